@@ -1,0 +1,46 @@
+# Shared build helpers: one static library per folder, one test binary per folder.
+
+set(VYRN_WARNINGS -Wall -Wextra)
+
+# vyrn_library(<name> [DEPS <targets>...] [PUBLIC_DEPS <targets>...] [EXCLUDE <file>...])
+# Builds every .cpp of the calling folder (not its subfolders) into a static library.
+function(vyrn_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS;EXCLUDE;EXTRA_SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  list(APPEND sources ${ARG_EXTRA_SOURCES})
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${VYRN_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# vyrn_tests(<folder> LIBS <targets>...)
+# Every .cpp in tests/<folder>/ becomes one GoogleTest binary labelled <folder>,
+# so `ctest -L <folder>` runs one subsystem's tests.
+function(vyrn_tests folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(exe ${folder}_tests)
+  add_executable(${exe} ${sources})
+  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(${exe} PRIVATE ${VYRN_WARNINGS})
+  target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${exe} PRIVATE
+    VYRN_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    VYRN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${exe}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS ${folder} ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Libraries the game executable links, in the order they were added (lowest first).
+macro(vyrn_game_lib name)
+  set(VYRN_GAME_LIBS ${VYRN_GAME_LIBS} ${name} PARENT_SCOPE)
+endmacro()

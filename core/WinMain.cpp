@@ -1,0 +1,8 @@
+// Process entry. The game's own start-up grows here as the application object lands.
+#include <cstdio>
+
+int main(int, char**)
+{
+    std::printf("Quorvane - a hidden-object adventure (framework under construction; nothing to play yet)\n");
+    return 0;
+}
