@@ -1,0 +1,1 @@
+vyrn_bench(Rasterizer LIBS vyrn_swraster)

@@ -1,0 +1,86 @@
+#pragma once
+// The last stage of every span routine: packing, premultiplying, storing and blending one destination
+// pixel in its format group. Colour words are 0xAARRGGBB; all arithmetic truncates.
+#include <cstdint>
+#include <type_traits>
+
+namespace Vyrn {
+
+constexpr uint16_t PackColor565(uint32_t c)
+{
+    return static_cast<uint16_t>(((c >> 8) & 0xf800) | ((c >> 5) & 0x7e0) | ((c >> 3) & 0x1f));
+}
+
+constexpr uint16_t PackColor555(uint32_t c)
+{
+    return static_cast<uint16_t>(((c >> 9) & 0x7c00) | ((c >> 6) & 0x3e0) | ((c >> 3) & 0x1f));
+}
+
+// Each of red, green, blue becomes channel * alpha / 256, red and blue in one multiply.
+constexpr uint32_t PremultiplyColor(uint32_t c, uint32_t alpha)
+{
+    return ((((c & 0xff00ff) * alpha) >> 8) & 0xff00ff) | ((((c & 0xff00) * alpha) >> 8) & 0xff00);
+}
+
+// Pixel type of a format group: 32-bit words in groups 0 and 1, 16-bit in 2 and 3.
+template <int Group>
+using RasterPixel = std::conditional_t<(Group >= 2), uint16_t, uint32_t>;
+
+template <int Group>
+inline void StoreOpaquePixel(RasterPixel<Group>* p, uint32_t c)
+{
+    if constexpr (Group <= 1)
+        *p = c | 0xff000000u;
+    else if constexpr (Group == 2)
+        *p = PackColor565(c);
+    else
+        *p = PackColor555(c);
+}
+
+// Group 0 blend of premultiplied channels over a destination that keeps its own coverage in its alpha
+// byte. The destination is weighted by its alpha, the sum divided by the combined alpha. A zero combined
+// alpha (weight 0 over a fully transparent pixel) has no colour to give: the pixel stays as it was.
+// A quotient of 256 (a channel equal to the weight over alpha 0) saturates rather than wrapping to 0.
+inline void BlendPixelChannels(uint32_t* p, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha)
+{
+    const uint32_t d = *p;
+    const uint32_t dA = d >> 24;
+    const uint32_t inv = 256 - alpha;
+    const uint32_t outA = 256 - (((256 - dA) * inv) >> 8);
+    if (outA == 0)
+        return;
+    auto channel = [&](uint32_t dc, uint32_t pc) {
+        const uint32_t q = (((dc * dA) >> 8) * inv + 256 * pc) / outA;
+        return q > 255 ? 255u : q;
+    };
+    *p = ((outA - 1) << 24) | (channel((d >> 16) & 0xff, red) << 16) | (channel((d >> 8) & 0xff, green) << 8) |
+         channel(d & 0xff, blue);
+}
+
+// Blends a premultiplied colour with weight `alpha` (0..239) into the pixel.
+template <int Group>
+inline void BlendPixel(RasterPixel<Group>* p, uint32_t premultiplied, uint32_t alpha)
+{
+    if constexpr (Group == 0) {
+        BlendPixelChannels(p, (premultiplied >> 16) & 0xff, (premultiplied >> 8) & 0xff, premultiplied & 0xff,
+                           alpha);
+    } else if constexpr (Group == 1) {
+        // Destination weight 255 - alpha: one step darker than group 0, as the game has always drawn it.
+        const uint32_t d = *p;
+        const uint32_t w = 255 - alpha;
+        const uint32_t kept = ((((d & 0xff00ff) * w) >> 8) & 0xff00ff) | ((((d & 0xff00) * w) >> 8) & 0xff00);
+        *p = (kept + (premultiplied & 0xffffff)) | 0xff000000u;
+    } else if constexpr (Group == 2) {
+        const uint32_t d = *p;
+        const uint32_t w = (255 - alpha) >> 3;
+        const uint32_t kept = ((((d & 0xf81f) * w) >> 5) & 0xf81f) | ((((d & 0x7e0) * w) >> 5) & 0x7e0);
+        *p = static_cast<uint16_t>(kept + PackColor565(premultiplied));
+    } else {
+        const uint32_t d = *p;
+        const uint32_t w = (255 - alpha) >> 3;
+        const uint32_t kept = ((((d & 0x7c1f) * w) >> 5) & 0x7c1f) | ((((d & 0x3e0) * w) >> 5) & 0x3e0);
+        *p = static_cast<uint16_t>(kept + PackColor555(premultiplied));
+    }
+}
+
+} // namespace Vyrn

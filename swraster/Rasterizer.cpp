@@ -1,0 +1,124 @@
+#include "swraster/Rasterizer.h"
+
+#include "swraster/RasterClip.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vyrn {
+
+namespace {
+
+// value * 65536 truncated toward zero, or false when that does not fit the 16.16 record (or is NaN).
+bool ToFixed(float value, int32_t& out)
+{
+    const float scaled = value * 65536.0f;
+    if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f))
+        return false;
+    out = static_cast<int32_t>(scaled);
+    return true;
+}
+
+int32_t ClampToInt32(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+bool IsFinite(const TexturedVertex& v, bool textured)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && (!textured || (std::isfinite(v.u) && std::isfinite(v.v)));
+}
+
+} // namespace
+
+void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex* vertices, int32_t count,
+                      const RasterTextureView* texture, void* bits, int32_t pitch, RasterFormat format,
+                      bool bilinear, bool vertexColors)
+{
+    // Inclusive bounds: the clip's last column and row lie outside them.
+    const int64_t clipRight = int64_t{clip.mX} + clip.mWidth;
+    const int64_t clipBottom = int64_t{clip.mY} + clip.mHeight;
+    const float left = static_cast<float>(clip.mX);
+    const float top = static_cast<float>(clip.mY);
+    const float right = static_cast<float>(clipRight - 1);
+    const float bottom = static_cast<float>(clipBottom - 1);
+    const RasterClip pixels{clip.mX, clip.mY, ClampToInt32(clipRight), ClampToInt32(clipBottom)};
+
+    const RasterColor rasterColor{color.mAlpha, color.mRed, color.mGreen, color.mBlue};
+    const bool modulating = !(color == gColorWhite);
+    const bool textured = texture != nullptr;
+    const bool blended = textured && (texture->hasTranslucency || texture->hasTransparency || bilinear);
+
+    if (count < 3)
+        return;
+    if (textured && texture->bits == nullptr)
+        return; // the image could not hand over its pixels
+
+    int index = RasterFormatGroup(format) * 32;
+    if (bilinear)
+        index += RASTER_BILINEAR;
+    if (modulating)
+        index += RASTER_MODULATE;
+    if (vertexColors)
+        index += RASTER_VERTEX_COLORS;
+    if (blended)
+        index += RASTER_BLEND;
+    if (textured)
+        index += RASTER_TEXTURED;
+    const SpanRasterizer routine = RasterizerTable[index];
+    if (routine == nullptr)
+        return;
+
+    RasterTexture rasterTexture{};
+    float textureWidth = 0;
+    float textureHeight = 0;
+    if (textured) {
+        const int64_t w = std::max(texture->width, 0);
+        const int64_t h = std::max(texture->height, 0);
+        rasterTexture.bits = texture->bits;
+        rasterTexture.width = texture->width;
+        // Past 2^32 - 1 texels the index cannot reach the end anyway.
+        rasterTexture.texelCount = static_cast<uint32_t>(std::min<int64_t>(w * h, UINT32_MAX));
+        textureWidth = static_cast<float>(texture->width);
+        textureHeight = static_cast<float>(texture->height);
+    }
+
+    const TexturedVertex* polygon[CLIP_LIST_SIZE];
+    RasterVertex records[CLIP_LIST_SIZE];
+    for (int32_t k = 0; k + 2 < count; ++k) {
+        // Odd triangles swap their last two vertices so that the whole strip keeps one winding.
+        const TexturedVertex* triangle[3] = {&vertices[k], &vertices[k + 1 + (k & 1)], &vertices[k + 2 - (k & 1)]};
+        if (!IsFinite(*triangle[0], textured) || !IsFinite(*triangle[1], textured) ||
+            !IsFinite(*triangle[2], textured))
+            continue;
+        const int n = ClipPolygonToRect(triangle, polygon, left, right, top, bottom);
+        if (n == 0)
+            continue;
+
+        bool representable = true;
+        for (int j = 0; j < n && representable; ++j) {
+            const TexturedVertex& v = *polygon[j];
+            RasterVertex& r = records[j];
+            representable = ToFixed(v.x, r.x) && ToFixed(v.y, r.y);
+            if (textured)
+                representable = representable && ToFixed(v.u * textureWidth, r.u) && ToFixed(v.v * textureHeight, r.v);
+            if (vertexColors) {
+                const uint32_t c = v.color;
+                r.alpha = static_cast<int32_t>(((c >> 24) & 0xFF) << 16);
+                r.red = static_cast<int32_t>(c & 0xFF0000);
+                r.green = static_cast<int32_t>((c & 0xFF00) << 8);
+                r.blue = static_cast<int32_t>((c & 0xFF) << 16);
+            }
+        }
+        if (!representable)
+            continue;
+
+        routine(&records[0], bits, static_cast<uint32_t>(pitch), &rasterTexture, &rasterColor, &pixels);
+        for (int m = 3; m < n; ++m) {
+            const RasterVertex fan[3] = {records[0], records[m - 1], records[m]};
+            routine(fan, bits, static_cast<uint32_t>(pitch), &rasterTexture, &rasterColor, &pixels);
+        }
+    }
+}
+
+} // namespace Vyrn

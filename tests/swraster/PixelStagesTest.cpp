@@ -1,0 +1,124 @@
+#include "swraster/PixelStages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Vyrn;
+
+uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+uint16_t Fields565(uint32_t r, uint32_t g, uint32_t b) { return static_cast<uint16_t>((r << 11) | (g << 5) | b); }
+uint16_t Fields555(uint32_t r, uint32_t g, uint32_t b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
+
+TEST(PixelStages, PacksSixteenBitFormats)
+{
+    EXPECT_EQ(PackColor565(0x00ffffff), 0xffff);
+    EXPECT_EQ(PackColor555(0x00ffffff), 0x7fff);
+    EXPECT_EQ(PackColor565(0x00123456), 0x11aa);
+    EXPECT_EQ(PackColor555(0x00123456), 0x08ca);
+    // Colour (255, 128, 64): fields 31, 32, 8 and 31, 16, 8.
+    EXPECT_EQ(PackColor565(0x00ff8040), Fields565(31, 32, 8));
+    EXPECT_EQ(PackColor555(0xffff8040), Fields555(31, 16, 8));
+}
+
+TEST(PixelStages, PremultipliesEachChannel)
+{
+    EXPECT_EQ(PremultiplyColor(0x00ffffff, 239), 0x00eeeeeeu);
+    EXPECT_EQ(PremultiplyColor(0x00c86432, 100), Argb(0, 78, 39, 19));
+}
+
+TEST(PixelStages, OpaqueStoreForcesAlphaOrPacks)
+{
+    uint32_t p32 = 0;
+    StoreOpaquePixel<0>(&p32, 0x10203040);
+    EXPECT_EQ(p32, 0xff203040u);
+    StoreOpaquePixel<1>(&p32, 0x00203040);
+    EXPECT_EQ(p32, 0xff203040u);
+    uint16_t p16 = 0;
+    StoreOpaquePixel<2>(&p16, 0x00ffffff);
+    EXPECT_EQ(p16, 0xffff);
+    StoreOpaquePixel<3>(&p16, 0x00ffffff);
+    EXPECT_EQ(p16, 0x7fff);
+}
+
+// Straight colour (r, g, b) with weight a over a destination, as every blending routine hands it over.
+struct Blend32Case {
+    const char* what;
+    uint32_t color;
+    uint32_t alpha;
+    uint32_t dest;
+    uint32_t expected;
+};
+
+TEST(PixelStages, BlendWithAlphaDestination)
+{
+    const Blend32Case cases[] = {
+        {"over transparent black", Argb(0, 200, 100, 50), 100, 0, Argb(99, 199, 99, 48)},
+        {"black over opaque white", 0, 128, 0xffffffff, Argb(255, 127, 127, 127)},
+        {"black over half-covered white", 0, 128, Argb(128, 255, 255, 255), Argb(191, 84, 84, 84)},
+        {"weight 0 darkens by one step", 0x00ffffff, 0, Argb(255, 32, 64, 96), Argb(254, 31, 63, 95)},
+        {"red at 128 over transparent black", 0x00ff0000, 128, 0, Argb(127, 254, 0, 0)},
+        {"red at 128 over opaque blue", 0x00ff0000, 128, 0xff0000ff, Argb(255, 127, 0, 127)},
+    };
+    for (const Blend32Case& c : cases) {
+        uint32_t p = c.dest;
+        BlendPixel<0>(&p, PremultiplyColor(c.color, c.alpha), c.alpha);
+        EXPECT_EQ(p, c.expected) << c.what;
+    }
+}
+
+TEST(PixelStages, BlendWithAlphaDestinationNeverDividesByZeroOrWraps)
+{
+    // Weight 0 over a fully transparent pixel has no combined alpha: the pixel stays.
+    uint32_t p = 0x00123456;
+    BlendPixel<0>(&p, 0, 0);
+    EXPECT_EQ(p, 0x00123456u);
+    // A premultiplied channel equal to the weight over alpha 0 saturates at 255 instead of turning black.
+    p = 0x00000000;
+    BlendPixel<0>(&p, Argb(0, 15, 15, 15), 15);
+    EXPECT_EQ(p, Argb(14, 255, 255, 255));
+}
+
+TEST(PixelStages, BlendWithoutAlphaIsOneStepDarker)
+{
+    const Blend32Case cases[] = {
+        {"black over white", 0, 128, 0x00ffffff, Argb(255, 126, 126, 126)},
+        {"white at 239 over black", 0x00ffffff, 239, 0xff000000, Argb(255, 238, 238, 238)},
+        {"red at 128 over opaque blue", 0x00ff0000, 128, 0xff0000ff, Argb(255, 127, 0, 126)},
+        {"weight 0 over white of any alpha", 0x00ffffff, 0, 0x12ffffff, Argb(255, 254, 254, 254)},
+    };
+    for (const Blend32Case& c : cases) {
+        uint32_t p = c.dest;
+        BlendPixel<1>(&p, PremultiplyColor(c.color, c.alpha), c.alpha);
+        EXPECT_EQ(p, c.expected) << c.what;
+    }
+}
+
+TEST(PixelStages, SixteenBitBlendsScaleFieldsInPlace)
+{
+    struct Case {
+        const char* what;
+        int group;
+        uint32_t color;
+        uint32_t alpha;
+        uint16_t dest;
+        uint16_t expected;
+    } cases[] = {
+        {"565 black over white", 2, 0, 128, 0xffff, Fields565(14, 29, 14)},
+        {"565 white at 239 over black", 2, 0xffffff, 239, 0, Fields565(29, 59, 29)},
+        {"565 weight 0 over white", 2, 0xffffff, 0, 0xffff, Fields565(30, 61, 30)},
+        {"555 black over white with the top bit", 3, 0, 128, 0xffff, Fields555(14, 14, 14)},
+        {"555 top bit alone, black at 9", 3, 0, 9, 0x8000, 0},
+        {"555 weight 0 over white", 3, 0xffffff, 0, 0x7fff, Fields555(30, 30, 30)},
+    };
+    for (const auto& c : cases) {
+        uint16_t p = c.dest;
+        if (c.group == 2)
+            BlendPixel<2>(&p, PremultiplyColor(c.color, c.alpha), c.alpha);
+        else
+            BlendPixel<3>(&p, PremultiplyColor(c.color, c.alpha), c.alpha);
+        EXPECT_EQ(p, c.expected) << c.what;
+    }
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+// Every entry of the table against the reference model, byte for byte, on many random small triangles
+// that straddle the clip rectangle, over random destinations and textures with awkward alphas.
+#include "RasterTestSupport.h"
+
+#include "swraster/SpanRasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace rastertest;
+using Vyrn::RasterizerTable;
+
+class ReferenceModel : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Vyrn::InitRasterizerTable(); }
+
+    std::mt19937 rng{20240611};
+
+    uint32_t Random(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(rng); }
+    double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
+
+    // Alphas that sit on the thresholds of the pixel stages, or anything.
+    uint32_t AwkwardAlpha()
+    {
+        static const uint32_t picks[] = {0, 1, 8, 9, 16, 128, 239, 240, 241, 254, 255};
+        return Random(3) == 0 ? Random(256) : picks[Random(std::size(picks))];
+    }
+    uint32_t RandomArgb() { return (AwkwardAlpha() << 24) | (Random(1u << 24)); }
+};
+
+TEST_F(ReferenceModel, EveryTableEntryMatchesOnRandomTriangles)
+{
+    constexpr int kWidth = 23, kHeight = 19;
+    const RasterClip clip{2, 3, 20, 17};
+    int drawnPixels = 0;
+
+    for (int index = 0; index < Vyrn::RASTER_TABLE_SIZE; ++index) {
+        const int group = index >> 5;
+        for (int trial = 0; trial < 60; ++trial) {
+            // Small textures, one of them a single column, so the edges of the addressing are hit often.
+            const int tw = Random(4) == 0 ? 1 : 2 + static_cast<int>(Random(5));
+            const int th = 1 + static_cast<int>(Random(5));
+            std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
+            for (uint32_t& t : texels)
+                t = RandomArgb();
+            const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
+            const RasterColor color{static_cast<int32_t>(AwkwardAlpha()), static_cast<int32_t>(Random(256)),
+                                    static_cast<int32_t>(Random(256)), static_cast<int32_t>(Random(256))};
+
+            RasterVertex records[3];
+            for (RasterVertex& r : records) {
+                r = Record(Uniform(-3, kWidth + 3), Uniform(-3, kHeight + 3), RandomArgb(), Uniform(-1.5, tw + 1.5),
+                           Uniform(-1.5, th + 1.5));
+                if (Random(4) == 0) { // whole pixels make exact edges and ties
+                    r.x &= ~0xFFFF;
+                    r.y &= ~0xFFFF;
+                }
+            }
+            const RasterVertex before[3] = {records[0], records[1], records[2]};
+            const RasterColor colorBefore = color;
+
+            Canvas actual(kWidth, kHeight, group);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    actual.Set(x, y, (Random(4) == 0 ? 0u : AwkwardAlpha() << 24) | Random(1u << 24));
+            const Canvas original = actual;
+            Canvas expected = actual;
+
+            RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
+            ref::DrawTriangle(index, records, expected.bits(), expected.pitch, tex, color, clip);
+
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
+                        << "index " << index << " trial " << trial << " pixel " << x << "," << y;
+                }
+            ASSERT_TRUE(actual.GuardsIntact()) << "index " << index;
+            ASSERT_EQ(0, std::memcmp(records, before, sizeof before)) << "records changed by index " << index;
+            ASSERT_EQ(0, std::memcmp(&color, &colorBefore, sizeof color));
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    drawnPixels += actual.Get(x, y) != original.Get(x, y);
+        }
+    }
+    EXPECT_GT(drawnPixels, 10000); // the triangles really drew
+}
+
+// Rows of 16-bit destinations with a pitch that is not a whole number of 32-bit pixels.
+TEST_F(ReferenceModel, OddPitchesMatch)
+{
+    for (int index : {4, 38, 80, 89, 125, 127}) {
+        const int group = index >> 5;
+        const uint32_t texel[4] = {0xFF102030, 0x80FFFFFF, 0x00FF0000, 0xF0405060};
+        const RasterTexture tex{texel, 2, 4};
+        const RasterColor color{200, 100, 150, 250};
+        const RasterClip clip{0, 0, 12, 10};
+        const RasterVertex records[3] = {Record(0.3, 0.2, 0xC0FF8040, 0, 0), Record(11.7, 2.5, 0xFF20A0F0, 2, 0),
+                                         Record(3.1, 9.9, 0x9000FF00, 0, 2)};
+        Canvas actual(12, 10, group, 3);
+        actual.Fill(0x7F123456);
+        Canvas expected = actual;
+        RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
+        ref::DrawTriangle(index, records, expected.bits(), expected.pitch, tex, color, clip);
+        EXPECT_EQ(actual.storage, expected.storage) << "index " << index;
+    }
+}
+
+} // namespace
