@@ -1,0 +1,71 @@
+#pragma once
+// A private home for one test: a fresh temporary folder with HOME and the XDG folders pointed into
+// it, so no test ever reads or writes the user's real settings. Everything is restored and deleted
+// when it ends.
+#include "platform/FileSystem.h"
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plattest {
+
+class ScopedTempHome {
+public:
+    ScopedTempHome()
+    {
+        m_root = plat::MakeTempFolder("vyrn-platform-test");
+        EXPECT_FALSE(m_root.empty());
+        Point("HOME", m_root + "/home");
+        Point("XDG_CONFIG_HOME", m_root + "/config");
+        Point("XDG_DATA_HOME", m_root + "/data");
+        Point("XDG_CACHE_HOME", m_root + "/cache");
+        Point("XDG_RUNTIME_DIR", m_root + "/run");
+        plat::RegistryDropCache();
+    }
+
+    ~ScopedTempHome()
+    {
+        plat::RegistryDropCache();
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+        plat::DeleteTree(m_root);
+    }
+
+    ScopedTempHome(const ScopedTempHome&) = delete;
+    ScopedTempHome& operator=(const ScopedTempHome&) = delete;
+
+    const std::string& Root() const { return m_root; }
+    std::string Path(const std::string& relative) const { return m_root + "/" + relative; }
+
+    // Writes a file below the root (folders made as needed).
+    void WriteFile(const std::string& relative, const std::string& bytes) const
+    {
+        const std::string path = Path(relative);
+        plat::CreateDirectoryPath(path.substr(0, path.rfind('/')));
+        ASSERT_TRUE(plat::WriteFileAtomic(path, bytes)) << path;
+    }
+
+private:
+    void Point(const char* name, const std::string& folder)
+    {
+        const char* old = std::getenv(name);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        plat::CreateDirectoryPath(folder);
+        setenv(name, folder.c_str(), 1);
+    }
+
+    std::string m_root;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+} // namespace plattest
