@@ -1,0 +1,58 @@
+#pragma once
+// The timing profiler behind the debug keys, and the frame-rate overlay's timer.
+//
+// Named spans are recorded as begin and end events with the processor's cycle count; start empties
+// the records, stop turns cycles into milliseconds, and the report lists every name with its calls,
+// share of the run, total, average and longest span. Main thread only.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct ProfilerRecord {
+    uint64_t mStartCount = 0;   // cycle count of the outermost open begin
+    uint64_t mTotalCycles = 0;
+    double mTotalMs = 0.0;
+    double mLongest = 0.0;      // cycles while running, milliseconds after stop
+    int mDepth = 0;             // nesting of open begins
+    int mCalls = 0;
+};
+
+struct ProfilerEvent {
+    const char* mName = nullptr; // a text that lives as long as the run (a literal)
+    uint64_t mCycles = 0;
+    uint8_t mBegin = 0;          // 1 begin, 0 end
+};
+
+extern std::map<std::string, ProfilerRecord> gProfilerRegistry;
+extern std::vector<ProfilerEvent> gProfilerEvents;
+extern bool gProfilerActive;
+extern uint64_t gProfilerStartCycles;
+extern uint64_t gProfilerOverheadCycles;
+extern double gProfilerTotalMs;
+
+void ProfilerStart();
+void ProfilerStop();
+std::string ProfilerReport();
+// Applies the buffered events in order and empties the buffer; its own cost counts as overhead.
+void ProfilerFlush();
+void ProfilerProcessEvent(const ProfilerEvent& event);
+
+// Span markers for code under study; they record only while the profiler runs.
+void ProfilerBegin(const char* name);
+void ProfilerEnd(const char* name);
+
+// The processor's cycle counter.
+uint64_t ReadCpuCycles();
+// Cycles per second, measured once on first use (never below 1).
+uint64_t GetCpuTicksPerSecond();
+// Counts cycles over 10 ms of the performance counter, times 100. Busy-waits: keep it off test clocks.
+uint64_t MeasureCpuTicksPerSecond();
+
+// The frame-rate overlay's timer: milliseconds since its start count.
+struct FpsTimer {
+    int64_t mStartCount = 0;
+    double mElapsedMs = 0.0;
+    void Start();
+};
+void UpdateFpsTimer(FpsTimer& timer);

@@ -1,0 +1,98 @@
+#include "core/ValueUtil.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+double FloatSqrt(float value)
+{
+    return std::sqrt(static_cast<double>(value));
+}
+
+float NormalizeVector3(float& x, float& y, float& z)
+{
+    const float squared = x * x + y * y + z * z;
+    if (squared > 0.0001f) {
+        const float length = static_cast<float>(FloatSqrt(squared));
+        const float inverse = 1.0f / length;
+        x *= inverse;
+        y *= inverse;
+        z *= inverse;
+        return length;
+    }
+
+    // Short vectors lose their squares to rounding: bring the largest component to 1 first.
+    float largest = -1.0f;
+    largest = std::max(largest, std::fabs(x));
+    largest = std::max(largest, std::fabs(y));
+    largest = std::max(largest, std::fabs(z));
+    if (largest > 1e-10f) {
+        x /= largest;
+        y /= largest;
+        z /= largest;
+        const float length = static_cast<float>(FloatSqrt(x * x + y * y + z * z));
+        const float inverse = 1.0f / length;
+        x *= inverse;
+        y *= inverse;
+        z *= inverse;
+        return length * largest;
+    }
+    return 0.0f;
+}
+
+float NormalizeVector3(float* xyz)
+{
+    return NormalizeVector3(xyz[0], xyz[1], xyz[2]);
+}
+
+void StepDampedSpring(DampedSpring& spring, float dt)
+{
+    if (std::fabs(spring.mPosition - spring.mTarget) < spring.mRestDistance &&
+        std::fabs(spring.mVelocity) < spring.mRestSpeed) {
+        spring.mPosition = spring.mTarget;
+        spring.mVelocity = 0.0f;
+        return;
+    }
+
+    constexpr float kLongestStep = 0.1f;
+    constexpr float kSubStep = 0.01f;
+    dt = std::min(dt, kLongestStep);
+    if (!(dt > 0.0f))
+        return;
+
+    float elapsed = 0.0f;
+    float offset = spring.mPosition - spring.mTarget;
+    do {
+        const float step = std::min(kSubStep, dt - elapsed);
+        spring.mVelocity += (-spring.mStiffness * offset - spring.mDamping * spring.mVelocity) * step;
+        spring.mPosition += spring.mVelocity * step;
+        const float newOffset = spring.mPosition - spring.mTarget;
+        if (spring.mStopAtCrossing &&
+            ((offset >= 0.0f && newOffset <= 0.0f) || (offset <= 0.0f && newOffset >= 0.0f))) {
+            spring.mPosition = spring.mTarget;
+            spring.mVelocity = 0.0f;
+            return;
+        }
+        elapsed += step;
+        offset = newOffset;
+    } while (elapsed < dt);
+}
+
+void StepDampedSpring(DampedSpring* spring, float dt)
+{
+    if (spring)
+        StepDampedSpring(*spring, dt);
+}
+
+bool LessNoCase(const std::string& a, const std::string& b)
+{
+    // Byte-wise like strcasecmp, but without reaching into system headers.
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb)
+            return ca < cb;
+    }
+    return a.size() < b.size();
+}

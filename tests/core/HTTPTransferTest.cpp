@@ -1,0 +1,48 @@
+#include "core/HTTPTransfer.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Vyrn::HTTPTransfer;
+
+TEST(HTTPTransfer, EachObjectTakesTheNextIdAndStartsIdle)
+{
+    EXPECT_GE(Vyrn::gHTTPTransfer.mTransferId, 1);
+    const int next = Vyrn::gHTTPTransferNextId;
+    HTTPTransfer a;
+    HTTPTransfer b;
+    EXPECT_EQ(a.mTransferId, next);
+    EXPECT_EQ(b.mTransferId, next + 1);
+    EXPECT_FALSE(a.mBusy);
+    EXPECT_FALSE(a.mStop);
+    EXPECT_FALSE(a.mAbort);
+    EXPECT_TRUE(a.mUrl.empty());
+}
+
+TEST(HTTPTransfer, DestroyingAskesABusyTransferToStopAndWaitsForIt)
+{
+    auto transfer = std::make_unique<HTTPTransfer>();
+    transfer->mBusy = true;
+    HTTPTransfer* raw = transfer.get();
+    bool sawStop = false;
+    bool sawAbort = false;
+    std::thread worker([&] {
+        // The transfer thread notices the request, then finishes; bounded so a fault cannot hang.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!raw->mStop && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sawStop = raw->mStop;
+        sawAbort = raw->mAbort;
+        raw->mBusy = false;
+    });
+    transfer.reset();
+    worker.join();
+    EXPECT_TRUE(sawStop);
+    EXPECT_TRUE(sawAbort);
+}
+
+} // namespace
