@@ -1,0 +1,128 @@
+#include "sound/SoundCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "SoundTestData.h"
+
+namespace {
+
+int16_t Sample(const uint8_t* p)
+{
+    return static_cast<int16_t>(p[0] | (p[1] << 8));
+}
+
+class SoundCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override { SoundFreeCache(); }
+    void TearDown() override { SoundFreeCache(); }
+    SoundTestData data_;
+};
+
+TEST_F(SoundCacheTest, LoadsWaveFilesWholeAndPrefersThemOverOgg)
+{
+    data_.Put("sounds/amb/ramp.wav", SoundTestData::Fixture("ramp_mono16.wav"));
+    data_.Put("sounds/amb/ramp.ogg", SoundTestData::Fixture("sine440.ogg"));
+    data_.Index();
+    SoundLoadCached("sounds\\amb\\ramp.ogg");
+    const SoundCacheEntry* e = SoundFindCached("sounds\\amb\\ramp.ogg");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->name, "sounds\\amb\\ramp.ogg");
+    EXPECT_EQ(e->size, 444u);
+    EXPECT_EQ(e->header.m_uSampleRate, 8000u);
+    ASSERT_EQ(e->header.m_uDataSize, 400u);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(Sample(e->data.data() + e->header.m_uDataOffset + 2 * i), -16000 + 160 * i) << i;
+}
+
+TEST_F(SoundCacheTest, DecodesOggFilesBehindTheirHeader)
+{
+    data_.Put("sounds/sine.ogg", SoundTestData::Fixture("sine440.ogg"));
+    data_.Index();
+    SoundLoadCached("sounds\\sine.ogg");
+    const SoundCacheEntry* e = SoundFindCached("sounds\\sine.ogg");
+    ASSERT_NE(e, nullptr);
+    const std::vector<uint8_t> wav = SoundTestData::Fixture("sine440.wav");
+    // The buffer is sized by the RIFF size: 8 + RIFF size of the source WAVE file, plus 36 bytes.
+    EXPECT_EQ(e->size, wav.size() - 8 + 44);
+    EXPECT_EQ(e->header.m_uDataOffset, 44u);
+    EXPECT_EQ(e->header.m_uDataSize, wav.size() - 44);
+    double sum = 0;
+    const size_t samples = (wav.size() - 44) / 2;
+    for (size_t i = 0; i < samples; ++i) {
+        const double d = (Sample(e->data.data() + 44 + 2 * i) - Sample(wav.data() + 44 + 2 * i)) / 32768.0;
+        sum += d * d;
+    }
+    EXPECT_LT(std::sqrt(sum / samples), 0.01);
+    // Past the decoded sound the buffer is silent.
+    for (size_t i = 44 + 2 * samples; i < e->size; ++i)
+        ASSERT_EQ(e->data[i], 0) << i;
+}
+
+TEST_F(SoundCacheTest, NamesThatDifferInCaseAreCachedTwice)
+{
+    data_.Put("sounds/ramp.wav", SoundTestData::Fixture("ramp_mono16.wav"));
+    data_.Index();
+    SoundLoadCached("sounds\\ramp.wav");
+    SoundLoadCached("sounds\\RAMP.wav");
+    SoundLoadCached("sounds\\ramp.wav");
+    EXPECT_EQ(gSoundCache.size(), 2u);
+    EXPECT_NE(SoundFindCached("sounds\\RAMP.wav"), nullptr);
+}
+
+TEST_F(SoundCacheTest, RefusesBrokenFilesAndPlaysUnreadableOggDataAsSilence)
+{
+    std::vector<uint8_t> ogg = SoundTestData::Fixture("sine440.ogg");
+    std::vector<uint8_t> huge = ogg;
+    huge[4] = huge[5] = huge[6] = huge[7] = 0xFF; // RIFF size 4 GB
+    // A RIFF size smaller than the PCM the header promises: the data chunk is cut to the buffer.
+    std::vector<uint8_t> small = ogg;
+    small[4] = 100;
+    small[5] = small[6] = small[7] = 0;
+    std::vector<uint8_t> garbage(ogg.begin(), ogg.begin() + 44);
+    garbage.resize(500, 0x33);
+    std::vector<uint8_t> wav = SoundTestData::Fixture("ramp_mono16.wav");
+    std::vector<uint8_t> stereoBits = wav;
+    stereoBits[34] = 0;
+    data_.Put("sounds/huge.ogg", huge);
+    data_.Put("sounds/garbage.ogg", garbage);
+    data_.Put("sounds/small.ogg", small);
+    data_.Put("sounds/short.wav", std::vector<uint8_t>(wav.begin(), wav.begin() + 30));
+    data_.Put("sounds/short.ogg", std::vector<uint8_t>(ogg.begin(), ogg.begin() + 40));
+    data_.Put("sounds/zerobits.wav", stereoBits);
+    data_.Put("sounds/cut.wav", std::vector<uint8_t>(wav.begin(), wav.begin() + 100));
+    data_.Index();
+
+    struct Case {
+        const char* name;
+        bool cached;
+        uint32_t dataSize;
+    };
+    const Case cases[] = {
+        {"sounds\\huge.ogg", false, 0},
+        {"sounds\\small.ogg", true, 100},
+        {"sounds\\garbage.ogg", true, static_cast<uint32_t>(ogg[40] | (ogg[41] << 8))},
+        {"sounds\\short.wav", false, 0},
+        {"sounds\\short.ogg", false, 0},
+        {"sounds\\zerobits.wav", false, 0},
+        {"sounds\\cut.wav", true, 56},
+        {"sounds\\none.wav", false, 0},
+    };
+    for (const Case& c : cases) {
+        SoundLoadCached(c.name);
+        const SoundCacheEntry* e = SoundFindCached(c.name);
+        EXPECT_EQ(e != nullptr, c.cached) << c.name;
+        if (e && c.cached) {
+            EXPECT_EQ(e->header.m_uDataSize, c.dataSize) << c.name;
+            EXPECT_LE(e->header.m_uDataOffset + e->header.m_uDataSize, e->size) << c.name;
+        }
+    }
+    const SoundCacheEntry* silent = SoundFindCached("sounds\\garbage.ogg");
+    ASSERT_NE(silent, nullptr);
+    for (size_t i = 44; i < silent->size; ++i)
+        ASSERT_EQ(silent->data[i], 0);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// A throw-away data folder with a "sounds" subfolder, indexed by the file layer, for tests that
+// load sounds by name.
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "resources/GroupFile.h"
+#include "sound/SoundFile.h"
+
+class SoundTestData {
+public:
+    SoundTestData()
+    {
+        static std::atomic<int> counter{0};
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("vyrn-sound-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "sounds");
+    }
+    ~SoundTestData()
+    {
+        FreeFileIndex();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    static std::vector<uint8_t> Fixture(const std::string& name)
+    {
+        std::ifstream in(std::string(VYRN_FIXTURES_DIR) + "/sound/" + name, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // A mono 16-bit WAVE file of the given length whose sample i is (i * 7) mod 30000.
+    static std::vector<uint8_t> MakeWave(uint32_t rate, double seconds, uint16_t channels = 1)
+    {
+        const uint32_t frames = static_cast<uint32_t>(rate * seconds);
+        const uint32_t dataSize = frames * 2 * channels;
+        std::vector<uint8_t> bytes(kWaveHeaderSize + dataSize);
+        WriteWaveHeader(bytes.data(), channels, rate, 16, dataSize);
+        for (uint32_t i = 0; i < frames * channels; ++i) {
+            const int16_t s = static_cast<int16_t>((i * 7) % 30000);
+            bytes[kWaveHeaderSize + 2 * i] = static_cast<uint8_t>(s);
+            bytes[kWaveHeaderSize + 2 * i + 1] = static_cast<uint8_t>(s >> 8);
+        }
+        return bytes;
+    }
+
+    // Writes a file under the data folder ("sounds/x.wav").
+    void Put(const std::string& relative, const std::vector<uint8_t>& bytes)
+    {
+        std::filesystem::create_directories((folder_ / relative).parent_path());
+        std::ofstream out(folder_ / relative, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // Builds the file index over the folder; call after the files are in place.
+    void Index() { BuildFileIndex(folder_.string() + "/"); }
+
+private:
+    std::filesystem::path folder_;
+};
