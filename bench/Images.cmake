@@ -1,0 +1,1 @@
+vyrn_bench(Images LIBS vyrn_render)

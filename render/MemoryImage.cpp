@@ -1,0 +1,506 @@
+// Memory image lifecycle and storage forms: 32-bit bits, palette form, the display-format copy and
+// the run tables the blitters use.
+#include "render/MemoryImage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace Vyrn {
+
+namespace {
+
+// Pixels classed for the run tables; a run of one class is stored as its remaining length, capped
+// at 255, so a blitter can skip or copy it whole.
+template <typename ClassOf>
+void BuildRunTable(uint8_t* out, int32_t width, int32_t height, ClassOf classOf)
+{
+    for (int32_t y = 0; y < height; ++y) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
+        int32_t remaining = 0;
+        int32_t nextClass = -1;
+        for (int32_t x = width - 1; x >= 0; --x) {
+            const int32_t c = classOf(row + static_cast<size_t>(x));
+            remaining = (c == nextClass) ? remaining + 1 : 1;
+            nextClass = c;
+            out[row + static_cast<size_t>(x)] = static_cast<uint8_t>(std::min(remaining, 255));
+        }
+    }
+}
+
+int32_t AlphaClass(uint32_t argb)
+{
+    const uint32_t a = argb >> 24;
+    return a == 0 ? 0 : (a == 255 ? 1 : 2);
+}
+
+} // namespace
+
+MemoryImage::MemoryImage() : MemoryImage(gImageApp) {}
+
+MemoryImage::MemoryImage(ImageAppServices* app) : mApp(app)
+{
+    if (mApp)
+        mApp->AddMemoryImage(this);
+}
+
+MemoryImage::MemoryImage(const MemoryImage& other)
+    : Image(other),
+      mBitsChangedCount(other.mBitsChangedCount),
+      mD3DFlags(other.mD3DFlags),
+      mHasTrans(other.mHasTrans),
+      mHasAlpha(other.mHasAlpha),
+      mIsVolatile(other.mIsVolatile),
+      mPurgeBits(other.mPurgeBits),
+      mWantPal(other.mWantPal),
+      mBitsChanged(other.mBitsChanged),
+      mApp(other.mApp),
+      mNativeFromPalette(other.mNativeFromPalette),
+      mNativeFormat(other.mNativeFormat)
+{
+    const size_t n = GetPixelCount();
+    if (!other.mBits && !other.mColorTable) {
+        // A purged image: fetch its pixels for the copy and purge it again, so it stays as it was.
+        MemoryImage& source = const_cast<MemoryImage&>(other);
+        const uint32_t* bits = source.GetBits();
+        mBits = std::make_unique<uint32_t[]>(n + 1);
+        std::memcpy(mBits.get(), bits, (n + 1) * sizeof(uint32_t));
+        source.mBits.reset();
+    } else if (other.mBits) {
+        mBits = std::make_unique<uint32_t[]>(n + 1);
+        std::memcpy(mBits.get(), other.mBits.get(), (n + 1) * sizeof(uint32_t));
+    }
+    if (other.mColorTable) {
+        mColorTable = std::make_unique<uint32_t[]>(256);
+        std::memcpy(mColorTable.get(), other.mColorTable.get(), 256 * sizeof(uint32_t));
+    }
+    if (other.mColorIndices) {
+        mColorIndices = std::make_unique<uint8_t[]>(n);
+        std::memcpy(mColorIndices.get(), other.mColorIndices.get(), n);
+    }
+    if (other.mNativeAlphaData) {
+        const size_t count = other.mNativeFromPalette ? 256 : n;
+        mNativeAlphaData = std::make_unique<uint32_t[]>(count);
+        std::memcpy(mNativeAlphaData.get(), other.mNativeAlphaData.get(), count * sizeof(uint32_t));
+    }
+    if (other.mRLAlphaData) {
+        mRLAlphaData = std::make_unique<uint8_t[]>(n);
+        std::memcpy(mRLAlphaData.get(), other.mRLAlphaData.get(), n);
+    }
+    if (other.mRLAdditiveData) {
+        mRLAdditiveData = std::make_unique<uint8_t[]>(n);
+        std::memcpy(mRLAdditiveData.get(), other.mRLAdditiveData.get(), n);
+    }
+    if (mApp)
+        mApp->AddMemoryImage(this);
+}
+
+MemoryImage::~MemoryImage()
+{
+    if (mApp)
+        mApp->RemoveMemoryImage(this);
+    // Without an application no renderer took the textures back.
+    delete mD3DData;
+    mD3DData = nullptr;
+}
+
+ImageDisplayServices* MemoryImage::GetDisplay() const
+{
+    return mApp ? mApp->GetImageDisplay() : nullptr;
+}
+
+void MemoryImage::AllocBits()
+{
+    const size_t n = GetPixelCount();
+    mBits = std::make_unique<uint32_t[]>(n + 1);
+    mBits[n] = MEMORYIMAGE_GUARD_WORD;
+}
+
+void MemoryImage::FreePalette()
+{
+    mColorTable.reset();
+    mColorIndices.reset();
+}
+
+void MemoryImage::FreeDerivedData()
+{
+    mNativeAlphaData.reset();
+    mNativeFromPalette = false;
+    mRLAlphaData.reset();
+    mRLAdditiveData.reset();
+}
+
+uint32_t* MemoryImage::GetNativeAlphaData(ImageDisplayServices* display)
+{
+    if (mNativeAlphaData)
+        return mNativeAlphaData.get();
+    if (!display)
+        return nullptr;
+    CommitBits();
+
+    NativeFormat format;
+    const uint32_t masks[3] = {display->m_dwRedMask, display->m_dwGreenMask, display->m_dwBlueMask};
+    const int32_t bits[3] = {display->m_iRedBits, display->m_iGreenBits, display->m_iBlueBits};
+    const int32_t shifts[3] = {display->m_iRedShift, display->m_iGreenShift, display->m_iBlueShift};
+    for (int i = 0; i < 3; ++i) {
+        format.mMask[i] = masks[i];
+        format.mBits[i] = std::clamp(bits[i], 0, 8);
+        format.mShift[i] = std::clamp(shifts[i], 0, 31);
+    }
+    auto convert = [&format](uint32_t p) {
+        const uint32_t a = p >> 24;
+        uint32_t out = p & 0xFF000000u;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t c = (p >> (16 - 8 * i)) & 0xFF;
+            const uint32_t premultiplied = (c * (a + 1)) >> 8;
+            out |= ((premultiplied >> (8 - format.mBits[i])) << format.mShift[i]) & format.mMask[i];
+        }
+        return out;
+    };
+
+    if (mColorTable && mColorIndices) {
+        mNativeAlphaData = std::make_unique<uint32_t[]>(256);
+        for (int i = 0; i < 256; ++i)
+            mNativeAlphaData[i] = convert(mColorTable[i]);
+        mNativeFromPalette = true;
+    } else {
+        const uint32_t* src = GetBits();
+        const size_t n = GetPixelCount();
+        mNativeAlphaData = std::make_unique<uint32_t[]>(std::max<size_t>(n, 1));
+        for (size_t i = 0; i < n; ++i)
+            mNativeAlphaData[i] = convert(src[i]);
+        mNativeFromPalette = false;
+    }
+    mNativeFormat = format;
+    return mNativeAlphaData.get();
+}
+
+uint8_t* MemoryImage::GetAlphaRunData()
+{
+    CommitBits();
+    if (mRLAlphaData)
+        return mRLAlphaData.get();
+    const size_t n = GetPixelCount();
+    mRLAlphaData = std::make_unique<uint8_t[]>(std::max<size_t>(n, 1));
+    if (mColorTable && mColorIndices) {
+        const uint32_t* table = mColorTable.get();
+        const uint8_t* indices = mColorIndices.get();
+        BuildRunTable(mRLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(table[indices[i]]); });
+    } else if (mNativeAlphaData && !mNativeFromPalette) {
+        const uint32_t* native = mNativeAlphaData.get();
+        BuildRunTable(mRLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(native[i]); });
+    } else {
+        const uint32_t* bits = GetBits();
+        BuildRunTable(mRLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(bits[i]); });
+    }
+    return mRLAlphaData.get();
+}
+
+uint8_t* MemoryImage::GetAdditiveRunData(ImageDisplayServices* display)
+{
+    if (mRLAdditiveData)
+        return mRLAdditiveData.get();
+    const uint32_t* native = GetNativeAlphaData(display);
+    if (!native)
+        return nullptr;
+    const uint32_t colorMask = display->m_dwRedMask | display->m_dwGreenMask | display->m_dwBlueMask;
+    const size_t n = GetPixelCount();
+    mRLAdditiveData = std::make_unique<uint8_t[]>(std::max<size_t>(n, 1));
+    if (mNativeFromPalette) {
+        const uint8_t* indices = mColorIndices.get();
+        BuildRunTable(mRLAdditiveData.get(), mWidth, mHeight,
+                      [&](size_t i) { return (native[indices[i]] & colorMask) == 0 ? 0 : 1; });
+    } else {
+        BuildRunTable(mRLAdditiveData.get(), mWidth, mHeight,
+                      [&](size_t i) { return (native[i] & colorMask) == 0 ? 0 : 1; });
+    }
+    return mRLAdditiveData.get();
+}
+
+void MemoryImage::PurgeBits()
+{
+    mPurgeBits = true;
+    ImageDisplayServices* display = GetDisplay();
+    // With no display there is nothing else to keep the pixels in.
+    if (!display)
+        return;
+    if (!display->m_bIs3D) {
+        if (!mBits && !mColorIndices)
+            return;
+        GetNativeAlphaData(display);
+        mBits.reset();
+    } else if (mD3DData) {
+        mBits.reset();
+    }
+    // A display-format copy built from the palette still reads through the indices.
+    if (mD3DData && !mNativeFromPalette)
+        FreePalette();
+}
+
+void MemoryImage::DeleteSoftwareBuffers()
+{
+    if (!mBits && !mColorIndices)
+        GetBits();
+    FreeDerivedData();
+}
+
+void MemoryImage::Delete3DTextures()
+{
+    if (ImageDisplayServices* display = GetDisplay())
+        display->ReleaseImageTextures(this);
+}
+
+void MemoryImage::DeleteExtraBuffers()
+{
+    DeleteSoftwareBuffers();
+    Delete3DTextures();
+}
+
+void MemoryImage::ApplyMemoryOptions()
+{
+    if (mWantPal)
+        ConvertToPalette();
+    if (mPurgeBits)
+        PurgeBits();
+}
+
+void MemoryImage::BitsChanged()
+{
+    ++mBitsChangedCount;
+    mBitsChanged = true;
+    FreeDerivedData();
+}
+
+void MemoryImage::CommitBits()
+{
+    if (!mBitsChanged || mForcedMode)
+        return;
+    mHasAlpha = false;
+    if (mBits) {
+        bool hasTrans = false, hasAlpha = false;
+        const size_t n = GetPixelCount();
+        const uint32_t* bits = mBits.get();
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t a = bits[i] >> 24;
+            hasTrans |= (a == 0);
+            hasAlpha |= (a != 0 && a != 255);
+        }
+        mHasTrans = hasTrans;
+        mHasAlpha = hasAlpha;
+    } else if (mColorTable) {
+        bool hasTrans = false, hasAlpha = false;
+        for (int i = 0; i < 256; ++i) {
+            const uint32_t a = mColorTable[i] >> 24;
+            hasTrans |= (a == 0);
+            hasAlpha |= (a != 0 && a != 255);
+        }
+        mHasTrans = hasTrans;
+        mHasAlpha = hasAlpha;
+    } else {
+        mHasTrans = true;
+    }
+    mBitsChanged = false;
+}
+
+void MemoryImage::DeleteNativeData()
+{
+    if (!mBits && !mColorIndices)
+        GetBits();
+    mNativeAlphaData.reset();
+    mNativeFromPalette = false;
+    mRLAdditiveData.reset();
+}
+
+void MemoryImage::Clear()
+{
+    uint32_t* bits = GetBits();
+    std::fill(bits, bits + GetPixelCount(), 0u);
+    BitsChanged();
+}
+
+void MemoryImage::ClearRect(const Rect& rect)
+{
+    const Rect r = Rect::Intersection(rect, Rect(0, 0, mWidth, mHeight));
+    uint32_t* bits = GetBits();
+    for (int32_t y = r.mY; y < r.mY + r.mHeight; ++y) {
+        uint32_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(mWidth) + r.mX;
+        std::fill(row, row + r.mWidth, 0u);
+    }
+    BitsChanged();
+}
+
+void MemoryImage::SetBits(const uint32_t* bits, int32_t width, int32_t height, bool commitBits)
+{
+    if (bits == mBits.get() || !bits)
+        return;
+    FreePalette();
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width != mWidth || height != mHeight || !mBits) {
+        mWidth = width;
+        mHeight = height;
+        AllocBits();
+    }
+    const size_t n = GetPixelCount();
+    std::memcpy(mBits.get(), bits, n * sizeof(uint32_t));
+    mBits[n] = MEMORYIMAGE_GUARD_WORD;
+    BitsChanged();
+    if (commitBits)
+        CommitBits();
+}
+
+void MemoryImage::SetBitsFromChannels(int32_t width, int32_t height, const uint8_t* luma, int32_t lumaPitch,
+                                      const uint8_t* blueDiff, int32_t blueDiffPitch, const uint8_t* redDiff,
+                                      int32_t redDiffPitch)
+{
+    FreePalette();
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width != mWidth || height != mHeight || !mBits) {
+        mWidth = width;
+        mHeight = height;
+        AllocBits();
+    }
+    auto channel = [](int32_t value) { return static_cast<uint32_t>(std::clamp(value, 0, 65280) >> 8); };
+    uint32_t* out = mBits.get();
+    for (int32_t y = 0; y < height; ++y) {
+        uint32_t* row = out + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int32_t pair = 0; pair < width / 2; ++pair) {
+            const int32_t u = blueDiff[pair] - 128;
+            const int32_t v = redDiff[pair] - 128;
+            for (int32_t k = 0; k < 2; ++k) {
+                const int32_t base = 256 * luma[2 * pair + k];
+                const uint32_t r = channel(base + 359 * v);
+                const uint32_t g = channel(base - 88 * u - 183 * v);
+                const uint32_t b = channel(base + 453 * u);
+                row[2 * pair + k] = 0xFF000000u | (r << 16) | (g << 8) | b;
+            }
+        }
+        luma += lumaPitch;
+        if (y & 1) {
+            blueDiff += blueDiffPitch;
+            redDiff += redDiffPitch;
+        }
+    }
+    mBits[GetPixelCount()] = MEMORYIMAGE_GUARD_WORD;
+    BitsChanged();
+}
+
+void MemoryImage::Create(int32_t width, int32_t height)
+{
+    mBits.reset();
+    // A palette of the old size must not be expanded into the new one.
+    FreePalette();
+    mWidth = std::max(width, 0);
+    mHeight = std::max(height, 0);
+    mHasTrans = true;
+    mHasAlpha = true;
+    BitsChanged();
+}
+
+uint32_t* MemoryImage::GetBits()
+{
+    if (mBits)
+        return mBits.get();
+    AllocBits();
+    uint32_t* bits = mBits.get();
+    const size_t n = GetPixelCount();
+    if (mColorTable && mColorIndices) {
+        for (size_t i = 0; i < n; ++i)
+            bits[i] = mColorTable[mColorIndices[i]];
+        FreePalette();
+        mNativeAlphaData.reset();
+        mNativeFromPalette = false;
+    } else if (mNativeAlphaData && !mNativeFromPalette) {
+        const NativeFormat& f = mNativeFormat;
+        const uint32_t* native = mNativeAlphaData.get();
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t p = native[i];
+            const uint32_t a = p >> 24;
+            uint32_t out = p & 0xFF000000u;
+            for (int c = 0; c < 3; ++c) {
+                const uint64_t value = ((static_cast<uint64_t>(p & f.mMask[c]) << 8) / (a + 1)) & f.mMask[c];
+                const uint32_t top = static_cast<uint32_t>(value >> f.mShift[c]) << (8 - f.mBits[c]);
+                out |= (top & 0xFF) << (16 - 8 * c);
+            }
+            bits[i] = out;
+        }
+    } else if (mD3DData) {
+        ImageDisplayServices* display = GetDisplay();
+        if (!display || !display->CopyTexturesToBits(this))
+            std::fill(bits, bits + n, 0u);
+    }
+    return bits;
+}
+
+void MemoryImage::ForceAlphaFlags(bool hasTrans, bool hasAlpha)
+{
+    mHasTrans = hasTrans;
+    mHasAlpha = hasAlpha;
+    mForcedMode = true;
+}
+
+void MemoryImage::SetVolatile(bool isVolatile)
+{
+    mIsVolatile = isVolatile;
+}
+
+bool MemoryImage::ConvertToPalette()
+{
+    CommitBits();
+    if (mColorTable)
+        return true;
+    const uint32_t* bits = GetBits();
+    if (!bits)
+        return false;
+    const size_t n = GetPixelCount();
+    mColorIndices = std::make_unique<uint8_t[]>(std::max<size_t>(n, 1));
+    mColorTable = std::make_unique<uint32_t[]>(256);
+    if (BuildExactPalette(bits, mWidth, mHeight, mColorTable.get(), mColorIndices.get())) {
+        mBits.reset();
+        mNativeAlphaData.reset();
+        mNativeFromPalette = false;
+        mWantPal = true;
+        return true;
+    }
+    FreePalette();
+    mWantPal = false;
+    return false;
+}
+
+int32_t MemoryImage::GetRasterFormat() const
+{
+    return (mForcedMode && !mHasTrans && !mHasAlpha) ? 0x888 : 0x8888;
+}
+
+bool BuildExactPalette(const uint32_t* bits, int32_t width, int32_t height, uint32_t* colorTable,
+                       uint8_t* colorIndices)
+{
+    const size_t n = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+    if (n == 0)
+        return true;
+    // Colours found so far, sorted, each with its table index.
+    std::vector<std::pair<uint32_t, uint8_t>> sorted;
+    sorted.reserve(256);
+    colorTable[0] = bits[0];
+    colorIndices[0] = 0;
+    sorted.emplace_back(bits[0], 0);
+    for (size_t i = 1; i < n; ++i) {
+        const uint32_t color = bits[i];
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), color,
+                                   [](const std::pair<uint32_t, uint8_t>& e, uint32_t c) { return e.first < c; });
+        if (it != sorted.end() && it->first == color) {
+            colorIndices[i] = it->second;
+            continue;
+        }
+        if (sorted.size() >= 256)
+            return false;
+        const uint8_t index = static_cast<uint8_t>(sorted.size());
+        sorted.insert(it, {color, index});
+        colorTable[index] = color;
+        colorIndices[i] = index;
+    }
+    return true;
+}
+
+} // namespace Vyrn

@@ -1,0 +1,301 @@
+// Stretched blits: a filtered two-pass resampler and a fast nearest-sample variant.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "render/BlendMath.h"
+#include "render/MemoryImage.h"
+#include "render/MemoryImageInternal.h"
+
+namespace Vyrn {
+
+using namespace Blend;
+
+bool ClipStretchBltRects(const Rect& srcRect, const Rect& clip, const Rect& destRect, Rect& clippedDest,
+                         DoubleRect& clippedSrc)
+{
+    clippedDest = Rect::Intersection(clip, destRect);
+    if (destRect.mWidth <= 0 || destRect.mHeight <= 0)
+        return false;
+    const double sx = static_cast<double>(srcRect.mWidth) / destRect.mWidth;
+    const double sy = static_cast<double>(srcRect.mHeight) / destRect.mHeight;
+    clippedSrc.mX = (clippedDest.mX - destRect.mX) * sx + srcRect.mX;
+    clippedSrc.mY = (clippedDest.mY - destRect.mY) * sy + srcRect.mY;
+    clippedSrc.mWidth = (clippedDest.mWidth - destRect.mWidth) * sx + srcRect.mWidth;
+    clippedSrc.mHeight = (clippedDest.mHeight - destRect.mHeight) * sy + srcRect.mHeight;
+    return clippedSrc.mWidth > 0 && clippedSrc.mHeight > 0;
+}
+
+bool ClipStretchBltRectsMirrored(const Rect& srcRect, const Rect& clip, const Rect& destRect, Rect& clippedDest,
+                                 DoubleRect& clippedSrc)
+{
+    if (!ClipStretchBltRects(srcRect, clip, destRect, clippedDest, clippedSrc))
+        return false;
+    const double sx = static_cast<double>(srcRect.mWidth) / destRect.mWidth;
+    clippedSrc.mX = ((destRect.mX - clippedDest.mX) - clippedDest.mWidth + destRect.mWidth) * sx + srcRect.mX;
+    return true;
+}
+
+void MemoryImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                             const Color& color, DrawMode, bool fast)
+{
+    if (!source)
+        return;
+    source->mDrawn = true;
+    auto* memorySource = dynamic_cast<MemoryImage*>(source);
+    if (!memorySource)
+        return;
+    Rect dest;
+    DoubleRect src;
+    if (!ClipStretchBltRects(srcRect, Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight)), destRect, dest, src))
+        return;
+    if (dest.mWidth <= 0 || dest.mHeight <= 0)
+        return;
+    if (fast)
+        FastStretchBlt(memorySource, dest, src, color);
+    else
+        FilteredStretchBlt(memorySource, dest, src);
+}
+
+void MemoryImage::FastStretchBlt(MemoryImage* source, const Rect& destRect, const DoubleRect& srcRect,
+                                 const Color& color)
+{
+    if (color != gColorWhite)
+        return;
+    const Rect dest = Rect::Intersection(destRect, Rect(0, 0, mWidth, mHeight));
+    if (dest.mWidth <= 0 || dest.mHeight <= 0)
+        return;
+    const double sx = srcRect.mWidth / destRect.mWidth;
+    const double sy = srcRect.mHeight / destRect.mHeight;
+    const int64_t srcW = source->mWidth, srcH = source->mHeight;
+
+    // Source column of each destination column; -1 where it falls outside the picture.
+    std::vector<int64_t> columns(static_cast<size_t>(dest.mWidth));
+    for (int32_t c = 0; c < dest.mWidth; ++c) {
+        const int64_t col = static_cast<int64_t>(srcRect.mX + (c + dest.mX - destRect.mX) * sx);
+        columns[static_cast<size_t>(c)] = (col >= 0 && col < srcW) ? col : -1;
+    }
+    Internal::SourcePixels pixels;
+    Internal::ReadSourceRect(source, Rect(0, 0, source->mWidth, source->mHeight), pixels);
+    uint32_t* bits = GetBits();
+    for (int32_t r = 0; r < dest.mHeight; ++r) {
+        const int64_t srow = static_cast<int64_t>(srcRect.mY + (r + dest.mY - destRect.mY) * sy);
+        if (srow < 0 || srow >= srcH)
+            continue;
+        const uint32_t* s = pixels.origin + static_cast<size_t>(srow) * pixels.stride;
+        uint32_t* d = bits + static_cast<size_t>(dest.mY + r) * static_cast<size_t>(mWidth) + dest.mX;
+        for (int32_t c = 0; c < dest.mWidth; ++c) {
+            const int64_t col = columns[static_cast<size_t>(c)];
+            if (col < 0)
+                continue;
+            const uint32_t p = s[col];
+            if (p >> 24)
+                d[c] = SourceOverSplitBlue(d[c], p);
+        }
+    }
+    BitsChanged();
+}
+
+namespace {
+
+// Where one region column or row lands in the grid and with which weights.
+struct Tap {
+    int32_t first;      // grid index (shrinking) or source index (enlarging)
+    int32_t second;     // next grid index or next source index
+    uint32_t weight1;
+    uint32_t weight2;
+};
+
+inline void AddCell(uint16_t* cell, const uint32_t* from, uint32_t weight)
+{
+    for (int c = 0; c < 4; ++c)
+        cell[c] = static_cast<uint16_t>(cell[c] + from[c] * weight);
+}
+
+} // namespace
+
+void MemoryImage::FilteredStretchBlt(MemoryImage* source, const Rect& destRect, const DoubleRect& srcRect)
+{
+    const double sX = srcRect.mX, sY = srcRect.mY, sW = srcRect.mWidth, sH = srcRect.mHeight;
+    const int32_t dW = destRect.mWidth, dH = destRect.mHeight;
+    if (dW <= 0 || dH <= 0 || !(sW > 0) || !(sH > 0))
+        return;
+    // The source pixels the destination reaches, cut to the picture.
+    int64_t x0 = static_cast<int64_t>(std::floor(sX));
+    int64_t y0 = static_cast<int64_t>(std::floor(sY));
+    int64_t regionW = static_cast<int64_t>(std::ceil(sX - static_cast<double>(x0) + sW));
+    int64_t regionH = static_cast<int64_t>(std::ceil(sY - static_cast<double>(y0) + sH));
+    x0 = std::max<int64_t>(x0, 0);
+    y0 = std::max<int64_t>(y0, 0);
+    regionW = std::min<int64_t>(regionW, source->mWidth - x0);
+    regionH = std::min<int64_t>(regionH, source->mHeight - y0);
+    if (regionW < 1 || regionH < 1)
+        return;
+
+    const size_t gridW = static_cast<size_t>(dW) + 4;
+    // Horizontal sums never pass 255 x 257 = 65535, so the first grid holds 16-bit cells (which also
+    // lets the vertical pass use the cheap 16 x 16 multiplies).
+    thread_local std::vector<uint16_t> grid1;
+    thread_local std::vector<uint32_t> grid2;
+    // Enlarging passes set every cell that is read later; only accumulating passes need zeros.
+    const size_t grid1Size = gridW * static_cast<size_t>(regionH) * 4;
+    const size_t grid2Size = gridW * (static_cast<size_t>(dH) + 4) * 4;
+    const size_t rowCellsNeeded = gridW * 4;
+    if (sW >= dW)
+        grid1.assign(grid1Size, 0);
+    else
+        grid1.resize(grid1Size);
+    if (sH >= dH)
+        grid2.assign(grid2Size, 0);
+    else
+        grid2.resize(rowCellsNeeded);
+
+    Internal::SourcePixels pixels;
+    Internal::ReadSourceRect(source,
+                             Rect(0, static_cast<int32_t>(y0), source->mWidth, static_cast<int32_t>(regionH)), pixels);
+    const int64_t lastColumn = source->mWidth - 1;
+    auto channels = [](uint32_t p, uint32_t* out) {
+        out[0] = Blue(p);
+        out[1] = Green(p);
+        out[2] = Red(p);
+        out[3] = Alpha(p);
+    };
+
+    // Horizontal pass: one grid row per region row.
+    std::vector<Tap> taps;
+    if (sW >= dW) {
+        const double k = dW / sW;
+        const double s0 = (static_cast<double>(x0) - sX) * k + 1.0;
+        taps.resize(static_cast<size_t>(regionW));
+        for (int64_t i = 0; i < regionW; ++i) {
+            const double a = static_cast<double>(i) * k + s0;
+            const double b = a + k;
+            const int32_t fa = static_cast<int32_t>(a), fb = static_cast<int32_t>(b);
+            Tap& t = taps[static_cast<size_t>(i)];
+            t.first = fa;
+            t.second = fa + 1;
+            if (fa == fb) {
+                t.weight1 = static_cast<uint32_t>(257.0 * k);
+                t.weight2 = 0;
+            } else {
+                t.weight1 = static_cast<uint32_t>((fb - a) * 257.0);
+                t.weight2 = static_cast<uint32_t>((b - fb) * 257.0);
+            }
+        }
+        for (int64_t row = 0; row < regionH; ++row) {
+            const uint32_t* s = pixels.origin + static_cast<size_t>(row) * pixels.stride + static_cast<size_t>(x0);
+            uint16_t* g = grid1.data() + static_cast<size_t>(row) * gridW * 4;
+            for (int64_t i = 0; i < regionW; ++i) {
+                const Tap& t = taps[static_cast<size_t>(i)];
+                uint32_t c[4];
+                channels(s[i], c);
+                if (t.first >= 0 && static_cast<size_t>(t.first) < gridW)
+                    AddCell(g + static_cast<size_t>(t.first) * 4, c, t.weight1);
+                if (t.weight2 && t.second >= 0 && static_cast<size_t>(t.second) < gridW)
+                    AddCell(g + static_cast<size_t>(t.second) * 4, c, t.weight2);
+            }
+        }
+    } else {
+        const double step = dW == 1 ? sW : (sW - 1.0) / (dW - 1);
+        taps.resize(static_cast<size_t>(dW) + 2);
+        for (int32_t j = 1; j <= dW + 2; ++j) {
+            const double p = (j - 1) * step + sX;
+            const int64_t xi = static_cast<int64_t>(p);
+            const int64_t wA = std::clamp<int64_t>(static_cast<int64_t>((1.0 - (p - static_cast<double>(xi))) * 257.0), 0, 257);
+            Tap& t = taps[static_cast<size_t>(j) - 1];
+            // The neighbour past the picture's edge carries (almost) no weight: read the edge instead.
+            t.first = static_cast<int32_t>(std::clamp<int64_t>(xi, 0, lastColumn));
+            t.second = static_cast<int32_t>(std::clamp<int64_t>(xi + 1, 0, lastColumn));
+            t.weight1 = static_cast<uint32_t>(wA);
+            t.weight2 = static_cast<uint32_t>(257 - wA);
+        }
+        for (int64_t row = 0; row < regionH; ++row) {
+            const uint32_t* s = pixels.origin + static_cast<size_t>(row) * pixels.stride;
+            uint16_t* g = grid1.data() + static_cast<size_t>(row) * gridW * 4;
+            for (int32_t j = 1; j <= dW + 2; ++j) {
+                const Tap& t = taps[static_cast<size_t>(j) - 1];
+                uint32_t a[4], b[4];
+                channels(s[t.first], a);
+                channels(s[t.second], b);
+                uint16_t* cell = g + static_cast<size_t>(j) * 4;
+                for (int c = 0; c < 4; ++c)
+                    cell[c] = static_cast<uint16_t>(a[c] * t.weight1 + b[c] * t.weight2);
+            }
+        }
+    }
+
+    // Output: each cell blends over its destination pixel (row r of the destination rectangle).
+    uint32_t* bits = GetBits();
+    const Rect inImage = Rect::Intersection(destRect, Rect(0, 0, mWidth, mHeight));
+    const int32_t firstColumn = inImage.mX - destRect.mX, endColumn = firstColumn + inImage.mWidth;
+    auto outputRow = [&](const uint32_t* gridRow, int32_t r) {
+        if (r < inImage.mY - destRect.mY || r >= inImage.mY - destRect.mY + inImage.mHeight)
+            return;
+        uint32_t* d = bits + static_cast<size_t>(destRect.mY + r) * static_cast<size_t>(mWidth) + destRect.mX;
+        for (int32_t c = firstColumn; c < endColumn; ++c) {
+            const uint32_t* cell = gridRow + (static_cast<size_t>(c) + 1) * 4;
+            const uint32_t A = std::min(cell[3] >> 16, 255u);
+            if (A == 0)
+                continue;
+            const uint32_t q = d[c];
+            const uint32_t dA = q >> 24;
+            const uint32_t b = ((cell[0] >> 16) * A >> 8) + (Blue(q) * (256 - A) >> 8);
+            const uint32_t g = ((cell[1] >> 16) * A >> 8) + (Green(q) * (256 - A) >> 8);
+            const uint32_t r2 = ((cell[2] >> 16) * A >> 8) + (Red(q) * (256 - A) >> 8);
+            d[c] = Pack((255 - dA) * A / 255 + dA, std::min(r2, 255u), std::min(g, 255u), std::min(b, 255u));
+        }
+    };
+
+    // Vertical pass over every grid column.
+    const size_t rowCells = gridW * 4;
+    const size_t grid2Rows = static_cast<size_t>(dH) + 4;
+    if (sH >= dH) {
+        const double k = dH / sH;
+        const double s0 = (static_cast<double>(y0) - sY) * k + 1.0;
+        for (int64_t r = 0; r < regionH; ++r) {
+            const double a = static_cast<double>(r) * k + s0;
+            const double b = a + k;
+            const double fa = std::floor(a), fb = std::floor(b);
+            const uint16_t* from = grid1.data() + static_cast<size_t>(r) * rowCells;
+            auto addRow = [&](double target, uint32_t weight) {
+                if (target < 0 || target >= static_cast<double>(grid2Rows) || weight == 0)
+                    return;
+                uint32_t* to = grid2.data() + static_cast<size_t>(target) * rowCells;
+                for (size_t i = 0; i < rowCells; ++i)
+                    to[i] += uint32_t{from[i]} * weight;
+            };
+            if (fa == fb) {
+                addRow(fa, static_cast<uint32_t>(256.0 * k));
+            } else {
+                addRow(fa, static_cast<uint32_t>((fb - a) * 256.0));
+                addRow(fa + 1, static_cast<uint32_t>((b - fb) * 256.0));
+            }
+        }
+    } else {
+        const double step = dH == 1 ? sH : (sH - 1.0) / (dH - 1);
+        const double offset = sY - std::floor(sY);
+        for (int32_t j = 1; j <= dH; ++j) {
+            const double p = offset + (j - 1) * step;
+            int64_t ry = std::max<int64_t>(static_cast<int64_t>(p), 0);
+            const uint32_t w =
+                static_cast<uint32_t>(std::clamp<int64_t>(static_cast<int64_t>((1.0 - (p - static_cast<double>(ry))) * 256.0), 0, 256));
+            int64_t ry2 = ry + 1;
+            if (ry >= regionH - 1)
+                ry = ry2 = regionH - 1;
+            const uint16_t* upper = grid1.data() + static_cast<size_t>(ry) * rowCells;
+            const uint16_t* lower = grid1.data() + static_cast<size_t>(ry2) * rowCells;
+            // Each enlarged row is drawn as soon as it is made: one row of the second grid is enough.
+            uint32_t* to = grid2.data();
+            for (size_t i = 0; i < rowCells; ++i)
+                to[i] = uint32_t{upper[i]} * w + uint32_t{lower[i]} * (256 - w);
+            outputRow(to, j - 1);
+        }
+    }
+    if (sH >= dH)
+        for (int32_t r = 0; r < dH; ++r)
+            outputRow(grid2.data() + (static_cast<size_t>(r) + 1) * rowCells, r);
+
+    BitsChanged();
+}
+
+} // namespace Vyrn

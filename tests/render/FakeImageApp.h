@@ -1,0 +1,81 @@
+#pragma once
+// A stand-in application and display for image tests: records the image set and texture releases.
+#include <cstdint>
+#include <set>
+#include <vector>
+#include <string>
+
+#include "render/ImageServices.h"
+#include "render/MemoryImage.h"
+#include "render/SharedImage.h"
+
+namespace VyrnTest {
+
+class FakeDisplay : public Vyrn::ImageDisplayServices {
+public:
+    void ReleaseImageTextures(Vyrn::MemoryImage* image) override
+    {
+        ++mReleases;
+        delete image->mD3DData;
+        image->mD3DData = nullptr;
+    }
+    bool CopyTexturesToBits(Vyrn::MemoryImage* image) override
+    {
+        if (!mTexturesReadable)
+            return false;
+        uint32_t* bits = image->mBits.get();
+        for (size_t i = 0; i < image->GetPixelCount(); ++i)
+            bits[i] = mTextureColor;
+        return true;
+    }
+    // A 16-bit R5G6B5 surface format.
+    void Use565()
+    {
+        m_dwRedMask = 0xF800;
+        m_dwGreenMask = 0x07E0;
+        m_dwBlueMask = 0x001F;
+        m_iRedBits = 5;
+        m_iGreenBits = 6;
+        m_iBlueBits = 5;
+        m_iRedShift = 11;
+        m_iGreenShift = 5;
+        m_iBlueShift = 0;
+    }
+    int mReleases = 0;
+    bool mTexturesReadable = true;
+    uint32_t mTextureColor = 0xFF112233;
+};
+
+class FakeImageApp : public Vyrn::ImageAppServices {
+public:
+    FakeImageApp() { Vyrn::gImageApp = this; }
+    ~FakeImageApp() override { Vyrn::gImageApp = nullptr; }
+    void AddMemoryImage(Vyrn::MemoryImage* image) override { mImages.insert(image); }
+    void RemoveMemoryImage(Vyrn::MemoryImage* image) override
+    {
+        mImages.erase(image);
+        if (mDisplay)
+            mDisplay->ReleaseImageTextures(image);
+    }
+    Vyrn::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool& created) override
+    {
+        created = false;
+        return {};
+    }
+    void CleanSharedImages() override { m_bCleanSharedImages = false; }
+    Vyrn::ImageDisplayServices* GetImageDisplay() override { return mDisplay; }
+
+    std::set<Vyrn::MemoryImage*> mImages;
+    FakeDisplay* mDisplay = nullptr;
+};
+
+// A texture record the fake renderer can hand out.
+struct FakeTextures : Vyrn::ImageTextureData {};
+
+inline void FillImage(Vyrn::MemoryImage& image, int w, int h, uint32_t argb)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), argb);
+    image.SetBits(pixels.data(), w, h);
+}
+
+} // namespace VyrnTest

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "FakeImageApp.h"
+#include "render/Image.h"
+#include "render/SharedImage.h"
+
+using namespace Vyrn;
+
+namespace {
+
+struct FrameMapCase {
+    const char* name;
+    int32_t type;
+    int32_t frameDelay;
+    std::vector<int32_t> perFrame;
+    int32_t frames, beginDelay, endDelay;
+    std::vector<int32_t> wantMap;
+    int32_t wantFrames;
+    std::vector<int32_t> wantDelays;
+    int32_t wantTotal;
+};
+
+TEST(ImageAnimInfoTest, BuildFrameMapSettlesFramesDelaysAndTotal)
+{
+    const FrameMapCase cases[] = {
+        {"loop of 5", 3, 10, {}, 5, 0, 0, {}, 5, {}, 50},
+        {"ping-pong of 4", 2, 10, {}, 4, 0, 0, {0, 1, 2, 3, 2, 1}, 6, {}, 60},
+        {"ping-pong of 1 stays one frame", 2, 10, {}, 1, 0, 0, {}, 1, {}, 10},
+        {"count below 1 becomes 1", 1, 0, {}, 0, 0, 0, {}, 1, {}, 1},
+        {"begin delay", 3, 10, {}, 3, 100, 0, {}, 3, {100, 10, 10}, 120},
+        {"end delay", 3, 10, {}, 3, 0, 50, {}, 3, {10, 10, 50}, 70},
+        {"ping-pong end delay on last played frame", 2, 5, {}, 3, 0, 40, {0, 1, 2, 1}, 4, {5, 5, 5, 40}, 55},
+        {"zero delays take the frame delay", 3, 7, {0, 3, -1}, 3, 0, 0, {}, 3, {7, 3, 7}, 17},
+        {"longer delay list cut to the frame count", 3, 7, {1, 2, 3, 4}, 2, 0, 0, {}, 2, {1, 2}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageAnimInfo info;
+        info.mAnimType = c.type;
+        info.mFrameDelay = c.frameDelay;
+        info.mPerFrameDelay = c.perFrame;
+        info.BuildFrameMap(c.frames, c.beginDelay, c.endDelay);
+        EXPECT_EQ(info.mFrameMap, c.wantMap);
+        EXPECT_EQ(info.mNumFrames, c.wantFrames);
+        EXPECT_EQ(info.mPerFrameDelay, c.wantDelays);
+        EXPECT_EQ(info.mTotalAnimTime, c.wantTotal);
+    }
+}
+
+TEST(ImageTest, NewImageIsEmptyWithOneCell)
+{
+    Image image;
+    EXPECT_EQ(image.mWidth, 0);
+    EXPECT_EQ(image.mHeight, 0);
+    EXPECT_EQ(image.mNumRows, 1);
+    EXPECT_EQ(image.mNumCols, 1);
+    EXPECT_FALSE(image.mDrawn);
+    EXPECT_EQ(image.mAnimInfo, nullptr);
+}
+
+TEST(ImageTest, CopyTakesAnimationButNotDrawnFlagOrPath)
+{
+    Image image;
+    image.mWidth = 4;
+    image.mHeight = 2;
+    image.mNumCols = 2;
+    image.mDrawn = true;
+    image.mFilePath = "images\\x.png";
+    image.mAnimInfo = std::make_unique<ImageAnimInfo>();
+    image.mAnimInfo->mFrameMap = {0, 1};
+    Image copy(image);
+    EXPECT_EQ(copy.mWidth, 4);
+    EXPECT_EQ(copy.mNumCols, 2);
+    EXPECT_FALSE(copy.mDrawn);
+    EXPECT_TRUE(copy.mFilePath.empty());
+    ASSERT_NE(copy.mAnimInfo, nullptr);
+    EXPECT_NE(copy.mAnimInfo.get(), image.mAnimInfo.get());
+    EXPECT_EQ(copy.mAnimInfo->mFrameMap, image.mAnimInfo->mFrameMap);
+}
+
+TEST(ImageTest, CopyAttributesTakesCellsAndAnimationButNotSize)
+{
+    Image from, to;
+    from.mNumRows = 3;
+    from.mNumCols = 4;
+    from.mWidth = 40;
+    from.mAnimInfo = std::make_unique<ImageAnimInfo>();
+    from.mAnimInfo->mNumFrames = 12;
+    to.mWidth = 7;
+    to.CopyAttributes(from);
+    EXPECT_EQ(to.mNumRows, 3);
+    EXPECT_EQ(to.mNumCols, 4);
+    EXPECT_EQ(to.mWidth, 7);
+    ASSERT_NE(to.mAnimInfo, nullptr);
+    EXPECT_EQ(to.mAnimInfo->mNumFrames, 12);
+}
+
+TEST(ImageTest, NullDestinationIgnoresDrawing)
+{
+    NullDestImage.FillRect(Rect(0, 0, 10, 10), Color(1, 2, 3), DRAWMODE_NORMAL);
+    NullDestImage.DrawRect(Rect(0, 0, 10, 10), Color(1, 2, 3), DRAWMODE_NORMAL);
+    EXPECT_EQ(NullDestImage.mWidth, 0);
+    EXPECT_FALSE(NullDestImage.TryFillPolygon3D(nullptr, 0, nullptr, Color(), DRAWMODE_NORMAL, 0, 0, 0));
+}
+
+// --- Shared image handles ---
+
+TEST(SharedImageHandleTest, AssignCountsAndReleaseFlagsCleaningAtZero)
+{
+    VyrnTest::FakeImageApp app;
+    SharedImage record;
+    record.mImage = new Image;
+    record.mRefCount = 1;
+    SharedImageHandle first;
+    first.mSharedImage = &record;
+    {
+        SharedImageHandle second;
+        second.Assign(first);
+        EXPECT_EQ(record.mRefCount, 2);
+        EXPECT_EQ(second.GetImage(), record.mImage);
+    }
+    EXPECT_EQ(record.mRefCount, 1);
+    EXPECT_FALSE(app.m_bCleanSharedImages);
+    first.Release();
+    EXPECT_EQ(record.mRefCount, 0);
+    EXPECT_TRUE(app.m_bCleanSharedImages);
+    EXPECT_EQ(first.GetImage(), nullptr);
+    delete record.mImage;
+}
+
+TEST(SharedImageHandleTest, SelfAssignKeepsTheReference)
+{
+    VyrnTest::FakeImageApp app;
+    SharedImage record{nullptr, 1};
+    SharedImageHandle handle;
+    handle.mSharedImage = &record;
+    handle.Assign(handle);
+    EXPECT_EQ(handle.mSharedImage, &record);
+    EXPECT_EQ(record.mRefCount, 1);
+    EXPECT_FALSE(app.m_bCleanSharedImages);
+    handle.Release();
+}
+
+TEST(SharedImageHandleTest, OwnImageWinsAndIsDeletedOnlyWhenOwned)
+{
+    SharedImage record{new Image, 1};
+    SharedImageHandle handle;
+    handle.mSharedImage = &record;
+    Image* own = new Image;
+    handle.AssignImage(own); // releases the shared reference first
+    EXPECT_EQ(record.mRefCount, 0);
+    EXPECT_EQ(handle.GetImage(), own);
+
+    // Not owned: release leaves the image alive.
+    handle.Release();
+    EXPECT_EQ(handle.GetImage(), nullptr);
+    own->mWidth = 3; // still valid
+
+    // Owned: the handle deletes it (AddressSanitizer catches a leak or double free).
+    SharedImageHandle owner;
+    owner.mOwnsUnshared = true;
+    owner.AssignImage(own);
+    owner.Release();
+    EXPECT_EQ(owner.GetImage(), nullptr);
+    EXPECT_TRUE(owner.mOwnsUnshared);
+    delete record.mImage;
+}
+
+TEST(SharedImageHandleTest, CopyOfHandleSharesRecordButNotOwnImage)
+{
+    SharedImage record{new Image, 1};
+    Image own;
+    SharedImageHandle handle;
+    handle.mSharedImage = &record;
+    SharedImageHandle withOwn;
+    withOwn.AssignImage(&own);
+    {
+        SharedImageHandle copy(handle);
+        EXPECT_EQ(record.mRefCount, 2);
+        SharedImageHandle copyOfOwn(withOwn);
+        EXPECT_EQ(copyOfOwn.GetImage(), nullptr);
+    }
+    EXPECT_EQ(record.mRefCount, 1);
+    handle.Release();
+    delete record.mImage;
+}
+
+} // namespace

@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "FakeImageApp.h"
+#include "render/MemoryImage.h"
+
+using namespace Vyrn;
+using VyrnTest::FakeDisplay;
+using VyrnTest::FakeImageApp;
+using VyrnTest::FakeTextures;
+using VyrnTest::FillImage;
+
+namespace {
+
+std::vector<uint32_t> Pixels(MemoryImage& image)
+{
+    const uint32_t* bits = image.GetBits();
+    return std::vector<uint32_t>(bits, bits + image.GetPixelCount());
+}
+
+// --- Lifecycle ---
+
+TEST(MemoryImageTest, NewImageGetBitsHoldsOnlyTheGuardWord)
+{
+    MemoryImage image;
+    EXPECT_EQ(image.mWidth, 0);
+    EXPECT_EQ(image.mNumRows, 1);
+    EXPECT_EQ(image.mNumCols, 1);
+    const uint32_t* bits = image.GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(bits[0], MEMORYIMAGE_GUARD_WORD);
+}
+
+TEST(MemoryImageTest, RegistersWithTheApplicationForItsWholeLife)
+{
+    FakeImageApp app;
+    FakeDisplay display;
+    app.mDisplay = &display;
+    auto* image = new MemoryImage;
+    EXPECT_EQ(app.mImages.count(image), 1u);
+    auto* copy = new MemoryImage(*image);
+    EXPECT_EQ(app.mImages.count(copy), 1u);
+    image->mD3DData = new FakeTextures;
+    delete image;
+    delete copy;
+    EXPECT_TRUE(app.mImages.empty());
+    EXPECT_EQ(display.mReleases, 2); // removal drops the renderer's textures
+}
+
+TEST(MemoryImageTest, ImagesWorkWithoutAnApplication)
+{
+    MemoryImage image(nullptr);
+    FillImage(image, 2, 2, 0xFF00FF00);
+    image.PurgeBits(); // no display to keep the pixels in: they stay
+    EXPECT_TRUE(image.mPurgeBits);
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(4, 0xFF00FF00));
+    image.Delete3DTextures();
+}
+
+TEST(MemoryImageTest, CreateSetsBothAlphaFlagsAndCommitWithoutPixelsKeepsOnlyTrans)
+{
+    MemoryImage image;
+    image.Create(3, 2);
+    EXPECT_TRUE(image.HasTrans());
+    EXPECT_TRUE(image.HasAlpha());
+    EXPECT_EQ(image.mBits, nullptr);
+    image.CommitBits();
+    EXPECT_TRUE(image.HasTrans());
+    EXPECT_FALSE(image.HasAlpha());
+}
+
+TEST(MemoryImageTest, CommitBitsClassesAlphaUnlessForced)
+{
+    struct Case {
+        std::vector<uint32_t> pixels;
+        bool trans, alpha;
+    } cases[] = {
+        {{0xFF000000, 0xFFFFFFFF}, false, false},
+        {{0xFF000000, 0x00FFFFFF}, true, false},
+        {{0x80000000, 0xFFFFFFFF}, false, true},
+        {{0x00000000, 0x01FFFFFF}, true, true},
+    };
+    for (const auto& c : cases) {
+        MemoryImage image;
+        image.SetBits(c.pixels.data(), 2, 1, true);
+        EXPECT_EQ(image.HasTrans(), c.trans);
+        EXPECT_EQ(image.HasAlpha(), c.alpha);
+    }
+    MemoryImage forced;
+    forced.ForceAlphaFlags(false, false);
+    const uint32_t transparent[2] = {0, 0x80000000};
+    forced.SetBits(transparent, 2, 1, true);
+    EXPECT_FALSE(forced.HasTrans());
+    EXPECT_FALSE(forced.HasAlpha());
+    EXPECT_EQ(forced.GetRasterFormat(), 0x888);
+}
+
+TEST(MemoryImageTest, SetBitsWithOwnPointerChangesNothing)
+{
+    MemoryImage image;
+    FillImage(image, 2, 2, 0xFF123456);
+    const int32_t count = image.mBitsChangedCount;
+    image.SetBits(image.GetBits(), 5, 5, true);
+    EXPECT_EQ(image.mWidth, 2);
+    EXPECT_EQ(image.mBitsChangedCount, count);
+}
+
+TEST(MemoryImageTest, SetBitsCopiesWritesGuardAndCountsTheChange)
+{
+    MemoryImage image;
+    const uint32_t pixels[6] = {1, 2, 3, 4, 5, 6};
+    image.SetBits(pixels, 3, 2, false);
+    EXPECT_EQ(image.mBitsChangedCount, 1);
+    EXPECT_TRUE(image.mBitsChanged);
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(pixels, pixels + 6));
+    EXPECT_EQ(image.GetBits()[6], MEMORYIMAGE_GUARD_WORD);
+}
+
+TEST(MemoryImageTest, BitsChangedDropsDerivedData)
+{
+    FakeImageApp app;
+    FakeDisplay display;
+    app.mDisplay = &display;
+    MemoryImage image;
+    FillImage(image, 2, 2, 0xFF808080);
+    ASSERT_NE(image.GetAlphaRunData(), nullptr);
+    ASSERT_NE(image.GetAdditiveRunData(&display), nullptr);
+    ASSERT_NE(image.mNativeAlphaData, nullptr);
+    image.BitsChanged();
+    EXPECT_EQ(image.mNativeAlphaData, nullptr);
+    EXPECT_EQ(image.mRLAlphaData, nullptr);
+    EXPECT_EQ(image.mRLAdditiveData, nullptr);
+}
+
+TEST(MemoryImageTest, ClearMakesEveryPixelTransparentBlack)
+{
+    MemoryImage image;
+    FillImage(image, 3, 3, 0xFFFFFFFF);
+    image.Clear();
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(9, 0));
+    FillImage(image, 3, 3, 0xFFFFFFFF);
+    image.ClearRect(Rect(1, 1, 2, 1));
+    EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0, 0xFFFFFFFF,
+                                                     0xFFFFFFFF, 0xFFFFFFFF}));
+}
+
+// --- Run tables ---
+
+TEST(MemoryImageTest, AlphaRunsCountDownAndCapAt255)
+{
+    MemoryImage image;
+    FillImage(image, 300, 1, 0xFF000000);
+    const uint8_t* runs = image.GetAlphaRunData();
+    for (int i = 0; i < 45; ++i)
+        ASSERT_EQ(runs[i], 255) << i;
+    for (int i = 45; i < 300; ++i)
+        ASSERT_EQ(runs[i], 300 - i) << i;
+}
+
+TEST(MemoryImageTest, AlphaRunsSplitByClassAndNeverCrossRows)
+{
+    // Row 0: trans trans opaque translucent translucent; row 1: all opaque.
+    const uint32_t pixels[10] = {0, 0x00FFFFFF, 0xFF000000, 0x80000000, 0x01000000,
+                                 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
+    MemoryImage image;
+    image.SetBits(pixels, 5, 2);
+    const uint8_t* runs = image.GetAlphaRunData();
+    EXPECT_EQ(std::vector<uint8_t>(runs, runs + 10), (std::vector<uint8_t>{2, 1, 1, 2, 1, 5, 4, 3, 2, 1}));
+
+    MemoryImage column;
+    const uint32_t tall[3] = {0xFF000000, 0xFF000000, 0};
+    column.SetBits(tall, 1, 3);
+    const uint8_t* one = column.GetAlphaRunData();
+    EXPECT_EQ(std::vector<uint8_t>(one, one + 3), (std::vector<uint8_t>{1, 1, 1}));
+}
+
+TEST(MemoryImageTest, AdditiveRunsSplitBlackFromColouredInDisplayFormat)
+{
+    FakeDisplay display;
+    display.Use565();
+    // 0xFF070307 has channels that the 16-bit format drops entirely: black there.
+    const uint32_t pixels[4] = {0xFF000000, 0xFF070307, 0xFF080000, 0x00FFFFFF};
+    MemoryImage image(nullptr);
+    image.SetBits(pixels, 4, 1);
+    const uint8_t* runs = image.GetAdditiveRunData(&display);
+    EXPECT_EQ(std::vector<uint8_t>(runs, runs + 4), (std::vector<uint8_t>{2, 1, 1, 1}));
+}
+
+// --- Display-format copies and purging ---
+
+TEST(MemoryImageTest, NativeDataPremultipliesAndPacksIntoTheDisplayFormat)
+{
+    FakeDisplay display;
+    display.Use565();
+    // alpha 0x80: red 255 -> (255 * 129) >> 8 = 128 -> 5 bits 16; green 128 -> 64 -> 6 bits 16; blue 64 -> 32 -> 4.
+    const uint32_t pixels[2] = {0x80FF8040, 0xFFFFFFFF};
+    MemoryImage image(nullptr);
+    image.SetBits(pixels, 2, 1);
+    const uint32_t* native = image.GetNativeAlphaData(&display);
+    EXPECT_EQ(native[0], 0x80000000u | (16u << 11) | (16u << 5) | 4u);
+    EXPECT_EQ(native[1], 0xFF00FFFFu);
+}
+
+TEST(MemoryImageTest, PurgeOnSurfaceDisplayKeepsOnlyTheLossyDisplayCopy)
+{
+    FakeImageApp app;
+    FakeDisplay display;
+    display.Use565();
+    app.mDisplay = &display;
+    MemoryImage image;
+    const uint32_t pixels[2] = {0xFFFFFFFF, 0xFF123456};
+    image.SetBits(pixels, 2, 1);
+    image.PurgeBits();
+    EXPECT_EQ(image.mBits, nullptr);
+    ASSERT_NE(image.mNativeAlphaData, nullptr);
+    // The channel bits 16-bit pixels drop come back as zeros.
+    EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0xFFF8FCF8, 0xFF103450}));
+}
+
+TEST(MemoryImageTest, PurgeOnDirect3DDisplayWaitsForTextures)
+{
+    FakeImageApp app;
+    FakeDisplay display;
+    display.m_bIs3D = true;
+    app.mDisplay = &display;
+    MemoryImage image;
+    FillImage(image, 2, 2, 0xFFABCDEF);
+    image.PurgeBits();
+    EXPECT_NE(image.mBits, nullptr); // no textures yet: the bits are the only copy
+
+    image.mD3DData = new FakeTextures;
+    image.PurgeBits();
+    EXPECT_EQ(image.mBits, nullptr);
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(4, display.mTextureColor)); // read back from the textures
+
+    image.mBits.reset();
+    display.mTexturesReadable = false;
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(4, 0u)); // stale textures leave a zero-filled image
+}
+
+TEST(MemoryImageTest, ApplyMemoryOptionsConvertsThenPurges)
+{
+    FakeImageApp app;
+    FakeDisplay display;
+    app.mDisplay = &display;
+    MemoryImage image;
+    FillImage(image, 2, 2, 0xFF0000FF);
+    image.mWantPal = true;
+    image.mPurgeBits = true;
+    image.ApplyMemoryOptions();
+    EXPECT_EQ(image.mBits, nullptr);
+    EXPECT_NE(image.mColorTable, nullptr);
+    ASSERT_NE(image.mNativeAlphaData, nullptr); // built from the palette: 256 entries
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(4, 0xFF0000FF));
+    EXPECT_EQ(image.mColorTable, nullptr);
+}
+
+TEST(MemoryImageTest, PurgeWithTexturesKeepsThePaletteItsDisplayCopyReadsThrough)
+{
+    FakeImageApp app;
+    FakeDisplay display;
+    app.mDisplay = &display;
+    MemoryImage image;
+    const uint32_t pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFF0000FF, 0xFF00FF00};
+    image.SetBits(pixels, 2, 2);
+    ASSERT_TRUE(image.ConvertToPalette());
+    image.mD3DData = new FakeTextures;
+    image.PurgeBits();
+    ASSERT_NE(image.mColorIndices, nullptr);
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(pixels, pixels + 4));
+}
+
+TEST(MemoryImageTest, DeleteSoftwareBuffersRestoresBitsOfAPurgedImage)
+{
+    FakeImageApp app;
+    FakeDisplay display;
+    app.mDisplay = &display;
+    MemoryImage image;
+    FillImage(image, 2, 1, 0xFF102030);
+    image.PurgeBits();
+    ASSERT_EQ(image.mBits, nullptr);
+    image.DeleteSoftwareBuffers();
+    EXPECT_NE(image.mBits, nullptr);
+    EXPECT_EQ(image.mNativeAlphaData, nullptr);
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(2, 0xFF102030));
+}
+
+// --- Palette form ---
+
+TEST(MemoryImageTest, PaletteHoldsExactly256ColoursAnd257Fail)
+{
+    std::vector<uint32_t> pixels(257);
+    for (uint32_t i = 0; i < 257; ++i)
+        pixels[i] = 0xFF000000u | (i * 977u);
+    MemoryImage fits;
+    fits.SetBits(pixels.data(), 256, 1);
+    ASSERT_TRUE(fits.ConvertToPalette());
+    EXPECT_TRUE(fits.IsPalletized());
+    EXPECT_TRUE(fits.mWantPal);
+    EXPECT_EQ(Pixels(fits), std::vector<uint32_t>(pixels.begin(), pixels.begin() + 256));
+
+    MemoryImage tooMany;
+    tooMany.SetBits(pixels.data(), 257, 1);
+    tooMany.mWantPal = true;
+    EXPECT_FALSE(tooMany.ConvertToPalette());
+    EXPECT_FALSE(tooMany.mWantPal);
+    EXPECT_NE(tooMany.mBits, nullptr);
+    EXPECT_EQ(tooMany.mColorTable, nullptr);
+    EXPECT_EQ(Pixels(tooMany), pixels);
+}
+
+TEST(MemoryImageTest, ExactPaletteNumbersColoursInOrderOfAppearance)
+{
+    const uint32_t pixels[6] = {0xFF000005, 0xFF000001, 0xFF000005, 0xFF000009, 0xFF000001, 0xFF000003};
+    uint32_t table[256] = {};
+    table[4] = 0xDEADBEEF;
+    uint8_t indices[6];
+    ASSERT_TRUE(BuildExactPalette(pixels, 3, 2, table, indices));
+    EXPECT_EQ(std::vector<uint8_t>(indices, indices + 6), (std::vector<uint8_t>{0, 1, 0, 2, 1, 3}));
+    EXPECT_EQ(table[0], 0xFF000005u);
+    EXPECT_EQ(table[3], 0xFF000003u);
+    EXPECT_EQ(table[4], 0xDEADBEEFu); // entries past the colours found stay as they are
+}
+
+TEST(MemoryImageTest, PaletteImageAlphaFlagsAndRunsComeFromTheTable)
+{
+    const uint32_t pixels[4] = {0x00000000, 0x80FFFFFF, 0x80FFFFFF, 0xFF000000};
+    MemoryImage image;
+    image.SetBits(pixels, 4, 1);
+    ASSERT_TRUE(image.ConvertToPalette());
+    image.BitsChanged();
+    const uint8_t* runs = image.GetAlphaRunData();
+    EXPECT_TRUE(image.HasTrans());
+    EXPECT_TRUE(image.HasAlpha());
+    EXPECT_EQ(std::vector<uint8_t>(runs, runs + 4), (std::vector<uint8_t>{1, 2, 1, 1}));
+}
+
+TEST(MemoryImageTest, CreateAfterPaletteFormStartsFromEmptyPixels)
+{
+    MemoryImage image;
+    FillImage(image, 2, 2, 0xFF00FF00);
+    ASSERT_TRUE(image.ConvertToPalette());
+    image.Create(8, 8);
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(64, 0u));
+}
+
+// --- Copies ---
+
+TEST(MemoryImageTest, CopyDuplicatesEveryBufferAndState)
+{
+    MemoryImage image;
+    const uint32_t pixels[4] = {0xFF000000, 0x80FFFFFF, 0, 0xFF0000FF};
+    image.SetBits(pixels, 2, 2);
+    image.GetAlphaRunData();
+    image.mD3DFlags = D3DIMAGEFLAG_A4R4G4B4;
+    image.SetVolatile(true);
+    image.ForceAlphaFlags(true, true);
+    MemoryImage copy(image);
+    EXPECT_NE(copy.mBits.get(), image.mBits.get());
+    EXPECT_EQ(Pixels(copy), Pixels(image));
+    EXPECT_EQ(copy.GetBits()[4], MEMORYIMAGE_GUARD_WORD);
+    ASSERT_NE(copy.mRLAlphaData, nullptr);
+    EXPECT_EQ(copy.mRLAlphaData[1], image.mRLAlphaData[1]);
+    EXPECT_EQ(copy.mD3DFlags, D3DIMAGEFLAG_A4R4G4B4);
+    EXPECT_TRUE(copy.mIsVolatile);
+    EXPECT_FALSE(copy.mForcedMode);
+    EXPECT_EQ(copy.mBitsChangedCount, image.mBitsChangedCount);
+    EXPECT_EQ(copy.mD3DData, nullptr);
+}
+
+TEST(MemoryImageTest, CopyOfPurgedImageLeavesTheSourcePurged)
+{
+    FakeImageApp app;
+    FakeDisplay display;
+    app.mDisplay = &display;
+    MemoryImage image;
+    FillImage(image, 3, 1, 0xFF406080);
+    image.PurgeBits();
+    ASSERT_EQ(image.mBits, nullptr);
+    MemoryImage copy(image);
+    EXPECT_EQ(image.mBits, nullptr);
+    EXPECT_NE(image.mNativeAlphaData, nullptr);
+    EXPECT_EQ(Pixels(copy), std::vector<uint32_t>(3, 0xFF406080));
+}
+
+TEST(MemoryImageTest, CopyOfPaletteImageStaysInPaletteForm)
+{
+    MemoryImage image;
+    FillImage(image, 2, 2, 0xFF00FF00);
+    ASSERT_TRUE(image.ConvertToPalette());
+    MemoryImage copy(image);
+    EXPECT_TRUE(copy.IsPalletized());
+    EXPECT_EQ(Pixels(copy), std::vector<uint32_t>(4, 0xFF00FF00));
+}
+
+// --- Video frames ---
+
+TEST(MemoryImageTest, VideoFrameConversionWorkedValues)
+{
+    // Two rows of four luma samples share one chroma row; rows 2 and 3 the next.
+    const uint8_t luma[4 * 4] = {16, 235, 128, 128, 0, 255, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128};
+    const uint8_t blueDiff[2 * 2] = {128, 255, 128, 0};
+    const uint8_t redDiff[2 * 2] = {128, 0, 255, 128};
+    MemoryImage image;
+    image.SetBitsFromChannels(4, 4, luma, 4, blueDiff, 2, redDiff, 2);
+    const std::vector<uint32_t> px = Pixels(image);
+    EXPECT_EQ(px[0], 0xFF101010u);
+    EXPECT_EQ(px[1], 0xFFEBEBEBu);
+    // Y 128, U 255 (u 127), V 0 (v -128): R = 32768 - 45952 -> 0; G = 32768 - 11176 + 23424 = 45016 -> 175;
+    // B = 32768 + 57531 -> clamped 65280 -> 255.
+    EXPECT_EQ(px[2], 0xFF00AFFFu);
+    EXPECT_EQ(px[6], 0xFF00AFFFu);
+    // Row 2 reads chroma row 1: U 128, V 255 (v 127): R = 32768 + 45593 -> 255; G = 32768 - 23241 = 9527 -> 37.
+    EXPECT_EQ(px[8], 0xFFFF2580u);
+    EXPECT_EQ(image.mBitsChangedCount, 1);
+}
+
+TEST(MemoryImageTest, VideoFrameOfOddWidthLeavesLastColumnUnwritten)
+{
+    const uint8_t luma[3] = {255, 255, 255};
+    const uint8_t chroma[2] = {128, 128};
+    MemoryImage image;
+    image.SetBitsFromChannels(3, 1, luma, 3, chroma, 1, chroma, 1);
+    EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0}));
+}
+
+} // namespace
