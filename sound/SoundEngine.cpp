@@ -340,6 +340,9 @@ uint32_t SoundPlay(const char* name, uint32_t flags)
             return 0;
         header = entry->header;
     } else {
+        // A stream format with no rate or no bytes per frame would divide by zero at every refill.
+        if (gStreamSampleRate <= 0 || gStreamBitsPerSample < 8)
+            return 0;
         fullName = std::string("STREAM: ") + (name ? name : "");
     }
 

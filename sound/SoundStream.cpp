@@ -137,7 +137,8 @@ bool SoundRunCommands(SoundVoice* v, PurgeListNode* start, double& from, double&
                 break;
             }
             const double remain = c - from;
-            const uint64_t first = uint64_t{BytesFor(from, rate, bytesPerFrame)};
+            // The offset into the chunk may lie far beyond one ring: not clamped like a write.
+            const uint64_t first = static_cast<uint64_t>(std::max(0.0, std::floor(from * rate + 0.5))) * bytesPerFrame;
             uint64_t count = BytesFor(std::min(length, remain), rate, bytesPerFrame);
             if (first + count > command->m_uDataBytes)
                 count = first < command->m_uDataBytes ? command->m_uDataBytes - first : 0;

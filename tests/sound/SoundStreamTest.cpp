@@ -170,4 +170,22 @@ TEST_F(SoundStreamTest, UnreadableChunksPlaySilenceAndBrokenHeadersAreNotQueued)
     SoundQueueStreamChunk(999999, chunk_.data(), chunk_.size());
 }
 
+TEST_F(SoundStreamTest, AStreamFormatWithoutARateOrBytesPerFrameIsRefused)
+{
+    struct Case {
+        int32_t rate;
+        int32_t bits;
+        bool created;
+    };
+    const Case cases[] = {{22050, 16, true}, {0, 16, false}, {-44100, 16, false}, {22050, 0, false}, {22050, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.bits << " bits");
+        gStreamSampleRate = c.rate;
+        gStreamBitsPerSample = c.bits;
+        EXPECT_EQ(SoundPlay("FORMAT", SOUND_VOICE_STREAM | SOUND_VOICE_2D) != 0, c.created);
+    }
+    gStreamSampleRate = 44100;
+    gStreamBitsPerSample = 16;
+}
+
 } // namespace
