@@ -1,0 +1,103 @@
+#include "render/D3DClip.h"
+
+#include <cmath>
+
+namespace Vyrn {
+
+float ClipFieldValue(const D3DTLVertex& vertex, int32_t field)
+{
+    switch (field) {
+    case ClipField_X: return vertex.sx;
+    case ClipField_Y: return vertex.sy;
+    case ClipField_Z: return vertex.sz;
+    case ClipField_U: return vertex.tu;
+    case ClipField_V: return vertex.tv;
+    default: return 0.0f;
+    }
+}
+
+D3DTLVertex InterpolateVertex(const D3DTLVertex& p, const D3DTLVertex& c, float t)
+{
+    D3DTLVertex v = p;
+    v.sx = p.sx + (c.sx - p.sx) * t;
+    v.sy = p.sy + (c.sy - p.sy) * t;
+    v.tu = p.tu + (c.tu - p.tu) * t;
+    v.tv = p.tv + (c.tv - p.tv) * t;
+    if (p.color != c.color) {
+        uint32_t color = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const float a = static_cast<float>((p.color >> shift) & 0xFF);
+            const float b = static_cast<float>((c.color >> shift) & 0xFF);
+            const long channel = std::lround(a + (b - a) * t);
+            color |= static_cast<uint32_t>(channel < 0 ? 0 : channel > 255 ? 255 : channel) << shift;
+        }
+        v.color = color;
+    }
+    return v;
+}
+
+namespace {
+
+template <bool kMin>
+bool Inside(const D3DTLVertex& v, int32_t field, float limit)
+{
+    const float f = ClipFieldValue(v, field);
+    return kMin ? f >= limit : f < limit;
+}
+
+template <bool kMin>
+void ClipEdge(const D3DTLVertex& previous, const D3DTLVertex& current, float limit, int32_t field,
+              D3DClipVertexList& out)
+{
+    const bool previousIn = Inside<kMin>(previous, field, limit);
+    const bool currentIn = Inside<kMin>(current, field, limit);
+    if (previousIn && currentIn) {
+        out.push_back(current);
+        return;
+    }
+    if (!previousIn && !currentIn)
+        return;
+    const float fp = ClipFieldValue(previous, field);
+    const float fc = ClipFieldValue(current, field);
+    out.push_back(InterpolateVertex(previous, current, (limit - fp) / (fc - fp)));
+    if (currentIn)
+        out.push_back(current);
+}
+
+template <bool kMin>
+void ClipPolygon(const D3DTLVertex* vertices, int32_t count, int32_t field, float limit, D3DClipVertexList& out)
+{
+    if (!vertices || count < 2)
+        return;
+    ClipEdge<kMin>(vertices[count - 1], vertices[0], limit, field, out);
+    for (int32_t i = 0; i + 1 < count; ++i)
+        ClipEdge<kMin>(vertices[i], vertices[i + 1], limit, field, out);
+}
+
+} // namespace
+
+void ClipEdgeMin(const D3DTLVertex& previous, const D3DTLVertex& current, float limit, int32_t field,
+                 D3DClipVertexList& out)
+{
+    ClipEdge<true>(previous, current, limit, field, out);
+}
+
+void ClipEdgeMax(const D3DTLVertex& previous, const D3DTLVertex& current, float limit, int32_t field,
+                 D3DClipVertexList& out)
+{
+    ClipEdge<false>(previous, current, limit, field, out);
+}
+
+void ClipPolygonBoundaryMin(const D3DTLVertex* vertices, int32_t count, int32_t field, float limit,
+                            D3DClipVertexList& out)
+{
+    ClipPolygon<true>(vertices, count, field, limit, out);
+}
+
+void ClipPolygonBoundaryMax(const D3DTLVertex* vertices, int32_t count, int32_t field, float limit,
+                            D3DClipVertexList& out)
+{
+    ClipPolygon<false>(vertices, count, field, limit, out);
+}
+
+} // namespace Vyrn

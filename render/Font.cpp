@@ -1,0 +1,22 @@
+#include "render/Font.h"
+
+namespace Vyrn {
+
+Font::~Font() = default;
+
+int32_t Font::GetAscent() const { return mAscent; }
+int32_t Font::GetAscentPadding() const { return mAscentPadding; }
+int32_t Font::GetDescent() const { return mHeight - mAscent; }
+int32_t Font::GetHeight() const { return mHeight; }
+int32_t Font::GetLineSpacingOffset() const { return mLineSpacingOffset; }
+int32_t Font::GetLineSpacing() const { return mHeight + mLineSpacingOffset; }
+
+int32_t Font::StringWidth(const std::string&) { return 0; }
+
+int32_t Font::CharWidth(char c) { return StringWidth(std::string(1, c)); }
+
+int32_t Font::CharWidthKern(char c, char) { return CharWidth(c); }
+
+void Font::DrawString(Graphics*, int32_t, int32_t, const std::string&, const Color&, const Rect&) {}
+
+} // namespace Vyrn

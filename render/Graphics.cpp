@@ -1,0 +1,491 @@
+#include "render/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "render/SurfaceAccess.h"
+
+namespace Vyrn {
+
+namespace {
+
+bool SourceInside(const Image* image, const Rect& src)
+{
+    return src.mX >= 0 && src.mY >= 0 && src.mWidth >= 0 && src.mHeight >= 0 &&
+           int64_t{src.mX} + src.mWidth <= image->mWidth && int64_t{src.mY} + src.mHeight <= image->mHeight;
+}
+
+int32_t HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return 0;
+}
+
+int32_t CeilDiv(int32_t a, int32_t b)
+{
+    return a <= 0 ? 0 : static_cast<int32_t>((int64_t{a} + b - 1) / b);
+}
+
+} // namespace
+
+Graphics::Graphics(Image* destImage)
+{
+    mDestImage = destImage ? destImage : &NullDestImage;
+    mClipRect = Rect(0, 0, mDestImage->mWidth, mDestImage->mHeight);
+}
+
+Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}
+
+Graphics::~Graphics() = default;
+
+Graphics* Graphics::CreateCopy() const { return new Graphics(*this); }
+
+void Graphics::PushState() { mStateStack.push_back(static_cast<const GraphicsState&>(*this)); }
+
+void Graphics::PopState()
+{
+    if (mStateStack.empty())
+        return;
+    CopyFrom(mStateStack.back());
+    mStateStack.pop_back();
+}
+
+void Graphics::ClipRect(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    mClipRect = Rect::Intersection(mClipRect, Rect(TransX(x), TransY(y), width, height));
+}
+
+// --- Shapes ---
+
+void Graphics::FillRect(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (mColor.mAlpha == 0)
+        return;
+    const Rect dest = Rect::Intersection(Rect(TransX(x), TransY(y), width, height), mClipRect);
+    mDestImage->FillRect(dest, mColor, mDrawMode);
+}
+
+void Graphics::DrawRect(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (mColor.mAlpha == 0)
+        return;
+    const Rect outline(TransX(x), TransY(y), width + 1, height + 1);
+    if (Rect::Intersection(outline, mClipRect) == outline) {
+        mDestImage->DrawRect(Rect(outline.mX, outline.mY, width, height), mColor, mDrawMode);
+        return;
+    }
+    FillRect(x, y, width + 1, 1);
+    FillRect(x, y + height, width + 1, 1);
+    FillRect(x, y + 1, 1, height - 1);
+    FillRect(x + width, y + 1, 1, height - 1);
+}
+
+void Graphics::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    double ax = static_cast<float>(x1) + mTransX, ay = static_cast<float>(y1) + mTransY;
+    double bx = static_cast<float>(x2) + mTransX, by = static_cast<float>(y2) + mTransY;
+    if (ClipLine(ax, ay, bx, by))
+        mDestImage->DrawLine(ax, ay, bx, by, mColor, mDrawMode);
+}
+
+bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
+{
+    const double left = mClipRect.mX, top = mClipRect.mY;
+    const double rightEdge = left + mClipRect.mWidth, bottomEdge = top + mClipRect.mHeight;
+    const double right = rightEdge - 1, bottom = bottomEdge - 1;
+
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (x1 < left) {
+        if (x2 < left)
+            return false;
+        y1 += (left - x1) * (y2 - y1) / (x2 - x1);
+        x1 = left;
+    }
+    if (x2 >= rightEdge) {
+        if (x1 >= rightEdge)
+            return false;
+        y2 -= (x2 - right) * (y2 - y1) / (x2 - x1);
+        x2 = right;
+    }
+
+    if (y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (y1 < top) {
+        if (y2 < top)
+            return false;
+        x1 += (top - y1) * (x2 - x1) / (y2 - y1);
+        y1 = top;
+    }
+    if (y2 >= bottomEdge) {
+        if (y1 >= bottomEdge)
+            return false;
+        x2 -= (y2 - bottom) * (x2 - x1) / (y2 - y1);
+        y2 = bottom;
+    }
+    return true;
+}
+
+// --- Images ---
+
+void Graphics::ClippedBlt(Image* image, int32_t x, int32_t y, const Rect& srcRect)
+{
+    const Rect c = Rect::Intersection(mClipRect, Rect(x, y, srcRect.mWidth, srcRect.mHeight));
+    if (c.mWidth == 0 || c.mHeight == 0)
+        return;
+    mDestImage->Blt(image, c.mX, c.mY,
+                    Rect(srcRect.mX + c.mX - x, srcRect.mY + c.mY - y, c.mWidth, c.mHeight), ImageColor(),
+                    mDrawMode);
+}
+
+void Graphics::DrawImage(Image* image, int32_t x, int32_t y)
+{
+    if (!image)
+        return;
+    if (mScaleX == 1.0f && mScaleY == 1.0f)
+        ClippedBlt(image, TransX(x), TransY(y), Rect(0, 0, image->mWidth, image->mHeight));
+    else
+        DrawImageSubrect(image, x, y, Rect(0, 0, image->mWidth, image->mHeight));
+}
+
+void Graphics::DrawImageSubrect(Image* image, int32_t x, int32_t y, const Rect& srcRect)
+{
+    if (!image || !SourceInside(image, srcRect))
+        return;
+    const int32_t tx = TransX(x), ty = TransY(y);
+    if (mScaleX == 1.0f && mScaleY == 1.0f) {
+        ClippedBlt(image, tx, ty, srcRect);
+        return;
+    }
+    const Rect dest(static_cast<int32_t>(std::floor((tx - mScaleOrigX) * mScaleX) + mScaleOrigX),
+                    static_cast<int32_t>(std::floor((ty - mScaleOrigY) * mScaleY) + mScaleOrigY),
+                    static_cast<int32_t>(std::ceil(srcRect.mWidth * mScaleX)),
+                    static_cast<int32_t>(std::ceil(srcRect.mHeight * mScaleY)));
+    mDestImage->StretchBlt(image, dest, srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
+}
+
+void Graphics::DrawImageMirrored(Image* image, int32_t x, int32_t y, const Rect& srcRect)
+{
+    if (!image || !SourceInside(image, srcRect))
+        return;
+    const int32_t tx = TransX(x), ty = TransY(y);
+    const Rect c = Rect::Intersection(mClipRect, Rect(tx, ty, srcRect.mWidth, srcRect.mHeight));
+    if (c.mWidth == 0 || c.mHeight == 0)
+        return;
+    const int32_t sx = srcRect.mX + srcRect.mWidth - (c.mX - tx) - c.mWidth;
+    mDestImage->BltMirror(image, c.mX, c.mY, Rect(sx, srcRect.mY + c.mY - ty, c.mWidth, c.mHeight), ImageColor(),
+                          mDrawMode);
+}
+
+void Graphics::DrawImageStretched(Image* image, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (!image)
+        return;
+    mDestImage->StretchBlt(image, Rect(TransX(x), TransY(y), width, height),
+                           Rect(0, 0, image->mWidth, image->mHeight), mClipRect, ImageColor(), mDrawMode,
+                           mFastStretch);
+}
+
+void Graphics::DrawImageStretchedSubrect(Image* image, const Rect& destRect, const Rect& srcRect)
+{
+    if (!image)
+        return;
+    mDestImage->StretchBlt(image, Rect(TransX(destRect.mX), TransY(destRect.mY), destRect.mWidth, destRect.mHeight),
+                           srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
+}
+
+void Graphics::DrawImageStretchedMirror(Image* image, const Rect& destRect, const Rect& srcRect, bool mirror)
+{
+    if (!mirror) {
+        DrawImageStretchedSubrect(image, destRect, srcRect);
+        return;
+    }
+    if (!image)
+        return;
+    mDestImage->StretchBltMirror(image,
+                                 Rect(TransX(destRect.mX), TransY(destRect.mY), destRect.mWidth, destRect.mHeight),
+                                 srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
+}
+
+void Graphics::DrawImageFloat(Image* image, float x, float y, const Rect& srcRect)
+{
+    if (!image)
+        return;
+    mDestImage->BltFloat(image, x + mTransX, y + mTransY, srcRect, mClipRect, ImageColor(), mDrawMode);
+}
+
+void Graphics::DrawImageRotated(Image* image, float x, float y, float centerX, float centerY, const Rect* srcRect,
+                                double angle)
+{
+    if (!image)
+        return;
+    const Rect src = srcRect ? *srcRect : Rect(0, 0, image->mWidth, image->mHeight);
+    mDestImage->BltRotated(image, x + mTransX, y + mTransY, src, mClipRect, ImageColor(), mDrawMode, angle, centerX,
+                           centerY);
+}
+
+void Graphics::DrawImageWithMatrix(Image* image, const Matrix3& matrix, const Rect& srcRect)
+{
+    if (!image)
+        return;
+    mDestImage->BltTransformed(image, mTransX, mTransY, matrix, mClipRect, ImageColor(), mDrawMode, srcRect,
+                               mBilinear);
+}
+
+void Graphics::DrawImageWithTransform(Image* image, Transform2D& transform, const Rect& srcRect)
+{
+    if (!image)
+        return;
+    const float hw = srcRect.mWidth / 2.0f, hh = srcRect.mHeight / 2.0f;
+    const float tx = transform.mTransX, ty = transform.mTransY;
+    const float px = transform.mPostTransX, py = transform.mPostTransY;
+
+    const auto* surface = dynamic_cast<const SurfaceAccess*>(mDestImage);
+    if (transform.mComplex || (surface && surface->IsD3DDrawSurface())) {
+        transform.BuildMatrix();
+        DrawImageWithMatrix(image, transform.mMatrix, srcRect);
+    } else if (transform.mRotated) {
+        const float cx = hw - tx, cy = hh - ty;
+        DrawImageRotated(image, px - cx + 0.5f, py - cy + 0.5f, cx, cy, &srcRect, transform.mRot);
+    } else if (transform.mScaled) {
+        const float kx = transform.mScaleX, ky = transform.mScaleY;
+        if (kx == -1.0f && ky == 1.0f) {
+            DrawImageMirrored(image, static_cast<int32_t>(std::floor(px + tx - hw + 0.5f)),
+                              static_cast<int32_t>(std::floor(py + ty - hh + 0.5f)), srcRect);
+        } else {
+            const Rect dest(static_cast<int32_t>(std::floor(px - kx * hw)),
+                            static_cast<int32_t>(std::floor(py - ky * hh)),
+                            static_cast<int32_t>(std::floor(2 * kx * hw)),
+                            static_cast<int32_t>(std::floor(2 * ky * hh)));
+            DrawImageStretchedMirror(image, dest, srcRect, kx == -1.0f);
+        }
+    } else {
+        DrawImageFloat(image, px + tx - hw + 0.5f, py + ty - hh + 0.5f, srcRect);
+    }
+}
+
+void Graphics::DrawImageNineGrid(const Rect& destRect, Image* image)
+{
+    if (!image)
+        return;
+    DrawImageNineGridSubrect(destRect, Rect(0, 0, image->mWidth, image->mHeight), image);
+}
+
+void Graphics::DrawImageNineGridSubrect(const Rect& destRect, const Rect& srcRect, Image* image)
+{
+    const int32_t sx = srcRect.mX, sy = srcRect.mY, sw = srcRect.mWidth, sh = srcRect.mHeight;
+    if (!image || sw <= 0 || sh <= 0)
+        return;
+    const int32_t dx = destRect.mX, dy = destRect.mY, dw = destRect.mWidth, dh = destRect.mHeight;
+    const int32_t cw = sw / 3, ch = sh / 3;
+    const int32_t mw = sw - 2 * cw, mh = sh - 2 * ch;
+
+    DrawImageSubrect(image, dx, dy, Rect(sx, sy, cw, ch));
+    DrawImageSubrect(image, dx + dw - cw, dy, Rect(sx + sw - cw, sy, cw, ch));
+    DrawImageSubrect(image, dx, dy + dh - ch, Rect(sx, sy + sh - ch, cw, ch));
+    DrawImageSubrect(image, dx + dw - cw, dy + dh - ch, Rect(sx + sw - cw, sy + sh - ch, cw, ch));
+
+    const int32_t across = CeilDiv(dw - 2 * cw, mw);
+    const int32_t down = CeilDiv(dh - 2 * ch, mh);
+    {
+        Graphics edges(*this);
+        edges.ClipRect(dx + cw, dy, dw - 2 * cw, dh);
+        for (int32_t i = 0; i < across; ++i) {
+            edges.DrawImageSubrect(image, dx + cw + i * mw, dy, Rect(sx + cw, sy, mw, ch));
+            edges.DrawImageSubrect(image, dx + cw + i * mw, dy + dh - ch, Rect(sx + cw, sy + sh - ch, mw, ch));
+        }
+    }
+    {
+        Graphics edges(*this);
+        edges.ClipRect(dx, dy + ch, dw, dh - 2 * ch);
+        for (int32_t j = 0; j < down; ++j) {
+            edges.DrawImageSubrect(image, dx, dy + ch + j * mh, Rect(sx, sy + ch, cw, mh));
+            edges.DrawImageSubrect(image, dx + dw - cw, dy + ch + j * mh, Rect(sx + sw - cw, sy + ch, cw, mh));
+        }
+    }
+    Graphics centre(*this);
+    centre.ClipRect(dx + cw, dy + ch, dw - 2 * cw, dh - 2 * ch);
+    for (int32_t j = 0; j < down; ++j)
+        for (int32_t i = 0; i < across; ++i)
+            centre.DrawImageSubrect(image, dx + cw + i * mw, dy + ch + j * mh, Rect(sx + cw, sy + ch, mw, mh));
+}
+
+// --- Text ---
+
+void Graphics::DrawString(const std::string& text, int32_t x, int32_t y)
+{
+    if (mFont)
+        mFont->DrawString(this, x, y, text, mColor, mClipRect);
+}
+
+int32_t Graphics::DrawColoredString(const std::string& text, int32_t x, int32_t y, int32_t width,
+                                    int32_t justification, bool draw, int32_t start, int32_t length,
+                                    int32_t oldColor)
+{
+    if (!mFont)
+        return 0;
+    if (oldColor == -1)
+        oldColor = static_cast<int32_t>(mColor.ToInt());
+    if (draw && (justification == 0 || justification == 1)) {
+        const int32_t measured = DrawColoredString(text, x, y, width, -1, false, start, length, oldColor);
+        if (justification == 0)
+            x += (width - measured) / 2;
+        else
+            x += width - measured - 6;
+    }
+
+    const size_t size = text.size();
+    const size_t first = static_cast<size_t>(std::clamp<int64_t>(start, 0, static_cast<int64_t>(size)));
+    size_t end = size;
+    if (length >= 0 && first + static_cast<size_t>(length) < size)
+        end = first + static_cast<size_t>(length);
+
+    std::string piece;
+    int32_t total = 0;
+    auto flush = [&]() {
+        if (draw && !piece.empty())
+            mFont->DrawString(this, x + total, y, piece, mColor, mClipRect);
+        total += mFont->StringWidth(piece);
+        piece.clear();
+    };
+
+    size_t i = first;
+    while (i < end) {
+        const char c = text[i];
+        if (c != '^' || !mColorCodes) {
+            piece += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 < end && text[i + 1] == '^') {
+            piece += '^';
+            i += 2;
+            continue;
+        }
+        if (end - i < 8)
+            break;
+        Color next = mColor;
+        if (text[i + 1] == 'o') {
+            if (text.compare(i + 1, 6, "oldclr") == 0) {
+                const uint32_t old = static_cast<uint32_t>(oldColor);
+                next.mRed = static_cast<int32_t>((old >> 16) & 0xFF);
+                next.mGreen = static_cast<int32_t>((old >> 8) & 0xFF);
+                next.mBlue = static_cast<int32_t>(old & 0xFF);
+            } else {
+                next.mRed = next.mGreen = next.mBlue = 0;
+            }
+        } else {
+            next.mRed = HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]);
+            next.mGreen = HexDigit(text[i + 3]) * 16 + HexDigit(text[i + 4]);
+            next.mBlue = HexDigit(text[i + 5]) * 16 + HexDigit(text[i + 6]);
+        }
+        flush();
+        if (draw)
+            mColor = next;
+        i += 8;
+    }
+    flush();
+    return total;
+}
+
+int32_t Graphics::DrawStringWrapped(const std::string& text, const Rect& box, int32_t lineSpacing,
+                                    int32_t justification)
+{
+    if (!mFont)
+        return 0;
+    if (lineSpacing == -1)
+        lineSpacing = mFont->GetLineSpacing();
+    const Color savedColor = mColor;
+    uint32_t packed = mColor.ToInt();
+    // Opaque white would read as "no old colour" (-1).
+    if ((packed >> 24) == 0xFF)
+        packed &= 0x00FFFFFF;
+    const int32_t oldColor = static_cast<int32_t>(packed);
+
+    const int32_t boxWidth = box.mWidth;
+    const size_t size = text.size();
+    int32_t y = mFont->GetAscent() - mFont->GetAscentPadding();
+    size_t lineStart = 0;
+    size_t space = std::string::npos;
+    int64_t width = 0;
+    char previous = 0;
+
+    size_t i = 0;
+    while (i < size) {
+        const char c = text[i];
+        size_t step = 1;
+        if (c == '^' && mColorCodes && i + 1 < size) {
+            if (text[i + 1] != '^') {
+                i += 8;
+                continue;
+            }
+            step = 2;
+        }
+        if (c == ' ') {
+            space = i;
+        } else if (c == '\n') {
+            space = i;
+            width = int64_t{boxWidth} + 1;
+        }
+        width += mFont->CharWidthKern(c, previous);
+        previous = c;
+        if (width <= boxWidth) {
+            i += step;
+            continue;
+        }
+
+        size_t next;
+        if (space == std::string::npos) {
+            const size_t length = i == lineStart ? 1 : i - lineStart;
+            DrawColoredString(text, box.mX, box.mY + y, boxWidth, justification, true,
+                              static_cast<int32_t>(lineStart), static_cast<int32_t>(length), oldColor);
+            next = i == lineStart ? lineStart + 1 : i;
+        } else {
+            const int32_t lineY = static_cast<int32_t>(static_cast<float>(box.mY + y) + mTransY);
+            if (mClipRect.mY <= lineY && lineY < mClipRect.mY + mClipRect.mHeight + lineSpacing)
+                DrawColoredString(text, box.mX, box.mY + y, boxWidth, justification, true,
+                                  static_cast<int32_t>(lineStart), static_cast<int32_t>(space - lineStart), oldColor);
+            next = space + 1;
+            if (text[space] != '\n')
+                while (next < size && text[next] == ' ')
+                    ++next;
+        }
+        y += lineSpacing;
+        space = std::string::npos;
+        width = 0;
+        previous = 0;
+        lineStart = next;
+        i = next;
+    }
+
+    if (lineStart < size) {
+        DrawColoredString(text, box.mX, box.mY + y, boxWidth, justification, true, static_cast<int32_t>(lineStart),
+                          -1, oldColor);
+        y += lineSpacing;
+    } else if (size > 0 && text[size - 1] == '\n') {
+        y += lineSpacing;
+    }
+
+    mColor = savedColor;
+    return y - lineSpacing + mFont->GetDescent();
+}
+
+int32_t Graphics::GetWrappedStringHeight(const Graphics* g, int32_t width, const std::string& text,
+                                         int32_t lineSpacing)
+{
+    Graphics measure(nullptr);
+    measure.mFont = g ? g->mFont : nullptr;
+    return measure.DrawStringWrapped(text, Rect(0, 0, width, 0), lineSpacing, -1);
+}
+
+} // namespace Vyrn

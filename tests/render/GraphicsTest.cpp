@@ -1,0 +1,647 @@
+#include "render/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/MemoryImage.h"
+#include "render/SurfaceAccess.h"
+
+namespace {
+
+using Vyrn::Color;
+using Vyrn::Rect;
+
+// Records what the drawing context asks of its destination.
+struct Call {
+    std::string op;
+    Rect rect;     // destination rectangle (or x, y in mX, mY)
+    Rect src;
+    Rect clip;
+    float fx = 0, fy = 0;
+    Color color;
+    double angle = 0;
+    bool flag = false;
+};
+
+class RecordingImage : public Vyrn::Image {
+public:
+    RecordingImage(int32_t w, int32_t h) { mWidth = w; mHeight = h; }
+    void FillRect(const Rect& r, const Color& c, Vyrn::DrawMode) override { Add({"FillRect", r, {}, {}, 0, 0, c}); }
+    void DrawRect(const Rect& r, const Color& c, Vyrn::DrawMode) override { Add({"DrawRect", r, {}, {}, 0, 0, c}); }
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& c, Vyrn::DrawMode) override
+    {
+        lines.push_back({x1, y1, x2, y2});
+        Add({"DrawLine", {}, {}, {}, 0, 0, c});
+    }
+    void Blt(Image*, int32_t x, int32_t y, const Rect& s, const Color& c, Vyrn::DrawMode) override
+    {
+        Add({"Blt", Rect(x, y, 0, 0), s, {}, 0, 0, c});
+    }
+    void BltMirror(Image*, int32_t x, int32_t y, const Rect& s, const Color& c, Vyrn::DrawMode) override
+    {
+        Add({"BltMirror", Rect(x, y, 0, 0), s, {}, 0, 0, c});
+    }
+    void BltFloat(Image*, float x, float y, const Rect& s, const Rect& clip, const Color& c, Vyrn::DrawMode) override
+    {
+        Add({"BltFloat", {}, s, clip, x, y, c});
+    }
+    void BltRotated(Image*, float x, float y, const Rect& s, const Rect& clip, const Color& c, Vyrn::DrawMode,
+                    double angle, float cx, float cy) override
+    {
+        Call call{"BltRotated", Rect(static_cast<int32_t>(cx * 10), static_cast<int32_t>(cy * 10), 0, 0), s, clip,
+                  x, y, c};
+        call.angle = angle;
+        Add(call);
+    }
+    void StretchBlt(Image*, const Rect& d, const Rect& s, const Rect& clip, const Color& c, Vyrn::DrawMode,
+                    bool fast) override
+    {
+        Call call{"StretchBlt", d, s, clip, 0, 0, c};
+        call.flag = fast;
+        Add(call);
+    }
+    void StretchBltMirror(Image*, const Rect& d, const Rect& s, const Rect& clip, const Color& c, Vyrn::DrawMode,
+                          bool) override
+    {
+        Add({"StretchBltMirror", d, s, clip, 0, 0, c});
+    }
+    void BltTransformed(Image*, float x, float y, const Vyrn::Matrix3&, const Rect& clip, const Color& c,
+                        Vyrn::DrawMode, const Rect& s, bool bilinear) override
+    {
+        Call call{"BltTransformed", {}, s, clip, x, y, c};
+        call.flag = bilinear;
+        Add(call);
+    }
+    void Add(Call c) { calls.push_back(std::move(c)); }
+    std::vector<Call> calls;
+    struct Line { double x1, y1, x2, y2; };
+    std::vector<Line> lines;
+};
+
+// Every character 10 pixels wide; records what it is asked to draw.
+class FixedFont : public Vyrn::Font {
+public:
+    FixedFont()
+    {
+        mHeight = 20;
+        mAscent = 16;
+        mAscentPadding = 2;
+    }
+    int32_t StringWidth(const std::string& text) override { return static_cast<int32_t>(text.size()) * 10; }
+    void DrawString(Vyrn::Graphics*, int32_t x, int32_t y, const std::string& text, const Color& color,
+                    const Rect&) override
+    {
+        drawn.push_back({x, y, text, color});
+    }
+    Vyrn::Font* Duplicate() const override { return new FixedFont(*this); }
+    struct Piece {
+        int32_t x, y;
+        std::string text;
+        Color color;
+    };
+    std::vector<Piece> drawn;
+};
+
+Vyrn::MemoryImage* MakeImage(Vyrn::MemoryImage& image, int32_t w, int32_t h, uint32_t fill)
+{
+    image.Create(w, h);
+    uint32_t* bits = image.GetBits();
+    std::fill(bits, bits + size_t(w) * h, fill);
+    image.BitsChanged();
+    return &image;
+}
+
+// --- State ---
+
+TEST(GraphicsTest, StateStackRestoresFullCopiesAndIgnoresPopsWhenEmpty)
+{
+    RecordingImage dest(100, 50);
+    FixedFont font;
+    Vyrn::Graphics g(&dest);
+    EXPECT_EQ(g.mClipRect, Rect(0, 0, 100, 50));
+    EXPECT_EQ(g.mColor, Color(0, 0, 0, 255));
+    EXPECT_TRUE(g.mColorCodes);
+
+    g.PopState(); // empty: nothing changes
+    EXPECT_EQ(g.mClipRect, Rect(0, 0, 100, 50));
+
+    g.mTransX = 5;
+    g.mColor = Color(1, 2, 3, 4);
+    g.PushState();
+    g.mTransX = 9;
+    g.mColor = Color(9, 9, 9, 9);
+    g.mFont = &font;
+    g.ClipRect(0, 0, 10, 10);
+    g.mColorizeImages = true;
+    g.PushState();
+    g.mDrawMode = Vyrn::DRAWMODE_ADDITIVE;
+    g.PopState();
+    EXPECT_EQ(g.mDrawMode, Vyrn::DRAWMODE_NORMAL);
+    EXPECT_EQ(g.mClipRect, Rect(9, 0, 10, 10));
+    g.PopState();
+    EXPECT_EQ(g.mTransX, 5);
+    EXPECT_EQ(g.mColor, Color(1, 2, 3, 4));
+    EXPECT_EQ(g.mFont, nullptr);
+    EXPECT_EQ(g.mClipRect, Rect(0, 0, 100, 50));
+    EXPECT_FALSE(g.mColorizeImages);
+    g.PopState();
+    EXPECT_EQ(g.mTransX, 5);
+
+    // A copy takes the state but not the saved states.
+    g.PushState();
+    g.mTransY = 7;
+    Vyrn::Graphics copy(g);
+    copy.PopState();
+    EXPECT_EQ(copy.mTransY, 7);
+    std::unique_ptr<Vyrn::Graphics> heap(g.CreateCopy());
+    EXPECT_EQ(heap->mTransY, 7);
+    EXPECT_EQ(heap->mDestImage, &dest);
+}
+
+TEST(GraphicsTest, WithoutAnImageItDrawsIntoTheEmptyDefaultImage)
+{
+    Vyrn::Graphics g;
+    EXPECT_EQ(g.mDestImage, &Vyrn::NullDestImage);
+    EXPECT_EQ(g.mClipRect, Rect(0, 0, 0, 0));
+    g.FillRect(0, 0, 10, 10);
+    g.DrawString("no font", 0, 0);
+    EXPECT_EQ(g.DrawColoredString("no font", 0, 0, 100, -1), 0);
+}
+
+TEST(GraphicsTest, ClipRectIntersectsTheTranslatedRectangle)
+{
+    RecordingImage dest(100, 100);
+    Vyrn::Graphics g(&dest);
+    g.mTransX = 10.7f;
+    g.mTransY = -3.2f;
+    g.ClipRect(5, 5, 200, 20);
+    // 5 + 10.7 truncates to 15, 5 - 3.2 to 1.
+    EXPECT_EQ(g.mClipRect, Rect(15, 1, 85, 20));
+    g.ClipRect(200, 0, 5, 5);
+    EXPECT_EQ(g.mClipRect, Rect(0, 0, 0, 0));
+}
+
+// --- Shapes on real images ---
+
+TEST(GraphicsTest, FillRectIsTranslatedAndClippedOnAMemoryImage)
+{
+    Vyrn::MemoryImage image;
+    MakeImage(image, 8, 8, 0xFF000000);
+    Vyrn::Graphics g(&image);
+    g.mTransX = 2;
+    g.mTransY = 1;
+    g.ClipRect(0, 0, 4, 4); // (2, 1, 4, 4)
+    g.mColor = Color(255, 0, 0);
+    g.FillRect(-5, -5, 100, 100);
+    const uint32_t* bits = image.GetBits();
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 1 && y < 5;
+            EXPECT_EQ(bits[y * 8 + x], inside ? 0xFFFF0000u : 0xFF000000u) << x << "," << y;
+        }
+}
+
+TEST(GraphicsTest, TransparentColourSkipsFillsAndOutlinesButNotLines)
+{
+    RecordingImage dest(50, 50);
+    Vyrn::Graphics g(&dest);
+    g.mColor = Color(255, 255, 255, 0);
+    g.FillRect(0, 0, 10, 10);
+    g.DrawRect(1, 1, 5, 5);
+    EXPECT_TRUE(dest.calls.empty());
+    g.DrawLine(0, 0, 10, 10);
+    ASSERT_EQ(dest.calls.size(), 1u);
+    EXPECT_EQ(dest.calls[0].op, "DrawLine");
+}
+
+TEST(GraphicsTest, DrawRectThatDoesNotFitIsDrawnAsFourClippedFills)
+{
+    // Wholly inside: one DrawRect of the translated rectangle.
+    RecordingImage dest(50, 50);
+    Vyrn::Graphics g(&dest);
+    g.mTransX = 3;
+    g.DrawRect(1, 2, 10, 10);
+    ASSERT_EQ(dest.calls.size(), 1u);
+    EXPECT_EQ(dest.calls[0].op, "DrawRect");
+    EXPECT_EQ(dest.calls[0].rect, Rect(4, 2, 10, 10));
+
+    // The 11 by 11 outline does not fit a 10 by 10 clip: right and bottom edges are cut away.
+    Vyrn::MemoryImage image;
+    MakeImage(image, 12, 12, 0);
+    Vyrn::Graphics h(&image);
+    h.ClipRect(0, 0, 10, 10);
+    h.mColor = Color(0, 255, 0);
+    h.DrawRect(0, 0, 10, 10);
+    const uint32_t* bits = image.GetBits();
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 12; ++x) {
+            const bool edge = (x == 0 || y == 0) && x < 10 && y < 10;
+            EXPECT_EQ(bits[y * 12 + x], edge ? 0xFF00FF00u : 0u) << x << "," << y;
+        }
+}
+
+TEST(GraphicsTest, ClipLineCutsAgainstEachEdgeInclusively)
+{
+    RecordingImage dest(200, 200);
+    Vyrn::Graphics g(&dest);
+    g.mClipRect = Rect(10, 20, 100, 50); // right 109, bottom 69
+    struct Case {
+        double x1, y1, x2, y2;
+        bool kept;
+        double ex1, ey1, ex2, ey2;
+    };
+    const Case cases[] = {
+        {0, 30, 50, 30, true, 10, 30, 50, 30},        // left edge
+        {50, 30, 200, 30, true, 50, 30, 109, 30},     // right edge, inclusive
+        {60, 0, 60, 40, true, 60, 20, 60, 40},        // top
+        {60, 100, 60, 40, true, 60, 40, 60, 69},      // bottom; points come back ordered by y
+        {0, 20, 20, 40, true, 10, 30, 20, 40},        // diagonal through the left edge
+        {0, 0, 5, 100, false, 0, 0, 0, 0},            // wholly left
+        {110, 30, 150, 30, false, 0, 0, 0, 0},        // starts exactly beyond the right edge
+        {20, 0, 40, 19, false, 0, 0, 0, 0},           // wholly above
+        {20, 70, 40, 80, false, 0, 0, 0, 0},          // wholly below
+        {0, 0, 200, 200, true, 20, 20, 69, 69},       // corner to corner
+    };
+    for (const Case& c : cases) {
+        double x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
+        ASSERT_EQ(g.ClipLine(x1, y1, x2, y2), c.kept) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        if (!c.kept)
+            continue;
+        EXPECT_DOUBLE_EQ(x1, c.ex1);
+        EXPECT_DOUBLE_EQ(y1, c.ey1);
+        EXPECT_DOUBLE_EQ(x2, c.ex2);
+        EXPECT_DOUBLE_EQ(y2, c.ey2);
+    }
+
+    g.mTransX = 100;
+    g.DrawLine(-100, 30, 100, 30);
+    ASSERT_EQ(dest.lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(dest.lines[0].x1, 10);
+    EXPECT_DOUBLE_EQ(dest.lines[0].x2, 109);
+}
+
+// --- Images ---
+
+TEST(GraphicsTest, ImagesAreClippedScaledAndTinted)
+{
+    RecordingImage dest(640, 480);
+    RecordingImage picture(100, 100);
+    Vyrn::Graphics g(&dest);
+    g.mColor = Color(10, 20, 30, 40);
+
+    g.DrawImage(&picture, -20, 30);
+    ASSERT_EQ(dest.calls.size(), 1u);
+    EXPECT_EQ(dest.calls[0].op, "Blt");
+    EXPECT_EQ(dest.calls[0].rect.mX, 0);
+    EXPECT_EQ(dest.calls[0].rect.mY, 30);
+    EXPECT_EQ(dest.calls[0].src, Rect(20, 0, 80, 100));
+    EXPECT_EQ(dest.calls[0].color, Vyrn::gColorWhite);
+
+    dest.calls.clear();
+    g.mColorizeImages = true;
+    g.DrawImage(&picture, 700, 0); // wholly outside
+    EXPECT_TRUE(dest.calls.empty());
+    g.DrawImageSubrect(&picture, 0, 0, Rect(50, 50, 51, 10)); // not inside the image
+    g.DrawImageSubrect(&picture, 0, 0, Rect(-1, 0, 10, 10));
+    g.DrawImageMirrored(&picture, 0, 0, Rect(0, 95, 10, 10));
+    EXPECT_TRUE(dest.calls.empty());
+    g.DrawImageSubrect(&picture, 5, 6, Rect(50, 50, 50, 50));
+    ASSERT_EQ(dest.calls.size(), 1u);
+    EXPECT_EQ(dest.calls[0].color, g.mColor);
+    EXPECT_EQ(dest.calls[0].src, Rect(50, 50, 50, 50));
+
+    RecordingImage small(10, 10);
+    dest.calls.clear();
+    g.mScaleX = g.mScaleY = 2;
+    g.mFastStretch = true;
+    g.DrawImage(&small, 5, 5);
+    ASSERT_EQ(dest.calls.size(), 1u);
+    EXPECT_EQ(dest.calls[0].op, "StretchBlt");
+    EXPECT_EQ(dest.calls[0].rect, Rect(10, 10, 20, 20));
+    EXPECT_EQ(dest.calls[0].src, Rect(0, 0, 10, 10));
+    EXPECT_EQ(dest.calls[0].clip, g.mClipRect);
+    EXPECT_TRUE(dest.calls[0].flag);
+
+    // Scale about an origin.
+    dest.calls.clear();
+    g.mScaleOrigX = 10;
+    g.mScaleOrigY = 20;
+    g.mTransX = 2;
+    g.DrawImage(&small, 12, 20);
+    ASSERT_EQ(dest.calls.size(), 1u);
+    EXPECT_EQ(dest.calls[0].rect, Rect(18, 20, 20, 20));
+}
+
+TEST(GraphicsTest, MirroredBlitTakesTheClippedSourceFromTheOtherSide)
+{
+    RecordingImage dest(100, 100);
+    RecordingImage picture(40, 10);
+    Vyrn::Graphics g(&dest);
+    g.DrawImageMirrored(&picture, -10, 0, Rect(0, 0, 40, 10));
+    ASSERT_EQ(dest.calls.size(), 1u);
+    EXPECT_EQ(dest.calls[0].op, "BltMirror");
+    EXPECT_EQ(dest.calls[0].rect.mX, 0);
+    // The ten columns cut at the left are the source's last ten.
+    EXPECT_EQ(dest.calls[0].src, Rect(0, 0, 30, 10));
+}
+
+TEST(GraphicsTest, TransformsPickTheCheapestDrawing)
+{
+    RecordingImage dest(300, 300);
+    RecordingImage picture(20, 10);
+    const Rect src(0, 0, 20, 10);
+    struct Case {
+        const char* name;
+        void (*setup)(Vyrn::Transform2D&);
+        const char* op;
+    };
+    const Case cases[] = {
+        {"plain", [](Vyrn::Transform2D& t) { t.Translate(50, 60); }, "BltFloat"},
+        {"rotated", [](Vyrn::Transform2D& t) { t.RotateDegrees(90); t.Translate(50, 60); }, "BltRotated"},
+        {"mirror", [](Vyrn::Transform2D& t) { t.Scale(-1, 1); t.Translate(50, 60); }, "BltMirror"},
+        {"scaled", [](Vyrn::Transform2D& t) { t.Scale(2, 3); t.Translate(50, 60); }, "StretchBlt"},
+        {"flipped and scaled", [](Vyrn::Transform2D& t) { t.Scale(-1, 2); t.Translate(50, 60); }, "StretchBltMirror"},
+        {"complex", [](Vyrn::Transform2D& t) { t.Scale(2, 3); t.RotateDegrees(30); }, "BltTransformed"},
+    };
+    for (const Case& c : cases) {
+        dest.calls.clear();
+        Vyrn::Graphics g(&dest);
+        Vyrn::Transform2D t;
+        c.setup(t);
+        g.DrawImageWithTransform(&picture, t, src);
+        ASSERT_EQ(dest.calls.size(), 1u) << c.name;
+        EXPECT_EQ(dest.calls[0].op, c.op) << c.name;
+    }
+
+    // The simple form: centred on the post translation.
+    dest.calls.clear();
+    Vyrn::Graphics g(&dest);
+    Vyrn::Transform2D t;
+    t.Translate(50, 60);
+    g.DrawImageWithTransform(&picture, t, src);
+    EXPECT_FLOAT_EQ(dest.calls[0].fx, 50 - 10 + 0.5f);
+    EXPECT_FLOAT_EQ(dest.calls[0].fy, 60 - 5 + 0.5f);
+
+    dest.calls.clear();
+    Vyrn::Transform2D s;
+    s.Scale(2, 3);
+    s.Translate(50, 60);
+    g.DrawImageWithTransform(&picture, s, src);
+    EXPECT_EQ(dest.calls[0].rect, Rect(30, 45, 40, 30));
+}
+
+// A surface image whose display draws through Direct3D: matrix drawing goes to the 3D device.
+class D3DSurfaceImage : public RecordingImage, public Vyrn::SurfaceAccess {
+public:
+    D3DSurfaceImage() : RecordingImage(100, 100) {}
+    bool IsD3DDrawSurface() const override { return true; }
+    bool HasSurface() const override { return true; }
+    bool CreateSurfaceFromBits() override { return true; }
+    bool IsLocked() const override { return false; }
+    void UnlockSurface() override {}
+    void LockSurface() override {}
+    void FlushIfScreen3D() override {}
+    bool GetSurfaceDC(plat::TextSurface&) override { return false; }
+    void ReleaseSurfaceDC() override {}
+    void FreeMemoryBuffers() override {}
+};
+
+TEST(GraphicsTest, TransformsOnTheDirect3DDrawSurfaceAlwaysUseTheMatrix)
+{
+    D3DSurfaceImage dest;
+    RecordingImage picture(20, 10);
+    Vyrn::Graphics g(&dest);
+    g.mBilinear = true;
+    g.mTransX = 4;
+    Vyrn::Transform2D t;
+    t.Translate(5, 5);
+    g.DrawImageWithTransform(&picture, t, Rect(0, 0, 20, 10));
+    ASSERT_EQ(dest.calls.size(), 1u);
+    EXPECT_EQ(dest.calls[0].op, "BltTransformed");
+    EXPECT_TRUE(dest.calls[0].flag);
+    EXPECT_FLOAT_EQ(dest.calls[0].fx, 4);
+    EXPECT_FALSE(t.mDirty);
+}
+
+TEST(GraphicsTest, NineGridKeepsCornersAndTilesTheMiddle)
+{
+    // A 3 by 3 source: each pixel its own colour, so every destination pixel tells where it came from.
+    Vyrn::MemoryImage source;
+    MakeImage(source, 3, 3, 0);
+    for (uint32_t i = 0; i < 9; ++i)
+        source.GetBits()[i] = 0xFF000000u | ((i + 1) * 25) << 16;
+    source.BitsChanged();
+    Vyrn::MemoryImage dest;
+    MakeImage(dest, 9, 8, 0);
+    Vyrn::Graphics g(&dest);
+    g.DrawImageNineGrid(Rect(1, 1, 7, 6), &source);
+    const uint32_t* bits = dest.GetBits();
+    // Blending may lose one step of a channel: read the cell number back with rounding.
+    auto at = [&](int32_t x, int32_t y) { return (((bits[y * 9 + x] >> 16) & 0xFF) + 12) / 25; };
+    const uint32_t expected[6][7] = {
+        {1, 2, 2, 2, 2, 2, 3}, {4, 5, 5, 5, 5, 5, 6}, {4, 5, 5, 5, 5, 5, 6},
+        {4, 5, 5, 5, 5, 5, 6}, {4, 5, 5, 5, 5, 5, 6}, {7, 8, 8, 8, 8, 8, 9},
+    };
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 9; ++x) {
+            const bool inside = x >= 1 && x < 8 && y >= 1 && y < 7;
+            EXPECT_EQ(at(x, y), inside ? expected[y - 1][x - 1] : 0u) << x << "," << y;
+        }
+}
+
+TEST(GraphicsTest, NineGridTilesEndAtTheirEdgeEvenWhenTheLastTileIsPartial)
+{
+    RecordingImage dest(100, 100);
+    RecordingImage picture(9, 9);
+    Vyrn::Graphics g(&dest);
+    g.DrawImageNineGrid(Rect(0, 0, 10, 6), &picture); // middle 4 wide: tiles of 3, the second cut
+    int tiles = 0;
+    for (const Call& c : dest.calls) {
+        ASSERT_EQ(c.op, "Blt");
+        EXPECT_LE(c.rect.mX + c.src.mWidth, 10);
+        if (c.src.mX == 3 && c.src.mY == 0)
+            ++tiles;
+    }
+    EXPECT_EQ(tiles, 2);
+    dest.calls.clear();
+    g.DrawImageNineGridSubrect(Rect(0, 0, 10, 10), Rect(0, 0, 0, 9), &picture);
+    EXPECT_TRUE(dest.calls.empty());
+}
+
+// --- Text ---
+
+struct TextFixture : ::testing::Test {
+    RecordingImage dest{640, 480};
+    FixedFont font;
+    Vyrn::Graphics g{&dest};
+    void SetUp() override
+    {
+        g.mFont = &font;
+        g.mColor = Color(10, 20, 30, 200);
+    }
+};
+
+TEST_F(TextFixture, ColourCodesSwitchTheColourBetweenPieces)
+{
+    const int32_t width = g.DrawColoredString("^FF0000^red^oldclr^ back", 5, 40, 0, -1);
+    EXPECT_EQ(width, 80); // eight visible characters
+    ASSERT_EQ(font.drawn.size(), 2u);
+    EXPECT_EQ(font.drawn[0].text, "red");
+    EXPECT_EQ(font.drawn[0].color, Color(255, 0, 0, 200));
+    EXPECT_EQ(font.drawn[0].x, 5);
+    EXPECT_EQ(font.drawn[1].text, " back");
+    EXPECT_EQ(font.drawn[1].color, Color(10, 20, 30, 200));
+    EXPECT_EQ(font.drawn[1].x, 35);
+    EXPECT_EQ(font.drawn[1].y, 40);
+}
+
+TEST_F(TextFixture, CaretsCodesAndTruncatedCodes)
+{
+    struct Case {
+        const char* text;
+        int32_t width;
+        std::vector<std::string> pieces;
+        Color after;
+    };
+    const Case cases[] = {
+        {"50^^", 30, {"50^"}, Color(10, 20, 30, 200)},
+        {"ab^12", 20, {"ab"}, Color(10, 20, 30, 200)},        // a caret within the last 7 ends the string
+        {"ab^123456", 20, {"ab"}, Color(10, 20, 30, 200)},
+        {"ab^1234567", 20, {"ab"}, Color(0x12, 0x34, 0x56, 200)}, // exactly 8: a code
+        {"^00ff0G^x", 10, {"x"}, Color(0, 255, 0, 200)},       // lower case; 'G' counts as 0
+        {"^ohmygd^x", 10, {"x"}, Color(0, 0, 0, 200)},        // "^o" but not oldclr: black
+        {"^zzzzzz^x", 10, {"x"}, Color(0, 0, 0, 200)},
+    };
+    for (const Case& c : cases) {
+        font.drawn.clear();
+        g.mColor = Color(10, 20, 30, 200);
+        EXPECT_EQ(g.DrawColoredString(c.text, 0, 0, 0, -1), c.width) << c.text;
+        std::vector<std::string> pieces;
+        for (const auto& p : font.drawn)
+            pieces.push_back(p.text);
+        EXPECT_EQ(pieces, c.pieces) << c.text;
+        EXPECT_EQ(g.mColor, c.after) << c.text;
+    }
+
+    // With codes off every caret is text.
+    font.drawn.clear();
+    g.mColorCodes = false;
+    EXPECT_EQ(g.DrawColoredString("^FF0000^a", 0, 0, 0, -1), 90);
+    ASSERT_EQ(font.drawn.size(), 1u);
+    EXPECT_EQ(font.drawn[0].text, "^FF0000^a");
+}
+
+TEST_F(TextFixture, MeasuringLeavesTheColourAndDrawsNothing)
+{
+    EXPECT_EQ(g.DrawColoredString("a^FF0000^bc", 0, 0, 0, -1, false), 30);
+    EXPECT_TRUE(font.drawn.empty());
+    EXPECT_EQ(g.mColor, Color(10, 20, 30, 200));
+    // Part of the string: start and length.
+    EXPECT_EQ(g.DrawColoredString("abcdef", 0, 0, 0, -1, false, 2, 3), 30);
+    EXPECT_EQ(g.DrawColoredString("abcdef", 0, 0, 0, -1, false, 2, 99), 40);
+    EXPECT_EQ(g.DrawColoredString("abcdef", 0, 0, 0, -1, false, 4, -1), 20);
+}
+
+TEST_F(TextFixture, JustificationCentresOrRightAlignsTheMeasuredText)
+{
+    g.DrawColoredString("^00FF00^abc", 10, 0, 100, 0);
+    g.DrawColoredString("abc", 10, 0, 101, 0);
+    g.DrawColoredString("abc", 10, 0, 100, 1);
+    g.DrawColoredString("abc", 10, 0, 100, 7);
+    ASSERT_EQ(font.drawn.size(), 4u);
+    EXPECT_EQ(font.drawn[0].x, 10 + 35);
+    EXPECT_EQ(font.drawn[1].x, 10 + 35); // (101 - 30) / 2 truncates
+    EXPECT_EQ(font.drawn[2].x, 10 + 100 - 30 - 6);
+    EXPECT_EQ(font.drawn[3].x, 10);
+}
+
+std::vector<std::string> Lines(const FixedFont& font)
+{
+    std::vector<std::string> out;
+    for (const auto& p : font.drawn)
+        out.push_back(p.text);
+    return out;
+}
+
+TEST_F(TextFixture, WrappingBreaksAtTheBlankBeforeTheWordThatOverflows)
+{
+    // Room for "abc", the blank and one more letter.
+    const int32_t height = g.DrawStringWrapped("abc def", Rect(0, 100, 50, 0));
+    EXPECT_EQ(Lines(font), (std::vector<std::string>{"abc", "def"}));
+    ASSERT_EQ(font.drawn.size(), 2u);
+    EXPECT_EQ(font.drawn[0].y, 100 + 16 - 2);
+    EXPECT_EQ(font.drawn[1].y, 100 + 16 - 2 + 20);
+    EXPECT_EQ(height, 14 + 20 + 4);
+}
+
+TEST_F(TextFixture, WrappingTableOfCases)
+{
+    struct Case {
+        const char* text;
+        int32_t width;
+        std::vector<std::string> lines;
+        int32_t lineCount; // for the height
+    };
+    const Case cases[] = {
+        {"abcdefgh", 35, {"abc", "def", "gh"}, 3},       // a long word breaks where it overflows
+        {"abc", 5, {"a", "b", "c"}, 3},                  // not even one character fits
+        {"ab  cd", 30, {"ab ", "cd"}, 2},                // the break is at the last blank; the rest skipped
+        {"ab   cd", 30, {"ab ", "cd"}, 2},
+        {"ab\ncd", 100, {"ab", "cd"}, 2},
+        {"ab\n  cd", 100, {"ab", "  cd"}, 2},            // but not after a newline
+        {"ab\n", 100, {"ab"}, 2},                        // a final newline adds a line
+        {"^FF0000^ab cd", 30, {"^FF0000^ab", "cd"}, 2},  // codes take no room
+        {"a^^b", 30, {"a^^b"}, 1},
+        {"", 100, {}, 0},
+    };
+    for (const Case& c : cases) {
+        font.drawn.clear();
+        const int32_t height = g.DrawStringWrapped(c.text, Rect(0, 0, c.width, 0));
+        std::vector<std::string> lines;
+        for (const auto& p : font.drawn)
+            if (!p.text.empty())
+                lines.push_back(p.text);
+        // Lines drawn in pieces by colour codes are joined back.
+        std::vector<std::string> expectedPieces;
+        for (const auto& l : c.lines)
+            expectedPieces.push_back(l.rfind("^FF0000^", 0) == 0 ? l.substr(8) : (l == "a^^b" ? "a^b" : l));
+        EXPECT_EQ(lines, expectedPieces) << c.text;
+        EXPECT_EQ(height, 14 + (c.lineCount - 1) * 20 + 4) << c.text;
+    }
+}
+
+TEST_F(TextFixture, WrappedColoursCarryAcrossLinesAndAreRestoredAfterwards)
+{
+    g.mColor = Color(255, 255, 255, 255);
+    g.DrawStringWrapped("^FF0000^ab cd ^oldclr^ef", Rect(0, 0, 30, 0));
+    ASSERT_EQ(font.drawn.size(), 3u);
+    EXPECT_EQ(font.drawn[0].color, Color(255, 0, 0, 255));
+    EXPECT_EQ(font.drawn[1].text, "cd");
+    EXPECT_EQ(font.drawn[1].color, Color(255, 0, 0, 255));
+    // The old colour is opaque white, not taken for "the current colour".
+    EXPECT_EQ(font.drawn[2].text, "ef");
+    EXPECT_EQ(font.drawn[2].color, Color(255, 255, 255, 255));
+    EXPECT_EQ(g.mColor, Color(255, 255, 255, 255));
+}
+
+TEST_F(TextFixture, LinesOutsideTheClipAreSkippedButCounted)
+{
+    g.mClipRect = Rect(0, 40, 640, 20);
+    const int32_t height = g.DrawStringWrapped("aa bb cc dd ee", Rect(0, 0, 25, 0));
+    // Baselines 14, 34, 54, 74, 94: drawn when 40 <= y < 40 + 20 + 20.
+    EXPECT_EQ(Lines(font), (std::vector<std::string>{"cc", "dd", "ee"}));
+    EXPECT_EQ(height, 14 + 4 * 20 + 4);
+}
+
+TEST_F(TextFixture, WrappedHeightOfOneLineIsAscentLessPaddingPlusDescent)
+{
+    EXPECT_EQ(Vyrn::Graphics::GetWrappedStringHeight(&g, 500, "one line"), 16 - 2 + 4);
+    EXPECT_EQ(Vyrn::Graphics::GetWrappedStringHeight(&g, 500, "one line", 30), 16 - 2 + 4);
+    EXPECT_EQ(Vyrn::Graphics::GetWrappedStringHeight(&g, 35, "one line", 30), 14 + 30 * 2 + 4);
+    EXPECT_TRUE(font.drawn.empty() || dest.calls.empty());
+    EXPECT_TRUE(dest.calls.empty());
+}
+
+} // namespace
