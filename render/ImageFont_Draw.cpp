@@ -1,0 +1,254 @@
+// String drawing of image fonts: every glyph of every active layer is queued by its drawing order
+// first, then the queue is drawn order by order, so a descriptor can put all shadow glyphs of a
+// string under all face glyphs.
+#include <algorithm>
+#include <climits>
+
+#include "render/Graphics.h"
+#include "render/ImageFont.h"
+#include "resources/LocTable.h"
+
+namespace Vyrn {
+
+namespace {
+
+struct FontDrawCommand {
+    Image* mImage;
+    int32_t mX;
+    int32_t mY;
+    Rect mSrcRect;
+    int32_t mDrawMode;
+    int32_t mRed;
+    int32_t mGreen;
+    int32_t mBlue;
+    int32_t mAlpha;
+    FontDrawCommand* mNext;
+};
+
+constexpr int32_t kDrawPoolSize = 4096;
+constexpr int32_t kOrderBuckets = 256;
+
+// Shared by every image font, under gImageFontLock: no allocation per glyph.
+FontDrawCommand gDrawPool[kDrawPoolSize];
+FontDrawCommand* gBucketFirst[kOrderBuckets];
+FontDrawCommand* gBucketLast[kOrderBuckets];
+
+int32_t Trunc(double value)
+{
+    if (!(value > static_cast<double>(INT_MIN) - 1.0))
+        return INT_MIN;
+    if (!(value < static_cast<double>(INT_MAX) + 1.0))
+        return INT_MAX;
+    return static_cast<int32_t>(value);
+}
+
+int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
+
+// The text colour through the layer's multiplier and addend, capped at 255 (no lower bound).
+int32_t LayerChannel(int32_t text, int32_t mult, int32_t add)
+{
+    return Clamp32(std::min<int64_t>(255, int64_t{text} * mult / 255 + add));
+}
+
+// Collects one call's glyphs in the shared pool and draws them by order.
+class GlyphQueue {
+public:
+    GlyphQueue()
+    {
+        std::fill(std::begin(gBucketFirst), std::end(gBucketFirst), nullptr);
+        std::fill(std::begin(gBucketLast), std::end(gBucketLast), nullptr);
+    }
+
+    bool Full() const { return mUsed >= kDrawPoolSize; }
+
+    void Add(const ActiveFontLayer& active, const FontLayer& layer, int32_t x, int32_t y, const Rect& srcRect,
+             int32_t order, const Color& color)
+    {
+        FontDrawCommand& command = gDrawPool[mUsed++];
+        command.mImage = active.m_pScaledImage;
+        command.mX = x;
+        command.mY = y;
+        command.mSrcRect = srcRect;
+        command.mDrawMode = layer.m_iDrawMode;
+        command.mRed = LayerChannel(color.mRed, layer.m_ColorMult.mRed, layer.m_ColorAdd.mRed);
+        command.mGreen = LayerChannel(color.mGreen, layer.m_ColorMult.mGreen, layer.m_ColorAdd.mGreen);
+        command.mBlue = LayerChannel(color.mBlue, layer.m_ColorMult.mBlue, layer.m_ColorAdd.mBlue);
+        command.mAlpha = LayerChannel(color.mAlpha, layer.m_ColorMult.mAlpha, layer.m_ColorAdd.mAlpha);
+        command.mNext = nullptr;
+        const int32_t bucket =
+            static_cast<int32_t>(std::clamp<int64_t>(int64_t{order} + layer.m_iBaseOrder + 128, 0, kOrderBuckets - 1));
+        if (gBucketLast[bucket])
+            gBucketLast[bucket]->mNext = &command;
+        else
+            gBucketFirst[bucket] = &command;
+        gBucketLast[bucket] = &command;
+    }
+
+    static void Draw(Graphics* g)
+    {
+        for (FontDrawCommand* first : gBucketFirst) {
+            for (FontDrawCommand* command = first; command; command = command->mNext) {
+                const DrawMode savedMode = g->mDrawMode;
+                if (command->mDrawMode != -1)
+                    g->mDrawMode = command->mDrawMode;
+                g->mColor = Color(command->mRed, command->mGreen, command->mBlue, command->mAlpha);
+                if (command->mImage)
+                    g->DrawImageSubrect(command->mImage, command->mX, command->mY, command->mSrcRect);
+                g->mDrawMode = savedMode;
+            }
+        }
+    }
+
+private:
+    int32_t mUsed = 0;
+};
+
+} // namespace
+
+void ImageFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
+                           const Rect& clip)
+{
+    if (gLocTable.m_iLanguage == kLocUtf8Language)
+        DrawStringWide(g, x, y, text, color, clip, nullptr, nullptr);
+    else
+        DrawStringNarrow(g, x, y, text, color, clip, nullptr, nullptr);
+}
+
+void ImageFont::DrawStringNarrow(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
+                                 const Rect&, std::vector<Rect>* drawn, int32_t* width)
+{
+    plat::CriticalSectionLock lock(gImageFontLock);
+    GlyphQueue queue;
+    if (drawn)
+        drawn->clear();
+    if (!m_pFontData->m_bLoaded) {
+        if (width)
+            *width = 0;
+        return;
+    }
+
+    Prepare();
+    const bool savedColorize = g->mColorizeImages;
+    g->mColorizeImages = true;
+
+    const uint8_t* charMap = m_pFontData->m_CharMap;
+    int64_t pen = x;
+    bool full = false;
+    for (size_t i = 0; i < text.size() && !full; ++i) {
+        const uint8_t c = charMap[static_cast<unsigned char>(text[i])];
+        const uint8_t next = i + 1 < text.size() ? charMap[static_cast<unsigned char>(text[i + 1])] : 0;
+        int64_t rightEdge = pen;
+        for (const ActiveFontLayer& active : m_ActiveLayerList) {
+            const FontLayer& layer = *active.m_pBaseFontLayer;
+            const FontLayerChar& record = layer.m_CharData[c];
+            const int32_t p = layer.m_iPointSize;
+            const double f = p == 0 ? m_dScale : m_dScale * (static_cast<double>(m_iPointSize) / p);
+            // The first character of a string never takes its own x offset.
+            const int32_t ownOffsetX = i == 0 ? 0 : record.m_iOffsetX;
+            int64_t gx;
+            int64_t gy;
+            int64_t advance;
+            int64_t extra = 0;
+            if (f == 1.0) {
+                gx = pen + layer.m_iOffsetX + ownOffsetX;
+                gy = int64_t{y} - layer.m_iAscent + layer.m_iOffsetY + record.m_iOffsetY;
+                advance = record.m_iWidth;
+                if (next != 0)
+                    extra = int64_t{record.m_KerningOffsets[next]} + layer.m_iSpacing;
+            } else {
+                gx = pen + Trunc(ownOffsetX * f + layer.m_iOffsetX);
+                gy = y - int64_t{Trunc((int64_t{layer.m_iAscent} - record.m_iOffsetY - layer.m_iOffsetY) * f)};
+                advance = Trunc(record.m_iWidth * f);
+                if (next != 0)
+                    extra = Trunc((int64_t{record.m_KerningOffsets[next]} + layer.m_iSpacing) * f);
+            }
+            if (queue.Full()) {
+                full = true;
+                break;
+            }
+            const Rect& srcRect = active.m_ScaledCharImageRects[c];
+            queue.Add(active, layer, Clamp32(gx), Clamp32(gy), srcRect, record.m_iOrder, color);
+            if (drawn)
+                drawn->push_back(Rect(Clamp32(gx), Clamp32(gy), srcRect.mWidth, srcRect.mHeight));
+            rightEdge = std::max(rightEdge, pen + advance + extra);
+        }
+        if (!full)
+            pen = rightEdge;
+    }
+    if (width)
+        *width = Clamp32(pen - x);
+
+    const Color savedColor = g->mColor;
+    GlyphQueue::Draw(g);
+    g->mColor = savedColor;
+    g->mColorizeImages = savedColorize;
+}
+
+void ImageFont::DrawStringWide(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
+                               const Rect&, std::vector<Rect>* drawn, int32_t* width)
+{
+    plat::CriticalSectionLock lock(gImageFontLock);
+    GlyphQueue queue;
+    if (drawn)
+        drawn->clear();
+    if (!m_pFontData->m_bLoaded) {
+        if (width)
+            *width = 0;
+        return;
+    }
+
+    Prepare();
+    const bool savedColorize = g->mColorizeImages;
+    g->mColorizeImages = true;
+
+    const std::u16string chars = Utf8ToWide(text);
+    int64_t pen = x;
+    bool full = false;
+    for (size_t i = 0; i < chars.size() && !full; ++i) {
+        const int32_t hi = chars[i] >> 8;
+        const int32_t lo = chars[i] & 0xFF;
+        int64_t rightEdge = pen;
+        for (const ActiveFontLayer& active : m_ActiveLayerList) {
+            const FontLayer& layer = *active.m_pBaseFontLayer;
+            const FontLayerChar* records = hi > 0 ? layer.GetPage(hi) : layer.m_CharData;
+            if (!records)
+                continue; // this layer has nothing for the page
+            const FontLayerChar& record = records[lo];
+            const int32_t p = layer.m_iPointSize;
+            const double f = p == 0 ? m_dScale : m_dScale * (static_cast<double>(m_iPointSize) / p);
+            int64_t gx;
+            int64_t gy;
+            int64_t advance;
+            if (f == 1.0) {
+                gx = pen + layer.m_iOffsetX + record.m_iOffsetX;
+                gy = int64_t{y} - layer.m_iAscent + layer.m_iOffsetY + record.m_iOffsetY;
+                advance = record.m_iWidth;
+            } else {
+                gx = pen + Trunc((int64_t{layer.m_iOffsetX} + record.m_iOffsetX) * f);
+                gy = y - int64_t{Trunc((int64_t{layer.m_iAscent} - record.m_iOffsetY - layer.m_iOffsetY) * f)};
+                advance = Trunc(record.m_iWidth * f);
+            }
+            if (queue.Full()) {
+                full = true;
+                break;
+            }
+            const Rect* page = active.GetPage(hi);
+            const Rect& srcRect = page ? page[lo] : record.m_ImageRect;
+            queue.Add(active, layer, Clamp32(gx), Clamp32(gy), srcRect, record.m_iOrder, color);
+            if (drawn)
+                drawn->push_back(Rect(Clamp32(gx), Clamp32(gy), srcRect.mWidth, srcRect.mHeight));
+            rightEdge = std::max(rightEdge, pen + advance);
+        }
+        if (!full)
+            pen = rightEdge;
+    }
+    if (width)
+        *width = Clamp32(pen - x);
+
+    const Color savedColor = g->mColor;
+    GlyphQueue::Draw(g);
+    g->mColor = savedColor;
+    g->mColorizeImages = savedColorize;
+}
+
+} // namespace Vyrn
