@@ -1,0 +1,417 @@
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "WidgetTestSupport.h"
+
+using namespace widgettest;
+using Vyrn::Rect;
+
+namespace {
+
+// button (100,100) and other (300,100) side by side; panel (0,300) holds nested (10,10).
+class InputTest : public ::testing::Test {
+protected:
+    InputTest()
+    {
+        mManager.SetInputMapping(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600));
+        mManager.AddChild(&mButton);
+        mManager.AddChild(&mOther);
+        mManager.AddChild(&mPanel);
+        mPanel.AddChild(&mNested);
+        mLog.clear();
+    }
+
+    Log Events(const std::string& name) { return EventsOf(mLog, name); }
+
+    Log mLog;
+    FakeApp mApp;
+    Vyrn::WidgetManager mManager{&mApp};
+    LogWidget mButton{"button", &mLog, 100, 100, 100, 50};
+    LogWidget mOther{"other", &mLog, 300, 100, 100, 50};
+    LogWidget mPanel{"panel", &mLog, 0, 300, 400, 200};
+    LogWidget mNested{"nested", &mLog, 10, 10, 50, 50};
+};
+
+TEST(WidgetManagerMapping, MapsWindowPointsIntoManagerCoordinates)
+{
+    struct Case {
+        Rect dest, source;
+        int x, y, mappedX, mappedY;
+    };
+    const Case cases[] = {
+        {{128, 0, 1024, 768}, {0, 0, 1280, 768}, 0, 0, 128, 0},
+        {{128, 0, 1024, 768}, {0, 0, 1280, 768}, 640, 384, 640, 384},
+        {{128, 0, 1024, 768}, {0, 0, 1280, 768}, 1280, 768, 1152, 768},
+        {{5, 6, 200, 200}, {10, 20, 100, 100}, 10, 20, 5, 6},
+        {{0, 0, 800, 600}, {0, 0, 800, 600}, 123, 456, 123, 456},
+        {{0, 0, 2, 2}, {0, 0, 3, 3}, -1, 2, 0, 1}, // divisions truncate toward zero
+        {{0, 0, 0, 0}, {0, 0, 0, 0}, 17, 23, 17, 23}, // no mapping yet: left alone
+    };
+    for (const Case& c : cases) {
+        Vyrn::WidgetManager manager(nullptr);
+        manager.SetInputMapping(c.dest, c.source);
+        int x = c.x;
+        int y = c.y;
+        manager.MapMousePoint(x, y);
+        EXPECT_EQ(x, c.mappedX) << c.x;
+        EXPECT_EQ(y, c.mappedY) << c.y;
+    }
+}
+
+TEST_F(InputTest, PressedWidgetHoldsTheMouseWhileTheButtonIsDown)
+{
+    mManager.HandleMouseMove(110, 110);
+    mManager.HandleMouseDown(110, 110, 1);
+    mManager.HandleMouseMove(310, 110); // over the other widget
+    mManager.HandleMouseMove(120, 110); // back
+    mManager.HandleMouseMove(320, 110); // off again
+    mManager.HandleMouseUp(320, 110, 1);
+
+    EXPECT_EQ(Events("button"), (Log{"enter", "move 10,10", "down 10,10 b0 n1", "drag 210,10", "leave", "drag 20,10",
+                                     "enter", "drag 220,10", "leave", "up 220,10 b0 n1"}));
+    // Passed over while the button was held: nothing until the release moves the hover there.
+    EXPECT_EQ(Events("other"), (Log{"enter", "move 20,10"}));
+    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
+    EXPECT_EQ(mManager.m_iWidgetDownButtons, 0);
+    EXPECT_EQ(mManager.m_iAllDownButtons, 0);
+    EXPECT_EQ(mManager.m_pOverWidget, &mOther);
+    EXPECT_EQ(mApp.mHookCalls.front(), "move 110,110");
+    EXPECT_EQ(mManager.m_iLastButton, 1);
+}
+
+TEST_F(InputTest, PressOnEmptySpaceKeepsHoverAwayUntilTheRelease)
+{
+    mManager.HandleMouseMove(110, 110);
+    mManager.HandleMouseDown(250, 20, 1);
+    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
+    EXPECT_EQ(mManager.m_iWidgetDownButtons, 1);
+    mManager.HandleMouseMove(110, 110);
+    EXPECT_EQ(Events("button"), (Log{"enter", "move 10,10", "leave"}));
+    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
+
+    mManager.HandleMouseUp(110, 110, 1);
+    EXPECT_EQ(Events("button"), (Log{"enter", "move 10,10", "leave", "enter", "move 10,10"}));
+}
+
+TEST_F(InputTest, ReleasePointIsTheManagerPointLessThePositionInTheParent)
+{
+    // Kept as layouts were made: for a nested widget the release point is not in its own frame,
+    // while press and drag points are.
+    mManager.HandleMouseMove(15, 315);
+    mManager.HandleMouseDown(15, 315, 1);
+    mManager.HandleMouseMove(20, 320);
+    mManager.HandleMouseUp(15, 315, 1);
+    EXPECT_EQ(Events("nested"),
+              (Log{"enter", "move 5,5", "down 5,5 b0 n1", "drag 10,10", "up 5,305 b0 n1", "move 5,5"}));
+    // For a top-level widget both frames agree.
+    mManager.HandleMouseDown(110, 110, -1);
+    mManager.HandleMouseUp(111, 112, -1);
+    const Log button = Events("button");
+    EXPECT_NE(std::find(button.begin(), button.end(), "up 11,12 b1 n1"), button.end());
+}
+
+TEST_F(InputTest, ApplicationHooksSeeButtonAndCountAndMayConsumeTheEvent)
+{
+    mButton.m_bTakesFocusOnClick = true;
+    mManager.SetFocus(&mOther);
+    mApp.mConsumeDown = true;
+    mManager.HandleMouseDown(110, 110, -2);
+    mManager.HandleMouseDown(110, 110, 3);
+    EXPECT_EQ(mApp.mHookCalls, (std::vector<std::string>{"down 110,110 b1 n2", "down 110,110 b2 n1"}));
+    EXPECT_EQ(mManager.m_pFocusWidget, &mOther);
+    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
+    EXPECT_EQ(mManager.m_iWidgetDownButtons, 0);
+    EXPECT_EQ(mManager.m_iAllDownButtons, 6);
+    for (const std::string& e : Events("button"))
+        EXPECT_EQ(e.find("down"), std::string::npos) << e;
+
+    // A consumed release leaves both masks as they were.
+    mApp.mConsumeDown = false;
+    mApp.mConsumeUp = true;
+    mManager.HandleMouseDown(110, 110, 1);
+    mManager.HandleMouseUp(110, 110, 1);
+    EXPECT_EQ(mManager.m_iWidgetDownButtons, 1);
+    EXPECT_EQ(mManager.m_iAllDownButtons, 7);
+    EXPECT_EQ(mManager.m_pPressedWidget, &mButton);
+    EXPECT_EQ(mApp.mHookCalls.back(), "up 110,110 b0 n1");
+}
+
+TEST_F(InputTest, PressTakesTheFocusOnlyForWidgetsThatTakeItOnClick)
+{
+    mButton.m_bTakesFocusOnClick = true;
+    mManager.HandleMouseDown(110, 110, 1);
+    mManager.HandleMouseUp(110, 110, 1);
+    EXPECT_EQ(mManager.m_pFocusWidget, &mButton);
+    mManager.HandleMouseDown(310, 110, 1);
+    mManager.HandleMouseUp(310, 110, 1);
+    EXPECT_EQ(mManager.m_pFocusWidget, &mButton);
+
+    // A widget outside the tree cannot take the focus: asking clears it.
+    LogWidget loose("loose", &mLog);
+    mManager.SetFocus(&loose);
+    EXPECT_EQ(mManager.m_pFocusWidget, nullptr);
+    EXPECT_EQ(Events("button"), (Log{"enter", "move 10,10", "focus", "down 10,10 b0 n1", "up 10,10 b0 n1",
+                                     "leave", "blur"}));
+    EXPECT_EQ(Events("loose"), Log{});
+}
+
+TEST_F(InputTest, SecondButtonGoesToTheWidgetHoldingTheMouseInItsOwnFrame)
+{
+    mManager.HandleMouseDown(110, 110, 1);
+    mManager.HandleMouseMove(310, 110);
+    mManager.HandleMouseDown(310, 110, -1);
+    EXPECT_EQ(Events("button").back(), "down 210,10 b1 n1");
+    EXPECT_EQ(mManager.m_iWidgetDownButtons, 3);
+    EXPECT_EQ(mManager.m_iLastButton, -1);
+
+    mManager.HandleMouseUp(310, 110, -1);
+    EXPECT_EQ(mManager.m_pPressedWidget, &mButton);
+    mManager.HandleMouseUp(310, 110, 1);
+    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
+    // Every press tracks the hover; the press itself stayed with the button.
+    EXPECT_EQ(Events("other"), (Log{"enter", "move 10,10"}));
+}
+
+TEST_F(InputTest, KeysGoToTheFocusAndControlTabOnlyToItsOwnWidget)
+{
+    mManager.SetFocus(&mButton);
+    mLog.clear();
+    mManager.HandleKeyDown(Vyrn::WIDGET_KEY_CONTROL);
+    mManager.HandleKeyChar('\t');              // no Control-Tab widget: nobody
+    mManager.m_pCtrlTabWidget = &mOther;
+    mManager.HandleKeyChar('\t');              // the Control-Tab widget only
+    mManager.HandleKeyUp(Vyrn::WIDGET_KEY_TAB); // not sent while Control is down
+    mManager.HandleKeyUp(Vyrn::WIDGET_KEY_CONTROL);
+    mManager.HandleKeyChar('\t');
+    mManager.HandleKeyChar('a');
+    mManager.HandleMouseWheel(-2);
+
+    EXPECT_EQ(Events("button"), (Log{"keydown 17", "keyup 17", "char 9", "char 97", "wheel -2"}));
+    EXPECT_EQ(Events("other"), (Log{"char 9"}));
+}
+
+TEST_F(InputTest, EveryInputEventRecordsTheFrameItCameIn)
+{
+    mManager.UpdateFrame();
+    mManager.UpdateFrame();
+    mManager.HandleKeyDown(65);
+    EXPECT_EQ(mManager.m_iLastInputUpdate, 2);
+    mManager.UpdateFrame();
+    mManager.HandleMouseMove(1, 1);
+    EXPECT_EQ(mManager.m_iLastInputUpdate, 3);
+}
+
+TEST_F(InputTest, LosingTheWindowFocusReleasesHeldKeysAndKeepsTheFocusWidget)
+{
+    mManager.SetFocus(&mButton);
+    for (int key : {65, Vyrn::WIDGET_KEY_CONTROL, Vyrn::WIDGET_KEY_TAB})
+        mManager.HandleKeyDown(key);
+    mManager.HandleMouseDown(110, 110, 1);
+    mLog.clear();
+
+    mManager.OnWindowFocusLost();
+    EXPECT_EQ(Events("button"), (Log{"keyup 17", "keyup 65", "blur"}));
+    EXPECT_EQ(mManager.m_pFocusWidget, &mButton);
+    EXPECT_FALSE(mManager.m_bWindowHasFocus);
+    EXPECT_EQ(mManager.m_iAllDownButtons, 0);
+    for (bool down : mManager.m_bKeyDown)
+        EXPECT_FALSE(down);
+
+    // Only once: a second loss finds the window already without focus.
+    mManager.OnWindowFocusLost();
+    EXPECT_EQ(Events("button").size(), 3u);
+
+    // Focus given while the window has none is told only when the window gets it back.
+    mManager.SetFocus(&mOther);
+    EXPECT_EQ(mManager.m_pFocusWidget, &mOther);
+    EXPECT_EQ(Events("other"), Log{});
+}
+
+TEST_F(InputTest, NoFocusMasksApplyToHitTestsWhileTheWindowHasNoFocus)
+{
+    mManager.m_NoFocusMasks = Vyrn::WidgetFlagsMod(0, Vyrn::WIDGETFLAGS_ALLOW_MOUSE);
+    EXPECT_EQ(mManager.GetEnabledWidgetAt(110, 110), &mButton);
+    mManager.OnWindowFocusLost();
+    EXPECT_EQ(mManager.GetEnabledWidgetAt(110, 110), nullptr);
+}
+
+TEST_F(InputTest, DisablingTheHoveredPressedWidgetDropsHoverAndPressAtOnce)
+{
+    mManager.SetFocus(&mButton);
+    mManager.HandleMouseMove(110, 110);
+    mManager.HandleMouseDown(110, 110, 1);
+    mLog.clear();
+
+    mButton.SetDisabled(true);
+    EXPECT_EQ(Events("button"), (Log{"leave", "up 10,10 b0 n1", "blur"}));
+    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
+    EXPECT_EQ(mManager.m_iWidgetDownButtons, 0);
+    EXPECT_FALSE(mButton.m_bIsDown);
+    EXPECT_FALSE(mButton.m_bIsOver);
+}
+
+TEST_F(InputTest, ModalLayerCutsTheWidgetsBelowItOffFromMouseAndFocus)
+{
+    LogWidget dialog("dialog", &mLog, 50, 50, 200, 200);
+    mManager.SetFocus(&mButton);
+    mManager.HandleMouseMove(110, 110);
+    mManager.HandleMouseDown(110, 110, 1);
+    mManager.AddChild(&dialog);
+    mLog.clear();
+
+    // Opening the dialog over a pressed widget ends the press at once.
+    mManager.PushModalLayer(&dialog, mManager.m_DialogModalMasks);
+    EXPECT_EQ(Events("button"), (Log{"up 10,10 b0 n1", "blur"}));
+    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
+    EXPECT_EQ(mManager.m_pFocusWidget, nullptr);
+    EXPECT_EQ(mManager.m_pBaseModalWidget, &dialog);
+
+    // Beneath the dialog nothing is hit, even where the dialog does not cover it.
+    mManager.HandleMouseUp(110, 110, 1);
+    mManager.HandleMouseMove(310, 110);
+    mManager.HandleMouseDown(310, 110, 1);
+    mManager.HandleMouseUp(310, 110, 1);
+    EXPECT_EQ(Events("other"), Log{});
+    EXPECT_EQ(mManager.GetEnabledWidgetAt(110, 110), &dialog);
+    mManager.HandleMouseDown(60, 60, 1);
+    mManager.HandleMouseUp(60, 60, 1);
+    EXPECT_EQ(Events("dialog"), (Log{"enter", "move 60,60", "leave", "enter", "move 10,10", "down 10,10 b0 n1",
+                                     "up 10,10 b0 n1"}));
+
+    // Closing it gives the focus back and lets the mouse through again.
+    mManager.PopModalLayer(&dialog);
+    EXPECT_EQ(mManager.m_pFocusWidget, &mButton);
+    EXPECT_EQ(Events("button").back(), "focus");
+    EXPECT_EQ(mManager.m_pBaseModalWidget, nullptr);
+    mManager.RemoveChild(&dialog);
+    EXPECT_EQ(mManager.GetEnabledWidgetAt(310, 110), &mOther);
+}
+
+TEST_F(InputTest, ClosingAModalLayerRestoresTheFocusOnlyWhenNobodyTookIt)
+{
+    struct Case {
+        bool takeFocusMeanwhile;
+        Vyrn::Widget* focusAfter;
+    };
+    LogWidget dialog("dialog", &mLog, 50, 50, 200, 200);
+    const Case cases[] = {{false, &mButton}, {true, &dialog}};
+    for (const Case& c : cases) {
+        mManager.AddChild(&dialog);
+        mManager.SetFocus(&mButton);
+        mManager.PushModalLayer(&dialog, mManager.m_DialogModalMasks);
+        if (c.takeFocusMeanwhile)
+            mManager.SetFocus(&dialog);
+        mManager.PopModalLayer(&dialog);
+        EXPECT_EQ(mManager.m_pFocusWidget, c.focusAfter);
+        EXPECT_TRUE(mManager.m_lstModalLayers.empty());
+        mManager.RemoveChild(&dialog);
+    }
+}
+
+TEST_F(InputTest, PoppingALayerThatIsNotTheNewestDoesNothing)
+{
+    LogWidget first("first", &mLog, 0, 0, 10, 10);
+    LogWidget second("second", &mLog, 0, 0, 10, 10);
+    mManager.AddChild(&first);
+    mManager.AddChild(&second);
+    mManager.PopModalLayer(&first); // no layers at all
+    mManager.PushModalLayer(&first, mManager.m_DialogModalMasks);
+    mManager.PushModalLayer(&second, mManager.m_DialogModalMasks);
+    mManager.PopModalLayer(&first);
+    EXPECT_EQ(mManager.m_lstModalLayers.size(), 2u);
+    EXPECT_EQ(mManager.m_pBaseModalWidget, &second);
+
+    mManager.PopModalLayer(&second);
+    EXPECT_EQ(mManager.m_pBaseModalWidget, &first);
+    EXPECT_EQ(mManager.m_BelowModalMasks, mManager.m_DialogModalMasks);
+    mManager.PopModalLayer(&first);
+    EXPECT_EQ(mManager.m_pBaseModalWidget, nullptr);
+    EXPECT_EQ(mManager.m_BelowModalMasks, Vyrn::WidgetFlagsMod());
+}
+
+TEST_F(InputTest, PoppingALayerWhoseBaseWasRemovedPopsTheLayerBelowItToo)
+{
+    LogWidget outerDialog("outerDialog", &mLog, 0, 0, 10, 10);
+    LogWidget innerDialog("innerDialog", &mLog, 0, 0, 10, 10);
+    LogWidget unrelated("unrelated", &mLog, 0, 0, 10, 10);
+    mManager.AddChild(&outerDialog);
+    mManager.AddChild(&innerDialog);
+    mManager.AddChild(&unrelated);
+    mManager.PushModalLayer(&unrelated, Vyrn::WidgetFlagsMod());
+    mManager.PushModalLayer(&outerDialog, mManager.m_DialogModalMasks);
+    mManager.PushModalLayer(&innerDialog, mManager.m_DialogModalMasks);
+    mManager.RemoveChild(&outerDialog);
+    ASSERT_EQ(mManager.m_lstModalLayers.back().mPrevBaseModalWidget, nullptr);
+
+    mManager.PopModalLayer(&innerDialog);
+    ASSERT_EQ(mManager.m_lstModalLayers.size(), 1u);
+    EXPECT_EQ(mManager.m_pBaseModalWidget, &unrelated);
+}
+
+TEST_F(InputTest, PressOutsideThePopupRemovesIt)
+{
+    LogWidget popup("popup", &mLog, 500, 400, 100, 100);
+    mManager.AddChild(&popup);
+    mManager.m_pPopupWidget = &popup;
+    mManager.HandleMouseDown(550, 450, 1);
+    mManager.HandleMouseUp(550, 450, 1);
+    EXPECT_TRUE(mManager.HasChild(&popup));
+
+    mManager.HandleMouseDown(110, 110, 1);
+    EXPECT_FALSE(mManager.HasChild(&popup));
+    EXPECT_EQ(mManager.m_pPopupWidget, nullptr);
+    EXPECT_EQ(Events("button").back(), "down 10,10 b0 n1");
+}
+
+TEST_F(InputTest, WidgetsLeavingTheTreeFromTheirOwnCallbacksGetNoFurtherEvents)
+{
+    // The button closes itself on press, the other widget on hover.
+    mButton.mOnDown = [this] { mManager.RemoveChild(&mButton); };
+    mManager.HandleMouseDown(110, 110, 1);
+    mManager.HandleMouseMove(120, 110);
+    mManager.HandleMouseUp(120, 110, 1);
+    EXPECT_EQ(Events("button"), (Log{"enter", "move 10,10", "down 10,10 b0 n1", "leave", "up 10,10 b0 n1"}));
+    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
+
+    struct SelfRemoving : LogWidget {
+        using LogWidget::LogWidget;
+        void OnMouseEnter() override
+        {
+            LogWidget::OnMouseEnter();
+            m_pManager->RemoveChild(this);
+        }
+    };
+    SelfRemoving vanishing("vanishing", &mLog, 500, 100, 50, 50);
+    mManager.AddChild(&vanishing);
+    mManager.HandleMouseMove(510, 110);
+    EXPECT_EQ(Events("vanishing"), (Log{"enter", "leave"}));
+    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
+}
+
+TEST_F(InputTest, MouseExitDropsTheHover)
+{
+    mManager.HandleMouseMove(110, 110);
+    mManager.m_bMouseInside = false;
+    mManager.HandleMouseExit();
+    EXPECT_EQ(Events("button").back(), "leave");
+    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
+    EXPECT_FALSE(mButton.m_bIsOver);
+}
+
+TEST_F(InputTest, TreeChangesReevaluateTheHover)
+{
+    mManager.HandleMouseMove(110, 110);
+    LogWidget cover("cover", &mLog, 0, 0, 800, 600);
+    mManager.AddChild(&cover);
+    EXPECT_EQ(mManager.m_pOverWidget, &cover);
+    cover.SetVisible(false);
+    EXPECT_EQ(mManager.m_pOverWidget, &mButton);
+    mButton.Move(0, 0);
+    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
+    EXPECT_EQ(Events("button"), (Log{"enter", "move 10,10", "leave", "enter", "move 10,10", "leave"}));
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+#pragma once
+// Widgets that write what happens to them into a shared log, a fake application and a drawing
+// destination that records blits, for the widget tree and manager tests.
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render/Font.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetAppServices.h"
+#include "widgets/WidgetManager.h"
+
+namespace widgettest {
+
+using Log = std::vector<std::string>;
+
+class LogWidget : public Vyrn::Widget {
+public:
+    LogWidget(std::string name, Log* log, float x = 0, float y = 0, int w = 0, int h = 0, int z = 0)
+        : mName(std::move(name)), mLog(log)
+    {
+        m_fX = x;
+        m_fY = y;
+        m_iWidth = w;
+        m_iHeight = h;
+        m_iZOrder = z;
+    }
+
+    void Add(const std::string& s) { mLog->push_back(mName + ":" + s); }
+
+    void Update() override
+    {
+        Vyrn::Widget::Update();
+        Add("update");
+        if (mOnUpdate)
+            mOnUpdate();
+    }
+    void UpdateFraction(float fraction) override
+    {
+        std::ostringstream s;
+        s << "fraction " << fraction;
+        Add(s.str());
+    }
+    void Draw(Vyrn::Graphics* g) override
+    {
+        std::ostringstream s;
+        s << "draw @" << g->mTransX << "," << g->mTransY << " clip " << g->mClipRect.mX << "," << g->mClipRect.mY
+          << "," << g->mClipRect.mWidth << "," << g->mClipRect.mHeight;
+        if (mLogDrawFlags)
+            s << " fast " << g->mFastStretch << " colour " << g->mColor.mRed;
+        Add(s.str());
+        if (mOnDraw)
+            mOnDraw(g);
+    }
+    void DrawOverlayAtPriority(Vyrn::Graphics* g, int priority) override
+    {
+        std::ostringstream s;
+        s << "overlay " << priority << " @" << g->mTransX << "," << g->mTransY;
+        Add(s.str());
+    }
+    void OnMouseEnter() override { Add("enter"); }
+    void OnMouseLeave() override { Add("leave"); }
+    void OnMouseMove(int x, int y) override { Add("move " + P(x, y)); }
+    void OnMouseDrag(int x, int y) override { Add("drag " + P(x, y)); }
+    void OnMouseButtonDown(int x, int y, int button, int count) override
+    {
+        Add("down " + P(x, y) + " b" + std::to_string(button) + " n" + std::to_string(count));
+        if (mOnDown)
+            mOnDown();
+    }
+    void OnMouseButtonUp(int x, int y, int button, int count) override
+    {
+        Add("up " + P(x, y) + " b" + std::to_string(button) + " n" + std::to_string(count));
+        if (mOnUp)
+            mOnUp();
+    }
+    void OnMouseWheel(int delta) override { Add("wheel " + std::to_string(delta)); }
+    void OnKeyDown(int key) override
+    {
+        Add("keydown " + std::to_string(key));
+        Vyrn::Widget::OnKeyDown(key);
+    }
+    void OnKeyUp(int key) override { Add("keyup " + std::to_string(key)); }
+    void OnKeyChar(char c) override { Add("char " + std::to_string(static_cast<int>(c))); }
+    void OnFocusGained() override
+    {
+        Vyrn::Widget::OnFocusGained();
+        Add("focus");
+    }
+    void OnFocusLost() override
+    {
+        Vyrn::Widget::OnFocusLost();
+        Add("blur");
+    }
+    bool AcceptsMouseAt(int x, int y) override { return mAcceptsMouse ? mAcceptsMouse(x, y) : true; }
+    std::string GetName() override { return mName; }
+
+    static std::string P(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+    std::string mName;
+    Log* mLog;
+    bool mLogDrawFlags = false;
+    std::function<void()> mOnUpdate;
+    std::function<void(Vyrn::Graphics*)> mOnDraw;
+    std::function<void()> mOnDown;
+    std::function<void()> mOnUp;
+    std::function<bool(int, int)> mAcceptsMouse;
+};
+
+class FakeApp : public Vyrn::WidgetAppServices {
+public:
+    void ApplyCursor() override { mAppliedKinds.push_back(m_iCursorKind); }
+    bool OnMouseDownHook(int x, int y, int button, int count) override
+    {
+        mHookCalls.push_back("down " + LogWidget::P(x, y) + " b" + std::to_string(button) + " n" +
+                             std::to_string(count));
+        return mConsumeDown;
+    }
+    bool OnMouseUpHook(int x, int y, int button, int count) override
+    {
+        mHookCalls.push_back("up " + LogWidget::P(x, y) + " b" + std::to_string(button) + " n" +
+                             std::to_string(count));
+        return mConsumeUp;
+    }
+    void OnMouseMoveHook(int x, int y) override { mHookCalls.push_back("move " + LogWidget::P(x, y)); }
+
+    bool mConsumeDown = false;
+    bool mConsumeUp = false;
+    std::vector<int> mAppliedKinds;
+    std::vector<std::string> mHookCalls;
+};
+
+// A destination that records the blits it receives.
+class BlitRecorder : public Vyrn::Image {
+public:
+    struct Blit {
+        int x, y;
+        Vyrn::Rect src;
+    };
+    BlitRecorder(int w, int h)
+    {
+        mWidth = w;
+        mHeight = h;
+    }
+    void Blt(Vyrn::Image* source, int32_t x, int32_t y, const Vyrn::Rect& srcRect, const Vyrn::Color& color,
+             Vyrn::DrawMode drawMode) override
+    {
+        (void)source;
+        (void)color;
+        (void)drawMode;
+        mBlits.push_back({x, y, srcRect});
+    }
+    std::vector<Blit> mBlits;
+};
+
+// Every character 8 pixels wide; ascent 10, height 14.
+class FixedFont : public Vyrn::Font {
+public:
+    FixedFont()
+    {
+        mAscent = 10;
+        mHeight = 14;
+    }
+    int32_t StringWidth(const std::string& text) override { return static_cast<int32_t>(text.size()) * 8; }
+    void DrawString(Vyrn::Graphics* g, int32_t x, int32_t y, const std::string& text, const Vyrn::Color& color,
+                    const Vyrn::Rect& clip) override
+    {
+        (void)g;
+        (void)clip;
+        mDrawn.push_back(text + " @" + LogWidget::P(x, y) + " r" + std::to_string(color.mRed));
+    }
+    Vyrn::Font* Duplicate() const override { return new FixedFont(*this); }
+    std::vector<std::string> mDrawn;
+};
+
+// The events of one widget, without its name prefix.
+inline std::vector<std::string> EventsOf(const Log& log, const std::string& name)
+{
+    std::vector<std::string> out;
+    const std::string prefix = name + ":";
+    for (const std::string& line : log)
+        if (line.rfind(prefix, 0) == 0)
+            out.push_back(line.substr(prefix.size()));
+    return out;
+}
+
+} // namespace widgettest

@@ -1,0 +1,7 @@
+#include "widgets/WidgetAppServices.h"
+
+namespace Vyrn {
+
+WidgetAppServices* gWidgetApp = nullptr;
+
+} // namespace Vyrn
