@@ -187,4 +187,30 @@ inline std::vector<std::string> EventsOf(const Log& log, const std::string& name
     return out;
 }
 
+// A destination that also records fills and lines (after the context's clipping), with their colour.
+class ShapeRecorder : public BlitRecorder {
+public:
+    struct Shape {
+        std::string kind; // "fill" or "line"
+        Vyrn::Rect rect;  // a line keeps its end points in x, y, width, height
+        Vyrn::Color color;
+    };
+    using BlitRecorder::BlitRecorder;
+    void FillRect(const Vyrn::Rect& rect, const Vyrn::Color& color, Vyrn::DrawMode drawMode) override
+    {
+        (void)drawMode;
+        mShapes.push_back({"fill", rect, color});
+    }
+    void DrawLine(double x1, double y1, double x2, double y2, const Vyrn::Color& color,
+                  Vyrn::DrawMode drawMode) override
+    {
+        (void)drawMode;
+        mShapes.push_back({"line",
+                           Vyrn::Rect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                                      static_cast<int>(y2)),
+                           color});
+    }
+    std::vector<Shape> mShapes;
+};
+
 } // namespace widgettest

@@ -1,0 +1,271 @@
+// The push button: listener calls for presses, clicks and hover, the hover fade, and which look and
+// label position it draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "render/Graphics.h"
+#include "tests/widgets/WidgetTestSupport.h"
+#include "widgets/Button.h"
+#include "widgets/WidgetManager.h"
+
+using namespace Vyrn;
+using widgettest::BlitRecorder;
+using widgettest::FakeApp;
+using widgettest::FixedFont;
+
+namespace {
+
+class RecordingButtonListener : public ButtonListener {
+public:
+    void OnButtonPressCount(int id, int count) override
+    {
+        mCalls.push_back("press " + std::to_string(id) + " n" + std::to_string(count));
+    }
+    void OnButtonRelease(int id) override { mCalls.push_back("release " + std::to_string(id)); }
+    void OnButtonDownTick(int id) override { mCalls.push_back("tick " + std::to_string(id)); }
+    void OnButtonMouseEnter(int id) override { mCalls.push_back("enter " + std::to_string(id)); }
+    void OnButtonMouseLeave(int id) override { mCalls.push_back("leave " + std::to_string(id)); }
+    void OnButtonMouseMove(int, int, int) override {}
+    std::vector<std::string> mCalls;
+};
+
+class ButtonTest : public ::testing::Test {
+protected:
+    ButtonTest() : mManager(&mApp), mButton(7, &mListener)
+    {
+        mManager.m_iWidth = 400;
+        mManager.m_iHeight = 300;
+        mButton.Resize(10, 10, 100, 30);
+        mManager.AddChild(&mButton);
+    }
+    ~ButtonTest() override { mManager.RemoveChild(&mButton); }
+
+    FakeApp mApp;
+    WidgetManager mManager;
+    RecordingButtonListener mListener;
+    ButtonWidget mButton;
+};
+
+TEST_F(ButtonTest, PressDraggedOffAndReleasedIsNoClick)
+{
+    mManager.HandleMouseMove(20, 20);
+    mManager.HandleMouseDown(20, 20, 1);
+    mManager.HandleMouseMove(300, 200);
+    mManager.HandleMouseUp(300, 200, 1);
+    EXPECT_EQ(mListener.mCalls, (std::vector<std::string>{"enter 7", "press 7 n1", "leave 7"}));
+}
+
+TEST_F(ButtonTest, EveryButtonPressesAndClicksWithItsCount)
+{
+    struct Case {
+        int clickCount;
+        const char* press;
+    } cases[] = {{1, "press 7 n1"}, {2, "press 7 n2"}, {-1, "press 7 n1"}, {3, "press 7 n1"}};
+    for (const Case& c : cases) {
+        mListener.mCalls.clear();
+        mManager.HandleMouseDown(20, 20, c.clickCount);
+        mManager.HandleMouseUp(20, 20, c.clickCount);
+        std::vector<std::string> expected{c.press, "release 7"};
+        // The first press also brings the hover.
+        std::erase(mListener.mCalls, "enter 7");
+        EXPECT_EQ(mListener.mCalls, expected) << "click count " << c.clickCount;
+    }
+}
+
+TEST_F(ButtonTest, ReleaseWhileTheWindowIsInTheBackgroundIsNoClick)
+{
+    mManager.HandleMouseDown(20, 20, 1);
+    mManager.m_bWindowHasFocus = false;
+    mManager.HandleMouseUp(20, 20, 1);
+    EXPECT_EQ(std::count(mListener.mCalls.begin(), mListener.mCalls.end(), "release 7"), 0);
+}
+
+TEST_F(ButtonTest, TicksEveryUpdateOnlyWhileHeldOverIt)
+{
+    mManager.HandleMouseDown(20, 20, 1);
+    mButton.Update();
+    mManager.HandleMouseMove(300, 200); // dragged off
+    mButton.Update();
+    const auto ticks = std::count(mListener.mCalls.begin(), mListener.mCalls.end(), "tick 7");
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(ButtonTest, HoverFadesInInTwoUpdatesAndOutInFourRedrawingEachStep)
+{
+    mButton.m_dHoverFadeOutStep = 0.25;
+    mButton.m_dHoverFadeInStep = 0.5;
+    mManager.HandleMouseMove(20, 20);
+    std::vector<double> strengths;
+    for (int i = 0; i < 2; ++i) {
+        mButton.m_bDirty = false;
+        mButton.Update();
+        EXPECT_TRUE(mButton.m_bDirty);
+        strengths.push_back(mButton.m_dHoverStrength);
+    }
+    EXPECT_EQ(strengths, (std::vector<double>{0.5, 1.0}));
+
+    mManager.HandleMouseMove(300, 200);
+    EXPECT_EQ(mButton.m_dHoverStrength, 1.0);
+    strengths.clear();
+    for (int i = 0; i < 4; ++i) {
+        mButton.m_bDirty = false;
+        mButton.Update();
+        EXPECT_TRUE(mButton.m_bDirty);
+        strengths.push_back(mButton.m_dHoverStrength);
+    }
+    EXPECT_EQ(strengths, (std::vector<double>{0.75, 0.5, 0.25, 0.0}));
+    mButton.m_bDirty = false;
+    mButton.Update();
+    EXPECT_FALSE(mButton.m_bDirty);
+}
+
+TEST_F(ButtonTest, LeavingStartsTheFadeOutFromFullWhenNoFadeInRan)
+{
+    mButton.m_dHoverFadeOutStep = 0.5;
+    mManager.HandleMouseMove(20, 20);
+    mButton.Update();
+    EXPECT_EQ(mButton.m_dHoverStrength, 0.0);
+    mManager.HandleMouseMove(300, 200);
+    EXPECT_EQ(mButton.m_dHoverStrength, 1.0);
+}
+
+TEST_F(ButtonTest, HoverRedrawsOnlyWhenTheLookCanChange)
+{
+    mButton.m_bDirty = false;
+    mManager.HandleMouseMove(20, 20);
+    EXPECT_FALSE(mButton.m_bDirty) << "label colours 0 and 1 are equal";
+    mManager.HandleMouseMove(300, 200);
+
+    mButton.SetColor(1, Color(255, 0, 0));
+    mButton.m_bDirty = false;
+    mManager.HandleMouseMove(20, 20);
+    EXPECT_TRUE(mButton.m_bDirty);
+}
+
+TEST(ButtonListenerDefaults, OwnerOverridingOnlyPressSeesEveryPress)
+{
+    struct PressOnly : ButtonListener {
+        void OnButtonPress(int id) override { mIds.push_back(id); }
+        std::vector<int> mIds;
+    } owner;
+    ButtonWidget button(3, &owner);
+    button.OnMouseButtonDown(1, 1, 0, 2);
+    button.OnMouseButtonDown(1, 1, 1, 1);
+    EXPECT_EQ(owner.mIds, (std::vector<int>{3, 3}));
+}
+
+TEST(ButtonDrawing, LabelIsPlacedByItsJustification)
+{
+    struct Case {
+        int align;
+        int x;
+    } cases[] = {{0, 38}, {1, 76}, {2, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        ButtonWidget button(1, nullptr);
+        button.Resize(0, 0, 100, 30);
+        button.m_strCaption = "abc";
+        FixedFont font;
+        button.SetFont(&font);
+        button.m_iCaptionAlign = c.align;
+        BlitRecorder target(200, 100);
+        Graphics g(&target);
+        button.Draw(&g);
+        auto* own = static_cast<FixedFont*>(button.m_pCaptionFont);
+        // Baseline (30 - 10 / 6 - 1 + 10) / 2 = 19; right-aligned text ends at 100.
+        ASSERT_EQ(own->mDrawn.size(), 1u);
+        EXPECT_EQ(own->mDrawn[0], "abc @" + std::to_string(c.x) + ",19 r0") << "align " << c.align;
+    }
+}
+
+TEST(ButtonDrawing, ColourLookShiftsThePressedLabelAndUsesTheHoverColour)
+{
+    ButtonWidget button(1, nullptr);
+    button.Resize(0, 0, 100, 30);
+    button.m_strCaption = "abc";
+    FixedFont font;
+    button.SetFont(&font);
+    button.SetColor(1, Color(200, 0, 0));
+    button.m_bIsDown = true;
+    button.m_bIsOver = true;
+    widgettest::ShapeRecorder target(200, 100);
+    Graphics g(&target);
+    button.Draw(&g);
+    auto* own = static_cast<FixedFont*>(button.m_pCaptionFont);
+    ASSERT_EQ(own->mDrawn.size(), 1u);
+    EXPECT_EQ(own->mDrawn[0], "abc @39,20 r200");
+    // Face, then the sunken bevel: dark edge along the top first.
+    ASSERT_GE(target.mShapes.size(), 2u);
+    EXPECT_EQ(target.mShapes[0].color, Color(212, 212, 212));
+    EXPECT_EQ(target.mShapes[1].rect, Rect(0, 0, 99, 1));
+    EXPECT_EQ(target.mShapes[1].color, Color(0, 0, 0));
+}
+
+TEST(ButtonDrawing, ImageLookPicksThePartOfTheState)
+{
+    struct Case {
+        const char* name;
+        bool over, down, disabled;
+        Rect part;
+        int x, y;
+    } cases[] = {
+        {"up", false, false, false, Rect(0, 0, 10, 10), 0, 0},
+        {"hover", true, false, false, Rect(10, 0, 10, 10), 0, 0},
+        {"down", true, true, false, Rect(20, 0, 10, 10), 0, 0},
+        {"disabled", false, false, true, Rect(30, 0, 10, 10), 0, 0},
+    };
+    for (const Case& c : cases) {
+        BlitRecorder sheet(40, 10);
+        ButtonWidget button(1, nullptr);
+        button.Resize(0, 0, 10, 10);
+        button.m_pImgUp = &sheet;
+        button.m_rcUpPart = Rect(0, 0, 10, 10);
+        button.m_rcHoverPart = Rect(10, 0, 10, 10);
+        button.m_rcPressedPart = Rect(20, 0, 10, 10);
+        button.m_rcDisabledPart = Rect(30, 0, 10, 10);
+        button.m_bIsOver = c.over;
+        button.m_bIsDown = c.down;
+        button.m_bDisabled = c.disabled;
+        BlitRecorder target(100, 100);
+        Graphics g(&target);
+        button.Draw(&g);
+        ASSERT_EQ(target.mBlits.size(), 1u) << c.name;
+        EXPECT_EQ(target.mBlits[0].src, c.part) << c.name;
+        EXPECT_EQ(target.mBlits[0].x, c.x) << c.name;
+    }
+}
+
+TEST(ButtonDrawing, PressedWithoutDownLookDrawsTheHoverLookOnePixelIn)
+{
+    BlitRecorder sheet(40, 10);
+    ButtonWidget button(1, nullptr);
+    button.Resize(0, 0, 10, 10);
+    button.m_pImgUp = &sheet;
+    button.m_rcUpPart = Rect(0, 0, 10, 10);
+    button.m_rcHoverPart = Rect(10, 0, 10, 10);
+    button.m_bIsOver = true;
+    button.m_bIsDown = true;
+    BlitRecorder target(100, 100);
+    Graphics g(&target);
+    button.Draw(&g);
+    ASSERT_EQ(target.mBlits.size(), 1u);
+    EXPECT_EQ(target.mBlits[0].x, 1);
+    EXPECT_EQ(target.mBlits[0].y, 1);
+    EXPECT_EQ(target.mBlits[0].src, Rect(10, 0, 10, 10));
+}
+
+TEST(ButtonDrawing, SkipDrawDrawsNothing)
+{
+    ButtonWidget button(1, nullptr);
+    button.Resize(0, 0, 10, 10);
+    button.m_bSkipDraw = true;
+    widgettest::ShapeRecorder target(100, 100);
+    Graphics g(&target);
+    button.Draw(&g);
+    EXPECT_TRUE(target.mShapes.empty());
+    EXPECT_EQ(button.m_pCaptionFont, nullptr);
+}
+
+} // namespace

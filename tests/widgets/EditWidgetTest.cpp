@@ -1,0 +1,369 @@
+// The edit field: typing, selection, undo, the clipboard keys, limits, masking and word selection.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Clipboard.h"
+#include "render/Graphics.h"
+#include "tests/widgets/WidgetTestSupport.h"
+#include "widgets/EditWidget.h"
+#include "widgets/WidgetAppServices.h"
+#include "widgets/WidgetManager.h"
+
+using namespace Vyrn;
+using widgettest::FakeApp;
+using widgettest::FixedFont;
+
+namespace {
+
+constexpr int kLeft = 37;
+constexpr int kRight = 39;
+constexpr int kBackspace = 8;
+constexpr int kReturn = 13;
+
+class RecordingEditListener : public EditListener {
+public:
+    void OnEditText(int id, const std::string& text) override
+    {
+        mCalls.push_back("enter " + std::to_string(id) + " " + text);
+    }
+    bool AllowEditKey(int id, int key) override
+    {
+        (void)id;
+        mKeysAsked.push_back(key);
+        return true;
+    }
+    bool AllowEditText(int id, const std::string& text) override
+    {
+        (void)id;
+        return mMaxAllowed < 0 || static_cast<int>(text.size()) < mMaxAllowed;
+    }
+    std::vector<std::string> mCalls;
+    std::vector<int> mKeysAsked;
+    int mMaxAllowed = -1;
+};
+
+class EditWidgetTest : public ::testing::Test {
+protected:
+    EditWidgetTest() : mManager(&mApp), mEdit(&mListener)
+    {
+        mManager.m_iWidth = 400;
+        mManager.m_iHeight = 300;
+        FixedFont font;
+        mEdit.SetFont(&font, nullptr);
+        mEdit.Resize(0, 0, 200, 20);
+        mManager.AddChild(&mEdit);
+        mManager.SetFocus(&mEdit);
+    }
+    ~EditWidgetTest() override { mManager.RemoveChild(&mEdit); }
+
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            mManager.HandleKeyChar(c);
+    }
+    void Key(int key, bool shift = false, bool control = false)
+    {
+        if (shift)
+            mManager.HandleKeyDown(WIDGET_KEY_SHIFT);
+        if (control)
+            mManager.HandleKeyDown(WIDGET_KEY_CONTROL);
+        mManager.HandleKeyDown(key);
+        mManager.HandleKeyUp(key);
+        if (control)
+            mManager.HandleKeyUp(WIDGET_KEY_CONTROL);
+        if (shift)
+            mManager.HandleKeyUp(WIDGET_KEY_SHIFT);
+    }
+    // Centre of character i of a centred field: the text starts at (200 - width - 8) / 2.
+    int CharX(int i) const { return (200 - static_cast<int>(mEdit.m_strText.size()) * 8 - 8) / 2 + 8 * i + 4; }
+
+    FakeApp mApp;
+    WidgetManager mManager;
+    RecordingEditListener mListener;
+    EditWidget mEdit;
+};
+
+TEST_F(EditWidgetTest, UndoOfATypedRunEmptiesTheFieldAndASecondUndoRedoes)
+{
+    Type("abc");
+    EXPECT_EQ(mEdit.m_strText, "abc");
+    Type("\x1a");
+    EXPECT_EQ(mEdit.m_strText, "");
+    Type("\x1a");
+    EXPECT_EQ(mEdit.m_strText, "abc");
+    EXPECT_EQ(mEdit.m_iCursorPos, 3);
+}
+
+TEST_F(EditWidgetTest, MovingTheCursorStartsANewUndoStep)
+{
+    Type("ab");
+    Key(kLeft);
+    Type("c");
+    EXPECT_EQ(mEdit.m_strText, "acb");
+    Type("\x1a");
+    EXPECT_EQ(mEdit.m_strText, "ab");
+}
+
+TEST_F(EditWidgetTest, BackspacesAtAdjacentPositionsFormOneUndoStep)
+{
+    mEdit.SetText("hello", true);
+    Key(kRight); // drop the selection SetText made
+    Key(kBackspace);
+    Key(kBackspace);
+    EXPECT_EQ(mEdit.m_strText, "hel");
+    Type("\x1a");
+    EXPECT_EQ(mEdit.m_strText, "hello");
+}
+
+TEST_F(EditWidgetTest, PasteTakesOnlyTheFirstLine)
+{
+    plat::SetClipboardText("first\r\nsecond");
+    Type("\x16");
+    EXPECT_EQ(mEdit.m_strText, "first");
+    EXPECT_EQ(mEdit.m_iCursorPos, 5);
+}
+
+TEST_F(EditWidgetTest, PasteReplacesTheSelection)
+{
+    mEdit.SetText("old text", true); // all selected
+    plat::SetClipboardText("new");
+    Type("\x16");
+    EXPECT_EQ(mEdit.m_strText, "new");
+    EXPECT_EQ(mEdit.m_iSelectionAnchor, -1);
+}
+
+TEST_F(EditWidgetTest, EmptyOrUnusableClipboardChangesNothing)
+{
+    for (const char* clip : {"", "\n", "\x01\x02"}) {
+        mEdit.SetText("keep", true);
+        plat::SetClipboardText(clip);
+        Type("\x16");
+        EXPECT_EQ(mEdit.m_strText, "keep");
+        EXPECT_EQ(mEdit.m_iSelectionAnchor, 0) << "the selection stays";
+    }
+}
+
+TEST_F(EditWidgetTest, HugeClipboardIsCutBeforeItIsMeasured)
+{
+    plat::SetClipboardText(std::string(200000, 'a'));
+    Type("\x16");
+    EXPECT_LE(mEdit.m_strText.size(), 4096u);
+    EXPECT_FALSE(mEdit.m_strText.empty());
+
+    mEdit.SetText("xy", true);
+    Key(kRight);
+    mEdit.m_iMaxChars = 5;
+    Key(36); // Home
+    Type("\x16");
+    EXPECT_EQ(mEdit.m_strText, "aaaaa");
+}
+
+TEST_F(EditWidgetTest, CopyAndCutPutTheSelectionOnTheClipboard)
+{
+    mEdit.SetText("secret", true);
+    Type("\x03");
+    EXPECT_EQ(plat::GetClipboardText(), "secret");
+    EXPECT_EQ(mEdit.m_strText, "secret");
+    EXPECT_EQ(mEdit.m_iSelectionAnchor, 0) << "copy keeps the selection";
+
+    Type("\x18");
+    EXPECT_EQ(mEdit.m_strText, "");
+    Type("\x1a");
+    EXPECT_EQ(mEdit.m_strText, "secret");
+}
+
+TEST_F(EditWidgetTest, MaskedFieldShowsAndCopiesStars)
+{
+    mEdit.m_cMaskChar = '*';
+    mEdit.SetText("abc", true);
+    EXPECT_EQ(mEdit.GetDisplayText(), "***");
+    Type("\x03");
+    EXPECT_EQ(plat::GetClipboardText(), "***");
+}
+
+TEST_F(EditWidgetTest, CharacterLimitCutsTheTwelfthCharacter)
+{
+    mEdit.m_iMaxChars = 11;
+    Type("abcdefghijkl");
+    EXPECT_EQ(mEdit.m_strText, "abcdefghijk");
+}
+
+TEST_F(EditWidgetTest, RefusedTextIsRestoredExactly)
+{
+    mListener.mMaxAllowed = 11;
+    Type("abcdefghijkl");
+    EXPECT_EQ(mEdit.m_strText, "abcdefghij");
+    EXPECT_EQ(mEdit.m_iCursorPos, 10);
+    EXPECT_EQ(mEdit.m_iSelectionAnchor, -1);
+}
+
+TEST_F(EditWidgetTest, PixelLimitsOfTheFieldAndOfAnExtraFont)
+{
+    mEdit.m_iMaxPixelWidth = 40; // five characters of 8 pixels
+    Type("abcdefg");
+    EXPECT_EQ(mEdit.m_strText, "abcde");
+
+    // An extra font without a limit of its own, on a field without one, limits nothing.
+    FixedFont font;
+    mEdit.SetFont(&font, &font);
+    mEdit.m_iMaxPixelWidth = -1;
+    Type("fg");
+    EXPECT_EQ(mEdit.m_strText, "abcdefg");
+}
+
+TEST_F(EditWidgetTest, WordMovesWithControl)
+{
+    struct Case {
+        const char* text;
+        int from;
+        int key;
+        int to;
+    } cases[] = {
+        {"abc def", 0, kRight, 4}, {"abc def", 4, kRight, 7}, {"abc def", 7, kLeft, 4},
+        {"abc def", 4, kLeft, 0},  {"a  b", 1, kRight, 3},
+    };
+    for (const Case& c : cases) {
+        mEdit.SetText(c.text, true);
+        mEdit.m_iSelectionAnchor = -1;
+        mEdit.m_iCursorPos = c.from;
+        Key(c.key, false, true);
+        EXPECT_EQ(mEdit.m_iCursorPos, c.to) << c.text << " from " << c.from << " key " << c.key;
+    }
+}
+
+TEST_F(EditWidgetTest, ShiftSelectsAndAPlainMoveCollapsesToTheSelectionEnd)
+{
+    mEdit.SetText("abcdef", true);
+    mEdit.m_iSelectionAnchor = -1;
+    mEdit.m_iCursorPos = 0;
+    Key(kRight, true);
+    Key(kRight, true);
+    EXPECT_EQ(mEdit.m_iSelectionAnchor, 0);
+    EXPECT_EQ(mEdit.m_iCursorPos, 2);
+    Key(kRight);
+    EXPECT_EQ(mEdit.m_iCursorPos, 2);
+    EXPECT_EQ(mEdit.m_iSelectionAnchor, -1);
+
+    Key(kRight, true);
+    Key(kLeft);
+    EXPECT_EQ(mEdit.m_iCursorPos, 2) << "Left collapses to the left end";
+}
+
+TEST_F(EditWidgetTest, TypedCharacterReplacesTheSelection)
+{
+    mEdit.SetText("abc", true);
+    Type("x");
+    EXPECT_EQ(mEdit.m_strText, "x");
+    Type("\x1a");
+    EXPECT_EQ(mEdit.m_strText, "abc");
+}
+
+TEST_F(EditWidgetTest, ControlCharactersAreNotTyped)
+{
+    Type("a\tb\x1b");
+    EXPECT_EQ(mEdit.m_strText, "ab");
+}
+
+TEST_F(EditWidgetTest, HighCharactersFollowTheApplicationSwitch)
+{
+    Type("\xe9");
+    EXPECT_EQ(mEdit.m_strText, "\xe9");
+
+    FakeApp app;
+    app.m_bAllowHighCharacters = false;
+    gWidgetApp = &app;
+    Type("\xe8");
+    gWidgetApp = nullptr;
+    EXPECT_EQ(mEdit.m_strText, "\xe9");
+}
+
+TEST_F(EditWidgetTest, ReturnReportsTheTextAndLettersAreLeftToTheirCharacters)
+{
+    Type("hi");
+    Key(kReturn);
+    Key('A');
+    EXPECT_EQ(mListener.mCalls, (std::vector<std::string>{"enter 1 hi"}));
+    EXPECT_EQ(mListener.mKeysAsked, (std::vector<int>{kReturn}));
+}
+
+TEST_F(EditWidgetTest, DoubleClickSelectsTheWordAndTheReleaseKeepsIt)
+{
+    mEdit.SetText("hello world", true);
+    const int x = CharX(1);
+    mManager.HandleMouseMove(x, 10);
+    mManager.HandleMouseDown(x, 10, 1);
+    mManager.HandleMouseUp(x, 10, 1);
+    EXPECT_EQ(mEdit.m_iSelectionAnchor, -1);
+    mManager.HandleMouseDown(x, 10, 2);
+    EXPECT_EQ(mEdit.m_iSelectionAnchor, 0);
+    EXPECT_EQ(mEdit.m_iCursorPos, 5);
+    mManager.HandleMouseUp(x, 10, 2);
+    EXPECT_EQ(mEdit.m_iSelectionAnchor, 0);
+    EXPECT_EQ(mEdit.m_iCursorPos, 5);
+}
+
+TEST_F(EditWidgetTest, DraggingSelectsFromThePressPoint)
+{
+    mEdit.SetText("hello world", true);
+    mManager.HandleMouseMove(CharX(0), 10);
+    mManager.HandleMouseDown(CharX(0), 10, 1);
+    mManager.HandleMouseMove(CharX(3), 10);
+    mManager.HandleMouseUp(CharX(3), 10, 1);
+    EXPECT_EQ(mEdit.m_iSelectionAnchor, 0);
+    EXPECT_EQ(mEdit.m_iCursorPos, 3) << "the middle of a character still counts for the gap before it";
+    EXPECT_EQ(mApp.mAppliedKinds.front(), WIDGET_HOVER_CURSOR_KIND);
+}
+
+TEST_F(EditWidgetTest, HalfTransparentBackgroundRedrawsWhatLiesBehindOnEachBlink)
+{
+    widgettest::Log log;
+    widgettest::LogWidget below("below", &log, 0, 0, 200, 20, -1);
+    mManager.AddChild(&below);
+    mManager.MoveChildToBack(&below);
+    for (int alpha : {255, 128}) {
+        mEdit.SetColor(0, Color(255, 255, 255, alpha));
+        mEdit.m_iBlinkCounter = 0;
+        for (int i = 0; i < mEdit.m_iBlinkPeriod; ++i)
+            mEdit.Update();
+        below.m_bDirty = false;
+        mEdit.m_bDirty = false;
+        mEdit.Update(); // the blink
+        EXPECT_TRUE(mEdit.m_bDirty);
+        EXPECT_EQ(below.m_bDirty, alpha != 255) << "alpha " << alpha;
+    }
+    mManager.RemoveChild(&below);
+}
+
+TEST_F(EditWidgetTest, DrawsCentredTextAndTheSelectionInItsColours)
+{
+    mEdit.SetText("abc", true);
+    widgettest::ShapeRecorder target(400, 100);
+    Graphics g(&target);
+    mEdit.Draw(&g);
+    auto* font = static_cast<FixedFont*>(mEdit.m_pTextFont);
+    // Origin (200 - 24 - 8) / 2 = 84, baseline (20 - 14) / 2 + 10 = 13; once plain, once selected.
+    EXPECT_EQ(font->mDrawn, (std::vector<std::string>{"abc @84,13 r0", "abc @84,13 r255"}));
+    bool highlight = false;
+    for (const auto& s : target.mShapes)
+        highlight |= s.kind == "fill" && s.rect == Rect(84, 3, 24, 14);
+    EXPECT_TRUE(highlight);
+}
+
+TEST(EditWidgetScrolling, CursorPastTheRightEdgeScrollsAndAHugeCharacterDoesNotHang)
+{
+    EditWidget edit(nullptr);
+    FixedFont font;
+    edit.SetFont(&font, nullptr);
+    edit.Resize(0, 0, 40, 20); // 32 pixels of text: four characters
+    edit.SetText("abcdefghij", false);
+    EXPECT_GT(edit.m_iFirstVisibleChar, 0);
+    EXPECT_LT((edit.m_iCursorPos - edit.m_iFirstVisibleChar) * 8, 32);
+
+    edit.Resize(0, 0, 9, 20); // narrower than one character
+    edit.SetText("abc", false);
+    EXPECT_EQ(edit.m_iFirstVisibleChar, 2);
+}
+
+} // namespace

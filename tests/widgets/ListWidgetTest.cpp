@@ -1,0 +1,259 @@
+// The text list: rows shared by linked columns, hover and selection, sorting and drawing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/Graphics.h"
+#include "tests/widgets/WidgetTestSupport.h"
+#include "widgets/ListWidget.h"
+#include "widgets/ScrollbarWidget.h"
+#include "widgets/WidgetManager.h"
+
+using namespace Vyrn;
+using widgettest::FakeApp;
+using widgettest::FixedFont;
+
+namespace {
+
+class RecordingListListener : public ListListener {
+public:
+    void OnListClicked(int id, int line, int count) override
+    {
+        mCalls.push_back("click " + std::to_string(id) + " " + std::to_string(line) + " n" + std::to_string(count));
+    }
+    void OnListClosed(int id) override { mCalls.push_back("closed " + std::to_string(id)); }
+    void OnListHoverChanged(int id, int oldLine, int newLine) override
+    {
+        mCalls.push_back("hover " + std::to_string(id) + " " + std::to_string(oldLine) + ">" +
+                         std::to_string(newLine));
+    }
+    std::vector<std::string> mCalls;
+};
+
+std::vector<std::string> Lines(ListWidget& list)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetLineCount(); ++i)
+        out.push_back(list.GetLine(i));
+    return out;
+}
+
+// Two linked columns in a manager, 14-pixel rows.
+class ListWidgetTest : public ::testing::Test {
+protected:
+    ListWidgetTest() : mManager(&mApp)
+    {
+        mManager.m_iWidth = 400;
+        mManager.m_iHeight = 300;
+        mList.m_pLineFont = &mFont;
+        mColumn.m_pLineFont = &mFont;
+        mList.m_pNextColumn = &mColumn;
+        mColumn.m_pPrevColumn = &mList;
+        mList.m_iListId = 1;
+        mColumn.m_iListId = 2;
+        mList.Resize(0, 0, 100, 100);
+        mColumn.Resize(100, 0, 100, 100);
+        mManager.AddChild(&mList);
+        mManager.AddChild(&mColumn);
+    }
+    ~ListWidgetTest() override
+    {
+        mManager.RemoveChild(&mList);
+        mManager.RemoveChild(&mColumn);
+    }
+
+    FakeApp mApp;
+    WidgetManager mManager;
+    FixedFont mFont;
+    ListWidget mList;
+    ListWidget mColumn;
+};
+
+TEST_F(ListWidgetTest, SortedAddInsertsInOrderAndAnEmptyCellInEveryColumn)
+{
+    mList.AddLine("B", false);
+    mList.AddLine("D", false);
+    EXPECT_EQ(mList.AddLine("C", true), 1);
+    EXPECT_EQ(Lines(mList), (std::vector<std::string>{"B", "C", "D"}));
+    EXPECT_EQ(Lines(mColumn), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(mColumn.m_vLineColors.size(), 3u);
+    EXPECT_EQ(mList.AddLine("E", true), 3);
+}
+
+TEST_F(ListWidgetTest, RemovingGoesThroughTheChain)
+{
+    for (const char* s : {"a", "b", "c"})
+        mList.AddLine(s, false);
+    mColumn.SetLine(1, "B2");
+    mColumn.RemoveLine(0);
+    EXPECT_EQ(Lines(mList), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(Lines(mColumn), (std::vector<std::string>{"B2", ""}));
+    mList.RemoveLine(-1);
+    EXPECT_EQ(mList.GetLineCount(), 2);
+    mList.SetSelect(1);
+    mColumn.RemoveAll();
+    EXPECT_EQ(mList.GetLineCount(), 0);
+    EXPECT_EQ(mList.m_iSelectedLine, -1);
+}
+
+TEST_F(ListWidgetTest, HoverFollowsTheRowsAndClearsOnceBelowTheLast)
+{
+    RecordingListListener listener;
+    mList.m_pListOwner = &listener;
+    for (const char* s : {"a", "b", "c"})
+        mList.AddLine(s, false);
+    mManager.HandleMouseMove(10, 4 + 14 + 2);
+    EXPECT_EQ(mList.m_iHoverLine, 1);
+    EXPECT_EQ(mColumn.m_iHoverLine, 1);
+    mManager.HandleMouseMove(10, 90);
+    mManager.HandleMouseMove(10, 95);
+    EXPECT_EQ(mList.m_iHoverLine, -1);
+    EXPECT_EQ(listener.mCalls, (std::vector<std::string>{"hover 1 -1>1", "hover 1 1>-1"}));
+    EXPECT_EQ(mApp.mAppliedKinds.back(), WIDGET_HOVER_CURSOR_KIND);
+    mList.m_pListOwner = nullptr;
+}
+
+TEST_F(ListWidgetTest, ClickSelectsWithoutListenerAndOnlyReportsWithOne)
+{
+    for (const char* s : {"a", "b", "c"})
+        mList.AddLine(s, false);
+    mManager.HandleMouseMove(10, 4 + 28 + 2);
+    mManager.HandleMouseDown(10, 4 + 28 + 2, 1);
+    mManager.HandleMouseUp(10, 4 + 28 + 2, 1);
+    EXPECT_EQ(mList.m_iSelectedLine, 2);
+    EXPECT_EQ(mColumn.m_iSelectedLine, 2);
+
+    RecordingListListener listener;
+    mList.m_pListOwner = &listener;
+    mManager.HandleMouseMove(10, 4 + 2);
+    mManager.HandleMouseDown(10, 4 + 2, 2);
+    EXPECT_EQ(mList.m_iSelectedLine, 2);
+    EXPECT_EQ(listener.mCalls.back(), "click 1 0 n2");
+    mManager.HandleMouseUp(10, 4 + 2, 2);
+    mList.m_pListOwner = nullptr;
+}
+
+TEST_F(ListWidgetTest, UnknownTextHasNoIndexAndItsColourChangesNothing)
+{
+    mList.AddLine("a", false);
+    EXPECT_EQ(mList.GetLineIndex("zz"), -1);
+    mList.SetLineColorByText("zz", Color(1, 2, 3));
+    EXPECT_EQ(mList.m_vLineColors[0], Color(0, 0, 0));
+    mList.SetLineColorByText("a", Color(1, 2, 3));
+    EXPECT_EQ(mColumn.m_vLineColors[0], Color(1, 2, 3));
+}
+
+TEST_F(ListWidgetTest, SortsNumbersPaddedAndCarriesTheOtherColumns)
+{
+    mList.m_iSortPadWidth = 3;
+    for (const char* s : {"12", "7", "100"})
+        mList.AddLine(s, false);
+    for (int i = 0; i < 3; ++i)
+        mColumn.SetLine(i, "row" + std::to_string(i));
+    mList.SortLines(true);
+    EXPECT_EQ(Lines(mList), (std::vector<std::string>{"7", "12", "100"}));
+    EXPECT_EQ(Lines(mColumn), (std::vector<std::string>{"row1", "row0", "row2"}));
+    mList.SortLines(false);
+    EXPECT_EQ(Lines(mList), (std::vector<std::string>{"100", "12", "7"}));
+}
+
+TEST_F(ListWidgetTest, SortKeysJoinTheColumnsAndEqualKeysKeepTheirOrder)
+{
+    for (const char* s : {"x", "x", "a"})
+        mList.AddLine(s, false);
+    mColumn.SetLine(0, "2");
+    mColumn.SetLine(1, "1");
+    mColumn.SetLine(2, "9");
+    EXPECT_EQ(mList.GetSortKey(0), "x2");
+    mList.m_bSortNextColumnFirst = true;
+    EXPECT_EQ(mList.GetSortKey(0), "2x");
+    mList.SortLines(true);
+    EXPECT_EQ(Lines(mColumn), (std::vector<std::string>{"1", "2", "9"}));
+
+    mList.m_bSortNextColumnFirst = false;
+    mColumn.SetLine(0, "");
+    mColumn.SetLine(1, "");
+    mList.SortLines(true); // "a", then the two "x" in their current order
+    EXPECT_EQ(Lines(mList), (std::vector<std::string>{"a", "x", "x"}));
+}
+
+TEST_F(ListWidgetTest, FixedLineHeightCentresTheTextInItsRow)
+{
+    mList.m_iLineHeight = 20;
+    for (const char* s : {"a", "b"})
+        mList.AddLine(s, false);
+    widgettest::ShapeRecorder target(400, 300);
+    Graphics g(&target);
+    mFont.mDrawn.clear();
+    mList.Draw(&g);
+    // Rows at 4 and 24, text (20 - 14) / 2 = 3 lower, baseline at ascent 10.
+    EXPECT_EQ(mFont.mDrawn, (std::vector<std::string>{"a @4,17 r0", "b @4,37 r0"}));
+}
+
+TEST_F(ListWidgetTest, DrawsTheSelectedAndHoveredLinesInTheirColours)
+{
+    for (const char* s : {"a", "b", "c"})
+        mList.AddLine(s, false);
+    mList.m_iLineAlign = 2;
+    mList.m_iSelectedLine = 0;
+    mList.m_iHoverLine = 1;
+    widgettest::ShapeRecorder target(400, 300);
+    Graphics g(&target);
+    mFont.mDrawn.clear();
+    mList.Draw(&g);
+    EXPECT_EQ(mFont.mDrawn, (std::vector<std::string>{"a @88,14 r255", "b @88,28 r0", "c @88,42 r0"}));
+    bool bar = false;
+    for (const auto& s : target.mShapes)
+        bar |= s.rect == Rect(0, 4, 100, 14) && s.color == Color(0, 0, 128);
+    EXPECT_TRUE(bar);
+}
+
+TEST_F(ListWidgetTest, WheelMovesTheScrollBarFiveLinesAndEveryColumnFollows)
+{
+    ScrollbarWidget bar(9, &mList);
+    mList.m_pScrollBar = &bar;
+    for (int i = 0; i < 30; ++i)
+        mList.AddLine("line", false);
+    mList.Resize(0, 0, 100, 100); // (100 - 8) / 14 = 6 lines a page
+    EXPECT_EQ(mList.m_dPageLines, 6.0);
+    mList.OnMouseWheel(-1);
+    EXPECT_EQ(bar.GetValue(), 5.0);
+    EXPECT_EQ(mList.m_dScrollPos, 5.0);
+    EXPECT_EQ(mColumn.m_dScrollPos, 5.0);
+    mList.OnMouseWheel(2);
+    EXPECT_EQ(mList.m_dScrollPos, 0.0);
+}
+
+TEST_F(ListWidgetTest, RemovalFromTheScreenTellsTheListener)
+{
+    RecordingListListener listener;
+    mList.m_pListOwner = &listener;
+    mManager.RemoveChild(&mList);
+    EXPECT_EQ(listener.mCalls, (std::vector<std::string>{"closed 1"}));
+    mList.m_pListOwner = nullptr;
+}
+
+TEST(ListWidgetAlone, ZeroLineHeightDoesNotDivideByZero)
+{
+    ListWidget list;
+    list.m_iLineHeight = 0;
+    list.AddLine("a", false);
+    list.Resize(0, 0, 100, 100);
+    list.OnMouseMove(5, 50);
+    EXPECT_EQ(list.m_iHoverLine, -1);
+    EXPECT_EQ(list.GetOptimalHeight(), 1 + 8);
+}
+
+TEST(ListWidgetAlone, OptimalSizeFromTheWidestLine)
+{
+    ListWidget list;
+    FixedFont font;
+    list.m_pLineFont = &font;
+    list.AddLine("ab", false);
+    list.AddLine("abcd", false);
+    EXPECT_EQ(list.GetOptimalWidth(), 32 + 16);
+    EXPECT_EQ(list.GetOptimalHeight(), 2 * 14 + 8);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "widgets/Checkbox.h"
+
+#include "render/Graphics.h"
+#include "render/Image.h"
+
+namespace Vyrn {
+
+Checkbox::Checkbox(CheckboxListener* listener) : m_pOwner(listener) { m_bShowHandCursor = true; }
+
+void Checkbox::SetChecked(bool ticked, bool notify)
+{
+    m_bTicked = ticked;
+    if (notify && m_pOwner)
+        m_pOwner->OnCheckboxChanged(m_iBoxId, ticked);
+    SetDirty();
+}
+
+bool Checkbox::IsChecked() { return m_bTicked; }
+
+void Checkbox::OnMouseButtonDown(int x, int y, int button, int clickCount)
+{
+    (void)x;
+    (void)y;
+    (void)button;
+    (void)clickCount;
+    m_bTicked = !m_bTicked;
+    if (m_pOwner)
+        m_pOwner->OnCheckboxChanged(m_iBoxId, m_bTicked);
+    SetDirty();
+}
+
+void Checkbox::Draw(Graphics* g)
+{
+    const int w = m_iWidth;
+    const int h = m_iHeight;
+    if (m_rcOnPart.mWidth == 0 && m_pImgOff && m_pImgOn) {
+        g->DrawImage(m_bTicked ? m_pImgOn : m_pImgOff, 0, 0);
+    } else if (m_rcOnPart.mWidth != 0 && m_pImgOff) {
+        g->DrawImageSubrect(m_pImgOff, 0, 0, m_bTicked ? m_rcOnPart : m_rcOffPart);
+    } else if (!m_pImgOff && !m_pImgOn) {
+        g->mColor = m_clrFrame;
+        g->FillRect(0, 0, w, h);
+        g->mColor = m_clrInside;
+        g->FillRect(1, 1, w - 2, h - 2);
+        if (m_bTicked) {
+            g->mColor = m_clrCross;
+            g->DrawLine(1, 1, w - 2, h - 2);
+            g->DrawLine(w - 1, 1, 1, h - 2);
+        }
+    }
+}
+
+} // namespace Vyrn

@@ -1,0 +1,81 @@
+#include "widgets/DialogButton.h"
+
+#include "render/Font.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
+#include "render/SysFont.h"
+
+namespace Vyrn {
+
+namespace {
+
+constexpr int kDialogButtonColors[6][3] = {
+    {255, 255, 255}, {255, 255, 255}, {0, 0, 0}, {255, 255, 255}, {132, 132, 132}, {212, 212, 212},
+};
+
+} // namespace
+
+DialogButton::DialogButton(int id, ButtonListener* listener) : ButtonWidget(id, listener)
+{
+    m_bShowHandCursor = true;
+    SetColorsRgb(kDialogButtonColors, 6);
+}
+
+void DialogButton::Draw(Graphics* g)
+{
+    if (!m_pFrameImage) {
+        ButtonWidget::Draw(g);
+        return;
+    }
+    if (!m_pCaptionFont)
+        m_pCaptionFont = new SysFont(nullptr, "Arial Unicode MS", 12, 1);
+
+    const bool down = IsShownPressed();
+    const Rect whole(0, 0, m_iWidth, m_iHeight);
+    const float shiftX = static_cast<float>(m_iPressedShiftX);
+    const float shiftY = static_cast<float>(m_iPressedShiftY);
+
+    if (m_rcUpPart.mWidth == 0) {
+        if (down) {
+            g->mTransX += shiftX;
+            g->mTransY += shiftY;
+        }
+        g->DrawImageNineGrid(whole, m_pFrameImage);
+    } else {
+        if (m_bDisabled && m_rcDisabledPart.mWidth > 0 && m_rcDisabledPart.mHeight > 0) {
+            g->DrawImageNineGridSubrect(whole, m_rcDisabledPart, m_pFrameImage);
+        } else if (down) {
+            g->DrawImageNineGridSubrect(whole, m_rcPressedPart, m_pFrameImage);
+        } else if (m_dHoverStrength > 0.0) {
+            if (m_dHoverStrength < 1.0)
+                g->DrawImageNineGridSubrect(whole, m_rcUpPart, m_pFrameImage);
+            g->mColorizeImages = true;
+            g->mColor = Color(255, 255, 255, static_cast<int32_t>(m_dHoverStrength * 255));
+            g->DrawImageNineGridSubrect(whole, m_rcHoverPart, m_pFrameImage);
+            g->mColorizeImages = false;
+        } else if (m_bIsOver) {
+            g->DrawImageNineGridSubrect(whole, m_rcHoverPart, m_pFrameImage);
+        } else {
+            g->DrawImageNineGridSubrect(whole, m_rcUpPart, m_pFrameImage);
+        }
+        if (down) {
+            g->mTransX += shiftX;
+            g->mTransY += shiftY;
+        }
+    }
+
+    if (m_pCaptionFont) {
+        Font* font = m_pCaptionFont;
+        const int ascent = font->GetAscent();
+        const int x = (m_iWidth - font->StringWidth(m_strCaption)) / 2 + m_iCaptionShiftX;
+        const int y = (m_iHeight - ascent / 6 - font->GetAscentPadding() - 1 + ascent) / 2 + m_iCaptionShiftY;
+        font->DrawString(g, x, y, m_strCaption, GetColor(m_bIsOver ? 1 : 0), g->mClipRect);
+    }
+
+    if (down) {
+        g->mTransX -= shiftX;
+        g->mTransY -= shiftY;
+    }
+}
+
+} // namespace Vyrn
