@@ -1,5 +1,7 @@
 #include "core/VyrnUtil.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
@@ -177,30 +179,13 @@ std::u16string NarrowToWide(const std::string& text)
 
 std::string ToNarrowString(const std::u16string& text)
 {
-    // wchar_t is 32 bits here: join surrogate pairs before the C library sees the text. A lone
-    // surrogate is passed on as it is and the conversion refuses it.
-    std::wstring wide;
-    wide.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char32_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            const char32_t low = text[++i];
-            wide.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
-        } else {
-            wide.push_back(static_cast<wchar_t>(unit));
-        }
-    }
-
-    // Measured first, then converted into a buffer of exactly that size.
-    const size_t needed = std::wcstombs(nullptr, wide.c_str(), 0);
-    if (needed == static_cast<size_t>(-1))
+    // The run-time conversion the game relied on worked in the user's ANSI code page (the game sets
+    // its character-type locale from the user's language); a character that page lacks makes the
+    // whole conversion fail, as the run-time's did.
+    bool unmapped = false;
+    std::string out = plat::WideToMultiByte(plat::CP_ACP, text, '?', &unmapped);
+    if (unmapped)
         return std::string();
-    std::string out(needed, '\0');
-    const size_t written = std::wcstombs(out.data(), wide.c_str(), needed + 1);
-    if (written == static_cast<size_t>(-1))
-        return std::string();
-    out.resize(written);
     return out;
 }
 

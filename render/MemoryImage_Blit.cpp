@@ -49,7 +49,7 @@ void BlendTranslucentRun(uint32_t* dst, const uint32_t* src, int32_t count)
         std::memcpy(&db, dst + j, 8);
         const Channels8 s = __builtin_convertvector(sb, Channels8);
         const Channels8 d = __builtin_convertvector(db, Channels8);
-        const Channels8 a = __builtin_shuffle(s, Channels8{3, 3, 3, 3, 7, 7, 7, 7});
+        const Channels8 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
         const Channels8 k = 256 - a;
         const Channels8 dk = d * k, sa = s * a;
         const Channels8 joint = (dk + sa) >> 8;

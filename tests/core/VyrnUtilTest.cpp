@@ -236,19 +236,25 @@ TEST(WideTexts, BytesWidenOneToOne)
     EXPECT_EQ(NarrowToWide(bytes), wide);
 }
 
-TEST(WideTexts, NarrowingFollowsTheCurrentLocale)
+TEST(WideTexts, NarrowingGoesThroughTheAnsiCodePageAndRefusesWhatItLacks)
 {
-    EXPECT_EQ(WideToNarrow(u"hello"), "hello");
-    EXPECT_EQ(ToNarrowString(u""), "");
-
-    // In a UTF-8 locale, characters beyond ASCII (and surrogate pairs) come out as UTF-8.
-    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
-    if (std::setlocale(LC_CTYPE, "C.UTF-8")) {
-        EXPECT_EQ(WideToNarrow(u"Stra\u00dfe"), "Stra\xC3\x9F" "e");
-        EXPECT_EQ(WideToNarrow(u"\U0001F600"), "\xF0\x9F\x98\x80");
-        EXPECT_EQ(WideToNarrow(std::u16string(1, char16_t(0xD800))), ""); // a lone surrogate: refused
-    }
-    std::setlocale(LC_CTYPE, previous.c_str());
+    struct Case {
+        const char* what;
+        std::u16string wide;
+        std::string narrow;
+    } cases[] = {
+        {"plain", u"hello", "hello"},
+        {"empty", u"", ""},
+        {"latin letters", u"Stra\u00dfe", "Stra\xDF" "e"},
+        {"euro sign", u"\u20AC5", "\x80" "5"},
+        {"outside the page", u"a\u4E2D", ""},
+        {"surrogate pair", u"\U0001F600", ""},
+        {"lone surrogate", std::u16string(1, char16_t(0xD800)), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WideToNarrow(c.wide), c.narrow) << c.what;
+    // Bytes widened and narrowed again come back unchanged where the page maps them.
+    EXPECT_EQ(ToNarrowString(ToWideString("A\xE9\xFF")), "A\xE9\xFF");
 }
 
 class FolderTest : public ::testing::Test {

@@ -1,0 +1,81 @@
+#pragma once
+// The framework's own small XML reader (the resource lists): hands out one element at a time (start
+// tag with attributes, end tag, text, processing instruction or comment) and keeps the path of open
+// elements and the line number for messages. It accepts a practical subset of XML: text comes back
+// with its white space folded to single spaces, attribute values may go unquoted, single quotes mean
+// nothing, and "<a/>" gives a start and an end element.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct XmlElement {
+    enum Type : int32_t {
+        TYPE_NONE = 0,
+        TYPE_START = 1,
+        TYPE_END = 2,
+        TYPE_TEXT = 3,
+        TYPE_INSTRUCTION = 4,
+        TYPE_COMMENT = 5,
+    };
+
+    int32_t mType = TYPE_NONE;
+    // The "/"-separated names of the start tags open when the element began (an end tag's includes
+    // the element it closes).
+    std::string mSection;
+    // Tag name, text, instruction name, or "!--" for a comment.
+    std::string mValue;
+    // The text of an instruction after its name, or of a comment.
+    std::string mInstruction;
+    std::map<std::string, std::string> mAttributes;
+};
+
+class XmlReader {
+public:
+    XmlReader() = default;
+    XmlReader(const XmlReader&) = delete;
+    XmlReader& operator=(const XmlReader&) = delete;
+
+    // Reads a whole data file through the file layer; false when it does not open. The file is UTF-8
+    // (a byte-order mark is skipped) or UTF-16 with its byte-order mark.
+    bool OpenFile(const std::string& path);
+    // Reads from bytes in memory, encoded as a file would be; the name is used in messages.
+    void OpenBuffer(const std::string& bytes, const std::string& fileName = std::string());
+
+    // The next element; false at the clean end of the input or on an error (then HasFailed and the
+    // error text say which).
+    bool NextElement(XmlElement& element);
+    // Inserts the attribute; when the name is there already its value is replaced and the result is
+    // false.
+    bool AddAttribute(XmlElement& element, const std::string& name, const std::string& value);
+
+    std::string GetFileName() const { return mFileName; }
+    const std::string& GetErrorText() const { return mErrorText; }
+    int32_t GetCurrentLineNum() const { return mLineNum; }
+    bool HasFailed() const { return mHasFailed; }
+    // Comments are read and skipped unless asked for.
+    void SetReturnComments(bool on) { mReturnComments = on; }
+
+    std::string mFileName;
+    std::string mErrorText;
+    int32_t mLineNum = 0;
+    bool mHasFailed = false;
+    bool mReturnComments = false;
+    // Read before the source, the most recently pushed first.
+    std::vector<char16_t> mPutBack;
+    std::string mSection;
+
+private:
+    // The read routine: the next 16-bit character of the source; false at its end and for a
+    // character that cannot be decoded (which sets mUndecodable).
+    bool ReadChar(char16_t& c);
+    bool Error(const std::string& text);
+
+    std::string mBytes;
+    size_t mPosition = 0;
+    bool mHasSource = false;
+    enum class Encoding { Utf8, Utf16LE, Utf16BE } mEncoding = Encoding::Utf8;
+    // The low half of a character beyond U+FFFF, read next.
+    char16_t mPendingLowSurrogate = 0;
+    bool mUndecodable = false;
+};
