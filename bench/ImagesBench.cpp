@@ -1,13 +1,16 @@
 // Memory image drawing against SDL2's surface blitters and pixman's composites, on the same work in the
 // same binary, into a 1024 x 768 32-bit destination: opaque blit, alpha blits (sprite-like and random
 // alpha), additive and colourised blits, 2x stretches (nearest and filtered) and a 30-degree rotation.
-// Ends with a table of our time over each peer's (below 1 means we are faster).
+// Ends with a table of our time over each peer's (below 1 means we are faster). The machine's load
+// moves the times about: run with --benchmark_repetitions=N (the table then uses medians) and
+// --benchmark_enable_random_interleaving=true so that ours and the peers' runs see the same load.
 #include "render/MemoryImage.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -215,17 +218,38 @@ void Pixman(benchmark::State& state, Work work)
     pixman_image_unref(dest);
 }
 
-// Keeps each run's time per iteration, for the table of ratios at the end.
+// Keeps each run's time per iteration, for the table of ratios at the end. With repetitions the table
+// uses the medians: those google-benchmark computes, or (when it reports no aggregates) the median
+// of the repetitions seen.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> times;
+    std::map<std::string, std::vector<double>> repetitions;
+    std::map<std::string, double> medians;
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration)
+                repetitions[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+            else if (run.aggregate_name == "median")
+                medians[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> Times() const
+    {
+        std::map<std::string, double> times = medians;
+        for (auto [name, values] : repetitions) {
+            if (times.count(name) || values.empty())
+                continue;
+            std::sort(values.begin(), values.end());
+            const size_t n = values.size();
+            times[name] = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        }
+        return times;
     }
 };
 
@@ -269,7 +293,7 @@ int main(int argc, char** argv)
     Register();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter.times);
+    PrintRatios(reporter.Times());
     benchmark::Shutdown();
     return 0;
 }

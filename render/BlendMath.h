@@ -53,6 +53,13 @@ inline uint32_t SourceOverSplitBlue(uint32_t d, uint32_t s)
     return ((entry >> 8) << 24) | (r << 16) | (g << 8) | b;
 }
 
+// t / 255 without a division, exact for 0 <= t <= 255 * 255 (every sum stays below 65536, so the
+// same steps work in 16-bit vector lanes).
+constexpr uint32_t DivideBy255(uint32_t t)
+{
+    return (t + 1 + (t >> 8)) >> 8;
+}
+
 inline uint32_t Red(uint32_t p) { return (p >> 16) & 0xFF; }
 inline uint32_t Green(uint32_t p) { return (p >> 8) & 0xFF; }
 inline uint32_t Blue(uint32_t p) { return p & 0xFF; }

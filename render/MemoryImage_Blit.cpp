@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "render/BlendMath.h"
 #include "render/MemoryImage.h"
 #include "render/MemoryImageInternal.h"
@@ -28,21 +32,60 @@ void MemoryImage::Blt(Image* source, int32_t x, int32_t y, const Rect& srcRect, 
 
 namespace {
 
-int AlphaClassOf(uint32_t a)
+// Opaque copies in blits at least this large bypass the cache: the destination is not read, and a
+// picture this big would push everything else out of it anyway. Only long runs start doing so: short
+// ones sit between blended pixels that are read again soon.
+constexpr size_t kStreamingCopyBytes = size_t{2} << 20;
+constexpr int32_t kStreamingRunPixels = 128;
+// How far ahead a streaming copy asks for its source.
+constexpr int32_t kStreamAheadPixels = 128;
+
+#if defined(__SSE2__)
+// Four translucent source pixels over four opaque destination pixels, each with its own alpha a:
+// red and green (d (256 - a) + s a) / 256, blue d (256 - a) / 256 + s a / 256, alpha 255. Every sum
+// stays below 65536, so the work fits 16-bit lanes; blue's two truncations are the same as clearing
+// the low byte of both products before adding them.
+inline __m128i BlendOntoOpaque4(__m128i s, __m128i d)
 {
-    return a == 0 ? 0 : (a == 255 ? 1 : 2);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set_epi16(0, -1, -1, static_cast<int16_t>(0xFF00), 0, -1, -1,
+                                       static_cast<int16_t>(0xFF00));
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+    const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+    const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, 0xFF), 0xFF);
+    const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, 0xFF), 0xFF);
+    const __m128i lo = _mm_add_epi16(_mm_and_si128(_mm_mullo_epi16(dLo, _mm_sub_epi16(k256, aLo)), keep),
+                                     _mm_and_si128(_mm_mullo_epi16(sLo, aLo), keep));
+    const __m128i hi = _mm_add_epi16(_mm_and_si128(_mm_mullo_epi16(dHi, _mm_sub_epi16(k256, aHi)), keep),
+                                     _mm_and_si128(_mm_mullo_epi16(sHi, aHi), keep));
+    const __m128i out = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+    return _mm_or_si128(out, _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
 }
+#endif
 
-// Two pixels as eight 16-bit channels (blue, green, red, alpha, blue, ...).
-typedef uint8_t Bytes8 __attribute__((vector_size(8)));
-typedef uint16_t Channels8 __attribute__((vector_size(16)));
-
-// Blends translucent source pixels onto opaque ones with each pixel's own alpha a:
-// red and green (d (256 - a) + s a) / 256, blue d (256 - a) / 256 + s a / 256, alpha 255.
-// Every sum stays below 65536, so two pixels go through one set of 16-bit lanes.
+// Blends translucent source pixels onto opaque ones with each pixel's own alpha (see above).
 void BlendTranslucentRun(uint32_t* dst, const uint32_t* src, int32_t count)
 {
     int32_t j = 0;
+#if defined(__SSE2__)
+    for (; j + 8 <= count; j += 8) {
+        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
+        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j + 4));
+        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j));
+        const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), BlendOntoOpaque4(s0, d0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j + 4), BlendOntoOpaque4(s1, d1));
+    }
+    for (; j + 4 <= count; j += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), BlendOntoOpaque4(s, d));
+    }
+#else
+    // Two pixels as eight 16-bit channels (blue, green, red, alpha, blue, ...).
+    typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+    typedef uint16_t Channels8 __attribute__((vector_size(16)));
     for (; j + 2 <= count; j += 2) {
         Bytes8 sb, db;
         std::memcpy(&sb, src + j, 8);
@@ -59,6 +102,7 @@ void BlendTranslucentRun(uint32_t* dst, const uint32_t* src, int32_t count)
         const Bytes8 ob = __builtin_convertvector(out, Bytes8);
         std::memcpy(dst + j, &ob, 8);
     }
+#endif
     for (; j < count; ++j) {
         const uint32_t s = src[j];
         const uint32_t d = dst[j];
@@ -71,21 +115,98 @@ void BlendTranslucentRun(uint32_t* dst, const uint32_t* src, int32_t count)
     }
 }
 
+#if defined(__SSE2__)
+// Copies fewer than 16 pixels without a variable-length copy (which the compiler would inline as a
+// string instruction, slow to start).
+inline void CopyFew(uint32_t* dst, const uint32_t* src, int32_t count)
+{
+    int32_t j = 0;
+    for (; j + 4 <= count; j += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j)));
+    if (count & 2) {
+        std::memcpy(dst + j, src + j, 2 * sizeof(uint32_t));
+        j += 2;
+    }
+    if (count & 1)
+        dst[j] = src[j];
+}
+#endif
+
+// Copies an opaque run. With `stream` every pixel is written around the cache (the caller fences once
+// the blit is done), so that a line split between two runs is still gathered into one write.
+void CopyRun(uint32_t* dst, const uint32_t* src, int32_t count, bool stream)
+{
+#if defined(__SSE2__)
+    int32_t j = 0;
+    if (stream) {
+        // Pixels are 4-byte aligned: at most three single pixels reach 16-byte alignment.
+        for (; j < count && (reinterpret_cast<uintptr_t>(dst + j) & 15) != 0; ++j)
+            _mm_stream_si32(reinterpret_cast<int*>(dst + j), static_cast<int>(src[j]));
+        for (; j + 16 <= count; j += 16) {
+            // Rows start on new pages, where the hardware stops fetching ahead.
+            if (j + kStreamAheadPixels < count)
+                _mm_prefetch(reinterpret_cast<const char*>(src + j + kStreamAheadPixels), _MM_HINT_T0);
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j + 4));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j + 8));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j + 12));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + j), a);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + j + 4), b);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + j + 8), c);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + j + 12), d);
+        }
+        for (; j + 4 <= count; j += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + j),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j)));
+        for (; j < count; ++j)
+            _mm_stream_si32(reinterpret_cast<int*>(dst + j), static_cast<int>(src[j]));
+        return;
+    }
+    for (; j + 16 <= count; j += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j + 4));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j + 8));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j + 4), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j + 8), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j + 12), d);
+    }
+    CopyFew(dst + j, src + j, count - j);
+#else
+    (void)stream;
+    std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(uint32_t));
+#endif
+}
+
 // Opaque destination, uncoloured: whole runs are copied or skipped, translucent runs blended onto
-// the opaque pixels.
-void BlitRuns(uint32_t* dst, const uint32_t* src, const uint8_t* runs, int32_t width)
+// the opaque pixels. A run longer than the 255 a byte holds goes on in the next byte as a run of the
+// same kind, which gets the same treatment, so every byte is taken as a run of its own.
+// `nextRuns` (the next row's run bytes, or null) is fetched ahead: run bytes are read too sparsely for
+// the hardware to do it, and each row's first read would otherwise wait on memory.
+void BlitRuns(uint32_t* dst, const uint32_t* src, const uint8_t* runs, const uint8_t* nextRuns, int32_t width,
+              bool stream)
 {
     int32_t i = 0;
+    bool streaming = false;
     while (i < width) {
-        int32_t n = std::min<int32_t>(std::max<int32_t>(runs[i], 1), width - i);
+#if defined(__SSE2__)
+        if (nextRuns)
+            _mm_prefetch(reinterpret_cast<const char*>(nextRuns + i), _MM_HINT_T0);
+#else
+        (void)nextRuns;
+#endif
+        const int32_t n = std::min<int32_t>(std::max<int32_t>(runs[i], 1), width - i);
         const uint32_t a = src[i] >> 24;
-        // A run longer than the 255 a byte holds goes on in the next byte: take it in one piece.
-        while (n % 255 == 0 && i + n < width && AlphaClassOf(src[i + n] >> 24) == AlphaClassOf(a))
-            n += std::min<int32_t>(std::max<int32_t>(runs[i + n], 1), width - i - n);
-        if (a == 255)
-            std::memcpy(dst + i, src + i, static_cast<size_t>(n) * sizeof(uint32_t));
-        else if (a != 0)
-            BlendTranslucentRun(dst + i, src + i, n);
+        if (a == 255) {
+            // A long run starts streaming; the runs of a longer stretch that follow it go on doing so.
+            streaming = stream && (streaming || n >= kStreamingRunPixels);
+            CopyRun(dst + i, src + i, n, streaming);
+        } else {
+            streaming = false;
+            if (a != 0)
+                BlendTranslucentRun(dst + i, src + i, n);
+        }
         i += n;
     }
 }
@@ -136,6 +257,61 @@ void BlitTinted(uint32_t* dst, const uint32_t* src, int32_t width, const Color& 
     }
 }
 
+// Additive rows. Uncoloured: each channel adds the source channel, scaled by the source alpha
+// (c a / 256) when the source has translucent pixels; the destination alpha stays.
+void AddRowWhite(uint32_t* d, const uint32_t* s, int32_t width, bool translucent)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    if (!translucent) {
+        for (; i + 4 <= width; i += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(q, _mm_and_si128(p, colour)));
+        }
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 4 <= width; i += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
+            const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xFF), 0xFF);
+            const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(hi, 0xFF), 0xFF);
+            const __m128i t = _mm_packus_epi16(_mm_srli_epi16(_mm_mullo_epi16(lo, aLo), 8),
+                                               _mm_srli_epi16(_mm_mullo_epi16(hi, aHi), 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(q, _mm_and_si128(t, colour)));
+        }
+    }
+#endif
+    for (; i < width; ++i) {
+        const uint32_t p = s[i];
+        const uint32_t a = p >> 24;
+        uint32_t tR = Red(p), tG = Green(p), tB = Blue(p);
+        if (translucent)
+            tR = tR * a >> 8, tG = tG * a >> 8, tB = tB * a >> 8;
+        const uint32_t q = d[i];
+        d[i] = (q & 0xFF000000u) | AddClamp(Red(q), tR) << 16 | AddClamp(Green(q), tG) << 8 | AddClamp(Blue(q), tB);
+    }
+}
+
+// Additive rows with a colour: channel factors k already scaled by the colour alpha.
+void AddRowTinted(uint32_t* d, const uint32_t* s, int32_t width, bool translucent, uint32_t kR, uint32_t kG,
+                  uint32_t kB)
+{
+    for (int32_t i = 0; i < width; ++i) {
+        const uint32_t p = s[i];
+        const uint32_t a = p >> 24;
+        uint32_t tR, tG, tB;
+        if (!translucent)
+            tR = Red(p) * kR >> 8, tG = Green(p) * kG >> 8, tB = Blue(p) * kB >> 8;
+        else
+            tR = Red(p) * kR * a >> 16, tG = Green(p) * kG * a >> 16, tB = (Blue(p) * kB >> 8) * a >> 8;
+        const uint32_t q = d[i];
+        d[i] = (q & 0xFF000000u) | AddClamp(Red(q), tR) << 16 | AddClamp(Green(q), tG) << 8 | AddClamp(Blue(q), tB);
+    }
+}
+
 } // namespace
 
 void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, int32_t y, const Rect& srcRect,
@@ -150,29 +326,54 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
     const bool white = color == gColorWhite;
     const bool useRuns = white && !dest->mHasTrans && !dest->mHasAlpha;
     const uint8_t* runs = useRuns ? source->GetAlphaRunData() : nullptr;
+    // Fetching the run bytes has just brought the source's alpha flags up to date: when they say every
+    // pixel is opaque, each row is opaque runs only and is copied whole.
+    const bool allOpaque =
+        useRuns && !source->mForcedMode && !source->mBitsChanged && !source->mHasTrans && !source->mHasAlpha;
 
     SourcePixels pixels;
     Internal::ReadSourceRect(source, src, pixels);
     uint32_t* bits = dest->GetBits();
     const size_t dstStride = static_cast<size_t>(dest->mWidth);
     const bool grey = color.mRed == color.mGreen && color.mGreen == color.mBlue;
+    const bool stream = useRuns && static_cast<size_t>(src.mWidth) * static_cast<size_t>(src.mHeight) *
+                                           sizeof(uint32_t) >= kStreamingCopyBytes;
 
-    for (int32_t row = 0; row < src.mHeight; ++row) {
-        uint32_t* d = bits + static_cast<size_t>(y + row) * dstStride + static_cast<size_t>(x);
-        const uint32_t* s = pixels.origin + static_cast<size_t>(row) * pixels.stride;
-        if (useRuns) {
-            const uint8_t* r = runs + static_cast<size_t>(src.mY + row) * static_cast<size_t>(source->mWidth) +
-                               static_cast<size_t>(src.mX);
-            BlitRuns(d, s, r, src.mWidth);
-        } else if (white) {
-            BlitSourceOver(d, s, src.mWidth);
-        } else if (grey) {
-            BlitGreyTinted(d, s, src.mWidth, static_cast<uint32_t>(color.mRed) & 0xFF,
-                           static_cast<uint32_t>(color.mAlpha) & 0xFF);
-        } else {
-            BlitTinted(d, s, src.mWidth, color);
+    if (allOpaque && pixels.stride == static_cast<size_t>(src.mWidth) && dstStride == pixels.stride) {
+        // Whole rows of an opaque source into whole rows of the destination: one block, so that the
+        // copy runs on without a break at each row.
+        const size_t total = static_cast<size_t>(src.mWidth) * static_cast<size_t>(src.mHeight);
+        uint32_t* d = bits + static_cast<size_t>(y) * dstStride;
+        for (size_t done = 0; done < total;) {
+            const int32_t n = static_cast<int32_t>(std::min<size_t>(total - done, size_t{1} << 24));
+            CopyRun(d + done, pixels.origin + done, n, stream);
+            done += static_cast<size_t>(n);
+        }
+    } else {
+        for (int32_t row = 0; row < src.mHeight; ++row) {
+            uint32_t* d = bits + static_cast<size_t>(y + row) * dstStride + static_cast<size_t>(x);
+            const uint32_t* s = pixels.origin + static_cast<size_t>(row) * pixels.stride;
+            if (allOpaque) {
+                CopyRun(d, s, src.mWidth, stream);
+            } else if (useRuns) {
+                const uint8_t* r = runs + static_cast<size_t>(src.mY + row) * static_cast<size_t>(source->mWidth) +
+                                   static_cast<size_t>(src.mX);
+                const uint8_t* next = row + 1 < src.mHeight ? r + source->mWidth : nullptr;
+                BlitRuns(d, s, r, next, src.mWidth, stream);
+            } else if (white) {
+                BlitSourceOver(d, s, src.mWidth);
+            } else if (grey) {
+                BlitGreyTinted(d, s, src.mWidth, static_cast<uint32_t>(color.mRed) & 0xFF,
+                               static_cast<uint32_t>(color.mAlpha) & 0xFF);
+            } else {
+                BlitTinted(d, s, src.mWidth, color);
+            }
         }
     }
+#if defined(__SSE2__)
+    if (stream)
+        _mm_sfence();
+#endif
     dest->BitsChanged();
     // The run path onto an opaque picture writes only opaque pixels: its alpha flags still hold, so
     // the next blit need not scan it again.
@@ -204,22 +405,10 @@ void MemoryImage::AdditiveBlt(MemoryImage* dest, MemoryImage* source, int32_t x,
     for (int32_t row = 0; row < src.mHeight; ++row) {
         uint32_t* d = bits + static_cast<size_t>(y + row) * dstStride + static_cast<size_t>(x);
         const uint32_t* s = pixels.origin + static_cast<size_t>(row) * pixels.stride;
-        for (int32_t i = 0; i < src.mWidth; ++i) {
-            const uint32_t p = s[i];
-            const uint32_t a = p >> 24;
-            uint32_t tR, tG, tB;
-            if (white && !translucent) {
-                tR = Red(p), tG = Green(p), tB = Blue(p);
-            } else if (white) {
-                tR = Red(p) * a >> 8, tG = Green(p) * a >> 8, tB = Blue(p) * a >> 8;
-            } else if (!translucent) {
-                tR = Red(p) * kR >> 8, tG = Green(p) * kG >> 8, tB = Blue(p) * kB >> 8;
-            } else {
-                tR = Red(p) * kR * a >> 16, tG = Green(p) * kG * a >> 16, tB = (Blue(p) * kB >> 8) * a >> 8;
-            }
-            const uint32_t q = d[i];
-            d[i] = (q & 0xFF000000u) | AddClamp(Red(q), tR) << 16 | AddClamp(Green(q), tG) << 8 | AddClamp(Blue(q), tB);
-        }
+        if (white)
+            AddRowWhite(d, s, src.mWidth, translucent);
+        else
+            AddRowTinted(d, s, src.mWidth, translucent, kR, kG, kB);
     }
     dest->BitsChanged();
 }

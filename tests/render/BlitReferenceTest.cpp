@@ -1,0 +1,420 @@
+// The unscaled blits and the filtered stretch against plain per-pixel models of their integer
+// arithmetic, on random pictures: sizes, placements, clips and alpha mixes chosen so that every
+// vectorised loop, its leftover pixels and its shortcuts (whole groups transparent, opaque
+// destinations, long opaque runs) are reached.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "render/BlendMath.h"
+#include "render/MemoryImage.h"
+
+using namespace Vyrn;
+
+namespace {
+
+enum class Alphas { Opaque, Transparent, Random, Sprite, Extremes };
+
+uint32_t RandomPixel(std::mt19937& rng, Alphas kind)
+{
+    uint32_t a = 255;
+    switch (kind) {
+    case Alphas::Opaque: a = 255; break;
+    case Alphas::Transparent: a = 0; break;
+    case Alphas::Random: a = rng() & 255; break;
+    case Alphas::Sprite: {
+        const uint32_t r = rng() % 10;
+        a = r < 4 ? 0 : (r < 8 ? 255 : rng() & 255);
+        break;
+    }
+    case Alphas::Extremes: {
+        const uint32_t choices[] = {0, 1, 2, 127, 128, 253, 254, 255};
+        a = choices[rng() % 8];
+        break;
+    }
+    }
+    return a << 24 | (rng() & 0xFFFFFF);
+}
+
+// Rows of one alpha kind, so that runs of all lengths (and longer than a run byte holds) occur.
+std::vector<uint32_t> RandomPicture(std::mt19937& rng, int w, int h, Alphas kind)
+{
+    std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (kind != Alphas::Sprite) {
+        for (uint32_t& p : px)
+            p = RandomPixel(rng, kind);
+        return px;
+    }
+    // Sprite-like: stretches of transparent, opaque and translucent pixels of random lengths.
+    size_t i = 0;
+    while (i < px.size()) {
+        const size_t n = std::min<size_t>(px.size() - i, 1 + rng() % (rng() % 4 == 0 ? 600 : 40));
+        const uint32_t kindOfRun = rng() % 3;
+        for (size_t k = 0; k < n; ++k, ++i) {
+            const uint32_t a = kindOfRun == 0 ? 0 : (kindOfRun == 1 ? 255 : 1 + rng() % 254);
+            px[i] = a << 24 | (rng() & 0xFFFFFF);
+        }
+    }
+    return px;
+}
+
+void Load(MemoryImage& image, const std::vector<uint32_t>& px, int w, int h)
+{
+    image.SetBits(px.data(), w, h);
+}
+
+std::vector<uint32_t> Pixels(MemoryImage& image)
+{
+    const uint32_t* bits = image.GetBits();
+    return std::vector<uint32_t>(bits, bits + image.GetPixelCount());
+}
+
+// --- Models ---
+
+// Unscaled Normal blit onto an opaque destination with no colour: opaque pixels are copied,
+// transparent ones skipped, the rest blended with their own alpha (blue truncated twice).
+uint32_t ModelOntoOpaque(uint32_t d, uint32_t s)
+{
+    const uint32_t a = s >> 24;
+    if (a == 255)
+        return s;
+    if (a == 0)
+        return d;
+    const uint32_t k = 256 - a;
+    const uint32_t r = (Blend::Red(d) * k + Blend::Red(s) * a) >> 8;
+    const uint32_t g = (Blend::Green(d) * k + Blend::Green(s) * a) >> 8;
+    const uint32_t b = ((Blend::Blue(d) * k) >> 8) + ((Blend::Blue(s) * a) >> 8);
+    return Blend::Pack(255, r, g, b);
+}
+
+// Unscaled Additive blit: the destination alpha stays, each channel saturates at 255.
+uint32_t ModelAdditive(uint32_t d, uint32_t s, const Color& color, bool translucent)
+{
+    const bool white = color == gColorWhite;
+    const uint32_t cA = static_cast<uint32_t>(color.mAlpha) & 0xFF;
+    const uint32_t kR = (static_cast<uint32_t>(color.mRed) & 0xFF) * cA / 255;
+    const uint32_t kG = (static_cast<uint32_t>(color.mGreen) & 0xFF) * cA / 255;
+    const uint32_t kB = (static_cast<uint32_t>(color.mBlue) & 0xFF) * cA / 255;
+    const uint32_t a = s >> 24;
+    uint32_t t[3];
+    const uint32_t c[3] = {Blend::Red(s), Blend::Green(s), Blend::Blue(s)};
+    const uint32_t k[3] = {kR, kG, kB};
+    for (int i = 0; i < 3; ++i) {
+        if (white)
+            t[i] = translucent ? c[i] * a / 256 : c[i];
+        else if (!translucent)
+            t[i] = c[i] * k[i] / 256;
+        else
+            t[i] = i < 2 ? c[i] * k[i] * a / 65536 : (c[i] * k[i] / 256) * a / 256;
+    }
+    return (d & 0xFF000000u) | std::min(255u, Blend::Red(d) + t[0]) << 16 |
+           std::min(255u, Blend::Green(d) + t[1]) << 8 | std::min(255u, Blend::Blue(d) + t[2]);
+}
+
+// Applies a model to every source pixel of the rectangle that lands inside the destination.
+template <typename Model>
+void ModelBlit(std::vector<uint32_t>& dest, int dW, int dH, const std::vector<uint32_t>& src, int sW, int sH,
+               int x, int y, const Rect& rect, Model model)
+{
+    for (int j = 0; j < rect.mHeight; ++j)
+        for (int i = 0; i < rect.mWidth; ++i) {
+            const int sx = rect.mX + i, sy = rect.mY + j, dx = x + i, dy = y + j;
+            if (sx < 0 || sy < 0 || sx >= sW || sy >= sH || dx < 0 || dy < 0 || dx >= dW || dy >= dH)
+                continue;
+            uint32_t& d = dest[static_cast<size_t>(dy) * dW + dx];
+            d = model(d, src[static_cast<size_t>(sy) * sW + sx]);
+        }
+}
+
+// The filtered stretch cell by cell: a horizontal pass into a grid with 16-bit cells (its sums never
+// pass 65535), a vertical pass into 32-bit cells, then each cell blended over its pixel.
+void ModelFilteredStretch(std::vector<uint32_t>& dest, int imageW, int imageH, const std::vector<uint32_t>& src,
+                          int srcImageW, int srcImageH, const Rect& destRect, const DoubleRect& srcRect)
+{
+    const double sX = srcRect.mX, sY = srcRect.mY, sW = srcRect.mWidth, sH = srcRect.mHeight;
+    const int dW = destRect.mWidth, dH = destRect.mHeight;
+    if (dW <= 0 || dH <= 0 || !(sW > 0) || !(sH > 0))
+        return;
+    int64_t x0 = static_cast<int64_t>(std::floor(sX));
+    int64_t y0 = static_cast<int64_t>(std::floor(sY));
+    int64_t regionW = static_cast<int64_t>(std::ceil(sX - static_cast<double>(x0) + sW));
+    int64_t regionH = static_cast<int64_t>(std::ceil(sY - static_cast<double>(y0) + sH));
+    x0 = std::max<int64_t>(x0, 0);
+    y0 = std::max<int64_t>(y0, 0);
+    regionW = std::min<int64_t>(regionW, srcImageW - x0);
+    regionH = std::min<int64_t>(regionH, srcImageH - y0);
+    if (regionW < 1 || regionH < 1)
+        return;
+    const size_t gridW = static_cast<size_t>(dW) + 4;
+    std::vector<uint16_t> grid1(gridW * static_cast<size_t>(regionH) * 4, 0);
+    std::vector<uint32_t> grid2(gridW * (static_cast<size_t>(dH) + 4) * 4, 0);
+    auto pixel = [&](int64_t col, int64_t row) { return src[static_cast<size_t>(y0 + row) * srcImageW + col]; };
+    auto channel = [](uint32_t p, int c) { return (p >> (8 * c)) & 0xFF; };
+    auto cell1 = [&](int64_t row, int64_t col, int c) -> uint16_t& {
+        return grid1[(static_cast<size_t>(row) * gridW + static_cast<size_t>(col)) * 4 + c];
+    };
+
+    for (int64_t row = 0; row < regionH; ++row) {
+        if (sW >= dW) {
+            const double k = dW / sW;
+            const double s0 = (static_cast<double>(x0) - sX) * k + 1.0;
+            for (int64_t i = 0; i < regionW; ++i) {
+                const double a = static_cast<double>(i) * k + s0, b = a + k;
+                const int64_t fa = static_cast<int64_t>(a), fb = static_cast<int64_t>(b);
+                const uint32_t p = pixel(x0 + i, row);
+                auto add = [&](int64_t col, uint32_t weight) {
+                    if (col < 0 || col >= static_cast<int64_t>(gridW))
+                        return;
+                    for (int c = 0; c < 4; ++c)
+                        cell1(row, col, c) = static_cast<uint16_t>(cell1(row, col, c) + channel(p, c) * weight);
+                };
+                if (fa == fb) {
+                    add(fa, static_cast<uint32_t>(257.0 * k));
+                } else {
+                    add(fa, static_cast<uint32_t>((static_cast<double>(fb) - a) * 257.0));
+                    const uint32_t w2 = static_cast<uint32_t>((b - static_cast<double>(fb)) * 257.0);
+                    if (w2)
+                        add(fa + 1, w2);
+                }
+            }
+        } else {
+            const double step = dW == 1 ? sW : (sW - 1.0) / (dW - 1);
+            for (int j = 1; j <= dW + 2; ++j) {
+                const double p = (j - 1) * step + sX;
+                const int64_t xi = static_cast<int64_t>(p);
+                const int64_t wA = std::clamp<int64_t>(
+                    static_cast<int64_t>((1.0 - (p - static_cast<double>(xi))) * 257.0), 0, 257);
+                const uint32_t left = pixel(std::clamp<int64_t>(xi, 0, srcImageW - 1), row);
+                const uint32_t right = pixel(std::clamp<int64_t>(xi + 1, 0, srcImageW - 1), row);
+                for (int c = 0; c < 4; ++c)
+                    cell1(row, j, c) = static_cast<uint16_t>(channel(left, c) * static_cast<uint32_t>(wA) +
+                                                             channel(right, c) * static_cast<uint32_t>(257 - wA));
+            }
+        }
+    }
+
+    const size_t rowCells = gridW * 4;
+    if (sH >= dH) {
+        const double k = dH / sH;
+        const double s0 = (static_cast<double>(y0) - sY) * k + 1.0;
+        for (int64_t r = 0; r < regionH; ++r) {
+            const double a = static_cast<double>(r) * k + s0, b = a + k;
+            const double fa = std::floor(a), fb = std::floor(b);
+            auto add = [&](double target, uint32_t weight) {
+                if (target < 0 || target >= static_cast<double>(dH + 4) || weight == 0)
+                    return;
+                for (size_t i = 0; i < rowCells; ++i)
+                    grid2[static_cast<size_t>(target) * rowCells + i] +=
+                        uint32_t{grid1[static_cast<size_t>(r) * rowCells + i]} * weight;
+            };
+            if (fa == fb) {
+                add(fa, static_cast<uint32_t>(256.0 * k));
+            } else {
+                add(fa, static_cast<uint32_t>((fb - a) * 256.0));
+                add(fa + 1, static_cast<uint32_t>((b - fb) * 256.0));
+            }
+        }
+    } else {
+        const double step = dH == 1 ? sH : (sH - 1.0) / (dH - 1);
+        const double offset = sY - std::floor(sY);
+        for (int j = 1; j <= dH; ++j) {
+            const double p = offset + (j - 1) * step;
+            int64_t ry = std::max<int64_t>(static_cast<int64_t>(p), 0);
+            const uint32_t w = static_cast<uint32_t>(std::clamp<int64_t>(
+                static_cast<int64_t>((1.0 - (p - static_cast<double>(ry))) * 256.0), 0, 256));
+            int64_t ry2 = ry + 1;
+            if (ry >= regionH - 1)
+                ry = ry2 = regionH - 1;
+            for (size_t i = 0; i < rowCells; ++i)
+                grid2[static_cast<size_t>(j) * rowCells + i] =
+                    uint32_t{grid1[static_cast<size_t>(ry) * rowCells + i]} * w +
+                    uint32_t{grid1[static_cast<size_t>(ry2) * rowCells + i]} * (256 - w);
+        }
+    }
+
+    for (int r = 0; r < dH; ++r)
+        for (int c = 0; c < dW; ++c) {
+            const int x = destRect.mX + c, y = destRect.mY + r;
+            if (x < 0 || y < 0 || x >= imageW || y >= imageH)
+                continue;
+            const uint32_t* cell = &grid2[(static_cast<size_t>(r) + 1) * rowCells + (static_cast<size_t>(c) + 1) * 4];
+            const uint32_t A = std::min(cell[3] >> 16, 255u);
+            if (A == 0)
+                continue;
+            uint32_t& d = dest[static_cast<size_t>(y) * imageW + x];
+            const uint32_t dA = d >> 24;
+            uint32_t out[3];
+            for (int ch = 0; ch < 3; ++ch)
+                out[ch] = std::min(255u, ((cell[ch] >> 16) * A >> 8) + (((d >> (8 * ch)) & 0xFF) * (256 - A) >> 8));
+            d = ((255 - dA) * A / 255 + dA) << 24 | out[2] << 16 | out[1] << 8 | out[0];
+        }
+}
+
+Alphas RandomAlphas(std::mt19937& rng)
+{
+    return static_cast<Alphas>(rng() % 5);
+}
+
+} // namespace
+
+TEST(BlitReferenceTest, DivisionBy255WithoutDividingIsExactOverItsRange)
+{
+    for (uint32_t t = 0; t <= 255 * 255; ++t)
+        ASSERT_EQ(Blend::DivideBy255(t), t / 255) << t;
+}
+
+TEST(BlitReferenceTest, NormalBlitOntoOpaquePicturesMatchesTheModel)
+{
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 300; ++round) {
+        const int sW = 1 + static_cast<int>(rng() % 700), sH = 1 + static_cast<int>(rng() % 6);
+        int dW = 1 + static_cast<int>(rng() % 700);
+        const int dH = 1 + static_cast<int>(rng() % 8);
+        const Alphas kind = RandomAlphas(rng);
+        const std::vector<uint32_t> srcPx = RandomPicture(rng, sW, sH, kind);
+        std::vector<uint32_t> destPx = RandomPicture(rng, dW, dH, Alphas::Opaque);
+        Rect rect(static_cast<int>(rng() % 20) - 10, static_cast<int>(rng() % 6) - 3,
+                  static_cast<int>(rng() % (sW + 20)), static_cast<int>(rng() % (sH + 6)));
+        int x = static_cast<int>(rng() % (dW + 40)) - 20;
+        const int y = static_cast<int>(rng() % (dH + 6)) - 3;
+        if (round % 5 == 0) {
+            // Whole rows onto whole rows.
+            destPx = RandomPicture(rng, sW, dH, Alphas::Opaque);
+            dW = sW;
+            rect = Rect(0, rect.mY, sW, rect.mHeight);
+            x = 0;
+        }
+
+        MemoryImage dest, src;
+        Load(dest, destPx, dW, dH);
+        Load(src, srcPx, sW, sH);
+        if (rng() % 4 == 0)
+            src.ConvertToPalette(); // fails, harmlessly, with more than 256 colours
+        dest.Blt(&src, x, y, rect, gColorWhite, DRAWMODE_NORMAL);
+        ModelBlit(destPx, dW, dH, srcPx, sW, sH, x, y, rect, ModelOntoOpaque);
+        ASSERT_EQ(Pixels(dest), destPx) << "round " << round << " kind " << static_cast<int>(kind);
+    }
+}
+
+TEST(BlitReferenceTest, LargeNormalBlitsMatchTheModel)
+{
+    // Blits of several megabytes take the paths meant for pictures larger than the caches.
+    std::mt19937 rng(99);
+    const int w = 1024, h = 600;
+    for (Alphas kind : {Alphas::Opaque, Alphas::Sprite, Alphas::Random}) {
+        const std::vector<uint32_t> srcPx = RandomPicture(rng, w, h, kind);
+        // Same widths at x = 0: the rows of both pictures form one block.
+        for (int x : {0, 3, -5}) {
+            const int destW = x == 0 ? w : w + 8;
+            std::vector<uint32_t> destPx = RandomPicture(rng, destW, h, Alphas::Opaque);
+            MemoryImage dest, src;
+            Load(dest, destPx, destW, h);
+            Load(src, srcPx, w, h);
+            dest.Blt(&src, x, 0, Rect(0, 0, w, h), gColorWhite, DRAWMODE_NORMAL);
+            ModelBlit(destPx, destW, h, srcPx, w, h, x, 0, Rect(0, 0, w, h), ModelOntoOpaque);
+            ASSERT_EQ(Pixels(dest), destPx) << "kind " << static_cast<int>(kind) << " at " << x;
+            EXPECT_EQ(dest.GetBits()[dest.GetPixelCount()], MEMORYIMAGE_GUARD_WORD);
+        }
+    }
+}
+
+TEST(BlitReferenceTest, OpaqueSourceWithForcedFlagsStillFollowsItsRuns)
+{
+    // Flags forced to "opaque" on a picture that is not: the runs, read from the pixels, decide.
+    std::mt19937 rng(5);
+    const int w = 300, h = 4;
+    const std::vector<uint32_t> srcPx = RandomPicture(rng, w, h, Alphas::Sprite);
+    std::vector<uint32_t> destPx = RandomPicture(rng, w, h, Alphas::Opaque);
+    MemoryImage dest, src;
+    Load(dest, destPx, w, h);
+    Load(src, srcPx, w, h);
+    src.ForceAlphaFlags(false, false);
+    dest.Blt(&src, 0, 0, Rect(0, 0, w, h), gColorWhite, DRAWMODE_NORMAL);
+    ModelBlit(destPx, w, h, srcPx, w, h, 0, 0, Rect(0, 0, w, h), ModelOntoOpaque);
+    EXPECT_EQ(Pixels(dest), destPx);
+}
+
+TEST(BlitReferenceTest, AdditiveBlitMatchesTheModel)
+{
+    std::mt19937 rng(777);
+    const Color colors[] = {gColorWhite, Color(255, 200, 100, 200), Color(10, 20, 30, 255), Color(255, 255, 255, 0),
+                            Color(255, 255, 255, 254)};
+    for (int round = 0; round < 300; ++round) {
+        const int sW = 1 + static_cast<int>(rng() % 300), sH = 1 + static_cast<int>(rng() % 5);
+        const int dW = 1 + static_cast<int>(rng() % 300), dH = 1 + static_cast<int>(rng() % 6);
+        const Alphas kind = RandomAlphas(rng);
+        const std::vector<uint32_t> srcPx = RandomPicture(rng, sW, sH, kind);
+        std::vector<uint32_t> destPx = RandomPicture(rng, dW, dH, RandomAlphas(rng));
+        const Rect rect(static_cast<int>(rng() % 10) - 5, static_cast<int>(rng() % 4) - 2,
+                        static_cast<int>(rng() % (sW + 10)), static_cast<int>(rng() % (sH + 4)));
+        const int x = static_cast<int>(rng() % (dW + 20)) - 10, y = static_cast<int>(rng() % (dH + 4)) - 2;
+        const Color color = colors[rng() % 5];
+
+        MemoryImage dest, src;
+        Load(dest, destPx, dW, dH);
+        Load(src, srcPx, sW, sH);
+        const bool translucent = src.HasAlpha();
+        dest.Blt(&src, x, y, rect, color, DRAWMODE_ADDITIVE);
+        ModelBlit(destPx, dW, dH, srcPx, sW, sH, x, y, rect,
+                  [&](uint32_t d, uint32_t s) { return ModelAdditive(d, s, color, translucent); });
+        ASSERT_EQ(Pixels(dest), destPx) << "round " << round;
+    }
+}
+
+TEST(BlitReferenceTest, FilteredStretchMatchesTheModel)
+{
+    std::mt19937 rng(4321);
+    for (int round = 0; round < 400; ++round) {
+        const int sW = 1 + static_cast<int>(rng() % 40), sH = 1 + static_cast<int>(rng() % 30);
+        const int dW = 1 + static_cast<int>(rng() % 70), dH = 1 + static_cast<int>(rng() % 50);
+        const std::vector<uint32_t> srcPx = RandomPicture(rng, sW, sH, RandomAlphas(rng));
+        // Opaque destinations take a shortcut for the alpha; others do not.
+        std::vector<uint32_t> destPx = RandomPicture(rng, dW, dH, rng() % 2 ? Alphas::Opaque : RandomAlphas(rng));
+        const Rect srcRect(static_cast<int>(rng() % sW), static_cast<int>(rng() % sH),
+                           1 + static_cast<int>(rng() % sW), 1 + static_cast<int>(rng() % sH));
+        // Mostly enlarging, sometimes shrinking, placed partly outside the picture now and then.
+        const int toW = 1 + static_cast<int>(rng() % (rng() % 4 ? 3 * dW : dW));
+        const int toH = 1 + static_cast<int>(rng() % (rng() % 4 ? 3 * dH : dH));
+        const Rect to(static_cast<int>(rng() % (dW + 10)) - 10, static_cast<int>(rng() % (dH + 10)) - 10, toW, toH);
+        const Rect clip(static_cast<int>(rng() % 5), static_cast<int>(rng() % 5), dW, dH);
+
+        MemoryImage dest, src;
+        Load(dest, destPx, dW, dH);
+        Load(src, srcPx, sW, sH);
+        dest.StretchBlt(&src, to, srcRect, clip, gColorWhite, DRAWMODE_NORMAL, false);
+
+        Rect clippedDest;
+        DoubleRect clippedSrc;
+        if (ClipStretchBltRects(srcRect, Rect::Intersection(clip, Rect(0, 0, dW, dH)), to, clippedDest, clippedSrc) &&
+            clippedDest.mWidth > 0 && clippedDest.mHeight > 0)
+            ModelFilteredStretch(destPx, dW, dH, srcPx, sW, sH, clippedDest, clippedSrc);
+        ASSERT_EQ(Pixels(dest), destPx) << "round " << round;
+        EXPECT_EQ(dest.GetBits()[dest.GetPixelCount()], MEMORYIMAGE_GUARD_WORD);
+    }
+}
+
+TEST(BlitReferenceTest, FilteredStretchOfAFullPictureMatchesTheModel)
+{
+    // The shape the game uses most: a whole picture doubled onto a larger opaque one.
+    std::mt19937 rng(8);
+    const int sW = 97, sH = 61, dW = 200, dH = 130;
+    for (Alphas kind : {Alphas::Sprite, Alphas::Random, Alphas::Opaque, Alphas::Extremes}) {
+        const std::vector<uint32_t> srcPx = RandomPicture(rng, sW, sH, kind);
+        std::vector<uint32_t> destPx = RandomPicture(rng, dW, dH, Alphas::Opaque);
+        MemoryImage dest, src;
+        Load(dest, destPx, dW, dH);
+        Load(src, srcPx, sW, sH);
+        const Rect to(0, 0, 2 * sW, 2 * sH);
+        dest.StretchBlt(&src, to, Rect(0, 0, sW, sH), Rect(0, 0, dW, dH), gColorWhite, DRAWMODE_NORMAL, false);
+        Rect clippedDest;
+        DoubleRect clippedSrc;
+        ASSERT_TRUE(ClipStretchBltRects(Rect(0, 0, sW, sH), Rect(0, 0, dW, dH), to, clippedDest, clippedSrc));
+        ModelFilteredStretch(destPx, dW, dH, srcPx, sW, sH, clippedDest, clippedSrc);
+        ASSERT_EQ(Pixels(dest), destPx) << "kind " << static_cast<int>(kind);
+    }
+}
