@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
+
 namespace {
 
 constexpr int kScreenW = 1024;
@@ -286,14 +288,7 @@ void PrintRatios(const std::map<std::string, double>& times)
 
 int main(int argc, char** argv)
 {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Register();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter.Times());
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks<RatioReporter>(argc, argv, Register, [](const RatioReporter& done) {
+        PrintRatios(done.Times());
+    });
 }

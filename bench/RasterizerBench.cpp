@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
+
 namespace {
 
 constexpr int kScreenW = 1024;
@@ -249,14 +251,7 @@ void PrintRatios(const std::map<std::string, double>& times)
 
 int main(int argc, char** argv)
 {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Register();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter.times);
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks<RatioReporter>(argc, argv, Register, [](const RatioReporter& done) {
+        PrintRatios(done.times);
+    });
 }

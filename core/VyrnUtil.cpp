@@ -147,6 +147,14 @@ std::string ToUpper(const std::string& text)
     return out;
 }
 
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 std::string Trim(const std::string& text)
 {
     size_t first = 0;

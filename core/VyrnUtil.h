@@ -23,6 +23,8 @@ void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatThousands(int n);
 
 std::string ToUpper(const std::string& text);
+// Only A to Z lowered, whatever the locale: for names and paths compared without case.
+std::string LowerAscii(std::string text);
 // Without leading and trailing white space.
 std::string Trim(const std::string& text);
 // The framework's own text type is the byte text: a copy.

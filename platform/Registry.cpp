@@ -348,6 +348,18 @@ long Change(const Location& loc, F&& change)
     return ERROR_SUCCESS;
 }
 
+// Change() of the key a location names; a key that is not there is not found.
+template <typename F>
+long ChangeKey(const Location& loc, F&& change)
+{
+    return Change(loc, [&](Store& store) {
+        const auto it = store.keys.find(Fold(loc.relative));
+        if (it == store.keys.end())
+            return ERROR_FILE_NOT_FOUND;
+        return change(it->second);
+    });
+}
+
 StoredValue* FindValue(StoredKey& key, std::string_view name)
 {
     const std::string folded = Fold(name);
@@ -464,19 +476,16 @@ long RegSetValue(HKEY key, std::string_view name, uint32_t type, const void* dat
     if (!loc)
         return ERROR_ACCESS_DENIED;
     std::lock_guard lock(gMutex);
-    return Change(*loc, [&](Store& store) {
-        const auto it = store.keys.find(Fold(loc->relative));
-        if (it == store.keys.end())
-            return ERROR_FILE_NOT_FOUND;
+    return ChangeKey(*loc, [&](StoredKey& stored) {
         StoredValue v;
         v.name = std::string(name);
         v.type = type;
         v.data.assign(static_cast<const char*>(data), size);
-        if (StoredValue* old = FindValue(it->second, name)) {
+        if (StoredValue* old = FindValue(stored, name)) {
             old->type = type;
             old->data = std::move(v.data); // the name keeps its first spelling, as Windows keeps it
         } else {
-            it->second.values.push_back(std::move(v));
+            stored.values.push_back(std::move(v));
         }
         return ERROR_SUCCESS;
     });
@@ -490,14 +499,11 @@ long RegDeleteValue(HKEY key, std::string_view name)
     if (!loc)
         return ERROR_FILE_NOT_FOUND;
     std::lock_guard lock(gMutex);
-    return Change(*loc, [&](Store& store) {
-        const auto it = store.keys.find(Fold(loc->relative));
-        if (it == store.keys.end())
-            return ERROR_FILE_NOT_FOUND;
-        const StoredValue* v = FindValue(it->second, name);
+    return ChangeKey(*loc, [&](StoredKey& stored) {
+        const StoredValue* v = FindValue(stored, name);
         if (!v)
             return ERROR_FILE_NOT_FOUND;
-        it->second.values.erase(it->second.values.begin() + (v - it->second.values.data()));
+        stored.values.erase(stored.values.begin() + (v - stored.values.data()));
         return ERROR_SUCCESS;
     });
 }

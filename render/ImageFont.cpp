@@ -6,6 +6,7 @@
 
 #include "core/VyrnUtil.h"
 #include "render/Graphics.h"
+#include "render/ImageFontInternal.h"
 #include "render/MemoryImage.h"
 #include "resources/LocTable.h"
 
@@ -18,26 +19,10 @@ namespace {
 // Largest glyph strip a resized layer may build; a descriptor asking for more gets no strip.
 constexpr int64_t kMaxStripPixels = int64_t{1} << 26;
 
-int32_t Trunc(double value)
-{
-    if (!(value > static_cast<double>(INT_MIN) - 1.0))
-        return INT_MIN;
-    if (!(value < static_cast<double>(INT_MAX) + 1.0))
-        return INT_MAX;
-    return static_cast<int32_t>(value);
-}
+using Internal::Trunc;
 
 // trunc((value x num) x (1 / den)): how layer measures are resized.
 int32_t Resize(int32_t value, double num, double den) { return Trunc((value * num) * (1.0 / den)); }
-
-std::string LowerAscii(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "render/Graphics.h"
 #include "render/ImageFont.h"
+#include "render/ImageFontInternal.h"
 #include "resources/LocTable.h"
 
 namespace Vyrn {
@@ -33,14 +34,7 @@ FontDrawCommand gDrawPool[kDrawPoolSize];
 FontDrawCommand* gBucketFirst[kOrderBuckets];
 FontDrawCommand* gBucketLast[kOrderBuckets];
 
-int32_t Trunc(double value)
-{
-    if (!(value > static_cast<double>(INT_MIN) - 1.0))
-        return INT_MIN;
-    if (!(value < static_cast<double>(INT_MAX) + 1.0))
-        return INT_MAX;
-    return static_cast<int32_t>(value);
-}
+using Internal::Trunc;
 
 int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
@@ -103,6 +97,36 @@ private:
     int32_t mUsed = 0;
 };
 
+// What both string drawers do around their glyph layout: the lock, the drawn list, the unloaded
+// font, then the queue drawn with the caller's colour and colourising put back. layOut(queue) queues
+// the glyphs and returns where the pen ended.
+template <typename LayOut>
+void DrawQueued(ImageFont& font, Graphics* g, int32_t x, std::vector<Rect>* drawn, int32_t* width, LayOut layOut)
+{
+    plat::CriticalSectionLock lock(gImageFontLock);
+    GlyphQueue queue;
+    if (drawn)
+        drawn->clear();
+    if (!font.m_pFontData->m_bLoaded) {
+        if (width)
+            *width = 0;
+        return;
+    }
+
+    font.Prepare();
+    const bool savedColorize = g->mColorizeImages;
+    g->mColorizeImages = true;
+
+    const int64_t pen = layOut(queue);
+    if (width)
+        *width = Clamp32(pen - x);
+
+    const Color savedColor = g->mColor;
+    GlyphQueue::Draw(g);
+    g->mColor = savedColor;
+    g->mColorizeImages = savedColorize;
+}
+
 } // namespace
 
 void ImageFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
@@ -117,138 +141,102 @@ void ImageFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::string&
 void ImageFont::DrawStringNarrow(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
                                  const Rect&, std::vector<Rect>* drawn, int32_t* width)
 {
-    plat::CriticalSectionLock lock(gImageFontLock);
-    GlyphQueue queue;
-    if (drawn)
-        drawn->clear();
-    if (!m_pFontData->m_bLoaded) {
-        if (width)
-            *width = 0;
-        return;
-    }
-
-    Prepare();
-    const bool savedColorize = g->mColorizeImages;
-    g->mColorizeImages = true;
-
-    const uint8_t* charMap = m_pFontData->m_CharMap;
-    int64_t pen = x;
-    bool full = false;
-    for (size_t i = 0; i < text.size() && !full; ++i) {
-        const uint8_t c = charMap[static_cast<unsigned char>(text[i])];
-        const uint8_t next = i + 1 < text.size() ? charMap[static_cast<unsigned char>(text[i + 1])] : 0;
-        int64_t rightEdge = pen;
-        for (const ActiveFontLayer& active : m_ActiveLayerList) {
-            const FontLayer& layer = *active.m_pBaseFontLayer;
-            const FontLayerChar& record = layer.m_CharData[c];
-            const int32_t p = layer.m_iPointSize;
-            const double f = p == 0 ? m_dScale : m_dScale * (static_cast<double>(m_iPointSize) / p);
-            // The first character of a string never takes its own x offset.
-            const int32_t ownOffsetX = i == 0 ? 0 : record.m_iOffsetX;
-            int64_t gx;
-            int64_t gy;
-            int64_t advance;
-            int64_t extra = 0;
-            if (f == 1.0) {
-                gx = pen + layer.m_iOffsetX + ownOffsetX;
-                gy = int64_t{y} - layer.m_iAscent + layer.m_iOffsetY + record.m_iOffsetY;
-                advance = record.m_iWidth;
-                if (next != 0)
-                    extra = int64_t{record.m_KerningOffsets[next]} + layer.m_iSpacing;
-            } else {
-                gx = pen + Trunc(ownOffsetX * f + layer.m_iOffsetX);
-                gy = y - int64_t{Trunc((int64_t{layer.m_iAscent} - record.m_iOffsetY - layer.m_iOffsetY) * f)};
-                advance = Trunc(record.m_iWidth * f);
-                if (next != 0)
-                    extra = Trunc((int64_t{record.m_KerningOffsets[next]} + layer.m_iSpacing) * f);
+    DrawQueued(*this, g, x, drawn, width, [&](GlyphQueue& queue) {
+        const uint8_t* charMap = m_pFontData->m_CharMap;
+        int64_t pen = x;
+        bool full = false;
+        for (size_t i = 0; i < text.size() && !full; ++i) {
+            const uint8_t c = charMap[static_cast<unsigned char>(text[i])];
+            const uint8_t next = i + 1 < text.size() ? charMap[static_cast<unsigned char>(text[i + 1])] : 0;
+            int64_t rightEdge = pen;
+            for (const ActiveFontLayer& active : m_ActiveLayerList) {
+                const FontLayer& layer = *active.m_pBaseFontLayer;
+                const FontLayerChar& record = layer.m_CharData[c];
+                const int32_t p = layer.m_iPointSize;
+                const double f = p == 0 ? m_dScale : m_dScale * (static_cast<double>(m_iPointSize) / p);
+                // The first character of a string never takes its own x offset.
+                const int32_t ownOffsetX = i == 0 ? 0 : record.m_iOffsetX;
+                int64_t gx;
+                int64_t gy;
+                int64_t advance;
+                int64_t extra = 0;
+                if (f == 1.0) {
+                    gx = pen + layer.m_iOffsetX + ownOffsetX;
+                    gy = int64_t{y} - layer.m_iAscent + layer.m_iOffsetY + record.m_iOffsetY;
+                    advance = record.m_iWidth;
+                    if (next != 0)
+                        extra = int64_t{record.m_KerningOffsets[next]} + layer.m_iSpacing;
+                } else {
+                    gx = pen + Trunc(ownOffsetX * f + layer.m_iOffsetX);
+                    gy = y - int64_t{Trunc((int64_t{layer.m_iAscent} - record.m_iOffsetY - layer.m_iOffsetY) * f)};
+                    advance = Trunc(record.m_iWidth * f);
+                    if (next != 0)
+                        extra = Trunc((int64_t{record.m_KerningOffsets[next]} + layer.m_iSpacing) * f);
+                }
+                if (queue.Full()) {
+                    full = true;
+                    break;
+                }
+                const Rect& srcRect = active.m_ScaledCharImageRects[c];
+                queue.Add(active, layer, Clamp32(gx), Clamp32(gy), srcRect, record.m_iOrder, color);
+                if (drawn)
+                    drawn->push_back(Rect(Clamp32(gx), Clamp32(gy), srcRect.mWidth, srcRect.mHeight));
+                rightEdge = std::max(rightEdge, pen + advance + extra);
             }
-            if (queue.Full()) {
-                full = true;
-                break;
-            }
-            const Rect& srcRect = active.m_ScaledCharImageRects[c];
-            queue.Add(active, layer, Clamp32(gx), Clamp32(gy), srcRect, record.m_iOrder, color);
-            if (drawn)
-                drawn->push_back(Rect(Clamp32(gx), Clamp32(gy), srcRect.mWidth, srcRect.mHeight));
-            rightEdge = std::max(rightEdge, pen + advance + extra);
+            if (!full)
+                pen = rightEdge;
         }
-        if (!full)
-            pen = rightEdge;
-    }
-    if (width)
-        *width = Clamp32(pen - x);
-
-    const Color savedColor = g->mColor;
-    GlyphQueue::Draw(g);
-    g->mColor = savedColor;
-    g->mColorizeImages = savedColorize;
+        return pen;
+    });
 }
 
 void ImageFont::DrawStringWide(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
                                const Rect&, std::vector<Rect>* drawn, int32_t* width)
 {
-    plat::CriticalSectionLock lock(gImageFontLock);
-    GlyphQueue queue;
-    if (drawn)
-        drawn->clear();
-    if (!m_pFontData->m_bLoaded) {
-        if (width)
-            *width = 0;
-        return;
-    }
-
-    Prepare();
-    const bool savedColorize = g->mColorizeImages;
-    g->mColorizeImages = true;
-
-    const std::u16string chars = Utf8ToWide(text);
-    int64_t pen = x;
-    bool full = false;
-    for (size_t i = 0; i < chars.size() && !full; ++i) {
-        const int32_t hi = chars[i] >> 8;
-        const int32_t lo = chars[i] & 0xFF;
-        int64_t rightEdge = pen;
-        for (const ActiveFontLayer& active : m_ActiveLayerList) {
-            const FontLayer& layer = *active.m_pBaseFontLayer;
-            const FontLayerChar* records = hi > 0 ? layer.GetPage(hi) : layer.m_CharData;
-            if (!records)
-                continue; // this layer has nothing for the page
-            const FontLayerChar& record = records[lo];
-            const int32_t p = layer.m_iPointSize;
-            const double f = p == 0 ? m_dScale : m_dScale * (static_cast<double>(m_iPointSize) / p);
-            int64_t gx;
-            int64_t gy;
-            int64_t advance;
-            if (f == 1.0) {
-                gx = pen + layer.m_iOffsetX + record.m_iOffsetX;
-                gy = int64_t{y} - layer.m_iAscent + layer.m_iOffsetY + record.m_iOffsetY;
-                advance = record.m_iWidth;
-            } else {
-                gx = pen + Trunc((int64_t{layer.m_iOffsetX} + record.m_iOffsetX) * f);
-                gy = y - int64_t{Trunc((int64_t{layer.m_iAscent} - record.m_iOffsetY - layer.m_iOffsetY) * f)};
-                advance = Trunc(record.m_iWidth * f);
+    DrawQueued(*this, g, x, drawn, width, [&](GlyphQueue& queue) {
+        const std::u16string chars = Utf8ToWide(text);
+        int64_t pen = x;
+        bool full = false;
+        for (size_t i = 0; i < chars.size() && !full; ++i) {
+            const int32_t hi = chars[i] >> 8;
+            const int32_t lo = chars[i] & 0xFF;
+            int64_t rightEdge = pen;
+            for (const ActiveFontLayer& active : m_ActiveLayerList) {
+                const FontLayer& layer = *active.m_pBaseFontLayer;
+                const FontLayerChar* records = hi > 0 ? layer.GetPage(hi) : layer.m_CharData;
+                if (!records)
+                    continue; // this layer has nothing for the page
+                const FontLayerChar& record = records[lo];
+                const int32_t p = layer.m_iPointSize;
+                const double f = p == 0 ? m_dScale : m_dScale * (static_cast<double>(m_iPointSize) / p);
+                int64_t gx;
+                int64_t gy;
+                int64_t advance;
+                if (f == 1.0) {
+                    gx = pen + layer.m_iOffsetX + record.m_iOffsetX;
+                    gy = int64_t{y} - layer.m_iAscent + layer.m_iOffsetY + record.m_iOffsetY;
+                    advance = record.m_iWidth;
+                } else {
+                    gx = pen + Trunc((int64_t{layer.m_iOffsetX} + record.m_iOffsetX) * f);
+                    gy = y - int64_t{Trunc((int64_t{layer.m_iAscent} - record.m_iOffsetY - layer.m_iOffsetY) * f)};
+                    advance = Trunc(record.m_iWidth * f);
+                }
+                if (queue.Full()) {
+                    full = true;
+                    break;
+                }
+                const Rect* page = active.GetPage(hi);
+                const Rect& srcRect = page ? page[lo] : record.m_ImageRect;
+                queue.Add(active, layer, Clamp32(gx), Clamp32(gy), srcRect, record.m_iOrder, color);
+                if (drawn)
+                    drawn->push_back(Rect(Clamp32(gx), Clamp32(gy), srcRect.mWidth, srcRect.mHeight));
+                rightEdge = std::max(rightEdge, pen + advance);
             }
-            if (queue.Full()) {
-                full = true;
-                break;
-            }
-            const Rect* page = active.GetPage(hi);
-            const Rect& srcRect = page ? page[lo] : record.m_ImageRect;
-            queue.Add(active, layer, Clamp32(gx), Clamp32(gy), srcRect, record.m_iOrder, color);
-            if (drawn)
-                drawn->push_back(Rect(Clamp32(gx), Clamp32(gy), srcRect.mWidth, srcRect.mHeight));
-            rightEdge = std::max(rightEdge, pen + advance);
+            if (!full)
+                pen = rightEdge;
         }
-        if (!full)
-            pen = rightEdge;
-    }
-    if (width)
-        *width = Clamp32(pen - x);
-
-    const Color savedColor = g->mColor;
-    GlyphQueue::Draw(g);
-    g->mColor = savedColor;
-    g->mColorizeImages = savedColorize;
+        return pen;
+    });
 }
 
 } // namespace Vyrn

@@ -116,6 +116,19 @@ void MemoryImage::AllocBits()
     mBits[n] = MEMORYIMAGE_GUARD_WORD;
 }
 
+// Drops any palette and sizes the pixel buffer (negative sizes as 0), keeping it when the size holds.
+void MemoryImage::ResizeBits(int32_t width, int32_t height)
+{
+    FreePalette();
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width != mWidth || height != mHeight || !mBits) {
+        mWidth = width;
+        mHeight = height;
+        AllocBits();
+    }
+}
+
 void MemoryImage::FreePalette()
 {
     mColorTable.reset();
@@ -333,14 +346,7 @@ void MemoryImage::SetBits(const uint32_t* bits, int32_t width, int32_t height, b
 {
     if (bits == mBits.get() || !bits)
         return;
-    FreePalette();
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    if (width != mWidth || height != mHeight || !mBits) {
-        mWidth = width;
-        mHeight = height;
-        AllocBits();
-    }
+    ResizeBits(width, height);
     const size_t n = GetPixelCount();
     std::memcpy(mBits.get(), bits, n * sizeof(uint32_t));
     mBits[n] = MEMORYIMAGE_GUARD_WORD;
@@ -353,14 +359,9 @@ void MemoryImage::SetBitsFromChannels(int32_t width, int32_t height, const uint8
                                       const uint8_t* blueDiff, int32_t blueDiffPitch, const uint8_t* redDiff,
                                       int32_t redDiffPitch)
 {
-    FreePalette();
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    if (width != mWidth || height != mHeight || !mBits) {
-        mWidth = width;
-        mHeight = height;
-        AllocBits();
-    }
+    ResizeBits(width, height);
+    width = mWidth; // as clamped
+    height = mHeight;
     auto channel = [](int32_t value) { return static_cast<uint32_t>(std::clamp(value, 0, 65280) >> 8); };
     uint32_t* out = mBits.get();
     for (int32_t y = 0; y < height; ++y) {

@@ -131,6 +131,7 @@ private:
     NativeFormat mNativeFormat;
 
     void AllocBits();
+    void ResizeBits(int32_t width, int32_t height);
     void FreePalette();
     void FreeDerivedData();
     ImageDisplayServices* GetDisplay() const;

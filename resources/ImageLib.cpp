@@ -1,5 +1,6 @@
 #include "resources/ImageLib.h"
 
+#include "core/VyrnUtil.h"
 #include "platform/J2kCodec.h"
 
 #include <cstring>
@@ -39,15 +40,6 @@ bool IsAbsolutePath(const std::string& path)
 {
     return path.find(":\\") != std::string::npos || path.find(":/") != std::string::npos ||
            (!path.empty() && path[0] == '/');
-}
-
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 struct FormatEntry {

@@ -52,18 +52,6 @@ std::string WideToUtf8(const std::u16string& text)
 
 // ---- Lookups ----
 
-namespace {
-
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-} // namespace
-
 std::string LocTable::GroupOfSourcePath(const std::string& path)
 {
     size_t start = path.find_last_of("\\/");

@@ -23,14 +23,6 @@ const char* const kSourceKeys[kKeyCount] = {
     "Loc." "Get(", "Loc." "GetC(", "LOC_GET_" "HOITEM", "LOC_GET_" "STRING", "LOC_GET_" "PICITEM", "LOC_GET_" "SCRSTRING",
 };
 
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
     if (folder.empty() || folder.back() == '\\' || folder.back() == '/')
@@ -88,7 +80,9 @@ bool ReadScannedFile(const std::string& path, std::string& data)
     return plat::ReadWholeFile(path, &data);
 }
 
-void ExportSourceFolder(LocTable& table, const std::string& folder, int depth)
+// Calls visit(path, lower-cased name) for each file below folder, depth first; dot folders are skipped.
+template <typename Visit>
+void VisitFolder(const std::string& folder, int depth, const Visit& visit)
 {
     if (depth > kMaxFolderDepth) {
         DebugPrint("Export: %s is nested too deep; not scanned\n", folder.c_str());
@@ -98,34 +92,10 @@ void ExportSourceFolder(LocTable& table, const std::string& folder, int depth)
         const std::string path = JoinPath(folder, entry.name);
         if (entry.isDirectory) {
             if (!entry.name.empty() && entry.name[0] != '.')
-                ExportSourceFolder(table, path, depth + 1);
+                VisitFolder(path, depth + 1, visit);
             continue;
         }
-        const std::string lower = LowerAscii(entry.name);
-        const size_t cpp = lower.find(".cpp");
-        if (cpp != std::string::npos)
-            ScanSourceFile(path, lower.substr(0, cpp), table);
-    }
-}
-
-void ExportScreenFolder(LocTable& table, const std::string& folder, int depth)
-{
-    if (depth > kMaxFolderDepth) {
-        DebugPrint("Export: %s is nested too deep; not scanned\n", folder.c_str());
-        return;
-    }
-    for (const plat::FindData& entry : plat::ListFiles(JoinPath(folder, "*.*"))) {
-        const std::string path = JoinPath(folder, entry.name);
-        if (entry.isDirectory) {
-            if (!entry.name.empty() && entry.name[0] != '.')
-                ExportScreenFolder(table, path, depth + 1);
-            continue;
-        }
-        const std::string lower = LowerAscii(entry.name);
-        if (lower.find(".xml") != std::string::npos)
-            ExportLayoutTexts(path, table);
-        else if (lower == "text")
-            ExportTrailerTexts(path, table);
+        visit(path, LowerAscii(entry.name));
     }
 }
 
@@ -133,12 +103,21 @@ void ExportScreenFolder(LocTable& table, const std::string& folder, int depth)
 
 void LocTable::ExportSources(const std::string& folder)
 {
-    ExportSourceFolder(*this, folder, 0);
+    VisitFolder(folder, 0, [&](const std::string& path, const std::string& lower) {
+        const size_t cpp = lower.find(".cpp");
+        if (cpp != std::string::npos)
+            ScanSourceFile(path, lower.substr(0, cpp), *this);
+    });
 }
 
 void LocTable::ExportScreens(const std::string& folder)
 {
-    ExportScreenFolder(*this, folder, 0);
+    VisitFolder(folder, 0, [&](const std::string& path, const std::string& lower) {
+        if (lower.find(".xml") != std::string::npos)
+            ExportLayoutTexts(path, *this);
+        else if (lower == "text")
+            ExportTrailerTexts(path, *this);
+    });
 }
 
 void ScanSourceFile(const std::string& path, const std::string& group, LocTable& table)

@@ -12,14 +12,6 @@ const char* const kSpreadsheetNamespace = "urn:schemas-microsoft-com:office:spre
 
 namespace {
 
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 void ReplaceAll(std::u16string& text, char16_t from, const std::u16string& to)
 {
     for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size()))

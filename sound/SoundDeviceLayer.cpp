@@ -31,6 +31,18 @@ SoundChannelBuffer* RecordOf(const SoundChannel& channel)
     return static_cast<SoundChannelBuffer*>(channel.m_pBuffer);
 }
 
+// Hands the channel a new record for its buffer; the record stands for the 3D side too when the
+// buffer has one.
+void AttachBuffer(SoundChannel& channel, std::shared_ptr<plat::SoundBuffer> buffer, uint32_t size)
+{
+    auto* record = new SoundChannelBuffer;
+    record->buffer = std::move(buffer);
+    record->buffer->Get3DBuffer(record->buffer3D);
+    channel.m_pBuffer = record;
+    channel.m_p3DBuffer = record->buffer3D ? record : nullptr;
+    channel.m_uBufferSize = size;
+}
+
 uint32_t ReadU32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -40,6 +52,19 @@ uint32_t ReadU32(const uint8_t* p)
 void Log(const char* what, plat::HRESULT hr)
 {
     DebugPrint("Sound device: %s failed (%s)\n", what, plat::DsResultName(hr).c_str());
+}
+
+// A PCM format record; the byte rate comes from the block size before that is cut to 16 bits.
+plat::WaveFormat PcmFormat(uint16_t channels, uint32_t sampleRate, uint32_t bits, uint32_t blockAlign)
+{
+    plat::WaveFormat format;
+    format.formatTag = plat::WAVE_FORMAT_PCM;
+    format.channels = channels;
+    format.samplesPerSec = sampleRate;
+    format.bitsPerSample = static_cast<uint16_t>(bits);
+    format.blockAlign = static_cast<uint16_t>(blockAlign);
+    format.avgBytesPerSec = blockAlign * sampleRate;
+    return format;
 }
 
 } // namespace
@@ -114,13 +139,7 @@ bool SoundDeviceLayer::SoundDeviceCreatePrimary()
         m_pPrimary.reset();
         return false;
     }
-    plat::WaveFormat format;
-    format.formatTag = plat::WAVE_FORMAT_PCM;
-    format.channels = 2;
-    format.samplesPerSec = kSoundPrimaryRate;
-    format.bitsPerSample = 16;
-    format.blockAlign = 4;
-    format.avgBytesPerSec = kSoundPrimaryRate * 4;
+    plat::WaveFormat format = PcmFormat(2, kSoundPrimaryRate, 16, 4);
     hr = m_pPrimary->SetFormat(&format);
     if (plat::DsFailed(hr))
         Log("SetFormat of the primary buffer", hr);
@@ -135,13 +154,7 @@ std::shared_ptr<plat::SoundBuffer> SoundDeviceLayer::SoundDeviceCreateProbeBuffe
 {
     if (!m_pDevice)
         return nullptr;
-    plat::WaveFormat format;
-    format.formatTag = plat::WAVE_FORMAT_PCM;
-    format.channels = 1;
-    format.samplesPerSec = kSoundPrimaryRate;
-    format.bitsPerSample = 16;
-    format.blockAlign = 2;
-    format.avgBytesPerSec = kSoundPrimaryRate * 2;
+    plat::WaveFormat format = PcmFormat(1, kSoundPrimaryRate, 16, 2);
     plat::SoundBufferDesc desc;
     desc.size = plat::kSoundBufferDescSize;
     desc.flags = plat::DSBCAPS_CTRL3D | plat::DSBCAPS_STATIC;
@@ -199,13 +212,7 @@ std::shared_ptr<plat::SoundBuffer> SoundDeviceLayer::SoundDeviceCreateBuffer(uin
 {
     if (!m_pDevice)
         return nullptr;
-    plat::WaveFormat format;
-    format.formatTag = plat::WAVE_FORMAT_PCM;
-    format.channels = (kind & SOUND_BUFFER_STEREO) ? 2 : 1;
-    format.samplesPerSec = sampleRate;
-    format.bitsPerSample = static_cast<uint16_t>(bits);
-    format.blockAlign = static_cast<uint16_t>(blockAlign);
-    format.avgBytesPerSec = blockAlign * sampleRate;
+    plat::WaveFormat format = PcmFormat((kind & SOUND_BUFFER_STEREO) ? 2 : 1, sampleRate, bits, blockAlign);
     plat::SoundBufferDesc desc;
     desc.size = plat::kSoundBufferDescSize;
     desc.flags = plat::DSBCAPS_CTRLVOLUME;
@@ -273,12 +280,7 @@ void SoundDeviceLayer::SoundChannelLoadCached(SoundChannel& channel, const std::
     if (plat::DsFailed(buffer->Unlock(region1, size1, region2, size2)))
         return;
 
-    auto* record = new SoundChannelBuffer;
-    record->buffer = std::move(buffer);
-    record->buffer->Get3DBuffer(record->buffer3D);
-    channel.m_pBuffer = record;
-    channel.m_p3DBuffer = record->buffer3D ? record : nullptr;
-    channel.m_uBufferSize = dataSize;
+    AttachBuffer(channel, std::move(buffer), dataSize);
     channel.m_uSampleRate = header.m_uSampleRate;
     channel.m_uBytesPerFrame = header.m_uBlockAlign;
 }
@@ -302,12 +304,7 @@ void SoundDeviceLayer::SoundChannelCreateStreamBuffer(SoundChannel& channel, uin
         SoundDeviceCreateBuffer(kSoundStreamRingSize, sampleRate, bits, kind, bytesPerFrame);
     if (!buffer)
         return;
-    auto* record = new SoundChannelBuffer;
-    record->buffer = std::move(buffer);
-    record->buffer->Get3DBuffer(record->buffer3D);
-    channel.m_pBuffer = record;
-    channel.m_p3DBuffer = record->buffer3D ? record : nullptr;
-    channel.m_uBufferSize = kSoundStreamRingSize;
+    AttachBuffer(channel, std::move(buffer), kSoundStreamRingSize);
 }
 
 void SoundDeviceLayer::SoundChannelFree(SoundChannel& channel)

@@ -15,7 +15,8 @@ namespace {
 
 const Color kMissingColor(0, 0, 0, 255);
 
-// Signed click count to (button, count): 3 is the middle button, negative counts the right one.
+} // namespace
+
 void SplitClickCount(int clickCount, int& button, int& count)
 {
     if (clickCount == 3) {
@@ -29,8 +30,6 @@ void SplitClickCount(int clickCount, int& button, int& count)
         count = clickCount;
     }
 }
-
-} // namespace
 
 Widget::Widget() = default;
 

@@ -37,6 +37,10 @@ inline constexpr int32_t WIDGET_KEY_CONTROL = 17;
 // The cursor kind every hover change of a widget applies.
 inline constexpr int32_t WIDGET_HOVER_CURSOR_KIND = 11;
 
+// A signed click count (1 / 2 left, -1 / -2 right, 3 middle) as (button, count), the way the button
+// callbacks and the application's hooks take them: button 0 left, 1 right, 2 middle.
+void SplitClickCount(int clickCount, int& button, int& count);
+
 class Widget : public WidgetContainer {
 public:
     Widget();

@@ -19,21 +19,6 @@ int32_t ButtonBit(int clickCount)
     return WIDGET_BUTTON_LEFT;
 }
 
-// (button, count) as the application's hooks take them: 0 left, 1 right, 2 middle.
-void HookArgs(int clickCount, int& button, int& count)
-{
-    if (clickCount == 3) {
-        button = 2;
-        count = 1;
-    } else if (clickCount < 0) {
-        button = 1;
-        count = -clickCount;
-    } else {
-        button = 0;
-        count = clickCount;
-    }
-}
-
 // Release coordinates: the manager point minus the widget's position in its parent. That is the
 // widget's own frame for top-level widgets only; layouts were made against it, so it stays.
 int32_t ReleaseCoord(int32_t point, float position)
@@ -189,7 +174,7 @@ bool WidgetManager::HandleMouseDown(int x, int y, int clickCount)
 
     int button = 0;
     int count = 0;
-    HookArgs(clickCount, button, count);
+    SplitClickCount(clickCount, button, count);
     if (m_pApp && m_pApp->OnMouseDownHook(x, y, button, count))
         return true;
 
@@ -228,7 +213,7 @@ bool WidgetManager::HandleMouseUp(int x, int y, int clickCount)
     const int32_t bit = ButtonBit(clickCount);
     int button = 0;
     int count = 0;
-    HookArgs(clickCount, button, count);
+    SplitClickCount(clickCount, button, count);
     if (m_pApp && m_pApp->OnMouseUpHook(x, y, button, count))
         return true;
 

@@ -1,9 +1,11 @@
 #pragma once
 // A stand-in application and display for image tests: records the image set and texture releases.
+// Also the pixel helpers several image tests use.
 #include <cstdint>
 #include <set>
-#include <vector>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "render/ImageServices.h"
 #include "render/MemoryImage.h"
@@ -76,6 +78,22 @@ inline void FillImage(Vyrn::MemoryImage& image, int w, int h, uint32_t argb)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), argb);
     image.SetBits(pixels.data(), w, h);
+}
+
+inline uint32_t At(Vyrn::MemoryImage& image, int x, int y)
+{
+    return image.GetBits()[y * image.mWidth + x];
+}
+
+// Positions of the pixels that differ from `background`.
+inline std::vector<std::pair<int, int>> Changed(Vyrn::MemoryImage& image, uint32_t background)
+{
+    std::vector<std::pair<int, int>> out;
+    for (int y = 0; y < image.mHeight; ++y)
+        for (int x = 0; x < image.mWidth; ++x)
+            if (At(image, x, y) != background)
+                out.emplace_back(x, y);
+    return out;
 }
 
 } // namespace VyrnTest

@@ -7,25 +7,11 @@
 #include "render/MemoryImage.h"
 
 using namespace Vyrn;
+using VyrnTest::At;
+using VyrnTest::Changed;
 using VyrnTest::FillImage;
 
 namespace {
-
-uint32_t At(MemoryImage& image, int x, int y)
-{
-    return image.GetBits()[y * image.mWidth + x];
-}
-
-// Positions of the pixels that differ from `background`.
-std::vector<std::pair<int, int>> Changed(MemoryImage& image, uint32_t background)
-{
-    std::vector<std::pair<int, int>> out;
-    for (int y = 0; y < image.mHeight; ++y)
-        for (int x = 0; x < image.mWidth; ++x)
-            if (At(image, x, y) != background)
-                out.emplace_back(x, y);
-    return out;
-}
 
 // --- Fills ---
 

@@ -13,24 +13,11 @@
 #include "swraster/Rasterizer.h"
 
 using namespace Vyrn;
+using VyrnTest::At;
+using VyrnTest::Changed;
 using VyrnTest::FillImage;
 
 namespace {
-
-uint32_t At(MemoryImage& image, int x, int y)
-{
-    return image.GetBits()[y * image.mWidth + x];
-}
-
-std::vector<std::pair<int, int>> Changed(MemoryImage& image, uint32_t background)
-{
-    std::vector<std::pair<int, int>> out;
-    for (int y = 0; y < image.mHeight; ++y)
-        for (int x = 0; x < image.mWidth; ++x)
-            if (At(image, x, y) != background)
-                out.emplace_back(x, y);
-    return out;
-}
 
 // --- Golden pictures (tests/fixtures/render/make_goldens.py writes them from a model of the arithmetic) ---
 
