@@ -2,7 +2,7 @@
 // The software mixer behind the sound device: the secondary buffers' state and the sum of them into
 // interleaved 16-bit stereo at the output's rate. Knows nothing of SDL; the output thread and the
 // tests both call `Mix`.
-#include "platform/SoundDevice.h"
+#include "platform/DirectSound.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "render/DescParser.h"
 
 #include "core/VyrnUtil.h"
-#include "resources/GroupFile.h"
+#include "files/GroupFile.h"
 
 namespace Vyrn {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 
 namespace Vyrn {
 

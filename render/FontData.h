@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 #include "render/DescParser.h"
 #include "render/SharedImage.h"
 

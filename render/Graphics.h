@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/Matrix.h"
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 #include "render/Font.h"
 #include "render/Image.h"
 

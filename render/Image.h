@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Matrix.h"
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 
 namespace Vyrn {
 

@@ -8,7 +8,7 @@
 #include "render/Graphics.h"
 #include "render/ImageFontInternal.h"
 #include "render/MemoryImage.h"
-#include "resources/LocTable.h"
+#include "files/LocTable.h"
 
 namespace Vyrn {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 #include "platform/Sync.h"
 #include "render/Font.h"
 #include "render/FontData.h"

@@ -7,7 +7,7 @@
 #include "render/Graphics.h"
 #include "render/ImageFont.h"
 #include "render/ImageFontInternal.h"
-#include "resources/LocTable.h"
+#include "files/LocTable.h"
 
 namespace Vyrn {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 #include "render/Image.h"
 #include "render/ImageServices.h"
 

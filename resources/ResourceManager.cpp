@@ -4,8 +4,8 @@
 #include "render/ImageFont.h"
 #include "render/MemoryImage.h"
 #include "render/SysFont.h"
-#include "resources/ImageLib.h"
-#include "resources/XmlReader.h"
+#include "files/ImageLib.h"
+#include "files/XmlReader.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "core/GameClock.h"
 #include "core/VyrnUtil.h"
 #include "platform/Clock.h"
-#include "resources/GroupFile.h"
+#include "files/GroupFile.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundFile.h"
 #include "sound/SoundStream.h"

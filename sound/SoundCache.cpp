@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "core/VyrnUtil.h"
-#include "resources/GroupFile.h"
+#include "files/GroupFile.h"
 
 std::map<std::string, SoundCacheEntry> gSoundCache;
 std::recursive_mutex gSoundCacheLock;

@@ -90,8 +90,8 @@ bool SoundDeviceLayer::SoundDeviceCreate(void* window, const plat::SoundGuid* de
     m_bComInitialised = true;
 
     // There is no environmental-audio wrapper class to try first: the plain device is all we need.
-    std::shared_ptr<plat::SoundDevice> device;
-    plat::HRESULT hr = plat::CreateSoundDevice(device);
+    std::shared_ptr<plat::DirectSound> device;
+    plat::HRESULT hr = plat::CreateDirectSound(device);
     if (plat::DsFailed(hr) || !device) {
         Log("creating the device", hr);
         return false;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/SoundDevice.h"
+#include "platform/DirectSound.h"
 #include "sound/SoundDevice.h"
 
 // Formats of the device: the primary buffer mixes 22050 Hz 16-bit stereo; the probe buffer is a
@@ -81,7 +81,7 @@ public:
 
     bool IsReady() const { return m_bDeviceReady; }
     bool ComInitialised() const { return m_bComInitialised; }
-    const std::shared_ptr<plat::SoundDevice>& Device() const { return m_pDevice; }
+    const std::shared_ptr<plat::DirectSound>& Device() const { return m_pDevice; }
     const std::shared_ptr<plat::SoundBuffer>& PrimaryBuffer() const { return m_pPrimary; }
     const std::shared_ptr<plat::Sound3DListener>& Listener() const { return m_pListener; }
     // The device's buffer behind a channel (null without one).
@@ -138,7 +138,7 @@ private:
     bool SoundDeviceCreatePrimary();
     void Put(SoundChannel& channel, const uint8_t* bytes, uint8_t fill, uint32_t count);
 
-    std::shared_ptr<plat::SoundDevice> m_pDevice;
+    std::shared_ptr<plat::DirectSound> m_pDevice;
     std::shared_ptr<plat::SoundBuffer> m_pPrimary;
     std::shared_ptr<plat::Sound3DListener> m_pListener;
     std::shared_ptr<plat::SoundBuffer> m_pProbeBuffer;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/GameClock.h"
-#include "resources/GroupFile.h"
+#include "files/GroupFile.h"
 #include "sound/SoundCache.h"
 #include "sound/SoundStream.h"
 

@@ -2,7 +2,7 @@
 // Cuts a triangle down to the part inside the clip rectangle (Sutherland-Hodgman, left, right, top,
 // bottom). Surviving vertices are passed on by pointer; new ones go into one shared pool that stays
 // valid until the next ClipPolygonToRect.
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 
 namespace Vyrn {
 

@@ -2,7 +2,7 @@
 // The software triangle rasterizer: draws a strip of textured, colour-shaded triangles into a block of
 // pixels in memory, in four destination formats. Every per-pixel choice is made once per call by picking
 // one span routine out of RasterizerTable; the routines themselves never test a flag or a format.
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/Widget.h"
 

@@ -4,7 +4,7 @@
 // frame, the inside and a cross when ticked. The box owns no image.
 #include <cstdint>
 
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 #include "widgets/CheckboxListener.h"
 #include "widgets/Widget.h"
 

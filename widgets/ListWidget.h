@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 #include "widgets/ListListener.h"
 #include "widgets/ScrollListener.h"
 #include "widgets/Widget.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 #include "widgets/WidgetContainer.h"
 
 namespace Vyrn {

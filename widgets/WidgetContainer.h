@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <list>
 
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 
 namespace Vyrn {
 

@@ -9,7 +9,7 @@
 #include <list>
 #include <vector>
 
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 #include "widgets/WidgetContainer.h"
 
 namespace Vyrn {

@@ -1,4 +1,4 @@
-#include "core/VyrnTypes.h"
+#include "base/VyrnTypes.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the group-archive directory reader as a whole archive file.
-#include "resources/GroupArchive.h"
+#include "files/GroupArchive.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // or hand back a picture larger than the limits.
 #include "platform/FileSystem.h"
 #include "platform/J2kCodec.h"
-#include "resources/GroupFile.h"
-#include "resources/ImageLib.h"
+#include "files/GroupFile.h"
+#include "files/ImageLib.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the sound-list cache reader as a whole "cache\sndlist.dat".
-#include "resources/GroupFile.h"
+#include "files/GroupFile.h"
 
 #include <cstddef>
 #include <cstdint>

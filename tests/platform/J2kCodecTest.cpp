@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::string kImages = std::string(VYRN_FIXTURES_DIR) + "/resources/images/";
+const std::string kImages = std::string(VYRN_FIXTURES_DIR) + "/files/images/";
 
 // The RGBA bytes ImageMagick decoded from a fixture (see the fixtures' README).
 std::vector<uint8_t> Reference(const std::string& name)

@@ -1,7 +1,7 @@
 #include "render/DescParser.h"
 
 #include "core/VyrnUtil.h"
-#include "resources/DataTree.h"
+#include "files/DataTree.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "platform/FileSystem.h"
 #include "render/FontData.h"
 #include "render/MemoryImage.h"
-#include "resources/DataTree.h"
+#include "files/DataTree.h"
 
 namespace VyrnTest {
 

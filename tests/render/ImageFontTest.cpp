@@ -3,7 +3,7 @@
 #include "render/FakeFontApp.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
-#include "resources/LocTable.h"
+#include "files/LocTable.h"
 
 #include <gtest/gtest.h>
 

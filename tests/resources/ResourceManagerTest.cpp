@@ -5,10 +5,10 @@
 #include "render/ImageFont.h"
 #include "render/MemoryImage.h"
 #include "render/SysFont.h"
-#include "resources/DataTree.h"
-#include "resources/ImageLib.h"
-#include "resources/ImageTestSupport.h"
-#include "resources/XmlReader.h"
+#include "files/DataTree.h"
+#include "files/ImageLib.h"
+#include "files/ImageTestSupport.h"
+#include "files/XmlReader.h"
 
 #include <gtest/gtest.h>
 

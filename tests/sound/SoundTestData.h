@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/GroupFile.h"
+#include "files/GroupFile.h"
 #include "sound/SoundFile.h"
 
 class SoundTestData {

@@ -1,0 +1,326 @@
+#include "files/XmlReader.h"
+
+#include "core/VyrnUtil.h"
+#include "files/GroupFile.h"
+
+#include <cctype>
+
+namespace {
+
+bool IsBlank(char16_t c) { return std::isspace(static_cast<unsigned char>(c & 0xFF)) != 0; }
+
+char Low8(char16_t c) { return static_cast<char>(c & 0xFF); }
+
+bool EndsWith(const std::string& text, const char* tail)
+{
+    const size_t n = std::char_traits<char>::length(tail);
+    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+} // namespace
+
+bool XmlReader::OpenFile(const std::string& path)
+{
+    GroupFile* file = GroupFileOpen(path);
+    if (!file)
+        return false;
+    std::string bytes(GroupFileSize(file), '\0');
+    bytes.resize(GroupFileRead(file, bytes.data(), static_cast<uint32_t>(bytes.size())));
+    GroupFileClose(file);
+    OpenBuffer(bytes, path);
+    return true;
+}
+
+void XmlReader::OpenBuffer(const std::string& bytes, const std::string& fileName)
+{
+    mBytes = bytes;
+    mFileName = fileName;
+    mPosition = 0;
+    mHasSource = true;
+    mEncoding = Encoding::Utf8;
+    mPendingLowSurrogate = 0;
+    mUndecodable = false;
+    mErrorText.clear();
+    mHasFailed = false;
+    mLineNum = 1;
+    mPutBack.clear();
+    mSection.clear();
+    if (mBytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        mPosition = 3;
+    } else if (mBytes.compare(0, 2, "\xFF\xFE") == 0) {
+        mEncoding = Encoding::Utf16LE;
+        mPosition = 2;
+    } else if (mBytes.compare(0, 2, "\xFE\xFF") == 0) {
+        mEncoding = Encoding::Utf16BE;
+        mPosition = 2;
+    }
+}
+
+bool XmlReader::ReadChar(char16_t& c)
+{
+    if (!mHasSource || mUndecodable)
+        return false;
+    if (mPendingLowSurrogate) {
+        c = mPendingLowSurrogate;
+        mPendingLowSurrogate = 0;
+        return true;
+    }
+    const size_t left = mBytes.size() - mPosition;
+    if (left == 0)
+        return false;
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(mBytes[mPosition + i]); };
+    if (mEncoding != Encoding::Utf8) {
+        if (left < 2) {
+            mUndecodable = true;
+            return false;
+        }
+        c = mEncoding == Encoding::Utf16LE ? static_cast<char16_t>(byte(0) | (byte(1) << 8))
+                                           : static_cast<char16_t>((byte(0) << 8) | byte(1));
+        mPosition += 2;
+        return true;
+    }
+    const uint8_t lead = byte(0);
+    size_t length = 0;
+    uint32_t code = 0;
+    if (lead < 0x80) {
+        length = 1;
+        code = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+    }
+    if (length == 0 || length > left) {
+        mUndecodable = true;
+        return false;
+    }
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            mUndecodable = true;
+            return false;
+        }
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    static const uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        mUndecodable = true;
+        return false;
+    }
+    mPosition += length;
+    if (code >= 0x10000) {
+        code -= 0x10000;
+        c = static_cast<char16_t>(0xD800 + (code >> 10));
+        mPendingLowSurrogate = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+    } else {
+        c = static_cast<char16_t>(code);
+    }
+    return true;
+}
+
+bool XmlReader::Error(const std::string& text)
+{
+    mHasFailed = true;
+    mErrorText = text;
+    return false;
+}
+
+bool XmlReader::AddAttribute(XmlElement& element, const std::string& name, const std::string& value)
+{
+    auto [it, inserted] = element.mAttributes.emplace(name, value);
+    if (!inserted)
+        it->second = value;
+    return inserted;
+}
+
+bool XmlReader::NextElement(XmlElement& element)
+{
+    for (;;) {
+        element.mType = XmlElement::TYPE_NONE;
+        element.mSection = mSection;
+        element.mValue.clear();
+        element.mInstruction.clear();
+        element.mAttributes.clear();
+
+        bool inQuotes = false;
+        bool pendingBlank = false;
+        bool nameComplete = false;
+        bool equalsSeen = false;
+        bool quotedValue = false;
+        std::u16string key;
+        std::u16string value;
+        std::string lastKey;
+
+        auto store = [&]() {
+            AddAttribute(element, WideToNarrow(DecodeXmlEntitiesW(key)), WideToNarrow(DecodeXmlEntitiesW(value)));
+            key.clear();
+            value.clear();
+        };
+
+        bool complete = false;
+        while (!complete) {
+            char16_t c = 0;
+            if (!mPutBack.empty()) {
+                c = mPutBack.back();
+                mPutBack.pop_back();
+            } else if (!ReadChar(c)) {
+                if (mUndecodable)
+                    Error("Illegal Character");
+                if (element.mType != XmlElement::TYPE_NONE)
+                    Error("Unexpected End of File");
+                return false;
+            }
+            if (c == u'\n')
+                ++mLineNum;
+            int32_t& type = element.mType;
+
+            if (type == XmlElement::TYPE_COMMENT) {
+                element.mInstruction += Low8(c);
+                if (c == u'>' && EndsWith(element.mInstruction, "-->")) {
+                    element.mInstruction.resize(element.mInstruction.size() - 3);
+                    complete = true;
+                }
+                continue;
+            }
+            if (type == XmlElement::TYPE_INSTRUCTION) {
+                std::string& target = (element.mInstruction.empty() && !IsBlank(c)) ? element.mValue : element.mInstruction;
+                target += Low8(c);
+                if (c == u'>' && EndsWith(target, "?>")) {
+                    target.resize(target.size() - 2);
+                    complete = true;
+                }
+                continue;
+            }
+
+            bool ordinary = false;
+            if (c == u'"') {
+                inQuotes = !inQuotes;
+                if (type == XmlElement::TYPE_TEXT || type == XmlElement::TYPE_NONE) {
+                    ordinary = true;
+                } else {
+                    if (!inQuotes)
+                        quotedValue = true;
+                    continue;
+                }
+            } else if (inQuotes) {
+                ordinary = true;
+            } else if (c == u'<') {
+                if (type == XmlElement::TYPE_TEXT) {
+                    mPutBack.push_back(c);
+                    complete = true;
+                } else if (type == XmlElement::TYPE_NONE) {
+                    type = XmlElement::TYPE_START;
+                } else {
+                    return Error("Unexpected '<'");
+                }
+                continue;
+            } else if (c == u'>') {
+                if (type == XmlElement::TYPE_START) {
+                    bool selfClosing = false;
+                    if (key == u"/") {
+                        selfClosing = true;
+                        key.clear();
+                    } else {
+                        if (!key.empty()) {
+                            lastKey = WideToNarrow(DecodeXmlEntitiesW(key));
+                            store();
+                        }
+                        if (!lastKey.empty()) {
+                            const auto it = element.mAttributes.find(lastKey);
+                            if (it != element.mAttributes.end() && EndsWith(it->second, "/")) {
+                                const std::string cut = it->second.substr(0, it->second.size() - 1);
+                                AddAttribute(element, lastKey, DecodeXmlEntities(cut));
+                                selfClosing = true;
+                            }
+                        } else if (EndsWith(element.mValue, "/")) {
+                            element.mValue.pop_back();
+                            selfClosing = true;
+                        }
+                    }
+                    if (selfClosing) {
+                        const std::string closing = "</" + element.mValue + ">";
+                        for (auto it = closing.rbegin(); it != closing.rend(); ++it)
+                            mPutBack.push_back(static_cast<char16_t>(static_cast<unsigned char>(*it)));
+                    }
+                    if (!mSection.empty())
+                        mSection += '/';
+                    mSection += element.mValue;
+                    complete = true;
+                } else if (type == XmlElement::TYPE_END) {
+                    if (mSection.empty())
+                        return Error("Unexpected End");
+                    const size_t slash = mSection.rfind('/');
+                    const std::string last = slash == std::string::npos ? mSection : mSection.substr(slash + 1);
+                    if (last != element.mValue)
+                        return Error("End '" + element.mValue + "' Doesn't Match Start '" + last + "'");
+                    mSection.resize(slash == std::string::npos ? 0 : slash);
+                    complete = true;
+                } else {
+                    return Error("Unexpected '>'");
+                }
+                continue;
+            } else if (c == u'/' && type == XmlElement::TYPE_START && element.mValue.empty()) {
+                type = XmlElement::TYPE_END;
+                continue;
+            } else if (c == u'?' && type == XmlElement::TYPE_START && element.mValue.empty()) {
+                type = XmlElement::TYPE_INSTRUCTION;
+                continue;
+            } else if (IsBlank(c)) {
+                if (!element.mValue.empty())
+                    pendingBlank = true;
+                if (type == XmlElement::TYPE_START && element.mValue == "!--")
+                    type = XmlElement::TYPE_COMMENT;
+                continue;
+            } else if (c <= 32) {
+                return Error("Illegal Character");
+            } else {
+                ordinary = true;
+            }
+            if (!ordinary)
+                continue;
+
+            // An ordinary character.
+            if (type == XmlElement::TYPE_NONE)
+                type = XmlElement::TYPE_TEXT;
+            if (type == XmlElement::TYPE_TEXT || type == XmlElement::TYPE_END) {
+                if (pendingBlank) {
+                    element.mValue += ' ';
+                    pendingBlank = false;
+                }
+                element.mValue += Low8(c);
+                continue;
+            }
+            // In a start tag.
+            if (pendingBlank) {
+                pendingBlank = false;
+                if (!nameComplete) {
+                    nameComplete = true;
+                } else if (!key.empty() && ((!equalsSeen && c != u'=') || (equalsSeen && (!value.empty() || quotedValue)))) {
+                    store();
+                    equalsSeen = false;
+                    lastKey.clear();
+                }
+            }
+            if (!nameComplete)
+                element.mValue += Low8(c);
+            else if (c == u'=' ) {
+                equalsSeen = true;
+                quotedValue = false;
+            } else if (equalsSeen)
+                value += c;
+            else
+                key += c;
+        }
+
+        if (!key.empty())
+            store();
+        element.mValue = DecodeXmlEntities(element.mValue);
+        if (element.mType == XmlElement::TYPE_COMMENT && !mReturnComments)
+            continue;
+        return true;
+    }
+}
