@@ -1,5 +1,8 @@
 #include "platform/Clock.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -54,8 +57,12 @@ void TimeEndPeriod(uint32_t) {}
 
 TestClock::TestClock(uint32_t startMs)
 {
+    // Two live test clocks would silently share one counter; a test that does so is wrong.
+    if (gTestClockActive.exchange(true)) {
+        std::fputs("plat::TestClock: a second test clock was created while one is live\n", stderr);
+        std::abort();
+    }
     SetMs(startMs);
-    gTestClockActive = true;
 }
 
 TestClock::~TestClock() { gTestClockActive = false; }

@@ -22,7 +22,8 @@ void TimeBeginPeriod(uint32_t ms);
 void TimeEndPeriod(uint32_t ms);
 
 // While one of these lives, every clock above reads from it instead of the real clock.
-// Only one may be active at a time; it restores the real clock when destroyed.
+// Only one may be active at a time (a second one aborts the program, saying so); it restores the
+// real clock when destroyed.
 class TestClock {
 public:
     explicit TestClock(uint32_t startMs = 100000);

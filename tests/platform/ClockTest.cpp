@@ -36,3 +36,14 @@ TEST(Clock, TickDifferencesSurviveWrapAround)
 }
 
 } // namespace
+
+TEST(ClockDeathTest, ASecondLiveTestClockIsRefusedLoudly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            plat::TestClock first;
+            plat::TestClock second;
+        },
+        "second test clock");
+}

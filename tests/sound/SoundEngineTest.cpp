@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -75,6 +76,9 @@ protected:
         broken[22] = 5;
         data_.Put("sounds/broken.wav", broken);
         data_.Index();
+        // Id counters live for the process; other suites' voices must not shift ours.
+        gSoundNextVoiceId = kSoundFirstVoiceId;
+        gSoundNextSmallId = 1;
         SoundSetDevice(&device_);
         SoundReinit(nullptr);
         device_.calls.clear();
@@ -622,6 +626,9 @@ TEST_F(SoundEngineTest, UpdatesRunSafelyWhileTheMainThreadPlaysStopsAndSweeps)
             SoundRewind(live[live.size() / 2]);
         PurgeList::MaybeSweep();
     }
+    // The updater may not have been scheduled yet on a busy machine; give it a bounded chance.
+    for (int wait = 0; wait < 10000 && updates.load() == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     stop = true;
     updater.join();
     EXPECT_GT(updates.load(), 0);
