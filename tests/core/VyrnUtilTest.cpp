@@ -180,8 +180,8 @@ TEST(FormatString, FormatsShortAndLongTexts)
 
     // Lengths around the first buffer and past several doublings come back whole.
     for (size_t length : {159u, 160u, 161u, 320u, 5000u, 200000u}) {
-        const std::string long_(length, 'q');
-        const std::string text = FormatString("<%s>", long_.c_str());
+        const std::string longText(length, 'q');
+        const std::string text = FormatString("<%s>", longText.c_str());
         ASSERT_EQ(text.size(), length + 2) << length;
         EXPECT_EQ(text.front(), '<');
         EXPECT_EQ(text.back(), '>');

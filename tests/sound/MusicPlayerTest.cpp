@@ -27,24 +27,24 @@ std::vector<uint8_t> TrackOfLength(double seconds)
 // Real time is what the player and the music voices run on; the test clock drives it.
 class MusicPlayerTest : public ::testing::Test {
 protected:
-    MusicPlayerTest() : pulled_(22050) {}
+    MusicPlayerTest() : m_pulled(22050) {}
 
     void SetUp() override
     {
         StartGameClock();
-        clock_.AdvanceMs(10000);
-        data_.Put("music/menu.ogg", SoundTestData::Fixture("tone_stereo.ogg"));
-        data_.Put("music/search.ogg", SoundTestData::Fixture("tone_stereo.ogg"));
-        data_.Put("music/intro.ogg", SoundTestData::Fixture("sine440.ogg"));
-        data_.Put("music/long.ogg", TrackOfLength(100.0));
-        data_.Index();
-        SoundSetDevice(&layer_);
+        m_clock.AdvanceMs(10000);
+        m_data.Put("music/menu.ogg", SoundTestData::Fixture("tone_stereo.ogg"));
+        m_data.Put("music/search.ogg", SoundTestData::Fixture("tone_stereo.ogg"));
+        m_data.Put("music/intro.ogg", SoundTestData::Fixture("sine440.ogg"));
+        m_data.Put("music/long.ogg", TrackOfLength(100.0));
+        m_data.Index();
+        SoundSetDevice(&m_layer);
         SoundReinit(nullptr);
     }
 
     void TearDown() override
     {
-        player_.Shutdown();
+        m_player.Shutdown();
         SoundShutdown();
         SoundSetDevice(nullptr);
         PurgeList::SweepAllLocked();
@@ -65,15 +65,15 @@ protected:
     // One fixed update of the game and one pass of the sound update thread.
     void Step()
     {
-        player_.Update();
+        m_player.Update();
         SoundUpdateThreadStep();
     }
 
-    plat::PulledSoundOutput pulled_;
-    plat::TestClock clock_;
-    SoundTestData data_;
-    SoundDeviceLayer layer_;
-    MusicPlayer player_;
+    plat::PulledSoundOutput m_pulled;
+    plat::TestClock m_clock;
+    SoundTestData m_data;
+    SoundDeviceLayer m_layer;
+    MusicPlayer m_player;
 };
 
 TEST_F(MusicPlayerTest, AddsTracksInOrderAndRefusesMissingOrBrokenFiles)
@@ -86,39 +86,39 @@ TEST_F(MusicPlayerTest, AddsTracksInOrderAndRefusesMissingOrBrokenFiles)
     zeroBlockAlign[32] = zeroBlockAlign[33] = 0;
     std::vector<uint8_t> tooShort(SoundTestData::Fixture("tone_stereo.ogg"));
     tooShort.resize(30);
-    data_.Put("music/zero_rate.ogg", zeroRate);
-    data_.Put("music/zero_bps.ogg", zeroBytesPerSecond);
-    data_.Put("music/zero_align.ogg", zeroBlockAlign);
-    data_.Put("music/short.ogg", tooShort);
-    data_.Index();
+    m_data.Put("music/zero_rate.ogg", zeroRate);
+    m_data.Put("music/zero_bps.ogg", zeroBytesPerSecond);
+    m_data.Put("music/zero_align.ogg", zeroBlockAlign);
+    m_data.Put("music/short.ogg", tooShort);
+    m_data.Index();
 
-    EXPECT_EQ(player_.AddTrack("music\\menu.ogg", 0.5f, false), 1);
+    EXPECT_EQ(m_player.AddTrack("music\\menu.ogg", 0.5f, false), 1);
     for (const char* bad : {"music\\missing.ogg", "music\\zero_rate.ogg", "music\\zero_bps.ogg",
                             "music\\zero_align.ogg", "music\\short.ogg"}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(player_.AddTrack(bad, 0.5f, false), 0);
+        EXPECT_EQ(m_player.AddTrack(bad, 0.5f, false), 0);
     }
     // A refused file adds nothing: the next track takes the next number.
-    EXPECT_EQ(player_.AddTrack("music\\intro.ogg", 1.0f, true), 2);
-    ASSERT_EQ(player_.m_Tracks.size(), 2u);
-    const MusicTrack& menu = player_.m_Tracks[0];
+    EXPECT_EQ(m_player.AddTrack("music\\intro.ogg", 1.0f, true), 2);
+    ASSERT_EQ(m_player.m_Tracks.size(), 2u);
+    const MusicTrack& menu = m_player.m_Tracks[0];
     EXPECT_FLOAT_EQ(menu.length, 0.5f);
     EXPECT_FLOAT_EQ(menu.volume, 0.5f);
     EXPECT_EQ(menu.sampleRate, 22050u);
     EXPECT_EQ(menu.bits, 16);
     EXPECT_EQ(menu.stereo, 1);
     EXPECT_EQ(menu.fromStart, 0);
-    EXPECT_EQ(player_.m_Tracks[1].stereo, 0);
-    EXPECT_EQ(player_.m_Tracks[1].fromStart, 1);
+    EXPECT_EQ(m_player.m_Tracks[1].stereo, 0);
+    EXPECT_EQ(m_player.m_Tracks[1].fromStart, 1);
 }
 
 TEST_F(MusicPlayerTest, TheFirstTrackStartsAtOnceAsALoopingMusicVoice)
 {
-    player_.AddTrack("music\\menu.ogg", 0.5f, false);
-    player_.PlayTrack(1);
-    EXPECT_EQ(player_.m_uCurrentTrack, 1);
-    EXPECT_EQ(player_.m_fFadeEnd, 0.0f);
-    const SoundVoice* v = SoundGetVoice(player_.m_uCurrentVoice);
+    m_player.AddTrack("music\\menu.ogg", 0.5f, false);
+    m_player.PlayTrack(1);
+    EXPECT_EQ(m_player.m_uCurrentTrack, 1);
+    EXPECT_EQ(m_player.m_fFadeEnd, 0.0f);
+    const SoundVoice* v = SoundGetVoice(m_player.m_uCurrentVoice);
     ASSERT_NE(v, nullptr);
     EXPECT_LE(v->m_uId, kSoundMaxSmallId);
     EXPECT_EQ(v->m_sName, "STREAM: MUSIC TRACK");
@@ -131,33 +131,33 @@ TEST_F(MusicPlayerTest, TheFirstTrackStartsAtOnceAsALoopingMusicVoice)
     EXPECT_EQ(v->SoundVolumeIndex.load(), 1);
     // Silent until the next update gives it its volume.
     EXPECT_EQ(v->m_fVolume.load(), 0.0f);
-    clock_.AdvanceMs(101);
+    m_clock.AdvanceMs(101);
     Step();
-    EXPECT_FLOAT_EQ(VolumeOf(player_.m_uCurrentVoice), 0.5f);
+    EXPECT_FLOAT_EQ(VolumeOf(m_player.m_uCurrentVoice), 0.5f);
     // Music group volume 0.5 on top: 0.25 is -19.26 dB at 32 dB per decade.
-    EXPECT_EQ(BufferVolumeOf(player_.m_uCurrentVoice), -1926);
+    EXPECT_EQ(BufferVolumeOf(m_player.m_uCurrentVoice), -1926);
 
     // Track numbers that name no track change nothing.
-    const uint16_t voice = player_.m_uCurrentVoice;
-    player_.PlayTrack(0);
-    player_.PlayTrack(7);
-    EXPECT_EQ(player_.m_uCurrentVoice, voice);
-    EXPECT_EQ(player_.m_uIncomingVoice, 0);
+    const uint16_t voice = m_player.m_uCurrentVoice;
+    m_player.PlayTrack(0);
+    m_player.PlayTrack(7);
+    EXPECT_EQ(m_player.m_uCurrentVoice, voice);
+    EXPECT_EQ(m_player.m_uIncomingVoice, 0);
 }
 
 TEST_F(MusicPlayerTest, ACrossFadeMovesBothGainsLinearlyOverFiveSeconds)
 {
-    player_.AddTrack("music\\menu.ogg", 0.5f, false);
-    player_.AddTrack("music\\search.ogg", 1.0f, false);
-    player_.PlayTrack(1);
+    m_player.AddTrack("music\\menu.ogg", 0.5f, false);
+    m_player.AddTrack("music\\search.ogg", 1.0f, false);
+    m_player.PlayTrack(1);
     Step();
-    const uint16_t oldVoice = player_.m_uCurrentVoice;
+    const uint16_t oldVoice = m_player.m_uCurrentVoice;
 
-    clock_.AdvanceMs(1000);
-    player_.PlayTrack(2);
-    EXPECT_FLOAT_EQ(player_.m_fFadeDuration, 5.0f);
-    EXPECT_NEAR(player_.m_fFadeEnd, Now() + 5.0, 1e-5);
-    const uint16_t newVoice = player_.m_uIncomingVoice;
+    m_clock.AdvanceMs(1000);
+    m_player.PlayTrack(2);
+    EXPECT_FLOAT_EQ(m_player.m_fFadeDuration, 5.0f);
+    EXPECT_NEAR(m_player.m_fFadeEnd, Now() + 5.0, 1e-5);
+    const uint16_t newVoice = m_player.m_uIncomingVoice;
     ASSERT_NE(newVoice, 0);
 
     struct Row {
@@ -174,7 +174,7 @@ TEST_F(MusicPlayerTest, ACrossFadeMovesBothGainsLinearlyOverFiveSeconds)
     uint32_t at = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.atMs);
-        clock_.AdvanceMs(row.atMs - at);
+        m_clock.AdvanceMs(row.atMs - at);
         at = row.atMs;
         Step();
         EXPECT_NEAR(VolumeOf(oldVoice), row.oldGain, 1e-5);
@@ -184,66 +184,66 @@ TEST_F(MusicPlayerTest, ACrossFadeMovesBothGainsLinearlyOverFiveSeconds)
     }
 
     // Past the fade's end the old voice is gone and the new one plays at its track's volume.
-    clock_.AdvanceMs(1001);
+    m_clock.AdvanceMs(1001);
     Step();
     EXPECT_EQ(SoundGetVoice(oldVoice), nullptr);
-    EXPECT_EQ(player_.m_uCurrentVoice, newVoice);
-    EXPECT_EQ(player_.m_uCurrentTrack, 2);
-    EXPECT_EQ(player_.m_uIncomingVoice, 0);
-    EXPECT_EQ(player_.m_uIncomingTrack, 0);
-    EXPECT_EQ(player_.m_fFadeEnd, 0.0f);
+    EXPECT_EQ(m_player.m_uCurrentVoice, newVoice);
+    EXPECT_EQ(m_player.m_uCurrentTrack, 2);
+    EXPECT_EQ(m_player.m_uIncomingVoice, 0);
+    EXPECT_EQ(m_player.m_uIncomingTrack, 0);
+    EXPECT_EQ(m_player.m_fFadeEnd, 0.0f);
     EXPECT_FLOAT_EQ(VolumeOf(newVoice), 1.0f);
     EXPECT_EQ(BufferVolumeOf(newVoice), -963);
 }
 
 TEST_F(MusicPlayerTest, PlayingTheCurrentOrTheIncomingTrackAgainChangesNothing)
 {
-    player_.AddTrack("music\\menu.ogg", 0.5f, false);
-    player_.AddTrack("music\\search.ogg", 1.0f, false);
-    player_.PlayTrack(1);
-    const uint16_t current = player_.m_uCurrentVoice;
-    player_.PlayTrack(1);
-    EXPECT_EQ(player_.m_uCurrentVoice, current);
-    EXPECT_EQ(player_.m_uIncomingVoice, 0);
+    m_player.AddTrack("music\\menu.ogg", 0.5f, false);
+    m_player.AddTrack("music\\search.ogg", 1.0f, false);
+    m_player.PlayTrack(1);
+    const uint16_t current = m_player.m_uCurrentVoice;
+    m_player.PlayTrack(1);
+    EXPECT_EQ(m_player.m_uCurrentVoice, current);
+    EXPECT_EQ(m_player.m_uIncomingVoice, 0);
 
-    player_.PlayTrack(2);
-    const uint16_t incoming = player_.m_uIncomingVoice;
-    const float fadeEnd = player_.m_fFadeEnd;
-    clock_.AdvanceMs(2000);
-    player_.PlayTrack(2);
-    player_.PlayTrack(1);
-    EXPECT_EQ(player_.m_uCurrentVoice, current);
-    EXPECT_EQ(player_.m_uIncomingVoice, incoming);
-    EXPECT_EQ(player_.m_fFadeEnd, fadeEnd);
+    m_player.PlayTrack(2);
+    const uint16_t incoming = m_player.m_uIncomingVoice;
+    const float fadeEnd = m_player.m_fFadeEnd;
+    m_clock.AdvanceMs(2000);
+    m_player.PlayTrack(2);
+    m_player.PlayTrack(1);
+    EXPECT_EQ(m_player.m_uCurrentVoice, current);
+    EXPECT_EQ(m_player.m_uIncomingVoice, incoming);
+    EXPECT_EQ(m_player.m_fFadeEnd, fadeEnd);
     EXPECT_NE(SoundGetVoice(current), nullptr);
 }
 
 TEST_F(MusicPlayerTest, ASecondChangeWithinTheFadeDropsTheOldestTrackAtOnce)
 {
-    player_.AddTrack("music\\menu.ogg", 0.5f, false);
-    player_.AddTrack("music\\search.ogg", 1.0f, false);
-    player_.AddTrack("music\\intro.ogg", 1.0f, true);
-    player_.PlayTrack(1);
-    const uint16_t first = player_.m_uCurrentVoice;
-    player_.PlayTrack(2);
-    const uint16_t second = player_.m_uIncomingVoice;
-    clock_.AdvanceMs(2000);
-    player_.PlayTrack(3);
+    m_player.AddTrack("music\\menu.ogg", 0.5f, false);
+    m_player.AddTrack("music\\search.ogg", 1.0f, false);
+    m_player.AddTrack("music\\intro.ogg", 1.0f, true);
+    m_player.PlayTrack(1);
+    const uint16_t first = m_player.m_uCurrentVoice;
+    m_player.PlayTrack(2);
+    const uint16_t second = m_player.m_uIncomingVoice;
+    m_clock.AdvanceMs(2000);
+    m_player.PlayTrack(3);
     EXPECT_EQ(SoundGetVoice(first), nullptr);
-    EXPECT_EQ(player_.m_uCurrentVoice, second);
-    EXPECT_EQ(player_.m_uCurrentTrack, 2);
-    EXPECT_EQ(player_.m_uIncomingTrack, 3);
-    EXPECT_NEAR(player_.m_fFadeEnd, Now() + 5.0, 1e-5);
+    EXPECT_EQ(m_player.m_uCurrentVoice, second);
+    EXPECT_EQ(m_player.m_uCurrentTrack, 2);
+    EXPECT_EQ(m_player.m_uIncomingTrack, 3);
+    EXPECT_NEAR(m_player.m_fFadeEnd, Now() + 5.0, 1e-5);
     // The fade starts again from the second track at its full volume.
     Step();
     EXPECT_FLOAT_EQ(VolumeOf(second), 1.0f);
-    EXPECT_FLOAT_EQ(VolumeOf(player_.m_uIncomingVoice), 0.0f);
+    EXPECT_FLOAT_EQ(VolumeOf(m_player.m_uIncomingVoice), 0.0f);
 }
 
 TEST_F(MusicPlayerTest, PhaseLockedTracksStartWhereTheClockPutsThemAndOthersFromTheirStart)
 {
     // Real time 250 s; only the last case moves the clock on.
-    clock_.AdvanceMs(240000);
+    m_clock.AdvanceMs(240000);
     ASSERT_NEAR(Now(), 250.0, 1e-6);
     struct Case {
         const char* file;
@@ -261,7 +261,7 @@ TEST_F(MusicPlayerTest, PhaseLockedTracksStartWhereTheClockPutsThemAndOthersFrom
         SCOPED_TRACE(c.file);
         MusicPlayer player;
         ASSERT_NE(player.AddTrack(c.file, 1.0f, c.fromStart), 0);
-        clock_.AdvanceMs(c.laterMs);
+        m_clock.AdvanceMs(c.laterMs);
         player.PlayTrack(1);
         EXPECT_NEAR(ElapsedOf(player.m_uCurrentVoice), c.elapsed, 1e-6);
         player.Shutdown();
@@ -270,18 +270,18 @@ TEST_F(MusicPlayerTest, PhaseLockedTracksStartWhereTheClockPutsThemAndOthersFrom
 
 TEST_F(MusicPlayerTest, ShutdownStopsTheMusicVoicesBeforeFreeingTheirTracks)
 {
-    player_.AddTrack("music\\menu.ogg", 0.5f, false);
-    player_.AddTrack("music\\search.ogg", 1.0f, false);
-    player_.PlayTrack(1);
-    player_.PlayTrack(2);
-    const uint16_t current = player_.m_uCurrentVoice;
-    const uint16_t incoming = player_.m_uIncomingVoice;
-    player_.Shutdown();
+    m_player.AddTrack("music\\menu.ogg", 0.5f, false);
+    m_player.AddTrack("music\\search.ogg", 1.0f, false);
+    m_player.PlayTrack(1);
+    m_player.PlayTrack(2);
+    const uint16_t current = m_player.m_uCurrentVoice;
+    const uint16_t incoming = m_player.m_uIncomingVoice;
+    m_player.Shutdown();
     EXPECT_EQ(SoundGetVoice(current), nullptr);
     EXPECT_EQ(SoundGetVoice(incoming), nullptr);
-    EXPECT_TRUE(player_.m_Tracks.empty());
+    EXPECT_TRUE(m_player.m_Tracks.empty());
     // An update after that decodes nothing that was freed.
-    clock_.AdvanceMs(200);
+    m_clock.AdvanceMs(200);
     SoundUpdate();
 }
 
@@ -289,10 +289,10 @@ TEST_F(MusicPlayerTest, TheUpdateStepRunsTheEngineOnceATenthOfASecondHasPassed)
 {
     gSoundLastUpdateTime = Now();
     const double last = gSoundLastUpdateTime.load();
-    clock_.AdvanceMs(100);
+    m_clock.AdvanceMs(100);
     SoundUpdateThreadStep();
     EXPECT_EQ(gSoundLastUpdateTime.load(), last);
-    clock_.AdvanceMs(1);
+    m_clock.AdvanceMs(1);
     SoundUpdateThreadStep();
     EXPECT_NEAR(gSoundLastUpdateTime.load(), Now(), 1e-9);
 }
@@ -308,8 +308,8 @@ TEST_F(MusicPlayerTest, TheUpdateThreadUpdatesTheEngineOutsideTheLockAndStopsOnS
         return gSoundLastUpdateTime.load() != since;
     };
 
-    ASSERT_TRUE(player_.StartUpdateThread());
-    EXPECT_FALSE(player_.StartUpdateThread());
+    ASSERT_TRUE(m_player.StartUpdateThread());
+    EXPECT_FALSE(m_player.StartUpdateThread());
     EXPECT_TRUE(waitForUpdate(gSoundLastUpdateTime.load()));
 
     double held;
@@ -321,8 +321,8 @@ TEST_F(MusicPlayerTest, TheUpdateThreadUpdatesTheEngineOutsideTheLockAndStopsOnS
     }
     EXPECT_TRUE(waitForUpdate(held));
 
-    player_.Shutdown();
-    EXPECT_EQ(player_.m_pUpdateThread, nullptr);
+    m_player.Shutdown();
+    EXPECT_EQ(m_player.m_pUpdateThread, nullptr);
     EXPECT_FALSE(gSoundThreadStop.load());
     const double after = gSoundLastUpdateTime.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

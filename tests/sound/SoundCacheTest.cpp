@@ -18,14 +18,14 @@ class SoundCacheTest : public ::testing::Test {
 protected:
     void SetUp() override { SoundFreeCache(); }
     void TearDown() override { SoundFreeCache(); }
-    SoundTestData data_;
+    SoundTestData m_data;
 };
 
 TEST_F(SoundCacheTest, LoadsWaveFilesWholeAndPrefersThemOverOgg)
 {
-    data_.Put("sounds/amb/ramp.wav", SoundTestData::Fixture("ramp_mono16.wav"));
-    data_.Put("sounds/amb/ramp.ogg", SoundTestData::Fixture("sine440.ogg"));
-    data_.Index();
+    m_data.Put("sounds/amb/ramp.wav", SoundTestData::Fixture("ramp_mono16.wav"));
+    m_data.Put("sounds/amb/ramp.ogg", SoundTestData::Fixture("sine440.ogg"));
+    m_data.Index();
     SoundLoadCached("sounds\\amb\\ramp.ogg");
     const SoundCacheEntry* e = SoundFindCached("sounds\\amb\\ramp.ogg");
     ASSERT_NE(e, nullptr);
@@ -39,8 +39,8 @@ TEST_F(SoundCacheTest, LoadsWaveFilesWholeAndPrefersThemOverOgg)
 
 TEST_F(SoundCacheTest, DecodesOggFilesBehindTheirHeader)
 {
-    data_.Put("sounds/sine.ogg", SoundTestData::Fixture("sine440.ogg"));
-    data_.Index();
+    m_data.Put("sounds/sine.ogg", SoundTestData::Fixture("sine440.ogg"));
+    m_data.Index();
     SoundLoadCached("sounds\\sine.ogg");
     const SoundCacheEntry* e = SoundFindCached("sounds\\sine.ogg");
     ASSERT_NE(e, nullptr);
@@ -63,8 +63,8 @@ TEST_F(SoundCacheTest, DecodesOggFilesBehindTheirHeader)
 
 TEST_F(SoundCacheTest, NamesThatDifferInCaseAreCachedTwice)
 {
-    data_.Put("sounds/ramp.wav", SoundTestData::Fixture("ramp_mono16.wav"));
-    data_.Index();
+    m_data.Put("sounds/ramp.wav", SoundTestData::Fixture("ramp_mono16.wav"));
+    m_data.Index();
     SoundLoadCached("sounds\\ramp.wav");
     SoundLoadCached("sounds\\RAMP.wav");
     SoundLoadCached("sounds\\ramp.wav");
@@ -86,14 +86,14 @@ TEST_F(SoundCacheTest, RefusesBrokenFilesAndPlaysUnreadableOggDataAsSilence)
     std::vector<uint8_t> wav = SoundTestData::Fixture("ramp_mono16.wav");
     std::vector<uint8_t> stereoBits = wav;
     stereoBits[34] = 0;
-    data_.Put("sounds/huge.ogg", huge);
-    data_.Put("sounds/garbage.ogg", garbage);
-    data_.Put("sounds/small.ogg", small);
-    data_.Put("sounds/short.wav", std::vector<uint8_t>(wav.begin(), wav.begin() + 30));
-    data_.Put("sounds/short.ogg", std::vector<uint8_t>(ogg.begin(), ogg.begin() + 40));
-    data_.Put("sounds/zerobits.wav", stereoBits);
-    data_.Put("sounds/cut.wav", std::vector<uint8_t>(wav.begin(), wav.begin() + 100));
-    data_.Index();
+    m_data.Put("sounds/huge.ogg", huge);
+    m_data.Put("sounds/garbage.ogg", garbage);
+    m_data.Put("sounds/small.ogg", small);
+    m_data.Put("sounds/short.wav", std::vector<uint8_t>(wav.begin(), wav.begin() + 30));
+    m_data.Put("sounds/short.ogg", std::vector<uint8_t>(ogg.begin(), ogg.begin() + 40));
+    m_data.Put("sounds/zerobits.wav", stereoBits);
+    m_data.Put("sounds/cut.wav", std::vector<uint8_t>(wav.begin(), wav.begin() + 100));
+    m_data.Index();
 
     struct Case {
         const char* name;

@@ -22,16 +22,16 @@ namespace {
 // device the engine creates mixes into it.
 class SoundDeviceLayerTest : public ::testing::Test {
 protected:
-    explicit SoundDeviceLayerTest(uint32_t rate = 8000) : pulled_(rate) {}
+    explicit SoundDeviceLayerTest(uint32_t rate = 8000) : m_pulled(rate) {}
 
     void SetUp() override
     {
         StartGameClock();
-        clock_.AdvanceMs(10000);
+        m_clock.AdvanceMs(10000);
         // 8000 Hz mono 16-bit, 200 frames: sample i = -16000 + 160 i.
-        data_.Put("sounds/ramp.wav", SoundTestData::Fixture("ramp_mono16.wav"));
-        data_.Index();
-        SoundSetDevice(&layer_);
+        m_data.Put("sounds/ramp.wav", SoundTestData::Fixture("ramp_mono16.wav"));
+        m_data.Index();
+        SoundSetDevice(&m_layer);
         SoundReinit(nullptr);
     }
 
@@ -45,7 +45,7 @@ protected:
     std::vector<int16_t> Pull(uint32_t frames)
     {
         std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
-        pulled_.Mix(out.data(), frames);
+        m_pulled.Mix(out.data(), frames);
         return out;
     }
 
@@ -53,43 +53,43 @@ protected:
 
     SoundChannel& ChannelOf(uint32_t id) { return gSoundChannels[SoundGetVoice(id)->m_iChannel.load()]; }
 
-    plat::PulledSoundOutput pulled_;
-    plat::TestClock clock_;
-    SoundTestData data_;
-    SoundDeviceLayer layer_;
+    plat::PulledSoundOutput m_pulled;
+    plat::TestClock m_clock;
+    SoundTestData m_data;
+    SoundDeviceLayer m_layer;
 };
 
 TEST_F(SoundDeviceLayerTest, CreatesTheDeviceWithItsPrimaryBufferAndListener)
 {
     EXPECT_TRUE(gSoundFlags.load() & SOUND_ENGINE_DEVICE);
     EXPECT_FALSE(gSoundFlags.load() & SOUND_ENGINE_ENVIRONMENTAL);
-    ASSERT_TRUE(layer_.IsReady());
-    ASSERT_TRUE(layer_.PrimaryBuffer());
-    ASSERT_TRUE(layer_.Listener());
+    ASSERT_TRUE(m_layer.IsReady());
+    ASSERT_TRUE(m_layer.PrimaryBuffer());
+    ASSERT_TRUE(m_layer.Listener());
 
     plat::WaveFormat format;
-    layer_.PrimaryBuffer()->GetFormat(&format);
+    m_layer.PrimaryBuffer()->GetFormat(&format);
     EXPECT_EQ(format.channels, 2);
     EXPECT_EQ(format.samplesPerSec, 22050u);
     EXPECT_EQ(format.bitsPerSample, 16);
     EXPECT_EQ(format.blockAlign, 4);
     EXPECT_EQ(format.avgBytesPerSec, 88200u);
     uint32_t status = 0;
-    layer_.PrimaryBuffer()->GetStatus(&status);
+    m_layer.PrimaryBuffer()->GetStatus(&status);
     EXPECT_TRUE(status & plat::DSBSTATUS_LOOPING);
 
     // The listener settings wait for the next commit.
-    layer_.CommitDeferredSettings();
+    m_layer.CommitDeferredSettings();
     float distanceFactor = 0, rolloff = 0;
-    layer_.Listener()->GetDistanceFactor(&distanceFactor);
-    layer_.Listener()->GetRolloffFactor(&rolloff);
+    m_layer.Listener()->GetDistanceFactor(&distanceFactor);
+    m_layer.Listener()->GetRolloffFactor(&rolloff);
     EXPECT_FLOAT_EQ(distanceFactor, 0.01f);
     EXPECT_FLOAT_EQ(rolloff, 2.0f);
 
     SoundShutdown();
-    EXPECT_FALSE(layer_.IsReady());
-    EXPECT_FALSE(layer_.Listener());
-    EXPECT_FALSE(layer_.PrimaryBuffer());
+    EXPECT_FALSE(m_layer.IsReady());
+    EXPECT_FALSE(m_layer.Listener());
+    EXPECT_FALSE(m_layer.PrimaryBuffer());
 }
 
 TEST_F(SoundDeviceLayerTest, ASoundPlaysOnceOrLoopsOnPulledSamples)
@@ -112,7 +112,7 @@ TEST_F(SoundDeviceLayerTest, ASoundPlaysOnceOrLoopsOnPulledSamples)
         SoundDeviceLayer::BufferOf(ChannelOf(id))->GetStatus(&status);
         EXPECT_EQ(status, loop ? plat::DSBSTATUS_PLAYING | plat::DSBSTATUS_LOOPING : 0u);
         SoundStop(id);
-        clock_.AdvanceMs(100);
+        m_clock.AdvanceMs(100);
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(SoundDeviceLayerTest, VolumeAndPanReachTheSamplesInDecibels)
         EXPECT_NEAR(out[2 * 199], -c.left0 * 15840.0 / 16000.0, 1.0);
         EXPECT_NEAR(out[2 * 199 + 1], -c.right0 * 15840.0 / 16000.0, 1.0);
         SoundStop(id);
-        clock_.AdvanceMs(100);
+        m_clock.AdvanceMs(100);
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(SoundDeviceLayerTest, ThreeDimensionalVoicesPanByDirectionWithTheEnginesD
         EXPECT_NEAR(out[0], c.left0, 1);
         EXPECT_NEAR(out[1], c.right0, 1);
         SoundStop(id);
-        clock_.AdvanceMs(100);
+        m_clock.AdvanceMs(100);
     }
 }
 
@@ -203,10 +203,10 @@ TEST_F(SoundDeviceLayerTest, CachedSoundsFindTheirDataChunkAndCopyOnlyTheBytesPr
     // A data size far beyond the end of the file.
     std::vector<uint8_t> truncated = plain;
     truncated[43] = 0x10;
-    data_.Put("sounds/plain.wav", plain);
-    data_.Put("sounds/listed.wav", listed);
-    data_.Put("sounds/truncated.wav", truncated);
-    data_.Index();
+    m_data.Put("sounds/plain.wav", plain);
+    m_data.Put("sounds/listed.wav", listed);
+    m_data.Put("sounds/truncated.wav", truncated);
+    m_data.Index();
 
     for (const char* name : {"plain.wav", "listed.wav", "truncated.wav"}) {
         SCOPED_TRACE(name);
@@ -219,21 +219,21 @@ TEST_F(SoundDeviceLayerTest, CachedSoundsFindTheirDataChunkAndCopyOnlyTheBytesPr
             ASSERT_EQ(out[2 * i], (i * 7) % 30000) << i;
         EXPECT_EQ(out[160], 0);
         SoundStop(id);
-        clock_.AdvanceMs(100);
+        m_clock.AdvanceMs(100);
     }
 }
 
 TEST_F(SoundDeviceLayerTest, RingLocksWrapInTwoRegionsAndShrinkWhenRefused)
 {
     SoundChannel& ch = gSoundChannels[31]; // the one channel no pool owns
-    layer_.SoundChannelCreateStreamBuffer(ch, 8000, 2, SOUND_VOICE_2D);
+    m_layer.SoundChannelCreateStreamBuffer(ch, 8000, 2, SOUND_VOICE_2D);
     ASSERT_NE(SoundDeviceLayer::BufferOf(ch), nullptr);
     EXPECT_EQ(ch.m_uBufferSize, kSoundStreamRingSize);
     EXPECT_EQ(SoundDeviceLayer::Buffer3DOf(ch), nullptr);
 
     // 1000 frames from 500 bytes before the end: 500 bytes there, 1500 at the start.
     ch.m_iWriteCursor = kSoundStreamRingSize - 500;
-    EXPECT_DOUBLE_EQ(layer_.SoundChannelLock(ch, 1000.0 / 8000), 1000.0 / 8000);
+    EXPECT_DOUBLE_EQ(m_layer.SoundChannelLock(ch, 1000.0 / 8000), 1000.0 / 8000);
     EXPECT_EQ(ch.m_uLockSize1, 500u);
     EXPECT_EQ(ch.m_uLockSize2, 1500u);
     std::vector<uint8_t> pattern(2000);
@@ -242,38 +242,38 @@ TEST_F(SoundDeviceLayerTest, RingLocksWrapInTwoRegionsAndShrinkWhenRefused)
         pattern[i] = static_cast<uint8_t>(s);
         pattern[i + 1] = static_cast<uint8_t>(s >> 8);
     }
-    layer_.SoundChannelWrite(ch, pattern.data(), 2001); // more than was locked: nothing
+    m_layer.SoundChannelWrite(ch, pattern.data(), 2001); // more than was locked: nothing
     EXPECT_EQ(ch.m_iWriteCursor, static_cast<int32_t>(kSoundStreamRingSize - 500));
-    layer_.SoundChannelWrite(ch, pattern.data(), 1200);
-    layer_.SoundChannelWriteSilence(ch, 0, 800);
+    m_layer.SoundChannelWrite(ch, pattern.data(), 1200);
+    m_layer.SoundChannelWriteSilence(ch, 0, 800);
     EXPECT_EQ(ch.m_iWriteCursor, 1500);
-    layer_.SoundChannelUnlock(ch);
+    m_layer.SoundChannelUnlock(ch);
 
-    layer_.SoundChannelSetPlayPosition(kSoundStreamRingSize - 500, ch);
-    EXPECT_EQ(layer_.SoundChannelGetPlayCursor(ch), kSoundStreamRingSize - 500);
-    layer_.SoundChannelSetVolume(ch, 0);
-    layer_.SoundChannelPlay(SOUND_VOICE_LOOP, ch);
+    m_layer.SoundChannelSetPlayPosition(kSoundStreamRingSize - 500, ch);
+    EXPECT_EQ(m_layer.SoundChannelGetPlayCursor(ch), kSoundStreamRingSize - 500);
+    m_layer.SoundChannelSetVolume(ch, 0);
+    m_layer.SoundChannelPlay(SOUND_VOICE_LOOP, ch);
     const std::vector<int16_t> out = Pull(1000);
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(out[2 * i], i < 600 ? i * 20 : 0) << i;
-    EXPECT_EQ(layer_.SoundChannelGetPlayCursor(ch), 1500u);
+    EXPECT_EQ(m_layer.SoundChannelGetPlayCursor(ch), 1500u);
 
     // Six seconds is more than the ring: the next try asks 0.7 as much.
-    EXPECT_NEAR(layer_.SoundChannelLock(ch, 6.0), 4.2, 1e-9);
-    layer_.SoundChannelUnlock(ch);
+    EXPECT_NEAR(m_layer.SoundChannelLock(ch, 6.0), 4.2, 1e-9);
+    m_layer.SoundChannelUnlock(ch);
     // Too little to lock a single frame: every try fails.
-    EXPECT_EQ(layer_.SoundChannelLock(ch, 0.00001), 0.0);
+    EXPECT_EQ(m_layer.SoundChannelLock(ch, 0.00001), 0.0);
 
-    layer_.SoundChannelStop(ch);
-    EXPECT_EQ(layer_.SoundChannelGetPlayCursor(ch), 0u);
+    m_layer.SoundChannelStop(ch);
+    EXPECT_EQ(m_layer.SoundChannelGetPlayCursor(ch), 0u);
     EXPECT_EQ(ch.m_iWriteCursor, 0);
     EXPECT_FALSE(ch.m_uFlags & SOUND_CHANNEL_PLAYING);
-    layer_.SoundChannelFree(ch);
+    m_layer.SoundChannelFree(ch);
     EXPECT_EQ(ch.m_pBuffer, nullptr);
     EXPECT_EQ(ch.m_iVolume, kSoundVolumeUnset);
     // Operations on a channel without a buffer do nothing.
-    EXPECT_EQ(layer_.SoundChannelLock(ch, 0.1), 0.0);
-    layer_.SoundChannelPlay(0, ch);
+    EXPECT_EQ(m_layer.SoundChannelLock(ch, 0.1), 0.0);
+    m_layer.SoundChannelPlay(0, ch);
     EXPECT_FALSE(ch.m_uFlags & SOUND_CHANNEL_PLAYING);
 }
 
@@ -314,7 +314,7 @@ TEST_F(SoundDeviceLayerStreamTest, AStreamVoicePlaysItsTrackRoundTheRingWithoutA
                 maxDiff = std::max(maxDiff, std::abs(out[2 * i + side] - trackSample(frame, side)));
         }
         const int32_t before = ChannelOf(id).m_iWriteCursor;
-        clock_.AdvanceMs(100);
+        m_clock.AdvanceMs(100);
         SoundUpdate();
         wrapped = wrapped || ChannelOf(id).m_iWriteCursor < before;
     }

@@ -54,24 +54,24 @@ TEST(SoundEffectTableTest, HoldsNinetyNineRowsNumberedInOrder)
 // The effect table loaded over a data folder that holds a few of its sounds.
 class SoundEffectsTest : public ::testing::Test {
 protected:
-    SoundEffectsTest() : pulled_(22050) {}
+    SoundEffectsTest() : m_pulled(22050) {}
 
     void SetUp() override
     {
         StartGameClock();
-        clock_.AdvanceMs(10000);
+        m_clock.AdvanceMs(10000);
         // The game's own ".ogg" sounds: a 0.25 s mono tone, and a 0.5 s stereo one.
         const std::vector<uint8_t> mono = SoundTestData::Fixture("sine440.ogg");
         for (const char* name : {"click/_click.ogg", "amb/veter1.ogg", "amb/owl.ogg", "task_done.ogg",
                                  "task_done1.ogg", "task_done2.ogg", "objects/motor.ogg", "amb/Clock.ogg"})
-            data_.Put(std::string("sounds/") + name, mono);
+            m_data.Put(std::string("sounds/") + name, mono);
         // Positional, but stereo: a 3D buffer holds one channel only.
-        data_.Put("sounds/amb/morning_ambient_1.ogg", SoundTestData::Fixture("tone_stereo.ogg"));
-        data_.Index();
-        SoundSetDevice(&layer_);
+        m_data.Put("sounds/amb/morning_ambient_1.ogg", SoundTestData::Fixture("tone_stereo.ogg"));
+        m_data.Index();
+        SoundSetDevice(&m_layer);
         SoundReinit(nullptr);
-        effects_.LoadTable();
-        gGameSoundEffects = &effects_;
+        m_effects.LoadTable();
+        gGameSoundEffects = &m_effects;
     }
 
     void TearDown() override
@@ -85,7 +85,7 @@ protected:
         gPausedTotal = 0.0;
     }
 
-    SoundVoice* VoiceOf(int effect) { return SoundGetVoice(effects_.m_Effects.at(effect).m_uVoice); }
+    SoundVoice* VoiceOf(int effect) { return SoundGetVoice(m_effects.m_Effects.at(effect).m_uVoice); }
     bool Started(int effect)
     {
         const SoundVoice* v = VoiceOf(effect);
@@ -94,24 +94,24 @@ protected:
     // Rewinds every effect, so that the next test step sees only what it started itself.
     void Quiet()
     {
-        for (auto& [id, entry] : effects_.m_Effects)
+        for (auto& [id, entry] : m_effects.m_Effects)
             SoundRewind(entry.m_uVoice);
-        clock_.AdvanceMs(100);
+        m_clock.AdvanceMs(100);
         SoundUpdate();
     }
 
-    plat::PulledSoundOutput pulled_;
-    plat::TestClock clock_;
-    SoundTestData data_;
-    SoundDeviceLayer layer_;
-    TSoundEffects effects_;
+    plat::PulledSoundOutput m_pulled;
+    plat::TestClock m_clock;
+    SoundTestData m_data;
+    SoundDeviceLayer m_layer;
+    TSoundEffects m_effects;
 };
 
 TEST_F(SoundEffectsTest, LoadingTheTableMakesOneVoicePerRowSharingDecodedSounds)
 {
-    ASSERT_EQ(effects_.m_Effects.size(), 99u);
+    ASSERT_EQ(m_effects.m_Effects.size(), 99u);
     // Rows whose sound is missing keep an entry without a voice.
-    EXPECT_EQ(effects_.m_Effects.at(1).m_uVoice, 0u);
+    EXPECT_EQ(m_effects.m_Effects.at(1).m_uVoice, 0u);
     EXPECT_EQ(VoiceOf(1), nullptr);
 
     // Two rows, one file: two voices with their own volumes over one cache entry.
@@ -141,13 +141,13 @@ TEST_F(SoundEffectsTest, LoadingTheTableMakesOneVoicePerRowSharingDecodedSounds)
         EXPECT_EQ((v->m_uFlags.load() & SOUND_VOICE_2D) != 0, c.twoD);
         EXPECT_FLOAT_EQ(v->m_fRadius.load(), c.radius);
         EXPECT_FALSE(v->m_uFlags.load() & SOUND_VOICE_STARTED);
-        EXPECT_EQ(effects_.m_Effects.at(c.effect).m_bPositional, SoundEffectTable[c.effect].positional);
+        EXPECT_EQ(m_effects.m_Effects.at(c.effect).m_bPositional, SoundEffectTable[c.effect].positional);
     }
 }
 
 TEST_F(SoundEffectsTest, AnEffectPlaysByNumberOnceAtATime)
 {
-    effects_.Play(2, false);
+    m_effects.Play(2, false);
     ASSERT_TRUE(Started(2));
     EXPECT_FALSE(Started(3));
     EXPECT_GE(VoiceOf(2)->m_iChannel.load(), 0);
@@ -155,22 +155,22 @@ TEST_F(SoundEffectsTest, AnEffectPlaysByNumberOnceAtATime)
     const double startedAt = VoiceOf(2)->m_dStartTime.load();
 
     // Still sounding: playing it again does not restart it.
-    clock_.AdvanceMs(200);
-    effects_.Play(2, false);
+    m_clock.AdvanceMs(200);
+    m_effects.Play(2, false);
     EXPECT_EQ(VoiceOf(2)->m_dStartTime.load(), startedAt);
 
     // Once it has ended it plays again from the start.
-    clock_.AdvanceMs(100);
+    m_clock.AdvanceMs(100);
     SoundUpdate();
     EXPECT_FALSE(Started(2));
-    effects_.Play(2, false);
+    m_effects.Play(2, false);
     EXPECT_TRUE(Started(2));
     EXPECT_NEAR(VoiceOf(2)->m_dStartTime.load(), GetGameTime(), 1e-9);
 
     // Numbers outside the table are ignored.
-    effects_.Play(99, false);
-    effects_.Play(-1, true);
-    effects_.Stop(1000);
+    m_effects.Play(99, false);
+    m_effects.Play(-1, true);
+    m_effects.Stop(1000);
 }
 
 TEST_F(SoundEffectsTest, APositionalEffectSoundsFromARandomPointAroundTheListener)
@@ -180,7 +180,7 @@ TEST_F(SoundEffectsTest, APositionalEffectSoundsFromARandomPointAroundTheListene
     const int second = Vyrn::Rand();
     Vyrn::SeedRand(4242);
     for (int draw : {first, second}) {
-        effects_.Play(15, false);
+        m_effects.Play(15, false);
         const double angle = draw * 2.0 * M_PI / 32767.0;
         const SoundVoice* v = VoiceOf(15);
         EXPECT_NEAR(v->m_fPosition[0].load(), 300.0 * std::cos(angle), 1e-3);
@@ -188,26 +188,26 @@ TEST_F(SoundEffectsTest, APositionalEffectSoundsFromARandomPointAroundTheListene
         EXPECT_NEAR(v->m_fPosition[2].load(), 300.0 * std::sin(angle), 1e-3);
         EXPECT_FLOAT_EQ(v->m_fRadius.load(), 1000.0f);
         EXPECT_TRUE(Started(15));
-        effects_.Stop(15);
-        clock_.AdvanceMs(100);
+        m_effects.Stop(15);
+        m_clock.AdvanceMs(100);
     }
     // A non-positional effect draws nothing.
     Vyrn::SeedRand(4242);
-    effects_.Play(2, false);
+    m_effects.Play(2, false);
     EXPECT_EQ(Vyrn::Rand(), first);
 }
 
 TEST_F(SoundEffectsTest, StopAllRewindsOnlyTheLoopingEffects)
 {
-    effects_.Play(2, true);
-    effects_.Play(12, false);
+    m_effects.Play(2, true);
+    m_effects.Play(12, false);
     EXPECT_TRUE(VoiceOf(2)->m_uFlags.load() & SOUND_VOICE_LOOP);
-    EXPECT_EQ(effects_.m_Effects.at(2).m_bLooping, 1);
-    EXPECT_EQ(effects_.m_Effects.at(12).m_bLooping, 0);
+    EXPECT_EQ(m_effects.m_Effects.at(2).m_bLooping, 1);
+    EXPECT_EQ(m_effects.m_Effects.at(12).m_bLooping, 0);
 
-    effects_.StopAll();
+    m_effects.StopAll();
     EXPECT_FALSE(Started(2));
-    EXPECT_EQ(effects_.m_Effects.at(2).m_bLooping, 0);
+    EXPECT_EQ(m_effects.m_Effects.at(2).m_bLooping, 0);
     EXPECT_EQ(VoiceOf(2)->m_bRewound.load(), 1);
     EXPECT_TRUE(Started(12));
 }
@@ -221,7 +221,7 @@ TEST_F(SoundEffectsTest, TheTaskDoneSoundIsOneOfThreeChosenAtRandom)
         const int expected = 61 + Vyrn::Rand() % 3;
         seen[expected - 61] = true;
         Vyrn::SeedRand(seed);
-        effects_.PlayTaskDone();
+        m_effects.PlayTaskDone();
         for (int effect = 61; effect <= 63; ++effect)
             EXPECT_EQ(Started(effect), effect == expected) << effect;
         Quiet();
@@ -254,13 +254,13 @@ TEST_F(SoundEffectsTest, AmbientEntriesAreScheduledFromTheSeededGenerator)
     EXPECT_GE(ambient.m_Entries[1].m_fNextTime, start + 20.0f);
 
     // Nothing is due before its time.
-    clock_.AdvanceMs(7900);
+    m_clock.AdvanceMs(7900);
     ambient.Update();
     for (int effect : {12, 61, 62, 63})
         EXPECT_FALSE(Started(effect));
 
     // Let the first entry fire on its own, then move to where only the set is due.
-    clock_.AdvanceMs(static_cast<uint32_t>((ambient.m_Entries[0].m_fNextTime - start - 7.9f) * 1000) + 10);
+    m_clock.AdvanceMs(static_cast<uint32_t>((ambient.m_Entries[0].m_fNextTime - start - 7.9f) * 1000) + 10);
     ambient.Update();
     EXPECT_TRUE(Started(12));
     Quiet();
@@ -268,7 +268,7 @@ TEST_F(SoundEffectsTest, AmbientEntriesAreScheduledFromTheSeededGenerator)
     // The first entry drew its index and its next interval; push it out of the way.
     ambient.m_Entries[0].m_fNextTime = 1e9f;
     const float setDue = ambient.m_Entries[1].m_fNextTime;
-    clock_.AdvanceMs(static_cast<uint32_t>((setDue - static_cast<float>(GetGameTime())) * 1000) + 10);
+    m_clock.AdvanceMs(static_cast<uint32_t>((setDue - static_cast<float>(GetGameTime())) * 1000) + 10);
     Vyrn::SeedRand(99);
     Vyrn::Rand();
     Vyrn::Rand();
@@ -288,22 +288,22 @@ TEST_F(SoundEffectsTest, EqualIntervalsFireAtAFixedPeriodAndNothingIsDueWhilePau
     EXPECT_FLOAT_EQ(first, static_cast<float>(GetGameTime()) + 10.0f);
 
     // Due only once the time has strictly passed.
-    clock_.AdvanceMs(10000);
-    ambient.Update(effects_);
+    m_clock.AdvanceMs(10000);
+    ambient.Update(m_effects);
     EXPECT_FALSE(Started(12));
-    clock_.AdvanceMs(5);
-    ambient.Update(effects_);
+    m_clock.AdvanceMs(5);
+    ambient.Update(m_effects);
     EXPECT_TRUE(Started(12));
     EXPECT_NEAR(ambient.m_Entries[0].m_fNextTime, first + 10.005f, 1e-3);
     Quiet();
 
     PauseGameTime(true);
-    clock_.AdvanceMs(60000);
-    ambient.Update(effects_);
+    m_clock.AdvanceMs(60000);
+    ambient.Update(m_effects);
     EXPECT_FALSE(Started(12));
     PauseGameTime(false);
-    clock_.AdvanceMs(10000);
-    ambient.Update(effects_);
+    m_clock.AdvanceMs(10000);
+    ambient.Update(m_effects);
     EXPECT_TRUE(Started(12));
 }
 
@@ -312,9 +312,9 @@ TEST_F(SoundEffectsTest, AnAmbientSetWithoutEffectsOnlyKeepsItsSchedule)
     TAmbientSounds ambient;
     ambient.AddSet(nullptr, 0, 30.0f);
     ambient.Start();
-    clock_.AdvanceMs(31000);
+    m_clock.AdvanceMs(31000);
     const float now = static_cast<float>(GetGameTime());
-    ambient.Update(effects_);
+    ambient.Update(m_effects);
     EXPECT_GE(ambient.m_Entries[0].m_fNextTime, now + 20.0f);
 }
 

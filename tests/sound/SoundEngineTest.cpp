@@ -67,21 +67,21 @@ protected:
     void SetUp() override
     {
         StartGameClock();
-        clock_.AdvanceMs(10000);
-        data_.Put("sounds/long.wav", SoundTestData::MakeWave(8000, 2.0));
-        data_.Put("sounds/short.wav", SoundTestData::MakeWave(8000, 0.5));
-        data_.Put("sounds/lr.wav", SoundTestData::Fixture("lr_stereo16.wav"));
-        data_.Put("sounds/empty.wav", SoundTestData::MakeWave(8000, 0.0));
+        m_clock.AdvanceMs(10000);
+        m_data.Put("sounds/long.wav", SoundTestData::MakeWave(8000, 2.0));
+        m_data.Put("sounds/short.wav", SoundTestData::MakeWave(8000, 0.5));
+        m_data.Put("sounds/lr.wav", SoundTestData::Fixture("lr_stereo16.wav"));
+        m_data.Put("sounds/empty.wav", SoundTestData::MakeWave(8000, 0.0));
         std::vector<uint8_t> broken = SoundTestData::MakeWave(8000, 0.5);
         broken[22] = 5;
-        data_.Put("sounds/broken.wav", broken);
-        data_.Index();
+        m_data.Put("sounds/broken.wav", broken);
+        m_data.Index();
         // Id counters live for the process; other suites' voices must not shift ours.
         gSoundNextVoiceId = kSoundFirstVoiceId;
         gSoundNextSmallId = 1;
-        SoundSetDevice(&device_);
+        SoundSetDevice(&m_device);
         SoundReinit(nullptr);
-        device_.calls.clear();
+        m_device.calls.clear();
     }
 
     void TearDown() override
@@ -97,7 +97,7 @@ protected:
     // Lets the assignment throttle pass and runs one update.
     void Tick(uint32_t ms = 100)
     {
-        clock_.AdvanceMs(ms);
+        m_clock.AdvanceMs(ms);
         SoundUpdate();
     }
 
@@ -116,9 +116,9 @@ protected:
         return v ? v->m_iChannel.load() : -2;
     }
 
-    plat::TestClock clock_;
-    SoundTestData data_;
-    RecordingSoundDevice device_;
+    plat::TestClock m_clock;
+    SoundTestData m_data;
+    RecordingSoundDevice m_device;
 };
 
 TEST_F(SoundEngineTest, InitCreatesTheSevenPoolsFromThirtyOneChannels)
@@ -145,7 +145,7 @@ TEST_F(SoundEngineTest, InitCreatesTheSevenPoolsFromThirtyOneChannels)
     EXPECT_FLOAT_EQ(gSoundGroupVolume[1].load(), 0.5f);
     EXPECT_FLOAT_EQ(gSoundGroupVolume[0].load(), 1.0f);
     EXPECT_EQ(gSoundFlags.load() & SOUND_ENGINE_DEVICE, SOUND_ENGINE_DEVICE);
-    EXPECT_EQ(device_.listenerApplied, 1);
+    EXPECT_EQ(m_device.listenerApplied, 1);
     // A pool asking for more channels than are free is not created.
     EXPECT_EQ(SoundCreatePool(6, 1e10, 2), -1);
     EXPECT_EQ(SoundCreatePool(6, 1e10, 1), 7);
@@ -286,42 +286,42 @@ TEST_F(SoundEngineTest, AVoiceResumesAtItsElapsedPositionWhenAChannelFrees)
     SoundStart(0, late);
     Tick();
     EXPECT_EQ(ChannelOf(late), -1);
-    clock_.AdvanceMs(650);
+    m_clock.AdvanceMs(650);
     SoundStop(blockers[5]);
-    device_.calls.clear();
+    m_device.calls.clear();
     Tick(); // 0.75 s + the tick's 0.1 s after its start
     const int c = ChannelOf(late);
     ASSERT_GE(c, 0);
     // Elapsed 0.85 s at 8000 frames/s, 2 bytes per frame.
-    const auto positions = device_.Calls("SetPlayPosition", c);
+    const auto positions = m_device.Calls("SetPlayPosition", c);
     ASSERT_EQ(positions.size(), 1u);
     EXPECT_EQ(positions[0].value, 6800 * 2);
-    EXPECT_EQ(device_.Calls("Play", c).size(), 1u);
+    EXPECT_EQ(m_device.Calls("Play", c).size(), 1u);
 }
 
 TEST_F(SoundEngineTest, AVoiceThatGetsItsChannelAtOnceStartsAtZeroWithItsClockReset)
 {
     Tick();
     const uint32_t id = Play2D("long.wav");
-    clock_.AdvanceMs(30);
+    m_clock.AdvanceMs(30);
     SoundStart(0, id);
     const int c = ChannelOf(id);
     ASSERT_GE(c, 0) << "SoundStart updates at once";
-    const auto positions = device_.Calls("SetPlayPosition", c);
+    const auto positions = m_device.Calls("SetPlayPosition", c);
     ASSERT_EQ(positions.size(), 1u);
     EXPECT_EQ(positions[0].value, 0);
     EXPECT_DOUBLE_EQ(SoundGetVoice(id)->m_dStartTime.load(), SoundGetTime(0));
     EXPECT_TRUE(SoundGetVoice(id)->m_bHasPlayed.load());
-    EXPECT_EQ(device_.Calls("LoadCached", c).size(), 1u);
-    EXPECT_EQ(device_.Calls("LoadCached", c)[0].value, 32000);
+    EXPECT_EQ(m_device.Calls("LoadCached", c).size(), 1u);
+    EXPECT_EQ(m_device.Calls("LoadCached", c)[0].value, 32000);
 
     // Starting it again while it plays only adds flags.
     const double start = SoundGetVoice(id)->m_dStartTime.load();
-    clock_.AdvanceMs(300);
+    m_clock.AdvanceMs(300);
     SoundStart(SOUND_VOICE_LOOP, id);
     EXPECT_DOUBLE_EQ(SoundGetVoice(id)->m_dStartTime.load(), start);
     EXPECT_TRUE(SoundGetVoice(id)->m_uFlags.load() & SOUND_VOICE_LOOP);
-    EXPECT_EQ(device_.Calls("Play", c).size(), 1u);
+    EXPECT_EQ(m_device.Calls("Play", c).size(), 1u);
 }
 
 TEST_F(SoundEngineTest, ALoopingVoiceResumedPastItsLengthStartsAtTheClampedEnd)
@@ -335,17 +335,17 @@ TEST_F(SoundEngineTest, ALoopingVoiceResumedPastItsLengthStartsAtTheClampedEnd)
     SoundStart(SOUND_VOICE_LOOP, id);
     Tick();
     ASSERT_EQ(ChannelOf(id), -1);
-    clock_.AdvanceMs(2000);
+    m_clock.AdvanceMs(2000);
     SoundStop(blockers[0]);
-    device_.calls.clear();
+    m_device.calls.clear();
     Tick();
     const int c = ChannelOf(id);
     ASSERT_GE(c, 0);
-    const auto positions = device_.Calls("SetPlayPosition", c);
+    const auto positions = m_device.Calls("SetPlayPosition", c);
     ASSERT_EQ(positions.size(), 1u);
     EXPECT_EQ(positions[0].value, 8000 - 1) << "clamped to the last byte of a 0.5 s buffer";
-    ASSERT_EQ(device_.Calls("Play", c).size(), 1u);
-    EXPECT_EQ(device_.Calls("Play", c)[0].value, 1) << "looping";
+    ASSERT_EQ(m_device.Calls("Play", c).size(), 1u);
+    EXPECT_EQ(m_device.Calls("Play", c)[0].value, 1) << "looping";
 }
 
 TEST_F(SoundEngineTest, ANonLoopingVoiceIsRewoundWhenItsTimeIsUp)
@@ -359,14 +359,14 @@ TEST_F(SoundEngineTest, ANonLoopingVoiceIsRewoundWhenItsTimeIsUp)
     EXPECT_TRUE(SoundGetVoice(id)->m_uFlags.load() & SOUND_VOICE_STARTED);
     Tick(200);
     EXPECT_FALSE(SoundGetVoice(id)->m_uFlags.load() & SOUND_VOICE_STARTED);
-    EXPECT_EQ(device_.Calls("Stop", c).size(), 1u);
+    EXPECT_EQ(m_device.Calls("Stop", c).size(), 1u);
     EXPECT_FALSE(gSoundChannels[c].m_uFlags & SOUND_CHANNEL_PLAYING);
     // Started again it plays from the start.
-    device_.calls.clear();
-    clock_.AdvanceMs(100);
+    m_device.calls.clear();
+    m_clock.AdvanceMs(100);
     SoundStart(0, id);
-    ASSERT_EQ(device_.Calls("SetPlayPosition").size(), 1u);
-    EXPECT_EQ(device_.Calls("SetPlayPosition")[0].value, 0);
+    ASSERT_EQ(m_device.Calls("SetPlayPosition").size(), 1u);
+    EXPECT_EQ(m_device.Calls("SetPlayPosition")[0].value, 0);
 }
 
 TEST_F(SoundEngineTest, VolumeZeroNeverGetsAChannelButATinyVolumeIsHeardAtTheFloor)
@@ -380,7 +380,7 @@ TEST_F(SoundEngineTest, VolumeZeroNeverGetsAChannelButATinyVolumeIsHeardAtTheFlo
 
     const uint32_t faint = Play2D();
     SoundGetVoice(faint)->m_fVolume = 0.0001f;
-    clock_.AdvanceMs(100);
+    m_clock.AdvanceMs(100);
     SoundStart(0, faint);
     const int c = ChannelOf(faint);
     ASSERT_GE(c, 0);
@@ -414,7 +414,7 @@ TEST_F(SoundEngineTest, ChannelVolumeCombinesGroupVolumeVoiceVolumeAndDistance)
         v->m_fPosition[0] = c.distance;
         if (c.twoD)
             v->m_fRadius = 0.0f;
-        clock_.AdvanceMs(100);
+        m_clock.AdvanceMs(100);
         SoundStart(0, id);
         const int ch = ChannelOf(id);
         ASSERT_GE(ch, 0) << c.what;
@@ -432,18 +432,18 @@ TEST_F(SoundEngineTest, VolumeAndPanAreOnlyPassedOnWhenTheyChange)
     SoundStart(SOUND_VOICE_LOOP, id);
     const int c = ChannelOf(id);
     ASSERT_GE(c, 0);
-    EXPECT_EQ(device_.Calls("SetVolume", c).back().value, 0);
-    EXPECT_EQ(device_.Calls("SetPan", c).back().value, 9000);
-    const size_t volumes = device_.Calls("SetVolume", c).size();
+    EXPECT_EQ(m_device.Calls("SetVolume", c).back().value, 0);
+    EXPECT_EQ(m_device.Calls("SetPan", c).back().value, 9000);
+    const size_t volumes = m_device.Calls("SetVolume", c).size();
     Tick();
     Tick();
-    EXPECT_EQ(device_.Calls("SetVolume", c).size(), volumes);
+    EXPECT_EQ(m_device.Calls("SetVolume", c).size(), volumes);
     v->m_fVolume = 0.5f;
     v->m_fPosition[0] = -3.0f;
     v->m_fPosition[2] = 4.0f;
     Tick();
-    EXPECT_EQ(device_.Calls("SetVolume", c).back().value, -963);
-    EXPECT_EQ(device_.Calls("SetPan", c).back().value, -5400);
+    EXPECT_EQ(m_device.Calls("SetVolume", c).back().value, -963);
+    EXPECT_EQ(m_device.Calls("SetPan", c).back().value, -5400);
 }
 
 TEST_F(SoundEngineTest, AudibilityUsesTheRadiusForFlatVoicesAndTwiceItFor3D)
@@ -506,11 +506,11 @@ TEST_F(SoundEngineTest, AnEmptySoundIsPassedOverWithoutAChannel)
     // Not looping, its zero length has run out at once; looping, it waits without a channel.
     SoundStart(0, id);
     EXPECT_FALSE(SoundGetVoice(id)->m_uFlags.load() & SOUND_VOICE_STARTED);
-    clock_.AdvanceMs(100);
+    m_clock.AdvanceMs(100);
     SoundStart(SOUND_VOICE_LOOP, id);
     EXPECT_TRUE(SoundGetVoice(id)->m_uFlags.load() & SOUND_VOICE_STARTED);
     EXPECT_EQ(ChannelOf(id), -1);
-    EXPECT_TRUE(device_.Calls("LoadCached").empty());
+    EXPECT_TRUE(m_device.Calls("LoadCached").empty());
     // The channel paired with it stays unused in that update: a later voice still finds one.
     const uint32_t other = Play2D();
     Tick();
@@ -521,7 +521,7 @@ TEST_F(SoundEngineTest, AnEmptySoundIsPassedOverWithoutAChannel)
 TEST_F(SoundEngineTest, WithoutADeviceVoicesStartButNothingPlays)
 {
     SoundShutdown();
-    device_.createResult = false;
+    m_device.createResult = false;
     SoundInit(nullptr);
     const uint32_t id = Play2D();
     Tick();
@@ -529,7 +529,7 @@ TEST_F(SoundEngineTest, WithoutADeviceVoicesStartButNothingPlays)
     Tick();
     EXPECT_TRUE(SoundGetVoice(id)->m_uFlags.load() & SOUND_VOICE_STARTED);
     EXPECT_EQ(ChannelOf(id), -1);
-    EXPECT_TRUE(device_.Calls("LoadCached").empty());
+    EXPECT_TRUE(m_device.Calls("LoadCached").empty());
 }
 
 TEST_F(SoundEngineTest, BackgroundResetReleasesTheDeviceAndTheVoiceResumesWhereItsClockIs)
@@ -544,7 +544,7 @@ TEST_F(SoundEngineTest, BackgroundResetReleasesTheDeviceAndTheVoiceResumesWhereI
     gSoundDeviceResetPending = true;
     Tick();
     EXPECT_EQ(ChannelOf(id), -1);
-    EXPECT_FALSE(device_.created);
+    EXPECT_FALSE(m_device.created);
     Tick(500);
     EXPECT_TRUE(gSoundDeviceResetPending.load());
 
@@ -552,18 +552,18 @@ TEST_F(SoundEngineTest, BackgroundResetReleasesTheDeviceAndTheVoiceResumesWhereI
     gSoundEnabled = true;
     gSoundDeviceResetTime = GetRealTime();
     Tick(50);
-    EXPECT_FALSE(device_.created);
+    EXPECT_FALSE(m_device.created);
     Tick(60);
-    EXPECT_TRUE(device_.created);
+    EXPECT_TRUE(m_device.created);
     EXPECT_FALSE(gSoundDeviceResetPending.load());
     EXPECT_EQ(ChannelOf(id), -1) << "no pool update in the reset pass";
-    device_.calls.clear();
+    m_device.calls.clear();
     Tick();
     const int c = ChannelOf(id);
     ASSERT_GE(c, 0);
     // Started at 10.1 s + 0.1 (first tick); now 0.1 + 0.5 + 0.05 + 0.06 + 0.1 = 0.81 s later.
-    ASSERT_EQ(device_.Calls("SetPlayPosition", c).size(), 1u);
-    EXPECT_EQ(device_.Calls("SetPlayPosition", c)[0].value, 6480 * 2);
+    ASSERT_EQ(m_device.Calls("SetPlayPosition", c).size(), 1u);
+    EXPECT_EQ(m_device.Calls("SetPlayPosition", c)[0].value, 6480 * 2);
 }
 
 TEST_F(SoundEngineTest, ReleaseAllKeepsVoicesAndShutdownFreesEverything)
@@ -592,7 +592,7 @@ TEST_F(SoundEngineTest, GameTimeVoicesStandStillWhileTheGameIsPaused)
     SoundStart(0, effect);
     SoundStart(0, music);
     PauseGameTime(true);
-    clock_.AdvanceMs(1000);
+    m_clock.AdvanceMs(1000);
     EXPECT_NEAR(SoundElapsed(SoundGetVoice(effect)), 0.0, 1e-3);
     EXPECT_NEAR(SoundElapsed(SoundGetVoice(music)), 1.0, 1e-3);
     PauseGameTime(false);
@@ -612,7 +612,7 @@ TEST_F(SoundEngineTest, UpdatesRunSafelyWhileTheMainThreadPlaysStopsAndSweeps)
     });
     std::vector<uint32_t> live;
     for (int round = 0; round < 400; ++round) {
-        clock_.AdvanceMs(60);
+        m_clock.AdvanceMs(60);
         const uint32_t id = SoundPlay(round % 3 ? "long.wav" : "short.wav", round % 2 ? SOUND_VOICE_2D : 0);
         if (SoundVoice* v = SoundGetVoice(id))
             v->m_iPriority = round % 7;

@@ -16,16 +16,16 @@ public:
     SoundTestData()
     {
         static std::atomic<int> counter{0};
-        folder_ = std::filesystem::temp_directory_path() /
+        m_folder = std::filesystem::temp_directory_path() /
                   ("vyrn-sound-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_ / "sounds");
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder / "sounds");
     }
     ~SoundTestData()
     {
         FreeFileIndex();
         std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        std::filesystem::remove_all(m_folder, ec);
     }
 
     static std::vector<uint8_t> Fixture(const std::string& name)
@@ -52,14 +52,14 @@ public:
     // Writes a file under the data folder ("sounds/x.wav").
     void Put(const std::string& relative, const std::vector<uint8_t>& bytes)
     {
-        std::filesystem::create_directories((folder_ / relative).parent_path());
-        std::ofstream out(folder_ / relative, std::ios::binary);
+        std::filesystem::create_directories((m_folder / relative).parent_path());
+        std::ofstream out(m_folder / relative, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     // Builds the file index over the folder; call after the files are in place.
-    void Index() { BuildFileIndex(folder_.string() + "/"); }
+    void Index() { BuildFileIndex(m_folder.string() + "/"); }
 
 private:
-    std::filesystem::path folder_;
+    std::filesystem::path m_folder;
 };
