@@ -10,6 +10,7 @@
 #include "core/VyrnUtil.h"
 #include "files/PakInterface.h"
 #include "platform/Clock.h"
+#include "platform/CrashHandler.h"
 #include "platform/FileSystem.h"
 #include "platform/Instance.h"
 #include "platform/MessageBox.h"
@@ -342,6 +343,8 @@ void VyrnAppBase::Init()
     }
     OnInitialized();
     m_bInitialized = true;
+    // A crash report says what ran.
+    plat::SetCrashReportNote(BuildDiagnosticText());
 }
 
 } // namespace Vyrn
