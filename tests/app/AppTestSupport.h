@@ -80,10 +80,16 @@ public:
         height = mDesktopHeight;
     }
     void ReleaseMouseCapture() override { mSteps.push_back("ReleaseMouseCapture"); }
+    bool FlipToGDISurface() override
+    {
+        mSteps.push_back("FlipToGDISurface");
+        return mHasDisplay;
+    }
 
     std::vector<std::string> mSteps;
     std::vector<std::string> mSwitches;
     std::vector<std::string> mPopups;
+    bool mHasDisplay = false;
     int mDesktopWidth = 1024;
     int mDesktopHeight = 768;
 };

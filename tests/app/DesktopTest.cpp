@@ -202,3 +202,26 @@ TEST_F(DesktopTest, SharedImagesAreKeptByNameAndVariant)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesktopTest, InFullScreenTheDisplayStandsAsideWhileABoxIsUp)
+{
+    struct Case {
+        bool windowed;
+        bool display;
+        bool popupShown;
+    };
+    const Case cases[] = {{false, true, true}, {false, false, false}, {true, true, false}};
+    for (const Case& c : cases) {
+        TestApp app;
+        app.m_bCurrentlyWindowed = c.windowed;
+        app.mHasDisplay = c.display;
+        app.BeginSystemDialog();
+        EXPECT_EQ(app.m_bPopupShown, c.popupShown) << c.windowed << c.display;
+        app.EndSystemDialog();
+        EXPECT_FALSE(app.m_bPopupShown);
+    }
+}
+
+} // namespace

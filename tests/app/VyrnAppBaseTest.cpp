@@ -8,6 +8,7 @@
 #include "sound/MusicPlayer.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundDeviceLayer.h"
+#include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
 
 #include <thread>
@@ -320,6 +321,38 @@ TEST_F(AppInitTest, TheDrawingWidthFollowsAWideDesktop)
     app.m_bWideWidth = false;
     app.ChooseWideWidth();
     EXPECT_EQ(app.m_iWidth, 1024);
+}
+
+} // namespace
+
+namespace {
+
+using apptest::TestApp;
+
+class CountedDialog : public Vyrn::Dialog {
+public:
+    CountedDialog(int id, std::vector<int>* deleted)
+        : Vyrn::Dialog(id, false, "T", "B", "", 0), mId(id), mDeleted(deleted)
+    {
+    }
+    ~CountedDialog() override { mDeleted->push_back(mId); }
+    int mId;
+    std::vector<int>* mDeleted;
+};
+
+using AppDialogTest = apptest::AppTest;
+
+TEST_F(AppDialogTest, DialogsStillRegisteredGoWithTheApplicationByAscendingId)
+{
+    std::vector<int> deleted;
+    {
+        TestApp app;
+        app.AddDialog(7, new CountedDialog(7, &deleted));
+        app.AddDialog(3, new CountedDialog(3, &deleted));
+        app.AddDialog(5, new CountedDialog(5, &deleted));
+        EXPECT_EQ(app.GetDialogCount(), 3);
+    }
+    EXPECT_EQ(deleted, (std::vector<int>{3, 5, 7}));
 }
 
 } // namespace
