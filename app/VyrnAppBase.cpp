@@ -295,6 +295,8 @@ void VyrnAppBase::WriteDemoFile() {}
 void VyrnAppBase::DemoPassString(std::string& value) { (void)value; }
 
 // ---- Images: the memory-image set and the shared images ----
+// The display unit adds its lock around these and its own image kind; until then the registries
+// hold memory images only.
 
 void VyrnAppBase::AddMemoryImage(MemoryImage* image)
 {
