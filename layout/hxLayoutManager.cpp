@@ -243,11 +243,23 @@ bool hxLayoutManager::SaveLayout(const std::string& fileName)
     auto* root = new TiXmlElement("WidgetLayout");
     root->SetAttribute("version", "1");
     doc.LinkEndChild(root);
+    // Name order, except that a parent comes before its children: the reader resolves a parent when
+    // it meets the child, so a child written first would come back attached to the screen.
+    std::vector<hxWidget*> order;
+    std::set<hxWidget*> written;
     for (const auto& entry : m_mapWidgets) {
-        hxWidget* widget = entry.second;
+        std::vector<hxWidget*> chain;
+        for (hxWidget* w = entry.second; w && !written.count(w) && chain.size() <= m_mapWidgets.size(); w = w->GetParent())
+            if (FindWidget(w->m_szName) == w)
+                chain.push_back(w);
+        for (auto w = chain.rbegin(); w != chain.rend(); ++w)
+            if (written.insert(*w).second)
+                order.push_back(*w);
+    }
+    for (hxWidget* widget : order) {
         auto* element = new TiXmlElement("Widget");
         element->SetAttribute("class", widget->GetClassName());
-        element->SetAttribute("name", entry.first.c_str());
+        element->SetAttribute("name", widget->GetName());
         element->SetAttribute("editorHidden", widget->m_bHidden ? "1" : "0");
         element->SetAttribute("editorFrozen", widget->m_bFrozen ? "1" : "0");
         if (hxWidget* parent = widget->GetParent())
