@@ -513,9 +513,11 @@ void hxShutdown()
             names.push_back(entry.first);
         for (const std::string& name : names)
             gLayoutManager->RemoveWidget(name);
+        plat::FreeLibrary(gLayoutManager->m_hEditorModule);
         delete gLayoutManager;
         gLayoutManager = nullptr;
     }
     Vyrn::gLayoutApp = nullptr;
     gWidgetClassRegistry.Clear();
+    hxResetWidgetMessageCodes();
 }

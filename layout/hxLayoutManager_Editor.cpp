@@ -26,7 +26,7 @@ int32_t hxSendEditorMessage(hxEditorMessage* message, int32_t sendFlags, const c
         if (const int32_t result = gAnimationHooks->HandleEditorMessage(message))
             return result;
     }
-    if (!manager)
+    if (!manager || !hxWidgetsHandleCode(code))
         return 0;
 
     // Animations address one widget by name many times a frame: no walk for them.

@@ -1,5 +1,6 @@
 #include "layout/hxWidget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -28,6 +29,42 @@ int LayerIndex(int layer)
 }
 
 } // namespace
+
+namespace {
+
+constexpr int32_t kSharedWidgetCodes[] = {HXE_SELECT_RECT,   HXE_MOVE_BY,       HXE_SET_SELECTION,
+                                          HXE_REQUEST_PROPERTIES, HXE_SET_PROPERTY, HXE_REQUEST_STATE,
+                                          HXE_DELETE_WIDGET, HXE_HIDE,          HXE_FREEZE};
+
+bool* WidgetCodeTable()
+{
+    static bool table[256] = {};
+    static const bool filled = [] {
+        for (int32_t code : kSharedWidgetCodes)
+            table[code] = true;
+        return true;
+    }();
+    (void)filled;
+    return table;
+}
+
+} // namespace
+
+bool hxWidgetsHandleCode(int32_t code) { return code >= 0 && code < 256 && WidgetCodeTable()[code]; }
+
+void hxAddWidgetMessageCode(int32_t code)
+{
+    if (code >= 0 && code < 256)
+        WidgetCodeTable()[code] = true;
+}
+
+void hxResetWidgetMessageCodes()
+{
+    bool* table = WidgetCodeTable();
+    std::fill(table, table + 256, false);
+    for (int32_t code : kSharedWidgetCodes)
+        table[code] = true;
+}
 
 bool hxControlKeyDown(Vyrn::WidgetManager* manager)
 {

@@ -171,6 +171,14 @@ private:
     void SendPropertyChange(int type, int index, const std::string& oldText, const std::string& newText, int flags);
 };
 
+// The editor codes widgets react to: those of the shared handling (4, 5, 11, 13, 14, 19, 28, 42, 43)
+// and any a class adds with hxAddWidgetMessageCode when it handles one of its own. Messages of other
+// codes never walk the widgets, which spares a pass over every widget per property change and update.
+bool hxWidgetsHandleCode(int32_t code);
+void hxAddWidgetMessageCode(int32_t code);
+// Back to the shared codes only (with the class registry, when the layer is shut down).
+void hxResetWidgetMessageCodes();
+
 // The program runs as the editor's host (hxLayoutManager::m_bEditorMode); false before start-up.
 bool hxIsEditorMode();
 // Either Control key is held, as the widget manager saw the keys.

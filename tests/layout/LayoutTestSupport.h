@@ -127,6 +127,11 @@ public:
         (void)g;
         m_log.push_back("content");
     }
+    int HandleEditorMessage(hxEditorMessage* message, int sendFlags, const char* target) override
+    {
+        m_codes.push_back(hxMessageCode(message));
+        return hxWidgetEx<Vyrn::Widget>::HandleEditorMessage(message, sendFlags, target);
+    }
     void OnClickCallback(int x, int y, int button, int clickCount) override
     {
         m_log.push_back("click " + Args({x, y, button, clickCount}));
@@ -162,6 +167,7 @@ public:
     std::string m_onUp;
     std::vector<std::string> m_raw;
     std::vector<std::string> m_log;
+    std::vector<int32_t> m_codes; // editor messages that reached the widget
     static inline int s_live = 0;
 };
 

@@ -117,6 +117,25 @@ TEST_F(EditorBridgeTest, SendFlagsChooseTheWidgetsThatHearAMessage)
     EXPECT_EQ(EditorTexts(HXE_WIDGET_STATE), (std::vector<std::string>{"Screen", "a", "b", "c"}));
 }
 
+TEST_F(EditorBridgeTest, OnlyCodesAWidgetClassHandlesWalkTheWidgets)
+{
+    TestWidget* w = Make("w");
+    m_hooks.received.clear();
+    m_editor->Reset();
+    for (int32_t code : std::vector<int32_t>{HXE_GAME_UPDATE, HXE_WIDGET_CREATED, HXE_KEY_DOWN, 50})
+        SendCode(code);
+    SendCode(HXE_REQUEST_STATE);
+    EXPECT_EQ(w->m_codes, std::vector<int32_t>{HXE_REQUEST_STATE});
+    // The editor and the animation manager hear everything.
+    EXPECT_EQ(m_hooks.Codes().front(), HXE_GAME_UPDATE);
+    EXPECT_EQ(m_editor->Codes().front(), HXE_GAME_UPDATE);
+
+    // A class with a code of its own adds it.
+    hxAddWidgetMessageCode(50);
+    SendCode(50);
+    EXPECT_EQ(w->m_codes.back(), 50);
+}
+
 TEST_F(EditorBridgeTest, DeletingEveryWidgetDoesNotDisturbTheWalk)
 {
     Make("a");
@@ -183,16 +202,16 @@ TEST_F(EditorBridgeTest, SavesLoadsRenamesAndUnloadsForTheEditor)
 
 TEST_F(EditorBridgeTest, WithoutAnEditorAnimationsAndWidgetsStillHearTheMessages)
 {
-    Start(false);
+    Start(false); // the editor library is let go
+    m_editor = nullptr;
     EXPECT_EQ(Manager().m_pfnEditorCallback, nullptr);
+    EXPECT_EQ(Manager().m_hEditorModule, nullptr);
     TestWidget* w = Make("w");
-    m_editor->Reset();
     m_hooks.received.clear();
     hxMsgSetProperty set{HXE_SET_PROPERTY, "Width", "12", 0};
-    Send(&set, HX_SEND_TARGET, "w");
+    hxSendEditorMessage(reinterpret_cast<hxEditorMessage*>(&set), HX_SEND_TARGET, "w");
     EXPECT_EQ(w->GetWidth(), 12);
     EXPECT_EQ(m_hooks.Codes(), (std::vector<int32_t>{HXE_SET_PROPERTY, HXE_PROPERTY_CHANGED}));
-    EXPECT_TRUE(m_editor->received.empty());
     EXPECT_EQ(hxSendEditorMessage(nullptr, HX_SEND_EVERYONE, nullptr), 0);
 }
 
