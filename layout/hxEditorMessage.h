@@ -54,10 +54,25 @@ enum hxEditorCode : int32_t {
     HXE_RENAME_WIDGET = 27,
     HXE_DELETE_WIDGET = 28,
     HXE_WIDGET_RENAMED = 29,
+    HXE_DELETE_KEYS = 30,
+    HXE_KEYS_CHANGED = 31,
     HXE_UNLOAD_ALL = 32,
+    HXE_NEW_ANIMATION = 33,
+    HXE_PATH_DISPLAY = 34,
+    HXE_INSERT_FRAMES = 35,
+    HXE_DELETE_FRAMES = 36,
+    HXE_CONTROLLER_TYPE = 37,
+    HXE_STEP_KEYS = 38,
+    HXE_CLEAR_STEP_KEYS = 39,
+    HXE_ANIMATION_RANGES = 40,
+    HXE_SET_RANGES = 41,
     HXE_HIDE = 42,
     HXE_FREEZE = 43,
     HXE_KEY_DOWN = 44,
+    HXE_LIST_KEYS = 45,
+    HXE_KEY_INFO = 46,
+    HXE_SELECT_KEYS = 47,
+    HXE_MOVE_KEYS = 48,
     HXE_SCROLL = 49,
 };
 
@@ -145,6 +160,25 @@ inline constexpr size_t HXO_MODE = 4, HXO_FLAG_BYTE = 4;
 inline constexpr size_t HXO_FILE_NAME = 4, HXO_OLD_NAME = 4, HXO_NEW_NAME = 264, HX_RENAME_RECORD_SIZE = 524;
 // 44: virtual-key code int32, Control and Alt bytes.
 inline constexpr size_t HXO_KEY_CODE = 4, HXO_KEY_CONTROL = 8, HXO_KEY_ALT = 9, HX_KEY_RECORD_SIZE = 10;
+// 16: record on (byte). 17: frame, thousandths (int32), apply (byte).
+inline constexpr size_t HXO_RECORD = 4, HXO_FRAME = 4, HXO_THOUSANDTHS = 8, HXO_APPLY = 12;
+// 22, 23: file name (text 260).
+// 30, 35, 36, 37: widget name, property name or "*" (text 260 each), then two int32 (first / last frame,
+// frame / count, controller type). 38, 39, 45: the names alone.
+inline constexpr size_t HXO_KEYS_WIDGET = 4, HXO_KEYS_PROPERTY = 264, HXO_KEYS_A = 524, HXO_KEYS_B = 528,
+                        HX_KEYS_RECORD_SIZE = 532;
+// 34: show path (byte), path start, path end (int32), packed.
+inline constexpr size_t HXO_SHOW_PATH = 4, HXO_PATH_START = 5, HXO_PATH_END = 9, HX_PATH_RECORD_SIZE = 13;
+// 41: working start, end, total start, end (int32).
+inline constexpr size_t HXO_RANGE_WORK_START = 4, HXO_RANGE_WORK_END = 8, HXO_RANGE_TOTAL_START = 12,
+                        HXO_RANGE_TOTAL_END = 16;
+// 46: frame, key flags (int32).
+inline constexpr size_t HXO_KEY_FRAME = 4, HXO_KEY_FLAGS = 8, HX_KEY_INFO_RECORD_SIZE = 12;
+// 47: widget name (text 260), first and last frame (int32), toggle (byte).
+inline constexpr size_t HXO_SELECT_WIDGET = 4, HXO_SELECT_FIRST = 264, HXO_SELECT_LAST = 268, HXO_SELECT_TOGGLE = 272,
+                        HX_SELECT_RECORD_SIZE = 273;
+// 48: frame offset (int32).
+inline constexpr size_t HXO_MOVE_OFFSET = 4;
 // 49: float fraction of the scroll range.
 inline constexpr size_t HXO_SCROLL_FRACTION = 4;
 

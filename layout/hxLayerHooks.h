@@ -18,7 +18,8 @@ struct AnimationPathPoint {
     bool step = false;
 };
 
-// What the layer asks of the animation manager.
+// What the layer asks of the animation manager (hxAnimationManager implements it; tests may put a
+// stand-in in its place).
 class hxAnimationHooks {
 public:
     hxAnimationHooks() = default;
@@ -40,8 +41,7 @@ public:
 // The animation manager once it exists, else null.
 extern hxAnimationHooks* gAnimationHooks;
 
-// The start-up steps hxInitialize runs between registering the widget classes and creating the layout
-// manager: the resource cache first, then the animation manager. Null until those exist.
+// The start-up step hxInitialize runs after registering the widget classes and before creating the
+// animation manager and the layout manager: the resource cache. Null until it exists.
 using hxLayerCreateFn = void (*)();
 extern hxLayerCreateFn gCreateResourceCache;
-extern hxLayerCreateFn gCreateAnimationManager;

@@ -9,6 +9,7 @@
 #include "core/VyrnUtil.h"
 #include "files/TinyXmlFile.h"
 #include "layout/LayoutAppServices.h"
+#include "layout/hxAnimationManager.h"
 #include "layout/hxLayerHooks.h"
 #include "layout/hxScreen.h"
 #include "layout/hxWidgetClassRegistry.h"
@@ -19,7 +20,6 @@
 hxLayoutManager* gLayoutManager = nullptr;
 hxAnimationHooks* gAnimationHooks = nullptr;
 hxLayerCreateFn gCreateResourceCache = nullptr;
-hxLayerCreateFn gCreateAnimationManager = nullptr;
 
 namespace {
 
@@ -489,8 +489,9 @@ void hxInitialize(Vyrn::LayoutAppServices* app, bool editorMode)
     RegisterScreenClass();
     if (gCreateResourceCache)
         gCreateResourceCache();
-    if (gCreateAnimationManager)
-        gCreateAnimationManager();
+    if (!gAnimationManager)
+        gAnimationManager = new hxAnimationManager;
+    gAnimationHooks = gAnimationManager;
 
     gLayoutManager = new hxLayoutManager;
     gLayoutManager->m_pApp = app;
@@ -517,6 +518,10 @@ void hxShutdown()
         delete gLayoutManager;
         gLayoutManager = nullptr;
     }
+    if (gAnimationHooks == gAnimationManager)
+        gAnimationHooks = nullptr;
+    delete gAnimationManager;
+    gAnimationManager = nullptr;
     Vyrn::gLayoutApp = nullptr;
     gWidgetClassRegistry.Clear();
     hxResetWidgetMessageCodes();

@@ -6,14 +6,15 @@
 #include <map>
 #include <string>
 
-// A bound callback. Owners delete it through its concrete type (no virtual destructor).
+// A bound callback. Animations own their end callbacks and delete them through this type, so the
+// destructor is virtual.
 class ThxFunctorBase {
 public:
+    virtual ~ThxFunctorBase() = default;
     virtual void Invoke(void* argument) = 0;
 
 protected:
     ThxFunctorBase() = default;
-    ~ThxFunctorBase() = default;
 };
 
 // One member function of one object of T, taking the one pointer argument.
@@ -23,7 +24,6 @@ public:
     using MemberFn = void (T::*)(void*);
 
     ThxFunctor(T* object, MemberFn function) : m_pObject(object), m_pfnFunction(function) {}
-    virtual ~ThxFunctor() = default;
 
     void Invoke(void* argument) override { (m_pObject->*m_pfnFunction)(argument); }
 

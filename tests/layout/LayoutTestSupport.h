@@ -96,6 +96,7 @@ public:
     }
     void SetValue(int index, const std::string& text, int flags) override
     {
+        m_lastFlags = flags;
         if (SetSharedValue(index, text, flags))
             return;
         switch (index) {
@@ -168,6 +169,7 @@ public:
     std::vector<std::string> m_raw;
     std::vector<std::string> m_log;
     std::vector<int32_t> m_codes; // editor messages that reached the widget
+    int m_lastFlags = -1;         // of the last SetValue
     static inline int s_live = 0;
 };
 
@@ -241,7 +243,8 @@ public:
 };
 
 // Starts the layer for each test (game mode unless a test restarts it in editor mode) with the root
-// "Screen", and puts every global back afterwards.
+// "Screen" and the recording stand-in in the animation manager's place, and puts every global back
+// afterwards.
 class LayoutFixture : public ::testing::Test {
 protected:
     explicit LayoutFixture(int width = 1024) : m_app(width, 768) {}
@@ -249,7 +252,6 @@ protected:
     void SetUp() override
     {
         hxRegisterCallback::GetRegistry().clear();
-        gAnimationHooks = &m_hooks;
         Start(false);
     }
 
@@ -272,6 +274,8 @@ protected:
         gWidgetClassRegistry.Register("TestWidget", &CreateTestWidget);
         gWidgetClassRegistry.Register(HX_PARTICLE_CLASS, &CreateTestWidget);
         hxInitialize(&m_app, editorMode);
+        if (!m_realAnimations)
+            gAnimationHooks = &m_hooks;
         m_screen = static_cast<hxScreen*>(gLayoutManager->CreateWidget(HX_SCREEN_CLASS, HX_SCREEN_NAME, nullptr));
         m_hooks.received.clear();
     }
@@ -293,6 +297,8 @@ protected:
     TestLayoutApp m_app;
     RecordingAnimationHooks m_hooks;
     hxScreen* m_screen = nullptr;
+    // Keep the real animation manager in the message route instead of the recording stand-in.
+    bool m_realAnimations = false;
 };
 
 } // namespace layouttest
