@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -241,9 +243,12 @@ TEST_F(ModValReparseTest, EditedConstantsAreTakenOverWhileRunning)
     EXPECT_EQ(ModValUse(f, 0), 13);
 
     // Edited again within the same second: the values are taken, and the warning lists the file.
+    // The second write keeps the first one's time, so a clock tick between them cannot move it on.
+    const auto firstTime = std::filesystem::last_write_time(path);
     WriteSource("// M(1) in a comment\n"
                 "int a = M(-7);\n"
                 "float b = M(4);\n");
+    std::filesystem::last_write_time(path, firstTime);
     ReparseModValues(registry);
     EXPECT_EQ(ModValUse(a, 1), -7);
     EXPECT_FLOAT_EQ(ModValUse(b, 1.0f), 4.0f);
