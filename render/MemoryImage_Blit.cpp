@@ -1,6 +1,7 @@
 // Unscaled blits of one memory image into another, Normal and Additive, plain or colourised.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -9,6 +10,7 @@
 #include "render/BlendMath.h"
 #include "render/MemoryImage.h"
 #include "render/MemoryImageInternal.h"
+#include "render/MemoryImageSimd.h"
 
 namespace Vyrn {
 
@@ -64,25 +66,21 @@ inline __m128i BlendOntoOpaque4(__m128i s, __m128i d)
 }
 #endif
 
+// One translucent pixel onto an opaque one: the arithmetic every twin below reproduces.
+inline uint32_t BlendOntoOpaque(uint32_t d, uint32_t s)
+{
+    const uint32_t sa = s >> 24;
+    const uint32_t k = 256 - sa;
+    const uint32_t r = (Red(d) * k + Red(s) * sa) >> 8;
+    const uint32_t g = (Green(d) * k + Green(s) * sa) >> 8;
+    const uint32_t b = ((Blue(d) * k) >> 8) + ((Blue(s) * sa) >> 8);
+    return Pack(255, r, g, b);
+}
+
 // Blends translucent source pixels onto opaque ones with each pixel's own alpha (see above).
-void BlendTranslucentRun(uint32_t* dst, const uint32_t* src, int32_t count)
+void BlendTranslucentRunPortable(uint32_t* dst, const uint32_t* src, int32_t count)
 {
     int32_t j = 0;
-#if defined(__SSE2__)
-    for (; j + 8 <= count; j += 8) {
-        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
-        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j + 4));
-        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j));
-        const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j + 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), BlendOntoOpaque4(s0, d0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j + 4), BlendOntoOpaque4(s1, d1));
-    }
-    for (; j + 4 <= count; j += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), BlendOntoOpaque4(s, d));
-    }
-#else
     // Two pixels as eight 16-bit channels (blue, green, red, alpha, blue, ...).
     typedef uint8_t Bytes8 __attribute__((vector_size(8)));
     typedef uint16_t Channels8 __attribute__((vector_size(16)));
@@ -102,17 +100,78 @@ void BlendTranslucentRun(uint32_t* dst, const uint32_t* src, int32_t count)
         const Bytes8 ob = __builtin_convertvector(out, Bytes8);
         std::memcpy(dst + j, &ob, 8);
     }
-#endif
-    for (; j < count; ++j) {
-        const uint32_t s = src[j];
-        const uint32_t d = dst[j];
-        const uint32_t sa = s >> 24;
-        const uint32_t k = 256 - sa;
-        const uint32_t r = (Red(d) * k + Red(s) * sa) >> 8;
-        const uint32_t g = (Green(d) * k + Green(s) * sa) >> 8;
-        const uint32_t b = ((Blue(d) * k) >> 8) + ((Blue(s) * sa) >> 8);
-        dst[j] = Pack(255, r, g, b);
+    for (; j < count; ++j)
+        dst[j] = BlendOntoOpaque(dst[j], src[j]);
+}
+
+#if defined(__SSE2__)
+void BlendTranslucentRunSse2(uint32_t* dst, const uint32_t* src, int32_t count)
+{
+    int32_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
+        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j + 4));
+        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j));
+        const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), BlendOntoOpaque4(s0, d0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j + 4), BlendOntoOpaque4(s1, d1));
     }
+    for (; j + 4 <= count; j += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), BlendOntoOpaque4(s, d));
+    }
+    for (; j < count; ++j)
+        dst[j] = BlendOntoOpaque(dst[j], src[j]);
+}
+
+// Eight pixels at a time: the same steps as BlendOntoOpaque4 in each 128-bit half.
+__attribute__((target("avx2"))) void BlendTranslucentRunAvx2(uint32_t* dst, const uint32_t* src, int32_t count)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i keep = _mm256_set_epi16(0, -1, -1, static_cast<int16_t>(0xFF00), 0, -1, -1,
+                                          static_cast<int16_t>(0xFF00), 0, -1, -1, static_cast<int16_t>(0xFF00), 0,
+                                          -1, -1, static_cast<int16_t>(0xFF00));
+    const __m256i k256 = _mm256_set1_epi16(256);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    int32_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + j));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + j));
+        const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+        const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+        const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, 0xFF), 0xFF);
+        const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, 0xFF), 0xFF);
+        const __m256i lo =
+            _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(dLo, _mm256_sub_epi16(k256, aLo)), keep),
+                             _mm256_and_si256(_mm256_mullo_epi16(sLo, aLo), keep));
+        const __m256i hi =
+            _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(dHi, _mm256_sub_epi16(k256, aHi)), keep),
+                             _mm256_and_si256(_mm256_mullo_epi16(sHi, aHi), keep));
+        const __m256i out = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + j), _mm256_or_si256(out, opaque));
+    }
+    if (j + 4 <= count) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), BlendOntoOpaque4(s, d));
+        j += 4;
+    }
+    for (; j < count; ++j)
+        dst[j] = BlendOntoOpaque(dst[j], src[j]);
+}
+#endif
+
+template <Simd::Level L>
+inline void BlendTranslucentRun(uint32_t* dst, const uint32_t* src, int32_t count)
+{
+#if defined(__SSE2__)
+    if constexpr (L == Simd::Level::Avx2)
+        return BlendTranslucentRunAvx2(dst, src, count);
+    else if constexpr (L == Simd::Level::Sse2)
+        return BlendTranslucentRunSse2(dst, src, count);
+#endif
+    BlendTranslucentRunPortable(dst, src, count);
 }
 
 #if defined(__SSE2__)
@@ -134,9 +193,14 @@ inline void CopyFew(uint32_t* dst, const uint32_t* src, int32_t count)
 
 // Copies an opaque run. With `stream` every pixel is written around the cache (the caller fences once
 // the blit is done), so that a line split between two runs is still gathered into one write.
-void CopyRun(uint32_t* dst, const uint32_t* src, int32_t count, bool stream)
+void CopyRunPortable(uint32_t* dst, const uint32_t* src, int32_t count)
 {
+    std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(uint32_t));
+}
+
 #if defined(__SSE2__)
+void CopyRunSse2(uint32_t* dst, const uint32_t* src, int32_t count, bool stream)
+{
     int32_t j = 0;
     if (stream) {
         // Pixels are 4-byte aligned: at most three single pixels reach 16-byte alignment.
@@ -173,10 +237,18 @@ void CopyRun(uint32_t* dst, const uint32_t* src, int32_t count, bool stream)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j + 12), d);
     }
     CopyFew(dst + j, src + j, count - j);
-#else
-    (void)stream;
-    std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(uint32_t));
+}
 #endif
+
+template <Simd::Level L>
+inline void CopyRun(uint32_t* dst, const uint32_t* src, int32_t count, bool stream)
+{
+#if defined(__SSE2__)
+    if constexpr (L != Simd::Level::Portable)
+        return CopyRunSse2(dst, src, count, stream);
+#endif
+    (void)stream;
+    CopyRunPortable(dst, src, count);
 }
 
 // Opaque destination, uncoloured: whole runs are copied or skipped, translucent runs blended onto
@@ -184,6 +256,7 @@ void CopyRun(uint32_t* dst, const uint32_t* src, int32_t count, bool stream)
 // same kind, which gets the same treatment, so every byte is taken as a run of its own.
 // `nextRuns` (the next row's run bytes, or null) is fetched ahead: run bytes are read too sparsely for
 // the hardware to do it, and each row's first read would otherwise wait on memory.
+template <Simd::Level L>
 void BlitRuns(uint32_t* dst, const uint32_t* src, const uint8_t* runs, const uint8_t* nextRuns, int32_t width,
               bool stream)
 {
@@ -191,7 +264,7 @@ void BlitRuns(uint32_t* dst, const uint32_t* src, const uint8_t* runs, const uin
     bool streaming = false;
     while (i < width) {
 #if defined(__SSE2__)
-        if (nextRuns)
+        if (L != Simd::Level::Portable && nextRuns)
             _mm_prefetch(reinterpret_cast<const char*>(nextRuns + i), _MM_HINT_T0);
 #else
         (void)nextRuns;
@@ -201,11 +274,11 @@ void BlitRuns(uint32_t* dst, const uint32_t* src, const uint8_t* runs, const uin
         if (a == 255) {
             // A long run starts streaming; the runs of a longer stretch that follow it go on doing so.
             streaming = stream && (streaming || n >= kStreamingRunPixels);
-            CopyRun(dst + i, src + i, n, streaming);
+            CopyRun<L>(dst + i, src + i, n, streaming);
         } else {
             streaming = false;
             if (a != 0)
-                BlendTranslucentRun(dst + i, src + i, n);
+                BlendTranslucentRun<L>(dst + i, src + i, n);
         }
         i += n;
     }
@@ -259,10 +332,25 @@ void BlitTinted(uint32_t* dst, const uint32_t* src, int32_t width, const Color& 
 
 // Additive rows. Uncoloured: each channel adds the source channel, scaled by the source alpha
 // (c a / 256) when the source has translucent pixels; the destination alpha stays.
-void AddRowWhite(uint32_t* d, const uint32_t* s, int32_t width, bool translucent)
+inline uint32_t AddWhite(uint32_t q, uint32_t p, bool translucent)
+{
+    const uint32_t a = p >> 24;
+    uint32_t tR = Red(p), tG = Green(p), tB = Blue(p);
+    if (translucent)
+        tR = tR * a >> 8, tG = tG * a >> 8, tB = tB * a >> 8;
+    return (q & 0xFF000000u) | AddClamp(Red(q), tR) << 16 | AddClamp(Green(q), tG) << 8 | AddClamp(Blue(q), tB);
+}
+
+void AddRowWhitePortable(uint32_t* d, const uint32_t* s, int32_t width, bool translucent)
+{
+    for (int32_t i = 0; i < width; ++i)
+        d[i] = AddWhite(d[i], s[i], translucent);
+}
+
+#if defined(__SSE2__)
+void AddRowWhiteSse2(uint32_t* d, const uint32_t* s, int32_t width, bool translucent)
 {
     int32_t i = 0;
-#if defined(__SSE2__)
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
     if (!translucent) {
         for (; i + 4 <= width; i += 4) {
@@ -272,8 +360,12 @@ void AddRowWhite(uint32_t* d, const uint32_t* s, int32_t width, bool translucent
         }
     } else {
         const __m128i zero = _mm_setzero_si128();
+        const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
         for (; i + 4 <= width; i += 4) {
             const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            // Four clear pixels add nothing: the destination is left unread and unwritten.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, alpha), zero)) == 0xFFFF)
+                continue;
             const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
             const __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
             const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xFF), 0xFF);
@@ -283,16 +375,51 @@ void AddRowWhite(uint32_t* d, const uint32_t* s, int32_t width, bool translucent
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(q, _mm_and_si128(t, colour)));
         }
     }
-#endif
-    for (; i < width; ++i) {
-        const uint32_t p = s[i];
-        const uint32_t a = p >> 24;
-        uint32_t tR = Red(p), tG = Green(p), tB = Blue(p);
-        if (translucent)
-            tR = tR * a >> 8, tG = tG * a >> 8, tB = tB * a >> 8;
-        const uint32_t q = d[i];
-        d[i] = (q & 0xFF000000u) | AddClamp(Red(q), tR) << 16 | AddClamp(Green(q), tG) << 8 | AddClamp(Blue(q), tB);
+    for (; i < width; ++i)
+        d[i] = AddWhite(d[i], s[i], translucent);
+}
+
+__attribute__((target("avx2"))) void AddRowWhiteAvx2(uint32_t* d, const uint32_t* s, int32_t width, bool translucent)
+{
+    int32_t i = 0;
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    if (!translucent) {
+        for (; i + 8 <= width; i += 8) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(q, _mm256_and_si256(p, colour)));
+        }
+    } else {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+        for (; i + 8 <= width; i += 8) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            if (_mm256_testz_si256(p, alpha))
+                continue;
+            const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            const __m256i lo = _mm256_unpacklo_epi8(p, zero), hi = _mm256_unpackhi_epi8(p, zero);
+            const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xFF), 0xFF);
+            const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xFF), 0xFF);
+            const __m256i t = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(lo, aLo), 8),
+                                                  _mm256_srli_epi16(_mm256_mullo_epi16(hi, aHi), 8));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(q, _mm256_and_si256(t, colour)));
+        }
     }
+    for (; i < width; ++i)
+        d[i] = AddWhite(d[i], s[i], translucent);
+}
+#endif
+
+void AddRowWhite(uint32_t* d, const uint32_t* s, int32_t width, bool translucent)
+{
+#if defined(__SSE2__)
+    switch (Simd::Current()) {
+    case Simd::Level::Avx2: return AddRowWhiteAvx2(d, s, width, translucent);
+    case Simd::Level::Sse2: return AddRowWhiteSse2(d, s, width, translucent);
+    case Simd::Level::Portable: break;
+    }
+#endif
+    AddRowWhitePortable(d, s, width, translucent);
 }
 
 // Additive rows with a colour: channel factors k already scaled by the colour alpha.
@@ -310,6 +437,22 @@ void AddRowTinted(uint32_t* d, const uint32_t* s, int32_t width, bool translucen
         const uint32_t q = d[i];
         d[i] = (q & 0xFF000000u) | AddClamp(Red(q), tR) << 16 | AddClamp(Green(q), tG) << 8 | AddClamp(Blue(q), tB);
     }
+}
+
+using CopyFn = void (*)(uint32_t*, const uint32_t*, int32_t, bool);
+using RunsFn = void (*)(uint32_t*, const uint32_t*, const uint8_t*, const uint8_t*, int32_t, bool);
+
+template <Simd::Level L>
+constexpr std::pair<CopyFn, RunsFn> kRunKernels{&CopyRun<L>, &BlitRuns<L>};
+
+std::pair<CopyFn, RunsFn> RunKernels()
+{
+    switch (Simd::Current()) {
+    case Simd::Level::Avx2: return kRunKernels<Simd::Level::Avx2>;
+    case Simd::Level::Sse2: return kRunKernels<Simd::Level::Sse2>;
+    case Simd::Level::Portable: break;
+    }
+    return kRunKernels<Simd::Level::Portable>;
 }
 
 } // namespace
@@ -336,6 +479,7 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
     uint32_t* bits = dest->GetBits();
     const size_t dstStride = static_cast<size_t>(dest->mWidth);
     const bool grey = color.mRed == color.mGreen && color.mGreen == color.mBlue;
+    const auto [copyRun, blitRuns] = RunKernels();
     const bool stream = useRuns && static_cast<size_t>(src.mWidth) * static_cast<size_t>(src.mHeight) *
                                            sizeof(uint32_t) >= kStreamingCopyBytes;
 
@@ -346,7 +490,7 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
         uint32_t* d = bits + static_cast<size_t>(y) * dstStride;
         for (size_t done = 0; done < total;) {
             const int32_t n = static_cast<int32_t>(std::min<size_t>(total - done, size_t{1} << 24));
-            CopyRun(d + done, pixels.origin + done, n, stream);
+            copyRun(d + done, pixels.origin + done, n, stream);
             done += static_cast<size_t>(n);
         }
     } else {
@@ -354,12 +498,12 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
             uint32_t* d = bits + static_cast<size_t>(y + row) * dstStride + static_cast<size_t>(x);
             const uint32_t* s = pixels.origin + static_cast<size_t>(row) * pixels.stride;
             if (allOpaque) {
-                CopyRun(d, s, src.mWidth, stream);
+                copyRun(d, s, src.mWidth, stream);
             } else if (useRuns) {
                 const uint8_t* r = runs + static_cast<size_t>(src.mY + row) * static_cast<size_t>(source->mWidth) +
                                    static_cast<size_t>(src.mX);
                 const uint8_t* next = row + 1 < src.mHeight ? r + source->mWidth : nullptr;
-                BlitRuns(d, s, r, next, src.mWidth, stream);
+                blitRuns(d, s, r, next, src.mWidth, stream);
             } else if (white) {
                 BlitSourceOver(d, s, src.mWidth);
             } else if (grey) {

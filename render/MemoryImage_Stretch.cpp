@@ -10,6 +10,7 @@
 #include "render/BlendMath.h"
 #include "render/MemoryImage.h"
 #include "render/MemoryImageInternal.h"
+#include "render/MemoryImageSimd.h"
 
 namespace Vyrn {
 
@@ -333,7 +334,7 @@ void MemoryImage::FilteredStretchBlt(MemoryImage* source, const Rect& destRect, 
             t.weight2 = static_cast<uint32_t>(257 - wA);
         }
 #if defined(__SSE2__)
-        if (lastColumn >= 1) {
+        if (Simd::Current() != Simd::Level::Portable && lastColumn >= 1) {
             // Every cell as a pair of neighbouring columns: where both taps read the same edge pixel,
             // pair it with its neighbour, which gets weight 0 (the sum is the same).
             thread_local std::vector<int32_t> pair;
@@ -439,16 +440,19 @@ void MemoryImage::FilteredStretchBlt(MemoryImage* source, const Rect& destRect, 
             const uint16_t* upper = grid1.data() + static_cast<size_t>(ry) * rowCells;
             const uint16_t* lower = grid1.data() + static_cast<size_t>(ry2) * rowCells;
 #if defined(__SSE2__)
-            // Each enlarged row is drawn as soon as it is made, straight from the first grid.
-            uint32_t* d = bits + static_cast<size_t>(destRect.mY + j - 1) * static_cast<size_t>(mWidth) + destRect.mX;
-            EnlargeDownAndBlend(d, upper, lower, w, firstColumn, endColumn);
-#else
+            if (Simd::Current() != Simd::Level::Portable) {
+                // Each enlarged row is drawn as soon as it is made, straight from the first grid.
+                uint32_t* d =
+                    bits + static_cast<size_t>(destRect.mY + j - 1) * static_cast<size_t>(mWidth) + destRect.mX;
+                EnlargeDownAndBlend(d, upper, lower, w, firstColumn, endColumn);
+                continue;
+            }
+#endif
             // Each enlarged row is drawn as soon as it is made: one row of the second grid is enough.
             uint32_t* to = grid2.data();
             for (size_t i = firstCell * 4; i < endCell * 4; ++i)
                 to[i] = uint32_t{upper[i]} * w + uint32_t{lower[i]} * (256 - w);
             outputRow(to, j - 1);
-#endif
         }
     }
 

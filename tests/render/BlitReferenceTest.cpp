@@ -13,6 +13,7 @@
 
 #include "render/BlendMath.h"
 #include "render/MemoryImage.h"
+#include "SimdLevels.h"
 
 using namespace Vyrn;
 
@@ -262,13 +263,26 @@ Alphas RandomAlphas(std::mt19937& rng)
 
 } // namespace
 
+// Every model comparison below runs once per vector level.
+class BlitReferenceLevels : public SimdLevelTest {};
+VYRN_FOR_EVERY_SIMD_LEVEL(BlitReferenceLevels);
+
+TEST(BlitReferenceTest, OnThisBuildEveryVectorLevelHasAPortableTwin)
+{
+    const std::vector<Simd::Level> levels = Simd::Available();
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.front(), Simd::Level::Portable);
+    EXPECT_EQ(levels.back(), Simd::Best());
+    EXPECT_EQ(Simd::Current(), Simd::Best());
+}
+
 TEST(BlitReferenceTest, DivisionBy255WithoutDividingIsExactOverItsRange)
 {
     for (uint32_t t = 0; t <= 255 * 255; ++t)
         ASSERT_EQ(Blend::DivideBy255(t), t / 255) << t;
 }
 
-TEST(BlitReferenceTest, NormalBlitOntoOpaquePicturesMatchesTheModel)
+TEST_P(BlitReferenceLevels, NormalBlitOntoOpaquePicturesMatchesTheModel)
 {
     std::mt19937 rng(1234);
     for (int round = 0; round < 300; ++round) {
@@ -301,7 +315,7 @@ TEST(BlitReferenceTest, NormalBlitOntoOpaquePicturesMatchesTheModel)
     }
 }
 
-TEST(BlitReferenceTest, LargeNormalBlitsMatchTheModel)
+TEST_P(BlitReferenceLevels, LargeNormalBlitsMatchTheModel)
 {
     // Blits of several megabytes take the paths meant for pictures larger than the caches.
     std::mt19937 rng(99);
@@ -323,7 +337,7 @@ TEST(BlitReferenceTest, LargeNormalBlitsMatchTheModel)
     }
 }
 
-TEST(BlitReferenceTest, OpaqueSourceWithForcedFlagsStillFollowsItsRuns)
+TEST_P(BlitReferenceLevels, OpaqueSourceWithForcedFlagsStillFollowsItsRuns)
 {
     // Flags forced to "opaque" on a picture that is not: the runs, read from the pixels, decide.
     std::mt19937 rng(5);
@@ -339,7 +353,7 @@ TEST(BlitReferenceTest, OpaqueSourceWithForcedFlagsStillFollowsItsRuns)
     EXPECT_EQ(Pixels(dest), destPx);
 }
 
-TEST(BlitReferenceTest, AdditiveBlitMatchesTheModel)
+TEST_P(BlitReferenceLevels, AdditiveBlitMatchesTheModel)
 {
     std::mt19937 rng(777);
     const Color colors[] = {gColorWhite, Color(255, 200, 100, 200), Color(10, 20, 30, 255), Color(255, 255, 255, 0),
@@ -366,7 +380,7 @@ TEST(BlitReferenceTest, AdditiveBlitMatchesTheModel)
     }
 }
 
-TEST(BlitReferenceTest, FilteredStretchMatchesTheModel)
+TEST_P(BlitReferenceLevels, FilteredStretchMatchesTheModel)
 {
     std::mt19937 rng(4321);
     for (int round = 0; round < 400; ++round) {
@@ -398,7 +412,7 @@ TEST(BlitReferenceTest, FilteredStretchMatchesTheModel)
     }
 }
 
-TEST(BlitReferenceTest, FilteredStretchOfAFullPictureMatchesTheModel)
+TEST_P(BlitReferenceLevels, FilteredStretchOfAFullPictureMatchesTheModel)
 {
     // The shape the game uses most: a whole picture doubled onto a larger opaque one.
     std::mt19937 rng(8);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FakeImageApp.h"
+#include "SimdLevels.h"
 #include "render/MemoryImage.h"
 
 using namespace Vyrn;
@@ -229,7 +230,11 @@ struct BlitCase {
     uint32_t want;
 };
 
-TEST(SoftwareDrawTest, BlitWorkedValuesForEveryPath)
+// The blits below run once per vector level.
+class SoftwareDrawLevels : public SimdLevelTest {};
+VYRN_FOR_EVERY_SIMD_LEVEL(SoftwareDrawLevels);
+
+TEST_P(SoftwareDrawLevels, BlitWorkedValuesForEveryPath)
 {
     const BlitCase cases[] = {
         {"runs: opaque copied", 0xFF204060, 0xFFAABBCC, gColorWhite, DRAWMODE_NORMAL, false, 0xFFAABBCC},
@@ -269,7 +274,7 @@ TEST(SoftwareDrawTest, BlitWorkedValuesForEveryPath)
     }
 }
 
-TEST(SoftwareDrawTest, BlitOfOpaqueSpriteOntoDestinationWithTransparencyUsesSourceOver)
+TEST_P(SoftwareDrawLevels, BlitOfOpaqueSpriteOntoDestinationWithTransparencyUsesSourceOver)
 {
     MemoryImage dest, src;
     const uint32_t destPixels[2] = {0xFF000000, 0x00000000}; // HasTrans set
@@ -281,7 +286,7 @@ TEST(SoftwareDrawTest, BlitOfOpaqueSpriteOntoDestinationWithTransparencyUsesSour
     EXPECT_EQ(At(dest, 1, 0), 0xFFFEFEFEu);
 }
 
-TEST(SoftwareDrawTest, RunBlitStartsRunsMidRowAndCutsThemAtTheRectangle)
+TEST_P(SoftwareDrawLevels, RunBlitStartsRunsMidRowAndCutsThemAtTheRectangle)
 {
     MemoryImage dest, src;
     FillImage(dest, 6, 1, 0xFF000000);
@@ -293,7 +298,7 @@ TEST(SoftwareDrawTest, RunBlitStartsRunsMidRowAndCutsThemAtTheRectangle)
               (std::vector<uint32_t>{0xFF222222, 0xFF333333, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}));
 }
 
-TEST(SoftwareDrawTest, PaletteSourceBlitsLikeItsPixels)
+TEST_P(SoftwareDrawLevels, PaletteSourceBlitsLikeItsPixels)
 {
     MemoryImage a, b, destA, destB;
     const uint32_t pixels[4] = {0x80FF0000, 0xFF00FF00, 0x00000000, 0x80FF0000};
@@ -313,7 +318,7 @@ TEST(SoftwareDrawTest, PaletteSourceBlitsLikeItsPixels)
     EXPECT_TRUE(b.IsPalletized()); // drawing from it kept its form
 }
 
-TEST(SoftwareDrawTest, BlitPartlyOutsideEitherImageDrawsOnlyTheOverlap)
+TEST_P(SoftwareDrawLevels, BlitPartlyOutsideEitherImageDrawsOnlyTheOverlap)
 {
     MemoryImage dest, src;
     FillImage(dest, 4, 4, 0);
