@@ -24,10 +24,10 @@ bool ClipStretchBltRects(const Rect& srcRect, const Rect& clip, const Rect& dest
         return false;
     const double sx = static_cast<double>(srcRect.mWidth) / destRect.mWidth;
     const double sy = static_cast<double>(srcRect.mHeight) / destRect.mHeight;
-    clippedSrc.mX = (clippedDest.mX - destRect.mX) * sx + srcRect.mX;
-    clippedSrc.mY = (clippedDest.mY - destRect.mY) * sy + srcRect.mY;
-    clippedSrc.mWidth = (clippedDest.mWidth - destRect.mWidth) * sx + srcRect.mWidth;
-    clippedSrc.mHeight = (clippedDest.mHeight - destRect.mHeight) * sy + srcRect.mHeight;
+    clippedSrc.mX = (static_cast<double>(clippedDest.mX) - destRect.mX) * sx + srcRect.mX;
+    clippedSrc.mY = (static_cast<double>(clippedDest.mY) - destRect.mY) * sy + srcRect.mY;
+    clippedSrc.mWidth = (static_cast<double>(clippedDest.mWidth) - destRect.mWidth) * sx + srcRect.mWidth;
+    clippedSrc.mHeight = (static_cast<double>(clippedDest.mHeight) - destRect.mHeight) * sy + srcRect.mHeight;
     return clippedSrc.mWidth > 0 && clippedSrc.mHeight > 0;
 }
 
@@ -37,7 +37,8 @@ bool ClipStretchBltRectsMirrored(const Rect& srcRect, const Rect& clip, const Re
     if (!ClipStretchBltRects(srcRect, clip, destRect, clippedDest, clippedSrc))
         return false;
     const double sx = static_cast<double>(srcRect.mWidth) / destRect.mWidth;
-    clippedSrc.mX = ((destRect.mX - clippedDest.mX) - clippedDest.mWidth + destRect.mWidth) * sx + srcRect.mX;
+    clippedSrc.mX =
+        ((static_cast<double>(destRect.mX) - clippedDest.mX) - clippedDest.mWidth + destRect.mWidth) * sx + srcRect.mX;
     return true;
 }
 
@@ -77,14 +78,14 @@ void MemoryImage::FastStretchBlt(MemoryImage* source, const Rect& destRect, cons
     // Source column of each destination column; -1 where it falls outside the picture.
     std::vector<int64_t> columns(static_cast<size_t>(dest.mWidth));
     for (int32_t c = 0; c < dest.mWidth; ++c) {
-        const int64_t col = static_cast<int64_t>(srcRect.mX + (c + dest.mX - destRect.mX) * sx);
+        const int64_t col = static_cast<int64_t>(srcRect.mX + static_cast<double>(int64_t{c} + dest.mX - destRect.mX) * sx);
         columns[static_cast<size_t>(c)] = (col >= 0 && col < srcW) ? col : -1;
     }
     Internal::SourcePixels pixels;
     Internal::ReadSourceRect(source, Rect(0, 0, source->mWidth, source->mHeight), pixels);
     uint32_t* bits = GetBits();
     for (int32_t r = 0; r < dest.mHeight; ++r) {
-        const int64_t srow = static_cast<int64_t>(srcRect.mY + (r + dest.mY - destRect.mY) * sy);
+        const int64_t srow = static_cast<int64_t>(srcRect.mY + static_cast<double>(int64_t{r} + dest.mY - destRect.mY) * sy);
         if (srow < 0 || srow >= srcH)
             continue;
         const uint32_t* s = pixels.origin + static_cast<size_t>(srow) * pixels.stride;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "FakeImageApp.h"
@@ -67,6 +68,55 @@ TEST(SoftwareDrawTest, DrawRectOutlinesWidthPlusOneByHeightPlusOne)
             if (y == 10 || y == 13 || x == 10 || x == 15)
                 want.emplace_back(x, y);
     EXPECT_EQ(Changed(image, 0), want);
+}
+
+TEST(SoftwareDrawTest, OutlinesReachingPastTheLargestCoordinateDrawTheirVisibleEdges)
+{
+    // Edges summed in 32 bits would wrap: the top and bottom rows would vanish, and the sums are
+    // undefined behaviour besides.
+    constexpr int32_t kMax = INT32_MAX;
+    struct Case {
+        Rect rect;
+        std::vector<std::pair<int, int>> edge; // a few pixels that must be drawn
+        std::vector<std::pair<int, int>> clear;
+    } cases[] = {
+        {Rect(2, 1, kMax, 3), {{2, 1}, {7, 1}, {2, 2}, {2, 3}, {2, 4}, {7, 4}}, {{3, 2}, {7, 3}}},
+        {Rect(1, 2, 3, kMax), {{1, 2}, {4, 2}, {1, 5}, {4, 5}}, {{2, 3}, {3, 5}}},
+        {Rect(kMax - 1, kMax - 1, 5, 5), {}, {}},
+        {Rect(INT32_MIN, INT32_MIN, kMax, kMax), {}, {}},
+        {Rect(-3, 5, kMax, 3), {{0, 5}, {7, 5}}, {{1, 1}, {7, 4}}},
+    };
+    for (const Case& c : cases) {
+        MemoryImage image;
+        FillImage(image, 8, 6, 0);
+        image.DrawRect(c.rect, Color(255, 0, 0), DRAWMODE_NORMAL);
+        for (auto [x, y] : c.edge)
+            EXPECT_EQ(At(image, x, y), 0xFFFF0000u) << c.rect.mX << "," << c.rect.mY << " at " << x << "," << y;
+        for (auto [x, y] : c.clear)
+            EXPECT_EQ(At(image, x, y), 0u) << c.rect.mX << "," << c.rect.mY << " at " << x << "," << y;
+        EXPECT_EQ(image.GetBits()[image.GetPixelCount()], MEMORYIMAGE_GUARD_WORD);
+    }
+}
+
+TEST(SoftwareDrawTest, BlitsAndStretchesFromTheFarthestCoordinatesDrawNothing)
+{
+    // Rectangles at the 32-bit limits: their placement is worked out in 64 bits, and nothing of them
+    // lands in the picture.
+    MemoryImage image, src;
+    FillImage(image, 8, 6, 0);
+    FillImage(src, 4, 4, 0xFFFFFFFF);
+    for (DrawMode mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE}) {
+        image.Blt(&src, 0, 0, Rect(INT32_MIN, 0, 4, 4), gColorWhite, mode);
+        image.Blt(&src, 0, 0, Rect(0, INT32_MIN, 4, 4), gColorWhite, mode);
+        image.Blt(&src, INT32_MAX, INT32_MAX, Rect(0, 0, 4, 4), gColorWhite, mode);
+    }
+    for (bool fast : {false, true}) {
+        image.StretchBlt(&src, Rect(INT32_MIN, 0, 4, 4), Rect(0, 0, 4, 4), Rect(0, 0, 8, 6), gColorWhite,
+                         DRAWMODE_NORMAL, fast);
+        image.StretchBlt(&src, Rect(0, INT32_MIN, 4, 4), Rect(0, 0, 4, 4), Rect(0, 0, 8, 6), gColorWhite,
+                         DRAWMODE_NORMAL, fast);
+    }
+    EXPECT_TRUE(Changed(image, 0).empty());
 }
 
 TEST(SoftwareDrawTest, SpansFillOneRowEach)
@@ -183,6 +233,28 @@ TEST(SoftwareDrawTest, AntiAliasedLineSplitsWeightBetweenPartners)
     EXPECT_EQ(At(image, 3, 1), grey(127));
     EXPECT_EQ(At(image, 3, 2), grey(128));
     EXPECT_EQ(At(image, 4, 2), grey(127));
+}
+
+TEST(SoftwareDrawTest, AntiAliasedLinesWithinOneColumnDrawMirroredWhenMirrored)
+{
+    // Both ends in column 10 while the line leans left, against its mirror about x = 20 (column 29),
+    // which leans right: pixel (x, y) of one is pixel (39 - x, y) of the other.
+    const double lines[][4] = {
+        {10.5, 2.5, 10.25, 20.5}, {10.5, 2.25, 10.05, 12.75}, {10.3, 20.5, 10.5, 1.5}, {10.5, 0.5, 10.375, 22.25}};
+    for (const auto& l : lines) {
+        MemoryImage left, right;
+        FillImage(left, 40, 24, 0xFF000000);
+        FillImage(right, 40, 24, 0xFF000000);
+        left.DrawAntiAliasedLine(l[0], l[1], l[2], l[3], Color(255, 255, 255), DRAWMODE_NORMAL);
+        right.DrawAntiAliasedLine(40 - l[0], l[1], 40 - l[2], l[3], Color(255, 255, 255), DRAWMODE_NORMAL);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(At(left, x, y), At(right, 39 - x, y)) << "line to " << l[2] << "," << l[3] << " at " << x
+                                                                << "," << y;
+        // The line itself stays in its column and the one it leans into.
+        for (auto [x, y] : Changed(left, 0xFF000000))
+            EXPECT_TRUE(x == 9 || x == 10) << x << "," << y;
+    }
 }
 
 TEST(SoftwareDrawTest, AntiAliasedLineWithTransparentColourOrAdditiveModeDrawsNothing)
