@@ -1,6 +1,7 @@
 #pragma once
 // The last stage of every span routine: packing, premultiplying, storing and blending one destination
 // pixel in its format group. Colour words are 0xAARRGGBB; all arithmetic truncates.
+#include <array>
 #include <cstdint>
 #include <type_traits>
 
@@ -37,6 +38,22 @@ inline void StoreOpaquePixel(RasterPixel<Group>* p, uint32_t c)
         *p = PackColor555(c);
 }
 
+// Divisions by the combined alpha (1..256) as multiplications: entry d is 2^32 / d rounded up. For
+// every dividend below 2^24 the product's top bits are the exact truncated quotient (the rounding adds
+// less than 1/d to a fraction that is at most 1 - 1/d); the blend's dividends stay below 2^17.
+inline constexpr uint32_t kBlendDividendLimit = 1u << 24;
+inline constexpr auto kBlendReciprocals = [] {
+    std::array<uint64_t, 257> table{};
+    for (uint64_t d = 1; d <= 256; ++d)
+        table[d] = ((uint64_t{1} << 32) + d - 1) / d;
+    return table;
+}();
+
+constexpr uint32_t QuotientByReciprocal(uint32_t dividend, uint64_t reciprocal)
+{
+    return static_cast<uint32_t>((uint64_t{dividend} * reciprocal) >> 32);
+}
+
 // Group 0 blend of premultiplied channels over a destination that keeps its own coverage in its alpha
 // byte. The destination is weighted by its alpha, the sum divided by the combined alpha. A zero combined
 // alpha (weight 0 over a fully transparent pixel) has no colour to give: the pixel stays as it was.
@@ -49,8 +66,19 @@ inline void BlendPixelChannels(uint32_t* p, uint32_t red, uint32_t green, uint32
     const uint32_t outA = 256 - (((256 - dA) * inv) >> 8);
     if (outA == 0)
         return;
+    if (outA == 256) {
+        // Over an opaque pixel (or under an opaque weight) the division is a shift.
+        auto channel = [&](uint32_t dc, uint32_t pc) {
+            const uint32_t q = (((dc * dA) >> 8) * inv + 256 * pc) >> 8;
+            return q > 255 ? 255u : q;
+        };
+        *p = 0xFF000000u | (channel((d >> 16) & 0xff, red) << 16) | (channel((d >> 8) & 0xff, green) << 8) |
+             channel(d & 0xff, blue);
+        return;
+    }
+    const uint64_t reciprocal = kBlendReciprocals[outA];
     auto channel = [&](uint32_t dc, uint32_t pc) {
-        const uint32_t q = (((dc * dA) >> 8) * inv + 256 * pc) / outA;
+        const uint32_t q = QuotientByReciprocal(((dc * dA) >> 8) * inv + 256 * pc, reciprocal);
         return q > 255 ? 255u : q;
     };
     *p = ((outA - 1) << 24) | (channel((d >> 16) & 0xff, red) << 16) | (channel((d >> 8) & 0xff, green) << 8) |

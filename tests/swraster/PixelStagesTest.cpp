@@ -122,3 +122,38 @@ TEST(PixelStages, SixteenBitBlendsScaleFieldsInPlace)
 }
 
 } // namespace
+
+TEST(PixelStages, ReciprocalsGiveEveryQuotientOfTheBlend)
+{
+    // Every divisor the blend can meet, with every dividend up to the limit the table promises
+    // (the blend's own dividends stay below 2^17); a sample of the rest of the range.
+    for (uint32_t d = 1; d <= 256; ++d) {
+        const uint64_t r = kBlendReciprocals[d];
+        for (uint32_t x = 0; x < (1u << 17); ++x)
+            ASSERT_EQ(QuotientByReciprocal(x, r), x / d) << x << " / " << d;
+        for (uint32_t x = 1u << 17; x < kBlendDividendLimit; x += 997)
+            ASSERT_EQ(QuotientByReciprocal(x, r), x / d) << x << " / " << d;
+        const uint32_t last = kBlendDividendLimit - 1;
+        ASSERT_EQ(QuotientByReciprocal(last, r), last / d) << d;
+    }
+}
+
+TEST(PixelStages, BlendWithAlphaDestinationMatchesDividingOverEveryInput)
+{
+    // The blend against its division form for every destination alpha, weight and channel pair.
+    for (uint32_t dA = 0; dA < 256; ++dA)
+        for (uint32_t alpha = 0; alpha < 241; ++alpha)
+            for (uint32_t dc : {0u, 1u, 77u, 128u, 254u, 255u})
+                for (uint32_t pc = 0; pc <= alpha; ++pc) {
+                    const uint32_t inv = 256 - alpha;
+                    const uint32_t outA = 256 - (((256 - dA) * inv) >> 8);
+                    uint32_t p = dA << 24 | dc << 16 | dc << 8 | dc;
+                    BlendPixelChannels(&p, pc, pc, pc, alpha);
+                    if (outA == 0) {
+                        ASSERT_EQ(p, dA << 24 | dc * 0x010101u);
+                        continue;
+                    }
+                    const uint32_t q = std::min<uint32_t>((((dc * dA) >> 8) * inv + 256 * pc) / outA, 255);
+                    ASSERT_EQ(p, (outA - 1) << 24 | q * 0x010101u) << dA << " " << alpha << " " << dc << " " << pc;
+                }
+}
