@@ -61,4 +61,9 @@ inline bool ClipBlit(int32_t& x, int32_t& y, Rect& src, int32_t srcW, int32_t sr
     return true;
 }
 
+// Source over (Blend::SourceOverSplitBlue) of `width` pixels onto any destination, clear source pixels
+// left out: vectorised at the level in force, with its portable twin.
+void SourceOverRun(uint32_t* dst, const uint32_t* src, int32_t width);
+void SourceOverRunPortable(uint32_t* dst, const uint32_t* src, int32_t width);
+
 } // namespace Vyrn::Internal

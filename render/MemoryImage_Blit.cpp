@@ -126,30 +126,32 @@ void BlendTranslucentRunSse2(uint32_t* dst, const uint32_t* src, int32_t count)
 }
 
 // Eight pixels at a time: the same steps as BlendOntoOpaque4 in each 128-bit half.
-__attribute__((target("avx2"))) void BlendTranslucentRunAvx2(uint32_t* dst, const uint32_t* src, int32_t count)
+__attribute__((target("avx2"))) inline __m256i BlendOntoOpaque8(__m256i s, __m256i d)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i keep = _mm256_set_epi16(0, -1, -1, static_cast<int16_t>(0xFF00), 0, -1, -1,
                                           static_cast<int16_t>(0xFF00), 0, -1, -1, static_cast<int16_t>(0xFF00), 0,
                                           -1, -1, static_cast<int16_t>(0xFF00));
     const __m256i k256 = _mm256_set1_epi16(256);
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+    const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+    const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, 0xFF), 0xFF);
+    const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, 0xFF), 0xFF);
+    const __m256i lo = _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(dLo, _mm256_sub_epi16(k256, aLo)), keep),
+                                        _mm256_and_si256(_mm256_mullo_epi16(sLo, aLo), keep));
+    const __m256i hi = _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(dHi, _mm256_sub_epi16(k256, aHi)), keep),
+                                        _mm256_and_si256(_mm256_mullo_epi16(sHi, aHi), keep));
+    const __m256i out = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+    return _mm256_or_si256(out, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+}
+
+__attribute__((target("avx2"))) void BlendTranslucentRunAvx2(uint32_t* dst, const uint32_t* src, int32_t count)
+{
     int32_t j = 0;
     for (; j + 8 <= count; j += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + j));
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + j));
-        const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
-        const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
-        const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, 0xFF), 0xFF);
-        const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, 0xFF), 0xFF);
-        const __m256i lo =
-            _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(dLo, _mm256_sub_epi16(k256, aLo)), keep),
-                             _mm256_and_si256(_mm256_mullo_epi16(sLo, aLo), keep));
-        const __m256i hi =
-            _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(dHi, _mm256_sub_epi16(k256, aHi)), keep),
-                             _mm256_and_si256(_mm256_mullo_epi16(sHi, aHi), keep));
-        const __m256i out = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + j), _mm256_or_si256(out, opaque));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + j), BlendOntoOpaque8(s, d));
     }
     if (j + 4 <= count) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
@@ -284,7 +286,12 @@ void BlitRuns(uint32_t* dst, const uint32_t* src, const uint8_t* runs, const uin
     }
 }
 
-void BlitSourceOver(uint32_t* dst, const uint32_t* src, int32_t width)
+} // namespace
+
+// Source over for any destination (see Blend::SourceOverSplitBlue), clear source pixels skipped. Over
+// opaque destination pixels the weight is the source alpha itself, as in BlendOntoOpaque: groups whose
+// destination is all opaque take the vector blend, the others go pixel by pixel.
+void Internal::SourceOverRunPortable(uint32_t* dst, const uint32_t* src, int32_t width)
 {
     for (int32_t i = 0; i < width; ++i) {
         const uint32_t s = src[i];
@@ -292,6 +299,64 @@ void BlitSourceOver(uint32_t* dst, const uint32_t* src, int32_t width)
             dst[i] = SourceOverSplitBlue(dst[i], s);
     }
 }
+
+#if defined(__SSE2__)
+namespace {
+
+void SourceOverRunSse2(uint32_t* dst, const uint32_t* src, int32_t width)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i sA = _mm_and_si128(s, alpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sA, zero)) == 0xFFFF)
+            continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alpha), alpha)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), BlendOntoOpaque4(s, d));
+            continue;
+        }
+        Internal::SourceOverRunPortable(dst + i, src + i, 4);
+    }
+    Internal::SourceOverRunPortable(dst + i, src + i, width - i);
+}
+
+__attribute__((target("avx2"))) void SourceOverRunAvx2(uint32_t* dst, const uint32_t* src, int32_t width)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    int32_t i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, alpha))
+            continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        if (_mm256_testc_si256(d, alpha)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), BlendOntoOpaque8(s, d));
+            continue;
+        }
+        Internal::SourceOverRunPortable(dst + i, src + i, 8);
+    }
+    SourceOverRunSse2(dst + i, src + i, width - i);
+}
+
+} // namespace
+#endif
+
+void Internal::SourceOverRun(uint32_t* dst, const uint32_t* src, int32_t width)
+{
+#if defined(__SSE2__)
+    switch (Simd::Current()) {
+    case Simd::Level::Avx2: return SourceOverRunAvx2(dst, src, width);
+    case Simd::Level::Sse2: return SourceOverRunSse2(dst, src, width);
+    case Simd::Level::Portable: break;
+    }
+#endif
+    SourceOverRunPortable(dst, src, width);
+}
+
+namespace {
 
 void BlitGreyTinted(uint32_t* dst, const uint32_t* src, int32_t width, uint32_t grey, uint32_t colorAlpha)
 {
@@ -311,23 +376,91 @@ void BlitGreyTinted(uint32_t* dst, const uint32_t* src, int32_t width, uint32_t 
     }
 }
 
+// A colour's channels and alpha, each 0..255.
+struct Tint {
+    uint32_t r, g, b, a;
+};
+
+inline uint32_t TintedOver(uint32_t d, uint32_t s, const Tint& c)
+{
+    const uint32_t a = (s >> 24) * c.a / 255;
+    if (a == 0)
+        return d;
+    const uint32_t entry = SourceOverEntry(a, d >> 24);
+    const uint32_t f = entry & 0xFF, k = 256 - f;
+    const uint32_t r = (Red(s) * f * c.r + 256 * Red(d) * k) >> 16;
+    const uint32_t g = ((Green(s) * f * c.g >> 8) + Green(d) * k) >> 8;
+    const uint32_t b = (Blue(s) * f * c.b >> 16) + (Blue(d) * k >> 8);
+    return Pack(entry >> 8, r, g, b);
+}
+
+void BlitTintedPortable(uint32_t* dst, const uint32_t* src, int32_t width, const Tint& c)
+{
+    for (int32_t i = 0; i < width; ++i)
+        dst[i] = TintedOver(dst[i], src[i], c);
+}
+
+#if defined(__SSE2__)
+// Eight pixels at a time in 32-bit lanes. Over opaque destination pixels the weight f is the scaled
+// alpha itself (a = sA cA / 255 by the exact shift form), and a = 0 leaves the pixel as it was; groups
+// over other destinations go pixel by pixel.
+__attribute__((target("avx2"))) void BlitTintedAvx2(uint32_t* dst, const uint32_t* src, int32_t width, const Tint& c)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i k256 = _mm256_set1_epi32(256);
+    const __m256i cA = _mm256_set1_epi32(static_cast<int32_t>(c.a));
+    const __m256i cR = _mm256_set1_epi32(static_cast<int32_t>(c.r));
+    const __m256i cG = _mm256_set1_epi32(static_cast<int32_t>(c.g));
+    const __m256i cB = _mm256_set1_epi32(static_cast<int32_t>(c.b));
+    int32_t i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, alpha))
+            continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        if (!_mm256_testc_si256(d, alpha)) {
+            BlitTintedPortable(dst + i, src + i, 8, c);
+            continue;
+        }
+        // Every product below of two 16-bit lane values stays under 65536.
+        const __m256i t = _mm256_mullo_epi16(_mm256_srli_epi32(s, 24), cA);
+        const __m256i a = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, one), _mm256_srli_epi32(t, 8)), 8);
+        const __m256i k = _mm256_sub_epi32(k256, a);
+        const __m256i sR = _mm256_and_si256(_mm256_srli_epi32(s, 16), byte);
+        const __m256i sG = _mm256_and_si256(_mm256_srli_epi32(s, 8), byte);
+        const __m256i sB = _mm256_and_si256(s, byte);
+        const __m256i dR = _mm256_and_si256(_mm256_srli_epi32(d, 16), byte);
+        const __m256i dG = _mm256_and_si256(_mm256_srli_epi32(d, 8), byte);
+        const __m256i dB = _mm256_and_si256(d, byte);
+        const __m256i r = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_mullo_epi16(sR, a), cR),
+                             _mm256_slli_epi32(_mm256_mullo_epi16(dR, k), 8)),
+            16);
+        const __m256i g = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_mullo_epi16(sG, a), cG), 8),
+                             _mm256_mullo_epi16(dG, k)),
+            8);
+        const __m256i b = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_mullo_epi16(sB, a), cB), 16),
+                                           _mm256_srli_epi32(_mm256_mullo_epi16(dB, k), 8));
+        const __m256i out = _mm256_or_si256(_mm256_or_si256(alpha, _mm256_slli_epi32(r, 16)),
+                                            _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    BlitTintedPortable(dst + i, src + i, width - i, c);
+}
+#endif
+
 void BlitTinted(uint32_t* dst, const uint32_t* src, int32_t width, const Color& color)
 {
-    const uint32_t cR = static_cast<uint32_t>(color.mRed) & 0xFF, cG = static_cast<uint32_t>(color.mGreen) & 0xFF,
-                   cB = static_cast<uint32_t>(color.mBlue) & 0xFF, cA = static_cast<uint32_t>(color.mAlpha) & 0xFF;
-    for (int32_t i = 0; i < width; ++i) {
-        const uint32_t s = src[i];
-        const uint32_t a = (s >> 24) * cA / 255;
-        if (a == 0)
-            continue;
-        const uint32_t d = dst[i];
-        const uint32_t entry = SourceOverEntry(a, d >> 24);
-        const uint32_t f = entry & 0xFF, k = 256 - f;
-        const uint32_t r = (Red(s) * f * cR + 256 * Red(d) * k) >> 16;
-        const uint32_t g = ((Green(s) * f * cG >> 8) + Green(d) * k) >> 8;
-        const uint32_t b = (Blue(s) * f * cB >> 16) + (Blue(d) * k >> 8);
-        dst[i] = Pack(entry >> 8, r, g, b);
-    }
+    const Tint c{static_cast<uint32_t>(color.mRed) & 0xFF, static_cast<uint32_t>(color.mGreen) & 0xFF,
+                 static_cast<uint32_t>(color.mBlue) & 0xFF, static_cast<uint32_t>(color.mAlpha) & 0xFF};
+#if defined(__SSE2__)
+    if (Simd::Current() == Simd::Level::Avx2)
+        return BlitTintedAvx2(dst, src, width, c);
+#endif
+    BlitTintedPortable(dst, src, width, c);
 }
 
 // Additive rows. Uncoloured: each channel adds the source channel, scaled by the source alpha
@@ -465,8 +598,10 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
         dest->BitsChanged();
         return;
     }
-    dest->CommitBits();
     const bool white = color == gColorWhite;
+    // Only the plain path reads the destination's alpha flags: the others need no scan of it.
+    if (white)
+        dest->CommitBits();
     const bool useRuns = white && !dest->mHasTrans && !dest->mHasAlpha;
     const uint8_t* runs = useRuns ? source->GetAlphaRunData() : nullptr;
     // Fetching the run bytes has just brought the source's alpha flags up to date: when they say every
@@ -505,7 +640,7 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
                 const uint8_t* next = row + 1 < src.mHeight ? r + source->mWidth : nullptr;
                 blitRuns(d, s, r, next, src.mWidth, stream);
             } else if (white) {
-                BlitSourceOver(d, s, src.mWidth);
+                Internal::SourceOverRun(d, s, src.mWidth);
             } else if (grey) {
                 BlitGreyTinted(d, s, src.mWidth, static_cast<uint32_t>(color.mRed) & 0xFF,
                                static_cast<uint32_t>(color.mAlpha) & 0xFF);

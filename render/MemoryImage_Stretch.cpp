@@ -84,20 +84,23 @@ void MemoryImage::FastStretchBlt(MemoryImage* source, const Rect& destRect, cons
     Internal::SourcePixels pixels;
     Internal::ReadSourceRect(source, Rect(0, 0, source->mWidth, source->mHeight), pixels);
     uint32_t* bits = GetBits();
+    std::vector<uint32_t> row(static_cast<size_t>(dest.mWidth));
+    int64_t gatheredRow = -1;
     for (int32_t r = 0; r < dest.mHeight; ++r) {
         const int64_t srow = static_cast<int64_t>(srcRect.mY + static_cast<double>(int64_t{r} + dest.mY - destRect.mY) * sy);
         if (srow < 0 || srow >= srcH)
             continue;
         const uint32_t* s = pixels.origin + static_cast<size_t>(srow) * pixels.stride;
         uint32_t* d = bits + static_cast<size_t>(dest.mY + r) * static_cast<size_t>(mWidth) + dest.mX;
-        for (int32_t c = 0; c < dest.mWidth; ++c) {
-            const int64_t col = columns[static_cast<size_t>(c)];
-            if (col < 0)
-                continue;
-            const uint32_t p = s[col];
-            if (p >> 24)
-                d[c] = SourceOverSplitBlue(d[c], p);
+        // The row's samples first (clear where no column lands), then one blend of the whole row.
+        if (srow != gatheredRow) {
+            for (int32_t c = 0; c < dest.mWidth; ++c) {
+                const int64_t col = columns[static_cast<size_t>(c)];
+                row[static_cast<size_t>(c)] = col < 0 ? 0u : s[col];
+            }
+            gatheredRow = srow;
         }
+        Internal::SourceOverRun(d, row.data(), dest.mWidth);
     }
     BitsChanged();
 }
