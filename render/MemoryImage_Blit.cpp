@@ -37,7 +37,7 @@ namespace {
 // Opaque copies in blits at least this large bypass the cache: the destination is not read, and a
 // picture this big would push everything else out of it anyway. Only long runs start doing so: short
 // ones sit between blended pixels that are read again soon.
-constexpr size_t kStreamingCopyBytes = size_t{2} << 20;
+constexpr size_t kStreamingCopyBytes = size_t{8} << 20;
 constexpr int32_t kStreamingRunPixels = 128;
 // How far ahead a streaming copy asks for its source.
 constexpr int32_t kStreamAheadPixels = 128;
@@ -253,6 +253,73 @@ inline void CopyRun(uint32_t* dst, const uint32_t* src, int32_t count, bool stre
     CopyRunPortable(dst, src, count);
 }
 
+// Opaque destination, uncoloured, without the run bytes: the same outcome per pixel as the runs below
+// (opaque copied, clear skipped, the rest blended with its own alpha), taken a vector group at a time.
+// Where runs are short (the soft rims of sprites) this saves a decision per run; groups all clear or all
+// opaque cost one test.
+inline uint32_t OntoOpaque(uint32_t d, uint32_t s)
+{
+    const uint32_t a = s >> 24;
+    return a == 255 ? s : (a == 0 ? d : BlendOntoOpaque(d, s));
+}
+
+#if defined(__SSE2__)
+void BlitOntoOpaqueSse2(uint32_t* dst, const uint32_t* src, int32_t width)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i sA = _mm_and_si128(s, alpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sA, zero)) == 0xFFFF)
+            continue;
+        const __m128i opaque = _mm_cmpeq_epi32(sA, alpha);
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        // Clear pixels keep the destination as it is (its alpha too, should its flags be forced).
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i clear = _mm_cmpeq_epi32(sA, zero);
+        const __m128i blended = BlendOntoOpaque4(s, d);
+        const __m128i kept = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, kept)));
+    }
+    for (; i < width; ++i)
+        dst[i] = OntoOpaque(dst[i], src[i]);
+}
+
+__attribute__((target("avx2"))) void BlitOntoOpaqueAvx2(uint32_t* dst, const uint32_t* src, int32_t width)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    int32_t i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, alpha))
+            continue;
+        if (_mm256_testc_si256(s, alpha)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i sA = _mm256_and_si256(s, alpha);
+        const __m256i opaque = _mm256_cmpeq_epi32(sA, alpha);
+        const __m256i clear = _mm256_cmpeq_epi32(sA, _mm256_setzero_si256());
+        const __m256i blended = BlendOntoOpaque8(s, d);
+        const __m256i special = _mm256_or_si256(opaque, clear);
+        if (_mm256_testz_si256(special, special)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), blended); // all translucent
+            continue;
+        }
+        const __m256i kept = _mm256_blendv_epi8(blended, d, clear);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(kept, s, opaque));
+    }
+    BlitOntoOpaqueSse2(dst + i, src + i, width - i);
+}
+#endif
+
 // Opaque destination, uncoloured: whole runs are copied or skipped, translucent runs blended onto
 // the opaque pixels. A run longer than the 255 a byte holds goes on in the next byte as a run of the
 // same kind, which gets the same treatment, so every byte is taken as a run of its own.
@@ -262,6 +329,17 @@ template <Simd::Level L>
 void BlitRuns(uint32_t* dst, const uint32_t* src, const uint8_t* runs, const uint8_t* nextRuns, int32_t width,
               bool stream)
 {
+#if defined(__SSE2__)
+    if constexpr (L != Simd::Level::Portable) {
+        if (!stream) {
+            if constexpr (L == Simd::Level::Avx2)
+                BlitOntoOpaqueAvx2(dst, src, width);
+            else
+                BlitOntoOpaqueSse2(dst, src, width);
+            return;
+        }
+    }
+#endif
     int32_t i = 0;
     bool streaming = false;
     while (i < width) {

@@ -319,7 +319,7 @@ TEST_P(BlitReferenceLevels, LargeNormalBlitsMatchTheModel)
 {
     // Blits of several megabytes take the paths meant for pictures larger than the caches.
     std::mt19937 rng(99);
-    const int w = 1024, h = 600;
+    const int w = 1024, h = 2100; // past the size from which opaque copies stream
     for (Alphas kind : {Alphas::Opaque, Alphas::Sprite, Alphas::Random}) {
         const std::vector<uint32_t> srcPx = RandomPicture(rng, w, h, kind);
         // Same widths at x = 0: the rows of both pictures form one block.
