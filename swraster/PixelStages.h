@@ -58,7 +58,8 @@ constexpr uint32_t QuotientByReciprocal(uint32_t dividend, uint64_t reciprocal)
 // byte. The destination is weighted by its alpha, the sum divided by the combined alpha. A zero combined
 // alpha (weight 0 over a fully transparent pixel) has no colour to give: the pixel stays as it was.
 // A quotient of 256 (a channel equal to the weight over alpha 0) saturates rather than wrapping to 0.
-inline void BlendPixelChannels(uint32_t* p, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha)
+__attribute__((always_inline)) inline void BlendPixelChannels(uint32_t* p, uint32_t red, uint32_t green,
+                                                             uint32_t blue, uint32_t alpha)
 {
     const uint32_t d = *p;
     const uint32_t dA = d >> 24;
@@ -66,28 +67,39 @@ inline void BlendPixelChannels(uint32_t* p, uint32_t red, uint32_t green, uint32
     const uint32_t outA = 256 - (((256 - dA) * inv) >> 8);
     if (outA == 0)
         return;
+    // The three dividends ((dc dA) >> 8) inv + 256 pc (each below 2^17) side by side in one 64-bit word,
+    // blue at bit 0, green at 21, red at 42: (dc dA) >> 8 comes from two products of packed channels,
+    // the rest from one.
+    constexpr int kG = 21, kR = 42;
+    constexpr uint64_t kField = (uint64_t{1} << kG) - 1;
+    const uint32_t redBlue = (((d & 0xff00ff) * dA) >> 8) & 0xff00ff;
+    const uint32_t greenKept = (((d & 0xff00) * dA) >> 16) & 0xff;
+    const uint64_t kept = (redBlue & 0xff) | (uint64_t{greenKept} << kG) | (uint64_t{redBlue >> 16} << kR);
+    const uint64_t added = (uint64_t{blue} | (uint64_t{green} << kG) | (uint64_t{red} << kR)) << 8;
+    const uint64_t dividends = kept * inv + added;
     if (outA == 256) {
-        // Over an opaque pixel (or under an opaque weight) the division is a shift.
-        auto channel = [&](uint32_t dc, uint32_t pc) {
-            const uint32_t q = (((dc * dA) >> 8) * inv + 256 * pc) >> 8;
-            return q > 255 ? 255u : q;
-        };
-        *p = 0xFF000000u | (channel((d >> 16) & 0xff, red) << 16) | (channel((d >> 8) & 0xff, green) << 8) |
-             channel(d & 0xff, blue);
+        // Over an opaque pixel (or under an opaque weight) the division is a shift: all three at once,
+        // each held to 255.
+        constexpr uint64_t kNine = 0x1ff | (uint64_t{0x1ff} << kG) | (uint64_t{0x1ff} << kR);
+        constexpr uint64_t kOnes = 1 | (uint64_t{1} << kG) | (uint64_t{1} << kR);
+        constexpr uint64_t kBytes = 0xff | (uint64_t{0xff} << kG) | (uint64_t{0xff} << kR);
+        uint64_t q = (dividends >> 8) & kNine;
+        q = (q | ((q >> 8) & kOnes) * 255) & kBytes;
+        *p = 0xFF000000u | static_cast<uint32_t>(q >> kR) << 16 | static_cast<uint32_t>(q >> kG) << 8 |
+             static_cast<uint32_t>(q & 0xff);
         return;
     }
     const uint64_t reciprocal = kBlendReciprocals[outA];
-    auto channel = [&](uint32_t dc, uint32_t pc) {
-        const uint32_t q = QuotientByReciprocal(((dc * dA) >> 8) * inv + 256 * pc, reciprocal);
+    auto channel = [&](int shift) {
+        const uint32_t q = QuotientByReciprocal(static_cast<uint32_t>((dividends >> shift) & kField), reciprocal);
         return q > 255 ? 255u : q;
     };
-    *p = ((outA - 1) << 24) | (channel((d >> 16) & 0xff, red) << 16) | (channel((d >> 8) & 0xff, green) << 8) |
-         channel(d & 0xff, blue);
+    *p = ((outA - 1) << 24) | (channel(kR) << 16) | (channel(kG) << 8) | channel(0);
 }
 
 // Blends a premultiplied colour with weight `alpha` (0..239) into the pixel.
 template <int Group>
-inline void BlendPixel(RasterPixel<Group>* p, uint32_t premultiplied, uint32_t alpha)
+__attribute__((always_inline)) inline void BlendPixel(RasterPixel<Group>* p, uint32_t premultiplied, uint32_t alpha)
 {
     if constexpr (Group == 0) {
         BlendPixelChannels(p, (premultiplied >> 16) & 0xff, (premultiplied >> 8) & 0xff, premultiplied & 0xff,

@@ -59,7 +59,8 @@ inline uint32_t PointSample(const RasterTexture& tex, uint32_t u, uint32_t v)
 
 // Four texels around the sample point (su, sv) (already half a texel up and left), weighted by position
 // and by their own alpha. The result's colour is premultiplied and its alpha is the summed weight.
-inline uint32_t BilinearSample(const RasterTexture& tex, uint32_t su, uint32_t sv)
+// Red and blue are summed in one word (each sum stays below 65536, so neither reaches the other).
+__attribute__((always_inline)) inline uint32_t BilinearSample(const RasterTexture& tex, uint32_t su, uint32_t sv)
 {
     const uint32_t iu = su & 0xFFFF0000u;
     const uint32_t iv = sv & 0xFFFF0000u;
@@ -85,11 +86,10 @@ inline uint32_t BilinearSample(const RasterTexture& tex, uint32_t su, uint32_t s
     const uint32_t k11 = (w11 * (t11 >> 24)) >> 16;
     const uint32_t alpha = k00 + k10 + k01 + k11;
 
-    const uint32_t red =
-        (t00 & 0xFF0000) * k00 + (t10 & 0xFF0000) * k10 + (t01 & 0xFF0000) * k01 + (t11 & 0xFF0000) * k11;
+    const uint32_t redBlue = (t00 & 0xFF00FF) * k00 + (t10 & 0xFF00FF) * k10 + (t01 & 0xFF00FF) * k01 +
+                             (t11 & 0xFF00FF) * k11;
     const uint32_t green = (t00 & 0xFF00) * k00 + (t10 & 0xFF00) * k10 + (t01 & 0xFF00) * k01 + (t11 & 0xFF00) * k11;
-    const uint32_t blue = (t00 & 0xFF) * k00 + (t10 & 0xFF) * k10 + (t01 & 0xFF) * k01 + (t11 & 0xFF) * k11;
-    return (alpha << 24) | (((red & 0xFF000000) | (green & 0xFF0000) | (blue & 0xFF00)) >> 8);
+    return (alpha << 24) | ((redBlue >> 8) & 0xFF00FF) | ((green >> 8) & 0xFF00);
 }
 
 inline int32_t Attribute(const RasterVertex& r, int which)
