@@ -38,20 +38,21 @@ inline void StoreOpaquePixel(RasterPixel<Group>* p, uint32_t c)
         *p = PackColor555(c);
 }
 
-// Divisions by the combined alpha (1..256) as multiplications: entry d is 2^32 / d rounded up. For
-// every dividend below 2^24 the product's top bits are the exact truncated quotient (the rounding adds
-// less than 1/d to a fraction that is at most 1 - 1/d); the blend's dividends stay below 2^17.
-inline constexpr uint32_t kBlendDividendLimit = 1u << 24;
+// Divisions by the combined alpha (1..256) as multiplications: entry d is 2^31 / d rounded up. For
+// every dividend below 2^23 the product's top bits are the exact truncated quotient (the rounding adds
+// less than 1/d to a fraction that is at most 1 - 1/d); the blend's dividends stay below 2^17. Entry 0
+// is never used for a division.
+inline constexpr uint32_t kBlendDividendLimit = 1u << 23;
 inline constexpr auto kBlendReciprocals = [] {
-    std::array<uint64_t, 257> table{};
+    std::array<uint32_t, 257> table{};
     for (uint64_t d = 1; d <= 256; ++d)
-        table[d] = ((uint64_t{1} << 32) + d - 1) / d;
+        table[d] = static_cast<uint32_t>(((uint64_t{1} << 31) + d - 1) / d);
     return table;
 }();
 
-constexpr uint32_t QuotientByReciprocal(uint32_t dividend, uint64_t reciprocal)
+constexpr uint32_t QuotientByReciprocal(uint32_t dividend, uint32_t reciprocal)
 {
-    return static_cast<uint32_t>((uint64_t{dividend} * reciprocal) >> 32);
+    return static_cast<uint32_t>((uint64_t{dividend} * reciprocal) >> 31);
 }
 
 // Group 0 blend of premultiplied channels over a destination that keeps its own coverage in its alpha
@@ -89,7 +90,7 @@ __attribute__((always_inline)) inline void BlendPixelChannels(uint32_t* p, uint3
              static_cast<uint32_t>(q & 0xff);
         return;
     }
-    const uint64_t reciprocal = kBlendReciprocals[outA];
+    const uint32_t reciprocal = kBlendReciprocals[outA];
     auto channel = [&](int shift) {
         const uint32_t q = QuotientByReciprocal(static_cast<uint32_t>((dividends >> shift) & kField), reciprocal);
         return q > 255 ? 255u : q;

@@ -1,6 +1,7 @@
 #include "swraster/SpanRasterizer.h"
 
 #include "swraster/PixelStages.h"
+#include "swraster/SpanVectors.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -309,6 +310,9 @@ void SpanRasterizerT(const RasterVertex* vertices, void* bits, uint32_t pitch, c
                                                : static_cast<std::ptrdiff_t>(pitch >> 1) * 2;
     auto* const base = static_cast<unsigned char*>(bits);
 
+    // Textured, blended spans into 32-bit pixels without colours have a vector stretch (SpanVectors.h).
+    constexpr bool kVectorStretch =
+        kGroup <= 1 && kTextured && (kFlags & RASTER_BLEND) != 0 && !kVertexColors && !kModulate;
     auto drawSpan = [&](int64_t line, uint32_t left, uint32_t right) {
         if (line < clip->top || line >= clip->bottom)
             return;
@@ -331,7 +335,18 @@ void SpanRasterizerT(const RasterVertex* vertices, void* bits, uint32_t pitch, c
             q[kAttrs - 1] -= 0x8000;
         }
         Pixel* dst = reinterpret_cast<Pixel*>(base + line * rowStep) + x0;
-        for (int64_t n = x1 - x0; n > 0; --n) {
+        int64_t n = x1 - x0;
+        if constexpr (kVectorStretch) {
+            if (n >= 8 && SpanVectorsInUse()) {
+                const int64_t done = ShadeBlendedSpan32(dst, n, q[kAttrs - 2], q[kAttrs - 1], gradient[kAttrs - 2],
+                                                        gradient[kAttrs - 1], ctx.tex, kBilinear, kGroup == 0);
+                dst += done;
+                n -= done;
+                for (int j = 0; j < kAttrs; ++j)
+                    q[j] += gradient[j] * static_cast<uint32_t>(done);
+            }
+        }
+        for (; n > 0; --n) {
             ShadePixel<Index, kAttrs>(dst, q, ctx);
             ++dst;
             for (int j = 0; j < kAttrs; ++j)
@@ -339,8 +354,17 @@ void SpanRasterizerT(const RasterVertex* vertices, void* bits, uint32_t pitch, c
         }
     };
 
+    constexpr bool kBlendsIntoDestination = (kFlags & RASTER_BLEND) != 0 || kVertexColors;
     auto walkHalf = [&](int64_t from, int64_t to, uint32_t shortX, uint32_t shortSlope) {
         for (int64_t line = from; line < to; ++line) {
+            if constexpr (kBlendsIntoDestination) {
+                // The next row's span is read soon: ask for its first line of pixels now, so that small
+                // triangles do not wait on memory at the start of every row.
+                const int64_t next = line + 1;
+                const int64_t x = int64_t{static_cast<int32_t>(longIsLeft ? longX + longXSlope : shortX + shortSlope)} >> 16;
+                if (next >= clip->top && next < clip->bottom && x >= clip->left && x < clip->right)
+                    __builtin_prefetch(base + next * rowStep + x * static_cast<int64_t>(sizeof(Pixel)), 1);
+            }
             if (longIsLeft)
                 drawSpan(line, longX, shortX);
             else

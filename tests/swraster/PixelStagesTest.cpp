@@ -128,7 +128,7 @@ TEST(PixelStages, ReciprocalsGiveEveryQuotientOfTheBlend)
     // Every divisor the blend can meet, with every dividend up to the limit the table promises
     // (the blend's own dividends stay below 2^17); a sample of the rest of the range.
     for (uint32_t d = 1; d <= 256; ++d) {
-        const uint64_t r = kBlendReciprocals[d];
+        const uint32_t r = kBlendReciprocals[d];
         for (uint32_t x = 0; x < (1u << 17); ++x)
             ASSERT_EQ(QuotientByReciprocal(x, r), x / d) << x << " / " << d;
         for (uint32_t x = 1u << 17; x < kBlendDividendLimit; x += 997)
