@@ -179,7 +179,7 @@ inline void PrintTable()
                 "(below 1.00: we are faster)\n",
                 CurrentSettings().rounds);
     for (const CaseResult& r : Results()) {
-        std::printf("%-34s ours %9.1f us", r.name.c_str(), r.times.empty() ? 0.0 : r.times[0].median / 1000.0);
+        std::printf("%-42s ours %9.1f us", r.name.c_str(), r.times.empty() ? 0.0 : r.times[0].median / 1000.0);
         if (!r.notes.empty() && !r.notes[0].empty())
             std::printf("  (%s)", r.notes[0].c_str());
         std::printf("\n");

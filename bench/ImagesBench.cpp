@@ -373,6 +373,7 @@ Contender Pixman(Work work)
 
 std::vector<Case> MakeCases()
 {
+    std::printf("Our vector level: %s (the best this processor offers)\n", Vyrn::Simd::Name(Vyrn::Simd::Current()));
     std::vector<Case> cases;
     for (int i = 0; i < static_cast<int>(std::size(kWork)); ++i) {
         const Work work = static_cast<Work>(i);

@@ -8,6 +8,7 @@
 // runs in a child process, and the table says what it did.
 // Flags: --rounds=N --turn_ms=M, and Google Benchmark's (--benchmark_filter=...).
 #include "swraster/Rasterizer.h"
+#include "swraster/SpanVectors.h"
 #include "tests/swraster/RasterTestSupport.h"
 
 #include <SDL.h>
@@ -67,7 +68,7 @@ std::vector<uint32_t> MakeTexels(int w, int h)
 }
 
 enum class Shape { Triangles12, Triangles32, Triangles128, FullScreen, FullScreenBilinear, FullScreenVertexColors,
-                   FullScreenLargeTexture };
+                   FullScreenLargeTexture, FullScreenLargeTextureVertexColors };
 
 struct ShapeInfo {
     const char* name;
@@ -85,6 +86,7 @@ const ShapeInfo kShapes[] = {
     {"FullScreenBilinear", 0, 2, true, false, kTextureSize, kTextureSize},
     {"FullScreenVertexColors", 0, 2, false, true, kTextureSize, kTextureSize},
     {"FullScreenLargeTexture", 0, 2, false, false, kScreenW, kScreenH},
+    {"FullScreenLargeTextureVertexColors", 0, 2, false, true, kScreenW, kScreenH},
 };
 
 // Right triangles at random places and angles, the same for every peer, as separate triangles.
@@ -441,6 +443,7 @@ Contender Pixman(std::shared_ptr<Work> w)
 std::vector<Case> MakeCases()
 {
     Vyrn::InitRasterizerTable();
+    std::printf("Our span vector stretches: %s\n", Vyrn::SpanVectorsInUse() ? "AVX2" : "off (portable pixel loop)");
     std::vector<Case> cases;
     for (const ShapeInfo& shape : kShapes)
         for (const Format& format : kFormats) {
