@@ -135,8 +135,12 @@ __attribute__((target("avx2"))) inline __m256i BlendOntoOpaque8(__m256i s, __m25
     const __m256i k256 = _mm256_set1_epi16(256);
     const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
     const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
-    const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, 0xFF), 0xFF);
-    const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, 0xFF), 0xFF);
+    // Each pixel's alpha byte spread over its four 16-bit channels, straight from the packed pixels.
+    const char z = static_cast<char>(0x80);
+    const __m256i aLo = _mm256_shuffle_epi8(s, _mm256_setr_epi8(3, z, 3, z, 3, z, 3, z, 7, z, 7, z, 7, z, 7, z, 3, z, 3, z,
+                                                                3, z, 3, z, 7, z, 7, z, 7, z, 7, z));
+    const __m256i aHi = _mm256_shuffle_epi8(s, _mm256_setr_epi8(11, z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z, 11,
+                                                                z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z));
     const __m256i lo = _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(dLo, _mm256_sub_epi16(k256, aLo)), keep),
                                         _mm256_and_si256(_mm256_mullo_epi16(sLo, aLo), keep));
     const __m256i hi = _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(dHi, _mm256_sub_epi16(k256, aHi)), keep),
