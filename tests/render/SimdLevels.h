@@ -11,13 +11,13 @@ class SimdLevelTest : public ::testing::TestWithParam<Vyrn::Simd::Level> {
 protected:
     void SetUp() override
     {
-        mBefore = Vyrn::Simd::Current();
+        m_before = Vyrn::Simd::Current();
         ASSERT_EQ(Vyrn::Simd::Select(GetParam()), GetParam());
     }
-    void TearDown() override { Vyrn::Simd::Select(mBefore); }
+    void TearDown() override { Vyrn::Simd::Select(m_before); }
 
 private:
-    Vyrn::Simd::Level mBefore = Vyrn::Simd::Level::Portable;
+    Vyrn::Simd::Level m_before = Vyrn::Simd::Level::Portable;
 };
 
 inline std::string SimdLevelName(const ::testing::TestParamInfo<Vyrn::Simd::Level>& info)

@@ -22,11 +22,11 @@ protected:
     static void SetUpTestSuite() { Vyrn::InitRasterizerTable(); }
     void SetUp() override
     {
-        mBefore = Vyrn::SpanVectorsInUse();
+        m_before = Vyrn::SpanVectorsInUse();
         EXPECT_EQ(Vyrn::UseSpanVectors(GetParam()), GetParam() && Vyrn::SpanVectorsOffered());
     }
-    void TearDown() override { Vyrn::UseSpanVectors(mBefore); }
-    bool mBefore = false;
+    void TearDown() override { Vyrn::UseSpanVectors(m_before); }
+    bool m_before = false;
 
     std::mt19937 rng{20240611};
 
