@@ -4,7 +4,7 @@
 // pixman is given premultiplied pixels, its proper input (so it may skip clear pixels as we do).
 // Before timing, our output is compared with the exact model of our arithmetic where the bench has one,
 // and every peer doing the same blend with the ideal result (a few steps of rounding allowed).
-// Flags: --rounds=N --turn_ms=M, and Google Benchmark's (--benchmark_filter=...).
+// Flags: --rounds=N --turn_ms=M --level=Portable|Sse2|Avx2, and Google Benchmark's (--benchmark_filter=...).
 #include "render/BlendMath.h"
 #include "render/MemoryImage.h"
 #include "render/MemoryImageSimd.h"
@@ -373,7 +373,8 @@ Contender Pixman(Work work)
 
 std::vector<Case> MakeCases()
 {
-    std::printf("Our vector level: %s (the best this processor offers)\n", Vyrn::Simd::Name(Vyrn::Simd::Current()));
+    std::printf("Our vector level: %s (the best this processor offers: %s)\n", Vyrn::Simd::Name(Vyrn::Simd::Current()),
+                Vyrn::Simd::Name(Vyrn::Simd::Best()));
     std::vector<Case> cases;
     for (int i = 0; i < static_cast<int>(std::size(kWork)); ++i) {
         const Work work = static_cast<Work>(i);
@@ -386,5 +387,17 @@ std::vector<Case> MakeCases()
 
 int main(int argc, char** argv)
 {
-    return BenchSupport::RunCases(argc, argv, MakeCases);
+    // --level=Portable|Sse2|Avx2 measures one of the twins (at most the best this processor offers).
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--level=", 0) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        for (Vyrn::Simd::Level level : Vyrn::Simd::Available())
+            if (arg.substr(8) == Vyrn::Simd::Name(level))
+                Vyrn::Simd::Select(level);
+    }
+    return BenchSupport::RunCases(kept, argv, MakeCases);
 }

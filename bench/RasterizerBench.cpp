@@ -6,7 +6,7 @@
 // and each peer's with ours: the same pixels covered and the same mean colour (their arithmetic is not
 // ours). SDL 2.26's software geometry fails on a full-screen quad with a screen-sized texture: that peer
 // runs in a child process, and the table says what it did.
-// Flags: --rounds=N --turn_ms=M, and Google Benchmark's (--benchmark_filter=...).
+// Flags: --rounds=N --turn_ms=M --span_vectors=off, and Google Benchmark's (--benchmark_filter=...).
 #include "swraster/Rasterizer.h"
 #include "swraster/SpanVectors.h"
 #include "tests/swraster/RasterTestSupport.h"
@@ -464,5 +464,13 @@ std::vector<Case> MakeCases()
 
 int main(int argc, char** argv)
 {
-    return BenchSupport::RunCases(argc, argv, MakeCases);
+    // --span_vectors=off measures the portable pixel loop.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--span_vectors=off") == 0)
+            Vyrn::UseSpanVectors(false);
+        else
+            argv[kept++] = argv[i];
+    }
+    return BenchSupport::RunCases(kept, argv, MakeCases);
 }

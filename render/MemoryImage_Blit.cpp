@@ -334,12 +334,9 @@ void BlitRuns(uint32_t* dst, const uint32_t* src, const uint8_t* runs, const uin
               bool stream)
 {
 #if defined(__SSE2__)
-    if constexpr (L != Simd::Level::Portable) {
+    if constexpr (L == Simd::Level::Avx2) {
         if (!stream) {
-            if constexpr (L == Simd::Level::Avx2)
-                BlitOntoOpaqueAvx2(dst, src, width);
-            else
-                BlitOntoOpaqueSse2(dst, src, width);
+            BlitOntoOpaqueAvx2(dst, src, width);
             return;
         }
     }
