@@ -259,8 +259,9 @@ inline void CopyRun(uint32_t* dst, const uint32_t* src, int32_t count, bool stre
 
 // Opaque destination, uncoloured, without the run bytes: the same outcome per pixel as the runs below
 // (opaque copied, clear skipped, the rest blended with its own alpha), taken a vector group at a time.
-// Where runs are short (the soft rims of sprites) this saves a decision per run; groups all clear or all
-// opaque cost one test.
+// With eight-pixel groups this beats the runs, whose short stretches (the soft rims of sprites) cost a
+// decision each; groups all clear or all opaque cost one test. Four-pixel groups do not (the SSE2 level
+// keeps the runs): they only finish the rows of the eight-pixel loop.
 inline uint32_t OntoOpaque(uint32_t d, uint32_t s)
 {
     const uint32_t a = s >> 24;
