@@ -481,6 +481,56 @@ void BlitTintedPortable(uint32_t* dst, const uint32_t* src, int32_t width, const
 }
 
 #if defined(__SSE2__)
+// Two pixels of a colourised blend over opaque pixels in 16-bit channel lanes (blue, green, red, alpha):
+// s and d the channels, a the scaled source alpha in every lane of its pixel, colour the colour's
+// channels. With P = s a and Q = d (256 - a), each product P c = H 65536 + L: blue is H + Q / 256, and
+// red and green add the carry of (L / 256 + Q mod 256) past 255, the only bit their single truncation
+// keeps beyond blue's. The alpha lanes are left to the caller.
+inline __m128i TintedOntoOpaque2(__m128i s, __m128i d, __m128i a, __m128i colour)
+{
+    const __m128i byte = _mm_set1_epi16(0xFF);
+    const __m128i redGreen = _mm_setr_epi16(0, 1, 1, 0, 0, 1, 1, 0);
+    const __m128i p = _mm_mullo_epi16(s, a);
+    const __m128i high = _mm_mulhi_epu16(p, colour), low = _mm_mullo_epi16(p, colour);
+    const __m128i q = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), a));
+    const __m128i carry = _mm_and_si128(
+        _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(low, 8), _mm_and_si128(q, byte)), 8), redGreen);
+    return _mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(q, 8)), carry);
+}
+
+// Four pixels at a time; the same rules as the eight-pixel loop below.
+void BlitTintedSse2(uint32_t* dst, const uint32_t* src, int32_t width, const Tint& c)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i cA = _mm_set1_epi16(static_cast<int16_t>(c.a));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i colour = _mm_setr_epi16(static_cast<int16_t>(c.b), static_cast<int16_t>(c.g),
+                                          static_cast<int16_t>(c.r), 0, static_cast<int16_t>(c.b),
+                                          static_cast<int16_t>(c.g), static_cast<int16_t>(c.r), 0);
+    int32_t i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), zero)) == 0xFFFF)
+            continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alpha), alpha)) != 0xFFFF) {
+            BlitTintedPortable(dst + i, src + i, 4, c);
+            continue;
+        }
+        const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+        // a = sA cA / 255 by Blend::DivideBy255, every step below 65536.
+        auto scaledAlpha = [&](__m128i channels) {
+            const __m128i t = _mm_mullo_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, 0xFF), 0xFF), cA);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+        };
+        const __m128i lo = TintedOntoOpaque2(sLo, _mm_unpacklo_epi8(d, zero), scaledAlpha(sLo), colour);
+        const __m128i hi = TintedOntoOpaque2(sHi, _mm_unpackhi_epi8(d, zero), scaledAlpha(sHi), colour);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+    }
+    BlitTintedPortable(dst + i, src + i, width - i, c);
+}
+
 // Eight pixels at a time in 32-bit lanes. Over opaque destination pixels the weight f is the scaled
 // alpha itself (a = sA cA / 255 by the exact shift form), and a = 0 leaves the pixel as it was; groups
 // over other destinations go pixel by pixel.
@@ -539,6 +589,8 @@ void BlitTinted(uint32_t* dst, const uint32_t* src, int32_t width, const Color& 
 #if defined(__SSE2__)
     if (Simd::Current() == Simd::Level::Avx2)
         return BlitTintedAvx2(dst, src, width, c);
+    if (Simd::Current() == Simd::Level::Sse2)
+        return BlitTintedSse2(dst, src, width, c);
 #endif
     BlitTintedPortable(dst, src, width, c);
 }
