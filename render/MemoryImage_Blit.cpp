@@ -582,10 +582,12 @@ __attribute__((target("avx2"))) void BlitTintedAvx2(uint32_t* dst, const uint32_
 }
 #endif
 
-void BlitTinted(uint32_t* dst, const uint32_t* src, int32_t width, const Color& color)
+void BlitTinted(uint32_t* dst, const uint32_t* src, int32_t width, const Color& color, bool pixelByPixel)
 {
     const Tint c{static_cast<uint32_t>(color.mRed) & 0xFF, static_cast<uint32_t>(color.mGreen) & 0xFF,
                  static_cast<uint32_t>(color.mBlue) & 0xFF, static_cast<uint32_t>(color.mAlpha) & 0xFF};
+    if (pixelByPixel)
+        return BlitTintedPortable(dst, src, width, c);
 #if defined(__SSE2__)
     if (Simd::Current() == Simd::Level::Avx2)
         return BlitTintedAvx2(dst, src, width, c);
@@ -747,6 +749,9 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
     const size_t dstStride = static_cast<size_t>(dest->mWidth);
     const bool grey = color.mRed == color.mGreen && color.mGreen == color.mBlue;
     const auto [copyRun, blitRuns] = RunKernels();
+    // A picture drawn onto itself goes pixel by pixel where it always has, so that overlapping rows
+    // read what the same row has just written exactly as before.
+    const bool sameImage = source == dest;
     const bool stream = useRuns && static_cast<size_t>(src.mWidth) * static_cast<size_t>(src.mHeight) *
                                            sizeof(uint32_t) >= kStreamingCopyBytes;
 
@@ -772,12 +777,15 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
                 const uint8_t* next = row + 1 < src.mHeight ? r + source->mWidth : nullptr;
                 blitRuns(d, s, r, next, src.mWidth, stream);
             } else if (white) {
-                Internal::SourceOverRun(d, s, src.mWidth);
+                if (sameImage)
+                    Internal::SourceOverRunPortable(d, s, src.mWidth);
+                else
+                    Internal::SourceOverRun(d, s, src.mWidth);
             } else if (grey) {
                 BlitGreyTinted(d, s, src.mWidth, static_cast<uint32_t>(color.mRed) & 0xFF,
                                static_cast<uint32_t>(color.mAlpha) & 0xFF);
             } else {
-                BlitTinted(d, s, src.mWidth, color);
+                BlitTinted(d, s, src.mWidth, color, sameImage);
             }
         }
     }

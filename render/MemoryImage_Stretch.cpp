@@ -92,6 +92,18 @@ void MemoryImage::FastStretchBlt(MemoryImage* source, const Rect& destRect, cons
             continue;
         const uint32_t* s = pixels.origin + static_cast<size_t>(srow) * pixels.stride;
         uint32_t* d = bits + static_cast<size_t>(dest.mY + r) * static_cast<size_t>(mWidth) + dest.mX;
+        if (source == this) {
+            // A picture stretched onto itself reads each pixel just before drawing its own, as always.
+            for (int32_t c = 0; c < dest.mWidth; ++c) {
+                const int64_t col = columns[static_cast<size_t>(c)];
+                if (col < 0)
+                    continue;
+                const uint32_t p = s[col];
+                if (p >> 24)
+                    d[c] = SourceOverSplitBlue(d[c], p);
+            }
+            continue;
+        }
         // The row's samples first (clear where no column lands), then one blend of the whole row.
         if (srow != gatheredRow) {
             for (int32_t c = 0; c < dest.mWidth; ++c) {

@@ -148,8 +148,14 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
                                                            uint32_t du, uint32_t dv, const RasterTexture& tex,
                                                            bool bilinear, bool alphaDestination)
 {
-    // Gathers take signed 32-bit indices: larger textures stay with the pixel loop.
+    // Gathers take signed 32-bit indices: larger textures stay with the pixel loop, and so does a
+    // texture that is this very row (the pixel loop reads what it has just drawn).
     if (!gInUse || tex.texelCount == 0 || tex.texelCount > 0x7FFFFFFFu)
+        return 0;
+    const auto texBegin = reinterpret_cast<uintptr_t>(tex.bits);
+    const auto texEnd = texBegin + uintptr_t{tex.texelCount} * sizeof(uint32_t);
+    const auto rowBegin = reinterpret_cast<uintptr_t>(dst);
+    if (texBegin < rowBegin + static_cast<uintptr_t>(count) * sizeof(uint32_t) && rowBegin < texEnd)
         return 0;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)),

@@ -567,3 +567,47 @@ TEST_P(BlitReferenceLevels, FastStretchMatchesTheModel)
         EXPECT_EQ(dest.GetBits()[dest.GetPixelCount()], MEMORYIMAGE_GUARD_WORD);
     }
 }
+
+TEST_P(BlitReferenceLevels, PicturesDrawnOntoThemselvesGoPixelByPixel)
+{
+    // A picture blitted or stretched onto itself, overlapping: each pixel reads what the pixels before
+    // it have just drawn, left to right and row by row, at every level.
+    std::mt19937 rng(97531);
+    const Color colors[] = {gColorWhite, Color(255, 200, 100, 200), Color(90, 90, 90, 255)};
+    for (int round = 0; round < 200; ++round) {
+        const int w = 8 + static_cast<int>(rng() % 60), h = 1 + static_cast<int>(rng() % 6);
+        std::vector<uint32_t> px = RandomPicture(rng, w, h, Alphas::Random);
+        px[0] = 0x80FFFFFF; // never all opaque: white blits take the source-over path
+        MemoryImage image;
+        Load(image, px, w, h);
+        if (round % 2 == 0) {
+            const Rect rect(static_cast<int>(rng() % 4), 0, w / 2 + static_cast<int>(rng() % (w / 2)), h);
+            const int x = rect.mX + static_cast<int>(rng() % 7) - 3, y = static_cast<int>(rng() % 2);
+            const Color color = colors[rng() % std::size(colors)];
+            image.Blt(&image, x, y, rect, color, DRAWMODE_NORMAL);
+            ModelBlit(px, w, h, px, w, h, x, y, rect, [&](uint32_t d, uint32_t s) {
+                return color == gColorWhite ? ModelSourceOver(d, s) : ModelColoured(d, s, color);
+            });
+        } else {
+            const Rect srcRect(0, 0, w / 2, h);
+            const Rect to(static_cast<int>(rng() % 3), 0, w - 3, h);
+            image.StretchBlt(&image, to, srcRect, Rect(0, 0, w, h), gColorWhite, DRAWMODE_NORMAL, true);
+            Rect cd;
+            DoubleRect cs;
+            ASSERT_TRUE(ClipStretchBltRects(srcRect, Rect(0, 0, w, h), to, cd, cs));
+            const double sx = cs.mWidth / cd.mWidth, sy = cs.mHeight / cd.mHeight;
+            for (int r = 0; r < cd.mHeight; ++r) {
+                const int64_t row = static_cast<int64_t>(cs.mY + r * sy);
+                for (int c = 0; c < cd.mWidth; ++c) {
+                    const int64_t col = static_cast<int64_t>(cs.mX + c * sx);
+                    if (row < 0 || row >= h || col < 0 || col >= w)
+                        continue;
+                    const uint32_t s = px[static_cast<size_t>(row) * w + static_cast<size_t>(col)];
+                    uint32_t& d = px[static_cast<size_t>(cd.mY + r) * w + static_cast<size_t>(cd.mX + c)];
+                    d = ModelSourceOver(d, s);
+                }
+            }
+        }
+        ASSERT_EQ(Pixels(image), px) << "round " << round;
+    }
+}

@@ -159,4 +159,36 @@ TEST_P(ReferenceModel, WideSpansMatch)
     }
 }
 
+// A destination that is its own texture: each pixel reads what the pixels before it have just drawn,
+// as the pixel loop always has.
+TEST_P(ReferenceModel, DestinationThatIsItsOwnTextureMatches)
+{
+    constexpr int kWidth = 64, kHeight = 24;
+    const RasterClip clip{0, 0, kWidth, kHeight};
+    for (int index : {24, 25, 56, 57}) {
+        const int group = index >> 5;
+        for (int trial = 0; trial < 20; ++trial) {
+            RasterVertex records[3];
+            for (RasterVertex& r : records)
+                r = Record(Uniform(-5, kWidth + 5), Uniform(-3, kHeight + 3), RandomArgb(), Uniform(0, kWidth),
+                           Uniform(0, kHeight));
+            Canvas actual(kWidth, kHeight, group);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    actual.Set(x, y, RandomArgb());
+            Canvas expected = actual;
+            const RasterColor color{255, 255, 255, 255};
+            const uint32_t count = kWidth * kHeight;
+            const RasterTexture own{reinterpret_cast<const uint32_t*>(actual.bits()), kWidth, count};
+            const RasterTexture modelOwn{reinterpret_cast<const uint32_t*>(expected.bits()), kWidth, count};
+            RasterizerTable[index](records, actual.bits(), actual.pitch, &own, &color, &clip);
+            ref::DrawTriangle(index, records, expected.bits(), expected.pitch, modelOwn, color, clip);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
+                        << "index " << index << " trial " << trial << " pixel " << x << "," << y;
+        }
+    }
+}
+
 } // namespace
