@@ -201,7 +201,7 @@ inline void CopyFew(uint32_t* dst, const uint32_t* src, int32_t count)
 // the blit is done), so that a line split between two runs is still gathered into one write.
 void CopyRunPortable(uint32_t* dst, const uint32_t* src, int32_t count)
 {
-    std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(uint32_t));
+    std::memmove(dst, src, static_cast<size_t>(count) * sizeof(uint32_t)); // a picture may be copied onto itself
 }
 
 #if defined(__SSE2__)
@@ -677,10 +677,10 @@ __attribute__((target("avx2"))) void AddRowWhiteAvx2(uint32_t* d, const uint32_t
 }
 #endif
 
-void AddRowWhite(uint32_t* d, const uint32_t* s, int32_t width, bool translucent)
+void AddRowWhite(uint32_t* d, const uint32_t* s, int32_t width, bool translucent, Simd::Level level)
 {
 #if defined(__SSE2__)
-    switch (Simd::Current()) {
+    switch (level) {
     case Simd::Level::Avx2: return AddRowWhiteAvx2(d, s, width, translucent);
     case Simd::Level::Sse2: return AddRowWhiteSse2(d, s, width, translucent);
     case Simd::Level::Portable: break;
@@ -712,14 +712,23 @@ using RunsFn = void (*)(uint32_t*, const uint32_t*, const uint8_t*, const uint8_
 template <Simd::Level L>
 constexpr std::pair<CopyFn, RunsFn> kRunKernels{&CopyRun<L>, &BlitRuns<L>};
 
-std::pair<CopyFn, RunsFn> RunKernels()
+std::pair<CopyFn, RunsFn> RunKernels(Simd::Level level)
 {
-    switch (Simd::Current()) {
+    switch (level) {
     case Simd::Level::Avx2: return kRunKernels<Simd::Level::Avx2>;
     case Simd::Level::Sse2: return kRunKernels<Simd::Level::Sse2>;
     case Simd::Level::Portable: break;
     }
     return kRunKernels<Simd::Level::Portable>;
+}
+
+// The level a blit uses. A picture drawn onto itself keeps the four-pixel steps it has always taken
+// (or the pixel loops at the portable level), so that overlapping rows read what was just written as
+// before; the eight-pixel steps would read further ahead.
+Simd::Level BlitLevel(bool sameImage)
+{
+    const Simd::Level level = Simd::Current();
+    return sameImage && level == Simd::Level::Avx2 ? Simd::Level::Sse2 : level;
 }
 
 } // namespace
@@ -748,10 +757,10 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
     uint32_t* bits = dest->GetBits();
     const size_t dstStride = static_cast<size_t>(dest->mWidth);
     const bool grey = color.mRed == color.mGreen && color.mGreen == color.mBlue;
-    const auto [copyRun, blitRuns] = RunKernels();
     // A picture drawn onto itself goes pixel by pixel where it always has, so that overlapping rows
     // read what the same row has just written exactly as before.
     const bool sameImage = source == dest;
+    const auto [copyRun, blitRuns] = RunKernels(BlitLevel(sameImage));
     const bool stream = useRuns && static_cast<size_t>(src.mWidth) * static_cast<size_t>(src.mHeight) *
                                            sizeof(uint32_t) >= kStreamingCopyBytes;
 
@@ -809,6 +818,7 @@ void MemoryImage::AdditiveBlt(MemoryImage* dest, MemoryImage* source, int32_t x,
         return;
     }
     source->CommitBits();
+    const Simd::Level level = BlitLevel(source == dest);
     const bool translucent = source->mHasAlpha;
     const bool white = color == gColorWhite;
     const uint32_t cA = static_cast<uint32_t>(color.mAlpha) & 0xFF;
@@ -825,7 +835,7 @@ void MemoryImage::AdditiveBlt(MemoryImage* dest, MemoryImage* source, int32_t x,
         uint32_t* d = bits + static_cast<size_t>(y + row) * dstStride + static_cast<size_t>(x);
         const uint32_t* s = pixels.origin + static_cast<size_t>(row) * pixels.stride;
         if (white)
-            AddRowWhite(d, s, src.mWidth, translucent);
+            AddRowWhite(d, s, src.mWidth, translucent, level);
         else
             AddRowTinted(d, s, src.mWidth, translucent, kR, kG, kB);
     }

@@ -611,3 +611,32 @@ TEST_P(BlitReferenceLevels, PicturesDrawnOntoThemselvesGoPixelByPixel)
         ASSERT_EQ(Pixels(image), px) << "round " << round;
     }
 }
+
+TEST(BlitReferenceTest, SelfBlitsTakeTheSameStepsAtEveryVectorLevel)
+{
+    // Opaque pictures and additive blits onto themselves, overlapping by less than a vector: the
+    // eight-pixel level keeps the four-pixel steps, so both give the same pixels.
+    const std::vector<Simd::Level> levels = Simd::Available();
+    if (levels.back() < Simd::Level::Avx2)
+        GTEST_SKIP() << "no AVX2 here";
+    const Simd::Level before = Simd::Current();
+    std::mt19937 rng(8642);
+    for (int round = 0; round < 100; ++round) {
+        const int w = 20 + static_cast<int>(rng() % 80), h = 1 + static_cast<int>(rng() % 4);
+        const std::vector<uint32_t> px =
+            RandomPicture(rng, w, h, round % 2 ? Alphas::Opaque : RandomAlphas(rng));
+        const Rect rect(static_cast<int>(rng() % 8), 0, w - 8, h);
+        const int x = rect.mX + static_cast<int>(rng() % 15) - 7;
+        const DrawMode mode = round % 2 ? DRAWMODE_NORMAL : DRAWMODE_ADDITIVE;
+        std::vector<uint32_t> results[2];
+        for (int k = 0; k < 2; ++k) {
+            Simd::Select(k == 0 ? Simd::Level::Sse2 : Simd::Level::Avx2);
+            MemoryImage image;
+            Load(image, px, w, h);
+            image.Blt(&image, x, 0, rect, gColorWhite, mode);
+            results[k] = Pixels(image);
+        }
+        Simd::Select(before);
+        ASSERT_EQ(results[0], results[1]) << "round " << round;
+    }
+}
