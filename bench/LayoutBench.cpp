@@ -3,7 +3,6 @@
 #include <tinyxml.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -111,64 +110,41 @@ struct Fixture {
 
 Fixture* gFixture = nullptr;
 
-void LoadIntoWidgets(benchmark::State& state)
+// One load as the game does it when a screen opens, and the unload when it closes: a loaded name
+// is found again without reading, so every round must drop what it loaded.
+bool LoadAndDrop()
 {
-    for (auto _ : state) {
-        if (!gLayoutManager->LoadLayout(gFixture->path, true)) {
-            state.SkipWithError("layout did not load");
-            return;
-        }
-        state.PauseTiming();
-        gLayoutManager->UnloadAllLayouts();
-        gFixture->app.Flush();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(gFixture->bytes.size()));
-    state.counters["widgets"] = kPanels * (kWidgetsPerPanel + 1);
+    const bool loaded = gLayoutManager->LoadLayout(gFixture->path, true);
+    gLayoutManager->UnloadAllLayouts();
+    gFixture->app.Flush();
+    return loaded;
 }
 
-void TinyXmlParse(benchmark::State& state)
+std::vector<BenchSupport::Case> MakeCases()
 {
-    for (auto _ : state) {
-        TiXmlDocument doc;
-        if (!doc.LoadFile(gFixture->path.c_str())) {
-            state.SkipWithError("TinyXML did not parse");
-            return;
-        }
-        benchmark::DoNotOptimize(doc.RootElement());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(gFixture->bytes.size()));
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void Register()
-{
-    benchmark::RegisterBenchmark("LayoutLoad/ours", LoadIntoWidgets)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LayoutLoad/tinyxml", TinyXmlParse)->Unit(benchmark::kMillisecond);
+    static Fixture fixture;
+    gFixture = &fixture;
+    std::printf("layout file: %zu bytes, %d widgets\n", fixture.bytes.size(), kPanels * (kWidgetsPerPanel + 1));
+    BenchSupport::Case load{"LayoutLoad", {}};
+    load.contenders.push_back({"ours", [] {}, [] { LoadAndDrop(); },
+                               [] { return LoadAndDrop() ? std::string() : std::string("layout did not load"); },
+                               ""});
+    load.contenders.push_back({"tinyxml", [] {},
+                               [] {
+                                   TiXmlDocument doc;
+                                   doc.LoadFile(gFixture->path.c_str());
+                                   benchmark::DoNotOptimize(doc.RootElement());
+                               },
+                               [] {
+                                   TiXmlDocument doc;
+                                   return doc.LoadFile(gFixture->path.c_str()) ? std::string()
+                                                                              : std::string("TinyXML did not parse");
+                               },
+                               ""});
+    return {load};
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    Fixture fixture;
-    gFixture = &fixture;
-    std::printf("layout file: %zu bytes, %d widgets\n", fixture.bytes.size(), kPanels * (kWidgetsPerPanel + 1));
-    return BenchSupport::RunBenchmarks<RatioReporter>(argc, argv, Register, [](const RatioReporter& done) {
-        const auto ours = done.times.find("LayoutLoad/ours");
-        const auto floor = done.times.find("LayoutLoad/tinyxml");
-        if (ours != done.times.end() && floor != done.times.end() && floor->second > 0)
-            std::printf("\nLoading into widgets over the bare TinyXML parse: %.2f\n", ours->second / floor->second);
-    });
-}
+// Ours loads into widgets; TinyXML only parses the same file, the floor any loader stands on.
+int main(int argc, char** argv) { return BenchSupport::RunCases(argc, argv, MakeCases); }
