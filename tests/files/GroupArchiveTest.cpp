@@ -195,6 +195,42 @@ TEST_F(GroupArchiveTest, UnreadableSourceFailsAndLeavesNoPartialArchive)
         << capture.Text();
 }
 
+TEST_F(GroupArchiveTest, AFailedBuildKeepsTheArchiveAnEarlierBuildLeft)
+{
+    const std::string earlier = Build("Data\\a.txt\n");
+    ASSERT_FALSE(earlier.empty());
+    std::filesystem::create_symlink(src.Path("Data/gone.txt"), src.Path("Data/broken.txt"));
+    plat::DebugOutputCapture capture;
+    bool ok = true;
+    Build("Data\\*.txt\n", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(dst.Read("newgrp.grp"), earlier);
+    // Nothing but the archive is left in its folder.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dst.Path("")))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"newgrp.grp"});
+}
+
+TEST(GroupDirectoryTest, MembersNamedWithEitherSeparatorAreFoundLikeLooseFiles)
+{
+    DataTree game;
+    game.Write("pack.grp", CraftArchive({{"gfx/slash.txt", "forward"}, {"Gfx\\Back.txt", "backward"},
+                                         {"sub/deeper\\mixed.txt", "mixed"}}));
+    game.Write("loose/file.txt", "loose");
+    BuildFileIndex(game.Root());
+    struct Case {
+        const char* name;
+        const char* bytes;
+    } const cases[] = {
+        {"gfx\\slash.txt", "forward"},  {"GFX/SLASH.TXT", "forward"},   {"gfx/back.txt", "backward"},
+        {"gfx\\back.txt", "backward"},  {"SUB\\Deeper/Mixed.txt", "mixed"}, {"sub\\deeper\\mixed.txt", "mixed"},
+        {"loose\\file.txt", "loose"},   {"Loose/File.txt", "loose"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadByName(c.name), c.bytes) << c.name;
+}
+
 TEST_F(GroupArchiveTest, TheNewerOfALooseFileAndAMemberWins)
 {
     src.SetTime("Data/a.txt", 1500000000);
