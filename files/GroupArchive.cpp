@@ -201,6 +201,26 @@ bool Fail(std::FILE* out, const std::string& partPath, const std::string& messag
     return false;
 }
 
+// The list names files of the data folder only: a full path or a ".." part would pack (or walk
+// through) whatever lies outside it.
+bool LeavesDataFolder(const std::string& pattern)
+{
+    if (pattern.empty())
+        return false;
+    if (pattern[0] == '\\' || pattern[0] == '/' || pattern.find(':') != std::string::npos)
+        return true;
+    size_t start = 0;
+    while (start <= pattern.size()) {
+        size_t end = pattern.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = pattern.size();
+        if (pattern.compare(start, end - start, "..") == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 bool MakeGroupArchive()
@@ -226,6 +246,10 @@ bool MakeGroupArchive(const std::string& outputPath)
             break;
         GetWordAt(line, word, 0);
         GetWordAt(line, option, 1);
+        if (LeavesDataFolder(word)) {
+            std::fclose(listFile);
+            return Fail(nullptr, outputPath, FormatString("Error: pattern %s leaves the data folder\n", word.c_str()));
+        }
         CollectFiles(records, word, !option.empty() && option[0] == 'r');
     }
     std::fclose(listFile);

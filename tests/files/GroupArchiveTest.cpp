@@ -231,6 +231,25 @@ TEST(GroupDirectoryTest, MembersNamedWithEitherSeparatorAreFoundLikeLooseFiles)
         EXPECT_EQ(ReadByName(c.name), c.bytes) << c.name;
 }
 
+TEST_F(GroupArchiveTest, PatternsReachingOutsideTheDataFolderAreRefused)
+{
+    for (const char* list : {"..\\*.* r\n", "Data\\..\\..\\*.*\n", "Data/../../x.txt\n", "\\etc\\*.*\n",
+                             "/etc/passwd\n", "C:\\Windows\\*.*\n", "Data\\*.txt\n..\n"}) {
+        plat::DebugOutputCapture capture;
+        bool ok = true;
+        Build(list, &ok);
+        EXPECT_FALSE(ok) << list;
+        EXPECT_FALSE(plat::FileExists(dst.Path("newgrp.grp"))) << list;
+        EXPECT_NE(capture.Text().find("leaves the data folder"), std::string::npos) << list << capture.Text();
+    }
+    // Names that merely hold dots are the data folder's own.
+    bool ok = false;
+    src.Write("Data/..hidden.txt", "dots");
+    const std::string archive = Build("Data\\..hidden.txt\nData\\a.txt\n", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(U32At(archive, 8), 2u);
+}
+
 TEST_F(GroupArchiveTest, TheNewerOfALooseFileAndAMemberWins)
 {
     src.SetTime("Data/a.txt", 1500000000);
