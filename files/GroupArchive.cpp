@@ -175,8 +175,12 @@ void CollectFiles(std::vector<FileScanRecord>& list, const std::string& pattern,
         record.timeStamp = TimeStampFromFileTime(found.ftLastWriteTime);
         list.push_back(std::move(record));
     }
-    for (const auto& sub : subfolders)
+    for (const auto& sub : subfolders) {
+        // Deeper than any data name may be long (or a folder link looping back): nothing to take.
+        if (diskFolder.size() + sub.size() + 1 >= kMaxLineLength)
+            continue;
         CollectFiles(list, diskFolder + sub + "\\" + namePattern, true);
+    }
 }
 
 namespace {
@@ -246,6 +250,10 @@ bool MakeGroupArchive(const std::string& outputPath)
             break;
         GetWordAt(line, word, 0);
         GetWordAt(line, option, 1);
+        if (std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+            std::fclose(listFile);
+            return Fail(nullptr, outputPath, "Error: a pattern holds control characters\n");
+        }
         if (LeavesDataFolder(word)) {
             std::fclose(listFile);
             return Fail(nullptr, outputPath, FormatString("Error: pattern %s leaves the data folder\n", word.c_str()));

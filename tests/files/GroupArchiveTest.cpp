@@ -242,6 +242,14 @@ TEST_F(GroupArchiveTest, PatternsReachingOutsideTheDataFolderAreRefused)
         EXPECT_FALSE(plat::FileExists(dst.Path("newgrp.grp"))) << list;
         EXPECT_NE(capture.Text().find("leaves the data folder"), std::string::npos) << list << capture.Text();
     }
+    // A pattern holding control characters names no file; walking its folders went on for ever.
+    {
+        plat::DebugOutputCapture capture;
+        bool ok = true;
+        Build(std::string("Data\\\0\0*\\*.* r\n", 15), &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_NE(capture.Text().find("control characters"), std::string::npos) << capture.Text();
+    }
     // Names that merely hold dots are the data folder's own.
     bool ok = false;
     src.Write("Data/..hidden.txt", "dots");
