@@ -1,0 +1,27 @@
+// Feeds arbitrary bytes to the documents read through TinyXML: the workbook "loc.xml" as the table
+// and the import read it, and a layout as the workbook export reads its texts.
+#include "FuzzSupport.h"
+
+#include "files/LocTable.h"
+#include "files/LocWorkbook.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!fuzz::WriteDataFile("loc.xml", data, size) || !fuzz::WriteDataFile("layout.xml", data, size))
+        return 0;
+    std::vector<LocWorkbookRow> rows;
+    std::string error;
+    if (!ParseLocWorkbook("loc.xml", rows, error) && error.empty())
+        __builtin_trap();
+
+    LocTable table;
+    table.ReadWorkbook("loc.xml");
+    table.ImportWorkbook("loc.xml");
+    ExportLayoutTexts("layout.xml", table);
+    return 0;
+}
