@@ -49,6 +49,8 @@ void* GuardedAllocate(size_t size)
 
 } // namespace
 
+// Every form of the global allocation functions is replaced, so that each block goes back the way
+// it came (the sanitizer build checks that too).
 void* operator new(size_t size)
 {
     if (gGuardAllocations)
@@ -58,8 +60,23 @@ void* operator new(size_t size)
     throw std::bad_alloc();
 }
 
+void* operator new[](size_t size) { return operator new(size); }
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+
 void operator delete(void* p) noexcept
 {
+    if (!p)
+        return;
     for (GuardedBlock& slot : gGuarded) {
         if (slot.mapping && slot.block == p) {
             munmap(slot.mapping, slot.mappingSize);
@@ -70,7 +87,11 @@ void operator delete(void* p) noexcept
     std::free(p);
 }
 
+void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 namespace {
 
