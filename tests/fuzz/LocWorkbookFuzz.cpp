@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the documents read through TinyXML: the workbook "loc.xml" as the table
-// and the import read it, and a layout as the workbook export reads its texts.
+// Feeds arbitrary bytes to what the workbook tools read: the workbook "loc.xml" as the table and the
+// import read it (through TinyXML), a layout as the export reads its texts (through TinyXML too),
+// and a source file as the export scans it for texts.
 #include "FuzzSupport.h"
 
 #include "files/LocTable.h"
@@ -23,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     table.ReadWorkbook("loc.xml");
     table.ImportWorkbook("loc.xml");
     ExportLayoutTexts("layout.xml", table);
+    ScanSourceFile(fuzz::DataFolder() + "/loc.xml", "screen_1_1", table);
     return 0;
 }

@@ -56,6 +56,8 @@ cat > LocWorkbookFuzz/layout.xml <<'XML'
 </Layout>
 XML
 
+printf 'void TScreen::Init()\n{\n    Show(Loc.Get("Play the game"));\n    Show(Loc.GetC("Score: "));\n    LOC_GET_HOITEM("Key", "key_pic");\n    LOC_GET_STRING("Two\\nlines");\n    LOC_GET_SCRSTRING("Door", "door");\n}\n' > LocWorkbookFuzz/Screen_1_1.cpp
+
 # Font descriptors and a width list.
 cp "$root/tests/fixtures/render/fonts/"*.txt FontDescriptorFuzz/
 printf '3 6\nA 4  b 5\n\nc\t6\n' > FontDescriptorFuzz/widths.txt
