@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -265,7 +266,21 @@ bool MakeGroupArchive(const std::string& outputPath)
     std::vector<BuildEntry> entries;
     entries.reserve(records.size());
     uint64_t dirLength = 0;
+    // Built inside the data folder, the archive would pack the one an earlier build left there (or
+    // its own partial file), growing with every build.
+    const std::string partPath = outputPath + ".part";
+    auto isOutput = [&](const std::string& diskName) {
+        std::error_code error;
+        const std::filesystem::path path(plat::ToSystemPath(diskName));
+        for (const std::string& output : {outputPath, partPath}) {
+            if (std::filesystem::equivalent(path, std::filesystem::path(plat::ToSystemPath(output)), error))
+                return true;
+        }
+        return false;
+    };
     for (auto& record : records) {
+        if (isOutput(record.diskName))
+            continue;
         BuildEntry entry;
         entry.name = record.name.substr(std::min(gBaseFolder.size(), record.name.size()));
         entry.diskName = record.diskName;
@@ -284,7 +299,6 @@ bool MakeGroupArchive(const std::string& outputPath)
     });
 
     // Built beside the output under another name and renamed over it only when complete.
-    const std::string partPath = outputPath + ".part";
     std::FILE* out = std::fopen(plat::ToNativePath(partPath).c_str(), "w+b");
     if (!out)
         return Fail(nullptr, partPath, FormatString("Error: file %s can not be created\n", outputPath.c_str()));

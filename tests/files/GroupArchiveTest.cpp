@@ -258,6 +258,21 @@ TEST_F(GroupArchiveTest, PatternsReachingOutsideTheDataFolderAreRefused)
     EXPECT_EQ(U32At(archive, 8), 2u);
 }
 
+TEST_F(GroupArchiveTest, AnArchiveBuiltInsideTheDataFolderDoesNotPackItself)
+{
+    src.Write("group.cfg", "*.* r\n");
+    BuildFileIndex(src.Root());
+    const std::string out = src.Path("newgrp.grp");
+    ASSERT_TRUE(MakeGroupArchive(out));
+    const std::string first = src.Read("newgrp.grp");
+    BuildFileIndex(src.Root());
+    src.Write("newgrp.grp.part", "left over");
+    ASSERT_TRUE(MakeGroupArchive(out));
+    // The same members as before: neither the earlier archive nor the partial file went in.
+    EXPECT_EQ(src.Read("newgrp.grp").size(), first.size());
+    EXPECT_EQ(U32At(src.Read("newgrp.grp"), 8), U32At(first, 8));
+}
+
 TEST_F(GroupArchiveTest, TheNewerOfALooseFileAndAMemberWins)
 {
     src.SetTime("Data/a.txt", 1500000000);
