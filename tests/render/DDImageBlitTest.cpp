@@ -118,17 +118,58 @@ TEST_F(SurfaceBlitTest, ColourisedAndDrawHintBlits)
         {"draw hint 32", kX888, 0x80FFFFFF, true, kWhite, 0xFF000000, 0x7F7F7F},
         {"draw hint 565", k565, 0x80FFFFFF, true, kWhite, 0xFF000000, 0x7BEF},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        InitOn(c.format);
-        auto canvas = Canvas(2, 1, c.before);
-        Vyrn::MemoryImage source;
-        Row(source, {c.source});
-        source.SetVolatile(c.drawHint);
-        canvas->Blt(&source, 1, 0, Rect(0, 0, 1, 1), c.color, Vyrn::DRAWMODE_NORMAL);
-        const uint32_t mask = c.format.dwRGBBitCount == 16 ? 0xFFFF : 0xFFFFFF;
-        EXPECT_EQ(At(*canvas, 1, 0) & mask, c.after);
-    }
+    for (const Case& c : cases)
+        for (const bool palette : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (palette ? " palette" : ""));
+            InitOn(c.format);
+            auto canvas = Canvas(2, 1, c.before);
+            Vyrn::MemoryImage source;
+            Row(source, {c.source});
+            source.SetVolatile(c.drawHint);
+            if (palette) {
+                ASSERT_TRUE(source.ConvertToPalette());
+            }
+            canvas->Blt(&source, 1, 0, Rect(0, 0, 1, 1), c.color, Vyrn::DRAWMODE_NORMAL);
+            const uint32_t mask = c.format.dwRGBBitCount == 16 ? 0xFFFF : 0xFFFFFF;
+            EXPECT_EQ(At(*canvas, 1, 0) & mask, c.after);
+        }
+}
+
+// Additive blits saturate each channel through the display's tables (whole-byte channels by the packed
+// sum), from 32-bit sources and palette sources alike, straight and mirrored.
+TEST_F(SurfaceBlitTest, AdditiveBlitsSaturateEachChannel)
+{
+    struct Case {
+        const char* name;
+        plat::DDPIXELFORMAT format;
+        Color color;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {"X8R8G8B8 white", kX888, kWhite, 0xFF90FF60},
+        {"X8B8G8R8 white", kBGR888, kWhite, 0xFF90FF60},
+        {"R5G6B5 white", k565, kWhite, 0xFF90FC60},
+        {"X8R8G8B8 tinted", kX888, Color{255, 0, 255, 128}, 0xFF88F040},
+        {"X4R4G4B4 white", k444, kWhite, 0xFF90F060},
+    };
+    for (const Case& c : cases)
+        for (const bool palette : {false, true})
+            for (const bool mirrored : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << (palette ? " palette" : "") << (mirrored ? " mirrored" : ""));
+                InitOn(c.format);
+                auto canvas = Canvas(2, 1, 0xFF80F020);
+                Vyrn::MemoryImage source;
+                Row(source, {0xFF102040});
+                if (palette) {
+                    ASSERT_TRUE(source.ConvertToPalette());
+                }
+                if (mirrored)
+                    canvas->BltMirror(&source, 1, 0, Rect(0, 0, 1, 1), c.color, Vyrn::DRAWMODE_ADDITIVE);
+                else
+                    canvas->Blt(&source, 1, 0, Rect(0, 0, 1, 1), c.color, Vyrn::DRAWMODE_ADDITIVE);
+                EXPECT_EQ(canvas->GetBits()[1], c.after);
+                EXPECT_EQ(canvas->GetBits()[0], 0xFF80F020u); // every format holds it exactly
+            }
 }
 
 TEST_F(SurfaceBlitTest, BlitsAreCutToTheSurface)
@@ -322,6 +363,15 @@ TEST_F(SurfaceBlitTest, NearestStretchPixelRules)
     EXPECT_EQ(Rgb(*additive, 0, 0), 0x808080u);
     EXPECT_EQ(At(*additive, 1, 0), 0x808080u);
     EXPECT_EQ(At(*additive, 2, 0), 0xFFFFFFu);
+    // The same from a palette source.
+    Vyrn::MemoryImage indexed;
+    Row(indexed, {0x00000000, 0xFF000000, 0xFFFFFFFF});
+    ASSERT_TRUE(indexed.ConvertToPalette());
+    auto fromPalette = Canvas(3, 1, 0xFF808080);
+    fromPalette->StretchBlt(&indexed, Rect(0, 0, 3, 1), Rect(0, 0, 3, 1), Rect(0, 0, 3, 1), kWhite,
+                            Vyrn::DRAWMODE_ADDITIVE, true);
+    EXPECT_EQ(Rgb(*fromPalette, 0, 0), 0x808080u);
+    EXPECT_EQ(At(*fromPalette, 2, 0), 0xFFFFFFu);
     // A no-lock destination is drawn on like any other by the stretches.
     auto noLock = Canvas(3, 1, 0xFF000000);
     noLock->m_bNoLock = true;
