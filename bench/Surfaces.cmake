@@ -1,1 +1,0 @@
-vyrn_bench(Surfaces LIBS vyrn_render)
