@@ -116,10 +116,13 @@ int32_t CountStripeErrors(const D3DTestImage& image)
 bool ScanCardList(const char* path, const std::string& description)
 {
     std::ifstream file(path);
-    if (!file)
-        return false;
+    return file && ScanCardListText(file, description);
+}
+
+bool ScanCardListText(std::istream& list, const std::string& description)
+{
     std::string line;
-    while (std::getline(file, line)) {
+    while (std::getline(list, line)) {
         if (line.size() > 3999)
             line.resize(3999);
         const std::string card = Trim(line);

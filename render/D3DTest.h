@@ -7,6 +7,7 @@
 // after a failure.
 #include <cstdint>
 #include <exception>
+#include <istream>
 #include <string>
 
 #include "platform/Registry.h"
@@ -70,6 +71,8 @@ bool CheckVideoCardLists(const std::string& description, int32_t driverYear);
 // Whether a line of the open list occurs in the description (lines trimmed, empty ones skipped, letter
 // case ignored).
 bool ScanCardList(const char* path, const std::string& description);
+// The same over an open list, up to its end or a read failure.
+bool ScanCardListText(std::istream& list, const std::string& description);
 
 // Textures of the test drawing are A8R8G8B8 when set, A4R4G4B4 otherwise.
 extern bool gUse32BitTextures;
