@@ -6,6 +6,7 @@
 
 #include "core/DirectXErrors.h"
 #include "core/VyrnUtil.h"
+#include "render/DDInterface.h"
 #include "render/MemoryImage.h"
 
 namespace Vyrn {
@@ -80,10 +81,30 @@ bool D3DInterface::RecordDXError(swdev::HRESULT result, const char* context)
     return true;
 }
 
-bool D3DInterface::InitDevice(swdev::Direct3D7* d3d, swdev::RenderTarget* renderTarget)
+bool D3DInterface::Init(DDInterface* display)
 {
     gDirect3DFailureText.clear();
     ReleaseAll();
+    if (!display || !display->m_pDrawSurface) {
+        RecordDXError(swdev::DDERR_INVALIDOBJECT, "Query DrawSurface");
+        return false;
+    }
+    SetDisplayLock(&display->m_csDisplay);
+    m_pSurfaceTarget = std::make_unique<swdev::SurfaceRenderTarget>(display->m_pDrawSurface);
+    // The DirectDraw stand-in knows nothing above it: the Direct3D object comes from the device's
+    // library in place of a query for IID_IDirect3D7.
+    swdev::Direct3D7* d3d = nullptr;
+    if (RecordDXError(swdev::Direct3DCreate7(&d3d), "QueryInterface IID_IDirect3D7"))
+        return false;
+    const bool made = InitDevice(d3d, m_pSurfaceTarget.get());
+    d3d->Release();
+    return made;
+}
+
+bool D3DInterface::InitDevice(swdev::Direct3D7* d3d, swdev::RenderTarget* renderTarget)
+{
+    gDirect3DFailureText.clear();
+    ReleaseDevice();
     swdev::TargetDesc desc;
     if (!d3d || !renderTarget || !renderTarget->DescribeTarget(desc)) {
         RecordDXError(swdev::DDERR_INVALIDOBJECT, "Query DrawSurface");
@@ -144,6 +165,13 @@ void D3DInterface::Flush()
 }
 
 void D3DInterface::ReleaseAll()
+{
+    ReleaseDevice();
+    m_pSurfaceTarget.reset();
+}
+
+// Everything but the display's draw surface: the scene, every image's textures, the device.
+void D3DInterface::ReleaseDevice()
 {
     Flush();
     {

@@ -4,6 +4,7 @@
 // lines, polygon fills and textured triangles, all as pre-transformed lit vertices with alpha blending
 // and no depth buffer. Images are drawn from textures kept per image (D3DTexture.h).
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -51,6 +52,9 @@ public:
     D3DInterface(const D3DInterface&) = delete;
     D3DInterface& operator=(const D3DInterface&) = delete;
 
+    // Starts Direct3D on the display's draw surface (the display's Init does, under the display lock, when
+    // 3D is on); from then on the set of textured images is guarded by the display lock.
+    bool Init(DDInterface* display);
     // Makes the device on the render target with the Direct3D object (each takes its own reference),
     // reads the texture limits and formats, sets the viewport and clears the target to opaque black.
     bool InitDevice(swdev::Direct3D7* d3d, swdev::RenderTarget* renderTarget);
@@ -98,13 +102,14 @@ public:
 
     int32_t m_iWidth = 640;
     int32_t m_iHeight = 480;
-    swdev::RenderTarget* m_pRenderTarget = nullptr; // not owned: the display's draw surface
+    swdev::RenderTarget* m_pRenderTarget = nullptr; // the display's draw surface (m_pSurfaceTarget) or a test's
     swdev::Direct3D7* m_pD3D = nullptr;
     swdev::Direct3DDevice7* m_pD3DDevice = nullptr;
     swdev::D3DVIEWPORT7 m_Viewport;
     bool m_bInScene = false;
 
 private:
+    void ReleaseDevice();
     void DrawTiles(ImageTextures* textures, float x, float y, const Rect& srcRect, uint32_t color);
     void DrawTilesTransformed(ImageTextures* textures, const Matrix3& matrix, const Rect& srcRect, uint32_t color,
                               const Rect* clip, float tx, float ty, bool center);
@@ -114,6 +119,7 @@ private:
                   int32_t textureHeight, PixelFormat format);
     swdev::TextureSurface* CreateTileTexture(int32_t width, int32_t height, PixelFormat format);
 
+    std::unique_ptr<swdev::SurfaceRenderTarget> m_pSurfaceTarget;
     std::set<MemoryImage*> m_TexturedImages;
     plat::CriticalSection m_ownLock;
     plat::CriticalSection* m_pDisplayLock = &m_ownLock;

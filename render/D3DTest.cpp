@@ -55,6 +55,124 @@ struct TLVertex {
 
 } // namespace
 
+// --- The game's test system ---
+
+DirectDrawTestSystem::DirectDrawTestSystem(plat::DirectDraw* directDraw, plat::HWND window)
+    : m_given(directDraw), m_window(window)
+{
+}
+
+DirectDrawTestSystem::~DirectDrawTestSystem()
+{
+    Close();
+}
+
+bool DirectDrawTestSystem::HasDirectDraw()
+{
+    return m_given || plat::LookUpDirectDraw().directDrawCreateEx;
+}
+
+swdev::HRESULT DirectDrawTestSystem::OpenDirectDraw()
+{
+    if (m_given) {
+        m_given->AddRef();
+        m_pDD = m_given;
+        return swdev::D3D_OK;
+    }
+    void* created = nullptr;
+    const swdev::HRESULT result =
+        plat::LookUpDirectDraw().directDrawCreateEx(nullptr, &created, plat::IID_IDirectDraw7, nullptr);
+    m_pDD = static_cast<plat::DirectDraw*>(created);
+    return result;
+}
+
+bool DirectDrawTestSystem::ProbeAdapter(AdapterGuid& guid, std::string& driver, std::string& description)
+{
+    return ProbeD3D8Adapter(guid, driver, description);
+}
+
+swdev::HRESULT DirectDrawTestSystem::GetDeviceIdentifier(AdapterGuid& guid, std::string& driver,
+                                                         std::string& description)
+{
+    plat::DDDEVICEIDENTIFIER2 identifier;
+    const swdev::HRESULT result = m_pDD->GetDeviceIdentifier(&identifier, 0);
+    if (result < 0)
+        return result;
+    // The identifier's bytes as Windows lays the GUID out: little-endian words, then the eight bytes.
+    const plat::SurfaceGuid& g = identifier.guidDeviceIdentifier;
+    uint8_t* out = guid.mBytes;
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<uint8_t>(g.data1 >> (8 * i));
+    for (int i = 0; i < 2; ++i) {
+        out[4 + i] = static_cast<uint8_t>(g.data2 >> (8 * i));
+        out[6 + i] = static_cast<uint8_t>(g.data3 >> (8 * i));
+    }
+    std::memcpy(out + 8, g.data4, 8);
+    identifier.szDriver[sizeof(identifier.szDriver) - 1] = 0;
+    identifier.szDescription[sizeof(identifier.szDescription) - 1] = 0;
+    driver = identifier.szDriver;
+    description = identifier.szDescription;
+    return result;
+}
+
+swdev::HRESULT DirectDrawTestSystem::GetAvailableVidMem(uint32_t& total, uint32_t& free)
+{
+    plat::DDSCAPS2 caps;
+    caps.dwCaps = plat::DDSCAPS_VIDEOMEMORY;
+    return m_pDD->GetAvailableVidMem(&caps, &total, &free);
+}
+
+void DirectDrawTestSystem::GetDesktopMode(int32_t& bitsPerPixel, int32_t& width, int32_t& height)
+{
+    bitsPerPixel = static_cast<int32_t>(m_pDD->DisplayFormat().dwRGBBitCount);
+    width = plat::GetSystemMetrics(plat::SM_CXSCREEN);
+    height = plat::GetSystemMetrics(plat::SM_CYSCREEN);
+}
+
+std::string DirectDrawTestSystem::GetSystemFolder()
+{
+    // No system folder holds drivers here; a bare driver name is looked for beside the program.
+    return AddTrailingSlash(plat::GetModuleFolder());
+}
+
+swdev::HRESULT DirectDrawTestSystem::QueryDirect3D(swdev::Direct3D7** out)
+{
+    return swdev::Direct3DCreate7(out);
+}
+
+swdev::HRESULT DirectDrawTestSystem::SetCooperativeLevelNormal()
+{
+    return m_pDD->SetCooperativeLevel(m_window, plat::DDSCL_NORMAL);
+}
+
+swdev::HRESULT DirectDrawTestSystem::CreateRenderTarget(int32_t width, int32_t height, swdev::RenderTarget** out)
+{
+    plat::DDSURFACEDESC2 desc;
+    desc.dwSize = plat::kDDSurfaceDesc2Size;
+    desc.dwFlags = plat::DDSD_CAPS | plat::DDSD_HEIGHT | plat::DDSD_WIDTH;
+    desc.dwWidth = static_cast<uint32_t>(width);
+    desc.dwHeight = static_cast<uint32_t>(height);
+    desc.ddsCaps.dwCaps = plat::DDSCAPS_3DDEVICE | plat::DDSCAPS_OFFSCREENPLAIN;
+    plat::DirectDrawSurface* surface = nullptr;
+    const swdev::HRESULT result = m_pDD->CreateSurface(&desc, &surface, nullptr);
+    if (result < 0)
+        return result;
+    delete m_pTarget;
+    m_pTarget = new swdev::SurfaceRenderTarget(surface);
+    surface->Release(); // the target holds its own reference
+    *out = m_pTarget;
+    return result;
+}
+
+void DirectDrawTestSystem::Close()
+{
+    delete m_pTarget;
+    m_pTarget = nullptr;
+    if (m_pDD)
+        m_pDD->Release();
+    m_pDD = nullptr;
+}
+
 // --- Test image and checks ---
 
 void D3DTestImage::Create(int32_t width, int32_t height)
@@ -458,6 +576,12 @@ bool D3DTester::RunTests()
            TestBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, true, 0xFF0000FF, 0xFFFF0000, 0x80FFFFFF, 0x7F007F,
                      "AlphaModulated blend not supported.", "AlphaModulated blend test not uniform.") &&
            TestClipping();
+}
+
+void D3DTester::TestD3D(plat::DirectDraw* directDraw, plat::HWND window)
+{
+    DirectDrawTestSystem system(directDraw, window);
+    TestD3D(system);
 }
 
 void D3DTester::TestD3D(D3DTestSystem& system)

@@ -10,7 +10,9 @@
 #include <istream>
 #include <string>
 
+#include "platform/DirectDraw.h"
 #include "platform/Registry.h"
+#include "platform/Window.h"
 #include "render/D3DProbe.h"
 #include "swdevice/SoftwareDevice.h"
 
@@ -40,6 +42,30 @@ public:
     virtual swdev::HRESULT CreateRenderTarget(int32_t width, int32_t height, swdev::RenderTarget** out) = 0;
     // Releases the DirectDraw object and the render target.
     virtual void Close() = 0;
+};
+
+// The test system of the game: the DirectDraw stand-in and the software device.
+class DirectDrawTestSystem : public D3DTestSystem {
+public:
+    DirectDrawTestSystem(plat::DirectDraw* directDraw, plat::HWND window);
+    ~DirectDrawTestSystem() override;
+    bool HasDirectDraw() override;
+    swdev::HRESULT OpenDirectDraw() override;
+    bool ProbeAdapter(AdapterGuid& guid, std::string& driver, std::string& description) override;
+    swdev::HRESULT GetDeviceIdentifier(AdapterGuid& guid, std::string& driver, std::string& description) override;
+    swdev::HRESULT GetAvailableVidMem(uint32_t& total, uint32_t& free) override;
+    void GetDesktopMode(int32_t& bitsPerPixel, int32_t& width, int32_t& height) override;
+    std::string GetSystemFolder() override;
+    swdev::HRESULT QueryDirect3D(swdev::Direct3D7** out) override;
+    swdev::HRESULT SetCooperativeLevelNormal() override;
+    swdev::HRESULT CreateRenderTarget(int32_t width, int32_t height, swdev::RenderTarget** out) override;
+    void Close() override;
+
+private:
+    plat::DirectDraw* m_given;
+    plat::HWND m_window;
+    plat::DirectDraw* m_pDD = nullptr;
+    swdev::SurfaceRenderTarget* m_pTarget = nullptr;
 };
 
 // 32-bit ARGB pixels, rows from the top.
@@ -94,6 +120,8 @@ public:
     // Runs the whole test; afterwards the failure reason, the warning and the first-test flag hold the
     // outcome.
     void TestD3D(D3DTestSystem& system);
+    // The same on the display's DirectDraw object (or a new one when it is null) for its window.
+    void TestD3D(plat::DirectDraw* directDraw, plat::HWND window);
 
     std::string m_strFailureReason;
     std::string m_strWarning;

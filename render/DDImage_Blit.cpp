@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "render/D3DInterface.h"
 #include "render/DDInterface.h"
 
 namespace Vyrn {
@@ -96,8 +97,9 @@ void DDImage::Blt(Image* source, int32_t x, int32_t y, const Rect& srcRect, cons
     source->mDrawn = true;
     CommitBits();
     if (Is3DDrawSurface()) {
-        // Drawing on the Direct3D draw surface comes with the Direct3D interface; the display is never 3D
-        // before it.
+        if (auto* memorySource = dynamic_cast<MemoryImage*>(source))
+            m_pDDInterface->m_pD3DInterface->Blt(memorySource, static_cast<float>(x), static_cast<float>(y), srcRect,
+                                                 color, drawMode, false);
         return;
     }
     const bool cursorArea = m_pDDInterface && (this == m_pDDInterface->m_pOldCursorAreaImage ||

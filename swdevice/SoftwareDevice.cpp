@@ -174,6 +174,35 @@ bool MemoryRenderTarget::DescribeTarget(TargetDesc& desc)
     return m_desc.lpSurface != nullptr;
 }
 
+SurfaceRenderTarget::SurfaceRenderTarget(plat::DirectDrawSurface* surface) : m_surface(surface)
+{
+    if (m_surface)
+        m_surface->AddRef();
+}
+
+SurfaceRenderTarget::~SurfaceRenderTarget()
+{
+    if (m_surface)
+        m_surface->Release();
+}
+
+bool SurfaceRenderTarget::DescribeTarget(TargetDesc& desc)
+{
+    if (!m_surface)
+        return false;
+    plat::DDSURFACEDESC locked;
+    locked.dwSize = plat::kDDSurfaceDescSize;
+    if (plat::DdFailed(m_surface->Lock(nullptr, &locked, plat::DDLOCK_WAIT, nullptr)))
+        return false;
+    desc.lpSurface = locked.lpSurface;
+    desc.lPitch = locked.lPitch;
+    desc.dwWidth = static_cast<int32_t>(locked.dwWidth);
+    desc.dwHeight = static_cast<int32_t>(locked.dwHeight);
+    desc.ddpfPixelFormat = locked.ddpfPixelFormat;
+    m_surface->Unlock(nullptr);
+    return desc.lpSurface != nullptr;
+}
+
 uint32_t RefCounted::Release()
 {
     const uint32_t left = --m_refs;

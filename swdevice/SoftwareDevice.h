@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/DirectDraw.h"
 #include "swraster/Rasterizer.h"
 
 namespace swdev {
@@ -27,14 +28,14 @@ namespace swdev {
 using HRESULT = int32_t;
 
 inline constexpr HRESULT D3D_OK = 0;
-inline constexpr HRESULT DDERR_UNSUPPORTED = static_cast<HRESULT>(0x80004001u);
-inline constexpr HRESULT DDERR_GENERIC = static_cast<HRESULT>(0x80004005u);
-inline constexpr HRESULT DDERR_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-inline constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
-inline constexpr HRESULT DDERR_INVALIDOBJECT = static_cast<HRESULT>(0x88760082u);
-inline constexpr HRESULT DDERR_INVALIDPIXELFORMAT = static_cast<HRESULT>(0x88760091u);
-inline constexpr HRESULT DDERR_SURFACEBUSY = static_cast<HRESULT>(0x887601AEu);
-inline constexpr HRESULT DDERR_NOTLOCKED = static_cast<HRESULT>(0x88760248u);
+using plat::DDERR_GENERIC;
+using plat::DDERR_INVALIDOBJECT;
+using plat::DDERR_INVALIDPARAMS;
+using plat::DDERR_INVALIDPIXELFORMAT;
+using plat::DDERR_NOTLOCKED;
+using plat::DDERR_OUTOFMEMORY;
+using plat::DDERR_SURFACEBUSY;
+using plat::DDERR_UNSUPPORTED;
 inline constexpr HRESULT D3DERR_INVALID_DEVICE = static_cast<HRESULT>(0x887602C1u);
 inline constexpr HRESULT D3DERR_TEXTURE_BADSIZE = static_cast<HRESULT>(0x887602E2u);
 inline constexpr HRESULT D3DERR_INVALIDPRIMITIVETYPE = static_cast<HRESULT>(0x887602E0u);
@@ -45,19 +46,10 @@ inline constexpr HRESULT D3DERR_SCENE_NOT_IN_SCENE = static_cast<HRESULT>(0x8876
 // Pixel format flags.
 inline constexpr uint32_t DDPF_ALPHAPIXELS = 0x1;
 inline constexpr uint32_t DDPF_PALETTEINDEXED8 = 0x20;
-inline constexpr uint32_t DDPF_RGB = 0x40;
+using plat::DDPF_RGB;
 
-// A pixel format as DirectDraw describes it (32 bytes, Windows' member names).
-struct PixelFormatDesc {
-    uint32_t dwSize = 32;
-    uint32_t dwFlags = 0;
-    uint32_t dwFourCC = 0;
-    uint32_t dwRGBBitCount = 0;
-    uint32_t dwRBitMask = 0;
-    uint32_t dwGBitMask = 0;
-    uint32_t dwBBitMask = 0;
-    uint32_t dwRGBAlphaBitMask = 0;
-};
+// A pixel format as DirectDraw describes it.
+using PixelFormatDesc = plat::DDPIXELFORMAT;
 
 // The four texture formats the device takes, by the game's format code.
 PixelFormatDesc TextureFormatA8R8G8B8();
@@ -91,6 +83,22 @@ public:
     explicit MemoryRenderTarget(const TargetDesc& desc) : m_desc(desc) {}
     bool DescribeTarget(TargetDesc& desc) override;
     TargetDesc m_desc;
+};
+
+// The display's draw surface as the device's target (one reference held). Its pixels are read through
+// a lock that is let go at once: the stand-in's surfaces are memory that stays put. A lost or locked
+// surface gives no pixels, and the device draws nothing until it is back.
+class SurfaceRenderTarget : public RenderTarget {
+public:
+    explicit SurfaceRenderTarget(plat::DirectDrawSurface* surface);
+    ~SurfaceRenderTarget() override;
+    SurfaceRenderTarget(const SurfaceRenderTarget&) = delete;
+    SurfaceRenderTarget& operator=(const SurfaceRenderTarget&) = delete;
+    bool DescribeTarget(TargetDesc& desc) override;
+    plat::DirectDrawSurface* GetSurface() const { return m_surface; }
+
+private:
+    plat::DirectDrawSurface* m_surface;
 };
 
 // Counted like Direct3D's objects: Release at 0 deletes.
@@ -139,9 +147,9 @@ private:
 };
 
 // Lock flags (only their presence is looked at: a read-only lock leaves the texels as they were).
-inline constexpr uint32_t DDLOCK_WAIT = 0x1;
-inline constexpr uint32_t DDLOCK_READONLY = 0x10;
-inline constexpr uint32_t DDLOCK_WRITEONLY = 0x20;
+using plat::DDLOCK_READONLY;
+using plat::DDLOCK_WAIT;
+using plat::DDLOCK_WRITEONLY;
 
 struct LockedRect {
     void* lpSurface = nullptr;

@@ -39,7 +39,7 @@ public:
     void CleanSharedImages() override {}
     Vyrn::ImageDisplayServices* GetImageDisplay() override { return this; }
     void ReleaseImageTextures(Vyrn::MemoryImage* image) override { mD3D->ReleaseImageTextures(image); }
-    bool CopyTexturesToBits(Vyrn::MemoryImage* image) override { return mD3D->ReadBackImage(image); }
+    bool ReadBackImage(Vyrn::MemoryImage* image) override { return mD3D->ReadBackImage(image); }
     // Direct3D side.
     bool IsWindowMinimized() const override { return mMinimized; }
     void RegistryWrite(const std::string& name, uint32_t, const void* data, uint32_t size) override
