@@ -2,6 +2,7 @@
 // surface, the screen image's drawing goes through the device, and failures switch 3D off.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "render/D3DInterface.h"
@@ -74,6 +75,58 @@ TEST_F(Display3DTest, SoftwareDevicePassesTheTestAndTheScreenImageDrawsThroughIt
     const std::vector<uint32_t> shown = Presented(w, h);
     ASSERT_EQ(w, 64);
     EXPECT_EQ(shown[static_cast<size_t>(4 * w + 5)] & 0xFFFFFF, 0xFF00FFu);
+}
+
+// The same blits through the display in 2D (surface workers) and in 3D (the device).
+TEST_F(Display3DTest, SamePictureIn2DAnd3D)
+{
+    auto draw = [&](std::vector<uint32_t>& out) {
+        Vyrn::MemoryImage background(&mApp), sprite(&mApp);
+        std::vector<uint32_t> bits(64 * 48);
+        for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 64; ++x)
+                bits[static_cast<size_t>(y * 64 + x)] =
+                    0xFF000000u | static_cast<uint32_t>(x * 4) << 16 | static_cast<uint32_t>(y * 5) << 8 | 0x60u;
+        background.SetBits(bits.data(), 64, 48);
+        std::vector<uint32_t> round(16 * 16);
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x) {
+                const int32_t d = (x - 8) * (x - 8) + (y - 8) * (y - 8);
+                round[static_cast<size_t>(y * 16 + x)] = (d < 30 ? 0xFF000000u : d < 50 ? 0x90000000u : 0u) | 0x20C0F0u;
+            }
+        sprite.SetBits(round.data(), 16, 16);
+        Vyrn::Graphics g(mDisplay->m_pScreenImage);
+        g.DrawImage(&background, 0, 0);
+        g.DrawImage(&sprite, 4, 4);
+        g.mColorizeImages = true;
+        g.mColor = Vyrn::Color(255, 120, 60, 180);
+        g.DrawImage(&sprite, 24, 10);
+        g.mColorizeImages = false;
+        g.mDrawMode = Vyrn::DRAWMODE_ADDITIVE;
+        g.DrawImage(&sprite, 44, 26);
+        ASSERT_TRUE(mDisplay->Redraw(nullptr));
+        out.clear();
+        for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 64; ++x)
+                out.push_back(DrawPixel(x, y));
+    };
+    std::vector<uint32_t> picture3D, picture2D;
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    ASSERT_TRUE(mDisplay->m_bIs3D);
+    draw(picture3D);
+    RemakeDisplay();
+    mApp.mSettings.m_bRun3DTest = false;
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    ASSERT_FALSE(mDisplay->m_bIs3D);
+    draw(picture2D);
+    // Opaque pictures become 16-bit textures in 3D: up to 7 steps in red and blue, 3 in green.
+    for (size_t i = 0; i < picture2D.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int a = static_cast<int>((picture2D[i] >> shift) & 0xFF);
+            const int b = static_cast<int>((picture3D[i] >> shift) & 0xFF);
+            ASSERT_LE(std::abs(a - b), 9) << (i % 64) << "," << (i / 64) << std::hex << " 2d " << picture2D[i]
+                                          << " 3d " << picture3D[i];
+        }
 }
 
 TEST_F(Display3DTest, ImagePurgedToItsTexturesReadsBackThroughTheDisplay)
