@@ -177,6 +177,8 @@ void D3DInterface::ReleaseDevice()
     {
         plat::CriticalSectionLock lock(*m_pDisplayLock);
         for (MemoryImage* image : m_TexturedImages) {
+            if (auto* rec = dynamic_cast<ImageTextures*>(image->mD3DData))
+                rec->mOwner = nullptr;
             delete image->mD3DData;
             image->mD3DData = nullptr;
         }

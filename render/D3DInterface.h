@@ -94,6 +94,8 @@ public:
     // The image can be drawn from its textures (made or refreshed here).
     bool PrepareImage(MemoryImage* image);
     void ReleaseImageTextures(MemoryImage* image);
+    // Takes the image out of the set of textured images (its texture data is going).
+    void ForgetImage(MemoryImage* image);
     // Fills the image's bits from its textures; false when they are stale or cannot be read.
     bool ReadBackImage(MemoryImage* image);
     size_t GetTexturedImageCount() const { return m_TexturedImages.size(); }

@@ -96,6 +96,8 @@ void TextureSizeFor(int32_t w, int32_t h, bool edge, uint32_t flags, int32_t& ou
 ImageTextures::~ImageTextures()
 {
     ReleaseTextures();
+    if (mOwner)
+        mOwner->ForgetImage(mImage);
 }
 
 void ImageTextures::ReleaseTextures()
@@ -373,6 +375,8 @@ bool D3DInterface::PrepareImage(MemoryImage* image)
     if (!rec) {
         delete image->mD3DData; // texture data of another renderer cannot be drawn here
         rec = new ImageTextures();
+        rec->mOwner = this;
+        rec->mImage = image;
         image->mD3DData = rec;
         created = true;
         purge = image->mPurgeBits;
@@ -392,8 +396,15 @@ void D3DInterface::ReleaseImageTextures(MemoryImage* image)
 {
     if (!image)
         return;
+    if (auto* rec = dynamic_cast<ImageTextures*>(image->mD3DData))
+        rec->mOwner = nullptr;
     delete image->mD3DData;
     image->mD3DData = nullptr;
+    ForgetImage(image);
+}
+
+void D3DInterface::ForgetImage(MemoryImage* image)
+{
     plat::CriticalSectionLock lock(*m_pDisplayLock);
     m_TexturedImages.erase(image);
 }

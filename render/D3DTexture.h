@@ -10,6 +10,8 @@
 
 namespace Vyrn {
 
+class D3DInterface;
+
 // Texture format codes of an image's textures (shown by the image dump and the statistics).
 enum PixelFormat : int32_t {
     PixelFormat_None = 0,
@@ -63,6 +65,10 @@ public:
     float mMaxV = 0;
     PixelFormat mFormat = PixelFormat_None;
     uint32_t mFlags = 0;
+    // The renderer whose set of textured images holds the image: a record deleted by the image itself
+    // (an image without an application) takes the image out of that set.
+    D3DInterface* mOwner = nullptr;
+    MemoryImage* mImage = nullptr;
 };
 
 // The tile size the table gives for a size of 0..1023 (the next power of two when it lies within 64

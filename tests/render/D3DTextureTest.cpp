@@ -275,6 +275,19 @@ TEST(D3DTextureLifeTest, ReleaseForgetsTheImageAndReleaseAllEveryImage)
     EXPECT_EQ(f.mD3D.GetTexturedImageCount(), 0u);
 }
 
+TEST(D3DTextureLifeTest, ImageWithoutApplicationTakesItselfOutOfTheSetWhenItDies)
+{
+    D3DFixture f(8, 8);
+    {
+        MemoryImage loose(nullptr);
+        MakeImage(loose, 4, 4, [](int32_t, int32_t) { return 0xFF000000u; });
+        ASSERT_TRUE(f.mD3D.PrepareImage(&loose));
+        EXPECT_EQ(f.mD3D.GetTexturedImageCount(), 1u);
+    }
+    EXPECT_EQ(f.mD3D.GetTexturedImageCount(), 0u);
+    f.mD3D.ReleaseAll(); // nothing left to touch
+}
+
 TEST(D3DTextureLifeTest, TexturesThatCannotBeMadeLeaveNothingToDrawAndAreTriedAgain)
 {
     D3DFixture f(8, 8);
