@@ -36,12 +36,48 @@ public:
     bool TryFillPolygon3D(const Point* points, int32_t count, const Rect* clip, const Color& color,
                           DrawMode drawMode, int32_t offsetX, int32_t offsetY, int32_t unused) override;
 
+    // Fills and lines: straight onto the surface in its format, or on the bits when this image has
+    // alpha of its own.
+    void FillRect(const Rect& rect, const Color& color, DrawMode drawMode) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, DrawMode drawMode) override;
+    void DrawAntiAliasedLine(double x1, double y1, double x2, double y2, const Color& color,
+                             DrawMode drawMode) override;
+    virtual void NormalFillRect(const Rect& rect, const Color& color);
+    virtual void AdditiveFillRect(const Rect& rect, const Color& color);
+    virtual void NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void NormalDrawAntiAliasedLine(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void AdditiveDrawAntiAliasedLine(double x1, double y1, double x2, double y2, const Color& color);
+
     // Straight blit: DirectDraw's own blit or the software workers onto the surface; the memory image's
     // blit when this image has alpha of its own.
     void Blt(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color, DrawMode drawMode) override;
-    // The workers; true when they drew onto the surface.
+    // Mirrored left to right: the source's first column lands at x + width - 1.
+    void BltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
+                   DrawMode drawMode) override;
+    void BltFloat(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                  DrawMode drawMode) override;
+    void BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                    DrawMode drawMode, double angle, float centerX, float centerY) override;
+    void StretchBlt(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                    DrawMode drawMode, bool fast) override;
+    void StretchBltMirror(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                          const Color& color, DrawMode drawMode, bool fast) override;
+    void BltTransformed(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
+                        DrawMode drawMode, const Rect& srcRect, bool bilinear) override;
+    void DrawTexturedTriangles(Image* texture, const TexturedVertex* vertices, int32_t triangleCount,
+                               const Rect& clip, const Color& color, DrawMode drawMode, float offsetX, float offsetY,
+                               bool bilinear) override;
+    void FillSpansAlphaMasked(const Span* spans, int32_t count, const Color& color, DrawMode drawMode,
+                              const uint8_t* mask, int32_t maskX, int32_t maskY, int32_t maskPitch,
+                              int32_t unused) override;
+    // The palette form drops the surface: the next one is made from the palette.
+    bool ConvertToPalette() override;
+    // The blit workers; true when they drew onto the surface.
     virtual bool NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color);
     virtual bool AdditiveBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color);
+    virtual bool NormalBltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color);
+    virtual bool AdditiveBltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color);
 
     // Storage forms, as the surface changes them.
     void PurgeBits() override;
@@ -70,6 +106,22 @@ public:
     plat::DDSURFACEDESC m_LockDesc;  // filled by the outermost lock
 
 private:
+    void DrawLineOf(bool antiAliased, double x1, double y1, double x2, double y2, const Color& color,
+                    DrawMode drawMode);
+    bool LockForWorker();
+    template <typename PixelOp>
+    void ForEachInRect(const Rect& rect, PixelOp op);
+    template <typename PixelOp>
+    void WalkLineOnSurface(double x1, double y1, double x2, double y2, PixelOp op);
+    // Cuts a straight or mirrored blit to this image; false when nothing is left.
+    bool ClipBlt(int32_t& x, int32_t& y, Rect& srcRect, bool mirrored) const;
+    // Locks the surface and hands `draw` 32-bit-addressed pixels the rasterizer can draw into, with their
+    // pitch, format code, the offset to add to positions and the clip inside them.
+    template <typename Draw>
+    void RasterOnSurface(const Rect& clip, Draw draw);
+    // The software stretch into the locked surface (nearest neighbour), straight or mirrored.
+    void NearestStretch(MemoryImage* source, const Rect& clipped, const DoubleRect& src, const Color& color,
+                        DrawMode drawMode, bool mirrored);
     void DropSurface();
     void WriteBitsToSurface();
     // DirectDraw's blit of the source's surface onto this one, around an outer lock.

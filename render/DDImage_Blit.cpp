@@ -3,11 +3,15 @@
 #include "render/DDImage.h"
 
 #include <cstring>
+#include <vector>
 
 #include "render/D3DInterface.h"
+#include "render/DDImageInternal.h"
 #include "render/DDInterface.h"
 
 namespace Vyrn {
+
+using namespace DDImageInternal;
 
 namespace {
 
@@ -16,37 +20,6 @@ constexpr uint32_t K555 = 0x3E07C1F;
 
 inline uint32_t Spread(uint32_t v, uint32_t k) { return ((v << 16) | v) & k; }
 inline uint32_t Fold(uint32_t t) { return ((t >> 16) | t) & 0xFFFF; }
-
-inline uint32_t Load(const uint8_t* p, bool is16)
-{
-    if (is16) {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-    }
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline void Store(uint8_t* p, bool is16, uint32_t v)
-{
-    if (is16) {
-        const uint16_t w = static_cast<uint16_t>(v);
-        std::memcpy(p, &w, 2);
-    } else {
-        std::memcpy(p, &v, 4);
-    }
-}
-
-// Source pixels of a blit: 32-bit values per pixel, or a 256-entry table through 8-bit indices.
-struct SourcePixels {
-    const uint32_t* values = nullptr;
-    const uint8_t* indices = nullptr;
-    int32_t width = 0;
-
-    uint32_t At(size_t i) const { return indices ? values[indices[i]] : values[i]; }
-};
 
 // The run walk: each row of the source rectangle in runs of one class, at most 255 pixels long.
 // `process(sourceIndex, destination, count)` handles one run; the destination moves by `step` pixels.
@@ -75,19 +48,21 @@ void WalkRuns(const uint8_t* runs, int32_t sourceWidth, const Rect& srcRect, uin
 
 } // namespace
 
-// The first destination pixel of a row-walk at (x, y), by the signed byte pitch as the workers address.
-static uint8_t* DestPixel(const plat::DDSURFACEDESC& desc, int32_t x, int32_t y)
+bool DDImage::ClipBlt(int32_t& x, int32_t& y, Rect& srcRect, bool mirrored) const
 {
-    auto* base = static_cast<uint8_t*>(desc.lpSurface);
-    const int32_t pitch = desc.lPitch;
-    if (desc.ddpfPixelFormat.dwRGBBitCount == 16)
-        return base + 2 * (static_cast<ptrdiff_t>(pitch) * y / 2 + x);
-    return base + 4 * (static_cast<ptrdiff_t>(pitch) * y / 4 + x);
-}
-
-static int32_t RowBytes(const plat::DDSURFACEDESC& desc)
-{
-    return desc.ddpfPixelFormat.dwRGBBitCount == 16 ? 2 * (desc.lPitch / 2) : 4 * (desc.lPitch / 4);
+    const Rect dest = Rect::Intersection(Rect(x, y, srcRect.mWidth, srcRect.mHeight), Rect(0, 0, mWidth, mHeight));
+    if (dest.mWidth <= 0 || dest.mHeight <= 0)
+        return false;
+    const int32_t cutLeft = dest.mX - x, cutTop = dest.mY - y;
+    const int32_t cutRight = srcRect.mWidth - cutLeft - dest.mWidth;
+    // Mirrored, the columns cut on the left are the source's last ones, those cut on the right its first.
+    srcRect.mX += mirrored ? cutRight : cutLeft;
+    srcRect.mY += cutTop;
+    srcRect.mWidth = dest.mWidth;
+    srcRect.mHeight = dest.mHeight;
+    x = dest.mX;
+    y = dest.mY;
+    return true;
 }
 
 void DDImage::Blt(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color, DrawMode drawMode)
@@ -97,7 +72,10 @@ void DDImage::Blt(Image* source, int32_t x, int32_t y, const Rect& srcRect, cons
     source->mDrawn = true;
     CommitBits();
     if (Is3DDrawSurface()) {
-        if (auto* memorySource = dynamic_cast<MemoryImage*>(source))
+        auto* dds = dynamic_cast<DDImage*>(source);
+        if (dds && dds->m_pSurface && drawMode == DRAWMODE_NORMAL && color == gColorWhite && !dds->mHasAlpha)
+            HardwareBlt(dds, x, y, srcRect);
+        else if (auto* memorySource = dynamic_cast<MemoryImage*>(source))
             m_pDDInterface->m_pD3DInterface->Blt(memorySource, static_cast<float>(x), static_cast<float>(y), srcRect,
                                                  color, drawMode, false);
         return;
@@ -106,11 +84,14 @@ void DDImage::Blt(Image* source, int32_t x, int32_t y, const Rect& srcRect, cons
                                                this == m_pDDInterface->m_pNewCursorAreaImage);
     const bool display3D = m_pDDInterface && m_pDDInterface->m_bIs3D;
     if (!mHasTrans && !mHasAlpha && (!display3D || cursorArea)) {
+        Rect src = srcRect;
+        if (!ClipBlt(x, y, src, false))
+            return;
         bool drew = false;
         if (drawMode == DRAWMODE_NORMAL)
-            drew = NormalBlt(source, x, y, srcRect, color);
+            drew = NormalBlt(source, x, y, src, color);
         else if (drawMode == DRAWMODE_ADDITIVE)
-            drew = AdditiveBlt(source, x, y, srcRect, color);
+            drew = AdditiveBlt(source, x, y, src, color);
         if (drew)
             DeleteMemoryCopies();
         return;
@@ -143,7 +124,7 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
 {
     source->mDrawn = true;
     auto* ms = dynamic_cast<MemoryImage*>(source);
-    if (!ms)
+    if (!ms || !SourceReadable(ms))
         return false;
     ms->CommitBits();
     auto* dds = dynamic_cast<DDImage*>(source);
@@ -220,7 +201,7 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
         const uint32_t* native = ms->GetNativeAlphaData(display);
         if (!native || !LockSurface())
             return false;
-        SourcePixels src{native, (ms->mColorTable && ms->mColorIndices) ? ms->mColorIndices.get() : nullptr, ms->mWidth};
+        SourcePixels src{native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth};
         const bool is16 = m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16;
         if (is16 || m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 32) {
             const bool skipClear = ms->mHasTrans;
@@ -252,7 +233,7 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
         UnlockSurface();
         return false;
     }
-    SourcePixels src{native, (ms->mColorTable && ms->mColorIndices) ? ms->mColorIndices.get() : nullptr, ms->mWidth};
+    SourcePixels src{native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth};
     DrawAlphaRuns(src.values, src.indices, src.width, runs, x, y, srcRect, color, false);
     UnlockSurface();
     return true;
@@ -343,7 +324,7 @@ bool DDImage::AdditiveBlt(Image* source, int32_t x, int32_t y, const Rect& srcRe
     if (m_bNoLock)
         return false;
     auto* ms = dynamic_cast<MemoryImage*>(source);
-    if (!ms || !LockSurface())
+    if (!ms || !SourceReadable(ms) || !LockSurface())
         return false;
     const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
     ms->CommitBits();
@@ -353,7 +334,7 @@ bool DDImage::AdditiveBlt(Image* source, int32_t x, int32_t y, const Rect& srcRe
     }
     const uint8_t* runs = ms->GetAdditiveRunData(m_pDDInterface);
     if (native && runs)
-        DrawAdditiveRuns(native, (ms->mColorTable && ms->mColorIndices) ? ms->mColorIndices.get() : nullptr, ms->mWidth,
+        DrawAdditiveRuns(native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth,
                          runs, x, y, srcRect, color, false);
     UnlockSurface();
     UnlockSurface();
@@ -402,6 +383,276 @@ void DDImage::DrawAdditiveRuns(const uint32_t* values, const uint8_t* indices, i
             Store(p, is16, out);
         }
     });
+}
+
+// ---- Mirrored blits -------------------------------------------------------------------------------------
+
+void DDImage::BltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
+                        DrawMode drawMode)
+{
+    if (!source)
+        return;
+    CommitBits();
+    if (Is3DDrawSurface()) {
+        if (auto* ms = dynamic_cast<MemoryImage*>(source))
+            m_pDDInterface->m_pD3DInterface->BltMirror(ms, static_cast<float>(x), static_cast<float>(y), srcRect, color,
+                                                       drawMode);
+        return;
+    }
+    Rect src = srcRect;
+    if (!ClipBlt(x, y, src, true))
+        return;
+    bool drew = false;
+    if (drawMode == DRAWMODE_NORMAL)
+        drew = NormalBltMirror(source, x, y, src, color);
+    else if (drawMode == DRAWMODE_ADDITIVE)
+        drew = AdditiveBltMirror(source, x, y, src, color);
+    if (drew)
+        DeleteMemoryCopies();
+}
+
+bool DDImage::NormalBltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color)
+{
+    source->mDrawn = true;
+    auto* ms = dynamic_cast<MemoryImage*>(source);
+    if (!ms || !SourceReadable(ms))
+        return false;
+    ms->CommitBits();
+    if (m_bNoLock || !LockSurface())
+        return false;
+    const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
+    const uint8_t* runs = ms->GetAlphaRunData();
+    if (native && runs)
+        DrawAlphaRuns(native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth, runs, x, y, srcRect,
+                      color, true);
+    UnlockSurface();
+    return native && runs;
+}
+
+bool DDImage::AdditiveBltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color)
+{
+    source->mDrawn = true;
+    if (m_bNoLock)
+        return false;
+    auto* ms = dynamic_cast<MemoryImage*>(source);
+    if (!ms || !SourceReadable(ms) || !LockSurface())
+        return false;
+    const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
+    ms->CommitBits();
+    const uint8_t* runs = ms->GetAdditiveRunData(m_pDDInterface);
+    if (native && runs)
+        DrawAdditiveRuns(native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth, runs, x, y, srcRect,
+                         color, true);
+    UnlockSurface();
+    return native && runs;
+}
+
+// ---- Float, matrix and triangle drawing ------------------------------------------------------------------
+
+void DDImage::BltFloat(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                       DrawMode drawMode)
+{
+    if (!source)
+        return;
+    source->mDrawn = true;
+    if (Is3DDrawSurface()) {
+        auto* ms = dynamic_cast<MemoryImage*>(source);
+        const DoubleRect dest(x, y, srcRect.mWidth, srcRect.mHeight);
+        const DoubleRect visible = DoubleRect::Intersection(
+            dest, DoubleRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
+        if (!ms || visible.mWidth == 0 || visible.mHeight == 0)
+            return;
+        D3DInterface* d3d = m_pDDInterface->m_pD3DInterface;
+        if (visible.mWidth == dest.mWidth && visible.mHeight == dest.mHeight)
+            d3d->Blt(ms, x, y, srcRect, color, drawMode, true);
+        else
+            d3d->BltClipped(ms, x, y, srcRect, clip, color, drawMode);
+        return;
+    }
+    BltRotated(source, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+namespace {
+
+// The rasterizer's code for a surface format it draws straight into, 0 for any other.
+int32_t RasterFormatOf(const plat::DDPIXELFORMAT& f)
+{
+    const uint32_t r = f.dwRBitMask, g = f.dwGBitMask, b = f.dwBBitMask;
+    if (f.dwRGBBitCount == 32 && r == 0xFF0000 && g == 0xFF00 && b == 0xFF)
+        return 0x888;
+    if (f.dwRGBBitCount == 16 && r == 0xF800 && g == 0x07E0 && b == 0x001F)
+        return 0x565;
+    if (f.dwRGBBitCount == 16 && r == 0x7C00 && g == 0x03E0 && b == 0x001F)
+        return 0x555;
+    return 0;
+}
+
+} // namespace
+
+template <typename Draw>
+void DDImage::RasterOnSurface(const Rect& clip, Draw draw)
+{
+    const Rect inside = Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight));
+    if (inside.mWidth <= 0 || inside.mHeight <= 0 || !LockSurface())
+        return;
+    const plat::DDPIXELFORMAT& f = m_LockDesc.ddpfPixelFormat;
+    const int32_t format = RasterFormatOf(f);
+    if (format) {
+        draw(static_cast<uint32_t*>(m_LockDesc.lpSurface), m_LockDesc.lPitch, format, 0.0f, 0.0f, inside);
+    } else if (f.dwRGBBitCount == 16 || f.dwRGBBitCount == 32) {
+        // A format the rasterizer has no routine for: it draws into 32-bit pixels of the clipped area,
+        // which then go back into the surface.
+        const bool is16 = f.dwRGBBitCount == 16;
+        const DDInterface& d = *m_pDDInterface;
+        const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+        const int32_t shifts[3] = {d.m_iRedShift, d.m_iGreenShift, d.m_iBlueShift};
+        const int32_t bits[3] = {d.m_iRedBits, d.m_iGreenBits, d.m_iBlueBits};
+        std::vector<uint32_t> area(static_cast<size_t>(inside.mWidth) * static_cast<size_t>(inside.mHeight));
+        auto at = [&](int32_t x, int32_t y) {
+            return static_cast<uint8_t*>(m_LockDesc.lpSurface) + static_cast<ptrdiff_t>(y) * m_LockDesc.lPitch +
+                   static_cast<ptrdiff_t>(x) * (is16 ? 2 : 4);
+        };
+        for (int32_t y = 0; y < inside.mHeight; ++y)
+            for (int32_t x = 0; x < inside.mWidth; ++x) {
+                const uint32_t s = Load(at(inside.mX + x, inside.mY + y), is16);
+                uint32_t p = 0xFF000000u;
+                for (int c = 0; c < 3; ++c)
+                    p |= ((((s >> shifts[c]) << (8 - bits[c])) & 255u) << (16 - 8 * c));
+                area[static_cast<size_t>(y) * inside.mWidth + x] = p;
+            }
+        draw(area.data(), inside.mWidth * 4, 0x888, static_cast<float>(-inside.mX), static_cast<float>(-inside.mY),
+             Rect(0, 0, inside.mWidth, inside.mHeight));
+        for (int32_t y = 0; y < inside.mHeight; ++y)
+            for (int32_t x = 0; x < inside.mWidth; ++x) {
+                const uint32_t p = area[static_cast<size_t>(y) * inside.mWidth + x];
+                uint32_t s = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const uint32_t channel = (p >> (16 - 8 * c)) & 255u;
+                    s |= ((channel >> (8 - bits[c])) << shifts[c]) & masks[c];
+                }
+                Store(at(inside.mX + x, inside.mY + y), is16, s);
+            }
+    }
+    UnlockSurface();
+    DeleteMemoryCopies();
+}
+
+void DDImage::BltTransformed(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
+                             const Color& color, DrawMode drawMode, const Rect& srcRect, bool bilinear)
+{
+    if (!source)
+        return;
+    source->mDrawn = true;
+    if (Is3DDrawSurface()) {
+        if (auto* ms = dynamic_cast<MemoryImage*>(source))
+            m_pDDInterface->m_pD3DInterface->BltTransformed(matrix, ms, &clip, color, drawMode, srcRect, bilinear, x, y,
+                                                            true);
+        return;
+    }
+    auto* ms = dynamic_cast<MemoryImage*>(source);
+    if (ms && !SourceReadable(ms))
+        return;
+    RasterOnSurface(clip, [&](uint32_t* bits, int32_t pitch, int32_t format, float ox, float oy, const Rect& area) {
+        if (ms)
+            BltTransformedToBits(ms, x + ox, y + oy, area, color, bits, pitch, format, bilinear, matrix, srcRect);
+    });
+}
+
+void DDImage::DrawTexturedTriangles(Image* texture, const TexturedVertex* vertices, int32_t triangleCount,
+                                    const Rect& clip, const Color& color, DrawMode drawMode, float offsetX, float offsetY,
+                                    bool bilinear)
+{
+    if (texture)
+        texture->mDrawn = true;
+    if (Is3DDrawSurface()) {
+        // Direct3D draws the triangles unclipped.
+        if (auto* ms = dynamic_cast<MemoryImage*>(texture))
+            m_pDDInterface->m_pD3DInterface->DrawTexturedTriangles(vertices, triangleCount, color, drawMode, ms, offsetX,
+                                                                   offsetY, bilinear);
+        return;
+    }
+    if (auto* ms = dynamic_cast<MemoryImage*>(texture); ms && !SourceReadable(ms))
+        return;
+    RasterOnSurface(clip, [&](uint32_t* bits, int32_t pitch, int32_t format, float ox, float oy, const Rect& area) {
+        DrawTexturedTrianglesToBits(vertices, triangleCount, area, color, bits, pitch, format, offsetX + ox,
+                                    offsetY + oy, bilinear, texture);
+    });
+}
+
+// ---- Masked span fill and the palette form --------------------------------------------------------------
+
+void DDImage::FillSpansAlphaMasked(const Span* spans, int32_t count, const Color& color, DrawMode drawMode, const uint8_t* mask,
+                                   int32_t maskX, int32_t maskY, int32_t maskPitch, int32_t)
+{
+    if (count <= 0 || !spans || !mask)
+        return;
+    if (Is3DDrawSurface()) {
+        // The spans are filled into a picture of their own, which is then drawn as an image.
+        int32_t left = spans[0].mX, right = spans[0].mX + spans[0].mWidth - 1;
+        int32_t top = spans[0].mY, bottom = spans[0].mY;
+        for (int32_t i = 1; i < count; ++i) {
+            left = std::min(left, spans[i].mX);
+            right = std::max(right, spans[i].mX + spans[i].mWidth - 1);
+            top = std::min(top, spans[i].mY);
+            bottom = std::max(bottom, spans[i].mY);
+        }
+        if (right < left || bottom < top)
+            return;
+        std::vector<Span> moved(spans, spans + count);
+        for (Span& span : moved) {
+            span.mX -= left;
+            span.mY -= top;
+        }
+        MemoryImage area(mApp);
+        area.Create(right - left + 1, bottom - top + 1);
+        area.mHasTrans = true;
+        area.mHasAlpha = true;
+        area.BitsChanged();
+        area.FillSpansAlphaMasked(moved.data(), count, color, drawMode, mask, maskX - left, maskY - top, maskPitch, 0);
+        Blt(&area, left, top, Rect(0, 0, area.mWidth, area.mHeight), gColorWhite, drawMode);
+        return;
+    }
+    if (!LockSurface())
+        return;
+    const plat::DDPIXELFORMAT& f = m_LockDesc.ddpfPixelFormat;
+    const bool is16 = f.dwRGBBitCount == 16;
+    if (is16 || f.dwRGBBitCount == 32) {
+        const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+        const uint32_t packed = ((static_cast<uint32_t>(color.mBlue) * f.dwBBitMask >> 8) & f.dwBBitMask) |
+                                ((static_cast<uint32_t>(color.mGreen) * f.dwGBitMask >> 8) & f.dwGBitMask) |
+                                ((static_cast<uint32_t>(color.mRed) * f.dwRBitMask >> 8) & f.dwRBitMask);
+        const int32_t ca = color.mAlpha;
+        for (int32_t i = 0; i < count; ++i) {
+            const Span& span = spans[i];
+            if (span.mY < 0 || span.mY >= mHeight)
+                continue;
+            // Cut to the image: a span past its edges would write outside the surface.
+            const int32_t left = std::max(span.mX, 0);
+            const int32_t right = std::min<int64_t>(int64_t{span.mX} + span.mWidth, mWidth);
+            for (int32_t x = left; x < right; ++x) {
+                const uint32_t m = mask[static_cast<ptrdiff_t>(span.mY - maskY) * maskPitch + (x - maskX)];
+                const uint32_t alpha = static_cast<uint32_t>(((static_cast<int32_t>(m) + 1) * ca) >> 8);
+                uint8_t* p = DestPixel(m_LockDesc, x, span.mY);
+                const uint32_t d = Load(p, is16);
+                uint32_t out = 0;
+                for (const uint32_t mk : masks)
+                    out |= ((((d & mk) * (256 - alpha)) + ((packed & mk) * alpha)) >> 8) & mk;
+                Store(p, is16, out);
+            }
+        }
+    }
+    UnlockSurface();
+    DeleteMemoryCopies();
+}
+
+bool DDImage::ConvertToPalette()
+{
+    if (!MemoryImage::ConvertToPalette())
+        return false;
+    // The next surface is made from the palette.
+    if (m_pSurface)
+        ReleaseSurface();
+    return true;
 }
 
 } // namespace Vyrn

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "render/D3DInterface.h"
 #include "render/D3DTest.h"
+#include "render/DDImage.h"
 #include "render/DDInterface.h"
 #include "render/DisplayTestSupport.h"
 #include "render/Graphics.h"
@@ -127,6 +129,69 @@ TEST_F(Display3DTest, SamePictureIn2DAnd3D)
             ASSERT_LE(std::abs(a - b), 9) << (i % 64) << "," << (i / 64) << std::hex << " 2d " << picture2D[i]
                                           << " 3d " << picture3D[i];
         }
+}
+
+// Every drawing operation of the screen image reaches the device in 3D mode: each lands on the draw
+// surface and leaves the screen image's memory copy alone.
+TEST_F(Display3DTest, EveryDrawingOperationOfTheScreenImageGoesThroughTheDevice)
+{
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    ASSERT_TRUE(mDisplay->m_bIs3D);
+    Vyrn::DDImage* screen = mDisplay->m_pScreenImage;
+    Vyrn::MemoryImage tile(&mApp);
+    VyrnTest::Fill(tile, 8, 8, 0xFF00FF00); // green survives 16-bit textures exactly
+    const Rect all(0, 0, 64, 48), whole(0, 0, 8, 8);
+    const Vyrn::Color white = Vyrn::gColorWhite;
+    Vyrn::Matrix3 turn;
+    turn.LoadIdentity();
+    turn.Translate(52, 40);
+    const Vyrn::TexturedVertex triangles[3] = {{0, 0, 0, 0, 0}, {8, 0, 1, 0, 0}, {0, 8, 0, 1, 0}};
+    const uint8_t mask[4] = {255, 255, 255, 255};
+    const Vyrn::Span spans[2] = {{46, 2, 2}, {47, 2, 2}};
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        int32_t x, y;
+        uint32_t rgb;
+    } cases[] = {
+        {"fill", [&] { screen->FillRect(Rect(1, 1, 3, 3), Vyrn::Color(255, 0, 0), Vyrn::DRAWMODE_NORMAL); }, 2, 2,
+         0xFF0000},
+        {"line", [&] { screen->DrawLine(6, 1, 12, 1, Vyrn::Color(0, 0, 255), Vyrn::DRAWMODE_NORMAL); }, 12, 1, 0x0000FF},
+        {"anti-aliased line",
+         [&] { screen->DrawAntiAliasedLine(6, 3, 12, 3, Vyrn::Color(0, 0, 255), Vyrn::DRAWMODE_NORMAL); }, 9, 3, 0x0000FF},
+        {"blit", [&] { screen->Blt(&tile, 14, 0, whole, white, Vyrn::DRAWMODE_NORMAL); }, 21, 7, 0x00FF00},
+        {"mirrored blit", [&] { screen->BltMirror(&tile, 24, 0, whole, white, Vyrn::DRAWMODE_NORMAL); }, 24, 0, 0x00FF00},
+        {"float blit", [&] { screen->BltFloat(&tile, 34, 0, whole, all, white, Vyrn::DRAWMODE_NORMAL); }, 37, 3, 0x00FF00},
+        {"clipped float blit",
+         [&] { screen->BltFloat(&tile, 44, 0, whole, Rect(44, 0, 3, 3), white, Vyrn::DRAWMODE_NORMAL); }, 45, 1, 0x00FF00},
+        {"stretch", [&] { screen->StretchBlt(&tile, Rect(0, 10, 16, 8), whole, all, white, Vyrn::DRAWMODE_NORMAL, true); },
+         15, 17, 0x00FF00},
+        {"mirrored stretch",
+         [&] { screen->StretchBltMirror(&tile, Rect(20, 10, 16, 8), whole, all, white, Vyrn::DRAWMODE_NORMAL, true); },
+         20, 10, 0x00FF00},
+        {"rotated", [&] { screen->BltRotated(&tile, 40, 10, whole, all, white, Vyrn::DRAWMODE_NORMAL, 0.3, 4, 4); }, 44,
+         14, 0x00FF00},
+        {"matrix", [&] { screen->BltTransformed(&tile, 0, 0, turn, all, white, Vyrn::DRAWMODE_NORMAL, whole, false); },
+         52, 40, 0x00FF00},
+        {"triangles",
+         [&] { screen->DrawTexturedTriangles(&tile, triangles, 1, all, white, Vyrn::DRAWMODE_NORMAL, 2, 30, false); }, 3,
+         31, 0x00FF00},
+        {"masked spans",
+         [&] { screen->FillSpansAlphaMasked(spans, 2, Vyrn::Color(255, 255, 255), Vyrn::DRAWMODE_NORMAL, mask, 2, 46, 2, 0); },
+         3, 47, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = screen->mBitsChangedCount;
+        c.draw();
+        EXPECT_EQ(screen->mBitsChangedCount, before);
+        EXPECT_TRUE(Vyrn::gDirect3DFailureText.empty()) << Vyrn::gDirect3DFailureText;
+        const uint32_t got = DrawPixel(c.x, c.y);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((c.rgb >> shift) & 0xFF), 3)
+                << std::hex << got;
+    }
+    EXPECT_TRUE(mDisplay->Redraw(nullptr));
 }
 
 TEST_F(Display3DTest, ImagePurgedToItsTexturesReadsBackThroughTheDisplay)
