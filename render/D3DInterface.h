@@ -127,6 +127,10 @@ private:
     plat::CriticalSection* m_pDisplayLock = &m_ownLock;
 };
 
+// The vertex at t along a -> b as the renderer's clipping makes it: position and texture coordinates
+// linear; when the colours differ each channel a + (b - a) * t truncated toward zero.
+D3DTLVertex InterpolateTLVertex(const D3DTLVertex& a, const D3DTLVertex& b, float t);
+
 // Colour as the device takes it: 0xAARRGGBB.
 inline uint32_t D3DColor(const Color& c)
 {

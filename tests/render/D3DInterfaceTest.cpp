@@ -74,6 +74,25 @@ TEST(D3DInterfaceInitTest, FailedDeviceIsRecordedWithItsContext)
     EXPECT_EQ(gDirect3DFailureText, ": DDERR_INVALIDPARAMS");
 }
 
+TEST(D3DInterfaceClipTest, InterpolationTruncatesEachChannel)
+{
+    D3DTLVertex a, b;
+    a.sx = 0;
+    b.sx = 10;
+    a.tu = 0.25f;
+    b.tu = 0.75f;
+    a.color = 0xFFFF0000;
+    b.color = 0x00000000;
+    const D3DTLVertex half = InterpolateTLVertex(a, b, 0.5f);
+    EXPECT_EQ(half.color, 0x7F7F0000u);
+    EXPECT_FLOAT_EQ(half.sx, 5.0f);
+    EXPECT_FLOAT_EQ(half.tu, 0.5f);
+    b.color = 0x10203040;
+    EXPECT_EQ(InterpolateTLVertex(a, b, 0.25f).color, 0xC3C70C10u);
+    a.color = b.color;
+    EXPECT_EQ(InterpolateTLVertex(a, b, 0.3f).color, 0x10203040u);
+}
+
 TEST(D3DInterfaceDrawTest, FillRectCoversItsPixelsOnly)
 {
     D3DFixture f(40, 40);
