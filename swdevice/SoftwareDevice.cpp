@@ -1,5 +1,7 @@
 #include "swdevice/SoftwareDevice.h"
 
+#include "swraster/PixelStages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -824,6 +826,94 @@ void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex*
 
 namespace {
 
+// A whole number within rounding of `value`, or false.
+bool WholeNumber(float value, int64_t& out)
+{
+    if (!(std::fabs(value) < 1e8f))
+        return false;
+    const float rounded = std::round(value);
+    if (std::fabs(value - rounded) > 1e-3f)
+        return false;
+    out = static_cast<int64_t>(rounded);
+    return true;
+}
+
+template <int Group>
+void CopyAlignedTexels(const Vyrn::RasterTextureView& view, int64_t u, int64_t v, const Vyrn::Rect& area,
+                       uint8_t* surface, int32_t pitch, bool blend)
+{
+    using Pixel = Vyrn::RasterPixel<Group>;
+    for (int32_t y = 0; y < area.mHeight; ++y) {
+        const uint32_t* texel = view.bits + static_cast<size_t>(v + y + 1) * static_cast<size_t>(view.width) +
+                                static_cast<size_t>(u + 1);
+        Pixel* dst = reinterpret_cast<Pixel*>(surface + static_cast<ptrdiff_t>(area.mY + y) * pitch) + area.mX;
+        for (int32_t x = 0; x < area.mWidth; ++x) {
+            const uint32_t t = texel[x];
+            if (!blend) {
+                Vyrn::StoreOpaquePixel<Group>(dst + x, t);
+                continue;
+            }
+            const uint32_t a = t >> 24;
+            if (a <= 8)
+                continue;
+            if (a >= 240)
+                Vyrn::StoreOpaquePixel<Group>(dst + x, t);
+            else
+                Vyrn::BlendPixel<Group>(dst + x, Vyrn::PremultiplyColor(t, a), a);
+        }
+    }
+}
+
+} // namespace
+
+// A strip of four vertices that lays the texture on the target texel for pixel, unshaded and point
+// sampled, in the source-over blend: each covered pixel takes its texel as the rasterizer would give it.
+bool Direct3DDevice7::DrawAlignedQuad(const Target& t, const void* vertices)
+{
+    if (!gSettings.alignedQuads || !m_texture || !t.direct || gSettings.ignoreBlend ||
+        m_renderStates[D3DRENDERSTATE_ALPHABLENDENABLE] == 0 ||
+        m_renderStates[D3DRENDERSTATE_SRCBLEND] != D3DBLEND_SRCALPHA ||
+        m_renderStates[D3DRENDERSTATE_DESTBLEND] != D3DBLEND_INVSRCALPHA ||
+        m_stageStates[D3DTSS_MAGFILTER] == D3DTFG_LINEAR)
+        return false;
+    const auto* r = static_cast<const TLVertexRecord*>(vertices);
+    for (int i = 0; i < 4; ++i)
+        if (r[i].color != 0xFFFFFFFFu)
+            return false;
+    if (r[0].sx != r[1].sx || r[2].sx != r[3].sx || r[0].sy != r[2].sy || r[1].sy != r[3].sy ||
+        r[0].tu != r[1].tu || r[2].tu != r[3].tu || r[0].tv != r[2].tv || r[1].tv != r[3].tv)
+        return false;
+    const float texW = static_cast<float>(m_texture->GetWidth());
+    const float texH = static_cast<float>(m_texture->GetHeight());
+    int64_t x0, x1, y0, y1, u0, u1, v0, v1;
+    if (!WholeNumber(r[0].sx + 0.5f, x0) || !WholeNumber(r[2].sx + 0.5f, x1) || !WholeNumber(r[0].sy + 0.5f, y0) ||
+        !WholeNumber(r[1].sy + 0.5f, y1) || !WholeNumber(r[0].tu * texW, u0) || !WholeNumber(r[2].tu * texW, u1) ||
+        !WholeNumber(r[0].tv * texH, v0) || !WholeNumber(r[1].tv * texH, v1))
+        return false;
+    if (x1 <= x0 || y1 <= y0 || u1 - u0 != x1 - x0 || v1 - v0 != y1 - y0 || u0 < 0 || v0 < 0 ||
+        u1 > m_texture->GetWidth() || v1 > m_texture->GetHeight())
+        return false;
+    const int64_t left = std::max<int64_t>(x0, t.clip.mX), top = std::max<int64_t>(y0, t.clip.mY);
+    const int64_t right = std::min<int64_t>(x1, int64_t{t.clip.mX} + t.clip.mWidth);
+    const int64_t bottom = std::min<int64_t>(y1, int64_t{t.clip.mY} + t.clip.mHeight);
+    if (right <= left || bottom <= top)
+        return true;
+    const Vyrn::RasterTextureView& view = m_texture->View();
+    const Vyrn::Rect area(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+                          static_cast<int32_t>(bottom - top));
+    const int64_t u = u0 + (left - x0), v = v0 + (top - y0);
+    const bool blend = view.hasTransparency || view.hasTranslucency;
+    auto* surface = static_cast<uint8_t*>(t.desc.lpSurface);
+    switch (t.format) {
+    case Vyrn::RasterFormat::RGB565: CopyAlignedTexels<2>(view, u, v, area, surface, t.desc.lPitch, blend); break;
+    case Vyrn::RasterFormat::RGB555: CopyAlignedTexels<3>(view, u, v, area, surface, t.desc.lPitch, blend); break;
+    default: CopyAlignedTexels<1>(view, u, v, area, surface, t.desc.lPitch, blend); break;
+    }
+    return true;
+}
+
+namespace {
+
 uint32_t LerpColor(uint32_t a, uint32_t b, float t)
 {
     if (a == b)
@@ -940,6 +1030,8 @@ HRESULT Direct3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t vertexFor
         v.color = r.color;
     }
     const Vyrn::TexturedVertex* all = m_scratch.data();
+    if (type == D3DPT_TRIANGLESTRIP && count == 4 && DrawAlignedQuad(t, vertices))
+        return D3D_OK;
     if (type == D3DPT_TRIANGLESTRIP) {
         DrawTriangles(t, all, static_cast<int32_t>(count));
     } else if (type == D3DPT_TRIANGLELIST) {

@@ -342,6 +342,7 @@ private:
     struct Target;
     bool CurrentTarget(Target& target) const;
     void DrawTriangles(const Target& target, const Vyrn::TexturedVertex* strip, int32_t count);
+    bool DrawAlignedQuad(const Target& target, const void* vertices);
     void DrawLine(const Target& target, const float* a, uint32_t colorA, const float* b, uint32_t colorB);
     void PutPixel(const Target& target, int32_t x, int32_t y, uint32_t color);
 
@@ -404,6 +405,9 @@ struct SoftwareDeviceSettings {
     HRESULT failWith = DDERR_GENERIC;
     // A card with broken blending: every blend draws as a plain copy of the source.
     bool ignoreBlend = false;
+    // Texel-for-pixel quads are copied by a loop of their own (the rasterizer's result, faster); off,
+    // they go through the rasterizer like every other triangle (tests compare the two).
+    bool alignedQuads = true;
 };
 SoftwareDeviceSettings& GetSoftwareDeviceSettings();
 void ResetSoftwareDeviceSettings();

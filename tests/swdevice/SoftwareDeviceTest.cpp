@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,49 @@ TEST(SoftwareDeviceDrawTest, LinearFilterClampsAtTheTextureEdges)
         }
     f.m_device->SetTexture(0, nullptr);
     tex->Release();
+}
+
+// Texel-for-pixel quads take a loop of their own: it must give exactly what the rasterizer gives.
+TEST(SoftwareDeviceDrawTest, AlignedQuadsMatchTheRasterizerExactly)
+{
+    std::mt19937 rng(5);
+    for (const FormatCase& c : {kFormats[0], kFormats[1], kFormats[2]}) {
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round));
+            const int32_t tw = 1 + static_cast<int32_t>(rng() % 40), th = 1 + static_cast<int32_t>(rng() % 40);
+            std::vector<uint32_t> texels(static_cast<size_t>(tw * th));
+            const uint32_t alphas[] = {0, 5, 8, 9, 100, 239, 240, 255};
+            for (uint32_t& texel : texels)
+                texel = (round % 3 == 0 ? 255u : alphas[rng() % 8]) << 24 | (rng() & 0xFFFFFF);
+            const int32_t u0 = static_cast<int32_t>(rng() % static_cast<uint32_t>(tw));
+            const int32_t v0 = static_cast<int32_t>(rng() % static_cast<uint32_t>(th));
+            const int32_t w = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(tw - u0));
+            const int32_t h = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(th - v0));
+            const float x = static_cast<float>(static_cast<int32_t>(rng() % 60) - 10) - 0.5f;
+            const float y = static_cast<float>(static_cast<int32_t>(rng() % 60) - 10) - 0.5f;
+            std::vector<uint8_t> pictures[2];
+            for (int fast = 0; fast < 2; ++fast) {
+                DeviceFixture f(c.format, 48, 40);
+                GetSoftwareDeviceSettings().alignedQuads = fast == 1;
+                for (size_t i = 0; i < f.m_pixels.size(); ++i)
+                    f.m_pixels[i] = static_cast<uint8_t>(i * 7 + 3);
+                D3DVIEWPORT7 vp;
+                vp.dwX = 2;
+                vp.dwY = 1;
+                vp.dwWidth = 44;
+                vp.dwHeight = 37;
+                f.m_device->SetViewport(&vp);
+                TextureSurface* tex = f.Texture(tw, th, TextureFormatA8R8G8B8(), texels);
+                f.m_device->SetTexture(0, tex);
+                f.Quad(x, y, static_cast<float>(w), static_cast<float>(h), 0xFFFFFFFF, static_cast<float>(u0) / tw,
+                       static_cast<float>(v0) / th, static_cast<float>(u0 + w) / tw, static_cast<float>(v0 + h) / th);
+                f.m_device->SetTexture(0, nullptr);
+                tex->Release();
+                pictures[fast] = f.m_pixels;
+            }
+            ASSERT_EQ(pictures[0], pictures[1]);
+        }
+    }
 }
 
 TEST(SoftwareDeviceTextureTest, EachFormatConvertsToTheTexelsDrawn)
