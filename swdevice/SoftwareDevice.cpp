@@ -238,7 +238,6 @@ TextureSurface::TextureSurface(int32_t width, int32_t height, const PixelFormatD
     : m_width(width),
       m_height(height),
       m_format(format),
-      m_bytesPerPixel(bytesPerPixel),
       m_pitch(width * bytesPerPixel),
       m_storage(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel)),
       m_texels(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2))

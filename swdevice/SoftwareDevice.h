@@ -186,7 +186,6 @@ private:
     int32_t m_width;
     int32_t m_height;
     PixelFormatDesc m_format;
-    int32_t m_bytesPerPixel;
     int32_t m_pitch;
     std::vector<uint8_t> m_storage;
     std::vector<uint32_t> m_texels; // (width + 2) x (height + 2), edges copied outward
