@@ -1,11 +1,15 @@
 // One frame through the 3D path on the software device, against the same picture drawn by the software
-// path (memory image blits) and by SDL2's software renderer (SDL_RenderGeometry): a full-screen textured
-// quad under 500 textured, alpha-blended 64 x 64 quads, into a 1024 x 768 32-bit destination.
+// paths (the display's 2D surface workers, and memory image blits) and by SDL2's software renderer
+// (SDL_RenderGeometry): a full-screen textured quad under 500 textured, alpha-blended 64 x 64 quads, into
+// a 1024 x 768 32-bit destination. Both display runs draw on the screen image of a display made on
+// SDL's dummy driver (the 3D run with the 3D test passed), without presenting.
 // SDL draws the full-screen quad with SDL_RenderCopy: the packaged SDL 2.26 crashes on full-screen
 // geometry with vertex colours. Ends with a table of our time over each peer's (below 1 means we are
 // faster). Run with --benchmark_repetitions=N (the table then uses medians) and
 // --benchmark_enable_random_interleaving=true so that all three see the same load.
 #include "render/D3DInterface.h"
+#include "render/DDImage.h"
+#include "render/DDInterface.h"
 #include "render/MemoryImage.h"
 
 #include <SDL.h>
@@ -20,6 +24,8 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "platform/Window.h"
+#include "render/SharedImage.h"
 
 namespace {
 
@@ -69,54 +75,71 @@ const std::vector<Placement>& Placements()
     return places;
 }
 
-// The 3D path: the Direct3D interface on the software device, drawing into a 32-bit surface's pixels.
-void ThreeD(benchmark::State& state)
+class BenchApp : public Vyrn::ImageAppServices, public Vyrn::DisplayAppServices {
+public:
+    void AddMemoryImage(Vyrn::MemoryImage*) override {}
+    void RemoveMemoryImage(Vyrn::MemoryImage* image) override
+    {
+        if (mDisplay)
+            mDisplay->ReleaseImageTextures(image);
+    }
+    Vyrn::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool& created) override
+    {
+        created = false;
+        return {};
+    }
+    void CleanSharedImages() override {}
+    Vyrn::ImageDisplayServices* GetImageDisplay() override { return mDisplay; }
+    Vyrn::DisplaySettings GetDisplaySettings() const override
+    {
+        Vyrn::DisplaySettings s;
+        s.m_iWidth = s.m_iClientWidth = kScreenW;
+        s.m_iHeight = s.m_iClientHeight = kScreenH;
+        s.m_bRun3DTest = mRun3D;
+        return s;
+    }
+    void SetVSyncBroken() override {}
+    Vyrn::ImageAppServices* GetImageApp() override { return this; }
+    Vyrn::DDInterface* mDisplay = nullptr;
+    bool mRun3D = false;
+};
+
+// The frame through the display's screen image: in 3D mode the software device draws it from
+// textures, in 2D mode the surface workers draw it into the 32-bit draw surface.
+void Display(benchmark::State& state, bool threeD)
 {
     swdev::ResetSoftwareDeviceSettings();
-    std::vector<uint32_t> surface(static_cast<size_t>(kScreenW) * kScreenH);
-    swdev::TargetDesc desc;
-    desc.lpSurface = surface.data();
-    desc.lPitch = kScreenW * 4;
-    desc.dwWidth = kScreenW;
-    desc.dwHeight = kScreenH;
-    desc.ddpfPixelFormat.dwFlags = swdev::DDPF_RGB;
-    desc.ddpfPixelFormat.dwRGBBitCount = 32;
-    desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
-    desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
-    desc.ddpfPixelFormat.dwBBitMask = 0xFF;
-    swdev::MemoryRenderTarget target(desc);
-    Vyrn::D3DInterface d3d;
-    swdev::Direct3D7* direct3d = nullptr;
-    swdev::Direct3DCreate7(&direct3d);
-    if (!d3d.InitDevice(direct3d, &target)) {
-        state.SkipWithError("no device");
-        direct3d->Release();
-        return;
-    }
-    direct3d->Release();
+    plat::HWND window = plat::CreateBareWindow("bench", 0, 0, kScreenW, kScreenH, false);
+    BenchApp app;
+    app.mRun3D = threeD;
     {
-        Vyrn::MemoryImage background(nullptr), sprite(nullptr);
-        const std::vector<uint32_t> bg = BackgroundPixels(), sp = SpritePixels();
-        background.SetBits(bg.data(), kScreenW, kScreenH);
-        sprite.SetBits(sp.data(), kSprite, kSprite);
-        const Vyrn::Rect whole(0, 0, kScreenW, kScreenH), spriteRect(0, 0, kSprite, kSprite);
-        for (auto _ : state) {
-            d3d.Blt(&background, 0, 0, whole, Vyrn::gColorWhite, Vyrn::DRAWMODE_NORMAL, false);
-            for (const Placement& p : Placements())
-                d3d.Blt(&sprite, static_cast<float>(p.x), static_cast<float>(p.y), spriteRect, Vyrn::gColorWhite,
-                        Vyrn::DRAWMODE_NORMAL, false);
-            d3d.Flush();
-            benchmark::DoNotOptimize(surface.data());
-            benchmark::ClobberMemory();
+        Vyrn::DDInterface display(&app);
+        app.mDisplay = &display;
+        if (!window || display.Init(window, true) != Vyrn::RESULT_OK || display.m_bIs3D != threeD) {
+            state.SkipWithError("display set-up failed");
+        } else {
+            Vyrn::MemoryImage background(&app), sprite(&app);
+            const std::vector<uint32_t> bg = BackgroundPixels(), sp = SpritePixels();
+            background.SetBits(bg.data(), kScreenW, kScreenH);
+            sprite.SetBits(sp.data(), kSprite, kSprite);
+            const Vyrn::Rect whole(0, 0, kScreenW, kScreenH), spriteRect(0, 0, kSprite, kSprite);
+            Vyrn::DDImage* screen = display.m_pScreenImage;
+            for (auto _ : state) {
+                screen->Blt(&background, 0, 0, whole, Vyrn::gColorWhite, Vyrn::DRAWMODE_NORMAL);
+                for (const Placement& p : Placements())
+                    screen->Blt(&sprite, p.x, p.y, spriteRect, Vyrn::gColorWhite, Vyrn::DRAWMODE_NORMAL);
+                display.m_pD3DInterface->Flush();
+                benchmark::DoNotOptimize(screen->m_pSurface);
+                benchmark::ClobberMemory();
+            }
         }
-        // The images go before the interface that holds their textures.
-        d3d.ReleaseImageTextures(&background);
-        d3d.ReleaseImageTextures(&sprite);
+        app.mDisplay = nullptr;
     }
+    plat::DestroyBareWindow(window);
 }
 
-// The software path: the same blits into a memory image.
-void Software(benchmark::State& state)
+// The same blits into a memory image.
+void Memory(benchmark::State& state)
 {
     Vyrn::MemoryImage dest(nullptr), background(nullptr), sprite(nullptr);
     const std::vector<uint32_t> bg = BackgroundPixels(), sp = SpritePixels();
@@ -209,18 +232,19 @@ public:
 
 void Register()
 {
-    benchmark::RegisterBenchmark("Frame/3d", ThreeD)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Frame/software", Software)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Frame/3d", Display, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Frame/surface", Display, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Frame/memory", Memory)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Frame/sdl", Sdl)->Unit(benchmark::kMillisecond);
 }
 
 void PrintRatios(const std::map<std::string, double>& times)
 {
     std::printf("\nThe 3D path's time over the peer's (below 1.00: the 3D path is faster)\n");
-    std::printf("%-8s %9s %9s\n", "work", "software", "sdl");
+    std::printf("%-8s %9s %9s %9s\n", "work", "surface", "memory", "sdl");
     const auto ours = times.find("Frame/3d");
     std::printf("%-8s", "Frame");
-    for (const char* peer : {"software", "sdl"}) {
+    for (const char* peer : {"surface", "memory", "sdl"}) {
         const auto theirs = times.find(std::string("Frame/") + peer);
         if (ours != times.end() && theirs != times.end() && theirs->second > 0)
             std::printf(" %9.2f", ours->second / theirs->second);
