@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DebugOutput.h"
 #include "render/D3DInterface.h"
 #include "render/D3DTexture.h"
 #include "render/ImageServices.h"
@@ -82,6 +83,7 @@ class D3DFixture {
 public:
     explicit D3DFixture(int32_t width = 64, int32_t height = 64, bool init = true) : mApp(&mD3D)
     {
+        plat::SetDebugOutputToStderr(false);
         Vyrn::gDirect3DFailureText.clear();
         Vyrn::gD3DLinearFilter = false;
         mPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
@@ -107,6 +109,7 @@ public:
         swdev::ResetSoftwareDeviceSettings();
         Vyrn::gDirect3DFailureText.clear();
         Vyrn::gD3DTextureLimits = Vyrn::D3DTextureLimits();
+        plat::SetDebugOutputToStderr(true);
     }
     bool Init()
     {
