@@ -189,11 +189,7 @@ void CopyAlignedTexels(const Vyrn::RasterTextureView& view, int64_t u, int64_t v
 // sampled, in the source-over blend: each covered pixel takes its texel as the rasterizer would give it.
 bool Direct3DDevice7::DrawAlignedQuad(const Target& t, const void* vertices)
 {
-    if (!gSettings.alignedQuads || !m_texture || !t.direct || gSettings.ignoreBlend ||
-        m_renderStates[D3DRENDERSTATE_ALPHABLENDENABLE] == 0 ||
-        m_renderStates[D3DRENDERSTATE_SRCBLEND] != D3DBLEND_SRCALPHA ||
-        m_renderStates[D3DRENDERSTATE_DESTBLEND] != D3DBLEND_INVSRCALPHA ||
-        m_stageStates[D3DTSS_MAGFILTER] == D3DTFG_LINEAR)
+    if (!gSettings.alignedQuads || !m_texture || m_stageStates[D3DTSS_MAGFILTER] == D3DTFG_LINEAR)
         return false;
     const auto* r = static_cast<const TLVertexRecord*>(vertices);
     for (int i = 0; i < 4; ++i)
@@ -222,11 +218,37 @@ bool Direct3DDevice7::DrawAlignedQuad(const Target& t, const void* vertices)
                           static_cast<int32_t>(bottom - top));
     const int64_t u = u0 + (left - x0), v = v0 + (top - y0);
     const bool blend = view.hasTransparency || view.hasTranslucency;
-    auto* surface = static_cast<uint8_t*>(t.desc.lpSurface);
-    switch (t.format) {
-    case Vyrn::RasterFormat::RGB565: CopyAlignedTexels<2>(view, u, v, area, surface, t.desc.lPitch, blend); break;
-    case Vyrn::RasterFormat::RGB555: CopyAlignedTexels<3>(view, u, v, area, surface, t.desc.lPitch, blend); break;
-    default: CopyAlignedTexels<1>(view, u, v, area, surface, t.desc.lPitch, blend); break;
+    const bool sourceOver = t.direct && !gSettings.ignoreBlend && m_renderStates[D3DRENDERSTATE_ALPHABLENDENABLE] != 0 &&
+                            m_renderStates[D3DRENDERSTATE_SRCBLEND] == D3DBLEND_SRCALPHA &&
+                            m_renderStates[D3DRENDERSTATE_DESTBLEND] == D3DBLEND_INVSRCALPHA;
+    if (sourceOver) {
+        auto* surface = static_cast<uint8_t*>(t.desc.lpSurface);
+        switch (t.format) {
+        case Vyrn::RasterFormat::RGB565: CopyAlignedTexels<2>(view, u, v, area, surface, t.desc.lPitch, blend); break;
+        case Vyrn::RasterFormat::RGB555: CopyAlignedTexels<3>(view, u, v, area, surface, t.desc.lPitch, blend); break;
+        default: CopyAlignedTexels<1>(view, u, v, area, surface, t.desc.lPitch, blend); break;
+        }
+        return true;
+    }
+    // Any other blend: each texel as the coverage layer would hold it, blended with the target.
+    for (int32_t y = 0; y < area.mHeight; ++y) {
+        const uint32_t* texel =
+            view.bits + static_cast<size_t>(v + y + 1) * static_cast<size_t>(view.width) + static_cast<size_t>(u + 1);
+        for (int32_t x = 0; x < area.mWidth; ++x) {
+            const uint32_t c = texel[x];
+            const uint32_t a = c >> 24;
+            uint32_t source = c | 0xFF000000u;
+            if (blend && a < 240) {
+                if (a <= 8)
+                    continue;
+                // Blended over transparent black: the premultiplied colour divided back by its weight.
+                const uint32_t p = Vyrn::PremultiplyColor(c, a);
+                source = a << 24;
+                for (int shift = 0; shift < 24; shift += 8)
+                    source |= std::min<uint32_t>(255, 256 * ((p >> shift) & 0xFF) / a) << shift;
+            }
+            PutPixel(t, area.mX + x, area.mY + y, source);
+        }
     }
     return true;
 }

@@ -352,15 +352,23 @@ TEST(SoftwareDeviceDrawTest, LinearFilterClampsAtTheTextureEdges)
 // Texel-for-pixel quads take a loop of their own: it must give exactly what the rasterizer gives.
 TEST(SoftwareDeviceDrawTest, AlignedQuadsMatchTheRasterizerExactly)
 {
+    struct Blend {
+        uint32_t enable, src, dest;
+    };
+    const Blend blends[] = {{1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                            {1, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                            {1, D3DBLEND_ONE, D3DBLEND_ONE},
+                            {0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA}};
     std::mt19937 rng(5);
-    for (const FormatCase& c : {kFormats[0], kFormats[1], kFormats[2]}) {
+    for (const FormatCase& c : kFormats) {
         for (int round = 0; round < 40; ++round) {
+            const Blend& b = blends[round % 4];
             SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round));
             const int32_t tw = 1 + static_cast<int32_t>(rng() % 40), th = 1 + static_cast<int32_t>(rng() % 40);
             std::vector<uint32_t> texels(static_cast<size_t>(tw * th));
             const uint32_t alphas[] = {0, 5, 8, 9, 100, 239, 240, 255};
             for (uint32_t& texel : texels)
-                texel = (round % 3 == 0 ? 255u : alphas[rng() % 8]) << 24 | (rng() & 0xFFFFFF);
+                texel = (round % 5 == 0 ? 255u : alphas[rng() % 8]) << 24 | (rng() & 0xFFFFFF);
             const int32_t u0 = static_cast<int32_t>(rng() % static_cast<uint32_t>(tw));
             const int32_t v0 = static_cast<int32_t>(rng() % static_cast<uint32_t>(th));
             const int32_t w = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(tw - u0));
@@ -379,6 +387,9 @@ TEST(SoftwareDeviceDrawTest, AlignedQuadsMatchTheRasterizerExactly)
                 vp.dwWidth = 44;
                 vp.dwHeight = 37;
                 f.m_device->SetViewport(&vp);
+                f.m_device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, b.enable);
+                f.m_device->SetRenderState(D3DRENDERSTATE_SRCBLEND, b.src);
+                f.m_device->SetRenderState(D3DRENDERSTATE_DESTBLEND, b.dest);
                 TextureSurface* tex = f.Texture(tw, th, TextureFormatA8R8G8B8(), texels);
                 f.m_device->SetTexture(0, tex);
                 f.Quad(x, y, static_cast<float>(w), static_cast<float>(h), 0xFFFFFFFF, static_cast<float>(u0) / tw,
