@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -534,6 +535,79 @@ TEST_F(SurfaceBlitTest, MatrixBlitDrawsTheSameColoursOnEveryFormat)
     EXPECT_EQ(reference.GetBits()[9], 0xFFFF0000u);
     EXPECT_EQ(At(*canvas, 1, 1), 0xF800u);
     EXPECT_EQ(At(*canvas, 7, 7), 0u);
+}
+
+// ---- Every format ----
+
+// The same drawing on every format gives the same picture, each channel within the format's precision:
+// masks, shifts and channel orders are where each format puts them.
+TEST_F(SurfaceBlitTest, EveryFormatDrawsTheSamePicture)
+{
+    Vyrn::InitRasterizerTable();
+    Vyrn::MemoryImage sprite;
+    std::vector<uint32_t> bits(16);
+    for (int i = 0; i < 16; ++i)
+        bits[i] = (static_cast<uint32_t>(i * 17) << 24) | (i % 3 == 0 ? 0xFF2000 : i % 3 == 1 ? 0x20FF40 : 0x3060FF);
+    bits[5] = 0xFFFF8000;
+    sprite.SetBits(bits.data(), 4, 4);
+    Vyrn::Matrix3 turn;
+    turn.LoadIdentity();
+    turn.Rotate(0.3f);
+
+    auto draw = [&](DDImage& canvas) {
+        canvas.FillRect(Rect(1, 1, 5, 3), Color{255, 0, 0, 255}, Vyrn::DRAWMODE_NORMAL);
+        canvas.FillRect(Rect(3, 2, 6, 4), Color{0, 0, 255, 128}, Vyrn::DRAWMODE_NORMAL);
+        canvas.FillRect(Rect(0, 9, 4, 2), Color{40, 200, 10, 200}, Vyrn::DRAWMODE_ADDITIVE);
+        canvas.DrawLine(0, 11, 15, 0, Color{0, 255, 0, 255}, Vyrn::DRAWMODE_NORMAL);
+        canvas.DrawLine(0, 0, 15, 5, Color{255, 255, 0, 160}, Vyrn::DRAWMODE_NORMAL);
+        canvas.Blt(&sprite, 10, 6, Rect(0, 0, 4, 4), kWhite, Vyrn::DRAWMODE_NORMAL);
+        canvas.Blt(&sprite, 6, 8, Rect(0, 0, 4, 4), Color{255, 128, 0, 200}, Vyrn::DRAWMODE_NORMAL);
+        canvas.BltMirror(&sprite, 2, 7, Rect(0, 0, 4, 4), kWhite, Vyrn::DRAWMODE_NORMAL);
+        canvas.Blt(&sprite, 0, 4, Rect(0, 0, 4, 4), kWhite, Vyrn::DRAWMODE_ADDITIVE);
+        canvas.StretchBlt(&sprite, Rect(6, 0, 8, 4), Rect(0, 0, 4, 4), Rect(0, 0, 16, 12), kWhite,
+                          Vyrn::DRAWMODE_NORMAL, true);
+        canvas.StretchBltMirror(&sprite, Rect(12, 8, 4, 4), Rect(0, 0, 4, 4), Rect(0, 0, 16, 12), kWhite,
+                                Vyrn::DRAWMODE_ADDITIVE, true);
+        canvas.BltRotated(&sprite, 5.0f, 4.0f, Rect(0, 0, 4, 4), Rect(0, 0, 16, 12), kWhite, Vyrn::DRAWMODE_NORMAL,
+                          0.5, 2.0f, 2.0f);
+        canvas.BltTransformed(&sprite, 12.0f, 3.0f, turn, Rect(0, 0, 16, 12), kWhite, Vyrn::DRAWMODE_NORMAL,
+                              Rect(0, 0, 4, 4), false);
+    };
+    struct Case {
+        const char* name;
+        plat::DDPIXELFORMAT format;
+        int32_t tolerance;
+    };
+    const Case cases[] = {
+        {"X8R8G8B8", kX888, 0},
+        {"X8B8G8R8", kBGR888, 0},
+        // Several blends in a row, each dropping the low bits (the packed forms weigh with 5 bits).
+        {"R5G6B5", k565, 40},
+        {"X1R5G5B5", PixelFormat(16, 0x7C00, 0x03E0, 0x001F), 40},
+        {"B5G6R5", PixelFormat(16, 0x001F, 0x07E0, 0xF800), 40},
+        {"X4R4G4B4", k444, 72},
+    };
+    std::vector<uint32_t> reference;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new display drops the display-format copies, as the application does before it is set up.
+        sprite.DeleteNativeData();
+        InitOn(c.format);
+        auto canvas = Canvas(16, 12, 0xFF404040);
+        draw(*canvas);
+        const uint32_t* out = canvas->GetBits();
+        if (reference.empty()) {
+            reference.assign(out, out + 16 * 12);
+            continue;
+        }
+        for (int i = 0; i < 16 * 12; ++i)
+            for (int shift : {0, 8, 16}) {
+                const int32_t got = static_cast<int32_t>((out[i] >> shift) & 255);
+                const int32_t want = static_cast<int32_t>((reference[i] >> shift) & 255);
+                ASSERT_LE(std::abs(got - want), c.tolerance)
+                    << "pixel " << i % 16 << "," << i / 16 << " channel at bit " << shift;
+            }
+    }
 }
 
 } // namespace
