@@ -176,6 +176,9 @@ public:
     int32_t ViewHeight() const { return m_height + 2; }
     // The texel (x, y) as the device reads it, 0xAARRGGBB (tests).
     uint32_t ConvertedTexel(int32_t x, int32_t y);
+    // One byte per converted texel: how many texels from it to the right, within its row, share its
+    // kind (alpha up to 8: skipped; from 240: stored; between: blended), at most 255. Made with View.
+    const uint8_t* AlphaRuns() const { return m_runs.data(); }
 
 private:
     friend class Direct3D7;
@@ -189,6 +192,7 @@ private:
     int32_t m_pitch;
     std::vector<uint8_t> m_storage;
     std::vector<uint32_t> m_texels; // (width + 2) x (height + 2), edges copied outward
+    std::vector<uint8_t> m_runs;
     Vyrn::RasterTextureView m_view;
     TexturePalette* m_palette = nullptr;
     uint32_t m_paletteVersion = 0;

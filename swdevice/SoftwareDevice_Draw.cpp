@@ -158,27 +158,34 @@ bool WholeNumber(float value, int64_t& out)
 }
 
 template <int Group>
-void CopyAlignedTexels(const Vyrn::RasterTextureView& view, int64_t u, int64_t v, const Vyrn::Rect& area,
-                       uint8_t* surface, int32_t pitch, bool blend)
+void CopyAlignedTexels(const Vyrn::RasterTextureView& view, const uint8_t* runs, int64_t u, int64_t v,
+                       const Vyrn::Rect& area, uint8_t* surface, int32_t pitch, bool blend)
 {
     using Pixel = Vyrn::RasterPixel<Group>;
     for (int32_t y = 0; y < area.mHeight; ++y) {
-        const uint32_t* texel = view.bits + static_cast<size_t>(v + y + 1) * static_cast<size_t>(view.width) +
-                                static_cast<size_t>(u + 1);
+        const size_t first = static_cast<size_t>(v + y + 1) * static_cast<size_t>(view.width) + static_cast<size_t>(u + 1);
+        const uint32_t* texel = view.bits + first;
+        const uint8_t* run = runs + first;
         Pixel* dst = reinterpret_cast<Pixel*>(surface + static_cast<ptrdiff_t>(area.mY + y) * pitch) + area.mX;
-        for (int32_t x = 0; x < area.mWidth; ++x) {
-            const uint32_t t = texel[x];
-            if (!blend) {
-                Vyrn::StoreOpaquePixel<Group>(dst + x, t);
-                continue;
+        if (!blend) {
+            for (int32_t x = 0; x < area.mWidth; ++x)
+                Vyrn::StoreOpaquePixel<Group>(dst + x, texel[x]);
+            continue;
+        }
+        // Runs of skipped, stored and blended texels, each walked by a loop of its own.
+        for (int32_t x = 0; x < area.mWidth;) {
+            const int32_t n = std::min<int32_t>(run[x], area.mWidth - x);
+            const uint32_t a = texel[x] >> 24;
+            if (a >= 240) {
+                for (int32_t k = x; k < x + n; ++k)
+                    Vyrn::StoreOpaquePixel<Group>(dst + k, texel[k]);
+            } else if (a > 8) {
+                for (int32_t k = x; k < x + n; ++k) {
+                    const uint32_t ka = texel[k] >> 24;
+                    Vyrn::BlendPixel<Group>(dst + k, Vyrn::PremultiplyColor(texel[k], ka), ka);
+                }
             }
-            const uint32_t a = t >> 24;
-            if (a <= 8)
-                continue;
-            if (a >= 240)
-                Vyrn::StoreOpaquePixel<Group>(dst + x, t);
-            else
-                Vyrn::BlendPixel<Group>(dst + x, Vyrn::PremultiplyColor(t, a), a);
+            x += n;
         }
     }
 }
@@ -223,10 +230,12 @@ bool Direct3DDevice7::DrawAlignedQuad(const Target& t, const void* vertices)
                             m_renderStates[D3DRENDERSTATE_DESTBLEND] == D3DBLEND_INVSRCALPHA;
     if (sourceOver) {
         auto* surface = static_cast<uint8_t*>(t.desc.lpSurface);
+        const uint8_t* runs = m_texture->AlphaRuns();
+        const int32_t pitch = t.desc.lPitch;
         switch (t.format) {
-        case Vyrn::RasterFormat::RGB565: CopyAlignedTexels<2>(view, u, v, area, surface, t.desc.lPitch, blend); break;
-        case Vyrn::RasterFormat::RGB555: CopyAlignedTexels<3>(view, u, v, area, surface, t.desc.lPitch, blend); break;
-        default: CopyAlignedTexels<1>(view, u, v, area, surface, t.desc.lPitch, blend); break;
+        case Vyrn::RasterFormat::RGB565: CopyAlignedTexels<2>(view, runs, u, v, area, surface, pitch, blend); break;
+        case Vyrn::RasterFormat::RGB555: CopyAlignedTexels<3>(view, runs, u, v, area, surface, pitch, blend); break;
+        default: CopyAlignedTexels<1>(view, runs, u, v, area, surface, pitch, blend); break;
         }
         return true;
     }
