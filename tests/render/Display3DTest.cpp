@@ -219,6 +219,16 @@ TEST_F(Display3DTest, FailingTestKeepsTheDisplayIn2D)
     EXPECT_EQ(mDisplay->m_pD3DTester->m_strFailureReason, "Alpha blend Not Supported");
     EXPECT_FALSE(mDisplay->m_bIs3D);
     EXPECT_EQ(mDisplay->m_pD3DInterface->GetDevice(), nullptr);
+    // A DirectDraw library without DirectDrawCreateEx cannot be tested.
+    swdev::GetSoftwareDeviceSettings().ignoreBlend = false;
+    plat::DirectDrawTestConfig config;
+    config.hasCreateEx = false;
+    plat::SetDirectDrawTestConfig(config);
+    RemakeDisplay();
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    EXPECT_EQ(mDisplay->m_pD3DTester->m_strFailureReason, "No DirectDrawCreateEx");
+    EXPECT_FALSE(mDisplay->m_bIs3D);
+    plat::ResetDirectDrawTestConfig();
     // No 3D test asked for: none runs.
     RemakeDisplay();
     mApp.mSettings.m_bRun3DTest = false;
