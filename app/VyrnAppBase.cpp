@@ -1,0 +1,369 @@
+// The application object's life: construction and destruction in their order, the framework text
+// table, and what the folders below ask of it through their seams.
+#include "app/VyrnAppBase.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/VyrnUtil.h"
+#include "files/ImageLib.h"
+#include "platform/Clock.h"
+#include "platform/CrashHandler.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Instance.h"
+#include "platform/J2kCodec.h"
+#include "platform/Sync.h"
+#include "platform/SystemModules.h"
+#include "platform/Thread.h"
+#include "render/MemoryImage.h"
+#include "resources/ResourceManager.h"
+#include "sound/MusicPlayer.h"
+#include "sound/PurgeList.h"
+#include "sound/SoundDevice.h"
+#include "sound/SoundDeviceLayer.h"
+#include "sound/SoundEngine.h"
+#include "widgets/Dialog.h"
+#include "widgets/WidgetManager.h"
+
+Vyrn::VyrnAppBase* gVyrnApp = nullptr;
+void* gHInstance = nullptr;
+plat::SystemModule* gVersionModule = nullptr;
+plat::SystemModule* gDDrawModule = nullptr;
+plat::SystemModule* gDSoundModule = nullptr;
+void* gGetLastInputInfo = nullptr;
+
+namespace Vyrn {
+
+// The error log's first call of the run truncates it (VyrnAppBase_Desktop.cpp).
+void ResetErrorLogForNewRun();
+
+VyrnAppBase::VyrnAppBase()
+{
+    if (gVyrnApp) {
+        std::fprintf(stderr, "VyrnAppBase: a second application object while one exists\n");
+        std::abort();
+    }
+    // A new run: what the error log keeps per process starts over.
+    ResetErrorLogForNewRun();
+
+    // The crash report goes beside the error log, in the program's folder.
+    plat::InstallCrashHandler(plat::GetExecutableFolder() + "/CrashReport.txt");
+
+    // The sound engine talks to the real device from now on; the music player's thread drives it.
+    SoundSetDevice(&gSoundDeviceLayer);
+    m_pMusicPlayer = new MusicPlayer();
+    m_pMusicPlayer->StartUpdateThread();
+
+    gVyrnApp = this;
+    gImageApp = this;
+    gWidgetApp = this;
+
+    gVersionModule = plat::LoadSystemLibrary("version.dll");
+    gDDrawModule = plat::LoadSystemLibrary("ddraw.dll");
+    gDSoundModule = plat::LoadSystemLibrary("dsound.dll");
+    gGetLastInputInfo = nullptr;
+    if (plat::SystemModule* user32 = plat::LoadSystemLibrary("user32.dll")) {
+        gGetLastInputInfo = plat::GetSystemProcAddress(user32, "GetLastInputInfo");
+        plat::FreeSystemLibrary(user32);
+    }
+    if (!gJ2kCodecModule)
+        gJ2kCodecModule = plat::J2kLoadCodecModule();
+
+    m_bSingleInstance = true;
+
+    const std::string path = plat::GetModuleFileName();
+    m_strProductVersion = ReadProductVersion(path);
+    m_strChangeDir = GetDirectoryPart(path);
+
+    m_iWidth = 640;
+    m_iHeight = 480;
+    m_bAllowHighCharacters = true;
+    m_iCursorKind = 0;
+    m_dwLastPresentTime = plat::TimeGetTime();
+    m_dwNextDrawTime = m_dwLastPresentTime;
+    m_dwStartTick = plat::GetTickCount();
+
+    SetString("DIALOG_BUTTON_OK", u"OK");
+    SetString("DIALOG_BUTTON_CANCEL", u"CANCEL");
+    SetString("UPDATE_CHECK_TITLE", u"Update Check");
+    SetString("UPDATE_CHECK_BODY", u"Checking if there are any updates available for this product ...");
+    SetString("UP_TO_DATE_TITLE", u"Up to Date");
+    SetString("UP_TO_DATE_BODY", u"There are no updates available for this product at this time.");
+    SetString("NEW_VERSION_TITLE", u"New Version");
+    SetString("NEW_VERSION_BODY",
+              u"There is an update available for this product.  Would you like to visit the web site to download it?");
+
+    m_strDemoPrefix = "vyrnapp";
+    m_strDemoFileName = m_strDemoPrefix + ".dmo";
+    m_bRecordingDemo = false;
+    m_bPlayingDemo = false;
+
+    m_pWidgetManager = new WidgetManager(this);
+    m_pResourceManager = new ResourceManager(this);
+
+    m_dwMainThreadId = 0;
+    // No pen computers here: the edit fields keep their own caret and page flipping stays allowed.
+    m_bTabletPc = false;
+    m_bAllowPageFlip = true;
+}
+
+VyrnAppBase::~VyrnAppBase()
+{
+    Shutdown();
+
+    const std::map<int32_t, Dialog*> dialogs = std::move(m_mapDialogsById);
+    m_mapDialogsById.clear();
+    m_lstDialogsInOrder.clear();
+    for (const auto& entry : dialogs) {
+        if (m_pWidgetManager)
+            m_pWidgetManager->RemoveChild(entry.second);
+        delete entry.second;
+    }
+    FlushDeferredDeletes();
+
+    delete m_pWidgetManager;
+    m_pWidgetManager = nullptr;
+    delete m_pResourceManager;
+    m_pResourceManager = nullptr;
+
+    for (auto& entry : m_mapSharedImages) {
+        delete entry.second.mImage;
+        entry.second.mImage = nullptr;
+    }
+    m_mapSharedImages.clear();
+
+    // The cursor thread has ended by now (Shutdown waits for it).
+    DeleteDisplay();
+    DestroyMainWindow();
+
+    while (m_bLoadingStarted && !m_bLoadingDone)
+        plat::Sleep(20);
+
+    DestroyOwnCursors();
+
+    gVyrnApp = nullptr;
+    if (gImageApp == this)
+        gImageApp = nullptr;
+    if (gWidgetApp == this)
+        gWidgetApp = nullptr;
+
+    WriteDemoFile();
+
+    m_pNotifyListener.reset();
+    m_hMutex.reset();
+
+    // The update thread reads the engine and the device: it stops before either goes.
+    if (m_pMusicPlayer) {
+        m_pMusicPlayer->Shutdown();
+        delete m_pMusicPlayer;
+        m_pMusicPlayer = nullptr;
+    }
+    SoundShutdown();
+    SoundSetDevice(nullptr);
+
+    PurgeList::SweepAllLocked();
+
+    plat::FreeSystemLibrary(gDDrawModule);
+    plat::FreeSystemLibrary(gDSoundModule);
+    plat::FreeSystemLibrary(gVersionModule);
+    gDDrawModule = gDSoundModule = gVersionModule = nullptr;
+    gGetLastInputInfo = nullptr;
+}
+
+void VyrnAppBase::Shutdown()
+{
+    if (m_dwMainThreadId != 0 && plat::GetCurrentThreadId() != m_dwMainThreadId) {
+        // The main thread's next timed step carries it out.
+        m_bShutdownRequested = true;
+        return;
+    }
+    if (m_bShutdown)
+        return;
+    m_bQuitting = true;
+    m_bShutdown = true;
+    OnShutdown();
+    if (m_bPlayingDemo) {
+        SetMusicVolume(m_dDemoSavedMusicVolume);
+        SetSfxVolume(m_dDemoSavedSfxVolume);
+    }
+    while (m_bCursorThreadRunning)
+        plat::Sleep(10);
+    if (!m_bCurrentlyWindowed)
+        RestoreDisplayMode();
+    HideMainWindow();
+    if (m_bSettingsLoaded)
+        SaveSettings();
+    ImageLib::ReleaseJ2kCodec();
+}
+
+std::string VyrnAppBase::GetString(const std::string& key, const std::string& defaultText)
+{
+    auto it = m_mapStrings.find(key);
+    if (it == m_mapStrings.end())
+        return defaultText;
+    return WideToNarrow(it->second);
+}
+
+void VyrnAppBase::SetString(const std::string& key, const std::u16string& text) { m_mapStrings[key] = text; }
+
+bool VyrnAppBase::OnRawKeyDown(int key, bool ctrl, bool alt)
+{
+    (void)key;
+    (void)ctrl;
+    (void)alt;
+    return false;
+}
+
+bool VyrnAppBase::OnMouseDownHook(int, int, int, int) { return false; }
+
+bool VyrnAppBase::OnMouseUpHook(int, int, int, int) { return false; }
+
+void VyrnAppBase::OnMouseMoveHook(int, int) {}
+
+// ---- Window and display stand-ins ----
+
+// The window unit replaces this: no window exists yet, the client area is the drawing size.
+void VyrnAppBase::CreateMainWindow()
+{
+    m_iClientWidth = m_iWidth;
+    m_iClientHeight = m_iHeight;
+    m_bCurrentlyWindowed = true;
+}
+
+// The window unit replaces this: no cursor to set without a window.
+void VyrnAppBase::ApplyCursor() {}
+
+// The window unit replaces this: the window class is registered with the window.
+void VyrnAppBase::RegisterWindowClass() {}
+
+// The window unit replaces this: the pointing and the open hand are made with the window's cursors.
+void VyrnAppBase::CreateOwnCursors() {}
+
+// The window unit replaces this.
+void VyrnAppBase::DestroyOwnCursors()
+{
+    m_hHandCursor = nullptr;
+    m_hDragCursor = nullptr;
+}
+
+// The window unit replaces this: no window to activate.
+void VyrnAppBase::ActivateMainWindow() {}
+
+// The window unit replaces this: no window to hide.
+void VyrnAppBase::HideMainWindow() {}
+
+// The window unit replaces this.
+void VyrnAppBase::DestroyMainWindow() { m_hWnd = nullptr; }
+
+// The display unit replaces this: no display was made.
+void VyrnAppBase::DeleteDisplay() { m_pDDInterface = nullptr; }
+
+// The display unit replaces this: the desktop's mode was never changed.
+void VyrnAppBase::RestoreDisplayMode() {}
+
+// The display unit replaces this: without a display there is nothing to switch.
+bool VyrnAppBase::FlipToGDISurface() { return false; }
+
+// The window unit replaces this: boxes stand alone until the window exists.
+void* VyrnAppBase::MessageBoxOwner() { return nullptr; }
+
+// The window unit replaces this: no capture without a window.
+void VyrnAppBase::ReleaseMouseCapture() {}
+
+bool VyrnAppBase::DisplayIs3D() { return false; } // the display unit replaces this
+
+ImageDisplayServices* VyrnAppBase::GetImageDisplay() { return nullptr; } // the display unit replaces this
+
+// ---- Demo stand-ins ----
+
+// Demo playback replaces this: no reader yet, so no file can be played.
+bool VyrnAppBase::OpenDemoFile(std::string& error)
+{
+    error = "Demo file not found: " + m_strDemoFileName;
+    return false;
+}
+
+// Demo playback replaces this.
+void VyrnAppBase::TakeDemoDisplayRecord() {}
+
+// Demo recording replaces this: nothing is recorded yet.
+void VyrnAppBase::WriteDemoFile() {}
+
+// Demo recording and playback replace this: the live value passes unchanged.
+void VyrnAppBase::DemoPassString(std::string& value) { (void)value; }
+
+// ---- Images: the memory-image set and the shared images ----
+
+void VyrnAppBase::AddMemoryImage(MemoryImage* image)
+{
+    if (image)
+        m_setMemoryImages.insert(image);
+}
+
+void VyrnAppBase::RemoveMemoryImage(MemoryImage* image)
+{
+    m_setMemoryImages.erase(image);
+}
+
+SharedImageHandle VyrnAppBase::GetSharedImage(const std::string& name, const std::string& variant, bool& created)
+{
+    const std::pair<std::string, std::string> key(ToUpper(name), ToUpper(variant));
+    auto found = m_mapSharedImages.find(key);
+    created = found == m_mapSharedImages.end();
+    if (created) {
+        found = m_mapSharedImages.emplace(key, SharedImage()).first;
+        // A name starting with '!' is an image the caller fills; the variant is never loaded.
+        found->second.mImage = name.size() > 0 && name[0] == '!' ? new MemoryImage(this) : CreateImageFromFile(name, false);
+    }
+    SharedImageHandle handle;
+    handle.mSharedImage = &found->second;
+    ++found->second.mRefCount;
+    return handle;
+}
+
+void VyrnAppBase::CleanSharedImages() { PurgeUnusedSharedImages(); }
+
+void VyrnAppBase::PurgeUnusedSharedImages()
+{
+    if (!m_bCleanSharedImages)
+        return;
+    for (auto it = m_mapSharedImages.begin(); it != m_mapSharedImages.end();) {
+        if (it->second.mRefCount == 0) {
+            delete it->second.mImage;
+            it = m_mapSharedImages.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_bCleanSharedImages = false;
+}
+
+// The display unit replaces this with its own images; until then a memory image holds the pixels.
+Image* VyrnAppBase::CreateImageFromFile(const std::string& path, bool commitBits)
+{
+    std::unique_ptr<ImageLib::Image> loaded(ImageLib::LoadImageFile(path, true));
+    if (!loaded)
+        return nullptr;
+    auto* image = new MemoryImage(this);
+    image->mFilePath = path;
+    image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), commitBits);
+    return image;
+}
+
+// The display unit replaces this with an image of its own kind.
+Image* VyrnAppBase::CopyImageRect(const Rect& rect, Image* source) { return CopyMemoryImageRect(this, rect, source); }
+
+void VyrnAppBase::Popup(const std::string& message) { ShowErrorPopup(message); }
+
+// ---- Sounds by id: the application keeps none ----
+
+bool VyrnAppBase::LoadSound(int32_t, const std::string&) { return false; }
+
+void VyrnAppBase::SetBaseVolume(int32_t, double) {}
+
+void VyrnAppBase::SetBasePan(int32_t, int32_t) {}
+
+void VyrnAppBase::ReleaseSound(int32_t) {}
+
+} // namespace Vyrn

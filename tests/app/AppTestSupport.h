@@ -1,0 +1,137 @@
+#pragma once
+// A test application that records the steps and hooks it is taken through, and a fixture that gives
+// each test a private home (settings, data and runtime folders), its own working folder, a plain
+// command line and an exit that comes back to the test as an exception.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/VyrnAppBase.h"
+#include "core/VyrnUtil.h"
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+#include "platform/Process.h"
+#include "platform/Registry.h"
+#include "platform/SystemModules.h"
+#include "platform/PlatformTestSupport.h"
+
+namespace apptest {
+
+struct ExitCalled {
+    int code;
+};
+
+class TestApp : public Vyrn::VyrnAppBase {
+public:
+    void UpdateGameFrame() override {}
+
+    void OnBeforeInit() override { mSteps.push_back("OnBeforeInit"); }
+    void LoadSettings() override
+    {
+        mSteps.push_back("LoadSettings");
+        VyrnAppBase::LoadSettings();
+    }
+    void FetchCommandLine() override
+    {
+        mSteps.push_back("FetchCommandLine");
+        VyrnAppBase::FetchCommandLine();
+    }
+    void ParseCommandLine(const std::string& name, const std::string& value) override
+    {
+        mSwitches.push_back(name + "=" + value);
+        VyrnAppBase::ParseCommandLine(name, value);
+    }
+    bool OverrideChangeDir(const std::string& folder) override
+    {
+        mSteps.push_back("OverrideChangeDir " + folder);
+        return VyrnAppBase::OverrideChangeDir(folder);
+    }
+    void RegisterWindowClass() override { mSteps.push_back("RegisterWindowClass"); }
+    void CreateOwnCursors() override { mSteps.push_back("CreateOwnCursors"); }
+    void OnBeforeCreateWindow() override { mSteps.push_back("OnBeforeCreateWindow"); }
+    void CreateMainWindow() override
+    {
+        mSteps.push_back("CreateMainWindow");
+        VyrnAppBase::CreateMainWindow();
+    }
+    void ActivateMainWindow() override { mSteps.push_back("ActivateMainWindow"); }
+    void SetSfxVolume(double volume) override
+    {
+        mSteps.push_back("SetSfxVolume " + std::to_string(volume));
+        VyrnAppBase::SetSfxVolume(volume);
+    }
+    void SetMusicVolume(double volume) override
+    {
+        mSteps.push_back("SetMusicVolume " + std::to_string(volume));
+        VyrnAppBase::SetMusicVolume(volume);
+    }
+    void ApplyCursor() override { mSteps.push_back("ApplyCursor " + std::to_string(m_iCursorKind)); }
+    void OnInitialized() override { mSteps.push_back(m_bInitialized ? "OnInitialized late" : "OnInitialized"); }
+    void OnShutdown() override { mSteps.push_back("OnShutdown"); }
+    void ShowErrorPopup(const std::string& text) override
+    {
+        mPopups.push_back(text);
+        VyrnAppBase::ShowErrorPopup(text);
+    }
+    void GetDesktopSize(int& width, int& height) override
+    {
+        width = mDesktopWidth;
+        height = mDesktopHeight;
+    }
+    void ReleaseMouseCapture() override { mSteps.push_back("ReleaseMouseCapture"); }
+    bool FlipToGDISurface() override
+    {
+        mSteps.push_back("FlipToGDISurface");
+        return mHasDisplay;
+    }
+
+    std::vector<std::string> mSteps;
+    std::vector<std::string> mSwitches;
+    std::vector<std::string> mPopups;
+    bool mHasDisplay = false;
+    int mDesktopWidth = 1024;
+    int mDesktopHeight = 768;
+};
+
+class AppTest : public testing::Test {
+protected:
+    AppTest() : mOldFolder(plat::GetCurrentDirectory())
+    {
+        mWork = mHome.Path("work");
+        plat::CreateDirectoryPath(mWork);
+        plat::SetCurrentDirectory(mWork);
+        plat::SetCommandLine("quorvane");
+        plat::SetExitInterceptor([](int code) { throw ExitCalled{code}; });
+    }
+    ~AppTest() override
+    {
+        plat::SetExitInterceptor(nullptr);
+        plat::SetCommandLine("quorvane");
+        plat::SetACP(plat::CP_1252);
+        plat::SetSystemLibraryHidden("ddraw.dll", false);
+        plat::SetSystemLibraryHidden("dsound.dll", false);
+        plat::SetCurrentDirectory(mOldFolder);
+        SetAppDataFolder("");
+    }
+
+    // Runs Init; the exit code when it ended the process, else -1.
+    static int InitExitCode(TestApp& app)
+    {
+        try {
+            app.Init();
+        } catch (const ExitCalled& exit) {
+            return exit.code;
+        }
+        return -1;
+    }
+
+    // Keeps Init in this test's working folder.
+    static void StayHere(TestApp& app) { app.m_strChangeDir = plat::GetCurrentDirectory(); }
+
+    plattest::ScopedTempHome mHome;
+    std::string mOldFolder;
+    std::string mWork;
+};
+
+} // namespace apptest
