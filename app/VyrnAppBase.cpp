@@ -237,7 +237,8 @@ void VyrnAppBase::ApplyCursor() {}
 // The window unit replaces this: the window class is registered with the window.
 void VyrnAppBase::RegisterWindowClass() {}
 
-// The window unit replaces this: the pointing and the open hand are made with the window's cursors.
+// The window unit replaces this: it makes system cursors of MakeHandCursor and MakeDragCursor
+// (OwnCursors.h) into m_hHandCursor and m_hDragCursor.
 void VyrnAppBase::CreateOwnCursors() {}
 
 // The window unit replaces this.
@@ -294,6 +295,8 @@ void VyrnAppBase::WriteDemoFile() {}
 void VyrnAppBase::DemoPassString(std::string& value) { (void)value; }
 
 // ---- Images: the memory-image set and the shared images ----
+// The display unit adds its lock around these and its own image kind; until then the registries
+// hold memory images only.
 
 void VyrnAppBase::AddMemoryImage(MemoryImage* image)
 {

@@ -55,7 +55,7 @@ bool VyrnAppBase::RegistryWrite(const std::string& valueName, uint32_t type, con
     if (plat::RegOpenKey(plat::HKEY_CURRENT_USER, keyPath, &key) != plat::ERROR_SUCCESS &&
         plat::RegCreateKey(plat::HKEY_CURRENT_USER, keyPath, &key) != plat::ERROR_SUCCESS)
         return false;
-    // Unlike the first version of this code, a failed set reports failure.
+    // A set that fails reports failure: the caller learns that the value was not kept.
     const bool ok = plat::RegSetValue(key, name, type, data, size) == plat::ERROR_SUCCESS;
     plat::RegCloseKey(key);
     return ok;
