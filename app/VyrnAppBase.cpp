@@ -133,7 +133,9 @@ VyrnAppBase::~VyrnAppBase()
     }
     m_mapSharedImages.clear();
 
-    // The cursor thread has ended by now (Shutdown waits for it).
+    // The quit state ends the run without Shutdown's steps: the cursor thread must still be gone
+    // before the display it draws through.
+    StopCursorThread();
     DeleteDisplay();
     DestroyMainWindow();
 
@@ -187,8 +189,7 @@ void VyrnAppBase::Shutdown()
         SetMusicVolume(m_dDemoSavedMusicVolume);
         SetSfxVolume(m_dDemoSavedSfxVolume);
     }
-    while (m_bCursorThreadRunning)
-        plat::Sleep(10);
+    StopCursorThread();
     if (!m_bCurrentlyWindowed)
         RestoreDisplayMode();
     HideMainWindow();
@@ -223,40 +224,6 @@ void VyrnAppBase::OnMouseMoveHook(int, int) {}
 
 // ---- Window and display stand-ins ----
 
-// The window unit replaces this: no window exists yet, the client area is the drawing size.
-void VyrnAppBase::CreateMainWindow()
-{
-    m_iClientWidth = m_iWidth;
-    m_iClientHeight = m_iHeight;
-    m_bCurrentlyWindowed = true;
-}
-
-// The window unit replaces this: no cursor to set without a window.
-void VyrnAppBase::ApplyCursor() {}
-
-// The window unit replaces this: the window class is registered with the window.
-void VyrnAppBase::RegisterWindowClass() {}
-
-// The window unit replaces this: it makes system cursors of MakeHandCursor and MakeDragCursor
-// (OwnCursors.h) into m_hHandCursor and m_hDragCursor.
-void VyrnAppBase::CreateOwnCursors() {}
-
-// The window unit replaces this.
-void VyrnAppBase::DestroyOwnCursors()
-{
-    m_hHandCursor = nullptr;
-    m_hDragCursor = nullptr;
-}
-
-// The window unit replaces this: no window to activate.
-void VyrnAppBase::ActivateMainWindow() {}
-
-// The window unit replaces this: no window to hide.
-void VyrnAppBase::HideMainWindow() {}
-
-// The window unit replaces this.
-void VyrnAppBase::DestroyMainWindow() { m_hWnd = nullptr; }
-
 // The display unit replaces this: no display was made.
 void VyrnAppBase::DeleteDisplay() { m_pDDInterface = nullptr; }
 
@@ -265,12 +232,6 @@ void VyrnAppBase::RestoreDisplayMode() {}
 
 // The display unit replaces this: without a display there is nothing to switch.
 bool VyrnAppBase::FlipToGDISurface() { return false; }
-
-// The window unit replaces this: boxes stand alone until the window exists.
-void* VyrnAppBase::MessageBoxOwner() { return nullptr; }
-
-// The window unit replaces this: no capture without a window.
-void VyrnAppBase::ReleaseMouseCapture() {}
 
 bool VyrnAppBase::DisplayIs3D() { return false; } // the display unit replaces this
 

@@ -200,9 +200,9 @@ int CursorPixel(HCURSOR cursor, int x, int y)
     return o == 0 ? 0 : 3;
 }
 
-MonochromeCursor CursorFromArt(int width, int height, int hotX, int hotY, const std::vector<const char*>& rows)
+CursorPlanes CursorFromArt(int width, int height, int hotX, int hotY, const std::vector<const char*>& rows)
 {
-    MonochromeCursor c;
+    CursorPlanes c;
     c.width = width;
     c.height = height;
     c.hotX = hotX;
@@ -224,69 +224,6 @@ MonochromeCursor CursorFromArt(int width, int height, int hotX, int hotY, const 
         }
     }
     return c;
-}
-
-MonochromeCursor HandCursorShape()
-{
-    // The finger's tip is the hot spot: whatever the pointer touches is what the finger points at.
-    return CursorFromArt(32, 32, 11, 4, {
-        "",
-        "",
-        "",
-        "",
-        "          XXX",
-        "         X...X",
-        "         X...X",
-        "         X...X",
-        "         X...X",
-        "         X...XXX",
-        "         X...X..XXX",
-        "         X...X..X..XXX",
-        "         X...X..X..X..X",
-        "    XXX  X...X..X..X..X",
-        "    X..X X............X",
-        "    X...XX............X",
-        "     X...X............X",
-        "      X...............X",
-        "      X...............X",
-        "       X..............X",
-        "       X.............X",
-        "        X............X",
-        "        X...........X",
-        "         X..........X",
-        "         X..........X",
-        "         XXXXXXXXXXXX",
-    });
-}
-
-MonochromeCursor DragCursorShape()
-{
-    // Grabbing happens under the palm, between the middle fingers.
-    return CursorFromArt(32, 32, 15, 10, {
-        "",
-        "",
-        "",
-        "         XX XX XX XX",
-        "        X..X..X..X..X",
-        "        X..X..X..X..X",
-        "        X..X..X..X..X",
-        "        X..X..X..X..X",
-        "        X..X..X..X..X",
-        "        X..X..X..X..X",
-        "   XX   X..X..X..X..X",
-        "  X..X  X...........X",
-        "  X...X X...........X",
-        "   X...XX...........X",
-        "    X...............X",
-        "    X...............X",
-        "     X.............X",
-        "     X.............X",
-        "      X...........X",
-        "       X..........X",
-        "        X.........X",
-        "        X.........X",
-        "        XXXXXXXXXXX",
-    });
 }
 
 void ResetCursors()

@@ -62,7 +62,7 @@ bool GetCursorInfo(HCURSOR cursor, CursorInfo* info);
 int CursorPixel(HCURSOR cursor, int x, int y);
 
 // The planes of a monochrome cursor, as CreateCursor takes them.
-struct MonochromeCursor {
+struct CursorPlanes {
     int width = 32;
     int height = 32;
     int hotX = 0;
@@ -72,11 +72,7 @@ struct MonochromeCursor {
 };
 // From rows of text: 'X' black, '.' white, '~' inverted, anything else transparent; rows shorter
 // than the width, and missing rows, are transparent.
-MonochromeCursor CursorFromArt(int width, int height, int hotX, int hotY, const std::vector<const char*>& rows);
-// The game's two own cursors, 32 x 32, black outline and white fill: a hand with the index finger
-// raised, hot spot (11, 4) at its tip; an open hand with four fingers raised, hot spot (15, 10).
-MonochromeCursor HandCursorShape();
-MonochromeCursor DragCursorShape();
+CursorPlanes CursorFromArt(int width, int height, int hotX, int hotY, const std::vector<const char*>& rows);
 
 // Forgets the shown cursor, the show count and every created cursor (tests).
 void ResetCursors();

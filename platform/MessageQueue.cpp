@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Cursors.h"
+#include "platform/ScreenSaver.h"
+#include "platform/SystemModules.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +25,8 @@ struct WindowState {
     bool enabled = true;
     bool paintPending = false;
     bool minimized = false;
+    bool maximized = false;
+    bool visible = false;
     int32_t originX = 0;
     int32_t originY = 0;
     InputTranslator translator;
@@ -390,8 +394,15 @@ LRESULT DefWindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lPara
     case WM_NCACTIVATE:
         return 1;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            SendMessage(window, WM_CLOSE, 0, 0);
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessage(window, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(window, SW_SHOWMAXIMIZED); break;
+        case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+        case SC_SCREENSAVE: RequestScreenSaverStart(); break;
+        case SC_MONITORPOWER: RequestMonitorPower(static_cast<int>(lParam)); break;
+        default: break;
+        }
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (static_cast<uint32_t>(lParam) & KF_ALTDOWN_BIT))
@@ -471,8 +482,18 @@ void InjectInputEvent(HWND window, const InputEvent& event)
         s->minimized = true;
         break;
     case T::Restored:
+        s->minimized = false;
+        s->maximized = false;
+        break;
     case T::Maximized:
         s->minimized = false;
+        s->maximized = true;
+        break;
+    case T::Shown:
+        s->visible = true;
+        break;
+    case T::Hidden:
+        s->visible = false;
         break;
     case T::Exposed:
         s->paintPending = true;
@@ -480,6 +501,8 @@ void InjectInputEvent(HWND window, const InputEvent& event)
     default:
         break;
     }
+    if (IsInputEvent(event.type))
+        NoteLastInputTime(GetTickCount());
     // A disabled window (a message box is up over it) hears nothing from the keyboard or mouse.
     if (!s->enabled && IsInputEvent(event.type))
         return;
@@ -663,6 +686,95 @@ HWND GetFocus()
 {
     std::lock_guard lock(gMutex);
     return gFocus;
+}
+
+bool ShowWindow(HWND window, int command)
+{
+    uint32_t sdlId = 0;
+    bool wasVisible = false;
+    bool minimized = false;
+    bool maximized = false;
+    {
+        std::lock_guard lock(gMutex);
+        const WindowState* s = Find(window);
+        if (!s)
+            return false;
+        sdlId = s->sdlId;
+        wasVisible = s->visible;
+        minimized = s->minimized;
+        maximized = s->maximized;
+    }
+    const bool front = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE;
+    if (SDL_Window* sw = SdlWindowOf(sdlId)) {
+        switch (command) {
+        case SW_HIDE: SDL_HideWindow(sw); break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE: SDL_MinimizeWindow(sw); break;
+        case SW_SHOWMAXIMIZED: SDL_MaximizeWindow(sw); break;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+            SDL_ShowWindow(sw);
+            SDL_RestoreWindow(sw);
+            break;
+        default: SDL_ShowWindow(sw); break;
+        }
+        if (front)
+            SDL_RaiseWindow(sw);
+        return wasVisible;
+    }
+    // A headless window changes at once and says so, as a window system would.
+    const auto event = [&](InputEvent::Type type) {
+        InputEvent e;
+        e.type = type;
+        InjectInputEvent(window, e);
+    };
+    if (command == SW_HIDE) {
+        if (wasVisible)
+            event(InputEvent::Type::Hidden);
+    } else {
+        if (!wasVisible)
+            event(InputEvent::Type::Shown);
+        if ((command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) && !minimized)
+            event(InputEvent::Type::Minimized);
+        else if (command == SW_SHOWMAXIMIZED && !maximized)
+            event(InputEvent::Type::Maximized);
+        else if ((command == SW_RESTORE || command == SW_SHOWNORMAL) && (minimized || maximized))
+            event(InputEvent::Type::Restored);
+    }
+    DeliverSent();
+    if (front)
+        ChangeActive(window);
+    return wasVisible;
+}
+
+bool IsWindowVisible(HWND window)
+{
+    std::lock_guard lock(gMutex);
+    const WindowState* s = Find(window);
+    return s && s->visible;
+}
+
+bool IsIconic(HWND window)
+{
+    std::lock_guard lock(gMutex);
+    const WindowState* s = Find(window);
+    return s && s->minimized;
+}
+
+bool IsZoomed(HWND window)
+{
+    std::lock_guard lock(gMutex);
+    const WindowState* s = Find(window);
+    return s && s->maximized;
+}
+
+int GetWindowShowCommand(HWND window)
+{
+    std::lock_guard lock(gMutex);
+    const WindowState* s = Find(window);
+    if (!s)
+        return 0;
+    return s->minimized ? SW_SHOWMINIMIZED : s->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
 }
 
 bool GetCursorPos(int32_t* x, int32_t* y)

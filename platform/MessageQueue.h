@@ -137,6 +137,27 @@ bool SetForegroundWindow(HWND window);
 HWND SetFocus(HWND window);
 HWND GetFocus();
 
+// --- Showing, minimising ---
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWNA = 8;
+constexpr int SW_RESTORE = 9;
+// Shows, hides, minimises, maximises or restores the window; true when it was visible before. The
+// window reports the change with its messages (WM_SHOWWINDOW, WM_SIZE...): an SDL window through its
+// events, a headless one at once. SW_SHOW, SW_SHOWNORMAL and SW_RESTORE also bring it to the front.
+bool ShowWindow(HWND window, int command);
+bool IsWindowVisible(HWND window);
+bool IsIconic(HWND window);
+bool IsZoomed(HWND window);
+// WINDOWPLACEMENT's show state: SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or SW_SHOWNORMAL (0 when the window
+// is not attached).
+int GetWindowShowCommand(HWND window);
+
 // --- The pointer ---
 // Where the pointer is on the desktop. The pump keeps it (from the SDL window's motion and, while
 // SDL video runs, the global pointer state), so any thread may read it without touching SDL.

@@ -28,43 +28,6 @@ TEST_F(CursorsTest, SystemCursorsByTheirNumbers)
     EXPECT_EQ(plat::LoadCursor(reinterpret_cast<void*>(1), plat::IDC_ARROW), nullptr);
 }
 
-TEST_F(CursorsTest, TheTwoOwnCursorsHaveTheirHotSpotsOnTheShape)
-{
-    const struct { plat::MonochromeCursor shape; int hotX; int hotY; } cases[] = {
-        {plat::HandCursorShape(), 11, 4},
-        {plat::DragCursorShape(), 15, 10},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.shape.width, 32);
-        EXPECT_EQ(c.shape.height, 32);
-        ASSERT_EQ(c.shape.andPlane.size(), 128u);
-        ASSERT_EQ(c.shape.xorPlane.size(), 128u);
-        plat::HCURSOR h = plat::CreateCursor(nullptr, c.shape.hotX, c.shape.hotY, 32, 32, c.shape.andPlane.data(),
-                                             c.shape.xorPlane.data());
-        ASSERT_NE(h, nullptr);
-        plat::CursorInfo info;
-        ASSERT_TRUE(plat::GetCursorInfo(h, &info));
-        EXPECT_FALSE(info.system);
-        EXPECT_EQ(info.hotX, c.hotX);
-        EXPECT_EQ(info.hotY, c.hotY);
-        // The hot spot lies on the drawn hand, the corners are see-through, and there is both outline
-        // and fill.
-        EXPECT_NE(plat::CursorPixel(h, c.hotX, c.hotY), 0);
-        EXPECT_EQ(plat::CursorPixel(h, 0, 0), 0);
-        EXPECT_EQ(plat::CursorPixel(h, 31, 31), 0);
-        int black = 0;
-        int white = 0;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) {
-                black += plat::CursorPixel(h, x, y) == 1;
-                white += plat::CursorPixel(h, x, y) == 2;
-            }
-        EXPECT_GT(black, 40);
-        EXPECT_GT(white, 100);
-        EXPECT_TRUE(plat::DestroyCursor(h));
-    }
-}
-
 TEST_F(CursorsTest, ArtMapsToWindowsPlanes)
 {
     auto shape = plat::CursorFromArt(8, 2, 0, 0, {"X.~ ", ""});
@@ -97,7 +60,7 @@ TEST_F(CursorsTest, ShownCursorFollowsSetCursorAndTheShowCount)
     EXPECT_EQ(plat::SetCursor(nullptr), arrow); // no cursor at all
     EXPECT_FALSE(plat::IsCursorVisible());
     // Destroying the cursor on show takes it off.
-    auto shape = plat::HandCursorShape();
+    auto shape = plat::CursorFromArt(32, 32, 11, 4, {"", "", "", "", "          XXX", "         X...X"});
     plat::HCURSOR hand = plat::CreateCursor(nullptr, shape.hotX, shape.hotY, 32, 32, shape.andPlane.data(), shape.xorPlane.data());
     plat::SetCursor(hand);
     EXPECT_EQ(plat::GetCursor(), hand);
