@@ -251,7 +251,7 @@ void Graphics::DrawImageWithTransform(Image* image, Transform2D& transform, cons
     const float px = transform.mPostTransX, py = transform.mPostTransY;
 
     const auto* surface = dynamic_cast<const SurfaceAccess*>(mDestImage);
-    if (transform.mComplex || (surface && surface->IsD3DDrawSurface())) {
+    if (transform.mComplex || (surface && surface->Is3DDrawSurface())) {
         transform.BuildMatrix();
         DrawImageWithMatrix(image, transform.mMatrix, srcRect);
     } else if (transform.mRotated) {

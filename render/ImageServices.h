@@ -22,8 +22,8 @@ public:
     // Frees the image's texture data and forgets the image (D3DInterface::ReleaseImageTextures).
     virtual void ReleaseImageTextures(MemoryImage* image) = 0;
     // Copies the image's textures back into its bits; false when they are stale or cannot be read
-    // (D3DInterface::CopyTexturesToBits).
-    virtual bool CopyTexturesToBits(MemoryImage* image) = 0;
+    // (D3DInterface::ReadBackImage).
+    virtual bool ReadBackImage(MemoryImage* image) = 0;
 
     // Pixel format of the display: channel masks, bit counts and the position of each lowest bit.
     uint32_t m_dwRedMask = 0x00FF0000;

@@ -428,7 +428,7 @@ uint32_t* MemoryImage::GetBits()
         }
     } else if (mD3DData) {
         ImageDisplayServices* display = GetDisplay();
-        if (!display || !display->CopyTexturesToBits(this))
+        if (!display || !display->ReadBackImage(this))
             std::fill(bits, bits + n, 0u);
     }
     return bits;

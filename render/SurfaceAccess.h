@@ -1,6 +1,6 @@
 #pragma once
 // What the drawing context and the system fonts need of an image whose pixels also live in a display
-// surface. The display's surface image implements it; drawing code finds it with a dynamic_cast.
+// surface. The DirectDraw image implements it; drawing code finds it with a dynamic_cast.
 #include "platform/SysFontBackend.h"
 
 namespace Vyrn {
@@ -10,16 +10,17 @@ public:
     virtual ~SurfaceAccess() = default;
 
     // The display draws through Direct3D and this image's surface is the display's draw surface, so
-    // matrix drawing must go through the 3D device.
-    virtual bool IsD3DDrawSurface() const = 0;
+    // drawing must go through the 3D device.
+    virtual bool Is3DDrawSurface() const = 0;
 
     virtual bool HasSurface() const = 0;
     // Creates the surface and copies the image's pixels into it; true when a surface exists afterwards.
     virtual bool CreateSurfaceFromBits() = 0;
     virtual bool IsLocked() const = 0;
-    virtual void UnlockSurface() = 0;
-    // Locks again, waiting for the surface.
-    virtual void LockSurface() = 0;
+    // Counted lock of the surface; false when it cannot be had (no surface, the 3D device owns it, the
+    // lock failed). Each true LockSurface needs its UnlockSurface.
+    virtual bool LockSurface() = 0;
+    virtual bool UnlockSurface() = 0;
     // When this is the display's screen image and the display draws through Direct3D, ends the scene
     // (D3DInterface::Flush) so that the surface may be written by other means.
     virtual void FlushIfScreen3D() = 0;
@@ -27,7 +28,7 @@ public:
     virtual bool GetSurfaceDC(plat::TextSurface& dc) = 0;
     virtual void ReleaseSurfaceDC() = 0;
     // Drops every copy of the pixels held in memory, the surface now holding the newer picture.
-    virtual void FreeMemoryBuffers() = 0;
+    virtual void DeleteMemoryCopies() = 0;
 };
 
 } // namespace Vyrn

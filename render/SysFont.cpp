@@ -127,7 +127,7 @@ void SysFont::DrawToSurface(Graphics* g, int32_t x, int32_t y, const std::string
         if (mDrawTwice)
             out(left + 1, top, Rgb(color));
         surface->ReleaseSurfaceDC();
-        surface->FreeMemoryBuffers();
+        surface->DeleteMemoryCopies();
     }
     if (wasLocked)
         surface->LockSurface();

@@ -21,7 +21,7 @@ public:
         delete image->mD3DData;
         image->mD3DData = nullptr;
     }
-    bool CopyTexturesToBits(Vyrn::MemoryImage* image) override
+    bool ReadBackImage(Vyrn::MemoryImage* image) override
     {
         if (!mTexturesReadable)
             return false;

@@ -396,16 +396,16 @@ TEST(GraphicsTest, TransformsPickTheCheapestDrawing)
 class D3DSurfaceImage : public RecordingImage, public Vyrn::SurfaceAccess {
 public:
     D3DSurfaceImage() : RecordingImage(100, 100) {}
-    bool IsD3DDrawSurface() const override { return true; }
+    bool Is3DDrawSurface() const override { return true; }
     bool HasSurface() const override { return true; }
     bool CreateSurfaceFromBits() override { return true; }
     bool IsLocked() const override { return false; }
-    void UnlockSurface() override {}
-    void LockSurface() override {}
+    bool UnlockSurface() override { return false; }
+    bool LockSurface() override { return false; }
     void FlushIfScreen3D() override {}
     bool GetSurfaceDC(plat::TextSurface&) override { return false; }
     void ReleaseSurfaceDC() override {}
-    void FreeMemoryBuffers() override {}
+    void DeleteMemoryCopies() override {}
 };
 
 TEST(GraphicsTest, TransformsOnTheDirect3DDrawSurfaceAlwaysUseTheMatrix)

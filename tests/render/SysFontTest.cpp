@@ -230,7 +230,7 @@ TEST(SysFontTest, NothingIsDrawnWithoutADestinationOrForAnEmptyString)
 class FakeSurfaceImage : public Vyrn::MemoryImage, public Vyrn::SurfaceAccess {
 public:
     FakeSurfaceImage(int32_t w, int32_t h) : surface(size_t(w) * h, 0xFFFFFFFF) { Fill(*this, w, h, 0xFFFFFFFF); }
-    bool IsD3DDrawSurface() const override { return false; }
+    bool Is3DDrawSurface() const override { return false; }
     bool HasSurface() const override { return hasSurface; }
     bool CreateSurfaceFromBits() override
     {
@@ -239,8 +239,8 @@ public:
         return hasSurface;
     }
     bool IsLocked() const override { return locked; }
-    void UnlockSurface() override { log += "unlock;"; locked = false; }
-    void LockSurface() override { log += "lock;"; locked = true; }
+    bool UnlockSurface() override { log += "unlock;"; locked = false; return true; }
+    bool LockSurface() override { log += "lock;"; locked = true; return true; }
     void FlushIfScreen3D() override { log += "flush;"; }
     bool GetSurfaceDC(plat::TextSurface& dc) override
     {
@@ -254,7 +254,7 @@ public:
         return true;
     }
     void ReleaseSurfaceDC() override { log += "release;"; }
-    void FreeMemoryBuffers() override { log += "free;"; }
+    void DeleteMemoryCopies() override { log += "free;"; }
 
     std::vector<uint32_t> surface;
     std::string log;

@@ -1,0 +1,1 @@
+vyrn_bench(Display LIBS vyrn_render)

@@ -1,0 +1,808 @@
+// DirectDraw over memory surfaces; the primary surface is presented in the cooperative window.
+#include "platform/DirectDraw.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+
+namespace plat {
+
+struct SurfaceMemory {
+    std::vector<uint8_t> bytes;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int32_t pitch = 0;
+    DDPIXELFORMAT format;
+};
+
+namespace {
+
+constexpr uint64_t kVideoMemoryBytes = 256ull << 20;
+
+std::mutex gConfigMutex;
+DirectDrawTestConfig gConfig;
+std::atomic<int32_t> gLiveObjects{0};
+
+DirectDrawTestConfig Config()
+{
+    std::lock_guard<std::mutex> lock(gConfigMutex);
+    return gConfig;
+}
+
+DDPIXELFORMAT MakeFormat(uint32_t bits, uint32_t r, uint32_t g, uint32_t b)
+{
+    DDPIXELFORMAT f;
+    f.dwFlags = DDPF_RGB;
+    f.dwRGBBitCount = bits;
+    f.dwRBitMask = r;
+    f.dwGBitMask = g;
+    f.dwBBitMask = b;
+    return f;
+}
+
+uint32_t BytesPerPixel(const DDPIXELFORMAT& f) { return (f.dwRGBBitCount + 7) / 8; }
+
+bool SameFormat(const DDPIXELFORMAT& a, const DDPIXELFORMAT& b)
+{
+    return a.dwRGBBitCount == b.dwRGBBitCount && a.dwRBitMask == b.dwRBitMask && a.dwGBitMask == b.dwGBitMask &&
+           a.dwBBitMask == b.dwBBitMask;
+}
+
+uint32_t ReadPixel(const uint8_t* p, uint32_t bytes)
+{
+    if (bytes == 2) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    uint32_t v = 0;
+    std::memcpy(&v, p, std::min<uint32_t>(bytes, 4));
+    return v;
+}
+
+void WritePixel(uint8_t* p, uint32_t bytes, uint32_t v)
+{
+    if (bytes == 2) {
+        const uint16_t w = static_cast<uint16_t>(v);
+        std::memcpy(p, &w, 2);
+    } else {
+        std::memcpy(p, &v, std::min<uint32_t>(bytes, 4));
+    }
+}
+
+// A channel moved from one mask to another by its top bits.
+uint32_t MoveChannel(uint32_t pixel, uint32_t from, uint32_t to)
+{
+    if (!from || !to)
+        return 0;
+    const int fromShift = __builtin_ctz(from);
+    const int toShift = __builtin_ctz(to);
+    const int fromBits = 32 - __builtin_clz(from >> fromShift);
+    const int toBits = 32 - __builtin_clz(to >> toShift);
+    uint32_t v = (pixel & from) >> fromShift;
+    v = toBits >= fromBits ? v << (toBits - fromBits) : v >> (fromBits - toBits);
+    return (v << toShift) & to;
+}
+
+uint32_t Convert(uint32_t pixel, const DDPIXELFORMAT& from, const DDPIXELFORMAT& to)
+{
+    return MoveChannel(pixel, from.dwRBitMask, to.dwRBitMask) | MoveChannel(pixel, from.dwGBitMask, to.dwGBitMask) |
+           MoveChannel(pixel, from.dwBBitMask, to.dwBBitMask);
+}
+
+RECT Intersect(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+bool Inside(const RECT& r, const RECT& bounds)
+{
+    return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
+}
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+uint32_t MonitorHz()
+{
+    const DirectDrawTestConfig config = Config();
+    if (config.failMonitorFrequency)
+        return 0;
+    if (config.monitorHz)
+        return config.monitorHz;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.refresh_rate <= 0)
+        return 0;
+    return static_cast<uint32_t>(mode.refresh_rate);
+}
+
+template <typename Desc>
+void FillDesc(Desc* desc, uint32_t width, uint32_t height, int32_t pitch, const DDPIXELFORMAT& format, uint32_t caps)
+{
+    desc->dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT;
+    desc->dwWidth = width;
+    desc->dwHeight = height;
+    desc->lPitch = pitch;
+    desc->ddpfPixelFormat = format;
+    desc->ddsCaps.dwCaps = caps;
+}
+
+} // namespace
+
+// ---- Clipper ------------------------------------------------------------------------------------------
+
+uint32_t DirectDrawClipper::AddRef() { return ++m_refs; }
+
+uint32_t DirectDrawClipper::Release()
+{
+    const uint32_t left = --m_refs;
+    if (left == 0) {
+        --gLiveObjects;
+        delete this;
+    }
+    return left;
+}
+
+HRESULT DirectDrawClipper::SetHWnd(uint32_t, HWND window)
+{
+    if (!IsWindow(window))
+        return DDERR_INVALIDPARAMS;
+    m_window = window;
+    return DD_OK;
+}
+
+HRESULT DirectDrawClipper::GetHWnd(HWND* window) const
+{
+    if (!window)
+        return DDERR_INVALIDPARAMS;
+    *window = m_window;
+    return m_window ? DD_OK : DDERR_NOHWND;
+}
+
+// ---- Surface ------------------------------------------------------------------------------------------
+
+DirectDrawSurface::DirectDrawSurface(DirectDraw* owner, SurfaceMemory* memory, uint32_t caps)
+    : m_owner(owner), m_memory(memory), m_caps(caps)
+{
+    m_owner->AddRef();
+    ++gLiveObjects;
+}
+
+DirectDrawSurface::~DirectDrawSurface()
+{
+    if (m_caps & DDSCAPS_VIDEOMEMORY)
+        m_owner->m_videoBytes -= std::min<uint64_t>(m_owner->m_videoBytes, m_memory->bytes.size());
+    if (m_owner->m_primary == this)
+        m_owner->m_primary = nullptr;
+    if (m_backBuffer) {
+        m_backBuffer->m_frontOf = nullptr;
+        m_backBuffer->Release();
+    }
+    if (m_clipper)
+        m_clipper->Release();
+    delete m_memory;
+    --gLiveObjects;
+    m_owner->Release();
+}
+
+uint32_t DirectDrawSurface::AddRef() { return ++m_refs; }
+
+uint32_t DirectDrawSurface::Release()
+{
+    const uint32_t left = --m_refs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT DirectDrawSurface::QueryInterface(const IID& iid, void** out)
+{
+    if (!out)
+        return DDERR_INVALIDPARAMS;
+    if (iid.id != IID_IDirectDrawSurface.id && iid.id != IID_IDirectDrawSurface7.id) {
+        *out = nullptr;
+        return DDERR_NOINTERFACE;
+    }
+    AddRef();
+    *out = this;
+    return DD_OK;
+}
+
+HRESULT DirectDrawSurface::Describe(uint32_t& width, uint32_t& height, int32_t& pitch, DDPIXELFORMAT& format) const
+{
+    width = m_memory->width;
+    height = m_memory->height;
+    pitch = m_memory->pitch;
+    format = m_memory->format;
+    return DD_OK;
+}
+
+HRESULT DirectDrawSurface::GetSurfaceDesc(DDSURFACEDESC* desc) const
+{
+    if (!desc || desc->dwSize != kDDSurfaceDescSize)
+        return DDERR_INVALIDPARAMS;
+    FillDesc(desc, m_memory->width, m_memory->height, m_memory->pitch, m_memory->format, m_caps);
+    return DD_OK;
+}
+
+HRESULT DirectDrawSurface::GetSurfaceDesc(DDSURFACEDESC2* desc) const
+{
+    if (!desc || desc->dwSize != kDDSurfaceDesc2Size)
+        return DDERR_INVALIDPARAMS;
+    FillDesc(desc, m_memory->width, m_memory->height, m_memory->pitch, m_memory->format, m_caps);
+    return DD_OK;
+}
+
+HRESULT DirectDrawSurface::Lock(const RECT* rect, DDSURFACEDESC* desc, uint32_t flags, void*)
+{
+    if (!desc || desc->dwSize != kDDSurfaceDescSize)
+        return DDERR_INVALIDPARAMS;
+    if (m_lost)
+        return DDERR_SURFACELOST;
+    if (m_locked)
+        return DDERR_SURFACEBUSY;
+    const RECT bounds{0, 0, static_cast<int32_t>(m_memory->width), static_cast<int32_t>(m_memory->height)};
+    if (rect && (Empty(*rect) || !Inside(*rect, bounds)))
+        return DDERR_INVALIDRECT;
+    FillDesc(desc, m_memory->width, m_memory->height, m_memory->pitch, m_memory->format, m_caps);
+    desc->dwFlags |= DDSD_LPSURFACE;
+    uint8_t* base = m_memory->bytes.data();
+    if (rect)
+        base += static_cast<ptrdiff_t>(rect->top) * m_memory->pitch +
+                static_cast<ptrdiff_t>(rect->left) * BytesPerPixel(m_memory->format);
+    desc->lpSurface = base;
+    m_locked = true;
+    m_lockWrites = (flags & DDLOCK_READONLY) == 0;
+    return DD_OK;
+}
+
+HRESULT DirectDrawSurface::Unlock(const RECT*)
+{
+    if (!m_locked)
+        return DDERR_NOTLOCKED;
+    m_locked = false;
+    if (m_lockWrites)
+        Present();
+    return DD_OK;
+}
+
+bool DirectDrawSurface::IsLocked() const { return m_locked; }
+
+HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, const RECT* srcRect, uint32_t flags,
+                               const DDBLTFX* fx)
+{
+    if (!source)
+        return DDERR_INVALIDPARAMS;
+    if (fx && fx->dwSize != kDDBltFxSize)
+        return DDERR_INVALIDPARAMS;
+    if (m_lost || source->m_lost)
+        return DDERR_SURFACELOST;
+    if (m_locked || source->m_locked)
+        return DDERR_SURFACEBUSY;
+    const SurfaceMemory& src = *source->m_memory;
+    SurfaceMemory& dst = *m_memory;
+    const uint32_t sb = BytesPerPixel(src.format);
+    const uint32_t db = BytesPerPixel(dst.format);
+    if ((sb != 2 && sb != 4) || (db != 2 && db != 4))
+        return DDERR_UNSUPPORTED;
+
+    const RECT srcBounds{0, 0, static_cast<int32_t>(src.width), static_cast<int32_t>(src.height)};
+    const RECT dstBounds{0, 0, static_cast<int32_t>(dst.width), static_cast<int32_t>(dst.height)};
+    const RECT s = srcRect ? *srcRect : srcBounds;
+    const RECT d = destRect ? *destRect : dstBounds;
+    if (Empty(s) || !Inside(s, srcBounds) || Empty(d))
+        return DDERR_INVALIDRECT;
+    RECT drawn = d;
+    HWND clipWindow = nullptr;
+    if (m_clipper && m_clipper->GetHWnd(&clipWindow) == DD_OK && IsWindow(clipWindow)) {
+        RECT client;
+        GetClientRect(clipWindow, &client);
+        POINT origin;
+        ClientToScreen(clipWindow, &origin);
+        const RECT onScreen{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+        drawn = Intersect(Intersect(d, onScreen), dstBounds);
+        if (Empty(drawn))
+            return DD_OK;
+    } else if (!Inside(d, dstBounds)) {
+        return DDERR_INVALIDRECT;
+    }
+
+    const bool useKey = (flags & DDBLT_KEYSRC) != 0 && source->m_hasSrcKey;
+    const uint32_t keyLow = source->m_srcKey.dwColorSpaceLowValue;
+    const uint32_t keyHigh = source->m_srcKey.dwColorSpaceHighValue;
+    const int64_t sw = s.right - s.left, sh = s.bottom - s.top;
+    const int64_t dw = d.right - d.left, dh = d.bottom - d.top;
+    const bool same = SameFormat(src.format, dst.format);
+
+    // A blit within one surface reads from a copy, so overlapping rectangles come out whole.
+    std::vector<uint8_t> copy;
+    const uint8_t* srcBytes = src.bytes.data();
+    if (source == this) {
+        copy = src.bytes;
+        srcBytes = copy.data();
+    }
+    for (int32_t y = drawn.top; y < drawn.bottom; ++y) {
+        const int64_t sy = s.top + (static_cast<int64_t>(y - d.top) * sh) / dh;
+        const uint8_t* srcRow = srcBytes + sy * src.pitch;
+        uint8_t* dstRow = dst.bytes.data() + static_cast<ptrdiff_t>(y) * dst.pitch;
+        if (!useKey && same && sw == dw) {
+            const int64_t sx = s.left + (drawn.left - d.left);
+            std::memcpy(dstRow + static_cast<ptrdiff_t>(drawn.left) * db, srcRow + sx * sb,
+                        static_cast<size_t>(drawn.right - drawn.left) * db);
+            continue;
+        }
+        for (int32_t x = drawn.left; x < drawn.right; ++x) {
+            const int64_t sx = s.left + (static_cast<int64_t>(x - d.left) * sw) / dw;
+            const uint32_t v = ReadPixel(srcRow + sx * sb, sb);
+            if (useKey && v >= keyLow && v <= keyHigh)
+                continue;
+            WritePixel(dstRow + static_cast<ptrdiff_t>(x) * db, db, same ? v : Convert(v, src.format, dst.format));
+        }
+    }
+    Present();
+    return DD_OK;
+}
+
+HRESULT DirectDrawSurface::Flip(DirectDrawSurface*, uint32_t)
+{
+    if (!m_backBuffer)
+        return DDERR_NOTFLIPPABLE;
+    if (m_lost || m_backBuffer->m_lost)
+        return DDERR_SURFACELOST;
+    if (m_locked || m_backBuffer->m_locked)
+        return DDERR_SURFACEBUSY;
+    std::swap(m_memory, m_backBuffer->m_memory);
+    Present();
+    return DD_OK;
+}
+
+HRESULT DirectDrawSurface::GetAttachedSurface(const DDSCAPS* caps, DirectDrawSurface** out)
+{
+    if (!caps || !out)
+        return DDERR_INVALIDPARAMS;
+    DDSCAPS2 caps2;
+    caps2.dwCaps = caps->dwCaps;
+    return GetAttachedSurface(&caps2, out);
+}
+
+HRESULT DirectDrawSurface::GetAttachedSurface(const DDSCAPS2* caps, DirectDrawSurface** out)
+{
+    if (!caps || !out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    const HRESULT forced = Config().attachedSurfaceResult;
+    if (DdFailed(forced))
+        return forced;
+    if (!m_backBuffer || (caps->dwCaps & ~(DDSCAPS_BACKBUFFER | DDSCAPS_3DDEVICE)) != 0 ||
+        !(caps->dwCaps & DDSCAPS_BACKBUFFER))
+        return DDERR_NOTFOUND;
+    m_backBuffer->AddRef();
+    *out = m_backBuffer;
+    return DD_OK;
+}
+
+HRESULT DirectDrawSurface::SetColorKey(uint32_t flags, const DDCOLORKEY* key)
+{
+    if (flags != DDCKEY_SRCBLT)
+        return DDERR_UNSUPPORTED;
+    m_hasSrcKey = key != nullptr;
+    if (key)
+        m_srcKey = *key;
+    return DD_OK;
+}
+
+HRESULT DirectDrawSurface::GetColorKey(uint32_t flags, DDCOLORKEY* key) const
+{
+    if (flags != DDCKEY_SRCBLT || !key)
+        return DDERR_INVALIDPARAMS;
+    if (!m_hasSrcKey)
+        return DDERR_NOTFOUND;
+    *key = m_srcKey;
+    return DD_OK;
+}
+
+HRESULT DirectDrawSurface::SetClipper(DirectDrawClipper* clipper)
+{
+    if (clipper)
+        clipper->AddRef();
+    if (m_clipper)
+        m_clipper->Release();
+    m_clipper = clipper;
+    return DD_OK;
+}
+
+HRESULT DirectDrawSurface::GetDC(TextSurface* dc)
+{
+    if (!dc)
+        return DDERR_INVALIDPARAMS;
+    const uint32_t bytes = BytesPerPixel(m_memory->format);
+    if (bytes != 2 && bytes != 4)
+        return DDERR_UNSUPPORTED;
+    if (m_lost)
+        return DDERR_SURFACELOST;
+    if (m_locked)
+        return DDERR_SURFACEBUSY;
+    dc->mBits = m_memory->bytes.data();
+    dc->mWidth = static_cast<int32_t>(m_memory->width);
+    dc->mHeight = static_cast<int32_t>(m_memory->height);
+    dc->mPitch = m_memory->pitch;
+    dc->mBytesPerPixel = static_cast<int32_t>(bytes);
+    dc->mRedMask = m_memory->format.dwRBitMask;
+    dc->mGreenMask = m_memory->format.dwGBitMask;
+    dc->mBlueMask = m_memory->format.dwBBitMask;
+    m_locked = true;
+    m_lockWrites = true;
+    return DD_OK;
+}
+
+HRESULT DirectDrawSurface::ReleaseDC(const TextSurface*)
+{
+    return Unlock(nullptr);
+}
+
+HRESULT DirectDrawSurface::IsLost() const { return m_lost ? DDERR_SURFACELOST : DD_OK; }
+
+HRESULT DirectDrawSurface::Restore()
+{
+    m_lost = false;
+    if (m_backBuffer)
+        m_backBuffer->m_lost = false;
+    return DD_OK;
+}
+
+void DirectDrawSurface::MarkLost()
+{
+    m_lost = true;
+    if (m_backBuffer)
+        m_backBuffer->m_lost = true;
+}
+
+// What is written to the primary surface shows in the window.
+void DirectDrawSurface::Present()
+{
+    if (!(m_caps & DDSCAPS_PRIMARYSURFACE))
+        return;
+    HWND window = nullptr;
+    if (!m_clipper || m_clipper->GetHWnd(&window) != DD_OK)
+        window = m_owner->m_window;
+    if (!IsWindow(window))
+        return;
+    const RECT bounds{0, 0, static_cast<int32_t>(m_memory->width), static_cast<int32_t>(m_memory->height)};
+    RECT shown = bounds;
+    if (!(m_owner->m_level & DDSCL_FULLSCREEN)) {
+        RECT client;
+        GetClientRect(window, &client);
+        POINT origin;
+        ClientToScreen(window, &origin);
+        shown = Intersect(RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}, bounds);
+    }
+    PresentFormat format;
+    format.bitsPerPixel = static_cast<int32_t>(m_memory->format.dwRGBBitCount);
+    format.redMask = m_memory->format.dwRBitMask;
+    format.greenMask = m_memory->format.dwGBitMask;
+    format.blueMask = m_memory->format.dwBBitMask;
+    if (format.bitsPerPixel != 16 && format.bitsPerPixel != 32)
+        return;
+    PresentPixels(window, m_memory->bytes.data(), m_memory->pitch, format, shown);
+}
+
+// ---- DirectDraw object ------------------------------------------------------------------------------
+
+DirectDraw::~DirectDraw() { --gLiveObjects; }
+
+uint32_t DirectDraw::AddRef() { return ++m_refs; }
+
+uint32_t DirectDraw::Release()
+{
+    const uint32_t left = --m_refs;
+    if (left == 0) {
+        if ((m_level & DDSCL_FULLSCREEN) && IsWindow(m_window))
+            SetWindowFullScreen(m_window, false);
+        delete this;
+    }
+    return left;
+}
+
+HRESULT DirectDraw::QueryInterface(const IID& iid, void** out)
+{
+    if (!out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (iid.id == IID_IDirectDraw.id) {
+        const HRESULT forced = Config().queryDirectDrawResult;
+        if (DdFailed(forced))
+            return forced;
+    } else if (iid.id != IID_IDirectDraw7.id) {
+        return DDERR_NOINTERFACE;
+    }
+    AddRef();
+    *out = this;
+    return DD_OK;
+}
+
+HRESULT DirectDraw::SetCooperativeLevel(HWND window, uint32_t flags)
+{
+    const bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0;
+    if (exclusive != ((flags & DDSCL_FULLSCREEN) != 0) || (exclusive && (flags & DDSCL_NORMAL)))
+        return DDERR_INVALIDPARAMS;
+    if (exclusive) {
+        if (!IsWindow(window))
+            return DDERR_NOHWND;
+        const HRESULT forced = Config().exclusiveLevelResult;
+        if (DdFailed(forced))
+            return forced;
+    }
+    if ((m_level & DDSCL_FULLSCREEN) && !exclusive && IsWindow(m_window))
+        SetWindowFullScreen(m_window, false);
+    m_window = window;
+    m_level = flags;
+    if (exclusive)
+        SetWindowFullScreen(window, true);
+    return DD_OK;
+}
+
+HRESULT DirectDraw::SetDisplayMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel)
+{
+    if (!(m_level & DDSCL_EXCLUSIVE))
+        return DDERR_NOEXCLUSIVEMODE;
+    const HRESULT forced = Config().displayModeResult;
+    if (DdFailed(forced))
+        return forced;
+    if (width == 0 || height == 0 || width > 16384 || height > 16384)
+        return DDERR_INVALIDMODE;
+    if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)
+        return DDERR_INVALIDMODE;
+    m_modeWidth = width;
+    m_modeHeight = height;
+    m_modeBits = bitsPerPixel;
+    return DD_OK;
+}
+
+HRESULT DirectDraw::RestoreDisplayMode()
+{
+    m_modeWidth = m_modeHeight = m_modeBits = 0;
+    return DD_OK;
+}
+
+DDPIXELFORMAT DirectDraw::DisplayFormat() const
+{
+    if (m_primary)
+        return m_primary->m_memory->format;
+    const DirectDrawTestConfig config = Config();
+    switch (m_modeBits) {
+    case 0: return config.desktopFormat;
+    case 16: return MakeFormat(16, config.mode16Masks[0], config.mode16Masks[1], config.mode16Masks[2]);
+    case 32: return MakeFormat(32, config.mode32Masks[0], config.mode32Masks[1], config.mode32Masks[2]);
+    case 24: return MakeFormat(24, 0xFF0000, 0xFF00, 0xFF);
+    default: return MakeFormat(m_modeBits, 0, 0, 0);
+    }
+}
+
+HRESULT DirectDraw::MakeSurface(uint32_t flags, uint32_t width, uint32_t height, uint32_t backBuffers,
+                                const DDPIXELFORMAT* format, uint32_t caps, DirectDrawSurface** out)
+{
+    if (!out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (!(flags & DDSD_CAPS))
+        caps = DDSCAPS_OFFSCREENPLAIN;
+    if ((caps & DDSCAPS_SYSTEMMEMORY) && (caps & DDSCAPS_VIDEOMEMORY))
+        return DDERR_INVALIDCAPS;
+    const DirectDrawTestConfig config = Config();
+    if (config.failSurfaceCaps && (caps & config.failSurfaceCaps) == config.failSurfaceCaps &&
+        (config.failSurfaceWidth == 0 || config.failSurfaceWidth == width))
+        return config.surfaceResult;
+
+    const bool primary = (caps & DDSCAPS_PRIMARYSURFACE) != 0;
+    if (m_level == 0)
+        return DDERR_NOCOOPERATIVELEVELSET;
+    DDPIXELFORMAT pixelFormat = DisplayFormat();
+    if (primary) {
+        if (m_primary)
+            return DDERR_PRIMARYSURFACEALREADYEXISTS;
+        if (flags & (DDSD_WIDTH | DDSD_HEIGHT))
+            return DDERR_INVALIDPARAMS;
+        const bool flipping = (caps & DDSCAPS_FLIP) != 0;
+        if (flipping && (!(caps & DDSCAPS_COMPLEX) || !(flags & DDSD_BACKBUFFERCOUNT) || backBuffers != 1))
+            return DDERR_INVALIDCAPS;
+        if (flipping && !(m_level & DDSCL_EXCLUSIVE))
+            return DDERR_NOEXCLUSIVEMODE;
+        width = m_modeWidth ? m_modeWidth : static_cast<uint32_t>(std::max(GetSystemMetrics(SM_CXSCREEN), 0));
+        height = m_modeHeight ? m_modeHeight : static_cast<uint32_t>(std::max(GetSystemMetrics(SM_CYSCREEN), 0));
+        if (!(caps & DDSCAPS_SYSTEMMEMORY))
+            caps |= DDSCAPS_VIDEOMEMORY;
+    } else {
+        if (!(flags & DDSD_WIDTH) || !(flags & DDSD_HEIGHT))
+            return DDERR_INVALIDPARAMS;
+        if ((flags & DDSD_PIXELFORMAT) && format)
+            pixelFormat = *format;
+        if (!(caps & (DDSCAPS_SYSTEMMEMORY | DDSCAPS_VIDEOMEMORY)))
+            caps |= DDSCAPS_VIDEOMEMORY;
+    }
+    if (width == 0 || height == 0 || width > 16384 || height > 16384 || pixelFormat.dwRGBBitCount == 0)
+        return DDERR_INVALIDPARAMS;
+
+    auto makeMemory = [&]() {
+        auto* memory = new SurfaceMemory;
+        memory->width = width;
+        memory->height = height;
+        memory->pitch = static_cast<int32_t>((width * BytesPerPixel(pixelFormat) + 3) & ~3u);
+        memory->format = pixelFormat;
+        memory->bytes.assign(static_cast<size_t>(memory->pitch) * height, 0);
+        return memory;
+    };
+    const uint64_t bytes = static_cast<uint64_t>((width * BytesPerPixel(pixelFormat) + 3) & ~3u) * height;
+    const uint64_t videoBytes = (caps & DDSCAPS_VIDEOMEMORY) ? bytes * (primary && (caps & DDSCAPS_FLIP) ? 2 : 1) : 0;
+    if (m_videoBytes + videoBytes > kVideoMemoryBytes)
+        return DDERR_OUTOFVIDEOMEMORY;
+
+    auto* surface = new DirectDrawSurface(this, makeMemory(), caps);
+    if (caps & DDSCAPS_VIDEOMEMORY)
+        m_videoBytes += bytes;
+    if (primary) {
+        m_primary = surface;
+        if (caps & DDSCAPS_FLIP) {
+            const uint32_t backCaps = (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER)) | DDSCAPS_BACKBUFFER;
+            auto* back = new DirectDrawSurface(this, makeMemory(), backCaps);
+            if (backCaps & DDSCAPS_VIDEOMEMORY)
+                m_videoBytes += bytes;
+            back->m_frontOf = surface;
+            surface->m_backBuffer = back;
+            surface->m_caps |= DDSCAPS_FRONTBUFFER;
+        }
+    }
+    *out = surface;
+    return DD_OK;
+}
+
+HRESULT DirectDraw::CreateSurface(DDSURFACEDESC2* desc, DirectDrawSurface** out, void*)
+{
+    if (!desc || desc->dwSize != kDDSurfaceDesc2Size)
+        return DDERR_INVALIDPARAMS;
+    return MakeSurface(desc->dwFlags, desc->dwWidth, desc->dwHeight, desc->dwBackBufferCount, &desc->ddpfPixelFormat,
+                       desc->ddsCaps.dwCaps, out);
+}
+
+HRESULT DirectDraw::CreateSurface(DDSURFACEDESC* desc, DirectDrawSurface** out, void*)
+{
+    if (!desc || desc->dwSize != kDDSurfaceDescSize)
+        return DDERR_INVALIDPARAMS;
+    return MakeSurface(desc->dwFlags, desc->dwWidth, desc->dwHeight, desc->dwBackBufferCount, &desc->ddpfPixelFormat,
+                       desc->ddsCaps.dwCaps, out);
+}
+
+HRESULT DirectDraw::CreateClipper(uint32_t, DirectDrawClipper** out, void*)
+{
+    if (!out)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    const HRESULT forced = Config().createClipperResult;
+    if (DdFailed(forced))
+        return forced;
+    *out = new DirectDrawClipper;
+    ++gLiveObjects;
+    return DD_OK;
+}
+
+HRESULT DirectDraw::GetMonitorFrequency(uint32_t* hz)
+{
+    if (!hz)
+        return DDERR_INVALIDPARAMS;
+    const uint32_t rate = MonitorHz();
+    if (rate == 0)
+        return DDERR_UNSUPPORTED;
+    *hz = rate;
+    return DD_OK;
+}
+
+HRESULT DirectDraw::WaitForVerticalBlank(uint32_t flags, void*)
+{
+    if (flags != DDWAITVB_BLOCKBEGIN)
+        return DDERR_INVALIDPARAMS;
+    const uint32_t rate = MonitorHz();
+    const uint32_t period = 1000 / (rate ? rate : 60);
+    const uint32_t now = TimeGetTime();
+    plat::Sleep(period - now % period);
+    return DD_OK;
+}
+
+// The window shows the primary's front picture at all times, which is what the system's dialogs draw
+// over: there is no separate GDI surface to flip to.
+HRESULT DirectDraw::FlipToGDISurface() { return DD_OK; }
+
+HRESULT DirectDraw::GetAvailableVidMem(const DDSCAPS2* caps, uint32_t* total, uint32_t* free)
+{
+    if (!caps)
+        return DDERR_INVALIDPARAMS;
+    if (total)
+        *total = static_cast<uint32_t>(kVideoMemoryBytes);
+    if (free)
+        *free = static_cast<uint32_t>(kVideoMemoryBytes - std::min(m_videoBytes, kVideoMemoryBytes));
+    return DD_OK;
+}
+
+HRESULT DirectDraw::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, uint32_t)
+{
+    if (!identifier)
+        return DDERR_INVALIDPARAMS;
+    *identifier = DDDEVICEIDENTIFIER2{};
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    const std::string name = std::string("sdl-") + (driver ? driver : "none");
+    std::snprintf(identifier->szDriver, sizeof identifier->szDriver, "%s", name.c_str());
+    std::snprintf(identifier->szDescription, sizeof identifier->szDescription, "Memory surfaces on SDL (%s)",
+                  driver ? driver : "no video");
+    // A stable identifier per driver name (FNV-1a), so a stored identifier recognises the same display.
+    uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    identifier->guidDeviceIdentifier.data1 = hash;
+    identifier->guidDeviceIdentifier.data2 = 0x5644; // "VD"
+    return DD_OK;
+}
+
+// ---- Creation and tests -----------------------------------------------------------------------------
+
+HRESULT DirectDrawCreate(const SurfaceGuid* device, DirectDraw** out, void* outer)
+{
+    if (!out || device || outer)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    const HRESULT forced = Config().createResult;
+    if (DdFailed(forced))
+        return forced;
+    *out = new DirectDraw;
+    ++gLiveObjects;
+    return DD_OK;
+}
+
+HRESULT DirectDrawCreateEx(const SurfaceGuid* device, void** out, const IID& iid, void* outer)
+{
+    if (!out || device || outer)
+        return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (iid.id != IID_IDirectDraw7.id)
+        return DDERR_INVALIDPARAMS;
+    const HRESULT forced = Config().createExResult;
+    if (DdFailed(forced))
+        return forced;
+    *out = new DirectDraw;
+    ++gLiveObjects;
+    return DD_OK;
+}
+
+DirectDrawEntryPoints LookUpDirectDraw()
+{
+    const DirectDrawTestConfig config = Config();
+    DirectDrawEntryPoints entries;
+    if (config.hasCreate)
+        entries.directDrawCreate = &DirectDrawCreate;
+    if (config.hasCreateEx)
+        entries.directDrawCreateEx = &DirectDrawCreateEx;
+    return entries;
+}
+
+void SetDirectDrawTestConfig(const DirectDrawTestConfig& config)
+{
+    std::lock_guard<std::mutex> lock(gConfigMutex);
+    gConfig = config;
+}
+
+void ResetDirectDrawTestConfig() { SetDirectDrawTestConfig(DirectDrawTestConfig{}); }
+
+int32_t LiveDirectDrawObjects() { return gLiveObjects.load(); }
+
+} // namespace plat

@@ -1,0 +1,352 @@
+// The bare main window over SDL: client area, desktop mapping and presentation through a renderer.
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace plat {
+
+struct WindowRecord {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int32_t textureWidth = 0;
+    int32_t textureHeight = 0;
+    int rendererWidth = 0;
+    int rendererHeight = 0;
+    std::thread::id owner;
+    bool fullScreen = false;
+    int savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0; // the window before full screen
+    std::atomic<uint32_t> presents{0};
+
+    std::mutex mutex; // guards what follows: the pending present and the captured frame
+    bool pending = false;
+    std::vector<uint32_t> pendingPixels; // 0x00RRGGBB rows of the pending source rectangle
+    int32_t pendingWidth = 0;
+    int32_t pendingHeight = 0;
+    bool capture = false;
+    bool captured = false;
+    std::vector<uint32_t> frame;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+};
+
+namespace {
+
+std::mutex gWindowsMutex;
+std::vector<WindowRecord*> gWindows;
+std::atomic<int32_t> gDesktopWidthOverride{0};
+std::atomic<int32_t> gDesktopHeightOverride{0};
+
+// SDL video stays up once started: windows come and go with every display change.
+bool EnsureVideo()
+{
+    static std::mutex initMutex;
+    std::lock_guard<std::mutex> lock(initMutex);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return true;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+bool Known(HWND window)
+{
+    std::lock_guard<std::mutex> lock(gWindowsMutex);
+    return window && std::find(gWindows.begin(), gWindows.end(), window) != gWindows.end();
+}
+
+// Channel value of a packed pixel widened to 8 bits, the top bits repeated into the low ones.
+uint32_t Widen(uint32_t pixel, uint32_t mask)
+{
+    if (!mask)
+        return 0;
+    const int shift = __builtin_ctz(mask);
+    const uint32_t max = mask >> shift;
+    return ((pixel & mask) >> shift) * 255u / max;
+}
+
+bool IsXrgb(const PresentFormat& f)
+{
+    return f.bitsPerPixel == 32 && f.redMask == 0x00FF0000 && f.greenMask == 0x0000FF00 && f.blueMask == 0x000000FF;
+}
+
+// The source rectangle as 0x00RRGGBB rows.
+void ToXrgb(const void* pixels, int32_t pitch, const PresentFormat& f, const RECT& source, std::vector<uint32_t>& out)
+{
+    const int32_t w = source.right - source.left;
+    const int32_t h = source.bottom - source.top;
+    out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    const auto* base = static_cast<const uint8_t*>(pixels);
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* row = base + static_cast<ptrdiff_t>(source.top + y) * pitch;
+        uint32_t* dst = out.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t p;
+            if (f.bitsPerPixel == 16) {
+                uint16_t v;
+                std::memcpy(&v, row + 2 * static_cast<ptrdiff_t>(source.left + x), 2);
+                p = v;
+            } else {
+                std::memcpy(&p, row + 4 * static_cast<ptrdiff_t>(source.left + x), 4);
+            }
+            dst[x] = IsXrgb(f) ? (p & 0xFFFFFF)
+                               : (Widen(p, f.redMask) << 16) | (Widen(p, f.greenMask) << 8) | Widen(p, f.blueMask);
+        }
+    }
+}
+
+bool EnsureRenderer(WindowRecord& r)
+{
+    // A renderer drawing into the window's surface keeps the size it was made with: a new one after
+    // every change of size.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(r.window, &w, &h);
+    if (r.renderer && (w != r.rendererWidth || h != r.rendererHeight)) {
+        if (r.texture)
+            SDL_DestroyTexture(r.texture);
+        SDL_DestroyRenderer(r.renderer);
+        r.texture = nullptr;
+        r.renderer = nullptr;
+        r.textureWidth = r.textureHeight = 0;
+    }
+    if (r.renderer)
+        return true;
+    r.rendererWidth = w;
+    r.rendererHeight = h;
+    r.renderer = SDL_CreateRenderer(r.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!r.renderer)
+        r.renderer = SDL_CreateRenderer(r.window, -1, 0);
+    return r.renderer != nullptr;
+}
+
+// Draws rows of 0x00RRGGBB (or the source block itself when it already is) over the client area.
+void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0 || !EnsureRenderer(r))
+        return;
+    if (!r.texture || r.textureWidth != width || r.textureHeight != height) {
+        if (r.texture)
+            SDL_DestroyTexture(r.texture);
+        r.texture = SDL_CreateTexture(r.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        r.textureWidth = r.texture ? width : 0;
+        r.textureHeight = r.texture ? height : 0;
+        if (!r.texture)
+            return;
+    }
+    // The copy covers the whole client area: nothing to clear first.
+    SDL_UpdateTexture(r.texture, nullptr, rows, pitch);
+    SDL_RenderCopy(r.renderer, r.texture, nullptr, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (r.capture) {
+            int w = 0, h = 0;
+            if (SDL_GetRendererOutputSize(r.renderer, &w, &h) == 0 && w > 0 && h > 0) {
+                r.frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+                if (SDL_RenderReadPixels(r.renderer, nullptr, SDL_PIXELFORMAT_RGB888, r.frame.data(), w * 4) == 0) {
+                    for (uint32_t& p : r.frame)
+                        p &= 0xFFFFFF;
+                    r.frameWidth = w;
+                    r.frameHeight = h;
+                    r.captured = true;
+                }
+            }
+        }
+    }
+    SDL_RenderPresent(r.renderer);
+    r.presents.fetch_add(1);
+}
+
+} // namespace
+
+int32_t GetSystemMetrics(int32_t index)
+{
+    if (index != SM_CXSCREEN && index != SM_CYSCREEN)
+        return 0;
+    const int32_t ow = gDesktopWidthOverride.load();
+    const int32_t oh = gDesktopHeightOverride.load();
+    if (ow > 0 && oh > 0)
+        return index == SM_CXSCREEN ? ow : oh;
+    if (!EnsureVideo())
+        return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return 0;
+    return index == SM_CXSCREEN ? mode.w : mode.h;
+}
+
+void SetDesktopSizeOverride(int32_t width, int32_t height)
+{
+    gDesktopWidthOverride = width;
+    gDesktopHeightOverride = height;
+}
+
+HWND CreateBareWindow(const std::string& titleUtf8, int32_t x, int32_t y, int32_t clientWidth, int32_t clientHeight,
+                      bool popup)
+{
+    if (!EnsureVideo() || clientWidth <= 0 || clientHeight <= 0)
+        return nullptr;
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (popup)
+        flags |= SDL_WINDOW_BORDERLESS;
+    SDL_Window* sdl = SDL_CreateWindow(titleUtf8.c_str(), x, y, clientWidth, clientHeight, flags);
+    if (!sdl)
+        return nullptr;
+    auto* record = new WindowRecord;
+    record->window = sdl;
+    record->owner = std::this_thread::get_id();
+    std::lock_guard<std::mutex> lock(gWindowsMutex);
+    gWindows.push_back(record);
+    return record;
+}
+
+void DestroyBareWindow(HWND window)
+{
+    {
+        std::lock_guard<std::mutex> lock(gWindowsMutex);
+        auto it = std::find(gWindows.begin(), gWindows.end(), window);
+        if (!window || it == gWindows.end())
+            return;
+        gWindows.erase(it);
+    }
+    if (window->texture)
+        SDL_DestroyTexture(window->texture);
+    if (window->renderer)
+        SDL_DestroyRenderer(window->renderer);
+    SDL_DestroyWindow(window->window);
+    delete window;
+}
+
+bool IsWindow(HWND window) { return Known(window); }
+
+void* GetSdlWindow(HWND window) { return Known(window) ? window->window : nullptr; }
+
+bool ClientToScreen(HWND window, POINT* point)
+{
+    if (!Known(window) || !point)
+        return false;
+    if (window->fullScreen)
+        return true;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window->window, &x, &y);
+    point->x += x;
+    point->y += y;
+    return true;
+}
+
+bool GetClientRect(HWND window, RECT* rect)
+{
+    if (!Known(window) || !rect)
+        return false;
+    int w = 0, h = 0;
+    if (window->fullScreen) {
+        w = GetSystemMetrics(SM_CXSCREEN);
+        h = GetSystemMetrics(SM_CYSCREEN);
+    } else {
+        SDL_GetWindowSize(window->window, &w, &h);
+    }
+    *rect = RECT{0, 0, w, h};
+    return true;
+}
+
+void SetWindowFullScreen(HWND window, bool fullScreen)
+{
+    if (!Known(window) || window->fullScreen == fullScreen)
+        return;
+    if (gDesktopWidthOverride.load() > 0 && gDesktopHeightOverride.load() > 0) {
+        // A desktop of the tests' own size: the window covers it as a borderless window of that size.
+        if (fullScreen) {
+            SDL_GetWindowPosition(window->window, &window->savedX, &window->savedY);
+            SDL_GetWindowSize(window->window, &window->savedWidth, &window->savedHeight);
+            SDL_SetWindowPosition(window->window, 0, 0);
+            SDL_SetWindowSize(window->window, gDesktopWidthOverride.load(), gDesktopHeightOverride.load());
+        } else {
+            SDL_SetWindowSize(window->window, window->savedWidth, window->savedHeight);
+            SDL_SetWindowPosition(window->window, window->savedX, window->savedY);
+        }
+    } else {
+        SDL_SetWindowFullscreen(window->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    window->fullScreen = fullScreen;
+}
+
+bool IsWindowFullScreen(HWND window) { return Known(window) && window->fullScreen; }
+
+void PresentPixels(HWND window, const void* pixels, int32_t pitch, const PresentFormat& format, const RECT& source)
+{
+    if (!Known(window) || !pixels || source.right <= source.left || source.bottom <= source.top)
+        return;
+    const int32_t w = source.right - source.left;
+    const int32_t h = source.bottom - source.top;
+    if (std::this_thread::get_id() != window->owner) {
+        std::lock_guard<std::mutex> lock(window->mutex);
+        ToXrgb(pixels, pitch, format, source, window->pendingPixels);
+        window->pendingWidth = w;
+        window->pendingHeight = h;
+        window->pending = true;
+        return;
+    }
+    {
+        // This present shows newer pixels than any request of another thread.
+        std::lock_guard<std::mutex> lock(window->mutex);
+        window->pending = false;
+    }
+    if (IsXrgb(format)) {
+        const auto* first = static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(source.top) * pitch +
+                            4 * static_cast<ptrdiff_t>(source.left);
+        Render(*window, first, pitch, w, h);
+        return;
+    }
+    std::vector<uint32_t> rows;
+    ToXrgb(pixels, pitch, format, source, rows);
+    Render(*window, rows.data(), w * 4, w, h);
+}
+
+bool PresentPending(HWND window)
+{
+    if (!Known(window) || std::this_thread::get_id() != window->owner)
+        return false;
+    std::vector<uint32_t> rows;
+    int32_t w = 0, h = 0;
+    {
+        std::lock_guard<std::mutex> lock(window->mutex);
+        if (!window->pending)
+            return false;
+        window->pending = false;
+        rows.swap(window->pendingPixels);
+        w = window->pendingWidth;
+        h = window->pendingHeight;
+    }
+    Render(*window, rows.data(), w * 4, w, h);
+    return true;
+}
+
+void SetPresentCapture(HWND window, bool on)
+{
+    if (!Known(window))
+        return;
+    std::lock_guard<std::mutex> lock(window->mutex);
+    window->capture = on;
+    window->captured = false;
+    window->frame.clear();
+}
+
+bool ReadPresentedFrame(HWND window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height)
+{
+    if (!Known(window))
+        return false;
+    std::lock_guard<std::mutex> lock(window->mutex);
+    if (!window->captured)
+        return false;
+    pixels = window->frame;
+    width = window->frameWidth;
+    height = window->frameHeight;
+    return true;
+}
+
+uint32_t GetPresentCount(HWND window) { return Known(window) ? window->presents.load() : 0; }
+
+} // namespace plat

@@ -1,0 +1,85 @@
+#pragma once
+// The main window as far as the display needs it: a bare SDL window with a client area, where that
+// client area lies on the desktop, the desktop's size, and the presentation of a block of pixels over
+// the client area through an SDL renderer. The message pump and the rest of the window procedure are
+// built on this later.
+//
+// Windows' coordinates: the desktop's top-left is (0, 0); a window's client area has its own origin,
+// which ClientToScreen maps onto the desktop.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+struct POINT {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// left and top inside, right and bottom outside.
+struct RECT {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+struct WindowRecord;
+using HWND = WindowRecord*;
+
+// GetSystemMetrics indices.
+constexpr int32_t SM_CXSCREEN = 0;
+constexpr int32_t SM_CYSCREEN = 1;
+
+// The desktop's width (SM_CXSCREEN) or height (SM_CYSCREEN) from SDL's desktop mode of the first
+// display; 0 for other indices or when no video driver starts.
+int32_t GetSystemMetrics(int32_t index);
+
+// Tests give the desktop a size of their choosing (0, 0: SDL's again).
+void SetDesktopSizeOverride(int32_t width, int32_t height);
+
+// A window with a client area of that size at (x, y) on the desktop; `popup` makes a borderless one.
+// The window is shown. Null when SDL video cannot start or the window cannot be made.
+HWND CreateBareWindow(const std::string& titleUtf8, int32_t x, int32_t y, int32_t clientWidth,
+                      int32_t clientHeight, bool popup);
+void DestroyBareWindow(HWND window);
+bool IsWindow(HWND window);
+
+// The SDL window behind the handle (SDL_Window*), for SDL calls of the layer such as message boxes.
+void* GetSdlWindow(HWND window);
+
+// Adds the client area's desktop position to the point; false for a null window.
+bool ClientToScreen(HWND window, POINT* point);
+// The client area as (0, 0, width, height).
+bool GetClientRect(HWND window, RECT* rect);
+
+// Full screen on the desktop's own mode (no mode switch), or back to the window it was.
+void SetWindowFullScreen(HWND window, bool fullScreen);
+bool IsWindowFullScreen(HWND window);
+
+// The pixel layout of a block handed to PresentPixels: 16 or 32 bits per pixel with any channel masks.
+struct PresentFormat {
+    int32_t bitsPerPixel = 32;
+    uint32_t redMask = 0x00FF0000;
+    uint32_t greenMask = 0x0000FF00;
+    uint32_t blueMask = 0x000000FF;
+};
+
+// Shows the `source` rectangle of the pixel block (rows `pitch` bytes apart) over the whole client area,
+// stretched when the sizes differ. On the thread that made the window this presents at once; another
+// thread's request is kept (the newest wins) and carried out by the next PresentPending or present on
+// that thread, since SDL renders on one thread only.
+void PresentPixels(HWND window, const void* pixels, int32_t pitch, const PresentFormat& format,
+                   const RECT& source);
+// Carries out a present that another thread asked for; false when none was waiting.
+bool PresentPending(HWND window);
+
+// Tests: while on, every present keeps a copy of what it drew into the client area (0x00RRGGBB).
+void SetPresentCapture(HWND window, bool on);
+// The last captured frame; false when nothing has been presented since capture was switched on.
+bool ReadPresentedFrame(HWND window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
+// How many presents the window has shown.
+uint32_t GetPresentCount(HWND window);
+
+} // namespace plat

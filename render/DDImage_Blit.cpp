@@ -1,0 +1,614 @@
+// DirectDraw image: straight blits onto the surface, by DirectDraw or by the software workers for each
+// pixel format, and the memory image's blit for destinations with alpha of their own.
+#include "render/DDImage.h"
+
+#include <cstring>
+#include <vector>
+
+#include "render/DDImageInternal.h"
+#include "render/DDInterface.h"
+
+namespace Vyrn {
+
+using namespace DDImageInternal;
+
+namespace {
+
+constexpr uint32_t K565 = 0x7E0F81F;
+constexpr uint32_t K555 = 0x3E07C1F;
+
+inline uint32_t Spread(uint32_t v, uint32_t k) { return ((v << 16) | v) & k; }
+inline uint32_t Fold(uint32_t t) { return ((t >> 16) | t) & 0xFFFF; }
+
+// The run walk: each row of the source rectangle in runs of one class, at most 255 pixels long.
+// `process(sourceIndex, destination, count)` handles one run; the destination moves by `step` pixels.
+template <typename Process>
+void WalkRuns(const uint8_t* runs, int32_t sourceWidth, const Rect& srcRect, uint8_t* destRow, int32_t destPitch,
+              int32_t bytes, int32_t step, Process process)
+{
+    for (int32_t r = 0; r < srcRect.mHeight; ++r) {
+        size_t si = static_cast<size_t>(srcRect.mY + r) * static_cast<size_t>(sourceWidth) +
+                    static_cast<size_t>(srcRect.mX);
+        uint8_t* dest = destRow + static_cast<ptrdiff_t>(r) * destPitch;
+        int32_t remaining = srcRect.mWidth;
+        while (remaining > 0) {
+            int32_t n = runs[si];
+            if (n > remaining)
+                n = remaining;
+            if (n <= 0)
+                n = 1;
+            process(si, dest, n);
+            si += static_cast<size_t>(n);
+            dest += static_cast<ptrdiff_t>(n) * step * bytes;
+            remaining -= n;
+        }
+    }
+}
+
+} // namespace
+
+bool DDImage::ClipBlt(int32_t& x, int32_t& y, Rect& srcRect, bool mirrored) const
+{
+    const Rect dest = Rect::Intersection(Rect(x, y, srcRect.mWidth, srcRect.mHeight), Rect(0, 0, mWidth, mHeight));
+    if (dest.mWidth <= 0 || dest.mHeight <= 0)
+        return false;
+    const int32_t cutLeft = dest.mX - x, cutTop = dest.mY - y;
+    const int32_t cutRight = srcRect.mWidth - cutLeft - dest.mWidth;
+    // Mirrored, the columns cut on the left are the source's last ones, those cut on the right its first.
+    srcRect.mX += mirrored ? cutRight : cutLeft;
+    srcRect.mY += cutTop;
+    srcRect.mWidth = dest.mWidth;
+    srcRect.mHeight = dest.mHeight;
+    x = dest.mX;
+    y = dest.mY;
+    return true;
+}
+
+void DDImage::Blt(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color, DrawMode drawMode)
+{
+    if (!source)
+        return;
+    source->mDrawn = true;
+    CommitBits();
+    if (Is3DDrawSurface()) {
+        // Drawing on the Direct3D draw surface comes with the Direct3D interface; the display is never 3D
+        // before it.
+        return;
+    }
+    const bool cursorArea = m_pDDInterface && (this == m_pDDInterface->m_pOldCursorAreaImage ||
+                                               this == m_pDDInterface->m_pNewCursorAreaImage);
+    const bool display3D = m_pDDInterface && m_pDDInterface->m_bIs3D;
+    if (!mHasTrans && !mHasAlpha && (!display3D || cursorArea)) {
+        Rect src = srcRect;
+        if (!ClipBlt(x, y, src, false))
+            return;
+        bool drew = false;
+        if (drawMode == DRAWMODE_NORMAL)
+            drew = NormalBlt(source, x, y, src, color);
+        else if (drawMode == DRAWMODE_ADDITIVE)
+            drew = AdditiveBlt(source, x, y, src, color);
+        if (drew)
+            DeleteMemoryCopies();
+        return;
+    }
+    MemoryImage::Blt(source, x, y, srcRect, color, drawMode);
+}
+
+void DDImage::HardwareBlt(DDImage* source, int32_t x, int32_t y, const Rect& srcRect)
+{
+    plat::DirectDrawSurface* surface = GetOrCreateSurface();
+    plat::DirectDrawSurface* sourceSurface = source->GetOrCreateSurface();
+    if (!surface || !sourceSurface)
+        return;
+    // DirectDraw does not blit onto a locked surface: let go for the blit, take it again after.
+    if (m_nLockCount > 0)
+        surface->Unlock(nullptr);
+    plat::DDBLTFX fx;
+    fx.dwSize = plat::kDDBltFxSize;
+    uint32_t flags = plat::DDBLT_WAIT;
+    if (source->mHasTrans)
+        flags |= plat::DDBLT_KEYSRC;
+    const plat::RECT dest{x, y, x + srcRect.mWidth, y + srcRect.mHeight};
+    const plat::RECT src{srcRect.mX, srcRect.mY, srcRect.mX + srcRect.mWidth, srcRect.mY + srcRect.mHeight};
+    surface->Blt(&dest, sourceSurface, &src, flags, &fx);
+    if (m_nLockCount > 0)
+        surface->Lock(nullptr, &m_LockDesc, plat::DDLOCK_WAIT, nullptr);
+}
+
+bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color)
+{
+    source->mDrawn = true;
+    auto* ms = dynamic_cast<MemoryImage*>(source);
+    if (!ms || !SourceReadable(ms))
+        return false;
+    ms->CommitBits();
+    auto* dds = dynamic_cast<DDImage*>(source);
+    const bool white = color == gColorWhite;
+    const bool sourceHasSurface = dds && dds->m_pSurface;
+
+    // Draw-hint path: blended straight from the raw 32-bit pixels.
+    if (ms->mIsVolatile && !sourceHasSurface && !m_bNoLock && white) {
+        SourcePixels src;
+        src.width = ms->mWidth;
+        if (ms->mColorTable && ms->mColorIndices && !ms->mBits) {
+            src.values = ms->mColorTable.get();
+            src.indices = ms->mColorIndices.get();
+        } else {
+            src.values = ms->GetBits();
+        }
+        if (!src.values || !LockSurface())
+            return false;
+        const plat::DDPIXELFORMAT& f = m_LockDesc.ddpfPixelFormat;
+        const bool is16 = f.dwRGBBitCount == 16;
+        if (f.dwRGBBitCount == 16 || f.dwRGBBitCount == 32) {
+            const uint32_t masks[3] = {f.dwGBitMask, f.dwRBitMask, f.dwBBitMask};
+            const int32_t channelShift[3] = {8, 16, 0};
+            const int32_t bytes = is16 ? 2 : 4;
+            uint8_t* row = DestPixel(m_LockDesc, x, y);
+            for (int32_t r = 0; r < srcRect.mHeight; ++r, row += RowBytes(m_LockDesc)) {
+                const size_t si = static_cast<size_t>(srcRect.mY + r) * static_cast<size_t>(src.width) +
+                                  static_cast<size_t>(srcRect.mX);
+                for (int32_t c = 0; c < srcRect.mWidth; ++c) {
+                    uint8_t* p = row + c * bytes;
+                    const uint32_t s = src.At(si + static_cast<size_t>(c));
+                    const uint32_t a = s >> 24;
+                    const uint32_t a5 = s >> 27;
+                    uint32_t d = Load(p, is16);
+                    if (is16 && gDisplayRGBOrder && f.dwGBitMask == 0x7E0) {
+                        const uint32_t t = ((s & 0xFC00) << 11) + ((s >> 3) & 0x1F) + ((s >> 8) & 0xF800);
+                        const uint32_t dd = Spread(d, K565);
+                        d = Fold(((((t - dd) * a5) >> 5) + dd) & K565);
+                    } else if (is16 && gDisplayRGBOrder && f.dwGBitMask == 0x3E0) {
+                        const uint32_t t = ((s >> 3) & 0x1F) + ((s >> 9) & 0x7C00) + ((s & 0xF800) << 10);
+                        const uint32_t dd = Spread(d, K555);
+                        d = Fold(((((t - dd) * a5) >> 5) + dd) & K555);
+                    } else if (!is16 && gDisplayRGBOrder) {
+                        d = (((((((s & 0xFF00FF) - (d & 0xFF00FF)) * a) >> 8) + (d & 0xFF00FF)) & 0xFF00FF) |
+                             (((((((s & 0xFF00) - (d & 0xFF00)) * a) >> 8) + (d & 0xFF00)) & 0xFF00)));
+                    } else {
+                        uint32_t out = 0;
+                        for (int k = 0; k < 3; ++k) {
+                            const uint32_t m = masks[k];
+                            const uint32_t ch = (s >> channelShift[k]) & 255;
+                            const uint32_t term = is16 ? ((((d & m) * (256 - a)) + ((ch * a * m) >> 8) + (m >> 1)) >> 8) & m
+                                                       : ((((d & m) * (256 - a)) + (((ch * a) >> 8) * m) + (m >> 1)) >> 8) & m;
+                            out += term;
+                        }
+                        d = is16 ? (out & 0xFFFF) : out;
+                    }
+                    Store(p, is16, d);
+                }
+            }
+        }
+        UnlockSurface();
+        return true;
+    }
+
+    DDInterface* display = m_pDDInterface;
+    // Opaque path: a copy of native values, or DirectDraw's own blit between two surfaces.
+    if (!ms->mHasAlpha && white) {
+        if (sourceHasSurface && (m_bVideoMemory || !dds->m_bVideoMemory)) {
+            HardwareBlt(dds, x, y, srcRect);
+            return true;
+        }
+        if (m_bNoLock)
+            return false;
+        const uint32_t* native = ms->GetNativeAlphaData(display);
+        if (!native || !LockSurface())
+            return false;
+        SourcePixels src{native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth};
+        const bool is16 = m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16;
+        if (is16 || m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 32) {
+            const bool skipClear = ms->mHasTrans;
+            const int32_t bytes = is16 ? 2 : 4;
+            uint8_t* row = DestPixel(m_LockDesc, x, y);
+            for (int32_t r = 0; r < srcRect.mHeight; ++r, row += RowBytes(m_LockDesc)) {
+                const size_t si = static_cast<size_t>(srcRect.mY + r) * static_cast<size_t>(src.width) +
+                                  static_cast<size_t>(srcRect.mX);
+                for (int32_t c = 0; c < srcRect.mWidth; ++c) {
+                    const uint32_t s = src.At(si + static_cast<size_t>(c));
+                    if (skipClear && (s & 0xFF000000u) == 0)
+                        continue;
+                    Store(row + c * bytes, is16, is16 ? (s & 0xFFFF) : s);
+                }
+            }
+        }
+        UnlockSurface();
+        return true;
+    }
+
+    // Alpha-run path.
+    if (m_bNoLock)
+        return false;
+    if (!LockSurface())
+        return false;
+    const uint32_t* native = ms->GetNativeAlphaData(display);
+    const uint8_t* runs = ms->GetAlphaRunData();
+    if (!native || !runs) {
+        UnlockSurface();
+        return false;
+    }
+    SourcePixels src{native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth};
+    DrawAlphaRuns(src.values, src.indices, src.width, runs, x, y, srcRect, color, false);
+    UnlockSurface();
+    return true;
+}
+
+// The alpha-run writers of the Normal blits (mirrored: the destination walks right to left).
+void DDImage::DrawAlphaRuns(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
+                            int32_t x, int32_t y, const Rect& srcRect, const Color& color, bool mirrored)
+{
+    const plat::DDPIXELFORMAT& f = m_LockDesc.ddpfPixelFormat;
+    const bool is16 = f.dwRGBBitCount == 16;
+    if (!is16 && f.dwRGBBitCount != 32)
+        return;
+    const SourcePixels src{values, indices, sourceWidth};
+    const int32_t bytes = is16 ? 2 : 4;
+    const int32_t step = mirrored ? -1 : 1;
+    uint8_t* row = DestPixel(m_LockDesc, mirrored ? x + srcRect.mWidth - 1 : x, y);
+    const uint32_t rm_ = static_cast<uint32_t>(color.mRed * color.mAlpha / 255);
+    const uint32_t gm_ = static_cast<uint32_t>(color.mGreen * color.mAlpha / 255);
+    const uint32_t bm_ = static_cast<uint32_t>(color.mBlue * color.mAlpha / 255);
+    const uint32_t ca = static_cast<uint32_t>(color.mAlpha);
+    const bool white = color == gColorWhite;
+    const bool grey = rm_ == gm_ && gm_ == bm_;
+    const uint32_t gMask = f.dwGBitMask;
+    const bool packed = is16 && (gMask == 0x7E0 || gMask == 0x3E0);
+    const uint32_t k = gMask == 0x7E0 ? K565 : K555;
+    const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+    const uint32_t factors[3] = {rm_, gm_, bm_};
+    auto trunc = [is16](uint32_t v) { return is16 ? (v & 0xFFFF) : v; };
+
+    WalkRuns(runs, sourceWidth, srcRect, row, RowBytes(m_LockDesc), bytes, step,
+             [&](size_t si, uint8_t* dest, int32_t n) {
+        const uint32_t first = src.At(si);
+        const uint32_t firstAlpha = first >> 24;
+        if (firstAlpha == 0)
+            return;
+        const bool opaqueRun = firstAlpha == 255;
+        for (int32_t i = 0; i < n; ++i) {
+            uint8_t* p = dest + static_cast<ptrdiff_t>(i) * step * bytes;
+            const uint32_t s = src.At(si + static_cast<size_t>(i));
+            const uint32_t a = s >> 24;
+            uint32_t d = Load(p, is16);
+            if (white) {
+                if (opaqueRun) {
+                    d = trunc(s);
+                } else if (packed) {
+                    d = (Fold(((Spread(d, k) * ((256 - a) >> 3)) >> 5) & k) + s) & 0xFFFF;
+                } else if (is16) {
+                    uint32_t sum = 0;
+                    for (const uint32_t m : masks)
+                        sum += ((((d & m) * (256 - a)) >> 8) & m) & 0xFFFF;
+                    d = (sum + s) & 0xFFFF;
+                } else {
+                    d = ((((d & 0xFF00) * (256 - a)) >> 8) & 0xFF00) + ((((d & 0xFF00FF) * (256 - a)) >> 8) & 0xFF00FF) + s;
+                }
+            } else {
+                const uint32_t inv = 256 - (a * ca) / 255;
+                const bool plain = opaqueRun && ca == 255;
+                if (grey && (packed || !is16)) {
+                    const uint32_t m = rm_;
+                    if (packed) {
+                        d = plain ? Fold(((Spread(s & 0xFFFF, k) * (m >> 3)) >> 5) & k)
+                                  : Fold(((Spread(s & 0xFFFF, k) * (m >> 3) + Spread(d, k) * (inv >> 3)) >> 5) & k);
+                    } else {
+                        d = plain ? ((((s & 0xFF00FF) * m) >> 8) & 0xFF00FF) + ((((s & 0xFF00) * m) >> 8) & 0xFF00)
+                                  : ((((d & 0xFF00FF) * inv + (s & 0xFF00FF) * m) >> 8) & 0xFF00FF) +
+                                        ((((d & 0xFF00) * inv + (s & 0xFF00) * m) >> 8) & 0xFF00);
+                    }
+                } else {
+                    uint32_t sum = 0;
+                    for (int c = 0; c < 3; ++c) {
+                        const uint32_t m = masks[c];
+                        const uint32_t term = plain ? (((s & m) * factors[c]) >> 8) & m
+                                                    : ((((d & m) * inv) + ((s & m) * factors[c])) >> 8) & m;
+                        sum += trunc(term);
+                    }
+                    d = trunc(sum);
+                }
+            }
+            Store(p, is16, d);
+        }
+    });
+}
+
+bool DDImage::AdditiveBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color)
+{
+    source->mDrawn = true;
+    if (m_bNoLock)
+        return false;
+    auto* ms = dynamic_cast<MemoryImage*>(source);
+    if (!ms || !SourceReadable(ms) || !LockSurface())
+        return false;
+    const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
+    ms->CommitBits();
+    if (!LockSurface()) {
+        UnlockSurface();
+        return false;
+    }
+    const uint8_t* runs = ms->GetAdditiveRunData(m_pDDInterface);
+    if (native && runs)
+        DrawAdditiveRuns(native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth,
+                         runs, x, y, srcRect, color, false);
+    UnlockSurface();
+    UnlockSurface();
+    return native && runs;
+}
+
+void DDImage::DrawAdditiveRuns(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
+                               int32_t x, int32_t y, const Rect& srcRect, const Color& color, bool mirrored)
+{
+    const plat::DDPIXELFORMAT& f = m_LockDesc.ddpfPixelFormat;
+    const bool is16 = f.dwRGBBitCount == 16;
+    const DDInterface& d = *m_pDDInterface;
+    if ((!is16 && f.dwRGBBitCount != 32) || !d.m_pRedSaturation || !d.m_pGreenSaturation || !d.m_pBlueSaturation)
+        return;
+    const SourcePixels src{values, indices, sourceWidth};
+    const int32_t bytes = is16 ? 2 : 4;
+    const int32_t step = mirrored ? -1 : 1;
+    uint8_t* row = DestPixel(m_LockDesc, mirrored ? x + srcRect.mWidth - 1 : x, y);
+    const bool white = color == gColorWhite;
+    struct Channel {
+        uint32_t mask;
+        int32_t shift;
+        const int32_t* table;
+        uint32_t factor;
+    };
+    const Channel channels[3] = {
+        {f.dwRBitMask, d.m_iRedShift, d.m_pRedSaturation.get(), static_cast<uint32_t>(color.mRed * color.mAlpha / 255)},
+        {f.dwGBitMask, d.m_iGreenShift, d.m_pGreenSaturation.get(),
+         static_cast<uint32_t>(color.mGreen * color.mAlpha / 255)},
+        {f.dwBBitMask, d.m_iBlueShift, d.m_pBlueSaturation.get(), static_cast<uint32_t>(color.mBlue * color.mAlpha / 255)},
+    };
+    WalkRuns(runs, sourceWidth, srcRect, row, RowBytes(m_LockDesc), bytes, step,
+             [&](size_t si, uint8_t* dest, int32_t n) {
+        if ((src.At(si) & 0xFFFFFF) == 0)
+            return;
+        for (int32_t i = 0; i < n; ++i) {
+            uint8_t* p = dest + static_cast<ptrdiff_t>(i) * step * bytes;
+            const uint32_t s = src.At(si + static_cast<size_t>(i));
+            const uint32_t dv = Load(p, is16);
+            uint32_t out = 0;
+            for (const Channel& c : channels) {
+                const uint32_t index = white ? ((dv & c.mask) + (s & c.mask)) >> c.shift
+                                             : ((((s & c.mask) >> c.shift) * c.factor) >> 8) + ((dv & c.mask) >> c.shift);
+                out |= static_cast<uint32_t>(c.table[index]) << c.shift;
+            }
+            Store(p, is16, out);
+        }
+    });
+}
+
+// ---- Mirrored blits -------------------------------------------------------------------------------------
+
+void DDImage::BltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
+                        DrawMode drawMode)
+{
+    if (!source)
+        return;
+    CommitBits();
+    if (Is3DDrawSurface()) {
+        // Mirrored drawing on the Direct3D draw surface comes with the Direct3D interface.
+        return;
+    }
+    Rect src = srcRect;
+    if (!ClipBlt(x, y, src, true))
+        return;
+    bool drew = false;
+    if (drawMode == DRAWMODE_NORMAL)
+        drew = NormalBltMirror(source, x, y, src, color);
+    else if (drawMode == DRAWMODE_ADDITIVE)
+        drew = AdditiveBltMirror(source, x, y, src, color);
+    if (drew)
+        DeleteMemoryCopies();
+}
+
+bool DDImage::NormalBltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color)
+{
+    source->mDrawn = true;
+    auto* ms = dynamic_cast<MemoryImage*>(source);
+    if (!ms || !SourceReadable(ms))
+        return false;
+    ms->CommitBits();
+    if (m_bNoLock || !LockSurface())
+        return false;
+    const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
+    const uint8_t* runs = ms->GetAlphaRunData();
+    if (native && runs)
+        DrawAlphaRuns(native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth, runs, x, y, srcRect,
+                      color, true);
+    UnlockSurface();
+    return native && runs;
+}
+
+bool DDImage::AdditiveBltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color)
+{
+    source->mDrawn = true;
+    if (m_bNoLock)
+        return false;
+    auto* ms = dynamic_cast<MemoryImage*>(source);
+    if (!ms || !SourceReadable(ms) || !LockSurface())
+        return false;
+    const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
+    ms->CommitBits();
+    const uint8_t* runs = ms->GetAdditiveRunData(m_pDDInterface);
+    if (native && runs)
+        DrawAdditiveRuns(native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth, runs, x, y, srcRect,
+                         color, true);
+    UnlockSurface();
+    return native && runs;
+}
+
+// ---- Float, matrix and triangle drawing ------------------------------------------------------------------
+
+void DDImage::BltFloat(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                       DrawMode drawMode)
+{
+    if (!source)
+        return;
+    source->mDrawn = true;
+    if (Is3DDrawSurface()) {
+        // Float-position drawing on the Direct3D draw surface comes with the Direct3D interface.
+        return;
+    }
+    BltRotated(source, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+namespace {
+
+// The rasterizer's code for a surface format it draws straight into, 0 for any other.
+int32_t RasterFormatOf(const plat::DDPIXELFORMAT& f)
+{
+    const uint32_t r = f.dwRBitMask, g = f.dwGBitMask, b = f.dwBBitMask;
+    if (f.dwRGBBitCount == 32 && r == 0xFF0000 && g == 0xFF00 && b == 0xFF)
+        return 0x888;
+    if (f.dwRGBBitCount == 16 && r == 0xF800 && g == 0x07E0 && b == 0x001F)
+        return 0x565;
+    if (f.dwRGBBitCount == 16 && r == 0x7C00 && g == 0x03E0 && b == 0x001F)
+        return 0x555;
+    return 0;
+}
+
+} // namespace
+
+template <typename Draw>
+void DDImage::RasterOnSurface(const Rect& clip, Draw draw)
+{
+    const Rect inside = Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight));
+    if (inside.mWidth <= 0 || inside.mHeight <= 0 || !LockSurface())
+        return;
+    const plat::DDPIXELFORMAT& f = m_LockDesc.ddpfPixelFormat;
+    const int32_t format = RasterFormatOf(f);
+    if (format) {
+        draw(static_cast<uint32_t*>(m_LockDesc.lpSurface), m_LockDesc.lPitch, format, 0.0f, 0.0f, inside);
+    } else if (f.dwRGBBitCount == 16 || f.dwRGBBitCount == 32) {
+        // A format the rasterizer has no routine for: it draws into 32-bit pixels of the clipped area,
+        // which then go back into the surface.
+        const bool is16 = f.dwRGBBitCount == 16;
+        const DDInterface& d = *m_pDDInterface;
+        const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+        const int32_t shifts[3] = {d.m_iRedShift, d.m_iGreenShift, d.m_iBlueShift};
+        const int32_t bits[3] = {d.m_iRedBits, d.m_iGreenBits, d.m_iBlueBits};
+        std::vector<uint32_t> area(static_cast<size_t>(inside.mWidth) * static_cast<size_t>(inside.mHeight));
+        auto at = [&](int32_t x, int32_t y) {
+            return static_cast<uint8_t*>(m_LockDesc.lpSurface) + static_cast<ptrdiff_t>(y) * m_LockDesc.lPitch +
+                   static_cast<ptrdiff_t>(x) * (is16 ? 2 : 4);
+        };
+        for (int32_t y = 0; y < inside.mHeight; ++y)
+            for (int32_t x = 0; x < inside.mWidth; ++x) {
+                const uint32_t s = Load(at(inside.mX + x, inside.mY + y), is16);
+                uint32_t p = 0xFF000000u;
+                for (int c = 0; c < 3; ++c)
+                    p |= ((((s >> shifts[c]) << (8 - bits[c])) & 255u) << (16 - 8 * c));
+                area[static_cast<size_t>(y) * inside.mWidth + x] = p;
+            }
+        draw(area.data(), inside.mWidth * 4, 0x888, static_cast<float>(-inside.mX), static_cast<float>(-inside.mY),
+             Rect(0, 0, inside.mWidth, inside.mHeight));
+        for (int32_t y = 0; y < inside.mHeight; ++y)
+            for (int32_t x = 0; x < inside.mWidth; ++x) {
+                const uint32_t p = area[static_cast<size_t>(y) * inside.mWidth + x];
+                uint32_t s = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const uint32_t channel = (p >> (16 - 8 * c)) & 255u;
+                    s |= ((channel >> (8 - bits[c])) << shifts[c]) & masks[c];
+                }
+                Store(at(inside.mX + x, inside.mY + y), is16, s);
+            }
+    }
+    UnlockSurface();
+    DeleteMemoryCopies();
+}
+
+void DDImage::BltTransformed(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
+                             const Color& color, DrawMode, const Rect& srcRect, bool bilinear)
+{
+    if (!source)
+        return;
+    source->mDrawn = true;
+    if (Is3DDrawSurface()) {
+        // Matrix drawing on the Direct3D draw surface comes with the Direct3D interface.
+        return;
+    }
+    auto* ms = dynamic_cast<MemoryImage*>(source);
+    if (ms && !SourceReadable(ms))
+        return;
+    RasterOnSurface(clip, [&](uint32_t* bits, int32_t pitch, int32_t format, float ox, float oy, const Rect& area) {
+        if (ms)
+            BltTransformedToBits(ms, x + ox, y + oy, area, color, bits, pitch, format, bilinear, matrix, srcRect);
+    });
+}
+
+void DDImage::DrawTexturedTriangles(Image* texture, const TexturedVertex* vertices, int32_t triangleCount,
+                                    const Rect& clip, const Color& color, DrawMode, float offsetX, float offsetY,
+                                    bool bilinear)
+{
+    if (texture)
+        texture->mDrawn = true;
+    if (Is3DDrawSurface()) {
+        // Triangles on the Direct3D draw surface come with the Direct3D interface.
+        return;
+    }
+    if (auto* ms = dynamic_cast<MemoryImage*>(texture); ms && !SourceReadable(ms))
+        return;
+    RasterOnSurface(clip, [&](uint32_t* bits, int32_t pitch, int32_t format, float ox, float oy, const Rect& area) {
+        DrawTexturedTrianglesToBits(vertices, triangleCount, area, color, bits, pitch, format, offsetX + ox,
+                                    offsetY + oy, bilinear, texture);
+    });
+}
+
+// ---- Masked span fill and the palette form --------------------------------------------------------------
+
+void DDImage::FillSpansAlphaMasked(const Span* spans, int32_t count, const Color& color, DrawMode, const uint8_t* mask,
+                                   int32_t maskX, int32_t maskY, int32_t maskPitch, int32_t)
+{
+    if (count <= 0 || !spans || !mask)
+        return;
+    if (Is3DDrawSurface()) {
+        // Masked spans on the Direct3D draw surface come with the Direct3D interface.
+        return;
+    }
+    if (!LockSurface())
+        return;
+    const plat::DDPIXELFORMAT& f = m_LockDesc.ddpfPixelFormat;
+    const bool is16 = f.dwRGBBitCount == 16;
+    if (is16 || f.dwRGBBitCount == 32) {
+        const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+        const uint32_t packed = ((static_cast<uint32_t>(color.mBlue) * f.dwBBitMask >> 8) & f.dwBBitMask) |
+                                ((static_cast<uint32_t>(color.mGreen) * f.dwGBitMask >> 8) & f.dwGBitMask) |
+                                ((static_cast<uint32_t>(color.mRed) * f.dwRBitMask >> 8) & f.dwRBitMask);
+        const int32_t ca = color.mAlpha;
+        for (int32_t i = 0; i < count; ++i) {
+            const Span& span = spans[i];
+            if (span.mY < 0 || span.mY >= mHeight)
+                continue;
+            // Cut to the image: a span past its edges would write outside the surface.
+            const int32_t left = std::max(span.mX, 0);
+            const int32_t right = std::min<int64_t>(int64_t{span.mX} + span.mWidth, mWidth);
+            for (int32_t x = left; x < right; ++x) {
+                const uint32_t m = mask[static_cast<ptrdiff_t>(span.mY - maskY) * maskPitch + (x - maskX)];
+                const uint32_t alpha = static_cast<uint32_t>(((static_cast<int32_t>(m) + 1) * ca) >> 8);
+                uint8_t* p = DestPixel(m_LockDesc, x, span.mY);
+                const uint32_t d = Load(p, is16);
+                uint32_t out = 0;
+                for (const uint32_t mk : masks)
+                    out |= ((((d & mk) * (256 - alpha)) + ((packed & mk) * alpha)) >> 8) & mk;
+                Store(p, is16, out);
+            }
+        }
+    }
+    UnlockSurface();
+    DeleteMemoryCopies();
+}
+
+bool DDImage::ConvertToPalette()
+{
+    if (!MemoryImage::ConvertToPalette())
+        return false;
+    // The next surface is made from the palette.
+    if (m_pSurface)
+        ReleaseSurface();
+    return true;
+}
+
+} // namespace Vyrn

@@ -1,0 +1,342 @@
+#include "platform/DirectDraw.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/Window.h"
+
+namespace {
+
+using namespace plat;
+
+class DirectDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetDirectDrawTestConfig();
+        SetDesktopSizeOverride(200, 100);
+        ASSERT_EQ(DirectDrawCreate(nullptr, &mDD, nullptr), DD_OK);
+        ASSERT_EQ(mDD->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+    }
+    void TearDown() override
+    {
+        if (mDD)
+            mDD->Release();
+        ResetDirectDrawTestConfig();
+        SetDesktopSizeOverride(0, 0);
+        EXPECT_EQ(LiveDirectDrawObjects(), 0);
+    }
+
+    DirectDrawSurface* Offscreen(uint32_t w, uint32_t h, uint32_t caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY)
+    {
+        DDSURFACEDESC2 desc;
+        desc.dwSize = kDDSurfaceDesc2Size;
+        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+        desc.dwWidth = w;
+        desc.dwHeight = h;
+        desc.ddsCaps.dwCaps = caps;
+        DirectDrawSurface* s = nullptr;
+        EXPECT_EQ(mDD->CreateSurface(&desc, &s, nullptr), DD_OK);
+        return s;
+    }
+    // Writes (or reads) pixel values row by row through a lock.
+    static void Put(DirectDrawSurface* s, const std::vector<uint32_t>& values)
+    {
+        DDSURFACEDESC desc;
+        desc.dwSize = kDDSurfaceDescSize;
+        ASSERT_EQ(s->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        const uint32_t bytes = desc.ddpfPixelFormat.dwRGBBitCount / 8;
+        for (size_t i = 0; i < values.size(); ++i) {
+            auto* p = static_cast<uint8_t*>(desc.lpSurface) + (i / desc.dwWidth) * desc.lPitch + (i % desc.dwWidth) * bytes;
+            std::memcpy(p, &values[i], bytes);
+        }
+        s->Unlock(nullptr);
+    }
+    static std::vector<uint32_t> Get(DirectDrawSurface* s)
+    {
+        DDSURFACEDESC desc;
+        desc.dwSize = kDDSurfaceDescSize;
+        EXPECT_EQ(s->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+        const uint32_t bytes = desc.ddpfPixelFormat.dwRGBBitCount / 8;
+        std::vector<uint32_t> out(desc.dwWidth * desc.dwHeight, 0);
+        for (size_t i = 0; i < out.size(); ++i) {
+            auto* p = static_cast<uint8_t*>(desc.lpSurface) + (i / desc.dwWidth) * desc.lPitch + (i % desc.dwWidth) * bytes;
+            std::memcpy(&out[i], p, bytes);
+        }
+        s->Unlock(nullptr);
+        return out;
+    }
+
+    DirectDraw* mDD = nullptr;
+};
+
+TEST_F(DirectDrawTest, SurfacesTakeTheDisplaysFormatAndAPaddedPitch)
+{
+    DirectDrawSurface* s = Offscreen(3, 2);
+    DDSURFACEDESC desc;
+    desc.dwSize = kDDSurfaceDescSize;
+    ASSERT_EQ(s->GetSurfaceDesc(&desc), DD_OK);
+    EXPECT_EQ(desc.dwWidth, 3u);
+    EXPECT_EQ(desc.dwHeight, 2u);
+    EXPECT_EQ(desc.lPitch, 12);
+    EXPECT_EQ(desc.ddpfPixelFormat.dwRGBBitCount, 32u);
+    EXPECT_EQ(desc.ddpfPixelFormat.dwRBitMask, 0xFF0000u);
+    EXPECT_TRUE(desc.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY);
+    // A record of the wrong size is refused.
+    desc.dwSize = 100;
+    EXPECT_EQ(s->GetSurfaceDesc(&desc), DDERR_INVALIDPARAMS);
+    s->Release();
+
+    // A 16-bit desktop: rows of odd widths are padded to 4 bytes.
+    DirectDrawTestConfig config;
+    config.desktopFormat.dwRGBBitCount = 16;
+    config.desktopFormat.dwRBitMask = 0xF800;
+    config.desktopFormat.dwGBitMask = 0x07E0;
+    config.desktopFormat.dwBBitMask = 0x001F;
+    SetDirectDrawTestConfig(config);
+    s = Offscreen(3, 2);
+    desc.dwSize = kDDSurfaceDescSize;
+    ASSERT_EQ(s->GetSurfaceDesc(&desc), DD_OK);
+    EXPECT_EQ(desc.lPitch, 8);
+    EXPECT_EQ(desc.ddpfPixelFormat.dwGBitMask, 0x07E0u);
+    s->Release();
+
+    // Without a size an off-screen surface cannot be made.
+    DDSURFACEDESC2 bad;
+    bad.dwSize = kDDSurfaceDesc2Size;
+    bad.dwFlags = DDSD_CAPS;
+    bad.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    DirectDrawSurface* none = nullptr;
+    EXPECT_EQ(mDD->CreateSurface(&bad, &none, nullptr), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(DirectDrawTest, LockIsExclusiveAndBlitsWaitForIt)
+{
+    DirectDrawSurface* a = Offscreen(2, 2);
+    DirectDrawSurface* b = Offscreen(2, 2);
+    DDSURFACEDESC desc;
+    desc.dwSize = kDDSurfaceDescSize;
+    ASSERT_EQ(a->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(a->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DDERR_SURFACEBUSY);
+    EXPECT_EQ(b->Blt(nullptr, a, nullptr, DDBLT_WAIT, nullptr), DDERR_SURFACEBUSY);
+    EXPECT_EQ(a->Unlock(nullptr), DD_OK);
+    EXPECT_EQ(a->Unlock(nullptr), DDERR_NOTLOCKED);
+    EXPECT_EQ(b->Blt(nullptr, a, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    a->MarkLost();
+    EXPECT_EQ(b->Blt(nullptr, a, nullptr, DDBLT_WAIT, nullptr), DDERR_SURFACELOST);
+    EXPECT_EQ(a->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DDERR_SURFACELOST);
+    EXPECT_EQ(a->Restore(), DD_OK);
+    EXPECT_EQ(a->IsLost(), DD_OK);
+    a->Release();
+    b->Release();
+}
+
+TEST_F(DirectDrawTest, BlitCopiesStretchesAndSkipsTheSourceColourKey)
+{
+    DirectDrawSurface* src = Offscreen(2, 2);
+    DirectDrawSurface* dst = Offscreen(4, 4);
+    Put(src, {0x111111, 0x222222, 0x333333, 0x000000});
+    Put(dst, std::vector<uint32_t>(16, 0xEEEEEE));
+    DDBLTFX fx;
+    fx.dwSize = kDDBltFxSize;
+
+    // Doubled in both directions.
+    RECT whole{0, 0, 4, 4};
+    ASSERT_EQ(dst->Blt(&whole, src, nullptr, DDBLT_WAIT, &fx), DD_OK);
+    std::vector<uint32_t> out = Get(dst);
+    EXPECT_EQ(out, (std::vector<uint32_t>{0x111111, 0x111111, 0x222222, 0x222222, 0x111111, 0x111111, 0x222222,
+                                          0x222222, 0x333333, 0x333333, 0, 0, 0x333333, 0x333333, 0, 0}));
+
+    // With the source key black: black pixels leave the destination alone.
+    Put(dst, std::vector<uint32_t>(16, 0xEEEEEE));
+    DDCOLORKEY key;
+    ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    RECT corner{1, 1, 3, 3};
+    ASSERT_EQ(dst->Blt(&corner, src, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, &fx), DD_OK);
+    out = Get(dst);
+    EXPECT_EQ(out[5], 0x111111u);
+    EXPECT_EQ(out[6], 0x222222u);
+    EXPECT_EQ(out[9], 0x333333u);
+    EXPECT_EQ(out[10], 0xEEEEEEu);
+    EXPECT_EQ(out[0], 0xEEEEEEu);
+
+    // Rectangles outside their surfaces are refused; the fx record must carry its size.
+    RECT outside{3, 3, 5, 5};
+    EXPECT_EQ(dst->Blt(&outside, src, nullptr, DDBLT_WAIT, &fx), DDERR_INVALIDRECT);
+    EXPECT_EQ(dst->Blt(nullptr, src, &outside, DDBLT_WAIT, &fx), DDERR_INVALIDRECT);
+    DDBLTFX unsized;
+    EXPECT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_WAIT, &unsized), DDERR_INVALIDPARAMS);
+    src->Release();
+    dst->Release();
+}
+
+TEST_F(DirectDrawTest, BlitBetweenFormatsMovesEachChannelsTopBits)
+{
+    DirectDrawSurface* src = Offscreen(1, 1);
+    Put(src, {0x8CC63F});
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.dwWidth = desc.dwHeight = 1;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
+    desc.ddpfPixelFormat.dwRGBBitCount = 16;
+    desc.ddpfPixelFormat.dwRBitMask = 0xF800;
+    desc.ddpfPixelFormat.dwGBitMask = 0x07E0;
+    desc.ddpfPixelFormat.dwBBitMask = 0x001F;
+    DirectDrawSurface* dst = nullptr;
+    ASSERT_EQ(mDD->CreateSurface(&desc, &dst, nullptr), DD_OK);
+    ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(Get(dst)[0], (17u << 11) | (49u << 5) | 7u);
+    ASSERT_EQ(src->Blt(nullptr, dst, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(Get(src)[0], 0x88C438u);
+    src->Release();
+    dst->Release();
+}
+
+TEST_F(DirectDrawTest, FullScreenPrimaryFlipsWithItsBackBuffer)
+{
+    HWND window = CreateBareWindow("flip", 0, 0, 200, 100, true);
+    ASSERT_NE(window, nullptr);
+    SetPresentCapture(window, true);
+    // The flipping primary needs the exclusive level, the display mode needs it too.
+    EXPECT_EQ(mDD->SetDisplayMode(200, 100, 16), DDERR_NOEXCLUSIVEMODE);
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.dwBackBufferCount = 1;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    DirectDrawSurface* primary = nullptr;
+    EXPECT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DDERR_NOEXCLUSIVEMODE);
+    ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    EXPECT_TRUE(IsWindowFullScreen(window));
+    ASSERT_EQ(mDD->SetDisplayMode(200, 100, 16), DD_OK);
+    ASSERT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    DirectDrawSurface* second = nullptr;
+    EXPECT_EQ(mDD->CreateSurface(&desc, &second, nullptr), DDERR_PRIMARYSURFACEALREADYEXISTS);
+    DDSCAPS back;
+    back.dwCaps = DDSCAPS_BACKBUFFER;
+    DirectDrawSurface* backBuffer = nullptr;
+    ASSERT_EQ(primary->GetAttachedSurface(&back, &backBuffer), DD_OK);
+    EXPECT_EQ(mDD->DisplayFormat().dwRGBBitCount, 16u);
+
+    Put(backBuffer, std::vector<uint32_t>(200 * 100, 0xF800));
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    EXPECT_EQ(Get(primary)[0], 0xF800u);
+    EXPECT_EQ(Get(backBuffer)[0], 0u);
+    std::vector<uint32_t> frame;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(ReadPresentedFrame(window, frame, w, h));
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(frame[50], 0xFF0000u);
+    EXPECT_EQ(backBuffer->Flip(nullptr, DDFLIP_WAIT), DDERR_NOTFLIPPABLE);
+
+    backBuffer->Release();
+    primary->Release();
+    ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+    EXPECT_FALSE(IsWindowFullScreen(window));
+    mDD->Release();
+    mDD = nullptr;
+    DestroyBareWindow(window);
+}
+
+TEST_F(DirectDrawTest, WindowedPrimaryIsTheDesktopClippedToTheWindow)
+{
+    HWND window = CreateBareWindow("clip", 50, 40, 20, 10, false);
+    ASSERT_NE(window, nullptr);
+    SetPresentCapture(window, true);
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    DirectDrawSurface* primary = nullptr;
+    ASSERT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    DDSURFACEDESC pd;
+    pd.dwSize = kDDSurfaceDescSize;
+    ASSERT_EQ(primary->GetSurfaceDesc(&pd), DD_OK);
+    EXPECT_EQ(pd.dwWidth, 200u);
+    EXPECT_EQ(pd.dwHeight, 100u);
+
+    DirectDrawClipper* clipper = nullptr;
+    ASSERT_EQ(mDD->CreateClipper(0, &clipper, nullptr), DD_OK);
+    ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
+    ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
+    clipper->Release();
+
+    DirectDrawSurface* picture = Offscreen(30, 30);
+    Put(picture, std::vector<uint32_t>(900, 0x00FF00));
+    // Half of it over the window's client area at (50, 40): only that part lands on the desktop.
+    RECT dest{35, 35, 65, 65};
+    ASSERT_EQ(primary->Blt(&dest, picture, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    const std::vector<uint32_t> desktop = Get(primary);
+    EXPECT_EQ(desktop[40 * 200 + 50], 0x00FF00u);
+    EXPECT_EQ(desktop[40 * 200 + 64], 0x00FF00u);
+    EXPECT_EQ(desktop[39 * 200 + 50], 0u);
+    EXPECT_EQ(desktop[40 * 200 + 49], 0u);
+    // The window shows its part of the desktop.
+    std::vector<uint32_t> frame;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(ReadPresentedFrame(window, frame, w, h));
+    ASSERT_EQ(w, 20);
+    ASSERT_EQ(h, 10);
+    EXPECT_EQ(frame[0], 0x00FF00u);
+    EXPECT_EQ(frame[14], 0x00FF00u);
+    EXPECT_EQ(frame[15], 0u);
+    picture->Release();
+    primary->Release();
+    mDD->Release();
+    mDD = nullptr;
+    DestroyBareWindow(window);
+}
+
+TEST_F(DirectDrawTest, CreationQueriesAndTheMonitor)
+{
+    void* object = nullptr;
+    ASSERT_EQ(DirectDrawCreateEx(nullptr, &object, IID_IDirectDraw7, nullptr), DD_OK);
+    auto* dd7 = static_cast<DirectDraw*>(object);
+    DirectDraw* dd = nullptr;
+    ASSERT_EQ(dd7->QueryInterface(IID_IDirectDraw, reinterpret_cast<void**>(&dd)), DD_OK);
+    EXPECT_EQ(dd, dd7);
+    EXPECT_EQ(dd7->QueryInterface(IID_IDirectDrawSurface, &object), DDERR_NOINTERFACE);
+    EXPECT_EQ(DirectDrawCreateEx(nullptr, &object, IID_IDirectDraw, nullptr), DDERR_INVALIDPARAMS);
+
+    DirectDrawTestConfig config;
+    config.monitorHz = 75;
+    SetDirectDrawTestConfig(config);
+    uint32_t hz = 0;
+    EXPECT_EQ(dd->GetMonitorFrequency(&hz), DD_OK);
+    EXPECT_EQ(hz, 75u);
+    config.failMonitorFrequency = true;
+    SetDirectDrawTestConfig(config);
+    EXPECT_EQ(dd->GetMonitorFrequency(&hz), DDERR_UNSUPPORTED);
+
+    DDSCAPS2 caps;
+    caps.dwCaps = DDSCAPS_VIDEOMEMORY;
+    uint32_t total = 0, free = 0;
+    ASSERT_EQ(mDD->GetAvailableVidMem(&caps, &total, &free), DD_OK);
+    EXPECT_EQ(free, total);
+    DirectDrawSurface* video = Offscreen(100, 100, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY);
+    ASSERT_EQ(mDD->GetAvailableVidMem(&caps, &total, &free), DD_OK);
+    EXPECT_EQ(free, total - 40000);
+    video->Release();
+
+    DDDEVICEIDENTIFIER2 id;
+    ASSERT_EQ(dd->GetDeviceIdentifier(&id, 0), DD_OK);
+    EXPECT_NE(std::string(id.szDescription), "");
+    DDDEVICEIDENTIFIER2 again;
+    dd->GetDeviceIdentifier(&again, 0);
+    EXPECT_EQ(id.guidDeviceIdentifier.data1, again.guidDeviceIdentifier.data1);
+
+    config = DirectDrawTestConfig{};
+    config.hasCreateEx = false;
+    SetDirectDrawTestConfig(config);
+    EXPECT_EQ(LookUpDirectDraw().directDrawCreateEx, nullptr);
+    EXPECT_NE(LookUpDirectDraw().directDrawCreate, nullptr);
+    dd->Release();
+    dd7->Release();
+}
+
+} // namespace

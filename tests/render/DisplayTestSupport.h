@@ -1,0 +1,121 @@
+#pragma once
+// A stand-in application for display tests: it answers the display's settings, keeps the image set
+// and points the image code at the display; and a fixture that makes a window on the dummy driver and
+// resets the DirectDraw stand-in, the desktop size and the globals the display touches.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/DebugOutput.h"
+#include "platform/DirectDraw.h"
+#include "platform/Window.h"
+#include "render/DDImage.h"
+#include "render/DDInterface.h"
+#include "render/DisplayServices.h"
+#include "render/ImageServices.h"
+#include "render/SharedImage.h"
+
+namespace VyrnTest {
+
+class DisplayTestApp : public Vyrn::ImageAppServices, public Vyrn::DisplayAppServices {
+public:
+    DisplayTestApp() { Vyrn::gImageApp = this; }
+    ~DisplayTestApp() override { Vyrn::gImageApp = nullptr; }
+
+    void AddMemoryImage(Vyrn::MemoryImage* image) override { mImages.insert(image); }
+    void RemoveMemoryImage(Vyrn::MemoryImage* image) override { mImages.erase(image); }
+    Vyrn::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool& created) override
+    {
+        created = false;
+        return {};
+    }
+    void CleanSharedImages() override {}
+    Vyrn::ImageDisplayServices* GetImageDisplay() override { return mDisplay; }
+
+    Vyrn::DisplaySettings GetDisplaySettings() const override { return mSettings; }
+    void SetVSyncBroken() override { mVSyncBroken = true; }
+    Vyrn::ImageAppServices* GetImageApp() override { return this; }
+
+    Vyrn::DisplaySettings mSettings;
+    bool mVSyncBroken = false;
+    std::set<Vyrn::MemoryImage*> mImages;
+    Vyrn::DDInterface* mDisplay = nullptr;
+};
+
+// Pixel formats the stand-in can give the desktop.
+inline plat::DDPIXELFORMAT PixelFormat(uint32_t bits, uint32_t r, uint32_t g, uint32_t b)
+{
+    plat::DDPIXELFORMAT f;
+    f.dwFlags = plat::DDPF_RGB;
+    f.dwRGBBitCount = bits;
+    f.dwRBitMask = r;
+    f.dwGBitMask = g;
+    f.dwBBitMask = b;
+    return f;
+}
+
+class DisplayFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::ResetDirectDrawTestConfig();
+        plat::SetDesktopSizeOverride(320, 200);
+        plat::SetDebugOutputToStderr(false);
+        Vyrn::gDisplayRGBOrder = false;
+        mApp.mSettings.m_iWidth = 64;
+        mApp.mSettings.m_iHeight = 48;
+        mApp.mSettings.m_iClientWidth = 64;
+        mApp.mSettings.m_iClientHeight = 48;
+        mWindow = plat::CreateBareWindow("display test", 30, 20, 64, 48, false);
+        ASSERT_NE(mWindow, nullptr);
+        plat::SetPresentCapture(mWindow, true);
+        mDisplay = std::make_unique<Vyrn::DDInterface>(&mApp);
+        mApp.mDisplay = mDisplay.get();
+    }
+
+    void TearDown() override
+    {
+        mDisplay.reset();
+        mApp.mDisplay = nullptr;
+        plat::DestroyBareWindow(mWindow);
+        plat::ResetDirectDrawTestConfig();
+        plat::SetDesktopSizeOverride(0, 0);
+        plat::SetDebugOutputToStderr(true);
+        Vyrn::gDisplayRGBOrder = false;
+        EXPECT_EQ(plat::LiveDirectDrawObjects(), 0);
+    }
+
+    // A new display interface: it looks up the DirectDraw entry points as it is made.
+    void RemakeDisplay()
+    {
+        mApp.mDisplay = nullptr;
+        mDisplay = std::make_unique<Vyrn::DDInterface>(&mApp);
+        mApp.mDisplay = mDisplay.get();
+    }
+
+    // The window as last presented.
+    std::vector<uint32_t> Presented(int32_t& width, int32_t& height)
+    {
+        std::vector<uint32_t> pixels;
+        width = height = 0;
+        EXPECT_TRUE(plat::ReadPresentedFrame(mWindow, pixels, width, height));
+        return pixels;
+    }
+
+    DisplayTestApp mApp;
+    plat::HWND mWindow = nullptr;
+    std::unique_ptr<Vyrn::DDInterface> mDisplay;
+};
+
+// A memory image of one colour.
+inline void Fill(Vyrn::MemoryImage& image, int32_t w, int32_t h, uint32_t argb)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), argb);
+    image.SetBits(pixels.data(), w, h);
+}
+
+} // namespace VyrnTest
