@@ -22,6 +22,7 @@
 #include "platform/Cursors.h"
 #include "platform/Thread.h"
 #include "platform/WindowMessages.h"
+#include "render/DisplayServices.h"
 #include "render/FontData.h"
 #include "render/ImageServices.h"
 #include "render/SharedImage.h"
@@ -64,7 +65,8 @@ class VyrnAppBase : public WidgetAppServices,
                     public ImageAppServices,
                     public FontAppServices,
                     public ResourceAppServices,
-                    public ResourceSoundServices {
+                    public ResourceSoundServices,
+                    public DisplayAppServices {
 public:
     // May be made once at a time; a second one while one lives aborts (the seams have one slot).
     VyrnAppBase();
@@ -148,7 +150,7 @@ public:
     virtual void OnDeactivated() {}
     virtual bool OnRawKeyDown(int key, bool ctrl, bool alt);
     virtual void OnCloseMessage() {}
-    virtual void OnFirst3DTest() {}
+    void OnFirst3DTest() override {}
     virtual void* GetWindowIcon() { return nullptr; }
     virtual void OnInputMessage(uint32_t message) { (void)message; }
     virtual void OnAppActivate(uintptr_t wParam) { (void)wParam; }
@@ -213,6 +215,12 @@ public:
     // Debug overlays (stand-ins until the overlays exist): texts made before, drawn after a draw pass.
     virtual void PrepareDebugOverlays() {}
     virtual void DrawDebugOverlays() {}
+
+    virtual void WriteDemoDisplayRecord() {}
+
+    // ---- The display's view of the application (VyrnAppBase_Display.cpp) ----
+    DisplaySettings GetDisplaySettings() const override;
+    void SetVSyncBroken() override;
 
     // ---- Main loop, timing, threads (VyrnAppBase_Loop.cpp) ----
     virtual void Run();

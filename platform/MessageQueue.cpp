@@ -4,6 +4,8 @@
 #include "platform/Cursors.h"
 #include "platform/ScreenSaver.h"
 #include "platform/SystemModules.h"
+#include "platform/Window.h"
+#include "platform/WindowPlacement.h"
 
 #include <algorithm>
 #include <atomic>
@@ -65,6 +67,12 @@ std::atomic<HWND> gPointerWindow{nullptr};
 constexpr uint32_t kMinTimerPeriod = 10;
 
 bool VideoRuns() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+bool WindowSystemGivesFocus()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcasecmp(driver, "dummy") != 0 && SDL_strcasecmp(driver, "offscreen") != 0;
+}
 
 SDL_Window* SdlWindowOf(uint32_t sdlId) { return sdlId && VideoRuns() ? SDL_GetWindowFromID(sdlId) : nullptr; }
 
@@ -138,6 +146,16 @@ void PumpSdl()
         if (HWND w = WindowFromSdlId(input.windowId))
             InjectInputEvent(w, input);
     }
+    // What another thread asked the window to show is shown by the thread that owns it.
+    std::vector<HWND> owned;
+    {
+        std::lock_guard lock(gMutex);
+        for (const auto& w : gWindows)
+            if (w.second->sdlId)
+                owned.push_back(w.first);
+    }
+    for (HWND w : owned)
+        PresentPending(w);
     int x = 0;
     int y = 0;
     SDL_GetGlobalMouseState(&x, &y);
@@ -665,8 +683,12 @@ bool SetForegroundWindow(HWND window)
         sdlId = s->sdlId;
     }
     if (SDL_Window* sw = SdlWindowOf(sdlId)) {
-        // The focus events follow from the window system.
         SDL_RaiseWindow(sw);
+        SDL_SetWindowInputFocus(sw);
+        // A window system of its own sends the focus events; without one (the dummy driver) nothing
+        // else would give the window the focus.
+        if (!WindowSystemGivesFocus())
+            ChangeActive(window);
         return true;
     }
     ChangeActive(window);
@@ -797,6 +819,8 @@ bool SetCursorPos(int32_t x, int32_t y)
 
 bool IsPointerOverWindow(HWND window) { return window && gPointerWindow.load() == window; }
 
+HWND WindowUnderPointer() { return gPointerWindow.load(); }
+
 void SetClientOrigin(HWND window, int32_t screenX, int32_t screenY)
 {
     std::lock_guard lock(gMutex);
@@ -827,6 +851,9 @@ bool DestroyWindow(HWND window)
     SendMessage(window, WM_DESTROY, 0, 0);
     SendMessage(window, WM_NCDESTROY, 0, 0);
     DetachWindow(window);
+    ForgetWindowStyle(window);
+    if (IsWindow(window))
+        DestroyBareWindow(window);
     return true;
 }
 

@@ -83,8 +83,8 @@ LRESULT DispatchMessage(const MSG* msg);
 // client area shows the class cursor, WM_QUERYOPEN, WM_QUERYENDSESSION, WM_NCCREATE and
 // WM_NCACTIVATE answer TRUE; the others 0.
 LRESULT DefWindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
-// Sends WM_DESTROY and WM_NCDESTROY to the window and forgets it (DetachWindow). False when the window
-// is not attached.
+// Sends WM_DESTROY and WM_NCDESTROY to the window, forgets it (DetachWindow) and closes its SDL window.
+// False when the window is not attached.
 bool DestroyWindow(HWND window);
 // The number of messages waiting (posted and sent; not the paint and timer messages made on demand).
 size_t PendingMessageCount();
@@ -167,6 +167,8 @@ bool SetCursorPos(int32_t x, int32_t y);
 // Whether the pointer is over this window's client area and no other window covers it there (the
 // SDL window's mouse focus), as WindowFromPoint answers it for the pointer position.
 bool IsPointerOverWindow(HWND window);
+// The window the pointer is over (null: another program's window or the desktop).
+HWND WindowUnderPointer();
 // Where the window's client area lies on the desktop, as its move events report it.
 void SetClientOrigin(HWND window, int32_t screenX, int32_t screenY);
 bool GetClientOrigin(HWND window, int32_t* screenX, int32_t* screenY);

@@ -269,7 +269,8 @@ TEST_F(MainLoopTest, RunShowsTheWindowRunsTheLoopAndEndsInOrder)
 {
     mApp->m_bAutoStartLoading = true;
     mApp->mOnFrame = [this] {
-        if (mApp->m_iUpdateCount >= 50)
+        // The loading thread runs in real time: the close waits until its end has been noticed.
+        if (mApp->m_iUpdateCount >= 50 && mApp->m_bLoadingNoticed)
             plat::PostMessage(mWindow, plat::WM_CLOSE, 0, 0);
     };
     mApp->Run();
