@@ -360,6 +360,8 @@ public:
     uint32_t m_uNotifyMessage = 0;
     // Where a second copy's notify message arrives while this copy holds the mutex.
     std::unique_ptr<plat::RegisteredMessageListener> m_pNotifyListener;
+    // The message queue's source that turns those notices into messages (0: none).
+    int m_iNotifySource = 0;
 
     // ---- Containers ----
     // m_mapDialogsById and m_lstDialogsInOrder live in WidgetAppServices.

@@ -7,6 +7,7 @@
 #include "files/LocTable.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/Instance.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 #include "platform/WindowPlacement.h"
@@ -121,6 +122,16 @@ void VyrnAppBase::CreateMainWindow()
     }
     if (m_hWnd)
         plat::SetWindowLongPtr(m_hWnd, plat::GWLP_USERDATA, reinterpret_cast<intptr_t>(this));
+    if (m_pNotifyListener && m_iNotifySource == 0) {
+        // A second copy's notice arrives as the notify message of whatever window is the main one.
+        m_iNotifySource = plat::AddMessageSource([this](const auto& post) {
+            uint32_t wParam = 0;
+            uint32_t lParam = 0;
+            while (m_pNotifyListener && m_pNotifyListener->Receive(&wParam, &lParam))
+                if (m_hWnd)
+                    post(m_hWnd, m_uNotifyMessage, wParam, static_cast<int32_t>(lParam));
+        });
+    }
 
     if (!m_pDDInterface)
         m_pDDInterface = new DDInterface(this);

@@ -52,6 +52,10 @@ void VyrnAppBase::HideMainWindow() { ShowMainWindow(plat::SW_HIDE); }
 
 void VyrnAppBase::DestroyMainWindow()
 {
+    if (m_iNotifySource != 0) {
+        plat::RemoveMessageSource(m_iNotifySource);
+        m_iNotifySource = 0;
+    }
     if (!m_hWnd)
         return;
     plat::SetWindowLongPtr(m_hWnd, plat::GWLP_USERDATA, 0);

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "platform/Clock.h"
 #include "platform/Cursors.h"
+#include "platform/Instance.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 #include "platform/WindowPlacement.h"
@@ -197,6 +199,25 @@ TEST_F(MainWindowTest, SharedImagesByNameInAnyCase)
     Vyrn::SharedImageHandle missing = mApp->GetSharedImage("images\\nothing.png", "", created);
     EXPECT_TRUE(created);
     EXPECT_EQ(missing.mSharedImage->mImage, nullptr);
+}
+
+TEST_F(MainWindowTest, ASecondCopysNoticeBringsTheWindowForward)
+{
+    mApp->m_uNotifyMessage = plat::RegisterWindowMessage("NotifyMainWindowTest");
+    mApp->m_pNotifyListener = std::make_unique<plat::RegisteredMessageListener>(mApp->m_uNotifyMessage);
+    ASSERT_TRUE(mApp->m_pNotifyListener->IsOpen());
+    mApp->CreateMainWindow();
+    EXPECT_NE(plat::GetActiveWindow(), mApp->m_hWnd); // windowed windows come up without the focus
+    ASSERT_TRUE(plat::PostRegisteredMessage(mApp->m_uNotifyMessage, 0, 0));
+    plat::MSG msg;
+    for (int i = 0; i < 100 && plat::GetActiveWindow() != mApp->m_hWnd; ++i) {
+        while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE))
+            plat::DispatchMessage(&msg);
+        plat::Sleep(1);
+    }
+    EXPECT_EQ(plat::GetActiveWindow(), mApp->m_hWnd);
+    mApp->DestroyMainWindow();
+    EXPECT_EQ(mApp->m_iNotifySource, 0);
 }
 
 TEST_F(MainWindowTest, CursorKindsShowTheirCursors)

@@ -1,7 +1,10 @@
 #include "platform/WindowPlacement.h"
 
+#include "platform/MessageBox.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -123,6 +126,23 @@ TEST_F(WindowPlacementTest, WindowUnderThePointer)
     leave.type = plat::InputEvent::Type::MouseLeave;
     plat::InjectInputEvent(w, leave);
     EXPECT_EQ(plat::WindowFromPoint(plat::POINT{210, 110}), nullptr); // another program's window is there
+    plat::DestroyWindow(w);
+}
+
+TEST_F(WindowPlacementTest, AMessageBoxDisablesItsOwnerWhileItIsUp)
+{
+    plat::HWND w = plat::CreateWindowEx(0, "Test", "x", kFramed, 0, 0, 200, 200);
+    ASSERT_NE(w, nullptr);
+    std::vector<plat::WPARAM> enables;
+    gMessages.clear();
+    // Without a display the box answers at once with its default button.
+    EXPECT_EQ(plat::MessageBox("text", "caption", plat::MB_OKCANCEL, plat::GetSdlWindow(w)), plat::IDOK);
+    EXPECT_EQ(std::count(gMessages.begin(), gMessages.end(), plat::WM_ENABLE), 2);
+    EXPECT_TRUE(plat::IsWindowEnabled(w));
+    // A window already disabled stays so.
+    plat::EnableWindow(w, false);
+    plat::MessageBox("text", "caption", plat::MB_OK, plat::GetSdlWindow(w));
+    EXPECT_FALSE(plat::IsWindowEnabled(w));
     plat::DestroyWindow(w);
 }
 
