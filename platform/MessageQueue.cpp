@@ -532,6 +532,23 @@ void InjectInputEvent(HWND window, const InputEvent& event)
     }
 }
 
+bool PushCloseRequest(HWND window)
+{
+    uint32_t sdlId = 0;
+    {
+        std::lock_guard lock(gMutex);
+        const WindowState* s = Find(window);
+        if (!s || !s->sdlId || !VideoRuns())
+            return false;
+        sdlId = s->sdlId;
+    }
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = sdlId;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    return SDL_PushEvent(&event) == 1;
+}
+
 int AddMessageSource(MessageSource source)
 {
     std::lock_guard lock(gMutex);

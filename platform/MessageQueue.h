@@ -95,6 +95,10 @@ size_t PendingMessageCount();
 // WM_SETCURSOR while no window holds the capture. Events of a window that is not attached are dropped.
 void InjectInputEvent(HWND window, const InputEvent& event);
 
+// Asks the window system to close the window, as its close button does: the request comes back as
+// the window's event (any thread). False for a window without an SDL window.
+bool PushCloseRequest(HWND window);
+
 // Something other than the window's events that has messages for the queue (a second copy of the
 // program asking the first to come forward). Polled by PeekMessage on the pumping thread; it calls
 // post for each message. Returns an id for RemoveMessageSource.
