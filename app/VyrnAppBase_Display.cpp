@@ -116,8 +116,7 @@ void VyrnAppBase::CreateMainWindow()
                              work.top + static_cast<int32_t>(0.382 * (Height(work) - outerHeight)), outerWidth,
                              outerHeight);
         }
-        if (m_hWnd)
-            plat::ShowWindow(m_hWnd, plat::SW_SHOWNA);
+        // Shown by the main loop, or by the mode switch that asked for it.
         m_bCurrentlyWindowed = true;
     }
     if (m_hWnd)

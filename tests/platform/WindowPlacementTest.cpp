@@ -129,6 +129,22 @@ TEST_F(WindowPlacementTest, WindowUnderThePointer)
     plat::DestroyWindow(w);
 }
 
+TEST_F(WindowPlacementTest, TheWindowSystemsCloseRequestComesThroughSdlsEvents)
+{
+    plat::HWND w = plat::CreateWindowEx(0, "Test", "x", kFramed | plat::WS_VISIBLE, 0, 0, 200, 200);
+    ASSERT_NE(w, nullptr);
+    gMessages.clear();
+    ASSERT_TRUE(plat::PushCloseRequest(w));
+    plat::MSG msg;
+    while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE))
+        plat::DispatchMessage(&msg);
+    // SC_CLOSE, WM_CLOSE, and the default procedure's destruction.
+    EXPECT_NE(std::find(gMessages.begin(), gMessages.end(), plat::WM_SYSCOMMAND), gMessages.end());
+    EXPECT_NE(std::find(gMessages.begin(), gMessages.end(), plat::WM_CLOSE), gMessages.end());
+    EXPECT_FALSE(plat::IsAttachedWindow(w));
+    EXPECT_FALSE(plat::PushCloseRequest(w));
+}
+
 TEST_F(WindowPlacementTest, AMessageBoxDisablesItsOwnerWhileItIsUp)
 {
     plat::HWND w = plat::CreateWindowEx(0, "Test", "x", kFramed, 0, 0, 200, 200);
