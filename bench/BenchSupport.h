@@ -1,24 +1,234 @@
 #pragma once
-// What every peer-comparison bench binary does around its own benchmarks.
+// What every peer-comparison bench binary does around its own cases: each case is one piece of work
+// done by several contenders (ours first, then the peers), each checked against a model before any
+// timing. The contenders then take turns over many rounds, the one to start moving on by one each
+// round, so that every contender sees the machine in every state; each round gives one ratio of our
+// time to each peer's, and the table shows the median ratio with its range.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace BenchSupport {
 
-// SDL on its dummy video driver (the peers need no window), the benchmark flags, registration, then
-// the run through a Reporter; afterRun(reporter) prints the ratio table. The exit code for main.
-template <typename Reporter, typename AfterRun>
-int RunBenchmarks(int argc, char** argv, void (*registerAll)(), AfterRun afterRun)
+struct Contender {
+    std::string name;
+    // Puts the destination back as it was before any drawing.
+    std::function<void()> reset;
+    // One drawing of the case's work.
+    std::function<void()> draw;
+    // After reset() and one draw(): an empty string when the output is right, else what is wrong.
+    std::function<std::string()> check;
+    // Set instead of draw when the contender cannot do the work at all (shown in the table).
+    std::string unavailable;
+};
+
+struct Case {
+    std::string name;
+    std::vector<Contender> contenders; // ours first
+};
+
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+
+inline Spread Summarise(std::vector<double> values)
+{
+    Spread s;
+    if (values.empty())
+        return s;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    s.low = values.front();
+    s.high = values.back();
+    return s;
+}
+
+struct Settings {
+    int rounds = 21;       // odd, so that the median is one round's ratio
+    double turnMs = 8.0;   // how long one contender's turn in a round lasts
+};
+
+inline Settings& CurrentSettings()
+{
+    static Settings settings;
+    return settings;
+}
+
+struct CaseResult {
+    std::string name;
+    std::vector<std::string> contenders;
+    std::vector<Spread> times;  // ns per drawing, per contender
+    std::vector<Spread> ratios; // ours over each contender (index 0 unused)
+    std::vector<std::string> notes;
+};
+
+inline std::vector<CaseResult>& Results()
+{
+    static std::vector<CaseResult> results;
+    return results;
+}
+
+inline double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Checks every contender, then runs the interleaved rounds. False when a check failed (the case is
+// then not timed: a fast wrong answer proves nothing).
+inline bool RunCase(Case& c, CaseResult& out)
+{
+    out.name = c.name;
+    std::vector<Contender*> timed;
+    for (Contender& k : c.contenders) {
+        out.contenders.push_back(k.name);
+        out.notes.push_back(k.unavailable);
+        if (!k.unavailable.empty())
+            continue;
+        k.reset();
+        k.draw();
+        const std::string problem = k.check ? k.check() : std::string();
+        if (!problem.empty()) {
+            out.notes.back() = "check failed: " + problem;
+            std::fprintf(stderr, "%s/%s: %s\n", c.name.c_str(), k.name.c_str(), problem.c_str());
+            return false;
+        }
+        timed.push_back(&k);
+    }
+    const Settings& settings = CurrentSettings();
+    // Drawings per turn: enough to fill a turn, measured after one warm-up drawing.
+    std::vector<int> batch;
+    for (Contender* k : timed) {
+        k->reset();
+        k->draw();
+        const auto start = std::chrono::steady_clock::now();
+        int n = 0;
+        do {
+            k->draw();
+            ++n;
+        } while (Seconds(std::chrono::steady_clock::now() - start) * 1000.0 < settings.turnMs / 4);
+        const double each = Seconds(std::chrono::steady_clock::now() - start) / n;
+        batch.push_back(std::max(1, static_cast<int>(settings.turnMs / 1000.0 / each)));
+        k->reset();
+    }
+    const size_t n = timed.size();
+    std::vector<std::vector<double>> perRound(n);
+    for (int round = 0; round < settings.rounds; ++round) {
+        for (size_t turn = 0; turn < n; ++turn) {
+            const size_t i = (static_cast<size_t>(round) + turn) % n;
+            const auto start = std::chrono::steady_clock::now();
+            for (int b = 0; b < batch[i]; ++b)
+                timed[i]->draw();
+            benchmark::ClobberMemory();
+            perRound[i].push_back(Seconds(std::chrono::steady_clock::now() - start) * 1e9 / batch[i]);
+        }
+    }
+    out.times.assign(c.contenders.size(), Spread{});
+    out.ratios.assign(c.contenders.size(), Spread{});
+    const bool oursTimed = !timed.empty() && timed[0] == &c.contenders[0];
+    for (size_t i = 0; i < n; ++i) {
+        const size_t slot = static_cast<size_t>(timed[i] - c.contenders.data());
+        out.times[slot] = Summarise(perRound[i]);
+        if (i == 0 || !oursTimed)
+            continue;
+        std::vector<double> ratios;
+        for (int r = 0; r < settings.rounds; ++r)
+            ratios.push_back(perRound[0][static_cast<size_t>(r)] / perRound[i][static_cast<size_t>(r)]);
+        out.ratios[slot] = Summarise(ratios);
+    }
+    return true;
+}
+
+// Registers each case as one benchmark (its time is our median per drawing; counters hold each
+// median ratio and its range).
+inline void RegisterCases(std::vector<Case>* cases)
+{
+    for (Case& c : *cases) {
+        benchmark::RegisterBenchmark(c.name.c_str(), [&c](benchmark::State& state) {
+            for (auto _ : state) {
+                CaseResult result;
+                if (!RunCase(c, result)) {
+                    state.SkipWithError("output check failed");
+                    Results().push_back(result);
+                    continue;
+                }
+                state.SetIterationTime(result.times[0].median / 1e9);
+                for (size_t i = 1; i < result.contenders.size(); ++i) {
+                    if (result.ratios[i].median <= 0)
+                        continue;
+                    state.counters["x" + result.contenders[i]] = result.ratios[i].median;
+                }
+                Results().push_back(result);
+            }
+        })->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    }
+}
+
+inline void PrintTable()
+{
+    std::printf("\nOur time over each peer's, median of %d interleaved rounds [lowest - highest] "
+                "(below 1.00: we are faster)\n",
+                CurrentSettings().rounds);
+    for (const CaseResult& r : Results()) {
+        std::printf("%-42s ours %9.1f us", r.name.c_str(), r.times.empty() ? 0.0 : r.times[0].median / 1000.0);
+        if (!r.notes.empty() && !r.notes[0].empty())
+            std::printf("  (%s)", r.notes[0].c_str());
+        std::printf("\n");
+        for (size_t i = 1; i < r.contenders.size(); ++i) {
+            std::printf("    %-10s", r.contenders[i].c_str());
+            if (!r.notes[i].empty())
+                std::printf(" %s\n", r.notes[i].c_str());
+            else if (i < r.ratios.size() && r.ratios[i].median > 0)
+                std::printf(" %6.2fx  [%5.2f - %5.2f]  (peer %9.1f us)\n", r.ratios[i].median, r.ratios[i].low,
+                            r.ratios[i].high, r.times[i].median / 1000.0);
+            else
+                std::printf(" -\n");
+        }
+    }
+}
+
+// Takes --rounds=N and --turn_ms=M out of the arguments (the rest goes to Google Benchmark).
+inline void TakeOwnFlags(int& argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            CurrentSettings().rounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strncmp(argv[i], "--turn_ms=", 10) == 0)
+            CurrentSettings().turnMs = std::max(0.1, std::atof(argv[i] + 10));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+}
+
+// SDL on its dummy video driver (the peers need no window), the flags, the cases, the run, then the
+// ratio table. The exit code for main: 1 when any output check failed.
+inline int RunCases(int argc, char** argv, std::vector<Case> (*makeCases)())
 {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    TakeOwnFlags(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    registerAll();
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    afterRun(reporter);
+    static std::vector<Case> cases = makeCases();
+    RegisterCases(&cases);
+    benchmark::RunSpecifiedBenchmarks();
+    PrintTable();
     benchmark::Shutdown();
+    for (const CaseResult& r : Results())
+        for (const std::string& note : r.notes)
+            if (note.rfind("check failed", 0) == 0)
+                return 1;
     return 0;
 }
 

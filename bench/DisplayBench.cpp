@@ -2,8 +2,7 @@
 // window through the primary surface, with the software cursor drawn, shown and taken off the screen
 // image again) against a bare SDL_UpdateTexture + SDL_RenderCopy (+ SDL_RenderPresent) of the same
 // pixels into a window of the same size. Both on SDL's dummy video driver and its software renderer.
-// Ends with our time over SDL's (below 1 means we are faster); with --benchmark_repetitions=N the
-// ratio uses medians.
+// Both take turns over interleaved rounds; the table gives our time over SDL's.
 #include "render/DDInterface.h"
 
 #include <SDL.h>
@@ -11,7 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,109 +59,102 @@ public:
     Vyrn::DDInterface* mDisplay = nullptr;
 };
 
-void Ours(benchmark::State& state)
-{
-    plat::SetDesktopSizeOverride(1280, 1024);
-    plat::HWND window = plat::CreateBareWindow("bench", 0, 0, kWidth, kHeight, false);
-    BenchApp app;
+// Both contenders live for the whole run: our display on its bare window, SDL's renderer on its own.
+struct Rig {
+    Rig()
     {
-        Vyrn::DDInterface display(&app);
-        app.mDisplay = &display;
-        if (!window || display.Init(window, true) != Vyrn::RESULT_OK) {
-            state.SkipWithError("display set-up failed");
-        } else {
-            Vyrn::MemoryImage frame(&app);
-            const std::vector<uint32_t> px = FramePixels();
-            frame.SetBits(px.data(), kWidth, kHeight);
-            Vyrn::Graphics(display.m_pScreenImage).DrawImage(&frame, 0, 0);
-            // A 32 x 32 arrow-like cursor: opaque triangle, transparent elsewhere.
-            std::vector<uint32_t> cursorPixels(32 * 32, 0);
-            for (int y = 0; y < 32; ++y)
-                for (int x = 0; x <= y; ++x)
-                    cursorPixels[static_cast<size_t>(y) * 32 + x] = 0xFFFFFFFF;
-            Vyrn::MemoryImage cursor(&app);
-            cursor.SetBits(cursorPixels.data(), 32, 32);
-            display.SetCursorImage(&cursor);
-            int step = 0;
-            for (auto _ : state) {
-                display.m_iCursorX = 100 + (step & 255);
-                display.m_iCursorY = 100 + (step & 127);
-                ++step;
-                benchmark::DoNotOptimize(display.Redraw(nullptr));
+        plat::SetDesktopSizeOverride(1280, 1024);
+        window = plat::CreateBareWindow("bench", 0, 0, kWidth, kHeight, false);
+        display = std::make_unique<Vyrn::DDInterface>(&app);
+        app.mDisplay = display.get();
+        if (!window || display->Init(window, true) != Vyrn::RESULT_OK)
+            return;
+        frame = std::make_unique<Vyrn::MemoryImage>(&app);
+        frame->SetBits(pixels.data(), kWidth, kHeight);
+        Vyrn::Graphics(display->m_pScreenImage).DrawImage(frame.get(), 0, 0);
+        // A 32 x 32 arrow-like cursor: opaque triangle, transparent elsewhere.
+        std::vector<uint32_t> cursorPixels(32 * 32, 0);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x <= y; ++x)
+                cursorPixels[static_cast<size_t>(y) * 32 + x] = 0xFFFFFFFF;
+        cursor = std::make_unique<Vyrn::MemoryImage>(&app);
+        cursor->SetBits(cursorPixels.data(), 32, 32);
+        display->SetCursorImage(cursor.get());
+        oursReady = true;
+
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        sdlWindow = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_SHOWN);
+        renderer = sdlWindow ? SDL_CreateRenderer(sdlWindow, -1, 0) : nullptr;
+        texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth,
+                                               kHeight)
+                           : nullptr;
+    }
+
+    void PresentOurs()
+    {
+        display->m_iCursorX = 100 + (step & 255);
+        display->m_iCursorY = 100 + (step & 127);
+        ++step;
+        benchmark::DoNotOptimize(display->Redraw(nullptr));
+    }
+
+    void PresentSdl()
+    {
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), kWidth * 4);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+
+    // The presented frame is the picture, but for the cursor.
+    std::string CheckOurs()
+    {
+        std::vector<uint32_t> shown;
+        int32_t w = 0, h = 0;
+        plat::SetPresentCapture(window, true);
+        PresentOurs();
+        const bool read = plat::ReadPresentedFrame(window, shown, w, h);
+        plat::SetPresentCapture(window, false);
+        if (!read || w != kWidth || h != kHeight)
+            return "no presented frame of the window's size";
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                // The cursor sits around its position (its hot spot decides where exactly).
+                const bool underCursor = x >= display->m_iCursorX - 32 && x < display->m_iCursorX + 32 &&
+                                         y >= display->m_iCursorY - 32 && y < display->m_iCursorY + 32;
+                const size_t i = static_cast<size_t>(y) * kWidth + x;
+                if (!underCursor && (shown[i] & 0xFFFFFF) != (pixels[i] & 0xFFFFFF))
+                    return "presented pixel at " + std::to_string(x) + "," + std::to_string(y) + " differs from the frame: " + std::to_string(shown[i]) + " vs " + std::to_string(pixels[i]);
             }
-            display.SetCursorImage(nullptr);
-        }
-        app.mDisplay = nullptr;
-    }
-    plat::DestroyBareWindow(window);
-    plat::SetDesktopSizeOverride(0, 0);
-}
-
-void Sdl(benchmark::State& state)
-{
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_SHOWN);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                        kWidth, kHeight)
-                                    : nullptr;
-    if (!texture) {
-        state.SkipWithError("SDL set-up failed");
-    } else {
-        const std::vector<uint32_t> px = FramePixels();
-        for (auto _ : state) {
-            SDL_UpdateTexture(texture, nullptr, px.data(), kWidth * 4);
-            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-            SDL_RenderPresent(renderer);
-        }
-    }
-    if (texture)
-        SDL_DestroyTexture(texture);
-    if (renderer)
-        SDL_DestroyRenderer(renderer);
-    if (window)
-        SDL_DestroyWindow(window);
-}
-
-// Each run's time per iteration (the median with repetitions), for the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, std::vector<double>> repetitions;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                repetitions[run.run_name.str()].push_back(run.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
+        return "";
     }
 
-    double Median(const std::string& name) const
-    {
-        auto it = repetitions.find(name);
-        if (it == repetitions.end() || it->second.empty())
-            return 0;
-        std::vector<double> v = it->second;
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    }
+    BenchApp app;
+    std::vector<uint32_t> pixels = FramePixels();
+    plat::HWND window = nullptr;
+    std::unique_ptr<Vyrn::DDInterface> display;
+    std::unique_ptr<Vyrn::MemoryImage> frame, cursor;
+    bool oursReady = false;
+    int step = 0;
+    SDL_Window* sdlWindow = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
 };
 
-void Register()
+std::vector<BenchSupport::Case> MakeCases()
 {
-    benchmark::RegisterBenchmark("PresentFrame/ours", Ours)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PresentFrame/sdl", Sdl)->Unit(benchmark::kMicrosecond);
+    static Rig rig;
+    BenchSupport::Case present{"PresentFrame", {}};
+    BenchSupport::Contender ours{"ours", [] {}, [] { rig.PresentOurs(); }, [] { return rig.CheckOurs(); }, ""};
+    if (!rig.oursReady)
+        ours.unavailable = "display set-up failed";
+    present.contenders.push_back(ours);
+    BenchSupport::Contender sdl{"sdl", [] {}, [] { rig.PresentSdl(); }, nullptr, ""};
+    if (!rig.texture)
+        sdl.unavailable = "SDL set-up failed";
+    present.contenders.push_back(sdl);
+    return {present};
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return BenchSupport::RunBenchmarks<RatioReporter>(argc, argv, Register, [](const RatioReporter& done) {
-        const double ours = done.Median("PresentFrame/ours");
-        const double sdl = done.Median("PresentFrame/sdl");
-        std::printf("\nOur time over the peer's (below 1.00: we are faster)\n");
-        if (ours > 0 && sdl > 0)
-            std::printf("%-20s %9.2f\n", "PresentFrame", ours / sdl);
-    });
-}
+int main(int argc, char** argv) { return BenchSupport::RunCases(argc, argv, MakeCases); }

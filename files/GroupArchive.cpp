@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -97,7 +98,9 @@ bool DecodeGroupDirectory(const uint8_t* data, size_t available, uint64_t archiv
             error = "member passes the end of the archive";
             return false;
         }
+        // Looked up by the rule of loose files: letter case aside, "/" and "\\" are one separator.
         record.name = gBaseFolder + ToUpper(record.diskName);
+        std::replace(record.name.begin() + static_cast<std::ptrdiff_t>(gBaseFolder.size()), record.name.end(), '/', '\\');
         record.diskName = gBaseFolder + record.diskName;
         found.push_back(std::move(record));
         at += kGroupRecordFixedSize + nameLength;
@@ -173,8 +176,12 @@ void CollectFiles(std::vector<FileScanRecord>& list, const std::string& pattern,
         record.timeStamp = TimeStampFromFileTime(found.ftLastWriteTime);
         list.push_back(std::move(record));
     }
-    for (const auto& sub : subfolders)
+    for (const auto& sub : subfolders) {
+        // Deeper than any data name may be long (or a folder link looping back): nothing to take.
+        if (diskFolder.size() + sub.size() + 1 >= kMaxLineLength)
+            continue;
         CollectFiles(list, diskFolder + sub + "\\" + namePattern, true);
+    }
 }
 
 namespace {
@@ -187,12 +194,34 @@ struct BuildEntry {
     uint32_t timeStamp = 0;
 };
 
-bool Fail(std::FILE* out, const std::string& outputPath, const std::string& message)
+// Reports the failure and drops the partial archive (being built under a temporary name, it never
+// touches an archive an earlier build left at the output path).
+bool Fail(std::FILE* out, const std::string& partPath, const std::string& message)
 {
     DebugPrint("%s", message.c_str());
     if (out) {
         std::fclose(out);
-        plat::DeleteFile(outputPath);
+        plat::DeleteFile(partPath);
+    }
+    return false;
+}
+
+// The list names files of the data folder only: a full path or a ".." part would pack (or walk
+// through) whatever lies outside it.
+bool LeavesDataFolder(const std::string& pattern)
+{
+    if (pattern.empty())
+        return false;
+    if (pattern[0] == '\\' || pattern[0] == '/' || pattern.find(':') != std::string::npos)
+        return true;
+    size_t start = 0;
+    while (start <= pattern.size()) {
+        size_t end = pattern.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = pattern.size();
+        if (pattern.compare(start, end - start, "..") == 0)
+            return true;
+        start = end + 1;
     }
     return false;
 }
@@ -222,6 +251,14 @@ bool MakeGroupArchive(const std::string& outputPath)
             break;
         GetWordAt(line, word, 0);
         GetWordAt(line, option, 1);
+        if (std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+            std::fclose(listFile);
+            return Fail(nullptr, outputPath, "Error: a pattern holds control characters\n");
+        }
+        if (LeavesDataFolder(word)) {
+            std::fclose(listFile);
+            return Fail(nullptr, outputPath, FormatString("Error: pattern %s leaves the data folder\n", word.c_str()));
+        }
         CollectFiles(records, word, !option.empty() && option[0] == 'r');
     }
     std::fclose(listFile);
@@ -229,7 +266,21 @@ bool MakeGroupArchive(const std::string& outputPath)
     std::vector<BuildEntry> entries;
     entries.reserve(records.size());
     uint64_t dirLength = 0;
+    // Built inside the data folder, the archive would pack the one an earlier build left there (or
+    // its own partial file), growing with every build.
+    const std::string partPath = outputPath + ".part";
+    auto isOutput = [&](const std::string& diskName) {
+        std::error_code error;
+        const std::filesystem::path path(plat::ToSystemPath(diskName));
+        for (const std::string& output : {outputPath, partPath}) {
+            if (std::filesystem::equivalent(path, std::filesystem::path(plat::ToSystemPath(output)), error))
+                return true;
+        }
+        return false;
+    };
     for (auto& record : records) {
+        if (isOutput(record.diskName))
+            continue;
         BuildEntry entry;
         entry.name = record.name.substr(std::min(gBaseFolder.size(), record.name.size()));
         entry.diskName = record.diskName;
@@ -247,11 +298,12 @@ bool MakeGroupArchive(const std::string& outputPath)
         return a.timeStamp > b.timeStamp;
     });
 
-    std::FILE* out = std::fopen(plat::ToNativePath(outputPath).c_str(), "w+b");
+    // Built beside the output under another name and renamed over it only when complete.
+    std::FILE* out = std::fopen(plat::ToNativePath(partPath).c_str(), "w+b");
     if (!out)
-        return Fail(nullptr, outputPath, FormatString("Error: file %s can not be created\n", outputPath.c_str()));
+        return Fail(nullptr, partPath, FormatString("Error: file %s can not be created\n", outputPath.c_str()));
     if (dirLength > 0xFFFFFFFFu - kGroupArchiveHeaderSize)
-        return Fail(out, outputPath, "Error: the archive directory is too large\n");
+        return Fail(out, partPath, "Error: the archive directory is too large\n");
 
     std::vector<uint8_t> header;
     PutU32(header, kGroupArchiveMagic);
@@ -261,19 +313,19 @@ bool MakeGroupArchive(const std::string& outputPath)
     // The directory is written once the members' real sizes are known.
     header.resize(kGroupArchiveHeaderSize + static_cast<size_t>(dirLength), 0);
     if (std::fwrite(header.data(), 1, header.size(), out) != header.size())
-        return Fail(out, outputPath, FormatString("Error: file %s can not be written\n", outputPath.c_str()));
+        return Fail(out, partPath, FormatString("Error: file %s can not be written\n", outputPath.c_str()));
 
     uint64_t offset = header.size();
     std::string data;
     for (auto& entry : entries) {
         if (!plat::ReadWholeFile(entry.diskName, &data))
-            return Fail(out, outputPath, FormatString("Error: file %s can not be opened\n", entry.name.c_str()));
+            return Fail(out, partPath, FormatString("Error: file %s can not be opened\n", entry.name.c_str()));
         if (offset + data.size() > 0xFFFFFFFFu)
-            return Fail(out, outputPath, "Error: the archive would pass 4 GB\n");
+            return Fail(out, partPath, "Error: the archive would pass 4 GB\n");
         entry.start = static_cast<uint32_t>(offset);
         entry.size = static_cast<uint32_t>(data.size());
         if (!data.empty() && std::fwrite(data.data(), 1, data.size(), out) != data.size())
-            return Fail(out, outputPath, FormatString("Error: file %s can not be written\n", outputPath.c_str()));
+            return Fail(out, partPath, FormatString("Error: file %s can not be written\n", outputPath.c_str()));
         offset += data.size();
     }
 
@@ -289,9 +341,9 @@ bool MakeGroupArchive(const std::string& outputPath)
     UnscrambleGroupDirectory(dir.data(), dir.size(), offset);
     if (std::fseek(out, static_cast<long>(kGroupArchiveHeaderSize), SEEK_SET) != 0 ||
         (!dir.empty() && std::fwrite(dir.data(), 1, dir.size(), out) != dir.size()) || std::fflush(out) != 0)
-        return Fail(out, outputPath, FormatString("Error: file %s can not be written\n", outputPath.c_str()));
-    if (std::fclose(out) != 0) {
-        plat::DeleteFile(outputPath);
+        return Fail(out, partPath, FormatString("Error: file %s can not be written\n", outputPath.c_str()));
+    if (std::fclose(out) != 0 || !plat::MoveFileReplace(plat::ToNativePath(partPath), plat::ToNativePath(outputPath))) {
+        plat::DeleteFile(partPath);
         DebugPrint("Error: file %s can not be written\n", outputPath.c_str());
         return false;
     }

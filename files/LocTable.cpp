@@ -133,8 +133,11 @@ const char* LocTable::GetCommonCStr(const char* key) const
 
 void LocTable::AddRow(const LocRow& row)
 {
-    // A multimap puts an equal key after the ones already there.
-    m_rows.emplace(row.Source(), row);
+    // A multimap puts an equal key after the ones already there. Lookups normalise their key's blanks,
+    // so the row is filed under its source text normalised the same way.
+    std::string key = row.Source();
+    NormalizeSpaces(key);
+    m_rows.emplace(std::move(key), row);
 }
 
 void LocTable::Clear()

@@ -150,7 +150,8 @@ bool ParseLocWorkbook(const std::string& path, std::vector<LocWorkbookRow>& rows
     rows.clear();
     error.clear();
     TiXmlDocument doc;
-    if (!LoadTinyXmlFile(doc, path, &error, kMaxLocWorkbookSize)) {
+    // A cell's blanks are part of its text ("Score: ").
+    if (!LoadTinyXmlFile(doc, path, &error, kMaxLocWorkbookSize, true)) {
         error = "Workbook not read: " + error;
         return false;
     }

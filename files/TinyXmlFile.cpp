@@ -79,15 +79,17 @@ bool ReadDataFile(const std::string& path, std::string& bytes, size_t maxSize, s
     return true;
 }
 
-bool LoadTinyXmlFile(TiXmlDocument& doc, const std::string& path, std::string* error, size_t maxSize)
+bool ParseTinyXml(TiXmlDocument& doc, const std::string& bytes, const std::string& name, std::string* error,
+                  bool keepWhitespace)
 {
     doc.Clear();
-    std::string bytes;
-    if (!ReadDataFile(path, bytes, maxSize, error))
-        return false;
+    // TinyXML takes a UTF-8 lead byte's whole sequence without looking for the end of the text, and
+    // goes on reading from behind it: room of NUL bytes after the end keeps it inside our buffer,
+    // where it finds the end and reports the document as cut short.
+    constexpr size_t kEndRoom = 8;
     // Line ends as TinyXML's own file loading leaves them: CR LF and lone CR become LF.
     std::string text;
-    text.reserve(bytes.size());
+    text.reserve(bytes.size() + kEndRoom);
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r') {
             text += '\n';
@@ -99,15 +101,30 @@ bool LoadTinyXmlFile(TiXmlDocument& doc, const std::string& path, std::string* e
             text += bytes[i];
         }
     }
+    text.append(kEndRoom, '\0');
+    // TinyXML keeps this setting for every document; it is ours only for this parse.
+    const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
+    TiXmlBase::SetCondenseWhiteSpace(!keepWhitespace);
     doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    TiXmlBase::SetCondenseWhiteSpace(condensed);
     if (doc.Error()) {
         if (error)
-            *error = FormatString("%s is not well-formed XML: %s (line %d, column %d)", path.c_str(),
+            *error = FormatString("%s is not well-formed XML: %s (line %d, column %d)", name.c_str(),
                                   doc.ErrorDesc(), doc.ErrorRow(), doc.ErrorCol());
         doc.Clear();
         return false;
     }
     return true;
+}
+
+bool LoadTinyXmlFile(TiXmlDocument& doc, const std::string& path, std::string* error, size_t maxSize,
+                     bool keepWhitespace)
+{
+    doc.Clear();
+    std::string bytes;
+    if (!ReadDataFile(path, bytes, maxSize, error))
+        return false;
+    return ParseTinyXml(doc, bytes, path, error, keepWhitespace);
 }
 
 std::string PrintTinyXml(const TiXmlDocument& doc, const std::string& prologue)

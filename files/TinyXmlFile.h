@@ -20,9 +20,16 @@ bool ReadDataFile(const std::string& path, std::string& bytes, size_t maxSize = 
                   std::string* error = nullptr);
 
 // Reads and parses the document. False, with a message naming the file (and the line of a parse
-// error) in *error, when it cannot be read or is not well-formed XML.
+// error) in *error, when it cannot be read or is not well-formed XML. With keepWhitespace, texts keep
+// their blanks as written (workbook cells); otherwise runs of blanks become one and ends are trimmed.
 bool LoadTinyXmlFile(TiXmlDocument& doc, const std::string& path, std::string* error = nullptr,
-                     size_t maxSize = kMaxXmlFileSize);
+                     size_t maxSize = kMaxXmlFileSize, bool keepWhitespace = false);
+
+// Parses document bytes as LoadTinyXmlFile does: CR LF and lone CR become LF, the text ends at the
+// first NUL byte, and a document that ends anywhere (inside a name, an attribute, a UTF-8 sequence)
+// is refused without the parser reading past its end. `name` names the document in the message.
+bool ParseTinyXml(TiXmlDocument& doc, const std::string& bytes, const std::string& name,
+                  std::string* error = nullptr, bool keepWhitespace = false);
 
 // The text of a document as the game writes it: the prologue (declaration and processing
 // instructions, as given, each on its own line) followed by the printed nodes of the document.

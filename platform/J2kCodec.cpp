@@ -178,6 +178,82 @@ int32_t FileRead(void* buffer, int32_t count, void* user)
 
 void CloseNothing(void*) {}
 
+// Reads exactly count bytes at an offset of the caller's stream.
+bool ReadAt(J2kImage* j, int64_t offset, uint8_t* buffer, int32_t count)
+{
+    if (offset < 0 || offset + count > j->length || j->stream.seek(j->user, offset) != offset)
+        return false;
+    return j->stream.read(buffer, count, j->user) == count;
+}
+
+uint32_t BigEndian(const uint8_t* p, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+// Where the codestream of a JP2 file starts: the contents of its "jp2c" box; -1 when there is none.
+int64_t FindJp2Codestream(J2kImage* j)
+{
+    // Real files hold a handful of boxes before the codestream.
+    constexpr int kMaxBoxes = 256;
+    int64_t at = 0;
+    for (int box = 0; box < kMaxBoxes && at + 8 <= j->length; ++box) {
+        uint8_t head[16];
+        if (!ReadAt(j, at, head, 8))
+            return -1;
+        uint64_t length = BigEndian(head, 4);
+        int64_t headerSize = 8;
+        if (length == 1) {
+            if (!ReadAt(j, at + 8, head + 8, 8))
+                return -1;
+            length = (uint64_t{BigEndian(head + 8, 4)} << 32) | BigEndian(head + 12, 4);
+            headerSize = 16;
+        } else if (length == 0) {
+            length = static_cast<uint64_t>(j->length - at);
+        }
+        if (std::memcmp(head + 4, "jp2c", 4) == 0)
+            return at + headerSize;
+        if (length < static_cast<uint64_t>(headerSize) || length > static_cast<uint64_t>(j->length - at))
+            return -1;
+        at += static_cast<int64_t>(length);
+    }
+    return -1;
+}
+
+// Checks the image and tile sizes and the components the main header declares (its SIZ segment right
+// after the start of the codestream) before the library reads and allocates for them.
+int32_t CheckMainHeader(J2kImage* j, bool jp2)
+{
+    const int64_t start = jp2 ? FindJp2Codestream(j) : 0;
+    uint8_t siz[42];
+    if (start < 0 || !ReadAt(j, start, siz, sizeof siz) || !IsCodestream(siz))
+        return J2K_ERR_HEADER;
+    const uint32_t x1 = BigEndian(siz + 8, 4);
+    const uint32_t y1 = BigEndian(siz + 12, 4);
+    const uint32_t x0 = BigEndian(siz + 16, 4);
+    const uint32_t y0 = BigEndian(siz + 20, 4);
+    const uint32_t tileWidth = BigEndian(siz + 24, 4);
+    const uint32_t tileHeight = BigEndian(siz + 28, 4);
+    const uint32_t tileX0 = BigEndian(siz + 32, 4);
+    const uint32_t tileY0 = BigEndian(siz + 36, 4);
+    const uint32_t components = BigEndian(siz + 40, 2);
+    if (x1 <= x0 || y1 <= y0 || tileWidth == 0 || tileHeight == 0 || tileX0 > x0 || tileY0 > y0 ||
+        components == 0)
+        return J2K_ERR_HEADER;
+    const int64_t width = int64_t{x1} - x0;
+    const int64_t height = int64_t{y1} - y0;
+    if (width > kJ2kMaxSide || height > kJ2kMaxSide || width * height > kJ2kMaxPixels)
+        return J2K_ERR_TOO_LARGE;
+    const int64_t tilesAcross = (int64_t{x1} - tileX0 + tileWidth - 1) / tileWidth;
+    const int64_t tilesDown = (int64_t{y1} - tileY0 + tileHeight - 1) / tileHeight;
+    if (tilesAcross * tilesDown > kJ2kMaxTiles || static_cast<int32_t>(components) > kJ2kMaxComponents)
+        return J2K_ERR_TOO_LARGE;
+    return J2K_OK;
+}
+
 } // namespace
 
 int32_t J2K_getVersion() { return kJ2kCodecVersion; }
@@ -204,7 +280,6 @@ J2kHandle J2K_OpenCustom(void* user, const J2kStream* stream)
         Fail(J2K_ERR_FORMAT);
         return nullptr;
     }
-    j->position = stream->seek(user, 0);
     OPJ_CODEC_FORMAT format;
     if (IsCodestream(magic))
         format = OPJ_CODEC_J2K;
@@ -215,6 +290,12 @@ J2kHandle J2K_OpenCustom(void* user, const J2kStream* stream)
         Fail(J2K_ERR_FORMAT);
         return nullptr;
     }
+    if (const int32_t limit = CheckMainHeader(j, format == OPJ_CODEC_JP2); limit != J2K_OK) {
+        Release(j);
+        Fail(limit);
+        return nullptr;
+    }
+    j->position = stream->seek(user, 0);
 
     j->opjStream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
     j->codec = opj_create_decompress(format);

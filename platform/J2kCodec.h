@@ -18,6 +18,11 @@ constexpr int32_t kJ2kCodecVersion = 0x00120000;
 // Images whose pixel count or side exceeds these are refused before anything is decoded.
 constexpr int64_t kJ2kMaxPixels = int64_t{1} << 26;
 constexpr int32_t kJ2kMaxSide = 32767;
+// The main header is checked against these before the library allocates anything for the image: a
+// few bytes of header can otherwise declare tiles or components that cost gigabytes to set up. Four
+// components are all the codec turns into pixels (grey, grey and alpha, colour, colour and alpha).
+constexpr int64_t kJ2kMaxTiles = 1024;
+constexpr int32_t kJ2kMaxComponents = 4;
 
 // Error codes of J2K_getLastError.
 enum J2kError : int32_t {
@@ -26,7 +31,7 @@ enum J2kError : int32_t {
     J2K_ERR_FORMAT = 2,        // neither a codestream nor a JP2 file
     J2K_ERR_HEADER = 3,        // the header does not read
     J2K_ERR_DECODE = 4,        // the image data does not decode (broken or cut short)
-    J2K_ERR_TOO_LARGE = 5,     // beyond kJ2kMaxPixels or kJ2kMaxSide
+    J2K_ERR_TOO_LARGE = 5,     // beyond kJ2kMaxPixels, kJ2kMaxSide, kJ2kMaxTiles or kJ2kMaxComponents
     J2K_ERR_BUFFER = 6,        // the caller's buffer or row pitch is too small
     J2K_ERR_OPTIONS = 7,       // an option the codec does not take
     J2K_ERR_COMPONENTS = 8,    // components the codec cannot turn into pixels
@@ -45,7 +50,8 @@ struct J2kImage;
 using J2kHandle = J2kImage*;
 
 int32_t J2K_getVersion();
-// Reads the header through the stream; null when it is no JPEG 2000 image or the header is broken.
+// Reads the header through the stream; null when it is no JPEG 2000 image, the header is broken
+// (J2K_ERR_HEADER) or it declares more than the limits above (J2K_ERR_TOO_LARGE).
 J2kHandle J2K_OpenCustom(void* user, const J2kStream* stream);
 // The same over a system file path.
 J2kHandle J2K_OpenFile(const char* path);

@@ -62,6 +62,13 @@ struct SourcePixels {
     uint32_t At(size_t i) const { return indices ? values[indices[i]] : values[i]; }
 };
 
+// The source rectangle lies in the picture: the workers read only inside it.
+inline bool InsidePicture(const Rect& r, const MemoryImage& image)
+{
+    return r.mX >= 0 && r.mY >= 0 && r.mWidth >= 0 && r.mHeight >= 0 && int64_t{r.mX} + r.mWidth <= image.mWidth &&
+           int64_t{r.mY} + r.mHeight <= image.mHeight;
+}
+
 inline bool HasPalette(const MemoryImage* image) { return image->mColorTable && image->mColorIndices; }
 
 // A DirectDraw image whose surface is its only copy must be readable before anything is built from

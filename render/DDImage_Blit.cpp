@@ -3,6 +3,7 @@
 #include "render/DDImage.h"
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "render/DDImageInternal.h"
@@ -119,7 +120,7 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
 {
     source->mDrawn = true;
     auto* ms = dynamic_cast<MemoryImage*>(source);
-    if (!ms || !SourceReadable(ms))
+    if (!ms || !InsidePicture(srcRect, *ms) || !SourceReadable(ms))
         return false;
     ms->CommitBits();
     auto* dds = dynamic_cast<DDImage*>(source);
@@ -234,6 +235,137 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
     return true;
 }
 
+namespace {
+
+// One row walk of the alpha-run blits with the pixel rule `op` fixed for the whole call, so that the
+// inner loops carry no format or colour tests: op.Opaque(s, d) for the pixels of an opaque run,
+// op.Translucent(s, a, d) for the others; runs of transparent pixels are skipped.
+template <bool Is16, bool Indexed, typename Op>
+void AlphaRunRows(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
+                  const Rect& srcRect, uint8_t* row, int32_t rowBytes, int32_t step, const Op& op)
+{
+    constexpr int32_t bytes = Is16 ? 2 : 4;
+    auto texel = [&](size_t i) { return Indexed ? values[indices[i]] : values[i]; };
+    WalkRuns(runs, sourceWidth, srcRect, row, rowBytes, bytes, step, [&](size_t si, uint8_t* dest, int32_t n) {
+        const uint32_t firstAlpha = texel(si) >> 24;
+        if (firstAlpha == 0)
+            return;
+        if (firstAlpha == 255) {
+            for (int32_t i = 0; i < n; ++i) {
+                uint8_t* p = dest + static_cast<ptrdiff_t>(i) * step * bytes;
+                Store(p, Is16, op.Opaque(texel(si + static_cast<size_t>(i)), Load(p, Is16)));
+            }
+            return;
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            uint8_t* p = dest + static_cast<ptrdiff_t>(i) * step * bytes;
+            const uint32_t s = texel(si + static_cast<size_t>(i));
+            Store(p, Is16, op.Translucent(s, s >> 24, Load(p, Is16)));
+        }
+    });
+}
+
+// In its own colours on 5-6-5 or 5-5-5: halves of the destination kept through the packed form.
+struct WhitePackedOp {
+    uint32_t k;
+    uint32_t Opaque(uint32_t s, uint32_t) const { return s & 0xFFFF; }
+    uint32_t Translucent(uint32_t s, uint32_t a, uint32_t d) const
+    {
+        return (Fold(((Spread(d, k) * ((256 - a) >> 3)) >> 5) & k) + s) & 0xFFFF;
+    }
+};
+
+// In its own colours on any other 16-bit format.
+struct White16Op {
+    uint32_t masks[3];
+    uint32_t Opaque(uint32_t s, uint32_t) const { return s & 0xFFFF; }
+    uint32_t Translucent(uint32_t s, uint32_t a, uint32_t d) const
+    {
+        uint32_t sum = 0;
+        for (const uint32_t m : masks)
+            sum += ((((d & m) * (256 - a)) >> 8) & m) & 0xFFFF;
+        return (sum + s) & 0xFFFF;
+    }
+};
+
+struct White32Op {
+    uint32_t Opaque(uint32_t s, uint32_t) const { return s; }
+    uint32_t Translucent(uint32_t s, uint32_t a, uint32_t d) const
+    {
+        return ((((d & 0xFF00) * (256 - a)) >> 8) & 0xFF00) + ((((d & 0xFF00FF) * (256 - a)) >> 8) & 0xFF00FF) + s;
+    }
+};
+
+// Tinted grey (the same factor m for all three channels) on 5-6-5 or 5-5-5.
+struct GreyPackedOp {
+    uint32_t k, m, ca;
+    uint32_t Opaque(uint32_t s, uint32_t d) const
+    {
+        if (ca == 255)
+            return Fold(((Spread(s & 0xFFFF, k) * (m >> 3)) >> 5) & k);
+        return Translucent(s, 255, d);
+    }
+    uint32_t Translucent(uint32_t s, uint32_t a, uint32_t d) const
+    {
+        const uint32_t inv = 256 - (a * ca) / 255;
+        return Fold(((Spread(s & 0xFFFF, k) * (m >> 3) + Spread(d, k) * (inv >> 3)) >> 5) & k);
+    }
+};
+
+struct Grey32Op {
+    uint32_t m, ca;
+    uint32_t Opaque(uint32_t s, uint32_t d) const
+    {
+        if (ca == 255)
+            return ((((s & 0xFF00FF) * m) >> 8) & 0xFF00FF) + ((((s & 0xFF00) * m) >> 8) & 0xFF00);
+        return Translucent(s, 255, d);
+    }
+    uint32_t Translucent(uint32_t s, uint32_t a, uint32_t d) const
+    {
+        const uint32_t inv = 256 - (a * ca) / 255;
+        return ((((d & 0xFF00FF) * inv + (s & 0xFF00FF) * m) >> 8) & 0xFF00FF) +
+               ((((d & 0xFF00) * inv + (s & 0xFF00) * m) >> 8) & 0xFF00);
+    }
+};
+
+// Any other colour, channel by channel; 16-bit terms are cut to 16 bits before they are added.
+template <bool Is16>
+struct TintOp {
+    uint32_t masks[3];
+    uint32_t factors[3];
+    uint32_t ca;
+    uint32_t Cut(uint32_t v) const { return Is16 ? (v & 0xFFFF) : v; }
+    uint32_t Opaque(uint32_t s, uint32_t d) const
+    {
+        if (ca != 255)
+            return Translucent(s, 255, d);
+        uint32_t sum = 0;
+        for (int c = 0; c < 3; ++c)
+            sum += Cut((((s & masks[c]) * factors[c]) >> 8) & masks[c]);
+        return Cut(sum);
+    }
+    uint32_t Translucent(uint32_t s, uint32_t a, uint32_t d) const
+    {
+        const uint32_t inv = 256 - (a * ca) / 255;
+        uint32_t sum = 0;
+        for (int c = 0; c < 3; ++c)
+            sum += Cut(((((d & masks[c]) * inv) + ((s & masks[c]) * factors[c])) >> 8) & masks[c]);
+        return Cut(sum);
+    }
+};
+
+template <bool Is16, typename Op>
+void AlphaRunRowsOf(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
+                    const Rect& srcRect, uint8_t* row, int32_t rowBytes, int32_t step, const Op& op)
+{
+    if (indices)
+        AlphaRunRows<Is16, true>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, op);
+    else
+        AlphaRunRows<Is16, false>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, op);
+}
+
+} // namespace
+
 // The alpha-run writers of the Normal blits (mirrored: the destination walks right to left).
 void DDImage::DrawAlphaRuns(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
                             int32_t x, int32_t y, const Rect& srcRect, const Color& color, bool mirrored)
@@ -242,75 +374,39 @@ void DDImage::DrawAlphaRuns(const uint32_t* values, const uint8_t* indices, int3
     const bool is16 = f.dwRGBBitCount == 16;
     if (!is16 && f.dwRGBBitCount != 32)
         return;
-    const SourcePixels src{values, indices, sourceWidth};
-    const int32_t bytes = is16 ? 2 : 4;
     const int32_t step = mirrored ? -1 : 1;
     uint8_t* row = DestPixel(m_LockDesc, mirrored ? x + srcRect.mWidth - 1 : x, y);
-    const uint32_t rm_ = static_cast<uint32_t>(color.mRed * color.mAlpha / 255);
-    const uint32_t gm_ = static_cast<uint32_t>(color.mGreen * color.mAlpha / 255);
-    const uint32_t bm_ = static_cast<uint32_t>(color.mBlue * color.mAlpha / 255);
+    const int32_t rowBytes = RowBytes(m_LockDesc);
+    const uint32_t rm = static_cast<uint32_t>(color.mRed * color.mAlpha / 255);
+    const uint32_t gm = static_cast<uint32_t>(color.mGreen * color.mAlpha / 255);
+    const uint32_t bm = static_cast<uint32_t>(color.mBlue * color.mAlpha / 255);
     const uint32_t ca = static_cast<uint32_t>(color.mAlpha);
     const bool white = color == gColorWhite;
-    const bool grey = rm_ == gm_ && gm_ == bm_;
-    const uint32_t gMask = f.dwGBitMask;
-    const bool packed = is16 && (gMask == 0x7E0 || gMask == 0x3E0);
-    const uint32_t k = gMask == 0x7E0 ? K565 : K555;
+    const bool grey = rm == gm && gm == bm;
+    const bool packed = is16 && (f.dwGBitMask == 0x7E0 || f.dwGBitMask == 0x3E0);
+    const uint32_t k = f.dwGBitMask == 0x7E0 ? K565 : K555;
     const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
-    const uint32_t factors[3] = {rm_, gm_, bm_};
-    auto trunc = [is16](uint32_t v) { return is16 ? (v & 0xFFFF) : v; };
-
-    WalkRuns(runs, sourceWidth, srcRect, row, RowBytes(m_LockDesc), bytes, step,
-             [&](size_t si, uint8_t* dest, int32_t n) {
-        const uint32_t first = src.At(si);
-        const uint32_t firstAlpha = first >> 24;
-        if (firstAlpha == 0)
-            return;
-        const bool opaqueRun = firstAlpha == 255;
-        for (int32_t i = 0; i < n; ++i) {
-            uint8_t* p = dest + static_cast<ptrdiff_t>(i) * step * bytes;
-            const uint32_t s = src.At(si + static_cast<size_t>(i));
-            const uint32_t a = s >> 24;
-            uint32_t d = Load(p, is16);
-            if (white) {
-                if (opaqueRun) {
-                    d = trunc(s);
-                } else if (packed) {
-                    d = (Fold(((Spread(d, k) * ((256 - a) >> 3)) >> 5) & k) + s) & 0xFFFF;
-                } else if (is16) {
-                    uint32_t sum = 0;
-                    for (const uint32_t m : masks)
-                        sum += ((((d & m) * (256 - a)) >> 8) & m) & 0xFFFF;
-                    d = (sum + s) & 0xFFFF;
-                } else {
-                    d = ((((d & 0xFF00) * (256 - a)) >> 8) & 0xFF00) + ((((d & 0xFF00FF) * (256 - a)) >> 8) & 0xFF00FF) + s;
-                }
-            } else {
-                const uint32_t inv = 256 - (a * ca) / 255;
-                const bool plain = opaqueRun && ca == 255;
-                if (grey && (packed || !is16)) {
-                    const uint32_t m = rm_;
-                    if (packed) {
-                        d = plain ? Fold(((Spread(s & 0xFFFF, k) * (m >> 3)) >> 5) & k)
-                                  : Fold(((Spread(s & 0xFFFF, k) * (m >> 3) + Spread(d, k) * (inv >> 3)) >> 5) & k);
-                    } else {
-                        d = plain ? ((((s & 0xFF00FF) * m) >> 8) & 0xFF00FF) + ((((s & 0xFF00) * m) >> 8) & 0xFF00)
-                                  : ((((d & 0xFF00FF) * inv + (s & 0xFF00FF) * m) >> 8) & 0xFF00FF) +
-                                        ((((d & 0xFF00) * inv + (s & 0xFF00) * m) >> 8) & 0xFF00);
-                    }
-                } else {
-                    uint32_t sum = 0;
-                    for (int c = 0; c < 3; ++c) {
-                        const uint32_t m = masks[c];
-                        const uint32_t term = plain ? (((s & m) * factors[c]) >> 8) & m
-                                                    : ((((d & m) * inv) + ((s & m) * factors[c])) >> 8) & m;
-                        sum += trunc(term);
-                    }
-                    d = trunc(sum);
-                }
-            }
-            Store(p, is16, d);
-        }
-    });
+    auto run = [&](auto is16Tag, const auto& op) {
+        AlphaRunRowsOf<decltype(is16Tag)::value>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, op);
+    };
+    using Bits16 = std::true_type;
+    using Bits32 = std::false_type;
+    if (white) {
+        if (packed)
+            run(Bits16{}, WhitePackedOp{k});
+        else if (is16)
+            run(Bits16{}, White16Op{{masks[0], masks[1], masks[2]}});
+        else
+            run(Bits32{}, White32Op{});
+    } else if (grey && packed) {
+        run(Bits16{}, GreyPackedOp{k, rm, ca});
+    } else if (grey && !is16) {
+        run(Bits32{}, Grey32Op{rm, ca});
+    } else if (is16) {
+        run(Bits16{}, TintOp<true>{{masks[0], masks[1], masks[2]}, {rm, gm, bm}, ca});
+    } else {
+        run(Bits32{}, TintOp<false>{{masks[0], masks[1], masks[2]}, {rm, gm, bm}, ca});
+    }
 }
 
 bool DDImage::AdditiveBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color)
@@ -319,7 +415,7 @@ bool DDImage::AdditiveBlt(Image* source, int32_t x, int32_t y, const Rect& srcRe
     if (m_bNoLock)
         return false;
     auto* ms = dynamic_cast<MemoryImage*>(source);
-    if (!ms || !SourceReadable(ms) || !LockSurface())
+    if (!ms || !InsidePicture(srcRect, *ms) || !SourceReadable(ms) || !LockSurface())
         return false;
     const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
     ms->CommitBits();
@@ -336,6 +432,90 @@ bool DDImage::AdditiveBlt(Image* source, int32_t x, int32_t y, const Rect& srcRe
     return native && runs;
 }
 
+namespace {
+
+// One row walk of the additive blits with the pixel rule fixed; runs of black source pixels are skipped.
+template <bool Is16, bool Indexed, typename Op>
+void AdditiveRunRows(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
+                     const Rect& srcRect, uint8_t* row, int32_t rowBytes, int32_t step, const Op& op)
+{
+    constexpr int32_t bytes = Is16 ? 2 : 4;
+    auto texel = [&](size_t i) { return Indexed ? values[indices[i]] : values[i]; };
+    WalkRuns(runs, sourceWidth, srcRect, row, rowBytes, bytes, step, [&](size_t si, uint8_t* dest, int32_t n) {
+        if ((texel(si) & 0xFFFFFF) == 0)
+            return;
+        for (int32_t i = 0; i < n; ++i) {
+            uint8_t* p = dest + static_cast<ptrdiff_t>(i) * step * bytes;
+            Store(p, Is16, op(texel(si + static_cast<size_t>(i)), Load(p, Is16)));
+        }
+    });
+}
+
+struct AddChannel {
+    uint32_t mask;
+    int32_t shift;
+    const int32_t* table;
+    uint32_t factor;
+};
+
+// Through the display's saturation tables, channel by channel.
+struct AddWhiteOp {
+    AddChannel c[3];
+    uint32_t operator()(uint32_t s, uint32_t d) const
+    {
+        uint32_t out = 0;
+        for (const AddChannel& ch : c)
+            out |= static_cast<uint32_t>(ch.table[((d & ch.mask) + (s & ch.mask)) >> ch.shift]) << ch.shift;
+        return out;
+    }
+};
+
+struct AddTintOp {
+    AddChannel c[3];
+    uint32_t operator()(uint32_t s, uint32_t d) const
+    {
+        uint32_t out = 0;
+        for (const AddChannel& ch : c)
+            out |= static_cast<uint32_t>(
+                       ch.table[((((s & ch.mask) >> ch.shift) * ch.factor) >> 8) + ((d & ch.mask) >> ch.shift)])
+                   << ch.shift;
+        return out;
+    }
+};
+
+// Three whole-byte channels: the tables' min(sum, 255) per byte, worked out on the packed pixel (the
+// carry out of each byte saturates it). The top byte becomes 0, as through the tables.
+struct AddWhiteBytesOp {
+    uint32_t operator()(uint32_t s, uint32_t d) const
+    {
+        const uint32_t rb = (d & 0xFF00FF) + (s & 0xFF00FF);
+        const uint32_t rbCarry = rb & 0x1000100;
+        const uint32_t g = (d & 0xFF00) + (s & 0xFF00);
+        const uint32_t gCarry = g & 0x10000;
+        return ((rb | (rbCarry - (rbCarry >> 8))) & 0xFF00FF) | ((g | (gCarry - (gCarry >> 8))) & 0xFF00);
+    }
+};
+
+template <bool Is16, typename Op>
+void AdditiveRunRowsOf(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
+                       const Rect& srcRect, uint8_t* row, int32_t rowBytes, int32_t step, const Op& op)
+{
+    if (indices)
+        AdditiveRunRows<Is16, true>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, op);
+    else
+        AdditiveRunRows<Is16, false>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, op);
+}
+
+bool ByteChannels(const plat::DDPIXELFORMAT& f)
+{
+    const uint32_t all = f.dwRBitMask | f.dwGBitMask | f.dwBBitMask;
+    auto whole = [](uint32_t m) { return m == 0xFF || m == 0xFF00 || m == 0xFF0000; };
+    return f.dwRGBBitCount == 32 && whole(f.dwRBitMask) && whole(f.dwGBitMask) && whole(f.dwBBitMask) &&
+           all == 0xFFFFFF && f.dwGBitMask == 0xFF00;
+}
+
+} // namespace
+
 void DDImage::DrawAdditiveRuns(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
                                int32_t x, int32_t y, const Rect& srcRect, const Color& color, bool mirrored)
 {
@@ -344,40 +524,30 @@ void DDImage::DrawAdditiveRuns(const uint32_t* values, const uint8_t* indices, i
     const DDInterface& d = *m_pDDInterface;
     if ((!is16 && f.dwRGBBitCount != 32) || !d.m_pRedSaturation || !d.m_pGreenSaturation || !d.m_pBlueSaturation)
         return;
-    const SourcePixels src{values, indices, sourceWidth};
-    const int32_t bytes = is16 ? 2 : 4;
     const int32_t step = mirrored ? -1 : 1;
     uint8_t* row = DestPixel(m_LockDesc, mirrored ? x + srcRect.mWidth - 1 : x, y);
+    const int32_t rowBytes = RowBytes(m_LockDesc);
     const bool white = color == gColorWhite;
-    struct Channel {
-        uint32_t mask;
-        int32_t shift;
-        const int32_t* table;
-        uint32_t factor;
-    };
-    const Channel channels[3] = {
+    const AddChannel channels[3] = {
         {f.dwRBitMask, d.m_iRedShift, d.m_pRedSaturation.get(), static_cast<uint32_t>(color.mRed * color.mAlpha / 255)},
         {f.dwGBitMask, d.m_iGreenShift, d.m_pGreenSaturation.get(),
          static_cast<uint32_t>(color.mGreen * color.mAlpha / 255)},
         {f.dwBBitMask, d.m_iBlueShift, d.m_pBlueSaturation.get(), static_cast<uint32_t>(color.mBlue * color.mAlpha / 255)},
     };
-    WalkRuns(runs, sourceWidth, srcRect, row, RowBytes(m_LockDesc), bytes, step,
-             [&](size_t si, uint8_t* dest, int32_t n) {
-        if ((src.At(si) & 0xFFFFFF) == 0)
-            return;
-        for (int32_t i = 0; i < n; ++i) {
-            uint8_t* p = dest + static_cast<ptrdiff_t>(i) * step * bytes;
-            const uint32_t s = src.At(si + static_cast<size_t>(i));
-            const uint32_t dv = Load(p, is16);
-            uint32_t out = 0;
-            for (const Channel& c : channels) {
-                const uint32_t index = white ? ((dv & c.mask) + (s & c.mask)) >> c.shift
-                                             : ((((s & c.mask) >> c.shift) * c.factor) >> 8) + ((dv & c.mask) >> c.shift);
-                out |= static_cast<uint32_t>(c.table[index]) << c.shift;
-            }
-            Store(p, is16, out);
-        }
-    });
+    if (white && ByteChannels(f) && d.m_iRedBits == 8 && d.m_iGreenBits == 8 && d.m_iBlueBits == 8)
+        AdditiveRunRowsOf<false>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, AddWhiteBytesOp{});
+    else if (white && is16)
+        AdditiveRunRowsOf<true>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step,
+                                AddWhiteOp{{channels[0], channels[1], channels[2]}});
+    else if (white)
+        AdditiveRunRowsOf<false>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step,
+                                 AddWhiteOp{{channels[0], channels[1], channels[2]}});
+    else if (is16)
+        AdditiveRunRowsOf<true>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step,
+                                AddTintOp{{channels[0], channels[1], channels[2]}});
+    else
+        AdditiveRunRowsOf<false>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step,
+                                 AddTintOp{{channels[0], channels[1], channels[2]}});
 }
 
 // ---- Mirrored blits -------------------------------------------------------------------------------------
@@ -408,7 +578,7 @@ bool DDImage::NormalBltMirror(Image* source, int32_t x, int32_t y, const Rect& s
 {
     source->mDrawn = true;
     auto* ms = dynamic_cast<MemoryImage*>(source);
-    if (!ms || !SourceReadable(ms))
+    if (!ms || !InsidePicture(srcRect, *ms) || !SourceReadable(ms))
         return false;
     ms->CommitBits();
     if (m_bNoLock || !LockSurface())
@@ -428,7 +598,7 @@ bool DDImage::AdditiveBltMirror(Image* source, int32_t x, int32_t y, const Rect&
     if (m_bNoLock)
         return false;
     auto* ms = dynamic_cast<MemoryImage*>(source);
-    if (!ms || !SourceReadable(ms) || !LockSurface())
+    if (!ms || !InsidePicture(srcRect, *ms) || !SourceReadable(ms) || !LockSurface())
         return false;
     const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
     ms->CommitBits();

@@ -93,8 +93,7 @@ void DDImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, c
     }
     // Texels are read only inside the source rectangle, which must lie in the picture; an unreadable
     // source is not sampled.
-    if (srcRect.mX < 0 || srcRect.mY < 0 || int64_t{srcRect.mX} + srcRect.mWidth > ms->mWidth ||
-        int64_t{srcRect.mY} + srcRect.mHeight > ms->mHeight || !SourceReadable(ms))
+    if (!InsidePicture(srcRect, *ms) || !SourceReadable(ms))
         return;
     ms->CommitBits();
     Texels texels;

@@ -1,22 +1,16 @@
 // DirectDraw image: stretched and mirrored stretched blits: DirectDraw's own stretch, a nearest-neighbour
 // stretch straight into the locked surface, or a filtered stretch through a temporary memory image.
 #include "render/DDImage.h"
+
+#include <algorithm>
+#include <type_traits>
+
 #include "render/DDImageInternal.h"
 #include "render/DDInterface.h"
 
 namespace Vyrn {
 
 using namespace DDImageInternal;
-
-namespace {
-
-bool InsidePicture(const Rect& r, const MemoryImage& image)
-{
-    return r.mX >= 0 && r.mY >= 0 && int64_t{r.mX} + r.mWidth <= image.mWidth &&
-           int64_t{r.mY} + r.mHeight <= image.mHeight;
-}
-
-} // namespace
 
 void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
                          DrawMode drawMode, bool fast)
@@ -117,6 +111,93 @@ void DDImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& 
     NearestStretch(ms, clipped, src, color, drawMode, true);
 }
 
+namespace {
+
+// The nearest-neighbour walk with the pixel rule fixed: op(s, d, out) gives false for a pixel it skips.
+template <bool Is16, bool Indexed, typename Op>
+void StretchRows(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, int32_t sourceHeight,
+                 const Rect& clipped, int32_t x0, int32_t y, int32_t stepX, int32_t stepY, uint8_t* row,
+                 int32_t rowBytes, bool mirrored, const Op& op)
+{
+    constexpr int32_t bytes = Is16 ? 2 : 4;
+    const ptrdiff_t direction = mirrored ? -bytes : bytes;
+    for (int32_t r = 0; r < clipped.mHeight; ++r, y += stepY, row += rowBytes) {
+        const int32_t sy = std::clamp(y >> 16, 0, sourceHeight - 1);
+        const size_t rowStart = static_cast<size_t>(sy) * static_cast<size_t>(sourceWidth);
+        int32_t x = x0;
+        uint8_t* p = row;
+        for (int32_t i = 0; i < clipped.mWidth; ++i, x += stepX, p += direction) {
+            const size_t at = rowStart + static_cast<size_t>(std::clamp(x >> 16, 0, sourceWidth - 1));
+            const uint32_t s = Indexed ? values[indices[at]] : values[at];
+            uint32_t out;
+            if (op(s, Load(p, Is16), out))
+                Store(p, Is16, out);
+        }
+    }
+}
+
+// Normal in its own colours: the whole of s is added to what the destination keeps.
+template <bool Is16>
+struct StretchWhiteOp {
+    uint32_t masks[3];
+    bool packed32; // X8R8G8B8 or X8B8G8R8: the two-multiply form gives the same result
+    bool operator()(uint32_t s, uint32_t d, uint32_t& out) const
+    {
+        const uint32_t a = s >> 24;
+        if (a == 0)
+            return false;
+        if (!Is16 && packed32) {
+            out = s + ((((d & 0xFF00) * (256 - a)) >> 8) & 0xFF00) + ((((d & 0xFF00FF) * (256 - a)) >> 8) & 0xFF00FF);
+            return true;
+        }
+        out = s;
+        for (const uint32_t m : masks)
+            out += (((d & m) * (256 - a)) >> 8) & m;
+        if (Is16)
+            out &= 0xFFFF;
+        return true;
+    }
+};
+
+struct StretchTintOp {
+    uint32_t masks[3];
+    uint32_t tints[3];
+    uint32_t ca;
+    bool operator()(uint32_t s, uint32_t d, uint32_t& out) const
+    {
+        const uint32_t a = ((s >> 24) * ca) / 255;
+        if (a == 0)
+            return false;
+        out = 0;
+        for (int c = 0; c < 3; ++c)
+            out += ((((d & masks[c]) * (256 - a)) + ((s & masks[c]) * tints[c])) >> 8) & masks[c];
+        return true;
+    }
+};
+
+struct StretchAddOp {
+    uint32_t masks[3];
+    int32_t shifts[3];
+    const int32_t* tables[3];
+    uint32_t tints[3];
+    bool white;
+    bool operator()(uint32_t s, uint32_t d, uint32_t& out) const
+    {
+        if (s == 0)
+            return false;
+        out = 0;
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t index = white ? ((d & masks[c]) + (s & masks[c])) >> shifts[c]
+                                         : ((((s & masks[c]) >> shifts[c]) * tints[c]) >> 8) +
+                                               ((d & masks[c]) >> shifts[c]);
+            out |= static_cast<uint32_t>(tables[c][index]) << shifts[c];
+        }
+        return true;
+    }
+};
+
+} // namespace
+
 void DDImage::NearestStretch(MemoryImage* source, const Rect& clipped, const DoubleRect& src, const Color& color,
                              DrawMode drawMode, bool mirrored)
 {
@@ -128,64 +209,44 @@ void DDImage::NearestStretch(MemoryImage* source, const Rect& clipped, const Dou
     const DDInterface& d = *m_pDDInterface;
     const bool additive = drawMode != DRAWMODE_NORMAL;
     if ((is16 || f.dwRGBBitCount == 32) && (!additive || d.m_pRedSaturation)) {
-        const SourcePixels texels{native, HasPalette(source) ? source->mColorIndices.get() : nullptr, source->mWidth};
+        const uint8_t* indices = HasPalette(source) ? source->mColorIndices.get() : nullptr;
         const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
-        const int32_t shifts[3] = {d.m_iRedShift, d.m_iGreenShift, d.m_iBlueShift};
-        const int32_t* tables[3] = {d.m_pRedSaturation.get(), d.m_pGreenSaturation.get(), d.m_pBlueSaturation.get()};
         const uint32_t tints[3] = {static_cast<uint32_t>(color.mRed * color.mAlpha / 255),
                                    static_cast<uint32_t>(color.mGreen * color.mAlpha / 255),
                                    static_cast<uint32_t>(color.mBlue * color.mAlpha / 255)};
-        const uint32_t ca = static_cast<uint32_t>(color.mAlpha);
         const bool white = color == gColorWhite;
-        auto write = [&](uint32_t s, uint32_t dv) -> int64_t {
-            const uint32_t a = s >> 24;
-            uint32_t out = 0;
-            if (!additive && white) {
-                if (a == 0)
-                    return -1;
-                out = s;
-                for (const uint32_t m : masks)
-                    out += (((dv & m) * (256 - a)) >> 8) & m;
-                return is16 ? (out & 0xFFFF) : out;
-            }
-            if (!additive) {
-                const uint32_t a2 = (a * ca) / 255;
-                if (a2 == 0)
-                    return -1;
-                for (int c = 0; c < 3; ++c)
-                    out += ((((dv & masks[c]) * (256 - a2)) + ((s & masks[c]) * tints[c])) >> 8) & masks[c];
-                return out;
-            }
-            if (s == 0)
-                return -1;
-            for (int c = 0; c < 3; ++c) {
-                const uint32_t index = white ? ((dv & masks[c]) + (s & masks[c])) >> shifts[c]
-                                             : ((((s & masks[c]) >> shifts[c]) * tints[c]) >> 8) +
-                                                   ((dv & masks[c]) >> shifts[c]);
-                out |= static_cast<uint32_t>(tables[c][index]) << shifts[c];
-            }
-            return out;
-        };
-
         const int32_t x0 = Trunc(src.mX * 65536.0);
-        int32_t y = Trunc(src.mY * 65536.0);
+        const int32_t y0 = Trunc(src.mY * 65536.0);
         const int32_t stepX = Trunc(src.mWidth * 65536.0 / clipped.mWidth);
         const int32_t stepY = Trunc(src.mHeight * 65536.0 / clipped.mHeight);
-        const int32_t bytes = is16 ? 2 : 4;
-        const ptrdiff_t direction = mirrored ? -bytes : bytes;
-        const int32_t maxColumn = source->mWidth - 1, maxRow = source->mHeight - 1;
         uint8_t* row = DestPixel(m_LockDesc, mirrored ? clipped.mX + clipped.mWidth - 1 : clipped.mX, clipped.mY);
-        for (int32_t r = 0; r < clipped.mHeight; ++r, y += stepY, row += RowBytes(m_LockDesc)) {
-            const int32_t sy = std::clamp(y >> 16, 0, maxRow);
-            const size_t rowStart = static_cast<size_t>(sy) * static_cast<size_t>(source->mWidth);
-            int32_t x = x0;
-            uint8_t* p = row;
-            for (int32_t i = 0; i < clipped.mWidth; ++i, x += stepX, p += direction) {
-                const int32_t sx = std::clamp(x >> 16, 0, maxColumn);
-                const int64_t out = write(texels.At(rowStart + static_cast<size_t>(sx)), Load(p, is16));
-                if (out >= 0)
-                    Store(p, is16, static_cast<uint32_t>(out));
-            }
+        const int32_t rowBytes = RowBytes(m_LockDesc);
+        auto draw = [&](auto is16Tag, const auto& op) {
+            constexpr bool Is16 = decltype(is16Tag)::value;
+            if (indices)
+                StretchRows<Is16, true>(native, indices, source->mWidth, source->mHeight, clipped, x0, y0, stepX,
+                                        stepY, row, rowBytes, mirrored, op);
+            else
+                StretchRows<Is16, false>(native, indices, source->mWidth, source->mHeight, clipped, x0, y0, stepX,
+                                         stepY, row, rowBytes, mirrored, op);
+        };
+        const bool packed32 = f.dwGBitMask == 0xFF00 && (f.dwRBitMask | f.dwBBitMask) == 0xFF00FF;
+        if (additive) {
+            const StretchAddOp op{{masks[0], masks[1], masks[2]},
+                                  {d.m_iRedShift, d.m_iGreenShift, d.m_iBlueShift},
+                                  {d.m_pRedSaturation.get(), d.m_pGreenSaturation.get(), d.m_pBlueSaturation.get()},
+                                  {tints[0], tints[1], tints[2]},
+                                  white};
+            is16 ? draw(std::true_type{}, op) : draw(std::false_type{}, op);
+        } else if (white) {
+            if (is16)
+                draw(std::true_type{}, StretchWhiteOp<true>{{masks[0], masks[1], masks[2]}, false});
+            else
+                draw(std::false_type{}, StretchWhiteOp<false>{{masks[0], masks[1], masks[2]}, packed32});
+        } else {
+            const StretchTintOp op{{masks[0], masks[1], masks[2]}, {tints[0], tints[1], tints[2]},
+                                   static_cast<uint32_t>(color.mAlpha)};
+            is16 ? draw(std::true_type{}, op) : draw(std::false_type{}, op);
         }
     }
     UnlockSurface();

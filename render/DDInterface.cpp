@@ -436,8 +436,15 @@ bool DDInterface::Redraw(const Rect* dirty)
             m_pDD->WaitForVerticalBlank(plat::DDWAITVB_BLOCKBEGIN, nullptr);
         m_iDrawnCursorX = m_iCursorX.load();
         m_iDrawnCursorY = m_iCursorY.load();
-        DrawSoftwareCursor(m_pBackBuffer, true);
+        // The video-memory screen is blitted in client coordinates like the draw surface, so the cursor
+        // goes there in client coordinates too, and comes off again after the blit: that surface is the
+        // screen image, which must not keep it.
+        DrawSoftwareCursor(m_pBackBuffer, false);
         hr = m_pPrimarySurface->Blt(&dest, m_pBackBuffer, &src, plat::DDBLT_WAIT, &fx);
+        if (m_bCursorShown) {
+            RestoreCursorBackground(m_pBackBuffer);
+            m_bCursorShown = true;
+        }
     } else if (!settings.m_bPopupShown && settings.m_bAllowPageFlip) {
         context = "Redraw FullScreen Flip";
         if (!m_bVideoMemoryScreen)

@@ -3,12 +3,28 @@
 #include "core/VyrnUtil.h"
 #include "files/GroupFile.h"
 
+#include <algorithm>
+
 namespace Vyrn {
 
 namespace {
 
-// Nesting a descriptor may use; deeper lists are refused rather than recursed into without end.
-constexpr int32_t kMaxListDepth = 64;
+// Values in an element (itself included) and how deeply its lists nest (0 for a token).
+void Measure(const DataElement* element, size_t& count, int32_t& depth)
+{
+    count = 1;
+    depth = 0;
+    if (!element->m_bIsList)
+        return;
+    for (const auto& item : static_cast<const ListDataElement*>(element)->m_Elements) {
+        size_t itemCount = 0;
+        int32_t itemDepth = 0;
+        Measure(item.get(), itemCount, itemDepth);
+        count += itemCount;
+        depth = std::max(depth, itemDepth);
+    }
+    depth += 1;
+}
 
 bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
@@ -87,7 +103,33 @@ DataElement* DescParser::Dereference(const std::string& name)
 
 void DescParser::SetDefine(const std::string& name, DataElement* value)
 {
-    m_Defines[ToUpper(name)].reset(value);
+    std::unique_ptr<DataElement>& slot = m_Defines[ToUpper(name)];
+    size_t count = 0;
+    int32_t depth = 0;
+    if (slot) {
+        Measure(slot.get(), count, depth);
+        m_iDefinedValues -= std::min(count, m_iDefinedValues);
+    }
+    if (value) {
+        Measure(value, count, depth);
+        m_iDefinedValues += count;
+    }
+    slot.reset(value);
+}
+
+bool DescParser::StoreDefine(const std::string& name, DataElement* value)
+{
+    std::unique_ptr<DataElement> owned(value);
+    size_t count = 0;
+    int32_t depth = 0;
+    Measure(value, count, depth);
+    size_t replaced = 0;
+    if (const DataElement* old = Dereference(name))
+        Measure(old, replaced, depth);
+    if (m_iDefinedValues - std::min(replaced, m_iDefinedValues) + count > kMaxDefinedValues)
+        return Error("Defines Too Large");
+    SetDefine(name, owned.release());
+    return true;
 }
 
 bool DescParser::LoadDescriptor(const std::string& fileName)
@@ -296,25 +338,44 @@ std::string DescParser::StripQuotes(const std::string& token)
 
 bool DescParser::ResolveList(const ListDataElement* source, ListDataElement* dest)
 {
+    size_t made = 1;
+    return ResolveListInto(source, dest, 1, made);
+}
+
+bool DescParser::ResolveListInto(const ListDataElement* source, ListDataElement* dest, int32_t depth, size_t& made)
+{
     dest->m_Elements.clear();
     for (const auto& element : source->m_Elements) {
+        size_t count = 1;
+        int32_t valueDepth = 0;
+        const DataElement* value = nullptr;
+        if (!element->m_bIsList) {
+            const std::string& token = static_cast<const SingleDataElement*>(element.get())->m_strValue;
+            if (!IsLiteralToken(token)) {
+                value = Dereference(token);
+                if (!value)
+                    return Error("Unable to Dereference \"" + token + "\"");
+                Measure(value, count, valueDepth);
+            }
+        } else {
+            valueDepth = 1;
+        }
+        if (depth + valueDepth > kMaxListDepth)
+            return Error("Define Nested Too Deeply");
+        made += count;
+        if (made > kMaxDefineValues)
+            return Error("Define Too Large");
+
         if (element->m_bIsList) {
             auto nested = std::make_unique<ListDataElement>();
-            if (!ResolveList(static_cast<const ListDataElement*>(element.get()), nested.get()))
+            if (!ResolveListInto(static_cast<const ListDataElement*>(element.get()), nested.get(), depth + 1, made))
                 return false;
             dest->Add(nested.release());
-            continue;
-        }
-        const std::string& token = static_cast<const SingleDataElement*>(element.get())->m_strValue;
-        if (!token.empty() && IsQuote(token[0])) {
-            dest->Add(new SingleDataElement(StripQuotes(token)));
-        } else if (IsLiteralToken(token)) {
-            dest->Add(new SingleDataElement(token));
-        } else {
-            const DataElement* value = Dereference(token);
-            if (!value)
-                return Error("Unable to Dereference \"" + token + "\"");
+        } else if (value) {
             dest->Add(value->Duplicate());
+        } else {
+            const std::string& token = static_cast<const SingleDataElement*>(element.get())->m_strValue;
+            dest->Add(new SingleDataElement(IsQuote(token[0]) ? StripQuotes(token) : token));
         }
     }
     return true;

@@ -97,6 +97,16 @@ public:
 
     // Stores a value under the upper-cased name, deleting an earlier one.
     void SetDefine(const std::string& name, DataElement* value);
+    // SetDefine for values a descriptor made: refused through Error (and deleted) when all defines
+    // together would hold more than kMaxDefinedValues values.
+    bool StoreDefine(const std::string& name, DataElement* value);
+
+    // What one resolved value and all defines of a descriptor may hold: lists nested no deeper than
+    // kMaxListDepth, at most kMaxDefineValues tokens and lists in one value and kMaxDefinedValues in
+    // all. Real fonts stay far below; defines that double each other would otherwise grow without end.
+    static constexpr int32_t kMaxListDepth = 64;
+    static constexpr size_t kMaxDefineValues = size_t{1} << 16;
+    static constexpr size_t kMaxDefinedValues = size_t{1} << 18;
 
     int32_t m_iCommandEndFlags;
     std::string m_strError;
@@ -107,6 +117,11 @@ public:
 
 private:
     bool ReadCommands(GroupFile* file);
+    // ResolveList into a list at nesting `depth`, adding the values made to `made`.
+    bool ResolveListInto(const ListDataElement* source, ListDataElement* dest, int32_t depth, size_t& made);
+
+    // Values held by all defines together.
+    size_t m_iDefinedValues = 0;
 
     // Lists open in the command being tokenized.
     int32_t m_iListDepth = 0;

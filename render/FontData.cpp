@@ -301,8 +301,7 @@ bool FontData::HandleCommand(ListDataElement* command)
         } else {
             stored.reset(value->Duplicate());
         }
-        SetDefine(defineName, stored.release());
-        return true;
+        return StoreDefine(defineName, stored.release());
     }
 
     if (name == "CREATEHORZSPANRECTLIST") {
@@ -323,8 +322,7 @@ bool FontData::HandleCommand(ListDataElement* command)
             list->Add(cell);
             x += static_cast<uint32_t>(width);
         }
-        SetDefine(listName, list.release());
-        return true;
+        return StoreDefine(listName, list.release());
     }
 
     if (name == "SETDEFAULTPOINTSIZE") {

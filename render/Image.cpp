@@ -1,5 +1,8 @@
 #include "render/Image.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Vyrn {
 
 Image NullDestImage;
@@ -72,12 +75,47 @@ bool Image::TryFillPolygon3D(const Point*, int32_t, const Rect*, const Color&, D
 
 void Image::FillRect(const Rect&, const Color&, DrawMode) {}
 
+namespace {
+
+// One axis of an edge from 64-bit sums, cut to what 32 bits hold: a start past the largest coordinate
+// stays there, and a length reaching past it is shortened at that end. Only places no picture has
+// are dropped; sums that fit come out unchanged.
+void FitAxis(int64_t start, int64_t length, int32_t& outStart, int32_t& outLength)
+{
+    constexpr int64_t kMin = INT32_MIN, kMax = INT32_MAX;
+    int64_t s = std::clamp(start, kMin, kMax);
+    int64_t n = length;
+    if (n > 0) {
+        const int64_t end = std::min(start + length, kMax);
+        n = std::max<int64_t>(end - s, 0);
+        if (n > kMax) {
+            s = end - kMax;
+            n = kMax;
+        }
+    } else {
+        n = std::max(n, kMin);
+    }
+    outStart = static_cast<int32_t>(s);
+    outLength = static_cast<int32_t>(n);
+}
+
+Rect EdgeRect(int64_t x, int64_t y, int64_t width, int64_t height)
+{
+    Rect r;
+    FitAxis(x, width, r.mX, r.mWidth);
+    FitAxis(y, height, r.mY, r.mHeight);
+    return r;
+}
+
+} // namespace
+
 void Image::DrawRect(const Rect& rect, const Color& color, DrawMode drawMode)
 {
-    FillRect(Rect(rect.mX, rect.mY, rect.mWidth + 1, 1), color, drawMode);
-    FillRect(Rect(rect.mX, rect.mY + rect.mHeight, rect.mWidth + 1, 1), color, drawMode);
-    FillRect(Rect(rect.mX, rect.mY + 1, 1, rect.mHeight - 1), color, drawMode);
-    FillRect(Rect(rect.mX + rect.mWidth, rect.mY + 1, 1, rect.mHeight - 1), color, drawMode);
+    const int64_t x = rect.mX, y = rect.mY, w = rect.mWidth, h = rect.mHeight;
+    FillRect(EdgeRect(x, y, w + 1, 1), color, drawMode);
+    FillRect(EdgeRect(x, y + h, w + 1, 1), color, drawMode);
+    FillRect(EdgeRect(x, y + 1, 1, h - 1), color, drawMode);
+    FillRect(EdgeRect(x + w, y + 1, 1, h - 1), color, drawMode);
 }
 
 void Image::ClearRect(const Rect&) {}

@@ -45,8 +45,8 @@ inline void ReadSourceRect(MemoryImage* source, const Rect& rect, SourcePixels& 
 inline bool ClipBlit(int32_t& x, int32_t& y, Rect& src, int32_t srcW, int32_t srcH, int32_t dstW, int32_t dstH)
 {
     const Rect inSource = Rect::Intersection(src, Rect(0, 0, srcW, srcH));
-    int64_t dx = int64_t{x} + (inSource.mX - src.mX);
-    int64_t dy = int64_t{y} + (inSource.mY - src.mY);
+    int64_t dx = int64_t{x} + (int64_t{inSource.mX} - src.mX);
+    int64_t dy = int64_t{y} + (int64_t{inSource.mY} - src.mY);
     int64_t sx = inSource.mX, sy = inSource.mY;
     int64_t w = inSource.mWidth, h = inSource.mHeight;
     if (dx < 0) { sx -= dx; w += dx; dx = 0; }
@@ -60,5 +60,10 @@ inline bool ClipBlit(int32_t& x, int32_t& y, Rect& src, int32_t srcW, int32_t sr
     src = Rect(static_cast<int32_t>(sx), static_cast<int32_t>(sy), static_cast<int32_t>(w), static_cast<int32_t>(h));
     return true;
 }
+
+// Source over (Blend::SourceOverSplitBlue) of `width` pixels onto any destination, clear source pixels
+// left out: vectorised at the level in force, with its portable twin.
+void SourceOverRun(uint32_t* dst, const uint32_t* src, int32_t width);
+void SourceOverRunPortable(uint32_t* dst, const uint32_t* src, int32_t width);
 
 } // namespace Vyrn::Internal

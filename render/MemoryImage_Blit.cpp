@@ -1,6 +1,7 @@
 // Unscaled blits of one memory image into another, Normal and Additive, plain or colourised.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -9,6 +10,7 @@
 #include "render/BlendMath.h"
 #include "render/MemoryImage.h"
 #include "render/MemoryImageInternal.h"
+#include "render/MemoryImageSimd.h"
 
 namespace Vyrn {
 
@@ -35,7 +37,7 @@ namespace {
 // Opaque copies in blits at least this large bypass the cache: the destination is not read, and a
 // picture this big would push everything else out of it anyway. Only long runs start doing so: short
 // ones sit between blended pixels that are read again soon.
-constexpr size_t kStreamingCopyBytes = size_t{2} << 20;
+constexpr size_t kStreamingCopyBytes = size_t{8} << 20;
 constexpr int32_t kStreamingRunPixels = 128;
 // How far ahead a streaming copy asks for its source.
 constexpr int32_t kStreamAheadPixels = 128;
@@ -64,25 +66,21 @@ inline __m128i BlendOntoOpaque4(__m128i s, __m128i d)
 }
 #endif
 
+// One translucent pixel onto an opaque one: the arithmetic every twin below reproduces.
+inline uint32_t BlendOntoOpaque(uint32_t d, uint32_t s)
+{
+    const uint32_t sa = s >> 24;
+    const uint32_t k = 256 - sa;
+    const uint32_t r = (Red(d) * k + Red(s) * sa) >> 8;
+    const uint32_t g = (Green(d) * k + Green(s) * sa) >> 8;
+    const uint32_t b = ((Blue(d) * k) >> 8) + ((Blue(s) * sa) >> 8);
+    return Pack(255, r, g, b);
+}
+
 // Blends translucent source pixels onto opaque ones with each pixel's own alpha (see above).
-void BlendTranslucentRun(uint32_t* dst, const uint32_t* src, int32_t count)
+void BlendTranslucentRunPortable(uint32_t* dst, const uint32_t* src, int32_t count)
 {
     int32_t j = 0;
-#if defined(__SSE2__)
-    for (; j + 8 <= count; j += 8) {
-        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
-        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j + 4));
-        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j));
-        const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j + 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), BlendOntoOpaque4(s0, d0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j + 4), BlendOntoOpaque4(s1, d1));
-    }
-    for (; j + 4 <= count; j += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), BlendOntoOpaque4(s, d));
-    }
-#else
     // Two pixels as eight 16-bit channels (blue, green, red, alpha, blue, ...).
     typedef uint8_t Bytes8 __attribute__((vector_size(8)));
     typedef uint16_t Channels8 __attribute__((vector_size(16)));
@@ -102,17 +100,84 @@ void BlendTranslucentRun(uint32_t* dst, const uint32_t* src, int32_t count)
         const Bytes8 ob = __builtin_convertvector(out, Bytes8);
         std::memcpy(dst + j, &ob, 8);
     }
-#endif
-    for (; j < count; ++j) {
-        const uint32_t s = src[j];
-        const uint32_t d = dst[j];
-        const uint32_t sa = s >> 24;
-        const uint32_t k = 256 - sa;
-        const uint32_t r = (Red(d) * k + Red(s) * sa) >> 8;
-        const uint32_t g = (Green(d) * k + Green(s) * sa) >> 8;
-        const uint32_t b = ((Blue(d) * k) >> 8) + ((Blue(s) * sa) >> 8);
-        dst[j] = Pack(255, r, g, b);
+    for (; j < count; ++j)
+        dst[j] = BlendOntoOpaque(dst[j], src[j]);
+}
+
+#if defined(__SSE2__)
+void BlendTranslucentRunSse2(uint32_t* dst, const uint32_t* src, int32_t count)
+{
+    int32_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
+        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j + 4));
+        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j));
+        const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), BlendOntoOpaque4(s0, d0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j + 4), BlendOntoOpaque4(s1, d1));
     }
+    for (; j + 4 <= count; j += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), BlendOntoOpaque4(s, d));
+    }
+    for (; j < count; ++j)
+        dst[j] = BlendOntoOpaque(dst[j], src[j]);
+}
+
+// Eight pixels at a time: the same steps as BlendOntoOpaque4 in each 128-bit half.
+__attribute__((target("avx2"))) inline __m256i BlendOntoOpaque8(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i keep = _mm256_set_epi16(0, -1, -1, static_cast<int16_t>(0xFF00), 0, -1, -1,
+                                          static_cast<int16_t>(0xFF00), 0, -1, -1, static_cast<int16_t>(0xFF00), 0,
+                                          -1, -1, static_cast<int16_t>(0xFF00));
+    const __m256i k256 = _mm256_set1_epi16(256);
+    const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+    const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+    // Each pixel's alpha byte spread over its four 16-bit channels, straight from the packed pixels.
+    const char z = static_cast<char>(0x80);
+    const __m256i aLo = _mm256_shuffle_epi8(s, _mm256_setr_epi8(3, z, 3, z, 3, z, 3, z, 7, z, 7, z, 7, z, 7, z, 3, z, 3, z,
+                                                                3, z, 3, z, 7, z, 7, z, 7, z, 7, z));
+    const __m256i aHi = _mm256_shuffle_epi8(s, _mm256_setr_epi8(11, z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z, 11,
+                                                                z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z));
+    const __m256i lo = _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(dLo, _mm256_sub_epi16(k256, aLo)), keep),
+                                        _mm256_and_si256(_mm256_mullo_epi16(sLo, aLo), keep));
+    const __m256i hi = _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(dHi, _mm256_sub_epi16(k256, aHi)), keep),
+                                        _mm256_and_si256(_mm256_mullo_epi16(sHi, aHi), keep));
+    const __m256i out = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+    return _mm256_or_si256(out, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+}
+
+__attribute__((target("avx2"))) void BlendTranslucentRunAvx2(uint32_t* dst, const uint32_t* src, int32_t count)
+{
+    int32_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + j));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + j));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + j), BlendOntoOpaque8(s, d));
+    }
+    if (j + 4 <= count) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), BlendOntoOpaque4(s, d));
+        j += 4;
+    }
+    for (; j < count; ++j)
+        dst[j] = BlendOntoOpaque(dst[j], src[j]);
+}
+#endif
+
+template <Simd::Level L>
+inline void BlendTranslucentRun(uint32_t* dst, const uint32_t* src, int32_t count)
+{
+#if defined(__SSE2__)
+    if constexpr (L == Simd::Level::Avx2)
+        return BlendTranslucentRunAvx2(dst, src, count);
+    else if constexpr (L == Simd::Level::Sse2)
+        return BlendTranslucentRunSse2(dst, src, count);
+#endif
+    BlendTranslucentRunPortable(dst, src, count);
 }
 
 #if defined(__SSE2__)
@@ -134,9 +199,14 @@ inline void CopyFew(uint32_t* dst, const uint32_t* src, int32_t count)
 
 // Copies an opaque run. With `stream` every pixel is written around the cache (the caller fences once
 // the blit is done), so that a line split between two runs is still gathered into one write.
-void CopyRun(uint32_t* dst, const uint32_t* src, int32_t count, bool stream)
+void CopyRunPortable(uint32_t* dst, const uint32_t* src, int32_t count)
 {
+    std::memmove(dst, src, static_cast<size_t>(count) * sizeof(uint32_t)); // a picture may be copied onto itself
+}
+
 #if defined(__SSE2__)
+void CopyRunSse2(uint32_t* dst, const uint32_t* src, int32_t count, bool stream)
+{
     int32_t j = 0;
     if (stream) {
         // Pixels are 4-byte aligned: at most three single pixels reach 16-byte alignment.
@@ -173,25 +243,110 @@ void CopyRun(uint32_t* dst, const uint32_t* src, int32_t count, bool stream)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j + 12), d);
     }
     CopyFew(dst + j, src + j, count - j);
-#else
-    (void)stream;
-    std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(uint32_t));
-#endif
 }
+#endif
+
+template <Simd::Level L>
+inline void CopyRun(uint32_t* dst, const uint32_t* src, int32_t count, bool stream)
+{
+#if defined(__SSE2__)
+    if constexpr (L != Simd::Level::Portable)
+        return CopyRunSse2(dst, src, count, stream);
+#endif
+    (void)stream;
+    CopyRunPortable(dst, src, count);
+}
+
+// Opaque destination, uncoloured, without the run bytes: the same outcome per pixel as the runs below
+// (opaque copied, clear skipped, the rest blended with its own alpha), taken a vector group at a time.
+// With eight-pixel groups this beats the runs, whose short stretches (the soft rims of sprites) cost a
+// decision each; groups all clear or all opaque cost one test. Four-pixel groups do not (the SSE2 level
+// keeps the runs): they only finish the rows of the eight-pixel loop.
+inline uint32_t OntoOpaque(uint32_t d, uint32_t s)
+{
+    const uint32_t a = s >> 24;
+    return a == 255 ? s : (a == 0 ? d : BlendOntoOpaque(d, s));
+}
+
+#if defined(__SSE2__)
+void BlitOntoOpaqueSse2(uint32_t* dst, const uint32_t* src, int32_t width)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i sA = _mm_and_si128(s, alpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sA, zero)) == 0xFFFF)
+            continue;
+        const __m128i opaque = _mm_cmpeq_epi32(sA, alpha);
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        // Clear pixels keep the destination as it is (its alpha too, should its flags be forced).
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i clear = _mm_cmpeq_epi32(sA, zero);
+        const __m128i blended = BlendOntoOpaque4(s, d);
+        const __m128i kept = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, kept)));
+    }
+    for (; i < width; ++i)
+        dst[i] = OntoOpaque(dst[i], src[i]);
+}
+
+__attribute__((target("avx2"))) void BlitOntoOpaqueAvx2(uint32_t* dst, const uint32_t* src, int32_t width)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    int32_t i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, alpha))
+            continue;
+        if (_mm256_testc_si256(s, alpha)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i sA = _mm256_and_si256(s, alpha);
+        const __m256i opaque = _mm256_cmpeq_epi32(sA, alpha);
+        const __m256i clear = _mm256_cmpeq_epi32(sA, _mm256_setzero_si256());
+        const __m256i blended = BlendOntoOpaque8(s, d);
+        const __m256i special = _mm256_or_si256(opaque, clear);
+        if (_mm256_testz_si256(special, special)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), blended); // all translucent
+            continue;
+        }
+        const __m256i kept = _mm256_blendv_epi8(blended, d, clear);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(kept, s, opaque));
+    }
+    BlitOntoOpaqueSse2(dst + i, src + i, width - i);
+}
+#endif
 
 // Opaque destination, uncoloured: whole runs are copied or skipped, translucent runs blended onto
 // the opaque pixels. A run longer than the 255 a byte holds goes on in the next byte as a run of the
 // same kind, which gets the same treatment, so every byte is taken as a run of its own.
 // `nextRuns` (the next row's run bytes, or null) is fetched ahead: run bytes are read too sparsely for
 // the hardware to do it, and each row's first read would otherwise wait on memory.
+template <Simd::Level L>
 void BlitRuns(uint32_t* dst, const uint32_t* src, const uint8_t* runs, const uint8_t* nextRuns, int32_t width,
               bool stream)
 {
+#if defined(__SSE2__)
+    if constexpr (L == Simd::Level::Avx2) {
+        if (!stream) {
+            BlitOntoOpaqueAvx2(dst, src, width);
+            return;
+        }
+    }
+#endif
     int32_t i = 0;
     bool streaming = false;
     while (i < width) {
 #if defined(__SSE2__)
-        if (nextRuns)
+        if (L != Simd::Level::Portable && nextRuns)
             _mm_prefetch(reinterpret_cast<const char*>(nextRuns + i), _MM_HINT_T0);
 #else
         (void)nextRuns;
@@ -201,17 +356,22 @@ void BlitRuns(uint32_t* dst, const uint32_t* src, const uint8_t* runs, const uin
         if (a == 255) {
             // A long run starts streaming; the runs of a longer stretch that follow it go on doing so.
             streaming = stream && (streaming || n >= kStreamingRunPixels);
-            CopyRun(dst + i, src + i, n, streaming);
+            CopyRun<L>(dst + i, src + i, n, streaming);
         } else {
             streaming = false;
             if (a != 0)
-                BlendTranslucentRun(dst + i, src + i, n);
+                BlendTranslucentRun<L>(dst + i, src + i, n);
         }
         i += n;
     }
 }
 
-void BlitSourceOver(uint32_t* dst, const uint32_t* src, int32_t width)
+} // namespace
+
+// Source over for any destination (see Blend::SourceOverSplitBlue), clear source pixels skipped. Over
+// opaque destination pixels the weight is the source alpha itself, as in BlendOntoOpaque: groups whose
+// destination is all opaque take the vector blend, the others go pixel by pixel.
+void Internal::SourceOverRunPortable(uint32_t* dst, const uint32_t* src, int32_t width)
 {
     for (int32_t i = 0; i < width; ++i) {
         const uint32_t s = src[i];
@@ -219,6 +379,64 @@ void BlitSourceOver(uint32_t* dst, const uint32_t* src, int32_t width)
             dst[i] = SourceOverSplitBlue(dst[i], s);
     }
 }
+
+#if defined(__SSE2__)
+namespace {
+
+void SourceOverRunSse2(uint32_t* dst, const uint32_t* src, int32_t width)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i sA = _mm_and_si128(s, alpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sA, zero)) == 0xFFFF)
+            continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alpha), alpha)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), BlendOntoOpaque4(s, d));
+            continue;
+        }
+        Internal::SourceOverRunPortable(dst + i, src + i, 4);
+    }
+    Internal::SourceOverRunPortable(dst + i, src + i, width - i);
+}
+
+__attribute__((target("avx2"))) void SourceOverRunAvx2(uint32_t* dst, const uint32_t* src, int32_t width)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    int32_t i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, alpha))
+            continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        if (_mm256_testc_si256(d, alpha)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), BlendOntoOpaque8(s, d));
+            continue;
+        }
+        Internal::SourceOverRunPortable(dst + i, src + i, 8);
+    }
+    SourceOverRunSse2(dst + i, src + i, width - i);
+}
+
+} // namespace
+#endif
+
+void Internal::SourceOverRun(uint32_t* dst, const uint32_t* src, int32_t width)
+{
+#if defined(__SSE2__)
+    switch (Simd::Current()) {
+    case Simd::Level::Avx2: return SourceOverRunAvx2(dst, src, width);
+    case Simd::Level::Sse2: return SourceOverRunSse2(dst, src, width);
+    case Simd::Level::Portable: break;
+    }
+#endif
+    SourceOverRunPortable(dst, src, width);
+}
+
+namespace {
 
 void BlitGreyTinted(uint32_t* dst, const uint32_t* src, int32_t width, uint32_t grey, uint32_t colorAlpha)
 {
@@ -238,31 +456,168 @@ void BlitGreyTinted(uint32_t* dst, const uint32_t* src, int32_t width, uint32_t 
     }
 }
 
-void BlitTinted(uint32_t* dst, const uint32_t* src, int32_t width, const Color& color)
+// A colour's channels and alpha, each 0..255.
+struct Tint {
+    uint32_t r, g, b, a;
+};
+
+inline uint32_t TintedOver(uint32_t d, uint32_t s, const Tint& c)
 {
-    const uint32_t cR = static_cast<uint32_t>(color.mRed) & 0xFF, cG = static_cast<uint32_t>(color.mGreen) & 0xFF,
-                   cB = static_cast<uint32_t>(color.mBlue) & 0xFF, cA = static_cast<uint32_t>(color.mAlpha) & 0xFF;
-    for (int32_t i = 0; i < width; ++i) {
-        const uint32_t s = src[i];
-        const uint32_t a = (s >> 24) * cA / 255;
-        if (a == 0)
+    const uint32_t a = (s >> 24) * c.a / 255;
+    if (a == 0)
+        return d;
+    const uint32_t entry = SourceOverEntry(a, d >> 24);
+    const uint32_t f = entry & 0xFF, k = 256 - f;
+    const uint32_t r = (Red(s) * f * c.r + 256 * Red(d) * k) >> 16;
+    const uint32_t g = ((Green(s) * f * c.g >> 8) + Green(d) * k) >> 8;
+    const uint32_t b = (Blue(s) * f * c.b >> 16) + (Blue(d) * k >> 8);
+    return Pack(entry >> 8, r, g, b);
+}
+
+void BlitTintedPortable(uint32_t* dst, const uint32_t* src, int32_t width, const Tint& c)
+{
+    for (int32_t i = 0; i < width; ++i)
+        dst[i] = TintedOver(dst[i], src[i], c);
+}
+
+#if defined(__SSE2__)
+// Two pixels of a colourised blend over opaque pixels in 16-bit channel lanes (blue, green, red, alpha):
+// s and d the channels, a the scaled source alpha in every lane of its pixel, colour the colour's
+// channels. With P = s a and Q = d (256 - a), each product P c = H 65536 + L: blue is H + Q / 256, and
+// red and green add the carry of (L / 256 + Q mod 256) past 255, the only bit their single truncation
+// keeps beyond blue's. The alpha lanes are left to the caller.
+inline __m128i TintedOntoOpaque2(__m128i s, __m128i d, __m128i a, __m128i colour)
+{
+    const __m128i byte = _mm_set1_epi16(0xFF);
+    const __m128i redGreen = _mm_setr_epi16(0, 1, 1, 0, 0, 1, 1, 0);
+    const __m128i p = _mm_mullo_epi16(s, a);
+    const __m128i high = _mm_mulhi_epu16(p, colour), low = _mm_mullo_epi16(p, colour);
+    const __m128i q = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), a));
+    const __m128i carry = _mm_and_si128(
+        _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(low, 8), _mm_and_si128(q, byte)), 8), redGreen);
+    return _mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(q, 8)), carry);
+}
+
+// Four pixels at a time; the same rules as the eight-pixel loop below.
+void BlitTintedSse2(uint32_t* dst, const uint32_t* src, int32_t width, const Tint& c)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i cA = _mm_set1_epi16(static_cast<int16_t>(c.a));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i colour = _mm_setr_epi16(static_cast<int16_t>(c.b), static_cast<int16_t>(c.g),
+                                          static_cast<int16_t>(c.r), 0, static_cast<int16_t>(c.b),
+                                          static_cast<int16_t>(c.g), static_cast<int16_t>(c.r), 0);
+    int32_t i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), zero)) == 0xFFFF)
             continue;
-        const uint32_t d = dst[i];
-        const uint32_t entry = SourceOverEntry(a, d >> 24);
-        const uint32_t f = entry & 0xFF, k = 256 - f;
-        const uint32_t r = (Red(s) * f * cR + 256 * Red(d) * k) >> 16;
-        const uint32_t g = ((Green(s) * f * cG >> 8) + Green(d) * k) >> 8;
-        const uint32_t b = (Blue(s) * f * cB >> 16) + (Blue(d) * k >> 8);
-        dst[i] = Pack(entry >> 8, r, g, b);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alpha), alpha)) != 0xFFFF) {
+            BlitTintedPortable(dst + i, src + i, 4, c);
+            continue;
+        }
+        const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+        // a = sA cA / 255 by Blend::DivideBy255, every step below 65536.
+        auto scaledAlpha = [&](__m128i channels) {
+            const __m128i t = _mm_mullo_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, 0xFF), 0xFF), cA);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+        };
+        const __m128i lo = TintedOntoOpaque2(sLo, _mm_unpacklo_epi8(d, zero), scaledAlpha(sLo), colour);
+        const __m128i hi = TintedOntoOpaque2(sHi, _mm_unpackhi_epi8(d, zero), scaledAlpha(sHi), colour);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
     }
+    BlitTintedPortable(dst + i, src + i, width - i, c);
+}
+
+// Eight pixels at a time in 32-bit lanes. Over opaque destination pixels the weight f is the scaled
+// alpha itself (a = sA cA / 255 by the exact shift form), and a = 0 leaves the pixel as it was; groups
+// over other destinations go pixel by pixel.
+__attribute__((target("avx2"))) void BlitTintedAvx2(uint32_t* dst, const uint32_t* src, int32_t width, const Tint& c)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i k256 = _mm256_set1_epi32(256);
+    const __m256i cA = _mm256_set1_epi32(static_cast<int32_t>(c.a));
+    const __m256i cR = _mm256_set1_epi32(static_cast<int32_t>(c.r));
+    const __m256i cG = _mm256_set1_epi32(static_cast<int32_t>(c.g));
+    const __m256i cB = _mm256_set1_epi32(static_cast<int32_t>(c.b));
+    int32_t i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, alpha))
+            continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        if (!_mm256_testc_si256(d, alpha)) {
+            BlitTintedPortable(dst + i, src + i, 8, c);
+            continue;
+        }
+        // Every product below of two 16-bit lane values stays under 65536.
+        const __m256i t = _mm256_mullo_epi16(_mm256_srli_epi32(s, 24), cA);
+        const __m256i a = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, one), _mm256_srli_epi32(t, 8)), 8);
+        const __m256i k = _mm256_sub_epi32(k256, a);
+        const __m256i sR = _mm256_and_si256(_mm256_srli_epi32(s, 16), byte);
+        const __m256i sG = _mm256_and_si256(_mm256_srli_epi32(s, 8), byte);
+        const __m256i sB = _mm256_and_si256(s, byte);
+        const __m256i dR = _mm256_and_si256(_mm256_srli_epi32(d, 16), byte);
+        const __m256i dG = _mm256_and_si256(_mm256_srli_epi32(d, 8), byte);
+        const __m256i dB = _mm256_and_si256(d, byte);
+        const __m256i r = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_mullo_epi16(sR, a), cR),
+                             _mm256_slli_epi32(_mm256_mullo_epi16(dR, k), 8)),
+            16);
+        const __m256i g = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_mullo_epi16(sG, a), cG), 8),
+                             _mm256_mullo_epi16(dG, k)),
+            8);
+        const __m256i b = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_mullo_epi16(sB, a), cB), 16),
+                                           _mm256_srli_epi32(_mm256_mullo_epi16(dB, k), 8));
+        const __m256i out = _mm256_or_si256(_mm256_or_si256(alpha, _mm256_slli_epi32(r, 16)),
+                                            _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    BlitTintedPortable(dst + i, src + i, width - i, c);
+}
+#endif
+
+void BlitTinted(uint32_t* dst, const uint32_t* src, int32_t width, const Color& color, bool pixelByPixel)
+{
+    const Tint c{static_cast<uint32_t>(color.mRed) & 0xFF, static_cast<uint32_t>(color.mGreen) & 0xFF,
+                 static_cast<uint32_t>(color.mBlue) & 0xFF, static_cast<uint32_t>(color.mAlpha) & 0xFF};
+    if (pixelByPixel)
+        return BlitTintedPortable(dst, src, width, c);
+#if defined(__SSE2__)
+    if (Simd::Current() == Simd::Level::Avx2)
+        return BlitTintedAvx2(dst, src, width, c);
+    if (Simd::Current() == Simd::Level::Sse2)
+        return BlitTintedSse2(dst, src, width, c);
+#endif
+    BlitTintedPortable(dst, src, width, c);
 }
 
 // Additive rows. Uncoloured: each channel adds the source channel, scaled by the source alpha
 // (c a / 256) when the source has translucent pixels; the destination alpha stays.
-void AddRowWhite(uint32_t* d, const uint32_t* s, int32_t width, bool translucent)
+inline uint32_t AddWhite(uint32_t q, uint32_t p, bool translucent)
+{
+    const uint32_t a = p >> 24;
+    uint32_t tR = Red(p), tG = Green(p), tB = Blue(p);
+    if (translucent)
+        tR = tR * a >> 8, tG = tG * a >> 8, tB = tB * a >> 8;
+    return (q & 0xFF000000u) | AddClamp(Red(q), tR) << 16 | AddClamp(Green(q), tG) << 8 | AddClamp(Blue(q), tB);
+}
+
+void AddRowWhitePortable(uint32_t* d, const uint32_t* s, int32_t width, bool translucent)
+{
+    for (int32_t i = 0; i < width; ++i)
+        d[i] = AddWhite(d[i], s[i], translucent);
+}
+
+#if defined(__SSE2__)
+void AddRowWhiteSse2(uint32_t* d, const uint32_t* s, int32_t width, bool translucent)
 {
     int32_t i = 0;
-#if defined(__SSE2__)
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
     if (!translucent) {
         for (; i + 4 <= width; i += 4) {
@@ -272,8 +627,12 @@ void AddRowWhite(uint32_t* d, const uint32_t* s, int32_t width, bool translucent
         }
     } else {
         const __m128i zero = _mm_setzero_si128();
+        const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
         for (; i + 4 <= width; i += 4) {
             const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            // Four clear pixels add nothing: the destination is left unread and unwritten.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, alpha), zero)) == 0xFFFF)
+                continue;
             const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
             const __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
             const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xFF), 0xFF);
@@ -283,16 +642,51 @@ void AddRowWhite(uint32_t* d, const uint32_t* s, int32_t width, bool translucent
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(q, _mm_and_si128(t, colour)));
         }
     }
-#endif
-    for (; i < width; ++i) {
-        const uint32_t p = s[i];
-        const uint32_t a = p >> 24;
-        uint32_t tR = Red(p), tG = Green(p), tB = Blue(p);
-        if (translucent)
-            tR = tR * a >> 8, tG = tG * a >> 8, tB = tB * a >> 8;
-        const uint32_t q = d[i];
-        d[i] = (q & 0xFF000000u) | AddClamp(Red(q), tR) << 16 | AddClamp(Green(q), tG) << 8 | AddClamp(Blue(q), tB);
+    for (; i < width; ++i)
+        d[i] = AddWhite(d[i], s[i], translucent);
+}
+
+__attribute__((target("avx2"))) void AddRowWhiteAvx2(uint32_t* d, const uint32_t* s, int32_t width, bool translucent)
+{
+    int32_t i = 0;
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    if (!translucent) {
+        for (; i + 8 <= width; i += 8) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(q, _mm256_and_si256(p, colour)));
+        }
+    } else {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+        for (; i + 8 <= width; i += 8) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            if (_mm256_testz_si256(p, alpha))
+                continue;
+            const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            const __m256i lo = _mm256_unpacklo_epi8(p, zero), hi = _mm256_unpackhi_epi8(p, zero);
+            const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xFF), 0xFF);
+            const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xFF), 0xFF);
+            const __m256i t = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(lo, aLo), 8),
+                                                  _mm256_srli_epi16(_mm256_mullo_epi16(hi, aHi), 8));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(q, _mm256_and_si256(t, colour)));
+        }
     }
+    for (; i < width; ++i)
+        d[i] = AddWhite(d[i], s[i], translucent);
+}
+#endif
+
+void AddRowWhite(uint32_t* d, const uint32_t* s, int32_t width, bool translucent, Simd::Level level)
+{
+#if defined(__SSE2__)
+    switch (level) {
+    case Simd::Level::Avx2: return AddRowWhiteAvx2(d, s, width, translucent);
+    case Simd::Level::Sse2: return AddRowWhiteSse2(d, s, width, translucent);
+    case Simd::Level::Portable: break;
+    }
+#endif
+    AddRowWhitePortable(d, s, width, translucent);
 }
 
 // Additive rows with a colour: channel factors k already scaled by the colour alpha.
@@ -312,6 +706,31 @@ void AddRowTinted(uint32_t* d, const uint32_t* s, int32_t width, bool translucen
     }
 }
 
+using CopyFn = void (*)(uint32_t*, const uint32_t*, int32_t, bool);
+using RunsFn = void (*)(uint32_t*, const uint32_t*, const uint8_t*, const uint8_t*, int32_t, bool);
+
+template <Simd::Level L>
+constexpr std::pair<CopyFn, RunsFn> kRunKernels{&CopyRun<L>, &BlitRuns<L>};
+
+std::pair<CopyFn, RunsFn> RunKernels(Simd::Level level)
+{
+    switch (level) {
+    case Simd::Level::Avx2: return kRunKernels<Simd::Level::Avx2>;
+    case Simd::Level::Sse2: return kRunKernels<Simd::Level::Sse2>;
+    case Simd::Level::Portable: break;
+    }
+    return kRunKernels<Simd::Level::Portable>;
+}
+
+// The level a blit uses. A picture drawn onto itself keeps the four-pixel steps it has always taken
+// (or the pixel loops at the portable level), so that overlapping rows read what was just written as
+// before; the eight-pixel steps would read further ahead.
+Simd::Level BlitLevel(bool sameImage)
+{
+    const Simd::Level level = Simd::Current();
+    return sameImage && level == Simd::Level::Avx2 ? Simd::Level::Sse2 : level;
+}
+
 } // namespace
 
 void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, int32_t y, const Rect& srcRect,
@@ -322,8 +741,10 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
         dest->BitsChanged();
         return;
     }
-    dest->CommitBits();
     const bool white = color == gColorWhite;
+    // Only the plain path reads the destination's alpha flags: the others need no scan of it.
+    if (white)
+        dest->CommitBits();
     const bool useRuns = white && !dest->mHasTrans && !dest->mHasAlpha;
     const uint8_t* runs = useRuns ? source->GetAlphaRunData() : nullptr;
     // Fetching the run bytes has just brought the source's alpha flags up to date: when they say every
@@ -336,6 +757,10 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
     uint32_t* bits = dest->GetBits();
     const size_t dstStride = static_cast<size_t>(dest->mWidth);
     const bool grey = color.mRed == color.mGreen && color.mGreen == color.mBlue;
+    // A picture drawn onto itself goes pixel by pixel where it always has, so that overlapping rows
+    // read what the same row has just written exactly as before.
+    const bool sameImage = source == dest;
+    const auto [copyRun, blitRuns] = RunKernels(BlitLevel(sameImage));
     const bool stream = useRuns && static_cast<size_t>(src.mWidth) * static_cast<size_t>(src.mHeight) *
                                            sizeof(uint32_t) >= kStreamingCopyBytes;
 
@@ -346,7 +771,7 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
         uint32_t* d = bits + static_cast<size_t>(y) * dstStride;
         for (size_t done = 0; done < total;) {
             const int32_t n = static_cast<int32_t>(std::min<size_t>(total - done, size_t{1} << 24));
-            CopyRun(d + done, pixels.origin + done, n, stream);
+            copyRun(d + done, pixels.origin + done, n, stream);
             done += static_cast<size_t>(n);
         }
     } else {
@@ -354,19 +779,22 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
             uint32_t* d = bits + static_cast<size_t>(y + row) * dstStride + static_cast<size_t>(x);
             const uint32_t* s = pixels.origin + static_cast<size_t>(row) * pixels.stride;
             if (allOpaque) {
-                CopyRun(d, s, src.mWidth, stream);
+                copyRun(d, s, src.mWidth, stream);
             } else if (useRuns) {
                 const uint8_t* r = runs + static_cast<size_t>(src.mY + row) * static_cast<size_t>(source->mWidth) +
                                    static_cast<size_t>(src.mX);
                 const uint8_t* next = row + 1 < src.mHeight ? r + source->mWidth : nullptr;
-                BlitRuns(d, s, r, next, src.mWidth, stream);
+                blitRuns(d, s, r, next, src.mWidth, stream);
             } else if (white) {
-                BlitSourceOver(d, s, src.mWidth);
+                if (sameImage)
+                    Internal::SourceOverRunPortable(d, s, src.mWidth);
+                else
+                    Internal::SourceOverRun(d, s, src.mWidth);
             } else if (grey) {
                 BlitGreyTinted(d, s, src.mWidth, static_cast<uint32_t>(color.mRed) & 0xFF,
                                static_cast<uint32_t>(color.mAlpha) & 0xFF);
             } else {
-                BlitTinted(d, s, src.mWidth, color);
+                BlitTinted(d, s, src.mWidth, color, sameImage);
             }
         }
     }
@@ -390,6 +818,7 @@ void MemoryImage::AdditiveBlt(MemoryImage* dest, MemoryImage* source, int32_t x,
         return;
     }
     source->CommitBits();
+    const Simd::Level level = BlitLevel(source == dest);
     const bool translucent = source->mHasAlpha;
     const bool white = color == gColorWhite;
     const uint32_t cA = static_cast<uint32_t>(color.mAlpha) & 0xFF;
@@ -406,7 +835,7 @@ void MemoryImage::AdditiveBlt(MemoryImage* dest, MemoryImage* source, int32_t x,
         uint32_t* d = bits + static_cast<size_t>(y + row) * dstStride + static_cast<size_t>(x);
         const uint32_t* s = pixels.origin + static_cast<size_t>(row) * pixels.stride;
         if (white)
-            AddRowWhite(d, s, src.mWidth, translucent);
+            AddRowWhite(d, s, src.mWidth, translucent, level);
         else
             AddRowTinted(d, s, src.mWidth, translucent, kR, kG, kB);
     }

@@ -250,7 +250,8 @@ void MemoryImage::NormalDrawAntiAliasedLine(double x1, double y1, double x2, dou
     double fdx = x2 - x1;
     const double fdy = y2 - y1;
     int64_t xStep = 1;
-    if (dx < 0) {
+    // Ends in one column lean by their real difference, so that a line and its mirror draw alike.
+    if (dx < 0 || (dx == 0 && fdx < 0)) {
         dx = -dx;
         fdx = -fdx;
         xStep = -1;

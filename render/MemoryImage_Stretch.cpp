@@ -10,6 +10,7 @@
 #include "render/BlendMath.h"
 #include "render/MemoryImage.h"
 #include "render/MemoryImageInternal.h"
+#include "render/MemoryImageSimd.h"
 
 namespace Vyrn {
 
@@ -23,10 +24,10 @@ bool ClipStretchBltRects(const Rect& srcRect, const Rect& clip, const Rect& dest
         return false;
     const double sx = static_cast<double>(srcRect.mWidth) / destRect.mWidth;
     const double sy = static_cast<double>(srcRect.mHeight) / destRect.mHeight;
-    clippedSrc.mX = (clippedDest.mX - destRect.mX) * sx + srcRect.mX;
-    clippedSrc.mY = (clippedDest.mY - destRect.mY) * sy + srcRect.mY;
-    clippedSrc.mWidth = (clippedDest.mWidth - destRect.mWidth) * sx + srcRect.mWidth;
-    clippedSrc.mHeight = (clippedDest.mHeight - destRect.mHeight) * sy + srcRect.mHeight;
+    clippedSrc.mX = (static_cast<double>(clippedDest.mX) - destRect.mX) * sx + srcRect.mX;
+    clippedSrc.mY = (static_cast<double>(clippedDest.mY) - destRect.mY) * sy + srcRect.mY;
+    clippedSrc.mWidth = (static_cast<double>(clippedDest.mWidth) - destRect.mWidth) * sx + srcRect.mWidth;
+    clippedSrc.mHeight = (static_cast<double>(clippedDest.mHeight) - destRect.mHeight) * sy + srcRect.mHeight;
     return clippedSrc.mWidth > 0 && clippedSrc.mHeight > 0;
 }
 
@@ -36,7 +37,8 @@ bool ClipStretchBltRectsMirrored(const Rect& srcRect, const Rect& clip, const Re
     if (!ClipStretchBltRects(srcRect, clip, destRect, clippedDest, clippedSrc))
         return false;
     const double sx = static_cast<double>(srcRect.mWidth) / destRect.mWidth;
-    clippedSrc.mX = ((destRect.mX - clippedDest.mX) - clippedDest.mWidth + destRect.mWidth) * sx + srcRect.mX;
+    clippedSrc.mX =
+        ((static_cast<double>(destRect.mX) - clippedDest.mX) - clippedDest.mWidth + destRect.mWidth) * sx + srcRect.mX;
     return true;
 }
 
@@ -76,26 +78,41 @@ void MemoryImage::FastStretchBlt(MemoryImage* source, const Rect& destRect, cons
     // Source column of each destination column; -1 where it falls outside the picture.
     std::vector<int64_t> columns(static_cast<size_t>(dest.mWidth));
     for (int32_t c = 0; c < dest.mWidth; ++c) {
-        const int64_t col = static_cast<int64_t>(srcRect.mX + (c + dest.mX - destRect.mX) * sx);
+        const int64_t col = static_cast<int64_t>(srcRect.mX + static_cast<double>(int64_t{c} + dest.mX - destRect.mX) * sx);
         columns[static_cast<size_t>(c)] = (col >= 0 && col < srcW) ? col : -1;
     }
     Internal::SourcePixels pixels;
     Internal::ReadSourceRect(source, Rect(0, 0, source->mWidth, source->mHeight), pixels);
     uint32_t* bits = GetBits();
+    std::vector<uint32_t> row(static_cast<size_t>(dest.mWidth));
+    int64_t gatheredRow = -1;
     for (int32_t r = 0; r < dest.mHeight; ++r) {
-        const int64_t srow = static_cast<int64_t>(srcRect.mY + (r + dest.mY - destRect.mY) * sy);
+        const int64_t srow = static_cast<int64_t>(srcRect.mY + static_cast<double>(int64_t{r} + dest.mY - destRect.mY) * sy);
         if (srow < 0 || srow >= srcH)
             continue;
         const uint32_t* s = pixels.origin + static_cast<size_t>(srow) * pixels.stride;
         uint32_t* d = bits + static_cast<size_t>(dest.mY + r) * static_cast<size_t>(mWidth) + dest.mX;
-        for (int32_t c = 0; c < dest.mWidth; ++c) {
-            const int64_t col = columns[static_cast<size_t>(c)];
-            if (col < 0)
-                continue;
-            const uint32_t p = s[col];
-            if (p >> 24)
-                d[c] = SourceOverSplitBlue(d[c], p);
+        if (source == this) {
+            // A picture stretched onto itself reads each pixel just before drawing its own, as always.
+            for (int32_t c = 0; c < dest.mWidth; ++c) {
+                const int64_t col = columns[static_cast<size_t>(c)];
+                if (col < 0)
+                    continue;
+                const uint32_t p = s[col];
+                if (p >> 24)
+                    d[c] = SourceOverSplitBlue(d[c], p);
+            }
+            continue;
         }
+        // The row's samples first (clear where no column lands), then one blend of the whole row.
+        if (srow != gatheredRow) {
+            for (int32_t c = 0; c < dest.mWidth; ++c) {
+                const int64_t col = columns[static_cast<size_t>(c)];
+                row[static_cast<size_t>(c)] = col < 0 ? 0u : s[col];
+            }
+            gatheredRow = srow;
+        }
+        Internal::SourceOverRun(d, row.data(), dest.mWidth);
     }
     BitsChanged();
 }
@@ -333,7 +350,7 @@ void MemoryImage::FilteredStretchBlt(MemoryImage* source, const Rect& destRect, 
             t.weight2 = static_cast<uint32_t>(257 - wA);
         }
 #if defined(__SSE2__)
-        if (lastColumn >= 1) {
+        if (Simd::Current() != Simd::Level::Portable && lastColumn >= 1) {
             // Every cell as a pair of neighbouring columns: where both taps read the same edge pixel,
             // pair it with its neighbour, which gets weight 0 (the sum is the same).
             thread_local std::vector<int32_t> pair;
@@ -439,16 +456,19 @@ void MemoryImage::FilteredStretchBlt(MemoryImage* source, const Rect& destRect, 
             const uint16_t* upper = grid1.data() + static_cast<size_t>(ry) * rowCells;
             const uint16_t* lower = grid1.data() + static_cast<size_t>(ry2) * rowCells;
 #if defined(__SSE2__)
-            // Each enlarged row is drawn as soon as it is made, straight from the first grid.
-            uint32_t* d = bits + static_cast<size_t>(destRect.mY + j - 1) * static_cast<size_t>(mWidth) + destRect.mX;
-            EnlargeDownAndBlend(d, upper, lower, w, firstColumn, endColumn);
-#else
+            if (Simd::Current() != Simd::Level::Portable) {
+                // Each enlarged row is drawn as soon as it is made, straight from the first grid.
+                uint32_t* d =
+                    bits + static_cast<size_t>(destRect.mY + j - 1) * static_cast<size_t>(mWidth) + destRect.mX;
+                EnlargeDownAndBlend(d, upper, lower, w, firstColumn, endColumn);
+                continue;
+            }
+#endif
             // Each enlarged row is drawn as soon as it is made: one row of the second grid is enough.
             uint32_t* to = grid2.data();
             for (size_t i = firstCell * 4; i < endCell * 4; ++i)
                 to[i] = uint32_t{upper[i]} * w + uint32_t{lower[i]} * (256 - w);
             outputRow(to, j - 1);
-#endif
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The last stage of every span routine: packing, premultiplying, storing and blending one destination
 // pixel in its format group. Colour words are 0xAARRGGBB; all arithmetic truncates.
+#include <array>
 #include <cstdint>
 #include <type_traits>
 
@@ -37,11 +38,29 @@ inline void StoreOpaquePixel(RasterPixel<Group>* p, uint32_t c)
         *p = PackColor555(c);
 }
 
+// Divisions by the combined alpha (1..256) as multiplications: entry d is 2^31 / d rounded up. For
+// every dividend below 2^23 the product's top bits are the exact truncated quotient (the rounding adds
+// less than 1/d to a fraction that is at most 1 - 1/d); the blend's dividends stay below 2^17. Entry 0
+// is never used for a division.
+inline constexpr uint32_t kBlendDividendLimit = 1u << 23;
+inline constexpr auto kBlendReciprocals = [] {
+    std::array<uint32_t, 257> table{};
+    for (uint64_t d = 1; d <= 256; ++d)
+        table[d] = static_cast<uint32_t>(((uint64_t{1} << 31) + d - 1) / d);
+    return table;
+}();
+
+constexpr uint32_t QuotientByReciprocal(uint32_t dividend, uint32_t reciprocal)
+{
+    return static_cast<uint32_t>((uint64_t{dividend} * reciprocal) >> 31);
+}
+
 // Group 0 blend of premultiplied channels over a destination that keeps its own coverage in its alpha
 // byte. The destination is weighted by its alpha, the sum divided by the combined alpha. A zero combined
 // alpha (weight 0 over a fully transparent pixel) has no colour to give: the pixel stays as it was.
 // A quotient of 256 (a channel equal to the weight over alpha 0) saturates rather than wrapping to 0.
-inline void BlendPixelChannels(uint32_t* p, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha)
+__attribute__((always_inline)) inline void BlendPixelChannels(uint32_t* p, uint32_t red, uint32_t green,
+                                                             uint32_t blue, uint32_t alpha)
 {
     const uint32_t d = *p;
     const uint32_t dA = d >> 24;
@@ -49,17 +68,39 @@ inline void BlendPixelChannels(uint32_t* p, uint32_t red, uint32_t green, uint32
     const uint32_t outA = 256 - (((256 - dA) * inv) >> 8);
     if (outA == 0)
         return;
-    auto channel = [&](uint32_t dc, uint32_t pc) {
-        const uint32_t q = (((dc * dA) >> 8) * inv + 256 * pc) / outA;
+    // The three dividends ((dc dA) >> 8) inv + 256 pc (each below 2^17) side by side in one 64-bit word,
+    // blue at bit 0, green at 21, red at 42: (dc dA) >> 8 comes from two products of packed channels,
+    // the rest from one.
+    constexpr int kG = 21, kR = 42;
+    constexpr uint64_t kField = (uint64_t{1} << kG) - 1;
+    const uint32_t redBlue = (((d & 0xff00ff) * dA) >> 8) & 0xff00ff;
+    const uint32_t greenKept = (((d & 0xff00) * dA) >> 16) & 0xff;
+    const uint64_t kept = (redBlue & 0xff) | (uint64_t{greenKept} << kG) | (uint64_t{redBlue >> 16} << kR);
+    const uint64_t added = (uint64_t{blue} | (uint64_t{green} << kG) | (uint64_t{red} << kR)) << 8;
+    const uint64_t dividends = kept * inv + added;
+    if (outA == 256) {
+        // Over an opaque pixel (or under an opaque weight) the division is a shift: all three at once,
+        // each held to 255.
+        constexpr uint64_t kNine = 0x1ff | (uint64_t{0x1ff} << kG) | (uint64_t{0x1ff} << kR);
+        constexpr uint64_t kOnes = 1 | (uint64_t{1} << kG) | (uint64_t{1} << kR);
+        constexpr uint64_t kBytes = 0xff | (uint64_t{0xff} << kG) | (uint64_t{0xff} << kR);
+        uint64_t q = (dividends >> 8) & kNine;
+        q = (q | ((q >> 8) & kOnes) * 255) & kBytes;
+        *p = 0xFF000000u | static_cast<uint32_t>(q >> kR) << 16 | static_cast<uint32_t>(q >> kG) << 8 |
+             static_cast<uint32_t>(q & 0xff);
+        return;
+    }
+    const uint32_t reciprocal = kBlendReciprocals[outA];
+    auto channel = [&](int shift) {
+        const uint32_t q = QuotientByReciprocal(static_cast<uint32_t>((dividends >> shift) & kField), reciprocal);
         return q > 255 ? 255u : q;
     };
-    *p = ((outA - 1) << 24) | (channel((d >> 16) & 0xff, red) << 16) | (channel((d >> 8) & 0xff, green) << 8) |
-         channel(d & 0xff, blue);
+    *p = ((outA - 1) << 24) | (channel(kR) << 16) | (channel(kG) << 8) | channel(0);
 }
 
 // Blends a premultiplied colour with weight `alpha` (0..239) into the pixel.
 template <int Group>
-inline void BlendPixel(RasterPixel<Group>* p, uint32_t premultiplied, uint32_t alpha)
+__attribute__((always_inline)) inline void BlendPixel(RasterPixel<Group>* p, uint32_t premultiplied, uint32_t alpha)
 {
     if constexpr (Group == 0) {
         BlendPixelChannels(p, (premultiplied >> 16) & 0xff, (premultiplied >> 8) & 0xff, premultiplied & 0xff,

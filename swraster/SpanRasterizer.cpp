@@ -1,6 +1,7 @@
 #include "swraster/SpanRasterizer.h"
 
 #include "swraster/PixelStages.h"
+#include "swraster/SpanVectors.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -59,7 +60,8 @@ inline uint32_t PointSample(const RasterTexture& tex, uint32_t u, uint32_t v)
 
 // Four texels around the sample point (su, sv) (already half a texel up and left), weighted by position
 // and by their own alpha. The result's colour is premultiplied and its alpha is the summed weight.
-inline uint32_t BilinearSample(const RasterTexture& tex, uint32_t su, uint32_t sv)
+// Red and blue are summed in one word (each sum stays below 65536, so neither reaches the other).
+__attribute__((always_inline)) inline uint32_t BilinearSample(const RasterTexture& tex, uint32_t su, uint32_t sv)
 {
     const uint32_t iu = su & 0xFFFF0000u;
     const uint32_t iv = sv & 0xFFFF0000u;
@@ -85,11 +87,10 @@ inline uint32_t BilinearSample(const RasterTexture& tex, uint32_t su, uint32_t s
     const uint32_t k11 = (w11 * (t11 >> 24)) >> 16;
     const uint32_t alpha = k00 + k10 + k01 + k11;
 
-    const uint32_t red =
-        (t00 & 0xFF0000) * k00 + (t10 & 0xFF0000) * k10 + (t01 & 0xFF0000) * k01 + (t11 & 0xFF0000) * k11;
+    const uint32_t redBlue = (t00 & 0xFF00FF) * k00 + (t10 & 0xFF00FF) * k10 + (t01 & 0xFF00FF) * k01 +
+                             (t11 & 0xFF00FF) * k11;
     const uint32_t green = (t00 & 0xFF00) * k00 + (t10 & 0xFF00) * k10 + (t01 & 0xFF00) * k01 + (t11 & 0xFF00) * k11;
-    const uint32_t blue = (t00 & 0xFF) * k00 + (t10 & 0xFF) * k10 + (t01 & 0xFF) * k01 + (t11 & 0xFF) * k11;
-    return (alpha << 24) | (((red & 0xFF000000) | (green & 0xFF0000) | (blue & 0xFF00)) >> 8);
+    return (alpha << 24) | ((redBlue >> 8) & 0xFF00FF) | ((green >> 8) & 0xFF00);
 }
 
 inline int32_t Attribute(const RasterVertex& r, int which)
@@ -309,6 +310,9 @@ void SpanRasterizerT(const RasterVertex* vertices, void* bits, uint32_t pitch, c
                                                : static_cast<std::ptrdiff_t>(pitch >> 1) * 2;
     auto* const base = static_cast<unsigned char*>(bits);
 
+    // Textured, blended spans into 32-bit pixels without colours have a vector stretch (SpanVectors.h).
+    constexpr bool kVectorStretch =
+        kGroup <= 1 && kTextured && (kFlags & RASTER_BLEND) != 0 && !kVertexColors && !kModulate;
     auto drawSpan = [&](int64_t line, uint32_t left, uint32_t right) {
         if (line < clip->top || line >= clip->bottom)
             return;
@@ -331,7 +335,18 @@ void SpanRasterizerT(const RasterVertex* vertices, void* bits, uint32_t pitch, c
             q[kAttrs - 1] -= 0x8000;
         }
         Pixel* dst = reinterpret_cast<Pixel*>(base + line * rowStep) + x0;
-        for (int64_t n = x1 - x0; n > 0; --n) {
+        int64_t n = x1 - x0;
+        if constexpr (kVectorStretch) {
+            if (n >= 8 && SpanVectorsInUse()) {
+                const int64_t done = ShadeBlendedSpan32(dst, n, q[kAttrs - 2], q[kAttrs - 1], gradient[kAttrs - 2],
+                                                        gradient[kAttrs - 1], ctx.tex, kBilinear, kGroup == 0);
+                dst += done;
+                n -= done;
+                for (int j = 0; j < kAttrs; ++j)
+                    q[j] += gradient[j] * static_cast<uint32_t>(done);
+            }
+        }
+        for (; n > 0; --n) {
             ShadePixel<Index, kAttrs>(dst, q, ctx);
             ++dst;
             for (int j = 0; j < kAttrs; ++j)
@@ -339,8 +354,17 @@ void SpanRasterizerT(const RasterVertex* vertices, void* bits, uint32_t pitch, c
         }
     };
 
+    constexpr bool kBlendsIntoDestination = (kFlags & RASTER_BLEND) != 0 || kVertexColors;
     auto walkHalf = [&](int64_t from, int64_t to, uint32_t shortX, uint32_t shortSlope) {
         for (int64_t line = from; line < to; ++line) {
+            if constexpr (kBlendsIntoDestination) {
+                // The next row's span is read soon: ask for its first line of pixels now, so that small
+                // triangles do not wait on memory at the start of every row.
+                const int64_t next = line + 1;
+                const int64_t x = int64_t{static_cast<int32_t>(longIsLeft ? longX + longXSlope : shortX + shortSlope)} >> 16;
+                if (next >= clip->top && next < clip->bottom && x >= clip->left && x < clip->right)
+                    __builtin_prefetch(base + next * rowStep + x * static_cast<int64_t>(sizeof(Pixel)), 1);
+            }
             if (longIsLeft)
                 drawSpan(line, longX, shortX);
             else

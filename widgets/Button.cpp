@@ -44,7 +44,11 @@ void ButtonWidget::DrawPart(Graphics* g, Image* image, const Rect& source, int x
 
 bool ButtonWidget::HoverChangesLook()
 {
-    return IsShownPressed() || HasHoverLook() || GetColor(0) != GetColor(1);
+    // Held down, the button shows pressed exactly while the mouse is over it: entering or leaving
+    // always changes the look then, whatever the label colours. (On leaving, m_bIsOver is already
+    // false, so IsShownPressed cannot tell.)
+    const bool heldDown = m_bIsDown && !m_bDisabled;
+    return heldDown || HasHoverLook() || GetColor(0) != GetColor(1);
 }
 
 void ButtonWidget::OnMouseButtonDown(int x, int y, int button, int clickCount)

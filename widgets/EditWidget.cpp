@@ -115,34 +115,62 @@ int EditWidget::GetCharIndexAt(int x, int y)
     const int first = std::clamp(m_iFirstVisibleChar, 0, length);
     const int firstWidth = PrefixWidth(first);
     const int shownWidth = m_pTextFont->StringWidth(text.substr(static_cast<size_t>(first)));
-    int result = 0;
-    for (int i = first; i < length; ++i) {
+    // The gap after character i is hit from the middle of that character on. The middles only grow
+    // with i, so the last one at or left of x is found by halving: a long text costs a few
+    // measurements instead of two per character.
+    auto reached = [&](int i) {
         const int middle = (PrefixWidth(i) - firstWidth + PrefixWidth(i + 1) - firstWidth) / 2;
         const int boundary = m_bCentered ? (m_iWidth - shownWidth - 8) / 2 + middle + 1 : middle + 5;
-        if (x >= boundary)
-            result = i + 1;
+        return x >= boundary;
+    };
+    int low = first; // characters before low are reached
+    int high = length;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (reached(mid))
+            low = mid + 1;
+        else
+            high = mid;
     }
-    return result;
+    return low > first ? low : 0;
 }
 
 void EditWidget::ScrollCursorIntoView(bool bigSteps)
 {
     const int step = bigSteps ? 10 : 1;
-    while (m_iCursorPos < m_iFirstVisibleChar) {
-        m_iFirstVisibleChar = std::max(0, m_iFirstVisibleChar - step);
+    if (m_iCursorPos < m_iFirstVisibleChar) {
+        // Back in whole steps until the cursor is in view.
+        const int steps = (m_iFirstVisibleChar - m_iCursorPos + step - 1) / step;
+        m_iFirstVisibleChar = std::max(0, m_iFirstVisibleChar - steps * step);
         SetDirty();
     }
     if (!m_pTextFont || m_iWidth <= 8)
         return;
-    const int last = std::max(0, TextLength() - 1);
-    while (PrefixWidth(m_iCursorPos) - PrefixWidth(m_iFirstVisibleChar) >= m_iWidth - 8) {
-        const int next = std::min(m_iFirstVisibleChar + step, last);
-        // A single character wider than the field cannot be scrolled past.
-        if (next <= m_iFirstVisibleChar)
-            break;
-        m_iFirstVisibleChar = next;
-        SetDirty();
+    const int room = m_iWidth - 8;
+    const int cursorWidth = PrefixWidth(m_iCursorPos);
+    auto fits = [&](int first) { return cursorWidth - PrefixWidth(first) < room; };
+    if (fits(m_iFirstVisibleChar))
+        return;
+    // Forward in steps until the cursor fits, never past the cursor itself (a big step in a narrow
+    // field would scroll it out of view on the left), nor past the last character (one character
+    // wider than the field cannot be scrolled past). Widths only grow along the text, so the
+    // fewest steps that fit are found by halving.
+    const int start = m_iFirstVisibleChar;
+    const int limit = std::max(start, std::min(m_iCursorPos, std::max(0, TextLength() - 1)));
+    auto at = [&](int steps) { return static_cast<int>(std::min<int64_t>(start + int64_t{steps} * step, limit)); };
+    int low = 1;
+    int high = (limit - start + step - 1) / step;
+    if (high < 1)
+        return;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (fits(at(mid)))
+            high = mid;
+        else
+            low = mid + 1;
     }
+    m_iFirstVisibleChar = at(low);
+    SetDirty();
 }
 
 void EditWidget::Resize(float x, float y, int width, int height)

@@ -282,7 +282,9 @@ void ListWidget::OnMouseMove(int x, int y)
     (void)x;
     const double position = static_cast<double>(y - kListMargin) / LineHeight() + m_dScrollPos;
     int line = static_cast<int>(position);
-    if (position < 0.0 || line >= GetLineCount())
+    // The top margin shows no line, scrolled or not (lines are clipped below it); truncation toward
+    // zero would make it line 0, or the line scrolled away above.
+    if (y < kListMargin || position < 0.0 || line >= GetLineCount())
         line = -1;
     if (line == m_iHoverLine)
         return;

@@ -92,7 +92,14 @@ void WidgetManager::TrackMouseOver(int x, int y)
     int localY = 0;
     Widget* widget = GetEnabledWidgetAt(x, y, &localX, &localY);
     if (widget != m_pOverWidget) {
-        DropHover();
+        if (m_pOverWidget) {
+            DropHover();
+            // The leave callback may have changed the tree: removed (even deleted) the widget found
+            // above, or added one whose arrival already moved the hover to it. Look again.
+            if (m_pOverWidget)
+                return;
+            widget = GetEnabledWidgetAt(x, y, &localX, &localY);
+        }
         m_pOverWidget = widget;
         if (widget) {
             EnterWidget(widget);

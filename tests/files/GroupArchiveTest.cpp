@@ -195,6 +195,84 @@ TEST_F(GroupArchiveTest, UnreadableSourceFailsAndLeavesNoPartialArchive)
         << capture.Text();
 }
 
+TEST_F(GroupArchiveTest, AFailedBuildKeepsTheArchiveAnEarlierBuildLeft)
+{
+    const std::string earlier = Build("Data\\a.txt\n");
+    ASSERT_FALSE(earlier.empty());
+    std::filesystem::create_symlink(src.Path("Data/gone.txt"), src.Path("Data/broken.txt"));
+    plat::DebugOutputCapture capture;
+    bool ok = true;
+    Build("Data\\*.txt\n", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(dst.Read("newgrp.grp"), earlier);
+    // Nothing but the archive is left in its folder.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dst.Path("")))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"newgrp.grp"});
+}
+
+TEST(GroupDirectoryTest, MembersNamedWithEitherSeparatorAreFoundLikeLooseFiles)
+{
+    DataTree game;
+    game.Write("pack.grp", CraftArchive({{"gfx/slash.txt", "forward"}, {"Gfx\\Back.txt", "backward"},
+                                         {"sub/deeper\\mixed.txt", "mixed"}}));
+    game.Write("loose/file.txt", "loose");
+    BuildFileIndex(game.Root());
+    struct Case {
+        const char* name;
+        const char* bytes;
+    } const cases[] = {
+        {"gfx\\slash.txt", "forward"},  {"GFX/SLASH.TXT", "forward"},   {"gfx/back.txt", "backward"},
+        {"gfx\\back.txt", "backward"},  {"SUB\\Deeper/Mixed.txt", "mixed"}, {"sub\\deeper\\mixed.txt", "mixed"},
+        {"loose\\file.txt", "loose"},   {"Loose/File.txt", "loose"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadByName(c.name), c.bytes) << c.name;
+}
+
+TEST_F(GroupArchiveTest, PatternsReachingOutsideTheDataFolderAreRefused)
+{
+    for (const char* list : {"..\\*.* r\n", "Data\\..\\..\\*.*\n", "Data/../../x.txt\n", "\\etc\\*.*\n",
+                             "/etc/passwd\n", "C:\\Windows\\*.*\n", "Data\\*.txt\n..\n"}) {
+        plat::DebugOutputCapture capture;
+        bool ok = true;
+        Build(list, &ok);
+        EXPECT_FALSE(ok) << list;
+        EXPECT_FALSE(plat::FileExists(dst.Path("newgrp.grp"))) << list;
+        EXPECT_NE(capture.Text().find("leaves the data folder"), std::string::npos) << list << capture.Text();
+    }
+    // A pattern holding control characters names no file; walking its folders went on for ever.
+    {
+        plat::DebugOutputCapture capture;
+        bool ok = true;
+        Build(std::string("Data\\\0\0*\\*.* r\n", 15), &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_NE(capture.Text().find("control characters"), std::string::npos) << capture.Text();
+    }
+    // Names that merely hold dots are the data folder's own.
+    bool ok = false;
+    src.Write("Data/..hidden.txt", "dots");
+    const std::string archive = Build("Data\\..hidden.txt\nData\\a.txt\n", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(U32At(archive, 8), 2u);
+}
+
+TEST_F(GroupArchiveTest, AnArchiveBuiltInsideTheDataFolderDoesNotPackItself)
+{
+    src.Write("group.cfg", "*.* r\n");
+    BuildFileIndex(src.Root());
+    const std::string out = src.Path("newgrp.grp");
+    ASSERT_TRUE(MakeGroupArchive(out));
+    const std::string first = src.Read("newgrp.grp");
+    BuildFileIndex(src.Root());
+    src.Write("newgrp.grp.part", "left over");
+    ASSERT_TRUE(MakeGroupArchive(out));
+    // The same members as before: neither the earlier archive nor the partial file went in.
+    EXPECT_EQ(src.Read("newgrp.grp").size(), first.size());
+    EXPECT_EQ(U32At(src.Read("newgrp.grp"), 8), U32At(first, 8));
+}
+
 TEST_F(GroupArchiveTest, TheNewerOfALooseFileAndAMemberWins)
 {
     src.SetTime("Data/a.txt", 1500000000);

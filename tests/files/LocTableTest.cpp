@@ -256,6 +256,30 @@ TEST_F(LocTableTest, BrokenWorkbooksAreRefusedWithAMessage)
     EXPECT_EQ(table.RowCount(), 0u);
 }
 
+TEST_F(LocTableTest, CellsKeepTheirBlanks)
+{
+    ASSERT_TRUE(Read(MakeWorkbook({{"Common",
+                                    {kHeader,
+                                     {"Score: ", "Score: ", "", "Punkte: "},
+                                     {"Name", "  Name  of\tthe  player "},
+                                     {"Blank", "\xC2\xA0", "", " \xC2\xA0 "}}}})));
+    struct Case {
+        uint8_t language;
+        const char* key;
+        const char* expected;
+    } const cases[] = {
+        {0, "Score: ", "Score: "},
+        {2, "Score: ", "Punkte: "},
+        {0, "Name", "  Name  of\tthe  player "},
+        {0, "Blank", "\xA0"},
+        {2, "Blank", " \xA0 "},
+    };
+    for (const Case& c : cases) {
+        table.m_iLanguage = c.language;
+        EXPECT_STREQ(table.GetCommonCStr(c.key), c.expected) << int(c.language) << " " << c.key;
+    }
+}
+
 TEST_F(LocTableTest, CellsPastTheLastColumnAreIgnored)
 {
     std::vector<std::string> cells(kLocRowTexts + 3, "x");

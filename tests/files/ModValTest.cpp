@@ -241,9 +241,13 @@ TEST_F(ModValReparseTest, EditedConstantsAreTakenOverWhileRunning)
     EXPECT_EQ(ModValUse(f, 0), 13);
 
     // Edited again within the same second: the values are taken, and the warning lists the file.
+    // (The second is pinned: a write that happened to cross into the next one would be a change.)
+    int64_t firstWrite = 0;
+    ASSERT_TRUE(plat::GetFileLastWriteTime(path, firstWrite));
     WriteSource("// M(1) in a comment\n"
                 "int a = M(-7);\n"
                 "float b = M(4);\n");
+    ASSERT_TRUE(plat::SetLastWriteTime(path, plat::UnixToFileTime(firstWrite)));
     ReparseModValues(registry);
     EXPECT_EQ(ModValUse(a, 1), -7);
     EXPECT_FLOAT_EQ(ModValUse(b, 1.0f), 4.0f);

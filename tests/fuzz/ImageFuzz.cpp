@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to every image reader (TGA, JPEG, PNG, GIF, JPEG 2000) as a data file, and
-// to the alpha-joining loader. A reader may refuse the bytes; it must never read outside them, crash
-// or hand back a picture larger than the limits.
-#include "platform/FileSystem.h"
+// to the alpha-joining loader, which finds the same bytes as the separate alpha image "_f" beside
+// the picture "f" and joins the two. A reader may refuse the bytes; it must never read outside them,
+// crash or hand back a picture larger than the limits.
+#include "FuzzSupport.h"
+
 #include "platform/J2kCodec.h"
-#include "files/GroupFile.h"
 #include "files/ImageLib.h"
 
 #include <cstddef>
@@ -13,21 +14,7 @@
 
 namespace {
 
-const char* const kNames[] = {"f.tga", "f.jpg", "f.png", "f.gif", "f.j2k", "f.jp2"};
-
-// One data folder for the whole run, indexed once; each input overwrites its files.
-const std::string& Folder()
-{
-    static const std::string folder = [] {
-        const std::string root = plat::MakeTempFolder("vyrn-image-fuzz");
-        for (const char* name : kNames)
-            plat::WriteFileAtomic(root + "/" + name, "x", 1);
-        BuildFileIndex(root);
-        gJ2kCodecModule = plat::J2kLoadCodecModule();
-        return root;
-    }();
-    return folder;
-}
+const char* const kExtensions[] = {".tga", ".jpg", ".png", ".gif", ".j2k", ".jp2"};
 
 void Check(ImageLib::Image* image)
 {
@@ -40,10 +27,12 @@ void Check(ImageLib::Image* image)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& folder = Folder();
-    for (const char* name : kNames) {
-        plat::WriteFileAtomic(folder + "/" + name, data, size);
-        GroupFileRegister(name);
+    fuzz::DataFolder();
+    if (!gJ2kCodecModule)
+        gJ2kCodecModule = plat::J2kLoadCodecModule();
+    for (const char* extension : kExtensions) {
+        fuzz::WriteDataFile(std::string("f") + extension, data, size);
+        fuzz::WriteDataFile(std::string("_f") + extension, data, size);
     }
     Check(ImageLib::ReadTgaImage("f.tga"));
     Check(ImageLib::ReadJpegImage("f.jpg"));
@@ -51,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(ImageLib::ReadGifImage("f.gif"));
     Check(ImageLib::ReadJpeg2000Image("f.j2k"));
     Check(ImageLib::ReadJpeg2000Image("f.jp2"));
-    // Every format in turn, and the alpha image "_f" (absent) looked for.
+    // Every format in turn for the picture, then for its alpha image "_f".
     Check(ImageLib::LoadImageFile("f", true));
     return 0;
 }

@@ -207,3 +207,85 @@ TEST(J2kCodec, TheModuleFindsEveryEntryByItsExportedName)
 }
 
 } // namespace
+
+namespace {
+
+void PutBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * (size - 1 - i)));
+}
+
+size_t CodestreamStart(const std::vector<uint8_t>& bytes)
+{
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0x4F && bytes[i + 2] == 0xFF && bytes[i + 3] == 0x51)
+            return i;
+    ADD_FAILURE() << "no codestream";
+    return 0;
+}
+
+// The main header of a tool-made image with its SIZ segment rewritten: image size, tile size and the
+// number of components (each component as the first one).
+std::vector<uint8_t> WithSize(const std::string& fixture, uint32_t width, uint32_t height, uint32_t tileWidth,
+                              uint32_t tileHeight, uint32_t components)
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(plat::ReadWholeFile(kImages + fixture, bytes)) << fixture;
+    const size_t siz = CodestreamStart(bytes) + 2;
+    const uint32_t oldComponents = (uint32_t{bytes[siz + 38]} << 8) | bytes[siz + 39];
+    PutBigEndian(bytes, siz + 6, width, 4);
+    PutBigEndian(bytes, siz + 10, height, 4);
+    PutBigEndian(bytes, siz + 14, 0, 4);
+    PutBigEndian(bytes, siz + 18, 0, 4);
+    PutBigEndian(bytes, siz + 22, tileWidth, 4);
+    PutBigEndian(bytes, siz + 26, tileHeight, 4);
+    PutBigEndian(bytes, siz + 30, 0, 4);
+    PutBigEndian(bytes, siz + 34, 0, 4);
+    if (components != oldComponents) {
+        const std::vector<uint8_t> first(bytes.begin() + static_cast<long>(siz + 40), bytes.begin() + static_cast<long>(siz + 43));
+        bytes.erase(bytes.begin() + static_cast<long>(siz + 40), bytes.begin() + static_cast<long>(siz + 40 + 3 * oldComponents));
+        for (uint32_t c = 0; c < components; ++c)
+            bytes.insert(bytes.begin() + static_cast<long>(siz + 40), first.begin(), first.end());
+        PutBigEndian(bytes, siz + 38, components, 2);
+        PutBigEndian(bytes, siz + 2, 38 + 3 * components, 2);
+    }
+    return bytes;
+}
+
+TEST(J2kCodec, HeadersDeclaringTooMuchAreRefusedBeforeTheLibraryAllocates)
+{
+    struct Case {
+        const char* label;
+        const char* fixture;
+        uint32_t width, height, tileWidth, tileHeight, components;
+        int32_t error;
+    } const cases[] = {
+        {"the tool's own size", "rgb.j2k", 7, 5, 7, 5, 3, plat::J2K_OK},
+        {"as many tiles as allowed", "rgb.j2k", 64, 16, 1, 1, 3, plat::J2K_OK},
+        {"one tile more", "rgb.j2k", 1025, 1, 1, 1, 3, plat::J2K_ERR_TOO_LARGE},
+        {"tens of thousands of tiles", "rgb.j2k", 200, 200, 1, 1, 3, plat::J2K_ERR_TOO_LARGE},
+        {"tens of thousands of tiles in a jp2", "rgb.jp2", 200, 200, 1, 1, 3, plat::J2K_ERR_TOO_LARGE},
+        {"four components", "rgb.j2k", 7, 5, 7, 5, 4, plat::J2K_OK},
+        {"five components", "rgb.j2k", 7, 5, 7, 5, 5, plat::J2K_ERR_TOO_LARGE},
+        {"64 components", "rgb.jp2", 7, 5, 7, 5, 64, plat::J2K_ERR_TOO_LARGE},
+        {"wider than a side may be", "rgb.j2k", 32768, 1, 32768, 1, 3, plat::J2K_ERR_TOO_LARGE},
+        {"more pixels than allowed", "rgb.j2k", 8193, 8192, 8193, 8192, 3, plat::J2K_ERR_TOO_LARGE},
+        {"tiles of no size", "rgb.j2k", 7, 5, 0, 5, 3, plat::J2K_ERR_HEADER},
+    };
+    for (const Case& c : cases) {
+        MemoryStream s;
+        s.bytes = WithSize(c.fixture, c.width, c.height, c.tileWidth, c.tileHeight, c.components);
+        const plat::J2kStream stream = s.Stream();
+        plat::J2kHandle handle = plat::J2K_OpenCustom(&s, &stream);
+        if (c.error == plat::J2K_OK) {
+            EXPECT_NE(handle, nullptr) << c.label;
+        } else {
+            EXPECT_EQ(handle, nullptr) << c.label;
+            EXPECT_EQ(plat::J2K_getLastError(), c.error) << c.label;
+        }
+        plat::J2K_Close(handle);
+    }
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 
 #include "render/BlendMath.h"
 #include "render/MemoryImage.h"
+#include "SimdLevels.h"
 
 using namespace Vyrn;
 
@@ -262,13 +263,26 @@ Alphas RandomAlphas(std::mt19937& rng)
 
 } // namespace
 
+// Every model comparison below runs once per vector level.
+class BlitReferenceLevels : public SimdLevelTest {};
+VYRN_FOR_EVERY_SIMD_LEVEL(BlitReferenceLevels);
+
+TEST(BlitReferenceTest, OnThisBuildEveryVectorLevelHasAPortableTwin)
+{
+    const std::vector<Simd::Level> levels = Simd::Available();
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.front(), Simd::Level::Portable);
+    EXPECT_EQ(levels.back(), Simd::Best());
+    EXPECT_EQ(Simd::Current(), Simd::Best());
+}
+
 TEST(BlitReferenceTest, DivisionBy255WithoutDividingIsExactOverItsRange)
 {
     for (uint32_t t = 0; t <= 255 * 255; ++t)
         ASSERT_EQ(Blend::DivideBy255(t), t / 255) << t;
 }
 
-TEST(BlitReferenceTest, NormalBlitOntoOpaquePicturesMatchesTheModel)
+TEST_P(BlitReferenceLevels, NormalBlitOntoOpaquePicturesMatchesTheModel)
 {
     std::mt19937 rng(1234);
     for (int round = 0; round < 300; ++round) {
@@ -301,11 +315,11 @@ TEST(BlitReferenceTest, NormalBlitOntoOpaquePicturesMatchesTheModel)
     }
 }
 
-TEST(BlitReferenceTest, LargeNormalBlitsMatchTheModel)
+TEST_P(BlitReferenceLevels, LargeNormalBlitsMatchTheModel)
 {
     // Blits of several megabytes take the paths meant for pictures larger than the caches.
     std::mt19937 rng(99);
-    const int w = 1024, h = 600;
+    const int w = 1024, h = 2100; // past the size from which opaque copies stream
     for (Alphas kind : {Alphas::Opaque, Alphas::Sprite, Alphas::Random}) {
         const std::vector<uint32_t> srcPx = RandomPicture(rng, w, h, kind);
         // Same widths at x = 0: the rows of both pictures form one block.
@@ -323,7 +337,7 @@ TEST(BlitReferenceTest, LargeNormalBlitsMatchTheModel)
     }
 }
 
-TEST(BlitReferenceTest, OpaqueSourceWithForcedFlagsStillFollowsItsRuns)
+TEST_P(BlitReferenceLevels, OpaqueSourceWithForcedFlagsStillFollowsItsRuns)
 {
     // Flags forced to "opaque" on a picture that is not: the runs, read from the pixels, decide.
     std::mt19937 rng(5);
@@ -339,7 +353,7 @@ TEST(BlitReferenceTest, OpaqueSourceWithForcedFlagsStillFollowsItsRuns)
     EXPECT_EQ(Pixels(dest), destPx);
 }
 
-TEST(BlitReferenceTest, AdditiveBlitMatchesTheModel)
+TEST_P(BlitReferenceLevels, AdditiveBlitMatchesTheModel)
 {
     std::mt19937 rng(777);
     const Color colors[] = {gColorWhite, Color(255, 200, 100, 200), Color(10, 20, 30, 255), Color(255, 255, 255, 0),
@@ -366,7 +380,7 @@ TEST(BlitReferenceTest, AdditiveBlitMatchesTheModel)
     }
 }
 
-TEST(BlitReferenceTest, FilteredStretchMatchesTheModel)
+TEST_P(BlitReferenceLevels, FilteredStretchMatchesTheModel)
 {
     std::mt19937 rng(4321);
     for (int round = 0; round < 400; ++round) {
@@ -398,7 +412,7 @@ TEST(BlitReferenceTest, FilteredStretchMatchesTheModel)
     }
 }
 
-TEST(BlitReferenceTest, FilteredStretchOfAFullPictureMatchesTheModel)
+TEST_P(BlitReferenceLevels, FilteredStretchOfAFullPictureMatchesTheModel)
 {
     // The shape the game uses most: a whole picture doubled onto a larger opaque one.
     std::mt19937 rng(8);
@@ -416,5 +430,213 @@ TEST(BlitReferenceTest, FilteredStretchOfAFullPictureMatchesTheModel)
         ASSERT_TRUE(ClipStretchBltRects(Rect(0, 0, sW, sH), Rect(0, 0, dW, dH), to, clippedDest, clippedSrc));
         ModelFilteredStretch(destPx, dW, dH, srcPx, sW, sH, clippedDest, clippedSrc);
         ASSERT_EQ(Pixels(dest), destPx) << "kind " << static_cast<int>(kind);
+    }
+}
+
+namespace {
+
+// Source over any destination, from the rule itself: the new alpha (255 - dA) sA / 255 + dA, the
+// source weight f = sA 255 / newA out of 256, red and green truncated once, blue twice.
+uint32_t ModelSourceOver(uint32_t d, uint32_t s)
+{
+    const uint32_t sA = s >> 24, dA = d >> 24;
+    if (sA == 0)
+        return d;
+    const uint32_t newA = (255 - dA) * sA / 255 + dA;
+    const uint32_t f = sA * 255 / newA, k = 256 - f;
+    const uint32_t r = (Blend::Red(d) * k + Blend::Red(s) * f) >> 8;
+    const uint32_t g = (Blend::Green(d) * k + Blend::Green(s) * f) >> 8;
+    const uint32_t b = ((Blend::Blue(d) * k) >> 8) + ((Blend::Blue(s) * f) >> 8);
+    return Blend::Pack(newA, r, g, b);
+}
+
+// A coloured Normal blit: the source alpha scaled by the colour's, each channel by the colour's own
+// channel (grey colours with the grey path's truncations).
+uint32_t ModelColoured(uint32_t d, uint32_t s, const Color& color)
+{
+    const uint32_t cR = static_cast<uint32_t>(color.mRed) & 0xFF, cG = static_cast<uint32_t>(color.mGreen) & 0xFF,
+                   cB = static_cast<uint32_t>(color.mBlue) & 0xFF, cA = static_cast<uint32_t>(color.mAlpha) & 0xFF;
+    const uint32_t sA = (s >> 24) * cA / 255, dA = d >> 24;
+    if (sA == 0)
+        return d;
+    const uint32_t newA = (255 - dA) * sA / 255 + dA;
+    const uint32_t f = sA * 255 / newA, k = 256 - f;
+    uint32_t r, g, b;
+    if (cR == cG && cG == cB) {
+        r = ((Blend::Red(s) * cR >> 8) * f + Blend::Red(d) * k) >> 8;
+        g = ((Blend::Green(s) * f * cG >> 8) + Blend::Green(d) * k) >> 8;
+        b = (((Blend::Blue(s) * cB >> 8) * f) >> 8) + ((Blend::Blue(d) * k) >> 8);
+    } else {
+        r = (Blend::Red(s) * f * cR + 256 * Blend::Red(d) * k) >> 16;
+        g = ((Blend::Green(s) * f * cG >> 8) + Blend::Green(d) * k) >> 8;
+        b = (Blend::Blue(s) * f * cB >> 16) + (Blend::Blue(d) * k >> 8);
+    }
+    return Blend::Pack(newA, r, g, b);
+}
+
+// Destinations mostly opaque with a few other pixels here and there, so that vector groups of every
+// mix occur.
+std::vector<uint32_t> MostlyOpaquePicture(std::mt19937& rng, int w, int h)
+{
+    std::vector<uint32_t> px = RandomPicture(rng, w, h, Alphas::Opaque);
+    for (uint32_t& p : px)
+        if (rng() % 16 == 0)
+            p = RandomPixel(rng, Alphas::Extremes);
+    return px;
+}
+
+bool AllOpaque(const std::vector<uint32_t>& px)
+{
+    return std::all_of(px.begin(), px.end(), [](uint32_t p) { return p >> 24 == 255; });
+}
+
+} // namespace
+
+TEST_P(BlitReferenceLevels, ColouredBlitsAndBlitsOntoTranslucentPicturesMatchTheModel)
+{
+    std::mt19937 rng(2468);
+    const Color colors[] = {gColorWhite, Color(255, 200, 100, 200), Color(90, 90, 90, 255), Color(10, 250, 30, 255),
+                            Color(255, 255, 255, 128), Color(0, 0, 0, 1), Color(200, 10, 255, 0)};
+    for (int round = 0; round < 400; ++round) {
+        const int sW = 1 + static_cast<int>(rng() % 300), sH = 1 + static_cast<int>(rng() % 5);
+        const int dW = 1 + static_cast<int>(rng() % 300), dH = 1 + static_cast<int>(rng() % 6);
+        const std::vector<uint32_t> srcPx = RandomPicture(rng, sW, sH, RandomAlphas(rng));
+        std::vector<uint32_t> destPx =
+            rng() % 3 == 0 ? MostlyOpaquePicture(rng, dW, dH) : RandomPicture(rng, dW, dH, RandomAlphas(rng));
+        const Rect rect(static_cast<int>(rng() % 10) - 5, static_cast<int>(rng() % 4) - 2,
+                        static_cast<int>(rng() % (sW + 10)), static_cast<int>(rng() % (sH + 4)));
+        const int x = static_cast<int>(rng() % (dW + 20)) - 10, y = static_cast<int>(rng() % (dH + 4)) - 2;
+        const Color color = colors[rng() % std::size(colors)];
+
+        MemoryImage dest, src;
+        Load(dest, destPx, dW, dH);
+        Load(src, srcPx, sW, sH);
+        dest.Blt(&src, x, y, rect, color, DRAWMODE_NORMAL);
+        const bool white = color == gColorWhite;
+        const bool opaqueDest = AllOpaque(destPx);
+        ModelBlit(destPx, dW, dH, srcPx, sW, sH, x, y, rect, [&](uint32_t d, uint32_t s) {
+            if (white)
+                return opaqueDest ? ModelOntoOpaque(d, s) : ModelSourceOver(d, s);
+            return ModelColoured(d, s, color);
+        });
+        ASSERT_EQ(Pixels(dest), destPx) << "round " << round;
+        EXPECT_EQ(dest.GetBits()[dest.GetPixelCount()], MEMORYIMAGE_GUARD_WORD);
+    }
+}
+
+TEST_P(BlitReferenceLevels, FastStretchMatchesTheModel)
+{
+    std::mt19937 rng(1357);
+    for (int round = 0; round < 300; ++round) {
+        const int sW = 1 + static_cast<int>(rng() % 60), sH = 1 + static_cast<int>(rng() % 20);
+        const int dW = 1 + static_cast<int>(rng() % 150), dH = 1 + static_cast<int>(rng() % 30);
+        const std::vector<uint32_t> srcPx = RandomPicture(rng, sW, sH, RandomAlphas(rng));
+        std::vector<uint32_t> destPx =
+            rng() % 2 ? MostlyOpaquePicture(rng, dW, dH) : RandomPicture(rng, dW, dH, RandomAlphas(rng));
+        const Rect srcRect(static_cast<int>(rng() % sW) - 2, static_cast<int>(rng() % sH) - 1,
+                           1 + static_cast<int>(rng() % sW), 1 + static_cast<int>(rng() % sH));
+        const Rect to(static_cast<int>(rng() % (dW + 10)) - 10, static_cast<int>(rng() % (dH + 10)) - 10,
+                      1 + static_cast<int>(rng() % (3 * dW)), 1 + static_cast<int>(rng() % (3 * dH)));
+        const Rect clip(static_cast<int>(rng() % 5), static_cast<int>(rng() % 5), dW, dH);
+
+        MemoryImage dest, src;
+        Load(dest, destPx, dW, dH);
+        Load(src, srcPx, sW, sH);
+        dest.StretchBlt(&src, to, srcRect, clip, gColorWhite, DRAWMODE_NORMAL, true);
+
+        Rect cd;
+        DoubleRect cs;
+        if (ClipStretchBltRects(srcRect, Rect::Intersection(clip, Rect(0, 0, dW, dH)), to, cd, cs) &&
+            cd.mWidth > 0 && cd.mHeight > 0) {
+            // Nearest source pixel of each destination pixel; columns and rows outside the picture draw nothing.
+            const double sx = cs.mWidth / cd.mWidth, sy = cs.mHeight / cd.mHeight;
+            for (int r = 0; r < cd.mHeight; ++r) {
+                const int64_t row = static_cast<int64_t>(cs.mY + r * sy);
+                if (row < 0 || row >= sH)
+                    continue;
+                for (int c = 0; c < cd.mWidth; ++c) {
+                    const int64_t col = static_cast<int64_t>(cs.mX + c * sx);
+                    if (col < 0 || col >= sW)
+                        continue;
+                    uint32_t& d = destPx[static_cast<size_t>(cd.mY + r) * dW + static_cast<size_t>(cd.mX + c)];
+                    d = ModelSourceOver(d, srcPx[static_cast<size_t>(row) * sW + static_cast<size_t>(col)]);
+                }
+            }
+        }
+        ASSERT_EQ(Pixels(dest), destPx) << "round " << round;
+        EXPECT_EQ(dest.GetBits()[dest.GetPixelCount()], MEMORYIMAGE_GUARD_WORD);
+    }
+}
+
+TEST_P(BlitReferenceLevels, PicturesDrawnOntoThemselvesGoPixelByPixel)
+{
+    // A picture blitted or stretched onto itself, overlapping: each pixel reads what the pixels before
+    // it have just drawn, left to right and row by row, at every level.
+    std::mt19937 rng(97531);
+    const Color colors[] = {gColorWhite, Color(255, 200, 100, 200), Color(90, 90, 90, 255)};
+    for (int round = 0; round < 200; ++round) {
+        const int w = 8 + static_cast<int>(rng() % 60), h = 1 + static_cast<int>(rng() % 6);
+        std::vector<uint32_t> px = RandomPicture(rng, w, h, Alphas::Random);
+        px[0] = 0x80FFFFFF; // never all opaque: white blits take the source-over path
+        MemoryImage image;
+        Load(image, px, w, h);
+        if (round % 2 == 0) {
+            const Rect rect(static_cast<int>(rng() % 4), 0, w / 2 + static_cast<int>(rng() % (w / 2)), h);
+            const int x = rect.mX + static_cast<int>(rng() % 7) - 3, y = static_cast<int>(rng() % 2);
+            const Color color = colors[rng() % std::size(colors)];
+            image.Blt(&image, x, y, rect, color, DRAWMODE_NORMAL);
+            ModelBlit(px, w, h, px, w, h, x, y, rect, [&](uint32_t d, uint32_t s) {
+                return color == gColorWhite ? ModelSourceOver(d, s) : ModelColoured(d, s, color);
+            });
+        } else {
+            const Rect srcRect(0, 0, w / 2, h);
+            const Rect to(static_cast<int>(rng() % 3), 0, w - 3, h);
+            image.StretchBlt(&image, to, srcRect, Rect(0, 0, w, h), gColorWhite, DRAWMODE_NORMAL, true);
+            Rect cd;
+            DoubleRect cs;
+            ASSERT_TRUE(ClipStretchBltRects(srcRect, Rect(0, 0, w, h), to, cd, cs));
+            const double sx = cs.mWidth / cd.mWidth, sy = cs.mHeight / cd.mHeight;
+            for (int r = 0; r < cd.mHeight; ++r) {
+                const int64_t row = static_cast<int64_t>(cs.mY + r * sy);
+                for (int c = 0; c < cd.mWidth; ++c) {
+                    const int64_t col = static_cast<int64_t>(cs.mX + c * sx);
+                    if (row < 0 || row >= h || col < 0 || col >= w)
+                        continue;
+                    const uint32_t s = px[static_cast<size_t>(row) * w + static_cast<size_t>(col)];
+                    uint32_t& d = px[static_cast<size_t>(cd.mY + r) * w + static_cast<size_t>(cd.mX + c)];
+                    d = ModelSourceOver(d, s);
+                }
+            }
+        }
+        ASSERT_EQ(Pixels(image), px) << "round " << round;
+    }
+}
+
+TEST(BlitReferenceTest, SelfBlitsTakeTheSameStepsAtEveryVectorLevel)
+{
+    // Opaque pictures and additive blits onto themselves, overlapping by less than a vector: the
+    // eight-pixel level keeps the four-pixel steps, so both give the same pixels.
+    const std::vector<Simd::Level> levels = Simd::Available();
+    if (levels.back() < Simd::Level::Avx2)
+        GTEST_SKIP() << "no AVX2 here";
+    const Simd::Level before = Simd::Current();
+    std::mt19937 rng(8642);
+    for (int round = 0; round < 100; ++round) {
+        const int w = 20 + static_cast<int>(rng() % 80), h = 1 + static_cast<int>(rng() % 4);
+        const std::vector<uint32_t> px =
+            RandomPicture(rng, w, h, round % 2 ? Alphas::Opaque : RandomAlphas(rng));
+        const Rect rect(static_cast<int>(rng() % 8), 0, w - 8, h);
+        const int x = rect.mX + static_cast<int>(rng() % 15) - 7;
+        const DrawMode mode = round % 2 ? DRAWMODE_NORMAL : DRAWMODE_ADDITIVE;
+        std::vector<uint32_t> results[2];
+        for (int k = 0; k < 2; ++k) {
+            Simd::Select(k == 0 ? Simd::Level::Sse2 : Simd::Level::Avx2);
+            MemoryImage image;
+            Load(image, px, w, h);
+            image.Blt(&image, x, 0, rect, gColorWhite, mode);
+            results[k] = Pixels(image);
+        }
+        Simd::Select(before);
+        ASSERT_EQ(results[0], results[1]) << "round " << round;
     }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -118,17 +119,58 @@ TEST_F(SurfaceBlitTest, ColourisedAndDrawHintBlits)
         {"draw hint 32", kX888, 0x80FFFFFF, true, kWhite, 0xFF000000, 0x7F7F7F},
         {"draw hint 565", k565, 0x80FFFFFF, true, kWhite, 0xFF000000, 0x7BEF},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        InitOn(c.format);
-        auto canvas = Canvas(2, 1, c.before);
-        Vyrn::MemoryImage source;
-        Row(source, {c.source});
-        source.SetVolatile(c.drawHint);
-        canvas->Blt(&source, 1, 0, Rect(0, 0, 1, 1), c.color, Vyrn::DRAWMODE_NORMAL);
-        const uint32_t mask = c.format.dwRGBBitCount == 16 ? 0xFFFF : 0xFFFFFF;
-        EXPECT_EQ(At(*canvas, 1, 0) & mask, c.after);
-    }
+    for (const Case& c : cases)
+        for (const bool palette : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (palette ? " palette" : ""));
+            InitOn(c.format);
+            auto canvas = Canvas(2, 1, c.before);
+            Vyrn::MemoryImage source;
+            Row(source, {c.source});
+            source.SetVolatile(c.drawHint);
+            if (palette) {
+                ASSERT_TRUE(source.ConvertToPalette());
+            }
+            canvas->Blt(&source, 1, 0, Rect(0, 0, 1, 1), c.color, Vyrn::DRAWMODE_NORMAL);
+            const uint32_t mask = c.format.dwRGBBitCount == 16 ? 0xFFFF : 0xFFFFFF;
+            EXPECT_EQ(At(*canvas, 1, 0) & mask, c.after);
+        }
+}
+
+// Additive blits saturate each channel through the display's tables (whole-byte channels by the packed
+// sum), from 32-bit sources and palette sources alike, straight and mirrored.
+TEST_F(SurfaceBlitTest, AdditiveBlitsSaturateEachChannel)
+{
+    struct Case {
+        const char* name;
+        plat::DDPIXELFORMAT format;
+        Color color;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {"X8R8G8B8 white", kX888, kWhite, 0xFF90FF60},
+        {"X8B8G8R8 white", kBGR888, kWhite, 0xFF90FF60},
+        {"R5G6B5 white", k565, kWhite, 0xFF90FC60},
+        {"X8R8G8B8 tinted", kX888, Color{255, 0, 255, 128}, 0xFF88F040},
+        {"X4R4G4B4 white", k444, kWhite, 0xFF90F060},
+    };
+    for (const Case& c : cases)
+        for (const bool palette : {false, true})
+            for (const bool mirrored : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << (palette ? " palette" : "") << (mirrored ? " mirrored" : ""));
+                InitOn(c.format);
+                auto canvas = Canvas(2, 1, 0xFF80F020);
+                Vyrn::MemoryImage source;
+                Row(source, {0xFF102040});
+                if (palette) {
+                    ASSERT_TRUE(source.ConvertToPalette());
+                }
+                if (mirrored)
+                    canvas->BltMirror(&source, 1, 0, Rect(0, 0, 1, 1), c.color, Vyrn::DRAWMODE_ADDITIVE);
+                else
+                    canvas->Blt(&source, 1, 0, Rect(0, 0, 1, 1), c.color, Vyrn::DRAWMODE_ADDITIVE);
+                EXPECT_EQ(canvas->GetBits()[1], c.after);
+                EXPECT_EQ(canvas->GetBits()[0], 0xFF80F020u); // every format holds it exactly
+            }
 }
 
 TEST_F(SurfaceBlitTest, BlitsAreCutToTheSurface)
@@ -193,6 +235,70 @@ TEST_F(SurfaceBlitTest, FloatBlitIsTheRotationAtAngleZero)
             EXPECT_EQ(Rgb(*canvas, x, y), drawn ? 0xFEFEFEu : 0xFFFFFFu) << x << "," << y;
         }
     EXPECT_TRUE(white.mDrawn);
+}
+
+// The same columns and rows on every format. Opaque white over black: each drawn pixel takes A00 = 254
+// of the texel, which 32-bit formats show as 253 per channel (0xFF x 254 >> 8) and every 16-bit format
+// still as its white.
+TEST_F(SurfaceBlitTest, RotationAtAngleZeroOnEveryFormat)
+{
+    struct Case {
+        const char* name;
+        plat::DDPIXELFORMAT format;
+        uint32_t drawn;
+    };
+    const Case cases[] = {
+        {"X8R8G8B8", kX888, 0xFFFDFDFD},
+        {"X8B8G8R8", kBGR888, 0xFFFDFDFD},
+        {"R5G6B5", k565, 0xFFF8FCF8},
+        {"X1R5G5B5", PixelFormat(16, 0x7C00, 0x03E0, 0x001F), 0xFFF8F8F8},
+        {"X4R4G4B4", k444, 0xFFF0F0F0},
+    };
+    Vyrn::MemoryImage white;
+    VyrnTest::Fill(white, 4, 3, 0xFFFFFFFF);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitOn(c.format);
+        auto canvas = Canvas(8, 6, 0xFF000000);
+        canvas->BltRotated(&white, 2.0f, 1.0f, Rect(0, 0, 4, 3), Rect(0, 0, 8, 6), kWhite, Vyrn::DRAWMODE_NORMAL, 0.0,
+                           0.0f, 0.0f);
+        const uint32_t* out = canvas->GetBits();
+        EXPECT_EQ(out[1 * 8 + 3], c.drawn);
+        EXPECT_EQ(out[2 * 8 + 4], c.drawn);
+        EXPECT_EQ(out[1 * 8 + 2], 0xFF000000u); // source column 0
+        EXPECT_EQ(out[1 * 8 + 5], 0xFF000000u); // the last column
+        EXPECT_EQ(out[3 * 8 + 3], 0xFF000000u); // the last row
+    }
+}
+
+// A DirectDraw source whose surface is its only copy and cannot be read draws nothing, and the
+// destination keeps its memory copies.
+TEST_F(SurfaceBlitTest, UnreadableSourceDrawsNothing)
+{
+    InitOn(kX888);
+    DDImage source(mDisplay.get());
+    VyrnTest::Fill(source, 2, 2, 0x00000000);
+    std::vector<uint32_t> bits = {0xFFFF0000, 0x80FFFFFF, 0x00000000, 0xFF00FF00};
+    source.SetBits(bits.data(), 2, 2);
+    DDImage opaque(mDisplay.get());
+    VyrnTest::Fill(opaque, 2, 2, 0xFFFF0000);
+    ASSERT_TRUE(opaque.CreateSurfaceFromBits());
+    opaque.DeleteMemoryCopies();
+    opaque.m_bNoLock = true;
+    for (const Vyrn::DrawMode mode : {Vyrn::DRAWMODE_NORMAL, Vyrn::DRAWMODE_ADDITIVE}) {
+        auto canvas = Canvas(4, 4, 0xFF000000);
+        canvas->Blt(&opaque, 0, 0, Rect(0, 0, 2, 2), Color{255, 255, 255, 200}, mode);
+        canvas->BltMirror(&opaque, 0, 0, Rect(0, 0, 2, 2), kWhite, mode);
+        canvas->BltRotated(&opaque, 0.0f, 0.0f, Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), kWhite, mode, 0.1, 1.0f, 1.0f);
+        canvas->StretchBlt(&opaque, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color{1, 2, 3, 255}, mode,
+                           true);
+        EXPECT_NE(canvas->mBits, nullptr);
+        EXPECT_EQ(canvas->GetBits()[0], 0xFF000000u);
+    }
+    // A source rectangle outside the source is not read either.
+    auto canvas = Canvas(4, 4, 0xFF000000);
+    canvas->Blt(&source, 0, 0, Rect(1, 1, 3, 3), kWhite, Vyrn::DRAWMODE_NORMAL);
+    EXPECT_EQ(canvas->GetBits()[0], 0xFF000000u);
 }
 
 TEST_F(SurfaceBlitTest, RotationTurnsAnticlockwiseAboutTheCentre)
@@ -322,6 +428,15 @@ TEST_F(SurfaceBlitTest, NearestStretchPixelRules)
     EXPECT_EQ(Rgb(*additive, 0, 0), 0x808080u);
     EXPECT_EQ(At(*additive, 1, 0), 0x808080u);
     EXPECT_EQ(At(*additive, 2, 0), 0xFFFFFFu);
+    // The same from a palette source.
+    Vyrn::MemoryImage indexed;
+    Row(indexed, {0x00000000, 0xFF000000, 0xFFFFFFFF});
+    ASSERT_TRUE(indexed.ConvertToPalette());
+    auto fromPalette = Canvas(3, 1, 0xFF808080);
+    fromPalette->StretchBlt(&indexed, Rect(0, 0, 3, 1), Rect(0, 0, 3, 1), Rect(0, 0, 3, 1), kWhite,
+                            Vyrn::DRAWMODE_ADDITIVE, true);
+    EXPECT_EQ(Rgb(*fromPalette, 0, 0), 0x808080u);
+    EXPECT_EQ(At(*fromPalette, 2, 0), 0xFFFFFFu);
     // A no-lock destination is drawn on like any other by the stretches.
     auto noLock = Canvas(3, 1, 0xFF000000);
     noLock->m_bNoLock = true;
@@ -420,6 +535,79 @@ TEST_F(SurfaceBlitTest, MatrixBlitDrawsTheSameColoursOnEveryFormat)
     EXPECT_EQ(reference.GetBits()[9], 0xFFFF0000u);
     EXPECT_EQ(At(*canvas, 1, 1), 0xF800u);
     EXPECT_EQ(At(*canvas, 7, 7), 0u);
+}
+
+// ---- Every format ----
+
+// The same drawing on every format gives the same picture, each channel within the format's precision:
+// masks, shifts and channel orders are where each format puts them.
+TEST_F(SurfaceBlitTest, EveryFormatDrawsTheSamePicture)
+{
+    Vyrn::InitRasterizerTable();
+    Vyrn::MemoryImage sprite;
+    std::vector<uint32_t> bits(16);
+    for (int i = 0; i < 16; ++i)
+        bits[i] = (static_cast<uint32_t>(i * 17) << 24) | (i % 3 == 0 ? 0xFF2000 : i % 3 == 1 ? 0x20FF40 : 0x3060FF);
+    bits[5] = 0xFFFF8000;
+    sprite.SetBits(bits.data(), 4, 4);
+    Vyrn::Matrix3 turn;
+    turn.LoadIdentity();
+    turn.Rotate(0.3f);
+
+    auto draw = [&](DDImage& canvas) {
+        canvas.FillRect(Rect(1, 1, 5, 3), Color{255, 0, 0, 255}, Vyrn::DRAWMODE_NORMAL);
+        canvas.FillRect(Rect(3, 2, 6, 4), Color{0, 0, 255, 128}, Vyrn::DRAWMODE_NORMAL);
+        canvas.FillRect(Rect(0, 9, 4, 2), Color{40, 200, 10, 200}, Vyrn::DRAWMODE_ADDITIVE);
+        canvas.DrawLine(0, 11, 15, 0, Color{0, 255, 0, 255}, Vyrn::DRAWMODE_NORMAL);
+        canvas.DrawLine(0, 0, 15, 5, Color{255, 255, 0, 160}, Vyrn::DRAWMODE_NORMAL);
+        canvas.Blt(&sprite, 10, 6, Rect(0, 0, 4, 4), kWhite, Vyrn::DRAWMODE_NORMAL);
+        canvas.Blt(&sprite, 6, 8, Rect(0, 0, 4, 4), Color{255, 128, 0, 200}, Vyrn::DRAWMODE_NORMAL);
+        canvas.BltMirror(&sprite, 2, 7, Rect(0, 0, 4, 4), kWhite, Vyrn::DRAWMODE_NORMAL);
+        canvas.Blt(&sprite, 0, 4, Rect(0, 0, 4, 4), kWhite, Vyrn::DRAWMODE_ADDITIVE);
+        canvas.StretchBlt(&sprite, Rect(6, 0, 8, 4), Rect(0, 0, 4, 4), Rect(0, 0, 16, 12), kWhite,
+                          Vyrn::DRAWMODE_NORMAL, true);
+        canvas.StretchBltMirror(&sprite, Rect(12, 8, 4, 4), Rect(0, 0, 4, 4), Rect(0, 0, 16, 12), kWhite,
+                                Vyrn::DRAWMODE_ADDITIVE, true);
+        canvas.BltRotated(&sprite, 5.0f, 4.0f, Rect(0, 0, 4, 4), Rect(0, 0, 16, 12), kWhite, Vyrn::DRAWMODE_NORMAL,
+                          0.5, 2.0f, 2.0f);
+        canvas.BltTransformed(&sprite, 12.0f, 3.0f, turn, Rect(0, 0, 16, 12), kWhite, Vyrn::DRAWMODE_NORMAL,
+                              Rect(0, 0, 4, 4), false);
+    };
+    struct Case {
+        const char* name;
+        plat::DDPIXELFORMAT format;
+        int32_t tolerance;
+    };
+    const Case cases[] = {
+        {"X8R8G8B8", kX888, 0},
+        {"X8B8G8R8", kBGR888, 0},
+        // Several blends in a row, each dropping the low bits (the packed forms weigh with 5 bits).
+        {"R5G6B5", k565, 40},
+        {"X1R5G5B5", PixelFormat(16, 0x7C00, 0x03E0, 0x001F), 40},
+        {"B5G6R5", PixelFormat(16, 0x001F, 0x07E0, 0xF800), 40},
+        {"X4R4G4B4", k444, 72},
+    };
+    std::vector<uint32_t> reference;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new display drops the display-format copies, as the application does before it is set up.
+        sprite.DeleteNativeData();
+        InitOn(c.format);
+        auto canvas = Canvas(16, 12, 0xFF404040);
+        draw(*canvas);
+        const uint32_t* out = canvas->GetBits();
+        if (reference.empty()) {
+            reference.assign(out, out + 16 * 12);
+            continue;
+        }
+        for (int i = 0; i < 16 * 12; ++i)
+            for (int shift : {0, 8, 16}) {
+                const int32_t got = static_cast<int32_t>((out[i] >> shift) & 255);
+                const int32_t want = static_cast<int32_t>((reference[i] >> shift) & 255);
+                ASSERT_LE(std::abs(got - want), c.tolerance)
+                    << "pixel " << i % 16 << "," << i / 16 << " channel at bit " << shift;
+            }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/DisplayTestSupport.h"
@@ -563,6 +564,55 @@ TEST_F(SoftwareCursorTest, CursorNotShownIsDrawnByTheFirstMove)
     EXPECT_EQ(mDisplay->m_iDrawnCursorX, 30);
     EXPECT_EQ(mDisplay->m_iCursorX, 10);
     mDisplay->m_bPresenting = false;
+}
+
+// The cursor thread draws on the primary surface under the display lock; the window shows it once its
+// own thread presents (SDL renders on one thread).
+TEST_F(SoftwareCursorTest, CursorThreadsMoveIsShownByTheWindowsThread)
+{
+    mDisplay->SetCursorImage(&mCursor);
+    mDisplay->m_iCursorX = 20;
+    mDisplay->m_iCursorY = 10;
+    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    const uint32_t presents = plat::GetPresentCount(mWindow);
+    std::thread cursorThread([&] { mDisplay->SetCursorPos(40, 30); });
+    cursorThread.join();
+    EXPECT_EQ(plat::GetPresentCount(mWindow), presents);
+    EXPECT_TRUE(plat::PresentPending(mWindow));
+    ExpectShownWithCursor(CursorAt(40, 30));
+    ExpectScreenImageWithoutCursor();
+}
+
+// With the screen image on a video-memory surface of its own the cursor is drawn there in client
+// coordinates (the window is not at the desktop's corner) and taken off after the blit.
+TEST_F(SoftwareCursorTest, VideoMemoryScreenShowsTheCursorWhereItIsAndDoesNotKeepIt)
+{
+    mDisplay->CreateScreenImage(true);
+    ASSERT_TRUE(mDisplay->m_bVideoMemoryScreen);
+    // Software drawing skips a no-lock image: the picture arrives by DirectDraw's blit.
+    Vyrn::DDImage picture(mDisplay.get());
+    std::vector<uint32_t> bits(64 * 48);
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            bits[static_cast<size_t>(y) * 64 + x] = Pattern(x, y);
+    picture.SetBits(bits.data(), 64, 48);
+    picture.SetVideoMemory(true);
+    ASSERT_TRUE(picture.CreateSurfaceFromBits());
+    Vyrn::Graphics(mDisplay->m_pScreenImage).DrawImage(&picture, 0, 0);
+    mDisplay->SetCursorImage(&mCursor);
+    mDisplay->m_iCursorX = 20;
+    mDisplay->m_iCursorY = 10;
+    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    ExpectShownWithCursor(CursorAt(20, 10));
+    // The no-lock screen image is read through a copy of its surface.
+    Vyrn::DDImage copy(mDisplay.get());
+    copy.Create(64, 48);
+    ASSERT_TRUE(copy.CreateSurfaceFromBits());
+    ASSERT_EQ(copy.m_pSurface->Blt(nullptr, mDisplay->m_pBackBuffer, nullptr, plat::DDBLT_WAIT, nullptr), plat::DD_OK);
+    copy.DeleteMemoryCopies();
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            ASSERT_EQ(copy.GetBits()[y * 64 + x], Pattern(x, y)) << x << "," << y;
 }
 
 TEST_F(SoftwareCursorTest, FullScreenCursorIsDrawnOntoTheBackBufferBeforeTheFlip)

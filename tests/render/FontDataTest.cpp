@@ -298,6 +298,50 @@ TEST_F(FontDataTest, DefinesReplaceAndResolve)
     EXPECT_EQ(FontData::ElementToText(data.Dereference("s")), "'It''s'") << "kept as written";
 }
 
+TEST_F(FontDataTest, DefinesThatGrowWithoutBoundAreRefusedWithTheirLine)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+        int line;
+    };
+    // Each define doubles the one before it: D15 would hold 2^17 values and lists.
+    std::string doubling = "Define D0 (1 2);\n";
+    for (int i = 1; i <= 20; ++i)
+        doubling += "Define D" + std::to_string(i) + " (D" + std::to_string(i - 1) + " D" + std::to_string(i - 1) + ");\n";
+    // Each define holds the one before it in a list: N64 nests 64 lists deep, the most there may be.
+    std::string nesting = "Define N0 1;\n";
+    for (int i = 1; i <= 100; ++i)
+        nesting += "Define N" + std::to_string(i) + " (N" + std::to_string(i - 1) + ");\n";
+    // One value of 2^15 tokens is fine; the fifth copy of it would take all defines past 2^18 values.
+    std::string copies = "Define W0 (1 2 3 4 5 6 7 8);\n";
+    for (int i = 1; i <= 12; ++i)
+        copies += "Define W" + std::to_string(i) + " (W" + std::to_string(i - 1) + " W" + std::to_string(i - 1) + ");\n";
+    for (int i = 0; i < 10; ++i)
+        copies += "Define C" + std::to_string(i) + " W12;\n";
+    const Case cases[] = {
+        {"doubling", doubling, "Define Too Large", 16},
+        {"nesting", nesting, "Define Nested Too Deeply", 66},
+        {"copies", copies, "Defines Too Large", 18},
+        {"ordinary", "Define A (1 2); Define B (A (A) ((A)));", "", 0},
+    };
+    for (const Case& c : cases) {
+        FakeFontApp caseApp;
+        FontData font;
+        tree.Write("fonts/grow.txt", c.text);
+        BuildFileIndex(tree.Root());
+        EXPECT_TRUE(font.Load(&caseApp, "fonts\\grow.txt"));
+        EXPECT_EQ(font.m_bLoaded, c.line == 0) << c.what;
+        EXPECT_EQ(font.m_strError, c.message) << c.what;
+        if (c.line == 0)
+            continue;
+        ASSERT_EQ(caseApp.mPopups.size(), 1u) << c.what;
+        const std::string where = std::string(c.message) + " on Line " + std::to_string(c.line) + ":";
+        EXPECT_NE(caseApp.mPopups[0].find(where), std::string::npos) << c.what << ": " << caseApp.mPopups[0];
+    }
+}
+
 TEST_F(FontDataTest, ErrorsWithoutAppAreSilentButStopLoading)
 {
     tree.Write("fonts/silent.txt", "CreateLayer L; Nonsense; CreateLayer M;");

@@ -354,6 +354,34 @@ TEST_F(ImageFontTest, OrdersOutsideTheBucketsAreClamped)
     EXPECT_EQ(widths, (std::vector<int32_t>{5, 5, 3, 4}));
 }
 
+TEST_F(ImageFontTest, OrderBucketsAtTheirBoundaries)
+{
+    // Glyphs are told apart by their widths: A 4, B 5, C 3. Orders -128 to 127 each have their own
+    // bucket; beyond, they share the first or the last, in string order.
+    struct Case {
+        const char* orders; // of A, B, C
+        const char* extra;
+        const char* text;
+        std::vector<int32_t> widths;
+    } const cases[] = {
+        {"(-128 -127 -129)", "", "BAC", {4, 3, 5}},
+        {"(127 128 126)", "", "BAC", {3, 5, 4}},
+        {"(-128 127 0)", "", "BCA", {4, 3, 5}},
+        {"(-127 -126 0)", "LayerSetBaseOrder Main -1;", "BCA", {4, 5, 3}},
+        {"(128 127 129)", "LayerSetBaseOrder Main -1;", "CBA", {5, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        auto font = MakeFont(std::string(kLetters) + c.extra + "LayerSetCharOrders Main ('A' 'B' 'C') " + c.orders + ";");
+        RecordingImage dest;
+        Vyrn::Graphics g(&dest);
+        font->DrawStringNarrow(&g, 0, 10, c.text, Color(), Rect(), nullptr, nullptr);
+        std::vector<int32_t> widths;
+        for (const auto& blit : dest.blits)
+            widths.push_back(blit.src.mWidth);
+        EXPECT_EQ(widths, c.widths) << c.orders << " " << c.extra;
+    }
+}
+
 TEST_F(ImageFontTest, FirstCharacterTakesNoOwnOffsetInNarrowText)
 {
     auto font = MakeFont(std::string(kLetters) + "LayerSetOffset Main (2 0);"

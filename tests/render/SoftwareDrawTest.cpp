@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "FakeImageApp.h"
+#include "SimdLevels.h"
 #include "render/MemoryImage.h"
 
 using namespace Vyrn;
@@ -66,6 +68,55 @@ TEST(SoftwareDrawTest, DrawRectOutlinesWidthPlusOneByHeightPlusOne)
             if (y == 10 || y == 13 || x == 10 || x == 15)
                 want.emplace_back(x, y);
     EXPECT_EQ(Changed(image, 0), want);
+}
+
+TEST(SoftwareDrawTest, OutlinesReachingPastTheLargestCoordinateDrawTheirVisibleEdges)
+{
+    // Edges summed in 32 bits would wrap: the top and bottom rows would vanish, and the sums are
+    // undefined behaviour besides.
+    constexpr int32_t kMax = INT32_MAX;
+    struct Case {
+        Rect rect;
+        std::vector<std::pair<int, int>> edge; // a few pixels that must be drawn
+        std::vector<std::pair<int, int>> clear;
+    } cases[] = {
+        {Rect(2, 1, kMax, 3), {{2, 1}, {7, 1}, {2, 2}, {2, 3}, {2, 4}, {7, 4}}, {{3, 2}, {7, 3}}},
+        {Rect(1, 2, 3, kMax), {{1, 2}, {4, 2}, {1, 5}, {4, 5}}, {{2, 3}, {3, 5}}},
+        {Rect(kMax - 1, kMax - 1, 5, 5), {}, {}},
+        {Rect(INT32_MIN, INT32_MIN, kMax, kMax), {}, {}},
+        {Rect(-3, 5, kMax, 3), {{0, 5}, {7, 5}}, {{1, 1}, {7, 4}}},
+    };
+    for (const Case& c : cases) {
+        MemoryImage image;
+        FillImage(image, 8, 6, 0);
+        image.DrawRect(c.rect, Color(255, 0, 0), DRAWMODE_NORMAL);
+        for (auto [x, y] : c.edge)
+            EXPECT_EQ(At(image, x, y), 0xFFFF0000u) << c.rect.mX << "," << c.rect.mY << " at " << x << "," << y;
+        for (auto [x, y] : c.clear)
+            EXPECT_EQ(At(image, x, y), 0u) << c.rect.mX << "," << c.rect.mY << " at " << x << "," << y;
+        EXPECT_EQ(image.GetBits()[image.GetPixelCount()], MEMORYIMAGE_GUARD_WORD);
+    }
+}
+
+TEST(SoftwareDrawTest, BlitsAndStretchesFromTheFarthestCoordinatesDrawNothing)
+{
+    // Rectangles at the 32-bit limits: their placement is worked out in 64 bits, and nothing of them
+    // lands in the picture.
+    MemoryImage image, src;
+    FillImage(image, 8, 6, 0);
+    FillImage(src, 4, 4, 0xFFFFFFFF);
+    for (DrawMode mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE}) {
+        image.Blt(&src, 0, 0, Rect(INT32_MIN, 0, 4, 4), gColorWhite, mode);
+        image.Blt(&src, 0, 0, Rect(0, INT32_MIN, 4, 4), gColorWhite, mode);
+        image.Blt(&src, INT32_MAX, INT32_MAX, Rect(0, 0, 4, 4), gColorWhite, mode);
+    }
+    for (bool fast : {false, true}) {
+        image.StretchBlt(&src, Rect(INT32_MIN, 0, 4, 4), Rect(0, 0, 4, 4), Rect(0, 0, 8, 6), gColorWhite,
+                         DRAWMODE_NORMAL, fast);
+        image.StretchBlt(&src, Rect(0, INT32_MIN, 4, 4), Rect(0, 0, 4, 4), Rect(0, 0, 8, 6), gColorWhite,
+                         DRAWMODE_NORMAL, fast);
+    }
+    EXPECT_TRUE(Changed(image, 0).empty());
 }
 
 TEST(SoftwareDrawTest, SpansFillOneRowEach)
@@ -184,6 +235,28 @@ TEST(SoftwareDrawTest, AntiAliasedLineSplitsWeightBetweenPartners)
     EXPECT_EQ(At(image, 4, 2), grey(127));
 }
 
+TEST(SoftwareDrawTest, AntiAliasedLinesWithinOneColumnDrawMirroredWhenMirrored)
+{
+    // Both ends in column 10 while the line leans left, against its mirror about x = 20 (column 29),
+    // which leans right: pixel (x, y) of one is pixel (39 - x, y) of the other.
+    const double lines[][4] = {
+        {10.5, 2.5, 10.25, 20.5}, {10.5, 2.25, 10.05, 12.75}, {10.3, 20.5, 10.5, 1.5}, {10.5, 0.5, 10.375, 22.25}};
+    for (const auto& l : lines) {
+        MemoryImage left, right;
+        FillImage(left, 40, 24, 0xFF000000);
+        FillImage(right, 40, 24, 0xFF000000);
+        left.DrawAntiAliasedLine(l[0], l[1], l[2], l[3], Color(255, 255, 255), DRAWMODE_NORMAL);
+        right.DrawAntiAliasedLine(40 - l[0], l[1], 40 - l[2], l[3], Color(255, 255, 255), DRAWMODE_NORMAL);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(At(left, x, y), At(right, 39 - x, y)) << "line to " << l[2] << "," << l[3] << " at " << x
+                                                                << "," << y;
+        // The line itself stays in its column and the one it leans into.
+        for (auto [x, y] : Changed(left, 0xFF000000))
+            EXPECT_TRUE(x == 9 || x == 10) << x << "," << y;
+    }
+}
+
 TEST(SoftwareDrawTest, AntiAliasedLineWithTransparentColourOrAdditiveModeDrawsNothing)
 {
     MemoryImage image;
@@ -229,7 +302,11 @@ struct BlitCase {
     uint32_t want;
 };
 
-TEST(SoftwareDrawTest, BlitWorkedValuesForEveryPath)
+// The blits below run once per vector level.
+class SoftwareDrawLevels : public SimdLevelTest {};
+VYRN_FOR_EVERY_SIMD_LEVEL(SoftwareDrawLevels);
+
+TEST_P(SoftwareDrawLevels, BlitWorkedValuesForEveryPath)
 {
     const BlitCase cases[] = {
         {"runs: opaque copied", 0xFF204060, 0xFFAABBCC, gColorWhite, DRAWMODE_NORMAL, false, 0xFFAABBCC},
@@ -269,7 +346,7 @@ TEST(SoftwareDrawTest, BlitWorkedValuesForEveryPath)
     }
 }
 
-TEST(SoftwareDrawTest, BlitOfOpaqueSpriteOntoDestinationWithTransparencyUsesSourceOver)
+TEST_P(SoftwareDrawLevels, BlitOfOpaqueSpriteOntoDestinationWithTransparencyUsesSourceOver)
 {
     MemoryImage dest, src;
     const uint32_t destPixels[2] = {0xFF000000, 0x00000000}; // HasTrans set
@@ -281,7 +358,7 @@ TEST(SoftwareDrawTest, BlitOfOpaqueSpriteOntoDestinationWithTransparencyUsesSour
     EXPECT_EQ(At(dest, 1, 0), 0xFFFEFEFEu);
 }
 
-TEST(SoftwareDrawTest, RunBlitStartsRunsMidRowAndCutsThemAtTheRectangle)
+TEST_P(SoftwareDrawLevels, RunBlitStartsRunsMidRowAndCutsThemAtTheRectangle)
 {
     MemoryImage dest, src;
     FillImage(dest, 6, 1, 0xFF000000);
@@ -293,7 +370,7 @@ TEST(SoftwareDrawTest, RunBlitStartsRunsMidRowAndCutsThemAtTheRectangle)
               (std::vector<uint32_t>{0xFF222222, 0xFF333333, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}));
 }
 
-TEST(SoftwareDrawTest, PaletteSourceBlitsLikeItsPixels)
+TEST_P(SoftwareDrawLevels, PaletteSourceBlitsLikeItsPixels)
 {
     MemoryImage a, b, destA, destB;
     const uint32_t pixels[4] = {0x80FF0000, 0xFF00FF00, 0x00000000, 0x80FF0000};
@@ -313,7 +390,7 @@ TEST(SoftwareDrawTest, PaletteSourceBlitsLikeItsPixels)
     EXPECT_TRUE(b.IsPalletized()); // drawing from it kept its form
 }
 
-TEST(SoftwareDrawTest, BlitPartlyOutsideEitherImageDrawsOnlyTheOverlap)
+TEST_P(SoftwareDrawLevels, BlitPartlyOutsideEitherImageDrawsOnlyTheOverlap)
 {
     MemoryImage dest, src;
     FillImage(dest, 4, 4, 0);

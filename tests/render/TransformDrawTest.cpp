@@ -9,6 +9,7 @@
 
 #include "FakeImageApp.h"
 #include "core/Matrix.h"
+#include "SimdLevels.h"
 #include "render/MemoryImage.h"
 #include "swraster/Rasterizer.h"
 
@@ -151,7 +152,11 @@ struct StretchGolden {
     Rect src, dest, clip;
 };
 
-TEST(TransformDrawTest, StretchedBlitsMatchGoldens)
+// The blits below run once per vector level.
+class TransformDrawLevels : public SimdLevelTest {};
+VYRN_FOR_EVERY_SIMD_LEVEL(TransformDrawLevels);
+
+TEST_P(TransformDrawLevels, StretchedBlitsMatchGoldens)
 {
     const StretchGolden cases[] = {
         {"stretch-up-filtered.pam", false, Rect(0, 0, kSrcW, kSrcH), Rect(1, 2, 13, 11), Rect(0, 0, 16, 16)},
@@ -170,7 +175,7 @@ TEST(TransformDrawTest, StretchedBlitsMatchGoldens)
     }
 }
 
-TEST(TransformDrawTest, PaletteSpriteRotatesAndStretchesLikeItsPixels)
+TEST_P(TransformDrawLevels, PaletteSpriteRotatesAndStretchesLikeItsPixels)
 {
     MemoryImage sprite;
     MakeSprite(sprite);
@@ -286,7 +291,7 @@ TEST(TransformDrawTest, ClipStretchRectsWorkedValues)
     EXPECT_FALSE(ClipStretchBltRects(Rect(0, 0, 10, 4), Rect(0, 0, 10, 10), Rect(0, 0, 0, 8), dest, src));
 }
 
-TEST(TransformDrawTest, FastStretchDoublesColumnsAndDrawsOnlyUncoloured)
+TEST_P(TransformDrawLevels, FastStretchDoublesColumnsAndDrawsOnlyUncoloured)
 {
     MemoryImage dest, sprite;
     FillImage(dest, 4, 1, 0);
@@ -302,7 +307,7 @@ TEST(TransformDrawTest, FastStretchDoublesColumnsAndDrawsOnlyUncoloured)
     EXPECT_EQ(std::vector<uint32_t>(dest.GetBits(), dest.GetBits() + 4), (std::vector<uint32_t>{a, a, b, b}));
 }
 
-TEST(TransformDrawTest, FilteredStretchOfOpaqueWhiteNeverOverflows)
+TEST_P(TransformDrawLevels, FilteredStretchOfOpaqueWhiteNeverOverflows)
 {
     const std::pair<Rect, Rect> cases[] = {
         {Rect(0, 0, 7, 5), Rect(0, 0, 23, 17)}, {Rect(0, 0, 7, 5), Rect(0, 0, 3, 2)},
@@ -325,7 +330,7 @@ TEST(TransformDrawTest, FilteredStretchOfOpaqueWhiteNeverOverflows)
     }
 }
 
-TEST(TransformDrawTest, FilteredStretchAtThePictureEdgeReadsNothingOutside)
+TEST_P(TransformDrawLevels, FilteredStretchAtThePictureEdgeReadsNothingOutside)
 {
     // A picture one pixel wide enlarged: every neighbour lies past its edge.
     MemoryImage dest, sprite;

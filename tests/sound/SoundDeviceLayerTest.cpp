@@ -338,13 +338,34 @@ TEST(SoundDeviceLayerNoOutputTest, WithoutAnOutputTheDeviceIsNotCreatedAndTheGam
     PurgeList::SweepAllLocked();
 }
 
-// The manual check: with SDL_AUDIODRIVER=disk (and SDL_DISKAUDIOFILE naming the file) a known sound
-// goes through the real output; elsewhere the test is skipped.
+// The frames of SDL's disk output file that are not silence, as left and right samples.
+std::vector<int16_t> SoundingSamples(const char* path)
+{
+    std::vector<int16_t> samples;
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return samples;
+    int16_t frame[2];
+    while (std::fread(frame, sizeof frame, 1, f) == 1) {
+        if (frame[0] != 0 || frame[1] != 0) {
+            samples.push_back(frame[0]);
+            samples.push_back(frame[1]);
+        }
+    }
+    std::fclose(f);
+    return samples;
+}
+
+// With SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE naming the output file (scripts/test-disk-audio
+// runs it so), a known sound goes through the real output and the file holds every one of its
+// samples on both channels, unchanged; elsewhere the test is skipped.
 TEST(SoundDeviceLayerOutputTest, PlaysAKnownSoundThroughTheRealOutput)
 {
     const char* driver = std::getenv("SDL_AUDIODRIVER");
-    if (!driver || std::strcmp(driver, "disk") != 0)
-        GTEST_SKIP() << "needs SDL_AUDIODRIVER=disk";
+    const char* file = std::getenv("SDL_DISKAUDIOFILE");
+    if (!driver || std::strcmp(driver, "disk") != 0 || !file)
+        GTEST_SKIP() << "needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE";
+    std::remove(file);
     SoundTestData data;
     // 44100 Hz mono, 0.5 s: sample i = (i * 7) mod 30000.
     data.Put("sounds/known.wav", SoundTestData::MakeWave(44100, 0.5));
@@ -354,16 +375,34 @@ TEST(SoundDeviceLayerOutputTest, PlaysAKnownSoundThroughTheRealOutput)
     SoundSetDevice(&layer);
     SoundReinit(nullptr);
     ASSERT_TRUE(layer.IsReady());
-    std::printf("output rate %u\n", layer.Device()->OutputRate());
+    ASSERT_EQ(layer.Device()->OutputRate(), 44100u) << "the sound would be resampled";
     // Channels are given out no sooner than 0.05 s after the clock's start.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const uint32_t id = SoundPlay("known.wav", SOUND_VOICE_2D);
     SoundStart(0, id);
     ASSERT_GE(SoundGetVoice(id)->m_iChannel.load(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    // Every sample but the first (0, which is silence) in order; the file fills at the output's pace.
+    std::vector<int16_t> expected;
+    for (int i = 1; i < 22050; ++i) {
+        const auto sample = static_cast<int16_t>((i * 7) % 30000);
+        expected.push_back(sample);
+        expected.push_back(sample);
+    }
+    std::vector<int16_t> sounding;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((sounding = SoundingSamples(file)).size() < expected.size() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     SoundShutdown();
     SoundSetDevice(nullptr);
     PurgeList::SweepAllLocked();
+
+    sounding = SoundingSamples(file);
+    ASSERT_EQ(sounding.size(), expected.size());
+    size_t mismatches = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        mismatches += sounding[i] != expected[i];
+    EXPECT_EQ(mismatches, 0u) << "of " << expected.size() << " samples";
 }
 
 } // namespace

@@ -122,3 +122,64 @@ TEST(PixelStages, SixteenBitBlendsScaleFieldsInPlace)
 }
 
 } // namespace
+
+TEST(PixelStages, ReciprocalsGiveEveryQuotientOfTheBlend)
+{
+    // Every divisor the blend can meet, with every dividend up to the limit the table promises
+    // (the blend's own dividends stay below 2^17); a sample of the rest of the range.
+    for (uint32_t d = 1; d <= 256; ++d) {
+        const uint32_t r = kBlendReciprocals[d];
+        for (uint32_t x = 0; x < (1u << 17); ++x)
+            ASSERT_EQ(QuotientByReciprocal(x, r), x / d) << x << " / " << d;
+        for (uint32_t x = 1u << 17; x < kBlendDividendLimit; x += 997)
+            ASSERT_EQ(QuotientByReciprocal(x, r), x / d) << x << " / " << d;
+        const uint32_t last = kBlendDividendLimit - 1;
+        ASSERT_EQ(QuotientByReciprocal(last, r), last / d) << d;
+    }
+}
+
+TEST(PixelStages, BlendWithAlphaDestinationMatchesDividingOverEveryInput)
+{
+    // The blend against its division form for every destination alpha, weight and channel pair.
+    for (uint32_t dA = 0; dA < 256; ++dA)
+        for (uint32_t alpha = 0; alpha < 241; ++alpha)
+            for (uint32_t dc : {0u, 1u, 77u, 128u, 254u, 255u})
+                for (uint32_t pc = 0; pc <= alpha; ++pc) {
+                    const uint32_t inv = 256 - alpha;
+                    const uint32_t outA = 256 - (((256 - dA) * inv) >> 8);
+                    uint32_t p = dA << 24 | dc << 16 | dc << 8 | dc;
+                    BlendPixelChannels(&p, pc, pc, pc, alpha);
+                    if (outA == 0) {
+                        ASSERT_EQ(p, dA << 24 | dc * 0x010101u);
+                        continue;
+                    }
+                    const uint32_t q = std::min<uint32_t>((((dc * dA) >> 8) * inv + 256 * pc) / outA, 255);
+                    ASSERT_EQ(p, (outA - 1) << 24 | q * 0x010101u) << dA << " " << alpha << " " << dc << " " << pc;
+                }
+}
+
+TEST(PixelStages, BlendWithAlphaDestinationKeepsChannelsApart)
+{
+    // Different values in each channel, so that no channel's sum can reach into its neighbour's.
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int trial = 0; trial < 200000; ++trial) {
+        const uint32_t dA = trial % 7 == 0 ? 255 : next(256), alpha = next(241);
+        const uint32_t d[3] = {next(256), next(256), next(256)};
+        const uint32_t pc[3] = {next(alpha + 1), next(alpha + 1), next(alpha + 1)};
+        uint32_t p = dA << 24 | d[0] << 16 | d[1] << 8 | d[2];
+        BlendPixelChannels(&p, pc[0], pc[1], pc[2], alpha);
+        const uint32_t inv = 256 - alpha;
+        const uint32_t outA = 256 - (((256 - dA) * inv) >> 8);
+        uint32_t want = dA << 24 | d[0] << 16 | d[1] << 8 | d[2];
+        if (outA != 0) {
+            want = (outA - 1) << 24;
+            for (int c = 0; c < 3; ++c)
+                want |= std::min<uint32_t>((((d[c] * dA) >> 8) * inv + 256 * pc[c]) / outA, 255) << (16 - 8 * c);
+        }
+        ASSERT_EQ(p, want) << "trial " << trial;
+    }
+}

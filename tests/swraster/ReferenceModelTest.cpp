@@ -3,19 +3,30 @@
 #include "RasterTestSupport.h"
 
 #include "swraster/SpanRasterizer.h"
+#include "swraster/SpanVectors.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 namespace {
 
 using namespace rastertest;
 using Vyrn::RasterizerTable;
 
-class ReferenceModel : public ::testing::Test {
+// Every comparison runs twice: with the vector stretches of the span routines (where the processor
+// offers them) and with their portable twins.
+class ReferenceModel : public ::testing::TestWithParam<bool> {
 protected:
     static void SetUpTestSuite() { Vyrn::InitRasterizerTable(); }
+    void SetUp() override
+    {
+        m_before = Vyrn::SpanVectorsInUse();
+        EXPECT_EQ(Vyrn::UseSpanVectors(GetParam()), GetParam() && Vyrn::SpanVectorsOffered());
+    }
+    void TearDown() override { Vyrn::UseSpanVectors(m_before); }
+    bool m_before = false;
 
     std::mt19937 rng{20240611};
 
@@ -31,7 +42,7 @@ protected:
     uint32_t RandomArgb() { return (AwkwardAlpha() << 24) | (Random(1u << 24)); }
 };
 
-TEST_F(ReferenceModel, EveryTableEntryMatchesOnRandomTriangles)
+TEST_P(ReferenceModel, EveryTableEntryMatchesOnRandomTriangles)
 {
     constexpr int kWidth = 23, kHeight = 19;
     const RasterClip clip{2, 3, 20, 17};
@@ -89,7 +100,7 @@ TEST_F(ReferenceModel, EveryTableEntryMatchesOnRandomTriangles)
 }
 
 // Rows of 16-bit destinations with a pitch that is not a whole number of 32-bit pixels.
-TEST_F(ReferenceModel, OddPitchesMatch)
+TEST_P(ReferenceModel, OddPitchesMatch)
 {
     for (int index : {4, 38, 80, 89, 125, 127}) {
         const int group = index >> 5;
@@ -105,6 +116,78 @@ TEST_F(ReferenceModel, OddPitchesMatch)
         RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
         ref::DrawTriangle(index, records, expected.bits(), expected.pitch, tex, color, clip);
         EXPECT_EQ(actual.storage, expected.storage) << "index " << index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, ReferenceModel, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("VectorStretches") : std::string("Portable");
+                         });
+
+// Wide triangles over wide destinations, so that long spans (and their vector stretches, with every
+// leftover count) are drawn by the routines that have them, from textures of every awkward alpha.
+TEST_P(ReferenceModel, WideSpansMatch)
+{
+    constexpr int kWidth = 97, kHeight = 41;
+    const RasterClip clip{1, 2, 95, 40};
+    for (int index : {24, 25, 26, 28, 30, 56, 57}) {
+        const int group = index >> 5;
+        for (int trial = 0; trial < 40; ++trial) {
+            const int tw = 1 + static_cast<int>(Random(9)), th = 1 + static_cast<int>(Random(9));
+            std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
+            for (uint32_t& t : texels)
+                t = RandomArgb();
+            const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
+            const RasterColor color{255, 255, 255, 255};
+            RasterVertex records[3];
+            for (RasterVertex& r : records)
+                r = Record(Uniform(-5, kWidth + 5), Uniform(-3, kHeight + 3), RandomArgb(), Uniform(-2, tw + 2),
+                           Uniform(-2, th + 2));
+            Canvas actual(kWidth, kHeight, group);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    actual.Set(x, y, (Random(4) == 0 ? 0u : AwkwardAlpha() << 24) | Random(1u << 24));
+            Canvas expected = actual;
+            RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
+            ref::DrawTriangle(index, records, expected.bits(), expected.pitch, tex, color, clip);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
+                        << "index " << index << " trial " << trial << " pixel " << x << "," << y;
+            ASSERT_TRUE(actual.GuardsIntact());
+        }
+    }
+}
+
+// A destination that is its own texture: each pixel reads what the pixels before it have just drawn,
+// as the pixel loop always has.
+TEST_P(ReferenceModel, DestinationThatIsItsOwnTextureMatches)
+{
+    constexpr int kWidth = 64, kHeight = 24;
+    const RasterClip clip{0, 0, kWidth, kHeight};
+    for (int index : {24, 25, 56, 57}) {
+        const int group = index >> 5;
+        for (int trial = 0; trial < 20; ++trial) {
+            RasterVertex records[3];
+            for (RasterVertex& r : records)
+                r = Record(Uniform(-5, kWidth + 5), Uniform(-3, kHeight + 3), RandomArgb(), Uniform(0, kWidth),
+                           Uniform(0, kHeight));
+            Canvas actual(kWidth, kHeight, group);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    actual.Set(x, y, RandomArgb());
+            Canvas expected = actual;
+            const RasterColor color{255, 255, 255, 255};
+            const uint32_t count = kWidth * kHeight;
+            const RasterTexture own{reinterpret_cast<const uint32_t*>(actual.bits()), kWidth, count};
+            const RasterTexture modelOwn{reinterpret_cast<const uint32_t*>(expected.bits()), kWidth, count};
+            RasterizerTable[index](records, actual.bits(), actual.pitch, &own, &color, &clip);
+            ref::DrawTriangle(index, records, expected.bits(), expected.pitch, modelOwn, color, clip);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
+                        << "index " << index << " trial " << trial << " pixel " << x << "," << y;
+        }
     }
 }
 

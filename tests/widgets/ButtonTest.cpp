@@ -9,6 +9,7 @@
 #include "render/Graphics.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "widgets/Button.h"
+#include "widgets/DialogButton.h"
 #include "widgets/WidgetManager.h"
 
 using namespace Vyrn;
@@ -143,6 +144,38 @@ TEST_F(ButtonTest, HoverRedrawsOnlyWhenTheLookCanChange)
     mButton.m_bDirty = false;
     mManager.HandleMouseMove(20, 20);
     EXPECT_TRUE(mButton.m_bDirty);
+}
+
+TEST_F(ButtonTest, APressedButtonDraggedOffAndBackIsRedrawnWithEqualLabelColours)
+{
+    DialogButton dialogButton(8, &mListener);
+    dialogButton.Resize(10, 100, 100, 30);
+    mManager.AddChild(&dialogButton);
+    struct Case {
+        const char* what;
+        ButtonWidget* button;
+        int x, y;
+    } const cases[] = {
+        {"default button", &mButton, 20, 20},
+        {"default dialog button", &dialogButton, 20, 110},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.button->GetColor(0), c.button->GetColor(1)) << c.what;
+        mManager.HandleMouseMove(c.x, c.y);
+        mManager.HandleMouseDown(c.x, c.y, 1);
+        ASSERT_TRUE(c.button->IsShownPressed()) << c.what;
+        c.button->m_bDirty = false;
+        mManager.HandleMouseMove(300, 250); // dragged off: drawn up again
+        EXPECT_FALSE(c.button->IsShownPressed()) << c.what;
+        EXPECT_TRUE(c.button->m_bDirty) << c.what;
+        c.button->m_bDirty = false;
+        mManager.HandleMouseMove(c.x, c.y); // and back on: drawn pressed again
+        EXPECT_TRUE(c.button->IsShownPressed()) << c.what;
+        EXPECT_TRUE(c.button->m_bDirty) << c.what;
+        mManager.HandleMouseUp(c.x, c.y, 1);
+        mManager.HandleMouseMove(300, 250);
+    }
+    mManager.RemoveChild(&dialogButton);
 }
 
 TEST(ButtonListenerDefaults, OwnerOverridingOnlyPressSeesEveryPress)

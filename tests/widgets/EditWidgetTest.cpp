@@ -1,6 +1,7 @@
 // The edit field: typing, selection, undo, the clipboard keys, limits, masking and word selection.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -364,6 +365,77 @@ TEST(EditWidgetScrolling, CursorPastTheRightEdgeScrollsAndAHugeCharacterDoesNotH
     edit.Resize(0, 0, 9, 20); // narrower than one character
     edit.SetText("abc", false);
     EXPECT_EQ(edit.m_iFirstVisibleChar, 2);
+}
+
+// FixedFont that counts the characters it is asked to measure.
+class CountingFont : public FixedFont {
+public:
+    int32_t StringWidth(const std::string& text) override
+    {
+        *mMeasured += static_cast<int64_t>(text.size());
+        return FixedFont::StringWidth(text);
+    }
+    Vyrn::Font* Duplicate() const override { return new CountingFont(*this); }
+    std::shared_ptr<int64_t> mMeasured = std::make_shared<int64_t>(0);
+};
+
+TEST(EditWidgetScrolling, TheCursorStaysInViewInFieldsNarrowerThanAScrollStep)
+{
+    for (int room : {1, 3, 5, 9, 12}) {
+        EditWidget edit(nullptr);
+        FixedFont font;
+        edit.SetFont(&font, nullptr);
+        edit.Resize(0, 0, 8 + room * 8, 20); // room characters
+        edit.SetText(std::string(40, 'x'), false);
+        edit.ProcessKey(36, 0); // Home
+        // Walk right to the end and back, checking after every key. The cursor may stand on the
+        // field's right edge (behind the last character, which cannot be scrolled past).
+        for (int key : {39, 37}) {
+            for (int i = 0; i < 45; ++i) {
+                edit.ProcessKey(key, 0);
+                const int shown = edit.m_iCursorPos - edit.m_iFirstVisibleChar;
+                EXPECT_GE(shown, 0) << room << " characters, cursor " << edit.m_iCursorPos;
+                EXPECT_LE(shown * 8, room * 8) << room << " characters, cursor " << edit.m_iCursorPos;
+            }
+        }
+        // Set, the cursor at the end is in view too.
+        edit.SetText(std::string(33, 'y'), false);
+        EXPECT_GE(edit.m_iCursorPos - edit.m_iFirstVisibleChar, 0) << room;
+        EXPECT_LE((edit.m_iCursorPos - edit.m_iFirstVisibleChar) * 8, room * 8) << room;
+    }
+}
+
+TEST(EditWidgetScrolling, LongTextsCostMeasurementsInProportionToTheirLength)
+{
+    EditWidget edit(nullptr);
+    CountingFont font;
+    edit.SetFont(&font, nullptr);
+    auto* measured = static_cast<CountingFont*>(edit.m_pTextFont)->mMeasured.get();
+    edit.Resize(0, 0, 208, 20); // 25 characters
+    const std::string text(64000, 'w');
+    // Linear with a small factor: a few dozen passes over the text at most, where measuring every
+    // prefix anew would be thousands.
+    const int64_t budget = 64 * static_cast<int64_t>(text.size());
+
+    *measured = 0;
+    edit.SetText(text, false);
+    EXPECT_EQ(edit.m_iCursorPos, 64000);
+    EXPECT_GE(edit.m_iFirstVisibleChar, 64000 - 25);
+    EXPECT_LE(*measured, budget) << "setting the text";
+
+    *measured = 0;
+    edit.OnMouseButtonDown(8 + 100, 10, 0, 1);
+    EXPECT_LE(*measured, budget) << "a click";
+    const int clicked = edit.m_iCursorPos;
+    EXPECT_GT(clicked, edit.m_iFirstVisibleChar);
+    EXPECT_LE(clicked, 64000);
+
+    *measured = 0;
+    edit.ProcessKey(36, 0); // Home scrolls all the way back
+    EXPECT_EQ(edit.m_iFirstVisibleChar, 0);
+    edit.ProcessKey(35, 0); // End
+    EXPECT_LE(*measured, 2 * budget) << "home and end";
+    EXPECT_GE(edit.m_iFirstVisibleChar, 64000 - 25);
 }
 
 } // namespace

@@ -97,6 +97,26 @@ TEST_F(ListWidgetTest, RemovingGoesThroughTheChain)
     EXPECT_EQ(mList.m_iSelectedLine, -1);
 }
 
+TEST_F(ListWidgetTest, TheTopMarginHoversNoLineScrolledOrNot)
+{
+    for (int i = 0; i < 20; ++i)
+        mList.AddLine("line " + std::to_string(i), false);
+    struct Case {
+        double scroll;
+        int y;
+        int line;
+    } const cases[] = {
+        {0.0, 0, -1}, {0.0, 3, -1}, {0.0, 4, 0}, {0.0, 17, 0}, {0.0, 18, 1},
+        {2.5, 0, -1}, {2.5, 3, -1}, {2.5, 4, 2}, {2.5, 11, 3},
+    };
+    for (const Case& c : cases) {
+        mList.m_dScrollPos = c.scroll;
+        mList.m_iHoverLine = -2;
+        mList.OnMouseMove(10, c.y);
+        EXPECT_EQ(mList.m_iHoverLine, c.line) << "scroll " << c.scroll << ", y " << c.y;
+    }
+}
+
 TEST_F(ListWidgetTest, HoverFollowsTheRowsAndClearsOnceBelowTheLast)
 {
     RecordingListListener listener;

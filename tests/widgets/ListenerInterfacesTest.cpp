@@ -2,11 +2,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/widgets/WidgetTestSupport.h"
 #include "widgets/ButtonListener.h"
+#include "widgets/Checkbox.h"
+#include "widgets/Dialog.h"
 #include "widgets/CheckboxListener.h"
 #include "widgets/DialogListener.h"
 #include "widgets/EditListener.h"
 #include "widgets/ScrollListener.h"
+#include "widgets/ScrollbarWidget.h"
+#include "widgets/Slider.h"
 #include "widgets/SliderListener.h"
 
 namespace {
@@ -60,18 +65,38 @@ TEST(EditListener, AnOwnerCanRefuseCharacters)
     EXPECT_EQ(owner.entered, "42");
 }
 
-TEST(Listeners, TheOtherDefaultsAcceptEveryCall)
+TEST(Listeners, WidgetsWhoseOwnersKeepTheDefaultsDoTheirOwnPartUnchanged)
 {
-    Vyrn::DialogListener dialog;
-    dialog.OnDialogButtonPress(1, 2);
-    dialog.OnDialogButtonRelease(1, 2);
-    Vyrn::ScrollListener scroll;
-    scroll.OnScrollPosition(1, 0.5);
-    Vyrn::SliderListener slider;
-    slider.OnSliderValue(1, 1.0);
-    Vyrn::CheckboxListener box;
-    box.OnCheckboxChanged(1, true);
-    SUCCEED();
+    // The defaults take every call and change nothing: the widgets behave as without an owner.
+    Vyrn::CheckboxListener plainBox;
+    Vyrn::Checkbox box(&plainBox);
+    box.OnMouseButtonDown(1, 1, 0, 1);
+    EXPECT_TRUE(box.m_bTicked);
+    box.OnMouseButtonDown(1, 1, 0, 1);
+    EXPECT_FALSE(box.m_bTicked);
+
+    Vyrn::ScrollListener plainScroll;
+    Vyrn::ScrollbarWidget bar(4, &plainScroll);
+    bar.SetMaxValue(10.0);
+    bar.SetPageSize(4.0);
+    bar.SetValue(8.0);
+    EXPECT_EQ(bar.GetValue(), 6.0);
+
+    Vyrn::SliderListener plainSlider;
+    Vyrn::Slider slider(&plainSlider);
+    widgettest::BlitRecorder thumb(10, 10);
+    slider.m_pImgThumb = &thumb;
+    slider.Resize(0, 0, 100, 10);
+    slider.OnMouseDown(50, 5, 1);
+    slider.OnMouseRelease(50, 5);
+    EXPECT_EQ(slider.m_dValue, 0.5);
+
+    Vyrn::DialogListener plainDialog;
+    Vyrn::Dialog dialog(3, false, "Title", "Body", "", Vyrn::DIALOG_BUTTONS_YES_NO);
+    dialog.m_pNotify = &plainDialog;
+    dialog.OnButtonPress(Vyrn::DIALOG_FIRST_BUTTON_ID);
+    dialog.OnButtonRelease(Vyrn::DIALOG_FIRST_BUTTON_ID);
+    EXPECT_EQ(dialog.m_iResultId, Vyrn::DIALOG_FIRST_BUTTON_ID);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "WidgetTestSupport.h"
 
@@ -389,6 +390,53 @@ TEST_F(InputTest, WidgetsLeavingTheTreeFromTheirOwnCallbacksGetNoFurtherEvents)
     mManager.HandleMouseMove(510, 110);
     EXPECT_EQ(Events("vanishing"), (Log{"enter", "leave"}));
     EXPECT_EQ(mManager.m_pOverWidget, nullptr);
+}
+
+TEST_F(InputTest, ALeaveCallbackChangingTheTreeLeavesOneHoveredWidgetThatStillExists)
+{
+    struct LeaveHook : LogWidget {
+        using LogWidget::LogWidget;
+        void OnMouseLeave() override
+        {
+            LogWidget::OnMouseLeave();
+            if (mOnLeave)
+                mOnLeave();
+        }
+        std::function<void()> mOnLeave;
+    };
+    LeaveHook hooked("hooked", &mLog, 500, 100, 50, 50);
+    mManager.AddChild(&hooked);
+
+    // Leaving removes and deletes the widget the mouse moves onto.
+    auto* doomed = new LogWidget("doomed", &mLog, 550, 100, 50, 50);
+    mManager.AddChild(doomed);
+    hooked.mOnLeave = [&] {
+        mManager.RemoveChild(doomed);
+        delete doomed;
+        doomed = nullptr;
+    };
+    mManager.HandleMouseMove(510, 110);
+    mManager.HandleMouseMove(560, 110);
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
+    mManager.HandleMouseMove(565, 110); // used to call the deleted widget
+    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
+
+    // Leaving adds a widget over the point the mouse moves to: that one alone is hovered.
+    mLog.clear();
+    LogWidget cover("cover", &mLog, 300, 90, 100, 70);
+    hooked.mOnLeave = [&] { mManager.AddChild(&cover); };
+    mManager.HandleMouseMove(510, 110);
+    mManager.HandleMouseMove(310, 110); // over the other widget, and now the cover
+    EXPECT_EQ(mManager.m_pOverWidget, &cover);
+    EXPECT_TRUE(cover.m_bIsOver);
+    EXPECT_FALSE(mOther.m_bIsOver);
+    EXPECT_FALSE(hooked.m_bIsOver);
+    EXPECT_EQ(Events("other"), Log{});
+    EXPECT_EQ(Events("cover").front(), "enter");
+    hooked.mOnLeave = nullptr;
+    mManager.RemoveChild(&cover);
+    mManager.RemoveChild(&hooked);
 }
 
 TEST_F(InputTest, MouseExitDropsTheHover)

@@ -1,0 +1,219 @@
+#include "swraster/SpanVectors.h"
+
+#include "swraster/PixelStages.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VYRN_SPAN_VECTORS 1
+#endif
+
+namespace Vyrn {
+
+namespace {
+
+bool Offered()
+{
+#if defined(VYRN_SPAN_VECTORS)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+bool gInUse = Offered();
+
+} // namespace
+
+bool SpanVectorsOffered()
+{
+    static const bool offered = Offered();
+    return offered;
+}
+
+bool SpanVectorsInUse()
+{
+    return gInUse;
+}
+
+bool UseSpanVectors(bool on)
+{
+    gInUse = on && SpanVectorsOffered();
+    return gInUse;
+}
+
+#if defined(VYRN_SPAN_VECTORS)
+
+namespace {
+
+// Texels at `index` where it is below the texel count (`last` = count - 1), transparent black elsewhere.
+__attribute__((target("avx2"))) inline __m256i Fetch(const RasterTexture& tex, __m256i index, __m256i last)
+{
+    const __m256i inside = _mm256_cmpeq_epi32(_mm256_max_epu32(index, last), last);
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(tex.bits), index, inside,
+                                       4);
+}
+
+// (a b) >> 16 of lanes whose product fits 32 bits.
+__attribute__((target("avx2"))) inline __m256i MulHigh16(__m256i a, __m256i b)
+{
+    return _mm256_srli_epi32(_mm256_mullo_epi32(a, b), 16);
+}
+
+// Quotient of dividends below 2^17 by the divisors whose reciprocals are given (BlendPixelChannels).
+__attribute__((target("avx2"))) inline __m256i Divide(__m256i dividend, __m256i reciprocal)
+{
+    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(dividend, reciprocal), 31);
+    const __m256i odd =
+        _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(dividend, 32), _mm256_srli_epi64(reciprocal, 32)), 31);
+    return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+}
+
+// The masked channels of four texels, each times its weight, summed.
+__attribute__((target("avx2"))) inline __m256i WeightedSum(__m256i t00, __m256i t10, __m256i t01, __m256i t11,
+                                                           __m256i k00, __m256i k10, __m256i k01, __m256i k11,
+                                                           __m256i mask)
+{
+    return _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(t00, mask), k00),
+                                             _mm256_mullo_epi32(_mm256_and_si256(t10, mask), k10)),
+                            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(t01, mask), k01),
+                                             _mm256_mullo_epi32(_mm256_and_si256(t11, mask), k11)));
+}
+
+// One channel (at `shift`) of BlendPixelChannels: ((dc dA) >> 8) inv + 256 pc over the combined alpha,
+// held to 255, back in place.
+__attribute__((target("avx2"))) inline __m256i BlendChannel(__m256i d, __m256i pm, __m256i dA, __m256i inv,
+                                                            __m256i reciprocal, int shift)
+{
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m256i dc = _mm256_and_si256(_mm256_srl_epi32(d, _mm_cvtsi32_si128(shift)), byte);
+    const __m256i pc = _mm256_and_si256(_mm256_srl_epi32(pm, _mm_cvtsi32_si128(shift)), byte);
+    const __m256i dividend = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(dc, dA), 8), inv),
+                                              _mm256_slli_epi32(pc, 8));
+    return _mm256_sll_epi32(_mm256_min_epu32(Divide(dividend, reciprocal), byte), _mm_cvtsi32_si128(shift));
+}
+
+// BlendPixelChannels for eight pixels of premultiplied colour `pm` with weights `a`.
+__attribute__((target("avx2"))) inline __m256i BlendArgb(__m256i d, __m256i pm, __m256i a)
+{
+    const __m256i k256 = _mm256_set1_epi32(256);
+    const __m256i dA = _mm256_srli_epi32(d, 24);
+    const __m256i inv = _mm256_sub_epi32(k256, a);
+    const __m256i outA =
+        _mm256_sub_epi32(k256, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(k256, dA), inv), 8));
+    const __m256i reciprocal = _mm256_i32gather_epi32(reinterpret_cast<const int*>(kBlendReciprocals.data()), outA, 4);
+    return _mm256_or_si256(_mm256_slli_epi32(_mm256_sub_epi32(outA, _mm256_set1_epi32(1)), 24),
+                           _mm256_or_si256(BlendChannel(d, pm, dA, inv, reciprocal, 16),
+                                           _mm256_or_si256(BlendChannel(d, pm, dA, inv, reciprocal, 8),
+                                                           BlendChannel(d, pm, dA, inv, reciprocal, 0))));
+}
+
+// The eight samples: point (BilinearSample's rules when `bilinear`), as ShadePixel takes them.
+__attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, __m256i u, __m256i v, __m256i width,
+                                                      __m256i last, bool bilinear)
+{
+    if (!bilinear)
+        return Fetch(tex, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16)),
+                     last);
+    const __m256i high = _mm256_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
+    const __m256i iu = _mm256_and_si256(u, high), iv = _mm256_and_si256(v, high);
+    const __m256i i =
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(iv, 16), width), _mm256_srai_epi32(iu, 16));
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i t00 = Fetch(tex, i, last);
+    const __m256i t10 = Fetch(tex, _mm256_add_epi32(i, one), last);
+    const __m256i t01 = Fetch(tex, _mm256_add_epi32(i, width), last);
+    const __m256i t11 = Fetch(tex, _mm256_add_epi32(_mm256_add_epi32(i, width), one), last);
+    const __m256i odd = _mm256_set1_epi32(0xFFFE);
+    const __m256i fx = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(u, iu), odd), one);
+    const __m256i fy = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(v, iv), odd), one);
+    const __m256i whole = _mm256_set1_epi32(65536);
+    const __m256i gx = _mm256_sub_epi32(whole, fx), gy = _mm256_sub_epi32(whole, fy);
+    const __m256i k00 = MulHigh16(MulHigh16(gx, gy), _mm256_srli_epi32(t00, 24));
+    const __m256i k10 = MulHigh16(MulHigh16(fx, gy), _mm256_srli_epi32(t10, 24));
+    const __m256i k01 = MulHigh16(MulHigh16(gx, fy), _mm256_srli_epi32(t01, 24));
+    const __m256i k11 = MulHigh16(MulHigh16(fx, fy), _mm256_srli_epi32(t11, 24));
+    const __m256i alpha = _mm256_add_epi32(_mm256_add_epi32(k00, k10), _mm256_add_epi32(k01, k11));
+    const __m256i rbMask = _mm256_set1_epi32(0xFF00FF), gMask = _mm256_set1_epi32(0xFF00);
+    const __m256i redBlue =
+        _mm256_and_si256(_mm256_srli_epi32(WeightedSum(t00, t10, t01, t11, k00, k10, k01, k11, rbMask), 8), rbMask);
+    const __m256i green =
+        _mm256_and_si256(_mm256_srli_epi32(WeightedSum(t00, t10, t01, t11, k00, k10, k01, k11, gMask), 8), gMask);
+    return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_or_si256(redBlue, green));
+}
+
+} // namespace
+
+__attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_t count, uint32_t u, uint32_t v,
+                                                           uint32_t du, uint32_t dv, const RasterTexture& tex,
+                                                           bool bilinear, bool alphaDestination)
+{
+    // Gathers take signed 32-bit indices: larger textures stay with the pixel loop, and so does a
+    // texture that is this very row (the pixel loop reads what it has just drawn).
+    if (!gInUse || tex.texelCount == 0 || tex.texelCount > 0x7FFFFFFFu)
+        return 0;
+    const auto texBegin = reinterpret_cast<uintptr_t>(tex.bits);
+    const auto texEnd = texBegin + uintptr_t{tex.texelCount} * sizeof(uint32_t);
+    const auto rowBegin = reinterpret_cast<uintptr_t>(dst);
+    if (texBegin < rowBegin + static_cast<uintptr_t>(count) * sizeof(uint32_t) && rowBegin < texEnd)
+        return 0;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)),
+                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(du))));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v)),
+                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(dv))));
+    const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(du * 8));
+    const __m256i stepV = _mm256_set1_epi32(static_cast<int32_t>(dv * 8));
+    const __m256i width = _mm256_set1_epi32(tex.width);
+    const __m256i last = _mm256_set1_epi32(static_cast<int32_t>(tex.texelCount - 1));
+    const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m256i rbMask = _mm256_set1_epi32(0xFF00FF), gMask = _mm256_set1_epi32(0xFF00);
+    const __m256i skipBelow = _mm256_set1_epi32(9), opaqueAbove = _mm256_set1_epi32(239);
+    const int64_t whole = count - count % 8;
+    for (int64_t i = 0; i < whole; i += 8) {
+        const __m256i t = Sample(tex, uu, vv, width, last, bilinear);
+        uu = _mm256_add_epi32(uu, stepU);
+        vv = _mm256_add_epi32(vv, stepV);
+        const __m256i a = _mm256_srli_epi32(t, 24);
+        const __m256i skip = _mm256_cmpgt_epi32(skipBelow, a);
+        if (_mm256_movemask_epi8(skip) == -1)
+            continue;
+        const __m256i opaque = _mm256_cmpgt_epi32(a, opaqueAbove);
+        uint32_t* p = dst + i;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        // Premultiplied colour (the bilinear sample already is).
+        __m256i pm = t;
+        if (!bilinear)
+            pm = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(t, rbMask), a), 8), rbMask),
+                                 _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(t, gMask), a), 8), gMask));
+        __m256i blended;
+        if (!alphaDestination) {
+            // Group 1: the destination weighted by 255 - alpha, the colour added, alpha set.
+            const __m256i w = _mm256_sub_epi32(_mm256_set1_epi32(255), a);
+            const __m256i kept = _mm256_or_si256(
+                _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(d, rbMask), w), 8), rbMask),
+                _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(d, gMask), w), 8), gMask));
+            blended = _mm256_or_si256(
+                _mm256_add_epi32(kept, _mm256_and_si256(pm, _mm256_set1_epi32(0xFFFFFF))), opaqueAlpha);
+        } else {
+            blended = BlendArgb(d, pm, a);
+        }
+        // Alphas of 8 and below keep the pixel (a combined alpha of 0 happens only there); 240 and
+        // above store the colour opaque.
+        __m256i out = _mm256_blendv_epi8(blended, _mm256_or_si256(t, opaqueAlpha), opaque);
+        out = _mm256_blendv_epi8(out, d, skip);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+    }
+    return whole;
+}
+
+#else
+
+int64_t ShadeBlendedSpan32(uint32_t*, int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const RasterTexture&, bool, bool)
+{
+    return 0;
+}
+
+#endif
+
+} // namespace Vyrn

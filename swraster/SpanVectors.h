@@ -1,0 +1,25 @@
+#pragma once
+// Vector stretches of the span routines: eight pixels at a time where the processor offers AVX2 (taken
+// at start, as SDL picks its blitters). Each has a portable twin, the routines' own pixel loop, which
+// the tests run as well; both give the same pixels.
+#include <cstdint>
+
+#include "swraster/Rasterizer.h"
+
+namespace Vyrn {
+
+// Whether this build and processor offer the vector stretches, and whether they are in use.
+bool SpanVectorsOffered();
+bool SpanVectorsInUse();
+
+// Turns the vector stretches on (when offered) or off; returns whether they are in use.
+bool UseSpanVectors(bool on);
+
+// Textured, blended spans into 32-bit pixels (format group 0 when `alphaDestination`, else group 1)
+// without vertex colours or a modulating colour, point sampled or bilinear (u and v then already half a
+// texel back): shades the first count - count % 8 pixels from (u, v) stepping (du, dv) per pixel, and
+// returns how many it shaded (none unless SpanVectorsInUse()).
+int64_t ShadeBlendedSpan32(uint32_t* dst, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                           const RasterTexture& tex, bool bilinear, bool alphaDestination);
+
+} // namespace Vyrn
