@@ -328,7 +328,7 @@ public:
     int32_t m_iColorDepth = 16;
     int32_t m_iPreferredX = -1;
     int32_t m_iPreferredY = -1;
-    plat::HWND m_hWnd = nullptr;
+    std::atomic<plat::HWND> m_hWnd{nullptr}; // the cursor thread reads it
     DDInterface* m_pDDInterface = nullptr;
     bool m_bWindowed = false;
     bool m_bCurrentlyWindowed = true;
@@ -486,8 +486,8 @@ public:
     bool m_bFastForwardToEnd = false;
     bool m_bFastForwardRedraw = false;
     bool m_bFastForwardMuted = false;
-    int32_t m_iDemoMouseX = 0;
-    int32_t m_iDemoMouseY = 0;
+    std::atomic<int32_t> m_iDemoMouseX{0}; // the cursor thread reads the demo pointer
+    std::atomic<int32_t> m_iDemoMouseY{0};
 
 protected:
     // The registry key path of a value ("SOFTWARE\<key>" plus the subkey part of the name) and the

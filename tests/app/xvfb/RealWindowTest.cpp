@@ -54,7 +54,7 @@ public:
             mOriginX = origin.x;
             mOriginY = origin.y;
         }
-        mWindow = m_hWnd;
+        mWindow = m_hWnd.load();
         mFrames = m_iDrawCount.load();
     }
     std::atomic<int> mOriginX{0};
