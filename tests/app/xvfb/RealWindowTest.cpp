@@ -28,6 +28,10 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
+// SDL's X11 driver talks to the session bus through libdbus, which keeps its connection to the end of
+// the process: not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 constexpr Vyrn::Color kLeft{200, 40, 10, 255};
