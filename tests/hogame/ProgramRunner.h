@@ -30,6 +30,7 @@ struct RunResult {
     int exitCode = -1;      // -1: killed after the deadline; 128 + n: ended by signal n
     std::string output;     // standard output and error together
     double seconds = 0.0;
+    double frameFileSeconds = 0.0; // when VYRN_FRAME_FILE first existed (0: never seen)
     long peakResidentKb = 0;
 };
 
@@ -121,6 +122,7 @@ inline RunResult RunGame(const fs::path& folder, const std::vector<std::string>&
     }
     posix_spawn_file_actions_destroy(&actions);
 
+    const auto frameFile = vars.find("VYRN_FRAME_FILE");
     int status = 0;
     struct rusage usage {};
     for (;;) {
@@ -128,13 +130,15 @@ inline RunResult RunGame(const fs::path& folder, const std::vector<std::string>&
         if (done == pid)
             break;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (frameFile != vars.end() && result.frameFileSeconds == 0.0 && ::access(frameFile->second.c_str(), F_OK) == 0)
+            result.frameFileSeconds = elapsed;
         if (elapsed > deadlineSeconds) {
             ::kill(pid, SIGKILL);
             ::wait4(pid, &status, 0, &usage);
             result.output = ReadText(outPath) + "\n[killed after the deadline]";
             return result;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.peakResidentKb = usage.ru_maxrss;
