@@ -13,15 +13,16 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace plat {
 
 namespace {
 
-// Written and closed, renamed in or out, made (folders only matter), and the folder itself going away.
-constexpr uint32_t kWatchMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE_SELF |
-                                IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+// Written, closed after writing, renamed in or out, made, and the folder itself going away.
+constexpr uint32_t kWatchMask = IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE |
+                                IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 
 std::string JoinRelative(const std::string& folder, const char* name)
 {
@@ -39,6 +40,9 @@ struct DirectoryWatcher::State {
     // Watch descriptor to the folder's path relative to the root ("" for the root). Only the thread
     // touches it once Start has returned.
     std::unordered_map<int, std::string> folders;
+    // Files made or written to since they were last reported. A file opened for writing and closed
+    // untouched (readers that open read-write do) is not a change.
+    std::unordered_set<std::string> written;
     std::thread thread;
     std::atomic<bool> running{false};
 
@@ -51,6 +55,7 @@ struct DirectoryWatcher::State {
         notifyFd = -1;
         stopFd = -1;
         folders.clear();
+        written.clear();
         rootWatch = -1;
     }
 
@@ -110,6 +115,7 @@ struct DirectoryWatcher::State {
     bool HandleEvent(const inotify_event& event)
     {
         if (event.mask & IN_Q_OVERFLOW) {
+            written.clear();
             onChange(WatchEvent::Overflow, std::string());
             return true;
         }
@@ -130,7 +136,12 @@ struct DirectoryWatcher::State {
                 AddTree(relative, true);
             else if (event.mask & IN_MOVED_FROM)
                 RemoveTree(relative);
-        } else if (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) {
+        } else if (event.mask & (IN_CREATE | IN_MODIFY)) {
+            written.insert(relative);
+        } else if (event.mask & IN_MOVED_TO) {
+            written.erase(relative);
+            onChange(WatchEvent::FileChanged, relative);
+        } else if ((event.mask & IN_CLOSE_WRITE) && written.erase(relative) != 0) {
             onChange(WatchEvent::FileChanged, relative);
         }
         return true;

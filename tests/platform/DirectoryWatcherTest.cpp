@@ -125,6 +125,28 @@ TEST_F(DirectoryWatcherTest, ReportsFilesWrittenInPlaceAndRenamedIntoPlace)
     EXPECT_TRUE(m_recorder.WaitForFile("Scenes/tree.png"));
 }
 
+TEST_F(DirectoryWatcherTest, AFileOpenedForWritingButLeftAsItWasIsNoChange)
+{
+    WriteInPlace("read.png", "old");
+    ASSERT_TRUE(m_watcher.Start(m_root, m_recorder.Callback()));
+    // The file layer opens data files read-write; reading them must not count as a change.
+    std::FILE* file = std::fopen(Path("read.png").c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    char bytes[3];
+    EXPECT_EQ(std::fread(bytes, 1, 3, file), 3u);
+    std::fclose(file);
+    // A new empty file is a change even without a write.
+    std::fclose(std::fopen(Path("empty.png").c_str(), "wb"));
+    EXPECT_TRUE(m_recorder.WaitForFile("empty.png"));
+    // Events come in order: once the marker is in, the read has been handled.
+    WriteInPlace("marker.png", "m");
+    EXPECT_TRUE(m_recorder.WaitForFile("marker.png"));
+    EXPECT_FALSE(m_recorder.Has(plat::WatchEvent::FileChanged, "read.png"));
+    // Written again, it counts.
+    WriteInPlace("read.png", "new");
+    EXPECT_TRUE(m_recorder.WaitForFile("read.png"));
+}
+
 TEST_F(DirectoryWatcherTest, WatchesFoldersMadeOrMovedInLater)
 {
     const std::string outside = plat::MakeTempFolder("vyrn-watch-outside");
