@@ -1,0 +1,1 @@
+vyrn_bench(Layout LIBS vyrn_layout)
