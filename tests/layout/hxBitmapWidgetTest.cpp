@@ -432,6 +432,35 @@ TEST_F(BitmapTest, DistortionPullsTheCornersInForDrawingAndForTheMouse)
     EXPECT_FALSE(b->AcceptsMouseAt(90, 95));
 }
 
+TEST_F(BitmapTest, InTheEditorItMarksItsPointerAndTheOutlineOfItsDistortion)
+{
+    Files({{"dark.tga", FramesTga({kBlack, kBlack}, 10)}});
+    Start(true);
+    hxBitmapWidget* b = MakeBitmap("b");
+    b->SetValueByName("Image", "dark", 0);
+    b->SetValueByName("TileAnimFramesCount", "2", 0);
+    b->SetValueByName("PointerX", "20", 0);
+    b->SetValueByName("PointerY", "30", 0);
+    b->SetValueByName("Distortion1y", "0.1", 0);
+    b->SetValueByName("Distortion2y", "0.1", 0);
+    auto unselected = Draw(b);
+    // A green cross over the pointer point.
+    EXPECT_TRUE(Near(At(*unselected, 20, 30), kGreen));
+    EXPECT_TRUE(Near(At(*unselected, 15, 25), kGreen));
+    EXPECT_FALSE(Near(At(*unselected, 50, 10), kGreen));
+    // Selected, the distorted outline shows too: the top edge runs 10 pixels down.
+    b->m_bSelected = true;
+    auto selected = Draw(b);
+    EXPECT_TRUE(Near(At(*selected, 50, 10), kGreen));
+    // Outside the editor neither is drawn.
+    Start(false);
+    b = MakeBitmap("b2");
+    b->SetValueByName("Image", "dark", 0);
+    b->SetValueByName("PointerX", "20", 0);
+    b->SetValueByName("PointerY", "30", 0);
+    EXPECT_FALSE(Near(At(*Draw(b), 20, 30), kGreen));
+}
+
 TEST_F(BitmapTest, TheEditorDragsTheDistortionCornerNearestItsPoint)
 {
     hxBitmapWidget* b = MakeBitmap("b");
