@@ -134,8 +134,10 @@ bool AnimationContainer::Evaluate(const AnimationTrack& track, int32_t frame, in
     if (next == keys.begin())
         return false;
     auto prev = std::prev(next);
+    // Frame differences in 64 bits: keys from a file may lie at both ends of the 32-bit range.
+    auto span = [](int32_t from, int32_t to) { return static_cast<float>(int64_t(to) - int64_t(from)); };
     const float t = ((static_cast<float>(thousandths) * 0.001f + static_cast<float>(frame)) - static_cast<float>(prev->first)) /
-                    static_cast<float>(next->first - prev->first);
+                    span(prev->first, next->first);
     outKeyOnFrame = prev->first == frame;
     outFlags = prev->second.m_iFlags;
     if (prev->second.m_iFlags & ANIM_KEY_STEP) {
@@ -158,9 +160,8 @@ bool AnimationContainer::Evaluate(const AnimationTrack& track, int32_t frame, in
         outValue = BlendLinear(track.m_iPropertyType, a, b, t);
         return true;
     }
-    const float span = static_cast<float>(next->first - prev->first);
-    const float s0 = hasP0 ? span / static_cast<float>(next->first - std::prev(prev)->first) : 0.5f;
-    const float s3 = hasP3 ? span / static_cast<float>(std::next(next)->first - prev->first) : 0.5f;
+    const float s0 = hasP0 ? span(prev->first, next->first) / span(std::prev(prev)->first, next->first) : 0.5f;
+    const float s3 = hasP3 ? span(prev->first, next->first) / span(prev->first, std::next(next)->first) : 0.5f;
     const std::string& v0 = hasP0 ? std::prev(prev)->second.m_strValue : a;
     const std::string& v3 = hasP3 ? std::next(next)->second.m_strValue : b;
 
@@ -264,7 +265,7 @@ void AnimationContainer::Advance(int64_t counter)
     if (f > m_iEndFrame) {
         SetFrame(m_iEndFrame, 0, true);
         if (m_bLoop) {
-            m_iStartCounter += static_cast<int64_t>(m_iEndFrame - m_iStartFrame) * frequency / ANIM_FRAMES_PER_SECOND;
+            m_iStartCounter += (int64_t(m_iEndFrame) - int64_t(m_iStartFrame)) * frequency / ANIM_FRAMES_PER_SECOND;
             return;
         }
         m_bPaused = true;

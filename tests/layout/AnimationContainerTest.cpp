@@ -4,6 +4,8 @@
 
 #include <tinyxml.h>
 
+#include <climits>
+
 #include "AnimationTestSupport.h"
 
 using namespace layouttest;
@@ -94,6 +96,21 @@ TEST_F(AnimationContainerTest, FramesOutsideTheKeysAndTheControllerTypesDecideWh
     single.SetKey("w", "Width", "3", HX_PROPERTY_INT, 2);
     EXPECT_EQ(At(single, "w|Width", 1), "<none>");
     EXPECT_EQ(At(single, "w|Width", 2), "3");
+}
+
+TEST_F(AnimationContainerTest, KeysAtTheEndsOfTheFrameRangeBlendWithoutOverflow)
+{
+    AnimationContainer c;
+    c.SetKey("w", "Width", "0", HX_PROPERTY_INT, INT32_MIN);
+    c.SetKey("w", "Width", "100", HX_PROPERTY_INT, -1);
+    c.SetKey("w", "Width", "200", HX_PROPERTY_INT, INT32_MAX);
+    c.m_mapTracks["w|Width"].m_iControllerType = ANIM_CONTROLLER_SMOOTH;
+    EXPECT_EQ(At(c, "w|Width", INT32_MAX), "200");
+    EXPECT_NE(At(c, "w|Width", 1000), "<none>");
+    // A looping play over the whole range keeps its clock in 64 bits.
+    c.Play(INT32_MIN, INT32_MAX, true, nullptr);
+    c.Advance(c.m_iStartCounter + plat::QueryPerformanceFrequency());
+    EXPECT_FALSE(c.m_bPaused);
 }
 
 TEST_F(AnimationContainerTest, SmoothBlendingFollowsTheNeighbouringKeys)

@@ -2,6 +2,7 @@
 // The layer with its real animation manager, optionally in editor mode with the test editor library
 // recording what the animation code sends.
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "LayoutTestSupport.h"
