@@ -13,6 +13,7 @@
 #include "layout/hxEditorMessage.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxRegisterCallback.h"
+#include "layout/hxResourceCache.h"
 #include "layout/hxScreen.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundEffects.h"
@@ -103,8 +104,13 @@ TEST_F(GameAppTest, ConstructionGivesTheGameItsIdentityAndSizes)
         EXPECT_EQ(app.m_iUpdateCount, 0u);
     }
     EXPECT_EQ(gGameApp, nullptr);
+    EXPECT_EQ(gCacheGameState, nullptr);
 
     GameApp editor(true);
+    // The resource cache stamps its entries with the game's state.
+    ASSERT_NE(gCacheGameState, nullptr);
+    editor.m_iState = STATE_MAIN_MENU;
+    EXPECT_EQ(gCacheGameState(), STATE_MAIN_MENU);
     EXPECT_TRUE(editor.m_bWindowed);
     EXPECT_TRUE(gEditorMode);
 }
