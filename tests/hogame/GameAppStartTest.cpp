@@ -35,6 +35,15 @@ public:
     std::vector<std::string> mInitCalls;
 };
 
+// The layout layer for one test, taken down before the application it serves.
+class LayoutLayer {
+public:
+    explicit LayoutLayer(GameApp& app) { hxInitialize(&app, false); }
+    ~LayoutLayer() { hxShutdown(); }
+    LayoutLayer(const LayoutLayer&) = delete;
+    LayoutLayer& operator=(const LayoutLayer&) = delete;
+};
+
 struct SentMessage {
     int32_t code;
     std::vector<uint8_t> bytes;
@@ -186,7 +195,7 @@ TEST_F(GameAppTest, TheNamedCallbacksSwitchOrRecordTheStateAndLeaveWithTheApplic
 TEST_F(GameAppTest, EveryUpdateCountsAndTellsTheEditorAndEveryKeyGoesToItAsWell)
 {
     TestGameApp app(false);
-    hxInitialize(&app, false);
+    LayoutLayer layer(app);
     gLayoutManager->m_pfnEditorCallback = &RecordMessage;
 
     app.UpdateGameFrame();
@@ -210,7 +219,7 @@ TEST_F(GameAppTest, EveryUpdateCountsAndTellsTheEditorAndEveryKeyGoesToItAsWell)
 TEST_F(GameAppTest, EndOfLoadingMakesTheRootScreenOnceAndEntersTheFirstState)
 {
     TestGameApp app(false);
-    hxInitialize(&app, false);
+    LayoutLayer layer(app);
     app.OnLoadingCompleted();
     hxWidget* screen = gLayoutManager->FindWidget("Screen");
     ASSERT_NE(screen, nullptr);
@@ -227,7 +236,7 @@ TEST_F(GameAppTest, EndOfLoadingMakesTheRootScreenOnceAndEntersTheFirstState)
 TEST_F(GameAppTest, EndOfLoadingLeavesTheStateToAnAttachedEditorOrAPendingShutdown)
 {
     TestGameApp app(false);
-    hxInitialize(&app, false);
+    LayoutLayer layer(app);
     gLayoutManager->m_bEditorMode = true;
     app.OnLoadingCompleted();
     EXPECT_NE(gLayoutManager->FindWidget("Screen"), nullptr);
@@ -239,6 +248,23 @@ TEST_F(GameAppTest, EndOfLoadingLeavesTheStateToAnAttachedEditorOrAPendingShutdo
     app.OnLoadingCompleted();
     EXPECT_EQ(gLayoutManager->FindWidget("Screen"), nullptr);
     EXPECT_EQ(app.m_iState, STATE_NONE);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameAppTest, TheLayoutLayerLeavesWithTheApplicationItServes)
+{
+    {
+        TestGameApp app(false);
+        hxInitialize(&app, false);
+        app.OnLoadingCompleted();
+        ASSERT_NE(gLayoutManager->FindWidget("Screen"), nullptr);
+    }
+    // No layer is left pointing at a dead application or holding widgets of its widget manager.
+    EXPECT_EQ(gLayoutManager, nullptr);
+    EXPECT_EQ(Vyrn::gLayoutApp, nullptr);
 }
 
 } // namespace
