@@ -1,0 +1,314 @@
+#include "hogame/GameApp.h"
+
+#include "files/LocTable.h"
+#include "hogame/THiddenObjectGame.h"
+#include "layout/hxAnimationManager.h"
+#include "layout/hxEditorMessage.h"
+#include "layout/hxLayoutManager.h"
+#include "layout/hxRegisterCallback.h"
+#include "layout/hxWidget.h"
+#include "sound/MusicPlayer.h"
+#include "sound/PurgeList.h"
+#include "swraster/Rasterizer.h"
+#include "widgets/WidgetManager.h"
+
+#include <cstring>
+
+GameApp* gGameApp = nullptr;
+
+namespace {
+
+std::array<GameApp::SceneFactory, kGameStateCount>& SceneFactories()
+{
+    static std::array<GameApp::SceneFactory, kGameStateCount> factories{};
+    return factories;
+}
+
+} // namespace
+
+GameApp::GameApp(bool editorMode)
+{
+    gGameApp = this;
+    if (editorMode)
+        m_bWindowed = true;
+    m_strProductName = "Game";
+    CreateScenes();
+    m_strProductVersion = "1.0";
+    const char* title = gLocTable.GetCommonCStr("GAME_TITLE");
+    m_strTitle = title && *title ? title : "Quorvane";
+    m_strRegKey = "Tolmar\\VyrnAppFramework\\Quorvane_Zef";
+    m_iWidth = 1024;
+    m_iDesignWidth = 1024;
+    m_iHeight = 768;
+    m_bWideWidth = true;
+    m_bFillScreen = true;
+    m_bRefreshLinked = true;
+    m_iUpdateCount = 0;
+    m_iState = STATE_NONE;
+    Vyrn::InitRasterizerTable();
+    NewGame();
+}
+
+GameApp::~GameApp()
+{
+    // The scenes unregister their callbacks while the registry still stands.
+    for (auto it = m_Scenes.rbegin(); it != m_Scenes.rend(); ++it)
+        it->reset();
+    m_pLocation2Hint.reset();
+    m_pLocation1Hint.reset();
+    for (const char* name : {"MainMenuPlayClick", "OnIntroSkipClick", "OnPaperPuzzleClick"}) {
+        auto& registry = hxRegisterCallback::GetRegistry();
+        const auto it = registry.find(name);
+        if (it != registry.end())
+            for (const auto& callback : m_Callbacks)
+                if (it->second == callback.get()) {
+                    hxRegisterCallback::Unregister(name);
+                    break;
+                }
+    }
+    if (gGameApp == this)
+        gGameApp = nullptr;
+}
+
+// ---- scenes ----
+
+void GameApp::RegisterSceneFactory(GameState state, SceneFactory factory)
+{
+    if (state >= 0 && state < kGameStateCount)
+        SceneFactories()[static_cast<size_t>(state)] = factory;
+}
+
+void GameApp::ClearSceneFactories() { SceneFactories().fill(nullptr); }
+
+TGameScreen* GameApp::GetScene(GameState state) const
+{
+    return state >= 0 && state < kGameStateCount ? m_Scenes[static_cast<size_t>(state)].get() : nullptr;
+}
+
+void GameApp::SetScene(GameState state, std::unique_ptr<TGameScreen> scene)
+{
+    if (state < 0 || state >= kGameStateCount)
+        return;
+    if (m_pCurScreen && m_pCurScreen == m_Scenes[static_cast<size_t>(state)].get())
+        m_pCurScreen = nullptr;
+    m_Scenes[static_cast<size_t>(state)] = std::move(scene);
+}
+
+void GameApp::CreateScenes()
+{
+    if (m_pCurScreen && m_pCurScreen != m_pMenu.get())
+        m_pCurScreen = nullptr;
+    m_pLocation1Hint.reset();
+    for (auto& scene : m_Scenes)
+        scene.reset();
+    m_pLocation2Hint.reset();
+    for (int state = 0; state < kGameStateCount; ++state)
+        if (SceneFactory factory = SceneFactories()[static_cast<size_t>(state)])
+            m_Scenes[static_cast<size_t>(state)] = factory();
+    if (m_pInventory)
+        m_pInventory->ClearItems();
+}
+
+void GameApp::NewGame()
+{
+    m_SaveDoc.Reset();
+    if (m_pCursor)
+        m_pCursor->SetKind(1);
+    if (m_pInventory)
+        m_pInventory->ClearItems();
+    if (m_pHintManager)
+        m_pHintManager->ResetForNewGame();
+}
+
+// ---- start-up ----
+
+void GameApp::InitGame(bool editorMode, int startScreen)
+{
+    if (editorMode) {
+        const uint32_t screenMode = m_bWindowed ? 0 : 1;
+        RegistryWrite("ScreenMode", 4 /* REG_DWORD */, &screenMode, sizeof screenMode);
+    }
+    m_iStartScreen = startScreen;
+    m_bRun3DTest = true;
+    Init();
+    m_bWaitForVSync = true;
+    m_bTimerVSyncWindowed = true;
+
+    const std::pair<const char*, void (GameApp::*)(void*)> callbacks[] = {
+        {"MainMenuPlayClick", &GameApp::OnMainMenuPlayClick},
+        {"OnIntroSkipClick", &GameApp::OnIntroSkipClick},
+        {"OnPaperPuzzleClick", &GameApp::OnPaperPuzzleClick},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        m_Callbacks[i] = std::make_unique<ThxFunctor<GameApp>>(this, callbacks[i].second);
+        hxRegisterCallback::Register(callbacks[i].first, m_Callbacks[i].get());
+    }
+    m_SoundEffects.LoadTable();
+    if (!editorMode && m_pMusicPlayer) {
+        m_pMusicPlayer->AddTrack("music\\empty.ogg", 0.5f, false);
+        m_pMusicPlayer->AddTrack("music\\menu.ogg", 0.5f, false);
+        m_pMusicPlayer->AddTrack("music\\search.ogg", 0.5f, false);
+        m_pMusicPlayer->AddTrack("music\\search2.ogg", 1.0f, false);
+        m_pMusicPlayer->AddTrack("music\\intro.ogg", 1.0f, true);
+        m_pMusicPlayer->PlayTrack(2);
+    }
+    if (m_pMenu)
+        m_pMenu->Init();
+    for (int state = STATE_SCREEN_1_1; state <= STATE_SCREEN_1_8; ++state)
+        if (TGameScreen* scene = GetScene(state))
+            scene->Init();
+    for (int state = STATE_SCREEN_3_1; state <= STATE_SCREEN_4_4; ++state)
+        if (TGameScreen* scene = GetScene(state))
+            scene->Init();
+}
+
+void GameApp::OnLoadingCompleted()
+{
+    if (m_bShutdownRequested)
+        return;
+    if (gLayoutManager && !gLayoutManager->FindWidget("Screen"))
+        gLayoutManager->CreateWidget("Screen", "Screen", nullptr);
+    if (m_pCursor)
+        m_pCursor->AddToWidgetManager();
+    if (m_pHintManager)
+        m_pHintManager->RegisterCallbacks();
+    if (!gLayoutManager || !gLayoutManager->m_bEditorMode)
+        SetState(STATE_INIT, false);
+}
+
+// ---- per frame ----
+
+void GameApp::UpdateGameFrame()
+{
+    ++m_iUpdateCount;
+    PurgeList::MaybeSweep();
+    hxEditorMessage message{};
+    message.code = 18;
+    hxSendEditorMessage(&message, HX_SEND_EVERYONE, nullptr);
+    if (gAnimationManager)
+        gAnimationManager->Update();
+    if (m_pCurScreen)
+        m_pCurScreen->Update();
+    if (m_iState == STATE_TRAILER1 && m_pTrailer)
+        m_pTrailer->Update();
+    if (m_pMenu)
+        m_pMenu->Update();
+    if (m_pInventory)
+        m_pInventory->Update();
+    if (m_pHintWindow)
+        m_pHintWindow->Update();
+    if (m_pCursor)
+        m_pCursor->UpdateRelease();
+    if (m_pMiniZoomFrame)
+        m_pMiniZoomFrame->Update();
+    if (m_pZoomFrame)
+        m_pZoomFrame->Update();
+    if (m_pIntroVideo)
+        m_pIntroVideo->Update();
+}
+
+// ---- input ----
+
+bool GameApp::OnMouseDownHook(int x, int y, int button, int clickCount)
+{
+    if (!m_pCurScreen)
+        return false;
+    const bool taken = m_pCurScreen->OnMouseDown(x, y, button, clickCount);
+    if (m_pCursor)
+        m_pCursor->ScheduleRelease();
+    return taken;
+}
+
+bool GameApp::OnMouseUpHook(int x, int y, int button, int clickCount)
+{
+    return m_pCurScreen ? m_pCurScreen->OnMouseUp(x, y, button, clickCount) : false;
+}
+
+void GameApp::OnMouseMoveHook(int x, int y)
+{
+    if (m_pCurScreen)
+        m_pCurScreen->OnMouseMove(x, y);
+}
+
+void GameApp::OnInputMessage(uint32_t message)
+{
+    // Left and right presses and double clicks, middle press.
+    if (m_pHintWindow && (message == 513 || message == 515 || message == 516 || message == 518 || message == 519))
+        m_pHintWindow->CloseOnClick();
+}
+
+bool GameApp::OnRawKeyDown(int key, bool ctrl, bool alt)
+{
+    // Editor message 44: the key code, then the two flags as bytes.
+    unsigned char record[12] = {};
+    const int32_t code = 44;
+    std::memcpy(record, &code, 4);
+    std::memcpy(record + 4, &key, 4);
+    record[8] = ctrl ? 1 : 0;
+    record[9] = alt ? 1 : 0;
+    hxSendEditorMessage(reinterpret_cast<hxEditorMessage*>(record), HX_SEND_EVERYONE, nullptr);
+    return false;
+}
+
+void* GameApp::GetWindowIcon() { return nullptr; }
+
+void GameApp::OnAppActivate(uintptr_t wParam)
+{
+    // The pause menu opens when play loses the window; it is built with the in-game menu.
+    (void)wParam;
+}
+
+// ---- end of the run ----
+
+void GameApp::OnShutdown()
+{
+    // Saves only while the in-game menu's target is uncovered (no dialog or menu over it).
+    if (!gLayoutManager)
+        return;
+    hxWidget* target = gLayoutManager->FindWidget("GAMEMENU_menu_target");
+    if (!target || (m_pInventory && m_pInventory->IsHudHidden()))
+        return;
+    if (m_pCurScreen) {
+        // (A running fly-out is checked by the hidden-object game when it has one.)
+    }
+    Vyrn::WidgetManager* manager = m_pWidgetManager;
+    if (!manager)
+        return;
+    const int x = static_cast<int>(target->GetLeft()) + target->GetWidth() / 2 + (m_iWidth - m_iDesignWidth) / 2;
+    const int y = static_cast<int>(target->GetTop()) + target->GetHeight() / 2;
+    Vyrn::Widget* top = manager->GetEnabledWidgetAt(x, y);
+    if (top && top == target->GetWidget())
+        AutoSave();
+}
+
+void GameApp::OnRunEnded()
+{
+    if (m_pCurScreen && m_pCurScreen->GetHiddenObjectGame() && m_pMenu)
+        SaveGame(m_pMenu->GetProfileFileName());
+}
+
+// ---- items ----
+
+bool GameApp::CanCombineInventoryItems(hxWidget* item, hxWidget* other)
+{
+    if (!item)
+        return false;
+    const std::string a = item->GetName();
+    const std::string b = other ? other->GetName() : "";
+    const char* partner = a == "inventory_cross"          ? "inventory_retort_water"
+                          : a == "inventory_retort_water" ? "inventory_cross"
+                                                          : nullptr;
+    if (!partner)
+        return false;
+    if (b == partner)
+        return true;
+    if (gGameApp && gGameApp->m_pHintManager)
+        gGameApp->m_pHintManager->ShowText(gLocTable.GetCommonCStr("It doesn't work."));
+    return false;
+}
+
+// ---- callbacks ----
+
+void GameApp::OnMainMenuPlayClick(void*) { SetState(STATE_INTRO, false); }
+void GameApp::OnIntroSkipClick(void*) { SetState(STATE_SCREEN_3_1, false); }
+void GameApp::OnPaperPuzzleClick(void*) { m_iPaperPuzzleReturnState = m_iState; }
