@@ -34,7 +34,7 @@ GameApp::GameApp(bool editorMode)
     m_strProductName = "Game";
     CreateScenes();
     m_strProductVersion = "1.0";
-    const char* title = gLocTable.GetCommonCStr("GAME_TITLE");
+    const char* title = gLocTable.GetCommonCStr("Quorvane");
     m_strTitle = title && *title ? title : "Quorvane";
     m_strRegKey = "Tolmar\\VyrnAppFramework\\Quorvane_Zef";
     m_iWidth = 1024;

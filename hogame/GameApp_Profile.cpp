@@ -49,18 +49,15 @@ void GameApp::SaveGame(const std::string& path)
 bool GameApp::LoadGame(const std::string& path)
 {
     SetState(STATE_NONE, false);
-    TiXmlElement* root = nullptr;
-    int version = 0;
-    int state = STATE_NONE;
     // Everything that decides whether the profile can be played is checked before any scene is
     // touched: a profile of another version, without a state or with one that cannot be resumed
     // starts a new game.
-    if (!m_SaveDoc.LoadFromFile(path) || !(root = m_SaveDoc.GetRoot()) ||
-        root->QueryIntAttribute("version", &version) != TIXML_SUCCESS || version != kProfileVersion ||
-        root->QueryIntAttribute("state", &state) != TIXML_SUCCESS || !GameStateResumable(state)) {
+    int state = STATE_NONE;
+    if (!m_SaveDoc.LoadFromFile(path) || !m_SaveDoc.ReadResumableState(&state)) {
         NewGame();
         return false;
     }
+    TiXmlElement* root = m_SaveDoc.GetRoot();
     if (m_pLocation1Hint)
         m_pLocation1Hint->Load(root);
     if (m_pLocation2Hint)

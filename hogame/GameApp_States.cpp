@@ -42,6 +42,12 @@ AnimationContainer* GetAnimation(const std::string& name)
     return gAnimationManager ? gAnimationManager->GetAnimation(name) : nullptr;
 }
 
+// Once, not looping, over the frames the animation marks as its working range.
+void PlayWorkingRange(AnimationContainer* animation, ThxFunctorBase* endCallback)
+{
+    animation->Play(animation->m_iWorkingStart, animation->m_iWorkingEnd, false, endCallback);
+}
+
 } // namespace
 
 void GameApp::PlayMusic(int track)
@@ -126,7 +132,7 @@ void GameApp::EnterLogoState(GameState state)
         }
         LoadLayout(folder + "\\layout.xml", true);
         if (AnimationContainer* logo = GetAnimation(folder + "\\animation.xml"))
-            logo->PlayTotalRange(false, new ThxFunctor<GameApp>(this, &GameApp::OnDistributorLogoEnd));
+            PlayWorkingRange(logo, new ThxFunctor<GameApp>(this, &GameApp::OnDistributorLogoEnd));
         else
             m_iMoveOnState = STATE_PARVOLIS_LOGO;
         return;
@@ -145,7 +151,7 @@ void GameApp::EnterLogoState(GameState state)
         LoadLayout("screen\\Murkwell\\layout.xml", true);
         LoadLayout("screen\\coulisse\\layout.xml", false);
         if (AnimationContainer* logo = GetAnimation("screen\\Murkwell\\animation.xml"))
-            logo->PlayTotalRange(false, new ThxFunctor<GameApp>(this, &GameApp::OnMurkwellLogoEnd));
+            PlayWorkingRange(logo, new ThxFunctor<GameApp>(this, &GameApp::OnMurkwellLogoEnd));
         else
             m_iMoveOnState = STATE_MAIN_MENU;
         return;

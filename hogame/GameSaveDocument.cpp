@@ -1,6 +1,7 @@
 #include "hogame/GameSaveDocument.h"
 
 #include "files/TinyXmlFile.h"
+#include "hogame/GameState.h"
 #include "platform/FileSystem.h"
 
 void GameSaveDocument::Reset()
@@ -53,5 +54,17 @@ bool GameSaveDocument::LoadFromFile(const std::string& path, std::string* error)
         Clear();
         return false;
     }
+    return true;
+}
+
+bool GameSaveDocument::ReadResumableState(int* state)
+{
+    TiXmlElement* root = GetRoot();
+    int version = 0;
+    int value = STATE_NONE;
+    if (!root || root->QueryIntAttribute("version", &version) != TIXML_SUCCESS || version != kProfileVersion ||
+        root->QueryIntAttribute("state", &value) != TIXML_SUCCESS || !GameStateResumable(value))
+        return false;
+    *state = value;
     return true;
 }

@@ -28,6 +28,10 @@ public:
     // Written beside the file (never under a "*.xml" name) and renamed over it once on disk, so a
     // crash leaves the old profile or the new one, never half of one. False when it cannot be written.
     bool SaveToFile(const std::string& path) const;
+    // The state a loaded profile resumes: false unless the root carries "version" 30 and a "state"
+    // that a profile can resume (a new profile is started then).
+    bool ReadResumableState(int* state);
+
     // Replaces the document with the file's. False, with the reason in *error, when the file is
     // missing, too large or not XML; the document is then empty.
     bool LoadFromFile(const std::string& path, std::string* error = nullptr);
