@@ -214,16 +214,21 @@ TEST_F(HiddenObjectGameTest, KeepRandomHiddenObjects)
         for (int i = 0; i < n; ++i)
             scene->AddHiddenObject("o" + std::to_string(i), "w" + std::to_string(i), i, "", true, true, false, false);
     };
-    // The index is (r - 1) * c / 32767: r 32767 with 5 records removes the last.
+    // The index is (r - 1) * c / 32767 in unsigned arithmetic. Seed 30091 draws 32767 first: of five
+    // records the last goes.
     fill(5);
-    Vyrn::SeedRand(1);
-    const int r = Vyrn::Rand();
-    Vyrn::SeedRand(1);
+    Vyrn::SeedRand(30091);
     scene->KeepRandomHiddenObjects(4);
     ASSERT_EQ(scene->m_HiddenObjects.size(), 4u);
-    const uint32_t removed = (static_cast<uint32_t>(r) - 1u) * 5u / 32767u;
-    EXPECT_EQ(scene->FindHiddenObject("o" + std::to_string(removed)), -1);
-    EXPECT_EQ((32767u - 1u) * 5u / 32767u, 4u);
+    EXPECT_EQ(scene->FindHiddenObject("o4"), -1);
+    // Seed 20057 draws 0 first (which would index before the records), then 7834: index 1.
+    fill(5);
+    Vyrn::SeedRand(20057);
+    scene->KeepRandomHiddenObjects(4);
+    ASSERT_EQ(scene->m_HiddenObjects.size(), 4u);
+    EXPECT_EQ(scene->FindHiddenObject("o1"), -1);
+    EXPECT_EQ(scene->FindHiddenObject("o0"), 0);
+    Vyrn::SeedRand(1);
 
     fill(3);
     scene->KeepRandomHiddenObjects(3);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Random.h"
 #include "hogame/GameApp.h"
 #include "hogame/THiddenObjectGame.h"
 #include "hogame/TGameScreen.h"
@@ -229,6 +230,7 @@ protected:
     void SetUp() override
     {
         THiddenObjectGame::gInstanceCounter = 0;
+        Vyrn::SeedRand(1);
         GameApp::ClearSceneFactories();
         LayoutFixture::SetUp();
         gWidgetClassRegistry.Register("SceneWidget", &CreateSceneWidget);
