@@ -193,6 +193,8 @@ void GameApp::UpdateGameFrame()
         m_pTrailer->Update();
     if (m_pMenu)
         m_pMenu->Update();
+    if (m_pInGameMenu)
+        m_pInGameMenu->Update();
     if (m_pInventory)
         m_pInventory->Update();
     if (m_pHintWindow)
@@ -254,29 +256,34 @@ void* GameApp::GetWindowIcon() { return nullptr; }
 
 void GameApp::OnAppActivate(uintptr_t wParam)
 {
-    // The pause menu opens when play loses the window; it is built with the in-game menu.
-    (void)wParam;
+    // Play that loses the window pauses in the pause menu, unless something else is open over it.
+    if (wParam != 0 || !m_pCurScreen || m_iState == STATE_MAIN_MENU || m_iState == STATE_INTRO ||
+        m_iState == STATE_GAMEEND || !m_pInGameMenu)
+        return;
+    if ((m_pInventory && m_pInventory->IsHudHidden()) || (m_pHintWindow && m_pHintWindow->IsTaskShown()) ||
+        (m_pFoundWindow && m_pFoundWindow->IsShown()) || (m_pMenu && m_pMenu->IsOptionsOpen()) ||
+        m_pInGameMenu->IsHelpShown())
+        return;
+    m_pInGameMenu->OpenFastMenu();
 }
 
 // ---- end of the run ----
 
 void GameApp::OnShutdown()
 {
-    // Saves only while the in-game menu's target is uncovered (no dialog or menu over it).
-    if (!gLayoutManager)
+    // Saves only while the in-game menu's target is uncovered (no dialog or menu over it) and nothing
+    // is on its way to the inventory.
+    if (m_pFoundWindow && m_pFoundWindow->IsShown())
         return;
-    hxWidget* target = gLayoutManager->FindWidget("GAMEMENU_menu_target");
-    if (!target || (m_pInventory && m_pInventory->IsHudHidden()))
-        return;
-    if (m_pCurScreen) {
-        // (A running fly-out is checked by the hidden-object game when it has one.)
-    }
-    Vyrn::WidgetManager* manager = m_pWidgetManager;
-    if (!manager)
+    if (m_pCurScreen)
+        if (THiddenObjectGame* game = m_pCurScreen->GetHiddenObjectGame(); game && game->IsFlyOutRunning())
+            return;
+    hxWidget* target = gLayoutManager ? gLayoutManager->FindWidget("GAMEMENU_menu_target") : nullptr;
+    if (!target || (m_pInventory && m_pInventory->IsHudHidden()) || !m_pWidgetManager)
         return;
     const int x = static_cast<int>(target->GetLeft()) + target->GetWidth() / 2 + (m_iWidth - m_iDesignWidth) / 2;
     const int y = static_cast<int>(target->GetTop()) + target->GetHeight() / 2;
-    Vyrn::Widget* top = manager->GetEnabledWidgetAt(x, y);
+    Vyrn::Widget* top = m_pWidgetManager->GetEnabledWidgetAt(x, y);
     if (top && top == target->GetWidget())
         AutoSave();
 }

@@ -75,7 +75,9 @@ public:
     TCursorInterface* m_pCursor = nullptr;
     THintInterface* m_pHintManager = nullptr;
     TEffectsInterface* m_pEffectsManager = nullptr;
+    TInGameMenuInterface* m_pInGameMenu = nullptr;
     THintWindowInterface* m_pHintWindow = nullptr;
+    TFoundWindowInterface* m_pFoundWindow = nullptr;
     TProfilePart* m_pTutorialWindow = nullptr;
     TZoomFrameInterface* m_pZoomFrame = nullptr;
     TZoomFrameInterface* m_pMiniZoomFrame = nullptr;

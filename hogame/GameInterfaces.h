@@ -138,10 +138,27 @@ public:
     virtual void Update() = 0;
 };
 
-// The comment box of the HUD.
+// The comment box of the HUD, which also shows the task window.
 class THintWindowInterface {
 public:
     virtual ~THintWindowInterface() = default;
     virtual void CloseOnClick() = 0;
+    virtual bool IsTaskShown() const = 0;
     virtual void Update() = 0;
+};
+
+// The in-game menu and its pause menu.
+class TInGameMenuInterface {
+public:
+    virtual ~TInGameMenuInterface() = default;
+    virtual void OpenFastMenu() = 0;
+    virtual bool IsHelpShown() const = 0;
+    virtual void Update() = 0;
+};
+
+// The window of found scenery objects.
+class TFoundWindowInterface {
+public:
+    virtual ~TFoundWindowInterface() = default;
+    virtual bool IsShown() const = 0;
 };

@@ -43,6 +43,7 @@ public:
     // Writes the player's name to "game.ini" and, with a player set, saves the profile.
     virtual void SaveCurrentProfile() = 0;
     virtual std::string GetProfileFileName() = 0;
+    virtual bool IsOptionsOpen() const = 0;
 };
 
 // The scene-state element: "<name>_State" under the profile's root, replaced on every write, with the

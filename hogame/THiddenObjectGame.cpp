@@ -613,3 +613,18 @@ void THiddenObjectGame::UpdateCursorUnderMouse()
         }
     SetCursorKind(kind);
 }
+
+bool THiddenObjectGame::IsFlyOutRunning() const
+{
+    for (const HiddenObject& r : m_HiddenObjects)
+        for (int i = 0; i < r.count; ++i)
+            if (r.Animation[i] || r.PAnimation[i])
+                return true;
+    for (const TaskObject& t : m_TaskObjects)
+        if (t.Animation || t.PAnimation)
+            return true;
+    for (const HintObject& h : m_HintObjects)
+        if (h.Animation || h.PAnimation)
+            return true;
+    return false;
+}

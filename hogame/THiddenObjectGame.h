@@ -182,6 +182,8 @@ public:
     void RefillObjectList();
     void RefreshObjectWidgets();
     void UpdateCursorUnderMouse();
+    // A found object, task or hint item is still flying to its place.
+    bool IsFlyOutRunning() const;
 
     // ---- the named-callback handlers ----
     void OnTargetObjectClickCallback(void* info);

@@ -227,3 +227,41 @@ TEST_F(LogoTest, TheLogosEndInTheMainMenu)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameAppTest, LosingTheWindowDuringPlayOpensThePauseMenu)
+{
+    FakeInGameMenu menu;
+    app->m_pInGameMenu = &menu;
+    for (GameState state : {STATE_INTRO, STATE_SCREEN_1_1, STATE_GAMEEND})
+        AddScene(state, "Scene");
+    const std::pair<GameState, int> cases[] = {
+        {STATE_MAIN_MENU, 0}, {STATE_INTRO, 0}, {STATE_GAMEEND, 0}, {STATE_SCREEN_1_1, 1}, {STATE_INIT, 0},
+    };
+    for (const auto& [state, opened] : cases) {
+        SCOPED_TRACE(state);
+        menu.opened = 0;
+        app->SetState(state, true);
+        app->OnAppActivate(1);
+        EXPECT_EQ(menu.opened, 0) << "activation does nothing";
+        app->OnAppActivate(0);
+        EXPECT_EQ(menu.opened, opened);
+    }
+    menu.opened = 0;
+    menu.helpShown = true;
+    app->OnAppActivate(0);
+    EXPECT_EQ(menu.opened, 0) << "the help screen is open";
+    app->m_pInGameMenu = nullptr;
+}
+
+TEST_F(GameAppTest, ShutDownSavesOnlyWhileTheMenuTargetIsUncovered)
+{
+    AddScene(STATE_SCREEN_1_1, "Screen_1_1");
+    app->SetState(STATE_SCREEN_1_1, true);
+    journal.clear();
+    app->OnShutdown();
+    EXPECT_TRUE(journal.empty()) << "no in-game menu target";
+}
+
+} // namespace

@@ -207,8 +207,19 @@ public:
         gGameApp->SaveGame(m_path);
     }
     std::string GetProfileFileName() override { return m_path; }
+    bool IsOptionsOpen() const override { return optionsOpen; }
+    bool optionsOpen = false;
     std::string m_path;
     std::vector<std::string>* m_journal;
+};
+
+class FakeInGameMenu : public TInGameMenuInterface {
+public:
+    void OpenFastMenu() override { ++opened; }
+    bool IsHelpShown() const override { return helpShown; }
+    void Update() override {}
+    int opened = 0;
+    bool helpShown = false;
 };
 
 class TestGameApp : public GameApp {
