@@ -1,0 +1,1 @@
+vyrn_bench(D3D LIBS vyrn_render)
