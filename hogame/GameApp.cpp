@@ -7,9 +7,13 @@
 #include "layout/hxLayoutManager.h"
 #include "layout/hxRegisterCallback.h"
 #include "layout/hxWidget.h"
+#include "render/DDImage.h"
+#include "render/DDInterface.h"
+#include "render/Graphics.h"
 #include "sound/MusicPlayer.h"
 #include "sound/PurgeList.h"
 #include "swraster/Rasterizer.h"
+#include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
 #include <cstring>
@@ -252,7 +256,28 @@ bool GameApp::OnRawKeyDown(int key, bool ctrl, bool alt)
     return false;
 }
 
+// The window keeps the platform's icon until the program's own resources exist.
 void* GameApp::GetWindowIcon() { return nullptr; }
+
+// The game draws its own cursor.
+void GameApp::SetSystemCursor(uintptr_t) {}
+
+void GameApp::RedrawScreen(const Vyrn::Rect* dirty)
+{
+    Vyrn::Image* screen = m_pDDInterface ? m_pDDInterface->m_pScreenImage : nullptr;
+    if (m_pCurScreen && screen) {
+        Vyrn::Graphics g(screen);
+        m_pCurScreen->Draw(&g);
+    }
+    hxWidget* loading = gLayoutManager ? gLayoutManager->FindWidget("LOADING_TEXT") : nullptr;
+    if (loading && screen && !gLayoutManager->m_bEditorMode && loading->GetWidget()) {
+        Vyrn::Graphics g(screen);
+        g.mTransX += loading->GetLeft() + static_cast<float>(m_iWidth - m_iDesignWidth) / 2.0f;
+        g.mTransY += loading->GetTop();
+        loading->GetWidget()->Draw(&g);
+    }
+    VyrnAppBase::RedrawScreen(dirty);
+}
 
 void GameApp::OnAppActivate(uintptr_t wParam)
 {

@@ -8,6 +8,7 @@
 
 #include "app/VyrnAppBase.h"
 #include "hogame/GameInterfaces.h"
+#include "layout/LayoutAppServices.h"
 #include "hogame/GameSaveDocument.h"
 #include "hogame/GameState.h"
 #include "hogame/TGameScreen.h"
@@ -19,7 +20,7 @@ class hxWidget;
 // order of the values (under "screen\PublisherLogo\").
 extern const char* const kDistributorLogoFolders[20];
 
-class GameApp : public Vyrn::VyrnAppBase {
+class GameApp : public Vyrn::VyrnAppBase, public Vyrn::LayoutAppServices {
 public:
     explicit GameApp(bool editorMode = false);
     ~GameApp() override;
@@ -30,6 +31,8 @@ public:
     void OnShutdown() override;
     void OnRunEnded() override;
     bool OnRawKeyDown(int key, bool ctrl, bool alt) override;
+    void RedrawScreen(const Vyrn::Rect* dirty) override;
+    void SetSystemCursor(uintptr_t id) override;
     void* GetWindowIcon() override;
     bool OnMouseDownHook(int x, int y, int button, int clickCount) override;
     void OnMouseMoveHook(int x, int y) override;
@@ -38,6 +41,14 @@ public:
     void OnAppActivate(uintptr_t wParam) override;
 
     virtual void InitGame(bool editorMode, int startScreen);
+
+    // ---- the layout layer's view of the application (hxInitialize is given the game) ----
+    Vyrn::WidgetManager* GetWidgetManager() override { return m_pWidgetManager; }
+    void SafeDelete(Vyrn::Widget* widget) override { VyrnAppBase::SafeDelete(widget); }
+    int32_t GetAppWidth() override { return m_iWidth; }
+    int32_t GetAppHeight() override { return m_iHeight; }
+    int32_t GetAppPlayWidth() override { return m_iDesignWidth; }
+    void* GetMainWindowHandle() override { return m_hWnd.load(); }
 
     void CreateScenes();
     void NewGame();
