@@ -138,15 +138,7 @@ void GameApp::InitGame(bool editorMode, int startScreen)
     m_bWaitForVSync = true;
     m_bTimerVSyncWindowed = true;
 
-    const std::pair<const char*, void (GameApp::*)(void*)> callbacks[] = {
-        {"MainMenuPlayClick", &GameApp::OnMainMenuPlayClick},
-        {"OnIntroSkipClick", &GameApp::OnIntroSkipClick},
-        {"OnPaperPuzzleClick", &GameApp::OnPaperPuzzleClick},
-    };
-    for (size_t i = 0; i < 3; ++i) {
-        m_Callbacks[i] = std::make_unique<ThxFunctor<GameApp>>(this, callbacks[i].second);
-        hxRegisterCallback::Register(callbacks[i].first, m_Callbacks[i].get());
-    }
+    RegisterGameCallbacks();
     m_SoundEffects.LoadTable();
     if (!editorMode && m_pMusicPlayer) {
         m_pMusicPlayer->AddTrack("music\\empty.ogg", 0.5f, false);
@@ -164,6 +156,19 @@ void GameApp::InitGame(bool editorMode, int startScreen)
     for (int state = STATE_SCREEN_3_1; state <= STATE_SCREEN_4_4; ++state)
         if (TGameScreen* scene = GetScene(state))
             scene->Init();
+}
+
+void GameApp::RegisterGameCallbacks()
+{
+    const std::pair<const char*, void (GameApp::*)(void*)> callbacks[] = {
+        {"MainMenuPlayClick", &GameApp::OnMainMenuPlayClick},
+        {"OnIntroSkipClick", &GameApp::OnIntroSkipClick},
+        {"OnPaperPuzzleClick", &GameApp::OnPaperPuzzleClick},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        m_Callbacks[i] = std::make_unique<ThxFunctor<GameApp>>(this, callbacks[i].second);
+        hxRegisterCallback::Register(callbacks[i].first, m_Callbacks[i].get());
+    }
 }
 
 void GameApp::OnLoadingCompleted()

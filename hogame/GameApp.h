@@ -50,6 +50,10 @@ public:
     int32_t GetAppPlayWidth() override { return m_iDesignWidth; }
     void* GetMainWindowHandle() override { return m_hWnd.load(); }
 
+    // The game's own named callbacks ("MainMenuPlayClick", "OnIntroSkipClick", "OnPaperPuzzleClick"),
+    // registered by InitGame once the framework is up.
+    void RegisterGameCallbacks();
+
     void CreateScenes();
     void NewGame();
     void SetState(GameState state, bool noSaveAfterEnter);

@@ -87,3 +87,93 @@ TEST(SampleDataFilesTest, TheWorkbookHoldsTheGamesCommonTexts)
 }
 
 } // namespace
+
+#include "PlayHarness.h"
+
+namespace {
+
+// The scene of the play-through: its door opens by a click and its exit leads to the menu.
+class TClickScene : public TTestScene {
+public:
+    explicit TClickScene(std::vector<std::string>* journal) : TTestScene("Screen_3_1", journal)
+    {
+        hxRegisterCallback::Register("OnTestDoorClick", &m_door);
+        hxRegisterCallback::Register("OnTestExitClick", &m_exit);
+    }
+    ~TClickScene() override
+    {
+        hxRegisterCallback::Unregister("OnTestDoorClick");
+        hxRegisterCallback::Unregister("OnTestExitClick");
+    }
+    void Enter() override
+    {
+        TTestScene::Enter();
+        gLayoutManager->UnloadAllLayouts();
+        gLayoutManager->LoadLayout("screen\\test\\layout.xml", true);
+    }
+    void OnDoorClick(void*) { m_bDoorOpen = true; }
+    void OnExitClick(void*) { gGameApp->SetState(STATE_MAIN_MENU, false); }
+
+    ThxFunctor<TClickScene> m_door{this, &TClickScene::OnDoorClick};
+    ThxFunctor<TClickScene> m_exit{this, &TClickScene::OnExitClick};
+};
+
+std::string Button(const char* name, int left, const char* callback)
+{
+    return std::string("  <Widget class=\"Bitmap\" name=\"") + name + "\">\n    <Left value=\"" + std::to_string(left) +
+           "\" />\n    <Top value=\"300\" />\n    <Width value=\"100\" />\n    <Height value=\"60\" />\n"
+           "    <Image value=\"screen\\test\\" + name + "\" />\n    <OnClickCallback value=\"" + callback +
+           "\" />\n  </Widget>\n";
+}
+
+class WindowPlayThroughTest : public PlayHarness {
+protected:
+    void SetUp() override
+    {
+        PlayHarness::SetUp();
+        data.Write("screen/test/menu.xml", "<?xml version=\"1.0\" ?>\n<WidgetLayout version=\"1\">\n" +
+                                              Button("test_skip", 400, "OnIntroSkipClick") + "</WidgetLayout>\n");
+        data.Write("screen/test/layout.xml", "<?xml version=\"1.0\" ?>\n<WidgetLayout version=\"1\">\n" +
+                                                 Button("test_door", 100, "OnTestDoorClick") +
+                                                 Button("test_exit", 700, "OnTestExitClick") + "</WidgetLayout>\n");
+    }
+};
+
+TEST_F(WindowPlayThroughTest, LogosThenTheMenuThenASceneEnteredByClicksAndLeftWithItsProgressSaved)
+{
+    StartGame();
+    EXPECT_EQ(app->m_iState, STATE_INIT);
+    ASSERT_NE(gLayoutManager->FindWidget("logo_distributor"), nullptr) << "the logo shows on the sample data";
+    std::vector<GameState> seen;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (seen.empty() || seen.back() != app->m_iState)
+                seen.push_back(app->m_iState);
+            return app->m_iState == STATE_MAIN_MENU;
+        },
+        20000));
+    EXPECT_EQ(seen, (std::vector<GameState>{STATE_INIT, STATE_PARVOLIS_LOGO, STATE_MURKWELL_LOGO, STATE_MAIN_MENU}));
+
+    auto owned = std::make_unique<TClickScene>(&journal);
+    TClickScene* scene = owned.get();
+    app->SetScene(STATE_SCREEN_3_1, std::move(owned));
+    ASSERT_TRUE(gLayoutManager->LoadLayout("screen\\test\\menu.xml", true));
+    ASSERT_TRUE(Click("test_skip"));
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_3_1);
+    ASSERT_TRUE(Click("test_door"));
+    EXPECT_TRUE(scene->m_bDoorOpen);
+    ASSERT_TRUE(Click("test_exit"));
+    EXPECT_EQ(app->m_iState, STATE_MAIN_MENU);
+
+    // Read back as the next run would: the scene's element with its door open.
+    GameSaveDocument saved;
+    ASSERT_TRUE(saved.LoadFromFile(profile)) << ReadProfile();
+    int state = 0;
+    ASSERT_TRUE(saved.ReadResumableState(&state));
+    EXPECT_EQ(state, STATE_SCREEN_3_1);
+    TiXmlElement* part = saved.FindPart("Screen_3_1_State");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(ReadStateInt(part->FirstChildElement("Screen_3_1"), "m_bDoorOpen"), 1);
+}
+
+} // namespace
