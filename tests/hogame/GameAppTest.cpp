@@ -132,11 +132,19 @@ TEST_F(GameAppTest, OnlyTheCrossAndTheRetortOfWaterCombine)
     hxWidget* cross = MakeSceneWidget("inventory_cross");
     hxWidget* water = MakeSceneWidget("inventory_retort_water");
     hxWidget* rope = MakeSceneWidget("inventory_rope");
+    hxWidget* lamp = MakeSceneWidget("inventory_lamp");
+    FakeHintManager hints;
+    app->m_pHintManager = &hints;
     EXPECT_TRUE(GameApp::CanCombineInventoryItems(cross, water));
     EXPECT_TRUE(GameApp::CanCombineInventoryItems(water, cross));
+    EXPECT_TRUE(hints.texts.empty());
     EXPECT_FALSE(GameApp::CanCombineInventoryItems(cross, rope));
+    EXPECT_FALSE(GameApp::CanCombineInventoryItems(water, water));
+    EXPECT_EQ(hints.texts, (std::vector<std::string>{"It doesn't work.", "It doesn't work."}));
+    EXPECT_FALSE(GameApp::CanCombineInventoryItems(rope, lamp));
     EXPECT_FALSE(GameApp::CanCombineInventoryItems(rope, cross));
-    EXPECT_FALSE(GameApp::CanCombineInventoryItems(cross, cross));
+    EXPECT_EQ(hints.texts.size(), 2u) << "two other items fail silently";
+    app->m_pHintManager = nullptr;
 }
 
 // The start: the distributor logo chosen by "game.ini", then the two logos, then the menu.
@@ -262,6 +270,38 @@ TEST_F(GameAppTest, ShutDownSavesOnlyWhileTheMenuTargetIsUncovered)
     journal.clear();
     app->OnShutdown();
     EXPECT_TRUE(journal.empty()) << "no in-game menu target";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameAppTest, ANewGameEmptiesTheProfileAndResetsThePlayersHud)
+{
+    FakeHintManager hints;
+    app->m_pHintManager = &hints;
+    app->m_SaveDoc.ReplacePart("Screen_1_1_State");
+    cursor.kind = 5;
+    app->NewGame();
+    EXPECT_EQ(app->m_SaveDoc.GetRoot()->FirstChild(), nullptr);
+    EXPECT_EQ(cursor.kind, 1);
+    EXPECT_EQ(hints.log, std::vector<std::string>{"ResetForNewGame"});
+    app->m_pHintManager = nullptr;
+}
+
+TEST_F(GameAppTest, TheGamesCallbacksSwitchStatesAndRememberThePaperPuzzlesReturn)
+{
+    AddScene(STATE_INTRO, "Intro");
+    AddScene(STATE_SCREEN_3_1, "Screen_3_1");
+    app->RegisterGameCallbacks();
+    hxRegisterCallback::Run("MainMenuPlayClick", nullptr);
+    EXPECT_EQ(app->m_iState, STATE_INTRO);
+    hxRegisterCallback::Run("OnIntroSkipClick", nullptr);
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_3_1);
+    hxRegisterCallback::Run("OnPaperPuzzleClick", nullptr);
+    EXPECT_EQ(app->m_iPaperPuzzleReturnState, STATE_SCREEN_3_1);
+    app.reset();
+    EXPECT_EQ(hxRegisterCallback::GetRegistry().count("MainMenuPlayClick"), 0u) << "gone with the game";
 }
 
 } // namespace

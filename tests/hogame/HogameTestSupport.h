@@ -94,6 +94,19 @@ public:
     std::vector<std::string> log;
 };
 
+class FakeHintManager : public THintInterface {
+public:
+    void SetHintMaker(THintMakerInterface* m) override { maker = m; }
+    void RegisterCallbacks() override { log.push_back("RegisterCallbacks"); }
+    void ShowText(const std::string& text) override { texts.push_back(text); }
+    void ResetForNewGame() override { log.push_back("ResetForNewGame"); }
+    void Save(TiXmlElement*) override {}
+    void Load(TiXmlElement*) override {}
+    THintMakerInterface* maker = nullptr;
+    std::vector<std::string> texts;
+    std::vector<std::string> log;
+};
+
 class FakeObjectList : public THiddenObjectsListInterface {
 public:
     void Clear() override { log.push_back("Clear"); }
