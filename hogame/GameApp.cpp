@@ -7,8 +7,7 @@
 #include "layout/hxLayoutManager.h"
 #include "layout/hxRegisterCallback.h"
 #include "layout/hxWidget.h"
-#include "render/DDImage.h"
-#include "render/DDInterface.h"
+#include "platform/Registry.h"
 #include "render/Graphics.h"
 #include "sound/MusicPlayer.h"
 #include "sound/PurgeList.h"
@@ -18,9 +17,40 @@
 
 #include <cstring>
 
-GameApp* gGameApp = nullptr;
-
 namespace {
+
+// The key press the editor hears: the key code, then the Control and Alt flags as bytes.
+struct KeyDownMessage {
+    int32_t code;
+    int32_t key;
+    uint8_t ctrl;
+    uint8_t alt;
+};
+
+struct MusicTrackRow {
+    const char* file;
+    float volume;
+    bool fromStart;
+};
+
+// In the order their numbers (GameMusicTrack) count.
+constexpr MusicTrackRow kMusicTracks[] = {
+    {"music\\empty.ogg", 0.5f, false},
+    {"music\\menu.ogg", 0.5f, false},
+    {"music\\search.ogg", 0.5f, false},
+    {"music\\search2.ogg", 1.0f, false},
+    {"music\\intro.ogg", 1.0f, true}, // the intro always starts from its beginning
+};
+
+void UnregisterIfOurs(const char* name, const std::unique_ptr<ThxFunctorBase>& callback)
+{
+    if (!callback)
+        return;
+    auto& registry = hxRegisterCallback::GetRegistry();
+    auto it = registry.find(name);
+    if (it != registry.end() && it->second == callback.get())
+        hxRegisterCallback::Unregister(name);
+}
 
 std::array<GameApp::SceneFactory, kGameStateCount>& SceneFactories()
 {
@@ -33,14 +63,15 @@ std::array<GameApp::SceneFactory, kGameStateCount>& SceneFactories()
 GameApp::GameApp(bool editorMode)
 {
     gGameApp = this;
+    // The editor works beside a window, never over a full screen.
     if (editorMode)
         m_bWindowed = true;
+    gEditorMode = editorMode;
     m_strProductName = "Game";
     CreateScenes();
     m_strProductVersion = "1.0";
-    const char* title = gLocTable.GetCommonCStr("Quorvane");
-    m_strTitle = title && *title ? title : "Quorvane";
-    m_strRegKey = "Tolmar\\VyrnAppFramework\\Quorvane_Zef";
+    m_strTitle = gLocTable.GetCommonCStr(kGameTitle);
+    m_strRegKey = kGameRegistryKey;
     m_iWidth = 1024;
     m_iDesignWidth = 1024;
     m_iHeight = 768;
@@ -60,16 +91,14 @@ GameApp::~GameApp()
         it->reset();
     m_pLocation2Hint.reset();
     m_pLocation1Hint.reset();
-    for (const char* name : {"MainMenuPlayClick", "OnIntroSkipClick", "OnPaperPuzzleClick"}) {
-        auto& registry = hxRegisterCallback::GetRegistry();
-        const auto it = registry.find(name);
-        if (it != registry.end())
-            for (const auto& callback : m_Callbacks)
-                if (it->second == callback.get()) {
-                    hxRegisterCallback::Unregister(name);
-                    break;
-                }
-    }
+    // The layout layer's widgets live in this application's widget manager: they go with it.
+    if (Vyrn::gLayoutApp == this)
+        hxShutdown();
+    UnregisterIfOurs("MainMenuPlayClick", m_pMainMenuPlayClick);
+    UnregisterIfOurs("OnIntroSkipClick", m_pIntroSkipClick);
+    UnregisterIfOurs("OnPaperPuzzleClick", m_pPaperPuzzleClick);
+    if (gGameSoundEffects == &m_SoundEffects)
+        gGameSoundEffects = nullptr;
     if (gGameApp == this)
         gGameApp = nullptr;
 }
@@ -130,23 +159,23 @@ void GameApp::InitGame(bool editorMode, int startScreen)
 {
     if (editorMode) {
         const uint32_t screenMode = m_bWindowed ? 0 : 1;
-        RegistryWrite("ScreenMode", 4 /* REG_DWORD */, &screenMode, sizeof screenMode);
+        RegistryWrite("ScreenMode", plat::REG_DWORD, &screenMode, sizeof screenMode);
     }
     m_iStartScreen = startScreen;
     m_bRun3DTest = true;
     Init();
+    // On for this run whatever the registry said; the settings saved at exit keep it on.
     m_bWaitForVSync = true;
     m_bTimerVSyncWindowed = true;
 
     RegisterGameCallbacks();
     m_SoundEffects.LoadTable();
+    gGameSoundEffects = &m_SoundEffects;
+    // The editor works in silence.
     if (!editorMode && m_pMusicPlayer) {
-        m_pMusicPlayer->AddTrack("music\\empty.ogg", 0.5f, false);
-        m_pMusicPlayer->AddTrack("music\\menu.ogg", 0.5f, false);
-        m_pMusicPlayer->AddTrack("music\\search.ogg", 0.5f, false);
-        m_pMusicPlayer->AddTrack("music\\search2.ogg", 1.0f, false);
-        m_pMusicPlayer->AddTrack("music\\intro.ogg", 1.0f, true);
-        m_pMusicPlayer->PlayTrack(2);
+        for (const MusicTrackRow& track : kMusicTracks)
+            m_pMusicPlayer->AddTrack(track.file, track.volume, track.fromStart);
+        m_pMusicPlayer->PlayTrack(MUSIC_MENU);
     }
     if (m_pMenu)
         m_pMenu->Init();
@@ -160,15 +189,12 @@ void GameApp::InitGame(bool editorMode, int startScreen)
 
 void GameApp::RegisterGameCallbacks()
 {
-    const std::pair<const char*, void (GameApp::*)(void*)> callbacks[] = {
-        {"MainMenuPlayClick", &GameApp::OnMainMenuPlayClick},
-        {"OnIntroSkipClick", &GameApp::OnIntroSkipClick},
-        {"OnPaperPuzzleClick", &GameApp::OnPaperPuzzleClick},
-    };
-    for (size_t i = 0; i < 3; ++i) {
-        m_Callbacks[i] = std::make_unique<ThxFunctor<GameApp>>(this, callbacks[i].second);
-        hxRegisterCallback::Register(callbacks[i].first, m_Callbacks[i].get());
-    }
+    m_pMainMenuPlayClick = std::make_unique<ThxFunctor<GameApp>>(this, &GameApp::OnMainMenuPlayClick);
+    m_pIntroSkipClick = std::make_unique<ThxFunctor<GameApp>>(this, &GameApp::OnIntroSkipClick);
+    m_pPaperPuzzleClick = std::make_unique<ThxFunctor<GameApp>>(this, &GameApp::OnPaperPuzzleClick);
+    hxRegisterCallback::Register("MainMenuPlayClick", m_pMainMenuPlayClick.get());
+    hxRegisterCallback::Register("OnIntroSkipClick", m_pIntroSkipClick.get());
+    hxRegisterCallback::Register("OnPaperPuzzleClick", m_pPaperPuzzleClick.get());
 }
 
 void GameApp::OnLoadingCompleted()
@@ -191,9 +217,8 @@ void GameApp::UpdateGameFrame()
 {
     ++m_iUpdateCount;
     PurgeList::MaybeSweep();
-    hxEditorMessage message{};
-    message.code = 18;
-    hxSendEditorMessage(&message, HX_SEND_EVERYONE, nullptr);
+    hxEditorMessage update{HXE_GAME_UPDATE};
+    hxSendEditorMessage(&update, HX_SEND_EVERYONE, nullptr);
     if (gAnimationManager)
         gAnimationManager->Update();
     if (m_pCurScreen)
@@ -250,14 +275,9 @@ void GameApp::OnInputMessage(uint32_t message)
 
 bool GameApp::OnRawKeyDown(int key, bool ctrl, bool alt)
 {
-    // Editor message 44: the key code, then the two flags as bytes.
-    unsigned char record[12] = {};
-    const int32_t code = 44;
-    std::memcpy(record, &code, 4);
-    std::memcpy(record + 4, &key, 4);
-    record[8] = ctrl ? 1 : 0;
-    record[9] = alt ? 1 : 0;
-    hxSendEditorMessage(reinterpret_cast<hxEditorMessage*>(record), HX_SEND_EVERYONE, nullptr);
+    KeyDownMessage message{HXE_KEY_DOWN, key, static_cast<uint8_t>(ctrl), static_cast<uint8_t>(alt)};
+    hxSendEditorMessage(reinterpret_cast<hxEditorMessage*>(&message), HX_SEND_EVERYONE, nullptr);
+    // The key goes on as usual.
     return false;
 }
 
@@ -269,16 +289,16 @@ void GameApp::SetSystemCursor(uintptr_t) {}
 
 void GameApp::RedrawScreen(const Vyrn::Rect* dirty)
 {
-    Vyrn::Image* screen = m_pDDInterface ? m_pDDInterface->m_pScreenImage : nullptr;
+    Vyrn::Image* screen = DisplayScreenImage();
     if (m_pCurScreen && screen) {
         Vyrn::Graphics g(screen);
         m_pCurScreen->Draw(&g);
     }
     hxWidget* loading = gLayoutManager ? gLayoutManager->FindWidget("LOADING_TEXT") : nullptr;
-    if (loading && screen && !gLayoutManager->m_bEditorMode && loading->GetWidget()) {
+    if (loading && !gLayoutManager->m_bEditorMode && screen && loading->GetWidget()) {
         Vyrn::Graphics g(screen);
-        g.mTransX += loading->GetLeft() + static_cast<float>(m_iWidth - m_iDesignWidth) / 2.0f;
-        g.mTransY += loading->GetTop();
+        g.mTransX += static_cast<float>(loading->GetIntByName("Left") + (m_iWidth - m_iDesignWidth) / 2);
+        g.mTransY += static_cast<float>(loading->GetIntByName("Top"));
         loading->GetWidget()->Draw(&g);
     }
     VyrnAppBase::RedrawScreen(dirty);

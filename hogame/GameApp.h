@@ -3,6 +3,7 @@
 // effects, the HUD every scene shares and one pre-built object per scene. Exactly one exists, in
 // gGameApp.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,21 @@
 #include "sound/SoundEffects.h"
 
 class hxWidget;
+class ThxFunctorBase;
+
+// The music tracks as InitGame adds them (AddTrack numbers from 1).
+enum GameMusicTrack : uint16_t {
+    MUSIC_EMPTY = 1,
+    MUSIC_MENU = 2,
+    MUSIC_SEARCH = 3,
+    MUSIC_SEARCH2 = 4,
+    MUSIC_INTRO = 5,
+};
+
+// The registry key of the game's settings below "SOFTWARE\".
+inline constexpr const char* kGameRegistryKey = "Tolmar\\VyrnAppFramework\\Quorvane_Zef";
+// The full title, looked up in the common text group for the window.
+inline constexpr const char* kGameTitle = "Quorvane";
 
 // The distributor logo folders behind the "Logo" values 1 to 9 and 11 to 21 of "game.ini", in the
 // order of the values (under "screen\PublisherLogo\").
@@ -62,6 +78,11 @@ public:
     bool LoadGame(const std::string& path);
     static bool CanCombineInventoryItems(hxWidget* item, hxWidget* other);
 
+    // ---- named callbacks ----
+    void OnMainMenuPlayClick(void* info);
+    void OnIntroSkipClick(void* info);
+    void OnPaperPuzzleClick(void* info);
+
     // The scene object of a state (its TGameScreen part), null when not built. The scenes are made by
     // CreateScenes from the factory each scene registers.
     TGameScreen* GetScene(GameState state) const;
@@ -108,15 +129,18 @@ private:
     void OnParvolisLogoEnd(void* info);
     void OnMurkwellLogoEnd(void* info);
     void OnIntroVideoEnd(void* info);
-    void OnMainMenuPlayClick(void* info);
-    void OnIntroSkipClick(void* info);
-    void OnPaperPuzzleClick(void* info);
 
     std::array<std::unique_ptr<TGameScreen>, kGameStateCount> m_Scenes;
     // A state to move on to once the current switch is done (a logo that has nothing to show).
     GameState m_iMoveOnState = STATE_NONE;
     int m_iSetStateDepth = 0;
-    std::unique_ptr<class ThxFunctorBase> m_Callbacks[3];
+    // The callback objects the registry points at; unregistered when the application goes.
+    std::unique_ptr<ThxFunctorBase> m_pMainMenuPlayClick;
+    std::unique_ptr<ThxFunctorBase> m_pIntroSkipClick;
+    std::unique_ptr<ThxFunctorBase> m_pPaperPuzzleClick;
 };
 
+// The game application while it lives, else null.
 extern GameApp* gGameApp;
+// Started with "-editor": texts show their English source and the window starts windowed.
+extern bool gEditorMode;

@@ -11,9 +11,9 @@ using namespace hotest;
 
 namespace {
 
-class GameAppTest : public GameFixture {};
+class GameAppStatesTest : public GameFixture {};
 
-TEST_F(GameAppTest, ConstructionSetsTheGameUpAndPointsTheGlobalAtIt)
+TEST_F(GameAppStatesTest, ConstructionSetsTheGameUpAndPointsTheGlobalAtIt)
 {
     EXPECT_EQ(gGameApp, app.get());
     EXPECT_EQ(app->m_iState, STATE_NONE);
@@ -29,7 +29,7 @@ TEST_F(GameAppTest, ConstructionSetsTheGameUpAndPointsTheGlobalAtIt)
 }
 
 // Each play state as a table: its screen, its music and whether entering it saves.
-TEST_F(GameAppTest, StatesEnterTheirScreenPlayTheirMusicAndSaveWhereTheyShould)
+TEST_F(GameAppStatesTest, StatesEnterTheirScreenPlayTheirMusicAndSaveWhereTheyShould)
 {
     struct Case {
         GameState state;
@@ -62,7 +62,7 @@ TEST_F(GameAppTest, StatesEnterTheirScreenPlayTheirMusicAndSaveWhereTheyShould)
     }
 }
 
-TEST_F(GameAppTest, ASwitchSavesTheOldStateBeforeLeavingAndTheNewOneAfterEntering)
+TEST_F(GameAppStatesTest, ASwitchSavesTheOldStateBeforeLeavingAndTheNewOneAfterEntering)
 {
     AddScene(STATE_SCREEN_1_1, "Screen_1_1");
     AddScene(STATE_SCREEN_1_2, "Screen_1_2");
@@ -83,7 +83,7 @@ TEST_F(GameAppTest, ASwitchSavesTheOldStateBeforeLeavingAndTheNewOneAfterEnterin
     EXPECT_NE(text.find("state=\"9\" stateStr=\"STATE_SCREEN_1_2\""), std::string::npos) << text;
 }
 
-TEST_F(GameAppTest, TheSameStateAgainReentersWithoutSaving)
+TEST_F(GameAppStatesTest, TheSameStateAgainReentersWithoutSaving)
 {
     AddScene(STATE_SCREEN_1_1, "Screen_1_1");
     app->SetState(STATE_SCREEN_1_1, false);
@@ -92,7 +92,7 @@ TEST_F(GameAppTest, TheSameStateAgainReentersWithoutSaving)
     EXPECT_EQ(journal, (std::vector<std::string>{"Screen_1_1 Leave", "Screen_1_1 SaveState", "Screen_1_1 Enter"}));
 }
 
-TEST_F(GameAppTest, QuittingLeavesTheScreenEndsTheLoopAndSavesNothingMore)
+TEST_F(GameAppStatesTest, QuittingLeavesTheScreenEndsTheLoopAndSavesNothingMore)
 {
     AddScene(STATE_SCREEN_1_1, "Screen_1_1");
     app->SetState(STATE_SCREEN_1_1, false);
@@ -107,7 +107,7 @@ TEST_F(GameAppTest, QuittingLeavesTheScreenEndsTheLoopAndSavesNothingMore)
     EXPECT_TRUE(journal.empty()) << "no scene is current";
 }
 
-TEST_F(GameAppTest, HooksWithoutAScreenTakeNothing)
+TEST_F(GameAppStatesTest, HooksWithoutAScreenTakeNothing)
 {
     EXPECT_FALSE(app->OnMouseDownHook(5, 6, 1, 1));
     EXPECT_FALSE(app->OnMouseUpHook(5, 6, 1, 1));
@@ -127,7 +127,7 @@ TEST_F(GameAppTest, HooksWithoutAScreenTakeNothing)
     EXPECT_EQ(app->m_iUpdateCount, 2u);
 }
 
-TEST_F(GameAppTest, OnlyTheCrossAndTheRetortOfWaterCombine)
+TEST_F(GameAppStatesTest, OnlyTheCrossAndTheRetortOfWaterCombine)
 {
     hxWidget* cross = MakeSceneWidget("inventory_cross");
     hxWidget* water = MakeSceneWidget("inventory_retort_water");
@@ -238,7 +238,7 @@ TEST_F(LogoTest, TheLogosEndInTheMainMenu)
 
 namespace {
 
-TEST_F(GameAppTest, LosingTheWindowDuringPlayOpensThePauseMenu)
+TEST_F(GameAppStatesTest, LosingTheWindowDuringPlayOpensThePauseMenu)
 {
     FakeInGameMenu menu;
     app->m_pInGameMenu = &menu;
@@ -263,7 +263,7 @@ TEST_F(GameAppTest, LosingTheWindowDuringPlayOpensThePauseMenu)
     app->m_pInGameMenu = nullptr;
 }
 
-TEST_F(GameAppTest, ShutDownSavesOnlyWhileTheMenuTargetIsUncovered)
+TEST_F(GameAppStatesTest, ShutDownSavesOnlyWhileTheMenuTargetIsUncovered)
 {
     AddScene(STATE_SCREEN_1_1, "Screen_1_1");
     app->SetState(STATE_SCREEN_1_1, true);
@@ -276,7 +276,7 @@ TEST_F(GameAppTest, ShutDownSavesOnlyWhileTheMenuTargetIsUncovered)
 
 namespace {
 
-TEST_F(GameAppTest, ANewGameEmptiesTheProfileAndResetsThePlayersHud)
+TEST_F(GameAppStatesTest, ANewGameEmptiesTheProfileAndResetsThePlayersHud)
 {
     FakeHintManager hints;
     app->m_pHintManager = &hints;
@@ -289,7 +289,7 @@ TEST_F(GameAppTest, ANewGameEmptiesTheProfileAndResetsThePlayersHud)
     app->m_pHintManager = nullptr;
 }
 
-TEST_F(GameAppTest, TheGamesCallbacksSwitchStatesAndRememberThePaperPuzzlesReturn)
+TEST_F(GameAppStatesTest, TheGamesCallbacksSwitchStatesAndRememberThePaperPuzzlesReturn)
 {
     AddScene(STATE_INTRO, "Intro");
     AddScene(STATE_SCREEN_3_1, "Screen_3_1");
