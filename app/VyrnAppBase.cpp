@@ -60,6 +60,7 @@ VyrnAppBase::VyrnAppBase()
     gVyrnApp = this;
     gImageApp = this;
     gWidgetApp = this;
+    gD3DApp = &m_D3DServices;
 
     gVersionModule = plat::LoadSystemLibrary("version.dll");
     gDDrawModule = plat::LoadSystemLibrary("ddraw.dll");
@@ -151,6 +152,8 @@ VyrnAppBase::~VyrnAppBase()
         gImageApp = nullptr;
     if (gWidgetApp == this)
         gWidgetApp = nullptr;
+    if (gD3DApp == &m_D3DServices)
+        gD3DApp = nullptr;
 
     WriteDemoFile();
 
@@ -243,6 +246,21 @@ void VyrnAppBase::WriteDemoFile() {}
 
 // Demo recording and playback replace this: the live value passes unchanged.
 void VyrnAppBase::DemoPassString(std::string& value) { (void)value; }
+void VyrnAppBase::DemoPassBool(bool& value) { (void)value; }
+
+// ---- The Direct3D interface's view ----
+
+bool AppD3DServices::IsWindowMinimized() const { return m_app.m_bMinimized; }
+
+void AppD3DServices::RegistryWrite(const std::string& valueName, uint32_t type, const void* data, uint32_t size)
+{
+    m_app.RegistryWrite(valueName, type, data, size);
+}
+
+std::string AppD3DServices::GetRegistryKey() const { return m_app.m_strRegKey; }
+bool AppD3DServices::IsPlayingDemo() const { return m_app.m_bPlayingDemo; }
+void AppD3DServices::DemoPassString(std::string& text) { m_app.DemoPassString(text); }
+void AppD3DServices::DemoPassBool(bool& value) { m_app.DemoPassBool(value); }
 
 // ---- Images: the memory-image set and the shared images ----
 // Images come and go on the main thread while the cursor thread draws through the display: both

@@ -22,6 +22,7 @@
 #include "platform/Cursors.h"
 #include "platform/Thread.h"
 #include "platform/WindowMessages.h"
+#include "render/D3DInterface.h"
 #include "render/DisplayServices.h"
 #include "render/FontData.h"
 #include "render/ImageServices.h"
@@ -59,6 +60,24 @@ struct QueuedMessage {
 struct DeferredDelete {
     int32_t pumpDepth = 0;
     Widget* object = nullptr;
+};
+
+class VyrnAppBase;
+
+// The Direct3D interface's view of the application. Its registry write answers nothing, the
+// application's answers whether it worked, so the application hands it this small go-between.
+class AppD3DServices : public D3DAppServices {
+public:
+    explicit AppD3DServices(VyrnAppBase& app) : m_app(app) {}
+    bool IsWindowMinimized() const override;
+    void RegistryWrite(const std::string& valueName, uint32_t type, const void* data, uint32_t size) override;
+    std::string GetRegistryKey() const override;
+    bool IsPlayingDemo() const override;
+    void DemoPassString(std::string& text) override;
+    void DemoPassBool(bool& value) override;
+
+private:
+    VyrnAppBase& m_app;
 };
 
 class VyrnAppBase : public WidgetAppServices,
@@ -183,6 +202,7 @@ public:
     virtual void TakeDemoDisplayRecord();
     virtual void WriteDemoFile();
     void DemoPassString(std::string& value);
+    void DemoPassBool(bool& value);
 
     // ---- Window procedure (VyrnAppBase_WindowProc.cpp) ----
     // The procedure of the class "MainWindow"; it finds the application in the window's user data.
@@ -488,6 +508,9 @@ public:
     bool m_bFastForwardMuted = false;
     std::atomic<int32_t> m_iDemoMouseX{0}; // the cursor thread reads the demo pointer
     std::atomic<int32_t> m_iDemoMouseY{0};
+
+    // What gD3DApp points at while this application lives.
+    AppD3DServices m_D3DServices{*this};
 
 protected:
     // The registry key path of a value ("SOFTWARE\<key>" plus the subkey part of the name) and the

@@ -51,6 +51,10 @@ DisplaySettings VyrnAppBase::GetDisplaySettings() const
     s.m_bTimerVSyncWindowed = m_bTimerVSyncWindowed;
     s.m_bPopupShown = m_bPopupShown;
     s.m_bAllowPageFlip = m_bAllowPageFlip;
+    s.m_bForce3DTest = m_bForce3DTest;
+    s.m_bRun3DTest = m_bRun3DTest;
+    s.m_iMinVidMemory = m_iMinVidMemory;
+    s.m_iRecVidMemory = m_iRecVidMemory;
     return s;
 }
 

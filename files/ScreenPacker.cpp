@@ -26,27 +26,30 @@ bool AllOpaque(const ImageLib::Image& image)
     return true;
 }
 
-void PackPicture(const std::string& name, const std::string& folder, const std::string& base)
+// False when a file could not be written.
+bool PackPicture(const std::string& name, const std::string& folder, const std::string& base)
 {
     std::unique_ptr<ImageLib::Image> image(ImageLib::LoadImageFile(name, true));
     if (!image)
-        return;
-    ImageLib::WriteJpegImage(folder + base + ".JPG", image.get(), kPackedJpegQuality);
+        return true;
+    if (!ImageLib::WriteJpegImage(folder + base + ".JPG", image.get(), kPackedJpegQuality))
+        return false;
     if (AllOpaque(*image))
-        return;
+        return true;
     const size_t count = static_cast<size_t>(image->mWidth) * static_cast<size_t>(image->mHeight);
     uint32_t* bits = image->GetBits();
     for (size_t i = 0; i < count; ++i) {
         const uint32_t alpha = bits[i] >> 24;
         bits[i] = 0xFF000000u | (alpha * 0x010101u);
     }
-    ImageLib::WritePngImage(folder + base + "_.PNG", image.get());
+    return ImageLib::WritePngImage(folder + base + "_.PNG", image.get());
 }
 
 } // namespace
 
-void PackScreenImages()
+bool PackScreenImages()
 {
+    bool allWritten = true;
     std::vector<FileScanRecord> files;
     CollectFiles(files, "screen\\*.*", true);
     for (const FileScanRecord& file : files) {
@@ -63,10 +66,12 @@ void PackScreenImages()
         if (png == std::string::npos) {
             // Read from where the index found it: the disk may spell the name in another case.
             std::string bytes;
-            if (plat::ReadWholeFile(plat::ToSystemPath(file.diskName), &bytes))
-                plat::WriteFileAtomic(target, bytes);
+            if (!plat::ReadWholeFile(plat::ToSystemPath(file.diskName), &bytes) || !plat::WriteFileAtomic(target, bytes))
+                allWritten = false;
             continue;
         }
-        PackPicture(name, folder, fileName.substr(0, png));
+        if (!PackPicture(name, folder, fileName.substr(0, png)))
+            allWritten = false;
     }
+    return allWritten;
 }

@@ -1,11 +1,15 @@
 // The bare main window over SDL: client area, desktop mapping and presentation through a renderer.
 #include "platform/Window.h"
+#include "platform/MessageQueue.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -124,6 +128,36 @@ bool EnsureRenderer(WindowRecord& r)
 }
 
 // Draws rows of 0x00RRGGBB (or the source block itself when it already is) over the client area.
+// A whole-program run under test (the program started as a process): VYRN_EXIT_AFTER_FRAMES=n has the
+// window asked to close once it has shown n frames, after writing that frame to VYRN_FRAME_FILE as a
+// binary PPM. Unset, nothing of this runs.
+uint32_t RunProbeFrames()
+{
+    static const uint32_t frames = [] {
+        const char* text = std::getenv("VYRN_EXIT_AFTER_FRAMES");
+        const long n = text ? std::strtol(text, nullptr, 10) : 0;
+        return n > 0 && n < 1000000 ? static_cast<uint32_t>(n) : 0u;
+    }();
+    return frames;
+}
+
+void FinishProbedRun(WindowRecord& r)
+{
+    const char* file = std::getenv("VYRN_FRAME_FILE");
+    int w = 0, h = 0;
+    if (file && *file && SDL_GetRendererOutputSize(r.renderer, &w, &h) == 0 && w > 0 && h > 0) {
+        std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+        if (SDL_RenderReadPixels(r.renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) == 0) {
+            if (std::FILE* out = std::fopen(file, "wb")) {
+                std::fprintf(out, "P6\n%d %d\n255\n", w, h);
+                std::fwrite(rgb.data(), 1, rgb.size(), out);
+                std::fclose(out);
+            }
+        }
+    }
+    PostMessage(&r, WM_CLOSE, 0, 0);
+}
+
 void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int32_t height)
 {
     if (width <= 0 || height <= 0 || !EnsureRenderer(r))
@@ -156,6 +190,9 @@ void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int
             }
         }
     }
+    const uint32_t presented = r.presents.load() + 1;
+    if (presented == RunProbeFrames())
+        FinishProbedRun(r);
     SDL_RenderPresent(r.renderer);
     r.presents.fetch_add(1);
 }
