@@ -1,8 +1,7 @@
 #include "hogame/GameApp.h"
 
-#include <cstring>
-
 #include "files/LocTable.h"
+#include "hogame/THiddenObjectGame.h"
 #include "layout/hxAnimationManager.h"
 #include "layout/hxEditorMessage.h"
 #include "layout/hxLayoutManager.h"
@@ -15,6 +14,9 @@
 #include "sound/PurgeList.h"
 #include "swraster/Rasterizer.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
+
+#include <cstring>
 
 namespace {
 
@@ -54,6 +56,12 @@ void UnregisterIfOurs(const char* name, const std::unique_ptr<ThxFunctorBase>& c
         hxRegisterCallback::Unregister(name);
 }
 
+std::array<GameApp::SceneFactory, kGameStateCount>& SceneFactories()
+{
+    static std::array<GameApp::SceneFactory, kGameStateCount> factories{};
+    return factories;
+}
+
 } // namespace
 
 GameApp::GameApp(bool editorMode)
@@ -64,12 +72,11 @@ GameApp::GameApp(bool editorMode)
     if (editorMode)
         m_bWindowed = true;
     gEditorMode = editorMode;
-
     m_strProductName = "Game";
+    CreateScenes();
     m_strProductVersion = "1.0";
     m_strTitle = gLocTable.GetCommonCStr(kGameTitle);
     m_strRegKey = kGameRegistryKey;
-    // Layouts are made for the design width; a wider drawing shifts them to the middle.
     m_iWidth = 1024;
     m_iDesignWidth = 1024;
     m_iHeight = 768;
@@ -78,12 +85,17 @@ GameApp::GameApp(bool editorMode)
     m_bRefreshLinked = true;
     m_iUpdateCount = 0;
     m_iState = STATE_NONE;
-
     Vyrn::InitRasterizerTable();
+    NewGame();
 }
 
 GameApp::~GameApp()
 {
+    // The scenes unregister their callbacks while the registry still stands.
+    for (auto it = m_Scenes.rbegin(); it != m_Scenes.rend(); ++it)
+        it->reset();
+    m_pLocation2Hint.reset();
+    m_pLocation1Hint.reset();
     // The layout layer's widgets live in this application's widget manager: they go with it.
     if (Vyrn::gLayoutApp == this)
         hxShutdown();
@@ -98,56 +110,115 @@ GameApp::~GameApp()
     }
 }
 
+// ---- scenes ----
+
+void GameApp::RegisterSceneFactory(GameState state, SceneFactory factory)
+{
+    if (state >= 0 && state < kGameStateCount)
+        SceneFactories()[static_cast<size_t>(state)] = factory;
+}
+
+void GameApp::ClearSceneFactories() { SceneFactories().fill(nullptr); }
+
+TGameScreen* GameApp::GetScene(GameState state) const
+{
+    return state >= 0 && state < kGameStateCount ? m_Scenes[static_cast<size_t>(state)].get() : nullptr;
+}
+
+void GameApp::SetScene(GameState state, std::unique_ptr<TGameScreen> scene)
+{
+    if (state < 0 || state >= kGameStateCount)
+        return;
+    if (m_pCurScreen && m_pCurScreen == m_Scenes[static_cast<size_t>(state)].get())
+        m_pCurScreen = nullptr;
+    m_Scenes[static_cast<size_t>(state)] = std::move(scene);
+}
+
+void GameApp::CreateScenes()
+{
+    if (m_pCurScreen && m_pCurScreen != m_pMenu.get())
+        m_pCurScreen = nullptr;
+    m_pLocation1Hint.reset();
+    for (auto& scene : m_Scenes)
+        scene.reset();
+    m_pLocation2Hint.reset();
+    for (int state = 0; state < kGameStateCount; ++state)
+        if (SceneFactory factory = SceneFactories()[static_cast<size_t>(state)])
+            m_Scenes[static_cast<size_t>(state)] = factory();
+    if (m_pInventory)
+        m_pInventory->ClearItems();
+}
+
+void GameApp::NewGame()
+{
+    m_SaveDoc.Reset();
+    if (m_pCursor)
+        m_pCursor->SetKind(1);
+    if (m_pInventory)
+        m_pInventory->ClearItems();
+    if (m_pHintManager)
+        m_pHintManager->ResetForNewGame();
+}
+
+// ---- start-up ----
+
 void GameApp::InitGame(bool editorMode, int startScreen)
 {
     if (editorMode) {
         const uint32_t screenMode = m_bWindowed ? 0 : 1;
-        RegistryWrite("ScreenMode", plat::REG_DWORD, &screenMode, sizeof(screenMode));
+        RegistryWrite("ScreenMode", plat::REG_DWORD, &screenMode, sizeof screenMode);
     }
     m_iStartScreen = startScreen;
     m_bRun3DTest = true;
-
     Init();
-
     // On for this run whatever the registry said; the settings saved at exit keep it on.
     m_bWaitForVSync = true;
     m_bTimerVSyncWindowed = true;
 
-    m_pMainMenuPlayClick = std::make_unique<ThxFunctor<GameApp>>(this, &GameApp::OnMainMenuPlayClick);
-    m_pIntroSkipClick = std::make_unique<ThxFunctor<GameApp>>(this, &GameApp::OnIntroSkipClick);
-    m_pPaperPuzzleClick = std::make_unique<ThxFunctor<GameApp>>(this, &GameApp::OnPaperPuzzleClick);
-    hxRegisterCallback::Register("MainMenuPlayClick", m_pMainMenuPlayClick.get());
-    hxRegisterCallback::Register("OnIntroSkipClick", m_pIntroSkipClick.get());
-    hxRegisterCallback::Register("OnPaperPuzzleClick", m_pPaperPuzzleClick.get());
-
+    RegisterGameCallbacks();
     m_SoundEffects.LoadTable();
     gGameSoundEffects = &m_SoundEffects;
-
     // The editor works in silence.
     if (!editorMode && m_pMusicPlayer) {
         for (const MusicTrackRow& track : kMusicTracks)
             m_pMusicPlayer->AddTrack(track.file, track.volume, track.fromStart);
         m_pMusicPlayer->PlayTrack(MUSIC_MENU);
     }
+    if (m_pMenu)
+        m_pMenu->Init();
+    for (int state = STATE_SCREEN_1_1; state <= STATE_SCREEN_1_8; ++state)
+        if (TGameScreen* scene = GetScene(state))
+            scene->Init();
+    for (int state = STATE_SCREEN_3_1; state <= STATE_SCREEN_4_4; ++state)
+        if (TGameScreen* scene = GetScene(state))
+            scene->Init();
 }
 
-void GameApp::OnMainMenuPlayClick(void*) { SetState(STATE_INTRO, false); }
-
-void GameApp::OnIntroSkipClick(void*) { SetState(STATE_SCREEN_3_1, false); }
-
-void GameApp::OnPaperPuzzleClick(void*) { m_iPaperPuzzleReturnState = m_iState; }
+void GameApp::RegisterGameCallbacks()
+{
+    m_pMainMenuPlayClick = std::make_unique<ThxFunctor<GameApp>>(this, &GameApp::OnMainMenuPlayClick);
+    m_pIntroSkipClick = std::make_unique<ThxFunctor<GameApp>>(this, &GameApp::OnIntroSkipClick);
+    m_pPaperPuzzleClick = std::make_unique<ThxFunctor<GameApp>>(this, &GameApp::OnPaperPuzzleClick);
+    hxRegisterCallback::Register("MainMenuPlayClick", m_pMainMenuPlayClick.get());
+    hxRegisterCallback::Register("OnIntroSkipClick", m_pIntroSkipClick.get());
+    hxRegisterCallback::Register("OnPaperPuzzleClick", m_pPaperPuzzleClick.get());
+}
 
 void GameApp::OnLoadingCompleted()
 {
-    // A shut-down asked for from another thread: nothing is started any more.
     if (m_bShutdownRequested)
         return;
     if (gLayoutManager && !gLayoutManager->FindWidget("Screen"))
         gLayoutManager->CreateWidget("Screen", "Screen", nullptr);
-    // An attached editor decides what is shown.
-    if (!(gLayoutManager && gLayoutManager->m_bEditorMode))
+    if (m_pCursor)
+        m_pCursor->AddToWidgetManager();
+    if (m_pHintManager)
+        m_pHintManager->RegisterCallbacks();
+    if (!gLayoutManager || !gLayoutManager->m_bEditorMode)
         SetState(STATE_INIT, false);
 }
+
+// ---- per frame ----
 
 void GameApp::UpdateGameFrame()
 {
@@ -155,12 +226,60 @@ void GameApp::UpdateGameFrame()
     if (gResourceCache)
         gResourceCache->TrimToBudget();
     PurgeList::MaybeSweep();
-
     hxEditorMessage update{HXE_GAME_UPDATE};
     hxSendEditorMessage(&update, HX_SEND_EVERYONE, nullptr);
-
     if (gAnimationManager)
         gAnimationManager->Update();
+    if (m_pCurScreen)
+        m_pCurScreen->Update();
+    if (m_iState == STATE_TRAILER1 && m_pTrailer)
+        m_pTrailer->Update();
+    if (m_pMenu)
+        m_pMenu->Update();
+    if (m_pInGameMenu)
+        m_pInGameMenu->Update();
+    if (m_pInventory)
+        m_pInventory->Update();
+    if (m_pHintWindow)
+        m_pHintWindow->Update();
+    if (m_pCursor)
+        m_pCursor->UpdateRelease();
+    if (m_pMiniZoomFrame)
+        m_pMiniZoomFrame->Update();
+    if (m_pZoomFrame)
+        m_pZoomFrame->Update();
+    if (m_pIntroVideo)
+        m_pIntroVideo->Update();
+}
+
+// ---- input ----
+
+bool GameApp::OnMouseDownHook(int x, int y, int button, int clickCount)
+{
+    if (!m_pCurScreen)
+        return false;
+    const bool taken = m_pCurScreen->OnMouseDown(x, y, button, clickCount);
+    if (m_pCursor)
+        m_pCursor->ScheduleRelease();
+    return taken;
+}
+
+bool GameApp::OnMouseUpHook(int x, int y, int button, int clickCount)
+{
+    return m_pCurScreen ? m_pCurScreen->OnMouseUp(x, y, button, clickCount) : false;
+}
+
+void GameApp::OnMouseMoveHook(int x, int y)
+{
+    if (m_pCurScreen)
+        m_pCurScreen->OnMouseMove(x, y);
+}
+
+void GameApp::OnInputMessage(uint32_t message)
+{
+    // Left and right presses and double clicks, middle press.
+    if (m_pHintWindow && (message == 513 || message == 515 || message == 516 || message == 518 || message == 519))
+        m_pHintWindow->CloseOnClick();
 }
 
 bool GameApp::OnRawKeyDown(int key, bool ctrl, bool alt)
@@ -171,10 +290,20 @@ bool GameApp::OnRawKeyDown(int key, bool ctrl, bool alt)
     return false;
 }
 
+// The window keeps the platform's icon until the program's own resources exist.
+void* GameApp::GetWindowIcon() { return nullptr; }
+
+// The game draws its own cursor.
+void GameApp::SetSystemCursor(uintptr_t) {}
+
 void GameApp::RedrawScreen(const Vyrn::Rect* dirty)
 {
-    hxWidget* loading = gLayoutManager ? gLayoutManager->FindWidget("LOADING_TEXT") : nullptr;
     Vyrn::Image* screen = DisplayScreenImage();
+    if (m_pCurScreen && screen) {
+        Vyrn::Graphics g(screen);
+        m_pCurScreen->Draw(&g);
+    }
+    hxWidget* loading = gLayoutManager ? gLayoutManager->FindWidget("LOADING_TEXT") : nullptr;
     if (loading && !gLayoutManager->m_bEditorMode && screen && loading->GetWidget()) {
         Vyrn::Graphics g(screen);
         g.mTransX += static_cast<float>(loading->GetIntByName("Left") + (m_iWidth - m_iDesignWidth) / 2);
@@ -183,3 +312,69 @@ void GameApp::RedrawScreen(const Vyrn::Rect* dirty)
     }
     VyrnAppBase::RedrawScreen(dirty);
 }
+
+void GameApp::OnAppActivate(uintptr_t wParam)
+{
+    // Play that loses the window pauses in the pause menu, unless something else is open over it.
+    if (wParam != 0 || !m_pCurScreen || m_iState == STATE_MAIN_MENU || m_iState == STATE_INTRO ||
+        m_iState == STATE_GAMEEND || !m_pInGameMenu)
+        return;
+    if ((m_pInventory && m_pInventory->IsHudHidden()) || (m_pHintWindow && m_pHintWindow->IsTaskShown()) ||
+        (m_pFoundWindow && m_pFoundWindow->IsShown()) || (m_pMenu && m_pMenu->IsOptionsOpen()) ||
+        m_pInGameMenu->IsHelpShown())
+        return;
+    m_pInGameMenu->OpenFastMenu();
+}
+
+// ---- end of the run ----
+
+void GameApp::OnShutdown()
+{
+    // Saves only while the in-game menu's target is uncovered (no dialog or menu over it) and nothing
+    // is on its way to the inventory.
+    if (m_pFoundWindow && m_pFoundWindow->IsShown())
+        return;
+    if (m_pCurScreen)
+        if (THiddenObjectGame* game = m_pCurScreen->GetHiddenObjectGame(); game && game->IsFlyOutRunning())
+            return;
+    hxWidget* target = gLayoutManager ? gLayoutManager->FindWidget("GAMEMENU_menu_target") : nullptr;
+    if (!target || (m_pInventory && m_pInventory->IsHudHidden()) || !m_pWidgetManager)
+        return;
+    const int x = static_cast<int>(target->GetLeft()) + target->GetWidth() / 2 + (m_iWidth - m_iDesignWidth) / 2;
+    const int y = static_cast<int>(target->GetTop()) + target->GetHeight() / 2;
+    Vyrn::Widget* top = m_pWidgetManager->GetEnabledWidgetAt(x, y);
+    if (top && top == target->GetWidget())
+        AutoSave();
+}
+
+void GameApp::OnRunEnded()
+{
+    if (m_pCurScreen && m_pCurScreen->GetHiddenObjectGame() && m_pMenu)
+        SaveGame(m_pMenu->GetProfileFileName());
+}
+
+// ---- items ----
+
+bool GameApp::CanCombineInventoryItems(hxWidget* item, hxWidget* other)
+{
+    if (!item)
+        return false;
+    const std::string a = item->GetName();
+    const std::string b = other ? other->GetName() : "";
+    const char* partner = a == "inventory_cross"          ? "inventory_retort_water"
+                          : a == "inventory_retort_water" ? "inventory_cross"
+                                                          : nullptr;
+    if (!partner)
+        return false;
+    if (b == partner)
+        return true;
+    if (gGameApp && gGameApp->m_pHintManager)
+        gGameApp->m_pHintManager->ShowText(gLocTable.GetCommonCStr("It doesn't work."));
+    return false;
+}
+
+// ---- callbacks ----
+
+void GameApp::OnMainMenuPlayClick(void*) { SetState(STATE_INTRO, false); }
+void GameApp::OnIntroSkipClick(void*) { SetState(STATE_SCREEN_3_1, false); }
+void GameApp::OnPaperPuzzleClick(void*) { m_iPaperPuzzleReturnState = m_iState; }

@@ -1,21 +1,22 @@
 #pragma once
-// The game's application: the framework application with the game's identity, settings, music,
-// sound effects, named callbacks, per-frame work and hooks. One instance lives for the whole run,
-// reached through gGameApp.
-//
-// The screens, the HUD and the profile document join it as they are built; until then the state
-// machine only records the state it is asked for.
+// The game's application: the states from the logos to the end, the profile document, the sound
+// effects, the HUD every scene shares and one pre-built object per scene. Exactly one exists, in
+// gGameApp.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "app/VyrnAppBase.h"
-#include "hogame/GameState.h"
+#include "hogame/GameInterfaces.h"
 #include "layout/LayoutAppServices.h"
+#include "hogame/GameSaveDocument.h"
+#include "hogame/GameState.h"
+#include "hogame/TGameScreen.h"
 #include "sound/SoundEffects.h"
 
+class hxWidget;
 class ThxFunctorBase;
-
 
 // The music tracks as InitGame adds them (AddTrack numbers from 1).
 enum GameMusicTrack : uint16_t {
@@ -31,25 +32,33 @@ inline constexpr const char* kGameRegistryKey = "Tolmar\\VyrnAppFramework\\Quorv
 // The full title, looked up in the common text group for the window.
 inline constexpr const char* kGameTitle = "Quorvane";
 
+// The distributor logo folders behind the "Logo" values 1 to 9 and 11 to 21 of "game.ini", in the
+// order of the values (under "screen\PublisherLogo\").
+extern const char* const kDistributorLogoFolders[20];
+
 class GameApp : public Vyrn::VyrnAppBase, public Vyrn::LayoutAppServices {
 public:
-    explicit GameApp(bool editorMode);
+    explicit GameApp(bool editorMode = false);
     ~GameApp() override;
 
-    // Once, after the constructor: the registry write of editor mode, the 3D test flag, Init, the
-    // vertical-blank flags, the named callbacks, the sound effects and the music.
-    virtual void InitGame(bool editorMode, int startScreen);
-
-    // Switches the game to another state (the game states join here).
-    void SetState(GameState state, bool noSaveAfterEnter);
-
-    // ---- Framework hooks ----
+    // ---- the framework's hooks ----
     void OnLoadingCompleted() override;
     void UpdateGameFrame() override;
+    void OnShutdown() override;
+    void OnRunEnded() override;
     bool OnRawKeyDown(int key, bool ctrl, bool alt) override;
     void RedrawScreen(const Vyrn::Rect* dirty) override;
+    void SetSystemCursor(uintptr_t id) override;
+    void* GetWindowIcon() override;
+    bool OnMouseDownHook(int x, int y, int button, int clickCount) override;
+    void OnMouseMoveHook(int x, int y) override;
+    bool OnMouseUpHook(int x, int y, int button, int clickCount) override;
+    void OnInputMessage(uint32_t message) override;
+    void OnAppActivate(uintptr_t wParam) override;
 
-    // ---- The layout layer's view of the application ----
+    virtual void InitGame(bool editorMode, int startScreen);
+
+    // ---- the layout layer's view of the application (hxInitialize is given the game) ----
     Vyrn::WidgetManager* GetWidgetManager() override { return m_pWidgetManager; }
     void SafeDelete(Vyrn::Widget* widget) override { VyrnAppBase::SafeDelete(widget); }
     int32_t GetAppWidth() override { return m_iWidth; }
@@ -57,18 +66,74 @@ public:
     int32_t GetAppPlayWidth() override { return m_iDesignWidth; }
     void* GetMainWindowHandle() override { return m_hWnd.load(); }
 
-    // ---- Named callbacks ----
+    // The game's own named callbacks ("MainMenuPlayClick", "OnIntroSkipClick", "OnPaperPuzzleClick"),
+    // registered by InitGame once the framework is up.
+    void RegisterGameCallbacks();
+
+    void CreateScenes();
+    void NewGame();
+    void SetState(GameState state, bool noSaveAfterEnter);
+    void AutoSave();
+    void SaveGame(const std::string& path);
+    bool LoadGame(const std::string& path);
+    static bool CanCombineInventoryItems(hxWidget* item, hxWidget* other);
+
+    // ---- named callbacks ----
     void OnMainMenuPlayClick(void* info);
     void OnIntroSkipClick(void* info);
     void OnPaperPuzzleClick(void* info);
 
+    // The scene object of a state (its TGameScreen part), null when not built. The scenes are made by
+    // CreateScenes from the factory each scene registers.
+    TGameScreen* GetScene(GameState state) const;
+    void SetScene(GameState state, std::unique_ptr<TGameScreen> scene);
+    using SceneFactory = std::unique_ptr<TGameScreen> (*)();
+    static void RegisterSceneFactory(GameState state, SceneFactory factory);
+    static void ClearSceneFactories();
+
+    // ---- members ----
+    std::unique_ptr<TMenuInterface> m_pMenu;
+    std::unique_ptr<TTrailerInterface> m_pTrailer;
     int m_iStartScreen = 0;
-    uint32_t m_iUpdateCount = 0; // game updates so far (the base keeps its own loop count)
+    GameSaveDocument m_SaveDoc;
+    unsigned int m_iUpdateCount = 0;
     GameState m_iState = STATE_NONE;
     GameState m_iPaperPuzzleReturnState = STATE_NONE;
+    TGameScreen* m_pCurScreen = nullptr;
     TSoundEffects m_SoundEffects;
+    std::unique_ptr<TProfilePart> m_pLocation1Hint;
+    std::unique_ptr<TProfilePart> m_pLocation2Hint;
+    // The HUD parts, each built by its own class and reached through its interface.
+    THiddenObjectsListInterface* m_pHOList = nullptr;
+    THiddenObjectsListInterface* m_pHOListPic = nullptr;
+    THiddenObjectsListInterface* m_pHOListDummy = nullptr;
+    TInventoryInterface* m_pInventory = nullptr;
+    TCursorInterface* m_pCursor = nullptr;
+    THintInterface* m_pHintManager = nullptr;
+    TEffectsInterface* m_pEffectsManager = nullptr;
+    TInGameMenuInterface* m_pInGameMenu = nullptr;
+    THintWindowInterface* m_pHintWindow = nullptr;
+    TFoundWindowInterface* m_pFoundWindow = nullptr;
+    TProfilePart* m_pTutorialWindow = nullptr;
+    TZoomFrameInterface* m_pZoomFrame = nullptr;
+    TZoomFrameInterface* m_pMiniZoomFrame = nullptr;
+    TIntroVideoInterface* m_pIntroVideo = nullptr;
+
+protected:
+    // Switches the music (a track of 0 leaves it as it is).
+    virtual void PlayMusic(int track);
 
 private:
+    void EnterLogoState(GameState state);
+    void OnDistributorLogoEnd(void* info);
+    void OnParvolisLogoEnd(void* info);
+    void OnMurkwellLogoEnd(void* info);
+    void OnIntroVideoEnd(void* info);
+
+    std::array<std::unique_ptr<TGameScreen>, kGameStateCount> m_Scenes;
+    // A state to move on to once the current switch is done (a logo that has nothing to show).
+    GameState m_iMoveOnState = STATE_NONE;
+    int m_iSetStateDepth = 0;
     // The callback objects the registry points at; unregistered when the application goes.
     std::unique_ptr<ThxFunctorBase> m_pMainMenuPlayClick;
     std::unique_ptr<ThxFunctorBase> m_pIntroSkipClick;

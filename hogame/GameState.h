@@ -1,8 +1,9 @@
 #pragma once
-// The game's states, the numbers the state machine switches on (41 is not used).
-#include <cstdint>
+// The game's states: logos, film, menu, story, every scene and puzzle, the end and quitting. The
+// numbers are stored in profiles ("state"), so they never change.
+using GameState = int;
 
-enum GameState : int32_t {
+enum : int {
     STATE_NONE = 0,
     STATE_INIT = 1,
     STATE_PARVOLIS_LOGO = 2,
@@ -47,3 +48,20 @@ enum GameState : int32_t {
     STATE_GAMEEND = 42,
     STATE_QUIT = 43,
 };
+
+// One past the highest state number.
+inline constexpr int kGameStateCount = 44;
+
+// The constant's name, as the profile's "stateStr" carries it; null for the intro video, quitting
+// and numbers outside the table (no save is ever made there).
+const char* GameStateName(GameState state);
+// The music track entering the state plays; 0 leaves the music as it is.
+int GameStateMusicTrack(GameState state);
+// Whether GameApp::AutoSave saves in the state (the play states but the last scene of location 1,
+// the puzzles and scene 2_8).
+bool GameStateAutoSaves(GameState state);
+// The states a profile can resume: the story intro, the trailer, every scene and puzzle with a screen
+// of its own, and the end. A profile holding any other state is refused like one of another version.
+bool GameStateResumable(GameState state);
+// The state a "-screen" scene code starts, or STATE_NONE when the code is not listed.
+GameState GameStateOfStartScreen(int code);

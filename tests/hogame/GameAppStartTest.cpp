@@ -225,12 +225,14 @@ TEST_F(GameAppTest, EndOfLoadingMakesTheRootScreenOnceAndEntersTheFirstState)
     ASSERT_NE(screen, nullptr);
     EXPECT_STREQ(screen->GetClassName(), "Screen");
     EXPECT_EQ(screen->GetWidget()->m_pParent, static_cast<Vyrn::WidgetContainer*>(app.m_pWidgetManager));
-    EXPECT_EQ(app.m_iState, STATE_INIT);
+    // The start enters STATE_INIT; without logo animations in the data folder each logo moves on at
+    // once, to the main menu.
+    EXPECT_EQ(app.m_iState, STATE_MAIN_MENU);
 
-    app.m_iState = STATE_MAIN_MENU;
+    app.m_iState = STATE_MURKWELL_LOGO;
     app.OnLoadingCompleted();
     EXPECT_EQ(gLayoutManager->FindWidget("Screen"), screen);
-    EXPECT_EQ(app.m_iState, STATE_INIT);
+    EXPECT_EQ(app.m_iState, STATE_MAIN_MENU);
 }
 
 TEST_F(GameAppTest, EndOfLoadingLeavesTheStateToAnAttachedEditorOrAPendingShutdown)

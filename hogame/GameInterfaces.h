@@ -1,0 +1,164 @@
+#pragma once
+// The HUD and hint parts every scene reaches, seen through small interfaces: the scenes and the game
+// application hold pointers to these, and each part's own class implements one when it is built.
+#include <string>
+
+class TiXmlElement;
+class hxWidget;
+class THiddenObjectGame;
+
+// Anything that gives hints: every scene and the location hint makers.
+class THintMakerInterface {
+public:
+    virtual ~THintMakerInterface() = default;
+    // True when a hint was given, which spends one from the stock.
+    virtual bool MakeHint() = 0;
+    // The hint has recharged.
+    virtual void OnHintReady() = 0;
+};
+
+// What the inventory strip hands a clicked item to (the current scene).
+class TInventoryListener {
+public:
+    virtual ~TInventoryListener() = default;
+    virtual void OnItemClick(hxWidget* item) = 0;
+};
+
+// The pause menu's choice to leave for the main menu.
+class TInGameMenuListener {
+public:
+    virtual ~TInGameMenuListener() = default;
+    virtual void OnExitToMenu() = 0;
+};
+
+// The game's drawn cursor. Kinds: 0 none, 1 arrow, 2 action, 3 and 4 scroll left and right, 5 back,
+// 6 forward, 7 to 12 the other directions, 13 zoom, 14 hand.
+class TCursorInterface {
+public:
+    virtual ~TCursorInterface() = default;
+    virtual void Init() = 0;
+    virtual void SetKind(int kind) = 0;
+    virtual int GetKind() const = 0;
+    // An item held on the cursor is let go a few steps after a press that nothing took.
+    virtual void ScheduleRelease() = 0;
+    virtual void UpdateRelease() = 0;
+    virtual void AddToWidgetManager() = 0;
+    // "Cursor" under the profile's root.
+    virtual void Save(TiXmlElement* root) = 0;
+    virtual void Load(TiXmlElement* root) = 0;
+};
+
+// The list of objects to find (text, picture or empty list).
+class THiddenObjectsListInterface {
+public:
+    virtual ~THiddenObjectsListInterface() = default;
+    virtual void Clear() = 0;
+    virtual void SetBItemLayout(bool bItemLayout) = 0;
+    virtual void SetNamesOnly(bool namesOnly) = 0;
+    virtual void AddItem(const std::string& displayName, int sortOrder, int count, bool hasDependency) = 0;
+    // Recounts the found places of every line from the scene's records.
+    virtual void RefreshFoundState(THiddenObjectGame* game) = 0;
+    virtual void Update() = 0;
+    virtual void Save(TiXmlElement* parent) = 0;
+    virtual void Load(TiXmlElement* parent) = 0;
+};
+
+// The HUD's inventory strip.
+class TInventoryInterface {
+public:
+    virtual ~TInventoryInterface() = default;
+    virtual void Init() = 0;
+    virtual void SetListener(TInventoryListener* listener) = 0;
+    // Empties the item list and forgets the listener (a new player, new scenes).
+    virtual void ClearItems() = 0;
+    virtual bool OnMouseDown(int x, int y, int button, int clickCount) = 0;
+    virtual void Refresh() = 0;
+    virtual bool IsHudHidden() const = 0;
+    virtual void Update() = 0;
+    // "Inventory" under the profile's root.
+    virtual void Save(TiXmlElement* root) = 0;
+    virtual void Load(TiXmlElement* root) = 0;
+};
+
+// The hint manager: the hint button, its recharge, and the texts of the HUD.
+class THintInterface {
+public:
+    virtual ~THintInterface() = default;
+    virtual void SetHintMaker(THintMakerInterface* maker) = 0;
+    virtual void RegisterCallbacks() = 0;
+    // Shows a text in the hint window.
+    virtual void ShowText(const std::string& text) = 0;
+    // A new player: no bound text widget, no hint maker, the recharge starts now, no hints or coins.
+    virtual void ResetForNewGame() = 0;
+    // "HintManager" under the profile's root.
+    virtual void Save(TiXmlElement* root) = 0;
+    virtual void Load(TiXmlElement* root) = 0;
+};
+
+// A game-wide part that keeps its own element under the profile's root (the location hint makers,
+// the tutorial window).
+class TProfilePart {
+public:
+    virtual ~TProfilePart() = default;
+    virtual void Save(TiXmlElement* root) = 0;
+    virtual void Load(TiXmlElement* root) = 0;
+};
+
+// The particle effects played at points of the screen.
+class TEffectsInterface {
+public:
+    virtual ~TEffectsInterface() = default;
+    virtual void StopAll() = 0;
+};
+
+// A zoom window: its grow or shrink tween may still run when the state changes.
+class TZoomFrameInterface {
+public:
+    virtual ~TZoomFrameInterface() = default;
+    virtual void ReleaseRunningTween() = 0;
+    virtual void Update() = 0;
+};
+
+class ThxFunctorBase;
+
+// The opening trailer of STATE_TRAILER1: it switches to its own state when it has played.
+class TTrailerInterface {
+public:
+    virtual ~TTrailerInterface() = default;
+    virtual void Start(ThxFunctorBase* endCallback) = 0;
+    virtual void Update() = 0;
+};
+
+// The intro film of STATE_INTRO_VIDEO.
+class TIntroVideoInterface {
+public:
+    virtual ~TIntroVideoInterface() = default;
+    // Takes the end callback, called once the film has played (or been skipped).
+    virtual void Start(ThxFunctorBase* endCallback) = 0;
+    virtual void Update() = 0;
+};
+
+// The comment box of the HUD, which also shows the task window.
+class THintWindowInterface {
+public:
+    virtual ~THintWindowInterface() = default;
+    virtual void CloseOnClick() = 0;
+    virtual bool IsTaskShown() const = 0;
+    virtual void Update() = 0;
+};
+
+// The in-game menu and its pause menu.
+class TInGameMenuInterface {
+public:
+    virtual ~TInGameMenuInterface() = default;
+    virtual void OpenFastMenu() = 0;
+    virtual bool IsHelpShown() const = 0;
+    virtual void Update() = 0;
+};
+
+// The window of found scenery objects.
+class TFoundWindowInterface {
+public:
+    virtual ~TFoundWindowInterface() = default;
+    virtual bool IsShown() const = 0;
+};

@@ -1,0 +1,39 @@
+// The profile reader: a player's file is read, checked for its version and the state it resumes, and
+// every part's element is found, read as the scenes read their state, replaced and written back.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "files/TinyXmlFile.h"
+#include "hogame/GameSaveDocument.h"
+#include "hogame/TGameScreen.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!fuzz::WriteDataFile("profile.xml", data, size))
+        return 0;
+    GameSaveDocument doc;
+    if (!doc.LoadFromFile(fuzz::DataFolder() + "/profile.xml")) {
+        doc.Reset();
+        return 0;
+    }
+    int state = 0;
+    if (!doc.ReadResumableState(&state))
+        doc.Reset();
+    TiXmlElement* root = doc.GetRoot();
+    if (!root)
+        return 0;
+    std::string names;
+    for (TiXmlElement* part = root->FirstChildElement(); part; part = part->NextSiblingElement()) {
+        names += part->Value();
+        for (TiXmlElement* inner = part->FirstChildElement(); inner; inner = inner->NextSiblingElement())
+            for (const TiXmlAttribute* a = inner->FirstAttribute(); a; a = a->Next())
+                state += ReadStateInt(inner, a->Name());
+    }
+    if (TiXmlElement* first = root->FirstChildElement())
+        doc.ReplacePart(first->Value());
+    doc.ReplacePart("Cursor");
+    const std::string text = PrintTinyXml(doc);
+    return text.empty() && state == 0 && names.empty() ? 0 : 0;
+}

@@ -1,0 +1,182 @@
+#include "hogame/GameApp.h"
+
+#include <gtest/gtest.h>
+
+#include "HogameTestSupport.h"
+#include "platform/FileSystem.h"
+
+using namespace hotest;
+
+namespace {
+
+class ProfileTest : public GameFixture {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        auto owned1 = std::make_unique<FakePart>("Location1Hint");
+        hint1Raw = owned1.get();
+        app->m_pLocation1Hint = std::move(owned1);
+        auto owned2 = std::make_unique<FakePart>("Location2Hint");
+        hint2Raw = owned2.get();
+        app->m_pLocation2Hint = std::move(owned2);
+        app->m_pTutorialWindow = &tutorial;
+        scene11 = AddScene(STATE_SCREEN_1_1, "Screen_1_1");
+        scene12 = AddScene(STATE_SCREEN_1_2, "Screen_1_2");
+    }
+    void TearDown() override
+    {
+        app->m_pTutorialWindow = nullptr;
+        GameFixture::TearDown();
+    }
+
+    // The names of the root's children, in order.
+    static std::vector<std::string> Children(const std::string& text)
+    {
+        TiXmlDocument doc;
+        doc.Parse(text.c_str());
+        std::vector<std::string> names;
+        if (TiXmlElement* root = doc.FirstChildElement("GameApp"))
+            for (TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
+                names.push_back(e->Value());
+        return names;
+    }
+
+    void WriteProfile(const std::string& rootAttributes, const std::string& children = "")
+    {
+        plat::WriteFileAtomic(profile, "<?xml version=\"1.0\" ?>\n<GameApp " + rootAttributes + ">" + children +
+                                           "</GameApp>\n");
+    }
+
+    FakePart* hint1Raw = nullptr;
+    FakePart* hint2Raw = nullptr;
+    FakePart tutorial{"TutorialWindow"};
+    TTestScene* scene11 = nullptr;
+    TTestScene* scene12 = nullptr;
+};
+
+TEST_F(ProfileTest, EachPartOnceInTheOrderOfItsLastWrite)
+{
+    app->SetState(STATE_SCREEN_1_1, false);
+    app->SetState(STATE_SCREEN_1_2, false);
+    app->SaveGame(profile);
+    app->SaveGame(profile);
+    const std::string text = ReadProfile();
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" ?>\n<GameApp version=\"30\" state=\"9\" stateStr=\"STATE_SCREEN_1_2\">", 0),
+              0u)
+        << text;
+    EXPECT_EQ(Children(text), (std::vector<std::string>{"Screen_1_1_State", "Screen_1_2_State", "Location1Hint",
+                                                        "Location2Hint", "Cursor", "TutorialWindow"}));
+}
+
+TEST_F(ProfileTest, SavingLeavesNoTemporaryFileThatLooksLikeAPlayer)
+{
+    app->SaveGame(profile);
+    app->SaveGame(profile);
+    int files = 0;
+    for (const auto& found : plat::ListFiles(home.Root() + "/*"))
+        if (!found.isDirectory) {
+            ++files;
+            EXPECT_EQ(found.name, "profile.xml");
+        }
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(ProfileTest, LoadRestoresTheScenesThenEntersThenTheHud)
+{
+    scene11->m_bDoorOpen = true;
+    scene11->m_iCurState = 3;
+    app->SetState(STATE_SCREEN_1_1, false);
+    hint1Raw->value = 7;
+    tutorial.value = 4;
+    app->SetState(STATE_SCREEN_1_2, false);
+    // Play is pressed in the main menu.
+    app->SetState(STATE_MAIN_MENU, false);
+
+    // A fresh set of scenes, as a newly chosen player gets.
+    scene11 = AddScene(STATE_SCREEN_1_1, "Screen_1_1");
+    scene12 = AddScene(STATE_SCREEN_1_2, "Screen_1_2");
+    app->NewGame();
+    journal.clear();
+    cursor.log.clear();
+    ASSERT_TRUE(app->LoadGame(profile));
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_1_2);
+    EXPECT_TRUE(scene11->m_bDoorOpen);
+    EXPECT_EQ(scene11->m_iCurState, 3);
+    EXPECT_EQ(hint1Raw->loaded, 7);
+    EXPECT_EQ(tutorial.loaded, 4);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Menu Leave", "Screen_1_1 LoadState 1", "Screen_1_2 LoadState 1",
+                                                 "Screen_1_2 Enter"}))
+        << "no save after entering a loaded state";
+    EXPECT_EQ(cursor.log, std::vector<std::string>{"Load"});
+}
+
+TEST_F(ProfileTest, AnUnvisitedScenesLoadedElementIsKept)
+{
+    scene11->m_bDoorOpen = true;
+    app->SetState(STATE_SCREEN_1_1, false);
+    app->SetState(STATE_SCREEN_1_2, false);
+    scene11 = AddScene(STATE_SCREEN_1_1, "Screen_1_1");
+    ASSERT_TRUE(app->LoadGame(profile));
+    app->SaveGame(profile);
+    const std::string text = ReadProfile();
+    EXPECT_NE(text.find("<Screen_1_1 version=\"1\" m_bDoorOpen=\"1\""), std::string::npos) << text;
+}
+
+TEST_F(ProfileTest, RefusedProfilesStartANewGameBeforeAnySceneIsTouched)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"version 29", "version=\"29\" state=\"8\""},
+        {"version 31", "version=\"31\" state=\"8\""},
+        {"no version", "state=\"8\""},
+        {"no state", "version=\"30\""},
+        {"state 0", "version=\"30\" state=\"0\""},
+        {"menu state", "version=\"30\" state=\"5\""},
+        {"puzzle 3_3a", "version=\"30\" state=\"22\""},
+        {"state 41", "version=\"30\" state=\"41\""},
+        {"quit", "version=\"30\" state=\"43\""},
+        {"past the table", "version=\"30\" state=\"9999\""},
+    };
+    for (const auto& [label, attributes] : cases) {
+        SCOPED_TRACE(label);
+        WriteProfile(attributes, "<Screen_1_1_State><Screen_1_1 version=\"1\" m_bDoorOpen=\"1\"/></Screen_1_1_State>");
+        journal.clear();
+        EXPECT_FALSE(app->LoadGame(profile));
+        EXPECT_EQ(app->m_iState, STATE_NONE);
+        EXPECT_FALSE(app->m_bShutdown);
+        EXPECT_FALSE(scene11->m_bDoorOpen);
+        EXPECT_TRUE(journal.empty()) << journal.front();
+        ASSERT_NE(app->m_SaveDoc.GetRoot(), nullptr);
+        EXPECT_EQ(app->m_SaveDoc.GetRoot()->FirstChild(), nullptr) << "a new, empty profile";
+        // The file itself waits for the next save.
+        EXPECT_NE(ReadProfile().find(attributes), std::string::npos);
+    }
+}
+
+TEST_F(ProfileTest, UnreadableProfilesStartANewGame)
+{
+    EXPECT_FALSE(app->LoadGame(home.Path("missing.xml")));
+    plat::WriteFileAtomic(profile, std::string("<GameApp version=\"30\" state=\"8\""));
+    EXPECT_FALSE(app->LoadGame(profile));
+    plat::WriteFileAtomic(profile, std::string("<?xml version=\"1.0\" ?>\n<Other version=\"30\" state=\"8\"/>\n"));
+    EXPECT_FALSE(app->LoadGame(profile));
+    EXPECT_EQ(app->m_iState, STATE_NONE);
+    ASSERT_NE(app->m_SaveDoc.GetRoot(), nullptr);
+}
+
+TEST_F(ProfileTest, TheIntroAndTheEndAreSavedAndResumedByName)
+{
+    for (const auto& [state, name] : {std::pair<GameState, std::string>{STATE_INTRO, "STATE_INTRO"},
+                                      {STATE_GAMEEND, "STATE_GAMEEND"}}) {
+        AddScene(state, "Other");
+        app->SetState(state, false);
+        app->SaveGame(profile);
+        EXPECT_NE(ReadProfile().find("stateStr=\"" + name + "\""), std::string::npos);
+        app->SetState(STATE_NONE, false);
+        ASSERT_TRUE(app->LoadGame(profile));
+        EXPECT_EQ(app->m_iState, state);
+        EXPECT_NE(app->m_pCurScreen, nullptr);
+    }
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// The sample-data generator: builds the game's data folder from the hand-authored files under data/
+// and placeholder media made here. Pictures for every image a layout names (sized from the widget,
+// coloured from the name, labelled with it), image fonts cut from an installed face, tones and tunes
+// as WAVE and Ogg Vorbis sounds, a short Ogg Theora clip and the window icon.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vyrn {
+
+// What one run produced (data names, "\" separated, as the game asks for them).
+struct SampleDataReport {
+    std::vector<std::string> copied;
+    std::vector<std::string> pictures;
+    std::vector<std::string> fonts;
+    std::vector<std::string> sounds;
+    std::vector<std::string> videos;
+    std::vector<std::string> errors;
+};
+
+// An image a layout names, with the size of the widget that shows it (0 when the layout gives none).
+struct ImageRequest {
+    std::string name;
+    int width = 0;
+    int height = 0;
+};
+
+// The images, fonts and sounds the hand-authored XML files under `sourceDir` name.
+struct DataRequests {
+    std::vector<ImageRequest> images;
+    std::vector<std::string> fonts;
+    std::vector<std::string> sounds;
+};
+DataRequests ScanDataFolder(const std::string& sourceDir);
+
+// Copies `sourceDir` into `outDir` and generates everything it names, plus the fixed sets every run
+// needs (the sound-effect table, the music tracks, the intro clip, the icon, the default font).
+// Files already present with the same bytes are left alone.
+SampleDataReport GenerateSampleData(const std::string& sourceDir, const std::string& outDir);
+
+// The pieces, for tests and for the generator itself.
+uint32_t ColourFromName(const std::string& name);
+// The data name the generator writes for an image name (".png" added when it has no extension).
+std::string ImageFileName(const std::string& name);
+// RIFF/WAVE with 16-bit PCM, or (ogg) the game's ".ogg" form: the 44-byte WAVE header of the decoded
+// PCM followed by an Ogg Vorbis stream.
+std::vector<uint8_t> MakeTone(double seconds, double frequency, bool ogg, bool tune);
+// An Ogg Theora clip of `frames` frames at 12 per second.
+std::vector<uint8_t> MakeTheoraClip(int width, int height, int frames);
+
+// Outside "\" names become "/" paths under a folder.
+std::string DataPath(const std::string& folder, const std::string& dataName);
+
+} // namespace Vyrn
