@@ -152,7 +152,7 @@ VyrnAppBase::~VyrnAppBase()
     if (gWidgetApp == this)
         gWidgetApp = nullptr;
 
-    WriteDemoFile();
+    SaveDemoFile();
 
     m_pNotifyListener.reset();
     m_hMutex.reset();
@@ -225,24 +225,6 @@ bool VyrnAppBase::OnMouseUpHook(int, int, int, int) { return false; }
 void VyrnAppBase::OnMouseMoveHook(int, int) {}
 
 // ---- Window and display stand-ins ----
-
-// ---- Demo stand-ins ----
-
-// Demo playback replaces this: no reader yet, so no file can be played.
-bool VyrnAppBase::OpenDemoFile(std::string& error)
-{
-    error = "Demo file not found: " + m_strDemoFileName;
-    return false;
-}
-
-// Demo playback replaces this.
-void VyrnAppBase::TakeDemoDisplayRecord() {}
-
-// Demo recording replaces this: nothing is recorded yet.
-void VyrnAppBase::WriteDemoFile() {}
-
-// Demo recording and playback replace this: the live value passes unchanged.
-void VyrnAppBase::DemoPassString(std::string& value) { (void)value; }
 
 // ---- Images: the memory-image set and the shared images ----
 // Images come and go on the main thread while the cursor thread draws through the display: both
