@@ -164,6 +164,10 @@ void VyrnAppBase::DemoPassString(std::string& value)
     DemoPassValue(pass);
     pass.mReadBitPos = 0;
     value = pass.ReadString();
+    // A recorded length never reaches past the bytes the record holds.
+    const size_t held = pass.mData.size() >= 2 ? pass.mData.size() - 2 : 0;
+    if (value.size() > held)
+        value.resize(held);
 }
 
 void VyrnAppBase::DemoPassBool(bool& value)

@@ -205,6 +205,22 @@ TEST_F(DemoStreamTest, ValuesAndRegistryAnswersComeBackFromTheStream)
     EXPECT_EQ(mApp->m_DemoBuffer.mReadBitPos, position);
 }
 
+TEST_F(DemoStreamTest, ARecordedTextIsNeverLongerThanItsRecord)
+{
+    Vyrn::Buffer damaged;
+    damaged.WriteByte(0xFF); // a length of 32767
+    damaged.WriteByte(0x7F);
+    damaged.WriteByte('a');
+    mApp->DemoPassValue(damaged);
+    StartPlayback();
+    std::string text = "live";
+    mApp->DemoPassString(text);
+    EXPECT_EQ(text, "a");
+    // Past the end of the stream the value is empty.
+    mApp->DemoPassString(text);
+    EXPECT_EQ(text, "");
+}
+
 TEST_F(DemoStreamTest, APlaybackWaitsForTheLoadingTheRecordingSaw)
 {
     mApp->m_iUpdateCount = 5;
