@@ -17,6 +17,7 @@
 #include "platform/Thread.h"
 #include "render/DDImage.h"
 #include "render/DDInterface.h"
+#include "render/D3DTexture.h"
 #include "render/MemoryImage.h"
 
 namespace Vyrn {
@@ -39,6 +40,12 @@ std::unique_ptr<ImageLib::Image> WriterImage(const uint32_t* bits, int32_t width
     return image;
 }
 
+int32_t TextureFormatOf(const MemoryImage* image)
+{
+    const auto* textures = dynamic_cast<const ImageTextures*>(image->mD3DData);
+    return textures ? textures->mFormat : PixelFormat_None;
+}
+
 } // namespace
 
 ImageDumpFigures ComputeImageDumpFigures(MemoryImage* image)
@@ -51,8 +58,8 @@ ImageDumpFigures ComputeImageDumpFigures(MemoryImage* image)
         f.palette = p + 1024;
     if (auto* dd = dynamic_cast<DDImage*>(image); dd && dd->m_pSurface)
         f.surface = 4 * p;
-    if (image->mD3DData)
-        f.texture = image->mD3DData->GetTextureMemorySize();
+    if (const auto* textures = dynamic_cast<const ImageTextures*>(image->mD3DData))
+        f.texture = textures->mMemorySize;
     if (image->mNativeAlphaData)
         f.nativeAlpha = image->mColorTable ? 1024 : 4 * p;
     if (image->mRLAlphaData)
@@ -183,8 +190,8 @@ void VyrnAppBase::DumpImages()
         page += Cell(f.palette != 0, "Palletized<BR>" + Thousands(f.palette));
         page += Cell(f.surface != 0, "DDSurface<BR>" + Thousands(f.surface));
         page += Cell(image->mD3DData != nullptr,
-                     image->mD3DData ? "Texture<BR>" + PixelFormatName(image->mD3DData->GetTexturePixelFormat()) +
-                                           "<BR>" + Thousands(f.texture)
+                     image->mD3DData ? "Texture<BR>" + PixelFormatName(TextureFormatOf(image)) + "<BR>" +
+                                           Thousands(f.texture)
                                      : std::string());
         page += Cell(image->mIsVolatile, "Volatile");
         page += Cell(image->mForcedMode, "Forced");

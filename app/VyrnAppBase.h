@@ -364,7 +364,7 @@ public:
     int32_t m_iColorDepth = 16;
     int32_t m_iPreferredX = -1;
     int32_t m_iPreferredY = -1;
-    plat::HWND m_hWnd = nullptr;
+    std::atomic<plat::HWND> m_hWnd{nullptr}; // the cursor thread reads it
     DDInterface* m_pDDInterface = nullptr;
     bool m_bWindowed = false;
     bool m_bCurrentlyWindowed = true;
@@ -522,8 +522,8 @@ public:
     bool m_bFastForwardToEnd = false;
     bool m_bFastForwardRedraw = false;
     bool m_bFastForwardMuted = false;
-    int32_t m_iDemoMouseX = 0;
-    int32_t m_iDemoMouseY = 0;
+    std::atomic<int32_t> m_iDemoMouseX{0}; // the cursor thread reads the demo pointer
+    std::atomic<int32_t> m_iDemoMouseY{0};
     int32_t m_iDemoLength = 0;
     int32_t m_iDemoRecordUpdate = 0;
     bool m_bDemoRecordUsed = true;

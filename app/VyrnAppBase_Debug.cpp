@@ -11,6 +11,7 @@
 #include "platform/DirectDraw.h"
 #include "platform/MessageBox.h"
 #include "render/DDImage.h"
+#include "render/D3DTexture.h"
 #include "render/DDInterface.h"
 #include "render/Graphics.h"
 #include "render/SysFont.h"
@@ -197,19 +198,21 @@ void VyrnAppBase::ShowVideoStats()
     int counts[9] = {};
     uint64_t bytes[9] = {};
     for (MemoryImage* image : m_setMemoryImages) {
-        if (!image->mD3DData)
+        const auto* textures = dynamic_cast<const ImageTextures*>(image->mD3DData);
+        if (!textures)
             continue;
-        const int32_t size = image->mD3DData->GetTextureMemorySize();
+        const int32_t size = textures->mMemorySize;
         textureSum += static_cast<uint64_t>(size);
-        const int32_t format = image->mD3DData->GetTexturePixelFormat();
+        const int32_t format = textures->mFormat;
         if (format >= 0 && format < 9) {
             ++counts[format];
             bytes[format] += static_cast<uint64_t>(size);
         }
     }
     const auto kb = [](uint64_t n) { return FormatThousands(static_cast<int>(n / 1024)); };
+    const bool tested = m_pDDInterface && m_pDDInterface->m_pD3DTester;
     std::string text = FormatString("3D-Mode is %s (3D is %s on this system)\r\n\r\n", DisplayIs3D() ? "On" : "Off",
-                                    "Unsupported");
+                                    tested ? "Recommended" : "Unsupported");
     text += FormatString("Num Images: %d\r\n", static_cast<int>(m_setMemoryImages.size()));
     text += FormatString("Video Memory: %s/%s KB\r\n", kb(total - free).c_str(), kb(total).c_str());
     text += FormatString("Texture Memory: %s KB\r\n", kb(textureSum).c_str());

@@ -13,22 +13,10 @@
 
 namespace Vyrn {
 
-// The format of an image's Direct3D textures.
-enum PixelFormat : int32_t {
-    PixelFormat_None = 0,
-    PixelFormat_A8R8G8B8 = 1,
-    PixelFormat_A4R4G4B4 = 2,
-    PixelFormat_R5G6B5 = 4,
-    PixelFormat_Palette8 = 8,
-};
-
 // Texture data the Direct3D renderer keeps for an image; only the renderer makes, reads and frees it.
 class ImageTextureData {
 public:
     virtual ~ImageTextureData() = default;
-    // What the developer's image dump and video statistics show of it.
-    virtual int32_t GetTextureMemorySize() const { return 0; }
-    virtual int32_t GetTexturePixelFormat() const { return PixelFormat_None; }
 };
 
 // Written after the last pixel so that a stray write past the end can be spotted.

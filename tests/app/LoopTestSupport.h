@@ -135,7 +135,9 @@ protected:
     {
         if (mApp) {
             mApp->m_pWidgetManager->RemoveChild(&mProbe);
-            mApp->m_hWnd = nullptr;
+            // The headless window is the test's; a real one a mode switch made goes with the application.
+            if (mApp->m_hWnd == mWindow)
+                mApp->m_hWnd = nullptr;
         }
         mApp.reset();
         mClock.reset();

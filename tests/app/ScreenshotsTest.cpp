@@ -12,6 +12,7 @@
 #include "platform/Cursors.h"
 #include "platform/MessageQueue.h"
 #include "platform/WindowPlacement.h"
+#include "render/D3DTexture.h"
 #include "render/DDImage.h"
 #include "render/DDInterface.h"
 #include "render/Graphics.h"
@@ -154,6 +155,17 @@ TEST_F(ScreenshotsTest, DumpFiguresCountEachFormOfAnImage)
     EXPECT_EQ(p.nativeAlpha, 1024);
     EXPECT_EQ(p.runLengthAlpha, 100);
     EXPECT_EQ(p.Total(), 1124 + 1024 + 100);
+
+    // Texture data of the renderer counts its memory.
+    Vyrn::MemoryImage textured(mApp.operator->());
+    textured.Create(4, 4);
+    auto* textures = new Vyrn::ImageTextures;
+    textures->mMemorySize = 2048;
+    textures->mFormat = Vyrn::PixelFormat_A4R4G4B4;
+    textured.mD3DData = textures;
+    EXPECT_EQ(Vyrn::ComputeImageDumpFigures(&textured).texture, 2048);
+    textured.mD3DData = nullptr;
+    delete textures;
 
     EXPECT_EQ(Vyrn::PixelFormatName(Vyrn::PixelFormat_R5G6B5), "R5G6B5");
     EXPECT_EQ(Vyrn::PixelFormatName(3), "");

@@ -28,6 +28,10 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
+// SDL's X11 driver talks to the session bus through libdbus, which keeps its connection to the end of
+// the process: not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 constexpr Vyrn::Color kLeft{200, 40, 10, 255};
@@ -54,7 +58,7 @@ public:
             mOriginX = origin.x;
             mOriginY = origin.y;
         }
-        mWindow = m_hWnd;
+        mWindow = m_hWnd.load();
         mFrames = m_iDrawCount.load();
     }
     std::atomic<int> mOriginX{0};
@@ -84,31 +88,29 @@ bool ReadPpm(const std::string& path, std::vector<uint32_t>& pixels, int& width,
 
 bool HaveProgram(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
 
-// An X server on a display number nobody uses, ended by its own process id.
+// An X server of the test's own, ended by its process id.
 class XServer {
 public:
     bool Start(const std::string& folder)
     {
-        for (int n = 90; n < 140; ++n) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            const std::string pidFile = folder + "/xvfb.pid";
-            const std::string command = "Xvfb :" + std::to_string(n) +
-                                        " -screen 0 800x600x24 -nolisten tcp >" + folder + "/xvfb.log 2>&1 & echo $! >" + pidFile;
-            if (std::system(command.c_str()) != 0)
-                return false;
-            std::ifstream(pidFile) >> m_pid;
-            for (int i = 0; i < 200; ++i) {
-                if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-                    m_display = ":" + std::to_string(n);
-                    return true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            }
-            Stop();
+        // The server picks a free display itself and writes its number once it takes connections.
+        const std::string numberFile = folder + "/xvfb.display";
+        const std::string pidFile = folder + "/xvfb.pid";
+        const std::string command = "Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>" + numberFile + " >" +
+                                    folder + "/xvfb.log 2>&1 & echo $! >" + pidFile;
+        if (std::system(command.c_str()) != 0)
             return false;
+        std::ifstream(pidFile) >> m_pid;
+        for (int i = 0; i < 400; ++i) {
+            std::ifstream in(numberFile);
+            std::string line;
+            if (std::getline(in, line) && !in.eof() && !line.empty()) {
+                m_display = ":" + line;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
+        Stop();
         return false;
     }
     void Stop()
