@@ -1,6 +1,7 @@
 // The application object's life: construction and destruction in their order, the framework text
 // table, and what the folders below ask of it through their seams.
 #include "app/VyrnAppBase.h"
+#include "app/DebugOverlays.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +139,8 @@ VyrnAppBase::~VyrnAppBase()
     // The quit state ends the run without Shutdown's steps: the cursor thread must still be gone
     // before the display it draws through.
     StopCursorThread();
+    // The overlay images live on the display.
+    ResetDebugOverlayGlobals();
     DeleteDisplay();
     DestroyMainWindow();
 

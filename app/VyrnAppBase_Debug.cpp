@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/DebugOverlays.h"
 #include "app/VyrnAppBase.h"
 #include "core/Profiler.h"
 #include "core/VyrnUtil.h"
@@ -46,7 +47,6 @@ struct FpsTimer {
 
 FpsTimer gFpsTimer;
 int gFpsFrameCount = 0;
-int gFpsValue = 0;
 bool gFpsReset = false;
 uint32_t gLastClockTime = 0;
 // One font per overlay routine, made on its first call.
@@ -58,6 +58,7 @@ std::unique_ptr<SysFont> gClockFont;
 
 DDImage* gOverlayImage = nullptr;
 DDImage* gDemoClockImage = nullptr;
+int gFpsValue = 0;
 
 namespace {
 
