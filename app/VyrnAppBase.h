@@ -10,6 +10,7 @@
 // The window, the display and the main loop are filled in by their own units; until then the
 // members that stand for them (marked "window" or "display" below) have small stand-in bodies.
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -17,6 +18,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/DemoFile.h"
 #include "files/Buffer.h"
@@ -44,6 +46,7 @@ namespace Vyrn {
 class DDInterface;
 class Image;
 class MemoryImage;
+class Dialog;
 class Widget;
 class WidgetManager;
 class ResourceManager;
@@ -209,6 +212,12 @@ public:
     void ChooseDemoMarker(int update);
     void JumpToDemoTime(const std::string& text);
     std::string ReadDemoJumpTime();
+    // Runs a playback's dialog with the controls over it until it is finished, a button answers,
+    // Escape or a close of the window cancels; true for the first button.
+    bool RunDemoDialog(Dialog* dialog, const std::vector<Widget*>& controls, const std::function<bool()>& finished);
+    // Each pass of a playback dialog's own loop (tests feed their input here).
+    virtual void OnDemoDialogPass() {}
+    bool m_bDemoDialogOpen = false;
 
     // ---- Screenshots and image dump (Screenshots.cpp) ----
     void TakeScreenshot();

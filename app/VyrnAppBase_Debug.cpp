@@ -231,6 +231,8 @@ void VyrnAppBase::ShowVideoStats()
 
 bool VyrnAppBase::DebugKeyDown(int key)
 {
+    if (m_bDemoDialogOpen)
+        return false;
     WidgetManager* wm = m_pWidgetManager;
     const auto held = [wm](int k) { return wm && wm->m_bKeyDown[k]; };
     switch (key) {

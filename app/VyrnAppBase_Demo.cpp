@@ -502,6 +502,9 @@ bool VyrnAppBase::DemoUpdateGate()
 
 void VyrnAppBase::OnDemoPlaybackKey(int character)
 {
+    // What is typed into a playback's dialog is the dialog's.
+    if (m_bDemoDialogOpen)
+        return;
     const auto target = [this](int ms) {
         m_iFastForwardUpdate = m_iDemoLength - ms / (m_iFrameTime > 0 ? m_iFrameTime : 10);
     };
