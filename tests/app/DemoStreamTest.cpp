@@ -2,6 +2,8 @@
 // does with each record, at which update.
 #include "LoopTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 using apptest::LoopTest;
@@ -277,6 +279,46 @@ TEST_F(DemoStreamTest, PlaybackKeysSteerSpeedAndFastForward)
     mApp->OnDemoPlaybackKey('S');
     EXPECT_EQ(mApp->m_dMusicVolume, 0.7);
     EXPECT_EQ(mApp->m_dSfxVolume, 0.4);
+}
+
+TEST_F(DemoStreamTest, FastForwardRunsUpdatesBackToBackWithTheSoundOff)
+{
+    mApp->m_iUpdateCount = 2000;
+    mApp->WriteDemoMouseInsideRecord(true); // the recording goes on to update 2000
+    StartPlayback();
+    mApp->m_bLoadingNoticed = mApp->m_bDemoLoadingDone = true;
+    mApp->m_iDemoLength = 1500;
+    mApp->OnDemoPlaybackKey('9'); // five seconds before the end
+    ASSERT_EQ(mApp->m_iFastForwardUpdate, 1000);
+    const uint32_t start = plat::TimeGetTime();
+    for (int guard = 0; mApp->m_iUpdateCount < 1000 && guard < 100000; ++guard)
+        mApp->PumpAndStep(nullptr);
+    EXPECT_EQ(mApp->m_iUpdateCount, 1000);
+    EXPECT_LT(plat::TimeGetTime() - start, 100u) << "no sleeping on the way";
+    EXPECT_EQ(std::count(mApp->mSteps.begin(), mApp->mSteps.end(), "Mute auto"), 1);
+    for (int i = 0; i < 10; ++i)
+        mApp->PumpAndStep(nullptr);
+    EXPECT_EQ(std::count(mApp->mSteps.begin(), mApp->mSteps.end(), "Unmute auto"), 1);
+}
+
+TEST_F(DemoStreamTest, NStepsOneUpdateAndOneFrameEvenWhilePaused)
+{
+    mApp->m_iUpdateCount = 500;
+    mApp->WriteDemoMouseInsideRecord(true);
+    StartPlayback();
+    mApp->m_bLoadingNoticed = mApp->m_bDemoLoadingDone = true;
+    mApp->OnDemoPlaybackKey('p');
+    for (int i = 0; i < 50; ++i)
+        mApp->PumpAndStep(nullptr);
+    EXPECT_EQ(mApp->m_iUpdateCount, 0);
+    mProbe.SetDirty();
+    const int presents = mApp->mPresents;
+    mApp->OnDemoPlaybackKey('n');
+    for (int i = 0; i < 50; ++i)
+        mApp->PumpAndStep(nullptr);
+    EXPECT_EQ(mApp->m_iUpdateCount, 1);
+    EXPECT_EQ(mApp->mPresents, presents + 1);
+    EXPECT_EQ(std::count(mApp->mSteps.begin(), mApp->mSteps.end(), "Mute auto"), 0) << "a single step keeps the sound";
 }
 
 TEST_F(DemoStreamTest, TheWindowProcedureHandsPlaybackKeysOverOnlyDuringAPlayback)
