@@ -262,6 +262,11 @@ void VyrnAppBase::WriteDemoInputRecord(const QueuedMessage& msg)
         return;
     case plat::WM_KEYDOWN:
     case plat::WM_SYSKEYDOWN:
+        // Alt+Enter switches the screen mode and never reaches the game: the display record that
+        // follows is what a playback needs of it.
+        if (msg.message == plat::WM_SYSKEYDOWN && msg.wParam == plat::VK_RETURN && !m_bForceFullScreen &&
+            !m_bColorDepthFailed)
+            return;
         StartLongRecord(*this, kLongKeyDown);
         m_DemoBuffer.WriteNumBits(static_cast<int>(msg.wParam & 0xFF), 8);
         return;

@@ -105,6 +105,8 @@ TEST_F(DemoStreamTest, EachInputMessageBecomesItsRecord)
         {Msg(mWindow, plat::WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(-240)) << 16), {"+0 L21 -2"}},
         {Msg(mWindow, plat::WM_KEYDOWN, 0x141), {"+0 L3 65"}},
         {Msg(mWindow, plat::WM_SYSKEYUP, 0x12), {"+0 L4 18"}},
+        {Msg(mWindow, plat::WM_SYSKEYDOWN, 'Q'), {"+0 L3 81"}},
+        {Msg(mWindow, plat::WM_SYSKEYDOWN, plat::VK_RETURN), {}}, // Alt+Enter: the screen mode's
         {Msg(mWindow, plat::WM_CHAR, 'x'), {"+0 L5 0 120"}},
         {Msg(mWindow, plat::WM_ACTIVATEAPP, 1), {"+0 L1 1"}},
         {Msg(other, plat::WM_ACTIVATEAPP, 0), {}},
