@@ -384,6 +384,28 @@ TEST_F(DemoReplayTest, APlaybackReproducesTheRecordedRunExactly)
     }
 }
 
+TEST_F(DemoReplayTest, InAWindowSmallerThanTheGameClicksLandWhereTheyDidLive)
+{
+    // A work area 140 rows high: the window's client shrinks to fit and shows the game scaled down.
+    plat::SetWorkAreaOverride(plat::RECT{0, 0, 1920, 140});
+    StoreSetting("ScreenMode", 0);
+    const RunResult recorded = RunGame("-record -demofile=" + mDemoPath, 100000, Script(), 40);
+    ASSERT_TRUE(recorded.shutDown);
+    const auto has = [&](const std::vector<std::string>& log, const std::string& line) {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    };
+    // The right click at (40, 40) of the window lands further right and down in the game.
+    ASSERT_FALSE(has(recorded.log, "down 40,40 -1")) << "the window is not scaled: the test shows nothing";
+    ASSERT_TRUE(std::any_of(recorded.log.begin(), recorded.log.end(),
+                            [](const std::string& line) { return line.rfind("down 5", 0) == 0 && line.find(" -1") != std::string::npos; }));
+    const RunResult played = RunGame("-play -demofile=" + mDemoPath, 300, {}, 40);
+    EXPECT_TRUE(played.shutDown);
+    EXPECT_EQ(played.log, recorded.log);
+    ASSERT_EQ(played.frames.size(), recorded.frames.size());
+    for (size_t i = 0; i < recorded.frames.size(); ++i)
+        EXPECT_TRUE(played.frames[i].pixels == recorded.frames[i].pixels) << "frame " << i;
+}
+
 TEST_F(DemoReplayTest, TheEndOfLoadingIsNoticedAtTheRecordedUpdate)
 {
     StoreSetting("ScreenMode", 0);
