@@ -10,7 +10,9 @@
 #include "files/TinyXmlFile.h"
 #include "layout/LayoutAppServices.h"
 #include "layout/hxAnimationManager.h"
+#include "layout/hxBitmapWidget.h"
 #include "layout/hxLayerHooks.h"
+#include "layout/hxResourceCache.h"
 #include "layout/hxScreen.h"
 #include "layout/hxWidgetClassRegistry.h"
 #include "platform/Clock.h"
@@ -19,7 +21,7 @@
 
 hxLayoutManager* gLayoutManager = nullptr;
 hxAnimationHooks* gAnimationHooks = nullptr;
-hxLayerCreateFn gCreateResourceCache = nullptr;
+hxLayerCreateFn gCreateResourceCache = &hxCreateResourceCache;
 
 namespace {
 
@@ -487,6 +489,7 @@ void hxInitialize(Vyrn::LayoutAppServices* app, bool editorMode)
 {
     // The classes in the order the editor learns them; the other layout classes join here.
     RegisterScreenClass();
+    RegisterBitmapClass();
     if (gCreateResourceCache)
         gCreateResourceCache();
     if (!gAnimationManager)

@@ -74,7 +74,7 @@ TEST_F(EditorBridgeTest, TheEditorIsStartedWithTheWindowAndTheLayersEntry)
 TEST_F(EditorBridgeTest, ListsTheClassesAndCreatesWidgetsOnTheScreen)
 {
     SendCode(HXE_LIST_CLASSES);
-    EXPECT_EQ(EditorTexts(HXE_CLASS_NAME), (std::vector<std::string>{"Particle Source", "Screen", "TestWidget"}));
+    EXPECT_EQ(EditorTexts(HXE_CLASS_NAME), (std::vector<std::string>{"Bitmap", "Particle Source", "Screen", "TestWidget"}));
 
     m_editor->Reset();
     hxMsgCreateWidget create{HXE_CREATE_WIDGET, "TestWidget", "made"};
@@ -122,7 +122,7 @@ TEST_F(EditorBridgeTest, OnlyCodesAWidgetClassHandlesWalkTheWidgets)
     TestWidget* w = Make("w");
     m_hooks.received.clear();
     m_editor->Reset();
-    for (int32_t code : std::vector<int32_t>{HXE_GAME_UPDATE, HXE_WIDGET_CREATED, HXE_KEY_DOWN, 50})
+    for (int32_t code : std::vector<int32_t>{HXE_GAME_UPDATE, HXE_WIDGET_CREATED, HXE_KEY_DOWN, 51})
         SendCode(code);
     SendCode(HXE_REQUEST_STATE);
     EXPECT_EQ(w->m_codes, std::vector<int32_t>{HXE_REQUEST_STATE});
@@ -131,9 +131,9 @@ TEST_F(EditorBridgeTest, OnlyCodesAWidgetClassHandlesWalkTheWidgets)
     EXPECT_EQ(m_editor->Codes().front(), HXE_GAME_UPDATE);
 
     // A class with a code of its own adds it.
-    hxAddWidgetMessageCode(50);
-    SendCode(50);
-    EXPECT_EQ(w->m_codes.back(), 50);
+    hxAddWidgetMessageCode(51);
+    SendCode(51);
+    EXPECT_EQ(w->m_codes.back(), 51);
 }
 
 TEST_F(EditorBridgeTest, DeletingEveryWidgetDoesNotDisturbTheWalk)
