@@ -87,6 +87,20 @@ protected:
         gLocTable.m_iLanguage = m_savedLanguage;
         for (const std::string& name : m_registered)
             hxRegisterCallback::Unregister(name);
+        plat::CriticalSectionLock lock(gChangedFilesLock);
+        gChangedFiles.clear();
+        gAllFilesChanged = false;
+    }
+
+    // What a live reload does once every file has changed and the quiet period has passed.
+    void ReloadEverything()
+    {
+        {
+            plat::CriticalSectionLock lock(gChangedFilesLock);
+            gAllFilesChanged = true;
+        }
+        m_clock.AdvanceMs(hxResourceCache::kQuietMs);
+        m_cache->ReloadChanged();
     }
 
     // Writes the files, then indexes the data folder.
