@@ -322,21 +322,22 @@ void hxParticleSource::RemoveExpired(float time)
 
 void hxParticleSource::Emit(float time)
 {
-    if (m_fLastEmitTime == 0.0f)
-        m_fLastEmitTime = time;
+    const double now = time;
+    if (m_dLastEmitTime == 0.0)
+        m_dLastEmitTime = now;
     const float rate = m_fBirthSpeed;
     if (!(rate > 0.0f)) {
-        m_fLastEmitTime = time;
+        m_dLastEmitTime = now;
         return;
     }
     // A source that was not drawn for a while catches up on at most this much emission.
-    const float backlog = m_fTMax / std::min(rate, 1.0f);
-    if (time - m_fLastEmitTime > backlog)
-        m_fLastEmitTime = time - backlog;
-    const float elapsed = time - m_fLastEmitTime;
+    const double backlog = static_cast<double>(m_fTMax) / std::min(rate, 1.0f);
+    if (now - m_dLastEmitTime > backlog)
+        m_dLastEmitTime = now - backlog;
+    const float elapsed = static_cast<float>(now - m_dLastEmitTime);
     m_fStartDelay -= elapsed;
     if (m_fStartDelay > 0.0f) {
-        m_fLastEmitTime = time;
+        m_dLastEmitTime = now;
         return;
     }
     m_fStartDelay = 0.0f;
@@ -345,17 +346,17 @@ void hxParticleSource::Emit(float time)
         m_fPrevSourceX = static_cast<float>(m_iSourceX);
     if (m_fPrevSourceY < -1e9f)
         m_fPrevSourceY = static_cast<float>(m_iSourceY);
-    const float interval = 1.0f / rate;
+    const double interval = 1.0 / rate;
     const float fractionStep = elapsed > 0.0f ? 1.0f / (elapsed * rate) : 0.0f;
     float fraction = 0.0f;
     const float moveX = static_cast<float>(m_iSourceX) - m_fPrevSourceX;
     const float moveY = static_cast<float>(m_iSourceY) - m_fPrevSourceY;
 
-    while (time - m_fLastEmitTime > interval) {
-        const float next = m_fLastEmitTime + interval;
-        if (m_vParticles.size() >= kMaxParticles || next == m_fLastEmitTime) {
+    while (now - m_dLastEmitTime > interval) {
+        const double next = m_dLastEmitTime + interval;
+        if (m_vParticles.size() >= kMaxParticles || next == m_dLastEmitTime) {
             // Full, or the interval is below the clock's precision: what is due is skipped.
-            m_fLastEmitTime = time;
+            m_dLastEmitTime = now;
             break;
         }
         hxParticle p;
@@ -380,10 +381,10 @@ void hxParticleSource::Emit(float time)
         p.speed = Between(m_fVelocityMin, m_fVelocityMax);
         p.angularSpeed = Between(m_fAngularMin, m_fAngularMax);
         p.acceleration = Between(m_fAccelMin, m_fAccelMax);
-        p.birthTime = next;
+        p.birthTime = static_cast<float>(next);
         p.lifeTime = Between(m_fTMin, m_fTMax);
         m_vParticles.push_back(p);
-        m_fLastEmitTime = next;
+        m_dLastEmitTime = next;
         fraction += fractionStep;
     }
     m_fPrevSourceX = static_cast<float>(m_iSourceX);

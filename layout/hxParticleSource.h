@@ -62,7 +62,8 @@ public:
 
     std::vector<hxParticle> m_vParticles;
     std::vector<int32_t> m_vTileFrames;
-    float m_fLastEmitTime = 0.0f;
+    // Kept in double: at high rates the interval falls below a float's precision of the game time.
+    double m_dLastEmitTime = 0.0;
     float m_fStartDelay = 0.0f;
     // Source position at the last emission; below -1e9 while not yet known.
     float m_fPrevSourceX = -1e10f;

@@ -19,6 +19,7 @@
 #include "render/Graphics.h"
 #include "render/ImageFont.h"
 #include "render/MemoryImage.h"
+#include "swraster/Rasterizer.h"
 
 namespace widgettest {
 
@@ -76,6 +77,8 @@ protected:
         m_savedLanguage = gLocTable.m_iLanguage;
         gLocTable.m_iLanguage = 0;
         gLocTable.Clear();
+        // The game fills the rasterizer's table at start-up; turned and scaled pictures go through it.
+        Vyrn::InitRasterizerTable();
         LayoutFixture::SetUp();
     }
     void TearDown() override
