@@ -16,6 +16,8 @@
 #include "platform/Sync.h"
 #include "platform/SystemModules.h"
 #include "platform/Thread.h"
+#include "render/DDImage.h"
+#include "render/DDInterface.h"
 #include "render/MemoryImage.h"
 #include "resources/ResourceManager.h"
 #include "sound/MusicPlayer.h"
@@ -133,7 +135,9 @@ VyrnAppBase::~VyrnAppBase()
     }
     m_mapSharedImages.clear();
 
-    // The cursor thread has ended by now (Shutdown waits for it).
+    // The quit state ends the run without Shutdown's steps: the cursor thread must still be gone
+    // before the display it draws through.
+    StopCursorThread();
     DeleteDisplay();
     DestroyMainWindow();
 
@@ -187,8 +191,7 @@ void VyrnAppBase::Shutdown()
         SetMusicVolume(m_dDemoSavedMusicVolume);
         SetSfxVolume(m_dDemoSavedSfxVolume);
     }
-    while (m_bCursorThreadRunning)
-        plat::Sleep(10);
+    StopCursorThread();
     if (!m_bCurrentlyWindowed)
         RestoreDisplayMode();
     HideMainWindow();
@@ -223,59 +226,6 @@ void VyrnAppBase::OnMouseMoveHook(int, int) {}
 
 // ---- Window and display stand-ins ----
 
-// The window unit replaces this: no window exists yet, the client area is the drawing size.
-void VyrnAppBase::CreateMainWindow()
-{
-    m_iClientWidth = m_iWidth;
-    m_iClientHeight = m_iHeight;
-    m_bCurrentlyWindowed = true;
-}
-
-// The window unit replaces this: no cursor to set without a window.
-void VyrnAppBase::ApplyCursor() {}
-
-// The window unit replaces this: the window class is registered with the window.
-void VyrnAppBase::RegisterWindowClass() {}
-
-// The window unit replaces this: it makes system cursors of MakeHandCursor and MakeDragCursor
-// (OwnCursors.h) into m_hHandCursor and m_hDragCursor.
-void VyrnAppBase::CreateOwnCursors() {}
-
-// The window unit replaces this.
-void VyrnAppBase::DestroyOwnCursors()
-{
-    m_hHandCursor = nullptr;
-    m_hDragCursor = nullptr;
-}
-
-// The window unit replaces this: no window to activate.
-void VyrnAppBase::ActivateMainWindow() {}
-
-// The window unit replaces this: no window to hide.
-void VyrnAppBase::HideMainWindow() {}
-
-// The window unit replaces this.
-void VyrnAppBase::DestroyMainWindow() { m_hWnd = nullptr; }
-
-// The display unit replaces this: no display was made.
-void VyrnAppBase::DeleteDisplay() { m_pDDInterface = nullptr; }
-
-// The display unit replaces this: the desktop's mode was never changed.
-void VyrnAppBase::RestoreDisplayMode() {}
-
-// The display unit replaces this: without a display there is nothing to switch.
-bool VyrnAppBase::FlipToGDISurface() { return false; }
-
-// The window unit replaces this: boxes stand alone until the window exists.
-void* VyrnAppBase::MessageBoxOwner() { return nullptr; }
-
-// The window unit replaces this: no capture without a window.
-void VyrnAppBase::ReleaseMouseCapture() {}
-
-bool VyrnAppBase::DisplayIs3D() { return false; } // the display unit replaces this
-
-ImageDisplayServices* VyrnAppBase::GetImageDisplay() { return nullptr; } // the display unit replaces this
-
 // ---- Demo stand-ins ----
 
 // Demo playback replaces this: no reader yet, so no file can be played.
@@ -295,33 +245,70 @@ void VyrnAppBase::WriteDemoFile() {}
 void VyrnAppBase::DemoPassString(std::string& value) { (void)value; }
 
 // ---- Images: the memory-image set and the shared images ----
-// The display unit adds its lock around these and its own image kind; until then the registries
-// hold memory images only.
+// Images come and go on the main thread while the cursor thread draws through the display: both
+// registries are kept under the display's lock.
+
+namespace {
+
+class DisplayLock {
+public:
+    explicit DisplayLock(DDInterface* display) : m_section(display ? &display->m_csDisplay : nullptr)
+    {
+        if (m_section)
+            m_section->Enter();
+    }
+    ~DisplayLock()
+    {
+        if (m_section)
+            m_section->Leave();
+    }
+    DisplayLock(const DisplayLock&) = delete;
+    DisplayLock& operator=(const DisplayLock&) = delete;
+
+private:
+    plat::CriticalSection* m_section;
+};
+
+} // namespace
 
 void VyrnAppBase::AddMemoryImage(MemoryImage* image)
 {
-    if (image)
-        m_setMemoryImages.insert(image);
+    if (!image)
+        return;
+    DisplayLock lock(m_pDDInterface);
+    m_setMemoryImages.insert(image);
 }
 
 void VyrnAppBase::RemoveMemoryImage(MemoryImage* image)
 {
+    DisplayLock lock(m_pDDInterface);
     m_setMemoryImages.erase(image);
+    if (m_pDDInterface)
+        m_pDDInterface->ReleaseImageTextures(image);
 }
 
 SharedImageHandle VyrnAppBase::GetSharedImage(const std::string& name, const std::string& variant, bool& created)
 {
     const std::pair<std::string, std::string> key(ToUpper(name), ToUpper(variant));
-    auto found = m_mapSharedImages.find(key);
-    created = found == m_mapSharedImages.end();
+    SharedImage* entry = nullptr;
+    {
+        DisplayLock lock(m_pDDInterface);
+        auto found = m_mapSharedImages.find(key);
+        created = found == m_mapSharedImages.end();
+        if (created)
+            found = m_mapSharedImages.emplace(key, SharedImage()).first;
+        entry = &found->second;
+        ++entry->mRefCount;
+    }
     if (created) {
-        found = m_mapSharedImages.emplace(key, SharedImage()).first;
         // A name starting with '!' is an image the caller fills; the variant is never loaded.
-        found->second.mImage = name.size() > 0 && name[0] == '!' ? new MemoryImage(this) : CreateImageFromFile(name, false);
+        if (!name.empty() && name[0] == '!')
+            entry->mImage = m_pDDInterface ? new DDImage(m_pDDInterface) : new MemoryImage(this);
+        else
+            entry->mImage = CreateImageFromFile(name, false);
     }
     SharedImageHandle handle;
-    handle.mSharedImage = &found->second;
-    ++found->second.mRefCount;
+    handle.mSharedImage = entry;
     return handle;
 }
 
@@ -329,6 +316,7 @@ void VyrnAppBase::CleanSharedImages() { PurgeUnusedSharedImages(); }
 
 void VyrnAppBase::PurgeUnusedSharedImages()
 {
+    DisplayLock lock(m_pDDInterface);
     if (!m_bCleanSharedImages)
         return;
     for (auto it = m_mapSharedImages.begin(); it != m_mapSharedImages.end();) {
@@ -341,21 +329,6 @@ void VyrnAppBase::PurgeUnusedSharedImages()
     }
     m_bCleanSharedImages = false;
 }
-
-// The display unit replaces this with its own images; until then a memory image holds the pixels.
-Image* VyrnAppBase::CreateImageFromFile(const std::string& path, bool commitBits)
-{
-    std::unique_ptr<ImageLib::Image> loaded(ImageLib::LoadImageFile(path, true));
-    if (!loaded)
-        return nullptr;
-    auto* image = new MemoryImage(this);
-    image->mFilePath = path;
-    image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), commitBits);
-    return image;
-}
-
-// The display unit replaces this with an image of its own kind.
-Image* VyrnAppBase::CopyImageRect(const Rect& rect, Image* source) { return CopyMemoryImageRect(this, rect, source); }
 
 void VyrnAppBase::Popup(const std::string& message) { ShowErrorPopup(message); }
 

@@ -19,6 +19,10 @@
 #include <utility>
 
 #include "files/Buffer.h"
+#include "platform/Cursors.h"
+#include "platform/Thread.h"
+#include "platform/WindowMessages.h"
+#include "render/DisplayServices.h"
 #include "render/FontData.h"
 #include "render/ImageServices.h"
 #include "render/SharedImage.h"
@@ -28,6 +32,7 @@
 class MusicPlayer;
 
 namespace plat {
+class Event;
 class SingleInstanceMutex;
 class RegisteredMessageListener;
 struct SystemModule;
@@ -44,7 +49,7 @@ class ResourceManager;
 
 // One window message waiting for the main loop, in arrival order.
 struct QueuedMessage {
-    void* hWnd = nullptr;
+    plat::HWND hWnd = nullptr;
     uint32_t message = 0;
     uintptr_t wParam = 0;
     intptr_t lParam = 0;
@@ -60,7 +65,8 @@ class VyrnAppBase : public WidgetAppServices,
                     public ImageAppServices,
                     public FontAppServices,
                     public ResourceAppServices,
-                    public ResourceSoundServices {
+                    public ResourceSoundServices,
+                    public DisplayAppServices {
 public:
     // May be made once at a time; a second one while one lives aborts (the seams have one slot).
     VyrnAppBase();
@@ -144,7 +150,7 @@ public:
     virtual void OnDeactivated() {}
     virtual bool OnRawKeyDown(int key, bool ctrl, bool alt);
     virtual void OnCloseMessage() {}
-    virtual void OnFirst3DTest() {}
+    void OnFirst3DTest() override {}
     virtual void* GetWindowIcon() { return nullptr; }
     virtual void OnInputMessage(uint32_t message) { (void)message; }
     virtual void OnAppActivate(uintptr_t wParam) { (void)wParam; }
@@ -177,6 +183,110 @@ public:
     virtual void TakeDemoDisplayRecord();
     virtual void WriteDemoFile();
     void DemoPassString(std::string& value);
+
+    // ---- Window procedure (VyrnAppBase_WindowProc.cpp) ----
+    // The procedure of the class "MainWindow"; it finds the application in the window's user data.
+    static plat::LRESULT WindowProc(plat::HWND window, uint32_t message, plat::WPARAM wParam, plat::LPARAM lParam);
+    // In screen-saver mode, in front of the procedure: true when it handled the message (result 0).
+    static bool ScreenSaverFilter(plat::HWND window, uint32_t message, plat::WPARAM wParam, plat::LPARAM lParam,
+                                  plat::LRESULT* result);
+    // What the procedure leaves to the system, after the notify message of a second copy.
+    static plat::LRESULT DefaultEnding(VyrnAppBase* app, plat::HWND window, uint32_t message, plat::WPARAM wParam,
+                                       plat::LPARAM lParam);
+    // The procedure's queue path for the application's window.
+    plat::LRESULT QueueFromProc(plat::HWND window, uint32_t message, plat::WPARAM wParam, plat::LPARAM lParam);
+    // A second copy asked this one to come forward (wParam 0 only).
+    virtual void RestoreWindow(plat::WPARAM wParam, plat::LPARAM lParam);
+    // Silences the music, hides the window and stops painting and taking the mouse.
+    virtual void HideWindow();
+    virtual bool IsAppWindowEnabled() { return !m_bWindowDisabled; }
+    // Alt+Enter and Alt+R come as system characters that must not reach the system (no beep).
+    virtual bool IsSysCharHandled(int character);
+    virtual bool DebugKeyDown(int key);
+    // Playback keys and records of a demo (stand-ins until demo playback exists).
+    virtual void OnDemoPlaybackKey(int character);
+    virtual void PlayDemoStep() {}
+    // False when the recording holds the next update back.
+    virtual bool DemoUpdateGate() { return true; }
+    virtual void WriteDemoInputRecord(const QueuedMessage& message) { (void)message; }
+    virtual void WriteDemoMouseInsideRecord(bool inside) { (void)inside; }
+    virtual void WriteDemoLoadingRecord() {}
+    virtual void GetDemoMousePosition(int& x, int& y);
+    // Debug overlays (stand-ins until the overlays exist): texts made before, drawn after a draw pass.
+    virtual void PrepareDebugOverlays() {}
+    virtual void DrawDebugOverlays() {}
+
+    virtual void WriteDemoDisplayRecord() {}
+
+    // ---- The display's view of the application (VyrnAppBase_Display.cpp) ----
+    DisplaySettings GetDisplaySettings() const override;
+    void SetVSyncBroken() override;
+
+    // ---- Main loop, timing, threads (VyrnAppBase_Loop.cpp) ----
+    virtual void Run();
+    virtual void MainLoop();
+    virtual bool AdvanceOneUpdate();
+    bool PumpAndStep(bool* updated) override;
+    virtual bool TimedStep(bool allowSleep);
+    virtual bool Update();
+    virtual void UpdateOnce();
+    virtual void UpdateFraction(float updatesPerFrame);
+    virtual bool Redraw();
+    // Presents the frame (null: all of it); recovers the display when the present fails.
+    virtual void RedrawScreen(const Rect* dirty);
+    void SafeDelete(Widget* widget) override;
+    void FlushDeferredDeletes() override;
+    virtual double GetLoadingProgress();
+    void TrackLag();
+    void CheckScreenSaver(uint32_t now);
+    void StartLoadingThread();
+    void AwaitLoadingThread();
+    void CursorThreadLoop();
+    // Waits until the cursor thread has ended (it ends by itself once the shut-down flag is set).
+    void StopCursorThread();
+
+    // ---- Queued input (VyrnAppBase_Input.cpp) ----
+    // Hands out the oldest queued message; true while more wait.
+    virtual bool DispatchQueuedInput();
+    virtual void UpdateActiveState();
+    // The window procedure's queue path: false when the message was not queued.
+    bool QueueInputMessage(plat::HWND window, uint32_t message, plat::WPARAM wParam, plat::LPARAM lParam);
+    void HandleMouseMessage(const QueuedMessage& message);
+    // The window timer's bookkeeping: stalls, the pending web address, the pointer leaving.
+    void HandleTimerMessage();
+
+    // ---- Window, screen modes, cursors (VyrnAppBase_Window.cpp) ----
+    virtual int32_t InitDisplay();
+    void NoteDisplayMode();
+    virtual void ChangeScreenMode(bool windowed, bool use3D, bool force);
+    virtual void SetWindowed(bool windowed);
+    virtual void ReapplyScreenMode();
+    virtual void SetVideoMemoryScreen(bool on);
+    virtual void Set3DMode(bool use3D, bool reinit);
+    virtual void SetSystemCursor(uintptr_t id);
+    virtual void RebuildImageData();
+    virtual void PurgeImageData();
+    virtual void ReleaseImageSurfaces();
+    // The display's presentation (true when there is none to show); its frame interval in ms; the
+    // software cursor's position for the cursor thread.
+    virtual bool PresentDisplay(const Rect* dirty);
+    virtual int32_t DisplayFrameInterval();
+    virtual void GetDrawnCursorPosition(int& x, int& y);
+    virtual void MoveDrawnCursor(int x, int y);
+    virtual void SetPendingCursorPosition(int x, int y);
+    // ShowWindow on the main window (SW_ numbers).
+    virtual void ShowMainWindow(int command);
+    // Whether the window's placement shows it minimised.
+    virtual bool IsWindowShownMinimized();
+    // The pointer in client coordinates of the main window.
+    void GetPointerInClient(int& x, int& y);
+    // Whether the pointer is over the main window, inside the display's presentation size.
+    virtual bool IsPointerInPresentation();
+    // The top-left of the window's normal (restored) placement on the desktop.
+    virtual bool GetWindowNormalPosition(int32_t& x, int32_t& y);
+    // The widget manager draws into the display's screen image from now on; the whole tree is dirty.
+    void AttachScreenImage();
+    virtual Image* DisplayScreenImage();
 
     // ---- Seams: images, fonts, resources, sounds ----
     void AddMemoryImage(MemoryImage* image) override;
@@ -218,7 +328,7 @@ public:
     int32_t m_iColorDepth = 16;
     int32_t m_iPreferredX = -1;
     int32_t m_iPreferredY = -1;
-    void* m_hWnd = nullptr;
+    std::atomic<plat::HWND> m_hWnd{nullptr}; // the cursor thread reads it
     DDInterface* m_pDDInterface = nullptr;
     bool m_bWindowed = false;
     bool m_bCurrentlyWindowed = true;
@@ -244,12 +354,14 @@ public:
     // m_pWidgetManager lives in WidgetAppServices.
     ResourceManager* m_pResourceManager = nullptr;
     MusicPlayer* m_pMusicPlayer = nullptr;
-    void* m_hHandCursor = nullptr;
-    void* m_hDragCursor = nullptr;
+    plat::HCURSOR m_hHandCursor = nullptr;
+    plat::HCURSOR m_hDragCursor = nullptr;
     std::unique_ptr<plat::SingleInstanceMutex> m_hMutex;
     uint32_t m_uNotifyMessage = 0;
     // Where a second copy's notify message arrives while this copy holds the mutex.
     std::unique_ptr<plat::RegisteredMessageListener> m_pNotifyListener;
+    // The message queue's source that turns those notices into messages (0: none).
+    int m_iNotifySource = 0;
 
     // ---- Containers ----
     // m_mapDialogsById and m_lstDialogsInOrder live in WidgetAppServices.
@@ -287,7 +399,7 @@ public:
     int32_t m_iStepState = 0;
     int32_t m_iPumpDepth = 0;
     int32_t m_iUpdateCount = 0;
-    int32_t m_iDrawCount = 0;
+    std::atomic<int32_t> m_iDrawCount{0}; // the cursor thread reads it
     int32_t m_iSleepCount = 0;
     int32_t m_iUpdatesSinceDraw = 0;
     double m_dUpdateAccumulator = 0.0;
@@ -297,7 +409,7 @@ public:
     bool m_bUpdatedSinceDraw = true;
     bool m_bDrawing = false;
     uint32_t m_dwLastPresentTime = 0;
-    uint32_t m_dwNextDrawTime = 0;
+    std::atomic<uint32_t> m_dwNextDrawTime{0}; // the cursor thread reads it
     int32_t m_iDrawTimeTotal = 0;
     int32_t m_iPresentTime = 0;
     bool m_bForceRedraw = false;
@@ -331,7 +443,7 @@ public:
     bool m_bSystemCursorShown = true;
     bool m_bCustomCursors = false;
     Image* m_apCursorImages[13] = {};
-    void* m_hOverrideCursor = nullptr;
+    plat::HCURSOR m_hOverrideCursor = nullptr;
 
     // ---- Sound ----
     double m_dMusicVolume = 0.85;
@@ -349,16 +461,33 @@ public:
     uint32_t m_dwUrlOpenTime = 0;
     uint32_t m_dwTimerStallTime = 0;
 
+    // ---- Threads of the main loop ----
+    std::unique_ptr<plat::Thread> m_pLoadingThread;
+    std::unique_ptr<plat::Thread> m_pCursorThread;
+    // Real-time pause of the cursor thread, set to wake it at shut-down.
+    std::unique_ptr<plat::Event> m_pCursorWake;
+    bool m_bNextPumpIsMainLoop = false;
+    bool m_bInNestedPump = false;
+    uint32_t m_dwLastFastForwardFrame = 0;
+    bool m_bFastForwardFrameTaken = false;
+
     // ---- Demo ----
     uint32_t m_iRandomSeed = 0;
     bool m_bRecordingDemo = false;
-    bool m_bPlayingDemo = false;
+    std::atomic<bool> m_bPlayingDemo{false}; // the cursor thread reads it
     bool m_bCloseRequested = false;
     std::string m_strDemoPrefix = "vyrnapp";
     std::string m_strDemoFileName;
     Buffer m_DemoBuffer;
     double m_dDemoSavedMusicVolume = 0.0;
     double m_dDemoSavedSfxVolume = 0.0;
+    // Playback: updates run back to back up to the target (or to the end).
+    int32_t m_iFastForwardUpdate = 0;
+    bool m_bFastForwardToEnd = false;
+    bool m_bFastForwardRedraw = false;
+    bool m_bFastForwardMuted = false;
+    std::atomic<int32_t> m_iDemoMouseX{0}; // the cursor thread reads the demo pointer
+    std::atomic<int32_t> m_iDemoMouseY{0};
 
 protected:
     // The registry key path of a value ("SOFTWARE\<key>" plus the subkey part of the name) and the
@@ -374,6 +503,12 @@ protected:
 
 // The running application, or null.
 extern Vyrn::VyrnAppBase* gVyrnApp;
+// Updates and drawing stand still so that the system's screen saver can start.
+extern bool gScreenSaverSuspended;
+// The last present failed; the next ones try to bring the display back.
+extern bool gRedrawFailed;
+// The main loop's and the window procedure's process-wide values back to their start (tests).
+void ResetMainLoopGlobals();
 // Set by the entry function; Init takes the program's own when it is still null.
 extern void* gHInstance;
 

@@ -221,14 +221,6 @@ void VyrnAppBase::ChooseWideWidth()
         m_iWidth = 1280; // a detected 16:9 desktop gets 1280 too
 }
 
-// The window unit replaces this with the desktop's size; until then the desktop is the drawing
-// size, so the width stays.
-void VyrnAppBase::GetDesktopSize(int& width, int& height)
-{
-    width = m_iWidth;
-    height = m_iHeight;
-}
-
 void VyrnAppBase::ExitForMissingDirectX()
 {
     const std::string caption = GetString("YOU_NEED_DIRECTX", "You need DirectX");

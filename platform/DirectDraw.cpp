@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 
 namespace plat {
 
@@ -742,7 +743,9 @@ HRESULT DirectDraw::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, uint32_
     *identifier = DDDEVICEIDENTIFIER2{};
     const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
     const std::string name = std::string("sdl-") + (driver ? driver : "none");
-    std::snprintf(identifier->szDriver, sizeof identifier->szDriver, "%s", name.c_str());
+    // The 3D device is our own code inside the program: the program file stands for the driver file,
+    // so the 3D test reads the driver's date from it.
+    std::snprintf(identifier->szDriver, sizeof identifier->szDriver, "%s", GetModuleFileName().c_str());
     std::snprintf(identifier->szDescription, sizeof identifier->szDescription, "Memory surfaces on SDL (%s)",
                   driver ? driver : "no video");
     // A stable identifier per driver name (FNV-1a), so a stored identifier recognises the same display.

@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "platform/CodePage.h"
+#include "platform/MessageQueue.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,9 +102,34 @@ bool ShowSdlBox(const std::string& textUtf8, const std::string& captionUtf8, uin
     return true;
 }
 
+// While a box is up its owner window is disabled, as Windows does: the window hears no input, and a
+// minimised one stays on the taskbar.
+class OwnerDisabled {
+public:
+    explicit OwnerDisabled(void* owner)
+    {
+        if (owner && SDL_WasInit(SDL_INIT_VIDEO))
+            m_window = WindowFromSdlId(SDL_GetWindowID(static_cast<SDL_Window*>(owner)));
+        if (m_window)
+            m_wasDisabled = EnableWindow(m_window, false);
+    }
+    ~OwnerDisabled()
+    {
+        if (m_window && !m_wasDisabled)
+            EnableWindow(m_window, true);
+    }
+    OwnerDisabled(const OwnerDisabled&) = delete;
+    OwnerDisabled& operator=(const OwnerDisabled&) = delete;
+
+private:
+    HWND m_window = nullptr;
+    bool m_wasDisabled = false;
+};
+
 int ShowUtf8(const std::string& textUtf8, const std::string& captionUtf8, uint32_t type, void* owner)
 {
     int answer = 0;
+    OwnerDisabled disabled(owner);
     if (ShowSdlBox(textUtf8, captionUtf8, type, owner, &answer))
         return answer;
     const std::string line = captionUtf8 + ": " + textUtf8 + "\n";

@@ -47,7 +47,7 @@ bool Inside(const D3DTLVertex& v, int32_t field, float limit)
 
 template <bool kMin>
 void ClipEdge(const D3DTLVertex& previous, const D3DTLVertex& current, float limit, int32_t field,
-              D3DClipVertexList& out)
+              D3DClipVertexList& out, VertexInterpolator interpolate = &InterpolateVertex)
 {
     const bool previousIn = Inside<kMin>(previous, field, limit);
     const bool currentIn = Inside<kMin>(current, field, limit);
@@ -59,19 +59,20 @@ void ClipEdge(const D3DTLVertex& previous, const D3DTLVertex& current, float lim
         return;
     const float fp = ClipFieldValue(previous, field);
     const float fc = ClipFieldValue(current, field);
-    out.push_back(InterpolateVertex(previous, current, (limit - fp) / (fc - fp)));
+    out.push_back(interpolate(previous, current, (limit - fp) / (fc - fp)));
     if (currentIn)
         out.push_back(current);
 }
 
 template <bool kMin>
-void ClipPolygon(const D3DTLVertex* vertices, int32_t count, int32_t field, float limit, D3DClipVertexList& out)
+void ClipPolygon(const D3DTLVertex* vertices, int32_t count, int32_t field, float limit, D3DClipVertexList& out,
+                 VertexInterpolator interpolate)
 {
     if (!vertices || count < 2)
         return;
-    ClipEdge<kMin>(vertices[count - 1], vertices[0], limit, field, out);
+    ClipEdge<kMin>(vertices[count - 1], vertices[0], limit, field, out, interpolate);
     for (int32_t i = 0; i + 1 < count; ++i)
-        ClipEdge<kMin>(vertices[i], vertices[i + 1], limit, field, out);
+        ClipEdge<kMin>(vertices[i], vertices[i + 1], limit, field, out, interpolate);
 }
 
 } // namespace
@@ -89,15 +90,15 @@ void ClipEdgeMax(const D3DTLVertex& previous, const D3DTLVertex& current, float 
 }
 
 void ClipPolygonBoundaryMin(const D3DTLVertex* vertices, int32_t count, int32_t field, float limit,
-                            D3DClipVertexList& out)
+                            D3DClipVertexList& out, VertexInterpolator interpolate)
 {
-    ClipPolygon<true>(vertices, count, field, limit, out);
+    ClipPolygon<true>(vertices, count, field, limit, out, interpolate ? interpolate : &InterpolateVertex);
 }
 
 void ClipPolygonBoundaryMax(const D3DTLVertex* vertices, int32_t count, int32_t field, float limit,
-                            D3DClipVertexList& out)
+                            D3DClipVertexList& out, VertexInterpolator interpolate)
 {
-    ClipPolygon<false>(vertices, count, field, limit, out);
+    ClipPolygon<false>(vertices, count, field, limit, out, interpolate ? interpolate : &InterpolateVertex);
 }
 
 } // namespace Vyrn

@@ -38,11 +38,14 @@ void ClipEdgeMin(const D3DTLVertex& previous, const D3DTLVertex& current, float 
 void ClipEdgeMax(const D3DTLVertex& previous, const D3DTLVertex& current, float limit, int32_t field,
                  D3DClipVertexList& out);
 
+// How the crossing vertex of an edge is made (InterpolateVertex unless the caller says otherwise).
+using VertexInterpolator = D3DTLVertex (*)(const D3DTLVertex& p, const D3DTLVertex& c, float t);
+
 // Appends the part of the polygon on the kept side of the boundary, starting with the edge from the
 // last vertex to the first. Nothing for fewer than 2 vertices.
 void ClipPolygonBoundaryMin(const D3DTLVertex* vertices, int32_t count, int32_t field, float limit,
-                            D3DClipVertexList& out);
+                            D3DClipVertexList& out, VertexInterpolator interpolate = &InterpolateVertex);
 void ClipPolygonBoundaryMax(const D3DTLVertex* vertices, int32_t count, int32_t field, float limit,
-                            D3DClipVertexList& out);
+                            D3DClipVertexList& out, VertexInterpolator interpolate = &InterpolateVertex);
 
 } // namespace Vyrn

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "render/D3DInterface.h"
 #include "render/DDInterface.h"
 
 namespace Vyrn {
@@ -258,10 +259,13 @@ void DDImage::SetVideoMemory(bool videoMemory)
 
 void DDImage::CreateColorKeyedSurface() { CreateSurfaceFromBits(); }
 
-bool DDImage::TryFillPolygon3D(const Point*, int32_t, const Rect*, const Color&, DrawMode, int32_t, int32_t, int32_t)
+bool DDImage::TryFillPolygon3D(const Point* points, int32_t count, const Rect* clip, const Color& color,
+                               DrawMode drawMode, int32_t offsetX, int32_t offsetY, int32_t)
 {
-    // Direct3D fills come with the Direct3D interface; until then no image is the 3D draw surface.
-    return false;
+    if (!Is3DDrawSurface())
+        return false;
+    m_pDDInterface->m_pD3DInterface->FillPolygon(points, count, clip, color, drawMode, offsetX, offsetY);
+    return true;
 }
 
 void DDImage::CommitBits()
@@ -384,7 +388,8 @@ void DDImage::PurgeBits()
 
 void DDImage::FlushIfScreen3D()
 {
-    // The Direct3D scene to end comes with the Direct3D interface; until then the display is never 3D.
+    if (m_pDDInterface && m_pDDInterface->m_bIs3D && m_pDDInterface->m_pScreenImage == this)
+        m_pDDInterface->m_pD3DInterface->Flush();
 }
 
 bool DDImage::GetSurfaceDC(plat::TextSurface& dc)

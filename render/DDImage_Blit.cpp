@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "render/D3DInterface.h"
 #include "render/DDImageInternal.h"
 #include "render/DDInterface.h"
 
@@ -72,8 +73,12 @@ void DDImage::Blt(Image* source, int32_t x, int32_t y, const Rect& srcRect, cons
     source->mDrawn = true;
     CommitBits();
     if (Is3DDrawSurface()) {
-        // Drawing on the Direct3D draw surface comes with the Direct3D interface; the display is never 3D
-        // before it.
+        auto* dds = dynamic_cast<DDImage*>(source);
+        if (dds && dds->m_pSurface && drawMode == DRAWMODE_NORMAL && color == gColorWhite && !dds->mHasAlpha)
+            HardwareBlt(dds, x, y, srcRect);
+        else if (auto* memorySource = dynamic_cast<MemoryImage*>(source))
+            m_pDDInterface->m_pD3DInterface->Blt(memorySource, static_cast<float>(x), static_cast<float>(y), srcRect,
+                                                 color, drawMode, false);
         return;
     }
     const bool cursorArea = m_pDDInterface && (this == m_pDDInterface->m_pOldCursorAreaImage ||
@@ -559,7 +564,9 @@ void DDImage::BltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect
         return;
     CommitBits();
     if (Is3DDrawSurface()) {
-        // Mirrored drawing on the Direct3D draw surface comes with the Direct3D interface.
+        if (auto* ms = dynamic_cast<MemoryImage*>(source))
+            m_pDDInterface->m_pD3DInterface->BltMirror(ms, static_cast<float>(x), static_cast<float>(y), srcRect, color,
+                                                       drawMode);
         return;
     }
     Rect src = srcRect;
@@ -619,7 +626,17 @@ void DDImage::BltFloat(Image* source, float x, float y, const Rect& srcRect, con
         return;
     source->mDrawn = true;
     if (Is3DDrawSurface()) {
-        // Float-position drawing on the Direct3D draw surface comes with the Direct3D interface.
+        auto* ms = dynamic_cast<MemoryImage*>(source);
+        const DoubleRect dest(x, y, srcRect.mWidth, srcRect.mHeight);
+        const DoubleRect visible = DoubleRect::Intersection(
+            dest, DoubleRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
+        if (!ms || visible.mWidth == 0 || visible.mHeight == 0)
+            return;
+        D3DInterface* d3d = m_pDDInterface->m_pD3DInterface;
+        if (visible.mWidth == dest.mWidth && visible.mHeight == dest.mHeight)
+            d3d->Blt(ms, x, y, srcRect, color, drawMode, true);
+        else
+            d3d->BltClipped(ms, x, y, srcRect, clip, color, drawMode);
         return;
     }
     BltRotated(source, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
@@ -691,13 +708,15 @@ void DDImage::RasterOnSurface(const Rect& clip, Draw draw)
 }
 
 void DDImage::BltTransformed(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
-                             const Color& color, DrawMode, const Rect& srcRect, bool bilinear)
+                             const Color& color, DrawMode drawMode, const Rect& srcRect, bool bilinear)
 {
     if (!source)
         return;
     source->mDrawn = true;
     if (Is3DDrawSurface()) {
-        // Matrix drawing on the Direct3D draw surface comes with the Direct3D interface.
+        if (auto* ms = dynamic_cast<MemoryImage*>(source))
+            m_pDDInterface->m_pD3DInterface->BltTransformed(matrix, ms, &clip, color, drawMode, srcRect, bilinear, x, y,
+                                                            true);
         return;
     }
     auto* ms = dynamic_cast<MemoryImage*>(source);
@@ -710,13 +729,16 @@ void DDImage::BltTransformed(Image* source, float x, float y, const Matrix3& mat
 }
 
 void DDImage::DrawTexturedTriangles(Image* texture, const TexturedVertex* vertices, int32_t triangleCount,
-                                    const Rect& clip, const Color& color, DrawMode, float offsetX, float offsetY,
+                                    const Rect& clip, const Color& color, DrawMode drawMode, float offsetX, float offsetY,
                                     bool bilinear)
 {
     if (texture)
         texture->mDrawn = true;
     if (Is3DDrawSurface()) {
-        // Triangles on the Direct3D draw surface come with the Direct3D interface.
+        // Direct3D draws the triangles unclipped.
+        if (auto* ms = dynamic_cast<MemoryImage*>(texture))
+            m_pDDInterface->m_pD3DInterface->DrawTexturedTriangles(vertices, triangleCount, color, drawMode, ms, offsetX,
+                                                                   offsetY, bilinear);
         return;
     }
     if (auto* ms = dynamic_cast<MemoryImage*>(texture); ms && !SourceReadable(ms))
@@ -729,13 +751,35 @@ void DDImage::DrawTexturedTriangles(Image* texture, const TexturedVertex* vertic
 
 // ---- Masked span fill and the palette form --------------------------------------------------------------
 
-void DDImage::FillSpansAlphaMasked(const Span* spans, int32_t count, const Color& color, DrawMode, const uint8_t* mask,
+void DDImage::FillSpansAlphaMasked(const Span* spans, int32_t count, const Color& color, DrawMode drawMode, const uint8_t* mask,
                                    int32_t maskX, int32_t maskY, int32_t maskPitch, int32_t)
 {
     if (count <= 0 || !spans || !mask)
         return;
     if (Is3DDrawSurface()) {
-        // Masked spans on the Direct3D draw surface come with the Direct3D interface.
+        // The spans are filled into a picture of their own, which is then drawn as an image.
+        int32_t left = spans[0].mX, right = spans[0].mX + spans[0].mWidth - 1;
+        int32_t top = spans[0].mY, bottom = spans[0].mY;
+        for (int32_t i = 1; i < count; ++i) {
+            left = std::min(left, spans[i].mX);
+            right = std::max(right, spans[i].mX + spans[i].mWidth - 1);
+            top = std::min(top, spans[i].mY);
+            bottom = std::max(bottom, spans[i].mY);
+        }
+        if (right < left || bottom < top)
+            return;
+        std::vector<Span> moved(spans, spans + count);
+        for (Span& span : moved) {
+            span.mX -= left;
+            span.mY -= top;
+        }
+        MemoryImage area(mApp);
+        area.Create(right - left + 1, bottom - top + 1);
+        area.mHasTrans = true;
+        area.mHasAlpha = true;
+        area.BitsChanged();
+        area.FillSpansAlphaMasked(moved.data(), count, color, drawMode, mask, maskX - left, maskY - top, maskPitch, 0);
+        Blt(&area, left, top, Rect(0, 0, area.mWidth, area.mHeight), gColorWhite, drawMode);
         return;
     }
     if (!LockSurface())

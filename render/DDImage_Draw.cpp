@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/D3DInterface.h"
 #include "render/DDImageInternal.h"
 #include "render/DDInterface.h"
 
@@ -152,7 +153,7 @@ void WalkLine(double x1, double y1, double x2, double y2, Plot plot)
 void DDImage::FillRect(const Rect& rect, const Color& color, DrawMode drawMode)
 {
     if (Is3DDrawSurface()) {
-        // Fills on the Direct3D draw surface come with the Direct3D interface.
+        m_pDDInterface->m_pD3DInterface->FillRect(rect, color, drawMode);
         return;
     }
     CommitBits();
@@ -188,7 +189,8 @@ void DDImage::DrawLineOf(bool antiAliased, double x1, double y1, double x2, doub
                          DrawMode drawMode)
 {
     if (Is3DDrawSurface()) {
-        // Lines on the Direct3D draw surface come with the Direct3D interface.
+        // Direct3D draws the anti-aliased line as a plain one.
+        m_pDDInterface->m_pD3DInterface->DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
     }
     if (mHasTrans || mHasAlpha || (m_pDDInterface && m_pDDInterface->m_bIs3D)) {

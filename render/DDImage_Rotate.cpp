@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "render/DDImage.h"
+#include "render/D3DInterface.h"
 #include "render/DDImageInternal.h"
 #include "render/DDInterface.h"
 
@@ -74,7 +75,9 @@ void DDImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, c
         return;
     CommitBits();
     if (Is3DDrawSurface()) {
-        // Rotated drawing on the Direct3D draw surface comes with the Direct3D interface.
+        if (auto* ms = dynamic_cast<MemoryImage*>(source))
+            m_pDDInterface->m_pD3DInterface->BltRotated(ms, x, y, srcRect, clip, color, drawMode, angle, centerX,
+                                                        centerY);
         return;
     }
     if (mHasTrans || mHasAlpha || (m_pDDInterface && m_pDDInterface->m_bIs3D)) {

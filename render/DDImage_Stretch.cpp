@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "render/D3DInterface.h"
 #include "render/DDImageInternal.h"
 #include "render/DDInterface.h"
 
@@ -22,7 +23,8 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRec
     auto* ms = dynamic_cast<MemoryImage*>(source);
     CommitBits();
     if (Is3DDrawSurface()) {
-        // Stretching on the Direct3D draw surface comes with the Direct3D interface.
+        if (ms)
+            m_pDDInterface->m_pD3DInterface->StretchBlt(ms, destRect, srcRect, clip, color, drawMode, fast, false);
         return;
     }
     Rect clipped;
@@ -84,7 +86,7 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRec
 }
 
 void DDImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                               const Color& color, DrawMode drawMode, bool)
+                               const Color& color, DrawMode drawMode, bool fast)
 {
     if (!source)
         return;
@@ -92,7 +94,8 @@ void DDImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& 
     auto* ms = dynamic_cast<MemoryImage*>(source);
     CommitBits();
     if (Is3DDrawSurface()) {
-        // Stretching on the Direct3D draw surface comes with the Direct3D interface.
+        if (ms)
+            m_pDDInterface->m_pD3DInterface->StretchBlt(ms, destRect, srcRect, clip, color, drawMode, fast, true);
         return;
     }
     Rect clipped;

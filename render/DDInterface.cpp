@@ -5,6 +5,8 @@
 
 #include "core/DirectXErrors.h"
 #include "core/VyrnUtil.h"
+#include "render/D3DInterface.h"
+#include "render/D3DTest.h"
 #include "render/DDImage.h"
 #include "render/Graphics.h"
 
@@ -62,7 +64,8 @@ DDInterface::DDInterface(DisplayAppServices* app) : m_pApp(app)
     m_iRedBits = m_iGreenBits = m_iBlueBits = 0;
     m_iRedShift = m_iGreenShift = m_iBlueShift = 0;
     m_bIs3D = false;
-    // The Direct3D interface is made here once it exists.
+    m_pD3DInterface = new D3DInterface();
+    m_pD3DInterface->SetDisplayLock(&m_csDisplay);
     m_EntryPoints = plat::LookUpDirectDraw();
 }
 
@@ -72,6 +75,10 @@ DDInterface::~DDInterface()
     m_pGreenSaturation.reset();
     m_pBlueSaturation.reset();
     ReleaseAll();
+    delete m_pD3DInterface;
+    m_pD3DInterface = nullptr;
+    delete m_pD3DTester;
+    m_pD3DTester = nullptr;
 }
 
 std::string DDInterface::ResultToString(int32_t result)
@@ -166,10 +173,20 @@ void DDInterface::SetPixelFormat(const plat::DDPIXELFORMAT& format)
     m_pBlueSaturation = SaturationTable(m_iBlueBits);
 }
 
-bool DDInterface::Decide3D(plat::HWND)
+bool DDInterface::Decide3D(plat::HWND window)
 {
-    // The 3D capability test comes with the Direct3D interface; until then the display stays in 2D.
-    return false;
+    const DisplaySettings settings = m_pApp ? m_pApp->GetDisplaySettings() : DisplaySettings{};
+    if (m_pD3DTester || !(settings.m_bForce3DTest || settings.m_bRun3DTest))
+        return false;
+    m_pD3DTester = new D3DTester();
+    m_pD3DTester->m_nMinVidMemory = static_cast<uint32_t>(settings.m_iMinVidMemory);
+    m_pD3DTester->m_nRecVidMemory = static_cast<uint32_t>(settings.m_iRecVidMemory);
+    m_pD3DTester->TestD3D(m_pDD7, window);
+    if (settings.m_bRun3DTest)
+        m_bIs3D = true;
+    if (!m_pD3DTester->m_strFailureReason.empty())
+        m_bIs3D = false;
+    return true;
 }
 
 int32_t DDInterface::Init(plat::HWND window, bool windowed)
@@ -195,7 +212,7 @@ int32_t DDInterface::Init(plat::HWND window, bool windowed)
         createResult = plat::DDERR_UNSUPPORTED;
     }
 
-    if (Decide3D(window) && m_pApp)
+    if (Decide3D(window) && m_pD3DTester->m_bFirstTest && m_pApp)
         m_pApp->OnFirst3DTest();
 
     const DisplaySettings settings = m_pApp ? m_pApp->GetDisplaySettings() : DisplaySettings{};
@@ -347,7 +364,10 @@ int32_t DDInterface::Init(plat::HWND window, bool windowed)
 
     CreateScreenImage(m_bVideoMemoryScreen);
 
-    // Starting Direct3D on the draw surface (result 7 on failure) comes with the Direct3D interface.
+    if (m_bIs3D && !m_pD3DInterface->Init(this)) {
+        m_strLastError = "3D init error: " + gDirect3DFailureText;
+        return RESULT_3D_FAIL;
+    }
     m_bInitialized = true;
     return RESULT_OK;
 }
@@ -394,7 +414,15 @@ bool DDInterface::Redraw(const Rect* dirty)
         return false;
     const plat::DDBLTFX fx = BltFx();
     m_bPresenting = true;
-    // Ending the Direct3D scene before the present comes with the Direct3D interface.
+    if (m_bIs3D) {
+        // A Direct3D failure during the frame switches 3D off; the application then makes the display anew.
+        if (!gDirect3DFailureText.empty()) {
+            m_bPresenting = false;
+            m_bIs3D = false;
+            return false;
+        }
+        m_pD3DInterface->Flush();
+    }
 
     plat::RECT src, dest;
     if (!dirty || m_bWholeFrame) {
@@ -621,22 +649,21 @@ void DDInterface::MoveSoftwareCursor(plat::DirectDrawSurface* surface, int32_t x
     m_iDrawnCursorY = y;
 }
 
-void DDInterface::ReleaseImageTextures(MemoryImage*)
+void DDInterface::ReleaseImageTextures(MemoryImage* image)
 {
-    // Direct3D textures come with the Direct3D interface; until then no image has any.
+    m_pD3DInterface->ReleaseImageTextures(image);
 }
 
-bool DDInterface::ReadBackImage(MemoryImage*)
+bool DDInterface::ReadBackImage(MemoryImage* image)
 {
-    // Direct3D textures come with the Direct3D interface; until then there is nothing to read back.
-    return false;
+    return m_pD3DInterface->ReadBackImage(image);
 }
 
 void DDInterface::ReleaseAll()
 {
     plat::CriticalSectionLock lock(m_csDisplay);
     m_bInitialized = false;
-    // Releasing Direct3D's objects comes with the Direct3D interface.
+    m_pD3DInterface->ReleaseAll();
     delete m_pOldCursorAreaImage;
     m_pOldCursorAreaImage = nullptr;
     delete m_pNewCursorAreaImage;

@@ -19,6 +19,8 @@
 
 namespace Vyrn {
 
+class D3DInterface;
+class D3DTester;
 class DDImage;
 class Image;
 
@@ -66,7 +68,7 @@ public:
     // The cursor thread's move of the software cursor, drawn at once unless a present is running.
     void SetCursorPos(int32_t x, int32_t y);
 
-    // Direct3D's textures of an image; stand-ins until the Direct3D interface exists (no image has any).
+    // Direct3D's textures of an image (D3DInterface::ReleaseImageTextures and ReadBackImage).
     void ReleaseImageTextures(MemoryImage* image) override;
     bool ReadBackImage(MemoryImage* image) override;
 
@@ -80,6 +82,8 @@ public:
     // Pixel format of the display (the masks, bit counts and shifts are the base's).
     int32_t m_iBitsPerPixel = 0;
     DisplayAppServices* m_pApp;
+    D3DInterface* m_pD3DInterface = nullptr; // owned; made by the constructor
+    D3DTester* m_pD3DTester = nullptr;       // owned; made by the first Init that runs the 3D test
     plat::CriticalSection m_csDisplay; // the display lock (re-entrant)
     std::atomic<bool> m_bPresenting{false};
     plat::DirectDraw* m_pDD = nullptr;

@@ -24,6 +24,10 @@ struct DisplaySettings {
     bool m_bTimerVSyncWindowed = true; // windowed frames are paced by a timer, not the vertical blank
     bool m_bPopupShown = false;    // a system dialog stands in front of the game
     bool m_bAllowPageFlip = true;  // full screen may present by flipping
+    bool m_bForce3DTest = false;   // run the 3D capability test even when 3D is not asked for
+    bool m_bRun3DTest = false;     // run the 3D capability test and draw in 3D when it passes
+    int32_t m_iMinVidMemory = 6;   // MB the 3D test asks for at least
+    int32_t m_iRecVidMemory = 14;  // MB below which it warns
 };
 
 class DisplayAppServices {

@@ -75,15 +75,20 @@ void Graphics::DrawRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     if (mColor.mAlpha == 0)
         return;
-    const Rect outline(TransX(x), TransY(y), width + 1, height + 1);
-    if (Rect::Intersection(outline, mClipRect) == outline) {
+    // Sides are summed in 64 bits and held to the 32-bit range, so an outline near the limits cannot
+    // wrap round into another one.
+    const auto side = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const int32_t fullWidth = side(int64_t{width} + 1), fullHeight = side(int64_t{height} + 1);
+    const Rect outline(TransX(x), TransY(y), fullWidth, fullHeight);
+    if (width < INT32_MAX && height < INT32_MAX && Rect::Intersection(outline, mClipRect) == outline) {
         mDestImage->DrawRect(Rect(outline.mX, outline.mY, width, height), mColor, mDrawMode);
         return;
     }
-    FillRect(x, y, width + 1, 1);
-    FillRect(x, y + height, width + 1, 1);
-    FillRect(x, y + 1, 1, height - 1);
-    FillRect(x + width, y + 1, 1, height - 1);
+    const int32_t below = side(int64_t{y} + 1), inner = side(int64_t{height} - 1);
+    FillRect(x, y, fullWidth, 1);
+    FillRect(x, side(int64_t{y} + height), fullWidth, 1);
+    FillRect(x, below, 1, inner);
+    FillRect(side(int64_t{x} + width), below, 1, inner);
 }
 
 void Graphics::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)

@@ -7,6 +7,7 @@
 // Colour codes inside strings: "^RRGGBB^" sets the colour's red, green and blue, "^oldclr^" brings
 // back those of the colour the string started with, "^o..." (anything else after "^o") sets black,
 // and "^^" is one literal caret.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -108,8 +109,14 @@ public:
                                           int32_t lineSpacing = -1);
 
 private:
-    int32_t TransX(int32_t x) const { return static_cast<int32_t>(static_cast<float>(x) + mTransX); }
-    int32_t TransY(int32_t y) const { return static_cast<int32_t>(static_cast<float>(y) + mTransY); }
+    // Translated in float as the game does, then held to the 32-bit range (a far translation would
+    // otherwise convert out of range).
+    int32_t TransX(int32_t x) const { return ToInt32(static_cast<float>(x) + mTransX); }
+    int32_t TransY(int32_t y) const { return ToInt32(static_cast<float>(y) + mTransY); }
+    static int32_t ToInt32(float v)
+    {
+        return static_cast<int32_t>(std::clamp<double>(v, INT32_MIN, INT32_MAX));
+    }
     const Color& ImageColor() const { return mColorizeImages ? mColor : gColorWhite; }
     void ClippedBlt(Image* image, int32_t x, int32_t y, const Rect& srcRect);
 

@@ -50,10 +50,13 @@ public:
     void RegisterWindowClass() override { mSteps.push_back("RegisterWindowClass"); }
     void CreateOwnCursors() override { mSteps.push_back("CreateOwnCursors"); }
     void OnBeforeCreateWindow() override { mSteps.push_back("OnBeforeCreateWindow"); }
+    // No window: Init's steps are the subject here (the window has tests of its own).
     void CreateMainWindow() override
     {
         mSteps.push_back("CreateMainWindow");
-        VyrnAppBase::CreateMainWindow();
+        m_iClientWidth = m_iWidth;
+        m_iClientHeight = m_iHeight;
+        m_bCurrentlyWindowed = true;
     }
     void ActivateMainWindow() override { mSteps.push_back("ActivateMainWindow"); }
     void SetSfxVolume(double volume) override

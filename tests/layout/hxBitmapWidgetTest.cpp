@@ -99,6 +99,8 @@ protected:
         LayoutFixture::TearDown();
         m_cache.reset();
         gResourceCache = m_savedCache;
+        FreeFileIndex();
+        gBaseFolder.clear();
         gLocTable.m_iLanguage = 0;
         for (const std::string& name : m_registered)
             hxRegisterCallback::Unregister(name);
@@ -118,10 +120,10 @@ protected:
     }
 
     // Draws the widget's content into a black image of the widget's size.
-    std::unique_ptr<Vyrn::MemoryImage> Draw(hxBitmapWidget* bitmap)
+    std::unique_ptr<Vyrn::MemoryImage> Draw(hxBitmapWidget* bitmap, uint32_t background = kBlack)
     {
         auto dest = std::make_unique<Vyrn::MemoryImage>(nullptr);
-        const std::vector<uint32_t> black(static_cast<size_t>(bitmap->m_iWidth * bitmap->m_iHeight), kBlack);
+        const std::vector<uint32_t> black(static_cast<size_t>(bitmap->m_iWidth * bitmap->m_iHeight), background);
         dest->SetBits(black.data(), bitmap->m_iWidth, bitmap->m_iHeight, false);
         Vyrn::Graphics g(dest.get());
         bitmap->DrawContent(&g);
@@ -262,6 +264,7 @@ TEST_F(BitmapTest, DrawsTheFrameItsIndexNamesAndBlendsTheNextOneIn)
         {"3.5", "2", "", 255, 128, 128},    // frame 3, then frame 0 at half alpha over it
         {"2.5", "1", "", 128, 128, 191},    // frame 2 at half alpha, frame 3 at half alpha over it
         {"0.0", "7", "", 255, 0, 0},        // a whole index shows its frame alone
+        {"3.5", "9", "", 255, 128, 128},    // other modes: as 2
     };
     for (const Case& c : cases) {
         b->SetValueByName("TileAnimFrameIndex", c.index, 0);
@@ -274,6 +277,91 @@ TEST_F(BitmapTest, DrawsTheFrameItsIndexNamesAndBlendsTheNextOneIn)
         EXPECT_NEAR(Channel(pixel, 8), c.green, 6) << c.index << " mode " << c.mode;
         EXPECT_NEAR(Channel(pixel, 0), c.blue, 6) << c.index << " mode " << c.mode;
     }
+}
+
+// Top half one colour, bottom half the other, frameSize pixels square each, side by side.
+std::string HalvesTga(const std::vector<std::pair<uint32_t, uint32_t>>& frames, int frameSize)
+{
+    const int width = frameSize * static_cast<int>(frames.size());
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < frameSize; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto& [top, bottom] = frames[static_cast<size_t>(x / frameSize)];
+            pixels.push_back(y < frameSize / 2 ? top : bottom);
+        }
+    return TgaBytes(width, frameSize, kTopLeft32, 32, pixels);
+}
+
+TEST_F(BitmapTest, TurnsCounterClockwiseAndShowsNegativeCountsAQuarterTurnedClockwise)
+{
+    Files({{"halves.tga", HalvesTga({{kRed, kBlue}}, 10)},
+           {"strip.tga", HalvesTga({{kGreen, kWhite}, {kRed, kBlue}, {kGreen, kWhite}}, 10)}});
+    hxBitmapWidget* b = MakeBitmap("b");
+    b->SetValueByName("Width", "10", 0);
+    b->SetValueByName("Height", "10", 0);
+    b->SetValueByName("Image", "halves", 0);
+    auto upright = Draw(b);
+    EXPECT_TRUE(Near(At(*upright, 5, 2), kRed));
+    EXPECT_TRUE(Near(At(*upright, 5, 7), kBlue));
+    // A positive turn moves the top to the left.
+    b->SetValueByName("Rotate", "90", 0);
+    auto turned = Draw(b);
+    EXPECT_TRUE(Near(At(*turned, 2, 5), kRed)) << std::hex << At(*turned, 2, 5);
+    EXPECT_TRUE(Near(At(*turned, 7, 5), kBlue)) << std::hex << At(*turned, 7, 5);
+
+    // Three frames of 10 x 10 in a 30 x 10 strip, a quarter turned clockwise: the top goes right.
+    b->SetValueByName("Rotate", "0", 0);
+    b->SetValueByName("Image", "strip", 0);
+    b->SetValueByName("TileAnimFramesCount", "-3", HX_FLAG_FIT_TO_IMAGE);
+    EXPECT_EQ(b->m_iWidth, 10);
+    EXPECT_EQ(b->m_iHeight, 10);
+    b->SetValueByName("TileAnimFrameIndex", "1", 0);
+    auto frame = Draw(b);
+    // (The software turn leaves the outer columns of a turned picture unfilled: sampled inside.)
+    EXPECT_TRUE(Near(At(*frame, 7, 5), kRed)) << std::hex << At(*frame, 7, 5);
+    EXPECT_TRUE(Near(At(*frame, 4, 5), kBlue)) << std::hex << At(*frame, 4, 5);
+}
+
+TEST_F(BitmapTest, AdditiveBlendingAddsThePictureToWhatLiesBelow)
+{
+    Files({{"red.tga", FramesTga({kRed}, 4)}});
+    hxBitmapWidget* b = MakeBitmap("b");
+    b->SetValueByName("Width", "4", 0);
+    b->SetValueByName("Height", "4", 0);
+    b->SetValueByName("Image", "red", 0);
+    EXPECT_TRUE(Near(At(*Draw(b, kBlue), 1, 1), kRed));
+    b->SetValueByName("AdditiveBlending", "1", 0);
+    EXPECT_TRUE(Near(At(*Draw(b, kBlue), 1, 1), 0xFFFF00FF)) << std::hex << At(*Draw(b, kBlue), 1, 1);
+}
+
+TEST_F(BitmapTest, ALayoutSetsItsPropertiesWithoutResizingAndTheWriterSavesAllInOrder)
+{
+    m_tree.Write("screen/a/layout.xml",
+                 "<?xml version=\"1.0\" ?>\n<WidgetLayout version=\"1\">\n"
+                 "<Widget class=\"Bitmap\" name=\"rock\">\n"
+                 "<Width value=\"30\" />\n<Image value=\"strip\" />\n<TileAnimFramesCount value=\"4\" />\n"
+                 "<TileAnimFramesList value=\"1-2\" />\n<Distortion2y value=\"0.5\" />\n"
+                 "</Widget>\n</WidgetLayout>\n");
+    Files({{"strip.tga", FramesTga({kRed, kGreen, kBlue, kWhite}, 100)}});
+    ASSERT_TRUE(Manager().LoadLayout("screen\\a\\layout.xml", true));
+    auto* rock = dynamic_cast<hxBitmapWidget*>(Manager().FindWidget("rock"));
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(rock->m_iWidth, 30);
+    EXPECT_EQ(rock->m_vFrameList, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(rock->m_fDistortion[3], 0.5f);
+
+    m_tree.Write("screen/b/notes.txt", ""); // the folder the editor saves into
+    ASSERT_TRUE(Manager().SaveLayout("screen\\b\\layout.xml"));
+    const std::string text = m_tree.Read("screen/b/layout.xml");
+    const size_t widget = text.find("name=\"rock\"");
+    ASSERT_NE(widget, std::string::npos) << text;
+    size_t at = widget;
+    for (int i = 0; i < rock->GetPropertyCount(); ++i) {
+        const size_t next = text.find(std::string("<") + rock->GetPropertyName(i) + " value=", at);
+        ASSERT_NE(next, std::string::npos) << rock->GetPropertyName(i);
+        at = next;
+    }
+    EXPECT_NE(text.find("<Distortion2y value=\"0.500000\" />", widget), std::string::npos);
 }
 
 TEST_F(BitmapTest, TintsWithItsColoursAndFillsInTheTintWithoutAnImage)
@@ -430,6 +518,35 @@ TEST_F(BitmapTest, DistortionPullsTheCornersInForDrawingAndForTheMouse)
     EXPECT_FALSE(b->AcceptsMouseAt(75, 5)); // near its right end: the mask's right half
     EXPECT_TRUE(b->AcceptsMouseAt(10, 95));
     EXPECT_FALSE(b->AcceptsMouseAt(90, 95));
+}
+
+TEST_F(BitmapTest, InTheEditorItMarksItsPointerAndTheOutlineOfItsDistortion)
+{
+    Files({{"dark.tga", FramesTga({kBlack, kBlack}, 10)}});
+    Start(true);
+    hxBitmapWidget* b = MakeBitmap("b");
+    b->SetValueByName("Image", "dark", 0);
+    b->SetValueByName("TileAnimFramesCount", "2", 0);
+    b->SetValueByName("PointerX", "20", 0);
+    b->SetValueByName("PointerY", "30", 0);
+    b->SetValueByName("Distortion1y", "0.1", 0);
+    b->SetValueByName("Distortion2y", "0.1", 0);
+    auto unselected = Draw(b);
+    // A green cross over the pointer point.
+    EXPECT_TRUE(Near(At(*unselected, 20, 30), kGreen));
+    EXPECT_TRUE(Near(At(*unselected, 15, 25), kGreen));
+    EXPECT_FALSE(Near(At(*unselected, 50, 10), kGreen));
+    // Selected, the distorted outline shows too: the top edge runs 10 pixels down.
+    b->m_bSelected = true;
+    auto selected = Draw(b);
+    EXPECT_TRUE(Near(At(*selected, 50, 10), kGreen));
+    // Outside the editor neither is drawn.
+    Start(false);
+    b = MakeBitmap("b2");
+    b->SetValueByName("Image", "dark", 0);
+    b->SetValueByName("PointerX", "20", 0);
+    b->SetValueByName("PointerY", "30", 0);
+    EXPECT_FALSE(Near(At(*Draw(b), 20, 30), kGreen));
 }
 
 TEST_F(BitmapTest, TheEditorDragsTheDistortionCornerNearestItsPoint)

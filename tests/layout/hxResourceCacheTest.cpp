@@ -54,6 +54,8 @@ protected:
     {
         cache.reset();
         ResetGlobals();
+        FreeFileIndex();
+        gBaseFolder.clear();
     }
     static void ResetGlobals()
     {

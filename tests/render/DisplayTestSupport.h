@@ -27,7 +27,13 @@ public:
     ~DisplayTestApp() override { Vyrn::gImageApp = nullptr; }
 
     void AddMemoryImage(Vyrn::MemoryImage* image) override { mImages.insert(image); }
-    void RemoveMemoryImage(Vyrn::MemoryImage* image) override { mImages.erase(image); }
+    // As the application does: a dying image also gives its Direct3D textures back.
+    void RemoveMemoryImage(Vyrn::MemoryImage* image) override
+    {
+        mImages.erase(image);
+        if (mDisplay)
+            mDisplay->ReleaseImageTextures(image);
+    }
     Vyrn::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool& created) override
     {
         created = false;

@@ -242,6 +242,40 @@ TEST(GraphicsTest, DrawRectThatDoesNotFitIsDrawnAsFourClippedFills)
         }
 }
 
+TEST(GraphicsTest, OutlinesAtThe32BitLimitsKeepTheirVisibleEdges)
+{
+    // Outlines reaching past the 32-bit range: their sides are worked out without wrapping round,
+    // so the top and left edges inside the picture stay drawn.
+    struct Case {
+        int32_t x, y, width, height;
+        float transX;
+    };
+    const Case cases[] = {
+        {0, 0, INT32_MAX, INT32_MAX, 0.0f},
+        {0, 0, INT32_MAX, 3, 0.0f},
+        {0, 0, 3, INT32_MAX, 0.0f},
+        {0, 0, INT32_MAX - 1, INT32_MAX - 1, 0.0f},
+        {0, 0, INT32_MAX, INT32_MAX, 1.0e10f},
+    };
+    for (const Case& c : cases) {
+        Vyrn::MemoryImage image;
+        MakeImage(image, 6, 6, 0);
+        Vyrn::Graphics g(&image);
+        g.mTransX = c.transX;
+        g.mColor = Color(0, 0, 255);
+        g.DrawRect(c.x, c.y, c.width, c.height);
+        const uint32_t* bits = image.GetBits();
+        const bool shown = c.transX == 0.0f;
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 6; ++x) {
+                const bool edge = shown && ((y == 0 && x <= c.width) || (x == 0 && y <= c.height) ||
+                                            (x == c.width && y <= c.height) || (y == c.height && x <= c.width));
+                EXPECT_EQ(bits[y * 6 + x], edge ? 0xFF0000FFu : 0u)
+                    << c.width << "x" << c.height << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(GraphicsTest, ClipLineCutsAgainstEachEdgeInclusively)
 {
     RecordingImage dest(200, 200);

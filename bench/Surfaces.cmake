@@ -1,0 +1,1 @@
+vyrn_bench(Surfaces LIBS vyrn_render)

@@ -1,0 +1,462 @@
+#include "render/D3DTexture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/D3DInterface.h"
+
+namespace Vyrn {
+
+D3DTextureLimits gD3DTextureLimits;
+
+namespace {
+
+int32_t NextPowerOfTwo(int32_t n)
+{
+    int32_t p = 1;
+    while (p < n && p < (1 << 30))
+        p <<= 1;
+    return p;
+}
+
+bool HasOneBit(int32_t v)
+{
+    return v > 0 && (v & (v - 1)) == 0;
+}
+
+struct TileSizeTable {
+    int32_t entries[1024];
+    TileSizeTable()
+    {
+        int32_t p = 1;
+        for (int32_t s = 0; s < 1024; ++s) {
+            while (s > p)
+                p <<= 1;
+            if (p - s <= 64) {
+                entries[s] = p;
+                continue;
+            }
+            int32_t t = p;
+            do {
+                t >>= 1;
+            } while (t > 1 && s % t >= 64 && !HasOneBit(s % t));
+            entries[s] = t;
+        }
+    }
+};
+
+int32_t BytesPerPixel(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat_A8R8G8B8: return 4;
+    case PixelFormat_A4R4G4B4:
+    case PixelFormat_R5G6B5: return 2;
+    case PixelFormat_Palette8: return 1;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+int32_t TileSizeForLength(int32_t size)
+{
+    static const TileSizeTable table;
+    return table.entries[std::clamp(size, 0, 1023)];
+}
+
+void TextureSizeFor(int32_t w, int32_t h, bool edge, uint32_t flags, int32_t& outW, int32_t& outH)
+{
+    const D3DTextureLimits& limits = gD3DTextureLimits;
+    if (flags & D3DIMAGEFLAG_TILES64) {
+        outW = outH = 64;
+        return;
+    }
+    int32_t W, H;
+    if (!edge && !(flags & D3DIMAGEFLAG_MINSUBDIVIDE)) {
+        W = w < limits.maxWidth ? TileSizeForLength(w) : limits.maxWidth;
+        H = h < limits.maxHeight ? TileSizeForLength(h) : limits.maxHeight;
+    } else {
+        W = w >= limits.maxWidth ? limits.maxWidth : NextPowerOfTwo(w);
+        H = h >= limits.maxHeight ? limits.maxHeight : NextPowerOfTwo(h);
+    }
+    W = std::max(W, limits.minWidth);
+    H = std::max(H, limits.minHeight);
+    const int64_t a = std::max(limits.maxAspectRatio, 1);
+    if (H < W) {
+        while (a * H < W)
+            H *= 2;
+    } else if (W < H) {
+        while (a * W < H)
+            W *= 2;
+    }
+    outW = W;
+    outH = H;
+}
+
+ImageTextures::~ImageTextures()
+{
+    ReleaseTextures();
+    if (mOwner)
+        mOwner->ForgetImage(mImage);
+}
+
+void ImageTextures::ReleaseTextures()
+{
+    for (TextureTile& tile : mTiles) {
+        if (tile.mTexture)
+            tile.mTexture->Release();
+        tile.mTexture = nullptr;
+    }
+    if (mPalette)
+        mPalette->Release();
+    mPalette = nullptr;
+}
+
+void ImageTextures::Layout(int32_t w, int32_t h, uint32_t flags)
+{
+    TextureSizeFor(w, h, false, flags, mTileWidth, mTileHeight);
+    int32_t rightW = mTileWidth, rightH = mTileHeight;
+    if (w % mTileWidth > 0)
+        TextureSizeFor(w % mTileWidth, mTileHeight, true, flags, rightW, rightH);
+    int32_t bottomW = mTileWidth, bottomH = mTileHeight;
+    if (h % mTileHeight > 0)
+        TextureSizeFor(mTileWidth, h % mTileHeight, true, flags, bottomW, bottomH);
+    int32_t cornerW, cornerH;
+    TextureSizeFor(rightW, bottomH, true, flags, cornerW, cornerH);
+
+    mTilesAcross = (w + mTileWidth - 1) / mTileWidth;
+    mTilesDown = (h + mTileHeight - 1) / mTileHeight;
+    mTiles.assign(static_cast<size_t>(mTilesAcross) * static_cast<size_t>(mTilesDown),
+                  TextureTile{nullptr, mTileWidth, mTileHeight});
+    if (mTilesAcross > 0 && mTilesDown > 0) {
+        for (int32_t row = 0; row < mTilesDown; ++row) {
+            TextureTile& tile = mTiles[static_cast<size_t>(row * mTilesAcross + mTilesAcross - 1)];
+            tile.mTextureWidth = rightW;
+            tile.mTextureHeight = rightH;
+        }
+        for (int32_t col = 0; col < mTilesAcross; ++col) {
+            TextureTile& tile = mTiles[static_cast<size_t>((mTilesDown - 1) * mTilesAcross + col)];
+            tile.mTextureWidth = bottomW;
+            tile.mTextureHeight = bottomH;
+        }
+        TextureTile& corner = mTiles.back();
+        corner.mTextureWidth = cornerW;
+        corner.mTextureHeight = cornerH;
+    }
+    mMaxU = static_cast<float>(w) / static_cast<float>(mTileWidth);
+    mMaxV = static_cast<float>(h) / static_cast<float>(mTileHeight);
+}
+
+swdev::TextureSurface* LookupTile(const ImageTextures& textures, int32_t x, int32_t y, int32_t& w, int32_t& h,
+                                  float& uLeft, float& vTop, float& uRight, float& vBottom)
+{
+    const size_t index = static_cast<size_t>((y / textures.mTileHeight) * textures.mTilesAcross + x / textures.mTileWidth);
+    if (index >= textures.mTiles.size()) {
+        w = h = 0;
+        return nullptr;
+    }
+    const TextureTile& tile = textures.mTiles[index];
+    const int32_t ox = x % textures.mTileWidth;
+    const int32_t oy = y % textures.mTileHeight;
+    const int32_t right = std::min(ox + w, tile.mTextureWidth);
+    const int32_t bottom = std::min(oy + h, tile.mTextureHeight);
+    w = right - ox;
+    h = bottom - oy;
+    const float tw = static_cast<float>(tile.mTextureWidth);
+    const float th = static_cast<float>(tile.mTextureHeight);
+    uLeft = static_cast<float>(ox) / tw;
+    vTop = static_cast<float>(oy) / th;
+    uRight = static_cast<float>(right) / tw;
+    vBottom = static_cast<float>(bottom) / th;
+    return tile.mTexture;
+}
+
+uint32_t ConvertToA4R4G4B4(uint32_t p)
+{
+    return ((p >> 16) & 0xF000) | ((p >> 12) & 0x0F00) | ((p >> 8) & 0x00F0) | ((p >> 4) & 0x000F);
+}
+
+uint32_t ConvertToR5G6B5(uint32_t p)
+{
+    return ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F);
+}
+
+// Alpha comes back whole (15 gives 255); red, green and blue keep their four bits at the top.
+uint32_t ReadBackA4R4G4B4(uint32_t v)
+{
+    const uint32_t alpha = ((v >> 12) & 0xF) * 17;
+    return (alpha << 24) | (((v >> 8) & 0xF) << 20) | (((v >> 4) & 0xF) << 12) | ((v & 0xF) << 4);
+}
+
+uint32_t ReadBackR5G6B5(uint32_t v)
+{
+    return 0xFF000000u | (((v >> 11) & 0x1F) << 19) | (((v >> 5) & 0x3F) << 10) | ((v & 0x1F) << 3);
+}
+
+PixelFormat ClassifyTextureFormat(const swdev::PixelFormatDesc& f)
+{
+    const uint32_t rgbAlpha = swdev::DDPF_RGB | swdev::DDPF_ALPHAPIXELS;
+    if (f.dwFlags == rgbAlpha && f.dwRGBBitCount == 32 && f.dwRGBAlphaBitMask == 0xFF000000u &&
+        f.dwRBitMask == 0x00FF0000u && f.dwGBitMask == 0x0000FF00u && f.dwBBitMask == 0x000000FFu)
+        return PixelFormat_A8R8G8B8;
+    if (f.dwFlags == rgbAlpha && f.dwRGBBitCount == 16 && f.dwRGBAlphaBitMask == 0xF000u && f.dwRBitMask == 0x0F00u &&
+        f.dwGBitMask == 0x00F0u && f.dwBBitMask == 0x000Fu)
+        return PixelFormat_A4R4G4B4;
+    if (f.dwFlags == swdev::DDPF_RGB && f.dwRGBBitCount == 16 && f.dwRGBAlphaBitMask == 0 && f.dwRBitMask == 0xF800u &&
+        f.dwGBitMask == 0x07E0u && f.dwBBitMask == 0x001Fu)
+        return PixelFormat_R5G6B5;
+    if (f.dwFlags == (swdev::DDPF_RGB | swdev::DDPF_PALETTEINDEXED8) && f.dwRGBBitCount == 8)
+        return PixelFormat_Palette8;
+    return PixelFormat_None;
+}
+
+void DescribeTextureFormat(PixelFormat format, swdev::PixelFormatDesc& out)
+{
+    out = swdev::PixelFormatDesc();
+    out.dwSize = 32;
+    switch (format) {
+    case PixelFormat_A8R8G8B8: out = swdev::TextureFormatA8R8G8B8(); break;
+    case PixelFormat_A4R4G4B4: out = swdev::TextureFormatA4R4G4B4(); break;
+    case PixelFormat_R5G6B5: out = swdev::TextureFormatR5G6B5(); break;
+    case PixelFormat_Palette8: out = swdev::TextureFormatPalette8(); break;
+    default: break;
+    }
+}
+
+// --- The renderer's texture operations ---
+
+swdev::TextureSurface* D3DInterface::CreateTileTexture(int32_t width, int32_t height, PixelFormat format)
+{
+    if (!m_pD3D || !m_pD3DDevice)
+        return nullptr;
+    if (RecordDXError(m_pD3DDevice->SetTexture(0, nullptr), "SetTexture NULL"))
+        return nullptr;
+    swdev::PixelFormatDesc desc;
+    DescribeTextureFormat(format, desc);
+    swdev::TextureSurface* texture = nullptr;
+    if (m_pD3D->CreateTexture(width, height, desc, &texture) != swdev::D3D_OK)
+        return nullptr;
+    return texture;
+}
+
+void D3DInterface::FillTile(swdev::TextureSurface* texture, MemoryImage* image, int32_t x, int32_t y, int32_t tw,
+                            int32_t th, PixelFormat format)
+{
+    swdev::LockedRect locked;
+    if (RecordDXError(texture->Lock(swdev::DDLOCK_WAIT | swdev::DDLOCK_WRITEONLY, locked), "Lock Texture"))
+        return;
+    const int32_t w = std::min(tw, image->mWidth - x);
+    const int32_t h = std::min(th, image->mHeight - y);
+    const int32_t bytes = BytesPerPixel(format);
+    auto* base = static_cast<uint8_t*>(locked.lpSurface);
+    if (w > 0 && h > 0) {
+        const bool palettised = image->IsPalletized();
+        const uint32_t* bits = palettised ? nullptr : image->GetBits();
+        const uint32_t* table = image->mColorTable.get();
+        const uint8_t* indices = image->mColorIndices.get();
+        for (int32_t row = 0; row < h; ++row) {
+            uint8_t* out = base + static_cast<ptrdiff_t>(row) * locked.lPitch;
+            const size_t first = static_cast<size_t>(y + row) * static_cast<size_t>(image->mWidth) + static_cast<size_t>(x);
+            for (int32_t col = 0; col < w; ++col) {
+                const size_t i = first + static_cast<size_t>(col);
+                if (format == PixelFormat_Palette8) {
+                    out[col] = palettised ? indices[i] : 0;
+                    continue;
+                }
+                const uint32_t p = palettised ? table[indices[i]] : (bits ? bits[i] : 0);
+                if (format == PixelFormat_A8R8G8B8) {
+                    std::memcpy(out + 4 * col, &p, 4);
+                } else {
+                    const uint16_t v = static_cast<uint16_t>(format == PixelFormat_A4R4G4B4 ? ConvertToA4R4G4B4(p)
+                                                                                            : ConvertToR5G6B5(p));
+                    std::memcpy(out + 2 * col, &v, 2);
+                }
+            }
+            // The filter reads one texel past the picture: it repeats the last one.
+            if (w < tw)
+                std::memcpy(out + w * bytes, out + (w - 1) * bytes, static_cast<size_t>(bytes));
+        }
+        if (h < th)
+            std::memcpy(base + static_cast<ptrdiff_t>(h) * locked.lPitch,
+                        base + static_cast<ptrdiff_t>(h - 1) * locked.lPitch, static_cast<size_t>(locked.lPitch));
+    }
+    RecordDXError(texture->Unlock(), "Texture Unlock");
+}
+
+bool D3DInterface::BuildTextures(MemoryImage* image, ImageTextures* rec)
+{
+    image->DeleteSoftwareBuffers();
+    image->CommitBits();
+    D3DTextureLimits& limits = gD3DTextureLimits;
+    const uint32_t flags = image->mD3DFlags;
+    auto needsLayout = [&](PixelFormat format) {
+        return rec->mWidth != image->mWidth || rec->mHeight != image->mHeight || rec->mFormat != format ||
+               rec->mFlags != flags;
+    };
+
+    PixelFormat format = PixelFormat_A8R8G8B8;
+    if (!image->mHasTrans && !image->mHasAlpha && (limits.supportedFormats & PixelFormat_R5G6B5) &&
+        !(flags & D3DIMAGEFLAG_A8R8G8B8))
+        format = PixelFormat_R5G6B5;
+    swdev::TexturePalette* newPalette = nullptr;
+    if (image->IsPalletized() && (limits.supportedFormats & PixelFormat_Palette8) && m_pD3D) {
+        swdev::PaletteColor entries[256];
+        const uint32_t* table = image->mColorTable.get();
+        for (int i = 0; i < 256; ++i) {
+            const uint32_t c = table[i];
+            entries[i] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c),
+                          static_cast<uint8_t>(c >> 24)};
+        }
+        if (rec->mPalette && !needsLayout(PixelFormat_Palette8)) {
+            // A refill keeps the palette the tiles hold and changes its entries.
+            rec->mPalette->SetEntries(0, 256, entries);
+            format = PixelFormat_Palette8;
+        } else if (m_pD3D->CreatePalette(swdev::DDPCAPS_8BIT | swdev::DDPCAPS_ALLOW256 | swdev::DDPCAPS_ALPHA, entries,
+                                         &newPalette) != swdev::D3D_OK) {
+            newPalette = nullptr;
+            limits.supportedFormats &= ~static_cast<uint32_t>(PixelFormat_Palette8);
+        } else {
+            format = PixelFormat_Palette8;
+        }
+    }
+    if (format == PixelFormat_A8R8G8B8) {
+        const bool a4 = (limits.supportedFormats & PixelFormat_A4R4G4B4) != 0;
+        const bool a8 = (limits.supportedFormats & PixelFormat_A8R8G8B8) != 0;
+        if (((flags & D3DIMAGEFLAG_A4R4G4B4) && a4) || (a4 && !a8))
+            format = PixelFormat_A4R4G4B4;
+    }
+
+    const bool makeNew = needsLayout(format);
+    if (makeNew) {
+        rec->ReleaseTextures();
+        rec->mFormat = format;
+        rec->mFlags = flags;
+        rec->Layout(image->mWidth, image->mHeight, flags);
+    }
+    if (newPalette) {
+        if (rec->mPalette)
+            rec->mPalette->Release();
+        rec->mPalette = newPalette;
+    }
+    const int32_t bytes = BytesPerPixel(format);
+    int32_t memory = rec->mPalette ? 1024 : 0;
+    for (int32_t row = 0; row < rec->mTilesDown; ++row) {
+        for (int32_t col = 0; col < rec->mTilesAcross; ++col) {
+            TextureTile& tile = rec->mTiles[static_cast<size_t>(row * rec->mTilesAcross + col)];
+            if (makeNew || !tile.mTexture) {
+                tile.mTexture = CreateTileTexture(tile.mTextureWidth, tile.mTextureHeight, format);
+                if (!tile.mTexture) {
+                    rec->mFormat = PixelFormat_None;
+                    return false;
+                }
+                if (rec->mPalette)
+                    tile.mTexture->SetPalette(rec->mPalette);
+            }
+            memory += tile.mTextureWidth * bytes * tile.mTextureHeight;
+            FillTile(tile.mTexture, image, col * rec->mTileWidth, row * rec->mTileHeight, tile.mTextureWidth,
+                     tile.mTextureHeight, format);
+        }
+    }
+    rec->mMemorySize = memory;
+    rec->mWidth = image->mWidth;
+    rec->mHeight = image->mHeight;
+    rec->mChangeCount = image->mBitsChangedCount;
+    rec->mFormat = format;
+    return true;
+}
+
+bool D3DInterface::PrepareImage(MemoryImage* image)
+{
+    if (!image || image->mWidth <= 0 || image->mHeight <= 0)
+        return false;
+    auto* rec = dynamic_cast<ImageTextures*>(image->mD3DData);
+    bool created = false;
+    bool purge = false;
+    if (!rec) {
+        delete image->mD3DData; // texture data of another renderer cannot be drawn here
+        rec = new ImageTextures();
+        rec->mOwner = this;
+        rec->mImage = image;
+        image->mD3DData = rec;
+        created = true;
+        purge = image->mPurgeBits;
+        plat::CriticalSectionLock lock(*m_pDisplayLock);
+        m_TexturedImages.insert(image);
+    }
+    if (rec->mFormat == PixelFormat_None || rec->mWidth != image->mWidth || rec->mHeight != image->mHeight ||
+        rec->mChangeCount != image->mBitsChangedCount || rec->mFlags != image->mD3DFlags)
+        BuildTextures(image, rec);
+    // The textures now hold the only copy the image needs.
+    if (created && purge && rec->mFormat != PixelFormat_None)
+        image->PurgeBits();
+    return rec->mFormat != PixelFormat_None;
+}
+
+void D3DInterface::ReleaseImageTextures(MemoryImage* image)
+{
+    if (!image)
+        return;
+    if (auto* rec = dynamic_cast<ImageTextures*>(image->mD3DData))
+        rec->mOwner = nullptr;
+    delete image->mD3DData;
+    image->mD3DData = nullptr;
+    ForgetImage(image);
+}
+
+void D3DInterface::ForgetImage(MemoryImage* image)
+{
+    plat::CriticalSectionLock lock(*m_pDisplayLock);
+    m_TexturedImages.erase(image);
+}
+
+bool D3DInterface::ReadBackImage(MemoryImage* image)
+{
+    auto* rec = image ? dynamic_cast<ImageTextures*>(image->mD3DData) : nullptr;
+    if (!rec || rec->mFormat == PixelFormat_None || rec->mChangeCount != image->mBitsChangedCount || !image->mBits ||
+        rec->mWidth != image->mWidth || rec->mHeight != image->mHeight)
+        return false;
+    uint32_t* bits = image->mBits.get();
+    for (int32_t row = 0; row < rec->mTilesDown; ++row) {
+        for (int32_t col = 0; col < rec->mTilesAcross; ++col) {
+            const TextureTile& tile = rec->mTiles[static_cast<size_t>(row * rec->mTilesAcross + col)];
+            if (!tile.mTexture)
+                return false;
+            swdev::LockedRect locked;
+            if (RecordDXError(tile.mTexture->Lock(swdev::DDLOCK_WAIT | swdev::DDLOCK_READONLY, locked), "Lock Texture"))
+                return false;
+            uint32_t palette[256] = {};
+            if (rec->mFormat == PixelFormat_Palette8 && tile.mTexture->GetPalette()) {
+                swdev::PaletteColor entries[256];
+                tile.mTexture->GetPalette()->GetEntries(0, 256, entries);
+                for (int i = 0; i < 256; ++i)
+                    palette[i] = (static_cast<uint32_t>(entries[i].peFlags) << 24) |
+                                 (static_cast<uint32_t>(entries[i].peRed) << 16) |
+                                 (static_cast<uint32_t>(entries[i].peGreen) << 8) | entries[i].peBlue;
+            }
+            const int32_t x = col * rec->mTileWidth, y = row * rec->mTileHeight;
+            const int32_t w = std::min(tile.mTextureWidth, image->mWidth - x);
+            const int32_t h = std::min(tile.mTextureHeight, image->mHeight - y);
+            const auto* base = static_cast<const uint8_t*>(locked.lpSurface);
+            for (int32_t r = 0; r < h; ++r) {
+                const uint8_t* in = base + static_cast<ptrdiff_t>(r) * locked.lPitch;
+                uint32_t* out = bits + static_cast<size_t>(y + r) * static_cast<size_t>(image->mWidth) + static_cast<size_t>(x);
+                for (int32_t c = 0; c < w; ++c) {
+                    switch (rec->mFormat) {
+                    case PixelFormat_A8R8G8B8: std::memcpy(&out[c], in + 4 * c, 4); break;
+                    case PixelFormat_Palette8: out[c] = palette[in[c]]; break;
+                    default: {
+                        uint16_t v;
+                        std::memcpy(&v, in + 2 * c, 2);
+                        out[c] = rec->mFormat == PixelFormat_A4R4G4B4 ? ReadBackA4R4G4B4(v) : ReadBackR5G6B5(v);
+                        break;
+                    }
+                    }
+                }
+            }
+            RecordDXError(tile.mTexture->Unlock(), "Texture Unlock");
+        }
+    }
+    return true;
+}
+
+} // namespace Vyrn

@@ -1,0 +1,194 @@
+// The software device's textures and palettes: storage in the texture's own format, converted to the
+// 32-bit texels the rasterizer reads when the texture is unlocked or its palette changes.
+#include "swdevice/SoftwareDevice.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "swdevice/SoftwareDeviceInternal.h"
+
+namespace swdev {
+
+using namespace internal;
+
+namespace {
+
+uint32_t Expand4(uint32_t v)
+{
+    return (v & 0xF) * 17;
+}
+
+} // namespace
+
+// --- Palette ---
+
+HRESULT TexturePalette::GetEntries(uint32_t start, uint32_t count, PaletteColor* entries) const
+{
+    if (!entries || start > 256 || count > 256 - start)
+        return DDERR_INVALIDPARAMS;
+    std::copy(m_entries + start, m_entries + start + count, entries);
+    return D3D_OK;
+}
+
+HRESULT TexturePalette::SetEntries(uint32_t start, uint32_t count, const PaletteColor* entries)
+{
+    if (!entries || start > 256 || count > 256 - start)
+        return DDERR_INVALIDPARAMS;
+    std::copy(entries, entries + count, m_entries + start);
+    ++m_version;
+    return D3D_OK;
+}
+
+// --- Texture ---
+
+TextureSurface::TextureSurface(int32_t width, int32_t height, const PixelFormatDesc& format, int32_t bytesPerPixel)
+    : m_width(width),
+      m_height(height),
+      m_format(format),
+      m_pitch(width * bytesPerPixel),
+      m_storage(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel)),
+      m_texels(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2))
+{
+}
+
+TextureSurface::~TextureSurface()
+{
+    if (m_palette)
+        m_palette->Release();
+}
+
+HRESULT TextureSurface::Lock(uint32_t flags, LockedRect& locked)
+{
+    if (gSettings.failLock)
+        return gSettings.failWith;
+    if (m_locked)
+        return DDERR_SURFACEBUSY;
+    m_locked = true;
+    if (!(flags & DDLOCK_READONLY))
+        m_stale = true;
+    locked.lpSurface = m_storage.data();
+    locked.lPitch = m_pitch;
+    return D3D_OK;
+}
+
+HRESULT TextureSurface::Unlock()
+{
+    if (!m_locked)
+        return DDERR_NOTLOCKED;
+    m_locked = false;
+    if (m_stale)
+        Convert();
+    return D3D_OK;
+}
+
+HRESULT TextureSurface::SetPalette(TexturePalette* palette)
+{
+    if (palette && ClassifyTexture(m_format) != TexFormat::Palette8)
+        return DDERR_INVALIDPIXELFORMAT;
+    if (palette)
+        palette->AddRef();
+    if (m_palette)
+        m_palette->Release();
+    m_palette = palette;
+    m_stale = true;
+    return D3D_OK;
+}
+
+void TextureSurface::Convert()
+{
+    const TexFormat format = ClassifyTexture(m_format);
+    const int32_t viewWidth = m_width + 2;
+    uint32_t palette[256];
+    if (format == TexFormat::Palette8) {
+        // Without a palette every index reads as opaque black.
+        std::fill(palette, palette + 256, 0xFF000000u);
+        if (m_palette) {
+            PaletteColor entries[256];
+            m_palette->GetEntries(0, 256, entries);
+            const bool alpha = (m_palette->GetCaps() & DDPCAPS_ALPHA) != 0;
+            for (int i = 0; i < 256; ++i) {
+                const PaletteColor& e = entries[i];
+                palette[i] = (static_cast<uint32_t>(alpha ? e.peFlags : 255) << 24) |
+                             (static_cast<uint32_t>(e.peRed) << 16) | (static_cast<uint32_t>(e.peGreen) << 8) |
+                             e.peBlue;
+            }
+            m_paletteVersion = m_palette->GetVersion();
+        }
+    }
+    bool transparent = false;
+    bool translucent = false;
+    for (int32_t y = 0; y < m_height; ++y) {
+        const uint8_t* row = m_storage.data() + static_cast<size_t>(y) * static_cast<size_t>(m_pitch);
+        uint32_t* out = m_texels.data() + static_cast<size_t>(y + 1) * static_cast<size_t>(viewWidth) + 1;
+        for (int32_t x = 0; x < m_width; ++x) {
+            uint32_t p;
+            switch (format) {
+            case TexFormat::A8R8G8B8: {
+                std::memcpy(&p, row + 4 * x, 4);
+                break;
+            }
+            case TexFormat::A4R4G4B4: {
+                uint16_t v;
+                std::memcpy(&v, row + 2 * x, 2);
+                p = (Expand4(v >> 12) << 24) | (Expand4(v >> 8) << 16) | (Expand4(v >> 4) << 8) | Expand4(v);
+                break;
+            }
+            case TexFormat::R5G6B5: {
+                uint16_t v;
+                std::memcpy(&v, row + 2 * x, 2);
+                const uint32_t r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
+                p = 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+                break;
+            }
+            case TexFormat::Palette8: p = palette[row[x]]; break;
+            default: p = 0; break;
+            }
+            const uint32_t a = p >> 24;
+            transparent |= a == 0;
+            translucent |= a > 0 && a < 255;
+            out[x] = p;
+        }
+        out[-1] = out[0];
+        out[m_width] = out[m_width - 1];
+    }
+    // Top and bottom borders copy the first and last rows (corners included).
+    std::copy_n(m_texels.data() + viewWidth, viewWidth, m_texels.data());
+    std::copy_n(m_texels.data() + static_cast<size_t>(m_height) * static_cast<size_t>(viewWidth), viewWidth,
+                m_texels.data() + static_cast<size_t>(m_height + 1) * static_cast<size_t>(viewWidth));
+    // Runs of texels of one kind, counted from the right end of each row.
+    m_runs.resize(m_texels.size());
+    auto kind = [](uint32_t texel) {
+        const uint32_t a = texel >> 24;
+        return a <= 8 ? 0 : (a >= 240 ? 1 : 2);
+    };
+    for (int32_t y = 0; y < m_height + 2; ++y) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(viewWidth);
+        uint32_t run = 0;
+        for (int32_t x = viewWidth - 1; x >= 0; --x) {
+            const bool same = x + 1 < viewWidth && kind(m_texels[row + x]) == kind(m_texels[row + x + 1]);
+            run = same ? std::min<uint32_t>(run + 1, 255) : 1;
+            m_runs[row + static_cast<size_t>(x)] = static_cast<uint8_t>(run);
+        }
+    }
+    m_view.bits = m_texels.data();
+    m_view.width = viewWidth;
+    m_view.height = m_height + 2;
+    m_view.hasTransparency = transparent;
+    m_view.hasTranslucency = translucent;
+    m_stale = false;
+}
+
+const Vyrn::RasterTextureView& TextureSurface::View()
+{
+    if (m_stale || (m_palette && m_palette->GetVersion() != m_paletteVersion))
+        Convert();
+    return m_view;
+}
+
+uint32_t TextureSurface::ConvertedTexel(int32_t x, int32_t y)
+{
+    View();
+    return m_texels[static_cast<size_t>(y + 1) * static_cast<size_t>(m_width + 2) + static_cast<size_t>(x + 1)];
+}
+
+} // namespace swdev

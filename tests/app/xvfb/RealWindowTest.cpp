@@ -1,0 +1,223 @@
+// The one test that needs a display: the application opens its real window on an X server of its own
+// (Xvfb), runs the main loop, and a screenshot of the X display (ImageMagick's import) shows the frame
+// the game drew; a close request from the window system then ends the application cleanly.
+//
+// It runs in a process of its own: SDL's video driver is chosen once per process.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/VyrnAppBase.h"
+#include "platform/MessageQueue.h"
+#include "platform/PlatformTestSupport.h"
+#include "platform/Process.h"
+#include "platform/Window.h"
+#include "render/DDImage.h"
+#include "render/DDInterface.h"
+#include "render/Graphics.h"
+#include "render/MemoryImage.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
+
+// SDL's X11 driver talks to the session bus through libdbus, which keeps its connection to the end of
+// the process: not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+constexpr Vyrn::Color kLeft{200, 40, 10, 255};
+constexpr Vyrn::Color kRight{20, 90, 230, 255};
+
+// Paints the left half of the drawing in one colour and the right half in another.
+class TwoColours : public Vyrn::Widget {
+public:
+    void Draw(Vyrn::Graphics* g) override
+    {
+        g->mColor = kLeft;
+        g->FillRect(0, 0, m_iWidth / 2, m_iHeight);
+        g->mColor = kRight;
+        g->FillRect(m_iWidth / 2, 0, m_iWidth - m_iWidth / 2, m_iHeight);
+    }
+};
+
+class ScreenApp : public Vyrn::VyrnAppBase {
+public:
+    void UpdateGameFrame() override
+    {
+        plat::POINT origin;
+        if (plat::ClientToScreen(m_hWnd, &origin)) {
+            mOriginX = origin.x;
+            mOriginY = origin.y;
+        }
+        mWindow = m_hWnd.load();
+        mFrames = m_iDrawCount.load();
+    }
+    std::atomic<int> mOriginX{0};
+    std::atomic<int> mOriginY{0};
+    std::atomic<int> mFrames{0};
+    std::atomic<plat::HWND> mWindow{nullptr};
+};
+
+// A binary PPM (P6) as 0xRRGGBB pixels; false for anything else.
+bool ReadPpm(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    if (!(in >> magic >> width >> height >> maxValue) || magic != "P6" || maxValue != 255 || width <= 0 ||
+        height <= 0 || width > 10000 || height > 10000)
+        return false;
+    in.get();
+    std::vector<unsigned char> bytes(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return false;
+    pixels.resize(bytes.size() / 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint32_t>(bytes[3 * i]) << 16 | static_cast<uint32_t>(bytes[3 * i + 1]) << 8 | bytes[3 * i + 2];
+    return true;
+}
+
+bool HaveProgram(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+
+// An X server of the test's own, ended by its process id.
+class XServer {
+public:
+    bool Start(const std::string& folder)
+    {
+        // The server picks a free display itself and writes its number once it takes connections.
+        const std::string numberFile = folder + "/xvfb.display";
+        const std::string pidFile = folder + "/xvfb.pid";
+        const std::string command = "Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>" + numberFile + " >" +
+                                    folder + "/xvfb.log 2>&1 & echo $! >" + pidFile;
+        if (std::system(command.c_str()) != 0)
+            return false;
+        std::ifstream(pidFile) >> m_pid;
+        for (int i = 0; i < 400; ++i) {
+            std::ifstream in(numberFile);
+            std::string line;
+            if (std::getline(in, line) && !in.eof() && !line.empty()) {
+                m_display = ":" + line;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        Stop();
+        return false;
+    }
+    void Stop()
+    {
+        if (m_pid > 0)
+            std::system(("kill " + std::to_string(m_pid) + " 2>/dev/null").c_str());
+        m_pid = 0;
+    }
+    ~XServer() { Stop(); }
+    const std::string& Display() const { return m_display; }
+
+private:
+    long m_pid = 0;
+    std::string m_display;
+};
+
+TEST(RealWindow, DrawsItsFrameOnTheXDisplayAndClosesCleanly)
+{
+    ASSERT_TRUE(HaveProgram("Xvfb")) << "Xvfb is missing: scripts/install-deps installs it";
+    ASSERT_TRUE(HaveProgram("import")) << "ImageMagick's import is missing";
+    plattest::ScopedTempHome home;
+    XServer server;
+    ASSERT_TRUE(server.Start(home.Root()));
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::SetCommandLine("quorvane");
+
+    const std::string shot = home.Path("shot.ppm");
+    std::atomic<bool> shotTaken{false};
+    std::atomic<bool> closeSent{false};
+    TwoColours picture;
+    {
+        auto app = std::make_unique<ScreenApp>();
+        app->m_iWidth = 320;
+        app->m_iHeight = 240;
+        app->m_bWindowed = true;
+        app->m_bSingleInstance = false;
+        app->m_strChangeDir = home.Root();
+        app->Init();
+        ASSERT_NE(app->m_hWnd, nullptr);
+        ASSERT_NE(plat::GetSdlWindow(app->m_hWnd), nullptr);
+        picture.Resize(0, 0, 320, 240);
+        app->m_pWidgetManager->AddChild(&picture);
+
+        // Watches from outside, as a user would: once frames are on the screen, a screenshot, then
+        // the window's close button.
+        std::thread watcher([&] {
+            for (int i = 0; i < 400 && (app->mFrames < 2 || !app->mWindow); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            const std::string command = "import -display " + server.Display() + " -window root -depth 8 ppm:" + shot;
+            shotTaken = std::system(command.c_str()) == 0;
+            closeSent = plat::PushCloseRequest(app->mWindow);
+            if (!closeSent)
+                app->Shutdown(); // only a request from this thread: the loop still ends
+        });
+        app->Run();
+        watcher.join();
+        EXPECT_TRUE(closeSent);
+        EXPECT_TRUE(app->m_bCloseRequested);
+        EXPECT_TRUE(app->m_bShutdown);
+        EXPECT_GE(app->mFrames, 2);
+
+        ASSERT_TRUE(shotTaken);
+        std::vector<uint32_t> screen;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(ReadPpm(shot, screen, width, height));
+        EXPECT_EQ(width, 800);
+        EXPECT_EQ(height, 600);
+        const int ox = app->mOriginX;
+        const int oy = app->mOriginY;
+        const auto pixel = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= width || y >= height)
+                return 0xFFFFFFFFu;
+            return screen[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        };
+        // The frame as drawn: the display's screen image, read back from its surface.
+        Vyrn::MemoryImage* frame = app->m_pDDInterface ? app->m_pDDInterface->m_pScreenImage : nullptr;
+        ASSERT_NE(frame, nullptr);
+        const uint32_t* drawn = frame->GetBits();
+        ASSERT_NE(drawn, nullptr);
+        const auto near = [](uint32_t a, const Vyrn::Color& c) {
+            return std::abs(static_cast<int>((a >> 16) & 0xFF) - c.mRed) <= 2 &&
+                   std::abs(static_cast<int>((a >> 8) & 0xFF) - c.mGreen) <= 2 &&
+                   std::abs(static_cast<int>(a & 0xFF) - c.mBlue) <= 2;
+        };
+        const struct { int x, y; Vyrn::Color colour; } probes[] = {
+            {2, 2, kLeft}, {159, 120, kLeft}, {10, 237, kLeft}, {160, 2, kRight}, {317, 120, kRight}, {300, 237, kRight},
+        };
+        for (const auto& p : probes) {
+            const uint32_t want = drawn[static_cast<size_t>(p.y) * static_cast<size_t>(frame->mWidth) + p.x] & 0xFFFFFF;
+            EXPECT_TRUE(near(want, p.colour)) << "drawn at " << p.x << "," << p.y << ": " << std::hex << want;
+            EXPECT_EQ(pixel(ox + p.x, oy + p.y), want) << "on the screen at " << p.x << "," << p.y;
+        }
+        // Every pixel of the client area is the frame's.
+        int differing = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                differing += pixel(ox + x, oy + y) != (drawn[static_cast<size_t>(y) * 320 + x] & 0xFFFFFF);
+        EXPECT_EQ(differing, 0);
+
+        app->m_pWidgetManager->RemoveChild(&picture);
+    }
+    // The application object went away cleanly: its window with it.
+    EXPECT_EQ(gVyrnApp, nullptr);
+    server.Stop();
+}
+
+} // namespace

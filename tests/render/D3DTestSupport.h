@@ -1,0 +1,153 @@
+#pragma once
+// A Direct3D interface on a block of memory, inside a stand-in application whose display forwards the
+// texture seams to it (as the display does in the game), with the process-wide values reset.
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/DebugOutput.h"
+#include "render/D3DInterface.h"
+#include "render/D3DTexture.h"
+#include "render/ImageServices.h"
+#include "render/MemoryImage.h"
+#include "render/SharedImage.h"
+
+namespace VyrnTest {
+
+class D3DFakeApp : public Vyrn::ImageAppServices, public Vyrn::ImageDisplayServices, public Vyrn::D3DAppServices {
+public:
+    explicit D3DFakeApp(Vyrn::D3DInterface* d3d) : mD3D(d3d)
+    {
+        m_bIs3D = true;
+        Vyrn::gImageApp = this;
+        Vyrn::gD3DApp = this;
+    }
+    ~D3DFakeApp() override
+    {
+        Vyrn::gImageApp = nullptr;
+        Vyrn::gD3DApp = nullptr;
+    }
+    // Image side.
+    void AddMemoryImage(Vyrn::MemoryImage*) override {}
+    void RemoveMemoryImage(Vyrn::MemoryImage* image) override { mD3D->ReleaseImageTextures(image); }
+    Vyrn::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool& created) override
+    {
+        created = false;
+        return {};
+    }
+    void CleanSharedImages() override {}
+    Vyrn::ImageDisplayServices* GetImageDisplay() override { return this; }
+    void ReleaseImageTextures(Vyrn::MemoryImage* image) override { mD3D->ReleaseImageTextures(image); }
+    bool ReadBackImage(Vyrn::MemoryImage* image) override { return mD3D->ReadBackImage(image); }
+    // Direct3D side.
+    bool IsWindowMinimized() const override { return mMinimized; }
+    void RegistryWrite(const std::string& name, uint32_t, const void* data, uint32_t size) override
+    {
+        mRegistry[name] = std::string(static_cast<const char*>(data), size);
+    }
+    std::string GetRegistryKey() const override { return mRegKey; }
+    bool IsPlayingDemo() const override { return mPlayingDemo; }
+    void DemoPassString(std::string& text) override
+    {
+        if (mPlayingDemo) {
+            text = mDemoStrings.empty() ? std::string() : mDemoStrings.front();
+            if (!mDemoStrings.empty())
+                mDemoStrings.erase(mDemoStrings.begin());
+        } else {
+            mRecordedStrings.push_back(text);
+        }
+    }
+    void DemoPassBool(bool& value) override
+    {
+        if (mPlayingDemo)
+            value = mDemoBool;
+        else
+            mRecordedBools.push_back(value);
+    }
+
+    Vyrn::D3DInterface* mD3D;
+    bool mMinimized = false;
+    bool mPlayingDemo = false;
+    std::string mRegKey = "Tolmar\\VyrnTest";
+    std::map<std::string, std::string> mRegistry;
+    std::vector<std::string> mDemoStrings;
+    bool mDemoBool = false;
+    std::vector<std::string> mRecordedStrings;
+    std::vector<bool> mRecordedBools;
+};
+
+// An X8R8G8B8 draw surface of memory.
+class D3DFixture {
+public:
+    explicit D3DFixture(int32_t width = 64, int32_t height = 64, bool init = true) : mApp(&mD3D)
+    {
+        plat::SetDebugOutputToStderr(false);
+        Vyrn::gDirect3DFailureText.clear();
+        Vyrn::gD3DLinearFilter = false;
+        mPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        swdev::TargetDesc desc;
+        desc.lpSurface = mPixels.data();
+        desc.lPitch = width * 4;
+        desc.dwWidth = width;
+        desc.dwHeight = height;
+        desc.ddpfPixelFormat.dwFlags = swdev::DDPF_RGB;
+        desc.ddpfPixelFormat.dwRGBBitCount = 32;
+        desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
+        desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
+        desc.ddpfPixelFormat.dwBBitMask = 0xFF;
+        mTarget.m_desc = desc;
+        mWidth = width;
+        mHeight = height;
+        if (init)
+            Init();
+    }
+    ~D3DFixture()
+    {
+        mD3D.ReleaseAll();
+        swdev::ResetSoftwareDeviceSettings();
+        Vyrn::gDirect3DFailureText.clear();
+        Vyrn::gD3DTextureLimits = Vyrn::D3DTextureLimits();
+        plat::SetDebugOutputToStderr(true);
+    }
+    bool Init()
+    {
+        swdev::Direct3D7* d3d = nullptr;
+        swdev::Direct3DCreate7(&d3d);
+        const bool ok = mD3D.InitDevice(d3d, &mTarget);
+        d3d->Release();
+        return ok;
+    }
+    uint32_t Rgb(int32_t x, int32_t y) const { return mPixels[static_cast<size_t>(y * mWidth + x)] & 0xFFFFFF; }
+    void ClearTo(uint32_t rgb) { std::fill(mPixels.begin(), mPixels.end(), rgb | 0xFF000000u); }
+
+    // Every device failure switched off, the settings at their defaults: made before the interface.
+    struct SettingsReset {
+        SettingsReset() { swdev::ResetSoftwareDeviceSettings(); }
+    } mSettingsReset;
+    std::vector<uint32_t> mPixels;
+    swdev::MemoryRenderTarget mTarget;
+    Vyrn::D3DInterface mD3D;
+    D3DFakeApp mApp;
+    int32_t mWidth;
+    int32_t mHeight;
+};
+
+// An image of width x height whose pixel (x, y) is colour(x, y).
+template <typename F>
+void MakeImage(Vyrn::MemoryImage& image, int32_t w, int32_t h, F colour)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            pixels[static_cast<size_t>(y * w + x)] = colour(x, y);
+    image.SetBits(pixels.data(), w, h);
+}
+
+inline Vyrn::ImageTextures* TexturesOf(Vyrn::MemoryImage& image)
+{
+    return dynamic_cast<Vyrn::ImageTextures*>(image.mD3DData);
+}
+
+} // namespace VyrnTest

@@ -1,0 +1,266 @@
+// The display in 3D mode on the software device: the 3D test decides, Direct3D starts on the draw
+// surface, the screen image's drawing goes through the device, and failures switch 3D off.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "render/D3DInterface.h"
+#include "render/D3DTest.h"
+#include "render/DDImage.h"
+#include "render/DDInterface.h"
+#include "render/DisplayTestSupport.h"
+#include "render/Graphics.h"
+
+namespace {
+
+using Vyrn::Rect;
+
+class Display3DTest : public VyrnTest::DisplayFixture {
+protected:
+    void SetUp() override
+    {
+        swdev::ResetSoftwareDeviceSettings();
+        Vyrn::gDirect3DFailureText.clear();
+        DisplayFixture::SetUp();
+        mApp.mSettings.m_bRun3DTest = true;
+    }
+    void TearDown() override
+    {
+        DisplayFixture::TearDown();
+        swdev::ResetSoftwareDeviceSettings();
+        Vyrn::gDirect3DFailureText.clear();
+        Vyrn::gD3DTextureLimits = Vyrn::D3DTextureLimits();
+    }
+    // The draw surface's pixel, 0x00RRGGBB.
+    uint32_t DrawPixel(int32_t x, int32_t y)
+    {
+        plat::DDSURFACEDESC desc;
+        desc.dwSize = plat::kDDSurfaceDescSize;
+        EXPECT_EQ(mDisplay->m_pDrawSurface->Lock(nullptr, &desc, plat::DDLOCK_WAIT | plat::DDLOCK_READONLY, nullptr),
+                  plat::DD_OK);
+        const auto* row = static_cast<const uint8_t*>(desc.lpSurface) + static_cast<ptrdiff_t>(y) * desc.lPitch;
+        const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
+        mDisplay->m_pDrawSurface->Unlock(nullptr);
+        return p & 0xFFFFFF;
+    }
+};
+
+TEST_F(Display3DTest, SoftwareDevicePassesTheTestAndTheScreenImageDrawsThroughIt)
+{
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK) << mDisplay->m_strLastError;
+    ASSERT_NE(mDisplay->m_pD3DTester, nullptr);
+    EXPECT_EQ(mDisplay->m_pD3DTester->m_strFailureReason, "");
+    EXPECT_EQ(mDisplay->m_pD3DTester->m_strWarning, "");
+    EXPECT_GE(mDisplay->m_pD3DTester->m_nDriverYear, 2002);
+    EXPECT_TRUE(mDisplay->m_bIs3D);
+    EXPECT_NE(mDisplay->m_pD3DInterface->GetDevice(), nullptr);
+    EXPECT_TRUE(mDisplay->m_pScreenImage->Is3DDrawSurface());
+
+    Vyrn::MemoryImage picture;
+    // Opaque pictures become 16-bit textures: a colour that 5-6-5 keeps exactly.
+    VyrnTest::Fill(picture, 10, 6, 0xFFFF00FF);
+    Vyrn::Graphics g(mDisplay->m_pScreenImage);
+    g.DrawImage(&picture, 5, 4);
+    const Vyrn::Point triangle[3] = {{40, 10}, {60, 10}, {40, 30}};
+    ASSERT_TRUE(mDisplay->m_pScreenImage->TryFillPolygon3D(triangle, 3, nullptr, Vyrn::Color(255, 255, 0),
+                                                           Vyrn::DRAWMODE_NORMAL, 0, 0, 0));
+    EXPECT_TRUE(mDisplay->m_pD3DInterface->m_bInScene);
+    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    EXPECT_FALSE(mDisplay->m_pD3DInterface->m_bInScene);
+    EXPECT_EQ(DrawPixel(5, 4), 0xFF00FFu);
+    EXPECT_EQ(DrawPixel(14, 9), 0xFF00FFu);
+    EXPECT_EQ(DrawPixel(15, 9), 0u);
+    EXPECT_EQ(DrawPixel(42, 12), 0xFFFF00u);
+    int32_t w = 0, h = 0;
+    const std::vector<uint32_t> shown = Presented(w, h);
+    ASSERT_EQ(w, 64);
+    EXPECT_EQ(shown[static_cast<size_t>(4 * w + 5)] & 0xFFFFFF, 0xFF00FFu);
+}
+
+// The same blits through the display in 2D (surface workers) and in 3D (the device).
+TEST_F(Display3DTest, SamePictureIn2DAnd3D)
+{
+    auto draw = [&](std::vector<uint32_t>& out) {
+        Vyrn::MemoryImage background(&mApp), sprite(&mApp);
+        std::vector<uint32_t> bits(64 * 48);
+        for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 64; ++x)
+                bits[static_cast<size_t>(y * 64 + x)] =
+                    0xFF000000u | static_cast<uint32_t>(x * 4) << 16 | static_cast<uint32_t>(y * 5) << 8 | 0x60u;
+        background.SetBits(bits.data(), 64, 48);
+        std::vector<uint32_t> round(16 * 16);
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x) {
+                const int32_t d = (x - 8) * (x - 8) + (y - 8) * (y - 8);
+                round[static_cast<size_t>(y * 16 + x)] = (d < 30 ? 0xFF000000u : d < 50 ? 0x90000000u : 0u) | 0x20C0F0u;
+            }
+        sprite.SetBits(round.data(), 16, 16);
+        Vyrn::Graphics g(mDisplay->m_pScreenImage);
+        g.DrawImage(&background, 0, 0);
+        g.DrawImage(&sprite, 4, 4);
+        g.mColorizeImages = true;
+        g.mColor = Vyrn::Color(255, 120, 60, 180);
+        g.DrawImage(&sprite, 24, 10);
+        g.mColorizeImages = false;
+        g.mDrawMode = Vyrn::DRAWMODE_ADDITIVE;
+        g.DrawImage(&sprite, 44, 26);
+        ASSERT_TRUE(mDisplay->Redraw(nullptr));
+        out.clear();
+        for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 64; ++x)
+                out.push_back(DrawPixel(x, y));
+    };
+    std::vector<uint32_t> picture3D, picture2D;
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    ASSERT_TRUE(mDisplay->m_bIs3D);
+    draw(picture3D);
+    RemakeDisplay();
+    mApp.mSettings.m_bRun3DTest = false;
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    ASSERT_FALSE(mDisplay->m_bIs3D);
+    draw(picture2D);
+    // Opaque pictures become 16-bit textures in 3D: up to 7 steps in red and blue, 3 in green.
+    for (size_t i = 0; i < picture2D.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int a = static_cast<int>((picture2D[i] >> shift) & 0xFF);
+            const int b = static_cast<int>((picture3D[i] >> shift) & 0xFF);
+            ASSERT_LE(std::abs(a - b), 9) << (i % 64) << "," << (i / 64) << std::hex << " 2d " << picture2D[i]
+                                          << " 3d " << picture3D[i];
+        }
+}
+
+// Every drawing operation of the screen image reaches the device in 3D mode: each lands on the draw
+// surface and leaves the screen image's memory copy alone.
+TEST_F(Display3DTest, EveryDrawingOperationOfTheScreenImageGoesThroughTheDevice)
+{
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    ASSERT_TRUE(mDisplay->m_bIs3D);
+    Vyrn::DDImage* screen = mDisplay->m_pScreenImage;
+    Vyrn::MemoryImage tile(&mApp);
+    VyrnTest::Fill(tile, 8, 8, 0xFF00FF00); // green survives 16-bit textures exactly
+    const Rect all(0, 0, 64, 48), whole(0, 0, 8, 8);
+    const Vyrn::Color white = Vyrn::gColorWhite;
+    Vyrn::Matrix3 turn;
+    turn.LoadIdentity();
+    turn.Translate(52, 40);
+    const Vyrn::TexturedVertex triangles[3] = {{0, 0, 0, 0, 0}, {8, 0, 1, 0, 0}, {0, 8, 0, 1, 0}};
+    const uint8_t mask[4] = {255, 255, 255, 255};
+    const Vyrn::Span spans[2] = {{46, 2, 2}, {47, 2, 2}};
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        int32_t x, y;
+        uint32_t rgb;
+    } cases[] = {
+        {"fill", [&] { screen->FillRect(Rect(1, 1, 3, 3), Vyrn::Color(255, 0, 0), Vyrn::DRAWMODE_NORMAL); }, 2, 2,
+         0xFF0000},
+        {"line", [&] { screen->DrawLine(6, 1, 12, 1, Vyrn::Color(0, 0, 255), Vyrn::DRAWMODE_NORMAL); }, 12, 1, 0x0000FF},
+        {"anti-aliased line",
+         [&] { screen->DrawAntiAliasedLine(6, 3, 12, 3, Vyrn::Color(0, 0, 255), Vyrn::DRAWMODE_NORMAL); }, 9, 3, 0x0000FF},
+        {"blit", [&] { screen->Blt(&tile, 14, 0, whole, white, Vyrn::DRAWMODE_NORMAL); }, 21, 7, 0x00FF00},
+        {"mirrored blit", [&] { screen->BltMirror(&tile, 24, 0, whole, white, Vyrn::DRAWMODE_NORMAL); }, 24, 0, 0x00FF00},
+        {"float blit", [&] { screen->BltFloat(&tile, 34, 0, whole, all, white, Vyrn::DRAWMODE_NORMAL); }, 37, 3, 0x00FF00},
+        {"clipped float blit",
+         [&] { screen->BltFloat(&tile, 44, 0, whole, Rect(44, 0, 3, 3), white, Vyrn::DRAWMODE_NORMAL); }, 45, 1, 0x00FF00},
+        {"stretch", [&] { screen->StretchBlt(&tile, Rect(0, 10, 16, 8), whole, all, white, Vyrn::DRAWMODE_NORMAL, true); },
+         15, 17, 0x00FF00},
+        {"mirrored stretch",
+         [&] { screen->StretchBltMirror(&tile, Rect(20, 10, 16, 8), whole, all, white, Vyrn::DRAWMODE_NORMAL, true); },
+         20, 10, 0x00FF00},
+        {"rotated", [&] { screen->BltRotated(&tile, 40, 10, whole, all, white, Vyrn::DRAWMODE_NORMAL, 0.3, 4, 4); }, 44,
+         14, 0x00FF00},
+        {"matrix", [&] { screen->BltTransformed(&tile, 0, 0, turn, all, white, Vyrn::DRAWMODE_NORMAL, whole, false); },
+         52, 40, 0x00FF00},
+        {"triangles",
+         [&] { screen->DrawTexturedTriangles(&tile, triangles, 1, all, white, Vyrn::DRAWMODE_NORMAL, 2, 30, false); }, 3,
+         31, 0x00FF00},
+        {"masked spans",
+         [&] { screen->FillSpansAlphaMasked(spans, 2, Vyrn::Color(255, 255, 255), Vyrn::DRAWMODE_NORMAL, mask, 2, 46, 2, 0); },
+         3, 47, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = screen->mBitsChangedCount;
+        c.draw();
+        EXPECT_EQ(screen->mBitsChangedCount, before);
+        EXPECT_TRUE(Vyrn::gDirect3DFailureText.empty()) << Vyrn::gDirect3DFailureText;
+        const uint32_t got = DrawPixel(c.x, c.y);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((c.rgb >> shift) & 0xFF), 3)
+                << std::hex << got;
+    }
+    EXPECT_TRUE(mDisplay->Redraw(nullptr));
+}
+
+TEST_F(Display3DTest, ImagePurgedToItsTexturesReadsBackThroughTheDisplay)
+{
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    Vyrn::MemoryImage picture(&mApp);
+    std::vector<uint32_t> bits(20 * 10);
+    for (size_t i = 0; i < bits.size(); ++i)
+        bits[i] = 0x80000000u | static_cast<uint32_t>(i);
+    picture.SetBits(bits.data(), 20, 10);
+    picture.mPurgeBits = true;
+    Vyrn::Graphics g(mDisplay->m_pScreenImage);
+    g.DrawImage(&picture, 0, 0);
+    EXPECT_EQ(picture.mBits, nullptr);
+    ASSERT_NE(picture.mD3DData, nullptr);
+    const uint32_t* back = picture.GetBits();
+    EXPECT_EQ(back[0], 0x80000000u);
+    EXPECT_EQ(back[199], 0x80000000u | 199u);
+}
+
+TEST_F(Display3DTest, FailingTestKeepsTheDisplayIn2D)
+{
+    swdev::GetSoftwareDeviceSettings().ignoreBlend = true;
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    EXPECT_EQ(mDisplay->m_pD3DTester->m_strFailureReason, "Alpha blend Not Supported");
+    EXPECT_FALSE(mDisplay->m_bIs3D);
+    EXPECT_EQ(mDisplay->m_pD3DInterface->GetDevice(), nullptr);
+    // A DirectDraw library without DirectDrawCreateEx cannot be tested.
+    swdev::GetSoftwareDeviceSettings().ignoreBlend = false;
+    plat::DirectDrawTestConfig config;
+    config.hasCreateEx = false;
+    plat::SetDirectDrawTestConfig(config);
+    RemakeDisplay();
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    EXPECT_EQ(mDisplay->m_pD3DTester->m_strFailureReason, "No DirectDrawCreateEx");
+    EXPECT_FALSE(mDisplay->m_bIs3D);
+    plat::ResetDirectDrawTestConfig();
+    // No 3D test asked for: none runs.
+    RemakeDisplay();
+    mApp.mSettings.m_bRun3DTest = false;
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    EXPECT_EQ(mDisplay->m_pD3DTester, nullptr);
+    EXPECT_FALSE(mDisplay->m_bIs3D);
+}
+
+TEST_F(Display3DTest, DeviceThatCannotStartGivesResult7)
+{
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    swdev::GetSoftwareDeviceSettings().failCreateDevice = true;
+    EXPECT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_3D_FAIL);
+    EXPECT_EQ(mDisplay->m_strLastError, "3D init error: CreateDevice IID_IDirect3DHALDevice: DSERR_GENERIC");
+    EXPECT_FALSE(mDisplay->Redraw(nullptr));
+}
+
+TEST_F(Display3DTest, FailureDuringAFrameSwitches3DOffAtThePresent)
+{
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    swdev::GetSoftwareDeviceSettings().failDrawPrimitive = true;
+    const Vyrn::Point triangle[3] = {{0, 0}, {20, 0}, {0, 20}};
+    mDisplay->m_pScreenImage->TryFillPolygon3D(triangle, 3, nullptr, Vyrn::Color(255, 255, 0), Vyrn::DRAWMODE_NORMAL,
+                                               0, 0, 0);
+    EXPECT_EQ(Vyrn::gDirect3DFailureText, "DrawPrimitive (FillPoly): DSERR_GENERIC");
+    EXPECT_FALSE(mDisplay->Redraw(nullptr));
+    EXPECT_FALSE(mDisplay->m_bIs3D);
+    // Made anew, the display draws in 2D (the 3D test does not run again).
+    swdev::GetSoftwareDeviceSettings().failDrawPrimitive = false;
+    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    EXPECT_FALSE(mDisplay->m_bIs3D);
+    EXPECT_TRUE(mDisplay->Redraw(nullptr));
+}
+
+} // namespace
