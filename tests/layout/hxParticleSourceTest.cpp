@@ -225,6 +225,49 @@ TEST_F(ParticleSourceTest, SizeRunsThroughTheMiddleSizeWhenOneIsSet)
     EXPECT_EQ(Lit(*Draw(source)), 40 * 40);
 }
 
+TEST_F(ParticleSourceTest, SpinningAndZoomedParticlesDrawThroughATransform)
+{
+    hxParticleSource* source = MakeSource();
+    source->SetValueByName("Image", "fx\\dot", 0);
+    source->SetValueByName("ParticleBirthSpeed", "0", 0);
+    source->SetValueByName("size_min", "20", 0);
+    source->SetValueByName("size_max", "20", 0);
+    hxParticle p = Particle(300, 200, 1.0f, 0.0f, 0.0f, 1.0f, 10.0f, Now());
+    p.angularSpeed = 0.25f; // a quarter turn after one second
+    source->m_vParticles.push_back(p);
+    auto image = Draw(source);
+    EXPECT_NEAR(Lit(*image), 400, 40);
+    EXPECT_NE(At(*image, 300 + 168, 200), kBlack) << "centred on the particle";
+    EXPECT_EQ(At(*image, 300 + 168 + 12, 200), kBlack);
+
+    // Half size, drawn half way toward the pivot: offsets move it to (200, 100).
+    source->m_vParticles[0].angularSpeed = 0.0f;
+    source->SetValueByName("AnimScale", "0.5", 0);
+    source->SetValueByName("OffsetLeft", "-2316", 0);
+    source->SetValueByName("OffsetTop", "-142", 0);
+    image = Draw(source);
+    EXPECT_NEAR(Lit(*image), 100, 20);
+    EXPECT_NE(At(*image, 250 + 168, 150), kBlack);
+    EXPECT_EQ(At(*image, 300 + 168, 200), kBlack);
+}
+
+TEST_F(ParticleSourceTest, EditorShowsACrossOnTheSource)
+{
+    Start(true);
+    UseRealParticleClass();
+    hxParticleSource* source = MakeSource();
+    source->SetValueByName("Image", "fx\\dot", 0);
+    source->SetValueByName("SourceX", "100", 0);
+    source->SetValueByName("SourceY", "100", 0);
+    auto image = Draw(source);
+    EXPECT_EQ(At(*image, 100 + 168, 85), kWhite);
+    EXPECT_EQ(At(*image, 100 + 168 - 15, 100), kWhite);
+
+    // Without a picture there is no cross either.
+    source->SetValueByName("Image", "", 0);
+    EXPECT_EQ(Lit(*Draw(source)), 0);
+}
+
 TEST_F(ParticleSourceTest, BoxStaysPinnedAndMovingItMovesTheSource)
 {
     hxParticleSource* source = MakeSource();

@@ -242,6 +242,43 @@ TEST_F(RopeTest, DrawsOneImagePerSegmentAlongTheRope)
     EXPECT_EQ(Red(At(*canvas, 200 + 168, 50)), 0) << "tinted by the colour";
 }
 
+TEST_F(RopeTest, DiagonalSegmentsTurnAlongTheRope)
+{
+    Files({{"fx/link.tga", Picture(30, 10, kWhite)}});
+    hxRope* rope = MakeRope();
+    rope->SetIntByName("SourceX", 100, 0);
+    rope->SetIntByName("SourceY", 100, 0);
+    rope->SetIntByName("TargetX", 200, 0);
+    rope->SetIntByName("TargetY", 200, 0);
+    rope->SetValueByName("SegmentCount", "4", 0);
+    rope->SetValueByName("Image", "fx\\link", 0);
+    auto canvas = Canvas(600, 300);
+    Vyrn::Graphics g(canvas.get());
+    rope->DrawContent(&g);
+    // Down and to the right on the screen, not across.
+    EXPECT_NE(At(*canvas, 130 + 168, 130), kBlack);
+    EXPECT_NE(At(*canvas, 170 + 168, 170), kBlack);
+    EXPECT_EQ(At(*canvas, 170 + 168, 130), kBlack);
+    EXPECT_EQ(At(*canvas, 130 + 168, 170), kBlack);
+}
+
+TEST_F(RopeTest, EditorShowsTheEndsAndTheLine)
+{
+    Start(true);
+    hxRope* rope = MakeRope();
+    rope->SetIntByName("SourceX", 100, 0);
+    rope->SetIntByName("SourceY", 50, 0);
+    rope->SetIntByName("TargetX", 300, 0);
+    rope->SetIntByName("TargetY", 50, 0);
+    rope->SetValueByName("SegmentCount", "4", 0);
+    auto canvas = Canvas(600, 100);
+    Vyrn::Graphics g(canvas.get());
+    rope->DrawContent(&g);
+    EXPECT_EQ(At(*canvas, 100 + 168, 35), 0xFFFF0000u) << "a red cross on the source";
+    EXPECT_EQ(At(*canvas, 300 + 168, 35), 0xFF00FF00u) << "a green one on the target";
+    EXPECT_EQ(At(*canvas, 200 + 168, 50), kWhite) << "the line between the points";
+}
+
 TEST_F(RopeTest, ComesFromALayout)
 {
     Files({{"screen/well/layout.xml",
