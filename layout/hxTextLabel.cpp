@@ -188,13 +188,12 @@ bool hxTextLabel::WalkRows(Vyrn::ImageFont* font, const std::string& line, int& 
         if (font->StringWidth(m_strRow) < m_iWidth)
             continue;
         const size_t space = m_strRow.rfind(' ');
-        std::string rest;
         if (space != std::string::npos) {
-            rest.assign(m_strRow, space + 1, std::string::npos);
+            m_strRest.assign(m_strRow, space + 1, std::string::npos);
             m_strRow.resize(space);
         } else if (m_strRow.size() > 1) {
             // A word wider than the label: the character that made it too wide starts the next row.
-            rest.assign(1, c);
+            m_strRest.assign(1, c);
             m_strRow.pop_back();
         } else {
             // One character alone wider than the label stays on its row.
@@ -202,7 +201,7 @@ bool hxTextLabel::WalkRows(Vyrn::ImageFont* font, const std::string& line, int& 
         }
         row(m_strRow, charsLeft);
         charsLeft -= static_cast<int>(m_strRow.size());
-        m_strRow.swap(rest);
+        m_strRow.swap(m_strRest);
         if (charsLeft < 0)
             return false;
     }
@@ -239,7 +238,8 @@ void hxTextLabel::DrawTextPart(Vyrn::Graphics* g, const std::string& row, int y,
             break;
         g->mColor = Vyrn::Color(m_clrText.mRed, m_clrText.mGreen, m_clrText.mBlue,
                                 m_clrText.mAlpha * (kTailLength - i) / (kTailLength + 1));
-        const int tailX = static_cast<int>(m_fDrawOffsetX) + (g->mFont ? g->mFont->StringWidth(row.substr(0, at)) : 0);
+        m_strTail.assign(row, 0, static_cast<size_t>(at));
+        const int tailX = static_cast<int>(m_fDrawOffsetX) + (g->mFont ? g->mFont->StringWidth(m_strTail) : 0);
         WriteColoredString(g, row, tailX, baseline, m_iWidth, m_iJustification, true, at, 1);
     }
 }

@@ -82,7 +82,9 @@ private:
 
     // Reused for every row and line, so drawing does not allocate per character.
     std::string m_strRow;
+    std::string m_strRest;
     std::string m_strLine;
+    std::string m_strTail;
 };
 
 hxWidget* CreateTextLabelWidget(const hxWidgetCreateInfo* info);
