@@ -11,6 +11,7 @@
 #include "core/Random.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxResourceCache.h"
+#include "layout/hxWholeNumbers.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
 
@@ -133,8 +134,8 @@ void hxParticleSource::GetValue(int index, std::string& out)
     case kGenerateTileFrames: out = FormatInt(m_iGenerateTileFrames); break;
     case kVelocityMin: out = FormatFloat(m_fVelocityMin); break;
     case kVelocityMax: out = FormatFloat(m_fVelocityMax); break;
-    case kAngleMin: out = FormatInt(static_cast<int>(m_fAngleMin * kDegreesPerRadian)); break;
-    case kAngleMax: out = FormatInt(static_cast<int>(m_fAngleMax * kDegreesPerRadian)); break;
+    case kAngleMin: out = FormatInt(hxTruncToInt(m_fAngleMin * kDegreesPerRadian)); break;
+    case kAngleMax: out = FormatInt(hxTruncToInt(m_fAngleMax * kDegreesPerRadian)); break;
     case kSizeMin: out = FormatInt(m_iSizeMin); break;
     case kSizeMiddle: out = FormatInt(m_iSizeMiddle); break;
     case kSizeMax: out = FormatInt(m_iSizeMax); break;
@@ -172,13 +173,13 @@ void hxParticleSource::SetValue(int index, const std::string& text, int flags)
     case kTop: {
         SetTop(ParseFloatProperty("0", index, m_fTop, flags));
         const int old = m_iSourceY;
-        m_iSourceY = NotifyIntChange(kSourceY, old, static_cast<int>(std::atof(text.c_str()) + old), flags);
+        m_iSourceY = NotifyIntChange(kSourceY, old, hxTruncToInt(std::atof(text.c_str()) + old), flags);
         return;
     }
     case kLeft: {
         SetLeft(ParseFloatProperty("-168", index, m_fLeft, flags));
         const int old = m_iSourceX;
-        m_iSourceX = NotifyIntChange(kSourceX, old, static_cast<int>(std::atof(text.c_str()) + old - kPinnedLeft), flags);
+        m_iSourceX = NotifyIntChange(kSourceX, old, hxTruncToInt(std::atof(text.c_str()) + old - kPinnedLeft), flags);
         return;
     }
     case kWidth: SetWidth(ParseIntProperty("10000", index, m_iWidth, flags)); return;
@@ -196,7 +197,7 @@ void hxParticleSource::SetValue(int index, const std::string& text, int flags)
     auto real = [&](float& value) { value = ParseFloatProperty(text, index, value, flags); };
     auto whole = [&](int32_t& value) { value = ParseIntProperty(text, index, value, flags); };
     auto angle = [&](float& radians) {
-        radians = static_cast<float>(ParseIntProperty(text, index, static_cast<int>(radians * kDegreesPerRadian), flags)) *
+        radians = static_cast<float>(ParseIntProperty(text, index, hxTruncToInt(radians * kDegreesPerRadian), flags)) *
                   kRadiansPerDegree;
     };
     switch (index) {
@@ -246,7 +247,11 @@ void hxParticleSource::SetValue(int index, const std::string& text, int flags)
         m_fRandomStart = ParseFloatText(text);
         m_fStartDelay = m_fRandomStart * hxRandomFraction();
         break;
-    case kOpaque: m_fOpaque = std::clamp(ParseFloatText(text), 0.0f, 1.0f); break;
+    case kOpaque: {
+        const float opaque = ParseFloatText(text);
+        m_fOpaque = opaque == opaque ? std::clamp(opaque, 0.0f, 1.0f) : 0.0f;
+        break;
+    }
     case kContinious: m_bContinious = std::atoi(text.c_str()) != 0; break;
     case kFillScreen: m_bFillScreen = std::atoi(text.c_str()) != 0; break;
     default: break;
@@ -364,17 +369,17 @@ void hxParticleSource::Emit(float time)
         float radius = static_cast<float>(m_iSourceR);
         if (m_iSourceInsideR > 0 && m_iSourceR >= m_iSourceInsideR)
             radius = static_cast<float>(m_iSourceR) - static_cast<float>(m_iSourceInsideR) * hxRandomFraction();
-        const int offsetX = static_cast<int>(radius * std::cos(a));
-        const int offsetY = static_cast<int>(radius * std::sin(a));
+        const int offsetX = hxTruncToInt(radius * std::cos(a));
+        const int offsetY = hxTruncToInt(radius * std::sin(a));
         if (m_bLinked) {
             p.x = offsetX;
             p.y = offsetY;
         } else if (m_bContinious) {
-            p.x = static_cast<int>(fraction * moveX + static_cast<float>(offsetX) + m_fPrevSourceX);
-            p.y = static_cast<int>(fraction * moveY + static_cast<float>(offsetY) + m_fPrevSourceY);
+            p.x = hxTruncToInt(fraction * moveX + static_cast<float>(offsetX) + m_fPrevSourceX);
+            p.y = hxTruncToInt(fraction * moveY + static_cast<float>(offsetY) + m_fPrevSourceY);
         } else {
-            p.x = offsetX + m_iSourceX;
-            p.y = offsetY + m_iSourceY;
+            p.x = hxClampedSum(offsetX, m_iSourceX);
+            p.y = hxClampedSum(offsetY, m_iSourceY);
         }
         p.dirX = std::cos(a);
         p.dirY = std::sin(a);
@@ -440,19 +445,20 @@ void hxParticleSource::DrawParticles(Vyrn::Graphics* g, Vyrn::Image* image, floa
         const float s = std::min(life, 1.0f);
         int size = 0;
         if (m_iSizeMiddle > 0) {
-            size = s <= 0.5f ? static_cast<int>(static_cast<float>(m_iSizeMin) +
-                                                static_cast<float>(m_iSizeMiddle - m_iSizeMin) * s * 2.0f)
-                             : static_cast<int>(static_cast<float>(m_iSizeMiddle) +
-                                                static_cast<float>(m_iSizeMax - m_iSizeMiddle) * (s - 0.5f) * 2.0f);
+            size = s <= 0.5f ? hxTruncToInt(static_cast<float>(m_iSizeMin) +
+                                            (static_cast<float>(m_iSizeMiddle) - static_cast<float>(m_iSizeMin)) * s * 2.0f)
+                             : hxTruncToInt(static_cast<float>(m_iSizeMiddle) +
+                                            (static_cast<float>(m_iSizeMax) - static_cast<float>(m_iSizeMiddle)) * (s - 0.5f) * 2.0f);
         } else {
-            size = static_cast<int>(static_cast<float>(m_iSizeMin) + static_cast<float>(m_iSizeMax - m_iSizeMin) * s);
+            size = hxTruncToInt(static_cast<float>(m_iSizeMin) +
+                                (static_cast<float>(m_iSizeMax) - static_cast<float>(m_iSizeMin)) * s);
         }
         const float rotation = p.angularSpeed * age * 360.0f;
 
         if (std::fabs(rotation) < 0.001f && std::fabs(m_fAnimScale - 1.0f) < 0.001f) {
             const int half = size >> 1;
-            g->DrawImageStretched(image, static_cast<int>(x - static_cast<float>(half) + shift),
-                                  static_cast<int>(y - static_cast<float>(half)), size, size);
+            g->DrawImageStretched(image, hxTruncToInt(x - static_cast<float>(half) + shift),
+                                  hxTruncToInt(y - static_cast<float>(half)), size, size);
             continue;
         }
         if (m_fAnimScale <= 0.999f)
@@ -490,11 +496,11 @@ void hxParticleSource::DrawContent(Vyrn::Graphics* g)
     DrawParticles(g, image, now);
 
     if (hxIsEditorMode()) {
-        const int x = m_iSourceX - kPinnedLeft;
+        const int x = hxClampedSum(m_iSourceX, -kPinnedLeft);
         const int y = m_iSourceY;
         g->mColor = Vyrn::gColorWhite;
-        g->DrawLine(x, y - kEditorCross, x, y + kEditorCross);
-        g->DrawLine(x - kEditorCross, y, x + kEditorCross, y);
+        g->DrawLine(x, hxClampedSum(y, -kEditorCross), x, hxClampedSum(y, kEditorCross));
+        g->DrawLine(hxClampedSum(x, -kEditorCross), y, hxClampedSum(x, kEditorCross), y);
     }
 }
 

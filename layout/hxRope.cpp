@@ -12,6 +12,7 @@
 #include "layout/hxLayoutManager.h"
 #include "layout/hxParticleSource.h"
 #include "layout/hxResourceCache.h"
+#include "layout/hxWholeNumbers.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "widgets/WidgetManager.h"
@@ -62,10 +63,10 @@ Vyrn::Image* CachedImage(const std::string& name) { return gResourceCache ? gRes
 
 void DrawCross(Vyrn::Graphics* g, float x, float y)
 {
-    const int cx = static_cast<int>(x) - kPinnedLeft;
-    const int cy = static_cast<int>(y);
-    g->DrawLine(cx, cy - kEditorCross, cx, cy + kEditorCross);
-    g->DrawLine(cx - kEditorCross, cy, cx + kEditorCross, cy);
+    const int cx = hxClampedSum(hxTruncToInt(x), -kPinnedLeft);
+    const int cy = hxTruncToInt(y);
+    g->DrawLine(cx, hxClampedSum(cy, -kEditorCross), cx, hxClampedSum(cy, kEditorCross));
+    g->DrawLine(hxClampedSum(cx, -kEditorCross), cy, hxClampedSum(cx, kEditorCross), cy);
 }
 
 } // namespace
@@ -99,8 +100,8 @@ void hxRope::Setup()
 {
     const int segments = std::clamp(m_iSegmentCount, kMinSegments, kMaxSegments);
     const float mass = std::max(m_fMass, kMinMass);
-    const float stepX = static_cast<float>(m_iTargetX - m_iSourceX) / static_cast<float>(segments);
-    const float stepY = static_cast<float>(m_iTargetY - m_iSourceY) / static_cast<float>(segments);
+    const float stepX = (static_cast<float>(m_iTargetX) - static_cast<float>(m_iSourceX)) / static_cast<float>(segments);
+    const float stepY = (static_cast<float>(m_iTargetY) - static_cast<float>(m_iSourceY)) / static_cast<float>(segments);
     m_vPoints.clear();
     m_vPoints.reserve(static_cast<size_t>(segments) + 1);
     for (int i = 0; i <= segments; ++i) {
@@ -137,8 +138,8 @@ void hxRope::FollowAttachments()
         hxWidget* w = gLayoutManager->FindWidget(name);
         if (!w)
             return;
-        x = w->GetIntByName("PointerX") + w->GetIntByName("Left");
-        y = w->GetIntByName("PointerY") + w->GetIntByName("Top");
+        x = hxClampedSum(w->GetIntByName("PointerX"), w->GetIntByName("Left"));
+        y = hxClampedSum(w->GetIntByName("PointerY"), w->GetIntByName("Top"));
     };
     follow(m_strSourceAttachedToWidget, m_iSourceX, m_iSourceY);
     follow(m_strTargetAttachedToWidget, m_iTargetX, m_iTargetY);
@@ -227,8 +228,7 @@ void hxRope::DrawContent(Vyrn::Graphics* g)
         const hxRopePoint& a = m_vPoints[i];
         const hxRopePoint& b = m_vPoints[i + 1];
         if (editor)
-            g->DrawLine(static_cast<int>(a.x + shift), static_cast<int>(a.y), static_cast<int>(b.x + shift),
-                        static_cast<int>(b.y));
+            g->DrawLine(hxTruncToInt(a.x + shift), hxTruncToInt(a.y), hxTruncToInt(b.x + shift), hxTruncToInt(b.y));
         if (!image)
             continue;
         const float dx = b.x - a.x;
@@ -275,10 +275,10 @@ void hxRope::MoveNearerEnd(bool horizontal, const std::string& text, int flags)
     const double moved = std::atof(text.c_str());
     if (horizontal) {
         int32_t& x = source ? m_iSourceX : m_iTargetX;
-        x = NotifyIntChange(source ? kSourceX : kTargetX, x, static_cast<int>(moved - kPinnedLeft) + x, flags);
+        x = NotifyIntChange(source ? kSourceX : kTargetX, x, hxClampedSum(hxTruncToInt(moved - kPinnedLeft), x), flags);
     } else {
         int32_t& y = source ? m_iSourceY : m_iTargetY;
-        y = NotifyIntChange(source ? kSourceY : kTargetY, y, static_cast<int>(moved) + y, flags);
+        y = NotifyIntChange(source ? kSourceY : kTargetY, y, hxClampedSum(hxTruncToInt(moved), y), flags);
     }
 }
 
@@ -363,8 +363,8 @@ void hxRope::SetValue(int index, const std::string& text, int flags)
     case kColor: m_clrRope = ParseColorProperty(text, index, m_clrRope, flags); break;
     case kAnimColor: m_clrAnimColor = ParseColorProperty(text, index, m_clrAnimColor, flags); break;
     // Animations drive these many times a second: no announcement.
-    case kOffsetTop: m_iOffsetTop = static_cast<int32_t>(ParseFloatText(text)); break;
-    case kOffsetLeft: m_iOffsetLeft = static_cast<int32_t>(ParseFloatText(text)); break;
+    case kOffsetTop: m_iOffsetTop = hxTruncToInt(ParseFloatText(text)); break;
+    case kOffsetLeft: m_iOffsetLeft = hxTruncToInt(ParseFloatText(text)); break;
     case kAnimScale: m_fAnimScale = ParseFloatText(text); break;
     default: break;
     }

@@ -7,6 +7,7 @@
 #include "files/LocTable.h"
 #include "layout/hxRegisterCallback.h"
 #include "layout/hxResourceCache.h"
+#include "layout/hxWholeNumbers.h"
 #include "render/Graphics.h"
 #include "render/ImageFont.h"
 
@@ -143,10 +144,10 @@ void hxTextLabel::SetValue(int index, const std::string& text, int flags)
     case kWrapping: m_bWrapping = flag(m_bWrapping); break;
     // Offsets are whole pixels on their way in, and announced as such.
     case kOffsetTop:
-        m_fDrawOffsetY = static_cast<float>(ParseIntProperty(text, index, static_cast<int>(m_fDrawOffsetY), flags));
+        m_fDrawOffsetY = static_cast<float>(ParseIntProperty(text, index, hxTruncToInt(m_fDrawOffsetY), flags));
         break;
     case kOffsetLeft:
-        m_fDrawOffsetX = static_cast<float>(ParseIntProperty(text, index, static_cast<int>(m_fDrawOffsetX), flags));
+        m_fDrawOffsetX = static_cast<float>(ParseIntProperty(text, index, hxTruncToInt(m_fDrawOffsetX), flags));
         break;
     case kBorder: m_bBorder = flag(m_bBorder); break;
     case kFitBox:
@@ -175,7 +176,7 @@ void hxTextLabel::FitTextToWidth()
     float scale = static_cast<float>(m_iWidth) / static_cast<float>(w);
     if (scale > 1.0f)
         scale = 1.0f;
-    m_iFitOffsetY = static_cast<int32_t>((1.0f - scale) * static_cast<float>(m_iHeight) * 0.5f);
+    m_iFitOffsetY = hxTruncToInt((1.0f - scale) * static_cast<float>(m_iHeight) * 0.5f);
     m_fFontScale = scale;
 }
 
@@ -225,8 +226,8 @@ int hxTextLabel::CountLines()
 
 void hxTextLabel::DrawTextPart(Vyrn::Graphics* g, const std::string& row, int y, int charsLeft)
 {
-    const int x = static_cast<int>(m_fDrawOffsetX);
-    const int baseline = static_cast<int>(static_cast<float>(y) + m_fDrawOffsetY);
+    const int x = hxTruncToInt(m_fDrawOffsetX);
+    const int baseline = hxTruncToInt(static_cast<float>(y) + m_fDrawOffsetY);
     if (charsLeft >= static_cast<int>(row.size())) {
         WriteColoredString(g, row, x, baseline, m_iWidth, m_iJustification);
         return;
@@ -239,7 +240,7 @@ void hxTextLabel::DrawTextPart(Vyrn::Graphics* g, const std::string& row, int y,
         g->mColor = Vyrn::Color(m_clrText.mRed, m_clrText.mGreen, m_clrText.mBlue,
                                 m_clrText.mAlpha * (kTailLength - i) / (kTailLength + 1));
         m_strTail.assign(row, 0, static_cast<size_t>(at));
-        const int tailX = static_cast<int>(m_fDrawOffsetX) + (g->mFont ? g->mFont->StringWidth(m_strTail) : 0);
+        const int tailX = hxClampedSum(hxTruncToInt(m_fDrawOffsetX), g->mFont ? g->mFont->StringWidth(m_strTail) : 0);
         WriteColoredString(g, row, tailX, baseline, m_iWidth, m_iJustification, true, at, 1);
     }
 }
@@ -247,7 +248,7 @@ void hxTextLabel::DrawTextPart(Vyrn::Graphics* g, const std::string& row, int y,
 int hxTextLabel::DrawTextLine(Vyrn::Graphics* g, Vyrn::ImageFont* font, const std::string& line, int y, int charsLeft,
                               bool measureOnly)
 {
-    y += m_iFitOffsetY;
+    y = hxClampedSum(y, m_iFitOffsetY);
     if (charsLeft <= 0)
         return 0;
     const int rowHeight = font->GetHeight();
@@ -259,14 +260,14 @@ int hxTextLabel::DrawTextLine(Vyrn::Graphics* g, Vyrn::ImageFont* font, const st
     int height = 0;
     const bool complete = WalkRows(font, line, charsLeft, [&](const std::string& row, int left) {
         if (!measureOnly)
-            DrawTextPart(g, row, y + height, left);
-        height += rowHeight;
+            DrawTextPart(g, row, hxClampedSum(y, height), left);
+        height = hxClampedSum(height, rowHeight);
     });
     if (!complete)
         return height;
     if (!measureOnly)
-        DrawTextPart(g, m_strRow, y + height, charsLeft);
-    return height + rowHeight;
+        DrawTextPart(g, m_strRow, hxClampedSum(y, height), charsLeft);
+    return hxClampedSum(height, rowHeight);
 }
 
 void hxTextLabel::DrawContent(Vyrn::Graphics* g)
@@ -280,8 +281,8 @@ void hxTextLabel::DrawContent(Vyrn::Graphics* g)
     font->Prepare();
 
     const int textLength = static_cast<int>(m_strText.size());
-    const int visible =
-        static_cast<int>(static_cast<float>(textLength + kTeletypeLead) * m_fTeletype) - kTeletypeLead;
+    const int visible = hxTruncToInt(
+        std::trunc(static_cast<double>(static_cast<float>(textLength + kTeletypeLead) * m_fTeletype)) - kTeletypeLead);
 
     // Runs fn(line, charsLeft) for every line; a backslash-n ends a line, which keeps a space at its end.
     auto forEachLine = [&](auto fn) {
@@ -291,7 +292,7 @@ void hxTextLabel::DrawContent(Vyrn::Graphics* g)
             m_strLine.assign(m_strText, start, end == std::string::npos ? std::string::npos : end - start);
             if (end != std::string::npos)
                 m_strLine += ' ';
-            fn(m_strLine, visible - static_cast<int>(start));
+            fn(m_strLine, hxClampedSum(visible, -static_cast<int64_t>(start)));
             if (end == std::string::npos)
                 break;
             start = end + 2;
@@ -299,24 +300,26 @@ void hxTextLabel::DrawContent(Vyrn::Graphics* g)
     };
 
     int total = 0;
-    forEachLine([&](const std::string& line, int left) { total += DrawTextLine(g, font, line, total, left, true); });
+    forEachLine([&](const std::string& line, int left) { total = hxClampedSum(total, DrawTextLine(g, font, line, total, left, true)); });
 
     float offset = 0.0f;
     if (m_iVJustification == 0)
-        offset = static_cast<float>(m_iHeight - total) * 0.5f;
+        offset = (static_cast<float>(m_iHeight) - static_cast<float>(total)) * 0.5f;
     else if (m_iVJustification == 1)
-        offset = static_cast<float>(m_iHeight - total);
+        offset = static_cast<float>(m_iHeight) - static_cast<float>(total);
     const float ascent = static_cast<float>(font->GetAscent());
 
     auto drawLines = [&](int baseline) {
-        forEachLine([&](const std::string& line, int left) { baseline += DrawTextLine(g, font, line, baseline, left, false); });
+        forEachLine([&](const std::string& line, int left) {
+            baseline = hxClampedSum(baseline, DrawTextLine(g, font, line, baseline, left, false));
+        });
     };
 
     if (m_bBorder) {
         g->mColor = Vyrn::Color(0, 0, 0, 255);
         g->mColorizeImages = true;
         m_fDrawOffsetX += 1.0f;
-        drawLines(static_cast<int>(ascent + offset + 1.0f));
+        drawLines(hxTruncToInt(ascent + offset + 1.0f));
         m_fDrawOffsetX -= 1.0f;
     }
 
@@ -324,13 +327,13 @@ void hxTextLabel::DrawContent(Vyrn::Graphics* g)
         m_bMouseOver && m_clrMouseOver != kNoMouseOverColor ? m_clrMouseOver : m_clrText;
     g->mColor = color;
     g->mColorizeImages = color != kWhite;
-    drawLines(static_cast<int>(ascent + offset));
+    drawLines(hxTruncToInt(ascent + offset));
 
     if (m_bStrikeOut) {
         const int w = m_iStrikeOutLength > 0 ? font->StringWidth(m_strText.substr(0, static_cast<size_t>(m_iStrikeOutLength)))
                                              : font->StringWidth(m_strText);
-        const int y = static_cast<int>(ascent * (1.0f - m_fFontScale * 0.3f)) + m_iFitOffsetY;
-        const int x = m_iJustification == 0 ? (m_iWidth - w) / 2 : 0;
+        const int y = hxClampedSum(hxTruncToInt(ascent * (1.0f - m_fFontScale * 0.3f)), m_iFitOffsetY);
+        const int x = m_iJustification == 0 ? hxTruncToInt((static_cast<double>(m_iWidth) - w) / 2) : 0;
         if (g->mColor.mAlpha != 0)
             g->FillRect(x, y, w, 2);
     }

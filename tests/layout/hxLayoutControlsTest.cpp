@@ -2,6 +2,8 @@
 // creates one widget of each class, and saving and loading it again without a property changing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "layout/hxRope.h"
 #include "layout/hxSlider.h"
 #include "layout/hxTextLabel.h"
+#include "layout/hxWholeNumbers.h"
 #include "platform/FileSystem.h"
 
 using namespace widgettest;
@@ -187,6 +190,49 @@ TEST_F(LayoutControlsTest, SavedLayoutLoadsBackWithTheSameProperties)
         ASSERT_NE(found, after.end()) << key;
         EXPECT_EQ(found->second, value) << key;
     }
+}
+
+TEST(WholeNumbersTest, FloatsBecomeWholeNumbersWithinTheIntRange)
+{
+    const std::pair<double, int> cases[] = {
+        {12.7, 12}, {-12.7, -12}, {0.0, 0}, {3e9, INT32_MAX}, {-3e9, INT32_MIN}, {1e300, INT32_MAX},
+        {-std::numeric_limits<double>::infinity(), INT32_MIN}, {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& [value, whole] : cases)
+        EXPECT_EQ(hxTruncToInt(value), whole) << value;
+    EXPECT_EQ(hxClampedSum(INT32_MAX, 168), INT32_MAX);
+    EXPECT_EQ(hxClampedSum(INT32_MIN, -20), INT32_MIN);
+    EXPECT_EQ(hxClampedSum(-5, 7), 2);
+}
+
+TEST_F(LayoutControlsTest, ExtremeLayoutValuesDrawWithoutTrouble)
+{
+    ASSERT_TRUE(Manager().LoadLayout("screen\\controls\\layout.xml", true));
+    const char* const values[] = {"2147483647", "-2147483648", "1e300", "-1e300", "nan", "inf", "0"};
+    for (const char* value : values) {
+        for (const auto& [name, widget] : Manager().m_mapWidgets) {
+            if (name == HX_SCREEN_NAME)
+                continue;
+            for (int i = 0; i < widget->GetPropertyCount(); ++i) {
+                const std::string property = widget->GetPropertyName(i);
+                // Names of pictures, fonts and widgets stay; every number goes to the extreme. The
+                // framework slider repeats its track piece across its whole width whatever the clip,
+                // so its size stays sane here.
+                const bool sliderSize = dynamic_cast<hxSlider*>(widget) && (property == "Width" || property == "Height");
+                if (widget->GetPropertyType(i) != HX_PROPERTY_TEXT && !sliderSize)
+                    widget->SetValue(i, value, 0);
+            }
+        }
+        m_clock.AdvanceMs(500);
+        auto canvas = Canvas(64, 64);
+        Vyrn::Graphics g(canvas.get());
+        for (const auto& [name, widget] : Manager().m_mapWidgets)
+            if (name != HX_SCREEN_NAME)
+                widget->GetWidget()->Draw(&g);
+    }
+    auto* sparks = dynamic_cast<hxParticleSource*>(Manager().FindWidget("Sparks"));
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_LE(sparks->m_vParticles.size(), hxParticleSource::kMaxParticles);
 }
 
 } // namespace
