@@ -14,7 +14,6 @@
 #include "layout/hxLayoutManager.h"
 #include "layout/hxResourceCache.h"
 #include "layout/hxTextLabel.h"
-#include "layout/hxWidgetEx.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 #include "render/Graphics.h"
@@ -122,18 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (auto* label = dynamic_cast<hxTextLabel*>(widget)) {
         label->CountLines();
         label->FitTextToWidth();
-    }
-
-    // The framework controls (check box, slider, edit field, list) draw with size arithmetic of their
-    // own that does not take sizes near the int limits (the slider even repeats its track piece
-    // across the whole width): their sizes are held to a screen's here; the layout classes drawn by
-    // this layer itself keep whatever they were given.
-    if (!dynamic_cast<hxWidgetEx<Vyrn::Widget>*>(widget)) {
-        Vyrn::Widget* control = widget->GetWidget();
-        if (control->m_iWidth > 4096 || control->m_iWidth < -4096)
-            widget->SetWidth(4096);
-        if (control->m_iHeight > 4096 || control->m_iHeight < -4096)
-            widget->SetHeight(4096);
     }
 
     // A small canvas keeps huge particles and stretched pictures cheap to draw.
