@@ -12,6 +12,7 @@
 #include "files/GroupFile.h"
 #include "files/LocTable.h"
 #include "files/ScreenPacker.h"
+#include "frontend/FrontEnd.h"
 #include "hogame/GameApp.h"
 #include "layout/hxLayoutManager.h"
 #include "platform/FileSystem.h"
@@ -105,6 +106,7 @@ int WinMain(void* instance, void* /*previousInstance*/, const char* commandLineT
 
     const int startScreen = StartScreenCode(commandLine);
 
+    RegisterFrontEnd();
     GameApp* app = new GameApp(editorMode);
     app->InitGame(editorMode, startScreen);
     hxInitialize(app, editorMode);
