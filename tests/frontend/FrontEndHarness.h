@@ -15,6 +15,7 @@
 #include "layout/hxListWidget.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "render/SysFont.h"
 #include "sound/SoundEngine.h"
 
 namespace fetest {
@@ -109,9 +110,21 @@ protected:
         return RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
     }
 
+    // The sample fonts are made at build time, not in the test's copy of the data: the name field
+    // measures its characters with a system face instead (a character without width is never taken).
+    void GiveFieldAFace()
+    {
+        hxEditWidget* field = NameField();
+        if (field && (!field->m_pTextFont || field->m_pTextFont->CharWidth('A') <= 0)) {
+            Vyrn::SysFont face(nullptr, "DejaVu Sans", 10, 0);
+            field->SetFont(&face, nullptr);
+        }
+    }
+
     // Types the text as the keyboard's characters.
     void Type(const std::string& text)
     {
+        GiveFieldAFace();
         plat::InputEvent e;
         e.type = plat::InputEvent::Type::Text;
         e.text = text;
@@ -120,6 +133,7 @@ protected:
     // Presses and releases a key (the keyboard's key code, as SDL numbers them).
     void Press(int sdlKey, uint16_t mods = 0)
     {
+        GiveFieldAFace();
         plat::InputEvent e;
         e.type = plat::InputEvent::Type::KeyDown;
         e.sdlKey = sdlKey;
