@@ -150,6 +150,20 @@ TEST_F(MenuTest, APlayerChosenDuringTheFadeInLeavesTheMenuPlayable)
     ASSERT_TRUE(RunUntilState(STATE_GAMEEND, 3000));
 }
 
+TEST_F(MenuTest, WithoutItsFadesTheMenuIsReadyAtOnceAndPlayGoesStraightOn)
+{
+    ASSERT_TRUE(plat::DeleteFile(data.Root() + "/screen/fadeinfadeout/fadein_animation.xml"));
+    ASSERT_TRUE(plat::DeleteFile(data.Root() + "/screen/MainMenu/fadeout.xml"));
+    WriteFile("game.ini", "[Game]\nPlayerName=Tester\n");
+    WriteFile("Tester.xml", Profile(STATE_GAMEEND));
+    Start();
+    ASSERT_TRUE(RunUntilState(STATE_MAIN_MENU, 20000));
+    EXPECT_FALSE(Menu()->m_bBusy);
+    ASSERT_TRUE(Click("menu_play"));
+    EXPECT_EQ(app->m_iState, STATE_GAMEEND);
+    EXPECT_FALSE(Menu()->m_bBusy);
+}
+
 TEST_F(MenuTest, ExitAsksAndYesQuitsWhileNoOnlyCloses)
 {
     WriteFile("game.ini", "[Game]\nPlayerName=Tester\n");
