@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -95,6 +96,15 @@ protected:
         EXPECT_EQ(plat::LiveDirectDrawObjects(), 0);
     }
 
+    // Starts the display windowed on a desktop of that pixel format.
+    void InitOn(const plat::DDPIXELFORMAT& format)
+    {
+        plat::DirectDrawTestConfig config;
+        config.desktopFormat = format;
+        plat::SetDirectDrawTestConfig(config);
+        ASSERT_EQ(mDisplay->Init(mWindow, true), 0) << mDisplay->m_strLastError;
+    }
+
     // A new display interface: it looks up the DirectDraw entry points as it is made.
     void RemakeDisplay()
     {
@@ -122,6 +132,23 @@ inline void Fill(Vyrn::MemoryImage& image, int32_t w, int32_t h, uint32_t argb)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), argb);
     image.SetBits(pixels.data(), w, h);
+}
+
+// The surface value of pixel (x, y), read under a lock of its own.
+inline uint32_t SurfaceAt(Vyrn::DDImage& image, int32_t x, int32_t y)
+{
+    EXPECT_TRUE(image.LockSurface());
+    const auto* row = static_cast<const uint8_t*>(image.m_LockDesc.lpSurface) + y * image.m_LockDesc.lPitch;
+    uint32_t v = 0;
+    if (image.m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16) {
+        uint16_t s;
+        std::memcpy(&s, row + 2 * x, 2);
+        v = s;
+    } else {
+        std::memcpy(&v, row + 4 * x, 4);
+    }
+    image.UnlockSurface();
+    return v;
 }
 
 } // namespace VyrnTest
