@@ -132,6 +132,10 @@ private:
                        int32_t x, int32_t y, const Rect& srcRect, const Color& color, bool mirrored);
     void DrawAdditiveRuns(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
                           int32_t x, int32_t y, const Rect& srcRect, const Color& color, bool mirrored);
+    // A memory image drawn through its alpha or additive run table under a lock of this surface; false
+    // when nothing could be drawn.
+    bool RunBlt(MemoryImage* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color, bool additive,
+                bool mirrored);
 };
 
 } // namespace Vyrn
