@@ -18,39 +18,20 @@
 #include "render/DDInterface.h"
 #include "render/DisplayServices.h"
 #include "render/ImageServices.h"
+#include "render/ImageSetApp.h"
 #include "render/SharedImage.h"
 
 namespace VyrnTest {
 
-class DisplayTestApp : public Vyrn::ImageAppServices, public Vyrn::DisplayAppServices {
+class DisplayTestApp : public ImageSetApp<Vyrn::DDInterface>, public Vyrn::DisplayAppServices {
 public:
-    DisplayTestApp() { Vyrn::gImageApp = this; }
-    ~DisplayTestApp() override { Vyrn::gImageApp = nullptr; }
-
-    void AddMemoryImage(Vyrn::MemoryImage* image) override { mImages.insert(image); }
-    // As the application does: a dying image also gives its Direct3D textures back.
-    void RemoveMemoryImage(Vyrn::MemoryImage* image) override
-    {
-        mImages.erase(image);
-        if (mDisplay)
-            mDisplay->ReleaseImageTextures(image);
-    }
-    Vyrn::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool& created) override
-    {
-        created = false;
-        return {};
-    }
     void CleanSharedImages() override {}
-    Vyrn::ImageDisplayServices* GetImageDisplay() override { return mDisplay; }
-
     Vyrn::DisplaySettings GetDisplaySettings() const override { return mSettings; }
     void SetVSyncBroken() override { mVSyncBroken = true; }
     Vyrn::ImageAppServices* GetImageApp() override { return this; }
 
     Vyrn::DisplaySettings mSettings;
     bool mVSyncBroken = false;
-    std::set<Vyrn::MemoryImage*> mImages;
-    Vyrn::DDInterface* mDisplay = nullptr;
 };
 
 // Pixel formats the stand-in can give the desktop.
