@@ -85,19 +85,25 @@ void DDImage::Blt(Image* source, int32_t x, int32_t y, const Rect& srcRect, cons
                                                this == m_pDDInterface->m_pNewCursorAreaImage);
     const bool display3D = m_pDDInterface && m_pDDInterface->m_bIs3D;
     if (!mHasTrans && !mHasAlpha && (!display3D || cursorArea)) {
-        Rect src = srcRect;
-        if (!ClipBlt(x, y, src, false))
-            return;
-        bool drew = false;
-        if (drawMode == DRAWMODE_NORMAL)
-            drew = NormalBlt(source, x, y, src, color);
-        else if (drawMode == DRAWMODE_ADDITIVE)
-            drew = AdditiveBlt(source, x, y, src, color);
-        if (drew)
-            DeleteMemoryCopies();
+        SurfaceBlt(source, x, y, srcRect, color, drawMode, false);
         return;
     }
     MemoryImage::Blt(source, x, y, srcRect, color, drawMode);
+}
+
+void DDImage::SurfaceBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
+                         DrawMode drawMode, bool mirrored)
+{
+    Rect src = srcRect;
+    if (!ClipBlt(x, y, src, mirrored))
+        return;
+    bool drew = false;
+    if (drawMode == DRAWMODE_NORMAL)
+        drew = mirrored ? NormalBltMirror(source, x, y, src, color) : NormalBlt(source, x, y, src, color);
+    else if (drawMode == DRAWMODE_ADDITIVE)
+        drew = mirrored ? AdditiveBltMirror(source, x, y, src, color) : AdditiveBlt(source, x, y, src, color);
+    if (drew)
+        DeleteMemoryCopies();
 }
 
 void DDImage::HardwareBlt(DDImage* source, int32_t x, int32_t y, const Rect& srcRect)
@@ -561,16 +567,7 @@ void DDImage::BltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect
                                                        drawMode);
         return;
     }
-    Rect src = srcRect;
-    if (!ClipBlt(x, y, src, true))
-        return;
-    bool drew = false;
-    if (drawMode == DRAWMODE_NORMAL)
-        drew = NormalBltMirror(source, x, y, src, color);
-    else if (drawMode == DRAWMODE_ADDITIVE)
-        drew = AdditiveBltMirror(source, x, y, src, color);
-    if (drew)
-        DeleteMemoryCopies();
+    SurfaceBlt(source, x, y, srcRect, color, drawMode, true);
 }
 
 bool DDImage::NormalBltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color)
