@@ -18,10 +18,7 @@ using Vyrn::Color;
 using Vyrn::DDImage;
 using Vyrn::Rect;
 
-const plat::DDPIXELFORMAT kX888 = PixelFormat(32, 0xFF0000, 0xFF00, 0xFF);
-const plat::DDPIXELFORMAT kBGR888 = PixelFormat(32, 0xFF, 0xFF00, 0xFF0000);
-const plat::DDPIXELFORMAT k565 = PixelFormat(16, 0xF800, 0x07E0, 0x001F);
-const plat::DDPIXELFORMAT k444 = PixelFormat(16, 0x0F00, 0x00F0, 0x000F);
+using namespace VyrnTest::Formats;
 const Color kWhite = Vyrn::gColorWhite;
 
 class SurfaceBlitTest : public DisplayFixture {

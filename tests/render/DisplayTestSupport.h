@@ -46,6 +46,15 @@ inline plat::DDPIXELFORMAT PixelFormat(uint32_t bits, uint32_t r, uint32_t g, ui
     return f;
 }
 
+// The desktop formats the surface tests draw on.
+namespace Formats {
+inline const plat::DDPIXELFORMAT kX888 = PixelFormat(32, 0xFF0000, 0xFF00, 0xFF);
+inline const plat::DDPIXELFORMAT kBGR888 = PixelFormat(32, 0xFF, 0xFF00, 0xFF0000);
+inline const plat::DDPIXELFORMAT k565 = PixelFormat(16, 0xF800, 0x07E0, 0x001F);
+inline const plat::DDPIXELFORMAT k555 = PixelFormat(16, 0x7C00, 0x03E0, 0x001F);
+inline const plat::DDPIXELFORMAT k444 = PixelFormat(16, 0x0F00, 0x00F0, 0x000F);
+} // namespace Formats
+
 class DisplayFixture : public ::testing::Test {
 protected:
     void SetUp() override
