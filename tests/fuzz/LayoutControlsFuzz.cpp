@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "files/GroupFile.h"
-#include "layout/LayoutAppServices.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxResourceCache.h"
 #include "layout/hxTextLabel.h"
@@ -19,30 +18,12 @@
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
 #include "swraster/Rasterizer.h"
-#include "widgets/WidgetManager.h"
+
+#include "LayoutFuzzApp.h"
 
 namespace {
 
-class FuzzApp : public Vyrn::LayoutAppServices {
-public:
-    Vyrn::WidgetManager* GetWidgetManager() override { return &m_manager; }
-    void SafeDelete(Vyrn::Widget* widget) override { m_pending.push_back(widget); }
-    int32_t GetAppWidth() override { return 1024; }
-    int32_t GetAppHeight() override { return 768; }
-    int32_t GetAppPlayWidth() override { return 1024; }
-    void* GetMainWindowHandle() override { return nullptr; }
-    void Flush()
-    {
-        while (!m_pending.empty()) {
-            std::vector<Vyrn::Widget*> pending;
-            pending.swap(m_pending);
-            for (Vyrn::Widget* w : pending)
-                delete w;
-        }
-    }
-    Vyrn::WidgetManager m_manager{nullptr};
-    std::vector<Vyrn::Widget*> m_pending;
-};
+using FuzzApp = fuzz::LayoutFuzzApp;
 
 const char* const kClasses[] = {"TextLabel", "CheckBox", "Slider", "Edit", "List", "Particle Source", "Rope"};
 
