@@ -11,6 +11,13 @@
 #include "layout/LayoutAppServices.h"
 #include "layout/hxAnimationManager.h"
 #include "layout/hxBitmapWidget.h"
+#include "layout/hxCheckBox.h"
+#include "layout/hxEditWidget.h"
+#include "layout/hxListWidget.h"
+#include "layout/hxParticleSource.h"
+#include "layout/hxRope.h"
+#include "layout/hxSlider.h"
+#include "layout/hxTextLabel.h"
 #include "layout/hxLayerHooks.h"
 #include "layout/hxResourceCache.h"
 #include "layout/hxScreen.h"
@@ -490,6 +497,13 @@ void hxInitialize(Vyrn::LayoutAppServices* app, bool editorMode)
     // The classes in the order the editor learns them; the other layout classes join here.
     RegisterScreenClass();
     RegisterBitmapClass();
+    RegisterTextLabelClass();
+    RegisterCheckBoxClass();
+    RegisterSliderClass();
+    RegisterEditClass();
+    RegisterListClass();
+    RegisterParticleSourceClass();
+    RegisterRopeClass();
     if (gCreateResourceCache)
         gCreateResourceCache();
     if (!gAnimationManager)

@@ -74,7 +74,9 @@ TEST_F(EditorBridgeTest, TheEditorIsStartedWithTheWindowAndTheLayersEntry)
 TEST_F(EditorBridgeTest, ListsTheClassesAndCreatesWidgetsOnTheScreen)
 {
     SendCode(HXE_LIST_CLASSES);
-    EXPECT_EQ(EditorTexts(HXE_CLASS_NAME), (std::vector<std::string>{"Bitmap", "Particle Source", "Screen", "TestWidget"}));
+    EXPECT_EQ(EditorTexts(HXE_CLASS_NAME),
+              (std::vector<std::string>{"Bitmap", "CheckBox", "Edit", "List", "Particle Source", "Rope", "Screen",
+                                        "Slider", "TestWidget", "TextLabel"}));
 
     m_editor->Reset();
     hxMsgCreateWidget create{HXE_CREATE_WIDGET, "TestWidget", "made"};
