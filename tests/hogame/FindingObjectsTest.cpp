@@ -259,7 +259,8 @@ TEST_F(FindingObjectsTest, PickableTaskAndHintClicks)
     info.sender = coin;
     scene->OnHintObjectClickCallback(&info);
     EXPECT_EQ(scene->hintObjectsFoundList, std::vector<std::string>{"coin"});
-    RunAnimations(5000);
+    // The coin flies about 900 pixels: 125 frames, its tail 30 more.
+    RunAnimations(8000);
     EXPECT_EQ(scene->taskObjectsFoundList, std::vector<std::string>{"task_note"});
     EXPECT_FALSE(scene->m_TaskObjects[0].bVisible);
     EXPECT_FALSE(scene->m_HintObjects[0].bVisible);
