@@ -511,7 +511,7 @@ void THiddenObjectGame::ResetHiddenObjectGame(bool bTargets, bool bHideObjects, 
 
 void THiddenObjectGame::KeepRandomHiddenObjects(int n)
 {
-    while (n >= 0 && m_HiddenObjects.size() > static_cast<size_t>(n)) {
+    while (static_cast<int64_t>(m_HiddenObjects.size()) > n) {
         const uint32_t c = static_cast<uint32_t>(m_HiddenObjects.size());
         int r = Vyrn::Rand();
         // 0 would index one before the records; draw again.

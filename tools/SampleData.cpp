@@ -256,7 +256,7 @@ std::vector<uint8_t> EncodeJpeg(const Rgba& image)
     return out;
 }
 
-// A filled picture with a darker frame and the image's base name written across it.
+// A filled picture with a darker frame and the image's folder and name written across it.
 Rgba MakePicture(const std::string& name, int width, int height)
 {
     const uint32_t colour = ColourFromName(name);
@@ -266,7 +266,13 @@ Rgba MakePicture(const std::string& name, int width, int height)
         image.At(x, 0) = image.At(x, height - 1) = frame;
     for (int y = 0; y < height; ++y)
         image.At(0, y) = image.At(width - 1, y) = frame;
-    const std::string label = BaseName(name);
+    // The folder and the name: the same name in many folders ("logo") stays told apart.
+    std::string label = name.substr(0, name.size() - Extension(name).size());
+    const size_t last = label.find_last_of("\\/");
+    if (last != std::string::npos && last > 0) {
+        const size_t before = label.find_last_of("\\/", last - 1);
+        label = label.substr(before == std::string::npos ? 0 : before + 1);
+    }
     const int r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
     const uint32_t ink = (r * 299 + g * 587 + b * 114) / 1000 > 128 ? 0xFF000000 : 0xFFFFFFFF;
     int size = std::clamp(height / 4, 8, 28);

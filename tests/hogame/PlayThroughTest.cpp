@@ -143,7 +143,13 @@ TEST_F(WindowPlayThroughTest, LogosThenTheMenuThenASceneEnteredByClicksAndLeftWi
 {
     StartGame();
     EXPECT_EQ(app->m_iState, STATE_INIT);
-    ASSERT_NE(gLayoutManager->FindWidget("logo_distributor"), nullptr) << "the logo shows on the sample data";
+    hxWidget* logo = gLayoutManager->FindWidget("logo_distributor");
+    ASSERT_NE(logo, nullptr) << "the logo shows on the sample data";
+    // A second in, the logo has faded in.
+    RunUntil([] { return false; }, 1000);
+    std::string colour;
+    logo->GetValueByName("Color", colour);
+    EXPECT_EQ(colour.substr(0, 4), "0xff") << colour;
     std::vector<GameState> seen;
     ASSERT_TRUE(RunUntil(
         [&] {
