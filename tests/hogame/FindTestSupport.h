@@ -9,6 +9,7 @@
 #include "hogame/THiddenObjectServices.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
+#include "sound/MusicPlayer.h"
 
 namespace hotest {
 
@@ -96,6 +97,14 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
+        // The sound thread's sleeps would move the test clock under the penalty's times.
+        app->m_pMusicPlayer->Shutdown();
+        // The real clock counts from now and nothing is paused: press times are floats.
+        saved = {gClockStartCounter, gClockBase, gClockRate, gClockBias, gPausedTotal, gPausedAt, gPauseStart};
+        ResetClock();
+        StartGameClock();
+        // A penalty started at real time 0 would read as none.
+        m_clock.AdvanceMs(10000);
         gWidgetClassRegistry.Register("FlyWidget", &CreateFlyWidget);
         scene = std::make_unique<TFindScene>("Screen_1_1");
         scene->m_pCursor = &cursor;
@@ -109,7 +118,32 @@ protected:
     {
         scene.reset();
         GameFixture::TearDown();
+        gClockStartCounter = saved.start;
+        gClockBase = saved.base;
+        gClockRate = saved.rate;
+        gClockBias = saved.bias;
+        gPausedTotal = saved.pausedTotal;
+        gPausedAt = saved.pausedAt;
+        gPauseStart = saved.pauseStart;
     }
+    static void ResetClock()
+    {
+        gClockBase = 0.0;
+        gClockRate = 1.0f;
+        gClockBias = 0.0;
+        gPausedTotal = 0.0;
+        gPausedAt = 0.0f;
+        gPauseStart = 0.0f;
+    }
+    struct {
+        int64_t start;
+        double base;
+        float rate;
+        double bias;
+        double pausedTotal;
+        float pausedAt;
+        float pauseStart;
+    } saved{};
     hxWidget* MakeObject(const std::string& name, float left, float top, int width, int height)
     {
         hxWidget* w = gLayoutManager->CreateWidget("FlyWidget", name, nullptr);
