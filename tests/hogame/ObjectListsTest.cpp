@@ -28,7 +28,7 @@ protected:
         }
         MakeLine("gamemenu_centraltext", 300, 500, 400, 20);
     }
-    THiddenObjectsList& list = app->m_HOList;
+    THiddenObjectsList& List() { return app->m_HOList; }
 };
 
 TEST_F(ObjectListsTest, LinesReadAsTheFindsGoOn)
@@ -63,13 +63,13 @@ TEST_F(ObjectListsTest, LinesReadAsTheFindsGoOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " found " + std::to_string(c.found) + (c.namesOnly ? " names only" : ""));
-        list.SetBItemLayout(false);
-        list.SetNamesOnly(c.namesOnly);
-        list.Reset();
-        list.AddItem("Before", 0, 1, false);
-        list.AddItem(c.name, 7, c.count, c.dependency);
+        List().SetBItemLayout(false);
+        List().SetNamesOnly(c.namesOnly);
+        List().Reset();
+        List().AddItem("Before", 0, 1, false);
+        List().AddItem(c.name, 7, c.count, c.dependency);
         if (c.found >= 0)
-            list.SetFoundCount(c.name, c.found);
+            List().SetFoundCount(c.name, c.found);
         auto* line = dynamic_cast<hxTextLabel*>(gLayoutManager->FindWidget("HOList_Item2"));
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(Prop("HOList_Item2", "Text"), c.text);
@@ -78,86 +78,86 @@ TEST_F(ObjectListsTest, LinesReadAsTheFindsGoOn)
         EXPECT_EQ(Upper(Prop("HOList_Item2", "Color")), Upper(c.color));
         EXPECT_EQ(Prop("gamemenu_centraltext", "Text"), c.central);
         EXPECT_EQ(Prop("HOList_Item1", "Text"), "Before");
-        EXPECT_EQ(list.usedCount, 2);
-        EXPECT_EQ(list.sortOrder[1], 7);
+        EXPECT_EQ(List().usedCount, 2);
+        EXPECT_EQ(List().sortOrder[1], 7);
     }
 }
 
 TEST_F(ObjectListsTest, LineSetsAndTheirLimits)
 {
     // The B lines by default: nine of them; the tenth item has no line.
-    list.Reset();
-    EXPECT_TRUE(list.IsEmpty());
+    List().Reset();
+    EXPECT_TRUE(List().IsEmpty());
     EXPECT_EQ(Prop("HOList_BItem1", "Visible"), "1");
     EXPECT_EQ(Prop("HOList_Item1", "Visible"), "0");
     for (int i = 1; i <= 10; ++i)
-        list.AddItem("Thing" + std::to_string(i), i, 1, false);
-    EXPECT_EQ(list.usedCount, 9);
+        List().AddItem("Thing" + std::to_string(i), i, 1, false);
+    EXPECT_EQ(List().usedCount, 9);
     EXPECT_EQ(Prop("HOList_BItem9", "Text"), "Thing9");
-    EXPECT_FALSE(list.IsEmpty());
+    EXPECT_FALSE(List().IsEmpty());
     // Names no line holds are ignored.
-    list.SetFoundCount("Thing10", 1);
-    list.SetFoundCount("thing1", 1);
+    List().SetFoundCount("Thing10", 1);
+    List().SetFoundCount("thing1", 1);
     EXPECT_EQ(Prop("HOList_BItem1", "StrikeOut"), "0");
     int x = -1, y = -1;
-    list.GetItemCentre("Thing2", x, y);
+    List().GetItemCentre("Thing2", x, y);
     EXPECT_EQ(x, 300 + 100);
     EXPECT_EQ(y, 624 + 6);
-    list.GetItemCentre("Thing10", x, y);
+    List().GetItemCentre("Thing10", x, y);
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 0));
     // The twelve normal lines.
-    list.SetBItemLayout(false);
-    list.Reset();
+    List().SetBItemLayout(false);
+    List().Reset();
     EXPECT_EQ(Prop("HOList_BItem1", "Visible"), "0");
     EXPECT_EQ(Prop("HOList_Item1", "Visible"), "1");
     EXPECT_EQ(Prop("HOList_BItem1", "Text"), "");
     for (int i = 1; i <= 13; ++i)
-        list.AddItem("Thing" + std::to_string(i), i, 1, false);
-    EXPECT_EQ(list.usedCount, 12);
-    list.HideItemLines();
+        List().AddItem("Thing" + std::to_string(i), i, 1, false);
+    EXPECT_EQ(List().usedCount, 12);
+    List().HideItemLines();
     EXPECT_EQ(Prop("HOList_Item3", "Visible"), "0");
-    list.ShowItemLines();
+    List().ShowItemLines();
     EXPECT_EQ(Prop("HOList_Item3", "Visible"), "1");
     EXPECT_EQ(Prop("HOList_BItem3", "Visible"), "0");
 }
 
 TEST_F(ObjectListsTest, RefreshRecountsFromTheScenesRecords)
 {
-    list.SetBItemLayout(false);
-    list.Reset();
+    List().SetBItemLayout(false);
+    List().Reset();
     for (const char* w : {"f1", "f2", "f3", "k1"})
         MakeObject(w, 10, 10, 20, 20);
     for (const char* w : {"f1", "f2", "f3"})
         scene->AddHiddenObject("Feather", w, 0, "", true, true, std::string(w) != "f3", false);
     scene->AddHiddenObject("Key", "k1", 1, "", true, true, true, false);
-    list.AddItem("Feather", 0, 3, false);
-    list.AddItem("Key", 1, 1, false);
-    list.RefreshFoundState(scene.get());
+    List().AddItem("Feather", 0, 3, false);
+    List().AddItem("Key", 1, 1, false);
+    List().RefreshFoundState(scene.get());
     EXPECT_EQ(Prop("HOList_Item1", "Text"), "Feather(2/3)");
     EXPECT_EQ(Prop("HOList_Item1", "StrikeOut"), "0");
     EXPECT_EQ(Prop("HOList_Item2", "StrikeOut"), "1");
-    EXPECT_EQ(list.numFound[0], 2);
+    EXPECT_EQ(List().numFound[0], 2);
 }
 
 TEST_F(ObjectListsTest, TextListStateRoundTripAndBadCounts)
 {
-    list.SetBItemLayout(false);
-    list.Reset();
-    list.AddItem("Feather", 4, 3, true);
-    list.SetFoundCount("Feather", 2);
-    list.AddItem("Kr\xfcg", 5, 1, false); // the system code page's u-umlaut
+    List().SetBItemLayout(false);
+    List().Reset();
+    List().AddItem("Feather", 4, 3, true);
+    List().SetFoundCount("Feather", 2);
+    List().AddItem("Kr\xfcg", 5, 1, false); // the system code page's u-umlaut
     TiXmlElement parent("Screen_1_1_State");
-    list.Save(&parent);
+    List().Save(&parent);
     TiXmlElement* saved = parent.FirstChildElement("HiddenObjectsList");
     ASSERT_NE(saved, nullptr);
     EXPECT_STREQ(saved->Attribute("usedCount"), "2");
     TiXmlElement* second = saved->FirstChildElement("Item")->NextSiblingElement("Item");
     EXPECT_STREQ(second->Attribute("displayName"), "Kr\xc3\xbcg");
-    list.Reset();
-    list.Load(&parent);
-    EXPECT_EQ(list.usedCount, 2);
-    EXPECT_EQ(list.m_ItemNames[1], "Kr\xfcg");
-    EXPECT_EQ(list.numFound[0], 2);
+    List().Reset();
+    List().Load(&parent);
+    EXPECT_EQ(List().usedCount, 2);
+    EXPECT_EQ(List().m_ItemNames[1], "Kr\xfcg");
+    EXPECT_EQ(List().numFound[0], 2);
     EXPECT_EQ(Prop("HOList_Item1", "Text"), "Feather(2/3)");
     EXPECT_EQ(Upper(Prop("HOList_Item1", "Color")), "0XFFF1E916");
 
@@ -172,15 +172,15 @@ TEST_F(ObjectListsTest, TextListStateRoundTripAndBadCounts)
         e->LinkEndChild(item);
     }
     bad.LinkEndChild(e);
-    list.Load(&bad);
-    EXPECT_EQ(list.usedCount, 12);
+    List().Load(&bad);
+    EXPECT_EQ(List().usedCount, 12);
     e->SetAttribute("usedCount", 2);
-    list.Load(&bad);
-    EXPECT_EQ(list.usedCount, 2);
-    // No element: an empty list.
+    List().Load(&bad);
+    EXPECT_EQ(List().usedCount, 2);
+    // No element: an empty List().
     TiXmlElement none("Screen_1_1_State");
-    list.Load(&none);
-    EXPECT_TRUE(list.IsEmpty());
+    List().Load(&none);
+    EXPECT_TRUE(List().IsEmpty());
 }
 
 class PictureListTest : public FindFixture {
@@ -190,88 +190,88 @@ protected:
         FindFixture::SetUp();
         for (const char* w : {"pic_a", "pic_b", "pic_c"})
             MakeObject(w, 800, 600, 40, 40);
-        pics.AddPictureItem("A", "pic_a", 1);
-        pics.AddPictureItem("B", "pic_b", 2);
-        pics.AddPictureItem("C", "pic_c", 1);
+        Pics().AddPictureItem("A", "pic_a", 1);
+        Pics().AddPictureItem("B", "pic_b", 2);
+        Pics().AddPictureItem("C", "pic_c", 1);
     }
     std::map<int, std::string> ColorKeys(const std::string& widget)
     {
         std::map<int, std::string> out;
-        const auto& item = pics.m_Items.at(widget);
+        const auto& item = Pics().m_Items.at(widget);
         for (const auto& [frame, key] : item.animation->m_mapTracks.at(item.widgetName + "|Color").m_mapKeys)
             out[frame] = key.m_strValue;
         return out;
     }
-    THiddenObjectsListPic& pics = app->m_HOListPic;
+    THiddenObjectsListPic& Pics() { return app->m_HOListPic; }
 };
 
 TEST_F(PictureListTest, PicturesFadeInOneAfterAnother)
 {
-    EXPECT_TRUE(pics.IsEmpty());
-    pics.AddItem("A", 0, 1, false);
-    pics.AddItem("B", 0, 2, false);
-    pics.AddItem("C", 0, 1, false);
-    EXPECT_FALSE(pics.IsEmpty());
-    EXPECT_EQ(pics.m_Items.at("A").LeadingFramesCount, 0);
-    EXPECT_EQ(pics.m_Items.at("B").LeadingFramesCount, 5);
-    EXPECT_EQ(pics.m_Items.at("C").LeadingFramesCount, 10);
+    EXPECT_TRUE(Pics().IsEmpty());
+    Pics().AddItem("A", 0, 1, false);
+    Pics().AddItem("B", 0, 2, false);
+    Pics().AddItem("C", 0, 1, false);
+    EXPECT_FALSE(Pics().IsEmpty());
+    EXPECT_EQ(Pics().m_Items.at("A").LeadingFramesCount, 0);
+    EXPECT_EQ(Pics().m_Items.at("B").LeadingFramesCount, 5);
+    EXPECT_EQ(Pics().m_Items.at("C").LeadingFramesCount, 10);
     EXPECT_EQ(ColorKeys("A"), (std::map<int, std::string>{{0, "0x00ffffff"}, {5, "0xffffffff"}}));
     EXPECT_EQ(ColorKeys("C"), (std::map<int, std::string>{{0, "0x00ffffff"}, {10, "0x00ffffff"}, {15, "0xffffffff"}}));
-    EXPECT_EQ(pics.m_Items.at("C").animation->m_iEndFrame, 15);
+    EXPECT_EQ(Pics().m_Items.at("C").animation->m_iEndFrame, 15);
     EXPECT_EQ(Prop("pic_a", "Visible"), "1");
     // Once the fades have run, the next picture starts at once.
     m_clock.AdvanceMs(1000);
-    pics.AddItem("A", 0, 1, false);
-    EXPECT_EQ(pics.m_Items.at("A").LeadingFramesCount, 0);
+    Pics().AddItem("A", 0, 1, false);
+    EXPECT_EQ(Pics().m_Items.at("A").LeadingFramesCount, 0);
     // A complete object's picture goes; Clear hides all and keeps the items.
-    pics.SetFoundCount("B", 2);
+    Pics().SetFoundCount("B", 2);
     EXPECT_EQ(Prop("pic_b", "Visible"), "0");
     EXPECT_EQ(Prop("pic_a", "Visible"), "1");
-    pics.Clear();
-    EXPECT_TRUE(pics.IsEmpty());
+    Pics().Clear();
+    EXPECT_TRUE(Pics().IsEmpty());
     EXPECT_EQ(Prop("pic_a", "Visible"), "0");
-    EXPECT_EQ(pics.m_Items.size(), 3u);
-    pics.AddItem("C", 0, 1, false);
+    EXPECT_EQ(Pics().m_Items.size(), 3u);
+    Pics().AddItem("C", 0, 1, false);
     EXPECT_EQ(Prop("pic_a", "Visible"), "1");
     // Names it does not hold are ignored.
-    pics.AddItem("Nothing", 0, 1, false);
-    pics.SetFoundCount("Nothing", 1);
+    Pics().AddItem("Nothing", 0, 1, false);
+    Pics().SetFoundCount("Nothing", 1);
     int x = -1, y = -1;
-    pics.GetItemCentre("Nothing", x, y);
+    Pics().GetItemCentre("Nothing", x, y);
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 0));
-    pics.GetItemCentre("C", x, y);
+    Pics().GetItemCentre("C", x, y);
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(820, 620));
 }
 
 TEST_F(PictureListTest, StateRoundTripAndTheSceneLeft)
 {
-    pics.AddItem("A", 0, 1, false);
-    pics.AddItem("B", 0, 2, false);
-    pics.AddItem("C", 0, 1, false);
-    pics.SetFoundCount("B", 1);
+    Pics().AddItem("A", 0, 1, false);
+    Pics().AddItem("B", 0, 2, false);
+    Pics().AddItem("C", 0, 1, false);
+    Pics().SetFoundCount("B", 1);
     TiXmlElement parent("Screen_1_1_State");
-    pics.Save(&parent);
+    Pics().Save(&parent);
     TiXmlElement* saved = parent.FirstChildElement("HiddenObjectsListPic");
     ASSERT_NE(saved, nullptr);
     EXPECT_STREQ(saved->Attribute("bListVisible"), "1");
     EXPECT_STREQ(saved->Attribute("AnimationEndTime"), "495");
     ASSERT_NE(saved->FirstChildElement("Item")->FirstChildElement("AppearAnimation"), nullptr);
-    pics.Load(&parent);
-    EXPECT_EQ(pics.m_Items.size(), 3u);
-    EXPECT_EQ(pics.m_Items.at("B").numFound, 1);
-    EXPECT_EQ(pics.m_Items.at("C").LeadingFramesCount, 10);
-    EXPECT_FALSE(pics.IsEmpty());
+    Pics().Load(&parent);
+    EXPECT_EQ(Pics().m_Items.size(), 3u);
+    EXPECT_EQ(Pics().m_Items.at("B").numFound, 1);
+    EXPECT_EQ(Pics().m_Items.at("C").LeadingFramesCount, 10);
+    EXPECT_FALSE(Pics().IsEmpty());
     EXPECT_EQ(Prop("pic_b", "Visible"), "1");
     // Leaving the scene frees every run-time animation; the list must not save or release them after.
     gAnimationManager->StopAll();
-    pics.DropAnimations();
+    Pics().DropAnimations();
     TiXmlElement again("Screen_1_1_State");
-    pics.Save(&again);
+    Pics().Save(&again);
     EXPECT_EQ(again.FirstChildElement("HiddenObjectsListPic")->FirstChildElement("Item")->FirstChildElement(
                   "AppearAnimation"),
               nullptr);
-    pics.Load(&again);
-    EXPECT_EQ(pics.m_Items.size(), 3u);
+    Pics().Load(&again);
+    EXPECT_EQ(Pics().m_Items.size(), 3u);
 }
 
 } // namespace
