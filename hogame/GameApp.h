@@ -13,6 +13,9 @@
 #include "hogame/GameSaveDocument.h"
 #include "hogame/GameState.h"
 #include "hogame/TGameScreen.h"
+#include "hogame/THiddenObjectsList.h"
+#include "hogame/THiddenObjectsListDummy.h"
+#include "hogame/THiddenObjectsListPic.h"
 #include "sound/SoundEffects.h"
 
 class hxWidget;
@@ -109,10 +112,14 @@ public:
     TSoundEffects m_SoundEffects;
     std::unique_ptr<TProfilePart> m_pLocation1Hint;
     std::unique_ptr<TProfilePart> m_pLocation2Hint;
+    // The three object lists, constructed in this order; a scene chooses one when entered.
+    THiddenObjectsList m_HOList;
+    THiddenObjectsListPic m_HOListPic;
+    THiddenObjectsListDummy m_HOListDummy;
     // The HUD parts, each built by its own class and reached through its interface.
-    THiddenObjectsListInterface* m_pHOList = nullptr;
-    THiddenObjectsListInterface* m_pHOListPic = nullptr;
-    THiddenObjectsListInterface* m_pHOListDummy = nullptr;
+    THiddenObjectsListInterface* m_pHOList = &m_HOList;
+    THiddenObjectsListInterface* m_pHOListPic = &m_HOListPic;
+    THiddenObjectsListInterface* m_pHOListDummy = &m_HOListDummy;
     TInventoryInterface* m_pInventory = nullptr;
     TCursorInterface* m_pCursor = nullptr;
     THintInterface* m_pHintManager = nullptr;

@@ -56,6 +56,11 @@ public:
     virtual void SetBItemLayout(bool bItemLayout) = 0;
     virtual void SetNamesOnly(bool namesOnly) = 0;
     virtual void AddItem(const std::string& displayName, int sortOrder, int count, bool hasDependency) = 0;
+    // A find: numFound places of that object are found.
+    virtual void SetFoundCount(const std::string& /*displayName*/, int /*numFound*/) {}
+    virtual void Reset() { Clear(); }
+    // Nothing listed (the text list), or hidden (the picture list).
+    virtual bool IsEmpty() const { return true; }
     // Recounts the found places of every line from the scene's records.
     virtual void RefreshFoundState(THiddenObjectGame* game) = 0;
     virtual void Update() = 0;
@@ -117,6 +122,8 @@ public:
     virtual ~TZoomFrameInterface() = default;
     virtual void ReleaseRunningTween() = 0;
     virtual void Update() = 0;
+    // Stops the frame's tail-particle animation; the frame itself stays as it is.
+    virtual void StopTailParticles() {}
 };
 
 class ThxFunctorBase;

@@ -1,6 +1,7 @@
 #include "hogame/TGameScreen.h"
 
 #include "hogame/GameApp.h"
+#include "hogame/THiddenObjectGame.h"
 #include "layout/hxAnimationManager.h"
 #include "layout/hxLayoutManager.h"
 
@@ -20,6 +21,11 @@ void TGameScreen::Leave()
         gAnimationManager->StopAll();
     if (gLayoutManager)
         gLayoutManager->UnloadAllParticleLayouts();
+    // The run-time animations and tails went with that: nothing may keep pointing at them.
+    if (THiddenObjectGame* game = GetHiddenObjectGame())
+        game->DropFlyOutAnimations();
+    if (gGameApp)
+        gGameApp->m_HOListPic.DropAnimations();
 }
 
 void TGameScreen::GoBack() {}

@@ -132,19 +132,14 @@ THiddenObjectGame::~THiddenObjectGame()
         delete callback;
 }
 
-// ---- base bodies of the virtual operations; the scenes and the finding and using of objects
-// give them their work ----
+// ---- base bodies of the virtual operations; the scenes and the using of objects give them their
+// work (finding objects has its own file) ----
 
 void THiddenObjectGame::OnItemClick(hxWidget*) {}
-void THiddenObjectGame::OnObjectClick(void*) {}
-void THiddenObjectGame::OnObjectMouseEnter(void*) {}
 void THiddenObjectGame::OnObjectMouseLeave(void*) { SetCursorKind(1); }
 void THiddenObjectGame::LoadState(bool) {}
 void THiddenObjectGame::OnBlockedObjectClick(hxWidget*) {}
 void THiddenObjectGame::OnTargetClick(hxWidget*) {}
-void THiddenObjectGame::OnPickableObjectClick(hxWidget*, PickableObject*) {}
-void THiddenObjectGame::OnTaskObjectClick(hxWidget*, TaskObject*) {}
-void THiddenObjectGame::OnHintObjectClick(hxWidget*, HintObject*) {}
 void THiddenObjectGame::OnUsableObjectClick(hxWidget*) {}
 void THiddenObjectGame::OnUsableObjectUsed(UsableObject*) {}
 void THiddenObjectGame::OnTaskObjectFound(std::string) {}
@@ -163,12 +158,7 @@ void THiddenObjectGame::OnTargetMouseLeave(std::string) {}
 void THiddenObjectGame::OnTargetObjectClickCallback(void*) {}
 void THiddenObjectGame::OnTargetObjectMouseEnterCallback(void*) {}
 void THiddenObjectGame::OnTargetObjectMouseLeaveCallback(void*) {}
-void THiddenObjectGame::OnPickableObjectClickCallback(void*) {}
-void THiddenObjectGame::OnPickableObjectMouseEnterCallback(void*) {}
 void THiddenObjectGame::OnItemMouseLeaveCallback(void*) { SetCursorKind(1); }
-void THiddenObjectGame::OnTaskObjectClickCallback(void*) {}
-void THiddenObjectGame::OnTaskObjectMouseEnterCallback(void*) {}
-void THiddenObjectGame::OnHintObjectClickCallback(void*) {}
 void THiddenObjectGame::OnUsableObjectClickCallback(void*) {}
 void THiddenObjectGame::OnUsableObjectMouseEnterCallback(void*) {}
 void THiddenObjectGame::OnNothingCallback(void*) {}

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "hogame/GameInterfaces.h"
+#include "hogame/THiddenObjectServices.h"
 
 class AnimationContainer;
 class hxWidget;
+class TiXmlElement;
 
 // A HiddenObject holds at most this many places in the scene.
 inline constexpr int kMaxSubObjects = 30;
@@ -199,6 +201,35 @@ public:
     void OnUsableObjectMouseEnterCallback(void* info);
     void OnNothingCallback(void* info);
 
+    // ---- finding objects ----
+    // A press that reaches the scene: true when the misclick penalty swallows it.
+    bool HandleMouseDown(int x, int y);
+    void HandleObjectClick(const std::string& widgetName);
+    void OnFlyOutFinished(void* info);
+    void OnFlyOutParticlesFinished(void* info);
+    void SetSubObjectFound(const std::string& displayName, int index);
+    void CheckAllObjectsFound();
+    // Lands every flight at once.
+    void FinishFlyOuts();
+    bool IsClickPenaltyActive() const;
+    bool IsItemAttached() const;
+    // The penalty and held item of the cursor, the inventory's intake, the hint manager's effects: the
+    // pointer set for them, else the linked cursor, inventory or hint manager when it offers them.
+    TClickPenaltyInterface* Penalty() const;
+    TFoundItemsInterface* FoundItems() const;
+    TFoundEffectsInterface* FoundEffects() const;
+
+    // ---- fly-outs to the HUD ----
+    void CollectHiddenObject(HiddenObject& record, int index);
+    void CollectTaskObject(hxWidget* widget, TaskObject& record);
+    void CollectHintObject(hxWidget* widget, HintObject& record);
+    // Leaving the scene freed the run-time animations: the records let go of them.
+    void DropFlyOutAnimations();
+
+    // ---- the "HiddenObjectGame" element of the scene's state ----
+    void Save(TiXmlElement* parent);
+    void Load(TiXmlElement* parent, bool flagsOnly);
+
     const char* CallbackName(HiddenObjectCallback which) const { return m_CallbackNames[which]; }
 
     int m_iCurState = 0;
@@ -226,6 +257,9 @@ public:
     std::vector<HintObject> m_HintObjects;
     std::vector<std::string> hintObjectsFoundList;
     std::vector<UsableObject> m_UsableObjects;
+    TClickPenaltyInterface* m_pPenalty = nullptr;
+    TFoundItemsInterface* m_pFoundItems = nullptr;
+    TFoundEffectsInterface* m_pFoundEffects = nullptr;
 
 protected:
     // Writes the three callback properties of the named widget (when it exists).
