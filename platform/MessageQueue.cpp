@@ -130,6 +130,26 @@ void NotePointer(HWND window, const WindowState& s, int32_t clientX, int32_t cli
     gPointerWindow.store(window);
 }
 
+// Set by RequestQuit, which a signal handler may call: nothing but the flag is touched there.
+std::atomic<bool> gQuitRequested{false};
+
+// The system's request to end reaches every window as its close button would.
+void DeliverQuitRequest()
+{
+    if (!gQuitRequested.exchange(false))
+        return;
+    std::vector<HWND> all;
+    {
+        std::lock_guard lock(gMutex);
+        for (const auto& w : gWindows)
+            all.push_back(w.first);
+    }
+    InputEvent close;
+    close.type = InputEvent::Type::Close;
+    for (HWND w : all)
+        InjectInputEvent(w, close);
+}
+
 // The SDL window's events, and where the pointer is now.
 void PumpSdl()
 {
@@ -137,6 +157,11 @@ void PumpSdl()
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        // SDL turns SIGTERM and SIGINT into a quit event.
+        if (event.type == SDL_QUIT) {
+            RequestQuit();
+            continue;
+        }
         const InputEvent input = InputEventFromSdl(event);
         if (input.type == InputEvent::Type::None)
             continue;
@@ -357,9 +382,12 @@ LRESULT SendMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
     return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
+void RequestQuit() { gQuitRequested.store(true); }
+
 bool PeekMessage(MSG* msg, HWND window, uint32_t first, uint32_t last, uint32_t flags)
 {
     PumpSdl();
+    DeliverQuitRequest();
     PollSources();
     DeliverSent();
 
@@ -874,6 +902,7 @@ bool DestroyWindow(HWND window)
 
 void ResetMessageQueue()
 {
+    gQuitRequested.store(false);
     std::lock_guard lock(gMutex);
     gClasses.clear();
     gWindows.clear();

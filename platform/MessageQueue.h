@@ -98,6 +98,9 @@ void InjectInputEvent(HWND window, const InputEvent& event);
 // Asks the window system to close the window, as its close button does: the request comes back as
 // the window's event (any thread). False for a window without an SDL window.
 bool PushCloseRequest(HWND window);
+// The system asks the program to end (SIGTERM, SIGINT, the session closing): at the next pump every
+// window gets the close request its close button gives. Safe to call from a signal handler.
+void RequestQuit();
 
 // Something other than the window's events that has messages for the queue (a second copy of the
 // program asking the first to come forward). Polled by PeekMessage on the pumping thread; it calls
