@@ -176,6 +176,8 @@ void TInventory::ClearItems()
 {
     m_vItems.clear();
     m_pItemListener = nullptr;
+    // Raising by the pointer waits for the next scene's Init.
+    m_bAutoOpen = false;
 }
 
 void TInventory::ClearLists()

@@ -66,6 +66,7 @@ public:
     void SetListener(TInventoryListener* listener) override { m_pItemListener = listener; }
     bool OnMouseDown(int, int, int, int) override { return false; }
     void Refresh() override {}
+    // A new player or new scenes: no items, no listener, no raising by the pointer until Init.
     void ClearItems() override;
     bool IsHudHidden() const override { return m_bHudHidden; }
     bool ContainsWidget(hxWidget* widget) const override;

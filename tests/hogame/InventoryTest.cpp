@@ -83,6 +83,11 @@ TEST_F(InventoryTest, AddingTwiceKeepsTheFirstName)
     EXPECT_EQ(inv->m_vItems[0].displayName, "Rope");
     EXPECT_TRUE(inv->HasItem("inventory_rope"));
     EXPECT_FALSE(inv->HasItem("inventory_rop"));
+    // A new game empties the strip and forgets the scene.
+    app->NewGame();
+    EXPECT_TRUE(inv->m_vItems.empty());
+    EXPECT_EQ(inv->m_pItemListener, nullptr);
+    EXPECT_FALSE(inv->m_bAutoOpen);
 }
 
 TEST_F(InventoryTest, ThePointerAtTheBottomRaisesThePanel)
