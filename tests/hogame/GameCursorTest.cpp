@@ -276,6 +276,33 @@ TEST_F(GameCursorTest, TheCursorElementWithAndWithoutAnItem)
     EXPECT_EQ(gc->GetAttachedWidget(), nullptr);
 }
 
+TEST_F(GameCursorTest, ADraggedWidgetIsDroppedWhenTheButtonIsUp)
+{
+    struct Drop {
+        void OnDrop(void* info)
+        {
+            ++drops;
+            EXPECT_EQ(info, nullptr);
+        }
+        int drops = 0;
+    } drop;
+    ThxFunctor<Drop> onDrop(&drop, &Drop::OnDrop);
+    hxWidget* w = MakeBitmap("s_drag", 0, 0, 40, 20);
+    gc->SetKind(1);
+    gc->SetDragWidget(w, &onDrop);
+    Wm()->m_iWidgetDownButtons = 1;
+    MoveMouse(300, 200);
+    gc->UpdateFraction(0);
+    EXPECT_EQ(static_cast<int>(w->GetLeft()), 280);
+    EXPECT_EQ(static_cast<int>(w->GetTop()), 190);
+    EXPECT_EQ(P("cursor_arrow", "Visible"), "0") << "the dragged widget stands in for the cursor";
+    Wm()->m_iWidgetDownButtons = 0;
+    gc->UpdateFraction(0);
+    EXPECT_EQ(drop.drops, 1);
+    EXPECT_EQ(gc->m_pDragWidget, nullptr);
+    EXPECT_EQ(P("cursor_arrow", "Visible"), "1");
+}
+
 TEST_F(GameCursorTest, WithoutItsPicturesNothingIsDrawn)
 {
     gLayoutManager->RemoveWidget("cursor_gobr");

@@ -140,6 +140,45 @@ TEST_F(InventoryTest, ThePanelLowersThirtySecondsAfterItsLastRaise)
     EXPECT_FALSE(inv->m_bPanelUp);
 }
 
+TEST_F(InventoryTest, TheHudHidesAndSlidesBackIn)
+{
+    ASSERT_TRUE(gLayoutManager->LoadLayout("screen\\gamemenu\\strip.xml", false));
+    menu.layout = "screen\\gamemenu\\strip.xml";
+    inv->HideHud();
+    EXPECT_TRUE(inv->IsHudHidden());
+    EXPECT_EQ(std::stof(P("GAMEMENU_LArrow", "OffsetTop")), 2000.0f);
+    EXPECT_EQ(std::stof(P("cs_hud_panel", "OffsetTop")), 2000.0f);
+    inv->SlideHudIn();
+    EXPECT_FALSE(inv->IsHudHidden());
+    EXPECT_EQ(std::stof(P("GAMEMENU_LArrow", "OffsetTop")), 0.0f);
+    AnimationContainer* show = gAnimationManager->GetAnimation("screen\\gamemenu\\show.xml");
+    ASSERT_NE(show, nullptr);
+    EXPECT_FALSE(show->m_bPaused) << "sliding in plays the show animation";
+}
+
+TEST_F(InventoryTest, TheFinalActionTakesTheStripWhileUp)
+{
+    ASSERT_TRUE(gLayoutManager->LoadLayout("screen\\gamemenu\\strip.xml", false));
+    AddItems(2);
+    menu.finalAction = "Go to the camp";
+    inv->Update();
+    EXPECT_TRUE(inv->m_bPanelUp) << "a final action raises the strip";
+    EXPECT_EQ(P("GameMenuAction", "Text"), "") << "shown once the strip is fully up";
+    gAnimationManager->GetAnimation("screen\\GameMenu\\animations\\Hud_panel_up.xml")->Stop();
+    inv->Update();
+    EXPECT_EQ(P("GameMenuAction", "Text"), "Go to the camp");
+    EXPECT_EQ(P("GAMEMENU_action_label", "Visible"), "1");
+    EXPECT_EQ(P("GAMEMENU_list_label", "Visible"), "0");
+    EXPECT_EQ(P("inventory_cross", "Visible"), "0") << "list mode while a final action is set";
+    menu.finalAction.clear();
+    inv->Update();
+    EXPECT_EQ(P("GameMenuAction", "Text"), "");
+    EXPECT_EQ(P("inventory_cross", "Visible"), "1");
+    EXPECT_EQ(P("GAMEMENU_inventory_label", "Visible"), "1");
+    EXPECT_EQ(P("GAMEMENU_TARGETINVCLOSE", "Visible"), "1");
+    EXPECT_EQ(P("GAMEMENU_TARGETINVOPEN", "Visible"), "0");
+}
+
 TEST_F(InventoryTest, ListModeHidesTheItems)
 {
     AddItems(2);
