@@ -142,8 +142,8 @@ TEST_F(InventoryTest, ThePanelLowersThirtySecondsAfterItsLastRaise)
 
 TEST_F(InventoryTest, TheHudHidesAndSlidesBackIn)
 {
-    ASSERT_TRUE(gLayoutManager->LoadLayout("screen\\gamemenu\\strip.xml", false));
-    menu.layout = "screen\\gamemenu\\strip.xml";
+    ASSERT_TRUE(gLayoutManager->LoadLayout("screen\\gamemenu\\layout.xml", false));
+    menu.layout = "screen\\gamemenu\\layout.xml";
     inv->HideHud();
     EXPECT_TRUE(inv->IsHudHidden());
     EXPECT_EQ(std::stof(P("GAMEMENU_LArrow", "OffsetTop")), 2000.0f);
@@ -158,7 +158,7 @@ TEST_F(InventoryTest, TheHudHidesAndSlidesBackIn)
 
 TEST_F(InventoryTest, TheFinalActionTakesTheStripWhileUp)
 {
-    ASSERT_TRUE(gLayoutManager->LoadLayout("screen\\gamemenu\\strip.xml", false));
+    ASSERT_TRUE(gLayoutManager->LoadLayout("screen\\gamemenu\\layout.xml", false));
     AddItems(2);
     menu.finalAction = "Go to the camp";
     inv->Update();

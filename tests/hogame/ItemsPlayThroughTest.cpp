@@ -18,7 +18,7 @@ public:
     void Enter() override
     {
         gLayoutManager->UnloadAllLayouts();
-        gLayoutManager->LoadLayout("screen\\gamemenu\\strip.xml", true);
+        gLayoutManager->LoadLayout("screen\\gamemenu\\layout.xml", true);
         gLayoutManager->LoadLayout("screen\\hotest\\items.xml", true);
         m_pObjectList = gGameApp->m_pHOListDummy;
         m_pCursor = gGameApp->m_pCursor;
