@@ -167,3 +167,11 @@ public:
     virtual ~TFoundWindowInterface() = default;
     virtual bool IsShown() const = 0;
 };
+
+// The game's one yes/no question over whatever screen is current. Kinds: 0 delete a player, 1 exit
+// the game, 2 the tutorial. The callbacks stay their callers' (the dialog never deletes them).
+class TDlgYNInterface {
+public:
+    virtual ~TDlgYNInterface() = default;
+    virtual void Show(int kind, const std::string& text, ThxFunctorBase* onYes, ThxFunctorBase* onNo) = 0;
+};
