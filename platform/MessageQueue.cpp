@@ -8,6 +8,7 @@
 #include "platform/WindowPlacement.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <deque>
 #include <map>
@@ -526,6 +527,8 @@ void InjectInputEvent(HWND window, const InputEvent& event)
         return;
     s->translator.Translate(event, out);
     for (const TranslatedMessage& m : out) {
+        if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN || m.message == WM_KEYUP || m.message == WM_SYSKEYUP)
+            NoteAsyncKey(static_cast<uint8_t>(m.wParam), m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN);
         if (IsMouseMessage(m.message) && !gCapture)
             PushLocked(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MakeLParam(HTCLIENT, static_cast<int>(m.message)), true);
         PushLocked(window, m.message, m.wParam, m.lParam, m.sent);
@@ -874,8 +877,31 @@ bool DestroyWindow(HWND window)
     return true;
 }
 
+namespace {
+// Per virtual key: bit 0 held, bit 1 pressed since the last query.
+std::array<std::atomic<uint8_t>, 256> gAsyncKeys{};
+} // namespace
+
+void NoteAsyncKey(uint8_t virtualKey, bool down)
+{
+    if (down)
+        gAsyncKeys[virtualKey].store(3);
+    else
+        gAsyncKeys[virtualKey].fetch_and(static_cast<uint8_t>(~1u));
+}
+
+int16_t GetAsyncKeyState(int virtualKey)
+{
+    if (virtualKey < 0 || virtualKey > 255)
+        return 0;
+    const uint8_t state = gAsyncKeys[static_cast<size_t>(virtualKey)].fetch_and(static_cast<uint8_t>(~2u));
+    return static_cast<int16_t>(((state & 1) ? 0x8000 : 0) | ((state & 2) ? 0x0001 : 0));
+}
+
 void ResetMessageQueue()
 {
+    for (auto& key : gAsyncKeys)
+        key.store(0);
     std::lock_guard lock(gMutex);
     gClasses.clear();
     gWindows.clear();

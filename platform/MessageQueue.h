@@ -180,4 +180,10 @@ bool GetClientOrigin(HWND window, int32_t* screenX, int32_t* screenY);
 // Forgets every class, window, message, timer and source (tests).
 void ResetMessageQueue();
 
+// The asynchronous key state (GetAsyncKeyState): bit 0x8000 while the key is held, bit 0x0001 when it
+// went down since the last query of that key (the query clears it). Fed by the key messages of every
+// window; ResetMessageQueue forgets it.
+int16_t GetAsyncKeyState(int virtualKey);
+void NoteAsyncKey(uint8_t virtualKey, bool down);
+
 } // namespace plat
