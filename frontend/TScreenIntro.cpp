@@ -26,7 +26,7 @@ constexpr SlideRow kSlides[TScreenIntro::kSlideCount] = {
     {"screen\\intro\\4", 1004}, {"screen\\intro\\5", 1005}, {"screen\\intro\\6", 1006},
 };
 // The opening animations of the first three slides run slower.
-constexpr float kStartSpeeds[3] = {1.0f / 1.45f, 1.0f / 1.34f, 1.0f / 1.18f};
+constexpr float kStartSpeeds[3] = {0.689655f, 0.746269f, 0.847458f};
 
 } // namespace
 
