@@ -69,7 +69,7 @@ protected:
         if (fadeOut)
             data.Write(folder + "fadeout.xml", Animation("Back", 15));
     }
-    static std::string Folder(const std::string& name) { return "screen\\test\\" + name; }
+    static std::string TestFolder(const std::string& name) { return "screen\\test\\" + name; }
 
     // Sounds for the two effects, loaded as the game loads its table.
     void LoadEffects()

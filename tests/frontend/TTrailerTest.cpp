@@ -31,7 +31,7 @@ protected:
         StartGame();
         Quiet();
         AfterStart();
-        trailer = std::make_unique<TTrailer>(state, id, Folder(name).c_str(), clearScreen);
+        trailer = std::make_unique<TTrailer>(state, id, TestFolder(name).c_str(), clearScreen);
     }
     void StartInScene() { trailer->Start(&onFinished); }
 
@@ -51,7 +51,7 @@ TEST_F(TTrailerTest, ThreePhrasesAdvanceByClicksAndTheThirdClickFadesOut)
     // Clicks during the opening do nothing; its end shows the first phrase by itself.
     ClickCallbackOf("Back");
     EXPECT_EQ(trailer->m_iCurPhrase, 0);
-    ASSERT_TRUE(RunPastStart(Folder("three")));
+    ASSERT_TRUE(RunPastStart(TestFolder("three")));
     EXPECT_EQ(trailer->m_iCurPhrase, 1);
     EXPECT_EQ(Prop("APhrase", "Text"), "First words.");
     EXPECT_EQ(Prop("APhrase", "Visible"), "1");
@@ -66,7 +66,7 @@ TEST_F(TTrailerTest, ThreePhrasesAdvanceByClicksAndTheThirdClickFadesOut)
     EXPECT_EQ(trailer->m_iCurPhrase, 3);
     ClickCallbackOf("Back");
     EXPECT_EQ(trailer->m_iCurPhrase, 4);
-    AnimationContainer* fade = gAnimationManager->GetAnimation(Folder("three") + "\\fadeout.xml");
+    AnimationContainer* fade = gAnimationManager->GetAnimation(TestFolder("three") + "\\fadeout.xml");
     ASSERT_NE(fade, nullptr);
     EXPECT_FALSE(fade->m_bPaused);
 
@@ -75,7 +75,7 @@ TEST_F(TTrailerTest, ThreePhrasesAdvanceByClicksAndTheThirdClickFadesOut)
     EXPECT_EQ(trailer->m_iCurPhrase, 4);
     ASSERT_TRUE(RunUntil([&] { return finished.count > 0; }, 3000));
     EXPECT_EQ(finished.count, 1);
-    EXPECT_FALSE(Loaded(Folder("three") + "\\layout.xml"));
+    EXPECT_FALSE(Loaded(TestFolder("three") + "\\layout.xml"));
 }
 
 TEST_F(TTrailerTest, FullScreenPhraseOf95CharactersIsRevealedOverItsFirstThird)
@@ -120,7 +120,7 @@ TEST_F(TTrailerTest, FootstepsOnlyForTrailerIdsBelowFour)
             Make("steps", c.id, false);
         } else {
             trailer.reset();
-            trailer = std::make_unique<TTrailer>(STATE_GAMEEND, c.id, Folder("steps").c_str(), false);
+            trailer = std::make_unique<TTrailer>(STATE_GAMEEND, c.id, TestFolder("steps").c_str(), false);
         }
         ResetEffects();
         StartInScene();
@@ -165,10 +165,10 @@ TEST_F(TTrailerTest, SkipWithoutPhrasesEndsAnInSceneTrailerAtOnce)
     WriteFolder("silent", 9, "", true);
     Make("silent", 9, false);
     StartInScene();
-    ASSERT_TRUE(Loaded(Folder("silent") + "\\layout.xml"));
+    ASSERT_TRUE(Loaded(TestFolder("silent") + "\\layout.xml"));
     ClickCallbackOf("Skip");
     EXPECT_EQ(finished.count, 1);
-    EXPECT_FALSE(Loaded(Folder("silent") + "\\layout.xml"));
+    EXPECT_FALSE(Loaded(TestFolder("silent") + "\\layout.xml"));
     EXPECT_TRUE(EffectPlayed(kClickEffect));
 }
 
@@ -191,7 +191,7 @@ TEST_F(TTrailerTest, AFolderWithPhrasesButNoFadeOutEndsAsAfterIt)
     StartInScene();
     ClickCallbackOf("Back");
     EXPECT_EQ(finished.count, 1);
-    EXPECT_FALSE(Loaded(Folder("nofade") + "\\layout.xml"));
+    EXPECT_FALSE(Loaded(TestFolder("nofade") + "\\layout.xml"));
 }
 
 TEST_F(TTrailerTest, ATrailerStartedTwicePlaysFromItsFirstPhrase)
