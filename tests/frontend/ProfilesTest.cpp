@@ -186,6 +186,7 @@ TEST_F(ProfilesTest, RenameChangesFileAndLineButNeverOntoAnotherNameOrFile)
     EXPECT_EQ(hotest::Prop("Login_changename_text", "Visible"), "1");
     EXPECT_EQ(FieldText(), "bob");
     EXPECT_EQ(NameField()->m_iCursorPos, 3);
+    EXPECT_FALSE(NameField()->m_iSelectionAnchor >= 0 && NameField()->m_iSelectionAnchor != 3) << "nothing selected";
     Press(8);
     Press(8);
     Press(8);
