@@ -12,10 +12,12 @@
 #include "layout/LayoutAppServices.h"
 #include "hogame/GameSaveDocument.h"
 #include "hogame/GameState.h"
+#include "hogame/TGameCursor.h"
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectsList.h"
 #include "hogame/THiddenObjectsListDummy.h"
 #include "hogame/THiddenObjectsListPic.h"
+#include "hogame/TInventory.h"
 #include "sound/SoundEffects.h"
 
 class hxWidget;
@@ -67,6 +69,7 @@ public:
     int32_t GetAppWidth() override { return m_iWidth; }
     int32_t GetAppHeight() override { return m_iHeight; }
     int32_t GetAppPlayWidth() override { return m_iDesignWidth; }
+    void InventoryClearLists() override { m_Inventory.ClearLists(); }
     void* GetMainWindowHandle() override { return m_hWnd.load(); }
 
     // The game's own named callbacks ("MainMenuPlayClick", "OnIntroSkipClick", "OnPaperPuzzleClick"),
@@ -120,12 +123,15 @@ public:
     THiddenObjectsList m_HOList;
     THiddenObjectsListPic m_HOListPic;
     THiddenObjectsListDummy m_HOListDummy;
+    // The inventory strip and the drawn cursor, for the whole run.
+    TInventory m_Inventory;
+    TGameCursor m_Cursor;
     // The HUD parts, each built by its own class and reached through its interface.
     THiddenObjectsListInterface* m_pHOList = &m_HOList;
     THiddenObjectsListInterface* m_pHOListPic = &m_HOListPic;
     THiddenObjectsListInterface* m_pHOListDummy = &m_HOListDummy;
-    TInventoryInterface* m_pInventory = nullptr;
-    TCursorInterface* m_pCursor = nullptr;
+    TInventoryInterface* m_pInventory = &m_Inventory;
+    TCursorInterface* m_pCursor = &m_Cursor;
     THintInterface* m_pHintManager = nullptr;
     TEffectsInterface* m_pEffectsManager = nullptr;
     TInGameMenuInterface* m_pInGameMenu = nullptr;

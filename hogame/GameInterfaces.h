@@ -6,6 +6,7 @@
 class TiXmlElement;
 class hxWidget;
 class THiddenObjectGame;
+class ThxFunctorBase;
 
 // Anything that gives hints: every scene and the location hint makers.
 class THintMakerInterface {
@@ -46,6 +47,14 @@ public:
     // "Cursor" under the profile's root.
     virtual void Save(TiXmlElement* root) = 0;
     virtual void Load(TiXmlElement* root) = 0;
+    // The item on the cursor: behaviour 0 stays until the game takes it, 1 goes back into the strip,
+    // 2 flies back to its place in the scene; resize shows it at 112 x 105. Null only detaches.
+    virtual void AttachWidget(hxWidget* /*widget*/, int /*behaviour*/, bool /*resize*/) {}
+    // Puts the item back where it was and forgets it.
+    virtual void DetachWidget() {}
+    virtual hxWidget* GetAttachedWidget() const { return nullptr; }
+    // A widget dragged under the pointer while the left button is held; onDrop runs when it is let go.
+    virtual void SetDragWidget(hxWidget* /*widget*/, ThxFunctorBase* /*onDrop*/) {}
 };
 
 // The list of objects to find (text, picture or empty list).
@@ -83,6 +92,15 @@ public:
     // "Inventory" under the profile's root.
     virtual void Save(TiXmlElement* root) = 0;
     virtual void Load(TiXmlElement* root) = 0;
+    // Items by their widget name in the inventory layout; a name already held is not added again.
+    virtual void AddItem(const std::string& /*displayName*/, const std::string& /*inventoryWidgetName*/, int /*unused*/,
+                         bool /*bCloseInventory*/, bool /*unused2*/) {}
+    virtual void RemoveItem(std::string /*inventoryWidgetName*/) {}
+    virtual bool HasItem(const char* /*inventoryWidgetName*/) const { return false; }
+    // The widget is flying into or out of the strip (clicks on it are ignored).
+    virtual bool ContainsWidget(hxWidget* /*widget*/) const { return false; }
+    // Flies an item widget from where it is back to its slot.
+    virtual void PlayItemFlyout(hxWidget* /*widget*/) {}
 };
 
 // The hint manager: the hint button, its recharge, and the texts of the HUD.

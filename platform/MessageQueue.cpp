@@ -460,6 +460,21 @@ size_t PendingMessageCount()
     return gQueue.size();
 }
 
+int16_t GetAsyncKeyState(int vk)
+{
+    if (vk <= 0 || vk > 0xFF)
+        return 0;
+    const uint32_t button = vk == VK_LBUTTON ? MK_LBUTTON : vk == VK_RBUTTON ? MK_RBUTTON : vk == VK_MBUTTON ? MK_MBUTTON : 0;
+    std::lock_guard lock(gMutex);
+    for (const auto& [window, state] : gWindows) {
+        const bool held = button ? (state->translator.HeldButtons() & button) != 0
+                                 : state->translator.IsKeyHeld(static_cast<uint8_t>(vk));
+        if (held)
+            return static_cast<int16_t>(0x8000);
+    }
+    return 0;
+}
+
 void InjectInputEvent(HWND window, const InputEvent& event)
 {
     using T = InputEvent::Type;

@@ -94,6 +94,9 @@ size_t PendingMessageCount();
 // A disabled window gets no keyboard or mouse input; mouse messages are preceded by a sent
 // WM_SETCURSOR while no window holds the capture. Events of a window that is not attached are dropped.
 void InjectInputEvent(HWND window, const InputEvent& event);
+// The physical state of a key or mouse button (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON or a key code) as
+// the input seen so far left it: 0x8000 while it is held in any window, else 0.
+int16_t GetAsyncKeyState(int vk);
 
 // Asks the window system to close the window, as its close button does: the request comes back as
 // the window's event (any thread). False for a window without an SDL window.
