@@ -460,19 +460,37 @@ size_t PendingMessageCount()
     return gQueue.size();
 }
 
+namespace {
+// Per virtual key, from the key messages: bit 0 held, bit 1 pressed since the last query.
+std::array<std::atomic<uint8_t>, 256> gAsyncKeys{};
+} // namespace
+
+void NoteAsyncKey(uint8_t virtualKey, bool down)
+{
+    if (down)
+        gAsyncKeys[virtualKey].store(3);
+    else
+        gAsyncKeys[virtualKey].fetch_and(static_cast<uint8_t>(~1u));
+}
+
 int16_t GetAsyncKeyState(int vk)
 {
     if (vk <= 0 || vk > 0xFF)
         return 0;
+    // The press is reported to one query only.
+    const uint8_t noted = gAsyncKeys[static_cast<size_t>(vk)].fetch_and(static_cast<uint8_t>(~2u));
+    const int16_t pressed = (noted & 2) ? 0x0001 : 0;
+    if (noted & 1)
+        return static_cast<int16_t>(0x8000 | pressed);
     const uint32_t button = vk == VK_LBUTTON ? MK_LBUTTON : vk == VK_RBUTTON ? MK_RBUTTON : vk == VK_MBUTTON ? MK_MBUTTON : 0;
     std::lock_guard lock(gMutex);
     for (const auto& [window, state] : gWindows) {
         const bool held = button ? (state->translator.HeldButtons() & button) != 0
                                  : state->translator.IsKeyHeld(static_cast<uint8_t>(vk));
         if (held)
-            return static_cast<int16_t>(0x8000);
+            return static_cast<int16_t>(0x8000 | pressed);
     }
-    return 0;
+    return pressed;
 }
 
 void InjectInputEvent(HWND window, const InputEvent& event)
@@ -890,27 +908,6 @@ bool DestroyWindow(HWND window)
     if (IsWindow(window))
         DestroyBareWindow(window);
     return true;
-}
-
-namespace {
-// Per virtual key: bit 0 held, bit 1 pressed since the last query.
-std::array<std::atomic<uint8_t>, 256> gAsyncKeys{};
-} // namespace
-
-void NoteAsyncKey(uint8_t virtualKey, bool down)
-{
-    if (down)
-        gAsyncKeys[virtualKey].store(3);
-    else
-        gAsyncKeys[virtualKey].fetch_and(static_cast<uint8_t>(~1u));
-}
-
-int16_t GetAsyncKeyState(int virtualKey)
-{
-    if (virtualKey < 0 || virtualKey > 255)
-        return 0;
-    const uint8_t state = gAsyncKeys[static_cast<size_t>(virtualKey)].fetch_and(static_cast<uint8_t>(~2u));
-    return static_cast<int16_t>(((state & 1) ? 0x8000 : 0) | ((state & 2) ? 0x0001 : 0));
 }
 
 void ResetMessageQueue()

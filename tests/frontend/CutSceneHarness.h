@@ -9,6 +9,7 @@
 #include "frontend/TTrailer.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
+#include "layout/hxResourceCache.h"
 #include "sound/SoundEffects.h"
 #include "sound/SoundTypes.h"
 
@@ -81,6 +82,9 @@ protected:
     void TearDown() override
     {
         gGameSoundEffects = nullptr;
+        // The cache outlives the game: no film of this test stays for the next.
+        if (gResourceCache)
+            gResourceCache->Unload("video\\intro.ogg");
         FrontEndHarness::TearDown();
     }
     void AfterStart()

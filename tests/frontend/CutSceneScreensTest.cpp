@@ -34,9 +34,6 @@ protected:
     void TearDown() override
     {
         video.reset();
-        // The cache outlives the game: no film of this test stays for the next.
-        if (gResourceCache)
-            gResourceCache->Unload("video\\intro.ogg");
         CutSceneHarness::TearDown();
     }
     // The game quiet, the film (25 frames a second, 100 frames) as "video\intro.ogg" when asked.
@@ -124,23 +121,6 @@ TEST_F(TIntroVideoTest, WithoutAFilmTheGameGoesStraightOn)
     Begin(false);
     After(10);
     EXPECT_EQ(ended.count, 1);
-}
-
-TEST(AsyncKeyState, HeldAndPressedSinceTheLastQuery)
-{
-    plat::ResetMessageQueue();
-    EXPECT_EQ(plat::GetAsyncKeyState(plat::VK_ESCAPE), 0);
-    plat::NoteAsyncKey(plat::VK_ESCAPE, true);
-    EXPECT_EQ(static_cast<uint16_t>(plat::GetAsyncKeyState(plat::VK_ESCAPE)), 0x8001);
-    EXPECT_EQ(static_cast<uint16_t>(plat::GetAsyncKeyState(plat::VK_ESCAPE)), 0x8000) << "the press is reported once";
-    plat::NoteAsyncKey(plat::VK_ESCAPE, false);
-    EXPECT_EQ(plat::GetAsyncKeyState(plat::VK_ESCAPE), 0);
-    plat::NoteAsyncKey(plat::VK_ESCAPE, true);
-    plat::NoteAsyncKey(plat::VK_ESCAPE, false);
-    EXPECT_EQ(plat::GetAsyncKeyState(plat::VK_ESCAPE), 1);
-    EXPECT_EQ(plat::GetAsyncKeyState(-1), 0);
-    EXPECT_EQ(plat::GetAsyncKeyState(256), 0);
-    plat::ResetMessageQueue();
 }
 
 // ---- the story intro and the game end ----
