@@ -107,6 +107,26 @@ TEST_F(TTrailerTest, FullScreenPhraseOf95CharactersIsRevealedOverItsFirstThird)
     EXPECT_EQ(Prop("PhraseWindow", "Text"), "Next.");
 }
 
+TEST_F(TTrailerTest, APhraseWithAVoiceLastsAsLongAsTheVoice)
+{
+    // One second of voice; the second phrase names a voice file that is not there.
+    data.Write("sounds/voices/LANG00/first.wav", Wave(22050));
+    WriteFolder("voiced", 15, "A\nFirst words.\nfirst.wav\n-\nB\nSecond words.\nmissing.wav\n-\n", false);
+    Make("voiced", 15, false);
+    StartInScene();
+    ASSERT_NE(trailer->m_iVoice, 0u);
+    SoundVoice* voice = SoundGetVoice(trailer->m_iVoice);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_NE(voice->m_uFlags & SOUND_VOICE_STARTED, 0u);
+    EXPECT_EQ(voice->m_uFlags & SOUND_VOICE_LOOP, 0u);
+    EXPECT_NEAR(trailer->m_fPhraseEnd - trailer->m_fPhraseStart, 1.5f, 0.01f);
+
+    ClickCallbackOf("Back");
+    EXPECT_EQ(SoundGetVoice(voice->m_uId), nullptr) << "the earlier phrase's voice is stopped";
+    EXPECT_EQ(trailer->m_iVoice, 0u);
+    EXPECT_FLOAT_EQ(trailer->m_fPhraseEnd - trailer->m_fPhraseStart, 0.5f);
+}
+
 TEST_F(TTrailerTest, FootstepsOnlyForTrailerIdsBelowFour)
 {
     struct Case {
