@@ -140,6 +140,8 @@ public:
     virtual ~TZoomFrameInterface() = default;
     virtual void ReleaseRunningTween() = 0;
     virtual void Update() = 0;
+    // Stops the frame's tail-particle animation; the frame itself stays as it is.
+    virtual void StopTailParticles() {}
 };
 
 class ThxFunctorBase;
