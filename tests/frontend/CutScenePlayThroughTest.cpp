@@ -117,6 +117,13 @@ TEST_F(CutScenePlayThroughTest, RunEndedAtTheGameEndSavesItsState)
     TiXmlElement* mark = saved.GetRoot()->FirstChildElement("ScreenGameEndState");
     ASSERT_NE(mark, nullptr);
     EXPECT_NE(mark->FirstChildElement("ScreenGameEnd"), nullptr);
+
+    // Loaded again, the end plays from its first slide.
+    app->SetState(STATE_MAIN_MENU, false);
+    ASSERT_TRUE(app->LoadGame(Folder() + "Tester.xml"));
+    EXPECT_EQ(app->m_iState, STATE_GAMEEND);
+    EXPECT_TRUE(Loaded("screen\\outro\\1\\layout.xml"));
+    EXPECT_FALSE(Loaded("screen\\outro\\2\\layout.xml"));
 }
 
 } // namespace
