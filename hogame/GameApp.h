@@ -101,6 +101,10 @@ public:
     using DialogFactory = std::unique_ptr<TDlgYNInterface> (*)();
     using MenuFactory = std::unique_ptr<TMenuInterface> (*)();
     static void RegisterFrontEndFactories(DialogFactory dialog, MenuFactory menu);
+    // The front end's cut-scene objects (the opening trailer, the intro film), which the constructor
+    // has the front end make after the main menu. ClearSceneFactories forgets it too.
+    using CutSceneFactory = void (*)(GameApp& app);
+    static void RegisterCutSceneFactory(CutSceneFactory factory);
 
     // ---- members ----
     std::unique_ptr<TDlgYNInterface> m_pDlgYN;
@@ -137,6 +141,8 @@ public:
     TZoomFrameInterface* m_pZoomFrame = nullptr;
     TZoomFrameInterface* m_pMiniZoomFrame = nullptr;
     TIntroVideoInterface* m_pIntroVideo = nullptr;
+    // The intro film that m_pIntroVideo points at, when the front end made one.
+    std::unique_ptr<TIntroVideoInterface> m_IntroVideo;
 
 protected:
     // Switches the music (a track of 0 leaves it as it is).

@@ -95,7 +95,8 @@ size_t PendingMessageCount();
 // WM_SETCURSOR while no window holds the capture. Events of a window that is not attached are dropped.
 void InjectInputEvent(HWND window, const InputEvent& event);
 // The physical state of a key or mouse button (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON or a key code) as
-// the input seen so far left it: 0x8000 while it is held in any window, else 0.
+// the input seen so far left it: 0x8000 while it is held in any window, else 0; for a key, 0x0001 too
+// when it went down since the last query of it.
 int16_t GetAsyncKeyState(int vk);
 
 // Asks the window system to close the window, as its close button does: the request comes back as
@@ -185,5 +186,10 @@ bool GetClientOrigin(HWND window, int32_t* screenX, int32_t* screenY);
 
 // Forgets every class, window, message, timer and source (tests).
 void ResetMessageQueue();
+
+// Notes a key going down or up for GetAsyncKeyState, which then also reports (bit 0x0001) that the key
+// went down since its last query of that key. The key messages of every window feed it;
+// ResetMessageQueue forgets it.
+void NoteAsyncKey(uint8_t virtualKey, bool down);
 
 } // namespace plat
