@@ -1,6 +1,7 @@
 // The application object's life: construction and destruction in their order, the framework text
 // table, and what the folders below ask of it through their seams.
 #include "app/VyrnAppBase.h"
+#include "app/DebugOverlays.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -139,6 +140,8 @@ VyrnAppBase::~VyrnAppBase()
     // The quit state ends the run without Shutdown's steps: the cursor thread must still be gone
     // before the display it draws through.
     StopCursorThread();
+    // The overlay images live on the display.
+    ResetDebugOverlayGlobals();
     DeleteDisplay();
     DestroyMainWindow();
 
@@ -155,7 +158,7 @@ VyrnAppBase::~VyrnAppBase()
     if (gD3DApp == &m_D3DServices)
         gD3DApp = nullptr;
 
-    WriteDemoFile();
+    SaveDemoFile();
 
     m_pNotifyListener.reset();
     m_hMutex.reset();
@@ -228,25 +231,6 @@ bool VyrnAppBase::OnMouseUpHook(int, int, int, int) { return false; }
 void VyrnAppBase::OnMouseMoveHook(int, int) {}
 
 // ---- Window and display stand-ins ----
-
-// ---- Demo stand-ins ----
-
-// Demo playback replaces this: no reader yet, so no file can be played.
-bool VyrnAppBase::OpenDemoFile(std::string& error)
-{
-    error = "Demo file not found: " + m_strDemoFileName;
-    return false;
-}
-
-// Demo playback replaces this.
-void VyrnAppBase::TakeDemoDisplayRecord() {}
-
-// Demo recording replaces this: nothing is recorded yet.
-void VyrnAppBase::WriteDemoFile() {}
-
-// Demo recording and playback replace this: the live value passes unchanged.
-void VyrnAppBase::DemoPassString(std::string& value) { (void)value; }
-void VyrnAppBase::DemoPassBool(bool& value) { (void)value; }
 
 // ---- The Direct3D interface's view ----
 

@@ -10,6 +10,7 @@
 // The window, the display and the main loop are filled in by their own units; until then the
 // members that stand for them (marked "window" or "display" below) have small stand-in bodies.
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -17,7 +18,9 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "app/DemoFile.h"
 #include "files/Buffer.h"
 #include "platform/Cursors.h"
 #include "platform/Thread.h"
@@ -44,6 +47,7 @@ namespace Vyrn {
 class DDInterface;
 class Image;
 class MemoryImage;
+class Dialog;
 class Widget;
 class WidgetManager;
 class ResourceManager;
@@ -197,12 +201,52 @@ public:
     virtual void ReleaseMouseCapture();
     virtual void GetDesktopSize(int& width, int& height);
 
-    // ---- Demo steps (stand-ins until demo recording and playback exist) ----
+    // ---- Demo file and record stream (VyrnAppBase_Demo.cpp) ----
+    // Reads m_strDemoFileName for a playback; false with the player's message when it is refused.
     virtual bool OpenDemoFile(std::string& error);
+    // Init's first record of a playback: how the recorded display was set up.
     virtual void TakeDemoDisplayRecord();
-    virtual void WriteDemoFile();
+    // Writes the recording (destructor).
+    virtual void SaveDemoFile();
+    // The update delta of a new record, with fillers before it when the gap is long.
+    void WriteDemoTimeDelta();
+    // Reads the next record header; true when it is due at the current update.
+    bool ReadDemoTimeDelta();
+    // Recording keeps the live value; playback gives back the recorded one; otherwise nothing.
+    void DemoPassValue(Buffer& value);
     void DemoPassString(std::string& value);
     void DemoPassBool(bool& value);
+    // Recording: the registry's answers become records; playback: they come from them.
+    void WriteDemoRegistryRead(bool found, uint32_t type, const void* data, uint32_t size);
+    bool ReadDemoRegistryRead(uint32_t* type, void* data, uint32_t* size);
+    void WriteDemoRegistryWrite(bool ok);
+    bool ReadDemoRegistryWrite();
+    // The playback key "S": music and effects off, or back to what they were.
+    void ToggleDemoSound();
+    // Marker list and jump-to-time dialogs of a playback (keys "L" and "J"); their result is unused.
+    int ShowDemoMarkerList();
+    int ShowDemoJumpToTime();
+    // What the dialogs do: a marker ahead becomes the target; a typed time is kept in the registry
+    // ("DemoJumpTime", never recorded) and counted back from the end.
+    void ChooseDemoMarker(int update);
+    void JumpToDemoTime(const std::string& text);
+    std::string ReadDemoJumpTime();
+    // Runs a playback's dialog with the controls over it until it is finished, a button answers,
+    // Escape or a close of the window cancels; true for the first button.
+    bool RunDemoDialog(Dialog* dialog, const std::vector<Widget*>& controls, const std::function<bool()>& finished);
+    // Each pass of a playback dialog's own loop (tests feed their input here).
+    virtual void OnDemoDialogPass() {}
+    bool m_bDemoDialogOpen = false;
+
+    // ---- Screenshots and image dump (Screenshots.cpp) ----
+    void TakeScreenshot();
+    void DumpImages();
+
+    // ---- Debug overlays and statistics (VyrnAppBase_Debug.cpp) ----
+    void DrawFps();
+    void DrawMousePos(int x, int y);
+    void DrawClock();
+    void ShowVideoStats();
 
     // ---- Window procedure (VyrnAppBase_WindowProc.cpp) ----
     // The procedure of the class "MainWindow"; it finds the application in the window's user data.
@@ -223,20 +267,20 @@ public:
     // Alt+Enter and Alt+R come as system characters that must not reach the system (no beep).
     virtual bool IsSysCharHandled(int character);
     virtual bool DebugKeyDown(int key);
-    // Playback keys and records of a demo (stand-ins until demo playback exists).
+    // Playback keys and records of a demo (VyrnAppBase_Demo.cpp).
     virtual void OnDemoPlaybackKey(int character);
-    virtual void PlayDemoStep() {}
+    virtual void PlayDemoStep();
     // False when the recording holds the next update back.
-    virtual bool DemoUpdateGate() { return true; }
-    virtual void WriteDemoInputRecord(const QueuedMessage& message) { (void)message; }
-    virtual void WriteDemoMouseInsideRecord(bool inside) { (void)inside; }
-    virtual void WriteDemoLoadingRecord() {}
+    virtual bool DemoUpdateGate();
+    virtual void WriteDemoInputRecord(const QueuedMessage& message);
+    virtual void WriteDemoMouseInsideRecord(bool inside);
+    virtual void WriteDemoLoadingRecord();
     virtual void GetDemoMousePosition(int& x, int& y);
-    // Debug overlays (stand-ins until the overlays exist): texts made before, drawn after a draw pass.
-    virtual void PrepareDebugOverlays() {}
-    virtual void DrawDebugOverlays() {}
+    // Debug overlays (VyrnAppBase_Debug.cpp): texts made before, drawn after a draw pass.
+    virtual void PrepareDebugOverlays();
+    virtual void DrawDebugOverlays();
 
-    virtual void WriteDemoDisplayRecord() {}
+    virtual void WriteDemoDisplayRecord();
 
     // ---- The display's view of the application (VyrnAppBase_Display.cpp) ----
     DisplaySettings GetDisplaySettings() const override;
@@ -508,6 +552,17 @@ public:
     bool m_bFastForwardMuted = false;
     std::atomic<int32_t> m_iDemoMouseX{0}; // the cursor thread reads the demo pointer
     std::atomic<int32_t> m_iDemoMouseY{0};
+    int32_t m_iDemoLength = 0;
+    int32_t m_iDemoRecordUpdate = 0;
+    bool m_bDemoRecordUsed = true;
+    bool m_bDemoShortCommand = false;
+    int32_t m_iDemoCommand = 0;
+    bool m_bDemoLoadingDone = false;
+    std::list<DemoMarker> m_lstDemoMarkers;
+
+    // ---- Debug overlays ----
+    bool m_bShowDebugOverlay = false;
+    int32_t m_iDebugOverlayKind = 0;
 
     // What gD3DApp points at while this application lives.
     AppD3DServices m_D3DServices{*this};

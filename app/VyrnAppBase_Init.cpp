@@ -306,11 +306,13 @@ void VyrnAppBase::Init()
         if (!OpenDemoFile(error)) {
             m_bPlayingDemo = false;
             ShowErrorPopup(error);
-            ExitWithCode(0);
+            // A run driven by a bad demo must not pass for a good one.
+            ExitWithCode(1);
         }
     }
 
-    SeedRand(plat::GetTickCount());
+    // A demo replays the same particles, shuffles and sound placement only from the same seed.
+    SeedRand(m_bRecordingDemo || m_bPlayingDemo ? m_iRandomSeed : plat::GetTickCount());
 
     RegisterWindowClass();
     CreateOwnCursors();

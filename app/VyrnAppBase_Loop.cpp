@@ -218,6 +218,8 @@ bool VyrnAppBase::TimedStep(bool allowSleep)
             m_dLag = 0.0;
             m_dwLastLagTime = plat::TimeGetTime();
             const int32_t before = m_iUpdateCount;
+            // Each update of the run carries out the records due before it.
+            PlayDemoStep();
             if (Update()) {
                 m_dUpdateAccumulator += perFrame - 1.0;
                 FlushDeferredDeletes();
@@ -231,8 +233,10 @@ bool VyrnAppBase::TimedStep(bool allowSleep)
                 UpdateFraction(static_cast<float>(perFrame));
                 FlushDeferredDeletes();
             }
-            if (m_iUpdateCount == before)
+            if (m_iUpdateCount == before) {
+                m_iStepState = 3; // held back: the next pass takes the window's messages and the records
                 return true;
+            }
             const uint32_t tick = plat::GetTickCount();
             if (tick - m_dwLastFastForwardFrame >= 1000 || m_bFastForwardRedraw) {
                 m_bFastForwardRedraw = false;

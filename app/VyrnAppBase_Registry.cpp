@@ -45,19 +45,19 @@ bool VyrnAppBase::RegistryWrite(const std::string& valueName, uint32_t type, con
 {
     if (m_strRegKey.empty())
         return false;
-    if (m_bPlayingDemo) {
-        // The registry is never touched during a playback: the recording's result stands for it
-        // (demo playback supplies it; until then, after the close, true).
-        return m_bCloseRequested;
-    }
+    // The registry is never touched during a playback: the recording's result stands for it.
+    if (m_bPlayingDemo)
+        return ReadDemoRegistryWrite();
     const auto [keyPath, name] = RegistryLocation(valueName);
     plat::HKEY key = nullptr;
-    if (plat::RegOpenKey(plat::HKEY_CURRENT_USER, keyPath, &key) != plat::ERROR_SUCCESS &&
-        plat::RegCreateKey(plat::HKEY_CURRENT_USER, keyPath, &key) != plat::ERROR_SUCCESS)
-        return false;
-    // A set that fails reports failure: the caller learns that the value was not kept.
-    const bool ok = plat::RegSetValue(key, name, type, data, size) == plat::ERROR_SUCCESS;
-    plat::RegCloseKey(key);
+    bool ok = false;
+    if (plat::RegOpenKey(plat::HKEY_CURRENT_USER, keyPath, &key) == plat::ERROR_SUCCESS ||
+        plat::RegCreateKey(plat::HKEY_CURRENT_USER, keyPath, &key) == plat::ERROR_SUCCESS) {
+        // A set that fails reports failure: the caller learns that the value was not kept.
+        ok = plat::RegSetValue(key, name, type, data, size) == plat::ERROR_SUCCESS;
+        plat::RegCloseKey(key);
+    }
+    WriteDemoRegistryWrite(ok);
     return ok;
 }
 
@@ -66,13 +66,15 @@ bool VyrnAppBase::RegistryRead(const std::string& valueName, uint32_t* type, voi
     if (m_strRegKey.empty())
         return false;
     if (m_bPlayingDemo)
-        return false; // demo playback answers from the recording; after the close always false
+        return ReadDemoRegistryRead(type, data, size); // after the close always false
     const auto [keyPath, name] = RegistryLocation(valueName);
     plat::HKEY key = nullptr;
-    if (plat::RegOpenKey(plat::HKEY_CURRENT_USER, keyPath, &key) != plat::ERROR_SUCCESS)
-        return false;
-    const bool ok = plat::RegQueryValue(key, name, type, data, size) == plat::ERROR_SUCCESS;
-    plat::RegCloseKey(key);
+    bool ok = false;
+    if (plat::RegOpenKey(plat::HKEY_CURRENT_USER, keyPath, &key) == plat::ERROR_SUCCESS) {
+        ok = plat::RegQueryValue(key, name, type, data, size) == plat::ERROR_SUCCESS;
+        plat::RegCloseKey(key);
+    }
+    WriteDemoRegistryRead(ok, type ? *type : 0, data, ok && size ? *size : 0);
     return ok;
 }
 

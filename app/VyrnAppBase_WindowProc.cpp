@@ -241,14 +241,6 @@ bool VyrnAppBase::IsSysCharHandled(int character)
     return c == '\r' || c == 'r';
 }
 
-bool VyrnAppBase::DebugKeyDown(int key)
-{
-    (void)key;
-    return false;
-}
-
-void VyrnAppBase::OnDemoPlaybackKey(int character) { (void)character; }
-
 void VyrnAppBase::GetDemoMousePosition(int& x, int& y)
 {
     x = m_iDemoMouseX;

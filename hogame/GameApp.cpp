@@ -6,6 +6,7 @@
 #include "layout/hxEditorMessage.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxRegisterCallback.h"
+#include "layout/hxResourceCache.h"
 #include "layout/hxWidget.h"
 #include "platform/Registry.h"
 #include "render/Graphics.h"
@@ -42,6 +43,9 @@ constexpr MusicTrackRow kMusicTracks[] = {
     {"music\\intro.ogg", 1.0f, true}, // the intro always starts from its beginning
 };
 
+// The state the resource cache stamps its entries with.
+int32_t CurrentGameState() { return gGameApp ? static_cast<int32_t>(gGameApp->m_iState) : 0; }
+
 void UnregisterIfOurs(const char* name, const std::unique_ptr<ThxFunctorBase>& callback)
 {
     if (!callback)
@@ -63,6 +67,7 @@ std::array<GameApp::SceneFactory, kGameStateCount>& SceneFactories()
 GameApp::GameApp(bool editorMode)
 {
     gGameApp = this;
+    gCacheGameState = &CurrentGameState;
     // The editor works beside a window, never over a full screen.
     if (editorMode)
         m_bWindowed = true;
@@ -99,8 +104,10 @@ GameApp::~GameApp()
     UnregisterIfOurs("OnPaperPuzzleClick", m_pPaperPuzzleClick);
     if (gGameSoundEffects == &m_SoundEffects)
         gGameSoundEffects = nullptr;
-    if (gGameApp == this)
+    if (gGameApp == this) {
         gGameApp = nullptr;
+        gCacheGameState = nullptr;
+    }
 }
 
 // ---- scenes ----
@@ -216,6 +223,8 @@ void GameApp::OnLoadingCompleted()
 void GameApp::UpdateGameFrame()
 {
     ++m_iUpdateCount;
+    if (gResourceCache)
+        gResourceCache->TrimToBudget();
     PurgeList::MaybeSweep();
     hxEditorMessage update{HXE_GAME_UPDATE};
     hxSendEditorMessage(&update, HX_SEND_EVERYONE, nullptr);

@@ -1,9 +1,11 @@
 #include "layout/hxListWidget.h"
 
+#include <algorithm>
 #include <new>
 
 #include "layout/hxRegisterCallback.h"
 #include "layout/hxResourceCache.h"
+#include "layout/hxWholeNumbers.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "render/ImageFont.h"
@@ -36,6 +38,9 @@ const hxPropertyDesc kListProperties[] = {
 enum : int { kColorBack, kColorFrame, kColorLine, kColorHoverText, kColorBar, kColorSelectedText };
 // The images sit this far below the top of each line.
 constexpr int kImageTop = 4;
+// The framework list does its row arithmetic in int: a spacing from a layout is held to this before
+// it gets there.
+constexpr int kMaxLineSpacing = 65536;
 
 Vyrn::Font* CachedFont(const std::string& name) { return gResourceCache ? gResourceCache->GetFont(name) : nullptr; }
 
@@ -108,7 +113,7 @@ void hxListWidget::SetValue(int index, const std::string& text, int flags)
         break;
     case kInterval:
         m_iInterval = ParseIntProperty(text, index, m_iInterval, flags);
-        m_iLineHeight = m_iInterval;
+        m_iLineHeight = std::clamp(m_iInterval, -kMaxLineSpacing, kMaxLineSpacing);
         break;
     case kCentered:
         m_bCentered = ParseIntProperty(text, index, m_bCentered ? 1 : 0, flags) != 0;
@@ -126,7 +131,7 @@ void hxListWidget::DrawContent(Vyrn::Graphics* g)
     Vyrn::Image* select = CachedImage(m_strSelectImage);
     const int lines = GetLineCount();
     for (int i = 0; i < lines; ++i) {
-        const int y = kImageTop + i * m_iInterval;
+        const int y = hxTruncToInt(kImageTop + static_cast<double>(i) * m_iInterval);
         if (select && i == m_iSelectedLine)
             g->DrawImageStretched(select, 0, y, select->mWidth, select->mHeight);
         if (item)

@@ -316,7 +316,8 @@ void hxParticleSource::RemoveExpired(float time)
 {
     for (size_t i = 0; i < m_vParticles.size();) {
         const hxParticle& p = m_vParticles[i];
-        if (p.birthTime + p.lifeTime < time) {
+        // A life that is not a number is over at once.
+        if (!(p.birthTime + p.lifeTime >= time)) {
             m_vParticles[i] = m_vParticles.back();
             m_vParticles.pop_back();
         } else {

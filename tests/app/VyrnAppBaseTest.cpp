@@ -275,7 +275,8 @@ TEST_F(AppInitTest, PlayingADemoThatCannotBeOpenedEndsWithTheReadersMessage)
     TestApp app;
     StayHere(app);
     plat::SetCommandLine("quorvane -play -demofile=missing.dmo");
-    EXPECT_EQ(InitExitCode(app), 0);
+    // A run driven by a demo that cannot be played fails.
+    EXPECT_EQ(InitExitCode(app), 1);
     EXPECT_FALSE(app.m_bPlayingDemo);
     ASSERT_EQ(app.mPopups.size(), 1u);
     EXPECT_EQ(app.mPopups[0], "Demo file not found: " + app.m_strDemoFileName);

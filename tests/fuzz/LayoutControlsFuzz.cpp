@@ -14,12 +14,12 @@
 #include "layout/hxLayoutManager.h"
 #include "layout/hxResourceCache.h"
 #include "layout/hxTextLabel.h"
+#include "layout/hxWidgetEx.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
 #include "swraster/Rasterizer.h"
-#include "widgets/Slider.h"
 #include "widgets/WidgetManager.h"
 
 namespace {
@@ -124,12 +124,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         label->FitTextToWidth();
     }
 
-    // The framework slider repeats its track piece across its whole width whatever the clip (a fault
-    // of the framework control, reported with this target): its size is held to a screen's here.
-    if (auto* slider = dynamic_cast<Vyrn::Slider*>(widget->GetWidget())) {
-        if (slider->m_iWidth > 4096 || slider->m_iWidth < -4096)
+    // The framework controls (check box, slider, edit field, list) draw with size arithmetic of their
+    // own that does not take sizes near the int limits (the slider even repeats its track piece
+    // across the whole width): their sizes are held to a screen's here; the layout classes drawn by
+    // this layer itself keep whatever they were given.
+    if (!dynamic_cast<hxWidgetEx<Vyrn::Widget>*>(widget)) {
+        Vyrn::Widget* control = widget->GetWidget();
+        if (control->m_iWidth > 4096 || control->m_iWidth < -4096)
             widget->SetWidth(4096);
-        if (slider->m_iHeight > 4096 || slider->m_iHeight < -4096)
+        if (control->m_iHeight > 4096 || control->m_iHeight < -4096)
             widget->SetHeight(4096);
     }
 

@@ -13,6 +13,7 @@
 #include "layout/hxEditorMessage.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxRegisterCallback.h"
+#include "layout/hxResourceCache.h"
 #include "layout/hxScreen.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundEffects.h"
@@ -32,6 +33,15 @@ public:
                              (m_bWaitForVSync ? "1" : "0"));
     }
     std::vector<std::string> mInitCalls;
+};
+
+// The layout layer for one test, taken down before the application it serves.
+class LayoutLayer {
+public:
+    explicit LayoutLayer(GameApp& app) { hxInitialize(&app, false); }
+    ~LayoutLayer() { hxShutdown(); }
+    LayoutLayer(const LayoutLayer&) = delete;
+    LayoutLayer& operator=(const LayoutLayer&) = delete;
 };
 
 struct SentMessage {
@@ -103,8 +113,13 @@ TEST_F(GameAppTest, ConstructionGivesTheGameItsIdentityAndSizes)
         EXPECT_EQ(app.m_iUpdateCount, 0u);
     }
     EXPECT_EQ(gGameApp, nullptr);
+    EXPECT_EQ(gCacheGameState, nullptr);
 
     GameApp editor(true);
+    // The resource cache stamps its entries with the game's state.
+    ASSERT_NE(gCacheGameState, nullptr);
+    editor.m_iState = STATE_MAIN_MENU;
+    EXPECT_EQ(gCacheGameState(), STATE_MAIN_MENU);
     EXPECT_TRUE(editor.m_bWindowed);
     EXPECT_TRUE(gEditorMode);
 }
@@ -180,7 +195,7 @@ TEST_F(GameAppTest, TheNamedCallbacksSwitchOrRecordTheStateAndLeaveWithTheApplic
 TEST_F(GameAppTest, EveryUpdateCountsAndTellsTheEditorAndEveryKeyGoesToItAsWell)
 {
     TestGameApp app(false);
-    hxInitialize(&app, false);
+    LayoutLayer layer(app);
     gLayoutManager->m_pfnEditorCallback = &RecordMessage;
 
     app.UpdateGameFrame();
@@ -204,7 +219,7 @@ TEST_F(GameAppTest, EveryUpdateCountsAndTellsTheEditorAndEveryKeyGoesToItAsWell)
 TEST_F(GameAppTest, EndOfLoadingMakesTheRootScreenOnceAndEntersTheFirstState)
 {
     TestGameApp app(false);
-    hxInitialize(&app, false);
+    LayoutLayer layer(app);
     app.OnLoadingCompleted();
     hxWidget* screen = gLayoutManager->FindWidget("Screen");
     ASSERT_NE(screen, nullptr);
@@ -223,7 +238,7 @@ TEST_F(GameAppTest, EndOfLoadingMakesTheRootScreenOnceAndEntersTheFirstState)
 TEST_F(GameAppTest, EndOfLoadingLeavesTheStateToAnAttachedEditorOrAPendingShutdown)
 {
     TestGameApp app(false);
-    hxInitialize(&app, false);
+    LayoutLayer layer(app);
     gLayoutManager->m_bEditorMode = true;
     app.OnLoadingCompleted();
     EXPECT_NE(gLayoutManager->FindWidget("Screen"), nullptr);
@@ -235,6 +250,23 @@ TEST_F(GameAppTest, EndOfLoadingLeavesTheStateToAnAttachedEditorOrAPendingShutdo
     app.OnLoadingCompleted();
     EXPECT_EQ(gLayoutManager->FindWidget("Screen"), nullptr);
     EXPECT_EQ(app.m_iState, STATE_NONE);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameAppTest, TheLayoutLayerLeavesWithTheApplicationItServes)
+{
+    {
+        TestGameApp app(false);
+        hxInitialize(&app, false);
+        app.OnLoadingCompleted();
+        ASSERT_NE(gLayoutManager->FindWidget("Screen"), nullptr);
+    }
+    // No layer is left pointing at a dead application or holding widgets of its widget manager.
+    EXPECT_EQ(gLayoutManager, nullptr);
+    EXPECT_EQ(Vyrn::gLayoutApp, nullptr);
 }
 
 } // namespace

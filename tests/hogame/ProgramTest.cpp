@@ -141,6 +141,21 @@ TEST_F(ProgramTest, EditorModeStartsWindowedWithoutAnEditorLibrary)
     ExpectBlackGameFrame(false);
 }
 
+TEST_F(ProgramTest, AStartSceneWrittenApartFromItsSwitchIsRefusedByTheApplicationsParser)
+{
+    MakeSampleData();
+    const RunResult joined = RunFrames(5, {}, {"-screen101"});
+    ExpectCleanEnd(joined);
+
+    // The application's own parser meets "101" as a switch of its own and ends the program.
+    std::error_code ec;
+    fs::remove(m_folder / "frame.ppm", ec);
+    const RunResult apart = RunFrames(5, {}, {"-screen", "101"});
+    EXPECT_NE(apart.output.find("Invalid command line parameter: 101"), std::string::npos) << apart.output;
+    EXPECT_FALSE(fs::exists(m_folder / "frame.ppm"));
+    EXPECT_EQ(apart.output.find("Sanitizer"), std::string::npos) << apart.output;
+}
+
 TEST_F(ProgramTest, GroupToolPacksTheListedFilesAndEnds)
 {
     WriteText(m_folder / "group.cfg", "data\\*.* r\n");

@@ -151,6 +151,10 @@ TEST_F(EditListTest, ListPropertiesReachTheFrameworkList)
     EXPECT_EQ(list->m_pLineFont, font);
     list->SetValueByName("Interval", "30", 0);
     EXPECT_EQ(list->m_iLineHeight, 30);
+    // A spacing beyond any screen reads back as given but reaches the framework list held in range.
+    list->SetValueByName("Interval", "2147483647", 0);
+    EXPECT_EQ(Value(list, "Interval"), "2147483647");
+    EXPECT_EQ(list->m_iLineHeight, 65536);
     // Kept and reported only.
     list->SetValueByName("HoverImage", "ui\\hover", 0);
     list->SetValueByName("OnMouseEnterCallback", "Enter", 0);

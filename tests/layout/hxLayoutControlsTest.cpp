@@ -216,10 +216,11 @@ TEST_F(LayoutControlsTest, ExtremeLayoutValuesDrawWithoutTrouble)
             for (int i = 0; i < widget->GetPropertyCount(); ++i) {
                 const std::string property = widget->GetPropertyName(i);
                 // Names of pictures, fonts and widgets stay; every number goes to the extreme. The
-                // framework slider repeats its track piece across its whole width whatever the clip,
-                // so its size stays sane here.
-                const bool sliderSize = dynamic_cast<hxSlider*>(widget) && (property == "Width" || property == "Height");
-                if (widget->GetPropertyType(i) != HX_PROPERTY_TEXT && !sliderSize)
+                // framework controls (check box, slider, edit field, list) draw with sizes of their
+                // own arithmetic, which does not take sizes near the int limits: theirs stay sane.
+                const bool frameworkControl = !dynamic_cast<hxWidgetEx<Vyrn::Widget>*>(widget);
+                const bool size = property == "Width" || property == "Height";
+                if (widget->GetPropertyType(i) != HX_PROPERTY_TEXT && !(frameworkControl && size))
                     widget->SetValue(i, value, 0);
             }
         }

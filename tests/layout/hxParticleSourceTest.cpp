@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "WidgetTestSupport.h"
@@ -314,6 +315,19 @@ TEST_F(ParticleSourceTest, LiveParticlesAreCapped)
     source->Emit(1020.0f);
     EXPECT_EQ(source->m_vParticles.size(), hxParticleSource::kMaxParticles);
     EXPECT_DOUBLE_EQ(source->m_dLastEmitTime, 1020.0);
+}
+
+TEST_F(ParticleSourceTest, ParticlesLeaveWhenTheirLifeIsOver)
+{
+    hxParticleSource* source = MakeSource();
+    source->m_vParticles = {Particle(0, 0, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 10.0f),
+                            Particle(1, 0, 1.0f, 0.0f, 0.0f, 0.0f, 3.0f, 10.0f),
+                            Particle(2, 0, 1.0f, 0.0f, 0.0f, 0.0f, std::numeric_limits<float>::quiet_NaN(), 10.0f)};
+    source->RemoveExpired(11.0f);
+    ASSERT_EQ(source->m_vParticles.size(), 2u) << "a life ending exactly now is not over yet";
+    source->RemoveExpired(11.5f);
+    ASSERT_EQ(source->m_vParticles.size(), 1u);
+    EXPECT_EQ(source->m_vParticles[0].x, 1);
 }
 
 TEST_F(ParticleSourceTest, FillScreenWarmsUpOnTheFirstDraw)

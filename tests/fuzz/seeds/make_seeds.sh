@@ -95,4 +95,9 @@ printf 'int a = M(0x1F);\nfloat b = M(-2.5f);\nconst char* c = M("text \\" quote
 printf '/* M(1)\n */ int a = M(1);\nint b = M(2), c = M(3);\n"M(4)" M(5)\n' > ModValFuzz/comments.cpp
 printf '  data\\scenes\\*.*\t r \nData\\*.TXT\n\nOther\\*.*\n' > GroupListFuzz/list.cfg
 
+# Demos, from the game's demo writer.
+rm -rf DemoFileFuzz; mkdir -p DemoFileFuzz
+g++ -std=c++20 -I"$root" make_demo_seeds.cpp "$root/app/DemoFile.cpp" "$root/files/Buffer.cpp" -o "$work/make_demo_seeds"
+"$work/make_demo_seeds" DemoFileFuzz
+
 echo "seeds: $(find . -type f -path './*Fuzz/*' | wc -l) files in ${#targets[@]} corpora"
