@@ -20,6 +20,9 @@
 
 class hxWidget;
 class ThxFunctorBase;
+class THintManager;
+class THintWindow;
+class TEffectsManager;
 
 // The music tracks as InitGame adds them (AddTrack numbers from 1).
 enum GameMusicTrack : uint16_t {
@@ -58,6 +61,8 @@ public:
     bool OnMouseUpHook(int x, int y, int button, int clickCount) override;
     void OnInputMessage(uint32_t message) override;
     void OnAppActivate(uintptr_t wParam) override;
+    // Unloading all layouts ends the hint button's skip mode.
+    void HintManagerEndMessage() override;
 
     virtual void InitGame(bool editorMode, int startScreen);
 
@@ -125,6 +130,10 @@ public:
     TZoomFrameInterface* m_pZoomFrame = nullptr;
     TZoomFrameInterface* m_pMiniZoomFrame = nullptr;
     TIntroVideoInterface* m_pIntroVideo = nullptr;
+    // The hint manager, the hint window and the particle effects, owned for the whole run.
+    std::unique_ptr<THintManager> m_HintManager;
+    std::unique_ptr<THintWindow> m_HintWindow;
+    std::unique_ptr<TEffectsManager> m_EffectsManager;
 
 protected:
     // Switches the music (a track of 0 leaves it as it is).

@@ -83,6 +83,15 @@ public:
     // "Inventory" under the profile's root.
     virtual void Save(TiXmlElement* root) = 0;
     virtual void Load(TiXmlElement* root) = 0;
+    // Items by their widget name in the inventory layout; a name already held is not added again.
+    virtual void AddItem(const std::string& /*displayName*/, const std::string& /*inventoryWidgetName*/, int /*unused*/,
+                         bool /*bCloseInventory*/, bool /*unused2*/) {}
+    virtual void RemoveItem(std::string /*inventoryWidgetName*/) {}
+    virtual bool HasItem(const char* /*inventoryWidgetName*/) const { return false; }
+    // The widget is flying into or out of the strip (clicks on it are ignored).
+    virtual bool ContainsWidget(hxWidget* /*widget*/) const { return false; }
+    // Flies an item widget from where it is back to its slot.
+    virtual void PlayItemFlyout(hxWidget* /*widget*/) {}
 };
 
 // The hint manager: the hint button, its recharge, and the texts of the HUD.
@@ -98,6 +107,13 @@ public:
     // "HintManager" under the profile's root.
     virtual void Save(TiXmlElement* root) = 0;
     virtual void Load(TiXmlElement* root) = 0;
+    // A scene's enter: the box's text widgets and the button's digits.
+    virtual void BindWidgets() {}
+    // The hint glows at a point of a layer (the second one marks where an item is used).
+    virtual void ShowHintEffect(int /*x*/, int /*y*/, int /*layer*/) {}
+    virtual void ShowHintEffect2(int /*x*/, int /*y*/, int /*layer*/) {}
+    // The button's per-frame work (the scenes' update runs it first).
+    virtual void Update() {}
 };
 
 // A game-wide part that keeps its own element under the profile's root (the location hint makers,
