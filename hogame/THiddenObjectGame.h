@@ -211,7 +211,13 @@ public:
     void CheckAllObjectsFound();
     // Lands every flight at once.
     void FinishFlyOuts();
-    bool IsClickPenaltyActive() const { return m_pPenalty && m_pPenalty->IsClickPenaltyActive(); }
+    bool IsClickPenaltyActive() const;
+    bool IsItemAttached() const;
+    // The penalty and held item of the cursor, the inventory's intake, the hint manager's effects: the
+    // pointer set for them, else the linked cursor, inventory or hint manager when it offers them.
+    TClickPenaltyInterface* Penalty() const;
+    TFoundItemsInterface* FoundItems() const;
+    TFoundEffectsInterface* FoundEffects() const;
 
     // ---- fly-outs to the HUD ----
     void CollectHiddenObject(HiddenObject& record, int index);

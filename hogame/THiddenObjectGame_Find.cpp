@@ -63,11 +63,38 @@ void ReleaseTail(AnimationContainer*& particles, int& layout)
 
 } // namespace
 
+TClickPenaltyInterface* THiddenObjectGame::Penalty() const
+{
+    return m_pPenalty ? m_pPenalty : dynamic_cast<TClickPenaltyInterface*>(m_pCursor);
+}
+
+TFoundItemsInterface* THiddenObjectGame::FoundItems() const
+{
+    return m_pFoundItems ? m_pFoundItems : dynamic_cast<TFoundItemsInterface*>(m_pInventory);
+}
+
+TFoundEffectsInterface* THiddenObjectGame::FoundEffects() const
+{
+    return m_pFoundEffects ? m_pFoundEffects : dynamic_cast<TFoundEffectsInterface*>(m_pHint);
+}
+
+bool THiddenObjectGame::IsClickPenaltyActive() const
+{
+    const TClickPenaltyInterface* penalty = Penalty();
+    return penalty && penalty->IsClickPenaltyActive();
+}
+
+bool THiddenObjectGame::IsItemAttached() const
+{
+    const TClickPenaltyInterface* penalty = Penalty();
+    return penalty && penalty->IsItemAttached();
+}
+
 bool THiddenObjectGame::HandleMouseDown(int x, int y)
 {
     if (!gGameApp || (gGameApp->m_pHOList->IsEmpty() && gGameApp->m_pHOListPic->IsEmpty()))
         return false;
-    if (!m_pCursor || m_pCursor->GetKind() != 1 || (m_pPenalty && m_pPenalty->IsItemAttached()))
+    if (!m_pCursor || m_pCursor->GetKind() != 1 || IsItemAttached())
         return false;
     Vyrn::Widget* under = nullptr;
     // The layout layer's application holds the scene's widgets.
@@ -88,14 +115,14 @@ bool THiddenObjectGame::HandleMouseDown(int x, int y)
     if (IsClickPenaltyActive())
         return true;
     m_ClickTimes.remove_if([now](float t) { return now > t + kPenaltyWindow; });
-    if (m_ClickTimes.size() > kPenaltyPresses && m_pPenalty)
-        m_pPenalty->StartClickPenalty(now);
+    if (m_ClickTimes.size() > kPenaltyPresses && Penalty())
+        Penalty()->StartClickPenalty(now);
     return false;
 }
 
 void THiddenObjectGame::OnObjectClick(void* info)
 {
-    if (IsClickPenaltyActive() || (m_pPenalty && m_pPenalty->IsItemAttached()))
+    if (IsClickPenaltyActive() || IsItemAttached())
         return;
     if (hxWidget* sender = Sender(info))
         HandleObjectClick(sender->GetName());
@@ -127,8 +154,8 @@ void THiddenObjectGame::HandleObjectClick(const std::string& widgetName)
             if (gLayoutManager && n >= 0 && n < static_cast<int>(gLayoutManager->m_fLayerOffsetX.size()))
                 x = static_cast<int>(static_cast<float>(x) + gLayoutManager->m_fLayerOffsetX[static_cast<size_t>(n)]);
             const int y = static_cast<int>(widget->GetTop()) + widget->GetHeight() / 2;
-            if (m_pFoundEffects)
-                m_pFoundEffects->ShowFoundEffect(x, y, 0);
+            if (TFoundEffectsInterface* found = FoundEffects())
+                found->ShowFoundEffect(x, y, 0);
             PlaySound(kSoundFound);
             record.bAccesible[i] = false;
             if (hxWidget* shadow = FindLayoutWidget(widgetName + "_sh"))
@@ -200,8 +227,8 @@ void THiddenObjectGame::OnFlyOutParticlesFinished(void* info)
     for (HintObject& h : m_HintObjects)
         if (h.PAnimation == finished) {
             Release(h.PAnimation);
-            if (m_pFoundEffects)
-                m_pFoundEffects->AddCoin();
+            if (TFoundEffectsInterface* found = FoundEffects())
+                found->AddCoin();
             if (gLayoutManager && h.ParticleLayout > 0)
                 gLayoutManager->UnloadParticleLayout(h.ParticleLayout);
             h.ParticleLayout = 0;
@@ -225,8 +252,8 @@ void THiddenObjectGame::SetSubObjectFound(const std::string& displayName, int in
     const std::string inventoryWidget = record.InventoryWidget[index];
     OnSubObjectFound(widget ? widget->GetName() : "");
     if (!inventoryWidget.empty()) {
-        if (m_pFoundItems)
-            m_pFoundItems->AddItem(displayName, inventoryWidget, 0, true, true);
+        if (TFoundItemsInterface* intake = FoundItems())
+            intake->AddItem(displayName, inventoryWidget, 0, true, true);
         OnSubObjectToInventory(widget, inventoryWidget);
     }
     CheckAllObjectsFound();
@@ -303,13 +330,13 @@ bool Lists(const std::vector<Record>& records, hxWidget* sender)
 
 void THiddenObjectGame::OnPickableObjectMouseEnterCallback(void* info)
 {
-    if (Lists(m_PickableObjects, Sender(info)) && !(m_pPenalty && m_pPenalty->IsItemAttached()))
+    if (Lists(m_PickableObjects, Sender(info)) && !IsItemAttached())
         SetCursorKind(14);
 }
 
 void THiddenObjectGame::OnTaskObjectMouseEnterCallback(void* info)
 {
-    if (Lists(m_TaskObjects, Sender(info)) && !(m_pPenalty && m_pPenalty->IsItemAttached()))
+    if (Lists(m_TaskObjects, Sender(info)) && !IsItemAttached())
         SetCursorKind(14);
 }
 
@@ -353,10 +380,10 @@ void THiddenObjectGame::OnHintObjectClickCallback(void* info)
 
 void THiddenObjectGame::OnPickableObjectClick(hxWidget* widget, PickableObject* record)
 {
-    if (m_pFoundItems) {
-        m_pFoundItems->AddItem(record->invName, record->invWidgetName, 0, true, true);
+    if (TFoundItemsInterface* intake = FoundItems()) {
+        intake->AddItem(record->invName, record->invWidgetName, 0, true, true);
         if (FindLayoutWidget(record->invWidgetName))
-            m_pFoundItems->PlayPickupFlyout(widget, record->invWidgetName);
+            intake->PlayPickupFlyout(widget, record->invWidgetName);
     }
     record->bVisible = false;
 }

@@ -153,6 +153,14 @@ void THiddenObjectGame::Load(TiXmlElement* parent, bool flagsOnly)
             if (r.ParticleLayout[i] > 0 && gLayoutManager)
                 gLayoutManager->UnloadParticleLayout(r.ParticleLayout[i]);
         }
+    for (TaskObject& t : m_TaskObjects) {
+        if (t.Animation && gAnimationManager)
+            gAnimationManager->ReleaseAnimation(t.Animation);
+        if (t.PAnimation && gAnimationManager)
+            gAnimationManager->ReleaseAnimation(t.PAnimation);
+        if (t.ParticleLayout > 0 && gLayoutManager)
+            gLayoutManager->UnloadParticleLayout(t.ParticleLayout);
+    }
     for (HintObject& h : m_HintObjects) {
         if (h.Animation && gAnimationManager)
             gAnimationManager->ReleaseAnimation(h.Animation);

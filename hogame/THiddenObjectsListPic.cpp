@@ -9,6 +9,7 @@
 #include "layout/hxLayoutManager.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -18,6 +19,7 @@ hxWidget* Find(const std::string& name) { return gLayoutManager ? gLayoutManager
 // Frames of one picture's fade-in.
 constexpr int kAppearFrames = 5;
 constexpr uint32_t kMsPerFrame = 33;
+constexpr int kMaxSavedFadeMs = 60000;
 
 } // namespace
 
@@ -153,8 +155,9 @@ void THiddenObjectsListPic::Load(TiXmlElement* parent)
     if (!e)
         return;
     bListVisible = ReadStateInt(e, "bListVisible") != 0;
-    const int left = ReadStateInt(e, "AnimationEndTime");
-    AnimationEndTime = plat::GetTickCount() + static_cast<uint32_t>(left > 0 ? left : 0);
+    // What is left of the fades: never more than a minute, whatever the file says.
+    const int left = std::clamp(ReadStateInt(e, "AnimationEndTime"), 0, kMaxSavedFadeMs);
+    AnimationEndTime = plat::GetTickCount() + static_cast<uint32_t>(left);
     for (TiXmlElement* x = e->FirstChildElement("Item"); x; x = x->NextSiblingElement("Item")) {
         const char* raw = x->Attribute("displayName");
         const std::string name = raw ? WideToAnsi(Utf8ToWide(raw)) : std::string();
@@ -165,10 +168,8 @@ void THiddenObjectsListPic::Load(TiXmlElement* parent)
         item.numFound = ReadStateInt(x, "numFound");
         if (hxWidget* widget = Find(item.widgetName))
             widget->SetValueByName("Color", "0xffffffff", 0);
-        // The saved number of frames feeds a key frame: keep it within what a fade-in can take.
-        int leading = ReadStateInt(x, "LeadingFramesCount");
-        if (leading < 0 || leading > 100000)
-            leading = 0;
+        // The saved number of frames places a key: keep it within what a fade-in can take.
+        const int leading = std::clamp(ReadStateInt(x, "LeadingFramesCount"), 0, kMaxSavedFadeMs / 33);
         PrepareAppear(item, leading, false);
         if (item.animation)
             item.animation->LoadState(x, "AppearAnimation", nullptr);

@@ -8,6 +8,20 @@
 #include "files/TinyXmlFile.h"
 #include "hogame/GameSaveDocument.h"
 #include "hogame/TGameScreen.h"
+#include "hogame/THiddenObjectGame.h"
+#include "hogame/THiddenObjectsList.h"
+#include "hogame/THiddenObjectsListPic.h"
+
+namespace {
+
+// A scene's hidden-object part as every scene reads it, without layouts.
+class FuzzScene : public THiddenObjectGame {
+public:
+    bool MakeHint() override { return false; }
+    void OnHintReady() override {}
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -30,6 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (TiXmlElement* inner = part->FirstChildElement(); inner; inner = inner->NextSiblingElement())
             for (const TiXmlAttribute* a = inner->FirstAttribute(); a; a = a->Next())
                 state += ReadStateInt(inner, a->Name());
+    }
+    // Every scene element's records and object lists, read in full and written back.
+    FuzzScene scene;
+    THiddenObjectsList list;
+    THiddenObjectsListPic pictures;
+    for (TiXmlElement* part = root->FirstChildElement(); part; part = part->NextSiblingElement()) {
+        for (TiXmlElement* inner = part->FirstChildElement(); inner; inner = inner->NextSiblingElement()) {
+            scene.Load(inner, true);
+            scene.Load(inner, false);
+            scene.Save(inner);
+        }
+        list.Load(part);
+        pictures.Load(part);
+        list.Save(part);
+        pictures.Save(part);
     }
     if (TiXmlElement* first = root->FirstChildElement())
         doc.ReplacePart(first->Value());

@@ -279,3 +279,28 @@ TEST_F(FindingObjectsTest, PickableTaskAndHintClicks)
 }
 
 } // namespace
+
+namespace {
+
+// A cursor that keeps the penalty itself, as the game cursor does.
+class PenaltyCursor : public FakeCursor, public FakePenalty {};
+
+TEST_F(FindingObjectsTest, TheCursorsOwnPenaltyIsFoundWithoutBeingSet)
+{
+    PenaltyCursor own;
+    own.kind = 1;
+    scene->m_pPenalty = nullptr;
+    scene->m_pCursor = &own;
+    app->m_HOList.Reset();
+    app->m_HOList.AddItem("Key", 0, 1, false);
+    for (int i = 0; i < 6; ++i)
+        scene->HandleMouseDown(10, 10);
+    EXPECT_EQ(own.started, 1);
+    EXPECT_TRUE(scene->IsClickPenaltyActive());
+    own.itemAttached = true;
+    EXPECT_TRUE(scene->IsItemAttached());
+    scene->m_pCursor = &cursor;
+    EXPECT_FALSE(scene->IsClickPenaltyActive()) << "a cursor without a penalty has none";
+}
+
+} // namespace

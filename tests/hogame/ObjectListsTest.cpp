@@ -272,6 +272,16 @@ TEST_F(PictureListTest, StateRoundTripAndTheSceneLeft)
               nullptr);
     Pics().Load(&again);
     EXPECT_EQ(Pics().m_Items.size(), 3u);
+    // Fades a file puts far in the future (or before the start) are held to what a fade can take.
+    TiXmlElement* e = again.FirstChildElement("HiddenObjectsListPic");
+    e->SetAttribute("AnimationEndTime", "999999999");
+    e->FirstChildElement("Item")->SetAttribute("LeadingFramesCount", "-5");
+    e->FirstChildElement("Item")->NextSiblingElement("Item")->SetAttribute("LeadingFramesCount", "2000000000");
+    Pics().Load(&again);
+    EXPECT_EQ(Pics().m_Items.at("A").LeadingFramesCount, 0);
+    EXPECT_LE(Pics().m_Items.at("B").LeadingFramesCount, 60000 / 33);
+    Pics().AddItem("C", 0, 1, false);
+    EXPECT_LE(Pics().m_Items.at("C").LeadingFramesCount, 60000 / 33 + 5);
 }
 
 } // namespace
