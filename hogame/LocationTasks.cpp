@@ -3,6 +3,7 @@
 #include "files/LocTable.h"
 #include "hogame/THintWindow.h"
 #include "hogame/TLocation1Hint.h"
+#include "hogame/TLocation2Hint.h"
 #include "hogame/TSceneFlags.h"
 
 namespace {

@@ -1,16 +1,14 @@
 #include "hogame/TLocation1Hint.h"
 
-#include <cstdlib>
 #include <utility>
 
-#include <tinyxml.h>
-
-#include "files/LocTable.h"
 #include "hogame/GameApp.h"
 #include "hogame/TSceneFlags.h"
-#include "hogame/THintWindow.h"
+#include "hogame/LocationHintFlags.h"
 
 namespace {
+
+using namespace locationhint;
 
 using FlagList = std::pair<const char*, bool TLocation1Hint::*>;
 const FlagList kLocation1Flags[] = {
@@ -24,49 +22,6 @@ const FlagList kLocation1Flags[] = {
     {"m_bGotSunDisk", &TLocation1Hint::m_bGotSunDisk},
     {"m_bKnowHowToGetIntoPyramide", &TLocation1Hint::m_bKnowHowToGetIntoPyramide},
 };
-using Flag2List = std::pair<const char*, bool TLocation2Hint::*>;
-const Flag2List kLocation2Flags[] = {
-    {"m_bLeverPicked", &TLocation2Hint::m_bLeverPicked},
-    {"m_bPropellerPicked", &TLocation2Hint::m_bPropellerPicked},
-    {"m_bAutogenPicked", &TLocation2Hint::m_bAutogenPicked},
-    {"m_bRuskPicked", &TLocation2Hint::m_bRuskPicked},
-    {"m_bRuskInstalled", &TLocation2Hint::m_bRuskInstalled},
-    {"m_bBlackPicked", &TLocation2Hint::m_bBlackPicked},
-    {"m_bWhitePicked", &TLocation2Hint::m_bWhitePicked},
-    {"m_bPicturePainted", &TLocation2Hint::m_bPicturePainted},
-    {"m_bLotusGot", &TLocation2Hint::m_bLotusGot},
-    {"m_bMirrorGot", &TLocation2Hint::m_bMirrorGot},
-    {"m_bToFindLotos", &TLocation2Hint::m_bToFindLotos},
-    {"m_bToFindChalks", &TLocation2Hint::m_bToFindChalks},
-    {"m_bToFindMirror", &TLocation2Hint::m_bToFindMirror},
-};
-
-template <class T, class List>
-void SaveFlags(const T& self, const List& list, const char* name, TiXmlElement* root)
-{
-    if (!root)
-        return;
-    while (TiXmlElement* old = root->FirstChildElement(name))
-        root->RemoveChild(old);
-    auto* e = new TiXmlElement(name);
-    for (const auto& [key, member] : list)
-        e->SetAttribute(key, self.*member ? 1 : 0);
-    root->LinkEndChild(e);
-}
-
-template <class T, class List>
-void LoadFlags(T& self, const List& list, const char* name, TiXmlElement* root)
-{
-    const TiXmlElement* e = root ? root->FirstChildElement(name) : nullptr;
-    if (!e)
-        return;
-    for (const auto& [key, member] : list) {
-        const char* v = e->Attribute(key);
-        self.*member = v && std::strtol(v, nullptr, 10) != 0;
-    }
-}
-
-void Say(const char* group, const char* text) { ShowHintWindowText(gLocTable.Get(group, text)); }
 
 } // namespace
 
@@ -99,53 +54,7 @@ bool TLocation1Hint::MakeHint()
 void TLocation1Hint::Save(TiXmlElement* root) { SaveFlags(*this, kLocation1Flags, "Location1Hint", root); }
 void TLocation1Hint::Load(TiXmlElement* root) { LoadFlags(*this, kLocation1Flags, "Location1Hint", root); }
 
-bool TLocation2Hint::MakeHint()
-{
-    const char* g = "hint_loc2";
-    struct Step {
-        bool applies;
-        const char* text;
-    };
-    const Step spending[] = {
-        {!m_bLeverPicked, "I need some lever."},
-        {!m_bPropellerPicked, "I need some windmill."},
-        {!m_bAutogenPicked, "I need to take some autogen to explore the plane."},
-        {!m_bRuskPicked, "I think I should go back and explore the plane."},
-    };
-    for (const Step& s : spending)
-        if (s.applies) {
-            Say(g, s.text);
-            return true;
-        }
-    const Step free[] = {
-        {!m_bRuskInstalled, "I think the rusk I've got will be liked by mouse in the house."},
-        {SceneFlag(STATE_SCREEN_2_4, "m_bRedPicked") == 0, "May be the mouse can help me to take the red chalk."},
-        {!m_bBlackPicked, "I need a black chalk, or some coal. And where have I seen a coal, or some firewood?"},
-        {SceneFlag(STATE_SCREEN_2_4, "m_bLionHead") == 0,
-         "There was lion statue without a head, and it seams like someone has hidden it."},
-        {!m_bWhitePicked, "I need to search temple more carefully"},
-        {!m_bPicturePainted, "Now I've got enough chalks to paint a picture near the Budda's statue."},
-        {!m_bLotusGot, "Budda is usually carring a lotos in his hand, but where can I take it in these snows?"},
-        {!m_bMirrorGot, "Let's put the lotus I've got into Budda's hand."},
-    };
-    for (const Step& s : free)
-        if (s.applies) {
-            Say(g, s.text);
-            return false;
-        }
-    Say(g, "Let's go to that room with mirrors.");
-    return false;
-}
-
-void TLocation2Hint::Save(TiXmlElement* root) { SaveFlags(*this, kLocation2Flags, "Location2Hint", root); }
-void TLocation2Hint::Load(TiXmlElement* root) { LoadFlags(*this, kLocation2Flags, "Location2Hint", root); }
-
 TLocation1Hint* GameLocation1Hint()
 {
     return gGameApp ? dynamic_cast<TLocation1Hint*>(gGameApp->m_pLocation1Hint.get()) : nullptr;
-}
-
-TLocation2Hint* GameLocation2Hint()
-{
-    return gGameApp ? dynamic_cast<TLocation2Hint*>(gGameApp->m_pLocation2Hint.get()) : nullptr;
 }

@@ -17,6 +17,7 @@
 #include "hogame/THintManager.h"
 #include "hogame/THintWindow.h"
 #include "hogame/TLocation1Hint.h"
+#include "hogame/TLocation2Hint.h"
 #include "hogame/TSceneFlags.h"
 #include "layout/hxTextLabel.h"
 #include "platform/FileSystem.h"
