@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchDisplayApp.h"
+#include "BenchPixels.h"
 #include "BenchSupport.h"
 #include "platform/Window.h"
 #include "render/DDImage.h"
@@ -59,12 +61,7 @@ constexpr int kSdlSlack = 8;
 
 std::vector<uint32_t> BackgroundPixels()
 {
-    std::vector<uint32_t> px(kPixels);
-    for (int y = 0; y < kScreenH; ++y)
-        for (int x = 0; x < kScreenW; ++x)
-            px[static_cast<size_t>(y) * kScreenW + static_cast<size_t>(x)] =
-                0xFF000000u | ((static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u) & 0xFFFFFF);
-    return px;
+    return BenchSupport::PatternPixels(kScreenW, kScreenH, [](int, int) { return 255u; });
 }
 
 // A round sprite with a soft rim, transparent around it.
@@ -181,32 +178,21 @@ std::string CompareWithIdeal(const uint32_t* got, int pitch, int slack)
     return Compare(got, pitch, FromFrame(IdealFrame(false)), slack, "the ideal frame");
 }
 
-class BenchApp : public Vyrn::ImageAppServices, public Vyrn::DisplayAppServices {
-public:
-    void AddMemoryImage(Vyrn::MemoryImage*) override {}
+// As the application does: a dying image also gives its textures back; and the 3D test is asked for
+// or not.
+struct BenchApp : BenchSupport::DisplayBenchApp {
+    BenchApp() : DisplayBenchApp(kScreenW, kScreenH) {}
     void RemoveMemoryImage(Vyrn::MemoryImage* image) override
     {
         if (mDisplay)
             mDisplay->ReleaseImageTextures(image);
     }
-    Vyrn::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool& created) override
-    {
-        created = false;
-        return {};
-    }
-    void CleanSharedImages() override {}
-    Vyrn::ImageDisplayServices* GetImageDisplay() override { return mDisplay; }
     Vyrn::DisplaySettings GetDisplaySettings() const override
     {
-        Vyrn::DisplaySettings s;
-        s.m_iWidth = s.m_iClientWidth = kScreenW;
-        s.m_iHeight = s.m_iClientHeight = kScreenH;
+        Vyrn::DisplaySettings s = DisplayBenchApp::GetDisplaySettings();
         s.m_bRun3DTest = mRun3D;
         return s;
     }
-    void SetVSyncBroken() override {}
-    Vyrn::ImageAppServices* GetImageApp() override { return this; }
-    Vyrn::DDInterface* mDisplay = nullptr;
     bool mRun3D = false;
 };
 

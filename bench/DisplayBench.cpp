@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchDisplayApp.h"
+#include "BenchPixels.h"
 #include "BenchSupport.h"
 #include "platform/Window.h"
 #include "render/DDImage.h"
@@ -28,35 +30,12 @@ constexpr int kHeight = 768;
 
 std::vector<uint32_t> FramePixels()
 {
-    std::vector<uint32_t> px(static_cast<size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            px[static_cast<size_t>(y) * kWidth + x] =
-                0xFF000000u | ((static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u) & 0xFFFFFF);
-    return px;
+    return BenchSupport::PatternPixels(kWidth, kHeight, [](int, int) { return 255u; });
 }
 
-class BenchApp : public Vyrn::ImageAppServices, public Vyrn::DisplayAppServices {
-public:
-    void AddMemoryImage(Vyrn::MemoryImage*) override {}
-    void RemoveMemoryImage(Vyrn::MemoryImage*) override {}
-    Vyrn::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool& created) override
-    {
-        created = false;
-        return {};
-    }
-    void CleanSharedImages() override {}
-    Vyrn::ImageDisplayServices* GetImageDisplay() override { return mDisplay; }
-    Vyrn::DisplaySettings GetDisplaySettings() const override
-    {
-        Vyrn::DisplaySettings s;
-        s.m_iWidth = s.m_iClientWidth = kWidth;
-        s.m_iHeight = s.m_iClientHeight = kHeight;
-        return s;
-    }
-    void SetVSyncBroken() override {}
-    Vyrn::ImageAppServices* GetImageApp() override { return this; }
-    Vyrn::DDInterface* mDisplay = nullptr;
+// The bench's display sees a screen of the frame's size.
+struct BenchApp : BenchSupport::DisplayBenchApp {
+    BenchApp() : DisplayBenchApp(kWidth, kHeight) {}
 };
 
 // Both contenders live for the whole run: our display on its bare window, SDL's renderer on its own.

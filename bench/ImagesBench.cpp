@@ -23,12 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "BenchPixels.h"
 #include "BenchSupport.h"
 
 namespace {
 
 using BenchSupport::Case;
 using BenchSupport::Contender;
+using BenchSupport::Premultiplied;
 using namespace Vyrn::Blend;
 
 constexpr int kScreenW = 1024;
@@ -40,35 +42,12 @@ enum class Source { Opaque, Sprite, RandomAlpha };
 // Pixels of each kind of source, the same for every peer (straight alpha).
 std::vector<uint32_t> MakePixels(Source kind, int w, int h)
 {
-    std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
     std::mt19937 rng(7);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t a = 255;
-            if (kind == Source::RandomAlpha) {
-                a = rng() & 255;
-            } else if (kind == Source::Sprite) {
-                // Round blobs 96 pixels apart with a soft 3-pixel rim, transparent between them.
-                const double dx = (x % 96) - 47.5, dy = (y % 96) - 47.5;
-                const double edge = 40.0 - std::sqrt(dx * dx + dy * dy);
-                a = edge >= 3 ? 255 : (edge <= 0 ? 0 : static_cast<uint32_t>(edge * 85));
-            }
-            const uint32_t rgb = (static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u) & 0xFFFFFF;
-            px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = a << 24 | rgb;
-        }
-    return px;
-}
-
-// The same pixels premultiplied (each colour c a / 255, rounded), as pixman takes them.
-std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& px)
-{
-    std::vector<uint32_t> out(px.size());
-    for (size_t i = 0; i < px.size(); ++i) {
-        const uint32_t p = px[i], a = p >> 24;
-        auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-        out[i] = Pack(a, mul(Red(p)), mul(Green(p)), mul(Blue(p)));
-    }
-    return out;
+    return BenchSupport::PatternPixels(w, h, [&](int x, int y) -> uint32_t {
+        if (kind == Source::RandomAlpha)
+            return rng() & 255;
+        return kind == Source::Sprite ? BenchSupport::BlobAlpha(x, y) : 255u;
+    });
 }
 
 const std::vector<uint32_t>& Background()

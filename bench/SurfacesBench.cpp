@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchDisplayApp.h"
+#include "BenchPixels.h"
 #include "BenchSupport.h"
 #include "platform/DirectDraw.h"
 #include "platform/Window.h"
@@ -31,6 +33,7 @@ namespace {
 
 using BenchSupport::Case;
 using BenchSupport::Contender;
+using BenchSupport::Premultiplied;
 
 constexpr int kScreenW = 1024;
 constexpr int kScreenH = 768;
@@ -53,34 +56,10 @@ const WorkInfo kWork[] = {
     {"Stretch2xFast565", Work::Stretch2xFast, Depth::Bits16, kScreenW / 2, kScreenH / 2},
 };
 
-// Round blobs 96 pixels apart with a soft 3-pixel rim, transparent between them; or opaque.
+// Blob sprites, or opaque.
 std::vector<uint32_t> MakePixels(bool sprite, int w, int h)
 {
-    std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t a = 255;
-            if (sprite) {
-                const double dx = (x % 96) - 47.5, dy = (y % 96) - 47.5;
-                const double edge = 40.0 - std::sqrt(dx * dx + dy * dy);
-                a = edge >= 3 ? 255 : (edge <= 0 ? 0 : static_cast<uint32_t>(edge * 85));
-            }
-            const uint32_t rgb = (static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u) & 0xFFFFFF;
-            px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = a << 24 | rgb;
-        }
-    return px;
-}
-
-// The same pixels premultiplied (each colour c a / 255, rounded), as pixman takes them.
-std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& px)
-{
-    std::vector<uint32_t> out(px.size());
-    for (size_t i = 0; i < px.size(); ++i) {
-        const uint32_t p = px[i], a = p >> 24;
-        auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-        out[i] = a << 24 | mul(p >> 16 & 255) << 16 | mul(p >> 8 & 255) << 8 | mul(p & 255);
-    }
-    return out;
+    return BenchSupport::PatternPixels(w, h, [sprite](int x, int y) { return sprite ? BenchSupport::BlobAlpha(x, y) : 255u; });
 }
 
 const std::vector<uint32_t>& Background()
@@ -223,27 +202,9 @@ std::string CheckOutput(const WorkInfo& info, const SurfaceView& out, bool exact
 
 // --- Our display ---------------------------------------------------------------------------------------
 
-class BenchApp : public Vyrn::ImageAppServices, public Vyrn::DisplayAppServices {
-public:
-    void AddMemoryImage(Vyrn::MemoryImage*) override {}
-    void RemoveMemoryImage(Vyrn::MemoryImage*) override {}
-    Vyrn::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool& created) override
-    {
-        created = false;
-        return {};
-    }
-    void CleanSharedImages() override {}
-    Vyrn::ImageDisplayServices* GetImageDisplay() override { return mDisplay; }
-    Vyrn::DisplaySettings GetDisplaySettings() const override
-    {
-        Vyrn::DisplaySettings s;
-        s.m_iWidth = s.m_iClientWidth = 64;
-        s.m_iHeight = s.m_iClientHeight = 48;
-        return s;
-    }
-    void SetVSyncBroken() override {}
-    Vyrn::ImageAppServices* GetImageApp() override { return this; }
-    Vyrn::DDInterface* mDisplay = nullptr;
+// A small windowed screen: the surfaces the bench draws on are its own.
+struct BenchApp : BenchSupport::DisplayBenchApp {
+    BenchApp() : DisplayBenchApp(64, 48) {}
 };
 
 // One windowed display on a desktop of each depth, alive for the whole run; the surfaces it makes take

@@ -9,6 +9,7 @@
 #include "files/GroupFile.h"
 #include "files/LocTable.h"
 #include "files/ScreenPacker.h"
+#include "frontend/FrontEnd.h"
 #include "hogame/GameApp.h"
 #include "hogame/StartSwitches.h"
 #include "layout/hxLayoutManager.h"
@@ -73,6 +74,7 @@ int WinMain(void* instance, void* /*previousInstance*/, const char* commandLineT
 
     const int startScreen = ReadStartScreenCode(commandLine);
 
+    RegisterFrontEnd();
     GameApp* app = new GameApp(editorMode);
     app->InitGame(editorMode, startScreen);
     hxInitialize(app, editorMode);

@@ -416,15 +416,33 @@ bool ParseModValString(const char* argument, std::string& out)
     return true;
 }
 
+namespace {
+
+// Past the '-' a number may start with.
+const char* SkipMinus(const char* p, bool& negative)
+{
+    negative = *p == '-';
+    return negative ? p + 1 : p;
+}
+
+// The decimal digits from p on, added onto value; digits counts them. Returns where they stop.
+template <typename T>
+const char* ReadDecimalDigits(const char* p, T& value, int& digits)
+{
+    for (; IsDigit(*p); ++p, ++digits)
+        value = value * 10 + static_cast<T>(*p - '0');
+    return p;
+}
+
+} // namespace
+
 bool ParseModValInt(const char* argument, int& out)
 {
     out = 0;
     if (!argument)
         return false;
-    const char* p = argument;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
+    bool negative = false;
+    const char* p = SkipMinus(argument, negative);
     uint32_t value = 0;
     int digits = 0;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
@@ -443,8 +461,7 @@ bool ParseModValInt(const char* argument, int& out)
             value = value * 16 + d;
         }
     } else {
-        for (; IsDigit(*p); ++p, ++digits)
-            value = value * 10 + static_cast<uint32_t>(*p - '0');
+        p = ReadDecimalDigits(p, value, digits);
     }
     if (digits == 0 || *p != ')')
         return false;
@@ -457,14 +474,11 @@ bool ParseModValFloat(const char* argument, double& out)
     out = 0.0;
     if (!argument)
         return false;
-    const char* p = argument;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
+    bool negative = false;
+    const char* p = SkipMinus(argument, negative);
     double value = 0.0;
     int digits = 0;
-    for (; IsDigit(*p); ++p, ++digits)
-        value = value * 10.0 + (*p - '0');
+    p = ReadDecimalDigits(p, value, digits);
     if (*p == '.') {
         double weight = 0.1;
         for (++p; IsDigit(*p); ++p, ++digits) {

@@ -67,6 +67,9 @@ std::array<GameApp::SceneFactory, kGameStateCount>& SceneFactories()
     return factories;
 }
 
+GameApp::DialogFactory gDialogFactory = nullptr;
+GameApp::MenuFactory gMenuFactory = nullptr;
+
 } // namespace
 
 GameApp::GameApp(bool editorMode)
@@ -77,7 +80,11 @@ GameApp::GameApp(bool editorMode)
     if (editorMode)
         m_bWindowed = true;
     gEditorMode = editorMode;
+    if (gDialogFactory)
+        m_pDlgYN = gDialogFactory();
     m_strProductName = "Game";
+    if (gMenuFactory)
+        m_pMenu = gMenuFactory();
     CreateScenes();
     m_strProductVersion = "1.0";
     m_strTitle = gLocTable.GetCommonCStr(kGameTitle);
@@ -129,7 +136,18 @@ void GameApp::RegisterSceneFactory(GameState state, SceneFactory factory)
         SceneFactories()[static_cast<size_t>(state)] = factory;
 }
 
-void GameApp::ClearSceneFactories() { SceneFactories().fill(nullptr); }
+void GameApp::ClearSceneFactories()
+{
+    SceneFactories().fill(nullptr);
+    gDialogFactory = nullptr;
+    gMenuFactory = nullptr;
+}
+
+void GameApp::RegisterFrontEndFactories(DialogFactory dialog, MenuFactory menu)
+{
+    gDialogFactory = dialog;
+    gMenuFactory = menu;
+}
 
 TGameScreen* GameApp::GetScene(GameState state) const
 {

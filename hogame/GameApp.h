@@ -98,8 +98,14 @@ public:
     using SceneFactory = std::unique_ptr<TGameScreen> (*)();
     static void RegisterSceneFactory(GameState state, SceneFactory factory);
     static void ClearSceneFactories();
+    // The front end's objects, which the constructor makes when the front end has registered them
+    // (the dialog first, the main menu before the scenes). ClearSceneFactories forgets these too.
+    using DialogFactory = std::unique_ptr<TDlgYNInterface> (*)();
+    using MenuFactory = std::unique_ptr<TMenuInterface> (*)();
+    static void RegisterFrontEndFactories(DialogFactory dialog, MenuFactory menu);
 
     // ---- members ----
+    std::unique_ptr<TDlgYNInterface> m_pDlgYN;
     std::unique_ptr<TMenuInterface> m_pMenu;
     std::unique_ptr<TTrailerInterface> m_pTrailer;
     int m_iStartScreen = 0;

@@ -138,6 +138,8 @@ public:
     virtual ~TZoomFrameInterface() = default;
     virtual void ReleaseRunningTween() = 0;
     virtual void Update() = 0;
+    // Stops the frame's tail-particle animation; the frame itself stays as it is.
+    virtual void StopTailParticles() {}
 };
 
 class ThxFunctorBase;
@@ -182,4 +184,12 @@ class TFoundWindowInterface {
 public:
     virtual ~TFoundWindowInterface() = default;
     virtual bool IsShown() const = 0;
+};
+
+// The game's one yes/no question over whatever screen is current. Kinds: 0 delete a player, 1 exit
+// the game, 2 the tutorial. The callbacks stay their callers' (the dialog never deletes them).
+class TDlgYNInterface {
+public:
+    virtual ~TDlgYNInterface() = default;
+    virtual void Show(int kind, const std::string& text, ThxFunctorBase* onYes, ThxFunctorBase* onNo) = 0;
 };

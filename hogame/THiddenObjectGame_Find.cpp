@@ -279,7 +279,8 @@ void THiddenObjectGame::CheckAllObjectsFound()
 void THiddenObjectGame::FinishFlyOuts()
 {
     for (size_t r = 0; r < m_HiddenObjects.size(); ++r)
-        for (int i = 0; i < m_HiddenObjects[r].count; ++i) {
+        // A find may change the records (a scene that completes resets them): bounds are read anew.
+        for (int i = 0; r < m_HiddenObjects.size() && i < m_HiddenObjects[r].count; ++i) {
             HiddenObject& record = m_HiddenObjects[r];
             const bool flying = record.Animation[i] != nullptr;
             Release(record.Animation[i]);
@@ -289,7 +290,11 @@ void THiddenObjectGame::FinishFlyOuts()
             const std::string name = record.displayName;
             SetSubObjectFound(name, i);
             if (m_HiddenObjects.empty()) {
-                // The zoom frames' tails stop with the frames' owner (they wire themselves in).
+                // The scene reset its records on completion: the zoom frames' tails stop too.
+                if (gGameApp && gGameApp->m_pZoomFrame)
+                    gGameApp->m_pZoomFrame->StopTailParticles();
+                if (gGameApp && gGameApp->m_pMiniZoomFrame)
+                    gGameApp->m_pMiniZoomFrame->StopTailParticles();
                 if (m_pObjectList)
                     m_pObjectList->Clear();
                 return;

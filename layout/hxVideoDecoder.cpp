@@ -87,33 +87,28 @@ hxVideoDecoder::hxVideoDecoder(std::istream* input) : m_pInput(input)
 
 hxVideoDecoder::~hxVideoDecoder() { Release(); }
 
+namespace {
+
+// Clears one of the codec's records with its own clear call and frees it.
+template <typename Record, typename Clear>
+void ClearAndDelete(Record*& record, Clear clear)
+{
+    if (!record)
+        return;
+    clear(record);
+    delete record;
+    record = nullptr;
+}
+
+} // namespace
+
 void hxVideoDecoder::Release()
 {
-    if (m_pState) {
-        theora_clear(m_pState);
-        delete m_pState;
-        m_pState = nullptr;
-    }
-    if (m_pComment) {
-        theora_comment_clear(m_pComment);
-        delete m_pComment;
-        m_pComment = nullptr;
-    }
-    if (m_pInfo) {
-        theora_info_clear(m_pInfo);
-        delete m_pInfo;
-        m_pInfo = nullptr;
-    }
-    if (m_pStream) {
-        ogg_stream_clear(m_pStream);
-        delete m_pStream;
-        m_pStream = nullptr;
-    }
-    if (m_pSync) {
-        ogg_sync_clear(m_pSync);
-        delete m_pSync;
-        m_pSync = nullptr;
-    }
+    ClearAndDelete(m_pState, theora_clear);
+    ClearAndDelete(m_pComment, theora_comment_clear);
+    ClearAndDelete(m_pInfo, theora_info_clear);
+    ClearAndDelete(m_pStream, ogg_stream_clear);
+    ClearAndDelete(m_pSync, ogg_sync_clear);
 }
 
 int hxVideoDecoder::ReadChunk()

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <dirent.h>
@@ -495,6 +496,32 @@ bool DeleteTree(std::string_view path)
 bool MoveFileReplace(std::string_view from, std::string_view to)
 {
     return rename(ToSystemPath(from).c_str(), ToSystemPath(to).c_str()) == 0;
+}
+
+bool MoveFileNoReplace(std::string_view from, std::string_view to)
+{
+    const std::string source = ToSystemPath(from);
+    const std::string target = ToSystemPath(to);
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != ENOSYS && errno != EINVAL)
+        return false;
+    // File systems without the flag: a hard link is refused when the target exists.
+    if (link(source.c_str(), target.c_str()) != 0)
+        return false;
+    if (unlink(source.c_str()) != 0) {
+        unlink(target.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CreateNewFile(std::string_view path)
+{
+    const int fd = open(ToSystemPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    return close(fd) == 0;
 }
 
 bool ReadWholeFile(std::string_view path, std::string* bytes)

@@ -144,6 +144,10 @@ bool RemoveDirectory(std::string_view path);
 bool DeleteTree(std::string_view path);
 // Renames, replacing the target when it exists (atomic on the same file system).
 bool MoveFileReplace(std::string_view from, std::string_view to);
+// Renames only when nothing is at the target; false (and nothing changed) when something is.
+bool MoveFileNoReplace(std::string_view from, std::string_view to);
+// Creates an empty file only when nothing is there yet; an existing file is never truncated.
+bool CreateNewFile(std::string_view path);
 
 // Reads a whole file; false (and an empty result) when it cannot be read.
 bool ReadWholeFile(std::string_view path, std::string* bytes);

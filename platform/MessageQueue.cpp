@@ -82,6 +82,14 @@ WindowState* Find(HWND window)
     return it == gWindows.end() ? nullptr : it->second.get();
 }
 
+// One flag of a window's state; false for a window that does not exist.
+bool FlagOf(HWND window, bool WindowState::*flag)
+{
+    std::lock_guard lock(gMutex);
+    const WindowState* s = Find(window);
+    return s && s->*flag;
+}
+
 WNDPROC ProcOf(HWND window)
 {
     std::lock_guard lock(gMutex);
@@ -618,9 +626,7 @@ void EndPaint(HWND) {}
 
 bool IsPaintPending(HWND window)
 {
-    std::lock_guard lock(gMutex);
-    const WindowState* s = Find(window);
-    return s && s->paintPending;
+    return FlagOf(window, &WindowState::paintPending);
 }
 
 bool EnableWindow(HWND window, bool enable)
@@ -642,9 +648,7 @@ bool EnableWindow(HWND window, bool enable)
 
 bool IsWindowEnabled(HWND window)
 {
-    std::lock_guard lock(gMutex);
-    const WindowState* s = Find(window);
-    return s && s->enabled;
+    return FlagOf(window, &WindowState::enabled);
 }
 
 HWND SetCapture(HWND window)
@@ -788,23 +792,17 @@ bool ShowWindow(HWND window, int command)
 
 bool IsWindowVisible(HWND window)
 {
-    std::lock_guard lock(gMutex);
-    const WindowState* s = Find(window);
-    return s && s->visible;
+    return FlagOf(window, &WindowState::visible);
 }
 
 bool IsIconic(HWND window)
 {
-    std::lock_guard lock(gMutex);
-    const WindowState* s = Find(window);
-    return s && s->minimized;
+    return FlagOf(window, &WindowState::minimized);
 }
 
 bool IsZoomed(HWND window)
 {
-    std::lock_guard lock(gMutex);
-    const WindowState* s = Find(window);
-    return s && s->maximized;
+    return FlagOf(window, &WindowState::maximized);
 }
 
 int GetWindowShowCommand(HWND window)

@@ -300,6 +300,33 @@ Matrix3 Identity()
     return m;
 }
 
+// The texture tiles that cover a source rectangle, row by row: visit(texture, x, y, w, h, uL, vT, uR, vB)
+// for each, x and y moving on from (startX, startY) by the sizes of the tiles before it.
+template <typename Visit>
+void ForEachTile(const ImageTextures& textures, const Rect& srcRect, float startX, float startY, Visit visit)
+{
+    const int32_t right = srcRect.mX + srcRect.mWidth;
+    const int32_t bottom = srcRect.mY + srcRect.mHeight;
+    float y = startY;
+    for (int32_t sy = srcRect.mY; sy < bottom;) {
+        float x = startX;
+        int32_t rowHeight = 0;
+        for (int32_t sx = srcRect.mX; sx < right;) {
+            int32_t w = right - sx, h = bottom - sy;
+            float uL, vT, uR, vB;
+            swdev::TextureSurface* texture = LookupTile(textures, sx, sy, w, h, uL, vT, uR, vB);
+            if (w <= 0 || h <= 0)
+                return;
+            visit(texture, x, y, w, h, uL, vT, uR, vB);
+            x += static_cast<float>(w);
+            sx += w;
+            rowHeight = h;
+        }
+        y += static_cast<float>(rowHeight);
+        sy += rowHeight;
+    }
+}
+
 } // namespace
 
 void D3DInterface::BltClipped(MemoryImage* image, float x, float y, const Rect& srcRect, const Rect& clip,
@@ -351,39 +378,24 @@ void D3DInterface::BltRotated(MemoryImage* image, float x, float y, const Rect& 
 
 void D3DInterface::DrawTiles(ImageTextures* textures, float x, float y, const Rect& srcRect, uint32_t color)
 {
-    const int32_t right = srcRect.mX + srcRect.mWidth;
-    const int32_t bottom = srcRect.mY + srcRect.mHeight;
-    float Y = y - 0.5f;
-    for (int32_t sy = srcRect.mY; sy < bottom;) {
-        float X = x - 0.5f;
-        int32_t rowHeight = 0;
-        for (int32_t sx = srcRect.mX; sx < right;) {
-            int32_t w = right - sx, h = bottom - sy;
-            float uL, vT, uR, vB;
-            swdev::TextureSurface* texture = LookupTile(*textures, sx, sy, w, h, uL, vT, uR, vB);
-            if (w <= 0 || h <= 0)
-                return;
-            const D3DTLVertex strip[4] = {MakeVertex(X, Y, color, uL, vT), MakeVertex(X, Y + static_cast<float>(h), color, uL, vB),
-                                          MakeVertex(X + static_cast<float>(w), Y, color, uR, vT),
-                                          MakeVertex(X + static_cast<float>(w), Y + static_cast<float>(h), color, uR, vB)};
-            RecordDXError(m_pD3DDevice->SetTexture(0, texture), "SetTexture gTexture");
-            RecordDXError(m_pD3DDevice->DrawPrimitive(swdev::D3DPT_TRIANGLESTRIP, swdev::D3DFVF_TLVERTEX, strip, 4,
-                                                      swdev::D3DDP_WAIT),
-                          "DrawPrimitive (Tri) 1");
-            X += static_cast<float>(w);
-            sx += w;
-            rowHeight = h;
-        }
-        Y += static_cast<float>(rowHeight);
-        sy += rowHeight;
-    }
+    ForEachTile(*textures, srcRect, x - 0.5f, y - 0.5f,
+                [&](swdev::TextureSurface* texture, float X, float Y, int32_t w, int32_t h, float uL, float vT, float uR,
+                    float vB) {
+                    const D3DTLVertex strip[4] = {MakeVertex(X, Y, color, uL, vT),
+                                                  MakeVertex(X, Y + static_cast<float>(h), color, uL, vB),
+                                                  MakeVertex(X + static_cast<float>(w), Y, color, uR, vT),
+                                                  MakeVertex(X + static_cast<float>(w), Y + static_cast<float>(h), color,
+                                                             uR, vB)};
+                    RecordDXError(m_pD3DDevice->SetTexture(0, texture), "SetTexture gTexture");
+                    RecordDXError(m_pD3DDevice->DrawPrimitive(swdev::D3DPT_TRIANGLESTRIP, swdev::D3DFVF_TLVERTEX, strip,
+                                                              4, swdev::D3DDP_WAIT),
+                                  "DrawPrimitive (Tri) 1");
+                });
 }
 
 void D3DInterface::DrawTilesTransformed(ImageTextures* textures, const Matrix3& matrix, const Rect& srcRect,
                                         uint32_t color, const Rect* clip, float tx, float ty, bool center)
 {
-    const int32_t right = srcRect.mX + srcRect.mWidth;
-    const int32_t bottom = srcRect.mY + srcRect.mHeight;
     const float startX = center ? -0.5f * static_cast<float>(srcRect.mWidth) : 0.0f;
     const float startY = center ? -0.5f * static_cast<float>(srcRect.mHeight) : 0.0f;
     const float ox = tx - 0.5f, oy = ty - 0.5f;
@@ -396,36 +408,23 @@ void D3DInterface::DrawTilesTransformed(ImageTextures* textures, const Matrix3& 
         return v.sx < static_cast<float>(clip->mX) || v.sx >= static_cast<float>(clip->mX + clip->mWidth) ||
                v.sy < static_cast<float>(clip->mY) || v.sy >= static_cast<float>(clip->mY + clip->mHeight);
     };
-    float ly = startY;
-    for (int32_t sy = srcRect.mY; sy < bottom;) {
-        float lx = startX;
-        int32_t rowHeight = 0;
-        for (int32_t sx = srcRect.mX; sx < right;) {
-            int32_t w = right - sx, h = bottom - sy;
-            float uL, vT, uR, vB;
-            swdev::TextureSurface* texture = LookupTile(*textures, sx, sy, w, h, uL, vT, uR, vB);
-            if (w <= 0 || h <= 0)
-                return;
-            const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-            const D3DTLVertex lt = corner(lx, ly, uL, vT), lb = corner(lx, ly + fh, uL, vB),
-                              rt = corner(lx + fw, ly, uR, vT), rb = corner(lx + fw, ly + fh, uR, vB);
-            RecordDXError(m_pD3DDevice->SetTexture(0, texture), "SetTexture gTexture");
-            if (clip && (outside(lt) || outside(lb) || outside(rt) || outside(rb))) {
-                const D3DClipVertexList polygon = {lt, lb, rb, rt};
-                DrawClippedFan(polygon, *clip);
-            } else {
-                const D3DTLVertex strip[4] = {lt, lb, rt, rb};
-                RecordDXError(m_pD3DDevice->DrawPrimitive(swdev::D3DPT_TRIANGLESTRIP, swdev::D3DFVF_TLVERTEX, strip, 4,
-                                                          swdev::D3DDP_WAIT),
-                              "DrawPrimitive (Tri) 3");
-            }
-            lx += fw;
-            sx += w;
-            rowHeight = h;
-        }
-        ly += static_cast<float>(rowHeight);
-        sy += rowHeight;
-    }
+    ForEachTile(*textures, srcRect, startX, startY,
+                [&](swdev::TextureSurface* texture, float lx, float ly, int32_t w, int32_t h, float uL, float vT,
+                    float uR, float vB) {
+                    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+                    const D3DTLVertex lt = corner(lx, ly, uL, vT), lb = corner(lx, ly + fh, uL, vB),
+                                      rt = corner(lx + fw, ly, uR, vT), rb = corner(lx + fw, ly + fh, uR, vB);
+                    RecordDXError(m_pD3DDevice->SetTexture(0, texture), "SetTexture gTexture");
+                    if (clip && (outside(lt) || outside(lb) || outside(rt) || outside(rb))) {
+                        const D3DClipVertexList polygon = {lt, lb, rb, rt};
+                        DrawClippedFan(polygon, *clip);
+                    } else {
+                        const D3DTLVertex strip[4] = {lt, lb, rt, rb};
+                        RecordDXError(m_pD3DDevice->DrawPrimitive(swdev::D3DPT_TRIANGLESTRIP, swdev::D3DFVF_TLVERTEX,
+                                                                  strip, 4, swdev::D3DDP_WAIT),
+                                      "DrawPrimitive (Tri) 3");
+                    }
+                });
 }
 
 void D3DInterface::DrawClippedFan(const D3DClipVertexList& vertices, const Rect& clip)

@@ -505,11 +505,29 @@ void D3DTester::BeginTest(uint32_t srcBlend, const char* srcName, uint32_t destB
                 "D3DRENDERSTATE_CULLMODE, D3DCULL_NONE");
 }
 
+// One test's drawing, then the end of the scene and the read-back: a step that fails ends the scene and
+// becomes the failure reason.
+template <typename Draw>
+bool D3DTester::DrawTestScene(Draw draw)
+{
+    try {
+        draw();
+        CheckResult(m_pDevice->EndScene(), "");
+        ReadBackRenderTarget();
+    } catch (const TestException& e) {
+        if (m_pDevice->IsInScene())
+            m_pDevice->EndScene();
+        m_strFailureReason = e.m_strMessage;
+        return false;
+    }
+    return true;
+}
+
 bool D3DTester::TestBlend(uint32_t srcBlend, uint32_t destBlend, bool modulateAlpha, uint32_t firstColor,
                           uint32_t secondColor, uint32_t secondDiffuse, uint32_t expected, const char* failure,
                           const char* warning)
 {
-    try {
+    const bool drawn = DrawTestScene([&] {
         BeginTest(srcBlend,
                   srcBlend == swdev::D3DBLEND_ONE ? "D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE"
                                                   : "D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA",
@@ -524,14 +542,9 @@ bool D3DTester::TestBlend(uint32_t srcBlend, uint32_t destBlend, bool modulateAl
         DrawTestImageTiled(0, 0, 0xFFFFFFFFu);
         m_TestImage.Fill(secondColor);
         DrawTestImageTiled(0, 0, secondDiffuse);
-        CheckResult(m_pDevice->EndScene(), "");
-        ReadBackRenderTarget();
-    } catch (const TestException& e) {
-        if (m_pDevice->IsInScene())
-            m_pDevice->EndScene();
-        m_strFailureReason = e.m_strMessage;
+    });
+    if (!drawn)
         return false;
-    }
     int32_t errors = 0;
     const bool uniform = CheckTestBlock(m_TestImage, expected, errors);
     if (errors > 0) {
@@ -545,20 +558,15 @@ bool D3DTester::TestBlend(uint32_t srcBlend, uint32_t destBlend, bool modulateAl
 
 bool D3DTester::TestClipping()
 {
-    try {
+    const bool drawn = DrawTestScene([&] {
         BeginTest(swdev::D3DBLEND_SRCALPHA, "D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA", swdev::D3DBLEND_INVSRCALPHA,
                   "D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA");
         m_TestImage.Create(kTile, kTile);
         m_TestImage.FillStripes();
         DrawTestImageTiled(-2, -2, 0xFFFFFFFFu);
-        CheckResult(m_pDevice->EndScene(), "");
-        ReadBackRenderTarget();
-    } catch (const TestException& e) {
-        if (m_pDevice->IsInScene())
-            m_pDevice->EndScene();
-        m_strFailureReason = e.m_strMessage;
+    });
+    if (!drawn)
         return false;
-    }
     if (CountStripeErrors(m_TestImage) > 0)
         m_strWarning = "Clip problem detected.";
     return true;

@@ -151,6 +151,8 @@ private:
     void DrawTestImageTiled(int32_t offsetX, int32_t offsetY, uint32_t diffuse);
     void DrawTestTile(int32_t tileX, int32_t tileY, int32_t offsetX, int32_t offsetY, uint32_t diffuse);
     void ReadBackRenderTarget();
+    template <typename Draw>
+    bool DrawTestScene(Draw draw);
 
     D3DTestSystem* m_pSystem = nullptr;
     bool m_bSystemOpen = false;

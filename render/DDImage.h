@@ -124,6 +124,10 @@ private:
                         DrawMode drawMode, bool mirrored);
     void DropSurface();
     void WriteBitsToSurface();
+    // The software blit of each draw mode onto the surface, cut to it; the memory copies go once
+    // something was drawn.
+    void SurfaceBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color, DrawMode drawMode,
+                    bool mirrored);
     // DirectDraw's blit of the source's surface onto this one, around an outer lock.
     void HardwareBlt(DDImage* source, int32_t x, int32_t y, const Rect& srcRect);
     // The run walks of the software blits into the locked surface: source values (native, display
@@ -132,6 +136,10 @@ private:
                        int32_t x, int32_t y, const Rect& srcRect, const Color& color, bool mirrored);
     void DrawAdditiveRuns(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
                           int32_t x, int32_t y, const Rect& srcRect, const Color& color, bool mirrored);
+    // A memory image drawn through its alpha or additive run table under a lock of this surface; false
+    // when nothing could be drawn.
+    bool RunBlt(MemoryImage* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color, bool additive,
+                bool mirrored);
 };
 
 } // namespace Vyrn

@@ -85,19 +85,25 @@ void DDImage::Blt(Image* source, int32_t x, int32_t y, const Rect& srcRect, cons
                                                this == m_pDDInterface->m_pNewCursorAreaImage);
     const bool display3D = m_pDDInterface && m_pDDInterface->m_bIs3D;
     if (!mHasTrans && !mHasAlpha && (!display3D || cursorArea)) {
-        Rect src = srcRect;
-        if (!ClipBlt(x, y, src, false))
-            return;
-        bool drew = false;
-        if (drawMode == DRAWMODE_NORMAL)
-            drew = NormalBlt(source, x, y, src, color);
-        else if (drawMode == DRAWMODE_ADDITIVE)
-            drew = AdditiveBlt(source, x, y, src, color);
-        if (drew)
-            DeleteMemoryCopies();
+        SurfaceBlt(source, x, y, srcRect, color, drawMode, false);
         return;
     }
     MemoryImage::Blt(source, x, y, srcRect, color, drawMode);
+}
+
+void DDImage::SurfaceBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
+                         DrawMode drawMode, bool mirrored)
+{
+    Rect src = srcRect;
+    if (!ClipBlt(x, y, src, mirrored))
+        return;
+    bool drew = false;
+    if (drawMode == DRAWMODE_NORMAL)
+        drew = mirrored ? NormalBltMirror(source, x, y, src, color) : NormalBlt(source, x, y, src, color);
+    else if (drawMode == DRAWMODE_ADDITIVE)
+        drew = mirrored ? AdditiveBltMirror(source, x, y, src, color) : AdditiveBlt(source, x, y, src, color);
+    if (drew)
+        DeleteMemoryCopies();
 }
 
 void DDImage::HardwareBlt(DDImage* source, int32_t x, int32_t y, const Rect& srcRect)
@@ -224,50 +230,71 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
     }
 
     // Alpha-run path.
-    if (m_bNoLock)
+    return RunBlt(ms, x, y, srcRect, color, false, false);
+}
+
+bool DDImage::RunBlt(MemoryImage* ms, int32_t x, int32_t y, const Rect& srcRect, const Color& color, bool additive,
+                     bool mirrored)
+{
+    if (m_bNoLock || !LockSurface())
         return false;
-    if (!LockSurface())
-        return false;
-    const uint32_t* native = ms->GetNativeAlphaData(display);
-    const uint8_t* runs = ms->GetAlphaRunData();
-    if (!native || !runs) {
-        UnlockSurface();
-        return false;
-    }
-    SourcePixels src{native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth};
-    DrawAlphaRuns(src.values, src.indices, src.width, runs, x, y, srcRect, color, false);
+    const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
+    ms->CommitBits();
+    const uint8_t* runs = additive ? ms->GetAdditiveRunData(m_pDDInterface) : ms->GetAlphaRunData();
+    const uint8_t* indices = HasPalette(ms) ? ms->mColorIndices.get() : nullptr;
+    if (native && runs && additive)
+        DrawAdditiveRuns(native, indices, ms->mWidth, runs, x, y, srcRect, color, mirrored);
+    else if (native && runs)
+        DrawAlphaRuns(native, indices, ms->mWidth, runs, x, y, srcRect, color, mirrored);
     UnlockSurface();
-    return true;
+    return native && runs;
 }
 
 namespace {
 
-// One row walk of the alpha-run blits with the pixel rule `op` fixed for the whole call, so that the
-// inner loops carry no format or colour tests: op.Opaque(s, d) for the pixels of an opaque run,
-// op.Translucent(s, a, d) for the others; runs of transparent pixels are skipped.
-template <bool Is16, bool Indexed, typename Op>
+// The rows of a run blit with the texel lookup (through the palette or straight) fixed for the whole call:
+// `write(texel, sourceIndex, destination, count)` writes one run, texel(i) giving source value i.
+template <bool Is16, typename Write>
+void RunRows(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
+             const Rect& srcRect, uint8_t* row, int32_t rowBytes, int32_t step, const Write& write)
+{
+    constexpr int32_t bytes = Is16 ? 2 : 4;
+    auto walk = [&](const auto& texel) {
+        WalkRuns(runs, sourceWidth, srcRect, row, rowBytes, bytes, step,
+                 [&](size_t si, uint8_t* dest, int32_t n) { write(texel, si, dest, n); });
+    };
+    if (indices)
+        walk([values, indices](size_t i) { return values[indices[i]]; });
+    else
+        walk([values](size_t i) { return values[i]; });
+}
+
+// The alpha-run blits with the pixel rule `op` fixed for the whole call, so that the inner loops carry
+// no format or colour tests: op.Opaque(s, d) for the pixels of an opaque run, op.Translucent(s, a, d)
+// for the others; runs of transparent pixels are skipped.
+template <bool Is16, typename Op>
 void AlphaRunRows(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
                   const Rect& srcRect, uint8_t* row, int32_t rowBytes, int32_t step, const Op& op)
 {
-    constexpr int32_t bytes = Is16 ? 2 : 4;
-    auto texel = [&](size_t i) { return Indexed ? values[indices[i]] : values[i]; };
-    WalkRuns(runs, sourceWidth, srcRect, row, rowBytes, bytes, step, [&](size_t si, uint8_t* dest, int32_t n) {
-        const uint32_t firstAlpha = texel(si) >> 24;
-        if (firstAlpha == 0)
-            return;
-        if (firstAlpha == 255) {
-            for (int32_t i = 0; i < n; ++i) {
-                uint8_t* p = dest + static_cast<ptrdiff_t>(i) * step * bytes;
-                Store(p, Is16, op.Opaque(texel(si + static_cast<size_t>(i)), Load(p, Is16)));
-            }
-            return;
-        }
-        for (int32_t i = 0; i < n; ++i) {
-            uint8_t* p = dest + static_cast<ptrdiff_t>(i) * step * bytes;
-            const uint32_t s = texel(si + static_cast<size_t>(i));
-            Store(p, Is16, op.Translucent(s, s >> 24, Load(p, Is16)));
-        }
-    });
+    RunRows<Is16>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step,
+                  [&](const auto& texel, size_t si, uint8_t* dest, int32_t n) {
+                      const uint32_t firstAlpha = texel(si) >> 24;
+                      if (firstAlpha == 0)
+                          return;
+                      constexpr int32_t bytes = Is16 ? 2 : 4;
+                      if (firstAlpha == 255) {
+                          for (int32_t i = 0; i < n; ++i) {
+                              uint8_t* p = dest + static_cast<ptrdiff_t>(i) * step * bytes;
+                              Store(p, Is16, op.Opaque(texel(si + static_cast<size_t>(i)), Load(p, Is16)));
+                          }
+                          return;
+                      }
+                      for (int32_t i = 0; i < n; ++i) {
+                          uint8_t* p = dest + static_cast<ptrdiff_t>(i) * step * bytes;
+                          const uint32_t s = texel(si + static_cast<size_t>(i));
+                          Store(p, Is16, op.Translucent(s, s >> 24, Load(p, Is16)));
+                      }
+                  });
 }
 
 // In its own colours on 5-6-5 or 5-5-5: halves of the destination kept through the packed form.
@@ -359,16 +386,6 @@ struct TintOp {
     }
 };
 
-template <bool Is16, typename Op>
-void AlphaRunRowsOf(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
-                    const Rect& srcRect, uint8_t* row, int32_t rowBytes, int32_t step, const Op& op)
-{
-    if (indices)
-        AlphaRunRows<Is16, true>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, op);
-    else
-        AlphaRunRows<Is16, false>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, op);
-}
-
 } // namespace
 
 // The alpha-run writers of the Normal blits (mirrored: the destination walks right to left).
@@ -392,7 +409,7 @@ void DDImage::DrawAlphaRuns(const uint32_t* values, const uint8_t* indices, int3
     const uint32_t k = f.dwGBitMask == 0x7E0 ? K565 : K555;
     const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
     auto run = [&](auto is16Tag, const auto& op) {
-        AlphaRunRowsOf<decltype(is16Tag)::value>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, op);
+        AlphaRunRows<decltype(is16Tag)::value>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, op);
     };
     using Bits16 = std::true_type;
     using Bits32 = std::false_type;
@@ -420,40 +437,28 @@ bool DDImage::AdditiveBlt(Image* source, int32_t x, int32_t y, const Rect& srcRe
     if (m_bNoLock)
         return false;
     auto* ms = dynamic_cast<MemoryImage*>(source);
-    if (!ms || !InsidePicture(srcRect, *ms) || !SourceReadable(ms) || !LockSurface())
+    if (!ms || !InsidePicture(srcRect, *ms) || !SourceReadable(ms))
         return false;
-    const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
-    ms->CommitBits();
-    if (!LockSurface()) {
-        UnlockSurface();
-        return false;
-    }
-    const uint8_t* runs = ms->GetAdditiveRunData(m_pDDInterface);
-    if (native && runs)
-        DrawAdditiveRuns(native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth,
-                         runs, x, y, srcRect, color, false);
-    UnlockSurface();
-    UnlockSurface();
-    return native && runs;
+    return RunBlt(ms, x, y, srcRect, color, true, false);
 }
 
 namespace {
 
-// One row walk of the additive blits with the pixel rule fixed; runs of black source pixels are skipped.
-template <bool Is16, bool Indexed, typename Op>
+// The additive blits with the pixel rule fixed; runs of black source pixels are skipped.
+template <bool Is16, typename Op>
 void AdditiveRunRows(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
                      const Rect& srcRect, uint8_t* row, int32_t rowBytes, int32_t step, const Op& op)
 {
-    constexpr int32_t bytes = Is16 ? 2 : 4;
-    auto texel = [&](size_t i) { return Indexed ? values[indices[i]] : values[i]; };
-    WalkRuns(runs, sourceWidth, srcRect, row, rowBytes, bytes, step, [&](size_t si, uint8_t* dest, int32_t n) {
-        if ((texel(si) & 0xFFFFFF) == 0)
-            return;
-        for (int32_t i = 0; i < n; ++i) {
-            uint8_t* p = dest + static_cast<ptrdiff_t>(i) * step * bytes;
-            Store(p, Is16, op(texel(si + static_cast<size_t>(i)), Load(p, Is16)));
-        }
-    });
+    RunRows<Is16>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step,
+                  [&](const auto& texel, size_t si, uint8_t* dest, int32_t n) {
+                      if ((texel(si) & 0xFFFFFF) == 0)
+                          return;
+                      constexpr int32_t bytes = Is16 ? 2 : 4;
+                      for (int32_t i = 0; i < n; ++i) {
+                          uint8_t* p = dest + static_cast<ptrdiff_t>(i) * step * bytes;
+                          Store(p, Is16, op(texel(si + static_cast<size_t>(i)), Load(p, Is16)));
+                      }
+                  });
 }
 
 struct AddChannel {
@@ -501,16 +506,6 @@ struct AddWhiteBytesOp {
     }
 };
 
-template <bool Is16, typename Op>
-void AdditiveRunRowsOf(const uint32_t* values, const uint8_t* indices, int32_t sourceWidth, const uint8_t* runs,
-                       const Rect& srcRect, uint8_t* row, int32_t rowBytes, int32_t step, const Op& op)
-{
-    if (indices)
-        AdditiveRunRows<Is16, true>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, op);
-    else
-        AdditiveRunRows<Is16, false>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, op);
-}
-
 bool ByteChannels(const plat::DDPIXELFORMAT& f)
 {
     const uint32_t all = f.dwRBitMask | f.dwGBitMask | f.dwBBitMask;
@@ -539,20 +534,23 @@ void DDImage::DrawAdditiveRuns(const uint32_t* values, const uint8_t* indices, i
          static_cast<uint32_t>(color.mGreen * color.mAlpha / 255)},
         {f.dwBBitMask, d.m_iBlueShift, d.m_pBlueSaturation.get(), static_cast<uint32_t>(color.mBlue * color.mAlpha / 255)},
     };
+    auto run = [&](auto is16Tag, const auto& op) {
+        AdditiveRunRows<decltype(is16Tag)::value>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, op);
+    };
+    using Bits16 = std::true_type;
+    using Bits32 = std::false_type;
+    const AddWhiteOp whiteOp{{channels[0], channels[1], channels[2]}};
+    const AddTintOp tintOp{{channels[0], channels[1], channels[2]}};
     if (white && ByteChannels(f) && d.m_iRedBits == 8 && d.m_iGreenBits == 8 && d.m_iBlueBits == 8)
-        AdditiveRunRowsOf<false>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, AddWhiteBytesOp{});
+        run(Bits32{}, AddWhiteBytesOp{});
     else if (white && is16)
-        AdditiveRunRowsOf<true>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step,
-                                AddWhiteOp{{channels[0], channels[1], channels[2]}});
+        run(Bits16{}, whiteOp);
     else if (white)
-        AdditiveRunRowsOf<false>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step,
-                                 AddWhiteOp{{channels[0], channels[1], channels[2]}});
+        run(Bits32{}, whiteOp);
     else if (is16)
-        AdditiveRunRowsOf<true>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step,
-                                AddTintOp{{channels[0], channels[1], channels[2]}});
+        run(Bits16{}, tintOp);
     else
-        AdditiveRunRowsOf<false>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step,
-                                 AddTintOp{{channels[0], channels[1], channels[2]}});
+        run(Bits32{}, tintOp);
 }
 
 // ---- Mirrored blits -------------------------------------------------------------------------------------
@@ -569,16 +567,7 @@ void DDImage::BltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect
                                                        drawMode);
         return;
     }
-    Rect src = srcRect;
-    if (!ClipBlt(x, y, src, true))
-        return;
-    bool drew = false;
-    if (drawMode == DRAWMODE_NORMAL)
-        drew = NormalBltMirror(source, x, y, src, color);
-    else if (drawMode == DRAWMODE_ADDITIVE)
-        drew = AdditiveBltMirror(source, x, y, src, color);
-    if (drew)
-        DeleteMemoryCopies();
+    SurfaceBlt(source, x, y, srcRect, color, drawMode, true);
 }
 
 bool DDImage::NormalBltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color)
@@ -588,15 +577,7 @@ bool DDImage::NormalBltMirror(Image* source, int32_t x, int32_t y, const Rect& s
     if (!ms || !InsidePicture(srcRect, *ms) || !SourceReadable(ms))
         return false;
     ms->CommitBits();
-    if (m_bNoLock || !LockSurface())
-        return false;
-    const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
-    const uint8_t* runs = ms->GetAlphaRunData();
-    if (native && runs)
-        DrawAlphaRuns(native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth, runs, x, y, srcRect,
-                      color, true);
-    UnlockSurface();
-    return native && runs;
+    return RunBlt(ms, x, y, srcRect, color, false, true);
 }
 
 bool DDImage::AdditiveBltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color)
@@ -605,16 +586,9 @@ bool DDImage::AdditiveBltMirror(Image* source, int32_t x, int32_t y, const Rect&
     if (m_bNoLock)
         return false;
     auto* ms = dynamic_cast<MemoryImage*>(source);
-    if (!ms || !InsidePicture(srcRect, *ms) || !SourceReadable(ms) || !LockSurface())
+    if (!ms || !InsidePicture(srcRect, *ms) || !SourceReadable(ms))
         return false;
-    const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
-    ms->CommitBits();
-    const uint8_t* runs = ms->GetAdditiveRunData(m_pDDInterface);
-    if (native && runs)
-        DrawAdditiveRuns(native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth, runs, x, y, srcRect,
-                         color, true);
-    UnlockSurface();
-    return native && runs;
+    return RunBlt(ms, x, y, srcRect, color, true, true);
 }
 
 // ---- Float, matrix and triangle drawing ------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "render/Image.h"
 #include "render/SysFont.h"
 #include "widgets/WidgetManager.h"
+#include "widgets/WidgetMath.h"
 
 namespace Vyrn {
 
@@ -141,15 +142,15 @@ void ButtonWidget::MakeDefaultFont()
 
 void ButtonWidget::CaptionOrigin(int& x, int& y)
 {
-    const int textWidth = m_pCaptionFont->StringWidth(m_strCaption);
+    const int64_t textWidth = m_pCaptionFont->StringWidth(m_strCaption);
     if (m_iCaptionAlign == 0)
-        x = (m_iWidth - textWidth) / 2;
+        x = ClampToInt((m_iWidth - textWidth) / 2);
     else if (m_iCaptionAlign == 1)
-        x = m_iWidth - textWidth;
+        x = ClampToInt(m_iWidth - textWidth);
     else
         x = 0;
-    const int ascent = m_pCaptionFont->GetAscent();
-    y = (m_iHeight - ascent / 6 - 1 + ascent) / 2;
+    const int64_t ascent = m_pCaptionFont->GetAscent();
+    y = ClampToInt((m_iHeight - ascent / 6 - 1 + ascent) / 2);
 }
 
 void ButtonWidget::Draw(Graphics* g)
@@ -165,13 +166,13 @@ void ButtonWidget::Draw(Graphics* g)
         CaptionOrigin(x, y);
         g->mFont = m_pCaptionFont;
     }
-    const int w = m_iWidth;
-    const int h = m_iHeight;
+    const int64_t w = m_iWidth;
+    const int64_t h = m_iHeight;
 
     if (!m_pImgUp && !m_pImgPressed) {
-        auto fill = [g](const Color& c, int fx, int fy, int fw, int fh) {
+        auto fill = [g](const Color& c, int64_t fx, int64_t fy, int64_t fw, int64_t fh) {
             g->mColor = c;
-            g->FillRect(fx, fy, fw, fh);
+            g->FillRect(ClampToInt(fx), ClampToInt(fy), ClampToInt(fw), ClampToInt(fh));
         };
         if (!m_bCaptionOnly)
             fill(GetColor(5), 0, 0, w, h);
@@ -184,8 +185,8 @@ void ButtonWidget::Draw(Graphics* g)
                 fill(GetColor(4), 1, 1, w - 3, 1);
                 fill(GetColor(4), 1, 1, 1, h - 3);
             }
-            x += 1;
-            y += 1;
+            x = ClampToInt(int64_t{x} + 1);
+            y = ClampToInt(int64_t{y} + 1);
         } else if (!m_bCaptionOnly) {
             fill(GetColor(3), 0, 0, w - 1, 1);
             fill(GetColor(3), 0, 0, 1, h - 1);
@@ -227,7 +228,8 @@ void ButtonWidget::Draw(Graphics* g)
     if (m_pCaptionFont) {
         const Color& color = GetColor(m_bIsOver || down ? 1 : 0);
         if (down)
-            m_pCaptionFont->DrawString(g, x + 1, y + 1, m_strCaption, color, g->mClipRect);
+            m_pCaptionFont->DrawString(g, ClampToInt(int64_t{x} + 1), ClampToInt(int64_t{y} + 1), m_strCaption, color,
+                                       g->mClipRect);
         else
             m_pCaptionFont->DrawString(g, x, y, m_strCaption, color, g->mClipRect);
     }

@@ -2,6 +2,7 @@
 
 #include "render/Graphics.h"
 #include "render/Image.h"
+#include "widgets/WidgetMath.h"
 
 namespace Vyrn {
 
@@ -31,21 +32,21 @@ void Checkbox::OnMouseButtonDown(int x, int y, int button, int clickCount)
 
 void Checkbox::Draw(Graphics* g)
 {
-    const int w = m_iWidth;
-    const int h = m_iHeight;
+    const int64_t w = m_iWidth;
+    const int64_t h = m_iHeight;
     if (m_rcOnPart.mWidth == 0 && m_pImgOff && m_pImgOn) {
         g->DrawImage(m_bTicked ? m_pImgOn : m_pImgOff, 0, 0);
     } else if (m_rcOnPart.mWidth != 0 && m_pImgOff) {
         g->DrawImageSubrect(m_pImgOff, 0, 0, m_bTicked ? m_rcOnPart : m_rcOffPart);
     } else if (!m_pImgOff && !m_pImgOn) {
         g->mColor = m_clrFrame;
-        g->FillRect(0, 0, w, h);
+        g->FillRect(0, 0, m_iWidth, m_iHeight);
         g->mColor = m_clrInside;
-        g->FillRect(1, 1, w - 2, h - 2);
+        g->FillRect(1, 1, ClampToInt(w - 2), ClampToInt(h - 2));
         if (m_bTicked) {
             g->mColor = m_clrCross;
-            g->DrawLine(1, 1, w - 2, h - 2);
-            g->DrawLine(w - 1, 1, 1, h - 2);
+            g->DrawLine(1, 1, ClampToInt(w - 2), ClampToInt(h - 2));
+            g->DrawLine(ClampToInt(w - 1), 1, 1, ClampToInt(h - 2));
         }
     }
 }

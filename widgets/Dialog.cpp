@@ -1,6 +1,7 @@
 #include "widgets/Dialog.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "render/Font.h"
 #include "render/Graphics.h"
@@ -8,6 +9,7 @@
 #include "render/SysFont.h"
 #include "widgets/WidgetAppServices.h"
 #include "widgets/WidgetManager.h"
+#include "widgets/WidgetMath.h"
 
 namespace Vyrn {
 
@@ -21,6 +23,12 @@ constexpr int kDialogColors[7][3] = {
 
 // How far a dragged dialog may leave the screen, and how far inside it the grab point stays.
 constexpr int kDragOverhang = 8;
+
+// Text is laid out with 32-bit positions that add the wrap width to the line's start: a body
+// narrower or wider than a billion pixels wraps and shows alike on any screen, so it is held there.
+constexpr int64_t kMaxWrapWidth = int64_t{1} << 30;
+
+int WrapWidth(int64_t width) { return static_cast<int>(std::clamp(width, -kMaxWrapWidth, kMaxWrapWidth)); }
 
 // Clamp that lets the lower bound win when the range is empty (a dialog larger than the screen).
 int ClampLowWins(int value, int low, int high) { return std::max(low, std::min(value, high)); }
@@ -114,7 +122,7 @@ int Dialog::GetPreferredHeight(int width)
             height += m_iTitleGap;
         Graphics measure(nullptr);
         measure.mFont = m_pBodyFont;
-        const int textWidth = width - o.mLeft - o.mRight - in.mLeft - in.mRight - 4;
+        const int textWidth = WrapWidth(int64_t{width} - o.mLeft - o.mRight - in.mLeft - in.mRight - 4);
         height += Graphics::GetWrappedStringHeight(&measure, textWidth, m_strBody,
                                                    m_pBodyFont->GetLineSpacing() + m_iBodyLineGap);
         anything = true;
@@ -160,39 +168,46 @@ void Dialog::Draw(Graphics* g)
     EnsureFonts();
     const Insets& o = m_OuterMargins;
     const Insets& in = m_InnerMargins;
-    const int w = m_iWidth;
-    const int h = m_iHeight;
+    const int64_t w = m_iWidth;
+    const int64_t h = m_iHeight;
 
     if (m_pFrameImage) {
-        g->DrawImageNineGrid(Rect(o.mLeft, o.mTop, w - o.mLeft - o.mRight, h - o.mTop - o.mBottom), m_pFrameImage);
+        const Rect frame(o.mLeft, o.mTop, ClampToInt(w - o.mLeft - o.mRight), ClampToInt(h - o.mTop - o.mBottom));
+        const Rect whole(0, 0, m_pFrameImage->mWidth, m_pFrameImage->mHeight);
+        g->DrawImageNineGrid(NineGridInClip(*g, frame, whole), m_pFrameImage);
     } else {
-        g->mColor = GetColor(6);
-        g->DrawRect(12, 12, w - 25, h - 25);
+        // A panel too small for its outline draws none rather than one turned inside out.
+        if (w >= 25 && h >= 25) {
+            g->mColor = GetColor(6);
+            g->DrawRect(12, 12, ClampToInt(w - 25), ClampToInt(h - 25));
+        }
         g->mColor = GetColor(5);
-        g->FillRect(13, 13, w - 26, h - 26);
+        g->FillRect(13, 13, ClampToInt(w - 26), ClampToInt(h - 26));
         g->mColor = Color(0, 0, 0, 128);
-        g->FillRect(w - 12, 24, 12, h - 36);
-        g->FillRect(24, h - 12, w - 24, 12);
+        g->FillRect(ClampToInt(w - 12), 24, 12, ClampToInt(h - 36));
+        g->FillRect(24, ClampToInt(h - 12), ClampToInt(w - 24), 12);
     }
 
-    int y = o.mTop + in.mTop;
+    int64_t y = int64_t{o.mTop} + in.mTop;
     g->mFont = m_pTitleFont;
     const int ascent = m_pTitleFont->GetAscent();
     y = y - m_pTitleFont->GetAscentPadding() + ascent;
     g->mColor = GetColor(0);
-    WriteCenteredLine(g, y, m_strTitle);
+    WriteCenteredLine(g, ClampToInt(y), m_strTitle);
     y = y - ascent + m_pTitleFont->GetHeight() + m_iTitleGap;
 
     g->mFont = m_pBodyFont;
     g->mColor = GetColor(1);
-    const Rect bodyArea(o.mLeft + in.mLeft + 2, y, w - in.mRight - o.mLeft - in.mLeft - o.mRight - 4, 0);
-    y += WriteStringWrapped(g, bodyArea, m_strBody, m_pBodyFont->GetLineSpacing() + m_iBodyLineGap, m_iBodyAlign);
+    const Rect bodyArea(ClampToInt(int64_t{o.mLeft} + in.mLeft + 2), ClampToInt(y),
+                        WrapWidth(w - in.mRight - o.mLeft - in.mLeft - o.mRight - 4), 0);
+    y += WriteStringWrapped(g, bodyArea, m_strBody, ClampToInt(int64_t{m_pBodyFont->GetLineSpacing()} + m_iBodyLineGap),
+                            m_iBodyAlign);
 
     if (!m_strBottomText.empty() && m_iButtonSet != DIALOG_BUTTONS_FOOTER) {
         y += m_pTitleFont->GetLineSpacing() + 8;
         g->mFont = m_pTitleFont;
         g->mColor = GetColor(2);
-        WriteCenteredLine(g, y, m_strBottomText);
+        WriteCenteredLine(g, ClampToInt(y), m_strBottomText);
     }
 }
 

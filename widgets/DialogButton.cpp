@@ -4,6 +4,7 @@
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "render/SysFont.h"
+#include "widgets/WidgetMath.h"
 
 namespace Vyrn {
 
@@ -35,28 +36,33 @@ void DialogButton::Draw(Graphics* g)
     const float shiftX = static_cast<float>(m_iPressedShiftX);
     const float shiftY = static_cast<float>(m_iPressedShiftY);
 
+    // Only what the clip can show of the frame is laid out: a button may be as large as a layout
+    // makes it.
+    auto frame = [&](const Rect& part) {
+        g->DrawImageNineGridSubrect(NineGridInClip(*g, whole, part), part, m_pFrameImage);
+    };
     if (m_rcUpPart.mWidth == 0) {
         if (down) {
             g->mTransX += shiftX;
             g->mTransY += shiftY;
         }
-        g->DrawImageNineGrid(whole, m_pFrameImage);
+        frame(Rect(0, 0, m_pFrameImage->mWidth, m_pFrameImage->mHeight));
     } else {
         if (m_bDisabled && m_rcDisabledPart.mWidth > 0 && m_rcDisabledPart.mHeight > 0) {
-            g->DrawImageNineGridSubrect(whole, m_rcDisabledPart, m_pFrameImage);
+            frame(m_rcDisabledPart);
         } else if (down) {
-            g->DrawImageNineGridSubrect(whole, m_rcPressedPart, m_pFrameImage);
+            frame(m_rcPressedPart);
         } else if (m_dHoverStrength > 0.0) {
             if (m_dHoverStrength < 1.0)
-                g->DrawImageNineGridSubrect(whole, m_rcUpPart, m_pFrameImage);
+                frame(m_rcUpPart);
             g->mColorizeImages = true;
             g->mColor = Color(255, 255, 255, static_cast<int32_t>(m_dHoverStrength * 255));
-            g->DrawImageNineGridSubrect(whole, m_rcHoverPart, m_pFrameImage);
+            frame(m_rcHoverPart);
             g->mColorizeImages = false;
         } else if (m_bIsOver) {
-            g->DrawImageNineGridSubrect(whole, m_rcHoverPart, m_pFrameImage);
+            frame(m_rcHoverPart);
         } else {
-            g->DrawImageNineGridSubrect(whole, m_rcUpPart, m_pFrameImage);
+            frame(m_rcUpPart);
         }
         if (down) {
             g->mTransX += shiftX;
@@ -67,8 +73,9 @@ void DialogButton::Draw(Graphics* g)
     if (m_pCaptionFont) {
         Font* font = m_pCaptionFont;
         const int ascent = font->GetAscent();
-        const int x = (m_iWidth - font->StringWidth(m_strCaption)) / 2 + m_iCaptionShiftX;
-        const int y = (m_iHeight - ascent / 6 - font->GetAscentPadding() - 1 + ascent) / 2 + m_iCaptionShiftY;
+        const int x = ClampToInt((int64_t{m_iWidth} - font->StringWidth(m_strCaption)) / 2 + m_iCaptionShiftX);
+        const int64_t top = (int64_t{m_iHeight} - ascent / 6 - font->GetAscentPadding() - 1 + ascent) / 2;
+        const int y = ClampToInt(top + m_iCaptionShiftY);
         font->DrawString(g, x, y, m_strCaption, GetColor(m_bIsOver ? 1 : 0), g->mClipRect);
     }
 

@@ -1,6 +1,7 @@
 #include "widgets/EditWidget.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/Clipboard.h"
@@ -9,6 +10,7 @@
 #include "render/SysFont.h"
 #include "widgets/WidgetAppServices.h"
 #include "widgets/WidgetManager.h"
+#include "widgets/WidgetMath.h"
 
 namespace Vyrn {
 
@@ -119,8 +121,8 @@ int EditWidget::GetCharIndexAt(int x, int y)
     // with i, so the last one at or left of x is found by halving: a long text costs a few
     // measurements instead of two per character.
     auto reached = [&](int i) {
-        const int middle = (PrefixWidth(i) - firstWidth + PrefixWidth(i + 1) - firstWidth) / 2;
-        const int boundary = m_bCentered ? (m_iWidth - shownWidth - 8) / 2 + middle + 1 : middle + 5;
+        const int64_t middle = (int64_t{PrefixWidth(i)} - firstWidth + PrefixWidth(i + 1) - firstWidth) / 2;
+        const int64_t boundary = m_bCentered ? (int64_t{m_iWidth} - shownWidth - 8) / 2 + middle + 1 : middle + 5;
         return x >= boundary;
     };
     int low = first; // characters before low are reached
@@ -146,7 +148,7 @@ void EditWidget::ScrollCursorIntoView(bool bigSteps)
     }
     if (!m_pTextFont || m_iWidth <= 8)
         return;
-    const int room = m_iWidth - 8;
+    const int64_t room = int64_t{m_iWidth} - 8;
     const int cursorWidth = PrefixWidth(m_iCursorPos);
     auto fits = [&](int first) { return cursorWidth - PrefixWidth(first) < room; };
     if (fits(m_iFirstVisibleChar))
@@ -185,36 +187,37 @@ void EditWidget::Draw(Graphics* g)
 {
     EnsureFont();
     Font* font = m_pTextFont;
-    const int w = m_iWidth;
-    const int h = m_iHeight;
+    const int64_t w = m_iWidth;
+    const int64_t h = m_iHeight;
     g->mColor = GetColor(0);
-    g->FillRect(0, 0, w, h);
+    g->FillRect(0, 0, m_iWidth, m_iHeight);
 
     const std::string& text = GetDisplayText();
     const int first = std::clamp(m_iFirstVisibleChar, 0, static_cast<int>(text.size()));
     const std::string shown = text.substr(static_cast<size_t>(first));
-    const int x0 = m_bCentered ? (w - font->StringWidth(shown) - 8) / 2 : 4;
-    const int top = (h - font->GetHeight()) / 2;
-    const int baseline = top + font->GetAscent();
+    const int64_t x0 = m_bCentered ? (w - font->StringWidth(shown) - 8) / 2 : 4;
+    const int64_t top = (h - font->GetHeight()) / 2;
+    const int baseline = ClampToInt(top + font->GetAscent());
 
     Graphics textPass(*g);
     textPass.mFont = font;
-    textPass.ClipRect(4, 0, w - 8, h);
+    textPass.ClipRect(4, 0, ClampToInt(w - 8), m_iHeight);
     textPass.mColor = GetColor(2);
-    textPass.DrawString(shown, x0, baseline);
+    textPass.DrawString(shown, ClampToInt(x0), baseline);
 
-    const int firstWidth = PrefixWidth(first);
-    int c = PrefixWidth(m_iCursorPos) - firstWidth;
-    int a = m_iSelectionAnchor >= 0 ? PrefixWidth(m_iSelectionAnchor) - firstWidth : c + 2;
+    const int64_t firstWidth = PrefixWidth(first);
+    int64_t c = PrefixWidth(m_iCursorPos) - firstWidth;
+    int64_t a = m_iSelectionAnchor >= 0 ? PrefixWidth(m_iSelectionAnchor) - firstWidth : c + 2;
     if (!m_bCursorShown)
         c += 2;
-    const int limit = std::max(0, w - 8);
-    c = std::clamp(c, 0, limit);
-    a = std::clamp(a, 0, limit);
+    const int64_t limit = std::max<int64_t>(0, w - 8);
+    c = std::clamp(c, int64_t{0}, limit);
+    a = std::clamp(a, int64_t{0}, limit);
 
     Graphics markPass(*g);
     markPass.mFont = font;
-    const Rect mark(x0 + std::min(c, a), top, std::abs(a - c), font->GetHeight());
+    const Rect mark(ClampToInt(x0 + std::min(c, a)), ClampToInt(top), ClampToInt(a > c ? a - c : c - a),
+                    font->GetHeight());
     markPass.ClipRect(mark.mX, mark.mY, mark.mWidth, mark.mHeight);
     if (m_bHasFocus || m_bFocusLookAlways) {
         if (GetColor(3).mAlpha != 0) {
@@ -225,10 +228,13 @@ void EditWidget::Draw(Graphics* g)
     } else {
         markPass.mColor = GetColor(2);
     }
-    markPass.DrawString(shown, x0, baseline);
+    markPass.DrawString(shown, ClampToInt(x0), baseline);
 
-    g->mColor = GetColor(1);
-    g->DrawRect(0, 0, w - 1, h - 1);
+    // A field without a pixel of width or height has no outline to draw.
+    if (w > 0 && h > 0) {
+        g->mColor = GetColor(1);
+        g->DrawRect(0, 0, ClampToInt(w - 1), ClampToInt(h - 1));
+    }
 }
 
 void EditWidget::Update()

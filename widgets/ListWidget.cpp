@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "widgets/ScrollbarWidget.h"
 #include "widgets/WidgetManager.h"
+#include "widgets/WidgetMath.h"
 
 namespace Vyrn {
 
@@ -173,7 +175,7 @@ int ListWidget::GetOptimalWidth()
     return widest + 16;
 }
 
-int ListWidget::GetOptimalHeight() { return LineHeight() * GetLineCount() + 8; }
+int ListWidget::GetOptimalHeight() { return ClampToInt(int64_t{LineHeight()} * GetLineCount() + 8); }
 
 std::string ListWidget::GetSortKey(int index)
 {
@@ -219,7 +221,7 @@ void ListWidget::Resize(float x, float y, int width, int height)
 {
     Widget::Resize(x, y, width, height);
     const int h = LineHeight();
-    m_dPageLines = height > h + 8 ? static_cast<double>((height - 8) / h) : 1.0;
+    m_dPageLines = height > int64_t{h} + 8 ? static_cast<double>((height - 8) / h) : 1.0;
     if (m_pScrollBar)
         m_pScrollBar->SetPageSize(m_dPageLines);
 }
@@ -232,21 +234,21 @@ void ListWidget::Draw(Graphics* g)
     g->FillRect(0, 0, w, height);
 
     Graphics text(*g);
-    text.ClipRect(kListMargin, kListMargin, w - 8, height - 8);
+    text.ClipRect(kListMargin, kListMargin, ClampToInt(int64_t{w} - 8), ClampToInt(int64_t{height} - 8));
     text.mFont = m_pLineFont;
     Graphics bar(*g);
-    bar.ClipRect(0, kListMargin, w, height - 8);
+    bar.ClipRect(0, kListMargin, w, ClampToInt(int64_t{height} - 8));
 
     const int count = GetLineCount();
-    const int first = std::max(0, static_cast<int>(m_dScrollPos));
-    const int last = std::min(first + static_cast<int>(m_dPageLines) + 1, count - 1);
+    const int first = std::max(0, ClampToInt(m_dScrollPos));
+    const int last = static_cast<int>(std::min<int64_t>(int64_t{first} + ClampToInt(m_dPageLines) + 1, count - 1));
     const int h = LineHeight();
-    const int fontHeight = m_pLineFont ? m_pLineFont->GetHeight() : 0;
-    const int offset = m_iLineHeight == -1 ? 0 : (h - fontHeight) / 2;
+    const int64_t fontHeight = m_pLineFont ? m_pLineFont->GetHeight() : 0;
+    const int64_t offset = m_iLineHeight == -1 ? 0 : (h - fontHeight) / 2;
     const Color& barColor = GetColor(4);
 
     for (int i = first; i <= last; ++i) {
-        const int y = static_cast<int>((i - m_dScrollPos) * h) + kListMargin;
+        const int y = ClampToInt(int64_t{ClampToInt((i - m_dScrollPos) * h)} + kListMargin);
         const bool hovered = i == m_iHoverLine;
         if ((i == m_iSelectedLine || (hovered && m_bHighlightHover)) && barColor.mAlpha != 0) {
             bar.mColor = barColor;
@@ -262,26 +264,27 @@ void ListWidget::Draw(Graphics* g)
         else
             text.mColor = static_cast<size_t>(i) < m_vLineColors.size() ? m_vLineColors[static_cast<size_t>(i)]
                                                                          : GetColor(2);
-        const int textWidth = m_pLineFont->StringWidth(line);
-        int x = kListMargin;
+        const int64_t textWidth = m_pLineFont->StringWidth(line);
+        int64_t x = kListMargin;
         if (m_iLineAlign == 1)
             x = (w - textWidth) / 2;
         else if (m_iLineAlign != 0)
             x = w - textWidth - kListMargin;
-        text.DrawString(line, x, y + offset + m_pLineFont->GetAscent());
+        text.DrawString(line, ClampToInt(x), ClampToInt(y + offset + m_pLineFont->GetAscent()));
     }
 
-    if (m_bDrawFrame) {
+    // A list without a pixel of width or height has no frame to draw.
+    if (m_bDrawFrame && w > 0 && height > 0) {
         g->mColor = GetColor(1);
-        g->DrawRect(0, 0, w - 1, height - 1);
+        g->DrawRect(0, 0, ClampToInt(int64_t{w} - 1), ClampToInt(int64_t{height} - 1));
     }
 }
 
 void ListWidget::OnMouseMove(int x, int y)
 {
     (void)x;
-    const double position = static_cast<double>(y - kListMargin) / LineHeight() + m_dScrollPos;
-    int line = static_cast<int>(position);
+    const double position = (static_cast<double>(y) - kListMargin) / LineHeight() + m_dScrollPos;
+    int line = ClampToInt(position);
     // The top margin shows no line, scrolled or not (lines are clipped below it); truncation toward
     // zero would make it line 0, or the line scrolled away above.
     if (y < kListMargin || position < 0.0 || line >= GetLineCount())

@@ -1,9 +1,13 @@
 #include "widgets/Slider.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "render/Graphics.h"
 #include "render/Image.h"
+#include "widgets/WidgetMath.h"
 
 namespace Vyrn {
 
@@ -24,46 +28,80 @@ int Slider::ThumbLength() const
     return m_bHorizontal ? m_pImgThumb->mWidth : m_pImgThumb->mHeight;
 }
 
-int Slider::ThumbPos() const { return static_cast<int>((AxisLength() - ThumbLength()) * m_dValue); }
+int Slider::ThumbPos() const
+{
+    return ClampToInt(static_cast<double>(int64_t{AxisLength()} - ThumbLength()) * m_dValue);
+}
+
+namespace {
+
+// The middle pieces 1..count, each `piece` long at i * piece along the axis, that can meet the clip
+// (clipStart, clipLength in destination pixels) once translated and scaled. Only those are drawn, so
+// a slider far longer than the screen costs no more than one that fits. The range is widened by the
+// rounding of the float translation; the drawing clips each piece anyway.
+std::pair<int64_t, int64_t> PiecesInClip(double trans, double scale, double origin, int32_t clipStart,
+                                         int32_t clipLength, int32_t piece, int64_t count)
+{
+    if (count < 1 || clipLength <= 0 || !(scale != 0.0) || !std::isfinite(scale) || !std::isfinite(trans))
+        return {1, 0};
+    // Widget coordinates that land on the clip's two ends.
+    const double a = (clipStart - origin) / scale + origin - trans;
+    const double b = (static_cast<double>(clipStart) + clipLength - origin) / scale + origin - trans;
+    const double margin = 256.0 + piece;
+    const double low = std::floor((std::min(a, b) - margin) / piece);
+    const double high = std::ceil((std::max(a, b) + margin) / piece);
+    const auto within = [count](double v) {
+        return static_cast<int64_t>(std::clamp(v, 1.0, static_cast<double>(count)));
+    };
+    if (high < 1.0 || low > static_cast<double>(count))
+        return {1, 0};
+    return {within(low), within(high)};
+}
+
+} // namespace
 
 void Slider::Draw(Graphics* g)
 {
-    const int w = m_iWidth;
-    const int h = m_iHeight;
+    const int64_t w = m_iWidth;
+    const int64_t h = m_iHeight;
     if (Image* track = m_pImgTrack) {
         if (m_bHorizontal) {
             const int p = track->mWidth / 3;
             const int q = track->mHeight;
-            const int y0 = (h - q) / 2;
+            const int y0 = ClampToInt((h - q) / 2);
             g->DrawImageSubrect(track, 0, y0, Rect(0, 0, p, q));
             // A track too short for three pieces has no middle to repeat.
             if (p > 0) {
                 Graphics middle(*g);
-                middle.ClipRect(p, y0, w - 2 * p, q);
-                const int count = (w - p - 1) / p;
-                for (int i = 1; i <= count; ++i)
-                    middle.DrawImageSubrect(track, i * p, y0, Rect(p, 0, p, q));
+                middle.ClipRect(p, y0, ClampToInt(w - 2 * int64_t{p}), q);
+                const auto [from, to] = PiecesInClip(middle.mTransX, middle.mScaleX, middle.mScaleOrigX,
+                                                     middle.mClipRect.mX, middle.mClipRect.mWidth, p, (w - p - 1) / p);
+                for (int64_t i = from; i <= to; ++i)
+                    middle.DrawImageSubrect(track, static_cast<int>(i * p), y0, Rect(p, 0, p, q));
             }
-            g->DrawImageSubrect(track, w - p, y0, Rect(2 * p, 0, p, q));
+            g->DrawImageSubrect(track, ClampToInt(w - p), y0, Rect(2 * p, 0, p, q));
         } else {
             const int p = track->mWidth;
             const int q = track->mHeight / 3;
             g->DrawImageSubrect(track, 0, 0, Rect(0, 0, p, q));
             if (q > 0) {
                 Graphics middle(*g);
-                middle.ClipRect(0, q, p, h - 2 * q);
-                const int count = (h - q - 1) / q;
-                for (int i = 1; i <= count; ++i)
-                    middle.DrawImageSubrect(track, 0, i * q, Rect(0, q, p, q));
+                middle.ClipRect(0, q, p, ClampToInt(h - 2 * int64_t{q}));
+                const auto [from, to] = PiecesInClip(middle.mTransY, middle.mScaleY, middle.mScaleOrigY,
+                                                     middle.mClipRect.mY, middle.mClipRect.mHeight, q, (h - q - 1) / q);
+                for (int64_t i = from; i <= to; ++i)
+                    middle.DrawImageSubrect(track, 0, static_cast<int>(i * q), Rect(0, q, p, q));
             }
-            g->DrawImageSubrect(track, 0, h - q, Rect(0, 2 * q, p, q));
+            g->DrawImageSubrect(track, 0, ClampToInt(h - q), Rect(0, 2 * q, p, q));
         }
     }
     if (Image* thumb = m_pImgThumb) {
+        const int64_t uw = thumb->mWidth;
+        const int64_t uh = thumb->mHeight;
         if (m_bHorizontal)
-            g->DrawImage(thumb, static_cast<int>((w - thumb->mWidth) * m_dValue), (h - thumb->mHeight) / 2);
+            g->DrawImage(thumb, ClampToInt(static_cast<double>(w - uw) * m_dValue), ClampToInt((h - uh) / 2));
         else
-            g->DrawImage(thumb, (w - thumb->mWidth) / 2, static_cast<int>((h - thumb->mHeight) * m_dValue));
+            g->DrawImage(thumb, ClampToInt((w - uw) / 2), ClampToInt(static_cast<double>(h - uh) * m_dValue));
     }
 }
 
@@ -74,7 +112,7 @@ void Slider::OnMouseDown(int x, int y, int clickCount)
         return;
     const int c = m_bHorizontal ? x : y;
     const int t = ThumbPos();
-    if (t <= c && c < t + ThumbLength()) {
+    if (t <= c && c < int64_t{t} + ThumbLength()) {
         SetHoverCursor(true);
         m_bThumbHeld = true;
         if (m_bHorizontal)
@@ -97,10 +135,10 @@ void Slider::OnMouseDrag(int x, int y)
 {
     if (!m_pImgThumb || !m_bThumbHeld)
         return;
-    const int c = m_bHorizontal ? x - m_iGrabX : y - m_iGrabY;
-    const int travel = AxisLength() - ThumbLength();
+    const int64_t c = m_bHorizontal ? int64_t{x} - m_iGrabX : int64_t{y} - m_iGrabY;
+    const int64_t travel = int64_t{AxisLength()} - ThumbLength();
     // A thumb as long as the slider has nowhere to go.
-    const double value = travel != 0 ? std::clamp(static_cast<double>(c) / travel, 0.0, 1.0) : 0.0;
+    const double value = travel != 0 ? std::clamp(static_cast<double>(c) / static_cast<double>(travel), 0.0, 1.0) : 0.0;
     if (value == m_dValue)
         return;
     m_dValue = value;

@@ -1,6 +1,7 @@
 #include "widgets/Widget.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "render/Font.h"
@@ -8,6 +9,7 @@
 #include "render/Image.h"
 #include "widgets/WidgetAppServices.h"
 #include "widgets/WidgetManager.h"
+#include "widgets/WidgetMath.h"
 
 namespace Vyrn {
 
@@ -242,26 +244,27 @@ Rect Widget::WriteCenteredLineWithShadow(Graphics* g, int y, const std::string& 
 {
     Font* font = g->mFont;
     const int width = font ? font->StringWidth(text) : 0;
-    const int x = (m_iWidth - width) / 2;
+    const int x = ClampToInt((int64_t{m_iWidth} - width) / 2);
     g->mColor = shadowColor;
-    g->DrawString(text, x + offset.mX, y + offset.mY);
+    g->DrawString(text, ClampToInt(int64_t{x} + offset.mX), ClampToInt(int64_t{y} + offset.mY));
     g->mColor = mainColor;
     g->DrawString(text, x, y);
     const int ascent = font ? font->GetAscent() : 0;
     const int height = font ? font->GetHeight() : 0;
-    return Rect(x + std::min(offset.mX, 0), y + std::min(offset.mY, 0) - ascent, width + std::abs(offset.mX),
-                height + std::abs(offset.mY));
+    return Rect(ClampToInt(int64_t{x} + std::min(offset.mX, 0)),
+                ClampToInt(int64_t{y} + std::min(offset.mY, 0) - ascent),
+                ClampToInt(width + std::abs(int64_t{offset.mX})), ClampToInt(height + std::abs(int64_t{offset.mY})));
 }
 
 Rect Widget::WriteCenteredLine(Graphics* g, int y, const std::string& text)
 {
     Font* font = g->mFont;
     const int width = font ? font->StringWidth(text) : 0;
-    const int x = (m_iWidth - width) / 2;
+    const int x = ClampToInt((int64_t{m_iWidth} - width) / 2);
     g->DrawString(text, x, y);
     const int ascent = font ? font->GetAscent() : 0;
     const int height = font ? font->GetHeight() : 0;
-    return Rect(x, y - ascent, width, height);
+    return Rect(x, ClampToInt(int64_t{y} - ascent), width, height);
 }
 
 int Widget::WriteColoredString(Graphics* g, const std::string& text, int x, int y, int width, int justification,

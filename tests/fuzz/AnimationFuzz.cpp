@@ -13,28 +13,18 @@
 
 #include "files/GroupFile.h"
 #include "layout/AnimationContainer.h"
-#include "layout/LayoutAppServices.h"
 #include "layout/hxAnimationManager.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxWidgetEx.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
-#include "widgets/WidgetManager.h"
+
+#include "LayoutFuzzApp.h"
 
 namespace {
 
-class FuzzApp : public Vyrn::LayoutAppServices {
-public:
-    Vyrn::WidgetManager* GetWidgetManager() override { return &m_manager; }
-    void SafeDelete(Vyrn::Widget* widget) override { m_pending.push_back(widget); }
-    int32_t GetAppWidth() override { return 1024; }
-    int32_t GetAppHeight() override { return 768; }
-    int32_t GetAppPlayWidth() override { return 1024; }
-    void* GetMainWindowHandle() override { return nullptr; }
-    Vyrn::WidgetManager m_manager{nullptr};
-    std::vector<Vyrn::Widget*> m_pending;
-};
+using FuzzApp = fuzz::LayoutFuzzApp;
 
 // A widget the tracks can drive: the shared properties and a text.
 class FuzzWidget : public hxWidgetEx<Vyrn::Widget> {

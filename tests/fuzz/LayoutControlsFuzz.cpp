@@ -10,40 +10,20 @@
 #include <vector>
 
 #include "files/GroupFile.h"
-#include "layout/LayoutAppServices.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxResourceCache.h"
 #include "layout/hxTextLabel.h"
-#include "layout/hxWidgetEx.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
 #include "swraster/Rasterizer.h"
-#include "widgets/WidgetManager.h"
+
+#include "LayoutFuzzApp.h"
 
 namespace {
 
-class FuzzApp : public Vyrn::LayoutAppServices {
-public:
-    Vyrn::WidgetManager* GetWidgetManager() override { return &m_manager; }
-    void SafeDelete(Vyrn::Widget* widget) override { m_pending.push_back(widget); }
-    int32_t GetAppWidth() override { return 1024; }
-    int32_t GetAppHeight() override { return 768; }
-    int32_t GetAppPlayWidth() override { return 1024; }
-    void* GetMainWindowHandle() override { return nullptr; }
-    void Flush()
-    {
-        while (!m_pending.empty()) {
-            std::vector<Vyrn::Widget*> pending;
-            pending.swap(m_pending);
-            for (Vyrn::Widget* w : pending)
-                delete w;
-        }
-    }
-    Vyrn::WidgetManager m_manager{nullptr};
-    std::vector<Vyrn::Widget*> m_pending;
-};
+using FuzzApp = fuzz::LayoutFuzzApp;
 
 const char* const kClasses[] = {"TextLabel", "CheckBox", "Slider", "Edit", "List", "Particle Source", "Rope"};
 
@@ -122,18 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (auto* label = dynamic_cast<hxTextLabel*>(widget)) {
         label->CountLines();
         label->FitTextToWidth();
-    }
-
-    // The framework controls (check box, slider, edit field, list) draw with size arithmetic of their
-    // own that does not take sizes near the int limits (the slider even repeats its track piece
-    // across the whole width): their sizes are held to a screen's here; the layout classes drawn by
-    // this layer itself keep whatever they were given.
-    if (!dynamic_cast<hxWidgetEx<Vyrn::Widget>*>(widget)) {
-        Vyrn::Widget* control = widget->GetWidget();
-        if (control->m_iWidth > 4096 || control->m_iWidth < -4096)
-            widget->SetWidth(4096);
-        if (control->m_iHeight > 4096 || control->m_iHeight < -4096)
-            widget->SetHeight(4096);
     }
 
     // A small canvas keeps huge particles and stretched pictures cheap to draw.

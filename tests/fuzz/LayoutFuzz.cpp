@@ -8,35 +8,16 @@
 #include <vector>
 
 #include "files/GroupFile.h"
-#include "layout/LayoutAppServices.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxWidgetEx.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
-#include "widgets/WidgetManager.h"
+
+#include "LayoutFuzzApp.h"
 
 namespace {
 
-class FuzzApp : public Vyrn::LayoutAppServices {
-public:
-    Vyrn::WidgetManager* GetWidgetManager() override { return &m_manager; }
-    void SafeDelete(Vyrn::Widget* widget) override { m_pending.push_back(widget); }
-    int32_t GetAppWidth() override { return 1360; }
-    int32_t GetAppHeight() override { return 768; }
-    int32_t GetAppPlayWidth() override { return 1024; }
-    void* GetMainWindowHandle() override { return nullptr; }
-    void Flush()
-    {
-        while (!m_pending.empty()) {
-            std::vector<Vyrn::Widget*> pending;
-            pending.swap(m_pending);
-            for (Vyrn::Widget* w : pending)
-                delete w;
-        }
-    }
-    Vyrn::WidgetManager m_manager{nullptr};
-    std::vector<Vyrn::Widget*> m_pending;
-};
+using FuzzApp = fuzz::LayoutFuzzApp;
 
 // One property of every type, and raw data.
 class FuzzWidget : public hxWidgetEx<Vyrn::Widget> {
@@ -109,7 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     gFolder = plat::MakeTempFolder("vyrn-layout-fuzz");
     plat::CreateDirectoryPath(gFolder + "/screen/particles/tail");
     BuildFileIndex(gFolder);
-    gApp = new FuzzApp;
+    gApp = new FuzzApp(1360);
     gWidgetClassRegistry.Register("Widget", &CreateFuzzWidget);
     gWidgetClassRegistry.Register(HX_PARTICLE_CLASS, &CreateFuzzWidget);
     hxInitialize(gApp, false);

@@ -73,6 +73,17 @@ public:
 
 class FindPlayThroughTest : public PlayHarness, public ::testing::WithParamInterface<bool> {
 protected:
+    void SetUp() override
+    {
+        PlayHarness::SetUp();
+        // A still of a cut-scene over the scene: presses on it are not misclicks.
+        data.Write("screen/Trailer1/layout.xml",
+                   "<?xml version=\"1.0\" ?>\n<WidgetLayout version=\"1\">\n"
+                   "  <Widget class=\"Bitmap\" name=\"trailer_still\">\n    <Left value=\"880\" />\n"
+                   "    <Top value=\"500\" />\n    <Width value=\"100\" />\n    <Height value=\"60\" />\n"
+                   "    <zOrder value=\"50\" />\n    <Image value=\"screen\\Trailer1\\still\" />\n"
+                   "  </Widget>\n</WidgetLayout>\n");
+    }
     void Enter()
     {
         StartGame();
@@ -119,6 +130,13 @@ TEST_P(FindPlayThroughTest, MisclicksThenEveryObjectFoundByClicking)
         EXPECT_EQ(Prop("HOList_BItem4", "Text"), "Key");
         EXPECT_EQ(Prop("gamemenu_centraltext", "Text"), "Find 2 differences in the pictures");
     }
+
+    // Presses on a cut-scene are not counted.
+    ASSERT_TRUE(gLayoutManager->LoadLayout("screen\\Trailer1\\layout.xml", true));
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(Click("trailer_still"));
+    EXPECT_TRUE(scene->m_ClickTimes.empty());
+    gLayoutManager->UnloadLayout("screen\\Trailer1\\layout.xml");
 
     // Six quick presses on the scenery: the penalty; a press on an object is swallowed while it runs.
     for (int i = 0; i < 6; ++i)

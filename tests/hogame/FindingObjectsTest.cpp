@@ -304,3 +304,50 @@ TEST_F(FindingObjectsTest, TheCursorsOwnPenaltyIsFoundWithoutBeingSet)
 }
 
 } // namespace
+
+namespace {
+
+class FakeZoomFrame : public TZoomFrameInterface {
+public:
+    void ReleaseRunningTween() override {}
+    void Update() override {}
+    void StopTailParticles() override { ++stops; }
+    int stops = 0;
+};
+
+// A scene that clears its records once all are found, as scenes moving on do.
+class TResettingScene : public TFindScene {
+public:
+    using TFindScene::TFindScene;
+    void OnAllObjectsFound() override
+    {
+        ++completions;
+        ResetHiddenObjectGame(true, true, true, false);
+    }
+};
+
+TEST_F(FindingObjectsTest, FinishFlyOutsStopsWhenTheCompletionEmptiesTheRecords)
+{
+    FakeZoomFrame zoom, mini;
+    app->m_pZoomFrame = &zoom;
+    app->m_pMiniZoomFrame = &mini;
+    TResettingScene resetting("Screen_1_3");
+    resetting.m_pCursor = &cursor;
+    resetting.m_pObjectList = &app->m_HOList;
+    MakeObject("cup1", 100, 100, 30, 30);
+    MakeObject("cup2", 300, 100, 30, 30);
+    resetting.AddHiddenObject("Cup", "cup1", 0, "", true, true, false, false);
+    resetting.AddHiddenObject("Cup", "cup2", 0, "", true, true, false, false);
+    resetting.HandleObjectClick("cup1");
+    resetting.HandleObjectClick("cup2");
+    resetting.FinishFlyOuts();
+    EXPECT_EQ(resetting.completions, 1);
+    EXPECT_TRUE(resetting.m_HiddenObjects.empty());
+    EXPECT_EQ(zoom.stops, 1);
+    EXPECT_EQ(mini.stops, 1);
+    EXPECT_EQ(Anim("cup2|flyout"), nullptr) << "the reset released the second flight";
+    app->m_pZoomFrame = nullptr;
+    app->m_pMiniZoomFrame = nullptr;
+}
+
+} // namespace

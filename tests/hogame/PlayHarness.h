@@ -64,7 +64,9 @@ protected:
         app->m_dwMainThreadId = plat::GetCurrentThreadId();
         app->m_pWidgetManager->SetInputMapping(Vyrn::Rect(0, 0, 1024, 768), Vyrn::Rect(0, 0, 1024, 768));
         profile = home.Path("profile.xml");
-        app->m_pMenu = std::make_unique<FakeMenu>(profile, &journal);
+        // A game with the front end registered keeps its own main menu.
+        if (!app->m_pMenu)
+            app->m_pMenu = std::make_unique<FakeMenu>(profile, &journal);
         hxInitialize(app.get(), false);
         app->RegisterGameCallbacks();
         app->OnLoadingCompleted();

@@ -214,13 +214,8 @@ TEST_F(LayoutControlsTest, ExtremeLayoutValuesDrawWithoutTrouble)
             if (name == HX_SCREEN_NAME)
                 continue;
             for (int i = 0; i < widget->GetPropertyCount(); ++i) {
-                const std::string property = widget->GetPropertyName(i);
-                // Names of pictures, fonts and widgets stay; every number goes to the extreme. The
-                // framework controls (check box, slider, edit field, list) draw with sizes of their
-                // own arithmetic, which does not take sizes near the int limits: theirs stay sane.
-                const bool frameworkControl = !dynamic_cast<hxWidgetEx<Vyrn::Widget>*>(widget);
-                const bool size = property == "Width" || property == "Height";
-                if (widget->GetPropertyType(i) != HX_PROPERTY_TEXT && !(frameworkControl && size))
+                // Names of pictures, fonts and widgets stay; every number goes to the extreme.
+                if (widget->GetPropertyType(i) != HX_PROPERTY_TEXT)
                     widget->SetValue(i, value, 0);
             }
         }

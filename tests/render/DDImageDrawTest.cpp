@@ -16,21 +16,10 @@ using Vyrn::Color;
 using Vyrn::DDImage;
 using Vyrn::Rect;
 
-const plat::DDPIXELFORMAT kX888 = PixelFormat(32, 0xFF0000, 0xFF00, 0xFF);
-const plat::DDPIXELFORMAT kBGR888 = PixelFormat(32, 0xFF, 0xFF00, 0xFF0000);
-const plat::DDPIXELFORMAT k565 = PixelFormat(16, 0xF800, 0x07E0, 0x001F);
-const plat::DDPIXELFORMAT k555 = PixelFormat(16, 0x7C00, 0x03E0, 0x001F);
-const plat::DDPIXELFORMAT k444 = PixelFormat(16, 0x0F00, 0x00F0, 0x000F);
+using namespace VyrnTest::Formats;
 
 class SurfaceDrawTest : public DisplayFixture {
 protected:
-    void InitOn(const plat::DDPIXELFORMAT& format)
-    {
-        plat::DirectDrawTestConfig config;
-        config.desktopFormat = format;
-        plat::SetDirectDrawTestConfig(config);
-        ASSERT_EQ(mDisplay->Init(mWindow, true), 0) << mDisplay->m_strLastError;
-    }
     // An opaque canvas with a surface whose every pixel holds `value` (in the surface's format).
     std::unique_ptr<DDImage> Canvas(int32_t w, int32_t h, uint32_t value)
     {
@@ -54,21 +43,7 @@ protected:
             std::memcpy(row + 4 * x, &v, 4);
         }
     }
-    static uint32_t At(DDImage& image, int32_t x, int32_t y)
-    {
-        EXPECT_TRUE(image.LockSurface());
-        const auto* row = static_cast<const uint8_t*>(image.m_LockDesc.lpSurface) + y * image.m_LockDesc.lPitch;
-        uint32_t v = 0;
-        if (image.m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16) {
-            uint16_t s;
-            std::memcpy(&s, row + 2 * x, 2);
-            v = s;
-        } else {
-            std::memcpy(&v, row + 4 * x, 4);
-        }
-        image.UnlockSurface();
-        return v;
-    }
+    static uint32_t At(DDImage& image, int32_t x, int32_t y) { return VyrnTest::SurfaceAt(image, x, y); }
     // Positions whose surface value differs from `background`.
     static std::vector<std::pair<int, int>> Changed(DDImage& image, uint32_t background)
     {

@@ -12,34 +12,12 @@ namespace {
 
 using VyrnTest::DisplayFixture;
 using VyrnTest::PixelFormat;
+using VyrnTest::SurfaceAt;
 using Vyrn::DDImage;
 using Vyrn::Rect;
 
 class DDImageTest : public DisplayFixture {
 protected:
-    void InitOn(const plat::DDPIXELFORMAT& format)
-    {
-        plat::DirectDrawTestConfig config;
-        config.desktopFormat = format;
-        plat::SetDirectDrawTestConfig(config);
-        ASSERT_EQ(mDisplay->Init(mWindow, true), 0) << mDisplay->m_strLastError;
-    }
-    // Surface value of pixel (x, y) of a locked image.
-    static uint32_t SurfaceAt(DDImage& image, int32_t x, int32_t y)
-    {
-        EXPECT_TRUE(image.LockSurface());
-        const auto* row = static_cast<const uint8_t*>(image.m_LockDesc.lpSurface) + y * image.m_LockDesc.lPitch;
-        uint32_t v = 0;
-        if (image.m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16) {
-            uint16_t s;
-            std::memcpy(&s, row + 2 * x, 2);
-            v = s;
-        } else {
-            std::memcpy(&v, row + 4 * x, 4);
-        }
-        image.UnlockSurface();
-        return v;
-    }
     static plat::DDCOLORKEY KeyOf(DDImage& image)
     {
         plat::DDCOLORKEY key;

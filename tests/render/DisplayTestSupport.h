@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,39 +18,20 @@
 #include "render/DDInterface.h"
 #include "render/DisplayServices.h"
 #include "render/ImageServices.h"
+#include "render/ImageSetApp.h"
 #include "render/SharedImage.h"
 
 namespace VyrnTest {
 
-class DisplayTestApp : public Vyrn::ImageAppServices, public Vyrn::DisplayAppServices {
+class DisplayTestApp : public ImageSetApp<Vyrn::DDInterface>, public Vyrn::DisplayAppServices {
 public:
-    DisplayTestApp() { Vyrn::gImageApp = this; }
-    ~DisplayTestApp() override { Vyrn::gImageApp = nullptr; }
-
-    void AddMemoryImage(Vyrn::MemoryImage* image) override { mImages.insert(image); }
-    // As the application does: a dying image also gives its Direct3D textures back.
-    void RemoveMemoryImage(Vyrn::MemoryImage* image) override
-    {
-        mImages.erase(image);
-        if (mDisplay)
-            mDisplay->ReleaseImageTextures(image);
-    }
-    Vyrn::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool& created) override
-    {
-        created = false;
-        return {};
-    }
     void CleanSharedImages() override {}
-    Vyrn::ImageDisplayServices* GetImageDisplay() override { return mDisplay; }
-
     Vyrn::DisplaySettings GetDisplaySettings() const override { return mSettings; }
     void SetVSyncBroken() override { mVSyncBroken = true; }
     Vyrn::ImageAppServices* GetImageApp() override { return this; }
 
     Vyrn::DisplaySettings mSettings;
     bool mVSyncBroken = false;
-    std::set<Vyrn::MemoryImage*> mImages;
-    Vyrn::DDInterface* mDisplay = nullptr;
 };
 
 // Pixel formats the stand-in can give the desktop.
@@ -63,6 +45,15 @@ inline plat::DDPIXELFORMAT PixelFormat(uint32_t bits, uint32_t r, uint32_t g, ui
     f.dwBBitMask = b;
     return f;
 }
+
+// The desktop formats the surface tests draw on.
+namespace Formats {
+inline const plat::DDPIXELFORMAT kX888 = PixelFormat(32, 0xFF0000, 0xFF00, 0xFF);
+inline const plat::DDPIXELFORMAT kBGR888 = PixelFormat(32, 0xFF, 0xFF00, 0xFF0000);
+inline const plat::DDPIXELFORMAT k565 = PixelFormat(16, 0xF800, 0x07E0, 0x001F);
+inline const plat::DDPIXELFORMAT k555 = PixelFormat(16, 0x7C00, 0x03E0, 0x001F);
+inline const plat::DDPIXELFORMAT k444 = PixelFormat(16, 0x0F00, 0x00F0, 0x000F);
+} // namespace Formats
 
 class DisplayFixture : public ::testing::Test {
 protected:
@@ -95,6 +86,15 @@ protected:
         EXPECT_EQ(plat::LiveDirectDrawObjects(), 0);
     }
 
+    // Starts the display windowed on a desktop of that pixel format.
+    void InitOn(const plat::DDPIXELFORMAT& format)
+    {
+        plat::DirectDrawTestConfig config;
+        config.desktopFormat = format;
+        plat::SetDirectDrawTestConfig(config);
+        ASSERT_EQ(mDisplay->Init(mWindow, true), 0) << mDisplay->m_strLastError;
+    }
+
     // A new display interface: it looks up the DirectDraw entry points as it is made.
     void RemakeDisplay()
     {
@@ -122,6 +122,23 @@ inline void Fill(Vyrn::MemoryImage& image, int32_t w, int32_t h, uint32_t argb)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), argb);
     image.SetBits(pixels.data(), w, h);
+}
+
+// The surface value of pixel (x, y), read under a lock of its own.
+inline uint32_t SurfaceAt(Vyrn::DDImage& image, int32_t x, int32_t y)
+{
+    EXPECT_TRUE(image.LockSurface());
+    const auto* row = static_cast<const uint8_t*>(image.m_LockDesc.lpSurface) + y * image.m_LockDesc.lPitch;
+    uint32_t v = 0;
+    if (image.m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16) {
+        uint16_t s;
+        std::memcpy(&s, row + 2 * x, 2);
+        v = s;
+    } else {
+        std::memcpy(&v, row + 4 * x, 4);
+    }
+    image.UnlockSurface();
+    return v;
 }
 
 } // namespace VyrnTest

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/ImageServices.h"
+#include "render/ImageSetApp.h"
 #include "render/MemoryImage.h"
 #include "render/SharedImage.h"
 
@@ -48,27 +49,9 @@ public:
     uint32_t mTextureColor = 0xFF112233;
 };
 
-class FakeImageApp : public Vyrn::ImageAppServices {
+class FakeImageApp : public ImageSetApp<FakeDisplay> {
 public:
-    FakeImageApp() { Vyrn::gImageApp = this; }
-    ~FakeImageApp() override { Vyrn::gImageApp = nullptr; }
-    void AddMemoryImage(Vyrn::MemoryImage* image) override { mImages.insert(image); }
-    void RemoveMemoryImage(Vyrn::MemoryImage* image) override
-    {
-        mImages.erase(image);
-        if (mDisplay)
-            mDisplay->ReleaseImageTextures(image);
-    }
-    Vyrn::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool& created) override
-    {
-        created = false;
-        return {};
-    }
     void CleanSharedImages() override { m_bCleanSharedImages = false; }
-    Vyrn::ImageDisplayServices* GetImageDisplay() override { return mDisplay; }
-
-    std::set<Vyrn::MemoryImage*> mImages;
-    FakeDisplay* mDisplay = nullptr;
 };
 
 // A texture record the fake renderer can hand out.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -287,6 +289,82 @@ TEST(ButtonDrawing, PressedWithoutDownLookDrawsTheHoverLookOnePixelIn)
     EXPECT_EQ(target.mBlits[0].x, 1);
     EXPECT_EQ(target.mBlits[0].y, 1);
     EXPECT_EQ(target.mBlits[0].src, Rect(10, 0, 10, 10));
+}
+
+TEST(ButtonDrawing, ExtremeSizesDrawOnlyWhatTheTargetShows)
+{
+    for (bool down : {false, true})
+        for (int align : {0, 1})
+            for (int width : widgettest::kExtremeSizes)
+                for (int height : widgettest::kExtremeSizes) {
+                    ButtonWidget button(1, nullptr);
+                    button.Resize(0, 0, width, height);
+                    button.m_strCaption = "abc";
+                    FixedFont font;
+                    button.SetFont(&font);
+                    button.m_iCaptionAlign = align;
+                    button.m_bIsDown = down;
+                    button.m_bIsOver = down;
+                    widgettest::ShapeRecorder target(100, 100);
+                    Graphics g(&target);
+                    button.Draw(&g);
+                    EXPECT_EQ(static_cast<FixedFont*>(button.m_pCaptionFont)->mDrawn.size(), 1u);
+                    for (const auto& s : target.mShapes)
+                        EXPECT_TRUE(widgettest::InsideTarget(s.rect, Rect(0, 0, 100, 100))) << width << "x" << height;
+                }
+}
+
+TEST(DialogButtonDrawing, FramedButtonOfExtremeSizeDrawsOnlyWhatTheTargetShows)
+{
+    for (bool parts : {false, true})
+        for (bool down : {false, true})
+            for (int width : widgettest::kExtremeSizes)
+                for (int height : widgettest::kExtremeSizes) {
+                    DialogButton button(1, nullptr);
+                    BlitRecorder sheet(60, 30);
+                    button.m_pFrameImage = &sheet;
+                    if (parts) {
+                        button.m_rcUpPart = Rect(0, 0, 30, 30);
+                        button.m_rcPressedPart = Rect(30, 0, 30, 30);
+                    }
+                    button.m_strCaption = "OK";
+                    FixedFont font;
+                    button.SetFont(&font);
+                    button.m_bIsDown = down;
+                    button.m_bIsOver = down;
+                    button.Resize(0, 0, width, height);
+                    BlitRecorder target(100, 100);
+                    Graphics g(&target);
+                    button.Draw(&g);
+                    EXPECT_LE(target.mBlits.size(), 400u) << width << "x" << height;
+                    EXPECT_EQ(g.mTransX, 0.0f);
+                }
+}
+
+TEST(DialogButtonDrawing, LongFramedButtonShowsTheSameFrameAsAShortOne)
+{
+    // Through a 100-pixel window the left part of a frame looks the same whatever its length, as
+    // long as its right end lies beyond the window.
+    std::vector<std::vector<BlitRecorder::Blit>> seen;
+    for (int width : {1000, 1000000, INT32_MAX}) {
+        DialogButton button(1, nullptr);
+        BlitRecorder sheet(30, 30);
+        button.m_pFrameImage = &sheet;
+        button.Resize(0, 0, width, 40);
+        BlitRecorder target(100, 100);
+        Graphics g(&target);
+        button.Draw(&g);
+        seen.push_back(target.mBlits);
+    }
+    ASSERT_FALSE(seen[0].empty());
+    for (size_t i = 1; i < seen.size(); ++i) {
+        ASSERT_EQ(seen[i].size(), seen[0].size()) << i;
+        for (size_t k = 0; k < seen[0].size(); ++k) {
+            EXPECT_EQ(seen[i][k].x, seen[0][k].x) << i;
+            EXPECT_EQ(seen[i][k].y, seen[0][k].y) << i;
+            EXPECT_EQ(seen[i][k].src, seen[0][k].src) << i;
+        }
+    }
 }
 
 TEST(ButtonDrawing, SkipDrawDrawsNothing)

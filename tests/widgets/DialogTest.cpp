@@ -2,6 +2,8 @@
 // scripted main loop.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -316,6 +318,89 @@ TEST(DialogWithoutApplication, WorksOnItsOwn)
     EXPECT_EQ(d.WaitForResult(true), DIALOG_SECOND_BUTTON_ID);
     d.OnButtonRelease(55); // not one of its buttons
     EXPECT_EQ(d.m_iResultId, DIALOG_SECOND_BUTTON_ID);
+}
+
+// A dialog drawn through a 200 x 150 window moved along it: the frame's blits.
+std::vector<widgettest::BlitRecorder::Blit> DrawDialogThrough(int width, int height, float transX, float transY,
+                                                              bool reference)
+{
+    Dialog d(1, false, "Title", "Body", "Bottom", 0);
+    FixedFont font;
+    d.SetTitleFont(&font);
+    d.SetBodyFont(&font);
+    widgettest::BlitRecorder frame(30, 30);
+    d.m_pFrameImage = &frame;
+    d.m_OuterMargins = {3, 5, 7, 9};
+    d.Resize(0, 0, width, height);
+    widgettest::BlitRecorder target(200, 150);
+    Graphics g(&target);
+    g.mTransX = transX;
+    g.mTransY = transY;
+    if (reference) {
+        // The whole frame, every piece offered to the clip.
+        const Insets& o = d.m_OuterMargins;
+        g.DrawImageNineGrid(Rect(o.mLeft, o.mTop, width - o.mLeft - o.mRight, height - o.mTop - o.mBottom), &frame);
+    } else {
+        d.Draw(&g);
+    }
+    return target.mBlits;
+}
+
+TEST(DialogDrawing, FrameSeenThroughAnyWindowIsTheWholeFramesPart)
+{
+    struct Case {
+        int width, height;
+        float transX, transY;
+    } cases[] = {
+        {150, 120, 0, 0},          {150, 120, 13, 7},         {100000, 60, 0, 0},      {100000, 60, -40003, -20},
+        {100000, 60, -99950, 0},   {60, 100000, -3, -77777},  {60, 100000, 0, -99990}, {20, 20, 0, 0},
+        {5, 5, 0, 0},              {-50, 40, 60, 0},          {100000, 60, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        const auto seen = DrawDialogThrough(c.width, c.height, c.transX, c.transY, false);
+        const auto whole = DrawDialogThrough(c.width, c.height, c.transX, c.transY, true);
+        ASSERT_EQ(seen.size(), whole.size()) << c.width << "x" << c.height << " @" << c.transX << "," << c.transY;
+        for (size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].x, whole[i].x) << i;
+            EXPECT_EQ(seen[i].y, whole[i].y) << i;
+            EXPECT_EQ(seen[i].src, whole[i].src) << i;
+        }
+    }
+}
+
+TEST(DialogDrawing, ExtremeSizesDrawOnlyWhatTheTargetShows)
+{
+    for (bool framed : {false, true})
+        for (int width : widgettest::kExtremeSizes)
+            for (int height : widgettest::kExtremeSizes) {
+                Dialog d(1, false, "Title", "Body", "Bottom", 0);
+                FixedFont font;
+                d.SetTitleFont(&font);
+                d.SetBodyFont(&font);
+                widgettest::BlitRecorder frame(30, 30);
+                if (framed)
+                    d.m_pFrameImage = &frame;
+                d.Resize(0, 0, width, height);
+                widgettest::ShapeRecorder target(100, 100);
+                Graphics g(&target);
+                d.Draw(&g);
+                EXPECT_LE(target.mBlits.size(), 400u) << width << "x" << height;
+                for (const auto& s : target.mShapes)
+                    EXPECT_TRUE(widgettest::InsideTarget(s.rect, Rect(0, 0, 100, 100))) << width << "x" << height;
+            }
+}
+
+TEST(DialogWithoutApplication, PreferredHeightForExtremeWidthsIsThatOfTheWidestAndNarrowest)
+{
+    Dialog d(1, false, "Title", "Some body text to wrap", "Bottom", DIALOG_BUTTONS_OK_CANCEL);
+    FixedFont font;
+    d.SetTitleFont(&font);
+    d.SetBodyFont(&font);
+    // Wider than the body: one line, however wide. Narrower than a word: a line per word.
+    EXPECT_EQ(d.GetPreferredHeight(INT32_MAX), d.GetPreferredHeight(100000));
+    EXPECT_EQ(d.GetPreferredHeight(INT32_MAX - 1), d.GetPreferredHeight(100000));
+    EXPECT_EQ(d.GetPreferredHeight(INT32_MIN), d.GetPreferredHeight(-100000));
+    EXPECT_GT(d.GetPreferredHeight(INT32_MIN), d.GetPreferredHeight(INT32_MAX));
 }
 
 TEST(DialogDrawing, PlainPanelHasOutlineFillAndShadow)

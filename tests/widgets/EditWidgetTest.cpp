@@ -1,6 +1,8 @@
 // The edit field: typing, selection, undo, the clipboard keys, limits, masking and word selection.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -350,6 +352,76 @@ TEST_F(EditWidgetTest, DrawsCentredTextAndTheSelectionInItsColours)
     for (const auto& s : target.mShapes)
         highlight |= s.kind == "fill" && s.rect == Rect(84, 3, 24, 14);
     EXPECT_TRUE(highlight);
+}
+
+// What a field of that size draws into a 400 x 100 target: texts placed, and the fills.
+struct EditPicture {
+    std::vector<std::string> texts;
+    std::vector<widgettest::ShapeRecorder::Shape> shapes;
+};
+
+EditPicture DrawField(int width, int height, bool centred, bool focusLook)
+{
+    EditWidget edit(nullptr);
+    FixedFont font;
+    edit.SetFont(&font, nullptr);
+    edit.m_bCentered = centred;
+    edit.m_bFocusLookAlways = focusLook;
+    edit.Resize(0, 0, width, height);
+    edit.SetText("abc", true); // all selected
+    widgettest::ShapeRecorder target(400, 100);
+    Graphics g(&target);
+    edit.Draw(&g);
+    return {static_cast<FixedFont*>(edit.m_pTextFont)->mDrawn, target.mShapes};
+}
+
+TEST(EditWidgetDrawing, ExtremeSizesFillOnlyTheTarget)
+{
+    for (int width : widgettest::kExtremeSizes)
+        for (int height : widgettest::kExtremeSizes)
+            for (bool centred : {true, false}) {
+                const EditPicture p = DrawField(width, height, centred, true);
+                for (const auto& s : p.shapes)
+                    EXPECT_TRUE(widgettest::InsideTarget(s.rect, Rect(0, 0, 400, 100))) << width << "x" << height;
+            }
+}
+
+TEST(EditWidgetDrawing, LeftAlignedTextAndSelectionDoNotDependOnTheWidth)
+{
+    const EditPicture narrow = DrawField(200, 20, false, true);
+    ASSERT_EQ(narrow.texts, (std::vector<std::string>{"abc @4,13 r0", "abc @4,13 r255"}));
+    for (int width : {INT32_MAX - 1, INT32_MAX}) {
+        const EditPicture wide = DrawField(width, 20, false, true);
+        EXPECT_EQ(wide.texts, narrow.texts) << width;
+        // The selection's highlight is the fill of the text's height, two pixels past the text
+        // while the cursor is hidden.
+        auto highlight = [](const EditPicture& p) {
+            for (const auto& s : p.shapes)
+                if (s.rect.mHeight == 14)
+                    return s.rect;
+            return Rect();
+        };
+        EXPECT_EQ(highlight(wide), Rect(4, 3, 26, 14)) << width;
+        EXPECT_EQ(highlight(wide), highlight(narrow)) << width;
+    }
+}
+
+TEST(EditWidgetScrolling, ExtremeWidthsKeepTheCursorInTheText)
+{
+    for (int width : widgettest::kExtremeSizes) {
+        EditWidget edit(nullptr);
+        FixedFont font;
+        edit.SetFont(&font, nullptr);
+        edit.Resize(0, 0, width, 20);
+        edit.SetText("abcdefghij", false);
+        EXPECT_GE(edit.m_iFirstVisibleChar, 0) << width;
+        EXPECT_LE(edit.m_iFirstVisibleChar, 10) << width;
+        for (int x : {INT32_MIN, 0, INT32_MAX}) {
+            const int at = edit.GetCharIndexAt(x, 10);
+            EXPECT_GE(at, 0) << width;
+            EXPECT_LE(at, 10) << width;
+        }
+    }
 }
 
 TEST(EditWidgetScrolling, CursorPastTheRightEdgeScrollsAndAHugeCharacterDoesNotHang)

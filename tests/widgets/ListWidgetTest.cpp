@@ -1,6 +1,8 @@
 // The text list: rows shared by linked columns, hover and selection, sorting and drawing.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,73 @@ TEST_F(ListWidgetTest, RemovalFromTheScreenTellsTheListener)
     mManager.RemoveChild(&mList);
     EXPECT_EQ(listener.mCalls, (std::vector<std::string>{"closed 1"}));
     mList.m_pListOwner = nullptr;
+}
+
+// Where a list of that size places its three lines in a 300 x 300 target, and the fills it makes.
+struct ListPicture {
+    std::vector<std::string> texts;
+    std::vector<widgettest::ShapeRecorder::Shape> shapes;
+};
+
+ListPicture DrawList(int width, int height, int lineHeight, int align, double scroll = 0.0)
+{
+    ListWidget list;
+    FixedFont font;
+    list.m_pLineFont = &font;
+    list.m_iLineHeight = lineHeight;
+    list.m_iLineAlign = align;
+    list.m_bDrawFrame = true;
+    for (const char* s : {"a", "bb", "ccc"})
+        list.AddLine(s, false);
+    list.m_iSelectedLine = 0;
+    list.m_iHoverLine = 1;
+    list.Resize(0, 0, width, height);
+    list.m_dScrollPos = scroll;
+    widgettest::ShapeRecorder target(300, 300);
+    Graphics g(&target);
+    list.Draw(&g);
+    return {font.mDrawn, target.mShapes};
+}
+
+TEST(ListWidgetDrawing, ExtremeSizesAndLineHeightsFillOnlyTheTarget)
+{
+    for (int width : widgettest::kExtremeSizes)
+        for (int height : widgettest::kExtremeSizes)
+            for (int lineHeight : {-1, 0, 20, INT32_MAX - 1, INT32_MAX})
+                for (int align : {0, 1, 2})
+                    for (double scroll : {0.0, 1.5}) {
+                        const ListPicture p = DrawList(width, height, lineHeight, align, scroll);
+                        EXPECT_LE(p.texts.size(), 3u);
+                        for (const auto& s : p.shapes)
+                            EXPECT_TRUE(widgettest::InsideTarget(s.rect, Rect(0, 0, 300, 300)))
+                                << width << "x" << height << " line " << lineHeight;
+                    }
+}
+
+TEST(ListWidgetDrawing, LinesStayInPlaceWhateverTheListsSize)
+{
+    const ListPicture small = DrawList(100, 100, 20, 0);
+    ASSERT_EQ(small.texts, (std::vector<std::string>{"a @4,17 r255", "bb @4,37 r0", "ccc @4,57 r0"}));
+    for (int width : {100, INT32_MAX - 1, INT32_MAX})
+        for (int height : {100, INT32_MAX - 1, INT32_MAX})
+            EXPECT_EQ(DrawList(width, height, 20, 0).texts, small.texts) << width << "x" << height;
+}
+
+TEST(ListWidgetAlone, HugeLineHeightsKeepThePageAndTheOptimalHeightInRange)
+{
+    for (int lineHeight : {INT32_MAX - 1, INT32_MAX}) {
+        ListWidget list;
+        list.m_iLineHeight = lineHeight;
+        list.AddLine("a", false);
+        list.AddLine("b", false);
+        list.Resize(0, 0, 100, INT32_MAX);
+        EXPECT_EQ(list.m_dPageLines, 1.0) << lineHeight;
+        EXPECT_EQ(list.GetOptimalHeight(), INT32_MAX) << lineHeight;
+        list.OnMouseMove(5, INT32_MIN);
+        EXPECT_EQ(list.m_iHoverLine, -1) << lineHeight;
+        list.OnMouseMove(5, 10);
+        EXPECT_EQ(list.m_iHoverLine, 0) << lineHeight;
+    }
 }
 
 TEST(ListWidgetAlone, ZeroLineHeightDoesNotDivideByZero)

@@ -2,7 +2,11 @@
 // looks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/Graphics.h"
@@ -222,6 +226,149 @@ TEST(SliderDrawing, TrackTooShortForThreePiecesDrawsNoMiddle)
     }
 }
 
+// Records scaled draws, which reach the destination whether or not they meet the clip.
+class StretchRecorder : public BlitRecorder {
+public:
+    struct Stretch {
+        Rect dest, src, clip;
+    };
+    using BlitRecorder::BlitRecorder;
+    void StretchBlt(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                    DrawMode drawMode, bool fast) override
+    {
+        (void)source;
+        (void)color;
+        (void)drawMode;
+        (void)fast;
+        mStretches.push_back({destRect, srcRect, clip});
+    }
+    std::vector<Stretch> mStretches;
+};
+
+// True when the spans [start, start + length) together cover [from, to) without a gap.
+bool Covers(std::vector<std::pair<int64_t, int64_t>> spans, int64_t from, int64_t to)
+{
+    std::sort(spans.begin(), spans.end());
+    int64_t reached = from;
+    for (const auto& [start, length] : spans) {
+        if (start > reached)
+            break;
+        reached = std::max(reached, start + length);
+    }
+    return reached >= to;
+}
+
+TEST(SliderDrawing, LongTrackDrawsOnlyTheMiddlePiecesInViewAndLeavesNoGap)
+{
+    // A 10-pixel middle piece on a slider a million pixels long, seen through a 200-pixel window
+    // scrolled along it and scaled: only the pieces near the window are drawn, and they cover it.
+    struct Case {
+        float scale;
+        float transX;
+    } cases[] = {{2.0f, 0.0f}, {0.5f, -4003.0f}, {1.5f, -777777.0f}, {2.0f, -999950.0f}};
+    for (const Case& c : cases) {
+        Slider slider(nullptr);
+        BlitRecorder track(30, 10);
+        slider.m_pImgTrack = &track;
+        slider.Resize(0, 0, 1000000, 10);
+        StretchRecorder target(200, 40);
+        Graphics g(&target);
+        g.mScaleX = g.mScaleY = c.scale;
+        g.mTransX = c.transX;
+        slider.Draw(&g);
+        // The caps are drawn once each, the middle pieces under the middle's clip.
+        std::vector<std::pair<int64_t, int64_t>> pieces;
+        size_t middles = 0;
+        Rect clip;
+        for (const auto& s : target.mStretches) {
+            pieces.emplace_back(s.dest.mX, s.dest.mWidth);
+            if (s.src == Rect(10, 0, 10, 10)) {
+                ++middles;
+                clip = s.clip;
+            }
+        }
+        EXPECT_LE(middles, 200u) << c.transX; // not 99,998
+        ASSERT_GT(middles, 0u) << c.transX;
+        EXPECT_GT(clip.mWidth, 0) << c.transX;
+        EXPECT_TRUE(Covers(pieces, clip.mX, int64_t{clip.mX} + clip.mWidth)) << c.transX;
+    }
+}
+
+TEST(SliderDrawing, UnscaledTrackInViewIsTheSameWhateverTheSlidersLength)
+{
+    // Through a 200-pixel window the track of a slider longer than the window looks the same
+    // whether it is 1,000 pixels long or as long as a layout can make it.
+    for (float transX : {0.0f, -13.0f, -4000.0f}) {
+        std::vector<std::vector<BlitRecorder::Blit>> seen;
+        for (int width : {100000, INT32_MAX - 1, INT32_MAX}) {
+            Slider slider(nullptr);
+            BlitRecorder track(30, 10);
+            slider.m_pImgTrack = &track;
+            slider.Resize(0, 0, width, 10);
+            BlitRecorder target(200, 10);
+            Graphics g(&target);
+            g.mTransX = transX;
+            slider.Draw(&g);
+            seen.push_back(target.mBlits);
+        }
+        ASSERT_FALSE(seen[0].empty()) << transX;
+        for (size_t i = 1; i < seen.size(); ++i) {
+            ASSERT_EQ(seen[i].size(), seen[0].size()) << transX;
+            for (size_t k = 0; k < seen[0].size(); ++k) {
+                EXPECT_EQ(seen[i][k].x, seen[0][k].x) << transX;
+                EXPECT_EQ(seen[i][k].src, seen[0][k].src) << transX;
+            }
+        }
+    }
+}
+
+TEST(SliderDrawing, ExtremeSizesDrawWithinTheTargetWithoutOverflow)
+{
+    for (bool horizontal : {true, false})
+        for (int width : widgettest::kExtremeSizes)
+            for (int height : widgettest::kExtremeSizes)
+                for (double value : {0.0, 0.5, 1.0}) {
+                    Slider slider(nullptr);
+                    BlitRecorder track(30, 30);
+                    BlitRecorder thumb(20, 20);
+                    slider.m_pImgTrack = &track;
+                    slider.m_pImgThumb = &thumb;
+                    slider.m_bHorizontal = horizontal;
+                    slider.Resize(0, 0, width, height);
+                    slider.SetValue(value);
+                    BlitRecorder target(100, 100);
+                    Graphics g(&target);
+                    slider.Draw(&g);
+                    EXPECT_LE(target.mBlits.size(), 20u) << width << "x" << height;
+                    for (const auto& b : target.mBlits) {
+                        EXPECT_TRUE(Rect(0, 0, 100, 100).Intersection(Rect(b.x, b.y, b.src.mWidth, b.src.mHeight)) ==
+                                    Rect(b.x, b.y, b.src.mWidth, b.src.mHeight))
+                            << width << "x" << height;
+                    }
+                }
+}
+
+TEST(SliderMouse, ExtremeLengthsKeepTheValueInRange)
+{
+    for (int length : widgettest::kExtremeSizes) {
+        RecordingSliderListener listener;
+        Slider slider(&listener);
+        BlitRecorder thumb(20, 20);
+        slider.m_pImgThumb = &thumb;
+        slider.Resize(0, 0, length, 20);
+        slider.OnMouseDown(5, 10, 1); // on the thumb at the start
+        EXPECT_TRUE(slider.m_bThumbHeld) << length;
+        for (int x : {INT32_MIN, -1, 0, INT32_MAX})
+            slider.OnMouseDrag(x, 10);
+        slider.OnMouseRelease(0, 10);
+        ASSERT_FALSE(listener.mValues.empty()) << length;
+        for (double v : listener.mValues) {
+            EXPECT_GE(v, 0.0) << length;
+            EXPECT_LE(v, 1.0) << length;
+        }
+    }
+}
+
 TEST(Checkbox, EveryPressFlipsAndNotifies)
 {
     FakeApp app;
@@ -312,6 +459,30 @@ TEST(Checkbox, ColourLookDrawsFrameInsideAndCross)
     EXPECT_EQ(target.mShapes[2].kind, "line");
     EXPECT_EQ(target.mShapes[2].color, Color(255, 255, 0));
     EXPECT_EQ(target.mShapes[3].kind, "line");
+}
+
+TEST(Checkbox, ColourLookAtExtremeSizesFillsOnlyTheTarget)
+{
+    for (int width : widgettest::kExtremeSizes)
+        for (int height : widgettest::kExtremeSizes) {
+            Checkbox box(nullptr);
+            box.Resize(0, 0, width, height);
+            box.m_bTicked = true;
+            widgettest::ShapeRecorder target(50, 50);
+            Graphics g(&target);
+            box.Draw(&g);
+            for (const auto& s : target.mShapes) {
+                if (s.kind == "fill") {
+                    EXPECT_TRUE(widgettest::InsideTarget(s.rect, Rect(0, 0, 50, 50))) << width << "x" << height;
+                }
+            }
+            if (width == INT32_MAX && height == INT32_MAX) {
+                // Frame and inside reach the target's far edges, as for any box larger than it.
+                ASSERT_GE(target.mShapes.size(), 2u);
+                EXPECT_EQ(target.mShapes[0].rect, Rect(0, 0, 50, 50));
+                EXPECT_EQ(target.mShapes[1].rect, Rect(1, 1, 49, 49));
+            }
+        }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Widgets that write what happens to them into a shared log, a fake application and a drawing
 // destination that records blits, for the widget tree and manager tests.
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -175,6 +176,16 @@ public:
     Vyrn::Font* Duplicate() const override { return new FixedFont(*this); }
     std::vector<std::string> mDrawn;
 };
+
+// Sizes a layout may hand a widget. Drawing at any of them must neither overflow nor do work for
+// what the clip cannot show.
+inline constexpr int kExtremeSizes[] = {INT32_MIN, INT32_MIN + 1, -7, 0, 1, INT32_MAX - 1, INT32_MAX};
+
+// A fill covers no pixel outside the target (an empty one covers none at all).
+inline bool InsideTarget(const Vyrn::Rect& fill, const Vyrn::Rect& target)
+{
+    return fill.mWidth <= 0 || fill.mHeight <= 0 || Vyrn::Rect::Intersection(fill, target) == fill;
+}
 
 // The events of one widget, without its name prefix.
 inline std::vector<std::string> EventsOf(const Log& log, const std::string& name)

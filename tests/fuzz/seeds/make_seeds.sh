@@ -74,6 +74,20 @@ with open(sys.argv[1], "w") as f:
 PY
 printf '; comment\r\n[Options]\r\n  Volume = 0b101 \r\nvolume=2\r\n[options]\r\nName='"'"'x'"'"'\r\n' > IniFileFuzz/quirks.ini
 
+# The front end's "game.ini" as Python's configparser writes it: a last player and the options.
+rm -rf GameSettingsFuzz; mkdir -p GameSettingsFuzz
+python3 - "$here/GameSettingsFuzz" <<'PY'
+import configparser, sys
+for name, values in (("game.ini", {"PlayerName": "Tester", "Sound Volume": "50", "Music Volume": "150",
+                                    "Ambient Volume": "30", "MuteAll": "1", "FullScreen": "0"}),
+                     ("badname.ini", {"PlayerName": "../x.xml", "Sound Volume": "-5", "Muteall": "0"})):
+    c = configparser.ConfigParser()
+    c.optionxform = str
+    c["Game"] = values
+    with open(sys.argv[1] + "/" + name, "w") as f:
+        c.write(f)
+PY
+
 # Resource lists and a source file with tweakable constants, authored as the game writes them.
 cat > ResourceListFuzz/resources.xml <<'XML'
 <?xml version="1.0"?>

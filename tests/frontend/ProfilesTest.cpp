@@ -1,0 +1,264 @@
+// Players and their files: the login's rules, the first start, "game.ini"'s last player, and the
+// player selection that creates, renames, deletes and chooses players.
+#include "FrontEndHarness.h"
+
+#include "platform/Clipboard.h"
+
+using namespace fetest;
+
+namespace {
+
+class ProfilesTest : public FrontEndHarness {
+protected:
+    // The name field holding the text, the cursor at its end, nothing selected.
+    void SetField(const std::string& text)
+    {
+        hxEditWidget* field = NameField();
+        ASSERT_NE(field, nullptr);
+        field->SetText(text, true);
+        field->m_iCursorPos = static_cast<int32_t>(text.size());
+        field->m_iSelectionAnchor = -1;
+    }
+    std::string FieldText()
+    {
+        hxEditWidget* field = NameField();
+        return field ? field->m_strText : "<no field>";
+    }
+    std::string FileText(const std::string& name)
+    {
+        std::string text;
+        if (!plat::ReadWholeFile(Folder() + name, &text))
+            return "<missing>";
+        return text;
+    }
+    void OpenSelection()
+    {
+        ASSERT_TRUE(Click("Text"));
+        ASSERT_TRUE(Menu()->m_SelPlr.m_bShown);
+        ASSERT_NE(Players(), nullptr);
+    }
+};
+
+constexpr const char* kPaste = "\x16";
+
+struct TypingCase {
+    const char* before;
+    const char* typed; // kPaste pastes the clipboard
+    const char* after;
+};
+
+TEST_F(ProfilesTest, TheNameFieldKeepsTheNameRulesForTypedAndPastedText)
+{
+    StartToMenu();
+    ASSERT_TRUE(Menu()->m_Login.m_bShown);
+    EXPECT_EQ(FieldText(), "Enter your name");
+    EXPECT_EQ(hotest::Prop("Login_welcome_text", "Visible"), "1");
+    EXPECT_EQ(hotest::Prop("Login_newplayer_text", "Visible"), "0");
+    // The placeholder is selected: the first letter replaces it.
+    Type("A");
+    EXPECT_EQ(FieldText(), "A");
+
+    app->SetClipboardText("../x");
+    const TypingCase cases[] = {
+        {"ABCDEFGHIJ", "K", "ABCDEFGHIJ"},        // an eleventh character
+        {"Enter your name", "x", "Enter your name"}, // the placeholder with a letter
+        {"Bo", "-_", "Bo"},
+        {"Bo", "b 2", "Bob 2"},
+        {"Bo", ".%'", "Bo.%'"},
+        {"x.XM", "L", "x.XM"},                    // the list would cut the name at ".xml"
+        {"Bo", "\xc3\xa9", "Bo"},                 // beyond plain letters
+        {"", kPaste, "..x"},                      // a pasted path loses its separator
+    };
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(c.before + std::string(" + ") + c.typed);
+        SetField(c.before);
+        if (std::string(c.typed) == kPaste)
+            Press('v', plat::MOD_CTRL);
+        else
+            Type(c.typed);
+        EXPECT_EQ(FieldText(), c.after);
+    }
+}
+
+TEST_F(ProfilesTest, TheFirstStartMakesGameIniAndAnEmptyProfileOnceANameIsConfirmed)
+{
+    StartToMenu();
+    ASSERT_TRUE(Menu()->m_Login.m_bShown);
+    for (const char* refused : {"Bob ", " Bob", ""}) {
+        SCOPED_TRACE(refused);
+        SetField(refused);
+        Press(kKeyReturn);
+        EXPECT_TRUE(Menu()->m_Login.m_bShown);
+        EXPECT_FALSE(plat::FileExists(Ini()));
+    }
+    SetField("");
+    Type("Tester");
+    Press(kKeyReturn);
+    EXPECT_FALSE(Menu()->m_Login.m_bShown);
+    EXPECT_EQ(NameField(), nullptr);
+    EXPECT_EQ(IniValue("PlayerName"), "Tester");
+    EXPECT_EQ(FileText("Tester.xml"), "");
+    EXPECT_EQ(Menu()->m_Login.m_strPlayerName, "Tester");
+    EXPECT_NE(hotest::Prop("Text", "Text").find("Tester"), std::string::npos);
+}
+
+TEST_F(ProfilesTest, ALostGameIniKeepsTheSavedGameOfThePlayerWhoLogsInAgain)
+{
+    WriteFile("Tester.xml", Profile(STATE_GAMEEND));
+    StartToMenu();
+    ASSERT_TRUE(Menu()->m_Login.m_bShown);
+    SetField("TESTER");
+    Press(kKeyReturn);
+    EXPECT_EQ(IniValue("PlayerName"), "TESTER");
+    EXPECT_EQ(FileText("Tester.xml"), Profile(STATE_GAMEEND));
+    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"game.ini", "Tester.xml"}));
+    // The player's file is found whatever the case: Play resumes the game.
+    ASSERT_TRUE(Click("menu_play"));
+    EXPECT_TRUE(RunUntilState(STATE_GAMEEND, 3000));
+}
+
+TEST_F(ProfilesTest, ANameInGameIniThatBreaksTheRulesCountsAsNone)
+{
+    for (const char* bad : {"../evil", "x.xml", "Enter your name", "ABCDEFGHIJK", "Bo-b"}) {
+        SCOPED_TRACE(bad);
+        WriteFile("game.ini", std::string("[Game]\nPlayerName=") + bad + "\n");
+        TLogin login(nullptr);
+        EXPECT_EQ(login.m_strPlayerName, "");
+    }
+    WriteFile("game.ini", "[Game]\nPlayerName=Bob's 2.\n");
+    TLogin login(nullptr);
+    EXPECT_EQ(login.m_strPlayerName, "Bob's 2.");
+}
+
+TEST_F(ProfilesTest, TheListShowsEveryProfileInSearchOrderAndSelectsTheCurrentPlayerWhateverTheCase)
+{
+    WriteFile("game.ini", "[Game]\nPlayerName=TESTER\n");
+    WriteFile("Tester.xml");
+    WriteFile("bob.xml");
+    WriteFile("x.xml.xml");
+    WriteFile("Ann.XML");
+    StartToMenu();
+    OpenSelection();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Ann", "bob", "Tester", "x"}));
+    EXPECT_EQ(Selected(), 2);
+}
+
+TEST_F(ProfilesTest, NewPlayersAreAddedUpToSevenAndNeverTwiceAndNeverOverAFile)
+{
+    WriteFile("game.ini", "[Game]\nPlayerName=Ann\n");
+    WriteFile("Ann.xml", Profile(STATE_GAMEEND));
+    StartToMenu();
+    OpenSelection();
+    ASSERT_TRUE(Click("selplr_new"));
+    ASSERT_TRUE(Menu()->m_Login.m_bShown);
+    EXPECT_EQ(hotest::Prop("Login_newplayer_text", "Visible"), "1");
+    EXPECT_EQ(FieldText(), "Enter your name");
+    Type("ANN");
+    Press(kKeyReturn);
+    EXPECT_FALSE(Menu()->m_Login.m_bShown);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Ann"}));
+    EXPECT_EQ(FileText("Ann.xml"), Profile(STATE_GAMEEND));
+
+    for (const char* name : {"B", "C", "D", "E", "F", "G"}) {
+        ASSERT_TRUE(Click("selplr_new"));
+        Type(name);
+        Press(kKeyReturn);
+        EXPECT_EQ(FileText(std::string(name) + ".xml"), "");
+        EXPECT_EQ(Selected(), static_cast<int>(Lines().size()) - 1);
+    }
+    ASSERT_EQ(Lines().size(), 7u);
+    ASSERT_TRUE(Click("selplr_new"));
+    EXPECT_FALSE(Menu()->m_Login.m_bShown);
+}
+
+TEST_F(ProfilesTest, RenameChangesFileAndLineButNeverOntoAnotherNameOrFile)
+{
+    WriteFile("game.ini", "[Game]\nPlayerName=Ann\n");
+    WriteFile("Ann.xml", Profile(STATE_GAMEEND));
+    WriteFile("bob.xml", "bob's");
+    StartToMenu();
+    OpenSelection();
+    ASSERT_EQ(Lines(), (std::vector<std::string>{"Ann", "bob"}));
+
+    // bob to Bob: the same name, nothing changes.
+    ASSERT_TRUE(ClickLine(1));
+    ASSERT_TRUE(Click("selplr_edit"));
+    EXPECT_EQ(hotest::Prop("Login_changename_text", "Visible"), "1");
+    EXPECT_EQ(FieldText(), "bob");
+    EXPECT_EQ(NameField()->m_iCursorPos, 3);
+    EXPECT_FALSE(NameField()->m_iSelectionAnchor >= 0 && NameField()->m_iSelectionAnchor != 3) << "nothing selected";
+    Press(8);
+    Press(8);
+    Press(8);
+    Type("Bob");
+    Press(kKeyReturn);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Ann", "bob"}));
+    EXPECT_EQ(FileText("bob.xml"), "bob's");
+
+    // Onto a file that came after the list was made: refused, both files as they were.
+    WriteFile("Carl.xml", "carl's");
+    ASSERT_TRUE(Click("selplr_edit"));
+    SetField("CARL");
+    Press(kKeyReturn);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Ann", "bob"}));
+    EXPECT_EQ(FileText("bob.xml"), "bob's");
+    EXPECT_EQ(FileText("Carl.xml"), "carl's");
+
+    ASSERT_TRUE(Click("selplr_edit"));
+    SetField("Dora");
+    Press(kKeyReturn);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Ann", "Dora"}));
+    EXPECT_EQ(FileText("Dora.xml"), "bob's");
+    EXPECT_FALSE(Exists("bob.xml"));
+    // The current player is not renamed here.
+    EXPECT_EQ(Menu()->m_Login.m_strPlayerName, "Ann");
+}
+
+TEST_F(ProfilesTest, DeleteAsksAndYesRemovesFileAndLine)
+{
+    WriteFile("game.ini", "[Game]\nPlayerName=Ann\n");
+    WriteFile("Ann.xml");
+    WriteFile("Bob.xml");
+    StartToMenu();
+    OpenSelection();
+    ASSERT_TRUE(ClickLine(1));
+    ASSERT_TRUE(Click("selplr_delete"));
+    EXPECT_EQ(Dialog()->m_iKind, 0);
+    EXPECT_EQ(hotest::Prop("YN_Text", "Text"), "Bob");
+    EXPECT_EQ(hotest::Prop("YN_TextDelPlr", "Visible"), "1");
+    ASSERT_TRUE(Click("YN_NoButton"));
+    EXPECT_TRUE(Exists("Bob.xml"));
+    ASSERT_TRUE(Click("selplr_delete"));
+    ASSERT_TRUE(Click("YN_YesButton"));
+    EXPECT_FALSE(Exists("Bob.xml"));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Ann"}));
+    EXPECT_EQ(Selected(), 0);
+    EXPECT_EQ(IniValue("PlayerName"), "Ann");
+}
+
+int gScenesBuilt = 0;
+
+TEST_F(ProfilesTest, OkMakesTheChosenPlayerCurrentAndRebuildsTheScenes)
+{
+    gScenesBuilt = 0;
+    GameApp::RegisterSceneFactory(STATE_SCREEN_1_1, [] {
+        ++gScenesBuilt;
+        return std::unique_ptr<TGameScreen>(std::make_unique<hotest::TTestScene>("Screen_1_1"));
+    });
+    WriteFile("game.ini", "[Game]\nPlayerName=Ann\n");
+    WriteFile("Ann.xml");
+    WriteFile("Bob.xml");
+    StartToMenu();
+    const int built = gScenesBuilt;
+    OpenSelection();
+    ASSERT_TRUE(ClickLine(1));
+    ASSERT_TRUE(Click("selplr_ok"));
+    EXPECT_EQ(gScenesBuilt, built + 1);
+    EXPECT_FALSE(Menu()->m_SelPlr.m_bShown);
+    EXPECT_EQ(Players(), nullptr);
+    EXPECT_EQ(Menu()->m_Login.m_strPlayerName, "Bob");
+    EXPECT_EQ(IniValue("PlayerName"), "Bob");
+    EXPECT_NE(hotest::Prop("Text", "Text").find("Bob"), std::string::npos);
+}
+
+} // namespace
