@@ -192,6 +192,11 @@ TEST_F(HintPlayThroughTest, HintCoinSkipAndTasksPlayedByClicks)
     ASSERT_TRUE(app->LoadGame(profile));
     EXPECT_EQ(hints->m_iCoinsCount, 1);
     EXPECT_EQ(hints->m_CallBackName, "OnHOTestSkip");
+
+    // A puzzle's skip is ended by unloading every layout, as a screen switch does.
+    hints->StartSkipMode("OnHOTestSkip");
+    gLayoutManager->UnloadAllLayouts();
+    EXPECT_FALSE(hints->m_bSkipMode);
 }
 
 } // namespace
