@@ -276,8 +276,8 @@ void THintManager::Save(TiXmlElement* root)
     if (lastHintUse != 0)
         e->SetAttribute("lastHintUse", std::to_string(plat::GetTickCount() - lastHintUse));
     e->SetAttribute("m_bSkipMode", m_bSkipMode ? "1" : "0");
-    e->SetAttribute("m_fSkipStartTime",
-                    m_fSkipStartTime != 0.0f ? static_cast<int>(GetGameTime() - m_fSkipStartTime) : 0);
+    const double skipElapsed = m_fSkipStartTime != 0.0f ? GetGameTime() - m_fSkipStartTime : 0.0;
+    e->SetAttribute("m_fSkipStartTime", static_cast<int>(std::clamp(skipElapsed, -1e9, 1e9)));
     e->SetAttribute("m_CallBackName", m_CallBackName);
     e->SetAttribute("m_iHintAvailable", m_iHintAvailable);
     e->SetAttribute("m_iCoinsCount", m_iCoinsCount);
@@ -310,8 +310,11 @@ void THintManager::Load(TiXmlElement* root)
         ShowChargeFrame(1.0f);
     }
     m_bSkipMode = ReadLong(e, "m_bSkipMode") != 0;
+    // Seconds into the charge; a hand-edited value beyond it is a full charge, one below 0 a fresh one.
     const long skip = ReadLong(e, "m_fSkipStartTime");
-    m_fSkipStartTime = skip != 0 ? static_cast<float>(GetGameTime() - skip) : 0.0f;
+    m_fSkipStartTime =
+        skip != 0 ? static_cast<float>(GetGameTime() - std::clamp<long>(skip, 0, static_cast<long>(kSkipChargeSeconds)))
+                  : 0.0f;
     m_iHintAvailable = static_cast<int>(std::clamp<long>(ReadLong(e, "m_iHintAvailable"), 0, kMaxHints));
     m_iCoinsCount = static_cast<int>(std::clamp<long>(ReadLong(e, "m_iCoinsCount"), 0, 4));
     const char* name = e->Attribute("m_CallBackName");

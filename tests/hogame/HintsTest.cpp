@@ -395,8 +395,14 @@ TEST_F(HintsTest, HandEditedCountsStayInTheirRange)
     e->SetAttribute("m_iCoinsCount", "-7");
     e->SetAttribute("lastHintUse", "99999999999");
     e->SetAttribute("m_bSkipMode", "x");
+    e->SetAttribute("m_fSkipStartTime", "2888888888888888888888888888880");
     root.LinkEndChild(e);
+    SetGameTime(500.0);
     hints->Load(&root);
+    EXPECT_FLOAT_EQ(hints->m_fSkipStartTime, 320.0f) << "a skip past its charge reads as charged";
+    TiXmlElement again("GameApp");
+    hints->Save(&again);
+    EXPECT_STREQ(again.FirstChildElement("HintManager")->Attribute("m_fSkipStartTime"), "180");
     EXPECT_EQ(hints->m_iHintAvailable, 9);
     EXPECT_EQ(hints->m_iCoinsCount, 0);
     EXPECT_FALSE(hints->m_bSkipMode);
