@@ -69,6 +69,7 @@ std::array<GameApp::SceneFactory, kGameStateCount>& SceneFactories()
 
 GameApp::DialogFactory gDialogFactory = nullptr;
 GameApp::MenuFactory gMenuFactory = nullptr;
+GameApp::CutSceneFactory gCutSceneFactory = nullptr;
 
 } // namespace
 
@@ -85,6 +86,8 @@ GameApp::GameApp(bool editorMode)
     m_strProductName = "Game";
     if (gMenuFactory)
         m_pMenu = gMenuFactory();
+    if (gCutSceneFactory)
+        gCutSceneFactory(*this);
     CreateScenes();
     m_strProductVersion = "1.0";
     m_strTitle = gLocTable.GetCommonCStr(kGameTitle);
@@ -141,7 +144,10 @@ void GameApp::ClearSceneFactories()
     SceneFactories().fill(nullptr);
     gDialogFactory = nullptr;
     gMenuFactory = nullptr;
+    gCutSceneFactory = nullptr;
 }
+
+void GameApp::RegisterCutSceneFactory(CutSceneFactory factory) { gCutSceneFactory = factory; }
 
 void GameApp::RegisterFrontEndFactories(DialogFactory dialog, MenuFactory menu)
 {

@@ -12,10 +12,12 @@
 #include "layout/LayoutAppServices.h"
 #include "hogame/GameSaveDocument.h"
 #include "hogame/GameState.h"
+#include "hogame/TGameCursor.h"
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectsList.h"
 #include "hogame/THiddenObjectsListDummy.h"
 #include "hogame/THiddenObjectsListPic.h"
+#include "hogame/TInventory.h"
 #include "sound/SoundEffects.h"
 
 class hxWidget;
@@ -72,6 +74,7 @@ public:
     int32_t GetAppWidth() override { return m_iWidth; }
     int32_t GetAppHeight() override { return m_iHeight; }
     int32_t GetAppPlayWidth() override { return m_iDesignWidth; }
+    void InventoryClearLists() override { m_Inventory.ClearLists(); }
     void* GetMainWindowHandle() override { return m_hWnd.load(); }
 
     // The game's own named callbacks ("MainMenuPlayClick", "OnIntroSkipClick", "OnPaperPuzzleClick"),
@@ -103,6 +106,10 @@ public:
     using DialogFactory = std::unique_ptr<TDlgYNInterface> (*)();
     using MenuFactory = std::unique_ptr<TMenuInterface> (*)();
     static void RegisterFrontEndFactories(DialogFactory dialog, MenuFactory menu);
+    // The front end's cut-scene objects (the opening trailer, the intro film), which the constructor
+    // has the front end make after the main menu. ClearSceneFactories forgets it too.
+    using CutSceneFactory = void (*)(GameApp& app);
+    static void RegisterCutSceneFactory(CutSceneFactory factory);
 
     // ---- members ----
     std::unique_ptr<TDlgYNInterface> m_pDlgYN;
@@ -121,12 +128,15 @@ public:
     THiddenObjectsList m_HOList;
     THiddenObjectsListPic m_HOListPic;
     THiddenObjectsListDummy m_HOListDummy;
+    // The inventory strip and the drawn cursor, for the whole run.
+    TInventory m_Inventory;
+    TGameCursor m_Cursor;
     // The HUD parts, each built by its own class and reached through its interface.
     THiddenObjectsListInterface* m_pHOList = &m_HOList;
     THiddenObjectsListInterface* m_pHOListPic = &m_HOListPic;
     THiddenObjectsListInterface* m_pHOListDummy = &m_HOListDummy;
-    TInventoryInterface* m_pInventory = nullptr;
-    TCursorInterface* m_pCursor = nullptr;
+    TInventoryInterface* m_pInventory = &m_Inventory;
+    TCursorInterface* m_pCursor = &m_Cursor;
     THintInterface* m_pHintManager = nullptr;
     TEffectsInterface* m_pEffectsManager = nullptr;
     TInGameMenuInterface* m_pInGameMenu = nullptr;
@@ -140,6 +150,8 @@ public:
     std::unique_ptr<THintManager> m_HintManager;
     std::unique_ptr<THintWindow> m_HintWindow;
     std::unique_ptr<TEffectsManager> m_EffectsManager;
+    // The intro film that m_pIntroVideo points at, when the front end made one.
+    std::unique_ptr<TIntroVideoInterface> m_IntroVideo;
 
 protected:
     // Switches the music (a track of 0 leaves it as it is).

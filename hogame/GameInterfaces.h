@@ -6,6 +6,7 @@
 class TiXmlElement;
 class hxWidget;
 class THiddenObjectGame;
+class ThxFunctorBase;
 
 // Anything that gives hints: every scene and the location hint makers.
 class THintMakerInterface {
@@ -46,6 +47,14 @@ public:
     // "Cursor" under the profile's root.
     virtual void Save(TiXmlElement* root) = 0;
     virtual void Load(TiXmlElement* root) = 0;
+    // The item on the cursor: behaviour 0 stays until the game takes it, 1 goes back into the strip,
+    // 2 flies back to its place in the scene; resize shows it at 112 x 105. Null only detaches.
+    virtual void AttachWidget(hxWidget* /*widget*/, int /*behaviour*/, bool /*resize*/) {}
+    // Puts the item back where it was and forgets it.
+    virtual void DetachWidget() {}
+    virtual hxWidget* GetAttachedWidget() const { return nullptr; }
+    // A widget dragged under the pointer while the left button is held; onDrop runs when it is let go.
+    virtual void SetDragWidget(hxWidget* /*widget*/, ThxFunctorBase* /*onDrop*/) {}
 };
 
 // The list of objects to find (text, picture or empty list).

@@ -135,13 +135,10 @@ THiddenObjectGame::~THiddenObjectGame()
 // ---- base bodies of the virtual operations; the scenes and the using of objects give them their
 // work (finding objects has its own file) ----
 
-void THiddenObjectGame::OnItemClick(hxWidget*) {}
 void THiddenObjectGame::OnObjectMouseLeave(void*) { SetCursorKind(1); }
 void THiddenObjectGame::LoadState(bool) {}
 void THiddenObjectGame::OnBlockedObjectClick(hxWidget*) {}
 void THiddenObjectGame::OnTargetClick(hxWidget*) {}
-void THiddenObjectGame::OnUsableObjectClick(hxWidget*) {}
-void THiddenObjectGame::OnUsableObjectUsed(UsableObject*) {}
 void THiddenObjectGame::OnTaskObjectFound(std::string) {}
 void THiddenObjectGame::OnAllObjectsFound() {}
 void THiddenObjectGame::OnHiddenObjectClick(const std::string&) {}
@@ -159,12 +156,7 @@ int THiddenObjectGame::GetTargetSound(hxWidget* widget) { return widget ? 4 : 0;
 void THiddenObjectGame::OnTargetMouseEnter(std::string) {}
 void THiddenObjectGame::OnTargetMouseLeave(std::string) {}
 
-void THiddenObjectGame::OnTargetObjectClickCallback(void*) {}
-void THiddenObjectGame::OnTargetObjectMouseEnterCallback(void*) {}
-void THiddenObjectGame::OnTargetObjectMouseLeaveCallback(void*) {}
 void THiddenObjectGame::OnItemMouseLeaveCallback(void*) { SetCursorKind(1); }
-void THiddenObjectGame::OnUsableObjectClickCallback(void*) {}
-void THiddenObjectGame::OnUsableObjectMouseEnterCallback(void*) {}
 void THiddenObjectGame::OnNothingCallback(void*) {}
 
 // ---- helpers ----

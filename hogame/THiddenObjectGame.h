@@ -184,6 +184,8 @@ public:
     void RefillObjectList();
     void RefreshObjectWidgets();
     void UpdateCursorUnderMouse();
+    // Shows each outline while its item is on the cursor.
+    void UpdateStencils();
     // A found object, task or hint item is still flying to its place.
     bool IsFlyOutRunning() const;
 

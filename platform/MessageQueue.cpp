@@ -8,6 +8,7 @@
 #include "platform/WindowPlacement.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <deque>
 #include <map>
@@ -130,6 +131,26 @@ void NotePointer(HWND window, const WindowState& s, int32_t clientX, int32_t cli
     gPointerWindow.store(window);
 }
 
+// Set by RequestQuit, which a signal handler may call: nothing but the flag is touched there.
+std::atomic<bool> gQuitRequested{false};
+
+// The system's request to end reaches every window as its close button would.
+void DeliverQuitRequest()
+{
+    if (!gQuitRequested.exchange(false))
+        return;
+    std::vector<HWND> all;
+    {
+        std::lock_guard lock(gMutex);
+        for (const auto& w : gWindows)
+            all.push_back(w.first);
+    }
+    InputEvent close;
+    close.type = InputEvent::Type::Close;
+    for (HWND w : all)
+        InjectInputEvent(w, close);
+}
+
 // The SDL window's events, and where the pointer is now.
 void PumpSdl()
 {
@@ -137,6 +158,11 @@ void PumpSdl()
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        // SDL turns SIGTERM and SIGINT into a quit event.
+        if (event.type == SDL_QUIT) {
+            RequestQuit();
+            continue;
+        }
         const InputEvent input = InputEventFromSdl(event);
         if (input.type == InputEvent::Type::None)
             continue;
@@ -357,9 +383,12 @@ LRESULT SendMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
     return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
+void RequestQuit() { gQuitRequested.store(true); }
+
 bool PeekMessage(MSG* msg, HWND window, uint32_t first, uint32_t last, uint32_t flags)
 {
     PumpSdl();
+    DeliverQuitRequest();
     PollSources();
     DeliverSent();
 
@@ -467,6 +496,39 @@ size_t PendingMessageCount()
     return gQueue.size();
 }
 
+namespace {
+// Per virtual key, from the key messages: bit 0 held, bit 1 pressed since the last query.
+std::array<std::atomic<uint8_t>, 256> gAsyncKeys{};
+} // namespace
+
+void NoteAsyncKey(uint8_t virtualKey, bool down)
+{
+    if (down)
+        gAsyncKeys[virtualKey].store(3);
+    else
+        gAsyncKeys[virtualKey].fetch_and(static_cast<uint8_t>(~1u));
+}
+
+int16_t GetAsyncKeyState(int vk)
+{
+    if (vk <= 0 || vk > 0xFF)
+        return 0;
+    // The press is reported to one query only.
+    const uint8_t noted = gAsyncKeys[static_cast<size_t>(vk)].fetch_and(static_cast<uint8_t>(~2u));
+    const int16_t pressed = (noted & 2) ? 0x0001 : 0;
+    if (noted & 1)
+        return static_cast<int16_t>(0x8000 | pressed);
+    const uint32_t button = vk == VK_LBUTTON ? MK_LBUTTON : vk == VK_RBUTTON ? MK_RBUTTON : vk == VK_MBUTTON ? MK_MBUTTON : 0;
+    std::lock_guard lock(gMutex);
+    for (const auto& [window, state] : gWindows) {
+        const bool held = button ? (state->translator.HeldButtons() & button) != 0
+                                 : state->translator.IsKeyHeld(static_cast<uint8_t>(vk));
+        if (held)
+            return static_cast<int16_t>(0x8000 | pressed);
+    }
+    return pressed;
+}
+
 void InjectInputEvent(HWND window, const InputEvent& event)
 {
     using T = InputEvent::Type;
@@ -534,6 +596,8 @@ void InjectInputEvent(HWND window, const InputEvent& event)
         return;
     s->translator.Translate(event, out);
     for (const TranslatedMessage& m : out) {
+        if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN || m.message == WM_KEYUP || m.message == WM_SYSKEYUP)
+            NoteAsyncKey(static_cast<uint8_t>(m.wParam), m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN);
         if (IsMouseMessage(m.message) && !gCapture)
             PushLocked(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MakeLParam(HTCLIENT, static_cast<int>(m.message)), true);
         PushLocked(window, m.message, m.wParam, m.lParam, m.sent);
@@ -874,6 +938,9 @@ bool DestroyWindow(HWND window)
 
 void ResetMessageQueue()
 {
+    gQuitRequested.store(false);
+    for (auto& key : gAsyncKeys)
+        key.store(0);
     std::lock_guard lock(gMutex);
     gClasses.clear();
     gWindows.clear();

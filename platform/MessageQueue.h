@@ -94,10 +94,17 @@ size_t PendingMessageCount();
 // A disabled window gets no keyboard or mouse input; mouse messages are preceded by a sent
 // WM_SETCURSOR while no window holds the capture. Events of a window that is not attached are dropped.
 void InjectInputEvent(HWND window, const InputEvent& event);
+// The physical state of a key or mouse button (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON or a key code) as
+// the input seen so far left it: 0x8000 while it is held in any window, else 0; for a key, 0x0001 too
+// when it went down since the last query of it.
+int16_t GetAsyncKeyState(int vk);
 
 // Asks the window system to close the window, as its close button does: the request comes back as
 // the window's event (any thread). False for a window without an SDL window.
 bool PushCloseRequest(HWND window);
+// The system asks the program to end (SIGTERM, SIGINT, the session closing): at the next pump every
+// window gets the close request its close button gives. Safe to call from a signal handler.
+void RequestQuit();
 
 // Something other than the window's events that has messages for the queue (a second copy of the
 // program asking the first to come forward). Polled by PeekMessage on the pumping thread; it calls
@@ -179,5 +186,10 @@ bool GetClientOrigin(HWND window, int32_t* screenX, int32_t* screenY);
 
 // Forgets every class, window, message, timer and source (tests).
 void ResetMessageQueue();
+
+// Notes a key going down or up for GetAsyncKeyState, which then also reports (bit 0x0001) that the key
+// went down since its last query of that key. The key messages of every window feed it;
+// ResetMessageQueue forgets it.
+void NoteAsyncKey(uint8_t virtualKey, bool down);
 
 } // namespace plat

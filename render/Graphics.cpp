@@ -27,10 +27,14 @@ int32_t HexDigit(char c)
     return 0;
 }
 
-int32_t CeilDiv(int32_t a, int32_t b)
+int64_t CeilDiv64(int64_t a, int64_t b)
 {
-    return a <= 0 ? 0 : static_cast<int32_t>((int64_t{a} + b - 1) / b);
+    return a <= 0 ? 0 : (a + b - 1) / b;
 }
+
+bool Fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 } // namespace
 
@@ -73,7 +77,9 @@ void Graphics::FillRect(int32_t x, int32_t y, int32_t width, int32_t height)
 
 void Graphics::DrawRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (mColor.mAlpha == 0)
+    // An outline of negative size has no edges to draw (the image's outline would reach outside
+    // the clip rectangle).
+    if (mColor.mAlpha == 0 || width < 0 || height < 0)
         return;
     // Sides are summed in 64 bits and held to the 32-bit range, so an outline near the limits cannot
     // wrap round into another one.
@@ -291,38 +297,106 @@ void Graphics::DrawImageNineGridSubrect(const Rect& destRect, const Rect& srcRec
     const int32_t sx = srcRect.mX, sy = srcRect.mY, sw = srcRect.mWidth, sh = srcRect.mHeight;
     if (!image || sw <= 0 || sh <= 0)
         return;
-    const int32_t dx = destRect.mX, dy = destRect.mY, dw = destRect.mWidth, dh = destRect.mHeight;
+    // A source whose far edge is past the 32-bit range lies outside any picture.
+    if (!Fits32(int64_t{sx} + sw) || !Fits32(int64_t{sy} + sh))
+        return;
+    // A frame laid out from outside data may reach past the 32-bit range: its edges are summed in
+    // 64 bits, and only the tiles the clip can show are drawn, however many the frame would hold.
+    const int64_t dx = destRect.mX, dy = destRect.mY, dw = destRect.mWidth, dh = destRect.mHeight;
     const int32_t cw = sw / 3, ch = sh / 3;
     const int32_t mw = sw - 2 * cw, mh = sh - 2 * ch;
 
-    DrawImageSubrect(image, dx, dy, Rect(sx, sy, cw, ch));
-    DrawImageSubrect(image, dx + dw - cw, dy, Rect(sx + sw - cw, sy, cw, ch));
-    DrawImageSubrect(image, dx, dy + dh - ch, Rect(sx, sy + sh - ch, cw, ch));
-    DrawImageSubrect(image, dx + dw - cw, dy + dh - ch, Rect(sx + sw - cw, sy + sh - ch, cw, ch));
+    const auto draw = [image](Graphics& g, int64_t x, int64_t y, const Rect& src) {
+        if (Fits32(x) && Fits32(y))
+            g.DrawImageSubrect(image, static_cast<int32_t>(x), static_cast<int32_t>(y), src);
+    };
+    draw(*this, dx, dy, Rect(sx, sy, cw, ch));
+    draw(*this, dx + dw - cw, dy, Rect(sx + sw - cw, sy, cw, ch));
+    draw(*this, dx, dy + dh - ch, Rect(sx, sy + sh - ch, cw, ch));
+    draw(*this, dx + dw - cw, dy + dh - ch, Rect(sx + sw - cw, sy + sh - ch, cw, ch));
 
-    const int32_t across = CeilDiv(dw - 2 * cw, mw);
-    const int32_t down = CeilDiv(dh - 2 * ch, mh);
+    const int64_t across = CeilDiv64(dw - 2 * int64_t{cw}, mw);
+    const int64_t down = CeilDiv64(dh - 2 * int64_t{ch}, mh);
+    const int64_t left = dx + cw, top = dy + ch;
     {
         Graphics edges(*this);
-        edges.ClipRect(dx + cw, dy, dw - 2 * cw, dh);
-        for (int32_t i = 0; i < across; ++i) {
-            edges.DrawImageSubrect(image, dx + cw + i * mw, dy, Rect(sx + cw, sy, mw, ch));
-            edges.DrawImageSubrect(image, dx + cw + i * mw, dy + dh - ch, Rect(sx + cw, sy + sh - ch, mw, ch));
+        edges.ClipRect64(left, dy, dw - 2 * int64_t{cw}, dh);
+        const TileRange cols = edges.VisibleColumns(left, mw, across);
+        for (int64_t i = cols.mFirst; i < cols.mEnd; ++i) {
+            draw(edges, left + i * mw, dy, Rect(sx + cw, sy, mw, ch));
+            draw(edges, left + i * mw, dy + dh - ch, Rect(sx + cw, sy + sh - ch, mw, ch));
         }
     }
     {
         Graphics edges(*this);
-        edges.ClipRect(dx, dy + ch, dw, dh - 2 * ch);
-        for (int32_t j = 0; j < down; ++j) {
-            edges.DrawImageSubrect(image, dx, dy + ch + j * mh, Rect(sx, sy + ch, cw, mh));
-            edges.DrawImageSubrect(image, dx + dw - cw, dy + ch + j * mh, Rect(sx + sw - cw, sy + ch, cw, mh));
+        edges.ClipRect64(dx, top, dw, dh - 2 * int64_t{ch});
+        const TileRange rows = edges.VisibleRows(top, mh, down);
+        for (int64_t j = rows.mFirst; j < rows.mEnd; ++j) {
+            draw(edges, dx, top + j * mh, Rect(sx, sy + ch, cw, mh));
+            draw(edges, dx + dw - cw, top + j * mh, Rect(sx + sw - cw, sy + ch, cw, mh));
         }
     }
     Graphics centre(*this);
-    centre.ClipRect(dx + cw, dy + ch, dw - 2 * cw, dh - 2 * ch);
-    for (int32_t j = 0; j < down; ++j)
-        for (int32_t i = 0; i < across; ++i)
-            centre.DrawImageSubrect(image, dx + cw + i * mw, dy + ch + j * mh, Rect(sx + cw, sy + ch, mw, mh));
+    centre.ClipRect64(left, top, dw - 2 * int64_t{cw}, dh - 2 * int64_t{ch});
+    const TileRange cols = centre.VisibleColumns(left, mw, across);
+    const TileRange rows = centre.VisibleRows(top, mh, down);
+    for (int64_t j = rows.mFirst; j < rows.mEnd; ++j)
+        for (int64_t i = cols.mFirst; i < cols.mEnd; ++i)
+            draw(centre, left + i * mw, top + j * mh, Rect(sx + cw, sy + ch, mw, mh));
+}
+
+int32_t Graphics::Trans64(int64_t v, float trans)
+{
+    if (Fits32(v))
+        return ToInt32(static_cast<float>(v) + trans);
+    return static_cast<int32_t>(std::clamp<double>(static_cast<double>(v) + trans, INT32_MIN, INT32_MAX));
+}
+
+void Graphics::ClipRect64(int64_t x, int64_t y, int64_t width, int64_t height)
+{
+    const int64_t l = Trans64(x, mTransX), t = Trans64(y, mTransY);
+    const int64_t cl = std::max<int64_t>(l, mClipRect.mX), ct = std::max<int64_t>(t, mClipRect.mY);
+    const int64_t cw = std::min<int64_t>(l + width, int64_t{mClipRect.mX} + mClipRect.mWidth) - cl;
+    const int64_t ch = std::min<int64_t>(t + height, int64_t{mClipRect.mY} + mClipRect.mHeight) - ct;
+    if (cw < 0 || ch < 0)
+        mClipRect = Rect();
+    else
+        mClipRect = Rect(static_cast<int32_t>(cl), static_cast<int32_t>(ct), static_cast<int32_t>(cw),
+                         static_cast<int32_t>(ch));
+}
+
+Graphics::TileRange Graphics::VisibleTiles(int64_t base, int32_t step, int64_t count, float trans, float scale,
+                                           float scaleOrig, int32_t clipStart, int32_t clipSize)
+{
+    if (count <= 0 || step <= 0 || !std::isfinite(scale) || scale == 0.0f)
+        return {};
+    // Tile i covers [a + b i, a + b (i + 1)) once translated and scaled; the slack covers the float
+    // rounding of far translations and the rounding of scaled edges, at the cost of a spare tile or two.
+    const double s = scale, o = scaleOrig;
+    const double a = (static_cast<double>(base) + trans - o) * s + o;
+    const double b = static_cast<double>(step) * s;
+    const double lo = clipStart, hi = lo + clipSize;
+    const double far = std::fabs(double{trans}) + std::fabs(o) + std::fabs(lo) + std::fabs(hi);
+    const double slack = (4.0 + far / (1 << 20)) * std::max(1.0, std::fabs(s)) + 2.0;
+    const double u = (lo - slack - a) / b, v = (hi + slack - a) / b;
+    const double n = static_cast<double>(count);
+    const double first = std::clamp(std::floor(std::min(u, v) - 1.0), 0.0, n);
+    const double end = std::clamp(std::ceil(std::max(u, v)) + 1.0, first, n);
+    return {static_cast<int64_t>(first), static_cast<int64_t>(end)};
+}
+
+Graphics::TileRange Graphics::VisibleColumns(int64_t base, int32_t step, int64_t count) const
+{
+    const bool scaled = mScaleX != 1.0f || mScaleY != 1.0f;
+    return VisibleTiles(base, step, count, mTransX, scaled ? mScaleX : 1.0f, scaled ? mScaleOrigX : 0.0f,
+                        mClipRect.mX, mClipRect.mWidth);
+}
+
+Graphics::TileRange Graphics::VisibleRows(int64_t base, int32_t step, int64_t count) const
+{
+    const bool scaled = mScaleX != 1.0f || mScaleY != 1.0f;
+    return VisibleTiles(base, step, count, mTransY, scaled ? mScaleY : 1.0f, scaled ? mScaleOrigY : 0.0f,
+                        mClipRect.mY, mClipRect.mHeight);
 }
 
 // --- Text ---
@@ -342,11 +416,11 @@ int32_t Graphics::DrawColoredString(const std::string& text, int32_t x, int32_t 
     if (oldColor == -1)
         oldColor = static_cast<int32_t>(mColor.ToInt());
     if (draw && (justification == 0 || justification == 1)) {
-        const int32_t measured = DrawColoredString(text, x, y, width, -1, false, start, length, oldColor);
-        if (justification == 0)
-            x += (width - measured) / 2;
-        else
-            x += width - measured - 6;
+        // Summed in 64 bits and held to the 32-bit range: a box near the limits places its text at the
+        // far edge instead of wrapping round to the other side.
+        const int64_t measured = DrawColoredString(text, x, y, width, -1, false, start, length, oldColor);
+        const int64_t shift = justification == 0 ? (width - measured) / 2 : width - measured - 6;
+        x = Clamp32(x + shift);
     }
 
     const size_t size = text.size();
@@ -359,8 +433,8 @@ int32_t Graphics::DrawColoredString(const std::string& text, int32_t x, int32_t 
     int32_t total = 0;
     auto flush = [&]() {
         if (draw && !piece.empty())
-            mFont->DrawString(this, x + total, y, piece, mColor, mClipRect);
-        total += mFont->StringWidth(piece);
+            mFont->DrawString(this, Clamp32(int64_t{x} + total), y, piece, mColor, mClipRect);
+        total = Clamp32(int64_t{total} + mFont->StringWidth(piece));
         piece.clear();
     };
 

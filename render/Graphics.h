@@ -120,6 +120,19 @@ private:
     const Color& ImageColor() const { return mColorizeImages ? mColor : gColorWhite; }
     void ClippedBlt(Image* image, int32_t x, int32_t y, const Rect& srcRect);
 
+    // For frames whose edges were summed in 64 bits: a coordinate translated as TransX does, and the
+    // clip narrowed as ClipRect does.
+    static int32_t Trans64(int64_t v, float trans);
+    void ClipRect64(int64_t x, int64_t y, int64_t width, int64_t height);
+    // Tiles [mFirst, mEnd) of a row or column of equal tiles that may reach the clip rectangle.
+    struct TileRange {
+        int64_t mFirst = 0, mEnd = 0;
+    };
+    static TileRange VisibleTiles(int64_t base, int32_t step, int64_t count, float trans, float scale,
+                                  float scaleOrig, int32_t clipStart, int32_t clipSize);
+    TileRange VisibleColumns(int64_t base, int32_t step, int64_t count) const;
+    TileRange VisibleRows(int64_t base, int32_t step, int64_t count) const;
+
     std::vector<GraphicsState> mStateStack;
 };
 

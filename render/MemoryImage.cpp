@@ -317,8 +317,10 @@ void MemoryImage::CommitBits()
 
 void MemoryImage::DeleteNativeData()
 {
-    if (!mBits && !mColorIndices)
+    // When the display copy is the only one, the pixels are read back from it before it goes.
+    if (!mBits && !mColorIndices) {
         GetBits();
+    }
     mNativeAlphaData.reset();
     mNativeFromPalette = false;
     mRLAdditiveData.reset();

@@ -41,6 +41,20 @@ TEST_F(WindowProcTest, TheCloseButtonIsQueuedLikeAltF4)
     EXPECT_EQ(mApp->m_lstQueuedInput.back().message, plat::WM_CLOSE);
 }
 
+TEST_F(WindowProcTest, TheSystemsRequestToEndClosesLikeTheCloseButton)
+{
+    // SIGTERM or SIGINT (through SDL's quit event) or the session closing.
+    plat::RequestQuit();
+    EXPECT_EQ(mApp->mCloseMessages, 0) << "nothing happens until the next pump";
+    plat::MSG msg;
+    while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE))
+        plat::DispatchMessage(&msg);
+    DispatchAll();
+    EXPECT_EQ(mApp->mCloseMessages, 1);
+    EXPECT_TRUE(mApp->m_bShutdown);
+    EXPECT_TRUE(mApp->m_bCloseRequested);
+}
+
 TEST_F(WindowProcTest, RawKeyHookMayTakeAKeyAndCtrlAltAreTracked)
 {
     mApp->mConsumedKey = 'Q';

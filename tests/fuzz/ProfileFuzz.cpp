@@ -7,10 +7,12 @@
 #include "FuzzSupport.h"
 #include "files/TinyXmlFile.h"
 #include "hogame/GameSaveDocument.h"
+#include "hogame/TGameCursor.h"
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "hogame/THiddenObjectsList.h"
 #include "hogame/THiddenObjectsListPic.h"
+#include "hogame/TInventory.h"
 
 namespace {
 
@@ -59,6 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pictures.Load(part);
         list.Save(part);
         pictures.Save(part);
+    }
+    // The cursor's and the strip's elements under the root, read and written back.
+    {
+        TGameCursor cursor;
+        TInventory inventory;
+        cursor.Load(root);
+        inventory.Load(root);
+        cursor.Save(root);
+        inventory.Save(root);
     }
     if (TiXmlElement* first = root->FirstChildElement())
         doc.ReplacePart(first->Value());

@@ -366,3 +366,19 @@ TEST_F(MessageQueueTest, ClassCursorShownOverTheClientArea)
 }
 
 } // namespace
+
+TEST_F(MessageQueueTest, TheAsyncStateFollowsTheButtonsAndKeysHeld)
+{
+    EXPECT_EQ(plat::GetAsyncKeyState(plat::VK_LBUTTON), 0);
+    Inject(Type::ButtonDown, 5, 5, 1);
+    EXPECT_EQ(plat::GetAsyncKeyState(plat::VK_LBUTTON) & 0x8000, 0x8000);
+    EXPECT_EQ(plat::GetAsyncKeyState(plat::VK_RBUTTON), 0);
+    Inject(Type::ButtonUp, 5, 5, 1);
+    EXPECT_EQ(plat::GetAsyncKeyState(plat::VK_LBUTTON), 0);
+    Inject(Type::ButtonDown, 5, 5, 3);
+    EXPECT_EQ(plat::GetAsyncKeyState(plat::VK_RBUTTON) & 0x8000, 0x8000);
+    Inject(Type::ButtonUp, 5, 5, 3);
+    EXPECT_EQ(plat::GetAsyncKeyState(0), 0);
+    EXPECT_EQ(plat::GetAsyncKeyState(0x1234), 0);
+    Drain();
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -276,6 +278,44 @@ TEST(GraphicsTest, OutlinesAtThe32BitLimitsKeepTheirVisibleEdges)
     }
 }
 
+TEST(GraphicsTest, OutlinesOfNegativeSizeDrawNothingAndZeroSizesStillDrawALine)
+{
+    // A negative size (a widget of no width framed at width - 1) has no outline; the image's own
+    // outline would reach a row or column outside the clip rectangle.
+    struct Case {
+        int32_t width, height;
+    };
+    const Case none[] = {{-1, 5}, {5, -1}, {-1, -1}, {INT32_MIN, 3}, {3, INT32_MIN}};
+    for (const Case& c : none) {
+        RecordingImage recorded(50, 50);
+        Vyrn::Graphics r(&recorded);
+        r.DrawRect(0, 0, c.width, c.height);
+        r.DrawRect(10, 10, c.width, c.height);
+        EXPECT_TRUE(recorded.calls.empty()) << c.width << "x" << c.height;
+
+        Vyrn::MemoryImage image;
+        MakeImage(image, 8, 8, 0);
+        Vyrn::Graphics g(&image);
+        g.ClipRect(2, 2, 4, 4);
+        g.mColor = Color(255, 0, 0);
+        g.DrawRect(2, 2, c.width, c.height);
+        g.DrawRect(5, 5, c.width, c.height);
+        EXPECT_EQ(std::count(image.GetBits(), image.GetBits() + 64, 0u), 64) << c.width << "x" << c.height;
+    }
+
+    // A zero width is a one-pixel line of height + 1.
+    Vyrn::MemoryImage image;
+    MakeImage(image, 8, 8, 0);
+    Vyrn::Graphics g(&image);
+    g.ClipRect(1, 1, 6, 6);
+    g.mColor = Color(0, 255, 0);
+    g.DrawRect(2, 2, 0, 3);
+    const uint32_t* bits = image.GetBits();
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+            EXPECT_EQ(bits[y * 8 + x], x == 2 && y >= 2 && y <= 5 ? 0xFF00FF00u : 0u) << x << "," << y;
+}
+
 TEST(GraphicsTest, ClipLineCutsAgainstEachEdgeInclusively)
 {
     RecordingImage dest(200, 200);
@@ -504,6 +544,87 @@ TEST(GraphicsTest, NineGridTilesEndAtTheirEdgeEvenWhenTheLastTileIsPartial)
     EXPECT_TRUE(dest.calls.empty());
 }
 
+// Counts the tiles a nine-grid asks for instead of drawing them.
+class CountingImage : public Vyrn::Image {
+public:
+    CountingImage(int32_t w, int32_t h) { mWidth = w; mHeight = h; }
+    void Blt(Image*, int32_t, int32_t, const Rect&, const Color&, Vyrn::DrawMode) override { ++blits; }
+    void StretchBlt(Image*, const Rect&, const Rect&, const Rect&, const Color&, Vyrn::DrawMode, bool) override
+    {
+        ++blits;
+    }
+    int64_t blits = 0;
+};
+
+TEST(GraphicsTest, HugeNineGridsDrawOnlyTheTilesTheClipCanShow)
+{
+    // Frames from a layout can be far larger than the screen, or reach past the 32-bit range: the
+    // tiles drawn stay a handful, whatever the frame's size.
+    struct Case {
+        Rect dest;
+        float transX, transY, scale;
+    };
+    const Case cases[] = {
+        {Rect(-3000, -3000, 6040, 6040), 0, 0, 1},
+        {Rect(-1000000000, -1000000000, INT32_MAX, INT32_MAX), 0, 0, 1},
+        {Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), 0, 0, 1},
+        {Rect(INT32_MAX - 20, INT32_MAX - 20, 100, 100), 0, 0, 1},
+        {Rect(INT32_MAX - 20, 0, INT32_MAX, INT32_MAX), 0, 0, 1},
+        {Rect(0, 0, INT32_MAX, INT32_MAX), -1.0e9f, -1.0e9f, 1},
+        {Rect(-1000000000, -1000000000, INT32_MAX, INT32_MAX), 1.0e9f, 1.0e9f, 1},
+        {Rect(-1000000000, -1000000000, INT32_MAX, INT32_MAX), 0, 0, 0.5f},
+        {Rect(-1000000000, -1000000000, INT32_MAX, INT32_MAX), 0, 0, 3},
+        {Rect(-1000000000, -1000000000, INT32_MAX, INT32_MAX), 0, 0, -1},
+        {Rect(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN), 0, 0, 1},
+    };
+    RecordingImage picture(9, 9); // tiles of 3 by 3
+    for (const Case& c : cases) {
+        CountingImage dest(40, 40);
+        Vyrn::Graphics g(&dest);
+        g.mTransX = c.transX;
+        g.mTransY = c.transY;
+        g.mScaleX = g.mScaleY = c.scale;
+        g.DrawImageNineGrid(c.dest, &picture);
+        // A 40 by 40 screen shows at most 27 by 27 tiles of 3 (at half size); 2500 leaves room for
+        // edges, corners and a few spare tiles on each side.
+        EXPECT_LE(dest.blits, 2500) << c.dest.mX << "," << c.dest.mY << " " << c.dest.mWidth << "x"
+                                    << c.dest.mHeight << " scale " << c.scale;
+    }
+
+    // A source reaching past the 32-bit range lies in no picture: nothing is drawn.
+    CountingImage dest(40, 40);
+    Vyrn::Graphics g(&dest);
+    g.DrawImageNineGridSubrect(Rect(0, 0, 20, 20), Rect(INT32_MAX - 2, INT32_MAX - 2, 9, 9), &picture);
+    EXPECT_EQ(dest.blits, 0);
+}
+
+TEST(GraphicsTest, AFarNineGridShowsTheSamePixelsAsANearOne)
+{
+    // Moving a frame's top-left corner a whole number of tiles off screen, and its bottom-right corner
+    // beyond the 32-bit range, leaves the visible tiles exactly where they were.
+    Vyrn::MemoryImage source;
+    MakeImage(source, 9, 9, 0);
+    for (uint32_t i = 0; i < 81; ++i)
+        source.GetBits()[i] = 0xFF000000u | (i * 3) << 16 | (255 - i * 3);
+    source.BitsChanged();
+    constexpr int32_t far = 3 * 300000000;
+    const float scales[] = {1.0f, 2.0f, 0.5f};
+    for (float scale : scales) {
+        Vyrn::MemoryImage nearImage, farImage;
+        MakeImage(nearImage, 20, 20, 0);
+        MakeImage(farImage, 20, 20, 0);
+        Vyrn::Graphics nearG(&nearImage), farG(&farImage);
+        nearG.mScaleX = nearG.mScaleY = farG.mScaleX = farG.mScaleY = scale;
+        nearG.DrawImageNineGrid(Rect(-5, -7, 100, 100), &source);
+        farG.DrawImageNineGrid(Rect(-5 - far, -7 - far, INT32_MAX, INT32_MAX), &source);
+        const uint32_t* a = nearImage.GetBits();
+        const uint32_t* b = farImage.GetBits();
+        EXPECT_NE(a[10 * 20 + 10], 0u) << scale;
+        for (int32_t i = 0; i < 400; ++i)
+            ASSERT_EQ(a[i], b[i]) << "scale " << scale << " at " << i % 20 << "," << i / 20;
+    }
+}
+
 // --- Text ---
 
 struct TextFixture : ::testing::Test {
@@ -589,6 +710,32 @@ TEST_F(TextFixture, JustificationCentresOrRightAlignsTheMeasuredText)
     EXPECT_EQ(font.drawn[1].x, 10 + 35); // (101 - 30) / 2 truncates
     EXPECT_EQ(font.drawn[2].x, 10 + 100 - 30 - 6);
     EXPECT_EQ(font.drawn[3].x, 10);
+}
+
+TEST_F(TextFixture, JustifiedBoxesNearThe32BitLimitsHoldTheTextAtTheFarEdge)
+{
+    // Box widths and positions near the limits: the text is placed as if summed without limits and
+    // then held to the 32-bit range, never wrapped round to the other side.
+    struct Case {
+        int32_t x, width, justification;
+        int64_t expected; // before holding to the range
+    };
+    const Case cases[] = {
+        {0, INT32_MIN, 0, (int64_t{INT32_MIN} - 30) / 2},
+        {0, INT32_MIN + 10, 1, int64_t{INT32_MIN} + 10 - 30 - 6},
+        {INT32_MAX, INT32_MAX, 0, int64_t{INT32_MAX} + (int64_t{INT32_MAX} - 30) / 2},
+        {INT32_MIN, INT32_MIN, 1, int64_t{INT32_MIN} * 2 - 36},
+        {INT32_MAX, INT32_MAX, 1, int64_t{INT32_MAX} * 2 - 36},
+        {10, 100, 1, 10 + 100 - 30 - 6},
+    };
+    const auto held = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    for (const Case& c : cases) {
+        font.drawn.clear();
+        EXPECT_EQ(g.DrawColoredString("ab^FF0000^c", c.x, 0, c.width, c.justification), 30);
+        ASSERT_EQ(font.drawn.size(), 2u);
+        EXPECT_EQ(font.drawn[0].x, held(c.expected)) << c.x << " in " << c.width;
+        EXPECT_EQ(font.drawn[1].x, held(int64_t{held(c.expected)} + 20)) << c.x << " in " << c.width;
+    }
 }
 
 std::vector<std::string> Lines(const FixedFont& font)

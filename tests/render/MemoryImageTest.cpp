@@ -286,6 +286,47 @@ TEST(MemoryImageTest, DeleteSoftwareBuffersRestoresBitsOfAPurgedImage)
     EXPECT_EQ(Pixels(image), std::vector<uint32_t>(2, 0xFF102030));
 }
 
+TEST(MemoryImageTest, DeleteNativeDataKeepsThePixelsOfEveryStorageForm)
+{
+    // Before the display is set up every image drops its display-format copy; when that copy is the
+    // only one left the pixels are read back from it first, and the alpha runs stay.
+    FakeImageApp app;
+    FakeDisplay display;
+    app.mDisplay = &display;
+    const uint32_t pixels[4] = {0xFF102030, 0xFFFFFFFF, 0x00000000, 0xFF0000FF};
+    struct Case {
+        const char* name;
+        bool palette, purge;
+    };
+    const Case cases[] = {
+        {"purged: the display copy is the only one", false, true},
+        {"bits and a display copy", false, false},
+        {"palette and a display copy", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryImage image;
+        image.SetBits(pixels, 2, 2);
+        if (c.palette) {
+            ASSERT_TRUE(image.ConvertToPalette());
+        }
+        ASSERT_NE(image.GetNativeAlphaData(&display), nullptr);
+        ASSERT_NE(image.GetAlphaRunData(), nullptr);
+        ASSERT_NE(image.GetAdditiveRunData(&display), nullptr);
+        if (c.purge) {
+            image.PurgeBits();
+            ASSERT_EQ(image.mBits, nullptr);
+            ASSERT_EQ(image.mColorIndices, nullptr);
+        }
+        image.DeleteNativeData();
+        EXPECT_EQ(image.mNativeAlphaData, nullptr);
+        EXPECT_EQ(image.mRLAdditiveData, nullptr);
+        EXPECT_NE(image.mRLAlphaData, nullptr);
+        EXPECT_TRUE(image.mBits != nullptr || image.mColorIndices != nullptr);
+        EXPECT_EQ(Pixels(image), std::vector<uint32_t>(pixels, pixels + 4));
+    }
+}
+
 // --- Palette form ---
 
 TEST(MemoryImageTest, PaletteHoldsExactly256ColoursAnd257Fail)
