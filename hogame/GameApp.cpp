@@ -1,4 +1,9 @@
 #include "hogame/GameApp.h"
+#include "hogame/TEffectsManager.h"
+#include "hogame/THintManager.h"
+#include "hogame/THintWindow.h"
+#include "hogame/TLocation1Hint.h"
+#include "hogame/TLocation2Hint.h"
 
 #include "files/LocTable.h"
 #include "hogame/THiddenObjectGame.h"
@@ -95,6 +100,12 @@ GameApp::GameApp(bool editorMode)
     m_bRefreshLinked = true;
     m_iUpdateCount = 0;
     m_iState = STATE_NONE;
+    m_HintManager = std::make_unique<THintManager>();
+    m_pHintManager = m_HintManager.get();
+    m_HintWindow = std::make_unique<THintWindow>();
+    m_pHintWindow = m_HintWindow.get();
+    m_EffectsManager = std::make_unique<TEffectsManager>();
+    m_pEffectsManager = m_EffectsManager.get();
     Vyrn::InitRasterizerTable();
     NewGame();
 }
@@ -166,11 +177,19 @@ void GameApp::CreateScenes()
     for (auto& scene : m_Scenes)
         scene.reset();
     m_pLocation2Hint.reset();
+    m_pLocation1Hint = std::make_unique<TLocation1Hint>();
+    m_pLocation2Hint = std::make_unique<TLocation2Hint>();
     for (int state = 0; state < kGameStateCount; ++state)
         if (SceneFactory factory = SceneFactories()[static_cast<size_t>(state)])
             m_Scenes[static_cast<size_t>(state)] = factory();
     if (m_pInventory)
         m_pInventory->ClearItems();
+}
+
+void GameApp::HintManagerEndMessage()
+{
+    if (m_HintManager)
+        m_HintManager->EndSkipMode();
 }
 
 void GameApp::NewGame()

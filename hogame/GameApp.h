@@ -22,6 +22,9 @@
 
 class hxWidget;
 class ThxFunctorBase;
+class THintManager;
+class THintWindow;
+class TEffectsManager;
 
 // The music tracks as InitGame adds them (AddTrack numbers from 1).
 enum GameMusicTrack : uint16_t {
@@ -60,6 +63,8 @@ public:
     bool OnMouseUpHook(int x, int y, int button, int clickCount) override;
     void OnInputMessage(uint32_t message) override;
     void OnAppActivate(uintptr_t wParam) override;
+    // Unloading all layouts ends the hint button's skip mode.
+    void HintManagerEndMessage() override;
 
     virtual void InitGame(bool editorMode, int startScreen);
 
@@ -141,6 +146,10 @@ public:
     TZoomFrameInterface* m_pZoomFrame = nullptr;
     TZoomFrameInterface* m_pMiniZoomFrame = nullptr;
     TIntroVideoInterface* m_pIntroVideo = nullptr;
+    // The hint manager, the hint window and the particle effects, owned for the whole run.
+    std::unique_ptr<THintManager> m_HintManager;
+    std::unique_ptr<THintWindow> m_HintWindow;
+    std::unique_ptr<TEffectsManager> m_EffectsManager;
     // The intro film that m_pIntroVideo points at, when the front end made one.
     std::unique_ptr<TIntroVideoInterface> m_IntroVideo;
 

@@ -116,6 +116,13 @@ public:
     // "HintManager" under the profile's root.
     virtual void Save(TiXmlElement* root) = 0;
     virtual void Load(TiXmlElement* root) = 0;
+    // A scene's enter: the box's text widgets and the button's digits.
+    virtual void BindWidgets() {}
+    // The hint glows at a point of a layer (the second one marks where an item is used).
+    virtual void ShowHintEffect(int /*x*/, int /*y*/, int /*layer*/) {}
+    virtual void ShowHintEffect2(int /*x*/, int /*y*/, int /*layer*/) {}
+    // The button's per-frame work (the scenes' update runs it first).
+    virtual void Update() {}
 };
 
 // A game-wide part that keeps its own element under the profile's root (the location hint makers,

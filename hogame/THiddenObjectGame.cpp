@@ -145,7 +145,11 @@ void THiddenObjectGame::OnHiddenObjectClick(const std::string&) {}
 bool THiddenObjectGame::CanCombineItems(hxWidget*, hxWidget*) { return false; }
 void THiddenObjectGame::OnSubObjectFound(const std::string&) {}
 void THiddenObjectGame::OnSubObjectToInventory(hxWidget*, const std::string&) {}
-bool THiddenObjectGame::CanHintObject(hxWidget*) { return false; }
+bool THiddenObjectGame::CanHintObject(hxWidget* widget)
+{
+    // Scrolled wholly off the left of the play area: nothing to point at.
+    return widget && widget->GetLeft() + static_cast<float>(widget->GetWidth()) >= 0.0f;
+}
 bool THiddenObjectGame::CanHintPickableObject(std::string) { return true; }
 bool THiddenObjectGame::CanHintTaskObject(std::string) { return true; }
 int THiddenObjectGame::GetTargetSound(hxWidget* widget) { return widget ? 4 : 0; }

@@ -228,6 +228,19 @@ public:
     // Leaving the scene freed the run-time animations: the records let go of them.
     void DropFlyOutAnimations();
 
+    // ---- hint targets: the first suitable record and an opaque point on its widget ----
+    hxWidget* FindHintableHiddenObject(int& x, int& y);
+    hxWidget* FindHintablePickableObject(int& x, int& y);
+    hxWidget* FindHintableTaskObject(int& x, int& y);
+    bool FindHintableUsableObject(int& x1, int& y1, int& x2, int& y2);
+    bool HintHiddenObject();
+    bool HintPickableObject();
+    bool HintTaskObject();
+    bool HintUsableObject();
+    // Moves the local point (preset to the widget's centre) onto an opaque pixel of the widget's picture
+    // within its layer's view; the point stays where no picture or no visible part is found.
+    static void FindOpaqueHintPoint(hxWidget* widget, int& x, int& y);
+
     // ---- the "HiddenObjectGame" element of the scene's state ----
     void Save(TiXmlElement* parent);
     void Load(TiXmlElement* parent, bool flagsOnly);

@@ -66,7 +66,7 @@ TEST_F(ProfileTest, EachPartOnceInTheOrderOfItsLastWrite)
               0u)
         << text;
     EXPECT_EQ(Children(text), (std::vector<std::string>{"Screen_1_1_State", "Screen_1_2_State", "Location1Hint",
-                                                        "Location2Hint", "Cursor", "Inventory", "TutorialWindow"}));
+                                                        "Location2Hint", "Cursor", "Inventory", "HintManager", "TutorialWindow"}));
 }
 
 TEST_F(ProfileTest, SavingLeavesNoTemporaryFileThatLooksLikeAPlayer)
