@@ -176,6 +176,8 @@ void GameApp::NewGame()
         m_pInventory->ClearItems();
     if (m_pHintManager)
         m_pHintManager->ResetForNewGame();
+    if (m_pTutorialWindow)
+        m_pTutorialWindow->ResetForNewGame();
 }
 
 // ---- start-up ----

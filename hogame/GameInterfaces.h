@@ -107,6 +107,8 @@ public:
 class TProfilePart {
 public:
     virtual ~TProfilePart() = default;
+    // A new player's game starts.
+    virtual void ResetForNewGame() {}
     virtual void Save(TiXmlElement* root) = 0;
     virtual void Load(TiXmlElement* root) = 0;
 };
