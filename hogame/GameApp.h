@@ -16,6 +16,9 @@
 #include "hogame/THiddenObjectsList.h"
 #include "hogame/THiddenObjectsListDummy.h"
 #include "hogame/THiddenObjectsListPic.h"
+#include "hogame/THOFoundWindow.h"
+#include "hogame/TTraectoryGameCycle.h"
+#include "hogame/TTutorialWindow.h"
 #include "sound/SoundEffects.h"
 
 class hxWidget;
@@ -116,6 +119,10 @@ public:
     THiddenObjectsList m_HOList;
     THiddenObjectsListPic m_HOListPic;
     THiddenObjectsListDummy m_HOListDummy;
+    // Built after the lists, in this order.
+    THOFoundWindow m_FoundWindow;
+    TTutorialWindow m_TutorialWindow;
+    TTraectoryGameCycle m_TraectoryGames;
     // The HUD parts, each built by its own class and reached through its interface.
     THiddenObjectsListInterface* m_pHOList = &m_HOList;
     THiddenObjectsListInterface* m_pHOListPic = &m_HOListPic;
@@ -126,8 +133,8 @@ public:
     TEffectsInterface* m_pEffectsManager = nullptr;
     TInGameMenuInterface* m_pInGameMenu = nullptr;
     THintWindowInterface* m_pHintWindow = nullptr;
-    TFoundWindowInterface* m_pFoundWindow = nullptr;
-    TProfilePart* m_pTutorialWindow = nullptr;
+    TFoundWindowInterface* m_pFoundWindow = &m_FoundWindow;
+    TProfilePart* m_pTutorialWindow = &m_TutorialWindow;
     TZoomFrameInterface* m_pZoomFrame = nullptr;
     TZoomFrameInterface* m_pMiniZoomFrame = nullptr;
     TIntroVideoInterface* m_pIntroVideo = nullptr;

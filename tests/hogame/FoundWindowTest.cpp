@@ -36,21 +36,17 @@ protected:
     {
         PlayHarness::SetUp();
         StartGame();
-        window = std::make_unique<THOFoundWindow>();
+        // The application's own window, which holds the OK callbacks.
+        window = &app->m_FoundWindow;
         window->m_pInventory = &inventory;
         for (const char* name : {"inventory_tent", "inventory_rope", "inventory_knife"}) {
             hxWidget* w = gLayoutManager->CreateWidget("Bitmap", name, nullptr);
             w->SetValueByName("Image", std::string("items\\") + name, 0);
         }
     }
-    void TearDown() override
-    {
-        window.reset();
-        PlayHarness::TearDown();
-    }
     ThxFunctorBase* OnClose() { return new ThxFunctor<Closer>(&closer, &Closer::OnClose); }
 
-    std::unique_ptr<THOFoundWindow> window;
+    THOFoundWindow* window = nullptr;
     OpenPanelInventory inventory;
     Closer closer;
 };
@@ -125,7 +121,7 @@ TEST_F(FoundWindowTest, AWindowWithoutItsLayoutOpensAndClosesAndItsNamesGoWithIt
     EXPECT_TRUE(window->IsShown());
     hxRegisterCallback::Run("SOF_OK", nullptr);
     EXPECT_EQ(closer.count, 1);
-    window.reset();
+    app.reset();
     EXPECT_EQ(hxRegisterCallback::GetRegistry().count("SOF_OK"), 0u);
 }
 

@@ -21,12 +21,8 @@ protected:
     {
         PlayHarness::SetUp();
         StartGame();
-        tutorial = std::make_unique<TTutorialWindow>();
-    }
-    void TearDown() override
-    {
-        tutorial.reset();
-        PlayHarness::TearDown();
+        // The application's own window, which holds "TUT_SKIP".
+        tutorial = &app->m_TutorialWindow;
     }
     hxWidget* Target(const std::string& name, int left, int top, int w, int h)
     {
@@ -46,7 +42,7 @@ protected:
         return RunUntil([&] { return !tutorial->m_bOpened; }, 2000);
     }
 
-    std::unique_ptr<TTutorialWindow> tutorial;
+    TTutorialWindow* tutorial = nullptr;
     StepProbe step;
     ThxFunctor<StepProbe> onClosed{&step, &StepProbe::OnClosed};
 };
@@ -165,10 +161,8 @@ TEST_F(TutorialWindowTest, SkipTurnsTheTutorialOffForTheProfileUntilANewGame)
 TEST_F(TutorialWindowTest, ANewGameInTheApplicationTurnsTheTutorialOn)
 {
     tutorial->m_bDisabled = true;
-    app->m_pTutorialWindow = tutorial.get();
     app->NewGame();
     EXPECT_FALSE(tutorial->m_bDisabled);
-    app->m_pTutorialWindow = nullptr;
 }
 
 } // namespace
