@@ -368,3 +368,53 @@ TEST_F(BoxBoxGameTest, BoardSavesAndLoadsWithMoreOrFewerBoxesInTheProfile)
 }
 
 } // namespace
+
+#include "PlayHarness.h"
+
+namespace {
+
+class BoxBoardPlayThrough : public PlayHarness {};
+
+// The test scene's board: the goal bar (400..550, row 200..240) must go left past the post (300..340,
+// rows 180..260), which stands in its row until pushed up out of the way.
+TEST_F(BoxBoardPlayThrough, TheBarIsDraggedHomeWithTheMouseOnceThePostIsMovedAside)
+{
+    StartGame();
+    ASSERT_TRUE(gLayoutManager->LoadLayout("screen\\hotest\\boxboard.xml", false));
+    TBoxBoxGame<6> game;
+    game.m_AreaX = 100;
+    game.m_AreaY = 100;
+    game.m_AreaWidth = 500;
+    game.m_AreaHeight = 300;
+    game.AddBox("board_bar_pos", "board_bar", 1, true);
+    game.AddBox("board_post_pos", "board_post", 0, true);
+    game.AddGoal("board_bar");
+    SolveProbe solved;
+    ThxFunctor<SolveProbe> onSolved(&solved, &SolveProbe::OnSolved);
+    game.m_pSolvedCallback = &onSolved;
+
+    auto drag = [&](int x0, int y0, int x1, int y1) {
+        Feed(plat::InputEvent::Type::MouseMove, x0, y0, 0);
+        Feed(plat::InputEvent::Type::ButtonDown, x0, y0, 1);
+        for (int i = 1; i <= 4; ++i)
+            Feed(plat::InputEvent::Type::MouseMove, x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4, 1);
+        Feed(plat::InputEvent::Type::ButtonUp, x1, y1, 1);
+        RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
+    };
+    auto left = [](const char* n) { return static_cast<int>(gLayoutManager->FindWidget(n)->GetLeft()); };
+    auto top = [](const char* n) { return static_cast<int>(gLayoutManager->FindWidget(n)->GetTop()); };
+
+    drag(450, 220, 250, 220); // blocked by the post
+    EXPECT_GE(left("board_bar"), 340);
+    EXPECT_EQ(solved.count, 0);
+    drag(320, 220, 320, 140); // the post goes up out of the bar's row
+    EXPECT_EQ(top("board_post"), 100);
+    EXPECT_EQ(top("board_post"), top("board_post_pos"));
+    drag(left("board_bar") + 50, 220, 250, 220);
+    EXPECT_LE(left("board_bar_pos") + 150, 400);
+    EXPECT_EQ(left("board_bar"), left("board_bar_pos"));
+    EXPECT_EQ(solved.count, 1);
+    EXPECT_EQ(Prop("board_bar", "OnMouseDragCallback"), "");
+}
+
+} // namespace
