@@ -312,3 +312,46 @@ TEST_F(TraectoryCycleTest, StopResetsAndClearDestroysTheGames)
 }
 
 } // namespace
+
+#include "PlayHarness.h"
+
+namespace {
+
+class TracePlayThrough : public PlayHarness {
+protected:
+    void Drag(const std::vector<std::pair<int, int>>& points)
+    {
+        Feed(plat::InputEvent::Type::MouseMove, points[0].first, points[0].second, 0);
+        Feed(plat::InputEvent::Type::ButtonDown, points[0].first, points[0].second, 1);
+        for (size_t i = 1; i < points.size(); ++i)
+            Feed(plat::InputEvent::Type::MouseMove, points[i].first, points[i].second, 1);
+        Feed(plat::InputEvent::Type::ButtonUp, points.back().first, points.back().second, 1);
+        RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
+    }
+};
+
+// The test scene's path runs right from 160, 160 to 360, 160, then down to 360, 360 (the guide's
+// centre); it is traced with the mouse through the game's own cycle.
+TEST_F(TracePlayThrough, ThePathIsTracedByDraggingAndAStrayStartsOver)
+{
+    StartGame();
+    ASSERT_TRUE(gLayoutManager->LoadLayout("screen\\hotest\\trace.xml", false));
+    TTraectoryGameCycle& cycle = app->m_TraectoryGames;
+    cycle.Clear();
+    cycle.AddGame("trace_area", "screen\\hotest\\trace_path.xml", "trace_guide", true, 30, nullptr, false);
+    Counter complete, failure;
+    cycle.Start(complete.Make(), failure.Make());
+    EXPECT_EQ(Prop("trace_area", "Visible"), "1");
+
+    Drag({{160, 160}, {260, 160}, {360, 160}, {300, 260}}); // cuts the corner
+    EXPECT_EQ(failure.count, 1);
+    EXPECT_EQ(complete.count, 0);
+
+    Drag({{165, 165}, {260, 160}, {360, 170}, {355, 260}, {360, 360}});
+    EXPECT_EQ(complete.count, 1);
+    EXPECT_EQ(Prop("trace_area", "Visible"), "0");
+    cycle.Stop();
+    cycle.Clear();
+}
+
+} // namespace
