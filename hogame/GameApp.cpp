@@ -201,6 +201,8 @@ void GameApp::NewGame()
         m_pInventory->ClearItems();
     if (m_pHintManager)
         m_pHintManager->ResetForNewGame();
+    if (m_pTutorialWindow)
+        m_pTutorialWindow->ResetForNewGame();
 }
 
 // ---- start-up ----
@@ -257,6 +259,10 @@ void GameApp::OnLoadingCompleted()
         m_pCursor->AddToWidgetManager();
     if (m_pHintManager)
         m_pHintManager->RegisterCallbacks();
+    // The HUD parts that raise the strip or write hints reach them from here on.
+    m_FoundWindow.m_pInventory = m_pInventory;
+    m_TutorialWindow.m_pInventory = m_pInventory;
+    m_TraectoryGames.m_pHint = m_pHintManager;
     if (!gLayoutManager || !gLayoutManager->m_bEditorMode)
         SetState(STATE_INIT, false);
 }

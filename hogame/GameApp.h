@@ -18,6 +18,9 @@
 #include "hogame/THiddenObjectsListDummy.h"
 #include "hogame/THiddenObjectsListPic.h"
 #include "hogame/TInventory.h"
+#include "hogame/THOFoundWindow.h"
+#include "hogame/TTraectoryGameCycle.h"
+#include "hogame/TTutorialWindow.h"
 #include "sound/SoundEffects.h"
 
 class hxWidget;
@@ -131,6 +134,10 @@ public:
     // The inventory strip and the drawn cursor, for the whole run.
     TInventory m_Inventory;
     TGameCursor m_Cursor;
+    // Built after the lists, in this order.
+    THOFoundWindow m_FoundWindow;
+    TTutorialWindow m_TutorialWindow;
+    TTraectoryGameCycle m_TraectoryGames;
     // The HUD parts, each built by its own class and reached through its interface.
     THiddenObjectsListInterface* m_pHOList = &m_HOList;
     THiddenObjectsListInterface* m_pHOListPic = &m_HOListPic;
@@ -141,8 +148,8 @@ public:
     TEffectsInterface* m_pEffectsManager = nullptr;
     TInGameMenuInterface* m_pInGameMenu = nullptr;
     THintWindowInterface* m_pHintWindow = nullptr;
-    TFoundWindowInterface* m_pFoundWindow = nullptr;
-    TProfilePart* m_pTutorialWindow = nullptr;
+    TFoundWindowInterface* m_pFoundWindow = &m_FoundWindow;
+    TProfilePart* m_pTutorialWindow = &m_TutorialWindow;
     TZoomFrameInterface* m_pZoomFrame = nullptr;
     TZoomFrameInterface* m_pMiniZoomFrame = nullptr;
     TIntroVideoInterface* m_pIntroVideo = nullptr;

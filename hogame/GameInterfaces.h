@@ -89,6 +89,8 @@ public:
     virtual void Refresh() = 0;
     virtual bool IsHudHidden() const = 0;
     virtual void Update() = 0;
+    // Raises the strip without its sound.
+    virtual void OpenPanel() {}
     // "Inventory" under the profile's root.
     virtual void Save(TiXmlElement* root) = 0;
     virtual void Load(TiXmlElement* root) = 0;
@@ -130,6 +132,8 @@ public:
 class TProfilePart {
 public:
     virtual ~TProfilePart() = default;
+    // A new player's game starts.
+    virtual void ResetForNewGame() {}
     virtual void Save(TiXmlElement* root) = 0;
     virtual void Load(TiXmlElement* root) = 0;
 };

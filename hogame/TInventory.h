@@ -82,6 +82,8 @@ public:
     void OnPickupFlightDone(void* info);
 
     // ---- the strip ----
+    // The found window and the tutorial raise the strip through the inventory interface.
+    void OpenPanel() override { OpenPanel(nullptr); }
     void OpenPanel(void* info);
     void ClosePanel(void* info);
     void SlideHudIn();

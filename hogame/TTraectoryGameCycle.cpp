@@ -1,0 +1,86 @@
+#include "hogame/TTraectoryGameCycle.h"
+
+#include "core/VyrnUtil.h"
+#include "layout/AnimationContainer.h"
+
+TTraectoryGameCycle::TTraectoryGameCycle() = default;
+
+TTraectoryGameCycle::~TTraectoryGameCycle() { Clear(); }
+
+void TTraectoryGameCycle::AddGame(const std::string& eventSourceName, const std::string& animationName,
+                                  const std::string& guideName, bool centre, int tolerance,
+                                  ThxFunctorBase* stepCallback, bool goodStart)
+{
+    using F = ThxFunctor<TTraectoryGameCycle>;
+    auto game = std::make_unique<TTraectoryGame>(eventSourceName, animationName, guideName, centre, tolerance,
+                                                 new F(this, &TTraectoryGameCycle::OnGameTraced),
+                                                 new F(this, &TTraectoryGameCycle::OnGameFailed), goodStart);
+    game->m_pHint = m_pHint;
+    m_Games.push_back(std::move(game));
+    m_StepCallbacks.emplace_back(stepCallback);
+}
+
+void TTraectoryGameCycle::Start(ThxFunctorBase* onComplete, ThxFunctorBase* onFailure)
+{
+    m_pOnComplete.reset(onComplete);
+    m_pOnFailure.reset(onFailure);
+    m_iCurrentGame = 0;
+    if (m_Games.empty()) {
+        DebugPrint("TTraectoryGameCycle::Start: no paths to trace\n");
+        return;
+    }
+    m_Games[0]->Activate();
+    for (auto& game : m_Games) {
+        if (AnimationContainer* a = game->m_pPathAnimation)
+            a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, true, nullptr);
+    }
+}
+
+void TTraectoryGameCycle::StopAnimations()
+{
+    for (auto& game : m_Games)
+        if (game->m_pPathAnimation)
+            game->m_pPathAnimation->Stop();
+}
+
+void TTraectoryGameCycle::Stop()
+{
+    for (auto& game : m_Games)
+        game->Deactivate();
+    StopAnimations();
+    m_iCurrentGame = 0;
+}
+
+void TTraectoryGameCycle::Clear()
+{
+    m_Games.clear();
+    m_StepCallbacks.clear();
+}
+
+void TTraectoryGameCycle::OnGameTraced(void* info)
+{
+    ++m_iCurrentGame;
+    if (m_iCurrentGame >= static_cast<int>(m_Games.size())) {
+        StopAnimations();
+        if (m_pOnComplete)
+            m_pOnComplete->Invoke(nullptr);
+        return;
+    }
+    TTraectoryGame* next = m_Games[m_iCurrentGame].get();
+    if (ThxFunctorBase* step = m_StepCallbacks[m_iCurrentGame].get())
+        step->Invoke(nullptr);
+    next->Activate();
+    if (!m_bWaitForPress)
+        next->OnMouseDown(info);
+}
+
+void TTraectoryGameCycle::OnGameFailed(void*)
+{
+    for (auto& game : m_Games)
+        game->Deactivate();
+    m_iCurrentGame = 0;
+    if (!m_Games.empty())
+        m_Games[0]->Activate();
+    if (m_pOnFailure)
+        m_pOnFailure->Invoke(nullptr);
+}
