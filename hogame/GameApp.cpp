@@ -427,3 +427,11 @@ bool GameApp::CanCombineInventoryItems(hxWidget* item, hxWidget* other)
 void GameApp::OnMainMenuPlayClick(void*) { SetState(STATE_INTRO, false); }
 void GameApp::OnIntroSkipClick(void*) { SetState(STATE_SCREEN_3_1, false); }
 void GameApp::OnPaperPuzzleClick(void*) { m_iPaperPuzzleReturnState = m_iState; }
+
+void PlayGameSound(int id)
+{
+    if (!gGameApp)
+        return;
+    gGameApp->m_SoundEffects.Stop(id);
+    gGameApp->m_SoundEffects.Play(id, false);
+}

@@ -183,5 +183,8 @@ private:
 
 // The game application while it lives, else null.
 extern GameApp* gGameApp;
+
+// Plays an effect of the game's sound table from its start (nothing while no game exists).
+void PlayGameSound(int id);
 // Started with "-editor": texts show their English source and the window starts windowed.
 extern bool gEditorMode;

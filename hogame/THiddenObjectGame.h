@@ -283,5 +283,8 @@ protected:
     void SetCursorKind(int kind);
 
 private:
+    template <class Record, class Click>
+    void ClickRecordsOf(void* info, std::vector<Record>& records, Click click);
+
     std::vector<class ThxFunctorBase*> m_Callbacks;
 };

@@ -32,20 +32,6 @@ hxWidget* FindLayoutWidget(const std::string& name)
     return gLayoutManager && !name.empty() ? gLayoutManager->FindWidget(name) : nullptr;
 }
 
-hxWidget* Sender(void* info)
-{
-    auto* callback = static_cast<hxCallbackInfo*>(info);
-    return callback ? static_cast<hxWidget*>(callback->sender) : nullptr;
-}
-
-void PlaySound(int id)
-{
-    if (!gGameApp)
-        return;
-    gGameApp->m_SoundEffects.Stop(id);
-    gGameApp->m_SoundEffects.Play(id, false);
-}
-
 void Release(AnimationContainer*& animation)
 {
     if (animation && gAnimationManager)
@@ -124,7 +110,7 @@ void THiddenObjectGame::OnObjectClick(void* info)
 {
     if (IsClickPenaltyActive() || IsItemAttached())
         return;
-    if (hxWidget* sender = Sender(info))
+    if (hxWidget* sender = hxCallbackSender(info))
         HandleObjectClick(sender->GetName());
 }
 
@@ -156,7 +142,7 @@ void THiddenObjectGame::HandleObjectClick(const std::string& widgetName)
             const int y = static_cast<int>(widget->GetTop()) + widget->GetHeight() / 2;
             if (TFoundEffectsInterface* found = FoundEffects())
                 found->ShowFoundEffect(x, y, 0);
-            PlaySound(kSoundFound);
+            PlayGameSound(kSoundFound);
             record.bAccesible[i] = false;
             if (hxWidget* shadow = FindLayoutWidget(widgetName + "_sh"))
                 shadow->SetValueByName("Visible", "0", 0);
@@ -308,7 +294,7 @@ void THiddenObjectGame::FinishFlyOuts()
 
 void THiddenObjectGame::OnObjectMouseEnter(void* info)
 {
-    hxWidget* sender = Sender(info);
+    hxWidget* sender = hxCallbackSender(info);
     for (const HiddenObject& record : m_HiddenObjects)
         for (int i = 0; i < record.count; ++i)
             if (sender && record.Widget[i] == sender && record.bHandCursor[i]) {
@@ -335,52 +321,46 @@ bool Lists(const std::vector<Record>& records, hxWidget* sender)
 
 void THiddenObjectGame::OnPickableObjectMouseEnterCallback(void* info)
 {
-    if (Lists(m_PickableObjects, Sender(info)) && !IsItemAttached())
+    if (Lists(m_PickableObjects, hxCallbackSender(info)) && !IsItemAttached())
         SetCursorKind(14);
 }
 
 void THiddenObjectGame::OnTaskObjectMouseEnterCallback(void* info)
 {
-    if (Lists(m_TaskObjects, Sender(info)) && !IsItemAttached())
+    if (Lists(m_TaskObjects, hxCallbackSender(info)) && !IsItemAttached())
         SetCursorKind(14);
 }
 
 // ---- pickable, task and hint clicks ----
 
-void THiddenObjectGame::OnPickableObjectClickCallback(void* info)
+// A click on a pickable, task or hint object: the click sound, then each record of that widget,
+// unless the misclick penalty holds the cursor.
+template <class Record, class Click>
+void THiddenObjectGame::ClickRecordsOf(void* info, std::vector<Record>& records, Click click)
 {
-    hxWidget* sender = Sender(info);
+    hxWidget* sender = hxCallbackSender(info);
     if (IsClickPenaltyActive() || !sender)
         return;
-    PlaySound(kSoundItemClick);
+    PlayGameSound(kSoundItemClick);
     const std::string name = sender->GetName();
-    for (size_t k = 0; k < m_PickableObjects.size(); ++k)
-        if (m_PickableObjects[k].widgetName == name)
-            OnPickableObjectClick(sender, &m_PickableObjects[k]);
+    for (size_t k = 0; k < records.size(); ++k)
+        if (records[k].widgetName == name)
+            (this->*click)(sender, &records[k]);
+}
+
+void THiddenObjectGame::OnPickableObjectClickCallback(void* info)
+{
+    ClickRecordsOf(info, m_PickableObjects, &THiddenObjectGame::OnPickableObjectClick);
 }
 
 void THiddenObjectGame::OnTaskObjectClickCallback(void* info)
 {
-    hxWidget* sender = Sender(info);
-    if (IsClickPenaltyActive() || !sender)
-        return;
-    PlaySound(kSoundItemClick);
-    const std::string name = sender->GetName();
-    for (size_t k = 0; k < m_TaskObjects.size(); ++k)
-        if (m_TaskObjects[k].widgetName == name)
-            OnTaskObjectClick(sender, &m_TaskObjects[k]);
+    ClickRecordsOf(info, m_TaskObjects, &THiddenObjectGame::OnTaskObjectClick);
 }
 
 void THiddenObjectGame::OnHintObjectClickCallback(void* info)
 {
-    hxWidget* sender = Sender(info);
-    if (IsClickPenaltyActive() || !sender)
-        return;
-    PlaySound(kSoundItemClick);
-    const std::string name = sender->GetName();
-    for (size_t k = 0; k < m_HintObjects.size(); ++k)
-        if (m_HintObjects[k].widgetName == name)
-            OnHintObjectClick(sender, &m_HintObjects[k]);
+    ClickRecordsOf(info, m_HintObjects, &THiddenObjectGame::OnHintObjectClick);
 }
 
 void THiddenObjectGame::OnPickableObjectClick(hxWidget* widget, PickableObject* record)

@@ -12,20 +12,6 @@ namespace {
 constexpr int kUsableClickSound = 6;
 constexpr int kInventoryClickSound = 7;
 
-hxWidget* Sender(void* info)
-{
-    auto* callback = static_cast<hxCallbackInfo*>(info);
-    return callback ? static_cast<hxWidget*>(callback->sender) : nullptr;
-}
-
-void PlaySound(int id)
-{
-    if (!gGameApp)
-        return;
-    gGameApp->m_SoundEffects.Stop(id);
-    gGameApp->m_SoundEffects.Play(id, false);
-}
-
 } // namespace
 
 // ---- targets ----
@@ -34,12 +20,12 @@ void THiddenObjectGame::OnTargetObjectClickCallback(void* info)
 {
     if (IsClickPenaltyActive())
         return;
-    hxWidget* sender = Sender(info);
+    hxWidget* sender = hxCallbackSender(info);
     if (!sender)
         return;
     const int sound = GetTargetSound(sender);
     if (sound > 0)
-        PlaySound(sound);
+        PlayGameSound(sound);
     hxWidget* held = m_pCursor ? m_pCursor->GetAttachedWidget() : nullptr;
     if (held) {
         for (UsableObject& usable : m_UsableObjects) {
@@ -54,7 +40,7 @@ void THiddenObjectGame::OnTargetObjectClickCallback(void* info)
 
 void THiddenObjectGame::OnTargetObjectMouseEnterCallback(void* info)
 {
-    hxWidget* sender = Sender(info);
+    hxWidget* sender = hxCallbackSender(info);
     if (!sender)
         return;
     for (const TargetObject& target : m_TargetObjects) {
@@ -70,7 +56,7 @@ void THiddenObjectGame::OnTargetObjectMouseEnterCallback(void* info)
 
 void THiddenObjectGame::OnTargetObjectMouseLeaveCallback(void* info)
 {
-    hxWidget* sender = Sender(info);
+    hxWidget* sender = hxCallbackSender(info);
     if (sender) {
         const std::string name = sender->GetName();
         // The handler may change the records.
@@ -86,10 +72,10 @@ void THiddenObjectGame::OnTargetObjectMouseLeaveCallback(void* info)
 
 void THiddenObjectGame::OnUsableObjectClickCallback(void* info)
 {
-    hxWidget* sender = Sender(info);
+    hxWidget* sender = hxCallbackSender(info);
     if (IsClickPenaltyActive() || !sender)
         return;
-    PlaySound(kUsableClickSound);
+    PlayGameSound(kUsableClickSound);
     const std::string name = sender->GetName();
     for (size_t i = 0; i < m_UsableObjects.size(); ++i)
         if (m_UsableObjects[i].widgetName == name)
@@ -104,7 +90,7 @@ void THiddenObjectGame::OnUsableObjectClick(hxWidget* widget)
 
 void THiddenObjectGame::OnUsableObjectMouseEnterCallback(void* info)
 {
-    hxWidget* sender = Sender(info);
+    hxWidget* sender = hxCallbackSender(info);
     if (!sender || (m_pCursor && m_pCursor->GetAttachedWidget()))
         return;
     for (const UsableObject& usable : m_UsableObjects)
@@ -133,7 +119,7 @@ void THiddenObjectGame::OnItemClick(hxWidget* item)
 {
     if (!item || (m_pInventory && m_pInventory->ContainsWidget(item)))
         return;
-    PlaySound(kInventoryClickSound);
+    PlayGameSound(kInventoryClickSound);
     if (m_pCursor) {
         if (hxWidget* held = m_pCursor->GetAttachedWidget())
             if (CanCombineItems(item, held))

@@ -56,7 +56,6 @@ void PlayOnce(const char* file)
         a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, false, nullptr);
 }
 
-hxWidget* Sender(void* info) { return info ? static_cast<hxWidget*>(static_cast<hxCallbackInfo*>(info)->sender) : nullptr; }
 
 } // namespace
 
@@ -452,13 +451,13 @@ void TInventory::ScrollRight(void*)
 
 void TInventory::OnItemClicked(void* info)
 {
-    if (InWindow(IndexOfWidget(Sender(info))) && m_pItemListener)
-        m_pItemListener->OnItemClick(Sender(info));
+    if (InWindow(IndexOfWidget(hxCallbackSender(info))) && m_pItemListener)
+        m_pItemListener->OnItemClick(hxCallbackSender(info));
 }
 
 void TInventory::OnItemEnter(void* info)
 {
-    hxWidget* w = Sender(info);
+    hxWidget* w = hxCallbackSender(info);
     if (ContainsWidget(w))
         return;
     hxWidget* label = Find("GAMEMENU_itemname");

@@ -41,6 +41,14 @@ struct hxCallbackInfo {
     int32_t clickCount = 0;
 };
 
+class hxWidget;
+
+// The widget that ran a widget callback, or null.
+inline hxWidget* hxCallbackSender(void* info)
+{
+    return info ? static_cast<hxWidget*>(static_cast<hxCallbackInfo*>(info)->sender) : nullptr;
+}
+
 class hxRegisterCallback {
 public:
     using Registry = std::map<std::string, ThxFunctorBase*>;
