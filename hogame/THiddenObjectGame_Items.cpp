@@ -132,6 +132,9 @@ void THiddenObjectGame::OnItemClick(hxWidget* item)
 
 void THiddenObjectGame::UpdateStencils()
 {
+    // Scenes call this every step; it is where the hint manager's clock runs too.
+    if (m_pHint)
+        m_pHint->Update();
     hxWidget* held = m_pCursor ? m_pCursor->GetAttachedWidget() : nullptr;
     for (const StencilObject& stencil : m_StencilObjects) {
         hxWidget* w = gLayoutManager ? gLayoutManager->FindWidget(stencil.Widget) : nullptr;

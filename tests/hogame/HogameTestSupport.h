@@ -102,7 +102,9 @@ public:
     void ResetForNewGame() override { log.push_back("ResetForNewGame"); }
     void Save(TiXmlElement*) override {}
     void Load(TiXmlElement*) override {}
+    void Update() override { ++updates; }
     THintMakerInterface* maker = nullptr;
+    int updates = 0;
     std::vector<std::string> texts;
     std::vector<std::string> log;
 };

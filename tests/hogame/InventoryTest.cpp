@@ -368,7 +368,12 @@ TEST_F(InventoryTest, TheRightItemOnItsTargetIsUsed)
     scene->AddTargetObject("s_other", 13);
     scene->AddStencilObject("s_knife", "s_rope_outline");
     scene->RefreshObjectWidgets();
+    FakeHintManager hints;
+    THintInterface* const sceneHints = scene->m_pHint;
+    scene->m_pHint = &hints;
     scene->UpdateStencils();
+    EXPECT_EQ(hints.updates, 1) << "the outlines' step runs the hint manager's clock";
+    scene->m_pHint = sceneHints;
     EXPECT_EQ(P("s_rope_outline", "Visible"), "0");
 
     hxCallbackInfo info;
