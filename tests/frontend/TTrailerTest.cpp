@@ -115,14 +115,15 @@ TEST_F(TTrailerTest, APhraseWithAVoiceLastsAsLongAsTheVoice)
     Make("voiced", 15, false);
     StartInScene();
     ASSERT_NE(trailer->m_iVoice, 0u);
-    SoundVoice* voice = SoundGetVoice(trailer->m_iVoice);
+    const auto firstVoice = trailer->m_iVoice;
+    SoundVoice* voice = SoundGetVoice(firstVoice);
     ASSERT_NE(voice, nullptr);
     EXPECT_NE(voice->m_uFlags & SOUND_VOICE_STARTED, 0u);
     EXPECT_EQ(voice->m_uFlags & SOUND_VOICE_LOOP, 0u);
     EXPECT_NEAR(trailer->m_fPhraseEnd - trailer->m_fPhraseStart, 1.5f, 0.01f);
 
     ClickCallbackOf("Back");
-    EXPECT_EQ(SoundGetVoice(voice->m_uId), nullptr) << "the earlier phrase's voice is stopped";
+    EXPECT_EQ(SoundGetVoice(firstVoice), nullptr) << "the earlier phrase's voice is stopped";
     EXPECT_EQ(trailer->m_iVoice, 0u);
     EXPECT_FLOAT_EQ(trailer->m_fPhraseEnd - trailer->m_fPhraseStart, 0.5f);
 }
