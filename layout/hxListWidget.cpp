@@ -142,13 +142,7 @@ void hxListWidget::DrawContent(Vyrn::Graphics* g)
 void hxListWidget::OnClickCallback(int x, int y, int button, int clickCount)
 {
     (void)clickCount;
-    if (button != 0 || m_strOnClickCallback.empty())
-        return;
-    hxCallbackInfo info;
-    info.sender = static_cast<hxWidget*>(this);
-    info.x = x;
-    info.y = y;
-    hxRegisterCallback::Run(m_strOnClickCallback, &info);
+    RunLeftClickCallback(m_strOnClickCallback, x, y, button);
 }
 
 hxWidget* CreateListWidget(const hxWidgetCreateInfo* info) { return new (std::nothrow) hxListWidget(info); }

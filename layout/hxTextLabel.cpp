@@ -349,13 +349,7 @@ void hxTextLabel::UpdateFraction(float fraction) { StepDampedSpring(m_Spring, fr
 void hxTextLabel::OnClickCallback(int x, int y, int button, int clickCount)
 {
     (void)clickCount;
-    if (button != 0 || m_strOnClickCallback.empty())
-        return;
-    hxCallbackInfo info;
-    info.sender = static_cast<hxWidget*>(this);
-    info.x = x;
-    info.y = y;
-    hxRegisterCallback::Run(m_strOnClickCallback, &info);
+    RunLeftClickCallback(m_strOnClickCallback, x, y, button);
 }
 
 hxWidget* CreateTextLabelWidget(const hxWidgetCreateInfo* info) { return new (std::nothrow) hxTextLabel(info); }

@@ -8,6 +8,7 @@
 #include "core/VyrnUtil.h"
 #include "layout/LayoutAppServices.h"
 #include "layout/hxLayoutManager.h"
+#include "layout/hxRegisterCallback.h"
 #include "platform/Clock.h"
 #include "render/Graphics.h"
 #include "widgets/Widget.h"
@@ -505,4 +506,15 @@ bool hxWidget::SetSharedValue(int index, const std::string& text, int flags)
         return false;
     }
     return true;
+}
+
+void hxWidget::RunLeftClickCallback(const std::string& name, int x, int y, int button)
+{
+    if (button != 0 || name.empty())
+        return;
+    hxCallbackInfo info;
+    info.sender = this;
+    info.x = x;
+    info.y = y;
+    hxRegisterCallback::Run(name, &info);
 }

@@ -111,6 +111,9 @@ public:
     virtual void DrawEditorOverlay(Vyrn::Graphics* g);
     // Hooks the mouse handling calls in the game; classes that run named callbacks fill them.
     virtual void OnClickCallback(int x, int y, int button, int clickCount);
+    // Runs the named callback for a left click at (x, y), with this widget as its sender; other
+    // buttons and an empty name run nothing.
+    void RunLeftClickCallback(const std::string& name, int x, int y, int button);
     virtual void OnMouseEnterCallback();
     virtual void OnMouseLeaveCallback();
     virtual void OnMouseDragCallback(int x, int y);
