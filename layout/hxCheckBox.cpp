@@ -24,11 +24,6 @@ const hxPropertyDesc kCheckBoxProperties[] = {
     {nullptr, 0},
 };
 
-std::shared_ptr<Vyrn::Image> CachedImage(const std::string& name)
-{
-    return gResourceCache ? gResourceCache->GetImageRef(name, -1) : nullptr;
-}
-
 } // namespace
 
 hxCheckBox::hxCheckBox(const hxWidgetCreateInfo* info)
@@ -83,12 +78,12 @@ void hxCheckBox::SetValue(int index, const std::string& text, int flags)
     case kOnClickCallback: m_strOnClickCallback = NotifyStringChange(text, index, m_strOnClickCallback, flags); break;
     case kCheckedImage:
         m_strCheckedImage = NotifyStringChange(text, index, m_strCheckedImage, flags);
-        m_pCheckedImage = CachedImage(m_strCheckedImage);
+        m_pCheckedImage = hxCachedImageRef(m_strCheckedImage);
         m_pImgOn = m_pCheckedImage.get();
         break;
     case kUnCheckedImage:
         m_strUnCheckedImage = NotifyStringChange(text, index, m_strUnCheckedImage, flags);
-        m_pUnCheckedImage = CachedImage(m_strUnCheckedImage);
+        m_pUnCheckedImage = hxCachedImageRef(m_strUnCheckedImage);
         m_pImgOff = m_pUnCheckedImage.get();
         break;
     // Stored directly: the listener is not told and nothing is redrawn (screens redraw every update).

@@ -44,8 +44,6 @@ constexpr int kMaxLineSpacing = 65536;
 
 Vyrn::Font* CachedFont(const std::string& name) { return gResourceCache ? gResourceCache->GetFont(name) : nullptr; }
 
-Vyrn::Image* CachedImage(const std::string& name) { return gResourceCache ? gResourceCache->GetImage(name, -1) : nullptr; }
-
 } // namespace
 
 hxListWidget::hxListWidget(const hxWidgetCreateInfo* info) : hxWidgetEx<Vyrn::ListWidget>(info, kListProperties)
@@ -127,8 +125,8 @@ void hxListWidget::DrawContent(Vyrn::Graphics* g)
 {
     if (!g)
         return;
-    Vyrn::Image* item = CachedImage(m_strItemImage);
-    Vyrn::Image* select = CachedImage(m_strSelectImage);
+    Vyrn::Image* item = hxCachedImage(m_strItemImage);
+    Vyrn::Image* select = hxCachedImage(m_strSelectImage);
     const int lines = GetLineCount();
     for (int i = 0; i < lines; ++i) {
         const int y = hxTruncToInt(kImageTop + static_cast<double>(i) * m_iInterval);

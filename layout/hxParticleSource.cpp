@@ -84,8 +84,6 @@ constexpr int kEditorCross = 20;
 
 float Between(float low, float high) { return low + (high - low) * hxRandomFraction(); }
 
-Vyrn::Image* CachedImage(const std::string& name) { return gResourceCache ? gResourceCache->GetImage(name, -1) : nullptr; }
-
 } // namespace
 
 float hxRandomFraction() { return static_cast<float>(Vyrn::Rand()) * (1.0f / static_cast<float>(Vyrn::kRandMax)); }
@@ -262,7 +260,7 @@ void hxParticleSource::AdjustSizeToImage(int flags)
 {
     if (!(flags & 8))
         return;
-    Vyrn::Image* image = CachedImage(m_strImage);
+    Vyrn::Image* image = hxCachedImage(m_strImage);
     if (!image)
         return;
     const int width = image->mWidth;
@@ -490,7 +488,7 @@ void hxParticleSource::DrawContent(Vyrn::Graphics* g)
     RemoveExpired(now);
     Emit(now);
 
-    Vyrn::Image* image = CachedImage(m_strImage);
+    Vyrn::Image* image = hxCachedImage(m_strImage);
     if (!image || image->mWidth <= 0)
         return;
     g->mDrawMode = m_bAdditive ? Vyrn::DRAWMODE_ADDITIVE : Vyrn::DRAWMODE_NORMAL;

@@ -375,3 +375,10 @@ Vyrn::ImageFont* hxResourceCache::GetFont(const std::string& name)
     m_mapFonts.emplace(name, std::move(font));
     return result;
 }
+
+Vyrn::Image* hxCachedImage(const std::string& name) { return gResourceCache ? gResourceCache->GetImage(name, -1) : nullptr; }
+
+std::shared_ptr<Vyrn::Image> hxCachedImageRef(const std::string& name)
+{
+    return gResourceCache ? gResourceCache->GetImageRef(name, -1) : nullptr;
+}

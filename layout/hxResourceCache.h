@@ -107,6 +107,11 @@ private:
 
 // The one cache of the game (made by hxInitialize), or null.
 extern hxResourceCache* gResourceCache;
+
+// The cache's whole image by name, or null while no cache exists; widgets that keep an image across
+// reloads and eviction take the shared form.
+Vyrn::Image* hxCachedImage(const std::string& name);
+std::shared_ptr<Vyrn::Image> hxCachedImageRef(const std::string& name);
 // Makes gResourceCache when there is none (hxInitialize's step); it lives to the end of the process.
 void hxCreateResourceCache();
 

@@ -59,8 +59,6 @@ constexpr float kStepSquared = 0.0011111111f;
 constexpr float kPi = 3.1415927f;
 constexpr int kEditorCross = 20;
 
-Vyrn::Image* CachedImage(const std::string& name) { return gResourceCache ? gResourceCache->GetImage(name, -1) : nullptr; }
-
 void DrawCross(Vyrn::Graphics* g, float x, float y)
 {
     const int cx = hxClampedSum(hxTruncToInt(x), -kPinnedLeft);
@@ -91,7 +89,7 @@ bool hxRope::AcceptsMouseAt(int x, int y)
 
 void hxRope::SegmentLengthFromImage()
 {
-    Vyrn::Image* image = CachedImage(m_strImage);
+    Vyrn::Image* image = hxCachedImage(m_strImage);
     if (image)
         m_fSegmentLength = std::max(1.0f, static_cast<float>(image->mWidth - image->mHeight));
 }
@@ -111,7 +109,7 @@ void hxRope::Setup()
         p.y = p.prevY = static_cast<float>(m_iSourceY) + static_cast<float>(i) * stepY;
         m_vPoints.push_back(p);
     }
-    if (CachedImage(m_strImage))
+    if (hxCachedImage(m_strImage))
         SegmentLengthFromImage();
     else
         m_fSegmentLength = std::sqrt(stepX * stepX + stepY * stepY);
@@ -210,7 +208,7 @@ void hxRope::DrawContent(Vyrn::Graphics* g)
         return;
     ClipToLayer(g);
     Step();
-    Vyrn::Image* image = CachedImage(m_strImage);
+    Vyrn::Image* image = hxCachedImage(m_strImage);
     g->mDrawMode = Vyrn::DRAWMODE_NORMAL;
     const bool editor = hxIsEditorMode();
     if (editor && !m_vPoints.empty()) {

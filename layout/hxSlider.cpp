@@ -21,11 +21,6 @@ const hxPropertyDesc kSliderProperties[] = {
     {nullptr, 0},
 };
 
-std::shared_ptr<Vyrn::Image> CachedImage(const std::string& name)
-{
-    return gResourceCache ? gResourceCache->GetImageRef(name, -1) : nullptr;
-}
-
 } // namespace
 
 hxSlider::hxSlider(const hxWidgetCreateInfo* info) : hxWidgetEx<Vyrn::Slider>(info, kSliderProperties, nullptr)
@@ -67,12 +62,12 @@ void hxSlider::SetValue(int index, const std::string& text, int flags)
     case kOnClickCallback: m_strOnClickCallback = NotifyStringChange(text, index, m_strOnClickCallback, flags); break;
     case kTrackImage:
         m_strTrackImage = NotifyStringChange(text, index, m_strTrackImage, flags);
-        m_pTrackImage = CachedImage(m_strTrackImage);
+        m_pTrackImage = hxCachedImageRef(m_strTrackImage);
         m_pImgTrack = m_pTrackImage.get();
         break;
     case kThumbImage:
         m_strThumbImage = NotifyStringChange(text, index, m_strThumbImage, flags);
-        m_pThumbImage = CachedImage(m_strThumbImage);
+        m_pThumbImage = hxCachedImageRef(m_strThumbImage);
         m_pImgThumb = m_pThumbImage.get();
         break;
     default: break;
