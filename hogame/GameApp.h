@@ -19,6 +19,7 @@
 #include "hogame/THiddenObjectsListPic.h"
 #include "hogame/TInventory.h"
 #include "hogame/THOFoundWindow.h"
+#include "hogame/TInGameMenu.h"
 #include "hogame/TTraectoryGameCycle.h"
 #include "hogame/TTutorialWindow.h"
 #include "sound/SoundEffects.h"
@@ -134,6 +135,8 @@ public:
     // The inventory strip and the drawn cursor, for the whole run.
     TInventory m_Inventory;
     TGameCursor m_Cursor;
+    // The game-menu bar and the pause menu, for the whole run.
+    TInGameMenu m_InGameMenu;
     // Built after the lists, in this order.
     THOFoundWindow m_FoundWindow;
     TTutorialWindow m_TutorialWindow;
@@ -146,7 +149,7 @@ public:
     TCursorInterface* m_pCursor = &m_Cursor;
     THintInterface* m_pHintManager = nullptr;
     TEffectsInterface* m_pEffectsManager = nullptr;
-    TInGameMenuInterface* m_pInGameMenu = nullptr;
+    TInGameMenuInterface* m_pInGameMenu = &m_InGameMenu;
     THintWindowInterface* m_pHintWindow = nullptr;
     TFoundWindowInterface* m_pFoundWindow = &m_FoundWindow;
     TProfilePart* m_pTutorialWindow = &m_TutorialWindow;
