@@ -162,9 +162,17 @@ TEST_F(InGameMenuPlayThroughTest, PauseOptionsHelpResumeAndExitToTheMenu)
     EXPECT_FALSE(Loaded(kFastMenu));
     EXPECT_EQ(scene->exits, 0);
 
+    // Quitting during play saves (the menu button is uncovered); quitting over the pause menu does not.
+    journal.clear();
+    app->OnShutdown();
+    EXPECT_EQ(journal.size(), 1u);
+
     // Losing the window during play pauses it.
     app->OnAppActivate(0);
     EXPECT_TRUE(Loaded(kFastMenu));
+    journal.clear();
+    app->OnShutdown();
+    EXPECT_TRUE(journal.empty());
     ASSERT_TRUE(Click("FastMenu_resume"));
     EXPECT_FALSE(Loaded(kFastMenu));
 
