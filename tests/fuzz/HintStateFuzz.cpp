@@ -1,5 +1,6 @@
 // The hint parts' saved state: a profile's "HintManager", "Location1Hint" and "Location2Hint" under
 // the root and a scene's "EffectsManager" and "HintWindow", read back and written again.
+#include "FuzzSupport.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,9 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TiXmlDocument doc;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    doc.Parse(text.c_str());
-    TiXmlElement* root = doc.RootElement();
+    TiXmlElement* root = fuzz::ParseRoot(doc, data, size);
     if (!root)
         return 0;
     THintManager hints;

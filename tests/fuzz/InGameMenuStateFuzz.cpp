@@ -1,5 +1,6 @@
 // The in-game menu's saved state: every scene state element of a profile read as the menu reads its
 // "InGameMenu" child (the final action), then written back.
+#include "FuzzSupport.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,9 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TiXmlDocument doc;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    doc.Parse(text.c_str());
-    TiXmlElement* root = doc.RootElement();
+    TiXmlElement* root = fuzz::ParseRoot(doc, data, size);
     if (!root)
         return 0;
     TInGameMenu menu;
