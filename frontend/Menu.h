@@ -28,6 +28,7 @@ public:
     std::string GetProfileFileName() override;
     void SaveCurrentProfile() override;
     bool IsOptionsOpen() const override { return m_Options.m_bShown; }
+    void ShowOptions() override { m_Options.Show(); }
 
     void OnPlayClick(void* info = nullptr);
     void OnOptionsClick(void* info = nullptr);

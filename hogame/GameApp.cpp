@@ -102,6 +102,7 @@ GameApp::GameApp(bool editorMode)
     m_iState = STATE_NONE;
     m_HintManager = std::make_unique<THintManager>();
     m_pHintManager = m_HintManager.get();
+    m_Inventory.m_pGameMenu = &m_InGameMenu;
     m_HintWindow = std::make_unique<THintWindow>();
     m_pHintWindow = m_HintWindow.get();
     m_EffectsManager = std::make_unique<TEffectsManager>();

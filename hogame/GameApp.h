@@ -19,8 +19,10 @@
 #include "hogame/THiddenObjectsListPic.h"
 #include "hogame/TInventory.h"
 #include "hogame/THOFoundWindow.h"
+#include "hogame/TInGameMenu.h"
 #include "hogame/TTraectoryGameCycle.h"
 #include "hogame/TTutorialWindow.h"
+#include "hogame/TZoomScreenFrame.h"
 #include "sound/SoundEffects.h"
 
 class hxWidget;
@@ -134,10 +136,16 @@ public:
     // The inventory strip and the drawn cursor, for the whole run.
     TInventory m_Inventory;
     TGameCursor m_Cursor;
+    // The game-menu bar and the pause menu, for the whole run.
+    TInGameMenu m_InGameMenu;
     // Built after the lists, in this order.
     THOFoundWindow m_FoundWindow;
     TTutorialWindow m_TutorialWindow;
     TTraectoryGameCycle m_TraectoryGames;
+    // The zoom frame and the mini zoom frame, in this order (instance numbers 1 and 2); scenes drive
+    // them directly, the rest of the game through m_pZoomFrame and m_pMiniZoomFrame.
+    TZoomScreenFrame m_ZoomFrame{TZoomFrameKind::Zoom};
+    TZoomScreenFrame m_MiniZoomFrame{TZoomFrameKind::Mini};
     // The HUD parts, each built by its own class and reached through its interface.
     THiddenObjectsListInterface* m_pHOList = &m_HOList;
     THiddenObjectsListInterface* m_pHOListPic = &m_HOListPic;
@@ -146,12 +154,12 @@ public:
     TCursorInterface* m_pCursor = &m_Cursor;
     THintInterface* m_pHintManager = nullptr;
     TEffectsInterface* m_pEffectsManager = nullptr;
-    TInGameMenuInterface* m_pInGameMenu = nullptr;
+    TInGameMenuInterface* m_pInGameMenu = &m_InGameMenu;
     THintWindowInterface* m_pHintWindow = nullptr;
     TFoundWindowInterface* m_pFoundWindow = &m_FoundWindow;
     TProfilePart* m_pTutorialWindow = &m_TutorialWindow;
-    TZoomFrameInterface* m_pZoomFrame = nullptr;
-    TZoomFrameInterface* m_pMiniZoomFrame = nullptr;
+    TZoomFrameInterface* m_pZoomFrame = &m_ZoomFrame;
+    TZoomFrameInterface* m_pMiniZoomFrame = &m_MiniZoomFrame;
     TIntroVideoInterface* m_pIntroVideo = nullptr;
     // The hint manager, the hint window and the particle effects, owned for the whole run.
     std::unique_ptr<THintManager> m_HintManager;

@@ -190,6 +190,21 @@ public:
     virtual void OpenFastMenu() = 0;
     virtual bool IsHelpShown() const = 0;
     virtual void Update() = 0;
+    // Every scene's Enter loads the game-menu bar (kind 1, or 2 in the second location) and makes
+    // itself the listener.
+    virtual void LoadGameMenu(int /*kind*/) {}
+    virtual int GetMenuKind() const { return 1; }
+    virtual void SetListener(TInGameMenuListener* /*listener*/) {}
+    virtual TInGameMenuListener* GetListener() const { return nullptr; }
+    // The final-action text the HUD shows in place of the object list.
+    virtual void SetFinalAction(std::string /*text*/) {}
+    virtual std::string GetFinalAction() const { return std::string(); }
+    // The whole bar in or out of sight for a moment.
+    virtual void ShowGameMenuLayout() {}
+    virtual void HideGameMenuLayout() {}
+    // "InGameMenu" under a scene's state element.
+    virtual void Save(TiXmlElement* /*parent*/) {}
+    virtual void Load(TiXmlElement* /*parent*/) {}
 };
 
 // The window of found scenery objects.

@@ -44,6 +44,8 @@ public:
     virtual void SaveCurrentProfile() = 0;
     virtual std::string GetProfileFileName() = 0;
     virtual bool IsOptionsOpen() const = 0;
+    // The options over the current screen (the pause menu's Options).
+    virtual void ShowOptions() {}
 };
 
 // The scene-state element: "<name>_State" under the profile's root, replaced on every write, with the
