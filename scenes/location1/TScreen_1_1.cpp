@@ -256,7 +256,6 @@ ThxFunctorBase* TScreen_1_1::MakeFunctor(void (TScreen_1_1::*fn)(void*))
     return new ThxFunctor<TScreen_1_1>(this, fn);
 }
 
-
 // ---- frame ----
 
 void TScreen_1_1::OnHintReady() { PlayGameSound(kHintReadySound); }
