@@ -15,6 +15,7 @@
 #include "layout/hxLayoutManager.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
+#include "scenes/location1/Location1Scenes.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ int WinMain(void* instance, void* /*previousInstance*/, const char* commandLineT
     const int startScreen = ReadStartScreenCode(commandLine);
 
     RegisterFrontEnd();
+    RegisterLocation1Scenes();
     GameApp* app = new GameApp(editorMode);
     app->InitGame(editorMode, startScreen);
     hxInitialize(app, editorMode);
