@@ -1,6 +1,8 @@
 // The camp's element of a profile: "Screen_1_1_State" read as a loaded game reads it (the scene only)
 // and as the camp's entry reads it (with its box game, animations and restore, no layouts here), then
 // written back.
+#include "FuzzSupport.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,9 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TiXmlDocument doc;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    doc.Parse(text.c_str());
-    TiXmlElement* root = doc.RootElement();
+    TiXmlElement* root = fuzz::ParseRoot(doc, data, size);
     if (!root)
         return 0;
     TiXmlElement* state = root->FirstChildElement("Screen_1_1_State");
