@@ -272,6 +272,36 @@ TEST_F(CampPuzzleATest, ClosingThePuzzlePutsTheMagnifierDownAndEndsTheSkip)
     EXPECT_FALSE(camp->m_bPuzzleASolved);
 }
 
+TEST_F(CampPuzzleATest, ABurntPathClosedByThePlayerAfterALoadLeavesNoStepBehind)
+{
+    OpenPuzzle();
+    hxRegisterCallback::Run("s_1_1_skip_puzzleA", nullptr);
+    ASSERT_TRUE(Playing(kPartLoop));
+    SaveProfile();
+
+    // Loaded in a new run: the burnt path is open again with its close field live while it burns.
+    Big().m_pOnClosed = nullptr;
+    ASSERT_TRUE(app->LoadGame(profile));
+    TScreen_1_1* camp = Camp();
+    ASSERT_TRUE(camp->m_bPuzzleA);
+    ASSERT_TRUE(RunUntil([&] { return !Tweening(Big()); }, 1000));
+    ASSERT_TRUE(Playing(kPartLoop));
+    const std::string close = Prop("global_zoom_frame_close_field", "OnClickCallback");
+    ASSERT_EQ(close, "S11_PUZZLEA_CLOSE");
+    hxRegisterCallback::Run(close, nullptr);
+    EXPECT_FALSE(camp->m_bPuzzleA);
+    ASSERT_TRUE(RunUntil([&] { return !Playing(kPartLoop); }, 2000));
+    Settle();
+    Run(2000);
+    EXPECT_EQ(Big().m_pOnClosed, nullptr);
+    EXPECT_FALSE(camp->m_bZoom2);
+
+    // The beehive, opened by the player, lights the fire all the same.
+    Target("Target_Zoom2");
+    ASSERT_TRUE(RunUntil([&] { return camp->m_bBeeOut; }, 5000));
+    EXPECT_TRUE(camp->m_bFireInstalled);
+}
+
 // ---- the fire chain, saved at each link and loaded again ----
 
 class CampFireChainTest;
