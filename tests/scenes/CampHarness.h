@@ -29,6 +29,8 @@ protected:
     {
         StartGame();
         GiveMusicTracks();
+        // The logos' animations would move the game on to the next logo.
+        gAnimationManager->StopAll();
         app->SetState(STATE_SCREEN_1_1, false);
     }
 
