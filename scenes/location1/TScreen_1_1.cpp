@@ -447,7 +447,7 @@ void TScreen_1_1::Enter()
                              "screen\\Screen_1_1\\fog_2.xml", "screen\\Screen_1_1\\butterflies.xml",
                              "screen\\Screen_1_1\\Zoom_1\\snail.xml"})
         PlayWorking(loop, true);
-    PlayWorking(kFadeIn, false, MakeFunctor(&TScreen_1_1::Refresh));
+    PlayWorking(kFadeIn, false, new ThxFunctor<TGameScreen>(this, &TGameScreen::Refresh));
 
     if (m_pInventory && m_pInventory->HasItem("inventory_s1_1_paper") &&
         m_pInventory->HasItem("inventory_s1_1_magnifier"))
