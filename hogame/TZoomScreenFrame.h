@@ -124,6 +124,14 @@ public:
     ThxFunctorBase* m_pOnOpened = nullptr;
 
 private:
+    // A new tween under the next counter number, after any tween still under way was released.
+    bool StartTween(const char* nameFormat);
+    // The tween while the animation manager still holds it; else it is forgotten and null.
+    AnimationContainer* LiveTween();
+    void SaveColor(hxWidget* widget);
+    void InstallClickCallback(const std::string& name);
+
     int m_iInstance = 0;
+    std::string m_strTweenName;
     std::array<std::unique_ptr<ThxFunctorBase>, 4> m_HoverFunctors;
 };

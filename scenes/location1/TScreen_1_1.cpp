@@ -1,9 +1,182 @@
 #include "scenes/location1/TScreen_1_1.h"
 
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/GameClock.h"
+#include "files/LocTable.h"
 #include "frontend/TTrailer.h"
 #include "hogame/GameApp.h"
+#include "hogame/LocationTasks.h"
+#include "hogame/MenuFadeOut.h"
 #include "hogame/TBoxBoxGame.h"
+#include "hogame/TEffectsManager.h"
+#include "hogame/THintManager.h"
+#include "hogame/THintWindow.h"
+#include "hogame/TLocation1Hint.h"
+#include "layout/AnimationContainer.h"
+#include "layout/hxAnimationManager.h"
+#include "layout/hxLayoutManager.h"
 #include "layout/hxRegisterCallback.h"
+#include "sound/MusicPlayer.h"
+#include "widgets/WidgetContainer.h"
+
+namespace {
+
+constexpr const char* kTextGroup = "screen_1_1";
+constexpr const char* kSceneLayout = "screen\\Screen_1_1\\layout.xml";
+constexpr const char* kScenarioLayout = "screen\\Screen_1_1\\Scenario objects\\layout.xml";
+constexpr const char* kZoom1Layout = "screen\\Screen_1_1\\zoom_1\\layout.xml";
+constexpr const char* kZoom2Layout = "screen\\Screen_1_1\\zoom_2\\layout.xml";
+constexpr const char* kPuzzleALayout = "screen\\Puzzle_1_1a\\layout.xml";
+constexpr const char* kPuzzleBLayout = "screen\\Puzzle_1_1b\\layout.xml";
+constexpr const char* kPuzzleCLayout = "screen\\Puzzle_1_1c\\layout.xml";
+constexpr const char* kFadeIn = "screen\\fadeinfadeout\\fadein_animation.xml";
+constexpr const char* kFadeOut = "screen\\fadeinfadeout\\fadeout_animation.xml";
+constexpr const char* kBeeLoop = "screen\\Screen_1_1\\bee.xml";
+constexpr const char* kStateName = "Screen_1_1";
+
+constexpr int kMusicSearch = 3;
+constexpr int kMusicCutScene = 4;
+constexpr int kWindSound = 0;
+constexpr int kChangeScreenSound = 8;
+constexpr int kHintReadySound = 10;
+constexpr float kHoverDelay = 0.5f;
+constexpr float kHoverSpeed = 600.0f;
+constexpr float kMaxStep = 0.1f;
+
+// The saved flags in the order of the element; "m_iCurLianGame" sits after "m_bMachettePut".
+struct FlagKey {
+    const char* key;
+    bool TScreen_1_1::*member;
+};
+constexpr FlagKey kFlagsBeforeLian[] = {
+    {"m_bZoom1", &TScreen_1_1::m_bZoom1},
+    {"m_bZoom2", &TScreen_1_1::m_bZoom2},
+    {"m_bPuzzleC", &TScreen_1_1::m_bPuzzleC},
+    {"m_bPuzzleB", &TScreen_1_1::m_bPuzzleB},
+    {"m_bPuzzleA", &TScreen_1_1::m_bPuzzleA},
+    {"m_bTentGameSolved", &TScreen_1_1::m_bTentGameSolved},
+    {"m_bTentPut", &TScreen_1_1::m_bTentPut},
+    {"m_bSticksPut", &TScreen_1_1::m_bSticksPut},
+    {"m_bStakesPut", &TScreen_1_1::m_bStakesPut},
+    {"m_bRopesPut", &TScreen_1_1::m_bRopesPut},
+    {"m_bLockPartsSolved", &TScreen_1_1::m_bLockPartsSolved},
+    {"m_bPuzzleCSolved", &TScreen_1_1::m_bPuzzleCSolved},
+    {"m_bCorkOut", &TScreen_1_1::m_bCorkOut},
+    {"m_bZoom1Solved", &TScreen_1_1::m_bZoom1Solved},
+    {"m_bRockDestroyed", &TScreen_1_1::m_bRockDestroyed},
+    {"m_bFireInstalled", &TScreen_1_1::m_bFireInstalled},
+    {"m_bPaperInstalled", &TScreen_1_1::m_bPaperInstalled},
+    {"m_bLensInstalled", &TScreen_1_1::m_bLensInstalled},
+    {"m_bMachettePut", &TScreen_1_1::m_bMachettePut},
+};
+constexpr FlagKey kFlagsAfterLian[] = {
+    {"m_bPuzzleASolved", &TScreen_1_1::m_bPuzzleASolved},
+    {"m_bScreen_1_2Solved", &TScreen_1_1::m_bScreen_1_2Solved},
+    {"m_bZoom2Solved", &TScreen_1_1::m_bZoom2Solved},
+    {"m_bLianSkipped", &TScreen_1_1::m_bLianSkipped},
+    {"m_bLockSolved", &TScreen_1_1::m_bLockSolved},
+    {"m_bPuzzleC2Solved", &TScreen_1_1::m_bPuzzleC2Solved},
+    {"m_bBeeOut", &TScreen_1_1::m_bBeeOut},
+    {"m_bHumanTaken", &TScreen_1_1::m_bHumanTaken},
+};
+
+// The animations whose play state the scene keeps, with the end callback a running one gets back.
+struct SavedAnimation {
+    const char* file;
+    const char* key;
+    void (TScreen_1_1::*onEnd)(void*);
+};
+const SavedAnimation kSavedAnimations[14] = {
+    {"screen\\puzzle_1_1c\\disappear.xml", "puzzle_1_1c", &TScreen_1_1::OnMosaicSolved},
+    {"screen\\Screen_1_1\\zoom_1\\cork_out.xml", "CORK_SCREW_ANIMATION", &TScreen_1_1::OnCorkOut},
+    {"screen\\Screen_1_1\\Zoom_1\\water_down.xml", "water_down", nullptr},
+    {"screen\\Screen_1_1\\Zoom_1\\water_up.xml", "water_up", nullptr},
+    {"screen\\Puzzle_1_1c\\rock_anim.xml", "ROCK_DESTROY_ANIMATION", &TScreen_1_1::OnRockDestroyed},
+    {"screen\\puzzle_1_1b\\machete.xml", "puzzle_1_1bmachete", nullptr},
+    {"screen\\puzzle_1_1B\\m1.xml", "puzzle_1_1Bm1", &TScreen_1_1::OnLianaCutEnd},
+    {"screen\\puzzle_1_1B\\m2.xml", "puzzle_1_1Bm2", &TScreen_1_1::OnLianaCutEnd},
+    {"screen\\puzzle_1_1B\\m3.xml", "puzzle_1_1Bm3", &TScreen_1_1::OnLianaCutEnd},
+    {"screen\\puzzle_1_1B\\m4.xml", "puzzle_1_1Bm4", &TScreen_1_1::OnLianaCutEnd},
+    {"screen\\puzzle_1_1B\\m5.xml", "puzzle_1_1Bm5", &TScreen_1_1::OnLianaCutEnd},
+    {"screen\\puzzle_1_1a\\part_loop.xml", "puzzle_1_1apart_loop", &TScreen_1_1::OnPartLoopEnd},
+    {"Screen\\Screen_1_1\\Zoom_2\\fire_start.xml", "fire_start", &TScreen_1_1::OnFireStarted},
+    {"Screen\\Screen_1_1\\Zoom_2\\bee_fly_away.xml", "bee_fly_away", &TScreen_1_1::OnBeesGone},
+};
+
+// The tent's four places with the items put there, in the order they are offered.
+struct TentPart {
+    const char* stencil;
+    const char* item;
+};
+constexpr TentPart kTentParts[4] = {
+    {"s1_1_tent1_stencil", "inventory_tent"},
+    {"s1_1_tent2_stencil", "inventory_sticks"},
+    {"s1_1_tent3_stencil", "inventory_s1_rope"},
+    {"s1_1_tent4_stencil", "inventory_stake"},
+};
+
+hxWidget* Find(const std::string& name) { return gLayoutManager ? gLayoutManager->FindWidget(name) : nullptr; }
+
+void Set(const std::string& name, const char* property, const std::string& value)
+{
+    if (hxWidget* widget = Find(name))
+        widget->SetValueByName(property, value, 0);
+}
+
+void SetVisible(const std::string& name, bool visible) { Set(name, "Visible", visible ? "1" : "0"); }
+
+AnimationContainer* Animation(const std::string& name)
+{
+    return gAnimationManager ? gAnimationManager->GetAnimation(name) : nullptr;
+}
+
+// Plays the working range; the end callback is freed when there is no such animation.
+void PlayWorking(const std::string& name, bool loop, ThxFunctorBase* onEnd = nullptr)
+{
+    if (AnimationContainer* animation = Animation(name))
+        animation->Play(animation->m_iWorkingStart, animation->m_iWorkingEnd, loop, onEnd);
+    else
+        delete onEnd;
+}
+
+bool IsPlaying(const std::string& name)
+{
+    AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(name) : nullptr;
+    return animation && !animation->m_bPaused;
+}
+
+void LoadLayout(const std::string& name, bool screenLayers)
+{
+    if (gLayoutManager)
+        gLayoutManager->LoadLayout(name, screenLayers);
+}
+
+const hxWidgetSet* LayoutWidgets(const std::string& name)
+{
+    return gLayoutManager ? gLayoutManager->GetLayoutWidgets(name) : nullptr;
+}
+
+void PlayMusicTrack(int track)
+{
+    if (gGameApp && gGameApp->m_pMusicPlayer)
+        gGameApp->m_pMusicPlayer->PlayTrack(static_cast<uint16_t>(track));
+}
+
+const char* CampText(const char* text) { return gLocTable.Get(kTextGroup, text); }
+
+// The centre of a widget from its integer properties, halves rounded toward zero.
+void WidgetCentre(hxWidget* widget, int& x, int& y)
+{
+    x = widget->GetIntByName("Left") + widget->GetIntByName("Width") / 2;
+    y = widget->GetIntByName("Top") + widget->GetIntByName("Height") / 2;
+}
+
+} // namespace
 
 const char* const TScreen_1_1::kCallbackNames[20] = {
     "S11_SLEFT_CLICK",       "S11_SLEFT_ENTER",     "S11_SLEFT_LEAVE",     "S11_SRIGHT_CLICK",
@@ -23,6 +196,7 @@ TScreen_1_1::TScreen_1_1()
     m_Panorama.mRestDistance = 0.001f;
     m_Panorama.mRestSpeed = 1e10f;
     m_Panorama.mStopAtCrossing = true;
+    m_pTrailerEnd = std::make_unique<ThxFunctor<TScreen_1_1>>(this, &TScreen_1_1::OnTrailerMusicBack);
     RegisterCallbacks();
 }
 
@@ -69,55 +243,881 @@ ThxFunctorBase* TScreen_1_1::MakeFunctor(void (TScreen_1_1::*fn)(void*))
     return new ThxFunctor<TScreen_1_1>(this, fn);
 }
 
-// ---- still to come ----
-bool TScreen_1_1::MakeHint() { return false; }
-void TScreen_1_1::OnHintReady() {}
+
+// ---- frame ----
+
+void TScreen_1_1::OnHintReady() { PlayGameSound(kHintReadySound); }
+
 void TScreen_1_1::OnObjectClick(void* info) { THiddenObjectGame::OnObjectClick(info); }
-void TScreen_1_1::LoadState(bool) {}
-void TScreen_1_1::OnTargetClick(hxWidget*) {}
-void TScreen_1_1::OnPickableObjectClick(hxWidget* widget, PickableObject* record)
-{
-    THiddenObjectGame::OnPickableObjectClick(widget, record);
-}
+
 void TScreen_1_1::OnUsableObjectClick(hxWidget* widget) { THiddenObjectGame::OnUsableObjectClick(widget); }
-void TScreen_1_1::OnAllObjectsFound() {}
+
 bool TScreen_1_1::CanCombineItems(hxWidget* item, hxWidget* other)
 {
     return GameApp::CanCombineInventoryItems(item, other);
 }
-std::vector<std::string> TScreen_1_1::ListResourceFolders(bool) { return {}; }
-void TScreen_1_1::Enter() {}
-void TScreen_1_1::Update() {}
-void TScreen_1_1::SaveState() {}
-bool TScreen_1_1::OnMouseDown(int, int, int, int) { return false; }
-bool TScreen_1_1::OnMouseUp(int, int, int, int) { return false; }
-void TScreen_1_1::Leave() {}
-void TScreen_1_1::GoBack() {}
-void TScreen_1_1::ShowTask() {}
-void TScreen_1_1::OnExitToMenu() {}
-void TScreen_1_1::WriteSceneElement(TiXmlElement*) {}
-void TScreen_1_1::ReadSceneElement(TiXmlElement*, bool) {}
-void TScreen_1_1::RestoreVisuals() {}
-void TScreen_1_1::StartTentBuilding(void*) {}
-void TScreen_1_1::StartHiddenObjectSearch() {}
-void TScreen_1_1::LeaveToState(GameState) {}
-void TScreen_1_1::OnFadeOutToScreen_1_2(void*) {}
-void TScreen_1_1::OnFadeOutToScreen_1_3(void*) {}
-void TScreen_1_1::OnFadeOutToScreen_1_5(void*) {}
-void TScreen_1_1::ShowComment(const char*) {}
-int TScreen_1_1::SceneCurState(GameState) { return 0; }
-void TScreen_1_1::BindScrollCallbacks(bool) {}
-void TScreen_1_1::PointAtWidget(std::string, std::string) {}
-void TScreen_1_1::ScrollStep(float) {}
-float TScreen_1_1::ScrollRange() const { return 0.0f; }
-void TScreen_1_1::OnScrollLeftClick(void*) {}
-void TScreen_1_1::OnScrollLeftEnter(void*) {}
-void TScreen_1_1::OnScrollLeftLeave(void*) {}
-void TScreen_1_1::OnScrollRightClick(void*) {}
-void TScreen_1_1::OnScrollRightEnter(void*) {}
-void TScreen_1_1::OnScrollRightLeave(void*) {}
-void TScreen_1_1::OnBackMouseDown(void*) {}
-void TScreen_1_1::OnBackMouseDrag(void*) {}
-void TScreen_1_1::OnBackMouseUp(void*) {}
-void TScreen_1_1::SetStencilsForTent() {}
-void TScreen_1_1::PlaceTentPart(const char*, const char*) {}
+
+void TScreen_1_1::ShowComment(const char* text) { ShowHintWindowText(CampText(text)); }
+
+int TScreen_1_1::SceneCurState(GameState state)
+{
+    TGameScreen* scene = gGameApp ? gGameApp->GetScene(state) : nullptr;
+    THiddenObjectGame* game = scene ? scene->GetHiddenObjectGame() : nullptr;
+    return game ? game->m_iCurState : 0;
+}
+
+void TScreen_1_1::OnTrailerMusicBack(void*) { PlayMusicTrack(kMusicSearch); }
+
+std::vector<std::string> TScreen_1_1::ListResourceFolders(bool withNeighbours)
+{
+    std::vector<std::string> folders = {
+        "screen\\Screen_1_1",   "screen\\Screen_1_1\\zoom_1", "screen\\Screen_1_1\\zoom_2",
+        "screen\\Screen_1_1\\Scenario objects", "screen\\Puzzle_1_1a", "screen\\Puzzle_1_1b",
+        "screen\\Puzzle_1_1c",  "screen\\minizoomframe",      "screen\\zoomframe",
+        "screen\\cursor",       "screen\\inventory",
+    };
+    if (!withNeighbours || !gGameApp)
+        return folders;
+    for (GameState state : {STATE_SCREEN_1_2, STATE_SCREEN_1_3, STATE_SCREEN_1_5})
+        if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
+            for (std::string& folder : neighbour->ListResourceFolders(false))
+                folders.push_back(std::move(folder));
+    return folders;
+}
+
+void TScreen_1_1::Enter()
+{
+    GameApp* app = gGameApp;
+    if (gLayoutManager)
+        gLayoutManager->UnloadAllLayouts();
+    if (app) {
+        app->m_HOListPic.bListVisible = false;
+        app->m_HOListPic.m_Items.clear();
+    }
+    if (app && app->m_pCursor)
+        app->m_pCursor->Init();
+    LoadLayout("screen\\coulisse\\layout.xml", false);
+    if (app && app->m_pInGameMenu) {
+        app->m_pInGameMenu->LoadGameMenu(1);
+        app->m_pInGameMenu->SetListener(this);
+    }
+    if (THintWindow* window = GameHintWindow()) {
+        window->Clear();
+        LoadLayout(kHintWindowLayout, false);
+        window->Restore();
+    }
+    if (app) {
+        if (app->m_pHOList)
+            app->m_pHOList->Reset();
+        if (app->m_pHintManager)
+            app->m_pHintManager->BindWidgets();
+        if (app->m_pInventory)
+            app->m_pInventory->Init();
+        app->m_MiniZoomFrame.SetHoverCallbacks();
+        app->m_ZoomFrame.SetHoverCallbacks();
+    }
+    for (const char* layout : {kZoom1Layout, kZoom2Layout, kPuzzleALayout, kPuzzleBLayout, kPuzzleCLayout})
+        LoadLayout(layout, true);
+    for (const char* layout : {kZoom1Layout, kZoom2Layout})
+        SetWidgetsProperty(LayoutWidgets(layout), "Layer", "10");
+    for (const char* layout : {kPuzzleALayout, kPuzzleBLayout, kPuzzleCLayout})
+        SetWidgetsProperty(LayoutWidgets(layout), "Layer", "11");
+    for (const char* blur :
+         {"zoom_1_blur_1_1", "zoom_2_blur_1_1", "puzzle_a_blur_1_1", "Puzzle11b_back_blur", "puzzlec_back_blur"})
+        Set(blur, "Layer", "1");
+    if (app) {
+        if (app->m_MiniZoomFrame.m_iLayerNumber > 0 && gLayoutManager)
+            gLayoutManager->ResetLayerRect(app->m_MiniZoomFrame.m_iLayerNumber);
+        app->m_MiniZoomFrame.m_iLayerNumber = 10;
+        if (app->m_ZoomFrame.m_iLayerNumber > 0 && gLayoutManager)
+            gLayoutManager->ResetLayerRect(app->m_ZoomFrame.m_iLayerNumber);
+        app->m_ZoomFrame.m_iLayerNumber = 11;
+        if (app->m_EffectsManager)
+            app->m_EffectsManager->LoadEffects();
+    }
+    LoadLayout(kScenarioLayout, true);
+    LoadLayout(kSceneLayout, true);
+    SetWidgetsProperty(LayoutWidgets(kScenarioLayout), "Visible", "0");
+
+    if (app) {
+        m_pObjectList = app->m_pHOListPic;
+        m_pInventory = app->m_pInventory;
+        if (m_pInventory)
+            m_pInventory->SetListener(this);
+        m_pCursor = app->m_pCursor;
+        m_pHint = app->m_pHintManager;
+        if (m_pHint)
+            m_pHint->SetHintMaker(this);
+        if (app->m_HintManager)
+            m_pFoundEffects = app->m_HintManager.get();
+    }
+    flyOut_x = 410;
+    flyOut_y = 766;
+    inventory_flyOut_x = 966;
+    inventory_flyOut_y = 709;
+    ResetHiddenObjectGame(true, true, true, false);
+    for (int i = 1; i <= 5; ++i)
+        AddHintObject("hint_" + std::to_string(i), true, false);
+    AddTargetObject("Target_Screen_1_2", 6);
+    AddTargetObject("Target_Screen_1_3", 10);
+    AddTargetObject("Target_Screen_1_5", 9);
+    AddTargetObject("Target_PuzzleB", 13);
+    AddTargetObject("Target_PuzzleC", 13);
+    AddTargetObject("Target_Zoom1", 13);
+    AddTargetObject("Target_Zoom2", 13);
+    AddTargetObject("zoom_1_cork_stencil", 2);
+    AddPickableObject("zoom_1_hammer", "inventory_s1_1_hammer", gLocTable.GetHOItem("Hammer"), true, false);
+    AddPickableObject("zoom_2_corkscrew", "inventory_corkscrew", gLocTable.GetHOItem("Corkscrew"), true, false);
+    AddPickableObject("Puzzle11b_human_1", "inventory_human_1", gLocTable.GetHOItem("Human Picture"), true, false);
+    AddTargetObject("zoom_2_bee_stencil", 2);
+    AddTargetObject("zoom_2_paper_stencil", 2);
+    AddStencilObject("inventory_s1_1_paper", "zoom_2_paper_stencil");
+    AddTargetObject("zoom_2_lens_stencil", 2);
+    AddTargetObject("puzzlec_rock_stencil", 2);
+    AddStencilObject("inventory_s1_1_hammer", "puzzlec_rock_stencil");
+    AddTargetObject("puzzlec_rock_break", 2);
+    AddTargetObject("puzzle_a_magn", 14);
+    AddTargetObject("puzzleb_machete_stencil", 2);
+    AddTargetObject("puzzleb_barelief_stencil", 2);
+    AddTargetObject("Target_Tent", 2);
+
+    if (app)
+        app->m_SoundEffects.Play(kWindSound, true);
+    m_Panorama.mPosition = 300.0f;
+    m_Panorama.mTarget = 300.0f;
+    BindScrollCallbacks(false);
+
+    ShowZoom1(false, false);
+    ShowZoom2(false, false);
+    ShowPuzzleC(false, false);
+    ShowPuzzleB(false, false);
+    ShowPuzzleA(false, false);
+
+    LoadState(false);
+    Update();
+
+    if (m_bZoom1)
+        ShowZoom1(true, true);
+    else if (m_bZoom2)
+        ShowZoom2(true, true);
+    else if (m_bPuzzleC)
+        ShowPuzzleC(true, true);
+    else if (m_bPuzzleA)
+        ShowPuzzleA(true, true);
+    else if (m_bPuzzleB)
+        ShowPuzzleB(true, true);
+
+    if (m_iCurState == 0) {
+        if (m_pTrailerA)
+            m_pTrailerA->Start(m_pTrailerEnd.get());
+        if (app)
+            app->m_Inventory.HideHud();
+        PlayMusicTrack(kMusicCutScene);
+        m_iCurState = 1;
+    }
+
+    m_AmbientSounds.m_Entries.clear();
+    static constexpr int32_t kMorning[] = {17, 18};
+    static constexpr int32_t kDark[] = {24, 25, 26, 27, 28, 29, 30};
+    m_AmbientSounds.AddSet(kMorning, 2, 40.0f);
+    m_AmbientSounds.AddSet(kDark, 7, 80.0f);
+    m_AmbientSounds.Add(58, 60.0f, 90.0f, 0.0f);
+    m_AmbientSounds.Add(74, 20.0f, 60.0f, 0.0f);
+    m_AmbientSounds.Start();
+
+    for (const char* loop : {"screen\\Screen_1_1\\leaf.xml", kBeeLoop, "screen\\Screen_1_1\\fog_1.xml",
+                             "screen\\Screen_1_1\\fog_2.xml", "screen\\Screen_1_1\\butterflies.xml",
+                             "screen\\Screen_1_1\\Zoom_1\\snail.xml"})
+        PlayWorking(loop, true);
+    PlayWorking(kFadeIn, false, MakeFunctor(&TScreen_1_1::Refresh));
+
+    if (m_pInventory && m_pInventory->HasItem("inventory_s1_1_paper") &&
+        m_pInventory->HasItem("inventory_s1_1_magnifier"))
+        m_bScreen_1_2Solved = true;
+    RestoreVisuals();
+}
+
+void TScreen_1_1::Leave()
+{
+    TGameScreen::Leave();
+    if (m_pBoxGame) {
+        m_pBoxGame->ClearCallbacks();
+        m_pBoxGame->m_Boxes.clear();
+        m_pBoxGame->m_Goals.clear();
+    }
+}
+
+void TScreen_1_1::GoBack()
+{
+    if (IsPlaying(kFadeOut))
+        return;
+    PlayGameSound(kChangeScreenSound);
+}
+
+void TScreen_1_1::OnExitToMenu() { FadeOutToMainMenu(); }
+
+void TScreen_1_1::OnAllObjectsFound()
+{
+    HideAllObjectWidgets();
+    ResetHiddenObjectGame(false, false, false, true);
+    if (gGameApp)
+        gGameApp->m_FoundWindow.Show({"inventory_stake", "inventory_sticks", "inventory_tent", "inventory_s1_rope"},
+                                     MakeFunctor(&TScreen_1_1::StartTentBuilding));
+    m_iCurState = 3;
+    RestoreVisuals();
+}
+
+void TScreen_1_1::ShowTask()
+{
+    const char* line = nullptr;
+    if (m_bPuzzleA && !m_bPuzzleASolved)
+        line = "I need to follow the path with the magnify glass to fire up paper...";
+    else if (m_bPuzzleC && !m_bLockSolved)
+        line = "The girth rails must be moved to the left to open the door...";
+    else if (m_bPuzzleB && m_iCurLianGame < 6 && !m_bLianSkipped)
+        line = "It seems something is hidden behind ivy I need to cut them out...";
+    if (!line) {
+        ShowLocation1Task();
+        return;
+    }
+    if (THintWindow* window = GameHintWindow())
+        window->ShowTaskWindow({CampText(line)}, false);
+}
+
+// ---- state element ----
+
+void TScreen_1_1::SaveState()
+{
+    if (!gGameApp)
+        return;
+    TiXmlElement* state = gGameApp->m_SaveDoc.ReplacePart(std::string(kStateName) + "_State");
+    if (!state)
+        return;
+    WriteSceneElement(state);
+    gGameApp->m_HOList.Save(state);
+    gGameApp->m_HOListPic.Save(state);
+    if (gGameApp->m_EffectsManager)
+        gGameApp->m_EffectsManager->Save(state);
+    if (gGameApp->m_pInGameMenu)
+        gGameApp->m_pInGameMenu->Save(state);
+    if (gGameApp->m_HintWindow)
+        gGameApp->m_HintWindow->Save(state);
+}
+
+void TScreen_1_1::WriteSceneElement(TiXmlElement* parent)
+{
+    if (!parent)
+        return;
+    auto* e = parent->LinkEndChild(new TiXmlElement(kStateName))->ToElement();
+    e->SetAttribute("version", "1");
+    for (const FlagKey& flag : kFlagsBeforeLian)
+        e->SetAttribute(flag.key, this->*flag.member ? "1" : "0");
+    e->SetAttribute("m_iCurLianGame", std::to_string(m_iCurLianGame).c_str());
+    for (const FlagKey& flag : kFlagsAfterLian)
+        e->SetAttribute(flag.key, this->*flag.member ? "1" : "0");
+    if (m_pBoxGame)
+        m_pBoxGame->Save(e);
+    for (int i = 0; i < 6; ++i) {
+        e->SetAttribute(("m_bLockPartTaken" + std::to_string(i)).c_str(), m_bLockPartTaken[i] ? "1" : "0");
+        e->SetAttribute(("m_bLockPartInstalled" + std::to_string(i)).c_str(), m_bLockPartInstalled[i] ? "1" : "0");
+    }
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 2; ++j)
+            e->SetAttribute(("m_bCell" + std::to_string(i) + std::to_string(j)).c_str(), m_bCell[i][j] ? "1" : "0");
+    for (const SavedAnimation& saved : kSavedAnimations)
+        if (AnimationContainer* animation = Animation(saved.file))
+            animation->SaveState(saved.key, e);
+    THiddenObjectGame::Save(e);
+}
+
+void TScreen_1_1::LoadState(bool sceneOnly)
+{
+    TiXmlElement* state = gGameApp ? gGameApp->m_SaveDoc.FindPart(std::string(kStateName) + "_State") : nullptr;
+    if (!state)
+        return;
+    ReadSceneElement(state, sceneOnly);
+}
+
+void TScreen_1_1::ReadSceneElement(TiXmlElement* parent, bool sceneOnly)
+{
+    TiXmlElement* e = parent ? parent->FirstChildElement(kStateName) : nullptr;
+    if (!e)
+        return;
+    THiddenObjectGame::Load(e, sceneOnly);
+    for (const FlagKey& flag : kFlagsBeforeLian)
+        this->*flag.member = ReadStateInt(e, flag.key) != 0;
+    m_iCurLianGame = ReadStateInt(e, "m_iCurLianGame");
+    for (const FlagKey& flag : kFlagsAfterLian)
+        this->*flag.member = ReadStateInt(e, flag.key) != 0;
+    for (int i = 0; i < 6; ++i) {
+        m_bLockPartTaken[i] = ReadStateInt(e, ("m_bLockPartTaken" + std::to_string(i)).c_str()) != 0;
+        m_bLockPartInstalled[i] = ReadStateInt(e, ("m_bLockPartInstalled" + std::to_string(i)).c_str()) != 0;
+    }
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 2; ++j)
+            m_bCell[i][j] = ReadStateInt(e, ("m_bCell" + std::to_string(i) + std::to_string(j)).c_str()) != 0;
+    if (sceneOnly)
+        return;
+    if (m_bPuzzleCSolved)
+        SetupCrossBeams();
+    if (m_pBoxGame)
+        m_pBoxGame->Load(e);
+    for (const SavedAnimation& saved : kSavedAnimations)
+        if (AnimationContainer* animation = Animation(saved.file))
+            animation->LoadState(e, saved.key, saved.onEnd ? MakeFunctor(saved.onEnd) : nullptr);
+    RestoreVisuals();
+    if (!gGameApp)
+        return;
+    if (gGameApp->m_pInGameMenu)
+        gGameApp->m_pInGameMenu->Load(parent);
+    gGameApp->m_HOList.Load(parent);
+    gGameApp->m_HOListPic.Load(parent);
+    if (gGameApp->m_EffectsManager)
+        gGameApp->m_EffectsManager->Load(parent);
+    if (gGameApp->m_HintWindow)
+        gGameApp->m_HintWindow->Load(parent);
+}
+
+// ---- visual restore ----
+
+void TScreen_1_1::RestoreVisuals()
+{
+    const bool liansDone = m_iCurLianGame >= 6 || m_bLianSkipped;
+    RefreshObjectWidgets();
+    SetVisible("Particle_zoom_1", !(m_bZoom1Solved && m_bRopesPut));
+    SetVisible("Particle_zoom_2", !(m_bZoom2Solved && m_bRopesPut));
+    SetVisible("Particle_puzzle_1_1c", !(m_bPuzzleC2Solved && m_bRopesPut));
+    SetVisible("Particle_puzzle_1_1b", !(liansDone && m_bRopesPut));
+    for (int i = 1; i <= 5; ++i)
+        SetVisible("tent_" + std::to_string(i), false);
+    const int screen12 = SceneCurState(STATE_SCREEN_1_2);
+    const bool pathOpen = screen12 == 0 || screen12 == 2 || (screen12 == 1 && liansDone);
+    for (const char* name : {"Particle_zoom_screen_1_2", "Particle_zoom_screen_1_2_2", "Target_Screen_1_2"})
+        SetVisible(name, pathOpen && m_bRopesPut);
+    SetVisible("Target_Tent", m_iCurState == 1);
+    if (m_bTentGameSolved)
+        for (const TentPart& part : kTentParts)
+            SetVisible(part.stencil, true);
+    if (m_bTentPut) {
+        SetVisible("s1_1_tent1_stencil", false);
+        SetVisible("tent_1", true);
+    }
+    if (m_bStakesPut) {
+        SetVisible("s1_1_tent4_stencil", false);
+        SetVisible("tent_4", true);
+    }
+    if (m_bSticksPut) {
+        SetVisible("s1_1_tent2_stencil", false);
+        SetVisible("tent_1", false);
+        SetVisible("tent_2", true);
+    }
+    if (m_bRopesPut) {
+        SetVisible("s1_1_tent3_stencil", false);
+        SetVisible("tent_1", false);
+        SetVisible("tent_2", false);
+        SetVisible("tent_3", true);
+        SetVisible("tent_5", true);
+        BindScrollCallbacks(true);
+        for (int i = 1; i <= 6; ++i) {
+            const std::string widget = "b_" + std::to_string(i);
+            bool listed = false;
+            for (const PickableObject& record : m_PickableObjects)
+                listed = listed || record.widgetName == widget;
+            if (!listed)
+                AddPickableObject(widget, "inventory_s1_1_lock_part" + std::to_string(i), gLocTable.GetHOItem("Stone"),
+                                  true, false);
+        }
+    }
+    for (const char* name : {"Target_Screen_1_3", "Target_PuzzleB", "Target_PuzzleC", "Target_Zoom1"})
+        SetVisible(name, m_bRopesPut);
+    SetVisible("Target_Zoom2", true);
+    if (!m_bPuzzleASolved)
+        PlayWorking(kBeeLoop, true);
+    else
+        Set("bee_anim", "Color", "0x00000000");
+    if (m_bZoom1Solved)
+        SetVisible("Target_Zoom1", false);
+    if (m_bZoom2Solved)
+        SetVisible("Target_Zoom2", false);
+    if (m_bPuzzleC2Solved) {
+        SetVisible("Target_PuzzleC", false);
+        Set("w_pyr1", "Color", "0xffffffff");
+        Set("w_pyr2", "Color", "0x00000000");
+    }
+    if (CountInstalledLockParts() == 6)
+        Set("w_pyr3", "Color", "0xffffffff");
+    if (liansDone)
+        Set("w_lian2", "Color", "0x00000000");
+    // The open view's own rules: each part looks at its view's flag.
+    RestorePuzzleCVisuals();
+    RestoreZoomVisuals();
+    RestorePuzzleAVisuals();
+    RestorePuzzleBVisuals();
+    static constexpr const char* kLayerWidths[10][2] = {
+        {"Layer0Width", "0"},    {"Layer1Width", "1950"}, {"Layer2Width", "1700"}, {"Layer3Width", "2000"},
+        {"Layer4Width", "2100"}, {"Layer5Width", "2200"}, {"Layer6Width", "2300"}, {"Layer7Width", "2350"},
+        {"Layer8Width", "2600"}, {"Layer9Width", "2700"},
+    };
+    for (const auto& width : kLayerWidths)
+        Set("Screen", width[0], width[1]);
+}
+
+// ---- panorama ----
+
+void TScreen_1_1::BindScrollCallbacks(bool bind)
+{
+    auto set = [bind](const char* widget, const char* property, const char* name) {
+        Set(widget, property, bind ? name : "");
+    };
+    set("ScrollLeft", "OnClickCallback", "S11_SLEFT_CLICK");
+    set("ScrollLeft", "OnMouseEnterCallback", "S11_SLEFT_ENTER");
+    set("ScrollLeft", "OnMouseLeaveCallback", "S11_SLEFT_LEAVE");
+    set("ScrollRight", "OnClickCallback", "S11_SRIGHT_CLICK");
+    set("ScrollRight", "OnMouseEnterCallback", "S11_SRIGHT_ENTER");
+    set("ScrollRight", "OnMouseLeaveCallback", "S11_SRIGHT_LEAVE");
+    for (const char* back : {"back", "back_2"}) {
+        set(back, "OnClickCallback", "S11_mouse_down");
+        set(back, "OnMouseDragCallback", "S11_mouse_drag");
+        set(back, "OnMouseUpCallback", "S11_mouse_up");
+    }
+}
+
+float TScreen_1_1::ScrollRange() const
+{
+    return gLayoutManager ? static_cast<float>(gLayoutManager->GetScrollRange()) : 0.0f;
+}
+
+void TScreen_1_1::OnScrollLeftClick(void*) { m_Panorama.mTarget = 0.0f; }
+
+void TScreen_1_1::OnScrollRightClick(void*) { m_Panorama.mTarget = ScrollRange(); }
+
+void TScreen_1_1::OnScrollLeftEnter(void*)
+{
+    if (m_Panorama.mTarget > 0.0f)
+        SetCursorKind(3);
+    m_fScrollLeftHoverStart = static_cast<float>(GetGameTime());
+}
+
+void TScreen_1_1::OnScrollRightEnter(void*)
+{
+    if (ScrollRange() > m_Panorama.mTarget)
+        SetCursorKind(4);
+    m_fScrollRightHoverStart = static_cast<float>(GetGameTime());
+}
+
+void TScreen_1_1::OnScrollLeftLeave(void*)
+{
+    SetCursorKind(1);
+    m_fScrollLeftHoverStart = 0.0f;
+}
+
+void TScreen_1_1::OnScrollRightLeave(void*)
+{
+    SetCursorKind(1);
+    m_fScrollRightHoverStart = 0.0f;
+}
+
+namespace {
+
+// The pointer's x on the panorama: the callback's x plus where the foreground's framework widget sits.
+float PanoramaX(void* info)
+{
+    const auto* record = static_cast<const hxCallbackInfo*>(info);
+    float x = record ? static_cast<float>(record->x) : 0.0f;
+    if (hxWidget* foreground = Find("foreground"))
+        if (auto* widget = dynamic_cast<Vyrn::WidgetContainer*>(foreground->GetWidget()))
+            x += widget->m_fX;
+    return x;
+}
+
+} // namespace
+
+void TScreen_1_1::OnBackMouseDown(void* info)
+{
+    m_bDragging = true;
+    float offset = 0.0f;
+    if (gLayoutManager) {
+        const int widest = gLayoutManager->GetWidestLayer();
+        if (widest >= 0 && widest < HX_LAYER_COUNT)
+            offset = gLayoutManager->m_fLayerOffsetX[static_cast<size_t>(widest)];
+    }
+    m_iDragStartScroll = static_cast<int>(-offset);
+    m_Panorama.mTarget = m_Panorama.mPosition;
+    m_iDragStartX = static_cast<int>(PanoramaX(info));
+    SetCursorKind(14);
+}
+
+void TScreen_1_1::OnBackMouseDrag(void* info)
+{
+    if (!m_bDragging)
+        return;
+    const float position = static_cast<float>(m_iDragStartScroll) - (PanoramaX(info) - static_cast<float>(m_iDragStartX));
+    m_Panorama.mPosition = position;
+    m_Panorama.mTarget = position;
+    SetCursorKind(14);
+}
+
+void TScreen_1_1::OnBackMouseUp(void*)
+{
+    m_bDragging = false;
+    SetCursorKind(1);
+}
+
+void TScreen_1_1::ScrollStep(float dt)
+{
+    const float range = ScrollRange();
+    const int kind = m_pCursor ? m_pCursor->GetKind() : 0;
+    if (m_Panorama.mTarget == 0.0f && kind == 3)
+        SetCursorKind(1);
+    if (m_Panorama.mTarget == range && kind == 4)
+        SetCursorKind(1);
+    const float now = static_cast<float>(GetGameTime());
+    if (m_fScrollRightHoverStart > 0.0f) {
+        if (now - m_fScrollRightHoverStart > kHoverDelay)
+            m_Panorama.mTarget = std::min(m_Panorama.mTarget + kHoverSpeed * dt, range);
+    } else if (m_fScrollLeftHoverStart > 0.0f && now - m_fScrollLeftHoverStart > kHoverDelay) {
+        m_Panorama.mTarget = std::max(m_Panorama.mTarget - kHoverSpeed * dt, 0.0f);
+    }
+}
+
+void TScreen_1_1::PointAtWidget(std::string text, std::string widgetName)
+{
+    if (!gGameApp || gGameApp->m_iState != STATE_SCREEN_1_1)
+        return;
+    hxWidget* widget = Find(widgetName);
+    if (!widget)
+        return;
+    int x = 0;
+    int y = 0;
+    WidgetCentre(widget, x, y);
+    ShowHintWindowText(text.c_str());
+    if (m_pHint)
+        m_pHint->ShowHintEffect(x, y, widget->GetIntByName("Layer"));
+    m_Panorama.mTarget = static_cast<float>(x);
+}
+
+void TScreen_1_1::Update()
+{
+    UpdateStencils();
+    m_AmbientSounds.Update();
+    if (!gGameApp || gGameApp->m_iState != STATE_SCREEN_1_1)
+        return;
+    for (TTrailer* trailer : {m_pTrailerA, m_pTrailerB})
+        if (trailer)
+            trailer->Update();
+    const float now = static_cast<float>(GetGameTime());
+    float dt = now - m_fLastUpdateTime;
+    m_fLastUpdateTime = now;
+    dt = std::clamp(dt, 0.0f, kMaxStep);
+    ScrollStep(dt);
+    if (m_bMagnifierActive && MagnifierStep())
+        return;
+    StepDampedSpring(m_Panorama, dt);
+    if (gLayoutManager)
+        gLayoutManager->SetScrollPosition(m_Panorama.mPosition);
+}
+
+// ---- mouse hooks ----
+
+bool TScreen_1_1::OnMouseDown(int x, int y, int button, int clickCount)
+{
+    if (m_bMagnifierActive && MagnifierMouseDown(x, y, button, clickCount))
+        return false;
+    if (!m_bTentGameSolved && HandleMouseDown(x, y))
+        return true;
+    return m_pInventory ? m_pInventory->OnMouseDown(x, y, button, clickCount) : false;
+}
+
+bool TScreen_1_1::OnMouseUp(int x, int y, int button, int clickCount)
+{
+    return m_bMagnifierActive ? MagnifierMouseUp(x, y, button, clickCount) : false;
+}
+
+// ---- targets ----
+
+void TScreen_1_1::OnTargetClick(hxWidget* widget)
+{
+    if (!widget)
+        return;
+    const std::string name = widget->GetName();
+    if (name == "Target_Tent") {
+        ShowComment("It's a good place to set the tent here!");
+        StartHiddenObjectSearch();
+    } else if (name == "Target_PuzzleC") {
+        ShowPuzzleC(true, true);
+    } else if (name == "Target_Screen_1_2") {
+        LeaveToState(STATE_SCREEN_1_2);
+    } else if (name == "Target_Screen_1_3") {
+        LeaveToState(STATE_SCREEN_1_3);
+    } else if (name == "Target_Screen_1_5") {
+        if (m_bPuzzleC2Solved)
+            LeaveToState(STATE_SCREEN_1_5);
+        else
+            ShowComment("Hm, it seems I need to solve the puzzle first to open the stone door...");
+    } else if (name == "Target_PuzzleB") {
+        ShowPuzzleB(true, true);
+    } else if (name == "Target_Zoom1") {
+        ShowZoom1(true, true);
+    } else if (name == "Target_Zoom2") {
+        if (!m_bRopesPut)
+            ShowComment("Hm, beehive... It seems it's not the right time to look closer...");
+        else if (m_bLensInstalled && m_bPaperInstalled && !m_bPuzzleASolved)
+            ShowPuzzleA(true, true);
+        else
+            ShowZoom2(true, true);
+    } else if (name == "s1_1_tent1_stencil") {
+        m_bTentPut = true;
+        PlaceTentPart(kTentParts[0].stencil, kTentParts[0].item);
+    } else if (name == "s1_1_tent2_stencil") {
+        if (!m_bTentPut) {
+            ShowComment("This is not the first thing they do while setting up a tent");
+            return;
+        }
+        m_bSticksPut = true;
+        PlaceTentPart(kTentParts[1].stencil, kTentParts[1].item);
+    } else if (name == "s1_1_tent3_stencil") {
+        if (!m_bSticksPut || !m_bStakesPut) {
+            ShowComment("This is not the first thing they do while setting up a tent");
+            return;
+        }
+        m_bRopesPut = true;
+        PlaceTentPart(kTentParts[2].stencil, kTentParts[2].item);
+        m_Panorama.mTarget = 1500.0f;
+        m_Panorama.mStiffness = 4.0f;
+        m_Panorama.mDamping = 2.0f * std::sqrt(4.0f);
+        m_iCurState = 4;
+    } else if (name == "s1_1_tent4_stencil") {
+        m_bStakesPut = true;
+        PlaceTentPart(kTentParts[3].stencil, kTentParts[3].item);
+    } else if (name == "zoom_1_cork_stencil") {
+        OnCorkStencilClick();
+    } else if (name == "puzzlec_rock_break") {
+        ShowComment("This rock prevents me from opening this lock. I wish I could crash it.");
+    } else if (name == "puzzlec_rock_stencil") {
+        OnRockStencilClick();
+    } else if (name == "zoom_2_bee_stencil") {
+        ShowComment("Hm... Bees... Bees are afraid of smoke.");
+    } else if (name == "zoom_2_paper_stencil") {
+        OnPaperStencilClick();
+    } else if (name == "zoom_2_lens_stencil") {
+        OnLensStencilClick();
+    } else if (name == "puzzle_a_magn") {
+        OnMagnifierTargetClick();
+    } else if (name == "puzzleb_barelief_stencil") {
+        ShowComment("What a wonderful barelief. I'll remember it.");
+    } else if (name == "puzzleb_machete_stencil") {
+        OnMacheteStencilClick();
+    }
+}
+
+void TScreen_1_1::PlaceTentPart(const char* stencil, const char* item)
+{
+    RemoveTargetObject(stencil);
+    RemoveStencilObject(item, stencil);
+    if (m_pInventory)
+        m_pInventory->RemoveItem(item);
+    RestoreVisuals();
+}
+
+void TScreen_1_1::StartHiddenObjectSearch()
+{
+    ResetHiddenObjectGame(false, true, true, false);
+    if (gGameApp)
+        m_pObjectList = gGameApp->m_pHOListPic;
+    if (const hxWidgetSet* widgets = LayoutWidgets(kSceneLayout))
+        for (hxWidget* widget : *widgets)
+            if (std::string(widget->GetName()).find("s1_1_HO_") != std::string::npos)
+                AddHiddenObject(widget->GetName(), widget->GetName(), 0, "", true, true, false, false);
+    if (const hxWidgetSet* widgets = LayoutWidgets(kScenarioLayout)) {
+        for (hxWidget* widget : *widgets) {
+            const std::string name = widget->GetName();
+            if (name.find("s1_1_SO_") == std::string::npos || !gGameApp)
+                continue;
+            const std::string displayName = "s1_1_HO_" + (name.size() > 8 ? name.substr(8) : std::string());
+            gGameApp->m_HOListPic.AddPictureItem(displayName, name, 1);
+        }
+    }
+    ShowObjectList();
+    m_iCurState = 2;
+    RemoveTargetObject("Target_Tent");
+    RestoreVisuals();
+}
+
+void TScreen_1_1::StartTentBuilding(void*)
+{
+    m_bTentGameSolved = true;
+    FinishFlyOuts();
+    for (const TentPart& part : kTentParts) {
+        AddTargetObject(part.stencil, 2);
+        AddStencilObject(part.item, part.stencil);
+    }
+    static constexpr const char* kItems[4][2] = {
+        {"Stakes", "inventory_stake"},
+        {"Sticks", "inventory_sticks"},
+        {"Tent", "inventory_tent"},
+        {"Rope", "inventory_s1_rope"},
+    };
+    if (m_pInventory)
+        for (const auto& item : kItems)
+            m_pInventory->AddItem(gLocTable.GetHOItem(item[0]), item[1], 0, false, false);
+    RestoreVisuals();
+}
+
+void TScreen_1_1::LeaveToState(GameState state)
+{
+    LoadLayout("screen\\loading\\layout.xml", true);
+    void (TScreen_1_1::*onEnd)(void*) = state == STATE_SCREEN_1_2   ? &TScreen_1_1::OnFadeOutToScreen_1_2
+                                        : state == STATE_SCREEN_1_3 ? &TScreen_1_1::OnFadeOutToScreen_1_3
+                                                                    : &TScreen_1_1::OnFadeOutToScreen_1_5;
+    if (Animation(kFadeOut))
+        PlayWorking(kFadeOut, false, MakeFunctor(onEnd));
+    else
+        (this->*onEnd)(nullptr);
+}
+
+namespace {
+
+void SaveAndSwitch(TScreen_1_1* scene, GameState state)
+{
+    scene->SaveState();
+    if (gGameApp)
+        gGameApp->SetState(state, false);
+}
+
+} // namespace
+
+void TScreen_1_1::OnFadeOutToScreen_1_2(void*) { SaveAndSwitch(this, STATE_SCREEN_1_2); }
+void TScreen_1_1::OnFadeOutToScreen_1_3(void*) { SaveAndSwitch(this, STATE_SCREEN_1_3); }
+void TScreen_1_1::OnFadeOutToScreen_1_5(void*) { SaveAndSwitch(this, STATE_SCREEN_1_5); }
+
+// ---- items ----
+
+void TScreen_1_1::OnPickableObjectClick(hxWidget* widget, PickableObject* record)
+{
+    if (!record)
+        return;
+    if (record->widgetName == "Puzzle11b_human_1") {
+        m_bHumanTaken = true;
+        THiddenObjectGame::OnPickableObjectClick(widget, record);
+    } else if (record->widgetName == "zoom_1_hammer" && record->invWidgetName == "inventory_s1_1_hammer") {
+        OnHammerClick(widget, record);
+    } else if (record->widgetName == "zoom_2_corkscrew" && record->invWidgetName == "inventory_corkscrew") {
+        OnCorkscrewClick(widget, record);
+    } else {
+        THiddenObjectGame::OnPickableObjectClick(widget, record);
+    }
+}
+
+// ---- hints ----
+
+bool TScreen_1_1::MakeHint()
+{
+    THintManager* manager = dynamic_cast<THintManager*>(m_pHint);
+    auto hintOn = [manager](const char* name) {
+        if (manager)
+            if (hxWidget* widget = Find(name))
+                manager->ShowHintEffectOnWidget(widget);
+    };
+    // The hint glows at the widget's centre and the panorama turns to it.
+    auto glowAt = [this](hxWidget* widget, const char* comment) {
+        int x = 0;
+        int y = 0;
+        WidgetCentre(widget, x, y);
+        ShowComment(comment);
+        if (m_pHint)
+            m_pHint->ShowHintEffect(x, y, widget->GetIntByName("Layer"));
+        m_Panorama.mTarget = static_cast<float>(x);
+    };
+    if (m_bZoom1) {
+        if (m_bCorkOut) {
+            hintOn("zoom_1_hammer");
+        } else {
+            ShowComment("I could look for something to remove this cork.");
+            hintOn("zoom_1_cork");
+        }
+        return true;
+    }
+    if (m_bZoom2 || m_bPuzzleA) {
+        if (m_bPaperInstalled && m_bLensInstalled)
+            hintOn("zoom_2_corkscrew");
+        else
+            ShowComment("The fire can smoke out the bees, I need just some paper and a magnifier.");
+        return true;
+    }
+    if (m_bPuzzleB) {
+        if (!m_bMachettePut)
+            ShowComment("I need some machete.");
+        else if (!HintPickableObject())
+            ShowComment("May be this barelief can tell us how to get into the temple.");
+        return true;
+    }
+    if (m_bPuzzleC) {
+        if (!m_bPuzzleCSolved) {
+            ShowComment("I should restore the puzzle and solve it...");
+        } else if (!m_bRockDestroyed) {
+            ShowComment("It seems stone prevents to move cross-beam. I need to destroy it...");
+            if (manager)
+                manager->ShowHintEffectOnNamedWidget("puzzlec_rock_stencil");
+        } else {
+            ShowComment("Cross-beams must be move from right to left to open the door...");
+        }
+        return true;
+    }
+    if (m_iCurState == 1) {
+        ShowComment("Lets define a place for a tent.");
+        return true;
+    }
+    if (!m_bTentGameSolved) {
+        HintHiddenObject();
+        return true;
+    }
+    if (!m_bRopesPut) {
+        ShowComment("Lets use found items to make a tent here.");
+        hintOn("s1_1_tent4_stencil");
+        return true;
+    }
+    if (!m_bLockPartsSolved) {
+        for (int i = 1; i <= 6; ++i) {
+            const std::string piece = "b_" + std::to_string(i);
+            bool taken = false;
+            for (const PickableObject& record : m_PickableObjects)
+                if (record.widgetName == piece && !record.bVisible)
+                    taken = true;
+            if (taken)
+                continue;
+            if (hxWidget* widget = Find(piece))
+                glowAt(widget, "These peaces are obviously parts of some mosaic near by...");
+            return true;
+        }
+        m_bLockPartsSolved = true;
+        return MakeHint();
+    }
+    const auto pointAt = [this](const char* text, const char* widget) { PointAtWidget(CampText(text), widget); };
+    if (SceneCurState(STATE_SCREEN_1_2) == 0) {
+        pointAt("Lets enter this tent.", "Target_Screen_1_2");
+        return true;
+    }
+    if (SceneCurState(STATE_SCREEN_1_3) == 0) {
+        pointAt("Let's go there.", "Target_Screen_1_3");
+        return true;
+    }
+    if (!m_bZoom2Solved) {
+        pointAt("Lets look at this beehive...", "Target_Zoom2");
+        return true;
+    }
+    if (!m_bZoom1Solved) {
+        pointAt("Lets look at this barrel.", "Target_Zoom1");
+        return true;
+    }
+    if (!m_bPuzzleC2Solved) {
+        pointAt("This lock prevents me from going next.", "Target_PuzzleC");
+        return true;
+    }
+    if (!m_bHumanTaken && m_pInventory && m_pInventory->HasItem("inventory_machete")) {
+        if (hxWidget* widget = Find("Target_PuzzleB"))
+            glowAt(widget, "There's something to do here...");
+        return true;
+    }
+    auto* location = gGameApp ? dynamic_cast<THintMakerInterface*>(gGameApp->m_pLocation1Hint.get()) : nullptr;
+    return location ? location->MakeHint() : false;
+}

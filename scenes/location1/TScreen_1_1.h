@@ -96,6 +96,10 @@ public:
     void ShowComment(const char* text);
     // The progress of a neighbouring scene (0 while it has no object).
     static int SceneCurState(GameState state);
+    // The end of either camp cut-scene: the music goes back to the search (track 3). The trailers
+    // keep this object without owning it.
+    void OnTrailerMusicBack(void* info = nullptr);
+    ThxFunctorBase* TrailerEndCallback() { return m_pTrailerEnd.get(); }
 
     // ---- panorama ----
     void BindScrollCallbacks(bool bind);
@@ -257,6 +261,7 @@ private:
     void PlaceTentPart(const char* stencil, const char* item);
 
     std::vector<std::unique_ptr<ThxFunctorBase>> m_NamedCallbacks;
+    std::unique_ptr<ThxFunctorBase> m_pTrailerEnd;
 
     // zoom views
     // (end of zoom views)

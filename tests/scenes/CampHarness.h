@@ -1,0 +1,114 @@
+#pragma once
+// The camp on the sample data: the game with its front end and location 1's scenes, the camp entered
+// directly or reached through the main menu, and helpers that look at the camp's widgets and click them
+// where the panorama shows them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/FrontEndHarness.h"
+#include "hogame/THintWindow.h"
+#include "layout/AnimationContainer.h"
+#include "layout/hxAnimationManager.h"
+#include "scenes/location1/Location1Scenes.h"
+#include "scenes/location1/TScreen_1_1.h"
+#include "sound/MusicPlayer.h"
+
+namespace camptest {
+
+class CampHarness : public fetest::FrontEndHarness {
+protected:
+    void SetUp() override
+    {
+        FrontEndHarness::SetUp();
+        RegisterLocation1Scenes();
+    }
+
+    // The game started and the camp entered at once (a new player's first visit).
+    void EnterCamp()
+    {
+        StartGame();
+        GiveMusicTracks();
+        // The logos' animations would move the game on to the next logo.
+        gAnimationManager->StopAll();
+        app->SetState(STATE_SCREEN_1_1, false);
+    }
+
+    // The sound thread is down in tests: the music player gets five silent tracks so that the track it
+    // is asked for can be read back.
+    void GiveMusicTracks()
+    {
+        if (app->m_pMusicPlayer && app->m_pMusicPlayer->m_Tracks.empty())
+            app->m_pMusicPlayer->m_Tracks.resize(5);
+    }
+    int MusicTrack() const
+    {
+        MusicPlayer* player = app->m_pMusicPlayer;
+        if (!player)
+            return 0;
+        return player->m_uIncomingTrack ? player->m_uIncomingTrack : player->m_uCurrentTrack;
+    }
+
+    TScreen_1_1* Camp() { return dynamic_cast<TScreen_1_1*>(app->GetScene(STATE_SCREEN_1_1)); }
+
+    static std::string Prop(const std::string& widget, const std::string& property)
+    {
+        return hotest::Prop(widget, property);
+    }
+    static bool Visible(const std::string& widget) { return Prop(widget, "Visible") == "1"; }
+    std::string Comment() const { return app->m_HintWindow ? app->m_HintWindow->HintBoxText : std::string(); }
+    void ClearComment()
+    {
+        if (app->m_HintWindow)
+            app->m_HintWindow->HintBoxText.clear();
+    }
+
+    static AnimationContainer* Anim(const std::string& name)
+    {
+        return gAnimationManager ? gAnimationManager->GetAnimation(name) : nullptr;
+    }
+    static bool Playing(const std::string& name)
+    {
+        AnimationContainer* a = Anim(name);
+        return a && !a->m_bPaused;
+    }
+
+    // Where the widget is on the screen now (its layer's scroll offset included).
+    static bool ScreenCentre(const std::string& name, int& x, int& y)
+    {
+        hxWidget* widget = gLayoutManager ? gLayoutManager->FindWidget(name) : nullptr;
+        if (!widget)
+            return false;
+        x = static_cast<int>(widget->GetLeft() + widget->GetLayerOffsetX()) + widget->GetWidth() / 2;
+        y = static_cast<int>(widget->GetTop() + widget->GetLayerOffsetY()) + widget->GetHeight() / 2;
+        return true;
+    }
+    // A player's click on the widget where the panorama shows it.
+    bool ClickShown(const std::string& name)
+    {
+        int x = 0;
+        int y = 0;
+        if (!ScreenCentre(name, x, y))
+            return false;
+        ClickAt(x, y);
+        return true;
+    }
+    void ClickAt(int x, int y)
+    {
+        Feed(plat::InputEvent::Type::MouseMove, x, y, 0);
+        Feed(plat::InputEvent::Type::ButtonDown, x, y, 1);
+        Feed(plat::InputEvent::Type::ButtonUp, x, y, 1);
+        RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
+    }
+    void MoveTo(int x, int y)
+    {
+        Feed(plat::InputEvent::Type::MouseMove, x, y, 0);
+        RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
+    }
+    void RunMs(int ms)
+    {
+        RunUntil([] { return false; }, ms);
+    }
+};
+
+} // namespace camptest

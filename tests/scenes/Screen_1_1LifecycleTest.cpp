@@ -1,0 +1,164 @@
+// The camp's frame: the first entry against later ones and loaded profiles, the way back and the way
+// to the menu, the task window, and the names the scene registers and gives up.
+#include "CampHarness.h"
+
+#include "hogame/MenuFadeOut.h"
+#include "layout/hxRegisterCallback.h"
+
+using namespace camptest;
+
+namespace {
+
+class CampLifecycleTest : public CampHarness {};
+
+TEST_F(CampLifecycleTest, FirstEntryStartsTheOpeningCutSceneHidesTheHudAndPlaysTheCutSceneMusic)
+{
+    EnterCamp();
+    TScreen_1_1* camp = Camp();
+    ASSERT_NE(camp, nullptr);
+    EXPECT_EQ(camp->m_iCurState, 1);
+    EXPECT_TRUE(app->m_Inventory.IsHudHidden());
+    EXPECT_EQ(MusicTrack(), 4);
+    EXPECT_NE(gLayoutManager->GetLayoutWidgets("screen\\Trailer0101A\\layout.xml"), nullptr);
+    EXPECT_EQ(camp->m_iCurLianGame, 1);
+    EXPECT_FLOAT_EQ(camp->m_Panorama.mTarget, 300.0f);
+    EXPECT_TRUE(Visible("Target_Tent"));
+}
+
+TEST_F(CampLifecycleTest, LaterEntriesAndLoadedProgressDoNotReplayTheCutScene)
+{
+    EnterCamp();
+    app->SetState(STATE_SCREEN_1_2, false);
+    app->m_Inventory.SlideHudIn();
+    app->m_pMusicPlayer->m_uCurrentTrack = 0;
+    app->m_pMusicPlayer->m_uIncomingTrack = 0;
+    app->SetState(STATE_SCREEN_1_1, false);
+    EXPECT_EQ(Camp()->m_iCurState, 1);
+    EXPECT_FALSE(app->m_Inventory.IsHudHidden());
+    EXPECT_EQ(MusicTrack(), 0);
+    EXPECT_EQ(gLayoutManager->GetLayoutWidgets("screen\\Trailer0101A\\layout.xml"), nullptr);
+
+    // A profile whose camp had got as far as the search.
+    app->SaveGame(profile);
+    std::string text = ReadProfile();
+    const size_t at = text.find("<Screen_1_1 ");
+    ASSERT_NE(at, std::string::npos);
+    app->CreateScenes();
+    ASSERT_TRUE(app->m_SaveDoc.LoadFromFile(profile));
+    Camp()->LoadState(true);
+    EXPECT_EQ(Camp()->m_iCurState, 1);
+    app->SetState(STATE_SCREEN_1_1, false);
+    EXPECT_EQ(gLayoutManager->GetLayoutWidgets("screen\\Trailer0101A\\layout.xml"), nullptr);
+}
+
+TEST_F(CampLifecycleTest, TheOpeningCutSceneEndsWithTheSearchMusic)
+{
+    EnterCamp();
+    ASSERT_TRUE(RunUntil([&] { return !Playing("screen\\Trailer0101A\\start.xml"); }, 3000));
+    for (int i = 0; i < 4 && gLayoutManager->GetLayoutWidgets("screen\\Trailer0101A\\layout.xml"); ++i) {
+        ASSERT_TRUE(Click("Trailer0101A_Back"));
+        RunMs(1000);
+    }
+    EXPECT_EQ(gLayoutManager->GetLayoutWidgets("screen\\Trailer0101A\\layout.xml"), nullptr);
+    EXPECT_EQ(MusicTrack(), 3);
+}
+
+TEST_F(CampLifecycleTest, GoBackDoesNothingWhileTheFadeOutPlays)
+{
+    EnterCamp();
+    AnimationContainer* fade = Anim("screen\\fadeinfadeout\\fadeout_animation.xml");
+    ASSERT_NE(fade, nullptr);
+    fade->Play(fade->m_iWorkingStart, fade->m_iWorkingEnd, false, nullptr);
+    const int stateBefore = app->m_iState;
+    Camp()->GoBack();
+    EXPECT_EQ(app->m_iState, stateBefore);
+    EXPECT_FALSE(Camp()->CanGoBack());
+    fade->Stop();
+    Camp()->GoBack();
+    EXPECT_EQ(app->m_iState, stateBefore);
+}
+
+TEST_F(CampLifecycleTest, ExitToMenuFadesOutThenSavesTheProfileAndShowsTheMenu)
+{
+    EnterCamp();
+    Camp()->OnExitToMenu();
+    EXPECT_TRUE(Playing("screen\\fadeinfadeout\\fadeout_animation.xml"));
+    // The end callback while the fade still plays does nothing.
+    OnMenuFadeOutDone();
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_1_1);
+    ASSERT_TRUE(RunUntilState(STATE_MAIN_MENU, 3000));
+}
+
+struct TaskCase {
+    const char* name;
+    bool puzzleA, puzzleASolved, puzzleB, lianSkipped, puzzleC, lockSolved;
+    int lian;
+    const char* line; // null: the location's task list
+};
+
+class CampTaskTest : public CampHarness, public ::testing::WithParamInterface<TaskCase> {};
+
+TEST_P(CampTaskTest, ShowsTheOpenPuzzlesLineOrTheLocationsTasks)
+{
+    const TaskCase& c = GetParam();
+    EnterCamp();
+    TScreen_1_1* camp = Camp();
+    camp->m_bPuzzleA = c.puzzleA;
+    camp->m_bPuzzleASolved = c.puzzleASolved;
+    camp->m_bPuzzleB = c.puzzleB;
+    camp->m_bLianSkipped = c.lianSkipped;
+    camp->m_iCurLianGame = c.lian;
+    camp->m_bPuzzleC = c.puzzleC;
+    camp->m_bLockSolved = c.lockSolved;
+    camp->ShowTask();
+    ASSERT_TRUE(app->m_HintWindow->IsTaskShown());
+    if (c.line) {
+        EXPECT_EQ(Prop("TaskMenu_text1", "Text"), c.line);
+        EXPECT_FALSE(Visible("TaskMenu_text2"));
+    } else {
+        EXPECT_NE(Prop("TaskMenu_text1", "Text"), "");
+        for (const char* line : {"I need to follow the path with the magnify glass to fire up paper...",
+                                  "The girth rails must be moved to the left to open the door...",
+                                  "It seems something is hidden behind ivy I need to cut them out..."})
+            EXPECT_NE(Prop("TaskMenu_text1", "Text"), line);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CampTaskTest,
+    ::testing::Values(
+        TaskCase{"PuzzleA", true, false, false, false, false, false, 1,
+                 "I need to follow the path with the magnify glass to fire up paper..."},
+        TaskCase{"PuzzleASolved", true, true, false, false, false, false, 1, nullptr},
+        TaskCase{"PuzzleC", false, false, false, false, true, false, 1,
+                 "The girth rails must be moved to the left to open the door..."},
+        TaskCase{"PuzzleCSkipped", false, false, false, false, true, true, 1, nullptr},
+        TaskCase{"PuzzleB", false, false, true, false, false, false, 3,
+                 "It seems something is hidden behind ivy I need to cut them out..."},
+        TaskCase{"PuzzleBAllCut", false, false, true, false, false, false, 6, nullptr},
+        TaskCase{"PuzzleBSkipped", false, false, true, true, false, false, 3, nullptr},
+        TaskCase{"PuzzleAOverB", true, false, true, false, false, false, 3,
+                 "I need to follow the path with the magnify glass to fire up paper..."}),
+    [](const ::testing::TestParamInfo<TaskCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CampLifecycleTest, TheSceneRegistersItsTwentyNamesAndGivesThemUpWhenRebuilt)
+{
+    StartGame();
+    auto& registry = hxRegisterCallback::GetRegistry();
+    for (const char* name : TScreen_1_1::kCallbackNames)
+        EXPECT_EQ(registry.count(name), 1u) << name;
+    app->SetScene(STATE_SCREEN_1_1, nullptr);
+    for (const char* name : TScreen_1_1::kCallbackNames)
+        EXPECT_EQ(registry.count(name), 0u) << name;
+}
+
+TEST_F(CampLifecycleTest, ResourceFoldersAreOnlyNamed)
+{
+    StartGame();
+    const std::vector<std::string> folders = Camp()->ListResourceFolders(true);
+    ASSERT_EQ(folders.size(), 11u);
+    EXPECT_EQ(folders.front(), "screen\\Screen_1_1");
+    EXPECT_EQ(folders.back(), "screen\\inventory");
+}
+
+} // namespace
