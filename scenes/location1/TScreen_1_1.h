@@ -264,9 +264,23 @@ private:
     std::unique_ptr<ThxFunctorBase> m_pTrailerEnd;
 
     // zoom views
+    // The view family's body (0 zoom 1, 1 zoom 2, 2 puzzle 1_1a, 3 puzzle 1_1b, 4 puzzle 1_1c) and the
+    // views' own steps within it.
+    void ShowView(int view, bool open, bool animated);
+    bool* ViewFlag(int view);
+    void ViewFirstClosingStep(int view);
+    void ViewClosingSteps(int view);
+    void ViewOpeningSteps(int view);
+    // Paper and magnifier lie in the beehive: it closes and the magnifier path opens.
+    void StartFireSequence();
+    void DropHeldItem();
     // (end of zoom views)
 
     // puzzle 1_1a
+    // The opening steps of the view: the 32 paths, the guide's show and the skip offer.
+    void OpenPuzzleA();
+    // The path is burnt (traced or skipped); the two differ only in the order of the last two steps.
+    void SolvePuzzleA(bool skipped);
     // (end of puzzle 1_1a)
 
     // puzzle 1_1b

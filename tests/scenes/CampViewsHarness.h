@@ -1,0 +1,174 @@
+#pragma once
+// The camp's close-ups played on the sample data: the game started headless with its front end, the
+// camp entered from a fixture profile in which the tent stands and the strip holds the paper, the
+// magnifier and the machete, and the mouse driven through the window as a player drives it.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <tinyxml.h>
+
+#include "hogame/THintManager.h"
+#include "hogame/TTraectoryGame.h"
+#include "hogame/TZoomScreenFrame.h"
+#include "scenes/CampHarness.h"
+
+namespace campviews {
+
+class CampViewsHarness : public camptest::CampHarness {
+protected:
+    void SetUp() override
+    {
+        CampHarness::SetUp();
+        TZoomScreenFrame::gInstanceCounter = 0;
+        TTraectoryGame::gInstanceCounter = 0;
+    }
+    void TearDown() override
+    {
+        CampHarness::TearDown();
+        TZoomScreenFrame::gInstanceCounter = 0;
+        TTraectoryGame::gInstanceCounter = 0;
+    }
+
+    // The game through its logos into the menu, then on the fixture profile as Play loads it; the camp
+    // entered and its fade-in over.
+    void StartCamp(const std::string& fixture = "CampTentStanding.xml")
+    {
+        StartToMenu();
+        std::filesystem::copy_file(std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture, profile,
+                                   std::filesystem::copy_options::overwrite_existing);
+        GiveMusicTracks();
+        LoadCamp();
+    }
+    // Loads the profile file as Play in the main menu does.
+    void LoadCamp()
+    {
+        ASSERT_TRUE(app->LoadGame(profile));
+        ASSERT_EQ(app->m_iState, STATE_SCREEN_1_1);
+        Run(1500);
+    }
+    // The game saves the profile, as it does when the camp is left.
+    void SaveProfile() { app->SaveGame(profile); }
+
+    TZoomScreenFrame& Mini() { return app->m_MiniZoomFrame; }
+    TZoomScreenFrame& Big() { return app->m_ZoomFrame; }
+    static bool Tweening(const TZoomScreenFrame& frame)
+    {
+        return frame.m_pTweenAnimation && !frame.m_pTweenAnimation->m_bPaused;
+    }
+    // Runs until neither frame grows or shrinks.
+    bool Settle(int maxMs = 3000)
+    {
+        const bool done = RunUntil([&] { return !Tweening(Mini()) && !Tweening(Big()); }, maxMs);
+        Run(50);
+        return done;
+    }
+    void Run(int ms) { RunMs(ms); }
+
+    // Puts an item of the strip on the cursor as a click on it in the strip does.
+    void Hold(const std::string& inventoryWidget)
+    {
+        hxWidget* item = gLayoutManager->FindWidget(inventoryWidget);
+        ASSERT_NE(item, nullptr) << inventoryWidget;
+        Camp()->OnItemClick(item);
+        Run(30);
+    }
+    hxWidget* Held() { return app->m_Cursor.GetAttachedWidget(); }
+    // The scene's answer to a click on one of its targets (what the target's widget runs).
+    void Target(const std::string& name)
+    {
+        hxWidget* w = gLayoutManager->FindWidget(name);
+        ASSERT_NE(w, nullptr) << name;
+        Camp()->OnTargetClick(w);
+    }
+    bool HasTarget(const std::string& name)
+    {
+        for (const TargetObject& t : Camp()->m_TargetObjects)
+            if (t.Widget == name)
+                return true;
+        return false;
+    }
+    bool Pickable(const std::string& widget)
+    {
+        for (const PickableObject& p : Camp()->m_PickableObjects)
+            if (p.widgetName == widget)
+                return p.bVisible;
+        return false;
+    }
+    bool HasItem(const char* inventoryWidget) { return app->m_pInventory->HasItem(inventoryWidget); }
+
+    bool ClickOn(const std::string& name)
+    {
+        int x = 0;
+        int y = 0;
+        if (!ScreenCentre(name, x, y))
+            return false;
+        ClickAt(x, y);
+        Run(20);
+        return true;
+    }
+    // A press of the left (1) or right (2) button and its release at a point of the screen.
+    void ClickButton(int x, int y, int button)
+    {
+        Feed(plat::InputEvent::Type::MouseMove, x, y, 0);
+        Feed(plat::InputEvent::Type::ButtonDown, x, y, button);
+        Feed(plat::InputEvent::Type::ButtonUp, x, y, button);
+        RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
+        Run(20);
+    }
+    void Press(int x, int y, int button = 1)
+    {
+        Feed(plat::InputEvent::Type::MouseMove, x, y, 0);
+        Run(20);
+        Feed(plat::InputEvent::Type::ButtonDown, x, y, button);
+        Run(20);
+    }
+    void DragTo(int x, int y)
+    {
+        Feed(plat::InputEvent::Type::MouseMove, x, y, 1);
+        Run(20);
+    }
+    void Release(int x, int y, int button = 1)
+    {
+        Feed(plat::InputEvent::Type::ButtonUp, x, y, button);
+        RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
+        Run(20);
+    }
+    // A press, moves with the button held and a release, as a player's stroke.
+    void Stroke(const std::vector<std::pair<int, int>>& points)
+    {
+        Press(points[0].first, points[0].second);
+        for (size_t i = 1; i < points.size(); ++i)
+            DragTo(points[i].first, points[i].second);
+        Release(points.back().first, points.back().second);
+    }
+
+    // The magnifier path of the sample data: the guide's centre at the ends of the 32 segments
+    // (four rows of seven joined by drops, then a last drop).
+    static std::vector<std::pair<int, int>> PathPoints()
+    {
+        std::vector<std::pair<int, int>> points;
+        const int rows[] = {150, 260, 370, 480};
+        for (int r = 0; r < 4; ++r)
+            for (int i = 0; i < 8; ++i)
+                points.push_back({r % 2 == 0 ? 200 + 80 * i : 760 - 80 * i, rows[r]});
+        points.push_back({200, 580});
+        return points;
+    }
+
+    // An attribute of the camp's state element in the saved profile.
+    std::string SavedFlag(const char* name)
+    {
+        TiXmlDocument doc;
+        if (!doc.LoadFile(profile.c_str()))
+            return "";
+        TiXmlElement* e = doc.RootElement();
+        e = e ? e->FirstChildElement("Screen_1_1_State") : nullptr;
+        e = e ? e->FirstChildElement("Screen_1_1") : nullptr;
+        const char* v = e ? e->Attribute(name) : nullptr;
+        return v ? v : "";
+    }
+};
+
+} // namespace campviews
