@@ -93,8 +93,11 @@ void TScreen_1_1::PuzzleBOpened()
             hints->StartSkipMode(kSkipName);
     Play(kGrassAnim, true, nullptr);
     Play(kSunAnim, true, nullptr);
+    // The restore has already hidden the figure for the closed view; untaken, it shows again.
     UnhidePickableObject(kHuman);
-    RefreshObjectWidgets();
+    for (const PickableObject& record : m_PickableObjects)
+        if (record.widgetName == kHuman && record.bVisible)
+            SetProp(kHuman, "Visible", "1");
 }
 
 void TScreen_1_1::PuzzleBClosed()

@@ -177,6 +177,8 @@ void TScreen_1_1::OnLockPartInsert(void* info)
             m_bLockPartInstalled[i] = true;
             if (m_pInventory)
                 m_pInventory->RemoveItem(stone);
+            // The stone sits in the lock now: it leaves the cursor instead of flying back to the strip.
+            m_pCursor->AttachWidget(nullptr, 0, true);
             break;
         }
     if (CountInstalledLockParts() == 6)
