@@ -117,8 +117,13 @@ TZoomScreenFrame::~TZoomScreenFrame()
         if (it != registry.end() && it->second == m_HoverFunctors[i].get())
             registry.erase(it);
     }
-    // A tween still cached would call back into this frame when it ends.
+    // A tween or a tail still cached would call back into this frame when it ends.
     ReleaseRunningTween();
+    if (gAnimationManager) {
+        auto it = gAnimationManager->m_mapAnimations.find(m_strTailAnimation);
+        if (it != gAnimationManager->m_mapAnimations.end())
+            it->second->Stop();
+    }
 }
 
 void TZoomScreenFrame::SetAnimationFiles(const std::string& closeButtonEnter, const std::string& closeButtonLeave,

@@ -266,7 +266,13 @@ int TScreen_1_1::SceneCurState(GameState state)
     return game ? game->m_iCurState : 0;
 }
 
-void TScreen_1_1::OnTrailerMusicBack(void*) { PlayMusicTrack(kMusicSearch); }
+// Without the slide the inventory and the hint button would stay out of reach for good.
+void TScreen_1_1::OnTrailerMusicBack(void*)
+{
+    PlayMusicTrack(kMusicSearch);
+    if (gGameApp)
+        gGameApp->m_Inventory.SlideHudIn();
+}
 
 std::vector<std::string> TScreen_1_1::ListResourceFolders(bool withNeighbours)
 {

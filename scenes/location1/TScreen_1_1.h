@@ -96,8 +96,8 @@ public:
     void ShowComment(const char* text);
     // The progress of a neighbouring scene (0 while it has no object).
     static int SceneCurState(GameState state);
-    // The end of either camp cut-scene: the music goes back to the search (track 3). The trailers
-    // keep this object without owning it.
+    // The end of either camp cut-scene: the music goes back to the search (track 3) and the HUD that
+    // the cut-scene hid slides back in. The trailers keep this object without owning it.
     void OnTrailerMusicBack(void* info = nullptr);
     ThxFunctorBase* TrailerEndCallback() { return m_pTrailerEnd.get(); }
 

@@ -561,6 +561,23 @@ TEST_F(ZoomFrameTest, DestroyedFramesTakeOnlyTheirOwnNames)
     }
     EXPECT_EQ(hxRegisterCallback::GetRegistry().count("3_screen\\zoomframe\\layout.xml_field_mouse_enter"), 0u);
     EXPECT_EQ(hxRegisterCallback::GetRegistry().count(name), 1u);
+
+    // A frame that goes while its tween and its tail run leaves nothing behind to call it.
+    std::string tween;
+    {
+        TZoomScreenFrame other("screen\\zoomframe\\layout.xml", "global_zoom_frame_close_field", "", "global_zoom_frame");
+        other.SetAnimationFiles("", "", "screen\\Particles\\Tail_animations\\500x500.xml");
+        other.Open();
+        ASSERT_NE(other.m_pTweenAnimation, nullptr);
+        tween = other.m_pTweenAnimation->m_szName;
+        other.CloseSolved();
+    }
+    EXPECT_EQ(gAnimationManager->m_mapAnimations.count(tween), 0u);
+    AnimationContainer* tail = gAnimationManager->GetAnimation("screen\\Particles\\Tail_animations\\500x500.xml");
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(tail->m_pEndCallback, nullptr);
+    for (int i = 0; i < 120; ++i)
+        Step();
 }
 
 // ---- the end of a search stops the tails of the game's own frames ----

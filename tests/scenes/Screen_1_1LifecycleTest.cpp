@@ -51,7 +51,7 @@ TEST_F(CampLifecycleTest, LaterEntriesAndLoadedProgressDoNotReplayTheCutScene)
     EXPECT_EQ(gLayoutManager->GetLayoutWidgets("screen\\Trailer0101A\\layout.xml"), nullptr);
 }
 
-TEST_F(CampLifecycleTest, TheOpeningCutSceneEndsWithTheSearchMusic)
+TEST_F(CampLifecycleTest, TheOpeningCutSceneEndsWithTheSearchMusicAndTheHudBack)
 {
     EnterCamp();
     ASSERT_TRUE(RunUntil([&] { return !Playing("screen\\Trailer0101A\\start.xml"); }, 3000));
@@ -61,6 +61,8 @@ TEST_F(CampLifecycleTest, TheOpeningCutSceneEndsWithTheSearchMusic)
     }
     EXPECT_EQ(gLayoutManager->GetLayoutWidgets("screen\\Trailer0101A\\layout.xml"), nullptr);
     EXPECT_EQ(MusicTrack(), 3);
+    // The HUD it hid is back.
+    EXPECT_FALSE(app->m_Inventory.IsHudHidden());
 }
 
 TEST_F(CampLifecycleTest, GoBackDoesNothingWhileTheFadeOutPlays)
