@@ -69,17 +69,6 @@ TLocation1Hint* Location1Hint()
     return gGameApp ? dynamic_cast<TLocation1Hint*>(gGameApp->m_pLocation1Hint.get()) : nullptr;
 }
 
-// The cut-scene's end: the searching music comes back. The cut-scene keeps only a plain pointer, so
-// the step lives for the whole run.
-class TrailerBEnd : public ThxFunctorBase {
-public:
-    void Invoke(void*) override
-    {
-        if (gGameApp && gGameApp->m_pMusicPlayer)
-            gGameApp->m_pMusicPlayer->PlayTrack(MUSIC_SEARCH);
-    }
-};
-
 } // namespace
 
 void TScreen_1_1::OnPuzzleBClose(void*) { ShowPuzzleB(false, true); }
@@ -158,9 +147,9 @@ void TScreen_1_1::OnLianaCutEnd(void*)
         m_iCurLianGame = 6;
     if (m_iCurLianGame >= 6) {
         // All down: the bas-relief shows and the cut-scene tells how to get into the temple.
-        static TrailerBEnd trailerEnd;
+        // Its end brings the searching music and the HUD back.
         if (m_pTrailerB)
-            m_pTrailerB->Start(&trailerEnd);
+            m_pTrailerB->Start(TrailerEndCallback());
         if (THintManager* hints = HintManager())
             hints->EndSkipMode();
         if (auto* inventory = dynamic_cast<TInventory*>(m_pInventory))
