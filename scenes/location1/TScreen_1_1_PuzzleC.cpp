@@ -290,7 +290,9 @@ void TScreen_1_1::OnRockDestroyed(void*)
     m_bRockDestroyed = true;
     SetupCrossBeams();
     EndSkip();
-    StartSkip(kSkipCrossBeams);
+    // A view closed while the rock fell offers the skip when it opens again, not over the camp.
+    if (m_bPuzzleC)
+        StartSkip(kSkipCrossBeams);
     // The rock's place was shown while the hammer was held; with the rock gone the view hides it.
     RestoreVisuals();
 }

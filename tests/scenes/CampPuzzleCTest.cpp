@@ -241,6 +241,74 @@ TEST_F(CampPuzzleCTest, TheHammerSmashesTheRockOnlyOnceTheMosaicIsSolved)
     EXPECT_EQ(Prop("puzzlec_rock_break", "Color"), "0x00ffffff");
 }
 
+TEST_F(CampPuzzleCTest, TheSkippedMosaicOpensEveryHalfAndVanishes)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenLock(6));
+    ASSERT_TRUE(SkipModeIs("s_1_1_skip_puzzleC1"));
+    ClickBlock("puzzlec_p2a");
+    camp->OnSkipMosaic(nullptr);
+    for (const auto& row : camp->m_bCell)
+        EXPECT_TRUE(row[0] && row[1]);
+    EXPECT_TRUE(Playing(kDisappear));
+    EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
+    EXPECT_FALSE(camp->m_bPuzzleCSolved);
+    ASSERT_TRUE(RunUntil([&] { return camp->m_bPuzzleCSolved; }, 5000));
+    EXPECT_EQ(Boxes().size(), 13u);
+}
+
+// Opened again, the lock's view takes up where it was left: the beams are set up at once and, with
+// the rock gone, their skip is offered; a view closed while the rock fell does not offer it outside.
+TEST_F(CampPuzzleCTest, ReopenedTheViewTakesUpTheBeams)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenLock(6));
+    ASSERT_NO_FATAL_FAILURE(SolveMosaic());
+    Hold("inventory_s1_1_hammer");
+    camp->OnRockStencilClick();
+    ASSERT_TRUE(Playing(kRockAnim));
+    camp->ShowPuzzleC(false, false);
+    ASSERT_TRUE(RunUntil([&] { return camp->m_bRockDestroyed; }, 5000));
+    EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
+
+    camp->m_pBoxGame->m_Boxes.clear();
+    ClearComment();
+    camp->ShowPuzzleC(true, false);
+    EXPECT_EQ(Comment(), "");
+    EXPECT_TRUE(SkipModeIs("s_1_1_skip_puzzleC2"));
+    EXPECT_EQ(Boxes().size(), 12u);
+    EXPECT_EQ(Prop("puzzlec_p1a", "Color"), "0x00000000") << "the mosaic has vanished";
+    EXPECT_FALSE(Visible("puzzlec_bar_1_stencil"));
+    camp->ShowPuzzleC(false, false);
+    EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
+}
+
+// A game saved while the mosaic vanishes or the rock falls finishes that step once loaded.
+TEST_F(CampPuzzleCTest, AGameSavedWhileTheMosaicVanishesAndTheRockFallsFinishesThemWhenLoaded)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenLock(6));
+    camp->OnSkipMosaic(nullptr);
+    ASSERT_TRUE(Playing(kDisappear));
+    app->SaveGame(profile);
+    app->CreateScenes();
+    ASSERT_TRUE(app->LoadGame(profile));
+    camp = Camp();
+    EXPECT_FALSE(camp->m_bPuzzleCSolved);
+    ASSERT_TRUE(RunUntil([&] { return camp->m_bPuzzleCSolved; }, 5000));
+    EXPECT_EQ(Boxes().size(), 13u);
+
+    Hold("inventory_s1_1_hammer");
+    camp->OnRockStencilClick();
+    ASSERT_TRUE(Playing(kRockAnim));
+    app->SaveGame(profile);
+    app->CreateScenes();
+    ASSERT_TRUE(app->LoadGame(profile));
+    camp = Camp();
+    EXPECT_FALSE(camp->m_bRockDestroyed);
+    ASSERT_TRUE(RunUntil([&] { return camp->m_bRockDestroyed; }, 5000));
+    EXPECT_EQ(Boxes().size(), 12u);
+    RunMs(500);
+    EXPECT_TRUE(SkipModeIs("s_1_1_skip_puzzleC2"));
+}
+
 TEST_F(CampPuzzleCTest, TheRockBarsTheSecondBeamUntilItIsSmashed)
 {
     ASSERT_NO_FATAL_FAILURE(OpenLock(6));
