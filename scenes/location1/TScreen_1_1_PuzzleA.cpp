@@ -214,7 +214,9 @@ void TScreen_1_1::SolvePuzzleA(bool skipped)
 
 void TScreen_1_1::OnPartLoopEnd(void*)
 {
-    if (!gGameApp)
+    // A view the player closed meanwhile (a game loaded while the path burnt reopens it with its close
+    // field live) is not closed again: its stale on-closed step would fire at some later closing.
+    if (!gGameApp || !m_bPuzzleA)
         return;
     gGameApp->m_ZoomFrame.m_pOnClosed = CampPuzzleAClosedStep();
     gGameApp->m_ZoomFrame.CloseSolved();

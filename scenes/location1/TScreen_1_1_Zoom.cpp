@@ -356,10 +356,12 @@ void TScreen_1_1::OnZoom2ClosedForPuzzleA(void*)
 
 void TScreen_1_1::OnPuzzleAClosed(void*)
 {
-    if (gGameApp) {
+    if (gGameApp)
         gGameApp->m_ZoomFrame.m_pOnClosed = nullptr;
+    if (!m_bPuzzleASolved || m_bZoom2)
+        return;
+    if (gGameApp)
         gGameApp->m_MiniZoomFrame.m_pOnOpened = FireZoomOpenedStep();
-    }
     ShowZoom2(true, true);
 }
 

@@ -108,7 +108,7 @@ protected:
         Run(20);
         return true;
     }
-    // A press of the left (1) or right (2) button and its release at a point of the screen.
+    // A press of the left (1) or right (3) button and its release at a point of the screen.
     void ClickButton(int x, int y, int button)
     {
         Feed(plat::InputEvent::Type::MouseMove, x, y, 0);

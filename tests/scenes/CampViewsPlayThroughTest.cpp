@@ -1,0 +1,188 @@
+// The camp's two close-ups and the magnifier path played through on the sample data as a player plays
+// them, from a profile whose tent stands and whose strip holds the paper, the magnifier and the
+// machete: the panorama scrolled with its arrows, items taken from the strip, targets clicked, the
+// path traced with a miss first, and the camp saved and loaded again in the middle of the fire and of
+// the cork. "Screen_1_1_State" is read back from the saved profile after every stage.
+#include "scenes/CampViewsHarness.h"
+
+namespace {
+
+using campviews::CampViewsHarness;
+
+class CampViewsPlayThroughTest : public CampViewsHarness {
+protected:
+    // Hovers the panorama's arrow towards the widget until it is well on the screen, then lets the
+    // panorama come to rest.
+    void ScrollToShow(const std::string& name)
+    {
+        for (int step = 0; step < 200; ++step) {
+            int x = 0;
+            int y = 0;
+            ASSERT_TRUE(ScreenCentre(name, x, y)) << name;
+            if (x >= 200 && x <= 824)
+                break;
+            MoveTo(x > 824 ? 1000 : 24, 350);
+            Run(100);
+        }
+        MoveTo(512, 300);
+        Run(2500);
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ScreenCentre(name, x, y));
+        ASSERT_GE(x, 50) << name;
+        ASSERT_LE(x, 974) << name;
+    }
+    // Takes the item from the strip as a player does: the strip rises under the pointer, the item is
+    // clicked and hangs on the cursor.
+    void TakeFromStrip(const std::string& item)
+    {
+        MoveTo(512, 745);
+        Run(800);
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ScreenCentre(item, x, y)) << item;
+        ASSERT_EQ(Prop(item, "Visible"), "1") << item;
+        ClickAt(x, y);
+        Run(50);
+        ASSERT_NE(Held(), nullptr) << item;
+        ASSERT_EQ(std::string(Held()->GetName()), item);
+    }
+    // Uses the item on the cursor on a place of the open view.
+    void UseOn(const std::string& place)
+    {
+        MoveTo(512, 300);
+        Run(50);
+        ASSERT_EQ(Prop(place, "Visible"), "1") << place;
+        ASSERT_TRUE(ClickShown(place)) << place;
+        Run(50);
+    }
+    // What the game has saved of the camp, after a save.
+    std::string Saved(const char* flag)
+    {
+        SaveProfile();
+        return SavedFlag(flag);
+    }
+    // Loaded again in a new run of the game: the frames wait for nothing.
+    void Reload()
+    {
+        SaveProfile();
+        Mini().m_pOnOpened = Mini().m_pOnClosed = nullptr;
+        Big().m_pOnOpened = Big().m_pOnClosed = nullptr;
+        LoadCamp();
+    }
+};
+
+TEST_F(CampViewsPlayThroughTest, TheBeehiveThePathAndTheBarrelArePlayedByMouse)
+{
+    StartCamp();
+    TScreen_1_1* camp = Camp();
+    EXPECT_EQ(Saved("m_bRopesPut"), "1");
+    EXPECT_EQ(Saved("m_bZoom2"), "0");
+
+    // The beehive.
+    ScrollToShow("Target_Zoom2");
+    ASSERT_TRUE(ClickShown("Target_Zoom2"));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(camp->m_bZoom2);
+    EXPECT_EQ(Saved("m_bZoom2"), "1");
+
+    // The corkscrew is guarded by the bees.
+    ASSERT_TRUE(ClickShown("zoom_2_corkscrew"));
+    EXPECT_EQ(Comment(), "Hey, these bees are dangerous, it is better not to disturb them. ");
+
+    TakeFromStrip("inventory_s1_1_magnifier");
+    UseOn("zoom_2_lens_stencil");
+    EXPECT_EQ(Saved("m_bLensInstalled"), "1");
+    EXPECT_EQ(Saved("m_bPaperInstalled"), "0");
+    TakeFromStrip("inventory_s1_1_paper");
+    UseOn("zoom_2_paper_stencil");
+    EXPECT_EQ(Saved("m_bPaperInstalled"), "1");
+    EXPECT_FALSE(HasItem("inventory_s1_1_paper"));
+    EXPECT_FALSE(HasItem("inventory_s1_1_magnifier"));
+
+    // The beehive gives way to the path.
+    ASSERT_TRUE(RunUntil([&] { return camp->m_bPuzzleA; }, 3000));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Saved("m_bZoom2"), "0");
+    EXPECT_EQ(Saved("m_bPuzzleA"), "1");
+
+    // The magnifier is taken up; a first stroke strays after four segments.
+    ASSERT_TRUE(ClickShown("puzzle_a_magn"));
+    ASSERT_TRUE(camp->m_bMagnifierActive);
+    const auto path = PathPoints();
+    Press(path[0].first, path[0].second);
+    for (int i = 1; i <= 4; ++i)
+        DragTo(path[i].first, path[i].second);
+    EXPECT_EQ(camp->m_iBurnedSegments, 4);
+    DragTo(path[4].first + 20, path[4].second + 80);
+    Release(path[4].first + 20, path[4].second + 80);
+    EXPECT_EQ(Comment(), "The move was not accurate, let's try once more.");
+    EXPECT_EQ(camp->m_iBurnedSegments, 0);
+    EXPECT_EQ(Saved("m_bPuzzleASolved"), "0");
+
+    // Then the whole path in one stroke, lifting the button once on the way.
+    Press(path[0].first, path[0].second);
+    for (int i = 1; i <= 16; ++i)
+        DragTo(path[i].first, path[i].second);
+    Release(path[16].first, path[16].second);
+    EXPECT_FALSE(camp->m_bLightOn);
+    Press(path[16].first, path[16].second);
+    // The second press lands where the stroke stopped; the path goes on from there.
+    for (size_t i = 17; i < path.size(); ++i)
+        DragTo(path[i].first, path[i].second);
+    Release(path.back().first, path.back().second);
+    ASSERT_TRUE(camp->m_bPuzzleASolved);
+    EXPECT_EQ(Saved("m_bPuzzleASolved"), "1");
+
+    // The path burns, the view closes and the beehive opens with the fire; the camp is loaded again
+    // while the fire catches.
+    ASSERT_TRUE(RunUntil([&] { return Playing("Screen\\Screen_1_1\\Zoom_2\\fire_start.xml"); }, 8000));
+    EXPECT_EQ(Saved("m_bFireInstalled"), "0");
+    Reload();
+    camp = Camp();
+    ASSERT_TRUE(camp->m_bZoom2);
+    ASSERT_TRUE(RunUntil([&] { return camp->m_bBeeOut; }, 6000));
+    EXPECT_EQ(Saved("m_bFireInstalled"), "1");
+    EXPECT_EQ(Saved("m_bBeeOut"), "1");
+
+    // The corkscrew is free now.
+    Settle();
+    ASSERT_TRUE(ClickShown("zoom_2_corkscrew"));
+    EXPECT_TRUE(camp->m_bZoom2Solved);
+    ASSERT_TRUE(RunUntil([&] { return !camp->m_bZoom2 && !Tweening(Mini()); }, 6000));
+    ASSERT_TRUE(RunUntil([&] { return HasItem("inventory_corkscrew"); }, 3000));
+    EXPECT_EQ(Saved("m_bZoom2Solved"), "1");
+    EXPECT_EQ(Saved("m_bZoom2"), "0");
+    EXPECT_EQ(Prop("Target_Zoom2", "Visible"), "0");
+
+    // The barrel: the hammer cannot be had through the water; the corkscrew pulls the cork, and the
+    // camp is loaded again while it comes out.
+    ScrollToShow("Target_Zoom1");
+    ASSERT_TRUE(ClickShown("Target_Zoom1"));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(camp->m_bZoom1);
+    ASSERT_TRUE(ClickShown("zoom_1_hammer"));
+    EXPECT_EQ(Comment(), "There is something in this barrel, but I cannot see it through the water.");
+    TakeFromStrip("inventory_corkscrew");
+    UseOn("zoom_1_cork_stencil");
+    ASSERT_TRUE(Playing("screen\\Screen_1_1\\zoom_1\\cork_out.xml"));
+    EXPECT_EQ(Saved("m_bCorkOut"), "0");
+    Reload();
+    camp = Camp();
+    ASSERT_TRUE(camp->m_bZoom1);
+    ASSERT_TRUE(RunUntil([&] { return camp->m_bCorkOut; }, 4000));
+    EXPECT_EQ(Saved("m_bCorkOut"), "1");
+    Settle();
+    EXPECT_TRUE(Playing("screen\\Screen_1_1\\Zoom_1\\water_down.xml"));
+
+    ASSERT_TRUE(ClickShown("zoom_1_hammer"));
+    EXPECT_TRUE(camp->m_bZoom1Solved);
+    ASSERT_TRUE(RunUntil([&] { return !camp->m_bZoom1 && !Tweening(Mini()); }, 6000));
+    ASSERT_TRUE(RunUntil([&] { return HasItem("inventory_s1_1_hammer"); }, 3000));
+    EXPECT_EQ(Saved("m_bZoom1Solved"), "1");
+    EXPECT_EQ(Saved("m_bZoom1"), "0");
+    EXPECT_EQ(Prop("Target_Zoom1", "Visible"), "0");
+    EXPECT_TRUE(HasItem("inventory_machete"));
+}
+
+} // namespace
