@@ -260,7 +260,9 @@ void TScreen_1_1::OnSkipMosaic(void*)
 
 void TScreen_1_1::OnRockStencilClick()
 {
-    if (!m_bPuzzleCSolved)
+    // The rock's place shows wherever the hammer is held, also over the camp with the view closed;
+    // the rock is smashed only in the view.
+    if (!m_bPuzzleCSolved || !m_bPuzzleC)
         return;
     hxWidget* held = m_pCursor ? m_pCursor->GetAttachedWidget() : nullptr;
     if (!held || std::string(held->GetName()) != kHammer) {

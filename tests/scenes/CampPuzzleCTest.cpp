@@ -224,7 +224,13 @@ TEST_F(CampPuzzleCTest, TheHammerSmashesTheRockOnlyOnceTheMosaicIsSolved)
     EXPECT_EQ(Comment(), "It seems this stone prevents the door to be opened...");
     EXPECT_FALSE(Playing(kRockAnim));
 
+    // Held over the camp with the view closed, the hammer finds no rock.
     app->m_Cursor.AttachWidget(gLayoutManager->FindWidget("inventory_s1_1_hammer"), 1, true);
+    camp->m_bPuzzleC = false;
+    camp->OnRockStencilClick();
+    EXPECT_FALSE(Playing(kRockAnim));
+    camp->m_bPuzzleC = true;
+
     camp->OnRockStencilClick();
     EXPECT_TRUE(Playing(kRockAnim));
     EXPECT_EQ(Held(), nullptr);
