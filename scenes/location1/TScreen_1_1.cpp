@@ -169,6 +169,19 @@ void PlayMusicTrack(int track)
 
 const char* CampText(const char* text) { return gLocTable.Get(kTextGroup, text); }
 
+// The names of a layout's widgets that contain the text, in name order (the layout keeps its widgets
+// unordered; the search lists them the same way every time).
+std::vector<std::string> NamesContaining(const char* layout, const char* text)
+{
+    std::vector<std::string> names;
+    if (const hxWidgetSet* widgets = LayoutWidgets(layout))
+        for (hxWidget* widget : *widgets)
+            if (std::string(widget->GetName()).find(text) != std::string::npos)
+                names.push_back(widget->GetName());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // The centre of a widget from its integer properties, halves rounded toward zero.
 void WidgetCentre(hxWidget* widget, int& x, int& y)
 {
@@ -242,7 +255,6 @@ ThxFunctorBase* TScreen_1_1::MakeFunctor(void (TScreen_1_1::*fn)(void*))
 {
     return new ThxFunctor<TScreen_1_1>(this, fn);
 }
-
 
 // ---- frame ----
 
@@ -930,19 +942,13 @@ void TScreen_1_1::StartHiddenObjectSearch()
     ResetHiddenObjectGame(false, true, true, false);
     if (gGameApp)
         m_pObjectList = gGameApp->m_pHOListPic;
-    if (const hxWidgetSet* widgets = LayoutWidgets(kSceneLayout))
-        for (hxWidget* widget : *widgets)
-            if (std::string(widget->GetName()).find("s1_1_HO_") != std::string::npos)
-                AddHiddenObject(widget->GetName(), widget->GetName(), 0, "", true, true, false, false);
-    if (const hxWidgetSet* widgets = LayoutWidgets(kScenarioLayout)) {
-        for (hxWidget* widget : *widgets) {
-            const std::string name = widget->GetName();
-            if (name.find("s1_1_SO_") == std::string::npos || !gGameApp)
-                continue;
+    for (const std::string& name : NamesContaining(kSceneLayout, "s1_1_HO_"))
+        AddHiddenObject(name, name, 0, "", true, true, false, false);
+    if (gGameApp)
+        for (const std::string& name : NamesContaining(kScenarioLayout, "s1_1_SO_")) {
             const std::string displayName = "s1_1_HO_" + (name.size() > 8 ? name.substr(8) : std::string());
             gGameApp->m_HOListPic.AddPictureItem(displayName, name, 1);
         }
-    }
     ShowObjectList();
     m_iCurState = 2;
     RemoveTargetObject("Target_Tent");

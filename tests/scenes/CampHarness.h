@@ -29,6 +29,8 @@ protected:
     {
         StartGame();
         GiveMusicTracks();
+        // The effect table, so that the effects the camp plays can be read back (silent here).
+        app->m_SoundEffects.LoadTable();
         // The logos' animations would move the game on to the next logo.
         gAnimationManager->StopAll();
         app->SetState(STATE_SCREEN_1_1, false);

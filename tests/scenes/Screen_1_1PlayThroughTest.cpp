@@ -131,7 +131,9 @@ TEST_F(CampPlayThroughTest, ANewPlayerPlaysTheCampFromArrivalToTheTent)
     EXPECT_EQ(camp->CountFoundSubObjects("s1_1_HO_axe"), 1);
 
     // Off to the main menu in the middle of the search: the pause menu's exit saves the profile.
-    camp->OnExitToMenu();
+    ASSERT_TRUE(Click("GAMEMENU_menu_target"));
+    RunMs(500);
+    ASSERT_TRUE(Click("FastMenu_ok"));
     WaitForTheMenu();
     {
         auto saved = ReadSaved();

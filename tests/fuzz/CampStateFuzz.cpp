@@ -1,0 +1,29 @@
+// The camp's element of a profile: "Screen_1_1_State" read as a loaded game reads it (the scene only)
+// and as the camp's entry reads it (with its box game, animations and restore, no layouts here), then
+// written back.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <tinyxml.h>
+
+#include "scenes/location1/TScreen_1_1.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TiXmlDocument doc;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    doc.Parse(text.c_str());
+    TiXmlElement* root = doc.RootElement();
+    if (!root)
+        return 0;
+    TiXmlElement* state = root->FirstChildElement("Screen_1_1_State");
+    if (!state)
+        state = root;
+    TScreen_1_1 camp;
+    camp.ReadSceneElement(state, true);
+    camp.ReadSceneElement(state, false);
+    TiXmlElement out("Screen_1_1_State");
+    camp.WriteSceneElement(&out);
+    return camp.CountInstalledLockParts() <= 6 ? 0 : 0;
+}
