@@ -255,6 +255,8 @@ TEST_F(CampPuzzleBTest, AGameSavedWhileALianaFallsFinishesTheCutWhenLoaded)
     EXPECT_NE(saved.find("m_iCurLianGame=\"3\""), std::string::npos);
     EXPECT_NE(saved.find("<puzzle_1_1Bm2"), std::string::npos);
 
+    // As Play does it: the camp left for the menu, the scenes built anew, the profile loaded.
+    app->SetState(STATE_MAIN_MENU, false);
     app->CreateScenes();
     ASSERT_TRUE(app->LoadGame(profile));
     ASSERT_EQ(app->m_iState, STATE_SCREEN_1_1);

@@ -294,6 +294,8 @@ TEST_F(CampPuzzleCTest, AGameSavedWhileTheMosaicVanishesAndTheRockFallsFinishesT
     camp->OnSkipMosaic(nullptr);
     ASSERT_TRUE(Playing(kDisappear));
     app->SaveGame(profile);
+    // As Play does it: the camp left for the menu, the scenes built anew, the profile loaded.
+    app->SetState(STATE_MAIN_MENU, false);
     app->CreateScenes();
     ASSERT_TRUE(app->LoadGame(profile));
     camp = Camp();
@@ -305,6 +307,8 @@ TEST_F(CampPuzzleCTest, AGameSavedWhileTheMosaicVanishesAndTheRockFallsFinishesT
     camp->OnRockStencilClick();
     ASSERT_TRUE(Playing(kRockAnim));
     app->SaveGame(profile);
+    // As Play does it: the camp left for the menu, the scenes built anew, the profile loaded.
+    app->SetState(STATE_MAIN_MENU, false);
     app->CreateScenes();
     ASSERT_TRUE(app->LoadGame(profile));
     camp = Camp();

@@ -96,10 +96,12 @@ protected:
         auto it = gAnimationManager->m_mapAnimations.find(file);
         return it != gAnimationManager->m_mapAnimations.end() && !it->second->m_bPaused;
     }
-    // Saves as the game does, then loads the profile into new scenes as Play does.
+    // Saves as the game does, then loads the profile into new scenes as Play does (the camp left
+    // for the menu first).
     void Reload()
     {
         SaveProfile();
+        app->SetState(STATE_MAIN_MENU, false);
         app->CreateScenes();
         ASSERT_NO_FATAL_FAILURE(LoadCamp());
         ASSERT_TRUE(Settle());
