@@ -284,8 +284,20 @@ private:
     // (end of puzzle 1_1a)
 
     // puzzle 1_1b
+    // The view's own opening and closing steps, taken by its restore when the view has opened or closed
+    // since the restore's last run; m_bPuzzleBShown is the open state that run saw.
+    void PuzzleBOpened();
+    void PuzzleBClosed();
+    bool m_bPuzzleBShown = false;
     // (end of puzzle 1_1b)
 
     // puzzle 1_1c
+    // Likewise for the lock's view (its closing step is the view family's).
+    void PuzzleCOpened();
+    bool m_bPuzzleCShown = false;
+    // A click on the mosaic the lock still takes (not solved, not vanishing).
+    bool MosaicTakesClicks() const;
+    // The cross-beams' solved step, handed to the box game, which keeps only a plain pointer.
+    std::unique_ptr<ThxFunctorBase> m_pCrossBeamsSolved;
     // (end of puzzle 1_1c)
 };
