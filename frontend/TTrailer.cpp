@@ -112,6 +112,9 @@ TTrailer::~TTrailer()
             hxRegisterCallback::Unregister(*pair);
     }
     m_pOnFinished = nullptr;
+    // Its start or fade-outs may still play (the scenes rebuilt mid-cut-scene): they must not call back.
+    if (gAnimationManager)
+        gAnimationManager->DropEndCallbacksOf(this);
 }
 
 void TTrailer::StopVoice()

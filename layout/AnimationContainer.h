@@ -94,6 +94,9 @@ public:
     const char* m_szName = nullptr;
     bool m_bRealTime = true;
 
+    // Deletes the pending end callback uncalled.
+    void DropCallback();
+
     // Editing commands (the editor's codes).
     void RecordPropertyChange(const hxEditorMessage* message);
     void SendRanges() const;
@@ -101,7 +104,6 @@ public:
 private:
     // The tracks a command names: the one of widget|property, or with "*" every track of the widget.
     std::vector<std::string> ChosenTracks(const std::string& widget, const std::string& property) const;
-    void DropCallback();
 };
 
 // Sends a message without payload to every receiver.

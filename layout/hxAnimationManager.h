@@ -7,6 +7,7 @@
 #include <string>
 
 #include "layout/AnimationContainer.h"
+#include "layout/hxRegisterCallback.h"
 #include "layout/hxLayerHooks.h"
 
 class hxAnimationManager : public hxAnimationHooks {
@@ -32,6 +33,17 @@ public:
     void Update();
     // Drops the end callback uncalled, then the container.
     static void FreeAnimation(AnimationContainer* container);
+    // Drops, uncalled, every pending end callback bound to the object (an object going away while
+    // its animations still run); the animations play on.
+    template <class T>
+    void DropEndCallbacksOf(const T* object)
+    {
+        for (auto& [name, container] : m_mapAnimations)
+            if (container)
+                if (auto* bound = dynamic_cast<ThxFunctor<T>*>(container->m_pEndCallback))
+                    if (bound->m_pObject == object)
+                        container->DropCallback();
+    }
 
     // hxAnimationHooks: the manager's editor codes, then the edited container's.
     int32_t HandleEditorMessage(hxEditorMessage* message) override;

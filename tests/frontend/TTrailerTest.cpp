@@ -242,6 +242,21 @@ TEST_F(TTrailerTest, DestroyedTrailerGivesItsCallbackNamesBack)
     EXPECT_EQ(registry.count("TrailerClick14"), 0u);
 }
 
+TEST_F(TTrailerTest, ATrailerDestroyedDuringItsOpeningIsNeverCalledBack)
+{
+    // The scenes are rebuilt while a cut-scene still opens: the opening plays on without its end.
+    WriteFolder("gone", 15, kThree, true);
+    Make("gone", 15, false);
+    StartInScene();
+    AnimationContainer* start = gAnimationManager->GetAnimation(TestFolder("gone") + "\\start.xml");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(start->m_pEndCallback, nullptr);
+    trailer.reset();
+    EXPECT_EQ(start->m_pEndCallback, nullptr);
+    EXPECT_TRUE(RunPastStart(TestFolder("gone")));
+    EXPECT_EQ(finished.count, 0);
+}
+
 // ---- the phrase list ----
 
 class TrailerPhrasesTest : public ::testing::Test {

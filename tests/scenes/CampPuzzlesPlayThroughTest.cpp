@@ -166,17 +166,16 @@ TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
     ASSERT_TRUE(RunUntil([&] { return camp->m_iCurLianGame == 6; }, 5000));
     EXPECT_EQ(MusicTrack(), 4);
     EXPECT_TRUE(Visible("puzzleb_barelief_stencil"));
-    // The cut-scene's pictures lie under the view: the view is closed first, then the cut-scene is
-    // clicked through over the panorama.
-    ASSERT_TRUE(ClickOn("global_zoom_frame_close_button"));
-    ASSERT_TRUE(Settle());
-    EXPECT_FALSE(camp->m_bPuzzleB);
+    // The cut-scene plays over the open view: clicked through, then the view is closed.
     for (int i = 0; i < 8 && gLayoutManager->GetLayoutWidgets("screen\\Trailer0101B\\layout.xml"); ++i) {
         ASSERT_TRUE(ClickOn("Trailer0101B_Back"));
         Run(1000);
     }
     ASSERT_EQ(gLayoutManager->GetLayoutWidgets("screen\\Trailer0101B\\layout.xml"), nullptr);
     EXPECT_EQ(MusicTrack(), 3);
+    ASSERT_TRUE(ClickOn("global_zoom_frame_close_button"));
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(camp->m_bPuzzleB);
     SaveProfile();
     EXPECT_EQ(SavedFlag("m_bPuzzleB"), "0");
     EXPECT_EQ(SavedFlag("m_bLianSkipped"), "1");
