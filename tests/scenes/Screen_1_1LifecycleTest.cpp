@@ -183,4 +183,46 @@ TEST_F(CampLifecycleTest, ResourceFoldersAreOnlyNamed)
     EXPECT_EQ(folders.back(), "screen\\inventory");
 }
 
+// A profile saved with a view open opens that view again on entry; with several flags set, only the
+// first of zoom 1, zoom 2, puzzle 1_1c, puzzle 1_1a, puzzle 1_1b grows out of its frame.
+struct ReopenCase {
+    const char* name;
+    std::vector<bool TScreen_1_1::*> saved;
+    const char* layout; // the view that opens
+    bool mini;          // in the mini zoom frame (the zooms) or the zoom frame (the puzzles)
+};
+
+class CampReopenTest : public CampHarness, public ::testing::WithParamInterface<ReopenCase> {};
+
+TEST_P(CampReopenTest, EntryReopensTheFirstSavedViewOnly)
+{
+    EnterCamp();
+    app->SetState(STATE_SCREEN_1_2, false);
+    TScreen_1_1* camp = Camp();
+    ASSERT_NE(camp, nullptr);
+    camp->m_iCurState = 4;
+    camp->m_bRopesPut = true;
+    for (bool TScreen_1_1::*flag : GetParam().saved)
+        camp->*flag = true;
+    camp->Save();
+    app->SetState(STATE_SCREEN_1_1, false);
+    TZoomScreenFrame& opened = GetParam().mini ? app->m_MiniZoomFrame : app->m_ZoomFrame;
+    TZoomScreenFrame& other = GetParam().mini ? app->m_ZoomFrame : app->m_MiniZoomFrame;
+    EXPECT_EQ(opened.m_strContentLayout, GetParam().layout);
+    EXPECT_TRUE(opened.m_bOpening);
+    EXPECT_FALSE(other.m_bOpening);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CampReopenTest,
+    ::testing::Values(
+        ReopenCase{"PuzzleBAlone", {&TScreen_1_1::m_bPuzzleB}, "screen\\Puzzle_1_1b\\layout.xml", false},
+        ReopenCase{"Zoom2BeforePuzzleB", {&TScreen_1_1::m_bPuzzleB, &TScreen_1_1::m_bZoom2},
+                   "screen\\Screen_1_1\\zoom_2\\layout.xml", true},
+        ReopenCase{"Zoom1First", {&TScreen_1_1::m_bPuzzleA, &TScreen_1_1::m_bZoom1, &TScreen_1_1::m_bPuzzleC},
+                   "screen\\Screen_1_1\\zoom_1\\layout.xml", true},
+        ReopenCase{"PuzzleCBeforePuzzleA", {&TScreen_1_1::m_bPuzzleA, &TScreen_1_1::m_bPuzzleC},
+                   "screen\\Puzzle_1_1c\\layout.xml", false}),
+    [](const ::testing::TestParamInfo<ReopenCase>& info) { return std::string(info.param.name); });
+
 } // namespace
