@@ -3,8 +3,7 @@
 // short by leaving for the menu, and the scene's visits read back from the profile.
 #include <algorithm>
 
-#include "PlayHarness.h"
-#include "hogame/TZoomScreenFrame.h"
+#include "ZoomFrameHarness.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
 
@@ -98,25 +97,12 @@ public:
     std::unique_ptr<ThxFunctorBase> m_pViewClosed;
 };
 
-class ZoomFramePlayThroughTest : public PlayHarness {
+class ZoomFramePlayThroughTest : public ZoomFrameHarness {
 protected:
-    void SetUp() override
-    {
-        PlayHarness::SetUp();
-        TZoomScreenFrame::gInstanceCounter = 0;
-    }
-    void TearDown() override
-    {
-        if (app)
-            app->m_pCursor = nullptr;
-        PlayHarness::TearDown();
-        TZoomScreenFrame::gInstanceCounter = 0;
-    }
     void Enter()
     {
         StartGame();
-        app->m_pCursor = &cursor;
-        cursor.kind = 1;
+        UseFakeCursor();
         auto owned = std::make_unique<TZoomTestScene>(&journal);
         scene = owned.get();
         app->SetScene(STATE_SCREEN_1_2, std::move(owned));
@@ -153,7 +139,6 @@ protected:
     }
     Vyrn::Rect Clip() { return gLayoutManager->m_rcLayers[11]; }
 
-    FakeCursor cursor;
     TZoomTestScene* scene = nullptr;
 };
 

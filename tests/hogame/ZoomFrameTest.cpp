@@ -6,8 +6,7 @@
 #include <set>
 
 #include "FindTestSupport.h"
-#include "PlayHarness.h"
-#include "hogame/TZoomScreenFrame.h"
+#include "ZoomFrameHarness.h"
 
 namespace {
 
@@ -32,29 +31,20 @@ public:
     std::function<void()> m_also;
 };
 
-class ZoomFrameTest : public PlayHarness {
+class ZoomFrameTest : public ZoomFrameHarness {
 protected:
-    void SetUp() override
-    {
-        PlayHarness::SetUp();
-        TZoomScreenFrame::gInstanceCounter = 0;
-    }
     void TearDown() override
     {
-        if (app)
-            app->m_pCursor = nullptr;
         for (const std::string& name : registered)
             hxRegisterCallback::Unregister(name);
-        PlayHarness::TearDown();
-        TZoomScreenFrame::gInstanceCounter = 0;
+        ZoomFrameHarness::TearDown();
     }
     // The game on a plain test scene holding the test scene's layouts and its zoom view, both frames
     // prepared as a scene's entry prepares them.
     void Start()
     {
         StartGame();
-        app->m_pCursor = &cursor;
-        cursor.kind = 1;
+        UseFakeCursor();
         // The logos' animations would switch the state under the test.
         gAnimationManager->StopAll();
         app->SetScene(STATE_SCREEN_1_2, std::make_unique<TTestScene>("Screen_1_2"));
@@ -121,7 +111,6 @@ protected:
     }
     Vyrn::Rect LayerRect(int layer) { return gLayoutManager->m_rcLayers[static_cast<size_t>(layer)]; }
 
-    FakeCursor cursor;
     std::vector<std::string> registered;
 };
 

@@ -36,6 +36,14 @@ protected:
         app->SetState(STATE_SCREEN_1_1, false);
     }
 
+    // The camp entered with the opening cut-scene taken away at once; the scene object.
+    TScreen_1_1* EnterCampPastCutScene()
+    {
+        EnterCamp();
+        gLayoutManager->UnloadLayout("screen\\Trailer0101A\\layout.xml");
+        return Camp();
+    }
+
     // The sound thread is down in tests: the music player gets five silent tracks so that the track it
     // is asked for can be read back.
     void GiveMusicTracks()

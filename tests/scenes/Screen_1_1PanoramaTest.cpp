@@ -13,9 +13,7 @@ protected:
     // The camp entered with the tent up, the opening cut-scene gone and the panorama at rest.
     void EnterWithTent()
     {
-        EnterCamp();
-        TScreen_1_1* camp = Camp();
-        gLayoutManager->UnloadLayout("screen\\Trailer0101A\\layout.xml");
+        TScreen_1_1* camp = EnterCampPastCutScene();
         camp->m_bTentGameSolved = camp->m_bTentPut = camp->m_bSticksPut = camp->m_bStakesPut = true;
         camp->m_bRopesPut = true;
         camp->m_iCurState = 4;
@@ -141,9 +139,7 @@ TEST_F(CampPanoramaTest, TheDragIsFollowedOneToOne)
 
 TEST_F(CampPanoramaTest, BeforeTheTentStandsArrowsAndDragDoNothing)
 {
-    EnterCamp();
-    gLayoutManager->UnloadLayout("screen\\Trailer0101A\\layout.xml");
-    TScreen_1_1* camp = Camp();
+    TScreen_1_1* camp = EnterCampPastCutScene();
     EXPECT_EQ(Prop("ScrollLeft", "OnClickCallback"), "");
     EXPECT_EQ(Prop("back_2", "OnMouseDragCallback"), "");
     ASSERT_TRUE(ClickShown("ScrollRight"));

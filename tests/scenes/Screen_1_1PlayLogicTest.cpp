@@ -12,9 +12,7 @@ protected:
     void SetUp() override
     {
         CampHarness::SetUp();
-        EnterCamp();
-        gLayoutManager->UnloadLayout("screen\\Trailer0101A\\layout.xml");
-        camp = Camp();
+        camp = EnterCampPastCutScene();
     }
     void Target(const char* name)
     {

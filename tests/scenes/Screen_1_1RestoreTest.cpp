@@ -13,9 +13,7 @@ protected:
     void SetUp() override
     {
         CampHarness::SetUp();
-        EnterCamp();
-        gLayoutManager->UnloadLayout("screen\\Trailer0101A\\layout.xml");
-        camp = Camp();
+        camp = EnterCampPastCutScene();
     }
     std::vector<std::string> VisibleTents()
     {
