@@ -76,16 +76,8 @@ void hxCheckBox::SetValue(int index, const std::string& text, int flags)
         return;
     switch (index) {
     case kOnClickCallback: m_strOnClickCallback = NotifyStringChange(text, index, m_strOnClickCallback, flags); break;
-    case kCheckedImage:
-        m_strCheckedImage = NotifyStringChange(text, index, m_strCheckedImage, flags);
-        m_pCheckedImage = hxCachedImageRef(m_strCheckedImage);
-        m_pImgOn = m_pCheckedImage.get();
-        break;
-    case kUnCheckedImage:
-        m_strUnCheckedImage = NotifyStringChange(text, index, m_strUnCheckedImage, flags);
-        m_pUnCheckedImage = hxCachedImageRef(m_strUnCheckedImage);
-        m_pImgOff = m_pUnCheckedImage.get();
-        break;
+    case kCheckedImage: SetImageProperty(text, index, flags, m_strCheckedImage, m_pCheckedImage, m_pImgOn); break;
+    case kUnCheckedImage: SetImageProperty(text, index, flags, m_strUnCheckedImage, m_pUnCheckedImage, m_pImgOff); break;
     // Stored directly: the listener is not told and nothing is redrawn (screens redraw every update).
     case kIsChecked: m_bTicked = ParseIntProperty(text, index, m_bTicked ? 1 : 0, flags) != 0; break;
     case kColor: m_clrColor = ParseColorProperty(text, index, m_clrColor, flags); break;

@@ -60,16 +60,8 @@ void hxSlider::SetValue(int index, const std::string& text, int flags)
         return;
     switch (index) {
     case kOnClickCallback: m_strOnClickCallback = NotifyStringChange(text, index, m_strOnClickCallback, flags); break;
-    case kTrackImage:
-        m_strTrackImage = NotifyStringChange(text, index, m_strTrackImage, flags);
-        m_pTrackImage = hxCachedImageRef(m_strTrackImage);
-        m_pImgTrack = m_pTrackImage.get();
-        break;
-    case kThumbImage:
-        m_strThumbImage = NotifyStringChange(text, index, m_strThumbImage, flags);
-        m_pThumbImage = hxCachedImageRef(m_strThumbImage);
-        m_pImgThumb = m_pThumbImage.get();
-        break;
+    case kTrackImage: SetImageProperty(text, index, flags, m_strTrackImage, m_pTrackImage, m_pImgTrack); break;
+    case kThumbImage: SetImageProperty(text, index, flags, m_strThumbImage, m_pThumbImage, m_pImgThumb); break;
     default: break;
     }
 }

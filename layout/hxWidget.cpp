@@ -9,6 +9,7 @@
 #include "layout/LayoutAppServices.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxRegisterCallback.h"
+#include "layout/hxResourceCache.h"
 #include "platform/Clock.h"
 #include "render/Graphics.h"
 #include "widgets/Widget.h"
@@ -517,4 +518,12 @@ void hxWidget::RunLeftClickCallback(const std::string& name, int x, int y, int b
     info.x = x;
     info.y = y;
     hxRegisterCallback::Run(name, &info);
+}
+
+void hxWidget::SetImageProperty(const std::string& text, int index, int flags, std::string& name,
+                                std::shared_ptr<Vyrn::Image>& held, Vyrn::Image*& shown)
+{
+    name = NotifyStringChange(text, index, name, flags);
+    held = hxCachedImageRef(name);
+    shown = held.get();
 }

@@ -5,6 +5,7 @@
 // as text. Each class has one constant property table; every class implements GetValue and SetValue
 // by index, everything else is shared. hxWidgetEx (hxWidgetEx.h) joins the two faces.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/VyrnTypes.h"
@@ -13,6 +14,7 @@
 
 namespace Vyrn {
 class Graphics;
+class Image;
 class Widget;
 class WidgetManager;
 } // namespace Vyrn
@@ -132,6 +134,10 @@ public:
     int NotifyIntChange(int index, int oldValue, int newValue, int flags);
     float NotifyFloatChange(int index, float oldValue, float newValue, int flags);
     Vyrn::Color NotifyColorChange(int index, const Vyrn::Color& oldValue, const Vyrn::Color& newValue, int flags);
+    // An image-name property: the name announced and stored, its picture held from the cache and
+    // handed to the framework control that draws it.
+    void SetImageProperty(const std::string& text, int index, int flags, std::string& name,
+                          std::shared_ptr<Vyrn::Image>& held, Vyrn::Image*& shown);
 
     // The properties every table but "Screen"'s shares: "Top", "Left", "Width", "Height", "zOrder",
     // "Visible", "Layer", found by the table's name at index. False for any other property.
