@@ -11,9 +11,9 @@ using namespace hotest;
 namespace {
 
 // A puzzle widget with the box game's mouse callbacks kept as plain properties.
-class BoxWidget : public hxWidgetEx<Vyrn::Widget> {
+class BoxWidget : public TextPropertyWidget {
 public:
-    explicit BoxWidget(const hxWidgetCreateInfo* info) : hxWidgetEx<Vyrn::Widget>(info, Table()) {}
+    explicit BoxWidget(const hxWidgetCreateInfo* info) : TextPropertyWidget(info, Table()) {}
     static const hxPropertyDesc* Table()
     {
         static const hxPropertyDesc table[] = {
@@ -33,17 +33,6 @@ public:
         };
         return table;
     }
-    void GetValue(int index, std::string& out) override
-    {
-        if (!GetSharedValue(index, out))
-            out = m_texts[index];
-    }
-    void SetValue(int index, const std::string& text, int flags) override
-    {
-        if (!SetSharedValue(index, text, flags))
-            m_texts[index] = text;
-    }
-    std::map<int, std::string> m_texts;
 };
 
 hxWidget* CreateBoxWidget(const hxWidgetCreateInfo* info) { return new BoxWidget(info); }

@@ -13,9 +13,9 @@
 
 namespace hotest {
 
-class FlyWidget : public hxWidgetEx<Vyrn::Widget> {
+class FlyWidget : public TextPropertyWidget {
 public:
-    explicit FlyWidget(const hxWidgetCreateInfo* info) : hxWidgetEx<Vyrn::Widget>(info, Table()) {}
+    explicit FlyWidget(const hxWidgetCreateInfo* info) : TextPropertyWidget(info, Table()) {}
     static const hxPropertyDesc* Table()
     {
         static const hxPropertyDesc table[] = {
@@ -29,17 +29,6 @@ public:
         };
         return table;
     }
-    void GetValue(int index, std::string& out) override
-    {
-        if (!GetSharedValue(index, out))
-            out = m_texts[index];
-    }
-    void SetValue(int index, const std::string& text, int flags) override
-    {
-        if (!SetSharedValue(index, text, flags))
-            m_texts[index] = text;
-    }
-    std::map<int, std::string> m_texts;
 };
 
 inline hxWidget* CreateFlyWidget(const hxWidgetCreateInfo* info) { return new FlyWidget(info); }

@@ -26,9 +26,9 @@ namespace hotest {
 namespace {
 
 // A scene picture: position, size, layer, picture file and the click flags.
-class PicWidget : public hxWidgetEx<Vyrn::Widget> {
+class PicWidget : public TextPropertyWidget {
 public:
-    explicit PicWidget(const hxWidgetCreateInfo* info) : hxWidgetEx<Vyrn::Widget>(info, Table()) {}
+    explicit PicWidget(const hxWidgetCreateInfo* info) : TextPropertyWidget(info, Table()) {}
     static const hxPropertyDesc* Table()
     {
         static const hxPropertyDesc table[] = {
@@ -40,17 +40,6 @@ public:
         };
         return table;
     }
-    void GetValue(int index, std::string& out) override
-    {
-        if (!GetSharedValue(index, out))
-            out = m_texts[index];
-    }
-    void SetValue(int index, const std::string& text, int flags) override
-    {
-        if (!SetSharedValue(index, text, flags))
-            m_texts[index] = text;
-    }
-    std::map<int, std::string> m_texts;
 };
 
 hxWidget* CreatePicWidget(const hxWidgetCreateInfo* info) { return new PicWidget(info); }

@@ -20,12 +20,33 @@
 
 namespace hotest {
 
+// A test widget of the given property table whose own properties (besides the shared ones) are kept
+// as texts by index.
+class TextPropertyWidget : public hxWidgetEx<Vyrn::Widget> {
+public:
+    TextPropertyWidget(const hxWidgetCreateInfo* info, const hxPropertyDesc* table)
+        : hxWidgetEx<Vyrn::Widget>(info, table)
+    {
+    }
+    void GetValue(int index, std::string& out) override
+    {
+        if (!GetSharedValue(index, out))
+            out = m_texts[index];
+    }
+    void SetValue(int index, const std::string& text, int flags) override
+    {
+        if (!SetSharedValue(index, text, flags))
+            m_texts[index] = text;
+    }
+    std::map<int, std::string> m_texts;
+};
+
 // A widget as the scenes see one: its properties are kept by name.
-class SceneWidget : public hxWidgetEx<Vyrn::Widget> {
+class SceneWidget : public TextPropertyWidget {
 public:
     enum { kText = 7, kOnClick, kOnEnter, kOnLeave };
 
-    explicit SceneWidget(const hxWidgetCreateInfo* info) : hxWidgetEx<Vyrn::Widget>(info, Table()) {}
+    explicit SceneWidget(const hxWidgetCreateInfo* info) : TextPropertyWidget(info, Table()) {}
 
     static const hxPropertyDesc* Table()
     {
@@ -45,21 +66,6 @@ public:
         };
         return table;
     }
-
-    void GetValue(int index, std::string& out) override
-    {
-        if (GetSharedValue(index, out))
-            return;
-        out = m_texts[index];
-    }
-    void SetValue(int index, const std::string& text, int flags) override
-    {
-        if (SetSharedValue(index, text, flags))
-            return;
-        m_texts[index] = text;
-    }
-
-    std::map<int, std::string> m_texts;
 };
 
 inline hxWidget* CreateSceneWidget(const hxWidgetCreateInfo* info) { return new SceneWidget(info); }

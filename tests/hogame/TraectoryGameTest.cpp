@@ -12,9 +12,9 @@ using namespace hotest;
 namespace {
 
 // The event source of a path: a plain widget with the mouse callbacks as properties.
-class TraceWidget : public hxWidgetEx<Vyrn::Widget> {
+class TraceWidget : public TextPropertyWidget {
 public:
-    explicit TraceWidget(const hxWidgetCreateInfo* info) : hxWidgetEx<Vyrn::Widget>(info, Table()) {}
+    explicit TraceWidget(const hxWidgetCreateInfo* info) : TextPropertyWidget(info, Table()) {}
     static const hxPropertyDesc* Table()
     {
         static const hxPropertyDesc table[] = {
@@ -27,17 +27,6 @@ public:
         };
         return table;
     }
-    void GetValue(int index, std::string& out) override
-    {
-        if (!GetSharedValue(index, out))
-            out = m_texts[index];
-    }
-    void SetValue(int index, const std::string& text, int flags) override
-    {
-        if (!SetSharedValue(index, text, flags))
-            m_texts[index] = text;
-    }
-    std::map<int, std::string> m_texts;
 };
 
 hxWidget* CreateTraceWidget(const hxWidgetCreateInfo* info) { return new TraceWidget(info); }
