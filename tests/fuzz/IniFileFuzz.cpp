@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     for (const std::string& section : sections) {
         for (const std::string& key : Names(plat::GetPrivateProfileString(section.c_str(), nullptr, "", file))) {
-            const std::string value = plat::GetPrivateProfileString(section.c_str(), key.c_str(), "none", file);
+            // No default: whatever comes back must have come from the file.
+            const std::string value = plat::GetPrivateProfileString(section.c_str(), key.c_str(), "", file);
             if (value.size() > size)
                 __builtin_trap();
             plat::GetPrivateProfileInt(section.c_str(), key.c_str(), -1, file);
