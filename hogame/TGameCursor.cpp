@@ -10,6 +10,7 @@
 
 #include "core/GameClock.h"
 #include "core/ValueUtil.h"
+#include "hogame/FinishedFlight.h"
 #include "hogame/GameApp.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
@@ -344,16 +345,7 @@ void TGameCursor::FlyBack(hxWidget* widget)
 
 void TGameCursor::OnFlyBackFinished(void* info)
 {
-    auto* finished = info ? static_cast<AnimationContainer*>(static_cast<hxCallbackInfo*>(info)->sender) : nullptr;
-    for (size_t i = 0; i < m_vFlights.size(); ++i) {
-        if (m_vFlights[i].first != finished)
-            continue;
-        if (gAnimationManager)
-            gAnimationManager->ReleaseAnimation(finished);
-        m_vFlights[i] = m_vFlights.back();
-        m_vFlights.pop_back();
-        return;
-    }
+    DropFinishedFlight(m_vFlights, info, [](const auto& flight) { return flight.first; });
 }
 
 // ---- the profile ----

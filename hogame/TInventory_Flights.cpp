@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/ValueUtil.h"
+#include "hogame/FinishedFlight.h"
 #include "hogame/GameApp.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
@@ -88,16 +89,7 @@ void AddFlight(std::vector<InventoryFlight>& list, AnimationContainer* a, hxWidg
 
 void DropFlight(std::vector<InventoryFlight>& list, void* info)
 {
-    auto* finished = info ? static_cast<AnimationContainer*>(static_cast<hxCallbackInfo*>(info)->sender) : nullptr;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].animation != finished)
-            continue;
-        if (gAnimationManager)
-            gAnimationManager->ReleaseAnimation(finished);
-        list[i] = list.back();
-        list.pop_back();
-        return;
-    }
+    DropFinishedFlight(list, info, [](const InventoryFlight& flight) { return flight.animation; });
 }
 
 } // namespace
