@@ -458,38 +458,93 @@ uint32_t Hash(const std::string& name)
     return h;
 }
 
-void CollectValues(const TiXmlElement* element, DataRequests& requests, std::set<std::string>& sounds,
-                   std::set<std::string>& fonts)
+// One widget of a layout with its properties (child elements with a "value").
+struct LayoutWidget {
+    std::string className;
+    std::string name;
+    std::map<std::string, std::string> props;
+
+    int Int(const char* prop, int fallback = 0) const
+    {
+        const auto it = props.find(prop);
+        return it == props.end() ? fallback : std::atoi(it->second.c_str());
+    }
+    // Whether the point lies inside the widget's rectangle.
+    bool Holds(int x, int y) const
+    {
+        const int left = Int("Left"), top = Int("Top");
+        return x >= left && y >= top && x < left + Int("Width") && y < top + Int("Height");
+    }
+};
+
+void CollectWidgets(const TiXmlElement* element, std::vector<LayoutWidget>& widgets)
+{
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (std::string(child->Value()) == "Widget") {
+            LayoutWidget widget;
+            widget.className = child->Attribute("class") ? child->Attribute("class") : "";
+            widget.name = child->Attribute("name") ? child->Attribute("name") : "";
+            for (const TiXmlElement* p = child->FirstChildElement(); p; p = p->NextSiblingElement())
+                if (const char* v = p->Attribute("value"))
+                    widget.props[p->Value()] = v;
+            widgets.push_back(std::move(widget));
+        }
+        CollectWidgets(child, widgets);
+    }
+}
+
+// Sound files named by any attribute ("sounds\..." or "music\..." with ".ogg" or ".wav").
+void CollectSounds(const TiXmlElement* element, const std::string& file, std::set<std::string>& sounds,
+                   std::map<std::string, std::string>& askedBy)
 {
     for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
         const std::string value = a->Value();
         const std::string lower = Lower(value);
         if ((EndsWith(lower, ".ogg") || EndsWith(lower, ".wav")) &&
-            (lower.rfind("sounds\\", 0) == 0 || lower.rfind("music\\", 0) == 0))
+            (lower.rfind("sounds\\", 0) == 0 || lower.rfind("music\\", 0) == 0)) {
             sounds.insert(value);
-    }
-    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        if (std::string(child->Value()) == "Widget") {
-            // Properties are child elements with a "value"; images are sized from the widget.
-            std::map<std::string, std::string> props;
-            for (const TiXmlElement* p = child->FirstChildElement(); p; p = p->NextSiblingElement())
-                if (const char* v = p->Attribute("value"))
-                    props[p->Value()] = v;
-            const int width = props.count("Width") ? std::atoi(props["Width"].c_str()) : 0;
-            const int height = props.count("Height") ? std::atoi(props["Height"].c_str()) : 0;
-            static const char* const kImageProps[] = {"Image",        "HoverImage", "MaskImage",  "CheckedImage",
-                                                      "UnCheckedImage", "TrackImage", "ThumbImage", "ItemImage",
-                                                      "SelectImage"};
-            for (const char* prop : kImageProps) {
-                const auto it = props.find(prop);
-                if (it != props.end() && !it->second.empty())
-                    requests.images.push_back({it->second, width, height});
-            }
-            const auto font = props.find("FontName");
-            if (font != props.end() && !font->second.empty())
-                fonts.insert(font->second);
+            askedBy.emplace(lower, file);
         }
-        CollectValues(child, requests, sounds, fonts);
+    }
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        CollectSounds(child, file, sounds, askedBy);
+}
+
+void CollectLayout(const std::vector<LayoutWidget>& widgets, const std::string& file, DataRequests& requests,
+                   std::set<std::string>& fonts)
+{
+    static const char* const kImageProps[] = {"Image",          "HoverImage", "MaskImage",  "CheckedImage",
+                                              "UnCheckedImage", "TrackImage", "ThumbImage", "ItemImage",
+                                              "SelectImage"};
+    for (const LayoutWidget& widget : widgets) {
+        ImageRequest request;
+        request.width = widget.Int("Width");
+        request.height = widget.Int("Height");
+        request.frames = std::max(1, widget.Int("TileAnimFramesCount", 1));
+        if (widget.props.count("PointerX") || widget.props.count("PointerY")) {
+            request.pointerX = widget.Int("PointerX");
+            request.pointerY = widget.Int("PointerY");
+        }
+        request.button = !widget.props.count("OnClickCallback") ? false : !widget.props.at("OnClickCallback").empty();
+        // A label whose middle lies on the button writes the button's text over it.
+        request.labelled = request.button && std::any_of(widgets.begin(), widgets.end(), [&](const LayoutWidget& w) {
+                               return w.className == "TextLabel" &&
+                                      widget.Holds(w.Int("Left") + w.Int("Width") / 2, w.Int("Top") + w.Int("Height") / 2);
+                           });
+        request.widget = widget.name;
+        request.layout = file;
+        for (const char* prop : kImageProps) {
+            const auto it = widget.props.find(prop);
+            if (it == widget.props.end() || it->second.empty())
+                continue;
+            request.name = it->second;
+            requests.images.push_back(request);
+        }
+        const auto font = widget.props.find("FontName");
+        if (font != widget.props.end() && !font->second.empty()) {
+            fonts.insert(font->second);
+            requests.askedBy.emplace(Lower(font->second), file);
+        }
     }
 }
 
@@ -640,8 +695,15 @@ DataRequests ScanDataFolder(const std::string& sourceDir)
         TiXmlDocument doc;
         if (!doc.LoadFile(file.string().c_str()))
             continue;
-        if (const TiXmlElement* root = doc.RootElement())
-            CollectValues(root, requests, sounds, fonts);
+        const TiXmlElement* root = doc.RootElement();
+        if (!root)
+            continue;
+        std::string name = fs::relative(file, sourceDir, ec).generic_string();
+        std::replace(name.begin(), name.end(), '/', '\\');
+        std::vector<LayoutWidget> widgets;
+        CollectWidgets(root, widgets);
+        CollectLayout(widgets, name, requests, fonts);
+        CollectSounds(root, name, sounds, requests.askedBy);
     }
     requests.sounds.assign(sounds.begin(), sounds.end());
     requests.fonts.assign(fonts.begin(), fonts.end());
@@ -673,14 +735,27 @@ SampleDataReport GenerateSampleData(const std::string& sourceDir, const std::str
 
     const DataRequests requests = ScanDataFolder(sourceDir);
 
-    // One picture per image name; the largest widget showing it sets its size.
+    // One picture per image name; the largest widget showing it sets its size, the first one its
+    // hot spot, and it is a button when any widget showing it is clicked.
     std::map<std::string, ImageRequest> images;
     for (const ImageRequest& r : requests.images) {
         ImageRequest& kept = images[Lower(ImageFileName(r.name))];
-        if (kept.name.empty())
+        if (kept.name.empty()) {
+            kept = r;
             kept.name = ImageFileName(r.name);
+            continue;
+        }
         kept.width = std::max(kept.width, r.width);
         kept.height = std::max(kept.height, r.height);
+        kept.frames = std::max(kept.frames, r.frames);
+        if (kept.pointerX < 0) {
+            kept.pointerX = r.pointerX;
+            kept.pointerY = r.pointerY;
+        }
+        if (r.button) {
+            kept.labelled = kept.button ? kept.labelled && r.labelled : r.labelled;
+            kept.button = true;
+        }
     }
     for (auto& [key, r] : images) {
         if (authored.count(key))

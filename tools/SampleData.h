@@ -4,6 +4,7 @@
 // coloured from the name, labelled with it), image fonts cut from an installed face, tones and tunes
 // as WAVE and Ogg Vorbis sounds, a short Ogg Theora clip and the window icon.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,18 +20,33 @@ struct SampleDataReport {
     std::vector<std::string> errors;
 };
 
-// An image a layout names, with the size of the widget that shows it (0 when the layout gives none).
+// An image a layout names, with what the widgets showing it tell about it.
 struct ImageRequest {
     std::string name;
+    // The widget's size (0 when the layout gives none).
     int width = 0;
     int height = 0;
+    // Frames side by side in the picture ("TileAnimFramesCount" above 1).
+    int frames = 1;
+    // A cursor's hot spot in the widget ("PointerX", "PointerY"); -1 when the widget has none.
+    int pointerX = -1;
+    int pointerY = -1;
+    // Shown by a widget the player clicks ("OnClickCallback").
+    bool button = false;
+    // Every such widget has a text label lying over it, which carries the button's text.
+    bool labelled = false;
+    // The widget showing it and the data file naming it.
+    std::string widget;
+    std::string layout;
 };
 
-// The images, fonts and sounds the hand-authored XML files under `sourceDir` name.
+// The images, fonts and sounds the XML files under `sourceDir` name.
 struct DataRequests {
     std::vector<ImageRequest> images;
     std::vector<std::string> fonts;
     std::vector<std::string> sounds;
+    // The first data file naming each font and sound, by lower-cased name.
+    std::map<std::string, std::string> askedBy;
 };
 DataRequests ScanDataFolder(const std::string& sourceDir);
 
