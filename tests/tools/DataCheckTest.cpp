@@ -153,4 +153,13 @@ void Start()
             << name << "\nmissing:\n" << JoinLines(missing);
 }
 
+// The data folder the build makes for the game holds everything the game's sources and its data ask for.
+TEST(BuiltDataCheckTest, TheGameFolderHoldsEverythingAskedFor)
+{
+    ASSERT_TRUE(std::filesystem::is_directory(VYRN_GAME_DATA_DIR)) << "build the sample_data target first";
+    const std::vector<std::string> missing = Vyrn::CheckDataFolder(VYRN_GAME_DATA_DIR, VYRN_SOURCE_DIR);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing from " << VYRN_GAME_DATA_DIR << ":\n"
+                                 << JoinLines(missing);
+}
+
 } // namespace
