@@ -1,5 +1,6 @@
 #include "tools/DataCheck.h"
 
+#include "core/VyrnUtil.h"
 #include "files/GroupFile.h"
 #include "files/ImageLib.h"
 #include "tools/SampleData.h"
@@ -26,17 +27,10 @@ const char* const kMatchCalls[] = {"find(", "rfind(", "compare(", "starts_with("
 // The cut-scene player's call that puts one of its files into its folder.
 constexpr const char* kCutSceneFileCall = "FolderFile(";
 
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string Key(std::string name)
 {
     std::replace(name.begin(), name.end(), '/', '\\');
-    return Lower(name);
+    return LowerAscii(name);
 }
 
 bool HasExtension(const std::string& name)
@@ -200,7 +194,7 @@ bool EndsWithCall(const std::string& before, const char* call)
 
 bool StartsWithDataRoot(const std::string& text)
 {
-    const std::string lower = Lower(text);
+    const std::string lower = LowerAscii(text);
     for (const char* root : kDataRoots)
         if (lower.rfind(root, 0) == 0)
             return true;
@@ -268,7 +262,7 @@ SourceScan ScanSources(const std::vector<std::string>& sourceFiles, const std::s
                 kind = ResourceKind::Folder;
                 name = name.substr(0, name.find_last_of('\\'));
             } else if (HasExtension(name)) {
-                kind = Lower(name).rfind("fonts\\", 0) == 0 && Lower(name).ends_with(".txt") ? ResourceKind::Font
+                kind = LowerAscii(name).rfind("fonts\\", 0) == 0 && LowerAscii(name).ends_with(".txt") ? ResourceKind::Font
                                                                                              : ResourceKind::File;
             }
             scan.references.push_back({name, kind, shown});
@@ -318,7 +312,7 @@ std::vector<std::string> MissingResources(const std::string& dataDir, const std:
         if (r.kind != ResourceKind::PictureOrFolder || !index.HasFolder(r.name) || !folders.insert(Key(r.name)).second)
             continue;
         const bool isCutScene = std::any_of(cutSceneFiles.begin(), cutSceneFiles.end(), [&](const ResourceReference& f) {
-            return Lower(f.name) != "\\layout.xml" && index.HasFile(r.name + f.name);
+            return LowerAscii(f.name) != "\\layout.xml" && index.HasFile(r.name + f.name);
         });
         if (!isCutScene)
             continue;

@@ -1,8 +1,8 @@
 #pragma once
 // The sample-data generator: builds the game's data folder from the hand-authored files under data/
 // and placeholder media made here. Pictures for every image a layout names (sized from the widget,
-// coloured from the name, labelled with it), image fonts cut from an installed face, tones and tunes
-// as WAVE and Ogg Vorbis sounds, a short Ogg Theora clip and the window icon.
+// drawn to read as what they are: tools/SamplePictures.h), image fonts cut from an installed face,
+// tones and tunes as WAVE and Ogg Vorbis sounds, a short Ogg Theora clip and the window icon.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -56,6 +56,8 @@ DataRequests ScanDataFolder(const std::string& sourceDir);
 SampleDataReport GenerateSampleData(const std::string& sourceDir, const std::string& outDir);
 
 // The pieces, for tests and for the generator itself.
+// A stable number from a name (any case, either separator).
+uint32_t NameHash(const std::string& name);
 uint32_t ColourFromName(const std::string& name);
 // The data name the generator writes for an image name (".png" added when it has no extension).
 std::string ImageFileName(const std::string& name);
