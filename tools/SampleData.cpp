@@ -430,21 +430,7 @@ uint32_t NameHash(const std::string& name)
 uint32_t ColourFromName(const std::string& name)
 {
     // Hue from the name, fairly saturated and never too dark, so neighbours tell apart.
-    const uint32_t h = NameHash(name);
-    const double hue = (h % 360) / 60.0;
-    const double s = 0.55, v = 0.85;
-    const double c = v * s, x = c * (1 - std::fabs(std::fmod(hue, 2.0) - 1)), m = v - c;
-    double r = 0, g = 0, b = 0;
-    switch (static_cast<int>(hue)) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
-    }
-    auto byte = [&](double f) { return static_cast<uint32_t>(std::lround((f + m) * 255)); };
-    return 0xFF000000 | byte(r) << 16 | byte(g) << 8 | byte(b);
+    return Hsv(NameHash(name) % 360, 0.55, 0.85);
 }
 
 std::string ImageFileName(const std::string& name)

@@ -115,23 +115,6 @@ uint32_t Argb(int a, int r, int g, int b)
     return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
 }
 
-uint32_t Hsv(double hue, double s, double v, int alpha = 255)
-{
-    hue = std::fmod(std::fmod(hue, 360.0) + 360.0, 360.0) / 60.0;
-    const double c = v * s, x = c * (1 - std::fabs(std::fmod(hue, 2.0) - 1)), m = v - c;
-    double r = 0, g = 0, b = 0;
-    switch (static_cast<int>(hue)) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
-    }
-    auto byte = [&](double f) { return static_cast<int>(std::lround((f + m) * 255)); };
-    return Argb(alpha, byte(r), byte(g), byte(b));
-}
-
 int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 
 uint32_t Mix(uint32_t a, uint32_t b, double t)
@@ -836,19 +819,26 @@ void PaintCursor(Rgba& image, const Box& b, const ImageRequest& r, int frame, co
     Outline(image, b, 0xFF1A1208, 1);
 }
 
+// A rounded plate with a rim, shaded from top to bottom.
+void PaintPlate(Rgba& image, const Box& b, double radius, double rimWidth, uint32_t rim, uint32_t top, uint32_t bottom)
+{
+    FillShape(image, b, b.x, b.y, b.x + b.w, b.y + b.h, Solid(rim), [&](double x, double y) {
+        return InRoundRect(x, y, b.x + 0.5, b.y + 0.5, b.x + b.w - 0.5, b.y + b.h - 0.5, radius);
+    });
+    const double in = rimWidth + 0.5;
+    FillShape(
+        image, b, b.x, b.y, b.x + b.w, b.y + b.h,
+        [&](double, double y) { return Mix(top, bottom, (y - b.y) / std::max(1, b.h)); },
+        [&](double x, double y) {
+            return InRoundRect(x, y, b.x + in, b.y + in, b.x + b.w - in, b.y + b.h - in, std::max(1.0, radius - rimWidth));
+        });
+}
+
 // A wooden face with a gold rim; the text or the arrow on it.
 void PaintButton(Rgba& image, const Box& b, const std::string& text, int arrow)
 {
     const double radius = std::min(10.0, b.h / 4.0);
-    FillShape(image, b, b.x, b.y, b.x + b.w, b.y + b.h, Solid(0xFFD9B26A), [&](double x, double y) {
-        return InRoundRect(x, y, b.x + 0.5, b.y + 0.5, b.x + b.w - 0.5, b.y + b.h - 0.5, radius);
-    });
-    FillShape(
-        image, b, b.x, b.y, b.x + b.w, b.y + b.h,
-        [&](double, double y) { return Mix(0xFF7A5532, 0xFF45301A, (y - b.y) / std::max(1, b.h)); },
-        [&](double x, double y) {
-            return InRoundRect(x, y, b.x + 2.5, b.y + 2.5, b.x + b.w - 2.5, b.y + b.h - 2.5, std::max(1.0, radius - 2));
-        });
+    PaintPlate(image, b, radius, 2, 0xFFD9B26A, 0xFF7A5532, 0xFF45301A);
     // The light on its upper edge.
     const Pen pen(image, b, 0, 0, 1, 1);
     pen.Rect(b.x + radius, b.y + 3.5, b.x + b.w - radius, b.y + 4.5, 0x50FFFFFF);
@@ -962,16 +952,7 @@ void PaintBand(Rgba& image, const Box& b, const std::string& name)
 // A dialog's back: a dark slate with a brass rim, for the labels on it to read on.
 void PaintPanel(Rgba& image, const Box& b)
 {
-    const double radius = std::min(14.0, std::min(b.w, b.h) / 6.0);
-    FillShape(image, b, b.x, b.y, b.x + b.w, b.y + b.h, Solid(0xFFB8A070), [&](double x, double y) {
-        return InRoundRect(x, y, b.x + 0.5, b.y + 0.5, b.x + b.w - 0.5, b.y + b.h - 0.5, radius);
-    });
-    FillShape(
-        image, b, b.x, b.y, b.x + b.w, b.y + b.h,
-        [&](double, double y) { return Mix(0xF2343E4C, 0xF2222A34, (y - b.y) / std::max(1, b.h)); },
-        [&](double x, double y) {
-            return InRoundRect(x, y, b.x + 3, b.y + 3, b.x + b.w - 3, b.y + b.h - 3, std::max(1.0, radius - 3));
-        });
+    PaintPlate(image, b, std::min(14.0, std::min(b.w, b.h) / 6.0), 2.5, 0xFFB8A070, 0xF2343E4C, 0xF2222A34);
 }
 
 void PaintObject(Rgba& image, const Box& b, const ImageRequest& r, const std::vector<std::string>& words)
@@ -1038,6 +1019,23 @@ void PaintPlain(Rgba& image, const Box& b, const std::string& name, const std::v
 }
 
 } // namespace
+
+uint32_t Hsv(double hue, double saturation, double value, int alpha)
+{
+    hue = std::fmod(std::fmod(hue, 360.0) + 360.0, 360.0) / 60.0;
+    const double c = value * saturation, x = c * (1 - std::fabs(std::fmod(hue, 2.0) - 1)), m = value - c;
+    double r = 0, g = 0, b = 0;
+    switch (static_cast<int>(hue)) {
+    case 0: r = c, g = x; break;
+    case 1: r = x, g = c; break;
+    case 2: g = c, b = x; break;
+    case 3: g = x, b = c; break;
+    case 4: r = x, b = c; break;
+    default: r = c, b = x; break;
+    }
+    auto byte = [&](double f) { return static_cast<int>(std::lround((f + m) * 255)); };
+    return Argb(alpha, byte(r), byte(g), byte(b));
+}
 
 FT_FaceRec_* SampleFace()
 {

@@ -26,6 +26,9 @@ struct Rgba {
     uint32_t Get(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// A colour from hue (degrees), saturation and value (0 to 1).
+uint32_t Hsv(double hue, double saturation, double value, int alpha = 255);
+
 // The installed face every label and font is cut from (DejaVu Sans through fontconfig); null when
 // none is installed.
 FT_FaceRec_* SampleFace();
