@@ -2,8 +2,10 @@
 // What every peer-comparison bench binary does around its own cases: each case is one piece of work
 // done by several contenders (ours first, then the peers), each checked against a model before any
 // timing. The contenders then take turns over many rounds, the one to start moving on by one each
-// round, so that every contender sees the machine in every state; each round gives one ratio of our
-// time to each peer's, and the table shows the median ratio with its range.
+// round, so that every contender sees the machine in every state. Within a turn every drawing is timed
+// on its own and the turn counts by the median of its drawings, so that a preemption spoils one drawing
+// rather than a round; each round gives one ratio of our time to each peer's, and the table shows the
+// median ratio with its range, marking cases whose range is wide (a busy machine: run them again).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -29,6 +31,8 @@ struct Contender {
     std::function<std::string()> check;
     // Set instead of draw when the contender cannot do the work at all (shown in the table).
     std::string unavailable;
+    // Runs untimed before every timed drawing, when set: puts the machine in the state the case is about.
+    std::function<void()> prepare;
 };
 
 struct Case {
@@ -56,6 +60,8 @@ inline Spread Summarise(std::vector<double> values)
 struct Settings {
     int rounds = 21;       // odd, so that the median is one round's ratio
     double turnMs = 8.0;   // how long one contender's turn in a round lasts
+    int minDrawings = 3;   // drawings in a turn however long each takes
+    double wideRange = 1.25; // a case whose highest ratio is this far above its lowest is marked wide
 };
 
 inline Settings& CurrentSettings()
@@ -70,6 +76,7 @@ struct CaseResult {
     std::vector<Spread> times;  // ns per drawing, per contender
     std::vector<Spread> ratios; // ours over each contender (index 0 unused)
     std::vector<std::string> notes;
+    bool wide = false; // some peer's ratios spread past Settings::wideRange
 };
 
 inline std::vector<CaseResult>& Results()
@@ -105,31 +112,46 @@ inline bool RunCase(Case& c, CaseResult& out)
         timed.push_back(&k);
     }
     const Settings& settings = CurrentSettings();
-    // Drawings per turn: enough to fill a turn, measured after one warm-up drawing.
-    std::vector<int> batch;
-    for (Contender* k : timed) {
+    // One timed sample is one drawing, or a few in a row when a drawing is too short for the clock
+    // (under 20 us); a turn is as many samples as fill it. Both measured after one warm-up drawing.
+    const size_t n = timed.size();
+    std::vector<int> perSample(n, 1), samples(n, settings.minDrawings);
+    for (size_t i = 0; i < n; ++i) {
+        Contender* k = timed[i];
         k->reset();
+        if (k->prepare)
+            k->prepare();
         k->draw();
         const auto start = std::chrono::steady_clock::now();
-        int n = 0;
+        int drawn = 0;
         do {
+            if (k->prepare)
+                k->prepare();
             k->draw();
-            ++n;
+            ++drawn;
         } while (Seconds(std::chrono::steady_clock::now() - start) * 1000.0 < settings.turnMs / 4);
-        const double each = Seconds(std::chrono::steady_clock::now() - start) / n;
-        batch.push_back(std::max(1, static_cast<int>(settings.turnMs / 1000.0 / each)));
+        const double each = Seconds(std::chrono::steady_clock::now() - start) / drawn;
+        perSample[i] = std::max(1, static_cast<int>(20e-6 / each));
+        samples[i] = std::max(settings.minDrawings, static_cast<int>(settings.turnMs / 1000.0 / (each * perSample[i])));
         k->reset();
     }
-    const size_t n = timed.size();
     std::vector<std::vector<double>> perRound(n);
+    std::vector<double> turn;
     for (int round = 0; round < settings.rounds; ++round) {
-        for (size_t turn = 0; turn < n; ++turn) {
-            const size_t i = (static_cast<size_t>(round) + turn) % n;
-            const auto start = std::chrono::steady_clock::now();
-            for (int b = 0; b < batch[i]; ++b)
-                timed[i]->draw();
-            benchmark::ClobberMemory();
-            perRound[i].push_back(Seconds(std::chrono::steady_clock::now() - start) * 1e9 / batch[i]);
+        for (size_t t = 0; t < n; ++t) {
+            const size_t i = (static_cast<size_t>(round) + t) % n;
+            Contender* k = timed[i];
+            turn.clear();
+            for (int s = 0; s < samples[i]; ++s) {
+                if (k->prepare)
+                    k->prepare();
+                const auto start = std::chrono::steady_clock::now();
+                for (int d = 0; d < perSample[i]; ++d)
+                    k->draw();
+                benchmark::ClobberMemory();
+                turn.push_back(Seconds(std::chrono::steady_clock::now() - start) * 1e9 / perSample[i]);
+            }
+            perRound[i].push_back(Summarise(turn).median);
         }
     }
     out.times.assign(c.contenders.size(), Spread{});
@@ -144,6 +166,8 @@ inline bool RunCase(Case& c, CaseResult& out)
         for (int r = 0; r < settings.rounds; ++r)
             ratios.push_back(perRound[0][static_cast<size_t>(r)] / perRound[i][static_cast<size_t>(r)]);
         out.ratios[slot] = Summarise(ratios);
+        if (out.ratios[slot].high > out.ratios[slot].low * settings.wideRange)
+            out.wide = true;
     }
     return true;
 }
@@ -175,28 +199,32 @@ inline void RegisterCases(std::vector<Case>* cases)
 
 inline void PrintTable()
 {
-    std::printf("\nOur time over each peer's, median of %d interleaved rounds [lowest - highest] "
-                "(below 1.00: we are faster)\n",
+    std::printf("\nOur time over each peer's, median of %d interleaved rounds of per-drawing medians "
+                "[lowest - highest] (below 1.00: we are faster)\n",
                 CurrentSettings().rounds);
     for (const CaseResult& r : Results()) {
         std::printf("%-42s ours %9.1f us", r.name.c_str(), r.times.empty() ? 0.0 : r.times[0].median / 1000.0);
         if (!r.notes.empty() && !r.notes[0].empty())
             std::printf("  (%s)", r.notes[0].c_str());
+        if (r.wide)
+            std::printf("  (wide range: a busy machine, run again)");
         std::printf("\n");
         for (size_t i = 1; i < r.contenders.size(); ++i) {
             std::printf("    %-10s", r.contenders[i].c_str());
             if (!r.notes[i].empty())
                 std::printf(" %s\n", r.notes[i].c_str());
             else if (i < r.ratios.size() && r.ratios[i].median > 0)
-                std::printf(" %6.2fx  [%5.2f - %5.2f]  (peer %9.1f us)\n", r.ratios[i].median, r.ratios[i].low,
-                            r.ratios[i].high, r.times[i].median / 1000.0);
+                std::printf(" %6.2fx  [%5.2f - %5.2f]  (peer %9.1f us)%s\n", r.ratios[i].median, r.ratios[i].low,
+                            r.ratios[i].high, r.times[i].median / 1000.0,
+                            r.ratios[i].high > r.ratios[i].low * CurrentSettings().wideRange ? "  wide" : "");
             else
                 std::printf(" -\n");
         }
     }
 }
 
-// Takes --rounds=N and --turn_ms=M out of the arguments (the rest goes to Google Benchmark).
+// Takes --rounds=N, --turn_ms=M and --min_drawings=K out of the arguments (the rest goes to Google
+// Benchmark).
 inline void TakeOwnFlags(int& argc, char** argv)
 {
     int kept = 1;
@@ -205,6 +233,8 @@ inline void TakeOwnFlags(int& argc, char** argv)
             CurrentSettings().rounds = std::max(1, std::atoi(argv[i] + 9));
         else if (std::strncmp(argv[i], "--turn_ms=", 10) == 0)
             CurrentSettings().turnMs = std::max(0.1, std::atof(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--min_drawings=", 15) == 0)
+            CurrentSettings().minDrawings = std::max(1, std::atoi(argv[i] + 15));
         else
             argv[kept++] = argv[i];
     }
