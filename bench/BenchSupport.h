@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace BenchSupport {
 
 struct Contender {
@@ -33,11 +37,16 @@ struct Contender {
     std::string unavailable;
     // Runs untimed before every timed drawing, when set: puts the machine in the state the case is about.
     std::function<void()> prepare;
+    // Parts of one drawing that the contender times itself (ours only): their names, and their times
+    // in ns in the last drawing. The table gives each part over each peer as well.
+    std::vector<std::string> parts;
+    std::function<std::vector<double>()> partTimes;
 };
 
 struct Case {
     std::string name;
     std::vector<Contender> contenders; // ours first
+    int minDrawings = 0; // drawings in a turn at least (0: the settings')
 };
 
 struct Spread {
@@ -77,6 +86,8 @@ struct CaseResult {
     std::vector<Spread> ratios; // ours over each contender (index 0 unused)
     std::vector<std::string> notes;
     bool wide = false; // some peer's ratios spread past Settings::wideRange
+    std::vector<std::string> parts;              // of our drawing
+    std::vector<std::vector<Spread>> partRatios; // [peer][part]: our part over the peer's drawing
 };
 
 inline std::vector<CaseResult>& Results()
@@ -115,7 +126,8 @@ inline bool RunCase(Case& c, CaseResult& out)
     // One timed sample is one drawing, or a few in a row when a drawing is too short for the clock
     // (under 20 us); a turn is as many samples as fill it. Both measured after one warm-up drawing.
     const size_t n = timed.size();
-    std::vector<int> perSample(n, 1), samples(n, settings.minDrawings);
+    const int minDrawings = c.minDrawings > 0 ? c.minDrawings : settings.minDrawings;
+    std::vector<int> perSample(n, 1), samples(n, minDrawings);
     for (size_t i = 0; i < n; ++i) {
         Contender* k = timed[i];
         k->reset();
@@ -132,16 +144,24 @@ inline bool RunCase(Case& c, CaseResult& out)
         } while (Seconds(std::chrono::steady_clock::now() - start) * 1000.0 < settings.turnMs / 4);
         const double each = Seconds(std::chrono::steady_clock::now() - start) / drawn;
         perSample[i] = std::max(1, static_cast<int>(20e-6 / each));
-        samples[i] = std::max(settings.minDrawings, static_cast<int>(settings.turnMs / 1000.0 / (each * perSample[i])));
+        samples[i] = std::max(minDrawings, static_cast<int>(settings.turnMs / 1000.0 / (each * perSample[i])));
         k->reset();
     }
     std::vector<std::vector<double>> perRound(n);
+    // Our drawing's parts, per round: the median of each part over the turn's drawings.
+    const bool withParts = !timed.empty() && timed[0] == &c.contenders[0] && timed[0]->partTimes;
+    const size_t partCount = withParts ? timed[0]->parts.size() : 0;
+    std::vector<std::vector<double>> partsPerRound(partCount);
     std::vector<double> turn;
+    std::vector<std::vector<double>> turnParts(partCount);
     for (int round = 0; round < settings.rounds; ++round) {
         for (size_t t = 0; t < n; ++t) {
             const size_t i = (static_cast<size_t>(round) + t) % n;
             Contender* k = timed[i];
+            const bool parted = i == 0 && withParts;
             turn.clear();
+            for (std::vector<double>& p : turnParts)
+                p.clear();
             for (int s = 0; s < samples[i]; ++s) {
                 if (k->prepare)
                     k->prepare();
@@ -150,8 +170,16 @@ inline bool RunCase(Case& c, CaseResult& out)
                     k->draw();
                 benchmark::ClobberMemory();
                 turn.push_back(Seconds(std::chrono::steady_clock::now() - start) * 1e9 / perSample[i]);
+                if (parted) {
+                    const std::vector<double> times = k->partTimes();
+                    for (size_t p = 0; p < partCount && p < times.size(); ++p)
+                        turnParts[p].push_back(times[p]);
+                }
             }
             perRound[i].push_back(Summarise(turn).median);
+            if (parted)
+                for (size_t p = 0; p < partCount; ++p)
+                    partsPerRound[p].push_back(Summarise(turnParts[p]).median);
         }
     }
     out.times.assign(c.contenders.size(), Spread{});
@@ -169,7 +197,54 @@ inline bool RunCase(Case& c, CaseResult& out)
         if (out.ratios[slot].high > out.ratios[slot].low * settings.wideRange)
             out.wide = true;
     }
+    if (withParts) {
+        out.parts = timed[0]->parts;
+        out.partRatios.assign(c.contenders.size(), std::vector<Spread>(partCount));
+        for (size_t i = 1; i < n; ++i) {
+            const size_t slot = static_cast<size_t>(timed[i] - c.contenders.data());
+            for (size_t p = 0; p < partCount; ++p) {
+                std::vector<double> ratios;
+                for (int r = 0; r < settings.rounds; ++r)
+                    ratios.push_back(partsPerRound[p][static_cast<size_t>(r)] / perRound[i][static_cast<size_t>(r)]);
+                out.partRatios[slot][p] = Summarise(ratios);
+            }
+        }
+    }
     return true;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) inline void ClearUpperHalves() { _mm256_zeroupper(); }
+#else
+inline void ClearUpperHalves() {}
+#endif
+
+// A peer's time right after one of our drawings, against its time after the same drawing with the
+// upper halves of the vector registers cleared by hand: equal when our vector loops leave them clean
+// (SSE2 code, a peer's or ours, runs several times slower when they do not). Our drawing runs untimed
+// before every timed drawing of the peer, so that both see the same caches. Each peer is made afresh
+// by `makePeer`; its own check has already been done in its own case.
+inline Case PeerAfterUs(const std::string& name, const Contender& ours, const std::function<Contender()>& makePeer)
+{
+    auto afterUs = [&](const char* label, bool clear) {
+        Contender peer = makePeer();
+        peer.name = label;
+        auto peerReset = peer.reset;
+        auto oursReset = ours.reset;
+        auto oursDraw = ours.draw;
+        peer.reset = [peerReset, oursReset] {
+            peerReset();
+            oursReset();
+        };
+        peer.prepare = [oursDraw, clear] {
+            oursDraw();
+            if (clear)
+                ClearUpperHalves();
+        };
+        peer.check = nullptr;
+        return peer;
+    };
+    return {name, {afterUs((ours.name + "-then-peer").c_str(), false), afterUs("clean-then-peer", true)}};
 }
 
 // Registers each case as one benchmark (its time is our median per drawing; counters hold each
@@ -219,6 +294,9 @@ inline void PrintTable()
                             r.ratios[i].high > r.ratios[i].low * CurrentSettings().wideRange ? "  wide" : "");
             else
                 std::printf(" -\n");
+            for (size_t p = 0; i < r.partRatios.size() && p < r.parts.size(); ++p)
+                std::printf("      of which %-10s %6.2fx  [%5.2f - %5.2f]\n", r.parts[p].c_str(),
+                            r.partRatios[i][p].median, r.partRatios[i][p].low, r.partRatios[i][p].high);
         }
     }
 }

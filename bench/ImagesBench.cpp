@@ -15,10 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -360,44 +356,6 @@ Contender Pixman(Work work)
     return c;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx"))) void ClearUpperHalves() { _mm256_zeroupper(); }
-#endif
-
-// A peer's time right after one of our drawings, against its time after the same drawing with the
-// upper halves of the vector registers cleared by hand: equal when our vector loops leave them clean
-// (the peer's SSE2 code runs several times slower when they do not). Our drawing runs untimed before
-// every timed composite of the peer (pixman's sprite blit), so that both see the same caches.
-Case PeerAfterUs(Work work, Vyrn::Simd::Level level)
-{
-    Contender ours = Ours(work, level);
-    auto oursReset = ours.reset;
-    auto oursDraw = ours.draw;
-    auto afterUs = [oursReset, oursDraw](const char* name, bool clear) {
-        Contender peer = Pixman(Work::SpriteAlpha);
-        peer.name = name;
-        auto peerReset = peer.reset;
-        peer.reset = [peerReset, oursReset] {
-            peerReset();
-            oursReset();
-        };
-        peer.prepare = [oursDraw, clear] {
-            oursDraw();
-#if defined(__x86_64__) || defined(__i386__)
-            if (clear)
-                ClearUpperHalves();
-#else
-            (void)clear;
-#endif
-        };
-        // Each drawing of ours goes onto the last: only its time matters here, not its picture.
-        peer.check = nullptr;
-        return peer;
-    };
-    return {std::string("PixmanAfter") + kWork[static_cast<int>(work)].name + "/" + Vyrn::Simd::Name(level),
-            {afterUs("pixman-after-ours", false), afterUs("pixman-clean", true)}};
-}
-
 std::vector<Case> MakeCases()
 {
     const Vyrn::Simd::Level best = Vyrn::Simd::Current();
@@ -416,7 +374,9 @@ std::vector<Case> MakeCases()
                              {Ours(work, Vyrn::Simd::Level::Sse2), Pixman(work)}});
     if (best == Vyrn::Simd::Level::Avx2)
         for (int i = 0; i < static_cast<int>(std::size(kWork)); ++i)
-            cases.push_back(PeerAfterUs(static_cast<Work>(i), best));
+            cases.push_back(BenchSupport::PeerAfterUs(
+                std::string("PixmanAfter") + kWork[i].name, Ours(static_cast<Work>(i), best),
+                [] { return Pixman(Work::SpriteAlpha); }));
     return cases;
 }
 
