@@ -2,8 +2,10 @@
 // What every peer-comparison bench binary does around its own cases: each case is one piece of work
 // done by several contenders (ours first, then the peers), each checked against a model before any
 // timing. The contenders then take turns over many rounds, the one to start moving on by one each
-// round, so that every contender sees the machine in every state; each round gives one ratio of our
-// time to each peer's, and the table shows the median ratio with its range.
+// round, so that every contender sees the machine in every state. Within a turn every drawing is timed
+// on its own and the turn counts by the median of its drawings, so that a preemption spoils one drawing
+// rather than a round; each round gives one ratio of our time to each peer's, and the table shows the
+// median ratio with its range, marking cases whose range is wide (a busy machine: run them again).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace BenchSupport {
 
 struct Contender {
@@ -29,11 +35,18 @@ struct Contender {
     std::function<std::string()> check;
     // Set instead of draw when the contender cannot do the work at all (shown in the table).
     std::string unavailable;
+    // Runs untimed before every timed drawing, when set: puts the machine in the state the case is about.
+    std::function<void()> prepare;
+    // Parts of one drawing that the contender times itself (ours only): their names, and their times
+    // in ns in the last drawing. The table gives each part over each peer as well.
+    std::vector<std::string> parts;
+    std::function<std::vector<double>()> partTimes;
 };
 
 struct Case {
     std::string name;
     std::vector<Contender> contenders; // ours first
+    int minDrawings = 0; // drawings in a turn at least (0: the settings')
 };
 
 struct Spread {
@@ -56,6 +69,8 @@ inline Spread Summarise(std::vector<double> values)
 struct Settings {
     int rounds = 21;       // odd, so that the median is one round's ratio
     double turnMs = 8.0;   // how long one contender's turn in a round lasts
+    int minDrawings = 3;   // drawings in a turn however long each takes
+    double wideRange = 1.25; // a case whose highest ratio is this far above its lowest is marked wide
 };
 
 inline Settings& CurrentSettings()
@@ -70,6 +85,9 @@ struct CaseResult {
     std::vector<Spread> times;  // ns per drawing, per contender
     std::vector<Spread> ratios; // ours over each contender (index 0 unused)
     std::vector<std::string> notes;
+    bool wide = false; // some peer's ratios spread past Settings::wideRange
+    std::vector<std::string> parts;              // of our drawing
+    std::vector<std::vector<Spread>> partRatios; // [peer][part]: our part over the peer's drawing
 };
 
 inline std::vector<CaseResult>& Results()
@@ -105,31 +123,63 @@ inline bool RunCase(Case& c, CaseResult& out)
         timed.push_back(&k);
     }
     const Settings& settings = CurrentSettings();
-    // Drawings per turn: enough to fill a turn, measured after one warm-up drawing.
-    std::vector<int> batch;
-    for (Contender* k : timed) {
+    // One timed sample is one drawing, or a few in a row when a drawing is too short for the clock
+    // (under 20 us); a turn is as many samples as fill it. Both measured after one warm-up drawing.
+    const size_t n = timed.size();
+    const int minDrawings = c.minDrawings > 0 ? c.minDrawings : settings.minDrawings;
+    std::vector<int> perSample(n, 1), samples(n, minDrawings);
+    for (size_t i = 0; i < n; ++i) {
+        Contender* k = timed[i];
         k->reset();
+        if (k->prepare)
+            k->prepare();
         k->draw();
         const auto start = std::chrono::steady_clock::now();
-        int n = 0;
+        int drawn = 0;
         do {
+            if (k->prepare)
+                k->prepare();
             k->draw();
-            ++n;
+            ++drawn;
         } while (Seconds(std::chrono::steady_clock::now() - start) * 1000.0 < settings.turnMs / 4);
-        const double each = Seconds(std::chrono::steady_clock::now() - start) / n;
-        batch.push_back(std::max(1, static_cast<int>(settings.turnMs / 1000.0 / each)));
+        const double each = Seconds(std::chrono::steady_clock::now() - start) / drawn;
+        perSample[i] = std::max(1, static_cast<int>(20e-6 / each));
+        samples[i] = std::max(minDrawings, static_cast<int>(settings.turnMs / 1000.0 / (each * perSample[i])));
         k->reset();
     }
-    const size_t n = timed.size();
     std::vector<std::vector<double>> perRound(n);
+    // Our drawing's parts, per round: the median of each part over the turn's drawings.
+    const bool withParts = !timed.empty() && timed[0] == &c.contenders[0] && timed[0]->partTimes;
+    const size_t partCount = withParts ? timed[0]->parts.size() : 0;
+    std::vector<std::vector<double>> partsPerRound(partCount);
+    std::vector<double> turn;
+    std::vector<std::vector<double>> turnParts(partCount);
     for (int round = 0; round < settings.rounds; ++round) {
-        for (size_t turn = 0; turn < n; ++turn) {
-            const size_t i = (static_cast<size_t>(round) + turn) % n;
-            const auto start = std::chrono::steady_clock::now();
-            for (int b = 0; b < batch[i]; ++b)
-                timed[i]->draw();
-            benchmark::ClobberMemory();
-            perRound[i].push_back(Seconds(std::chrono::steady_clock::now() - start) * 1e9 / batch[i]);
+        for (size_t t = 0; t < n; ++t) {
+            const size_t i = (static_cast<size_t>(round) + t) % n;
+            Contender* k = timed[i];
+            const bool parted = i == 0 && withParts;
+            turn.clear();
+            for (std::vector<double>& p : turnParts)
+                p.clear();
+            for (int s = 0; s < samples[i]; ++s) {
+                if (k->prepare)
+                    k->prepare();
+                const auto start = std::chrono::steady_clock::now();
+                for (int d = 0; d < perSample[i]; ++d)
+                    k->draw();
+                benchmark::ClobberMemory();
+                turn.push_back(Seconds(std::chrono::steady_clock::now() - start) * 1e9 / perSample[i]);
+                if (parted) {
+                    const std::vector<double> times = k->partTimes();
+                    for (size_t p = 0; p < partCount && p < times.size(); ++p)
+                        turnParts[p].push_back(times[p]);
+                }
+            }
+            perRound[i].push_back(Summarise(turn).median);
+            if (parted)
+                for (size_t p = 0; p < partCount; ++p)
+                    partsPerRound[p].push_back(Summarise(turnParts[p]).median);
         }
     }
     out.times.assign(c.contenders.size(), Spread{});
@@ -144,8 +194,57 @@ inline bool RunCase(Case& c, CaseResult& out)
         for (int r = 0; r < settings.rounds; ++r)
             ratios.push_back(perRound[0][static_cast<size_t>(r)] / perRound[i][static_cast<size_t>(r)]);
         out.ratios[slot] = Summarise(ratios);
+        if (out.ratios[slot].high > out.ratios[slot].low * settings.wideRange)
+            out.wide = true;
+    }
+    if (withParts) {
+        out.parts = timed[0]->parts;
+        out.partRatios.assign(c.contenders.size(), std::vector<Spread>(partCount));
+        for (size_t i = 1; i < n; ++i) {
+            const size_t slot = static_cast<size_t>(timed[i] - c.contenders.data());
+            for (size_t p = 0; p < partCount; ++p) {
+                std::vector<double> ratios;
+                for (int r = 0; r < settings.rounds; ++r)
+                    ratios.push_back(partsPerRound[p][static_cast<size_t>(r)] / perRound[i][static_cast<size_t>(r)]);
+                out.partRatios[slot][p] = Summarise(ratios);
+            }
+        }
     }
     return true;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) inline void ClearUpperHalves() { _mm256_zeroupper(); }
+#else
+inline void ClearUpperHalves() {}
+#endif
+
+// A peer's time right after one of our drawings, against its time after the same drawing with the
+// upper halves of the vector registers cleared by hand: equal when our vector loops leave them clean
+// (SSE2 code, a peer's or ours, runs several times slower when they do not). Our drawing runs untimed
+// before every timed drawing of the peer, so that both see the same caches. Each peer is made afresh
+// by `makePeer`; its own check has already been done in its own case.
+inline Case PeerAfterUs(const std::string& name, const Contender& ours, const std::function<Contender()>& makePeer)
+{
+    auto afterUs = [&](const char* label, bool clear) {
+        Contender peer = makePeer();
+        peer.name = label;
+        auto peerReset = peer.reset;
+        auto oursReset = ours.reset;
+        auto oursDraw = ours.draw;
+        peer.reset = [peerReset, oursReset] {
+            peerReset();
+            oursReset();
+        };
+        peer.prepare = [oursDraw, clear] {
+            oursDraw();
+            if (clear)
+                ClearUpperHalves();
+        };
+        peer.check = nullptr;
+        return peer;
+    };
+    return {name, {afterUs((ours.name + "-then-peer").c_str(), false), afterUs("clean-then-peer", true)}};
 }
 
 // Registers each case as one benchmark (its time is our median per drawing; counters hold each
@@ -175,28 +274,35 @@ inline void RegisterCases(std::vector<Case>* cases)
 
 inline void PrintTable()
 {
-    std::printf("\nOur time over each peer's, median of %d interleaved rounds [lowest - highest] "
-                "(below 1.00: we are faster)\n",
+    std::printf("\nOur time over each peer's, median of %d interleaved rounds of per-drawing medians "
+                "[lowest - highest] (below 1.00: we are faster)\n",
                 CurrentSettings().rounds);
     for (const CaseResult& r : Results()) {
         std::printf("%-42s ours %9.1f us", r.name.c_str(), r.times.empty() ? 0.0 : r.times[0].median / 1000.0);
         if (!r.notes.empty() && !r.notes[0].empty())
             std::printf("  (%s)", r.notes[0].c_str());
+        if (r.wide)
+            std::printf("  (wide range: a busy machine, run again)");
         std::printf("\n");
         for (size_t i = 1; i < r.contenders.size(); ++i) {
             std::printf("    %-10s", r.contenders[i].c_str());
             if (!r.notes[i].empty())
                 std::printf(" %s\n", r.notes[i].c_str());
             else if (i < r.ratios.size() && r.ratios[i].median > 0)
-                std::printf(" %6.2fx  [%5.2f - %5.2f]  (peer %9.1f us)\n", r.ratios[i].median, r.ratios[i].low,
-                            r.ratios[i].high, r.times[i].median / 1000.0);
+                std::printf(" %6.2fx  [%5.2f - %5.2f]  (peer %9.1f us)%s\n", r.ratios[i].median, r.ratios[i].low,
+                            r.ratios[i].high, r.times[i].median / 1000.0,
+                            r.ratios[i].high > r.ratios[i].low * CurrentSettings().wideRange ? "  wide" : "");
             else
                 std::printf(" -\n");
+            for (size_t p = 0; i < r.partRatios.size() && p < r.parts.size(); ++p)
+                std::printf("      of which %-10s %6.2fx  [%5.2f - %5.2f]\n", r.parts[p].c_str(),
+                            r.partRatios[i][p].median, r.partRatios[i][p].low, r.partRatios[i][p].high);
         }
     }
 }
 
-// Takes --rounds=N and --turn_ms=M out of the arguments (the rest goes to Google Benchmark).
+// Takes --rounds=N, --turn_ms=M and --min_drawings=K out of the arguments (the rest goes to Google
+// Benchmark).
 inline void TakeOwnFlags(int& argc, char** argv)
 {
     int kept = 1;
@@ -205,6 +311,8 @@ inline void TakeOwnFlags(int& argc, char** argv)
             CurrentSettings().rounds = std::max(1, std::atoi(argv[i] + 9));
         else if (std::strncmp(argv[i], "--turn_ms=", 10) == 0)
             CurrentSettings().turnMs = std::max(0.1, std::atof(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--min_drawings=", 15) == 0)
+            CurrentSettings().minDrawings = std::max(1, std::atoi(argv[i] + 15));
         else
             argv[kept++] = argv[i];
     }

@@ -3,7 +3,9 @@
 // alpha), additive and colourised blits, 2x stretches (nearest and filtered) and a 30-degree rotation.
 // pixman is given premultiplied pixels, its proper input (so it may skip clear pixels as we do).
 // Before timing, our output is compared with the exact model of our arithmetic where the bench has one,
-// and every peer doing the same blend with the ideal result (a few steps of rounding allowed).
+// and every peer doing the same blend with the ideal result (a few steps of rounding allowed). The
+// alpha, additive and colourised blits are measured at the SSE2 level too, and pixman's sprite blit
+// is timed right after each of our drawings against its time in a clean vector state.
 // Flags: --rounds=N --turn_ms=M --level=Portable|Sse2|Avx2, and Google Benchmark's (--benchmark_filter=...).
 #include "render/BlendMath.h"
 #include "render/MemoryImage.h"
@@ -185,7 +187,8 @@ std::string CheckOutput(Work work, const uint32_t* pixels, bool exact)
 
 // --- Contenders ----------------------------------------------------------------------------------------
 
-Contender Ours(Work work)
+// Our drawing of a work at a vector level (the level in force otherwise is put back after it).
+Contender Ours(Work work, Vyrn::Simd::Level level)
 {
     const WorkInfo& info = kWork[static_cast<int>(work)];
     struct State {
@@ -195,9 +198,11 @@ Contender Ours(Work work)
     const std::vector<uint32_t> pixels = MakePixels(info.source, info.srcW, info.srcH);
     st->src.SetBits(pixels.data(), info.srcW, info.srcH);
     Contender c;
-    c.name = std::string("ours-") + Vyrn::Simd::Name(Vyrn::Simd::Current());
+    c.name = std::string("ours-") + Vyrn::Simd::Name(level);
     c.reset = [st] { st->dest.SetBits(Background().data(), kScreenW, kScreenH); };
-    c.draw = [st, work, info] {
+    c.draw = [st, work, info, level] {
+        const Vyrn::Simd::Level before = Vyrn::Simd::Current();
+        Vyrn::Simd::Select(level);
         const Vyrn::Rect screen(0, 0, kScreenW, kScreenH);
         const Vyrn::Rect whole(0, 0, info.srcW, info.srcH);
         switch (work) {
@@ -217,6 +222,7 @@ Contender Ours(Work work)
             break;
         }
         benchmark::DoNotOptimize(st->dest.mBits.get());
+        Vyrn::Simd::Select(before);
     };
     c.check = [st, work] { return CheckOutput(work, st->dest.GetBits(), true); };
     return c;
@@ -352,13 +358,25 @@ Contender Pixman(Work work)
 
 std::vector<Case> MakeCases()
 {
-    std::printf("Our vector level: %s (the best this processor offers: %s)\n", Vyrn::Simd::Name(Vyrn::Simd::Current()),
-                Vyrn::Simd::Name(Vyrn::Simd::Best()));
+    const Vyrn::Simd::Level best = Vyrn::Simd::Current();
+    std::printf("Our vector level: %s (the best this processor offers: %s); the alpha, additive and colourised "
+                "blits also at the SSE2 level\n",
+                Vyrn::Simd::Name(best), Vyrn::Simd::Name(Vyrn::Simd::Best()));
     std::vector<Case> cases;
     for (int i = 0; i < static_cast<int>(std::size(kWork)); ++i) {
         const Work work = static_cast<Work>(i);
-        cases.push_back({kWork[i].name, {Ours(work), Sdl(work), Pixman(work)}});
+        cases.push_back({kWork[i].name, {Ours(work, best), Sdl(work), Pixman(work)}});
     }
+    // The SSE2 twins of the works with a target at that level.
+    if (best > Vyrn::Simd::Level::Sse2)
+        for (Work work : {Work::SpriteAlpha, Work::RandomAlpha, Work::Additive, Work::Colourised})
+            cases.push_back({std::string(kWork[static_cast<int>(work)].name) + "/Sse2",
+                             {Ours(work, Vyrn::Simd::Level::Sse2), Pixman(work)}});
+    if (best == Vyrn::Simd::Level::Avx2)
+        for (int i = 0; i < static_cast<int>(std::size(kWork)); ++i)
+            cases.push_back(BenchSupport::PeerAfterUs(
+                std::string("PixmanAfter") + kWork[i].name, Ours(static_cast<Work>(i), best),
+                [] { return Pixman(Work::SpriteAlpha); }));
     return cases;
 }
 

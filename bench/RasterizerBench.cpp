@@ -457,6 +457,20 @@ std::vector<Case> MakeCases()
                 c.contenders.push_back(Pixman(w));
             cases.push_back(std::move(c));
         }
+    // pixman right after our vector stretch (a full-screen bilinear quad into 32 bits) against pixman in
+    // a clean vector state.
+    if (Vyrn::SpanVectorsInUse())
+        for (const ShapeInfo& shape : kShapes)
+            if (shape.side == 0 && shape.bilinear && !shape.vertexColors) {
+                auto w = std::make_shared<Work>();
+                w->format = &kFormats[1];
+                w->shape = &shape;
+                w->vertices = FullScreenQuad(false);
+                w->texels = MakeTexels(shape.textureW, shape.textureH);
+                cases.push_back(BenchSupport::PeerAfterUs(std::string("PixmanAfter") + shape.name + "/rgb888", Ours(w),
+                                                          [w] { return Pixman(w); }));
+                break;
+            }
     return cases;
 }
 

@@ -584,6 +584,8 @@ DDPIXELFORMAT DirectDraw::DisplayFormat() const
     if (m_primary)
         return m_primary->m_memory->format;
     const DirectDrawTestConfig config = Config();
+    if (!config.emulateModeDepth)
+        return config.desktopFormat;
     switch (m_modeBits) {
     case 0: return config.desktopFormat;
     case 16: return MakeFormat(16, config.mode16Masks[0], config.mode16Masks[1], config.mode16Masks[2]);

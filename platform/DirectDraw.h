@@ -299,7 +299,9 @@ public:
 
     // DDSCL_NORMAL, or DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN (the window then covers the desktop).
     HRESULT SetCooperativeLevel(HWND window, uint32_t flags);
-    // Needs the exclusive level. 16 or 32 bits per pixel; the desktop keeps its size on screen.
+    // Needs the exclusive level. The desktop keeps its size on screen, and its pixel format too, as a
+    // current card's desktop does under a full-screen window: the display goes on reporting the desktop's
+    // depth whatever depth was asked for. Tests have a mode's depth emulated (`emulateModeDepth`).
     HRESULT SetDisplayMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel);
     HRESULT RestoreDisplayMode();
 
@@ -360,6 +362,9 @@ DirectDrawEntryPoints LookUpDirectDraw();
 // fail. The defaults are a 32-bit X8R8G8B8 desktop and nothing failing.
 struct DirectDrawTestConfig {
     DDPIXELFORMAT desktopFormat{kDDPixelFormatSize, DDPF_RGB, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+    // A display mode's depth takes effect (the display reports the depth asked for, with the masks
+    // below) instead of the desktop's staying: how a display that really switches depth behaves.
+    bool emulateModeDepth = false;
     // Masks of a full-screen 16-bit mode.
     uint32_t mode16Masks[3] = {0xF800, 0x07E0, 0x001F};
     // Masks of a full-screen 32-bit mode.

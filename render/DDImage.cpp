@@ -198,7 +198,7 @@ void DDImage::DeleteMemoryCopies()
     mRLAdditiveData.reset();
     mRLAlphaData.reset();
     mColorTable.reset();
-    mColorIndices.reset();
+    mColorIndices.reset();    FreeAdditiveCopy();
 }
 
 bool DDImage::LockSurface()
@@ -282,6 +282,7 @@ void DDImage::BitsChanged()
     mNativeAlphaData.reset();
     mRLAlphaData.reset();
     mRLAdditiveData.reset();
+    FreeAdditiveCopy();
     DropSurface();
 }
 

@@ -1,6 +1,7 @@
 // Memory image lifecycle and storage forms: 32-bit bits, palette form, the display-format copy and
 // the run tables the blitters use.
 #include "render/MemoryImage.h"
+#include "render/MemoryImageInternal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -141,6 +142,34 @@ void MemoryImage::FreeDerivedData()
     mNativeFromPalette = false;
     mRLAlphaData.reset();
     mRLAdditiveData.reset();
+    FreeAdditiveCopy();
+}
+
+void MemoryImage::FreeAdditiveCopy()
+{
+    mAdditiveCopy.reset();
+    mAdditiveSeen = false;
+}
+
+const uint32_t* MemoryImage::AdditiveCopyForBlit()
+{
+    if (mAdditiveCopy && mAdditiveSeenCount == mBitsChangedCount)
+        return mAdditiveCopy.get();
+    if (!mAdditiveSeen || mAdditiveSeenCount != mBitsChangedCount) {
+        mAdditiveCopy.reset();
+        mAdditiveSeen = true;
+        mAdditiveSeenCount = mBitsChangedCount;
+        return nullptr;
+    }
+    Internal::SourcePixels pixels;
+    Internal::ReadSourceRect(this, Rect(0, 0, mWidth, mHeight), pixels);
+    const size_t n = GetPixelCount();
+    mAdditiveCopy = std::make_unique<uint32_t[]>(std::max<size_t>(n, 1));
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = pixels.origin[i], a = p >> 24;
+        mAdditiveCopy[i] = ((p >> 16 & 0xFF) * a >> 8) << 16 | ((p >> 8 & 0xFF) * a >> 8) << 8 | ((p & 0xFF) * a >> 8);
+    }
+    return mAdditiveCopy.get();
 }
 
 uint32_t* MemoryImage::GetNativeAlphaData(ImageDisplayServices* display)

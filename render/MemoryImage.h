@@ -129,12 +129,26 @@ private:
     };
     bool mNativeFromPalette = false; // the display-format copy holds 256 table entries
     NativeFormat mNativeFormat;
+    // Uncoloured additive blits of a translucent picture that is added again and again add from this
+    // copy: each colour channel already scaled by its pixel's alpha (c a >> 8), alpha bytes 0, so that
+    // the blit is a saturating add. Made at the second blit that finds the pixels unchanged (the
+    // first notes their change count), dropped with the other derived data.
+    std::unique_ptr<uint32_t[]> mAdditiveCopy;
+    int32_t mAdditiveSeenCount = -1;
+    bool mAdditiveSeen = false;
 
     void AllocBits();
     void ResizeBits(int32_t width, int32_t height);
     void FreePalette();
     void FreeDerivedData();
     ImageDisplayServices* GetDisplay() const;
+    // The premultiplied additive copy when this is the second blit of unchanged pixels or later; null
+    // otherwise (the blit then scales each pixel itself).
+    const uint32_t* AdditiveCopyForBlit();
+
+protected:
+    // Drops the premultiplied additive copy (derived images drop it with their other caches).
+    void FreeAdditiveCopy();
 };
 
 // Fills the colour table and indices when the pixels hold at most 256 distinct colours; false otherwise.

@@ -321,6 +321,7 @@ __attribute__((target("avx2"))) void BlitOntoOpaqueAvx2(uint32_t* dst, const uin
         const __m256i kept = _mm256_blendv_epi8(blended, d, clear);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(kept, s, opaque));
     }
+    _mm256_zeroupper(); // see BlitTintedAvx2
     BlitOntoOpaqueSse2(dst + i, src + i, width - i);
 }
 #endif
@@ -416,8 +417,11 @@ __attribute__((target("avx2"))) void SourceOverRunAvx2(uint32_t* dst, const uint
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), BlendOntoOpaque8(s, d));
             continue;
         }
+        // Clean upper halves for the code called (see BlitTintedAvx2).
+        _mm256_zeroupper();
         Internal::SourceOverRunPortable(dst + i, src + i, 8);
     }
+    _mm256_zeroupper();
     SourceOverRunSse2(dst + i, src + i, width - i);
 }
 
@@ -531,19 +535,36 @@ void BlitTintedSse2(uint32_t* dst, const uint32_t* src, int32_t width, const Tin
     BlitTintedPortable(dst + i, src + i, width - i, c);
 }
 
-// Eight pixels at a time in 32-bit lanes. Over opaque destination pixels the weight f is the scaled
-// alpha itself (a = sA cA / 255 by the exact shift form), and a = 0 leaves the pixel as it was; groups
-// over other destinations go pixel by pixel.
+// Four pixels of TintedOntoOpaque2 at a time, two in each 128-bit half.
+__attribute__((target("avx2"))) inline __m256i TintedOntoOpaque4(__m256i s, __m256i d, __m256i a, __m256i colour)
+{
+    const __m256i byte = _mm256_set1_epi16(0xFF);
+    const __m256i redGreen = _mm256_setr_epi16(0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0);
+    const __m256i p = _mm256_mullo_epi16(s, a);
+    const __m256i high = _mm256_mulhi_epu16(p, colour), low = _mm256_mullo_epi16(p, colour);
+    const __m256i q = _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), a));
+    const __m256i carry = _mm256_and_si256(
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_srli_epi16(low, 8), _mm256_and_si256(q, byte)), 8), redGreen);
+    return _mm256_add_epi16(_mm256_add_epi16(high, _mm256_srli_epi16(q, 8)), carry);
+}
+
+// a = sA cA / 255 (Blend::DivideBy255) in every channel lane of each of four pixels' channels.
+__attribute__((target("avx2"))) inline __m256i ScaledAlpha4(__m256i channels, __m256i cA)
+{
+    const __m256i t = _mm256_mullo_epi16(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(channels, 0xFF), 0xFF), cA);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(1)), _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Eight pixels at a time, the steps of the four-pixel loop in each 128-bit half. The upper halves of
+// the vector registers are cleared before anything else runs: code without the wide encodings (ours
+// at lower levels, a library's) would otherwise pay for them on every instruction.
 __attribute__((target("avx2"))) void BlitTintedAvx2(uint32_t* dst, const uint32_t* src, int32_t width, const Tint& c)
 {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    const __m256i byte = _mm256_set1_epi32(0xFF);
-    const __m256i one = _mm256_set1_epi32(1);
-    const __m256i k256 = _mm256_set1_epi32(256);
-    const __m256i cA = _mm256_set1_epi32(static_cast<int32_t>(c.a));
-    const __m256i cR = _mm256_set1_epi32(static_cast<int32_t>(c.r));
-    const __m256i cG = _mm256_set1_epi32(static_cast<int32_t>(c.g));
-    const __m256i cB = _mm256_set1_epi32(static_cast<int32_t>(c.b));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i cA = _mm256_set1_epi16(static_cast<int16_t>(c.a));
+    const auto r = static_cast<int16_t>(c.r), g = static_cast<int16_t>(c.g), b = static_cast<int16_t>(c.b);
+    const __m256i colour = _mm256_setr_epi16(b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0);
     int32_t i = 0;
     for (; i + 8 <= width; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
@@ -551,33 +572,17 @@ __attribute__((target("avx2"))) void BlitTintedAvx2(uint32_t* dst, const uint32_
             continue;
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         if (!_mm256_testc_si256(d, alpha)) {
+            _mm256_zeroupper();
             BlitTintedPortable(dst + i, src + i, 8, c);
             continue;
         }
-        // Every product below of two 16-bit lane values stays under 65536.
-        const __m256i t = _mm256_mullo_epi16(_mm256_srli_epi32(s, 24), cA);
-        const __m256i a = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, one), _mm256_srli_epi32(t, 8)), 8);
-        const __m256i k = _mm256_sub_epi32(k256, a);
-        const __m256i sR = _mm256_and_si256(_mm256_srli_epi32(s, 16), byte);
-        const __m256i sG = _mm256_and_si256(_mm256_srli_epi32(s, 8), byte);
-        const __m256i sB = _mm256_and_si256(s, byte);
-        const __m256i dR = _mm256_and_si256(_mm256_srli_epi32(d, 16), byte);
-        const __m256i dG = _mm256_and_si256(_mm256_srli_epi32(d, 8), byte);
-        const __m256i dB = _mm256_and_si256(d, byte);
-        const __m256i r = _mm256_srli_epi32(
-            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_mullo_epi16(sR, a), cR),
-                             _mm256_slli_epi32(_mm256_mullo_epi16(dR, k), 8)),
-            16);
-        const __m256i g = _mm256_srli_epi32(
-            _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_mullo_epi16(sG, a), cG), 8),
-                             _mm256_mullo_epi16(dG, k)),
-            8);
-        const __m256i b = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_mullo_epi16(sB, a), cB), 16),
-                                           _mm256_srli_epi32(_mm256_mullo_epi16(dB, k), 8));
-        const __m256i out = _mm256_or_si256(_mm256_or_si256(alpha, _mm256_slli_epi32(r, 16)),
-                                            _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+        const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+        const __m256i lo = TintedOntoOpaque4(sLo, _mm256_unpacklo_epi8(d, zero), ScaledAlpha4(sLo, cA), colour);
+        const __m256i hi = TintedOntoOpaque4(sHi, _mm256_unpackhi_epi8(d, zero), ScaledAlpha4(sHi, cA), colour);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha));
     }
+    _mm256_zeroupper();
     BlitTintedPortable(dst + i, src + i, width - i, c);
 }
 #endif
@@ -687,6 +692,62 @@ void AddRowWhite(uint32_t* d, const uint32_t* s, int32_t width, bool translucent
     }
 #endif
     AddRowWhitePortable(d, s, width, translucent);
+}
+
+// Additive rows from a premultiplied copy (MemoryImage::AdditiveCopyForBlit): the source colours are
+// already what the translucent rows above add, the alpha bytes 0; groups that add nothing are skipped.
+void AddRowPremultipliedPortable(uint32_t* d, const uint32_t* s, int32_t width)
+{
+    for (int32_t i = 0; i < width; ++i) {
+        const uint32_t p = s[i];
+        if (p == 0)
+            continue;
+        const uint32_t q = d[i];
+        d[i] = (q & 0xFF000000u) | AddClamp(Red(q), Red(p)) << 16 | AddClamp(Green(q), Green(p)) << 8 |
+               AddClamp(Blue(q), Blue(p));
+    }
+}
+
+#if defined(__SSE2__)
+void AddRowPremultipliedSse2(uint32_t* d, const uint32_t* s, int32_t width)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, zero)) == 0xFFFF)
+            continue;
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(q, p));
+    }
+    AddRowPremultipliedPortable(d + i, s + i, width - i);
+}
+
+__attribute__((target("avx2"))) void AddRowPremultipliedAvx2(uint32_t* d, const uint32_t* s, int32_t width)
+{
+    int32_t i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (_mm256_testz_si256(p, p))
+            continue;
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(q, p));
+    }
+    _mm256_zeroupper(); // see BlitTintedAvx2
+    AddRowPremultipliedPortable(d + i, s + i, width - i);
+}
+#endif
+
+void AddRowPremultiplied(uint32_t* d, const uint32_t* s, int32_t width, Simd::Level level)
+{
+#if defined(__SSE2__)
+    switch (level) {
+    case Simd::Level::Avx2: return AddRowPremultipliedAvx2(d, s, width);
+    case Simd::Level::Sse2: return AddRowPremultipliedSse2(d, s, width);
+    case Simd::Level::Portable: break;
+    }
+#endif
+    AddRowPremultipliedPortable(d, s, width);
 }
 
 // Additive rows with a colour: channel factors k already scaled by the colour alpha.
@@ -826,15 +887,25 @@ void MemoryImage::AdditiveBlt(MemoryImage* dest, MemoryImage* source, int32_t x,
     const uint32_t kG = (static_cast<uint32_t>(color.mGreen) & 0xFF) * cA / 255;
     const uint32_t kB = (static_cast<uint32_t>(color.mBlue) & 0xFF) * cA / 255;
 
+    // A translucent picture added again unchanged adds from its premultiplied copy (not onto itself:
+    // its rows must read what the blit has just written, as before).
+    const uint32_t* added = white && translucent && source != dest ? source->AdditiveCopyForBlit() : nullptr;
     SourcePixels pixels;
-    Internal::ReadSourceRect(source, src, pixels);
+    if (added) {
+        pixels.stride = static_cast<size_t>(source->mWidth);
+        pixels.origin = added + static_cast<size_t>(src.mY) * pixels.stride + static_cast<size_t>(src.mX);
+    } else {
+        Internal::ReadSourceRect(source, src, pixels);
+    }
     uint32_t* bits = dest->GetBits();
     const size_t dstStride = static_cast<size_t>(dest->mWidth);
 
     for (int32_t row = 0; row < src.mHeight; ++row) {
         uint32_t* d = bits + static_cast<size_t>(y + row) * dstStride + static_cast<size_t>(x);
         const uint32_t* s = pixels.origin + static_cast<size_t>(row) * pixels.stride;
-        if (white)
+        if (added)
+            AddRowPremultiplied(d, s, src.mWidth, level);
+        else if (white)
             AddRowWhite(d, s, src.mWidth, translucent, level);
         else
             AddRowTinted(d, s, src.mWidth, translucent, kR, kG, kB);

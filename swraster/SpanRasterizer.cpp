@@ -199,6 +199,26 @@ inline void ShadePixel(RasterPixel<(Index >> 5)>* dst, const uint32_t (&q)[Attrs
     }
 }
 
+// `count` pixels of an untextured span whose interpolants do not change along it: the pixel ShadePixel
+// gives the first is what it gives every one, so an opaque pixel is worked out once and stored n times.
+template <int Index, int Attrs>
+inline void ShadeFlatSpan(RasterPixel<(Index >> 5)>* dst, int64_t count, const uint32_t (&q)[Attrs],
+                          const TriangleContext& ctx)
+{
+    if (count <= 0)
+        return;
+    const uint32_t a = ClampChannel(q[0]);
+    if (a > 0xF00000) {
+        ShadePixel<Index, Attrs>(dst, q, ctx);
+        std::fill(dst + 1, dst + count, dst[0]);
+        return;
+    }
+    if (a <= 0x80000)
+        return;
+    for (int64_t i = 0; i < count; ++i)
+        ShadePixel<Index, Attrs>(dst + i, q, ctx);
+}
+
 } // namespace
 
 void SpanRasterizerNoDraw(const RasterVertex*, void*, uint32_t, const RasterTexture*, const RasterColor*,
@@ -310,9 +330,17 @@ void SpanRasterizerT(const RasterVertex* vertices, void* bits, uint32_t pitch, c
                                                : static_cast<std::ptrdiff_t>(pitch >> 1) * 2;
     auto* const base = static_cast<unsigned char*>(bits);
 
-    // Textured, blended spans into 32-bit pixels without colours have a vector stretch (SpanVectors.h).
-    constexpr bool kVectorStretch =
-        kGroup <= 1 && kTextured && (kFlags & RASTER_BLEND) != 0 && !kVertexColors && !kModulate;
+    // Textured, blended spans into 32-bit pixels without vertex colours have a vector stretch
+    // (SpanVectors.h), with the drawing colour or without.
+    constexpr bool kVectorStretch = kGroup <= 1 && kTextured && (kFlags & RASTER_BLEND) != 0 && !kVertexColors;
+    const uint32_t modulation[4] = {ctx.colorAlpha, ctx.colorRed, ctx.colorGreen, ctx.colorBlue};
+    // A triangle of one colour shades every pixel alike: its spans take that pixel once.
+    bool flat = false;
+    if constexpr (!kTextured) {
+        flat = true;
+        for (int j = 0; j < kAttrs; ++j)
+            flat = flat && gradient[j] == 0;
+    }
     auto drawSpan = [&](int64_t line, uint32_t left, uint32_t right) {
         if (line < clip->top || line >= clip->bottom)
             return;
@@ -336,10 +364,17 @@ void SpanRasterizerT(const RasterVertex* vertices, void* bits, uint32_t pitch, c
         }
         Pixel* dst = reinterpret_cast<Pixel*>(base + line * rowStep) + x0;
         int64_t n = x1 - x0;
+        if constexpr (!kTextured) {
+            if (flat) {
+                ShadeFlatSpan<Index, kAttrs>(dst, n, q, ctx);
+                return;
+            }
+        }
         if constexpr (kVectorStretch) {
             if (n >= 8 && SpanVectorsInUse()) {
-                const int64_t done = ShadeBlendedSpan32(dst, n, q[kAttrs - 2], q[kAttrs - 1], gradient[kAttrs - 2],
-                                                        gradient[kAttrs - 1], ctx.tex, kBilinear, kGroup == 0);
+                const int64_t done =
+                    ShadeBlendedSpan32(dst, n, q[kAttrs - 2], q[kAttrs - 1], gradient[kAttrs - 2], gradient[kAttrs - 1],
+                                       ctx.tex, kBilinear, kGroup == 0, kModulate ? modulation : nullptr);
                 dst += done;
                 n -= done;
                 for (int j = 0; j < kAttrs; ++j)

@@ -93,19 +93,33 @@ __attribute__((target("avx2"))) inline __m256i BlendChannel(__m256i d, __m256i p
     return _mm256_sll_epi32(_mm256_min_epu32(Divide(dividend, reciprocal), byte), _mm_cvtsi32_si128(shift));
 }
 
-// BlendPixelChannels for eight pixels of premultiplied colour `pm` with weights `a`.
-__attribute__((target("avx2"))) inline __m256i BlendArgb(__m256i d, __m256i pm, __m256i a)
+// BlendPixelChannels for eight pixels of premultiplied colour `pm` with weights `a`. Lanes whose combined
+// alpha is 0 (a weight of 0 over a clear pixel) are to keep their pixel: `none` marks them.
+__attribute__((target("avx2"))) inline __m256i BlendArgb(__m256i d, __m256i pm, __m256i a, __m256i& none)
 {
     const __m256i k256 = _mm256_set1_epi32(256);
     const __m256i dA = _mm256_srli_epi32(d, 24);
     const __m256i inv = _mm256_sub_epi32(k256, a);
     const __m256i outA =
         _mm256_sub_epi32(k256, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(k256, dA), inv), 8));
+    none = _mm256_cmpeq_epi32(outA, _mm256_setzero_si256());
     const __m256i reciprocal = _mm256_i32gather_epi32(reinterpret_cast<const int*>(kBlendReciprocals.data()), outA, 4);
     return _mm256_or_si256(_mm256_slli_epi32(_mm256_sub_epi32(outA, _mm256_set1_epi32(1)), 24),
                            _mm256_or_si256(BlendChannel(d, pm, dA, inv, reciprocal, 16),
                                            _mm256_or_si256(BlendChannel(d, pm, dA, inv, reciprocal, 8),
                                                            BlendChannel(d, pm, dA, inv, reciprocal, 0))));
+}
+
+// Red, green and blue of `t` each times its factor / 256 in its own place (ModulateColor), alpha 0.
+__attribute__((target("avx2"))) inline __m256i Modulate(__m256i t, __m256i kRed, __m256i kGreen, __m256i kBlue)
+{
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m256i red = _mm256_and_si256(_mm256_srli_epi32(t, 16), byte);
+    const __m256i green = _mm256_and_si256(_mm256_srli_epi32(t, 8), byte);
+    const __m256i blue = _mm256_and_si256(t, byte);
+    return _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(red, kRed), 8), 16),
+                           _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(green, kGreen), 8), 8),
+                                           _mm256_srli_epi32(_mm256_mullo_epi32(blue, kBlue), 8)));
 }
 
 // The eight samples: point (BilinearSample's rules when `bilinear`), as ShadePixel takes them.
@@ -120,10 +134,25 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
     const __m256i i =
         _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(iv, 16), width), _mm256_srai_epi32(iu, 16));
     const __m256i one = _mm256_set1_epi32(1);
-    const __m256i t00 = Fetch(tex, i, last);
-    const __m256i t10 = Fetch(tex, _mm256_add_epi32(i, one), last);
-    const __m256i t01 = Fetch(tex, _mm256_add_epi32(i, width), last);
-    const __m256i t11 = Fetch(tex, _mm256_add_epi32(_mm256_add_epi32(i, width), one), last);
+    __m256i t00, t10, t01, t11;
+    // A span that steps about one texel a pixel (a picture moved, not scaled) reads eight texels in a
+    // row from each of the four places: plain loads then, where all of them lie inside the texture.
+    const int32_t first = _mm256_cvtsi256_si32(i);
+    const int32_t rowLength = _mm256_cvtsi256_si32(width);
+    const bool inRow = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                           i, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1;
+    if (inRow && first >= 0 && int64_t{first} + rowLength + 8 < int64_t{tex.texelCount}) {
+        const uint32_t* at = tex.bits + first;
+        t00 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        t10 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+        t01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength));
+        t11 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1));
+    } else {
+        t00 = Fetch(tex, i, last);
+        t10 = Fetch(tex, _mm256_add_epi32(i, one), last);
+        t01 = Fetch(tex, _mm256_add_epi32(i, width), last);
+        t11 = Fetch(tex, _mm256_add_epi32(_mm256_add_epi32(i, width), one), last);
+    }
     const __m256i odd = _mm256_set1_epi32(0xFFFE);
     const __m256i fx = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(u, iu), odd), one);
     const __m256i fy = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(v, iv), odd), one);
@@ -146,12 +175,18 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
 
 __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_t count, uint32_t u, uint32_t v,
                                                            uint32_t du, uint32_t dv, const RasterTexture& tex,
-                                                           bool bilinear, bool alphaDestination)
+                                                           bool bilinear, bool alphaDestination,
+                                                           const uint32_t* modulation)
 {
     // Gathers take signed 32-bit indices: larger textures stay with the pixel loop, and so does a
-    // texture that is this very row (the pixel loop reads what it has just drawn).
+    // texture that is this very row (the pixel loop reads what it has just drawn), and a drawing colour
+    // outside 0..255.
     if (!gInUse || tex.texelCount == 0 || tex.texelCount > 0x7FFFFFFFu)
         return 0;
+    if (modulation)
+        for (int k = 0; k < 4; ++k)
+            if (modulation[k] > 255)
+                return 0;
     const auto texBegin = reinterpret_cast<uintptr_t>(tex.bits);
     const auto texEnd = texBegin + uintptr_t{tex.texelCount} * sizeof(uint32_t);
     const auto rowBegin = reinterpret_cast<uintptr_t>(dst);
@@ -169,24 +204,42 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
     const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const __m256i rbMask = _mm256_set1_epi32(0xFF00FF), gMask = _mm256_set1_epi32(0xFF00);
     const __m256i skipBelow = _mm256_set1_epi32(9), opaqueAbove = _mm256_set1_epi32(239);
+    const __m256i kAlpha = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[0]) : 0);
+    const __m256i kRed = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[1]) : 0);
+    const __m256i kGreen = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[2]) : 0);
+    const __m256i kBlue = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[3]) : 0);
     const int64_t whole = count - count % 8;
     for (int64_t i = 0; i < whole; i += 8) {
         const __m256i t = Sample(tex, uu, vv, width, last, bilinear);
         uu = _mm256_add_epi32(uu, stepU);
         vv = _mm256_add_epi32(vv, stepV);
-        const __m256i a = _mm256_srli_epi32(t, 24);
-        const __m256i skip = _mm256_cmpgt_epi32(skipBelow, a);
+        // Texel alphas of 8 and below keep the pixel.
+        const __m256i texelAlpha = _mm256_srli_epi32(t, 24);
+        const __m256i skip = _mm256_cmpgt_epi32(skipBelow, texelAlpha);
         if (_mm256_movemask_epi8(skip) == -1)
             continue;
+        // The colour stored where the weight reaches 240, and the weight: the texel's own, or with a
+        // drawing colour the texel's channels scaled by it (and the bilinear sample's by its alpha too)
+        // and the texel's alpha by the colour's.
+        __m256i colour = t;
+        __m256i a = texelAlpha;
+        if (modulation) {
+            colour = Modulate(t, kRed, kGreen, kBlue);
+            if (bilinear)
+                colour = Modulate(colour, kAlpha, kAlpha, kAlpha);
+            a = _mm256_srli_epi32(_mm256_mullo_epi32(kAlpha, texelAlpha), 8);
+        }
         const __m256i opaque = _mm256_cmpgt_epi32(a, opaqueAbove);
         uint32_t* p = dst + i;
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         // Premultiplied colour (the bilinear sample already is).
-        __m256i pm = t;
+        __m256i pm = colour;
         if (!bilinear)
-            pm = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(t, rbMask), a), 8), rbMask),
-                                 _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(t, gMask), a), 8), gMask));
+            pm = _mm256_or_si256(
+                _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(colour, rbMask), a), 8), rbMask),
+                _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(colour, gMask), a), 8), gMask));
         __m256i blended;
+        __m256i keep = skip;
         if (!alphaDestination) {
             // Group 1: the destination weighted by 255 - alpha, the colour added, alpha set.
             const __m256i w = _mm256_sub_epi32(_mm256_set1_epi32(255), a);
@@ -196,12 +249,13 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
             blended = _mm256_or_si256(
                 _mm256_add_epi32(kept, _mm256_and_si256(pm, _mm256_set1_epi32(0xFFFFFF))), opaqueAlpha);
         } else {
-            blended = BlendArgb(d, pm, a);
+            __m256i none;
+            blended = BlendArgb(d, pm, a, none);
+            keep = _mm256_or_si256(keep, none);
         }
-        // Alphas of 8 and below keep the pixel (a combined alpha of 0 happens only there); 240 and
-        // above store the colour opaque.
-        __m256i out = _mm256_blendv_epi8(blended, _mm256_or_si256(t, opaqueAlpha), opaque);
-        out = _mm256_blendv_epi8(out, d, skip);
+        // 240 and above store the colour opaque.
+        __m256i out = _mm256_blendv_epi8(blended, _mm256_or_si256(colour, opaqueAlpha), opaque);
+        out = _mm256_blendv_epi8(out, d, keep);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
     }
     return whole;
@@ -209,7 +263,8 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
 
 #else
 
-int64_t ShadeBlendedSpan32(uint32_t*, int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const RasterTexture&, bool, bool)
+int64_t ShadeBlendedSpan32(uint32_t*, int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const RasterTexture&, bool, bool,
+                           const uint32_t*)
 {
     return 0;
 }

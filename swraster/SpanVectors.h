@@ -16,10 +16,12 @@ bool SpanVectorsInUse();
 bool UseSpanVectors(bool on);
 
 // Textured, blended spans into 32-bit pixels (format group 0 when `alphaDestination`, else group 1)
-// without vertex colours or a modulating colour, point sampled or bilinear (u and v then already half a
-// texel back): shades the first count - count % 8 pixels from (u, v) stepping (du, dv) per pixel, and
-// returns how many it shaded (none unless SpanVectorsInUse()).
+// without vertex colours, point sampled or bilinear (u and v then already half a texel back), plain or
+// modulated by a drawing colour (`modulation`: alpha, red, green, blue, each 0..255; null for none):
+// shades the first count - count % 8 pixels from (u, v) stepping (du, dv) per pixel, and returns how
+// many it shaded (none unless SpanVectorsInUse()).
 int64_t ShadeBlendedSpan32(uint32_t* dst, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                           const RasterTexture& tex, bool bilinear, bool alphaDestination);
+                           const RasterTexture& tex, bool bilinear, bool alphaDestination,
+                           const uint32_t* modulation = nullptr);
 
 } // namespace Vyrn

@@ -199,6 +199,9 @@ TEST_F(DirectDrawTest, BlitBetweenFormatsMovesEachChannelsTopBits)
 
 TEST_F(DirectDrawTest, FullScreenPrimaryFlipsWithItsBackBuffer)
 {
+    DirectDrawTestConfig config;
+    config.emulateModeDepth = true;
+    SetDirectDrawTestConfig(config);
     HWND window = CreateBareWindow("flip", 0, 0, 200, 100, true);
     ASSERT_NE(window, nullptr);
     SetPresentCapture(window, true);
@@ -240,6 +243,30 @@ TEST_F(DirectDrawTest, FullScreenPrimaryFlipsWithItsBackBuffer)
     EXPECT_FALSE(IsWindowFullScreen(window));
     mDD->Release();
     mDD = nullptr;
+    DestroyBareWindow(window);
+}
+
+TEST_F(DirectDrawTest, DisplayModesKeepTheDesktopsDepthUnlessOneIsEmulated)
+{
+    HWND window = CreateBareWindow("modes", 0, 0, 200, 100, true);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    struct Case {
+        bool emulate;
+        uint32_t asked, bits, greenMask;
+    };
+    for (const Case& c : {Case{false, 16, 32, 0xFF00}, Case{false, 32, 32, 0xFF00}, Case{false, 24, 32, 0xFF00},
+                          Case{true, 16, 16, 0x07E0}, Case{true, 32, 32, 0xFF00}, Case{true, 24, 24, 0xFF00}}) {
+        SCOPED_TRACE(testing::Message() << "emulated " << c.emulate << ", " << c.asked << " bits asked");
+        DirectDrawTestConfig config;
+        config.emulateModeDepth = c.emulate;
+        SetDirectDrawTestConfig(config);
+        ASSERT_EQ(mDD->SetDisplayMode(200, 100, c.asked), DD_OK);
+        EXPECT_EQ(mDD->DisplayFormat().dwRGBBitCount, c.bits);
+        EXPECT_EQ(mDD->DisplayFormat().dwGBitMask, c.greenMask);
+        ASSERT_EQ(mDD->RestoreDisplayMode(), DD_OK);
+    }
+    ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
     DestroyBareWindow(window);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "render/BlendMath.h"
 #include "render/MemoryImage.h"
 #include "SimdLevels.h"
+#include "VectorState.h"
 
 using namespace Vyrn;
 
@@ -377,6 +379,90 @@ TEST_P(BlitReferenceLevels, AdditiveBlitMatchesTheModel)
         ModelBlit(destPx, dW, dH, srcPx, sW, sH, x, y, rect,
                   [&](uint32_t d, uint32_t s) { return ModelAdditive(d, s, color, translucent); });
         ASSERT_EQ(Pixels(dest), destPx) << "round " << round;
+    }
+}
+
+TEST_P(BlitReferenceLevels, AdditiveBlitsFollowTheirSourceThroughEveryChange)
+{
+    // A translucent source is added from a copy kept between blits: each change of its pixels (drawn
+    // into, given new bits, turned into a palette) must show in the next blit.
+    std::mt19937 rng(4242);
+    const int w = 77, h = 5;
+    std::vector<uint32_t> srcPx = RandomPicture(rng, w, h, Alphas::Random);
+    const std::vector<uint32_t> paint = RandomPicture(rng, 20, 3, Alphas::Random);
+    std::vector<uint32_t> destPx = RandomPicture(rng, w, h, Alphas::Opaque);
+    MemoryImage dest, src, brush;
+    Load(dest, destPx, w, h);
+    Load(src, srcPx, w, h);
+    Load(brush, paint, 20, 3);
+    const Rect whole(0, 0, w, h);
+    auto blitBoth = [&](const char* step) {
+        dest.Blt(&src, 0, 0, whole, gColorWhite, DRAWMODE_ADDITIVE);
+        const std::vector<uint32_t> now = Pixels(src);
+        const bool translucent = src.HasAlpha();
+        ModelBlit(destPx, w, h, now, w, h, 0, 0, whole,
+                  [&](uint32_t d, uint32_t s) { return ModelAdditive(d, s, gColorWhite, translucent); });
+        ASSERT_EQ(Pixels(dest), destPx) << step;
+    };
+    blitBoth("first");
+    blitBoth("the same source again");
+    src.Blt(&brush, 30, 1, Rect(0, 0, 20, 3), gColorWhite, DRAWMODE_NORMAL);
+    blitBoth("after drawing into the source");
+    srcPx = RandomPicture(rng, w, h, Alphas::Extremes);
+    Load(src, srcPx, w, h);
+    blitBoth("after new bits");
+    std::vector<uint32_t> fewColours(static_cast<size_t>(w) * h);
+    for (uint32_t& p : fewColours)
+        p = (rng() % 4) << 30 | 0x3F00FF * (rng() % 3);
+    Load(src, fewColours, w, h);
+    ASSERT_TRUE(src.ConvertToPalette());
+    dest.Blt(&src, 0, 0, whole, gColorWhite, DRAWMODE_ADDITIVE);
+    EXPECT_TRUE(src.IsPalletized()) << "reading a palette picture keeps it one";
+    ModelBlit(destPx, w, h, fewColours, w, h, 0, 0, whole,
+              [&](uint32_t d, uint32_t s) { return ModelAdditive(d, s, gColorWhite, true); });
+    ASSERT_EQ(Pixels(dest), destPx) << "from a palette";
+}
+
+TEST_P(BlitReferenceLevels, EveryDrawingLeavesTheWideRegistersClean)
+{
+    // Whatever runs next (SSE2 loops of ours or of a library) would run several times slower with
+    // the upper halves of the 256-bit registers still in use.
+    if (!vectorstate::CanTell())
+        GTEST_SKIP() << "this processor does not report its vector state";
+    std::mt19937 rng(99);
+    const int w = 203, h = 9;
+    const std::vector<uint32_t> sprite = RandomPicture(rng, w, h, Alphas::Sprite);
+    const std::vector<uint32_t> random = RandomPicture(rng, w, h, Alphas::Random);
+    const std::vector<uint32_t> opaque = RandomPicture(rng, w, h, Alphas::Opaque);
+    std::vector<uint32_t> mixed = opaque;
+    for (size_t i = 0; i < mixed.size(); i += 13)
+        mixed[i] &= 0x80FFFFFF; // destination groups that are not all opaque
+    const Rect whole(0, 0, w, h);
+    struct Drawing {
+        const char* name;
+        const std::vector<uint32_t>* dest;
+        const std::vector<uint32_t>* src;
+        std::function<void(MemoryImage&, MemoryImage&)> draw;
+    };
+    const Color tint(255, 200, 100, 200);
+    const Drawing drawings[] = {
+        {"runs onto opaque", &opaque, &sprite, [&](MemoryImage& d, MemoryImage& s) { d.Blt(&s, 0, 0, whole, gColorWhite, DRAWMODE_NORMAL); }},
+        {"random alpha onto opaque", &opaque, &random, [&](MemoryImage& d, MemoryImage& s) { d.Blt(&s, 0, 0, whole, gColorWhite, DRAWMODE_NORMAL); }},
+        {"source over", &mixed, &random, [&](MemoryImage& d, MemoryImage& s) { d.Blt(&s, 0, 0, whole, gColorWhite, DRAWMODE_NORMAL); }},
+        {"colourised onto opaque", &opaque, &random, [&](MemoryImage& d, MemoryImage& s) { d.Blt(&s, 0, 0, whole, tint, DRAWMODE_NORMAL); }},
+        {"colourised onto mixed", &mixed, &random, [&](MemoryImage& d, MemoryImage& s) { d.Blt(&s, 0, 0, whole, tint, DRAWMODE_NORMAL); }},
+        {"additive translucent", &opaque, &random, [&](MemoryImage& d, MemoryImage& s) { d.Blt(&s, 0, 0, whole, gColorWhite, DRAWMODE_ADDITIVE); }},
+        {"additive opaque", &opaque, &opaque, [&](MemoryImage& d, MemoryImage& s) { d.Blt(&s, 0, 0, whole, gColorWhite, DRAWMODE_ADDITIVE); }},
+        {"fast stretch", &opaque, &sprite, [&](MemoryImage& d, MemoryImage& s) { d.StretchBlt(&s, whole, Rect(0, 0, w / 2, h / 2), whole, gColorWhite, DRAWMODE_NORMAL, true); }},
+        {"filtered stretch", &opaque, &sprite, [&](MemoryImage& d, MemoryImage& s) { d.StretchBlt(&s, whole, Rect(0, 0, w / 2, h / 2), whole, gColorWhite, DRAWMODE_NORMAL, false); }},
+        {"rotated", &opaque, &sprite, [&](MemoryImage& d, MemoryImage& s) { d.BltRotated(&s, 3.5f, 1.5f, whole, whole, gColorWhite, DRAWMODE_NORMAL, 0.3, 20.0f, 4.0f); }},
+    };
+    for (const Drawing& drawing : drawings) {
+        MemoryImage dest, src;
+        Load(dest, *drawing.dest, w, h);
+        Load(src, *drawing.src, w, h);
+        drawing.draw(dest, src);
+        EXPECT_FALSE(vectorstate::UpperHalvesInUse()) << drawing.name;
     }
 }
 

@@ -144,8 +144,17 @@ TEST_F(DDInterfaceTest, SaturationTablesClampEachChannelToItsMaximum)
     EXPECT_EQ(mDisplay->m_pRedSaturation[17], 17);
 }
 
+// A display whose modes really switch depth (the platform's emulation of one).
+void EmulateModeDepth()
+{
+    plat::DirectDrawTestConfig config;
+    config.emulateModeDepth = true;
+    plat::SetDirectDrawTestConfig(config);
+}
+
 TEST_F(DDInterfaceTest, FullScreenTakesTheRequestedDepthOnTheDesktopsSize)
 {
+    EmulateModeDepth();
     struct Case {
         int32_t depth;
         uint32_t masks[3];
@@ -312,9 +321,36 @@ TEST_F(DDInterfaceTest, CursorAreaFailureAfterTheDrawSurface)
     EXPECT_EQ(mDisplay->m_strLastError, "CreateSurface OldCursorArea: E_OUTOFMEMORY");
 }
 
+// On a display that keeps its desktop's depth, the full-screen display draws in the desktop's format
+// whatever depth the application asks for; a desktop of 16 bits stays a 16-bit display.
+TEST_F(DDInterfaceTest, FullScreenOnADisplayThatKeepsItsDepthDrawsInTheDesktopsFormat)
+{
+    struct Case {
+        uint32_t desktopBits;
+        uint32_t desktopMasks[3];
+        int32_t requested;
+    };
+    for (const Case& c : {Case{32, {0xFF0000, 0xFF00, 0xFF}, 16}, Case{32, {0xFF0000, 0xFF00, 0xFF}, 24},
+                          Case{16, {0xF800, 0x07E0, 0x001F}, 32}}) {
+        SCOPED_TRACE(testing::Message() << c.desktopBits << " asked " << c.requested);
+        plat::DirectDrawTestConfig config;
+        config.desktopFormat.dwRGBBitCount = c.desktopBits;
+        config.desktopFormat.dwRBitMask = c.desktopMasks[0];
+        config.desktopFormat.dwGBitMask = c.desktopMasks[1];
+        config.desktopFormat.dwBBitMask = c.desktopMasks[2];
+        plat::SetDirectDrawTestConfig(config);
+        mApp.mSettings.m_iColorDepth = c.requested;
+        ASSERT_EQ(mDisplay->Init(mWindow, false), 0) << mDisplay->m_strLastError;
+        EXPECT_EQ(mDisplay->m_iBitsPerPixel, static_cast<int32_t>(c.desktopBits));
+        EXPECT_EQ(mDisplay->m_dwGreenMask, c.desktopMasks[1]);
+        EXPECT_TRUE(plat::IsWindowFullScreen(mWindow));
+    }
+}
+
 // Full screen with a 24-bit mode: the primary surface is refused as it is made.
 TEST_F(DDInterfaceTest, FullScreenModeOfNeither16Nor32BitsIsRefused)
 {
+    EmulateModeDepth();
     mApp.mSettings.m_iColorDepth = 24;
     EXPECT_EQ(mDisplay->Init(mWindow, false), 3);
     EXPECT_EQ(mDisplay->m_strLastError, "CreateSurface FullScreen Primary: DDERR_INVALIDPIXELFORMAT");
@@ -395,6 +431,7 @@ TEST_F(DDInterfaceTest, FullScreenFlipShowsTheFrameStretchedOverThePresentationR
 
 TEST_F(DDInterfaceTest, SixteenBitFullScreenFrameIsPresentedInItsOwnPrecision)
 {
+    EmulateModeDepth();
     mApp.mSettings.m_iColorDepth = 16;
     plat::SetDesktopSizeOverride(64, 48);
     ASSERT_EQ(mDisplay->Init(mWindow, false), 0);

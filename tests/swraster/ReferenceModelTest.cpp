@@ -159,6 +159,52 @@ TEST_P(ReferenceModel, WideSpansMatch)
     }
 }
 
+// Long spans drawn with a drawing colour (awkward alphas, 0 among them, and now and then a channel past
+// 255, which the vector stretch leaves to the pixel loop), pictures moved by a fraction of a pixel
+// (a texel a pixel, give or take the steps' rounding, read in rows), and untextured triangles of one
+// colour, whose spans are shaded once and stored: all as the model draws them.
+TEST_P(ReferenceModel, WideColouredMovedAndOneColourSpansMatch)
+{
+    constexpr int kWidth = 97, kHeight = 41;
+    const RasterClip clip{1, 2, 95, 40};
+    for (int index : {26, 27, 58, 59, 24, 25, 56, 57, 4, 6, 36, 38, 68, 70, 100, 102}) {
+        const int group = index >> 5;
+        const bool textured = (index & Vyrn::RASTER_TEXTURED) != 0;
+        for (int trial = 0; trial < 40; ++trial) {
+            // Every other trial lays a picture larger than the canvas texel for pixel.
+            const bool moved = textured && trial % 2 == 1;
+            const int tw = moved ? 110 : 1 + static_cast<int>(Random(9));
+            const int th = moved ? 50 : 1 + static_cast<int>(Random(9));
+            std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
+            for (uint32_t& t : texels)
+                t = RandomArgb();
+            const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
+            auto channel = [&] { return static_cast<int32_t>(Random(10) == 0 ? 256 + Random(100) : Random(256)); };
+            const RasterColor color{static_cast<int32_t>(AwkwardAlpha()), channel(), channel(), channel()};
+            const uint32_t oneColour = RandomArgb();
+            RasterVertex records[3];
+            const double offsetX = Uniform(-4, 4), offsetY = Uniform(-4, 4);
+            for (RasterVertex& r : records) {
+                const double x = Uniform(-5, kWidth + 5), y = Uniform(-3, kHeight + 3);
+                r = moved ? Record(x, y, RandomArgb(), x + offsetX, y + offsetY)
+                          : Record(x, y, textured ? RandomArgb() : oneColour, Uniform(-2, tw + 2), Uniform(-2, th + 2));
+            }
+            Canvas actual(kWidth, kHeight, group);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    actual.Set(x, y, (Random(4) == 0 ? 0u : AwkwardAlpha() << 24) | Random(1u << 24));
+            Canvas expected = actual;
+            RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
+            ref::DrawTriangle(index, records, expected.bits(), expected.pitch, tex, color, clip);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
+                        << "index " << index << " trial " << trial << " pixel " << x << "," << y;
+            ASSERT_TRUE(actual.GuardsIntact());
+        }
+    }
+}
+
 // A destination that is its own texture: each pixel reads what the pixels before it have just drawn,
 // as the pixel loop always has.
 TEST_P(ReferenceModel, DestinationThatIsItsOwnTextureMatches)

@@ -1,8 +1,13 @@
 #include "RasterTestSupport.h"
 
 #include "swraster/SpanRasterizer.h"
+#include "swraster/SpanVectors.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include "VectorState.h"
 
 namespace {
 
@@ -386,6 +391,33 @@ TEST_F(SpanRoutines, BlendFlagChangesNothingForOpaqueTexturesAndColours)
             Draw(group * 32 + f + 8, r, b, tex, color);
             EXPECT_EQ(a.storage, b.storage) << "group " << group << " flags " << f;
         }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SpanVectorStretch, LeavesTheWideRegistersClean)
+{
+    // Code that runs after the stretch (our other routines, the libraries') would otherwise pay for the
+    // upper halves of the 256-bit registers on every instruction.
+    if (!Vyrn::SpanVectorsOffered() || !vectorstate::CanTell())
+        GTEST_SKIP() << "no vector stretch, or the processor does not report its vector state";
+    const bool before = Vyrn::SpanVectorsInUse();
+    Vyrn::UseSpanVectors(true);
+    std::vector<uint32_t> texels(16 * 16);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = static_cast<uint32_t>(i * 2654435761u) | (i % 3 ? 0x80000000u : 0xFF000000u);
+    const Vyrn::RasterTexture tex{texels.data(), 16, static_cast<uint32_t>(texels.size())};
+    std::vector<uint32_t> row(40, 0xFF204060u);
+    for (const bool bilinear : {false, true})
+        for (const bool alphaDestination : {false, true}) {
+            const int64_t done = Vyrn::ShadeBlendedSpan32(row.data(), 37, 0x8000, 0x28000, 0x6000, 0x1000, tex,
+                                                          bilinear, alphaDestination);
+            EXPECT_EQ(done, 32);
+            EXPECT_FALSE(vectorstate::UpperHalvesInUse()) << "bilinear " << bilinear << ", alpha " << alphaDestination;
+        }
+    Vyrn::UseSpanVectors(before);
 }
 
 } // namespace

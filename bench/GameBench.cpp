@@ -1,0 +1,373 @@
+// The game's own frames on the built sample data (the `sample_data` target's output): the game started
+// in this process as the program starts it (its window and display on SDL's dummy drivers, full screen
+// as the game asks), then the main menu and the camp drawn frame after frame, each frame's update,
+// drawing and present timed apart and whole. The unit is one full-screen (1024 x 768) sprite alpha blit
+// into a memory image, ours and pixman's, taking turns with the frames in the same run: the table gives
+// a frame, and each of its parts, as so many blits. The camp scrolls its panorama from end to end and back, finds
+// a hidden object of its picture search now and then (the object flies out to the HUD with its
+// particles) and shows the HUD throughout.
+// The game's clock is a test clock moved 10 ms (one update) a frame, so that every run draws the same
+// frames. Settings, profiles and the single-instance lock live in a private folder removed at the end.
+// Flags: --rounds=N --turn_ms=M, --mode_depth=emulated (full screen switches the display to the
+// 16-bit mode the game asks for, as a display that really switches depth does), Google Benchmark's.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BenchPixels.h"
+#include "BenchSupport.h"
+#include "core/GameClock.h"
+#include "files/GroupFile.h"
+#include "files/LocTable.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/Menu.h"
+#include "hogame/GameApp.h"
+#include "layout/hxAnimationManager.h"
+#include "layout/hxLayoutManager.h"
+#include "platform/Clock.h"
+#include "platform/DirectDraw.h"
+#include "platform/Process.h"
+#include "platform/Window.h"
+#include "render/DDInterface.h"
+#include "render/MemoryImage.h"
+#include "scenes/location1/Location1Scenes.h"
+#include "scenes/location1/TScreen_1_1.h"
+#include "sound/MusicPlayer.h"
+#include "widgets/WidgetManager.h"
+
+namespace {
+
+using BenchSupport::Case;
+using BenchSupport::Contender;
+
+constexpr int kScreenW = 1024;
+constexpr int kScreenH = 768;
+// Frames between two finds of the camp's picture search (a fly-out lasts about as long).
+constexpr int kFramesPerFind = 120;
+
+bool gEmulateModeDepth = false;
+
+// The game, started once for the whole run.
+class GameRig {
+public:
+    GameRig()
+    {
+        char pattern[] = "/tmp/vyrn-game-bench-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            problem = "no private folder";
+            return;
+        }
+        home = pattern;
+        for (const char* sub : {"config", "data", "run"})
+            std::filesystem::create_directories(home / sub);
+        std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (gEmulateModeDepth) {
+            plat::DirectDrawTestConfig config;
+            config.emulateModeDepth = true;
+            plat::SetDirectDrawTestConfig(config);
+        }
+
+        const std::string folder = std::string(VYRN_GAME_DIR) + "/";
+        if (!std::filesystem::exists(folder + "loc.xml")) {
+            problem = "no built data in " + folder + " (build the sample_data target)";
+            return;
+        }
+        // What the entry function does, the program folder being the built data's.
+        plat::SetCommandLine("quorvane");
+        StartGameClock();
+        gClockBase = 0.0;
+        gPausedTotal = 0.0;
+        gClockBias = 0.0;
+        gClockRate = 1.0f;
+        BuildFileIndex(folder);
+        gLocTable.ReadWorkbook(gBaseFolder + "loc.xml");
+        gLocTable.m_iLanguage = 0;
+        RegisterFrontEnd();
+        RegisterLocation1Scenes();
+        app = std::make_unique<GameApp>(false);
+        app->m_strChangeDir = folder;
+        app->InitGame(false, 0);
+        hxInitialize(app.get(), false);
+        if (!app->m_pDDInterface || !app->m_pWidgetManager) {
+            problem = "the game did not set up its display";
+            return;
+        }
+        // The music thread's sleeps would move the test clock: it stops first, as in the game's tests.
+        if (app->m_pMusicPlayer)
+            app->m_pMusicPlayer->Shutdown();
+        clock.emplace();
+        const uint32_t now = plat::TimeGetTime();
+        app->m_dwLastPresentTime = now;
+        app->m_dwNextDrawTime = now;
+        app->m_dwTimerTick = now;
+        app->StartLoadingThread();
+        app->AwaitLoadingThread();
+        Step(); // notices the end of loading
+        display = app->m_pDDInterface->m_iBitsPerPixel;
+        std::printf("The game's display: %d bits per pixel, %s, %d x %d\n", display,
+                    app->m_pDDInterface->m_bIs3D ? "drawn through the 3D device" : "drawn in software",
+                    app->m_pDDInterface->m_iDrawWidth, app->m_pDDInterface->m_iDrawHeight);
+    }
+
+    ~GameRig()
+    {
+        if (app) {
+            hxShutdown();
+            app.reset();
+        }
+        clock.reset();
+        std::error_code ec;
+        if (!home.empty())
+            std::filesystem::remove_all(home, ec);
+    }
+
+    // One update of the game: a pass of the main loop's update steps, 10 ms of its clock.
+    void Update()
+    {
+        clock->AdvanceMs(10);
+        app->Update();
+        app->FlushDeferredDeletes();
+        app->UpdateFraction(1.0f);
+        app->FlushDeferredDeletes();
+        ++frame;
+        if (scenario)
+            scenario();
+    }
+    void Draw() { app->m_pWidgetManager->DrawScreen(); }
+    void Present() { app->RedrawScreen(nullptr); }
+    void Step()
+    {
+        Update();
+        Draw();
+        Present();
+    }
+
+    // The main menu as the logos leave it, its fade-in over.
+    bool EnterMenu()
+    {
+        if (gAnimationManager)
+            gAnimationManager->StopAll();
+        app->SetState(STATE_MAIN_MENU, false);
+        auto* menu = dynamic_cast<TMenu*>(app->m_pMenu.get());
+        for (int i = 0; i < 600 && menu && menu->m_bBusy; ++i)
+            Step();
+        return app->m_iState == STATE_MAIN_MENU && menu && !menu->m_bBusy;
+    }
+
+    // The camp of a new player, past its opening cut-scene, its picture search started.
+    bool EnterCamp()
+    {
+        if (gAnimationManager)
+            gAnimationManager->StopAll();
+        app->SetState(STATE_SCREEN_1_1, false);
+        if (gLayoutManager)
+            gLayoutManager->UnloadLayout("screen\\Trailer0101A\\layout.xml");
+        camp = dynamic_cast<TScreen_1_1*>(app->GetScene(STATE_SCREEN_1_1));
+        if (!camp || app->m_iState != STATE_SCREEN_1_1)
+            return false;
+        if (hxWidget* tent = gLayoutManager ? gLayoutManager->FindWidget("Target_Tent") : nullptr)
+            camp->OnTargetClick(tent);
+        for (int i = 0; i < 100; ++i)
+            Step();
+        scenario = [this] { CampStep(); };
+        return true;
+    }
+
+    // The panorama goes from one end to the other and back; a hidden object is found now and then,
+    // all but the last (the last would end the search).
+    void CampStep()
+    {
+        const float range = camp->ScrollRange();
+        if (camp->m_Panorama.mTarget <= 0.0f && camp->m_Panorama.mPosition <= 1.0f)
+            camp->OnScrollRightClick(nullptr);
+        else if (camp->m_Panorama.mTarget >= range && camp->m_Panorama.mPosition >= range - 1.0f)
+            camp->OnScrollLeftClick(nullptr);
+        if (frame % kFramesPerFind != 0)
+            return;
+        int left = 0;
+        std::string next;
+        for (const HiddenObject& object : camp->m_HiddenObjects)
+            for (int k = 0; k < object.count; ++k)
+                if (!object.bFound[k] && object.Widget[k]) {
+                    ++left;
+                    if (next.empty())
+                        next = object.Widget[k]->GetName();
+                }
+        if (left > 1) {
+            camp->HandleObjectClick(next);
+            ++finds;
+        }
+    }
+
+    // The next frame shown in the window is something other than black.
+    bool ShowsAPicture()
+    {
+        plat::SetPresentCapture(app->m_hWnd, true);
+        Step();
+        std::vector<uint32_t> shown;
+        int32_t w = 0, h = 0;
+        const bool read = plat::ReadPresentedFrame(app->m_hWnd, shown, w, h);
+        plat::SetPresentCapture(app->m_hWnd, false);
+        if (!read)
+            return false;
+        for (size_t i = 0; i < shown.size(); i += 97)
+            if ((shown[i] & 0xFFFFFF) != 0)
+                return true;
+        return false;
+    }
+
+    std::string problem;
+    std::filesystem::path home;
+    std::unique_ptr<GameApp> app;
+    std::optional<plat::TestClock> clock;
+    std::function<void()> scenario;
+    TScreen_1_1* camp = nullptr;
+    int display = 0;
+    int64_t frame = 0;
+    int finds = 0;
+};
+
+GameRig& Rig()
+{
+    static GameRig rig;
+    return rig;
+}
+
+// One frame of the screen `enter` brings the game to (once): an update, the drawing and the present,
+// each part timed on its own as well.
+Contender Frame(const char* screen, std::function<bool()> enter)
+{
+    Contender c;
+    c.name = screen;
+    GameRig& rig = Rig();
+    if (!rig.problem.empty()) {
+        c.unavailable = rig.problem;
+        return c;
+    }
+    auto entered = std::make_shared<int>(0); // 0 not tried, 1 in, -1 failed
+    auto parts = std::make_shared<std::vector<double>>(3, 0.0);
+    c.parts = {"update", "draw", "present"};
+    c.reset = [entered, enter] {
+        if (*entered == 0)
+            *entered = enter() ? 1 : -1;
+    };
+    c.draw = [parts] {
+        GameRig& r = Rig();
+        const auto t0 = std::chrono::steady_clock::now();
+        r.Update();
+        const auto t1 = std::chrono::steady_clock::now();
+        r.Draw();
+        const auto t2 = std::chrono::steady_clock::now();
+        r.Present();
+        const auto t3 = std::chrono::steady_clock::now();
+        (*parts)[0] = std::chrono::duration<double, std::nano>(t1 - t0).count();
+        (*parts)[1] = std::chrono::duration<double, std::nano>(t2 - t1).count();
+        (*parts)[2] = std::chrono::duration<double, std::nano>(t3 - t2).count();
+    };
+    c.partTimes = [parts] { return *parts; };
+    c.check = [entered, screen]() -> std::string {
+        if (*entered != 1)
+            return std::string("the game did not reach the ") + screen;
+        return Rig().ShowsAPicture() ? std::string() : std::string("the screen is black");
+    };
+    return c;
+}
+
+// The unit's pixels, made once: an opaque background and blob sprites.
+const std::vector<uint32_t>& BackgroundPixels()
+{
+    static const std::vector<uint32_t> px = BenchSupport::PatternPixels(kScreenW, kScreenH, [](int, int) { return 255u; });
+    return px;
+}
+const std::vector<uint32_t>& SpritePixels()
+{
+    static const std::vector<uint32_t> px = BenchSupport::PatternPixels(kScreenW, kScreenH, BenchSupport::BlobAlpha);
+    return px;
+}
+
+// Our full-screen sprite alpha blit into a memory image (the unit).
+Contender OurAlphaBlit()
+{
+    struct State {
+        Vyrn::MemoryImage dest{nullptr}, src{nullptr};
+    };
+    auto st = std::make_shared<State>();
+    st->src.SetBits(SpritePixels().data(), kScreenW, kScreenH);
+    Contender c;
+    c.name = "alpha-blit";
+    c.reset = [st] { st->dest.SetBits(BackgroundPixels().data(), kScreenW, kScreenH); };
+    c.draw = [st] {
+        st->dest.Blt(&st->src, 0, 0, Vyrn::Rect(0, 0, kScreenW, kScreenH), Vyrn::gColorWhite, Vyrn::DRAWMODE_NORMAL);
+        benchmark::DoNotOptimize(st->dest.mBits.get());
+    };
+    return c;
+}
+
+// pixman's composite of the same sprite, premultiplied.
+Contender PixmanAlphaBlit()
+{
+    struct State {
+        std::vector<uint32_t> background, dest, sprite;
+        pixman_image_t* src = nullptr;
+        pixman_image_t* dst = nullptr;
+        ~State()
+        {
+            if (src)
+                pixman_image_unref(src);
+            if (dst)
+                pixman_image_unref(dst);
+        }
+    };
+    auto st = std::make_shared<State>();
+    st->background = BackgroundPixels();
+    st->dest = st->background;
+    st->sprite = BenchSupport::Premultiplied(SpritePixels());
+    st->src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, st->sprite.data(), kScreenW * 4);
+    st->dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenW, kScreenH, st->dest.data(), kScreenW * 4);
+    Contender c;
+    c.name = "pixman-blit";
+    c.reset = [st] { st->dest = st->background; };
+    c.draw = [st] {
+        pixman_image_composite32(PIXMAN_OP_OVER, st->src, nullptr, st->dst, 0, 0, 0, 0, 0, 0, kScreenW, kScreenH);
+        benchmark::DoNotOptimize(st->dest.data());
+    };
+    return c;
+}
+
+std::vector<Case> MakeCases()
+{
+    // Ten frames a turn at least: a turn then spans a tenth of a second of the game.
+    return {{"Menu", {Frame("menu", [] { return Rig().EnterMenu(); }), OurAlphaBlit(), PixmanAlphaBlit()}, 10},
+            {"Camp", {Frame("camp", [] { return Rig().EnterCamp(); }), OurAlphaBlit(), PixmanAlphaBlit()}, 10}};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--mode_depth=emulated") == 0)
+            gEmulateModeDepth = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    const int status = BenchSupport::RunCases(kept, argv, MakeCases);
+    std::printf("Camp: %d hidden objects found while timed (each flies out to the HUD)\n", Rig().finds);
+    return status;
+}
