@@ -17,21 +17,10 @@ TDlgYN::TDlgYN()
     using F = ThxFunctor<TDlgYN>;
     const F::MemberFn handlers[6] = {&TDlgYN::OnYes,      &TDlgYN::OnNo,      &TDlgYN::OnYesEnter,
                                      &TDlgYN::OnYesLeave, &TDlgYN::OnNoEnter, &TDlgYN::OnNoLeave};
-    for (int i = 0; i < 6; ++i) {
-        m_Callbacks[i] = std::make_unique<F>(this, handlers[i]);
-        hxRegisterCallback::Register(kCallbackNames[i], m_Callbacks[i].get());
-    }
+    m_Callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
 }
 
-TDlgYN::~TDlgYN()
-{
-    auto& registry = hxRegisterCallback::GetRegistry();
-    for (int i = 0; i < 6; ++i) {
-        auto it = registry.find(kCallbackNames[i]);
-        if (it != registry.end() && it->second == m_Callbacks[i].get())
-            hxRegisterCallback::Unregister(kCallbackNames[i]);
-    }
-}
+TDlgYN::~TDlgYN() = default;
 
 void TDlgYN::Show(int kind, const std::string& text, ThxFunctorBase* onYes, ThxFunctorBase* onNo)
 {

@@ -3,10 +3,10 @@
 // tutorial. The answer's callback runs after the dialog has closed.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hogame/GameInterfaces.h"
-
-class ThxFunctorBase;
+#include "layout/hxRegisterCallback.h"
 
 class TDlgYN : public TDlgYNInterface {
 public:
@@ -30,5 +30,5 @@ private:
     void OnNoEnter(void*);
     void OnNoLeave(void*);
 
-    std::unique_ptr<ThxFunctorBase> m_Callbacks[6];
+    std::vector<hxCallbackRegistration> m_Callbacks;
 };

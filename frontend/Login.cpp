@@ -47,18 +47,11 @@ bool TLoginNameListener::AllowEditText(int, const std::string& newText)
 
 TLogin::TLogin(TMenu* menu) : m_NameListener(this), m_pMenu(menu)
 {
-    m_pOnOk = std::make_unique<ThxFunctor<TLogin>>(this, &TLogin::OnOk);
-    hxRegisterCallback::Register("LoginOnOK", m_pOnOk.get());
+    m_OnOk = hxRegisterCallback::Register("LoginOnOK", this, &TLogin::OnOk);
     LoadLastPlayerName();
 }
 
-TLogin::~TLogin()
-{
-    auto& registry = hxRegisterCallback::GetRegistry();
-    auto it = registry.find("LoginOnOK");
-    if (it != registry.end() && it->second == m_pOnOk.get())
-        hxRegisterCallback::Unregister("LoginOnOK");
-}
+TLogin::~TLogin() = default;
 
 std::string TLogin::GetPlaceholder() { return gLocTable.GetSourceString(__FILE__, "Enter your name"); }
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "layout/hxRegisterCallback.h"
 #include "widgets/EditListener.h"
 
 class TLogin;
 class TMenu;
-class ThxFunctorBase;
 
 // The name field's filters: per character (typed or pasted), and on the whole text after every change.
 class TLoginNameListener : public Vyrn::EditListener {
@@ -49,5 +49,5 @@ public:
 
 private:
     TMenu* m_pMenu;
-    std::unique_ptr<ThxFunctorBase> m_pOnOk;
+    hxCallbackRegistration m_OnOk;
 };

@@ -27,23 +27,12 @@ TMenu::TMenu() : m_Options(), m_Login(this), m_SelPlr(this)
                                       &TMenu::OnSelectPlayerClick, &TMenu::OnOptionsEnter, &TMenu::OnOptionsLeave,
                                       &TMenu::OnExitEnter,    &TMenu::OnExitLeave,     &TMenu::OnPlayEnter,
                                       &TMenu::OnPlayLeave};
-    for (int i = 0; i < 10; ++i) {
-        m_Callbacks[i] = std::make_unique<F>(this, handlers[i]);
-        hxRegisterCallback::Register(kCallbackNames[i], m_Callbacks[i].get());
-    }
+    m_Callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
     m_pExitYes = std::make_unique<F>(this, &TMenu::OnExitYes);
     m_pExitNo = std::make_unique<F>(this, &TMenu::OnExitNo);
 }
 
-TMenu::~TMenu()
-{
-    auto& registry = hxRegisterCallback::GetRegistry();
-    for (int i = 0; i < 10; ++i) {
-        auto it = registry.find(kCallbackNames[i]);
-        if (it != registry.end() && it->second == m_Callbacks[i].get())
-            hxRegisterCallback::Unregister(kCallbackNames[i]);
-    }
-}
+TMenu::~TMenu() = default;
 
 void TMenu::Init() { m_Options.Init(); }
 

@@ -3,14 +3,14 @@
 // Options, Exit and the change of player. It owns the login, the options and the player selection.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/Login.h"
 #include "frontend/Options.h"
 #include "frontend/SelPlr.h"
 #include "hogame/TGameScreen.h"
+#include "layout/hxRegisterCallback.h"
 #include "sound/AmbientSounds.h"
-
-class ThxFunctorBase;
 
 class TMenu : public TMenuInterface {
 public:
@@ -58,7 +58,7 @@ private:
     void OnPlayEnter(void*);
     void OnPlayLeave(void*);
 
-    std::unique_ptr<ThxFunctorBase> m_Callbacks[10];
+    std::vector<hxCallbackRegistration> m_Callbacks;
     // The exit question's answers (the dialog never deletes them).
     std::unique_ptr<ThxFunctorBase> m_pExitYes;
     std::unique_ptr<ThxFunctorBase> m_pExitNo;

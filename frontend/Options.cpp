@@ -52,21 +52,10 @@ TOptions::TOptions()
     using F = ThxFunctor<TOptions>;
     const F::MemberFn handlers[4] = {&TOptions::OnOk, &TOptions::OnCredits, &TOptions::OnOkEnter,
                                      &TOptions::OnOkLeave};
-    for (int i = 0; i < 4; ++i) {
-        m_Callbacks[i] = std::make_unique<F>(this, handlers[i]);
-        hxRegisterCallback::Register(kCallbackNames[i], m_Callbacks[i].get());
-    }
+    m_Callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
 }
 
-TOptions::~TOptions()
-{
-    auto& registry = hxRegisterCallback::GetRegistry();
-    for (int i = 0; i < 4; ++i) {
-        auto it = registry.find(kCallbackNames[i]);
-        if (it != registry.end() && it->second == m_Callbacks[i].get())
-            hxRegisterCallback::Unregister(kCallbackNames[i]);
-    }
-}
+TOptions::~TOptions() = default;
 
 void TOptions::Show()
 {

@@ -2,11 +2,11 @@
 // The options over the main menu (and over a scene, from the in-game menu): effect and music volume,
 // mute all, full screen. Every change counts at once; OK writes "game.ini".
 #include <memory>
+#include <vector>
 
+#include "layout/hxRegisterCallback.h"
 #include "widgets/CheckboxListener.h"
 #include "widgets/SliderListener.h"
-
-class ThxFunctorBase;
 
 class TOptions : public Vyrn::SliderListener, public Vyrn::CheckboxListener {
 public:
@@ -33,5 +33,5 @@ private:
     void OnOkEnter(void*);
     void OnOkLeave(void*);
 
-    std::unique_ptr<ThxFunctorBase> m_Callbacks[4];
+    std::vector<hxCallbackRegistration> m_Callbacks;
 };

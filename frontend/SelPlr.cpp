@@ -61,22 +61,11 @@ TSelPlr::TSelPlr(TMenu* menu) : m_pMenu(menu)
                                       &TSelPlr::OnDelete,     &TSelPlr::OnOkEnter,    &TSelPlr::OnOkLeave,
                                       &TSelPlr::OnNewEnter,   &TSelPlr::OnNewLeave,   &TSelPlr::OnEditEnter,
                                       &TSelPlr::OnEditLeave,  &TSelPlr::OnDeleteEnter, &TSelPlr::OnDeleteLeave};
-    for (int i = 0; i < 12; ++i) {
-        m_Callbacks[i] = std::make_unique<F>(this, handlers[i]);
-        hxRegisterCallback::Register(kCallbackNames[i], m_Callbacks[i].get());
-    }
+    m_Callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
     m_pDeleteConfirmed = std::make_unique<F>(this, &TSelPlr::OnDeleteConfirmed);
 }
 
-TSelPlr::~TSelPlr()
-{
-    auto& registry = hxRegisterCallback::GetRegistry();
-    for (int i = 0; i < 12; ++i) {
-        auto it = registry.find(kCallbackNames[i]);
-        if (it != registry.end() && it->second == m_Callbacks[i].get())
-            hxRegisterCallback::Unregister(kCallbackNames[i]);
-    }
-}
+TSelPlr::~TSelPlr() = default;
 
 void TSelPlr::Show()
 {

@@ -3,9 +3,11 @@
 // creating, renaming and deleting players. OK makes the chosen player current and rebuilds the scenes.
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "layout/hxRegisterCallback.h"
 
 class TMenu;
-class ThxFunctorBase;
 
 class TSelPlr {
 public:
@@ -40,6 +42,6 @@ private:
     void OnDeleteLeave(void*);
 
     TMenu* m_pMenu;
-    std::unique_ptr<ThxFunctorBase> m_Callbacks[12];
+    std::vector<hxCallbackRegistration> m_Callbacks;
     std::unique_ptr<ThxFunctorBase> m_pDeleteConfirmed;
 };

@@ -27,8 +27,7 @@ constexpr SlideRow kSlides[TScreenGameEnd::kSlideCount] = {
 TScreenGameEnd::TScreenGameEnd()
 {
     CreateSlides();
-    m_pOkCallback = std::make_unique<ThxFunctor<TScreenGameEnd>>(this, &TScreenGameEnd::OnOk);
-    hxRegisterCallback::Register(kOkName, m_pOkCallback.get());
+    m_OkCallback = hxRegisterCallback::Register(kOkName, this, &TScreenGameEnd::OnOk);
     m_pSlideCallbacks = {
         std::make_unique<ThxFunctor<TScreenGameEnd>>(this, &TScreenGameEnd::OnSlideFinished<1>),
         std::make_unique<ThxFunctor<TScreenGameEnd>>(this, &TScreenGameEnd::OnSlideFinished<2>),
@@ -41,10 +40,7 @@ TScreenGameEnd::~TScreenGameEnd()
 {
     for (auto& slide : m_pSlides)
         slide.reset();
-    auto& registry = hxRegisterCallback::GetRegistry();
-    auto it = registry.find(kOkName);
-    if (it != registry.end() && it->second == m_pOkCallback.get())
-        hxRegisterCallback::Unregister(kOkName);
+    m_OkCallback.Reset();
 }
 
 void TScreenGameEnd::CreateSlides()

@@ -8,8 +8,7 @@
 #include "hogame/GameInterfaces.h"
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
-
-class ThxFunctorBase;
+#include "layout/hxRegisterCallback.h"
 
 class TScreenGameEnd : public THiddenObjectGame, public TGameScreen, public TInGameMenuListener {
 public:
@@ -39,6 +38,6 @@ private:
     template <int N>
     void OnSlideFinished(void*);
 
-    std::unique_ptr<ThxFunctorBase> m_pOkCallback;
+    hxCallbackRegistration m_OkCallback;
     std::array<std::unique_ptr<ThxFunctorBase>, kSlideCount> m_pSlideCallbacks;
 };

@@ -32,8 +32,7 @@ constexpr float kStartSpeeds[3] = {0.689655f, 0.746269f, 0.847458f};
 
 TScreenIntro::TScreenIntro()
 {
-    m_pSkipCallback = std::make_unique<ThxFunctor<TScreenIntro>>(this, &TScreenIntro::OnSkip);
-    hxRegisterCallback::Register(kSkipName, m_pSkipCallback.get());
+    m_SkipCallback = hxRegisterCallback::Register(kSkipName, this, &TScreenIntro::OnSkip);
     m_pSlideCallbacks = {
         std::make_unique<ThxFunctor<TScreenIntro>>(this, &TScreenIntro::OnSlideFinished<1>),
         std::make_unique<ThxFunctor<TScreenIntro>>(this, &TScreenIntro::OnSlideFinished<2>),
@@ -47,10 +46,7 @@ TScreenIntro::TScreenIntro()
 TScreenIntro::~TScreenIntro()
 {
     StopNarration();
-    auto& registry = hxRegisterCallback::GetRegistry();
-    auto it = registry.find(kSkipName);
-    if (it != registry.end() && it->second == m_pSkipCallback.get())
-        hxRegisterCallback::Unregister(kSkipName);
+    m_SkipCallback.Reset();
     for (auto& slide : m_pSlides)
         slide.reset();
 }

@@ -8,8 +8,7 @@
 #include "frontend/TTrailer.h"
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
-
-class ThxFunctorBase;
+#include "layout/hxRegisterCallback.h"
 
 class TScreenIntro : public THiddenObjectGame, public TGameScreen {
 public:
@@ -48,7 +47,7 @@ private:
     template <int N>
     void OnSlideFinished(void*);
 
-    std::unique_ptr<ThxFunctorBase> m_pSkipCallback;
+    hxCallbackRegistration m_SkipCallback;
     // The finish callbacks handed to the slides (the slides never delete them).
     std::array<std::unique_ptr<ThxFunctorBase>, kSlideCount> m_pSlideCallbacks;
 };

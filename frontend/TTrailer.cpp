@@ -93,24 +93,16 @@ TTrailer::TTrailer(int gameState, int id, const char* folder, bool clearScreen)
 {
     m_strSkipName = "TrailerSkipBtn" + ValueToString<int>(id);
     m_strClickName = "TrailerClick" + ValueToString<int>(id);
-    m_pSkipCallback = std::make_unique<ThxFunctor<TTrailer>>(this, &TTrailer::OnSkipClick);
-    m_pClickCallback = std::make_unique<ThxFunctor<TTrailer>>(this, &TTrailer::OnClick);
-    hxRegisterCallback::Register(m_strSkipName, m_pSkipCallback.get());
-    hxRegisterCallback::Register(m_strClickName, m_pClickCallback.get());
+    m_SkipCallback = hxRegisterCallback::Register(m_strSkipName, this, &TTrailer::OnSkipClick);
+    m_ClickCallback = hxRegisterCallback::Register(m_strClickName, this, &TTrailer::OnClick);
 }
 
 TTrailer::~TTrailer()
 {
     StopVoice();
     StopMusic();
-    // Only our own entries: a name registered first by another trailer stays theirs.
-    auto& registry = hxRegisterCallback::GetRegistry();
-    for (auto* pair : {&m_strSkipName, &m_strClickName}) {
-        auto it = registry.find(*pair);
-        if (it != registry.end() &&
-            (it->second == m_pSkipCallback.get() || it->second == m_pClickCallback.get()))
-            hxRegisterCallback::Unregister(*pair);
-    }
+    m_SkipCallback.Reset();
+    m_ClickCallback.Reset();
     m_pOnFinished = nullptr;
     // Its start or fade-outs may still play (the scenes rebuilt mid-cut-scene): they must not call back.
     if (gAnimationManager)

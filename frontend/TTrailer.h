@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "hogame/GameInterfaces.h"
+#include "layout/hxRegisterCallback.h"
 
-class ThxFunctorBase;
 struct GroupFile;
 
 struct TrailerPhrase {
@@ -69,6 +69,6 @@ private:
 
     std::string m_strSkipName;
     std::string m_strClickName;
-    std::unique_ptr<ThxFunctorBase> m_pSkipCallback;
-    std::unique_ptr<ThxFunctorBase> m_pClickCallback;
+    hxCallbackRegistration m_SkipCallback;
+    hxCallbackRegistration m_ClickCallback;
 };

@@ -51,16 +51,6 @@ constexpr MusicTrackRow kMusicTracks[] = {
 // The state the resource cache stamps its entries with.
 int32_t CurrentGameState() { return gGameApp ? static_cast<int32_t>(gGameApp->m_iState) : 0; }
 
-void UnregisterIfOurs(const char* name, const std::unique_ptr<ThxFunctorBase>& callback)
-{
-    if (!callback)
-        return;
-    auto& registry = hxRegisterCallback::GetRegistry();
-    auto it = registry.find(name);
-    if (it != registry.end() && it->second == callback.get())
-        hxRegisterCallback::Unregister(name);
-}
-
 std::array<GameApp::SceneFactory, kGameStateCount>& SceneFactories()
 {
     static std::array<GameApp::SceneFactory, kGameStateCount> factories{};
@@ -121,9 +111,7 @@ GameApp::~GameApp()
     // The layout layer's widgets live in this application's widget manager: they go with it.
     if (Vyrn::gLayoutApp == this)
         hxShutdown();
-    UnregisterIfOurs("MainMenuPlayClick", m_pMainMenuPlayClick);
-    UnregisterIfOurs("OnIntroSkipClick", m_pIntroSkipClick);
-    UnregisterIfOurs("OnPaperPuzzleClick", m_pPaperPuzzleClick);
+    m_GameCallbacks.clear();
     if (gGameSoundEffects == &m_SoundEffects)
         gGameSoundEffects = nullptr;
     if (gGameApp == this) {
@@ -242,12 +230,11 @@ void GameApp::InitGame(bool editorMode, int startScreen)
 
 void GameApp::RegisterGameCallbacks()
 {
-    m_pMainMenuPlayClick = std::make_unique<ThxFunctor<GameApp>>(this, &GameApp::OnMainMenuPlayClick);
-    m_pIntroSkipClick = std::make_unique<ThxFunctor<GameApp>>(this, &GameApp::OnIntroSkipClick);
-    m_pPaperPuzzleClick = std::make_unique<ThxFunctor<GameApp>>(this, &GameApp::OnPaperPuzzleClick);
-    hxRegisterCallback::Register("MainMenuPlayClick", m_pMainMenuPlayClick.get());
-    hxRegisterCallback::Register("OnIntroSkipClick", m_pIntroSkipClick.get());
-    hxRegisterCallback::Register("OnPaperPuzzleClick", m_pPaperPuzzleClick.get());
+    // Registering again replaces our own entries (the old ones go first).
+    m_GameCallbacks.clear();
+    m_GameCallbacks.push_back(hxRegisterCallback::Register("MainMenuPlayClick", this, &GameApp::OnMainMenuPlayClick));
+    m_GameCallbacks.push_back(hxRegisterCallback::Register("OnIntroSkipClick", this, &GameApp::OnIntroSkipClick));
+    m_GameCallbacks.push_back(hxRegisterCallback::Register("OnPaperPuzzleClick", this, &GameApp::OnPaperPuzzleClick));
 }
 
 void GameApp::OnLoadingCompleted()

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/VyrnAppBase.h"
 #include "hogame/GameInterfaces.h"
 #include "layout/LayoutAppServices.h"
+#include "layout/hxRegisterCallback.h"
 #include "hogame/GameSaveDocument.h"
 #include "hogame/GameState.h"
 #include "hogame/TGameCursor.h"
@@ -26,7 +28,6 @@
 #include "sound/SoundEffects.h"
 
 class hxWidget;
-class ThxFunctorBase;
 class THintManager;
 class THintWindow;
 class TEffectsManager;
@@ -183,10 +184,8 @@ private:
     // A state to move on to once the current switch is done (a logo that has nothing to show).
     GameState m_iMoveOnState = STATE_NONE;
     int m_iSetStateDepth = 0;
-    // The callback objects the registry points at; unregistered when the application goes.
-    std::unique_ptr<ThxFunctorBase> m_pMainMenuPlayClick;
-    std::unique_ptr<ThxFunctorBase> m_pIntroSkipClick;
-    std::unique_ptr<ThxFunctorBase> m_pPaperPuzzleClick;
+    // The game's own named callbacks, for the whole run.
+    std::vector<hxCallbackRegistration> m_GameCallbacks;
 };
 
 // The game application while it lives, else null.

@@ -57,29 +57,14 @@ TBoxBoxGame<Steps>::TBoxBoxGame()
     m_szOnMouseEnter = "cbOnBoxBoxGameMouseEnter" + suffix;
     m_szOnMouseLeave = "cbOnBoxBoxGameMouseLeave" + suffix;
     using F = ThxFunctor<TBoxBoxGame<Steps>>;
-    const std::pair<const std::string*, typename F::MemberFn> bindings[] = {
-        {&m_szOnMouseDown, &TBoxBoxGame::OnMouseDown},   {&m_szOnMouseMove, &TBoxBoxGame::OnMouseMove},
-        {&m_szOnMouseUp, &TBoxBoxGame::OnMouseUp},       {&m_szOnMouseEnter, &TBoxBoxGame::SetCursorHandCallback},
-        {&m_szOnMouseLeave, &TBoxBoxGame::OnMouseLeave},
-    };
-    for (const auto& [name, fn] : bindings) {
-        m_Callbacks.push_back(std::make_unique<F>(this, fn));
-        hxRegisterCallback::Register(*name, m_Callbacks.back().get());
-        m_RegisteredNames.push_back(*name);
-    }
+    const std::string names[] = {m_szOnMouseDown, m_szOnMouseMove, m_szOnMouseUp, m_szOnMouseEnter, m_szOnMouseLeave};
+    const typename F::MemberFn handlers[] = {&TBoxBoxGame::OnMouseDown, &TBoxBoxGame::OnMouseMove, &TBoxBoxGame::OnMouseUp,
+                                             &TBoxBoxGame::SetCursorHandCallback, &TBoxBoxGame::OnMouseLeave};
+    m_Callbacks = hxRegisterCallback::Register(this, names, handlers);
 }
 
 template <int Steps>
-TBoxBoxGame<Steps>::~TBoxBoxGame()
-{
-    // Only the names still bound to this game's own callbacks are ours to take back.
-    auto& registry = hxRegisterCallback::GetRegistry();
-    for (size_t i = 0; i < m_RegisteredNames.size(); ++i) {
-        auto it = registry.find(m_RegisteredNames[i]);
-        if (it != registry.end() && it->second == m_Callbacks[i].get())
-            registry.erase(it);
-    }
-}
+TBoxBoxGame<Steps>::~TBoxBoxGame() = default;
 
 template <int Steps>
 void TBoxBoxGame<Steps>::AddBox(const std::string& positionName, const std::string& visibleName, int axis,

@@ -70,8 +70,7 @@ private:
     void SetCursorKind(int kind);
     TBoxBoxItem* DraggedBox();
 
-    std::vector<std::unique_ptr<ThxFunctorBase>> m_Callbacks;
-    std::vector<std::string> m_RegisteredNames;
+    std::vector<hxCallbackRegistration> m_Callbacks;
 };
 
 extern template class TBoxBoxGame<6>;

@@ -24,22 +24,12 @@ hxWidget* Find(const std::string& name) { return gLayoutManager ? gLayoutManager
 THOFoundWindow::THOFoundWindow()
 {
     using F = ThxFunctor<THOFoundWindow>;
-    m_Registered.push_back(std::make_unique<F>(this, &THOFoundWindow::OnOkClick));
-    m_Registered.push_back(std::make_unique<F>(this, &THOFoundWindow::OnOkMouseEnter));
-    m_Registered.push_back(std::make_unique<F>(this, &THOFoundWindow::OnOkMouseLeave));
-    for (size_t i = 0; i < m_Registered.size(); ++i)
-        hxRegisterCallback::Register(kNames[i], m_Registered[i].get());
+    const F::MemberFn handlers[] = {&THOFoundWindow::OnOkClick, &THOFoundWindow::OnOkMouseEnter,
+                                    &THOFoundWindow::OnOkMouseLeave};
+    m_Registered = hxRegisterCallback::Register(this, kNames, handlers);
 }
 
-THOFoundWindow::~THOFoundWindow()
-{
-    auto& registry = hxRegisterCallback::GetRegistry();
-    for (size_t i = 0; i < m_Registered.size(); ++i) {
-        auto it = registry.find(kNames[i]);
-        if (it != registry.end() && it->second == m_Registered[i].get())
-            registry.erase(it);
-    }
-}
+THOFoundWindow::~THOFoundWindow() = default;
 
 void THOFoundWindow::Show(const std::vector<std::string>& names, ThxFunctorBase* onClose)
 {

@@ -107,9 +107,7 @@ THiddenObjectGame::THiddenObjectGame()
     m_iInstance = gInstanceCounter++;
     for (int i = 0; i < kHiddenObjectCallbackCount; ++i) {
         std::snprintf(m_CallbackNames[i], sizeof m_CallbackNames[i], kCallbackFormats[i], m_iInstance);
-        auto* callback = new ThxFunctor<THiddenObjectGame>(this, kHandlers[i]);
-        m_Callbacks.push_back(callback);
-        hxRegisterCallback::Register(m_CallbackNames[i], callback);
+        m_Callbacks.push_back(hxRegisterCallback::Register(m_CallbackNames[i], this, kHandlers[i]));
     }
 }
 
@@ -121,15 +119,8 @@ THiddenObjectGame::~THiddenObjectGame()
         kTargetMouseLeave, kPickableClick,     kPickableMouseEnter, kPickableMouseLeave, kTaskClick,
         kTaskMouseEnter,   kTaskMouseLeave,    kUsableClick,      kUsableMouseEnter, kUsableMouseLeave,
         kHintClick,        kHintMouseEnter,    kHintMouseLeave};
-    for (int which : kOrder) {
-        // Only our own entry goes: a name registered first by someone else stays theirs.
-        auto& registry = hxRegisterCallback::GetRegistry();
-        const auto it = registry.find(m_CallbackNames[which]);
-        if (it != registry.end() && it->second == m_Callbacks[static_cast<size_t>(which)])
-            hxRegisterCallback::Unregister(m_CallbackNames[which]);
-    }
-    for (ThxFunctorBase* callback : m_Callbacks)
-        delete callback;
+    for (int which : kOrder)
+        m_Callbacks[static_cast<size_t>(which)].Reset();
 }
 
 // ---- base bodies of the virtual operations; the scenes and the using of objects give them their

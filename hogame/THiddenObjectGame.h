@@ -8,6 +8,7 @@
 
 #include "hogame/GameInterfaces.h"
 #include "hogame/THiddenObjectServices.h"
+#include "layout/hxRegisterCallback.h"
 
 class AnimationContainer;
 class hxWidget;
@@ -286,5 +287,5 @@ private:
     template <class Record, class Click>
     void ClickRecordsOf(void* info, std::vector<Record>& records, Click click);
 
-    std::vector<class ThxFunctorBase*> m_Callbacks;
+    std::vector<hxCallbackRegistration> m_Callbacks;
 };

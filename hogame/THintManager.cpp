@@ -65,20 +65,13 @@ TEffectsManager* AppEffects()
 
 THintManager::THintManager() = default;
 
-THintManager::~THintManager()
-{
-    auto& registry = hxRegisterCallback::GetRegistry();
-    auto it = registry.find("OnGameMenuGetHint");
-    if (m_pGetHintClick && it != registry.end() && it->second == m_pGetHintClick.get())
-        hxRegisterCallback::Unregister("OnGameMenuGetHint");
-}
+THintManager::~THintManager() = default;
 
 void THintManager::RegisterCallbacks()
 {
-    if (m_pGetHintClick)
+    if (m_GetHintClick.GetCallback())
         return;
-    m_pGetHintClick = std::make_unique<ThxFunctor<THintManager>>(this, &THintManager::OnGetHintClick);
-    hxRegisterCallback::Register("OnGameMenuGetHint", m_pGetHintClick.get());
+    m_GetHintClick = hxRegisterCallback::Register("OnGameMenuGetHint", this, &THintManager::OnGetHintClick);
 }
 
 void THintManager::ResetForNewGame()

@@ -8,9 +8,9 @@
 
 #include "hogame/GameInterfaces.h"
 #include "hogame/THiddenObjectServices.h"
+#include "layout/hxRegisterCallback.h"
 
 class hxWidget;
-class ThxFunctorBase;
 class TEffectsManager;
 
 inline constexpr uint32_t kHintRechargeMs = 120000;
@@ -73,7 +73,7 @@ public:
 
 private:
     void ShowChargeFrame(float progress);
-    std::unique_ptr<ThxFunctorBase> m_pGetHintClick;
+    hxCallbackRegistration m_GetHintClick;
 };
 
 class THiddenObjectGame;

@@ -49,36 +49,16 @@ void PlayWorking(const char* name, bool loop, ThxFunctorBase* endCallback)
         done->Invoke(nullptr);
 }
 
-void RegisterOwned(const char* name, std::unique_ptr<ThxFunctorBase>& slot, ThxFunctorBase* callback)
-{
-    slot.reset(callback);
-    hxRegisterCallback::Register(name, callback);
-}
-
-void UnregisterOwned(const char* name, const std::unique_ptr<ThxFunctorBase>& slot)
-{
-    auto& registry = hxRegisterCallback::GetRegistry();
-    auto it = registry.find(name);
-    if (slot && it != registry.end() && it->second == slot.get())
-        hxRegisterCallback::Unregister(name);
-}
-
 } // namespace
 
 THintWindow::THintWindow()
 {
-    RegisterOwned("TutorialBackCallback", m_pTutorialBack, new ThxFunctor<THintWindow>(this, &THintWindow::OnTutorialBack));
-    RegisterOwned("OnHintMapClick", m_pHintMapClick, new ThxFunctor<THintWindow>(this, &THintWindow::OnHintMapClick));
-    RegisterOwned("OnTaskCloseClick", m_pTaskCloseClick,
-                  new ThxFunctor<THintWindow>(this, &THintWindow::OnTaskCloseClick));
+    m_Registered.push_back(hxRegisterCallback::Register("TutorialBackCallback", this, &THintWindow::OnTutorialBack));
+    m_Registered.push_back(hxRegisterCallback::Register("OnHintMapClick", this, &THintWindow::OnHintMapClick));
+    m_Registered.push_back(hxRegisterCallback::Register("OnTaskCloseClick", this, &THintWindow::OnTaskCloseClick));
 }
 
-THintWindow::~THintWindow()
-{
-    UnregisterOwned("TutorialBackCallback", m_pTutorialBack);
-    UnregisterOwned("OnHintMapClick", m_pHintMapClick);
-    UnregisterOwned("OnTaskCloseClick", m_pTaskCloseClick);
-}
+THintWindow::~THintWindow() = default;
 
 void THintWindow::ShowText(const char* text)
 {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "hogame/GameInterfaces.h"
+#include "layout/hxRegisterCallback.h"
 
-class ThxFunctorBase;
 class TiXmlElement;
 
 class THintWindow : public THintWindowInterface {
@@ -48,9 +48,7 @@ public:
     bool m_bTaskShown = false;
 
 private:
-    std::unique_ptr<ThxFunctorBase> m_pTutorialBack;
-    std::unique_ptr<ThxFunctorBase> m_pHintMapClick;
-    std::unique_ptr<ThxFunctorBase> m_pTaskCloseClick;
+    std::vector<hxCallbackRegistration> m_Registered;
 };
 
 inline constexpr const char* kHintTopAnim = "screen\\hintwindow\\hint_top.xml";

@@ -71,22 +71,10 @@ TInGameMenu::TInGameMenu()
         &TInGameMenu::OnFastMenuExit, &TInGameMenu::OnFastMenuHelpClose,
         &TInGameMenu::OnFastMenuExitMouseEnter, &TInGameMenu::OnFastMenuExitMouseLeave,
     };
-    for (size_t i = 0; i < 14; ++i) {
-        m_Registered.push_back(std::make_unique<F>(this, handlers[i]));
-        hxRegisterCallback::Register(kCallbackNames[i], m_Registered.back().get());
-    }
+    m_Registered = hxRegisterCallback::Register(this, kCallbackNames, handlers);
 }
 
-TInGameMenu::~TInGameMenu()
-{
-    // Only names still bound to this menu go: a test may have cleared or replaced them.
-    auto& registry = hxRegisterCallback::GetRegistry();
-    for (size_t i = 0; i < m_Registered.size(); ++i) {
-        auto it = registry.find(kCallbackNames[i]);
-        if (it != registry.end() && it->second == m_Registered[i].get())
-            registry.erase(it);
-    }
-}
+TInGameMenu::~TInGameMenu() = default;
 
 std::string TInGameMenu::GetGameMenuLayout(int kind)
 {

@@ -9,9 +9,9 @@
 
 #include "hogame/GameInterfaces.h"
 #include "hogame/TInventory.h"
+#include "layout/hxRegisterCallback.h"
 
 class TiXmlElement;
-class ThxFunctorBase;
 
 inline constexpr const char* kFastMenuBegin = "screen\\FastMenu\\begin.xml";
 inline constexpr const char* kHelpLayout = "screen\\Help\\layout.xml";
@@ -71,5 +71,5 @@ public:
     bool m_bHelpShown = false;
 
 private:
-    std::vector<std::unique_ptr<ThxFunctorBase>> m_Registered;
+    std::vector<hxCallbackRegistration> m_Registered;
 };

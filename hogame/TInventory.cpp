@@ -80,25 +80,11 @@ TInventory::TInventory()
         &TInventory::ScrollLeft,    &TInventory::ScrollRight,  &TInventory::OpenPanel,
         &TInventory::ClosePanel,    &TInventory::OnListEnter,  &TInventory::OnListLeave,
     };
-    for (int i = 0; i < 12; ++i) {
-        m_Callbacks.push_back(new F(this, handlers[i]));
-        hxRegisterCallback::Register(kCallbackNames[i], m_Callbacks.back());
-    }
+    m_Callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
     m_vItems.clear();
 }
 
-TInventory::~TInventory()
-{
-    for (int i = 0; i < 12; ++i) {
-        // Only our own entries: a name taken first by someone else stays theirs.
-        auto& registry = hxRegisterCallback::GetRegistry();
-        auto it = registry.find(kCallbackNames[i]);
-        if (it != registry.end() && it->second == m_Callbacks[static_cast<size_t>(i)])
-            hxRegisterCallback::Unregister(kCallbackNames[i]);
-    }
-    for (ThxFunctorBase* callback : m_Callbacks)
-        delete callback;
-}
+TInventory::~TInventory() = default;
 
 // ---- helpers ----
 

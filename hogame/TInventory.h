@@ -10,9 +10,9 @@
 #include "core/ValueUtil.h"
 #include "hogame/GameInterfaces.h"
 #include "hogame/THiddenObjectServices.h"
+#include "layout/hxRegisterCallback.h"
 
 class AnimationContainer;
-class ThxFunctorBase;
 class hxWidget;
 
 // What the strip needs of the in-game menu: the final action's text and the file of the game-menu
@@ -134,5 +134,5 @@ private:
     bool InWindow(size_t index) const;
     void PlaySound(int effect) const;
     void ShowItemLines(bool show) const;
-    std::vector<ThxFunctorBase*> m_Callbacks;
+    std::vector<hxCallbackRegistration> m_Callbacks;
 };

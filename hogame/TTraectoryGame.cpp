@@ -22,13 +22,9 @@ TTraectoryGame::TTraectoryGame(const std::string& eventSourceName, const std::st
     m_szMouseDown = "TTraectoryGameMouseDownCallback" + n;
     m_szMouseDrag = "TTraectoryGameMouseDragCallback" + n;
     m_szMouseUp = "TTraectoryGameMouseUpCallback" + n;
-    using F = ThxFunctor<TTraectoryGame>;
-    m_Registered.push_back(std::make_unique<F>(this, &TTraectoryGame::OnMouseDown));
-    m_Registered.push_back(std::make_unique<F>(this, &TTraectoryGame::OnMouseDrag));
-    m_Registered.push_back(std::make_unique<F>(this, &TTraectoryGame::OnMouseUp));
-    hxRegisterCallback::Register(m_szMouseDown, m_Registered[0].get());
-    hxRegisterCallback::Register(m_szMouseDrag, m_Registered[1].get());
-    hxRegisterCallback::Register(m_szMouseUp, m_Registered[2].get());
+    m_Registered.push_back(hxRegisterCallback::Register(m_szMouseDown, this, &TTraectoryGame::OnMouseDown));
+    m_Registered.push_back(hxRegisterCallback::Register(m_szMouseDrag, this, &TTraectoryGame::OnMouseDrag));
+    m_Registered.push_back(hxRegisterCallback::Register(m_szMouseUp, this, &TTraectoryGame::OnMouseUp));
 
     if (gLayoutManager) {
         m_pEventSource = gLayoutManager->FindWidget(eventSourceName);
@@ -55,16 +51,7 @@ TTraectoryGame::TTraectoryGame(const std::string& eventSourceName, const std::st
                    guideName.c_str());
 }
 
-TTraectoryGame::~TTraectoryGame()
-{
-    auto& registry = hxRegisterCallback::GetRegistry();
-    const std::string* names[] = {&m_szMouseDown, &m_szMouseDrag, &m_szMouseUp};
-    for (size_t i = 0; i < 3; ++i) {
-        auto it = registry.find(*names[i]);
-        if (it != registry.end() && it->second == m_Registered[i].get())
-            registry.erase(it);
-    }
-}
+TTraectoryGame::~TTraectoryGame() = default;
 
 void TTraectoryGame::Activate()
 {

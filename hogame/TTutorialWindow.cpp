@@ -38,17 +38,12 @@ void MoveBy(const char* name, int dx, int dy)
 } // namespace
 
 TTutorialWindow::TTutorialWindow()
-    : m_pSkipCallback(std::make_unique<ThxFunctor<TTutorialWindow>>(this, &TTutorialWindow::OnSkip))
+    : m_SkipCallback(hxRegisterCallback::Register(kSkipName, this, &TTutorialWindow::OnSkip))
 {
-    hxRegisterCallback::Register(kSkipName, m_pSkipCallback.get());
 }
 
 TTutorialWindow::~TTutorialWindow()
 {
-    auto& registry = hxRegisterCallback::GetRegistry();
-    auto it = registry.find(kSkipName);
-    if (it != registry.end() && it->second == m_pSkipCallback.get())
-        registry.erase(it);
     // A fade-out still running must not call back into a window that is gone.
     if (gAnimationManager) {
         auto found = gAnimationManager->m_mapAnimations.find(kEnd);

@@ -35,5 +35,5 @@ private:
     void OnEndFinished(void* info);
     void PlaceAt(hxWidget* target);
 
-    std::unique_ptr<ThxFunctorBase> m_pSkipCallback;
+    hxCallbackRegistration m_SkipCallback;
 };

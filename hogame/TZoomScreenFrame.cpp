@@ -81,14 +81,16 @@ TZoomScreenFrame::TZoomScreenFrame(const std::string& frameLayoutFile, const std
         "%d_%s_field_mouse_leave",
     };
     using F = ThxFunctor<TZoomScreenFrame>;
-    m_HoverFunctors[0] = std::make_unique<F>(this, &TZoomScreenFrame::OnCloseButtonMouseEnter);
-    m_HoverFunctors[1] = std::make_unique<F>(this, &TZoomScreenFrame::OnCloseButtonMouseLeave);
-    m_HoverFunctors[2] = std::make_unique<F>(this, &TZoomScreenFrame::OnFieldMouseEnter);
-    m_HoverFunctors[3] = std::make_unique<F>(this, &TZoomScreenFrame::OnFieldMouseLeave);
-    for (size_t i = 0; i < m_HoverFunctors.size(); ++i) {
-        m_strHoverCallbacks[i] = FormatString(kHoverFormats[i], m_iInstance, m_strFrameLayout.c_str());
-        hxRegisterCallback::Register(m_strHoverCallbacks[i], m_HoverFunctors[i].get());
-    }
+    static const F::MemberFn kHandlers[4] = {
+        &TZoomScreenFrame::OnCloseButtonMouseEnter,
+        &TZoomScreenFrame::OnCloseButtonMouseLeave,
+        &TZoomScreenFrame::OnFieldMouseEnter,
+        &TZoomScreenFrame::OnFieldMouseLeave,
+    };
+    std::string names[4];
+    for (size_t i = 0; i < 4; ++i)
+        names[i] = m_strHoverCallbacks[i] = FormatString(kHoverFormats[i], m_iInstance, m_strFrameLayout.c_str());
+    m_HoverCallbacks = hxRegisterCallback::Register(this, names, kHandlers);
 }
 
 TZoomScreenFrame::TZoomScreenFrame(TZoomFrameKind kind)
@@ -111,12 +113,7 @@ TZoomScreenFrame::TZoomScreenFrame(TZoomFrameKind kind)
 
 TZoomScreenFrame::~TZoomScreenFrame()
 {
-    auto& registry = hxRegisterCallback::GetRegistry();
-    for (size_t i = 0; i < m_HoverFunctors.size(); ++i) {
-        auto it = registry.find(m_strHoverCallbacks[i]);
-        if (it != registry.end() && it->second == m_HoverFunctors[i].get())
-            registry.erase(it);
-    }
+    m_HoverCallbacks.clear();
     // A tween or a tail still cached would call back into this frame when it ends.
     ReleaseRunningTween();
     if (gAnimationManager) {

@@ -19,9 +19,9 @@
 #include "base/VyrnTypes.h"
 #include "hogame/GameInterfaces.h"
 #include "layout/hxLayoutManager.h"
+#include "layout/hxRegisterCallback.h"
 
 class AnimationContainer;
-class ThxFunctorBase;
 class hxWidget;
 
 // Which of the game's two frames a frame is set up as.
@@ -133,5 +133,5 @@ private:
 
     int m_iInstance = 0;
     std::string m_strTweenName;
-    std::array<std::unique_ptr<ThxFunctorBase>, 4> m_HoverFunctors;
+    std::vector<hxCallbackRegistration> m_HoverCallbacks;
 };

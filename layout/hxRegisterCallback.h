@@ -2,9 +2,11 @@
 // Named callbacks: layouts name a handler in a widget property ("OnClickCallback" ...), the game
 // registers member functions under those names, and widgets run them by name with an hxCallbackInfo.
 // The same callback objects serve as plain completion callbacks handed over directly.
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 // A bound callback. Animations own their end callbacks and delete them through this type, so the
 // destructor is virtual.
@@ -49,16 +51,81 @@ inline hxWidget* hxCallbackSender(void* info)
     return info ? static_cast<hxWidget*>(static_cast<hxCallbackInfo*>(info)->sender) : nullptr;
 }
 
+// One registration: it owns the callback object and, while it lives, the registry's entry of its name
+// when that entry is its callback. When it goes (or is reset) it removes that entry and nothing else:
+// a name someone else registered first, or again after a reset, stays theirs. Moving it keeps the
+// entry (the callback object does not move).
+class hxCallbackRegistration {
+public:
+    hxCallbackRegistration() = default;
+    hxCallbackRegistration(hxCallbackRegistration&& other) noexcept = default;
+    hxCallbackRegistration& operator=(hxCallbackRegistration&& other) noexcept;
+    hxCallbackRegistration(const hxCallbackRegistration&) = delete;
+    hxCallbackRegistration& operator=(const hxCallbackRegistration&) = delete;
+    ~hxCallbackRegistration() { Reset(); }
+
+    // Removes the name when its entry is still this callback, then deletes the callback.
+    void Reset();
+    const std::string& GetName() const { return m_strName; }
+    // The callback object, also handed over directly by its owner; null when empty.
+    ThxFunctorBase* GetCallback() const { return m_pCallback.get(); }
+    // True while the registry's entry of the name is this callback.
+    bool IsRegistered() const;
+
+private:
+    friend class hxRegisterCallback;
+    hxCallbackRegistration(std::string name, std::unique_ptr<ThxFunctorBase> callback)
+        : m_strName(std::move(name)), m_pCallback(std::move(callback))
+    {
+    }
+
+    std::string m_strName;
+    std::unique_ptr<ThxFunctorBase> m_pCallback;
+};
+
+// The registry itself: names compared with case, one entry each. Only registrations add and remove
+// entries.
 class hxRegisterCallback {
 public:
-    using Registry = std::map<std::string, ThxFunctorBase*>;
+    // Enters the callback under the name and hands back its registration. A name already registered
+    // keeps its first callback; the registration then owns its callback without an entry. So a holder
+    // that registers a name again resets its old registration first.
+    [[nodiscard]] static hxCallbackRegistration Register(const std::string& name,
+                                                         std::unique_ptr<ThxFunctorBase> callback);
+    // The member function of the object under the name.
+    template <class T>
+    [[nodiscard]] static hxCallbackRegistration Register(const std::string& name, T* object,
+                                                         typename ThxFunctor<T>::MemberFn function)
+    {
+        return Register(name, std::make_unique<ThxFunctor<T>>(object, function));
+    }
 
-    // Built empty on first use. The registry never owns the callback objects.
-    static Registry& GetRegistry();
-    // A name already registered keeps its first callback; the new one is neither stored nor deleted.
-    static void Register(const std::string& name, ThxFunctorBase* callback);
-    static void Unregister(const std::string& name);
-    // Calls the callback of that name with the argument; an unregistered name does nothing. The
-    // callback may change the registry, itself included.
+    // Each name of the table under the member function at its place, in the table's order.
+    template <class T, class Name, size_t N>
+    [[nodiscard]] static std::vector<hxCallbackRegistration> Register(
+        T* object, const Name (&names)[N], const typename ThxFunctor<T>::MemberFn (&functions)[N])
+    {
+        std::vector<hxCallbackRegistration> registrations;
+        registrations.reserve(N);
+        for (size_t i = 0; i < N; ++i)
+            registrations.push_back(Register(names[i], object, functions[i]));
+        return registrations;
+    }
+
+    // Calls the callback of that name with the argument. An unregistered name does nothing (a debug
+    // build reports each such name once to the debugger output). The callback may change the registry,
+    // its own registration included.
     static void Run(const std::string& name, void* argument);
+
+    static bool IsRegistered(const std::string& name);
+    // How many names are registered.
+    static size_t Count();
+    // Forgets every entry without touching the callbacks: the test fixtures start from an empty
+    // registry. A registration that outlives this removes nothing.
+    static void Clear();
+
+private:
+    friend class hxCallbackRegistration;
+    // Removes the name's entry when it is that callback.
+    static void Unregister(const std::string& name, const ThxFunctorBase* callback);
 };

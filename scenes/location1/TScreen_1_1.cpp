@@ -215,7 +215,7 @@ TScreen_1_1::TScreen_1_1()
 
 TScreen_1_1::~TScreen_1_1()
 {
-    UnregisterCallbacks();
+    m_NamedCallbacks.clear();
     delete m_pTrailerA;
     delete m_pTrailerB;
     delete m_pBoxGame;
@@ -223,7 +223,7 @@ TScreen_1_1::~TScreen_1_1()
 
 void TScreen_1_1::RegisterCallbacks()
 {
-    using Fn = void (TScreen_1_1::*)(void*);
+    using Fn = ThxFunctor<TScreen_1_1>::MemberFn;
     static constexpr Fn kHandlers[20] = {
         &TScreen_1_1::OnScrollLeftClick,  &TScreen_1_1::OnScrollLeftEnter,  &TScreen_1_1::OnScrollLeftLeave,
         &TScreen_1_1::OnScrollRightClick, &TScreen_1_1::OnScrollRightEnter, &TScreen_1_1::OnScrollRightLeave,
@@ -233,22 +233,7 @@ void TScreen_1_1::RegisterCallbacks()
         &TScreen_1_1::OnZoom1Close,       &TScreen_1_1::OnZoom2Close,       &TScreen_1_1::OnBackMouseDrag,
         &TScreen_1_1::OnBackMouseDown,    &TScreen_1_1::OnBackMouseUp,
     };
-    for (int i = 0; i < 20; ++i) {
-        m_NamedCallbacks.push_back(std::make_unique<ThxFunctor<TScreen_1_1>>(this, kHandlers[i]));
-        hxRegisterCallback::Register(kCallbackNames[i], m_NamedCallbacks.back().get());
-    }
-}
-
-// A name another object took first stays that object's.
-void TScreen_1_1::UnregisterCallbacks()
-{
-    auto& registry = hxRegisterCallback::GetRegistry();
-    for (size_t i = 0; i < m_NamedCallbacks.size(); ++i) {
-        auto it = registry.find(kCallbackNames[i]);
-        if (it != registry.end() && it->second == m_NamedCallbacks[i].get())
-            hxRegisterCallback::Unregister(kCallbackNames[i]);
-    }
-    m_NamedCallbacks.clear();
+    m_NamedCallbacks = hxRegisterCallback::Register(this, kCallbackNames, kHandlers);
 }
 
 ThxFunctorBase* TScreen_1_1::MakeFunctor(void (TScreen_1_1::*fn)(void*))

@@ -15,10 +15,10 @@
 #include "hogame/GameState.h"
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
+#include "layout/hxRegisterCallback.h"
 #include "sound/AmbientSounds.h"
 
 class TTrailer;
-class ThxFunctorBase;
 class TiXmlElement;
 class hxWidget;
 template <int Steps>
@@ -256,11 +256,10 @@ public:
 
 private:
     void RegisterCallbacks();
-    void UnregisterCallbacks();
     void SetStencilsForTent();
     void PlaceTentPart(const char* stencil, const char* item);
 
-    std::vector<std::unique_ptr<ThxFunctorBase>> m_NamedCallbacks;
+    std::vector<hxCallbackRegistration> m_NamedCallbacks;
     std::unique_ptr<ThxFunctorBase> m_pTrailerEnd;
 
     // zoom views

@@ -218,7 +218,7 @@ TEST_F(CutSceneScreenTest, EnteringTheIntroAgainStartsFromSlideOne)
     EXPECT_FALSE(Intro()->m_bSkipped);
     EXPECT_EQ(Showing("intro", 6), 1);
     EXPECT_FALSE(Started(Intro()->m_pSlides[1].get()));
-    EXPECT_EQ(hxRegisterCallback::GetRegistry().count("TrailerClick1002"), 1u);
+    EXPECT_TRUE(hxRegisterCallback::IsRegistered("TrailerClick1002"));
 }
 
 TEST_F(CutSceneScreenTest, GameEndOkInSlideTwoFadesToTheMenu)

@@ -234,12 +234,11 @@ TEST_F(TTrailerTest, DestroyedTrailerGivesItsCallbackNamesBack)
 {
     WriteFolder("names", 14, kThree, false);
     Make("names", 14, false);
-    auto& registry = hxRegisterCallback::GetRegistry();
-    EXPECT_EQ(registry.count("TrailerSkipBtn14"), 1u);
-    EXPECT_EQ(registry.count("TrailerClick14"), 1u);
+    EXPECT_TRUE(hxRegisterCallback::IsRegistered("TrailerSkipBtn14"));
+    EXPECT_TRUE(hxRegisterCallback::IsRegistered("TrailerClick14"));
     trailer.reset();
-    EXPECT_EQ(registry.count("TrailerSkipBtn14"), 0u);
-    EXPECT_EQ(registry.count("TrailerClick14"), 0u);
+    EXPECT_FALSE(hxRegisterCallback::IsRegistered("TrailerSkipBtn14"));
+    EXPECT_FALSE(hxRegisterCallback::IsRegistered("TrailerClick14"));
 }
 
 TEST_F(TTrailerTest, ATrailerDestroyedDuringItsOpeningIsNeverCalledBack)

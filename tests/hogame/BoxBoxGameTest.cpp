@@ -109,15 +109,14 @@ protected:
 TEST_F(BoxBoxGameTest, EachGameRegistersItsFiveNumberedCallbacksAndTakesThemBack)
 {
     auto second = std::make_unique<Game>();
-    auto& registry = hxRegisterCallback::GetRegistry();
     for (const char* base : {"cbOnBoxBoxGameMouseDown", "cbOnBoxBoxGameMouseMove", "cbOnBoxBoxGameMouseUp",
                              "cbOnBoxBoxGameMouseEnter", "cbOnBoxBoxGameMouseLeave"}) {
-        EXPECT_EQ(registry.count(std::string(base) + "1"), 1u) << base;
-        EXPECT_EQ(registry.count(std::string(base) + "2"), 1u) << base;
+        EXPECT_TRUE(hxRegisterCallback::IsRegistered(std::string(base) + "1")) << base;
+        EXPECT_TRUE(hxRegisterCallback::IsRegistered(std::string(base) + "2")) << base;
     }
     second.reset();
-    EXPECT_EQ(registry.count("cbOnBoxBoxGameMouseDown2"), 0u);
-    EXPECT_EQ(registry.count("cbOnBoxBoxGameMouseDown1"), 1u);
+    EXPECT_FALSE(hxRegisterCallback::IsRegistered("cbOnBoxBoxGameMouseDown2"));
+    EXPECT_TRUE(hxRegisterCallback::IsRegistered("cbOnBoxBoxGameMouseDown1"));
 }
 
 TEST_F(BoxBoxGameTest, AddBoxBindsMovableBoxesOnlyAndIgnoresMissingOrRepeatedNames)
@@ -247,8 +246,8 @@ public:
 TEST_F(BoxBoxGameTest, PushingTheGoalBarHomeSolvesOnceByNameThenTheBoardIsInert)
 {
     SolveProbe probe;
-    ThxFunctor<SolveProbe> byName(&probe, &SolveProbe::OnSolved);
-    hxRegisterCallback::Register("OnCrossBeamsSolved", &byName);
+    const hxCallbackRegistration byName =
+        hxRegisterCallback::Register("OnCrossBeamsSolved", &probe, &SolveProbe::OnSolved);
     SolveProbe functorProbe;
     ThxFunctor<SolveProbe> functor(&functorProbe, &SolveProbe::OnSolved);
 

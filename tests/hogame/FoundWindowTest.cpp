@@ -122,7 +122,7 @@ TEST_F(FoundWindowTest, AWindowWithoutItsLayoutOpensAndClosesAndItsNamesGoWithIt
     hxRegisterCallback::Run("SOF_OK", nullptr);
     EXPECT_EQ(closer.count, 1);
     app.reset();
-    EXPECT_EQ(hxRegisterCallback::GetRegistry().count("SOF_OK"), 0u);
+    EXPECT_FALSE(hxRegisterCallback::IsRegistered("SOF_OK"));
 }
 
 } // namespace

@@ -67,7 +67,7 @@ class GameAppTest : public AppTest {
 protected:
     GameAppTest()
     {
-        hxRegisterCallback::GetRegistry().clear();
+        hxRegisterCallback::Clear();
         gSent.clear();
         gLocTable.Clear();
         gEditorMode = false;
@@ -75,7 +75,7 @@ protected:
     ~GameAppTest() override
     {
         hxShutdown();
-        hxRegisterCallback::GetRegistry().clear();
+        hxRegisterCallback::Clear();
         gLocTable.Clear();
         gEditorMode = false;
         FreeFileIndex();
@@ -189,7 +189,7 @@ TEST_F(GameAppTest, TheNamedCallbacksSwitchOrRecordTheStateAndLeaveWithTheApplic
         }
     }
     // A later application registers its own, not finding stale ones in their place.
-    EXPECT_TRUE(hxRegisterCallback::GetRegistry().empty());
+    EXPECT_EQ(hxRegisterCallback::Count(), 0u);
 }
 
 TEST_F(GameAppTest, EveryUpdateCountsAndTellsTheEditorAndEveryKeyGoesToItAsWell)

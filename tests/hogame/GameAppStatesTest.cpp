@@ -301,7 +301,7 @@ TEST_F(GameAppStatesTest, TheGamesCallbacksSwitchStatesAndRememberThePaperPuzzle
     hxRegisterCallback::Run("OnPaperPuzzleClick", nullptr);
     EXPECT_EQ(app->m_iPaperPuzzleReturnState, STATE_SCREEN_3_1);
     app.reset();
-    EXPECT_EQ(hxRegisterCallback::GetRegistry().count("MainMenuPlayClick"), 0u) << "gone with the game";
+    EXPECT_FALSE(hxRegisterCallback::IsRegistered("MainMenuPlayClick")) << "gone with the game";
 }
 
 } // namespace

@@ -53,10 +53,9 @@ TEST_F(HiddenObjectGameTest, EighteenCallbackNamesPerInstanceRegisteredAndGoneWi
     auto second = std::make_unique<TTestScene>("Second");
     EXPECT_EQ(scene->m_iInstance, 0);
     EXPECT_EQ(second->m_iInstance, 1);
-    auto& registry = hxRegisterCallback::GetRegistry();
     for (int i = 0; i < kHiddenObjectCallbackCount; ++i) {
         EXPECT_EQ(second->CallbackName(static_cast<HiddenObjectCallback>(i)), expected[static_cast<size_t>(i)]);
-        EXPECT_EQ(registry.count(expected[static_cast<size_t>(i)]), 1u);
+        EXPECT_TRUE(hxRegisterCallback::IsRegistered(expected[static_cast<size_t>(i)]));
     }
     // The leave handlers of items set the arrow.
     hxRegisterCallback::Run("OnPickableObjectMouseLeaveCallback1", nullptr);
@@ -66,8 +65,8 @@ TEST_F(HiddenObjectGameTest, EighteenCallbackNamesPerInstanceRegisteredAndGoneWi
     EXPECT_EQ(cursor.kinds, std::vector<int>{1});
     second.reset();
     for (const std::string& name : expected)
-        EXPECT_EQ(registry.count(name), 0u) << name;
-    EXPECT_EQ(registry.count("OnClickCallback0"), 1u);
+        EXPECT_FALSE(hxRegisterCallback::IsRegistered(name)) << name;
+    EXPECT_TRUE(hxRegisterCallback::IsRegistered("OnClickCallback0"));
     // Numbers are never reused.
     EXPECT_EQ(TTestScene("Third").m_iInstance, 2);
 }

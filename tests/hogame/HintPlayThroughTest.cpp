@@ -17,15 +17,8 @@ class THintTestScene : public TTestScene {
 public:
     explicit THintTestScene(std::vector<std::string>* journal) : TTestScene("Screen_1_2", journal)
     {
-        m_pPuzzleClick = std::make_unique<ThxFunctor<THintTestScene>>(this, &THintTestScene::OnPuzzleClick);
-        m_pSkip = std::make_unique<ThxFunctor<THintTestScene>>(this, &THintTestScene::OnSkip);
-        hxRegisterCallback::Register("OnHOTestPuzzleClick", m_pPuzzleClick.get());
-        hxRegisterCallback::Register("OnHOTestSkip", m_pSkip.get());
-    }
-    ~THintTestScene() override
-    {
-        hxRegisterCallback::Unregister("OnHOTestPuzzleClick");
-        hxRegisterCallback::Unregister("OnHOTestSkip");
+        m_PuzzleClick = hxRegisterCallback::Register("OnHOTestPuzzleClick", this, &THintTestScene::OnPuzzleClick);
+        m_Skip = hxRegisterCallback::Register("OnHOTestSkip", this, &THintTestScene::OnSkip);
     }
     void Enter() override
     {
@@ -84,8 +77,8 @@ public:
     bool skippedWithInfo = false;
 
 private:
-    std::unique_ptr<ThxFunctorBase> m_pPuzzleClick;
-    std::unique_ptr<ThxFunctorBase> m_pSkip;
+    hxCallbackRegistration m_PuzzleClick;
+    hxCallbackRegistration m_Skip;
 };
 
 class HintPlayThroughTest : public PlayHarness {

@@ -323,8 +323,7 @@ struct SkipTarget {
 TEST_F(HintsTest, SkipChargesFor180GameSecondsThenRunsItsCallbackWithoutInformation)
 {
     SkipTarget target;
-    ThxFunctor<SkipTarget> skip(&target, &SkipTarget::OnSkip);
-    hxRegisterCallback::Register("OnTestSkip", &skip);
+    const hxCallbackRegistration skip = hxRegisterCallback::Register("OnTestSkip", &target, &SkipTarget::OnSkip);
     MakeSceneWidget("GAMEMENU_skiptext");
     MakeSceneWidget("GAMEMENU_hinttext");
     SetGameTime(200.0);
@@ -347,7 +346,6 @@ TEST_F(HintsTest, SkipChargesFor180GameSecondsThenRunsItsCallbackWithoutInformat
     // Unloading every layout ends it (the layout layer's call into the game).
     app->HintManagerEndMessage();
     EXPECT_FALSE(hints->m_bSkipMode);
-    hxRegisterCallback::Unregister("OnTestSkip");
 }
 
 TEST_F(HintsTest, RechargeSaved50SecondsInCompletes70SecondsAfterTheLoad)

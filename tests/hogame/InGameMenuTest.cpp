@@ -395,9 +395,8 @@ TEST_F(InGameMenuTest, AFinalActionFromAProfileShowsInTheHudUntilASceneClearsIt)
 
 TEST_F(InGameMenuTest, TheFourteenCallbacksAreTheMenusAndLeaveWithIt)
 {
-    auto& registry = hxRegisterCallback::GetRegistry();
     for (const char* name : TInGameMenu::kCallbackNames)
-        EXPECT_NE(registry.find(name), registry.end()) << name;
+        EXPECT_TRUE(hxRegisterCallback::IsRegistered(name)) << name;
 
     // A second menu does not take the names, and going leaves the first menu's names alone.
     {
@@ -405,17 +404,17 @@ TEST_F(InGameMenuTest, TheFourteenCallbacksAreTheMenusAndLeaveWithIt)
         second.LoadGameMenu(2);
     }
     for (const char* name : TInGameMenu::kCallbackNames)
-        EXPECT_NE(registry.find(name), registry.end()) << name;
+        EXPECT_TRUE(hxRegisterCallback::IsRegistered(name)) << name;
     Run("OnExitToMenuButtonClick");
     EXPECT_TRUE(Loaded("screen\\FastMenu\\layout.xml")) << "still the application's menu, of kind 1";
 
     // A menu that goes takes its names with it.
-    registry.clear();
+    hxRegisterCallback::Clear();
     {
         TInGameMenu own;
-        EXPECT_EQ(registry.size(), 14u);
+        EXPECT_EQ(hxRegisterCallback::Count(), 14u);
     }
-    EXPECT_TRUE(registry.empty());
+    EXPECT_EQ(hxRegisterCallback::Count(), 0u);
 }
 
 } // namespace

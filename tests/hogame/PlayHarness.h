@@ -35,7 +35,7 @@ protected:
         plat::ResetCursors();
         ResetMainLoopGlobals();
         plat::SetScreenSaverOverride(600, true, false);
-        hxRegisterCallback::GetRegistry().clear();
+        hxRegisterCallback::Clear();
         THiddenObjectGame::gInstanceCounter = 0;
         Vyrn::SeedRand(1);
         GameApp::ClearSceneFactories();
@@ -78,7 +78,7 @@ protected:
             app->m_hWnd = nullptr;
         app.reset();
         hxShutdown();
-        hxRegisterCallback::GetRegistry().clear();
+        hxRegisterCallback::Clear();
         clock.reset();
         plat::ResetMessageQueue();
         plat::ResetCursors();

@@ -97,13 +97,6 @@ class TClickScene : public TTestScene {
 public:
     explicit TClickScene(std::vector<std::string>* journal) : TTestScene("Screen_3_1", journal)
     {
-        hxRegisterCallback::Register("OnTestDoorClick", &m_door);
-        hxRegisterCallback::Register("OnTestExitClick", &m_exit);
-    }
-    ~TClickScene() override
-    {
-        hxRegisterCallback::Unregister("OnTestDoorClick");
-        hxRegisterCallback::Unregister("OnTestExitClick");
     }
     void Enter() override
     {
@@ -114,8 +107,8 @@ public:
     void OnDoorClick(void*) { m_bDoorOpen = true; }
     void OnExitClick(void*) { gGameApp->SetState(STATE_MAIN_MENU, false); }
 
-    ThxFunctor<TClickScene> m_door{this, &TClickScene::OnDoorClick};
-    ThxFunctor<TClickScene> m_exit{this, &TClickScene::OnExitClick};
+    hxCallbackRegistration m_door = hxRegisterCallback::Register("OnTestDoorClick", this, &TClickScene::OnDoorClick);
+    hxCallbackRegistration m_exit = hxRegisterCallback::Register("OnTestExitClick", this, &TClickScene::OnExitClick);
 };
 
 std::string Button(const char* name, int left, const char* callback)

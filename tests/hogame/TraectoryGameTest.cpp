@@ -107,11 +107,10 @@ TEST_F(TraectoryGameTest, NamesAreNumberedFromOneAndGoWithTheirGame)
     EXPECT_EQ(games[0]->m_szMouseDown, "TTraectoryGameMouseDownCallback1");
     EXPECT_EQ(games[9]->m_szMouseDrag, "TTraectoryGameMouseDragCallback10");
     EXPECT_EQ(games[9]->m_szMouseUp, "TTraectoryGameMouseUpCallback10");
-    auto& registry = hxRegisterCallback::GetRegistry();
-    EXPECT_EQ(registry.count("TTraectoryGameMouseUpCallback10"), 1u);
+    EXPECT_TRUE(hxRegisterCallback::IsRegistered("TTraectoryGameMouseUpCallback10"));
     games.clear();
-    EXPECT_EQ(registry.count("TTraectoryGameMouseUpCallback10"), 0u);
-    EXPECT_EQ(registry.count("TTraectoryGameMouseDownCallback1"), 0u);
+    EXPECT_FALSE(hxRegisterCallback::IsRegistered("TTraectoryGameMouseUpCallback10"));
+    EXPECT_FALSE(hxRegisterCallback::IsRegistered("TTraectoryGameMouseDownCallback1"));
 }
 
 TEST_F(TraectoryGameTest, PathFollowsTheGuideAndItsCentre)
@@ -297,7 +296,7 @@ TEST_F(TraectoryCycleTest, StopResetsAndClearDestroysTheGames)
     EXPECT_TRUE(cycle->m_Games.empty());
     EXPECT_TRUE(cycle->m_StepCallbacks.empty());
     EXPECT_FALSE(cycle->m_bWaitForPress);
-    EXPECT_EQ(hxRegisterCallback::GetRegistry().count("TTraectoryGameMouseDownCallback1"), 0u);
+    EXPECT_FALSE(hxRegisterCallback::IsRegistered("TTraectoryGameMouseDownCallback1"));
 }
 
 } // namespace

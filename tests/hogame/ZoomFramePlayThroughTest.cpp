@@ -18,20 +18,7 @@ class TZoomTestScene : public TTestScene {
 public:
     explicit TZoomTestScene(std::vector<std::string>* journal) : TTestScene("Screen_1_2", journal)
     {
-        using F = ThxFunctor<TZoomTestScene>;
-        m_pZoomClick = std::make_unique<F>(this, &TZoomTestScene::OnZoomClick);
-        m_pZoomClose = std::make_unique<F>(this, &TZoomTestScene::OnZoomClose);
-        m_pViewClosed = std::make_unique<F>(this, &TZoomTestScene::OnViewClosed);
-    }
-    ~TZoomTestScene() override
-    {
-        auto& registry = hxRegisterCallback::GetRegistry();
-        for (const auto& [name, callback] : {std::pair{"OnHOTestZoomClick", m_pZoomClick.get()},
-                                             std::pair{"OnHOTestZoomClose", m_pZoomClose.get()}}) {
-            auto it = registry.find(name);
-            if (it != registry.end() && it->second == callback)
-                registry.erase(it);
-        }
+        m_pViewClosed = std::make_unique<ThxFunctor<TZoomTestScene>>(this, &TZoomTestScene::OnViewClosed);
     }
     static TZoomScreenFrame& Frame() { return gGameApp->m_ZoomFrame; }
 
@@ -44,8 +31,11 @@ public:
         Frame().SetHoverCallbacks();
         gGameApp->m_MiniZoomFrame.m_iLayerNumber = 10;
         Frame().m_iLayerNumber = 11;
-        hxRegisterCallback::Register("OnHOTestZoomClick", m_pZoomClick.get());
-        hxRegisterCallback::Register("OnHOTestZoomClose", m_pZoomClose.get());
+        // A scene entered again registers again: its old entries go first.
+        m_ZoomClick.Reset();
+        m_ZoomClose.Reset();
+        m_ZoomClick = hxRegisterCallback::Register("OnHOTestZoomClick", this, &TZoomTestScene::OnZoomClick);
+        m_ZoomClose = hxRegisterCallback::Register("OnHOTestZoomClose", this, &TZoomTestScene::OnZoomClose);
         m_bZoomOpen = false;
         LoadState(false);
     }
@@ -92,8 +82,8 @@ public:
     int m_iZoomVisits = 0;
     int closes = 0;
     int viewsClosed = 0;
-    std::unique_ptr<ThxFunctorBase> m_pZoomClick;
-    std::unique_ptr<ThxFunctorBase> m_pZoomClose;
+    hxCallbackRegistration m_ZoomClick;
+    hxCallbackRegistration m_ZoomClose;
     std::unique_ptr<ThxFunctorBase> m_pViewClosed;
 };
 

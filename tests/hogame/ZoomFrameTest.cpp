@@ -35,8 +35,7 @@ class ZoomFrameTest : public ZoomFrameHarness {
 protected:
     void TearDown() override
     {
-        for (const std::string& name : registered)
-            hxRegisterCallback::Unregister(name);
+        registered.clear();
         ZoomFrameHarness::TearDown();
     }
     // The game on a plain test scene holding the test scene's layouts and its zoom view, both frames
@@ -86,10 +85,10 @@ protected:
         f.AddWidget("hotest_zoom_blur");
         f.Open();
     }
+    // The callback stays the test's; the registration only calls it.
     void Register(const std::string& name, ThxFunctorBase* callback)
     {
-        hxRegisterCallback::Register(name, callback);
-        registered.push_back(name);
+        registered.push_back(hxRegisterCallback::Register(name, callback, &ThxFunctorBase::Invoke));
     }
     static std::map<int, std::string> Keys(AnimationContainer* a, const std::string& track)
     {
@@ -111,7 +110,7 @@ protected:
     }
     Vyrn::Rect LayerRect(int layer) { return gLayoutManager->m_rcLayers[static_cast<size_t>(layer)]; }
 
-    std::vector<std::string> registered;
+    std::vector<hxCallbackRegistration> registered;
 };
 
 TEST_F(ZoomFrameTest, TheTwoFramesAreSetUpAndRegisterTheirHoverNames)
@@ -141,7 +140,7 @@ TEST_F(ZoomFrameTest, TheTwoFramesAreSetUpAndRegisterTheirHoverNames)
                                       p + "_field_mouse_enter", p + "_field_mouse_leave"};
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(c.frame->m_strHoverCallbacks[static_cast<size_t>(i)], names[i]);
-            EXPECT_EQ(hxRegisterCallback::GetRegistry().count(names[i]), 1u);
+            EXPECT_TRUE(hxRegisterCallback::IsRegistered(names[i]));
         }
         EXPECT_EQ(c.frame->m_rcFrame, c.rect);
         EXPECT_EQ(c.frame->m_strCloseButtonEnterAnimation, c.enterAnimation);
@@ -546,10 +545,10 @@ TEST_F(ZoomFrameTest, DestroyedFramesTakeOnlyTheirOwnNames)
         // A second frame of the same layout has its own number, and so its own names.
         TZoomScreenFrame other("screen\\zoomframe\\layout.xml", "global_zoom_frame_close_field", "", "global_zoom_frame");
         EXPECT_EQ(other.m_strHoverCallbacks[2], "3_screen\\zoomframe\\layout.xml_field_mouse_enter");
-        EXPECT_EQ(hxRegisterCallback::GetRegistry().count(other.m_strHoverCallbacks[2]), 1u);
+        EXPECT_TRUE(hxRegisterCallback::IsRegistered(other.m_strHoverCallbacks[2]));
     }
-    EXPECT_EQ(hxRegisterCallback::GetRegistry().count("3_screen\\zoomframe\\layout.xml_field_mouse_enter"), 0u);
-    EXPECT_EQ(hxRegisterCallback::GetRegistry().count(name), 1u);
+    EXPECT_FALSE(hxRegisterCallback::IsRegistered("3_screen\\zoomframe\\layout.xml_field_mouse_enter"));
+    EXPECT_TRUE(hxRegisterCallback::IsRegistered(name));
 
     // A frame that goes while its tween and its tail run leaves nothing behind to call it.
     std::string tween;

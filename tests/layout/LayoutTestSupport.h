@@ -252,7 +252,7 @@ protected:
 
     void SetUp() override
     {
-        hxRegisterCallback::GetRegistry().clear();
+        hxRegisterCallback::Clear();
         Start(false);
     }
 
@@ -261,7 +261,7 @@ protected:
         hxShutdown();
         m_app.Flush();
         gAnimationHooks = nullptr;
-        hxRegisterCallback::GetRegistry().clear();
+        hxRegisterCallback::Clear();
         EXPECT_EQ(TestWidget::s_live, 0);
         TestWidget::s_live = 0;
     }

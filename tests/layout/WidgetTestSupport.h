@@ -88,8 +88,7 @@ protected:
         gResourceCache = m_savedCache;
         gLocTable.Clear();
         gLocTable.m_iLanguage = m_savedLanguage;
-        for (const std::string& name : m_registered)
-            hxRegisterCallback::Unregister(name);
+        m_registered.clear();
         plat::CriticalSectionLock lock(gChangedFilesLock);
         gChangedFiles.clear();
         gAllFilesChanged = false;
@@ -160,12 +159,9 @@ protected:
         return lit;
     }
 
-    // The registry never owns its callbacks: the fixture keeps them.
     void Register(const std::string& name)
     {
-        m_functors.push_back(std::make_unique<ThxFunctor<CallbackLog>>(&m_log, &CallbackLog::Record));
-        hxRegisterCallback::Register(name, m_functors.back().get());
-        m_registered.push_back(name);
+        m_registered.push_back(hxRegisterCallback::Register(name, &m_log, &CallbackLog::Record));
     }
 
     DataTree m_tree;
@@ -174,8 +170,7 @@ protected:
     hxResourceCache* m_savedCache = nullptr;
     uint8_t m_savedLanguage = 0;
     CallbackLog m_log;
-    std::vector<std::unique_ptr<ThxFunctor<CallbackLog>>> m_functors;
-    std::vector<std::string> m_registered;
+    std::vector<hxCallbackRegistration> m_registered;
 };
 
 } // namespace widgettest

@@ -102,8 +102,7 @@ protected:
         FreeFileIndex();
         gBaseFolder.clear();
         gLocTable.m_iLanguage = 0;
-        for (const std::string& name : m_registered)
-            hxRegisterCallback::Unregister(name);
+        m_registered.clear();
     }
 
     // Writes the files, then indexes the data folder.
@@ -131,20 +130,16 @@ protected:
     }
     static uint32_t At(Vyrn::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.mWidth + x]; }
 
-    // The registry never owns its callbacks: the fixture keeps them.
     void Register(const std::string& name)
     {
-        m_functors.push_back(std::make_unique<ThxFunctor<CallbackLog>>(&m_log, &CallbackLog::Record));
-        hxRegisterCallback::Register(name, m_functors.back().get());
-        m_registered.push_back(name);
+        m_registered.push_back(hxRegisterCallback::Register(name, &m_log, &CallbackLog::Record));
     }
 
     DataTree m_tree;
     std::unique_ptr<hxResourceCache> m_cache;
     hxResourceCache* m_savedCache = nullptr;
     CallbackLog m_log;
-    std::vector<std::string> m_registered;
-    std::vector<std::unique_ptr<ThxFunctorBase>> m_functors;
+    std::vector<hxCallbackRegistration> m_registered;
 };
 
 TEST_F(BitmapTest, StartsWithTheDefaultsOfItsFortyFourProperties)

@@ -59,8 +59,8 @@ TEST_F(WidgetTemplateTest, AClickInTheGameRunsTheClickHookAndItsNamedCallback)
     TestWidget* w = Make("button");
     w->SetValueByName("OnClickCallback", "OnButton", 0);
     ClickReceiver receiver;
-    ThxFunctor<ClickReceiver> functor(&receiver, &ClickReceiver::OnClick);
-    hxRegisterCallback::Register("OnButton", &functor);
+    const hxCallbackRegistration registration =
+        hxRegisterCallback::Register("OnButton", &receiver, &ClickReceiver::OnClick);
 
     plat::DebugOutputCapture capture;
     w->OnMouseButtonDown(3, 4, 0, 1);

@@ -166,12 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CampLifecycleTest, TheSceneRegistersItsTwentyNamesAndGivesThemUpWhenRebuilt)
 {
     StartGame();
-    auto& registry = hxRegisterCallback::GetRegistry();
     for (const char* name : TScreen_1_1::kCallbackNames)
-        EXPECT_EQ(registry.count(name), 1u) << name;
+        EXPECT_TRUE(hxRegisterCallback::IsRegistered(name)) << name;
     app->SetScene(STATE_SCREEN_1_1, nullptr);
     for (const char* name : TScreen_1_1::kCallbackNames)
-        EXPECT_EQ(registry.count(name), 0u) << name;
+        EXPECT_FALSE(hxRegisterCallback::IsRegistered(name)) << name;
 }
 
 TEST_F(CampLifecycleTest, ResourceFoldersAreOnlyNamed)
