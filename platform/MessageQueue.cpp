@@ -632,16 +632,23 @@ void InjectInputEvent(HWND window, const InputEvent& event)
     }
 }
 
+namespace {
+
+// The SDL window behind an attached window, for events put into SDL's queue; 0 when there is none.
+uint32_t SdlIdForEvents(HWND window)
+{
+    std::lock_guard lock(gMutex);
+    const WindowState* s = Find(window);
+    return s && VideoRuns() ? s->sdlId : 0;
+}
+
+} // namespace
+
 bool PushCloseRequest(HWND window)
 {
-    uint32_t sdlId = 0;
-    {
-        std::lock_guard lock(gMutex);
-        const WindowState* s = Find(window);
-        if (!s || !s->sdlId || !VideoRuns())
-            return false;
-        sdlId = s->sdlId;
-    }
+    const uint32_t sdlId = SdlIdForEvents(window);
+    if (!sdlId)
+        return false;
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.windowID = sdlId;
@@ -651,14 +658,9 @@ bool PushCloseRequest(HWND window)
 
 bool PushWindowSystemInput(HWND window, const InputEvent& input)
 {
-    uint32_t sdlId = 0;
-    {
-        std::lock_guard lock(gMutex);
-        const WindowState* s = Find(window);
-        if (!s || !s->sdlId || !VideoRuns())
-            return false;
-        sdlId = s->sdlId;
-    }
+    const uint32_t sdlId = SdlIdForEvents(window);
+    if (!sdlId)
+        return false;
     Uint16 mods = 0;
     if (input.mods & MOD_SHIFT)
         mods |= KMOD_LSHIFT;

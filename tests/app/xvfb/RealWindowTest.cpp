@@ -172,46 +172,65 @@ protected:
 
     static const std::string& Display() { return Shared().server.Display(); }
 
+    // The application with a 320 x 240 drawing, its data and settings in the folder, started.
+    static std::unique_ptr<ScreenApp> StartApp(bool windowed, const std::string& folder)
+    {
+        auto app = std::make_unique<ScreenApp>();
+        app->m_iWidth = 320;
+        app->m_iHeight = 240;
+        app->m_bWindowed = windowed;
+        app->m_bSingleInstance = false;
+        app->m_strChangeDir = folder;
+        app->Init();
+        return app;
+    }
+
+    // Runs the main loop while a watcher from outside does what a user would: once frames are on the
+    // screen, a screenshot, then the window's close button.
+    static void RunWatched(ScreenApp& app, const std::string& shot, bool& shotTaken, bool& closeSent)
+    {
+        std::thread watcher([&] {
+            for (int i = 0; i < 400 && (app.mFrames < 3 || !app.mWindow); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            const std::string command = "import -display " + Display() + " -window root -depth 8 ppm:" + shot;
+            shotTaken = std::system(command.c_str()) == 0;
+            closeSent = plat::PushCloseRequest(app.mWindow);
+            if (!closeSent)
+                app.Shutdown(); // only a request from this thread: the loop still ends
+        });
+        app.Run();
+        watcher.join();
+    }
+
     std::filesystem::path m_folder;
 };
+
+// Each channel within the tolerance of the colour's.
+bool Near(uint32_t pixel, const Vyrn::Color& c, int tolerance)
+{
+    return std::abs(static_cast<int>((pixel >> 16) & 0xFF) - c.mRed) <= tolerance &&
+           std::abs(static_cast<int>((pixel >> 8) & 0xFF) - c.mGreen) <= tolerance &&
+           std::abs(static_cast<int>(pixel & 0xFF) - c.mBlue) <= tolerance;
+}
 
 TEST_F(RealWindow, DrawsItsFrameOnTheXDisplayAndClosesCleanly)
 {
     plattest::ScopedTempHome home;
     const std::string shot = home.Path("shot.ppm");
-    std::atomic<bool> shotTaken{false};
-    std::atomic<bool> closeSent{false};
+    bool shotTaken = false;
+    bool closeSent = false;
     TwoColours picture;
     {
-        auto app = std::make_unique<ScreenApp>();
-        app->m_iWidth = 320;
-        app->m_iHeight = 240;
-        app->m_bWindowed = true;
-        app->m_bSingleInstance = false;
-        app->m_strChangeDir = home.Root();
-        app->Init();
+        auto app = StartApp(true, home.Root());
         ASSERT_NE(app->m_hWnd, nullptr);
         ASSERT_NE(plat::GetSdlWindow(app->m_hWnd), nullptr);
         picture.Resize(0, 0, 320, 240);
         app->m_pWidgetManager->AddChild(&picture);
-
-        // Watches from outside, as a user would: once frames are on the screen, a screenshot, then
-        // the window's close button.
-        std::thread watcher([&] {
-            for (int i = 0; i < 400 && (app->mFrames < 2 || !app->mWindow); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            const std::string command = "import -display " + Display() + " -window root -depth 8 ppm:" + shot;
-            shotTaken = std::system(command.c_str()) == 0;
-            closeSent = plat::PushCloseRequest(app->mWindow);
-            if (!closeSent)
-                app->Shutdown(); // only a request from this thread: the loop still ends
-        });
-        app->Run();
-        watcher.join();
+        RunWatched(*app, shot, shotTaken, closeSent);
         EXPECT_TRUE(closeSent);
         EXPECT_TRUE(app->m_bCloseRequested);
         EXPECT_TRUE(app->m_bShutdown);
-        EXPECT_GE(app->mFrames, 2);
+        EXPECT_GE(app->mFrames, 3);
 
         ASSERT_TRUE(shotTaken);
         std::vector<uint32_t> screen;
@@ -232,17 +251,12 @@ TEST_F(RealWindow, DrawsItsFrameOnTheXDisplayAndClosesCleanly)
         ASSERT_NE(frame, nullptr);
         const uint32_t* drawn = frame->GetBits();
         ASSERT_NE(drawn, nullptr);
-        const auto near = [](uint32_t a, const Vyrn::Color& c) {
-            return std::abs(static_cast<int>((a >> 16) & 0xFF) - c.mRed) <= 2 &&
-                   std::abs(static_cast<int>((a >> 8) & 0xFF) - c.mGreen) <= 2 &&
-                   std::abs(static_cast<int>(a & 0xFF) - c.mBlue) <= 2;
-        };
         const struct { int x, y; Vyrn::Color colour; } probes[] = {
             {2, 2, kLeft}, {159, 120, kLeft}, {10, 237, kLeft}, {160, 2, kRight}, {317, 120, kRight}, {300, 237, kRight},
         };
         for (const auto& p : probes) {
             const uint32_t want = drawn[static_cast<size_t>(p.y) * static_cast<size_t>(frame->mWidth) + p.x] & 0xFFFFFF;
-            EXPECT_TRUE(near(want, p.colour)) << "drawn at " << p.x << "," << p.y << ": " << std::hex << want;
+            EXPECT_TRUE(Near(want, p.colour, 2)) << "drawn at " << p.x << "," << p.y << ": " << std::hex << want;
             EXPECT_EQ(pixel(ox + p.x, oy + p.y), want) << "on the screen at " << p.x << "," << p.y;
         }
         // Every pixel of the client area is the frame's.
@@ -264,31 +278,17 @@ TEST_F(RealWindow, DrawsItsFrameOnTheXDisplayAndClosesCleanly)
 TEST_F(RealWindow, FullScreenCoversTheScreenWithoutAWindowManager)
 {
     plattest::ScopedTempHome home;
-
     const std::string shot = home.Path("shot.ppm");
-    std::atomic<bool> shotTaken{false};
+    bool shotTaken = false;
+    bool closeSent = false;
     TwoColours picture;
     {
-        auto app = std::make_unique<ScreenApp>();
-        app->m_iWidth = 320;
-        app->m_iHeight = 240;
-        app->m_bWindowed = false;
-        app->m_bSingleInstance = false;
-        app->m_strChangeDir = home.Root();
-        app->Init();
+        auto app = StartApp(false, home.Root());
         ASSERT_NE(app->m_hWnd, nullptr);
         picture.Resize(0, 0, 320, 240);
         app->m_pWidgetManager->AddChild(&picture);
-        std::thread watcher([&] {
-            for (int i = 0; i < 400 && (app->mFrames < 3 || !app->mWindow); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            const std::string command = "import -display " + Display() + " -window root -depth 8 ppm:" + shot;
-            shotTaken = std::system(command.c_str()) == 0;
-            if (!plat::PushCloseRequest(app->mWindow))
-                app->Shutdown();
-        });
-        app->Run();
-        watcher.join();
+        RunWatched(*app, shot, shotTaken, closeSent);
+        EXPECT_TRUE(closeSent);
         app->m_pWidgetManager->RemoveChild(&picture);
     }
     ASSERT_TRUE(shotTaken);
@@ -298,18 +298,14 @@ TEST_F(RealWindow, FullScreenCoversTheScreenWithoutAWindowManager)
     ASSERT_TRUE(ReadPpm(shot, screen, width, height));
     ASSERT_EQ(width, 800);
     ASSERT_EQ(height, 600);
-    // Full screen may draw in 16 bits: channels come back within a step of five or six bits.
-    const auto near = [](uint32_t a, const Vyrn::Color& c) {
-        return std::abs(static_cast<int>((a >> 16) & 0xFF) - c.mRed) <= 8 &&
-               std::abs(static_cast<int>((a >> 8) & 0xFF) - c.mGreen) <= 8 && std::abs(static_cast<int>(a & 0xFF) - c.mBlue) <= 8;
-    };
     // The corners and the middle of each half: the picture's shape is the screen's, so it fills it.
     const struct { int x, y; Vyrn::Color colour; } probes[] = {
         {3, 3, kLeft}, {3, 596, kLeft}, {200, 300, kLeft}, {796, 3, kRight}, {796, 596, kRight}, {600, 300, kRight},
     };
     for (const auto& p : probes) {
         const uint32_t seen = screen[static_cast<size_t>(p.y) * static_cast<size_t>(width) + static_cast<size_t>(p.x)];
-        EXPECT_TRUE(near(seen, p.colour)) << "on the screen at " << p.x << "," << p.y << ": " << std::hex << seen;
+        // Full screen may draw in 16 bits: channels come back within a step of five or six bits.
+        EXPECT_TRUE(Near(seen, p.colour, 8)) << "on the screen at " << p.x << "," << p.y << ": " << std::hex << seen;
     }
 }
 
