@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -105,6 +106,12 @@ bool InRange(uint32_t message, uint32_t first, uint32_t last)
 
 bool IsMouseMessage(uint32_t m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
 
+bool IsPointerEvent(InputEvent::Type t)
+{
+    using T = InputEvent::Type;
+    return t == T::MouseMove || t == T::ButtonDown || t == T::ButtonUp;
+}
+
 bool IsInputEvent(InputEvent::Type t)
 {
     using T = InputEvent::Type;
@@ -177,8 +184,13 @@ void PumpSdl()
                 InjectInputEvent(w, input);
             continue;
         }
-        if (HWND w = WindowFromSdlId(input.windowId))
-            InjectInputEvent(w, input);
+        if (HWND w = WindowFromSdlId(input.windowId)) {
+            // The mouse as the window system sees it, onto the picture the player looks at.
+            InputEvent mapped = input;
+            if (IsPointerEvent(input.type))
+                MapWindowPointToClient(w, mapped.x, mapped.y);
+            InjectInputEvent(w, mapped);
+        }
     }
     // What another thread asked the window to show is shown by the thread that owns it.
     std::vector<HWND> owned;
@@ -193,10 +205,26 @@ void PumpSdl()
     int x = 0;
     int y = 0;
     SDL_GetGlobalMouseState(&x, &y);
+    SDL_Window* focus = SDL_GetMouseFocus();
+    HWND pointed = focus ? WindowFromSdlId(SDL_GetWindowID(focus)) : nullptr;
+    if (pointed) {
+        // Over a picture that is not shown one to one, the pointer is where it is on that picture.
+        int wx = 0;
+        int wy = 0;
+        SDL_GetWindowPosition(focus, &wx, &wy);
+        int32_t px = x - wx;
+        int32_t py = y - wy;
+        if (MapWindowPointToClient(pointed, px, py)) {
+            std::lock_guard lock(gMutex);
+            if (const WindowState* s = Find(pointed)) {
+                x = s->originX + px;
+                y = s->originY + py;
+            }
+        }
+    }
     gPointerX.store(x);
     gPointerY.store(y);
-    SDL_Window* focus = SDL_GetMouseFocus();
-    gPointerWindow.store(focus ? WindowFromSdlId(SDL_GetWindowID(focus)) : nullptr);
+    gPointerWindow.store(pointed);
 }
 
 void PollSources()
@@ -604,20 +632,86 @@ void InjectInputEvent(HWND window, const InputEvent& event)
     }
 }
 
+namespace {
+
+// The SDL window behind an attached window, for events put into SDL's queue; 0 when there is none.
+uint32_t SdlIdForEvents(HWND window)
+{
+    std::lock_guard lock(gMutex);
+    const WindowState* s = Find(window);
+    return s && VideoRuns() ? s->sdlId : 0;
+}
+
+} // namespace
+
 bool PushCloseRequest(HWND window)
 {
-    uint32_t sdlId = 0;
-    {
-        std::lock_guard lock(gMutex);
-        const WindowState* s = Find(window);
-        if (!s || !s->sdlId || !VideoRuns())
-            return false;
-        sdlId = s->sdlId;
-    }
+    const uint32_t sdlId = SdlIdForEvents(window);
+    if (!sdlId)
+        return false;
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.windowID = sdlId;
     event.window.event = SDL_WINDOWEVENT_CLOSE;
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool PushWindowSystemInput(HWND window, const InputEvent& input)
+{
+    const uint32_t sdlId = SdlIdForEvents(window);
+    if (!sdlId)
+        return false;
+    Uint16 mods = 0;
+    if (input.mods & MOD_SHIFT)
+        mods |= KMOD_LSHIFT;
+    if (input.mods & MOD_CTRL)
+        mods |= KMOD_LCTRL;
+    if (input.mods & MOD_ALT)
+        mods |= KMOD_LALT;
+    if (input.mods & MOD_ALTGR)
+        mods |= KMOD_MODE;
+    if (input.mods & MOD_NUMLOCK)
+        mods |= KMOD_NUM;
+    using T = InputEvent::Type;
+    SDL_Event event{};
+    switch (input.type) {
+    case T::KeyDown:
+    case T::KeyUp:
+        event.type = input.type == T::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = sdlId;
+        event.key.state = input.type == T::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = input.repeat ? 1 : 0;
+        event.key.keysym.sym = input.sdlKey;
+        event.key.keysym.scancode = static_cast<SDL_Scancode>(input.sdlScancode);
+        event.key.keysym.mod = mods;
+        break;
+    case T::Text:
+        if (input.text.empty() || input.text.size() >= sizeof(event.text.text))
+            return false;
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = sdlId;
+        std::memcpy(event.text.text, input.text.data(), input.text.size());
+        break;
+    case T::MouseMove:
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = sdlId;
+        event.motion.x = input.x;
+        event.motion.y = input.y;
+        break;
+    case T::ButtonDown:
+    case T::ButtonUp:
+        event.type = input.type == T::ButtonDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = sdlId;
+        event.button.button = static_cast<Uint8>(input.button);
+        event.button.state = input.type == T::ButtonDown ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = input.x;
+        event.button.y = input.y;
+        break;
+    default:
+        return false;
+    }
+    event.common.timestamp = input.time ? input.time : SDL_GetTicks();
     return SDL_PushEvent(&event) == 1;
 }
 

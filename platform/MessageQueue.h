@@ -102,6 +102,11 @@ int16_t GetAsyncKeyState(int vk);
 // Asks the window system to close the window, as its close button does: the request comes back as
 // the window's event (any thread). False for a window without an SDL window.
 bool PushCloseRequest(HWND window);
+// Puts keyboard or mouse input (a key, text, a move, a button) into the window system's own queue
+// for the window, as the window system would deliver it: it then takes the whole way of real input
+// (the pump, the point's mapping onto the shown picture, the translation into messages). Mouse
+// points are in the window system's units. False for other input or a window without an SDL window.
+bool PushWindowSystemInput(HWND window, const InputEvent& event);
 // The system asks the program to end (SIGTERM, SIGINT, the session closing): at the next pump every
 // window gets the close request its close button gives. Safe to call from a signal handler.
 void RequestQuit();

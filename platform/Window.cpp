@@ -15,6 +15,18 @@
 
 namespace plat {
 
+// Where a present put its picture: the source block's size, the window's size in the window
+// system's units, its drawable size in pixels, and the picture's place in the drawable.
+struct PresentedView {
+    int32_t sourceWidth = 0;
+    int32_t sourceHeight = 0;
+    int32_t windowWidth = 0;
+    int32_t windowHeight = 0;
+    int32_t drawableWidth = 0;
+    int32_t drawableHeight = 0;
+    RECT picture;
+};
+
 struct WindowRecord {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -26,10 +38,11 @@ struct WindowRecord {
     std::thread::id owner;
     bool fullScreen = false;
     int savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0; // the window before full screen
+    bool savedBordered = true;
     std::atomic<uint32_t> presents{0};
     bool probeDone = false; // a probed run has written its frame
 
-    std::mutex mutex; // guards what follows: the pending present and the captured frame
+    std::mutex mutex; // guards what follows: the pending present, the captured frame and the view
     bool pending = false;
     std::vector<uint32_t> pendingPixels; // 0x00RRGGBB rows of the pending source rectangle
     int32_t pendingWidth = 0;
@@ -39,6 +52,7 @@ struct WindowRecord {
     std::vector<uint32_t> frame;
     int32_t frameWidth = 0;
     int32_t frameHeight = 0;
+    PresentedView view; // where the last present put its picture
 };
 
 namespace {
@@ -104,6 +118,26 @@ void ToXrgb(const void* pixels, int32_t pitch, const PresentFormat& f, const REC
     }
 }
 
+// A point of the window (in the window system's units) on the picture a present showed, in the
+// picture's own pixels; false when the view is one to one and the point stays as it is.
+bool ViewToPicture(const PresentedView& v, int32_t& x, int32_t& y)
+{
+    const int32_t pw = v.picture.right - v.picture.left;
+    const int32_t ph = v.picture.bottom - v.picture.top;
+    if (pw <= 0 || ph <= 0 || v.windowWidth <= 0 || v.windowHeight <= 0)
+        return false;
+    if (v.picture.left == 0 && v.picture.top == 0 && pw == v.sourceWidth && ph == v.sourceHeight &&
+        v.windowWidth == v.drawableWidth && v.windowHeight == v.drawableHeight)
+        return false;
+    // Window units to drawable pixels (they differ on high-density screens), then onto the picture.
+    const int64_t dx = int64_t{x} * v.drawableWidth / v.windowWidth - v.picture.left;
+    const int64_t dy = int64_t{y} * v.drawableHeight / v.windowHeight - v.picture.top;
+    const auto down = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    x = static_cast<int32_t>(down(dx * v.sourceWidth, pw));
+    y = static_cast<int32_t>(down(dy * v.sourceHeight, ph));
+    return true;
+}
+
 bool EnsureRenderer(WindowRecord& r)
 {
     // A renderer drawing into the window's surface keeps the size it was made with: a new one after
@@ -128,7 +162,6 @@ bool EnsureRenderer(WindowRecord& r)
     return r.renderer != nullptr;
 }
 
-// Draws rows of 0x00RRGGBB (or the source block itself when it already is) over the client area.
 // A whole-program run under test (the program started as a process): VYRN_EXIT_AFTER_FRAMES=n has the
 // window asked to close once it has shown n frames, after writing that frame to VYRN_FRAME_FILE as a
 // binary PPM; VYRN_EXIT_AFTER_FRAMES=picture, once it has shown the first frame that is not all black.
@@ -175,10 +208,22 @@ void FinishProbedRun(WindowRecord& r)
     PostMessage(&r, WM_CLOSE, 0, 0);
 }
 
+// Draws rows of 0x00RRGGBB (or the source block itself when it already is) over what the window
+// really has to show it in, at every present: the whole of it, or the largest part of the picture's
+// shape, centred between black bars. The window manager may leave the window another size than was
+// asked (full screen refused, a window made smaller), so nothing is taken for granted.
 void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int32_t height)
 {
     if (width <= 0 || height <= 0 || !EnsureRenderer(r))
         return;
+    PresentedView view;
+    view.sourceWidth = width;
+    view.sourceHeight = height;
+    SDL_GetWindowSize(r.window, &view.windowWidth, &view.windowHeight);
+    if (SDL_GetRendererOutputSize(r.renderer, &view.drawableWidth, &view.drawableHeight) != 0 ||
+        view.drawableWidth <= 0 || view.drawableHeight <= 0)
+        return;
+    view.picture = FitPicture(width, height, view.drawableWidth, view.drawableHeight);
     if (!r.texture || r.textureWidth != width || r.textureHeight != height) {
         if (r.texture)
             SDL_DestroyTexture(r.texture);
@@ -188,11 +233,17 @@ void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int
         if (!r.texture)
             return;
     }
-    // The copy covers the whole client area: nothing to clear first.
     SDL_UpdateTexture(r.texture, nullptr, rows, pitch);
-    SDL_RenderCopy(r.renderer, r.texture, nullptr, nullptr);
+    const RECT& p = view.picture;
+    if (p.left != 0 || p.top != 0 || p.right != view.drawableWidth || p.bottom != view.drawableHeight) {
+        SDL_SetRenderDrawColor(r.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(r.renderer);
+    }
+    const SDL_Rect dest{p.left, p.top, p.right - p.left, p.bottom - p.top};
+    SDL_RenderCopy(r.renderer, r.texture, nullptr, &dest);
     {
         std::lock_guard<std::mutex> lock(r.mutex);
+        r.view = view;
         if (r.capture) {
             int w = 0, h = 0;
             if (SDL_GetRendererOutputSize(r.renderer, &w, &h) == 0 && w > 0 && h > 0) {
@@ -239,6 +290,34 @@ void SetDesktopSizeOverride(int32_t width, int32_t height)
 {
     gDesktopWidthOverride = width;
     gDesktopHeightOverride = height;
+}
+
+RECT FitPicture(int32_t pictureWidth, int32_t pictureHeight, int32_t areaWidth, int32_t areaHeight)
+{
+    if (pictureWidth <= 0 || pictureHeight <= 0 || areaWidth <= 0 || areaHeight <= 0)
+        return RECT{};
+    int64_t w = areaWidth;
+    int64_t h = areaHeight;
+    // The side that runs out first sets the scale; the other gets bars on both ends.
+    if (int64_t{areaWidth} * pictureHeight > int64_t{areaHeight} * pictureWidth)
+        w = std::max<int64_t>(1, int64_t{areaHeight} * pictureWidth / pictureHeight);
+    else
+        h = std::max<int64_t>(1, int64_t{areaWidth} * pictureHeight / pictureWidth);
+    const int32_t left = static_cast<int32_t>((areaWidth - w) / 2);
+    const int32_t top = static_cast<int32_t>((areaHeight - h) / 2);
+    return RECT{left, top, left + static_cast<int32_t>(w), top + static_cast<int32_t>(h)};
+}
+
+bool MapWindowPointToClient(HWND window, int32_t& x, int32_t& y)
+{
+    if (!Known(window))
+        return false;
+    PresentedView view;
+    {
+        std::lock_guard<std::mutex> lock(window->mutex);
+        view = window->view;
+    }
+    return ViewToPicture(view, x, y);
 }
 
 HWND CreateBareWindow(const std::string& titleUtf8, int32_t x, int32_t y, int32_t clientWidth, int32_t clientHeight,
@@ -313,19 +392,29 @@ void SetWindowFullScreen(HWND window, bool fullScreen)
 {
     if (!Known(window) || window->fullScreen == fullScreen)
         return;
-    if (gDesktopWidthOverride.load() > 0 && gDesktopHeightOverride.load() > 0) {
-        // A desktop of the tests' own size: the window covers it as a borderless window of that size.
-        if (fullScreen) {
-            SDL_GetWindowPosition(window->window, &window->savedX, &window->savedY);
-            SDL_GetWindowSize(window->window, &window->savedWidth, &window->savedHeight);
-            SDL_SetWindowPosition(window->window, 0, 0);
-            SDL_SetWindowSize(window->window, gDesktopWidthOverride.load(), gDesktopHeightOverride.load());
-        } else {
-            SDL_SetWindowSize(window->window, window->savedWidth, window->savedHeight);
-            SDL_SetWindowPosition(window->window, window->savedX, window->savedY);
+    // Full screen is a borderless window over the whole desktop, made so by the window itself. SDL's
+    // own full screen is only a wish to the window manager: without one (or when it says no) the
+    // window stays as it was while SDL reports it at the desktop's size, and the picture is drawn
+    // for a size the window does not have.
+    SDL_Window* sdl = window->window;
+    if (fullScreen) {
+        SDL_GetWindowPosition(sdl, &window->savedX, &window->savedY);
+        SDL_GetWindowSize(sdl, &window->savedWidth, &window->savedHeight);
+        window->savedBordered = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS) == 0;
+        SDL_Rect desktop{0, 0, gDesktopWidthOverride.load(), gDesktopHeightOverride.load()};
+        if (desktop.w <= 0 || desktop.h <= 0) {
+            const int display = std::max(SDL_GetWindowDisplayIndex(sdl), 0);
+            if (SDL_GetDisplayBounds(display, &desktop) != 0)
+                desktop = SDL_Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         }
+        SDL_SetWindowBordered(sdl, SDL_FALSE);
+        SDL_SetWindowPosition(sdl, desktop.x, desktop.y);
+        SDL_SetWindowSize(sdl, desktop.w, desktop.h);
+        SDL_RaiseWindow(sdl);
     } else {
-        SDL_SetWindowFullscreen(window->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SDL_SetWindowBordered(sdl, window->savedBordered ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowSize(sdl, window->savedWidth, window->savedHeight);
+        SDL_SetWindowPosition(sdl, window->savedX, window->savedY);
     }
     window->fullScreen = fullScreen;
 }

@@ -54,7 +54,8 @@ bool ClientToScreen(HWND window, POINT* point);
 // The client area as (0, 0, width, height).
 bool GetClientRect(HWND window, RECT* rect);
 
-// Full screen on the desktop's own mode (no mode switch), or back to the window it was.
+// Full screen on the desktop's own mode (no mode switch): the window, borderless, covers the desktop;
+// or back to the window it was.
 void SetWindowFullScreen(HWND window, bool fullScreen);
 bool IsWindowFullScreen(HWND window);
 
@@ -66,14 +67,22 @@ struct PresentFormat {
     uint32_t blueMask = 0x000000FF;
 };
 
-// Shows the `source` rectangle of the pixel block (rows `pitch` bytes apart) over the whole client area,
-// stretched when the sizes differ. On the thread that made the window this presents at once; another
-// thread's request is kept (the newest wins) and carried out by the next PresentPending or present on
-// that thread, since SDL renders on one thread only.
+// Shows the `source` rectangle of the pixel block (rows `pitch` bytes apart) over the window's real
+// drawable, scaled with its shape kept (black bars where the shapes differ). On the thread that made
+// the window this presents at once; another thread's request is kept (the newest wins) and carried
+// out by the next PresentPending or present on that thread, since SDL renders on one thread only.
 void PresentPixels(HWND window, const void* pixels, int32_t pitch, const PresentFormat& format,
                    const RECT& source);
 // Carries out a present that another thread asked for; false when none was waiting.
 bool PresentPending(HWND window);
+
+// The place of a picture of that size in an area: as large as it fits with its shape kept, centred.
+RECT FitPicture(int32_t pictureWidth, int32_t pictureHeight, int32_t areaWidth, int32_t areaHeight);
+
+// A point of the window as the window system reports it (mouse events), moved onto the picture the
+// last present showed, in the presented block's pixels; false (and the point unchanged) when that
+// picture lies one to one over the window, or nothing was presented yet.
+bool MapWindowPointToClient(HWND window, int32_t& x, int32_t& y);
 
 // Tests: while on, every present keeps a copy of what it drew into the client area (0x00RRGGBB).
 void SetPresentCapture(HWND window, bool on);

@@ -1,5 +1,6 @@
 #include "tools/SampleData.h"
 
+#include "render/ImageFont.h"
 #include "sound/SoundEffects.h"
 #include "sound/SoundFile.h"
 
@@ -330,8 +331,8 @@ bool MakeFont(const std::string& outDir, const std::string& descriptorName, int 
     FT_Load_Char(face, ' ', FT_LOAD_DEFAULT);
     const int spaceAdvance = static_cast<int>(face->glyph->advance.x >> 6);
 
-    const std::string base = descriptorName.substr(0, descriptorName.size() - 4);
-    const std::string imageName = base + ".png";
+    const std::string extension = Extension(descriptorName);
+    const std::string imageName = descriptorName.substr(0, descriptorName.size() - extension.size()) + ".png";
     std::string chars, rects, widths, offsets;
     for (const Cell& cell : cells) {
         const char c = static_cast<char>(cell.code);
@@ -698,12 +699,12 @@ SampleDataReport GenerateSampleData(const std::string& sourceDir, const std::str
             report.pictures.push_back(r.name);
     }
 
-    // Fonts: every font a layout names, plus the default one.
+    // Fonts: every font a layout names, plus the default one. The game opens a font by its name as
+    // it stands, from the language folder under "fonts\" (language 0 is the one it runs in).
     std::set<std::string> fontNames(requests.fonts.begin(), requests.fonts.end());
     fontNames.insert("fonts\\sample.txt");
-    for (std::string name : fontNames) {
-        if (Extension(name).empty())
-            name += ".txt";
+    for (const std::string& named : fontNames) {
+        const std::string name = LanguageFontPath(named, 0);
         if (authored.count(Lower(name)))
             continue;
         // A trailing number in the name gives its pixel size ("fonts\menu18").

@@ -7,6 +7,7 @@
 #include "files/ImageLib.h"
 #include "render/FakeFontApp.h"
 #include "render/FontData.h"
+#include "render/ImageFont.h"
 #include "sound/SoundEffects.h"
 #include "sound/SoundFile.h"
 
@@ -103,11 +104,14 @@ TEST_F(SampleDataTest, CopiesTheAuthoredFilesAndLeavesUnchangedOnesAlone)
 
 TEST_F(SampleDataTest, CutsFontsTheFontDescriptorReads)
 {
-    for (const std::string name : {"fonts\\title24.txt", "fonts\\sample.txt"}) {
-        SCOPED_TRACE(name);
+    // The names as the data gives them; the game reads each from its language folder, the strip beside it.
+    const std::pair<std::string, std::string> fonts[] = {{"fonts\\title24", "fonts\\LANG0\\title24.png"},
+                                                         {"fonts\\sample.txt", "fonts\\LANG0\\sample.png"}};
+    for (const auto& [named, image] : fonts) {
+        SCOPED_TRACE(named);
+        const std::string name = Vyrn::LanguageFontPath(named, 0);
         BuildFileIndex(out.Root());
         VyrnTest::FakeFontApp app;
-        const std::string image = name.substr(0, name.size() - 4) + ".png";
         ImageLib::Image* strip = ImageLib::ReadPngImage(image);
         ASSERT_NE(strip, nullptr);
         std::vector<uint32_t> pixels(strip->GetBits(), strip->GetBits() + strip->GetWidth() * strip->GetHeight());
@@ -120,7 +124,7 @@ TEST_F(SampleDataTest, CutsFontsTheFontDescriptorReads)
         const Vyrn::FontLayer& layer = data.m_FontLayerList.front();
         EXPECT_GT(layer.m_CharData['A'].m_ImageRect.mWidth, 0);
         EXPECT_GT(layer.m_CharData[' '].m_iWidth, 0);
-        if (name == "fonts\\title24.txt") {
+        if (named == "fonts\\title24") {
             EXPECT_GE(strip->GetHeight(), 24) << "the trailing number is the size";
         }
         delete strip;

@@ -1,8 +1,9 @@
-// The one test that needs a display: the application opens its real window on an X server of its own
-// (Xvfb), runs the main loop, and a screenshot of the X display (ImageMagick's import) shows the frame
-// the game drew; a close request from the window system then ends the application cleanly.
+// The tests that need a display: the application opens its real window on an X server of its own
+// (Xvfb, no window manager), runs the main loop, and a screenshot of the X display (ImageMagick's
+// import) shows the frame the game drew, in a window and in full screen; a close request from the
+// window system then ends the application cleanly.
 //
-// It runs in a process of its own: SDL's video driver is chosen once per process.
+// The binary runs apart from the others: SDL's video driver is chosen once per process.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -127,52 +128,109 @@ private:
     std::string m_display;
 };
 
-TEST(RealWindow, DrawsItsFrameOnTheXDisplayAndClosesCleanly)
-{
-    ASSERT_TRUE(HaveProgram("Xvfb")) << "Xvfb is missing: scripts/install-deps installs it";
-    ASSERT_TRUE(HaveProgram("import")) << "ImageMagick's import is missing";
-    plattest::ScopedTempHome home;
+// One X server for the whole process, started at first use and ended with the process: SDL's video
+// stays with the display it first opened.
+struct SharedServer {
+    SharedServer()
+    {
+        folder = plat::MakeTempFolder("vyrn-xvfb-test");
+        started = HaveProgram("Xvfb") && !folder.empty() && server.Start(folder);
+    }
+    ~SharedServer()
+    {
+        server.Stop();
+        if (!folder.empty())
+            plat::DeleteTree(folder);
+    }
     XServer server;
-    ASSERT_TRUE(server.Start(home.Root()));
-    setenv("DISPLAY", server.Display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    plat::SetCommandLine("quorvane");
+    std::string folder;
+    bool started = false;
+};
 
-    const std::string shot = home.Path("shot.ppm");
-    std::atomic<bool> shotTaken{false};
-    std::atomic<bool> closeSent{false};
-    TwoColours picture;
+SharedServer& Shared()
+{
+    static SharedServer shared;
+    return shared;
+}
+
+// Each test has a home of its own and leaves the working folder as it found it (the application
+// changes it).
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(HaveProgram("Xvfb")) << "Xvfb is missing: scripts/install-deps installs it";
+        ASSERT_TRUE(HaveProgram("import")) << "ImageMagick's import is missing";
+        ASSERT_TRUE(Shared().started);
+        m_folder = std::filesystem::current_path();
+        setenv("DISPLAY", Display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        plat::SetCommandLine("quorvane");
+    }
+    void TearDown() override { std::filesystem::current_path(m_folder); }
+
+    static const std::string& Display() { return Shared().server.Display(); }
+
+    // The application with a 320 x 240 drawing, its data and settings in the folder, started.
+    static std::unique_ptr<ScreenApp> StartApp(bool windowed, const std::string& folder)
     {
         auto app = std::make_unique<ScreenApp>();
         app->m_iWidth = 320;
         app->m_iHeight = 240;
-        app->m_bWindowed = true;
+        app->m_bWindowed = windowed;
         app->m_bSingleInstance = false;
-        app->m_strChangeDir = home.Root();
+        app->m_strChangeDir = folder;
         app->Init();
+        return app;
+    }
+
+    // Runs the main loop while a watcher from outside does what a user would: once frames are on the
+    // screen, a screenshot, then the window's close button.
+    static void RunWatched(ScreenApp& app, const std::string& shot, bool& shotTaken, bool& closeSent)
+    {
+        std::thread watcher([&] {
+            for (int i = 0; i < 400 && (app.mFrames < 3 || !app.mWindow); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            const std::string command = "import -display " + Display() + " -window root -depth 8 ppm:" + shot;
+            shotTaken = std::system(command.c_str()) == 0;
+            closeSent = plat::PushCloseRequest(app.mWindow);
+            if (!closeSent)
+                app.Shutdown(); // only a request from this thread: the loop still ends
+        });
+        app.Run();
+        watcher.join();
+    }
+
+    std::filesystem::path m_folder;
+};
+
+// Each channel within the tolerance of the colour's.
+bool Near(uint32_t pixel, const Vyrn::Color& c, int tolerance)
+{
+    return std::abs(static_cast<int>((pixel >> 16) & 0xFF) - c.mRed) <= tolerance &&
+           std::abs(static_cast<int>((pixel >> 8) & 0xFF) - c.mGreen) <= tolerance &&
+           std::abs(static_cast<int>(pixel & 0xFF) - c.mBlue) <= tolerance;
+}
+
+TEST_F(RealWindow, DrawsItsFrameOnTheXDisplayAndClosesCleanly)
+{
+    plattest::ScopedTempHome home;
+    const std::string shot = home.Path("shot.ppm");
+    bool shotTaken = false;
+    bool closeSent = false;
+    TwoColours picture;
+    {
+        auto app = StartApp(true, home.Root());
         ASSERT_NE(app->m_hWnd, nullptr);
         ASSERT_NE(plat::GetSdlWindow(app->m_hWnd), nullptr);
         picture.Resize(0, 0, 320, 240);
         app->m_pWidgetManager->AddChild(&picture);
-
-        // Watches from outside, as a user would: once frames are on the screen, a screenshot, then
-        // the window's close button.
-        std::thread watcher([&] {
-            for (int i = 0; i < 400 && (app->mFrames < 2 || !app->mWindow); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            const std::string command = "import -display " + server.Display() + " -window root -depth 8 ppm:" + shot;
-            shotTaken = std::system(command.c_str()) == 0;
-            closeSent = plat::PushCloseRequest(app->mWindow);
-            if (!closeSent)
-                app->Shutdown(); // only a request from this thread: the loop still ends
-        });
-        app->Run();
-        watcher.join();
+        RunWatched(*app, shot, shotTaken, closeSent);
         EXPECT_TRUE(closeSent);
         EXPECT_TRUE(app->m_bCloseRequested);
         EXPECT_TRUE(app->m_bShutdown);
-        EXPECT_GE(app->mFrames, 2);
+        EXPECT_GE(app->mFrames, 3);
 
         ASSERT_TRUE(shotTaken);
         std::vector<uint32_t> screen;
@@ -193,17 +251,12 @@ TEST(RealWindow, DrawsItsFrameOnTheXDisplayAndClosesCleanly)
         ASSERT_NE(frame, nullptr);
         const uint32_t* drawn = frame->GetBits();
         ASSERT_NE(drawn, nullptr);
-        const auto near = [](uint32_t a, const Vyrn::Color& c) {
-            return std::abs(static_cast<int>((a >> 16) & 0xFF) - c.mRed) <= 2 &&
-                   std::abs(static_cast<int>((a >> 8) & 0xFF) - c.mGreen) <= 2 &&
-                   std::abs(static_cast<int>(a & 0xFF) - c.mBlue) <= 2;
-        };
         const struct { int x, y; Vyrn::Color colour; } probes[] = {
             {2, 2, kLeft}, {159, 120, kLeft}, {10, 237, kLeft}, {160, 2, kRight}, {317, 120, kRight}, {300, 237, kRight},
         };
         for (const auto& p : probes) {
             const uint32_t want = drawn[static_cast<size_t>(p.y) * static_cast<size_t>(frame->mWidth) + p.x] & 0xFFFFFF;
-            EXPECT_TRUE(near(want, p.colour)) << "drawn at " << p.x << "," << p.y << ": " << std::hex << want;
+            EXPECT_TRUE(Near(want, p.colour, 2)) << "drawn at " << p.x << "," << p.y << ": " << std::hex << want;
             EXPECT_EQ(pixel(ox + p.x, oy + p.y), want) << "on the screen at " << p.x << "," << p.y;
         }
         // Every pixel of the client area is the frame's.
@@ -217,7 +270,43 @@ TEST(RealWindow, DrawsItsFrameOnTheXDisplayAndClosesCleanly)
     }
     // The application object went away cleanly: its window with it.
     EXPECT_EQ(gVyrnApp, nullptr);
-    server.Stop();
+}
+
+// Full screen without a window manager (nobody there to grant the desktop's size): the window covers
+// the whole screen itself and the picture fills it from corner to corner, not drawn for a size the
+// window does not have.
+TEST_F(RealWindow, FullScreenCoversTheScreenWithoutAWindowManager)
+{
+    plattest::ScopedTempHome home;
+    const std::string shot = home.Path("shot.ppm");
+    bool shotTaken = false;
+    bool closeSent = false;
+    TwoColours picture;
+    {
+        auto app = StartApp(false, home.Root());
+        ASSERT_NE(app->m_hWnd, nullptr);
+        picture.Resize(0, 0, 320, 240);
+        app->m_pWidgetManager->AddChild(&picture);
+        RunWatched(*app, shot, shotTaken, closeSent);
+        EXPECT_TRUE(closeSent);
+        app->m_pWidgetManager->RemoveChild(&picture);
+    }
+    ASSERT_TRUE(shotTaken);
+    std::vector<uint32_t> screen;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(ReadPpm(shot, screen, width, height));
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    // The corners and the middle of each half: the picture's shape is the screen's, so it fills it.
+    const struct { int x, y; Vyrn::Color colour; } probes[] = {
+        {3, 3, kLeft}, {3, 596, kLeft}, {200, 300, kLeft}, {796, 3, kRight}, {796, 596, kRight}, {600, 300, kRight},
+    };
+    for (const auto& p : probes) {
+        const uint32_t seen = screen[static_cast<size_t>(p.y) * static_cast<size_t>(width) + static_cast<size_t>(p.x)];
+        // Full screen may draw in 16 bits: channels come back within a step of five or six bits.
+        EXPECT_TRUE(Near(seen, p.colour, 8)) << "on the screen at " << p.x << "," << p.y << ": " << std::hex << seen;
+    }
 }
 
 } // namespace
