@@ -35,6 +35,7 @@
 #include "hogame/GameApp.h"
 #include "layout/hxAnimationManager.h"
 #include "layout/hxLayoutManager.h"
+#include "layout/hxResourceCache.h"
 #include "platform/Clock.h"
 #include "platform/DirectDraw.h"
 #include "platform/Process.h"
@@ -166,7 +167,35 @@ public:
         auto* menu = dynamic_cast<TMenu*>(app->m_pMenu.get());
         for (int i = 0; i < 600 && menu && menu->m_bBusy; ++i)
             Step();
+        ReportPictures("menu");
         return app->m_iState == STATE_MAIN_MENU && menu && !menu->m_bBusy;
+    }
+
+    // What the screen's frame draws of the pictures the game holds: the sizes of those drawn in one
+    // frame (4 bytes a pixel, as decoded), and of all it holds.
+    void ReportPictures(const char* screen)
+    {
+        if (!gResourceCache)
+            return;
+        for (auto& [name, entry] : gResourceCache->m_mapImages)
+            if (entry && entry->m_pImage)
+                entry->m_pImage->mDrawn = false;
+        Step();
+        double drawn = 0, held = 0;
+        int drawnCount = 0, heldCount = 0;
+        for (auto& [name, entry] : gResourceCache->m_mapImages) {
+            if (!entry || !entry->m_pImage)
+                continue;
+            const double bytes = 4.0 * entry->m_pImage->GetWidth() * entry->m_pImage->GetHeight();
+            held += bytes;
+            ++heldCount;
+            if (entry->m_pImage->mDrawn) {
+                drawn += bytes;
+                ++drawnCount;
+            }
+        }
+        std::printf("Pictures of the %s: %d drawn in a frame, %.1f MiB decoded; %d held, %.1f MiB\n", screen,
+                    drawnCount, drawn / 1048576.0, heldCount, held / 1048576.0);
     }
 
     // The camp of a new player, past its opening cut-scene, its picture search started.

@@ -1,84 +1,290 @@
-// Start-up of the whole game: from starting the process to its first presented frame, headless, on a
-// small data folder (a workbook and the five music tracks), and the peak resident memory of a short
-// run. There is no peer to take turns with: the figures are the game's own, reported as counters.
+// Start-up of the whole game on the built sample data (the `sample_data` target's output), headless:
+// from starting the process to the first frame it shows that is not all black, against a minimal SDL
+// program that does the same set-up (video and audio started, a window of the game's size with a
+// renderer and a streaming texture, one frame drawn, shown and read back) and shows its frame. Both
+// are this binary's children, started in turns; each says it has shown its frame by writing it to a
+// file, and a turn ends when the file is there. Then the peak resident memory of one run of the game to
+// its main menu (400 frames on: the logos are over), beside the minimal program's, SDL's floor.
+// Flags: --rounds=N, Google Benchmark's; --minimal-sdl=FILE runs the minimal program (the children).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "tests/hogame/ProgramRunner.h"
+#include "BenchSupport.h"
+
+extern char** environ;
 
 namespace {
 
-using namespace programtest;
+namespace fs = std::filesystem;
+using BenchSupport::Case;
+using BenchSupport::Contender;
 
-fs::path SampleFolder()
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kMenuFrames = 400;
+
+// The minimal program: what the game's platform layer does to show one frame, and no more.
+int MinimalSdl(const char* frameFile)
 {
-    static const fs::path folder = [] {
-        const fs::path f = MakeGameFolder("startup-bench");
-        fs::copy_file(fs::path(VYRN_FIXTURES_DIR) / "files/loc/loc_written.xml", f / "loc.xml");
-        fs::create_directories(f / "music");
-        for (const char* name : {"empty", "menu", "search", "search2", "intro"})
-            fs::copy_file(fs::path(VYRN_FIXTURES_DIR) / "sound/sine440.ogg", f / "music" / (std::string(name) + ".ogg"));
-        return f;
-    }();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0)
+        return 1;
+    SDL_Window* window = SDL_CreateWindow("minimal", 0, 0, kWidth, kHeight, SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (window && !renderer)
+        renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_Texture* texture =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight)
+                 : nullptr;
+    if (!texture)
+        return 1;
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            pixels[static_cast<size_t>(y) * kWidth + x] = static_cast<uint32_t>(x * 255 / kWidth) << 16 | 0x40;
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), kWidth * 4);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), kWidth * 3) == 0) {
+        if (std::FILE* out = std::fopen(frameFile, "wb")) {
+            std::fprintf(out, "P6\n%d %d\n255\n", kWidth, kHeight);
+            std::fwrite(rgb.data(), 1, rgb.size(), out);
+            std::fclose(out);
+        }
+    }
+    SDL_RenderPresent(renderer);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+// A folder where the game's program file meets the built data (its data folder is its own folder),
+// with a private home; removed at the end of the run.
+struct GameFolder {
+    GameFolder()
+    {
+        const fs::path built(VYRN_GAME_DIR);
+        folder = fs::temp_directory_path() / ("vyrn-startup-bench-" + std::to_string(::getpid()));
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        fs::create_directories(folder / "home" / "run");
+        fs::permissions(folder / "home" / "run", fs::perms::owner_all, ec);
+        for (const auto& entry : fs::directory_iterator(built, ec))
+            fs::create_symlink(entry.path(), folder / entry.path().filename(), ec);
+        ready = fs::exists(folder / "quorvane") && fs::exists(folder / "loc.xml");
+    }
+    ~GameFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    fs::path folder;
+    bool ready = false;
+};
+
+GameFolder& Folder()
+{
+    static GameFolder folder;
     return folder;
 }
 
-void BM_StartToFirstFrame(benchmark::State& state)
-{
-    const fs::path folder = SampleFolder();
-    const fs::path frame = folder / "frame.ppm";
-    long peakKb = 0;
-    for (auto _ : state) {
+// One child: started, its frame file waited for, reaped later (its peak memory read then).
+class Child {
+public:
+    bool Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& extra,
+               const fs::path& frameFile)
+    {
+        Reap();
         std::error_code ec;
-        fs::remove(frame, ec);
-        const RunResult r = RunGame(folder, {}, {{"VYRN_EXIT_AFTER_FRAMES", "1"}, {"VYRN_FRAME_FILE", frame.string()}, {"VYRN_QUIET_DEBUG", "1"}});
-        if (r.exitCode != 0 || r.frameFileSeconds == 0.0) {
-            state.SkipWithError(("the game did not show a frame and end: " + r.output).c_str());
-            return;
+        fs::remove(frameFile, ec);
+        m_frameFile = frameFile;
+        std::map<std::string, std::string> vars;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry(*e);
+            const size_t eq = entry.find('=');
+            if (eq != std::string::npos)
+                vars[entry.substr(0, eq)] = entry.substr(eq + 1);
         }
-        state.SetIterationTime(r.frameFileSeconds);
-        peakKb = std::max(peakKb, r.peakResidentKb);
+        const fs::path home = Folder().folder / "home";
+        vars["HOME"] = home.string();
+        vars["XDG_CONFIG_HOME"] = (home / "config").string();
+        vars["XDG_DATA_HOME"] = (home / "data").string();
+        vars["XDG_RUNTIME_DIR"] = (home / "run").string();
+        vars["SDL_VIDEODRIVER"] = "dummy";
+        vars["SDL_AUDIODRIVER"] = "dummy";
+        vars["VYRN_QUIET_DEBUG"] = "1";
+        for (const auto& [k, v] : extra)
+            vars[k] = v;
+        std::vector<std::string> envText;
+        for (const auto& [k, v] : vars)
+            envText.push_back(k + "=" + v);
+        std::vector<char*> envp;
+        for (std::string& s : envText)
+            envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argText = args;
+        std::vector<char*> argv;
+        for (std::string& s : argText)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const std::string cwd = Folder().folder.string();
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+        const int failed = posix_spawn(&m_pid, argText[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed != 0)
+            m_pid = 0;
+        return m_pid != 0;
     }
-    state.counters["peak_rss_MB_first_frame"] = static_cast<double>(peakKb) / 1024.0;
-}
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_PeakMemoryOfAShortRun(benchmark::State& state)
-{
-    const fs::path folder = SampleFolder();
-    long peakKb = 0;
-    for (auto _ : state) {
-        const RunResult r = RunGame(folder, {}, {{"VYRN_EXIT_AFTER_FRAMES", "100"}, {"VYRN_FRAME_FILE", (folder / "frame100.ppm").string()}, {"VYRN_QUIET_DEBUG", "1"}});
-        if (r.exitCode != 0) {
-            state.SkipWithError(("the run did not end cleanly: " + r.output).c_str());
-            return;
+    // Waits until the frame file is there (the child may end meanwhile); false after the deadline.
+    bool WaitForFrame(double deadlineSeconds = 120.0)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (::access(m_frameFile.c_str(), F_OK) != 0) {
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > deadlineSeconds)
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        state.SetIterationTime(r.seconds);
-        peakKb = std::max(peakKb, r.peakResidentKb);
+        return true;
     }
-    state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+
+    // Waits for the child's end; its peak resident memory in KiB (0 when there was none).
+    long Reap()
+    {
+        if (m_pid == 0)
+            return 0;
+        int status = 0;
+        struct rusage usage {};
+        ::wait4(m_pid, &status, 0, &usage);
+        m_pid = 0;
+        return usage.ru_maxrss;
+    }
+
+    ~Child() { Reap(); }
+
+    fs::path m_frameFile;
+
+private:
+    pid_t m_pid = 0;
+};
+
+std::string gSelf;
+
+// Some pixel of the PPM is not black.
+std::string CheckPicture(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    if (!(in >> magic >> w >> h >> max) || magic != "P6" || w <= 0 || h <= 0)
+        return "no frame file was written";
+    in.get();
+    std::vector<char> rgb(static_cast<size_t>(w) * h * 3);
+    in.read(rgb.data(), static_cast<std::streamsize>(rgb.size()));
+    for (char c : rgb)
+        if (c != 0)
+            return "";
+    return "the frame is all black";
 }
-BENCHMARK(BM_PeakMemoryOfAShortRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+Contender Starter(const char* name, std::function<std::vector<std::string>()> args,
+                  std::map<std::string, std::string> env, std::shared_ptr<long> peak)
+{
+    Contender c;
+    c.name = name;
+    auto child = std::make_shared<Child>();
+    const fs::path frame = Folder().folder / (std::string(name) + ".ppm");
+    env["VYRN_FRAME_FILE"] = frame.string();
+    c.reset = [child, peak] { *peak = std::max(*peak, child->Reap()); };
+    c.prepare = [child, peak] { *peak = std::max(*peak, child->Reap()); };
+    c.draw = [child, args, env, frame] {
+        if (child->Start(args(), env, frame))
+            child->WaitForFrame();
+    };
+    c.check = [child, frame, peak] {
+        *peak = std::max(*peak, child->Reap());
+        return CheckPicture(frame);
+    };
+    return c;
+}
+
+std::shared_ptr<long> gMinimalPeak = std::make_shared<long>(0);
+
+std::vector<Case> MakeCases()
+{
+    if (!Folder().ready) {
+        Contender none;
+        none.name = "game";
+        none.unavailable = std::string("no built data in ") + VYRN_GAME_DIR + " (build the sample_data target)";
+        return {{"FirstPicture", {none}}};
+    }
+    auto game = [] { return std::vector<std::string>{(Folder().folder / "quorvane").string()}; };
+    auto minimal = [] { return std::vector<std::string>{gSelf, "--minimal-sdl=" + (Folder().folder / "minimal.ppm").string()}; };
+    Case first{"FirstPicture",
+               {Starter("game", game, {{"VYRN_EXIT_AFTER_FRAMES", "picture"}}, std::make_shared<long>(0)),
+                Starter("minimal", minimal, {}, gMinimalPeak)},
+               1};
+    return {first};
+}
+
+// One run of the game to its main menu: its peak resident memory in KiB (0 when it showed nothing).
+long GamePeakAtMenu()
+{
+    if (!Folder().ready)
+        return 0;
+    Child child;
+    const fs::path frame = Folder().folder / "menu.ppm";
+    if (!child.Start({(Folder().folder / "quorvane").string()},
+                     {{"VYRN_EXIT_AFTER_FRAMES", std::to_string(kMenuFrames)}, {"VYRN_FRAME_FILE", frame.string()}},
+                     frame))
+        return 0;
+    const bool shown = child.WaitForFrame(600.0);
+    const long peak = child.Reap();
+    return shown && CheckPicture(frame).empty() ? peak : 0;
+}
 
 } // namespace
 
-// The turn-taking flags the other benchmarks read mean nothing here.
 int main(int argc, char** argv)
 {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--rounds=", 0) != 0 && arg.rfind("--turn_ms=", 0) != 0)
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    gSelf = fs::absolute(argv[0]).string();
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--minimal-sdl=", 14) == 0)
+            return MinimalSdl(argv[i] + 14);
+    // A start-up takes a second or more: fewer rounds unless asked.
+    bool rounds = false;
+    for (int i = 1; i < argc; ++i)
+        rounds = rounds || std::strncmp(argv[i], "--rounds=", 9) == 0;
+    if (!rounds)
+        BenchSupport::CurrentSettings().rounds = 7;
+    const int status = BenchSupport::RunCases(argc, argv, MakeCases);
+    const long menuPeak = GamePeakAtMenu();
+    std::printf("Peak resident memory: the game at its main menu (%d frames) %.1f MiB, the minimal SDL program "
+                "(SDL's floor) %.1f MiB\n",
+                kMenuFrames, static_cast<double>(menuPeak) / 1024.0, static_cast<double>(*gMinimalPeak) / 1024.0);
+    return status == 0 && menuPeak > 0 ? 0 : 1;
 }

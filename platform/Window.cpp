@@ -40,6 +40,7 @@ struct WindowRecord {
     int savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0; // the window before full screen
     bool savedBordered = true;
     std::atomic<uint32_t> presents{0};
+    bool probeDone = false; // a probed run has written its frame
 
     std::mutex mutex; // guards what follows: the pending present, the captured frame and the view
     bool pending = false;
@@ -163,15 +164,31 @@ bool EnsureRenderer(WindowRecord& r)
 
 // A whole-program run under test (the program started as a process): VYRN_EXIT_AFTER_FRAMES=n has the
 // window asked to close once it has shown n frames, after writing that frame to VYRN_FRAME_FILE as a
-// binary PPM. Unset, nothing of this runs.
+// binary PPM; VYRN_EXIT_AFTER_FRAMES=picture, once it has shown the first frame that is not all black.
+// Unset, nothing of this runs.
+constexpr uint32_t kProbeFirstPicture = ~0u;
 uint32_t RunProbeFrames()
 {
     static const uint32_t frames = [] {
         const char* text = std::getenv("VYRN_EXIT_AFTER_FRAMES");
+        if (text && std::strcmp(text, "picture") == 0)
+            return kProbeFirstPicture;
         const long n = text ? std::strtol(text, nullptr, 10) : 0;
         return n > 0 && n < 1000000 ? static_cast<uint32_t>(n) : 0u;
     }();
     return frames;
+}
+
+// Some pixel of the rows (0x00RRGGBB, `pitch` bytes apart) is not black.
+bool ShowsAPicture(const void* rows, int32_t pitch, int32_t width, int32_t height)
+{
+    for (int32_t y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rows) + static_cast<ptrdiff_t>(y) * pitch);
+        for (int32_t x = 0; x < width; ++x)
+            if (row[x] & 0xFFFFFF)
+                return true;
+    }
+    return false;
 }
 
 void FinishProbedRun(WindowRecord& r)
@@ -242,8 +259,11 @@ void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int
         }
     }
     const uint32_t presented = r.presents.load() + 1;
-    if (presented == RunProbeFrames())
+    const uint32_t probe = RunProbeFrames();
+    if (presented == probe || (probe == kProbeFirstPicture && !r.probeDone && ShowsAPicture(rows, pitch, width, height))) {
+        r.probeDone = true;
         FinishProbedRun(r);
+    }
     SDL_RenderPresent(r.renderer);
     r.presents.fetch_add(1);
 }

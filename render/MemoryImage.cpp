@@ -110,15 +110,16 @@ ImageDisplayServices* MemoryImage::GetDisplay() const
     return mApp ? mApp->GetImageDisplay() : nullptr;
 }
 
-void MemoryImage::AllocBits()
+void MemoryImage::AllocBits(bool zeroed)
 {
     const size_t n = GetPixelCount();
-    mBits = std::make_unique<uint32_t[]>(n + 1);
+    mBits = zeroed ? std::make_unique<uint32_t[]>(n + 1) : std::make_unique_for_overwrite<uint32_t[]>(n + 1);
     mBits[n] = MEMORYIMAGE_GUARD_WORD;
 }
 
-// Drops any palette and sizes the pixel buffer (negative sizes as 0), keeping it when the size holds.
-void MemoryImage::ResizeBits(int32_t width, int32_t height)
+// Drops any palette and sizes the pixel buffer (negative sizes as 0), keeping it when the size holds;
+// a new buffer is cleared unless the caller writes every pixel (`overwritten`).
+void MemoryImage::ResizeBits(int32_t width, int32_t height, bool overwritten)
 {
     FreePalette();
     width = std::max(width, 0);
@@ -126,7 +127,7 @@ void MemoryImage::ResizeBits(int32_t width, int32_t height)
     if (width != mWidth || height != mHeight || !mBits) {
         mWidth = width;
         mHeight = height;
-        AllocBits();
+        AllocBits(!overwritten);
     }
 }
 
@@ -377,7 +378,7 @@ void MemoryImage::SetBits(const uint32_t* bits, int32_t width, int32_t height, b
 {
     if (bits == mBits.get() || !bits)
         return;
-    ResizeBits(width, height);
+    ResizeBits(width, height, true);
     const size_t n = GetPixelCount();
     std::memcpy(mBits.get(), bits, n * sizeof(uint32_t));
     mBits[n] = MEMORYIMAGE_GUARD_WORD;

@@ -137,8 +137,8 @@ private:
     int32_t mAdditiveSeenCount = -1;
     bool mAdditiveSeen = false;
 
-    void AllocBits();
-    void ResizeBits(int32_t width, int32_t height);
+    void AllocBits(bool zeroed = true);
+    void ResizeBits(int32_t width, int32_t height, bool overwritten = false);
     void FreePalette();
     void FreeDerivedData();
     ImageDisplayServices* GetDisplay() const;

@@ -17,6 +17,7 @@
 // Result codes keep Direct3D's values (0 success, negative failure). Nothing here is thread-safe; the
 // game drives the device from its main thread.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -190,8 +191,15 @@ private:
     int32_t m_height;
     PixelFormatDesc m_format;
     int32_t m_pitch;
-    std::vector<uint8_t> m_storage;
-    std::vector<uint32_t> m_texels; // (width + 2) x (height + 2), edges copied outward
+    struct FreeBytes {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    // The texture in its own format: held from creation and while locked, and for good in formats
+    // whose texels do not give it back (Palette8); else made again from the texels at the next lock.
+    std::unique_ptr<uint8_t, FreeBytes> m_storage;
+    std::unique_ptr<uint32_t[]> m_texels; // (width + 2) x (height + 2), edges copied outward
+    size_t m_texelCount = 0;
+    void MakeStorage();
     std::vector<uint8_t> m_runs;
     Vyrn::RasterTextureView m_view;
     TexturePalette* m_palette = nullptr;

@@ -3,7 +3,10 @@
 #include "swdevice/SoftwareDevice.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "swdevice/SoftwareDeviceInternal.h"
 
@@ -41,14 +44,55 @@ HRESULT TexturePalette::SetEntries(uint32_t start, uint32_t count, const Palette
 
 // --- Texture ---
 
+// A new texture reads as zeros; the memory comes zeroed from the system, so pages a creator fills
+// whole are never cleared first. The texels are all written by each conversion.
 TextureSurface::TextureSurface(int32_t width, int32_t height, const PixelFormatDesc& format, int32_t bytesPerPixel)
     : m_width(width),
       m_height(height),
       m_format(format),
       m_pitch(width * bytesPerPixel),
-      m_storage(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel)),
-      m_texels(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2))
+      m_storage(static_cast<uint8_t*>(std::calloc(
+          std::max<size_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel),
+                           1),
+          1))),
+      m_texels(std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(width + 2) *
+                                                           static_cast<size_t>(height + 2))),
+      m_texelCount(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2))
 {
+    if (!m_storage)
+        throw std::bad_alloc();
+}
+
+// The storage again from the texels, for the formats whose conversion loses nothing.
+void TextureSurface::MakeStorage()
+{
+    const TexFormat format = ClassifyTexture(m_format);
+    m_storage.reset(static_cast<uint8_t*>(
+        std::calloc(std::max<size_t>(static_cast<size_t>(m_pitch) * static_cast<size_t>(m_height), 1), 1)));
+    if (!m_storage)
+        throw std::bad_alloc();
+    const int32_t viewWidth = m_width + 2;
+    for (int32_t y = 0; y < m_height; ++y) {
+        uint8_t* row = m_storage.get() + static_cast<size_t>(y) * static_cast<size_t>(m_pitch);
+        const uint32_t* texel = m_texels.get() + static_cast<size_t>(y + 1) * static_cast<size_t>(viewWidth) + 1;
+        for (int32_t x = 0; x < m_width; ++x) {
+            const uint32_t p = texel[x];
+            switch (format) {
+            case TexFormat::A8R8G8B8: std::memcpy(row + 4 * x, &p, 4); break;
+            case TexFormat::A4R4G4B4: {
+                const auto v = static_cast<uint16_t>((p >> 16 & 0xF000) | (p >> 12 & 0xF00) | (p >> 8 & 0xF0) | (p >> 4 & 0xF));
+                std::memcpy(row + 2 * x, &v, 2);
+                break;
+            }
+            case TexFormat::R5G6B5: {
+                const auto v = static_cast<uint16_t>((p >> 8 & 0xF800) | (p >> 5 & 0x7E0) | (p >> 3 & 0x1F));
+                std::memcpy(row + 2 * x, &v, 2);
+                break;
+            }
+            default: break;
+            }
+        }
+    }
 }
 
 TextureSurface::~TextureSurface()
@@ -63,10 +107,12 @@ HRESULT TextureSurface::Lock(uint32_t flags, LockedRect& locked)
         return gSettings.failWith;
     if (m_locked)
         return DDERR_SURFACEBUSY;
+    if (!m_storage)
+        MakeStorage();
     m_locked = true;
     if (!(flags & DDLOCK_READONLY))
         m_stale = true;
-    locked.lpSurface = m_storage.data();
+    locked.lpSurface = m_storage.get();
     locked.lPitch = m_pitch;
     return D3D_OK;
 }
@@ -78,6 +124,9 @@ HRESULT TextureSurface::Unlock()
     m_locked = false;
     if (m_stale)
         Convert();
+    // The texels hold all of it now (but a palette's indices).
+    if (!m_stale && ClassifyTexture(m_format) != TexFormat::Palette8)
+        m_storage.reset();
     return D3D_OK;
 }
 
@@ -96,6 +145,8 @@ HRESULT TextureSurface::SetPalette(TexturePalette* palette)
 
 void TextureSurface::Convert()
 {
+    if (!m_storage)
+        MakeStorage();
     const TexFormat format = ClassifyTexture(m_format);
     const int32_t viewWidth = m_width + 2;
     uint32_t palette[256];
@@ -118,8 +169,8 @@ void TextureSurface::Convert()
     bool transparent = false;
     bool translucent = false;
     for (int32_t y = 0; y < m_height; ++y) {
-        const uint8_t* row = m_storage.data() + static_cast<size_t>(y) * static_cast<size_t>(m_pitch);
-        uint32_t* out = m_texels.data() + static_cast<size_t>(y + 1) * static_cast<size_t>(viewWidth) + 1;
+        const uint8_t* row = m_storage.get() + static_cast<size_t>(y) * static_cast<size_t>(m_pitch);
+        uint32_t* out = m_texels.get() + static_cast<size_t>(y + 1) * static_cast<size_t>(viewWidth) + 1;
         for (int32_t x = 0; x < m_width; ++x) {
             uint32_t p;
             switch (format) {
@@ -152,11 +203,11 @@ void TextureSurface::Convert()
         out[m_width] = out[m_width - 1];
     }
     // Top and bottom borders copy the first and last rows (corners included).
-    std::copy_n(m_texels.data() + viewWidth, viewWidth, m_texels.data());
-    std::copy_n(m_texels.data() + static_cast<size_t>(m_height) * static_cast<size_t>(viewWidth), viewWidth,
-                m_texels.data() + static_cast<size_t>(m_height + 1) * static_cast<size_t>(viewWidth));
+    std::copy_n(m_texels.get() + viewWidth, viewWidth, m_texels.get());
+    std::copy_n(m_texels.get() + static_cast<size_t>(m_height) * static_cast<size_t>(viewWidth), viewWidth,
+                m_texels.get() + static_cast<size_t>(m_height + 1) * static_cast<size_t>(viewWidth));
     // Runs of texels of one kind, counted from the right end of each row.
-    m_runs.resize(m_texels.size());
+    m_runs.resize(m_texelCount);
     auto kind = [](uint32_t texel) {
         const uint32_t a = texel >> 24;
         return a <= 8 ? 0 : (a >= 240 ? 1 : 2);
@@ -170,7 +221,7 @@ void TextureSurface::Convert()
             m_runs[row + static_cast<size_t>(x)] = static_cast<uint8_t>(run);
         }
     }
-    m_view.bits = m_texels.data();
+    m_view.bits = m_texels.get();
     m_view.width = viewWidth;
     m_view.height = m_height + 2;
     m_view.hasTransparency = transparent;

@@ -452,6 +452,60 @@ TEST(SoftwareDeviceTextureTest, PaletteTextureFollowsItsPaletteAndItsAlpha)
     palette->Release();
 }
 
+// Between locks a texture may keep only its converted texels: each lock must still hand out exactly
+// what was written, and a lock that writes part of it must leave the rest as it was.
+TEST(SoftwareDeviceTextureTest, EachLockHandsOutWhatWasWritten)
+{
+    DeviceFixture f(kX8R8G8B8, 4, 4);
+    struct Case {
+        const char* name;
+        PixelFormatDesc format;
+        uint32_t mask; // the bits a stored value has
+    } cases[] = {{"A8R8G8B8", TextureFormatA8R8G8B8(), 0xFFFFFFFF},
+                 {"A4R4G4B4", TextureFormatA4R4G4B4(), 0xFFFF},
+                 {"R5G6B5", TextureFormatR5G6B5(), 0xFFFF},
+                 {"Palette8", TextureFormatPalette8(), 0xFF}};
+    std::mt19937 rng(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t w = 7, h = 5;
+        std::vector<uint32_t> stored(static_cast<size_t>(w * h));
+        for (uint32_t& v : stored)
+            v = rng() & c.mask;
+        TextureSurface* tex = f.Texture(w, h, c.format, stored);
+        ASSERT_NE(tex, nullptr);
+        const int bytes = static_cast<int>(c.format.dwRGBBitCount / 8);
+        auto readBack = [&](uint32_t flags) {
+            std::vector<uint32_t> out(stored.size(), 0);
+            LockedRect locked;
+            EXPECT_EQ(tex->Lock(flags, locked), D3D_OK);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    std::memcpy(&out[static_cast<size_t>(y * w + x)],
+                                static_cast<const uint8_t*>(locked.lpSurface) + y * locked.lPitch + x * bytes,
+                                static_cast<size_t>(bytes));
+            return std::make_pair(out, locked);
+        };
+        const uint32_t texel = tex->ConvertedTexel(3, 2);
+        auto [first, locked] = readBack(DDLOCK_WAIT | DDLOCK_READONLY);
+        EXPECT_EQ(first, stored);
+        EXPECT_EQ(tex->Unlock(), D3D_OK);
+        // One value rewritten in a writing lock: the others stay, and the texels follow.
+        auto [again, writable] = readBack(DDLOCK_WAIT);
+        EXPECT_EQ(again, stored);
+        const uint32_t changed = stored[0] ^ c.mask;
+        std::memcpy(writable.lpSurface, &changed, static_cast<size_t>(bytes));
+        stored[0] = changed;
+        EXPECT_EQ(tex->Unlock(), D3D_OK);
+        auto [last, unused] = readBack(DDLOCK_WAIT | DDLOCK_READONLY);
+        (void)unused;
+        EXPECT_EQ(last, stored);
+        EXPECT_EQ(tex->Unlock(), D3D_OK);
+        EXPECT_EQ(tex->ConvertedTexel(3, 2), texel);
+        tex->Release();
+    }
+}
+
 TEST(SoftwareDeviceTextureTest, LockingRules)
 {
     DeviceFixture f(kX8R8G8B8, 4, 4);
