@@ -22,29 +22,6 @@ namespace Vyrn {
 
 namespace {
 
-struct FpsTimer {
-    int64_t start = 0;
-    double elapsedMs = 0.0;
-    bool running = false;
-    void Start()
-    {
-        start = plat::QueryPerformanceCounter();
-        elapsedMs = 0.0;
-        running = true;
-    }
-    void Measure()
-    {
-        const int64_t frequency = plat::QueryPerformanceFrequency();
-        if (running && frequency > 0)
-            elapsedMs = static_cast<double>(plat::QueryPerformanceCounter() - start) * 1000.0 / frequency;
-    }
-    void Stop()
-    {
-        Measure();
-        running = false;
-    }
-};
-
 FpsTimer gFpsTimer;
 int gFpsFrameCount = 0;
 bool gFpsReset = false;
@@ -123,7 +100,8 @@ void VyrnAppBase::DrawFps()
     ++gFpsFrameCount;
     SysFont* font = OverlayFont(gFpsFont, this);
     MakeOverlayImage(gOverlayImage, m_pDDInterface, font);
-    gFpsTimer.Measure();
+    if (gFpsTimer.running)
+        UpdateFpsTimer(gFpsTimer);
     if (gFpsTimer.elapsedMs < 1000.0 && !gFpsReset)
         return;
     gFpsTimer.Stop();

@@ -141,8 +141,16 @@ void ProfilerEnd(const char* name)
 
 void FpsTimer::Start()
 {
-    mStartCount = plat::QueryPerformanceCounter();
-    mElapsedMs = 0.0;
+    startCount = plat::QueryPerformanceCounter();
+    elapsedMs = 0.0;
+    running = true;
+}
+
+void FpsTimer::Stop()
+{
+    if (running)
+        UpdateFpsTimer(*this);
+    running = false;
 }
 
 void UpdateFpsTimer(FpsTimer& timer)
@@ -150,6 +158,6 @@ void UpdateFpsTimer(FpsTimer& timer)
     const int64_t frequency = plat::QueryPerformanceFrequency();
     if (frequency <= 0)
         return;
-    timer.mElapsedMs =
-        static_cast<double>(plat::QueryPerformanceCounter() - timer.mStartCount) * 1000.0 / static_cast<double>(frequency);
+    timer.elapsedMs =
+        static_cast<double>(plat::QueryPerformanceCounter() - timer.startCount) * 1000.0 / static_cast<double>(frequency);
 }

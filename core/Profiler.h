@@ -49,10 +49,15 @@ uint64_t GetCpuTicksPerSecond();
 // Counts cycles over 10 ms of the performance counter, times 100. Busy-waits: keep it off test clocks.
 uint64_t MeasureCpuTicksPerSecond();
 
-// The frame-rate overlay's timer: milliseconds since its start count.
+// The frame-rate overlay's timer: milliseconds since its start count, taken while it runs.
 struct FpsTimer {
-    int64_t mStartCount = 0;
-    double mElapsedMs = 0.0;
+    int64_t startCount = 0;
+    double elapsedMs = 0.0;
+    bool running = false;
+    // Start count := now, elapsed 0, running.
     void Start();
+    // The elapsed time taken once more when it runs, then stopped.
+    void Stop();
 };
+// Elapsed := (performance counter now - start count) x 1000 / frequency.
 void UpdateFpsTimer(FpsTimer& timer);

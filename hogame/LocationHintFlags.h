@@ -9,10 +9,8 @@
 #include "files/LocTable.h"
 #include "hogame/THintWindow.h"
 
-namespace locationhint {
-
 template <class T, class List>
-inline void SaveFlags(const T& self, const List& list, const char* name, TiXmlElement* root)
+inline void SaveHintFlags(const T& self, const List& list, const char* name, TiXmlElement* root)
 {
     if (!root)
         return;
@@ -25,7 +23,7 @@ inline void SaveFlags(const T& self, const List& list, const char* name, TiXmlEl
 }
 
 template <class T, class List>
-inline void LoadFlags(T& self, const List& list, const char* name, TiXmlElement* root)
+inline void LoadHintFlags(T& self, const List& list, const char* name, TiXmlElement* root)
 {
     const TiXmlElement* e = root ? root->FirstChildElement(name) : nullptr;
     if (!e)
@@ -36,6 +34,4 @@ inline void LoadFlags(T& self, const List& list, const char* name, TiXmlElement*
     }
 }
 
-inline void Say(const char* group, const char* text) { ShowHintWindowText(gLocTable.Get(group, text)); }
-
-} // namespace locationhint
+inline void SayHint(const char* group, const char* text) { ShowHintWindowText(gLocTable.Get(group, text)); }

@@ -8,8 +8,6 @@
 
 namespace {
 
-using namespace locationhint;
-
 using FlagList = std::pair<const char*, bool TLocation1Hint::*>;
 const FlagList kLocation1Flags[] = {
     {"m_bBeenToPyramid", &TLocation1Hint::m_bBeenToPyramid},
@@ -29,30 +27,30 @@ bool TLocation1Hint::MakeHint()
 {
     const char* g = "hint_loc1";
     if (SceneFlag(STATE_SCREEN_1_2, "m_iCurState") == 0)
-        Say(g, "Let's get into a tent.");
+        SayHint(g, "Let's get into a tent.");
     else if (SceneFlag(STATE_SCREEN_1_4, "m_iCurState") == 0)
-        Say(g, "Let's throung the jungles.");
+        SayHint(g, "Let's throung the jungles.");
     else if (!m_bBeenToPyramid)
-        Say(g, "I have to make my way to a pyramide.");
+        SayHint(g, "I have to make my way to a pyramide.");
     else if (!m_bMachetteSharp)
-        Say(g, m_bToGetSollutionForCrocodile && !m_bGotSollutionForCrocodile
-                   ? "I have to find something to put in the crocodile's mouth."
-                   : "It is a good idea to make my machette sharp.");
+        SayHint(g, m_bToGetSollutionForCrocodile && !m_bGotSollutionForCrocodile
+                       ? "I have to find something to put in the crocodile's mouth."
+                       : "It is a good idea to make my machette sharp.");
     else if (!m_bMachetteUsedOnLianas)
-        Say(g, "I think I've seen something under the lianas to the right of the tent.");
+        SayHint(g, "I think I've seen something under the lianas to the right of the tent.");
     else if (!m_bMachetteUsedOnWood)
-        Say(g, "I think I should look at the wood near the well on the path to the pyramid.");
+        SayHint(g, "I think I should look at the wood near the well on the path to the pyramid.");
     else if (!m_bGotSunDisk)
-        Say(g, m_bToGetNails && SceneFlag(STATE_SCREEN_1_2, "m_iCurState") < 3
-                   ? "May be there is something I've forgotten in the tent."
-                   : "I have to make my way to sun temple.");
+        SayHint(g, m_bToGetNails && SceneFlag(STATE_SCREEN_1_2, "m_iCurState") < 3
+                       ? "May be there is something I've forgotten in the tent."
+                       : "I have to make my way to sun temple.");
     else
-        Say(g, "As I have a sun disc, I can try to enter the pyramide.");
+        SayHint(g, "As I have a sun disc, I can try to enter the pyramide.");
     return false;
 }
 
-void TLocation1Hint::Save(TiXmlElement* root) { SaveFlags(*this, kLocation1Flags, "Location1Hint", root); }
-void TLocation1Hint::Load(TiXmlElement* root) { LoadFlags(*this, kLocation1Flags, "Location1Hint", root); }
+void TLocation1Hint::Save(TiXmlElement* root) { SaveHintFlags(*this, kLocation1Flags, "Location1Hint", root); }
+void TLocation1Hint::Load(TiXmlElement* root) { LoadHintFlags(*this, kLocation1Flags, "Location1Hint", root); }
 
 TLocation1Hint* GameLocation1Hint()
 {

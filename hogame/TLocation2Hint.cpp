@@ -8,8 +8,6 @@
 
 namespace {
 
-using namespace locationhint;
-
 using Flag2List = std::pair<const char*, bool TLocation2Hint::*>;
 const Flag2List kLocation2Flags[] = {
     {"m_bLeverPicked", &TLocation2Hint::m_bLeverPicked},
@@ -44,7 +42,7 @@ bool TLocation2Hint::MakeHint()
     };
     for (const Step& s : spending)
         if (s.applies) {
-            Say(g, s.text);
+            SayHint(g, s.text);
             return true;
         }
     const Step free[] = {
@@ -60,15 +58,15 @@ bool TLocation2Hint::MakeHint()
     };
     for (const Step& s : free)
         if (s.applies) {
-            Say(g, s.text);
+            SayHint(g, s.text);
             return false;
         }
-    Say(g, "Let's go to that room with mirrors.");
+    SayHint(g, "Let's go to that room with mirrors.");
     return false;
 }
 
-void TLocation2Hint::Save(TiXmlElement* root) { SaveFlags(*this, kLocation2Flags, "Location2Hint", root); }
-void TLocation2Hint::Load(TiXmlElement* root) { LoadFlags(*this, kLocation2Flags, "Location2Hint", root); }
+void TLocation2Hint::Save(TiXmlElement* root) { SaveHintFlags(*this, kLocation2Flags, "Location2Hint", root); }
+void TLocation2Hint::Load(TiXmlElement* root) { LoadHintFlags(*this, kLocation2Flags, "Location2Hint", root); }
 
 TLocation2Hint* GameLocation2Hint()
 {

@@ -21,7 +21,7 @@ struct DirectSoundCore {
     uint32_t cooperativeLevel = 0;
     WaveFormat primaryFormat{WAVE_FORMAT_PCM, 2, 22050, 44100, 2, 8, 0};
     bool primaryPlaying = false;
-    std::weak_ptr<SoundBuffer> primary;
+    std::weak_ptr<DirectSoundBuffer> primary;
 };
 
 namespace {
@@ -141,7 +141,7 @@ uint32_t DirectSound::OutputRate() const
     return m_core->initialised ? m_core->mixer->Rate() : 0;
 }
 
-HRESULT DirectSound::CreateSoundBuffer(const SoundBufferDesc* desc, std::shared_ptr<SoundBuffer>& out)
+HRESULT DirectSound::CreateSoundBuffer(const SoundBufferDesc* desc, std::shared_ptr<DirectSoundBuffer>& out)
 {
     out.reset();
     if (!m_core->initialised)
@@ -160,7 +160,7 @@ HRESULT DirectSound::CreateSoundBuffer(const SoundBufferDesc* desc, std::shared_
             out = std::move(existing);
             return DS_OK;
         }
-        out.reset(new SoundBuffer(m_core, nullptr, desc->flags));
+        out.reset(new DirectSoundBuffer(m_core, nullptr, desc->flags));
         m_core->primary = out;
         return DS_OK;
     }
@@ -180,26 +180,26 @@ HRESULT DirectSound::CreateSoundBuffer(const SoundBufferDesc* desc, std::shared_
     state->data.assign(desc->bufferBytes, desc->format->bitsPerSample == 8 ? 0x80 : 0x00);
     state->frames = desc->bufferBytes / desc->format->blockAlign;
     m_core->mixer->Add(state.get());
-    out.reset(new SoundBuffer(m_core, std::move(state), desc->flags));
+    out.reset(new DirectSoundBuffer(m_core, std::move(state), desc->flags));
     return DS_OK;
 }
 
 // ---- Buffers -----------------------------------------------------------------------------------------
 
-struct SoundBuffer::PendingLock {
+struct DirectSoundBuffer::PendingLock {
     std::vector<uint8_t> bytes; // region 1 then region 2
     uint32_t offset1 = 0;
     uint32_t size1 = 0;
     uint32_t size2 = 0;
 };
 
-SoundBuffer::SoundBuffer(std::shared_ptr<DirectSoundCore> core, std::unique_ptr<SoundBufferState> state,
+DirectSoundBuffer::DirectSoundBuffer(std::shared_ptr<DirectSoundCore> core, std::unique_ptr<SoundBufferState> state,
                          uint32_t flags)
     : m_core(std::move(core)), m_state(std::move(state)), m_flags(flags)
 {
 }
 
-SoundBuffer::~SoundBuffer()
+DirectSoundBuffer::~DirectSoundBuffer()
 {
     if (m_state) {
         std::lock_guard<std::mutex> lock(m_core->mixer->Mutex());
@@ -207,14 +207,14 @@ SoundBuffer::~SoundBuffer()
     }
 }
 
-uint32_t SoundBuffer::BufferBytes() const
+uint32_t DirectSoundBuffer::BufferBytes() const
 {
     return m_state ? static_cast<uint32_t>(m_state->data.size()) : 0;
 }
 
-uint32_t SoundBuffer::Flags() const { return m_flags; }
+uint32_t DirectSoundBuffer::Flags() const { return m_flags; }
 
-HRESULT SoundBuffer::Play(uint32_t reserved, uint32_t priority, uint32_t flags)
+HRESULT DirectSoundBuffer::Play(uint32_t reserved, uint32_t priority, uint32_t flags)
 {
     if (reserved != 0 || priority != 0)
         return DSERR_INVALIDPARAM;
@@ -230,7 +230,7 @@ HRESULT SoundBuffer::Play(uint32_t reserved, uint32_t priority, uint32_t flags)
     return DS_OK;
 }
 
-HRESULT SoundBuffer::Stop()
+HRESULT DirectSoundBuffer::Stop()
 {
     std::lock_guard<std::mutex> lock(m_core->mixer->Mutex());
     if (!m_state)
@@ -240,7 +240,7 @@ HRESULT SoundBuffer::Stop()
     return DS_OK;
 }
 
-HRESULT SoundBuffer::GetStatus(uint32_t* status) const
+HRESULT DirectSoundBuffer::GetStatus(uint32_t* status) const
 {
     if (!status)
         return DSERR_INVALIDPARAM;
@@ -255,7 +255,7 @@ HRESULT SoundBuffer::GetStatus(uint32_t* status) const
     return DS_OK;
 }
 
-HRESULT SoundBuffer::GetCurrentPosition(uint32_t* play, uint32_t* write) const
+HRESULT DirectSoundBuffer::GetCurrentPosition(uint32_t* play, uint32_t* write) const
 {
     std::lock_guard<std::mutex> lock(m_core->mixer->Mutex());
     const uint32_t cursor = m_state ? m_state->PlayCursorBytes() : 0;
@@ -266,7 +266,7 @@ HRESULT SoundBuffer::GetCurrentPosition(uint32_t* play, uint32_t* write) const
     return DS_OK;
 }
 
-HRESULT SoundBuffer::SetCurrentPosition(uint32_t offset)
+HRESULT DirectSoundBuffer::SetCurrentPosition(uint32_t offset)
 {
     if (!m_state)
         return DSERR_INVALIDCALL;
@@ -277,7 +277,7 @@ HRESULT SoundBuffer::SetCurrentPosition(uint32_t offset)
     return DS_OK;
 }
 
-HRESULT SoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** ptr1, uint32_t* size1, void** ptr2,
+HRESULT DirectSoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** ptr1, uint32_t* size1, void** ptr2,
                           uint32_t* size2, uint32_t flags)
 {
     std::lock_guard<std::mutex> lock(m_core->mixer->Mutex());
@@ -311,7 +311,7 @@ HRESULT SoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** ptr1, uint32_t
     return DS_OK;
 }
 
-HRESULT SoundBuffer::Unlock(void* ptr1, uint32_t size1, void* ptr2, uint32_t size2)
+HRESULT DirectSoundBuffer::Unlock(void* ptr1, uint32_t size1, void* ptr2, uint32_t size2)
 {
     if (!m_state)
         return DSERR_INVALIDCALL;
@@ -332,7 +332,7 @@ HRESULT SoundBuffer::Unlock(void* ptr1, uint32_t size1, void* ptr2, uint32_t siz
     return DS_OK;
 }
 
-HRESULT SoundBuffer::SetVolume(int32_t volume)
+HRESULT DirectSoundBuffer::SetVolume(int32_t volume)
 {
     if (!(m_flags & DSBCAPS_CTRLVOLUME))
         return DSERR_CONTROLUNAVAIL;
@@ -343,7 +343,7 @@ HRESULT SoundBuffer::SetVolume(int32_t volume)
     return DS_OK;
 }
 
-HRESULT SoundBuffer::GetVolume(int32_t* volume) const
+HRESULT DirectSoundBuffer::GetVolume(int32_t* volume) const
 {
     if (!(m_flags & DSBCAPS_CTRLVOLUME))
         return DSERR_CONTROLUNAVAIL;
@@ -354,7 +354,7 @@ HRESULT SoundBuffer::GetVolume(int32_t* volume) const
     return DS_OK;
 }
 
-HRESULT SoundBuffer::SetPan(int32_t pan)
+HRESULT DirectSoundBuffer::SetPan(int32_t pan)
 {
     if (!(m_flags & DSBCAPS_CTRLPAN))
         return DSERR_CONTROLUNAVAIL;
@@ -365,7 +365,7 @@ HRESULT SoundBuffer::SetPan(int32_t pan)
     return DS_OK;
 }
 
-HRESULT SoundBuffer::GetPan(int32_t* pan) const
+HRESULT DirectSoundBuffer::GetPan(int32_t* pan) const
 {
     if (!(m_flags & DSBCAPS_CTRLPAN))
         return DSERR_CONTROLUNAVAIL;
@@ -376,7 +376,7 @@ HRESULT SoundBuffer::GetPan(int32_t* pan) const
     return DS_OK;
 }
 
-HRESULT SoundBuffer::SetFormat(const WaveFormat* format)
+HRESULT DirectSoundBuffer::SetFormat(const WaveFormat* format)
 {
     if (m_state)
         return DSERR_INVALIDCALL;
@@ -393,7 +393,7 @@ HRESULT SoundBuffer::SetFormat(const WaveFormat* format)
     return DS_OK;
 }
 
-HRESULT SoundBuffer::GetFormat(WaveFormat* format) const
+HRESULT DirectSoundBuffer::GetFormat(WaveFormat* format) const
 {
     if (!format)
         return DSERR_INVALIDPARAM;
@@ -402,7 +402,7 @@ HRESULT SoundBuffer::GetFormat(WaveFormat* format) const
     return DS_OK;
 }
 
-HRESULT SoundBuffer::Get3DBuffer(std::shared_ptr<Sound3DBuffer>& out)
+HRESULT DirectSoundBuffer::Get3DBuffer(std::shared_ptr<Sound3DBuffer>& out)
 {
     out.reset();
     if (!m_state || !(m_flags & DSBCAPS_CTRL3D))
@@ -411,7 +411,7 @@ HRESULT SoundBuffer::Get3DBuffer(std::shared_ptr<Sound3DBuffer>& out)
     return DS_OK;
 }
 
-HRESULT SoundBuffer::GetListener(std::shared_ptr<Sound3DListener>& out)
+HRESULT DirectSoundBuffer::GetListener(std::shared_ptr<Sound3DListener>& out)
 {
     out.reset();
     if (m_state || !(m_flags & DSBCAPS_CTRL3D))
@@ -420,7 +420,7 @@ HRESULT SoundBuffer::GetListener(std::shared_ptr<Sound3DListener>& out)
     return DS_OK;
 }
 
-HRESULT SoundBuffer::GetPropertySet(std::shared_ptr<SoundPropertySet>& out)
+HRESULT DirectSoundBuffer::GetPropertySet(std::shared_ptr<SoundPropertySet>& out)
 {
     out.reset();
     if (!m_state)
@@ -431,7 +431,7 @@ HRESULT SoundBuffer::GetPropertySet(std::shared_ptr<SoundPropertySet>& out)
 
 // ---- 3D buffer -----------------------------------------------------------------------------------------
 
-Sound3DBuffer::Sound3DBuffer(std::shared_ptr<SoundBuffer> buffer) : m_buffer(std::move(buffer)) {}
+Sound3DBuffer::Sound3DBuffer(std::shared_ptr<DirectSoundBuffer> buffer) : m_buffer(std::move(buffer)) {}
 
 namespace {
 

@@ -143,7 +143,7 @@ struct SoundVector {
 // ---- Objects -----------------------------------------------------------------------------------------
 
 class DirectSound;
-class SoundBuffer;
+class DirectSoundBuffer;
 class Sound3DBuffer;
 class Sound3DListener;
 class SoundPropertySet;
@@ -151,11 +151,11 @@ struct DirectSoundCore;
 struct SoundBufferState;
 
 // A primary or secondary buffer (IDirectSoundBuffer8). Shared handles keep the device's mixer alive.
-class SoundBuffer : public std::enable_shared_from_this<SoundBuffer> {
+class DirectSoundBuffer : public std::enable_shared_from_this<DirectSoundBuffer> {
 public:
-    ~SoundBuffer();
-    SoundBuffer(const SoundBuffer&) = delete;
-    SoundBuffer& operator=(const SoundBuffer&) = delete;
+    ~DirectSoundBuffer();
+    DirectSoundBuffer(const DirectSoundBuffer&) = delete;
+    DirectSoundBuffer& operator=(const DirectSoundBuffer&) = delete;
 
     // Starts (or keeps) playing from the play cursor; DSBPLAY_LOOPING wraps at the end, otherwise
     // the buffer stops there and its cursor returns to 0. The primary buffer must be played looping.
@@ -207,7 +207,7 @@ private:
     friend class DirectSound;
     friend class Sound3DBuffer;
     struct PendingLock;
-    SoundBuffer(std::shared_ptr<DirectSoundCore> core, std::unique_ptr<SoundBufferState> state,
+    DirectSoundBuffer(std::shared_ptr<DirectSoundCore> core, std::unique_ptr<SoundBufferState> state,
                 uint32_t flags);
 
     std::shared_ptr<DirectSoundCore> m_core;
@@ -220,7 +220,7 @@ private:
 // DS3D_DEFERRED (held until Sound3DListener::CommitDeferredSettings).
 class Sound3DBuffer {
 public:
-    explicit Sound3DBuffer(std::shared_ptr<SoundBuffer> buffer);
+    explicit Sound3DBuffer(std::shared_ptr<DirectSoundBuffer> buffer);
 
     HRESULT SetPosition(float x, float y, float z, uint32_t apply);
     HRESULT GetPosition(SoundVector* out) const;
@@ -241,7 +241,7 @@ public:
     HRESULT SetConeOutsideVolume(int32_t volume, uint32_t apply);
 
 private:
-    std::shared_ptr<SoundBuffer> m_buffer;
+    std::shared_ptr<DirectSoundBuffer> m_buffer;
 };
 
 // The listener of the primary buffer (IDirectSound3DListener).
@@ -294,7 +294,7 @@ public:
     // otherwise a secondary buffer of `bufferBytes` (DSBSIZE_MIN .. DSBSIZE_MAX) in a PCM format of
     // 1 or 2 channels, 8 or 16 bits, rate DSBFREQUENCY_MIN .. MAX, block align channels x bits / 8.
     // A DSBCAPS_CTRL3D buffer must be mono. The buffer starts silent (zeros, 0x80 for 8 bits).
-    HRESULT CreateSoundBuffer(const SoundBufferDesc* desc, std::shared_ptr<SoundBuffer>& out);
+    HRESULT CreateSoundBuffer(const SoundBufferDesc* desc, std::shared_ptr<DirectSoundBuffer>& out);
 
     // The rate the mixer runs at (the output's).
     uint32_t OutputRate() const;

@@ -16,7 +16,7 @@ float ClipFieldValue(const D3DTLVertex& vertex, int32_t field)
     }
 }
 
-D3DTLVertex InterpolateVertex(const D3DTLVertex& p, const D3DTLVertex& c, float t)
+D3DTLVertex InterpolateClipVertex(const D3DTLVertex& p, const D3DTLVertex& c, float t, ChannelRounding rounding)
 {
     D3DTLVertex v = p;
     v.sx = p.sx + (c.sx - p.sx) * t;
@@ -28,12 +28,24 @@ D3DTLVertex InterpolateVertex(const D3DTLVertex& p, const D3DTLVertex& c, float 
         for (int shift = 0; shift < 32; shift += 8) {
             const float a = static_cast<float>((p.color >> shift) & 0xFF);
             const float b = static_cast<float>((c.color >> shift) & 0xFF);
-            const long channel = std::lround(a + (b - a) * t);
-            color |= static_cast<uint32_t>(channel < 0 ? 0 : channel > 255 ? 255 : channel) << shift;
+            const float value = a + (b - a) * t;
+            uint32_t channel;
+            if (rounding == ChannelRounding::Nearest) {
+                const long nearest = std::lround(value);
+                channel = static_cast<uint32_t>(nearest < 0 ? 0 : nearest > 255 ? 255 : nearest);
+            } else {
+                channel = static_cast<uint32_t>(static_cast<int32_t>(value)) & 0xFF;
+            }
+            color |= channel << shift;
         }
         v.color = color;
     }
     return v;
+}
+
+D3DTLVertex InterpolateVertex(const D3DTLVertex& p, const D3DTLVertex& c, float t)
+{
+    return InterpolateClipVertex(p, c, t, ChannelRounding::Nearest);
 }
 
 namespace {

@@ -27,8 +27,17 @@ enum ClipField : int32_t { ClipField_X = 0, ClipField_Y = 1, ClipField_Z = 2, Cl
 // The field of that number; any other number reads as 0.
 float ClipFieldValue(const D3DTLVertex& vertex, int32_t field);
 
+// How the diffuse colour's channels of a crossing vertex come out of p + (c - p) x t. Both are meant:
+// the renderer's boundary clipping rounds to the nearest value, kept to 0..255 (InterpolateVertex);
+// the display interface's own clipping of fans and texture tiles truncates toward zero and keeps the
+// low 8 bits (InterpolateTLVertex, render/D3DInterface.h).
+enum class ChannelRounding { Nearest, Truncate };
+
 // The vertex at t along p -> c: position and texture coordinates linear; the diffuse colour's channels
-// interpolated and rounded when the two colours differ, else copied; everything else from p.
+// interpolated with the given rounding when the two colours differ, else copied; everything else from p.
+D3DTLVertex InterpolateClipVertex(const D3DTLVertex& p, const D3DTLVertex& c, float t, ChannelRounding rounding);
+
+// InterpolateClipVertex with the channels rounded to the nearest value.
 D3DTLVertex InterpolateVertex(const D3DTLVertex& p, const D3DTLVertex& c, float t);
 
 // One edge step: the crossing vertex and/or the current vertex, as the edge runs in or out.

@@ -64,22 +64,7 @@ void ClipToBox(D3DClipVertexList& list, int32_t fieldX, int32_t fieldY, float le
 
 D3DTLVertex InterpolateTLVertex(const D3DTLVertex& a, const D3DTLVertex& b, float t)
 {
-    D3DTLVertex v = a;
-    v.sx = a.sx + (b.sx - a.sx) * t;
-    v.sy = a.sy + (b.sy - a.sy) * t;
-    v.tu = a.tu + (b.tu - a.tu) * t;
-    v.tv = a.tv + (b.tv - a.tv) * t;
-    if (a.color != b.color) {
-        uint32_t color = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int32_t ca = static_cast<int32_t>((a.color >> shift) & 0xFF);
-            const int32_t cb = static_cast<int32_t>((b.color >> shift) & 0xFF);
-            const int32_t channel = static_cast<int32_t>(static_cast<float>(ca) + static_cast<float>(cb - ca) * t);
-            color |= (static_cast<uint32_t>(channel) & 0xFF) << shift;
-        }
-        v.color = color;
-    }
-    return v;
+    return InterpolateClipVertex(a, b, t, ChannelRounding::Truncate);
 }
 
 D3DInterface::D3DInterface()

@@ -127,8 +127,8 @@ private:
     plat::CriticalSection* m_pDisplayLock = &m_ownLock;
 };
 
-// The vertex at t along a -> b as the renderer's clipping makes it: position and texture coordinates
-// linear; when the colours differ each channel a + (b - a) * t truncated toward zero.
+// The vertex at t along a -> b as the display interface's clipping of fans and texture tiles makes it:
+// InterpolateClipVertex with each channel a + (b - a) * t truncated toward zero, kept to 8 bits.
 D3DTLVertex InterpolateTLVertex(const D3DTLVertex& a, const D3DTLVertex& b, float t);
 
 // Colour as the device takes it: 0xAARRGGBB.

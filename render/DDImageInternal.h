@@ -54,7 +54,7 @@ inline int32_t RowBytes(const plat::DDSURFACEDESC& desc)
 }
 
 // Source pixels of a blit: 32-bit values per pixel, or a 256-entry table through 8-bit indices.
-struct SourcePixels {
+struct SourceView {
     const uint32_t* values = nullptr;
     const uint8_t* indices = nullptr;
     int32_t width = 0;

@@ -140,7 +140,7 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
 
     // Draw-hint path: blended straight from the raw 32-bit pixels.
     if (ms->mIsVolatile && !sourceHasSurface && !m_bNoLock && white) {
-        SourcePixels src;
+        SourceView src;
         src.width = ms->mWidth;
         if (ms->mColorTable && ms->mColorIndices && !ms->mBits) {
             src.values = ms->mColorTable.get();
@@ -208,7 +208,7 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
         const uint32_t* native = ms->GetNativeAlphaData(display);
         if (!native || !LockSurface())
             return false;
-        SourcePixels src{native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth};
+        SourceView src{native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth};
         const bool is16 = m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16;
         if (is16 || m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 32) {
             const bool skipClear = ms->mHasTrans;

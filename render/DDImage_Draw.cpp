@@ -9,6 +9,7 @@
 #include "render/D3DInterface.h"
 #include "render/DDImageInternal.h"
 #include "render/DDInterface.h"
+#include "render/LineWalk.h"
 
 namespace Vyrn {
 
@@ -96,54 +97,6 @@ AdditivePixel MakeAdditivePixel(const plat::DDPIXELFORMAT& f, const DDInterface&
     p.channels[1] = {f.dwGBitMask, d.m_iGreenShift, d.m_pGreenSaturation.get(), k(color.mGreen, d.m_iGreenBits)};
     p.channels[2] = {f.dwBBitMask, d.m_iBlueShift, d.m_pBlueSaturation.get(), k(color.mBlue, d.m_iBlueBits)};
     return p;
-}
-
-// Bresenham's walk with its set-up in doubles; `plot(x, y)` draws one pixel.
-template <typename Plot>
-void WalkLine(double x1, double y1, double x2, double y2, Plot plot)
-{
-    double dx = x2 - x1, dy = y2 - y1;
-    const double minX = std::min(x1, x2), maxX = std::max(x1, x2);
-    const double minY = std::min(y1, y2), maxY = std::max(y1, y2);
-    const bool xMajor = std::fabs(dx) > std::fabs(dy);
-    // The walk is written for x-major lines; y-major ones run it with the axes exchanged.
-    double a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1, a2 = xMajor ? x2 : y2, b2 = xMajor ? y2 : x2;
-    double da = xMajor ? dx : dy, db = xMajor ? dy : dx;
-    if (da < 0) {
-        std::swap(a1, a2);
-        std::swap(b1, b2);
-        da = -da;
-        db = -db;
-    }
-    int32_t bStep = 1;
-    if (db < 0) {
-        bStep = -1;
-        db = -db;
-    }
-    auto put = [&](int32_t a, int32_t b) {
-        if (xMajor)
-            plot(a, b);
-        else
-            plot(b, a);
-    };
-    const int32_t aStart = Trunc(a1), bStart = Trunc(b1);
-    put(aStart, bStart);
-    const int32_t incE = Trunc(2 * db);
-    const int32_t incNE = Trunc(2 * (db - da));
-    int32_t d = Trunc((b1 - bStart) * incE + Trunc(2 * db - da));
-    int32_t b = bStart;
-    for (int32_t a = aStart + 1; a <= a2; ++a) {
-        if (d > 0) {
-            b += bStep;
-            d += incNE;
-            const double px = xMajor ? a : b, py = xMajor ? b : a;
-            if (px < minX || py < minY || px > maxX || py > maxY)
-                return;
-        } else {
-            d += incE;
-        }
-        put(a, b);
-    }
 }
 
 } // namespace
@@ -281,7 +234,7 @@ void DDImage::WalkLineOnSurface(double x1, double y1, double x2, double y2, Pixe
     const bool is16 = m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16;
     const int32_t bytes = is16 ? 2 : 4;
     auto* base = static_cast<uint8_t*>(m_LockDesc.lpSurface);
-    WalkLine(x1, y1, x2, y2, [&](int32_t x, int32_t y) {
+    WalkLine(x1, y1, x2, y2, mWidth, mHeight, [&](int64_t x, int64_t y) {
         if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
             return;
         uint8_t* p = base + static_cast<ptrdiff_t>(y) * m_LockDesc.lPitch + static_cast<ptrdiff_t>(x) * bytes;
@@ -327,9 +280,11 @@ void DDImage::NormalDrawAntiAliasedLine(double x1, double y1, double x2, double 
     auto fold = [](uint32_t v) { return ((v >> 16) | (v & 0xFFFF)) & 0xFFFF; };
     const int32_t bytes = is16 ? 2 : 4;
     auto* base = static_cast<uint8_t*>(m_LockDesc.lpSurface);
-    auto blend = [&](int32_t x, int32_t y, uint32_t w) {
+    auto blend = [&](int64_t x, int64_t y, int64_t weight) {
         if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
             return;
+        const uint32_t w =
+            translucent ? (static_cast<uint32_t>(weight) * alphaScale) >> 8 : static_cast<uint32_t>(weight);
         uint8_t* p = base + static_cast<ptrdiff_t>(y) * m_LockDesc.lPitch + static_cast<ptrdiff_t>(x) * bytes;
         const uint32_t d = Load(p, is16);
         uint32_t out;
@@ -344,69 +299,7 @@ void DDImage::NormalDrawAntiAliasedLine(double x1, double y1, double x2, double 
         }
         Store(p, is16, out);
     };
-    // Coverage from the error's top byte: the main pixel's weight and the side pixel's.
-    auto weights = [&](int32_t e, uint32_t& main, uint32_t& side) {
-        main = 255u - ((static_cast<uint32_t>(e) >> 8) & 255u);
-        side = 255u - main;
-        if (translucent) {
-            main = (main * alphaScale) >> 8;
-            side = (side * alphaScale) >> 8;
-        }
-    };
-
-    int32_t ix1 = Trunc(x1), iy1 = Trunc(y1), ix2 = Trunc(x2), iy2 = Trunc(y2);
-    if (iy2 < iy1) {
-        std::swap(ix1, ix2);
-        std::swap(iy1, iy2);
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    int32_t DX = ix2 - ix1;
-    const int32_t DY = iy2 - iy1;
-    double fdx = x2 - x1;
-    const double fdy = y2 - y1;
-    int32_t xDir = 1;
-    if (DX < 0) {
-        xDir = -1;
-        DX = -DX;
-        fdx = -fdx;
-    }
-    int32_t e = Trunc(std::fabs(x1 - ix1) * std::fabs(y1 - iy1) * 65536.0);
-    uint32_t main = 0, side = 0;
-    int32_t x = ix1, y = iy1;
-    weights(e, main, side);
-    blend(x, y, main);
-    if (DX < DY) {
-        const int32_t step = Trunc(65536.0 * fdx / fdy);
-        for (int32_t i = 0; i < DY - 1; ++i) {
-            e += step;
-            if (e >= 65536) {
-                e &= 0xFFFF;
-                x += xDir;
-            }
-            ++y;
-            weights(e, main, side);
-            blend(x, y, main);
-            blend(x + xDir, y, side);
-        }
-    } else if (DX > 0) {
-        // Both ends in one pixel leave nothing to walk (and no step to divide out).
-        const int32_t step = Trunc(65536.0 * fdy / fdx);
-        for (int32_t i = 0; i < DX - 1; ++i) {
-            e += step;
-            if (e >= 65536) {
-                e &= 0xFFFF;
-                ++y;
-            }
-            x += xDir;
-            weights(e, main, side);
-            blend(x, y, main);
-            if (y < mHeight - 1)
-                blend(x, y + 1, side);
-        }
-    }
-    weights(e, main, side);
-    blend(ix2, iy2, main);
+    WalkAntiAliasedLine(x1, y1, x2, y2, mWidth, mHeight, blend);
     UnlockSurface();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "render/BlendMath.h"
+#include "render/LineWalk.h"
 #include "render/MemoryImage.h"
 
 namespace Vyrn {
@@ -11,77 +12,9 @@ using namespace Blend;
 
 namespace {
 
-// Lines come clipped from the drawing context; anything this far out is garbage, not geometry.
-constexpr double kLineCoordLimit = 1.0e9;
-
-bool LineCoordsUsable(double x1, double y1, double x2, double y2)
-{
-    for (double v : {x1, y1, x2, y2})
-        if (!std::isfinite(v) || std::fabs(v) > kLineCoordLimit)
-            return false;
-    return true;
-}
-
 int64_t Trunc(double v)
 {
     return static_cast<int64_t>(v);
-}
-
-// Steps a sloped line with the integer decision value, calling plot(x, y) for every pixel. A minor
-// step that leaves the end points' bounding box ends the line at once.
-template <typename Plot>
-void StepSlopedLine(double x1, double y1, double x2, double y2, int64_t majorLimitX, int64_t majorLimitY,
-                    Plot plot)
-{
-    const double minX = std::min(x1, x2), maxX = std::max(x1, x2);
-    const double minY = std::min(y1, y2), maxY = std::max(y1, y2);
-    double dx = x2 - x1;
-    double dy = y2 - y1;
-    const bool majorY = std::fabs(dx) <= std::fabs(dy);
-
-    double majorDelta = majorY ? dy : dx;
-    if (majorDelta < 0) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-        dx = -dx;
-        dy = -dy;
-    }
-    double minorDelta = majorY ? dx : dy;
-    const int64_t minorStep = minorDelta < 0 ? -1 : 1;
-    minorDelta = std::fabs(minorDelta);
-    majorDelta = majorY ? dy : dx;
-
-    int64_t x = Trunc(x1);
-    int64_t y = Trunc(y1);
-    plot(x, y);
-
-    const double minorStart = majorY ? x1 : y1;
-    const double majorStart = majorY ? y1 : x1;
-    const double majorEnd = majorY ? y2 : x2;
-    const int64_t majorLimit = majorY ? majorLimitY : majorLimitX;
-
-    const int64_t deltaG1 = Trunc(2.0 * (minorDelta - majorDelta));
-    const int64_t deltaG2 = Trunc(2.0 * minorDelta);
-    int64_t g = Trunc(static_cast<double>(Trunc(2.0 * minorDelta - majorDelta)) +
-                      (minorStart - static_cast<double>(Trunc(minorStart))) * static_cast<double>(deltaG2));
-
-    int64_t& minor = majorY ? x : y;
-    int64_t& major = majorY ? y : x;
-    for (major = Trunc(majorStart + 1.0); static_cast<double>(major) <= majorEnd; ++major) {
-        if (g > 0) {
-            minor += minorStep;
-            g += deltaG1;
-            const double px = static_cast<double>(x), py = static_cast<double>(y);
-            if (px < minX || px > maxX || py < minY || py > maxY)
-                break;
-        } else {
-            g += deltaG2;
-        }
-        plot(x, y);
-        // Past the image's far side nothing more can land in it.
-        if (major >= majorLimit)
-            break;
-    }
 }
 
 } // namespace
@@ -170,7 +103,7 @@ void MemoryImage::NormalDrawLine(double x1, double y1, double x2, double y2, con
 
     if (a == 255) {
         const uint32_t pixel = Pack(255, (c[0] * 255 + 127) >> 8, (c[1] * 255 + 127) >> 8, (c[2] * 255 + 127) >> 8);
-        StepSlopedLine(x1, y1, x2, y2, w, h, [&](int64_t x, int64_t y) {
+        WalkLine(x1, y1, x2, y2, w, h, [&](int64_t x, int64_t y) {
             if (inside(x, y))
                 bits[y * w + x] = pixel;
         });
@@ -182,7 +115,7 @@ void MemoryImage::NormalDrawLine(double x1, double y1, double x2, double y2, con
         q[i] = (p * 255 + 127) >> 8;
     }
     const uint32_t keep = 256 - a;
-    StepSlopedLine(x1, y1, x2, y2, w, h, [&](int64_t x, int64_t y) {
+    WalkLine(x1, y1, x2, y2, w, h, [&](int64_t x, int64_t y) {
         if (!inside(x, y))
             return;
         uint32_t& d = bits[y * w + x];
@@ -200,7 +133,7 @@ void MemoryImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, c
     const uint32_t packed = color.ToInt();
     const uint32_t a = packed >> 24;
     const uint32_t tR = Red(packed) * a / 255, tG = Green(packed) * a / 255, tB = Blue(packed) * a / 255;
-    StepSlopedLine(x1, y1, x2, y2, w, h, [&](int64_t x, int64_t y) {
+    WalkLine(x1, y1, x2, y2, w, h, [&](int64_t x, int64_t y) {
         if (x < 0 || y < 0 || x >= w || y >= h)
             return;
         uint32_t& d = bits[y * w + x];
@@ -238,61 +171,7 @@ void MemoryImage::NormalDrawAntiAliasedLine(double x1, double y1, double x2, dou
             bits[y * w + x] = SourceOver(bits[y * w + x], sR, sG, sB, sA);
     };
 
-    int64_t xs = Trunc(x1), ys = Trunc(y1), xe = Trunc(x2), ye = Trunc(y2);
-    if (ye < ys) {
-        std::swap(xs, xe);
-        std::swap(ys, ye);
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    int64_t dx = xe - xs;
-    const int64_t dy = ye - ys;
-    double fdx = x2 - x1;
-    const double fdy = y2 - y1;
-    int64_t xStep = 1;
-    // Ends in one column lean by their real difference, so that a line and its mirror draw alike.
-    if (dx < 0 || (dx == 0 && fdx < 0)) {
-        dx = -dx;
-        fdx = -fdx;
-        xStep = -1;
-    }
-    int64_t e = Trunc(65536.0 * std::fabs(x1 - static_cast<double>(xs)) * std::fabs(y1 - static_cast<double>(ys)));
-    auto weight = [&e] { return 255 - ((e >> 8) & 255); };
-
-    int64_t x = xs, y = ys;
-    draw(x, y, weight());
-    if (dx < dy) {
-        const int64_t step = Trunc(65536.0 * fdx / fdy);
-        for (int64_t i = 0; i < dy - 1; ++i) {
-            e += step;
-            if (e > 65535) {
-                e &= 65535;
-                x += xStep;
-            }
-            ++y;
-            if (y >= h)
-                break; // the rest of the line, its end included, lies below the image
-            draw(x, y, weight());
-            if (x + xStep >= 0 && x + xStep < w)
-                draw(x + xStep, y, 255 - weight());
-        }
-    } else if (dx > 0) {
-        const int64_t step = Trunc(65536.0 * fdy / fdx);
-        for (int64_t i = 0; i < dx - 1; ++i) {
-            e += step;
-            if (e > 65535) {
-                e &= 65535;
-                ++y;
-            }
-            x += xStep;
-            if (xStep > 0 ? x >= w : x < 0)
-                break; // the rest of the line, its end included, lies outside the image
-            draw(x, y, weight());
-            if (y + 1 < h)
-                draw(x, y + 1, 255 - weight());
-        }
-    }
-    draw(xe, ye, weight());
+    WalkAntiAliasedLine(x1, y1, x2, y2, w, h, draw);
 }
 
 } // namespace Vyrn

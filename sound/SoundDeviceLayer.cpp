@@ -33,7 +33,7 @@ SoundChannelBuffer* RecordOf(const SoundChannel& channel)
 
 // Hands the channel a new record for its buffer; the record stands for the 3D side too when the
 // buffer has one.
-void AttachBuffer(SoundChannel& channel, std::shared_ptr<plat::SoundBuffer> buffer, uint32_t size)
+void AttachBuffer(SoundChannel& channel, std::shared_ptr<plat::DirectSoundBuffer> buffer, uint32_t size)
 {
     auto* record = new SoundChannelBuffer;
     record->buffer = std::move(buffer);
@@ -71,7 +71,7 @@ plat::WaveFormat PcmFormat(uint16_t channels, uint32_t sampleRate, uint32_t bits
 
 SoundDeviceLayer::~SoundDeviceLayer() = default;
 
-plat::SoundBuffer* SoundDeviceLayer::BufferOf(const SoundChannel& channel)
+plat::DirectSoundBuffer* SoundDeviceLayer::BufferOf(const SoundChannel& channel)
 {
     const SoundChannelBuffer* record = RecordOf(channel);
     return record ? record->buffer.get() : nullptr;
@@ -150,7 +150,7 @@ bool SoundDeviceLayer::SoundDeviceCreatePrimary()
     return true;
 }
 
-std::shared_ptr<plat::SoundBuffer> SoundDeviceLayer::SoundDeviceCreateProbeBuffer()
+std::shared_ptr<plat::DirectSoundBuffer> SoundDeviceLayer::SoundDeviceCreateProbeBuffer()
 {
     if (!m_pDevice)
         return nullptr;
@@ -160,7 +160,7 @@ std::shared_ptr<plat::SoundBuffer> SoundDeviceLayer::SoundDeviceCreateProbeBuffe
     desc.flags = plat::DSBCAPS_CTRL3D | plat::DSBCAPS_STATIC;
     desc.bufferBytes = kSoundProbeBufferBytes;
     desc.format = &format;
-    std::shared_ptr<plat::SoundBuffer> buffer;
+    std::shared_ptr<plat::DirectSoundBuffer> buffer;
     if (plat::DsFailed(m_pDevice->CreateSoundBuffer(&desc, buffer)))
         return nullptr;
     return buffer;
@@ -206,7 +206,7 @@ void SoundDeviceLayer::CommitDeferredSettings()
         m_pListener->CommitDeferredSettings();
 }
 
-std::shared_ptr<plat::SoundBuffer> SoundDeviceLayer::SoundDeviceCreateBuffer(uint32_t size, uint32_t sampleRate,
+std::shared_ptr<plat::DirectSoundBuffer> SoundDeviceLayer::SoundDeviceCreateBuffer(uint32_t size, uint32_t sampleRate,
                                                                              uint32_t bits, uint32_t kind,
                                                                              uint32_t blockAlign)
 {
@@ -221,7 +221,7 @@ std::shared_ptr<plat::SoundBuffer> SoundDeviceLayer::SoundDeviceCreateBuffer(uin
         desc.flags |= plat::DSBCAPS_STATIC;
     desc.bufferBytes = size;
     desc.format = &format;
-    std::shared_ptr<plat::SoundBuffer> buffer;
+    std::shared_ptr<plat::DirectSoundBuffer> buffer;
     const plat::HRESULT hr = m_pDevice->CreateSoundBuffer(&desc, buffer);
     if (plat::DsFailed(hr)) {
         Log("CreateSoundBuffer", hr);
@@ -263,7 +263,7 @@ void SoundDeviceLayer::SoundChannelLoadCached(SoundChannel& channel, const std::
         kind |= SOUND_BUFFER_2D;
     if (header.m_uChannels > 1)
         kind |= SOUND_BUFFER_STEREO;
-    std::shared_ptr<plat::SoundBuffer> buffer =
+    std::shared_ptr<plat::DirectSoundBuffer> buffer =
         SoundDeviceCreateBuffer(dataSize, header.m_uSampleRate, header.m_uBitsPerSample, kind, header.m_uBlockAlign);
     if (!buffer)
         return;
@@ -300,7 +300,7 @@ void SoundDeviceLayer::SoundChannelCreateStreamBuffer(SoundChannel& channel, uin
         channels = 2;
     }
     const uint32_t bits = bytesPerFrame * 8 / channels;
-    std::shared_ptr<plat::SoundBuffer> buffer =
+    std::shared_ptr<plat::DirectSoundBuffer> buffer =
         SoundDeviceCreateBuffer(kSoundStreamRingSize, sampleRate, bits, kind, bytesPerFrame);
     if (!buffer)
         return;
@@ -324,7 +324,7 @@ void SoundDeviceLayer::SoundChannelFree(SoundChannel& channel)
 
 void SoundDeviceLayer::SoundChannelPlay(uint32_t voiceFlags, SoundChannel& channel)
 {
-    plat::SoundBuffer* buffer = BufferOf(channel);
+    plat::DirectSoundBuffer* buffer = BufferOf(channel);
     if (!buffer || (channel.m_uFlags & SOUND_CHANNEL_PLAYING))
         return;
     const uint32_t flags = (voiceFlags & SOUND_VOICE_LOOP) ? plat::DSBPLAY_LOOPING : 0;
@@ -338,7 +338,7 @@ void SoundDeviceLayer::SoundChannelPlay(uint32_t voiceFlags, SoundChannel& chann
 
 void SoundDeviceLayer::SoundChannelStop(SoundChannel& channel)
 {
-    plat::SoundBuffer* buffer = BufferOf(channel);
+    plat::DirectSoundBuffer* buffer = BufferOf(channel);
     if (!buffer || !(channel.m_uFlags & SOUND_CHANNEL_PLAYING))
         return;
     buffer->Stop();
@@ -349,7 +349,7 @@ void SoundDeviceLayer::SoundChannelStop(SoundChannel& channel)
 
 uint32_t SoundDeviceLayer::SoundChannelGetPlayCursor(SoundChannel& channel)
 {
-    plat::SoundBuffer* buffer = BufferOf(channel);
+    plat::DirectSoundBuffer* buffer = BufferOf(channel);
     uint32_t play = 0;
     if (buffer)
         buffer->GetCurrentPosition(&play, nullptr);
@@ -358,7 +358,7 @@ uint32_t SoundDeviceLayer::SoundChannelGetPlayCursor(SoundChannel& channel)
 
 void SoundDeviceLayer::SoundChannelSetPlayPosition(uint32_t offset, SoundChannel& channel)
 {
-    plat::SoundBuffer* buffer = BufferOf(channel);
+    plat::DirectSoundBuffer* buffer = BufferOf(channel);
     if (!buffer)
         return;
     const uint32_t size = buffer->BufferBytes();
@@ -367,7 +367,7 @@ void SoundDeviceLayer::SoundChannelSetPlayPosition(uint32_t offset, SoundChannel
 
 void SoundDeviceLayer::SoundChannelSetVolume(SoundChannel& channel, int32_t volume)
 {
-    if (plat::SoundBuffer* buffer = BufferOf(channel))
+    if (plat::DirectSoundBuffer* buffer = BufferOf(channel))
         buffer->SetVolume(std::clamp(volume, plat::DSBVOLUME_MIN, plat::DSBVOLUME_MAX));
 }
 
@@ -386,7 +386,7 @@ void SoundDeviceLayer::SoundChannelClearDistances(SoundChannel& channel)
 
 void SoundDeviceLayer::SoundChannelSetPosition(const SoundVoice& voice, const float position[3], SoundChannel& channel)
 {
-    plat::SoundBuffer* buffer = BufferOf(channel);
+    plat::DirectSoundBuffer* buffer = BufferOf(channel);
     if (!buffer)
         return;
     if (voice.m_uFlags.load() & SOUND_VOICE_2D) {
@@ -427,7 +427,7 @@ void SoundDeviceLayer::SoundChannelSetVelocity(const SoundVoice& voice, SoundCha
 
 double SoundDeviceLayer::SoundChannelLock(SoundChannel& channel, double seconds)
 {
-    plat::SoundBuffer* buffer = BufferOf(channel);
+    plat::DirectSoundBuffer* buffer = BufferOf(channel);
     const uint32_t bytesPerFrame = channel.m_uBytesPerFrame;
     const uint32_t rate = channel.m_uSampleRate;
     if (!buffer || bytesPerFrame == 0 || rate == 0 || !(seconds > 0.0))
@@ -455,7 +455,7 @@ double SoundDeviceLayer::SoundChannelLock(SoundChannel& channel, double seconds)
 
 void SoundDeviceLayer::SoundChannelUnlock(SoundChannel& channel)
 {
-    plat::SoundBuffer* buffer = BufferOf(channel);
+    plat::DirectSoundBuffer* buffer = BufferOf(channel);
     if (buffer && channel.m_pUnlockRegion1)
         buffer->Unlock(channel.m_pUnlockRegion1, channel.m_uUnlockSize1, channel.m_pUnlockRegion2,
                        channel.m_uUnlockSize2);

@@ -29,7 +29,7 @@ inline constexpr plat::SoundGuid kEaxListenerPropertySet = {
 
 // What sits behind SoundChannel::m_pBuffer (and m_p3DBuffer, when the buffer has 3D control).
 struct SoundChannelBuffer : SoundBuffer {
-    std::shared_ptr<plat::SoundBuffer> buffer;
+    std::shared_ptr<plat::DirectSoundBuffer> buffer;
     std::shared_ptr<plat::Sound3DBuffer> buffer3D;
 };
 
@@ -51,9 +51,9 @@ public:
     void SoundDeviceApplyListener();
     // A secondary buffer of `size` bytes: volume control always, pan control for a 2D kind, else 3D
     // control; static unless streaming. Null when the device refuses it.
-    std::shared_ptr<plat::SoundBuffer> SoundDeviceCreateBuffer(uint32_t size, uint32_t sampleRate, uint32_t bits,
+    std::shared_ptr<plat::DirectSoundBuffer> SoundDeviceCreateBuffer(uint32_t size, uint32_t sampleRate, uint32_t bits,
                                                                uint32_t kind, uint32_t blockAlign);
-    std::shared_ptr<plat::SoundBuffer> SoundDeviceCreateProbeBuffer();
+    std::shared_ptr<plat::DirectSoundBuffer> SoundDeviceCreateProbeBuffer();
     // Get and set both supported for the environmental-audio listener property.
     bool SoundDeviceQueryEaxSupport(uint32_t propertyId);
 
@@ -82,10 +82,10 @@ public:
     bool IsReady() const { return m_bDeviceReady; }
     bool ComInitialised() const { return m_bComInitialised; }
     const std::shared_ptr<plat::DirectSound>& Device() const { return m_pDevice; }
-    const std::shared_ptr<plat::SoundBuffer>& PrimaryBuffer() const { return m_pPrimary; }
+    const std::shared_ptr<plat::DirectSoundBuffer>& PrimaryBuffer() const { return m_pPrimary; }
     const std::shared_ptr<plat::Sound3DListener>& Listener() const { return m_pListener; }
     // The device's buffer behind a channel (null without one).
-    static plat::SoundBuffer* BufferOf(const SoundChannel& channel);
+    static plat::DirectSoundBuffer* BufferOf(const SoundChannel& channel);
     static plat::Sound3DBuffer* Buffer3DOf(const SoundChannel& channel);
 
     // ---- The engine's device interface ----
@@ -139,9 +139,9 @@ private:
     void Put(SoundChannel& channel, const uint8_t* bytes, uint8_t fill, uint32_t count);
 
     std::shared_ptr<plat::DirectSound> m_pDevice;
-    std::shared_ptr<plat::SoundBuffer> m_pPrimary;
+    std::shared_ptr<plat::DirectSoundBuffer> m_pPrimary;
     std::shared_ptr<plat::Sound3DListener> m_pListener;
-    std::shared_ptr<plat::SoundBuffer> m_pProbeBuffer;
+    std::shared_ptr<plat::DirectSoundBuffer> m_pProbeBuffer;
     std::shared_ptr<plat::SoundPropertySet> m_pPropertySet;
     // The primary format as the device reports it back.
     plat::WaveFormat m_PrimaryFormat{};

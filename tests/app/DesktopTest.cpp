@@ -62,7 +62,7 @@ TEST_F(DesktopTest, ABoxClosingCleansUpTheGamesInput)
     Pressed widget;
     app.m_pWidgetManager->m_pPressedWidget = &widget;
     app.m_pWidgetManager->m_iWidgetDownButtons = 1 | 2;
-    app.m_pWidgetManager->m_bKeyDown['A'] = true;
+    app.m_pWidgetManager->m_bKeyDown[uint8_t{'A'}] = true;
     app.m_bCtrlDown = true;
     app.m_dLag = 120.0;
     // Without a display the box answers its default button.
@@ -70,7 +70,7 @@ TEST_F(DesktopTest, ABoxClosingCleansUpTheGamesInput)
     EXPECT_EQ(widget.mUps, (std::vector<int>{1, -1}));
     EXPECT_EQ(app.m_pWidgetManager->m_pPressedWidget, nullptr);
     EXPECT_EQ(app.m_pWidgetManager->m_iWidgetDownButtons, 0);
-    EXPECT_FALSE(app.m_pWidgetManager->m_bKeyDown['A']);
+    EXPECT_FALSE(app.m_pWidgetManager->m_bKeyDown[uint8_t{'A'}]);
     EXPECT_FALSE(app.m_bCtrlDown);
     EXPECT_DOUBLE_EQ(app.m_dLag, 0.0);
     EXPECT_EQ(app.mSteps.back(), "ReleaseMouseCapture");

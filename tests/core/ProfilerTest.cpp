@@ -108,7 +108,26 @@ TEST(FpsTimer, MeasuresMillisecondsOfThePerformanceCounter)
     timer.Start();
     clock.AdvanceMs(250);
     UpdateFpsTimer(timer);
-    EXPECT_NEAR(timer.mElapsedMs, 250.0, 1e-6);
+    EXPECT_NEAR(timer.elapsedMs, 250.0, 1e-6);
+}
+
+TEST(FpsTimer, StopTakesTheElapsedTimeOnlyWhileItRuns)
+{
+    plat::TestClock clock;
+    FpsTimer never;
+    clock.AdvanceMs(100);
+    never.Stop();
+    EXPECT_EQ(never.elapsedMs, 0.0);
+
+    FpsTimer timer;
+    timer.Start();
+    clock.AdvanceMs(1200);
+    timer.Stop();
+    EXPECT_FALSE(timer.running);
+    EXPECT_NEAR(timer.elapsedMs, 1200.0, 1e-6);
+    clock.AdvanceMs(500);
+    timer.Stop();
+    EXPECT_NEAR(timer.elapsedMs, 1200.0, 1e-6);
 }
 
 } // namespace

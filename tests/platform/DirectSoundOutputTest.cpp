@@ -36,7 +36,7 @@ TEST(DirectSoundOutput, CreatingTheDeviceWithoutAudioOutputFailsCleanly)
     EXPECT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DSERR_UNINITIALIZED);
     SoundBufferDesc desc;
     desc.flags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D;
-    std::shared_ptr<SoundBuffer> primary;
+    std::shared_ptr<DirectSoundBuffer> primary;
     EXPECT_EQ(device->CreateSoundBuffer(&desc, primary), DSERR_UNINITIALIZED);
     EXPECT_EQ(primary, nullptr);
 }
@@ -59,7 +59,7 @@ bool PlayThroughDummyOutput(std::string& failure)
 
     SoundBufferDesc desc;
     desc.flags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D;
-    std::shared_ptr<SoundBuffer> primary;
+    std::shared_ptr<DirectSoundBuffer> primary;
     device->CreateSoundBuffer(&desc, primary);
     WaveFormat format{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
     primary->SetFormat(&format);
@@ -70,7 +70,7 @@ bool PlayThroughDummyOutput(std::string& failure)
     desc.flags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_GETCURRENTPOSITION2;
     desc.bufferBytes = 80000;
     desc.format = &mono;
-    std::shared_ptr<SoundBuffer> ring;
+    std::shared_ptr<DirectSoundBuffer> ring;
     hr = device->CreateSoundBuffer(&desc, ring);
     if (hr != DS_OK) {
         failure = "buffer: " + DsResultName(hr);
@@ -191,7 +191,7 @@ bool PlayPatternToDisk(const std::string& path, std::vector<int16_t>& pattern, s
     desc.flags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_GETCURRENTPOSITION2;
     desc.bufferBytes = static_cast<uint32_t>(pattern.size() * 2);
     desc.format = &mono;
-    std::shared_ptr<SoundBuffer> buffer;
+    std::shared_ptr<DirectSoundBuffer> buffer;
     hr = device->CreateSoundBuffer(&desc, buffer);
     if (hr != DS_OK) {
         failure = "buffer: " + DsResultName(hr);

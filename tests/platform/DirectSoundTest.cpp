@@ -32,19 +32,19 @@ protected:
         ASSERT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
     }
 
-    std::shared_ptr<SoundBuffer> MakeBuffer(uint32_t flags, uint32_t bytes, const WaveFormat& format)
+    std::shared_ptr<DirectSoundBuffer> MakeBuffer(uint32_t flags, uint32_t bytes, const WaveFormat& format)
     {
         SoundBufferDesc desc;
         desc.flags = flags;
         desc.bufferBytes = bytes;
         desc.format = &format;
-        std::shared_ptr<SoundBuffer> buffer;
+        std::shared_ptr<DirectSoundBuffer> buffer;
         EXPECT_EQ(device->CreateSoundBuffer(&desc, buffer), DS_OK);
         return buffer;
     }
 
     // A 2D mono 16-bit buffer holding `samples`.
-    std::shared_ptr<SoundBuffer> MakeMono(const std::vector<int16_t>& samples, uint32_t rate = kRate,
+    std::shared_ptr<DirectSoundBuffer> MakeMono(const std::vector<int16_t>& samples, uint32_t rate = kRate,
                                           uint32_t flags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN)
     {
         auto buffer = MakeBuffer(flags, static_cast<uint32_t>(samples.size() * 2), Pcm(1, 16, rate));
@@ -52,7 +52,7 @@ protected:
         return buffer;
     }
 
-    static void Write(SoundBuffer& buffer, uint32_t offset, const void* bytes, uint32_t count)
+    static void Write(DirectSoundBuffer& buffer, uint32_t offset, const void* bytes, uint32_t count)
     {
         void* p1 = nullptr;
         void* p2 = nullptr;
@@ -72,7 +72,7 @@ protected:
         return out;
     }
 
-    static uint32_t PlayCursor(const SoundBuffer& buffer)
+    static uint32_t PlayCursor(const DirectSoundBuffer& buffer)
     {
         uint32_t play = 99, write = 99;
         EXPECT_EQ(buffer.GetCurrentPosition(&play, &write), DS_OK);
@@ -80,7 +80,7 @@ protected:
         return play;
     }
 
-    static bool Playing(const SoundBuffer& buffer)
+    static bool Playing(const DirectSoundBuffer& buffer)
     {
         uint32_t status = 0;
         EXPECT_EQ(buffer.GetStatus(&status), DS_OK);
@@ -468,11 +468,11 @@ TEST_F(DirectSoundTest, CreateSoundBufferChecksTheDescription)
         desc.flags = c.flags;
         desc.bufferBytes = c.bytes;
         desc.format = c.hasFormat ? &c.format : nullptr;
-        std::shared_ptr<SoundBuffer> buffer;
+        std::shared_ptr<DirectSoundBuffer> buffer;
         EXPECT_EQ(device->CreateSoundBuffer(&desc, buffer), c.expected) << c.what;
         EXPECT_EQ(buffer != nullptr, c.expected == DS_OK) << c.what;
     }
-    std::shared_ptr<SoundBuffer> buffer;
+    std::shared_ptr<DirectSoundBuffer> buffer;
     EXPECT_EQ(device->CreateSoundBuffer(nullptr, buffer), DSERR_INVALIDPARAM);
 }
 
@@ -482,9 +482,9 @@ TEST_F(DirectSoundTest, PrimaryBufferTakesTheGamesFormatAndGivesTheListener)
 {
     SoundBufferDesc desc;
     desc.flags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D;
-    std::shared_ptr<SoundBuffer> primary;
+    std::shared_ptr<DirectSoundBuffer> primary;
     ASSERT_EQ(device->CreateSoundBuffer(&desc, primary), DS_OK);
-    std::shared_ptr<SoundBuffer> again;
+    std::shared_ptr<DirectSoundBuffer> again;
     ASSERT_EQ(device->CreateSoundBuffer(&desc, again), DS_OK);
     EXPECT_EQ(again, primary);
 
@@ -534,7 +534,7 @@ protected:
 
     // A looping mono 3D buffer of constant 16000 with the distance model held off, as the engine
     // holds it.
-    std::shared_ptr<SoundBuffer> MakeSpatial(std::shared_ptr<Sound3DBuffer>& spatial, bool farMinimum = true)
+    std::shared_ptr<DirectSoundBuffer> MakeSpatial(std::shared_ptr<Sound3DBuffer>& spatial, bool farMinimum = true)
     {
         auto buffer = MakeMono(std::vector<int16_t>(16, 16000), kRate, DSBCAPS_CTRLVOLUME | DSBCAPS_CTRL3D);
         EXPECT_EQ(buffer->Get3DBuffer(spatial), DS_OK);
@@ -546,7 +546,7 @@ protected:
         return buffer;
     }
 
-    std::shared_ptr<SoundBuffer> primary;
+    std::shared_ptr<DirectSoundBuffer> primary;
     std::shared_ptr<Sound3DListener> listener;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -200,6 +201,49 @@ TEST_F(SurfaceDrawTest, AntiAliasedLines)
     packed->DrawAntiAliasedLine(2.2, 3.3, 2.6, 3.5, Color{255, 255, 255, 255}, Vyrn::DRAWMODE_NORMAL);
     // White is 30 per field in the line's colour; 32 levels: 30 x 30 >> 5 = 28, then 28 + (28 x 2 >> 5) = 29.
     EXPECT_EQ(At(*packed, 2, 3), (29u << 10) | (29u << 5) | 29u);
+}
+
+TEST_F(SurfaceDrawTest, AntiAliasedLinesWithinOneColumnDrawMirroredWhenMirrored)
+{
+    // As on the memory image: both ends in column 10 while the line leans left, against its mirror
+    // about x = 20, which leans right: pixel (x, y) of one is pixel (39 - x, y) of the other.
+    InitOn(kX888);
+    const double lines[][4] = {{10.5, 2.5, 10.25, 20.5}, {10.3, 20.5, 10.5, 1.5}, {10.5, 0.5, 10.375, 22.25}};
+    for (const auto& l : lines) {
+        SCOPED_TRACE(testing::Message() << "line to " << l[2] << "," << l[3]);
+        auto left = Canvas(40, 24, 0);
+        auto right = Canvas(40, 24, 0);
+        left->DrawAntiAliasedLine(l[0], l[1], l[2], l[3], Color{255, 255, 255, 255}, Vyrn::DRAWMODE_NORMAL);
+        right->DrawAntiAliasedLine(40 - l[0], l[1], 40 - l[2], l[3], Color{255, 255, 255, 255},
+                                   Vyrn::DRAWMODE_NORMAL);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(At(*left, x, y), At(*right, 39 - x, y)) << x << "," << y;
+        for (auto [x, y] : Changed(*left, 0))
+            EXPECT_TRUE(x == 9 || x == 10) << x << "," << y;
+    }
+}
+
+TEST_F(SurfaceDrawTest, LinesReachingFarPastTheSurfaceEndAtItsSide)
+{
+    InitOn(k565);
+    // Far but usable: the walk stops at the surface's right side, having drawn row 1 across it.
+    auto distant = Canvas(12, 8, 0);
+    distant->DrawLine(0, 1.5, 9.0e8, 2.5, Color{255, 255, 255, 255}, Vyrn::DRAWMODE_NORMAL);
+    std::vector<std::pair<int, int>> row;
+    for (int x = 0; x < 12; ++x)
+        row.emplace_back(x, 1);
+    EXPECT_EQ(Changed(*distant, 0), row);
+    auto farAntiAliased = Canvas(12, 8, 0);
+    farAntiAliased->DrawAntiAliasedLine(0, 1, 9.0e8, 2, Color{255, 255, 255, 255}, Vyrn::DRAWMODE_NORMAL);
+    EXPECT_NE(At(*farAntiAliased, 11, 1), 0u);
+
+    // Past any integer width, or not a number: nothing is drawn (and the walk does not run away).
+    auto garbage = Canvas(12, 8, 0);
+    garbage->DrawLine(0, 0, 3.0e9, 2, Color{255, 255, 255, 255}, Vyrn::DRAWMODE_NORMAL);
+    garbage->DrawLine(0, 0, std::nan(""), 2, Color{255, 255, 255, 255}, Vyrn::DRAWMODE_ADDITIVE);
+    garbage->DrawAntiAliasedLine(0.5, 0.5, -3.0e9, 5, Color{255, 255, 255, 255}, Vyrn::DRAWMODE_NORMAL);
+    EXPECT_TRUE(Changed(*garbage, 0).empty());
 }
 
 } // namespace

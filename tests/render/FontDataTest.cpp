@@ -55,18 +55,18 @@ TEST_F(FontDataTest, GoodDescriptorBuildsLayersAndValues)
     ASSERT_TRUE(main && shadow);
     EXPECT_EQ(&data.m_FontLayerList.front(), main) << "layers keep their creation order";
 
-    EXPECT_EQ(main->m_CharData['A'].m_ImageRect, Rect(0, 0, 4, 6));
-    EXPECT_EQ(main->m_CharData['B'].m_ImageRect, Rect(4, 0, 5, 6));
-    EXPECT_EQ(main->m_CharData['C'].m_ImageRect, Rect(9, 0, 3, 6));
-    EXPECT_EQ(main->m_CharData['B'].m_iWidth, 5);
-    EXPECT_EQ(main->m_CharData[' '].m_iWidth, 2);
+    EXPECT_EQ(main->m_CharData[uint8_t{'A'}].m_ImageRect, Rect(0, 0, 4, 6));
+    EXPECT_EQ(main->m_CharData[uint8_t{'B'}].m_ImageRect, Rect(4, 0, 5, 6));
+    EXPECT_EQ(main->m_CharData[uint8_t{'C'}].m_ImageRect, Rect(9, 0, 3, 6));
+    EXPECT_EQ(main->m_CharData[uint8_t{'B'}].m_iWidth, 5);
+    EXPECT_EQ(main->m_CharData[uint8_t{' '}].m_iWidth, 2);
     ASSERT_NE(main->GetPage(0x4E), nullptr);
     EXPECT_EQ(main->GetPage(0x4E)[0x2D].m_iWidth, 9);
-    EXPECT_EQ(main->m_CharData['A'].m_KerningOffsets['B'], -1);
-    EXPECT_EQ(main->m_CharData['B'].m_KerningOffsets['C'], 44) << "kept to a signed byte";
+    EXPECT_EQ(main->m_CharData[uint8_t{'A'}].m_KerningOffsets[uint8_t{'B'}], -1);
+    EXPECT_EQ(main->m_CharData[uint8_t{'B'}].m_KerningOffsets[uint8_t{'C'}], 44) << "kept to a signed byte";
     EXPECT_EQ(main->m_iDefaultHeight, 6);
-    EXPECT_EQ(main->m_CharData['B'].m_iOffsetY, -1);
-    EXPECT_EQ(main->m_CharData['C'].m_iOrder, 3);
+    EXPECT_EQ(main->m_CharData[uint8_t{'B'}].m_iOffsetY, -1);
+    EXPECT_EQ(main->m_CharData[uint8_t{'C'}].m_iOrder, 3);
     EXPECT_EQ(main->m_iHeight, 7);
     EXPECT_EQ(main->m_iAscent, 5);
     EXPECT_EQ(main->m_iAscentPadding, 1);
@@ -77,8 +77,8 @@ TEST_F(FontDataTest, GoodDescriptorBuildsLayersAndValues)
     EXPECT_EQ(main->m_iDrawMode, -1);
 
     // The copy took the main layer as it was then, without its 16-bit page, sharing the image.
-    EXPECT_EQ(shadow->m_CharData['B'].m_ImageRect, Rect(4, 0, 5, 6));
-    EXPECT_EQ(shadow->m_CharData['A'].m_KerningOffsets['B'], -1);
+    EXPECT_EQ(shadow->m_CharData[uint8_t{'B'}].m_ImageRect, Rect(4, 0, 5, 6));
+    EXPECT_EQ(shadow->m_CharData[uint8_t{'A'}].m_KerningOffsets[uint8_t{'B'}], -1);
     EXPECT_EQ(shadow->GetPage(0x4E), nullptr);
     EXPECT_EQ(shadow->m_Image.GetImage(), main->m_Image.GetImage());
     EXPECT_EQ(app.RefCount("fonts\\face.png"), 2);
@@ -228,8 +228,8 @@ TEST_F(FontDataTest, LayerImageMapNeedsTheImage)
 TEST_F(FontDataTest, RejectedEntriesLeaveTheOthersApplied)
 {
     EXPECT_FALSE(LoadText("CreateLayer L;\nLayerSetCharWidths L ('A' 'BB' 'C') (1 2 3);"));
-    EXPECT_EQ(Layer("L")->m_CharData['A'].m_iWidth, 1);
-    EXPECT_EQ(Layer("L")->m_CharData['C'].m_iWidth, 3);
+    EXPECT_EQ(Layer("L")->m_CharData[uint8_t{'A'}].m_iWidth, 1);
+    EXPECT_EQ(Layer("L")->m_CharData[uint8_t{'C'}].m_iWidth, 3);
 
     FontData other;
     tree.Write("fonts/map.txt", "SetCharMap ('a' 'bb' 'c') ('x' 'y' 'z');");
@@ -384,12 +384,12 @@ TEST_F(FontDataTest, WidthListCutsOneStripIntoCharacters)
     EXPECT_EQ(layer.m_Image.GetImage(), &image);
     EXPECT_EQ(layer.m_iAscent, 6);
     EXPECT_EQ(layer.m_iDefaultHeight, 8);
-    EXPECT_EQ(layer.m_CharData[' '].m_iWidth, 3);
-    EXPECT_EQ(layer.m_CharData[' '].m_ImageRect, Rect());
-    EXPECT_EQ(layer.m_CharData['A'].m_ImageRect, Rect(0, 0, 4, 8));
-    EXPECT_EQ(layer.m_CharData['b'].m_ImageRect, Rect(4, 0, 5, 8));
-    EXPECT_EQ(layer.m_CharData['c'].m_ImageRect, Rect(9, 0, 6, 8));
-    EXPECT_EQ(layer.m_CharData['c'].m_iWidth, 6);
+    EXPECT_EQ(layer.m_CharData[uint8_t{' '}].m_iWidth, 3);
+    EXPECT_EQ(layer.m_CharData[uint8_t{' '}].m_ImageRect, Rect());
+    EXPECT_EQ(layer.m_CharData[uint8_t{'A'}].m_ImageRect, Rect(0, 0, 4, 8));
+    EXPECT_EQ(layer.m_CharData[uint8_t{'b'}].m_ImageRect, Rect(4, 0, 5, 8));
+    EXPECT_EQ(layer.m_CharData[uint8_t{'c'}].m_ImageRect, Rect(9, 0, 6, 8));
+    EXPECT_EQ(layer.m_CharData[uint8_t{'c'}].m_iWidth, 6);
     EXPECT_EQ(data.m_CharMap[static_cast<unsigned char>('a')], 'A');
     EXPECT_EQ(data.m_CharMap[static_cast<unsigned char>('B')], 'b');
     EXPECT_EQ(data.m_CharMap[static_cast<unsigned char>('C')], 'c');

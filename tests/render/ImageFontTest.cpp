@@ -141,9 +141,9 @@ TEST_F(ImageFontTest, LayersMadeForAnotherSizeAreResizedOnce)
     ASSERT_EQ(font->m_ActiveLayerList.size(), 1u);
     const Vyrn::ActiveFontLayer& active = font->m_ActiveLayerList.front();
     EXPECT_TRUE(active.m_bOwnsImage);
-    EXPECT_EQ(active.m_ScaledCharImageRects['A'], Rect(0, 0, 15, 6));
-    EXPECT_EQ(active.m_ScaledCharImageRects['B'], Rect(15, 0, 10, 6)) << "10.5 is cut to 10";
-    EXPECT_EQ(active.m_ScaledCharImageRects['C'], Rect()) << "no width: no cell";
+    EXPECT_EQ(active.m_ScaledCharImageRects[uint8_t{'A'}], Rect(0, 0, 15, 6));
+    EXPECT_EQ(active.m_ScaledCharImageRects[uint8_t{'B'}], Rect(15, 0, 10, 6)) << "10.5 is cut to 10";
+    EXPECT_EQ(active.m_ScaledCharImageRects[uint8_t{'C'}], Rect()) << "no width: no cell";
     ASSERT_NE(active.m_pScaledImage, nullptr);
     EXPECT_EQ(active.m_pScaledImage->GetWidth(), 25);
     EXPECT_EQ(active.m_pScaledImage->GetHeight(), 6);
@@ -180,7 +180,7 @@ TEST_F(ImageFontTest, LayerOfTheFontsOwnSizeKeepsItsImage)
     ASSERT_EQ(font->m_ActiveLayerList.size(), 1u);
     EXPECT_EQ(font->m_ActiveLayerList.front().m_pScaledImage, face);
     EXPECT_FALSE(font->m_ActiveLayerList.front().m_bOwnsImage);
-    EXPECT_EQ(font->m_ActiveLayerList.front().m_ScaledCharImageRects['B'], Rect(4, 0, 5, 6));
+    EXPECT_EQ(font->m_ActiveLayerList.front().m_ScaledCharImageRects[uint8_t{'B'}], Rect(4, 0, 5, 6));
 
     font->SetScale(1.0005);
     EXPECT_TRUE(font->m_bActiveListValid) << "too small a change";

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""scripts/check-layering run over small trees: each way of reaching up the layers or of including a
+system header outside platform/ fails it, and a tree that keeps the rules passes."""
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layering"
+
+ORDER = ["base", "platform", "core", "high", "tools", "main"]
+
+# A tree that keeps every rule, in every form the rules know.
+CLEAN = {
+    "docs/ARCHITECTURE.md": "# Architecture\n\nLayer order: " + " < ".join(f"`{f}`" for f in ORDER) + "\n",
+    "CMakeLists.txt": f"set(VYRN_LAYERS {' '.join(ORDER)})\n",
+    "base/Point.h": "#pragma once\n",
+    "platform/Window.cpp": '#include <SDL.h>\n#include <unistd.h>\n#include <sys/stat.h>\n'
+                           '#include <ft2build.h>\n#include FT_FREETYPE_H\n#include <fontconfig/fontconfig.h>\n'
+                           '#include <openjpeg.h>\n#include "base/Point.h"\n',
+    "platform/CMakeLists.txt": "vyrn_library(vyrn_platform PUBLIC_DEPS vyrn_base)\nvyrn_game_lib(vyrn_platform)\n",
+    "core/Clock.h": '#pragma once\n#include <platform/Window.h>\n#include "../base/Point.h"\n#include <cstdio>\n',
+    "core/sub/Part.cpp": '#include "../Clock.h"\n#include "../../platform/Window.h"\n#include "Local.h"\n',
+    "core/sub/Local.h": "#pragma once\n",
+    "core/CMakeLists.txt": "# Stands on vyrn_high in spirit only: a comment names no library.\n"
+                           "vyrn_library(vyrn_core PUBLIC_DEPS vyrn_platform vyrn_base)\n"
+                           "target_link_libraries(vyrn_core PRIVATE vyrn_sampledata)\n",
+    # A folder whose name begins with a higher folder's name is not that folder.
+    "core/highlights/Note.h": "#pragma once\n",
+    "core/Notes.cpp": '#include "highlights/Note.h"\n',
+    "high/Game.cpp": '#include "core/Clock.h"\n#include <core/Clock.h>\n',
+    "main/Main.cpp": '#include "high/Game.h"\n#include "tools/Maker.h"\n',
+    "main/CMakeLists.txt": "add_executable(game Main.cpp)\ntarget_link_libraries(game PRIVATE vyrn_high vyrn_core)\n",
+    "tools/Fonts.cpp": "#include <ft2build.h>\n#include FT_FREETYPE_H\n#include <fontconfig/fontconfig.h>\n",
+    "tests/core/ClockTest.cpp": '#include "core/Clock.h"\n#include <unistd.h>\n#include <sys/wait.h>\n',
+    "tests/platform/WindowTest.cpp": "#include <SDL.h>\n",
+    "tests/fuzz/ClockFuzz.cpp": '#include "high/Game.h"\n',
+    "bench/ClockBench.cpp": '#include <SDL.h>\n#include <sys/wait.h>\n#include "high/Game.h"\n',
+}
+
+# (what the case shows, files added to or replacing the clean tree's, what the output must name)
+FAILING = [
+    ("a quoted include of a higher folder",
+     {"core/Clock.cpp": '#include "high/Game.h"\n'}, "core/Clock.cpp:1"),
+    ("an angled include of a higher folder",
+     {"core/Clock.cpp": "#include <cstdio>\n#include <high/Game.h>\n"}, "core/Clock.cpp:2"),
+    ("a relative include of a higher folder",
+     {"core/Clock.cpp": '#include "../high/Game.h"\n'}, "core/Clock.cpp:1"),
+    ("a relative include from a subfolder, two levels up",
+     {"core/sub/Part.cpp": '#include "../../high/Game.h"\n'}, "core/sub/Part.cpp:1"),
+    ("a test including the test helpers of a higher folder",
+     {"tests/core/ClockTest.cpp": '#include "high/PlayHarness.h"\n'}, "tests/core/ClockTest.cpp:1"),
+    ("a higher library among the public dependencies",
+     {"core/CMakeLists.txt": "vyrn_library(vyrn_core PUBLIC_DEPS vyrn_platform vyrn_high)\n"},
+     "core/CMakeLists.txt:1"),
+    ("a higher library linked by target_link_libraries",
+     {"platform/CMakeLists.txt": "vyrn_library(vyrn_platform)\n"
+                                 "target_link_libraries(vyrn_platform PRIVATE vyrn_core)\n"},
+     "platform/CMakeLists.txt:2"),
+    ("an SDL header outside platform/", {"core/Clock.cpp": "#include <SDL.h>\n"}, "core/Clock.cpp:1"),
+    ("an SDL header by its folder", {"core/Clock.cpp": "#include <SDL2/SDL_video.h>\n"}, "core/Clock.cpp:1"),
+    ("a POSIX header outside platform/", {"high/Game.cpp": "#include <unistd.h>\n"}, "high/Game.cpp:1"),
+    ("a POSIX header of sys/ outside platform/",
+     {"high/Game.cpp": "#include <string>\n#include <sys/mman.h>\n"}, "high/Game.cpp:2"),
+    ("a FreeType header by its macro outside platform/",
+     {"core/Text.cpp": "#include <cstdio>\n#include FT_FREETYPE_H\n"}, "core/Text.cpp:2"),
+    ("a fontconfig header outside platform/",
+     {"core/Text.cpp": '#include "fontconfig/fontconfig.h"\n'}, "core/Text.cpp:1"),
+    ("an OpenJPEG header outside platform/", {"core/Text.cpp": "#include <openjpeg.h>\n"}, "core/Text.cpp:1"),
+    ("an SDL header in the tests, which may include only POSIX ones",
+     {"tests/core/ClockTest.cpp": "#include <SDL.h>\n"}, "tests/core/ClockTest.cpp:1"),
+    ("an SDL header in tools/, which may include only FreeType and fontconfig",
+     {"tools/Fonts.cpp": "#include <SDL.h>\n"}, "tools/Fonts.cpp:1"),
+    ("a build whose order is not the doc's",
+     {"CMakeLists.txt": "set(VYRN_LAYERS base core platform high tools main)\n"}, "VYRN_LAYERS"),
+    ("a folder of code that is in no layer", {"extra/Thing.cpp": "int x;\n"}, "extra/"),
+]
+
+
+def make_tree(root, changes):
+    files = dict(CLEAN)
+    files.update(changes)
+    for rel, text in files.items():
+        path = root / rel
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text, encoding="utf-8")
+
+
+def run_check(changes):
+    with tempfile.TemporaryDirectory() as tmp:
+        make_tree(pathlib.Path(tmp), changes)
+        return subprocess.run([sys.executable, str(SCRIPT), tmp], capture_output=True, text=True, timeout=60)
+
+
+class CheckLayeringTest(unittest.TestCase):
+    def test_passes_a_tree_that_keeps_every_rule(self):
+        result = run_check({})
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("0 problem(s)", result.stdout)
+
+    def test_fails_each_way_up_and_each_system_header_outside_platform(self):
+        for what, changes, named in FAILING:
+            with self.subTest(what):
+                result = run_check(changes)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn(named, result.stdout)
+                self.assertIn("1 problem(s)", result.stdout)
+
+    def test_fails_without_the_order_line(self):
+        result = run_check({"docs/ARCHITECTURE.md": "# Architecture\n"})
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("Layer order:", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
