@@ -3,6 +3,7 @@
 #include "core/VyrnUtil.h"
 #include "files/GroupFile.h"
 #include "files/ImageLib.h"
+#include "render/ImageFont.h"
 #include "tools/SampleData.h"
 
 #include <algorithm>
@@ -90,11 +91,11 @@ bool PictureLoads(const std::string& name)
     return image && image->GetWidth() > 0 && image->GetHeight() > 0;
 }
 
-// The descriptor and every strip it defines ("Define Face "sample.png";", beside the descriptor).
-bool FontComplete(const std::string& dataDir, const DataIndex& index, std::string descriptor, std::string* what)
+// The descriptor, where the game opens it (the language folder, the name as it stands), and every strip
+// it defines ("Define Face "sample.png";", beside the descriptor).
+bool FontComplete(const std::string& dataDir, const DataIndex& index, const std::string& named, std::string* what)
 {
-    if (!HasExtension(descriptor))
-        descriptor += ".txt";
+    const std::string descriptor = LanguageFontPath(named, 0);
     if (!index.HasFile(descriptor)) {
         *what = descriptor;
         return false;

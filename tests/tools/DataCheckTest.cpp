@@ -73,7 +73,8 @@ void TScene::Enter()
         // A picture whose name only starts like the one asked for.
         WritePicture("screen/Scene/mask_big.png");
         WritePicture("screen/Scene/TENT.png");
-        data.Write("fonts/sample.txt", std::string("Define Face \"sample.png\";\nCreateLayer Main;\n"));
+        // The game opens a layout's font in the language folder, by the name as it stands.
+        data.Write("fonts/LANG0/sample", std::string("Define Face \"sample.png\";\nCreateLayer Main;\n"));
         data.Write("sounds/voices/LANG00/unused.ogg", std::string("x"));
     }
 
@@ -111,12 +112,12 @@ TEST_F(DataCheckTest, NamesEveryMissingResourceWithWhatAsksForIt)
         // The layout's pictures and fonts.
         {"screen\\Cut\\back (asked for by screen\\Cut\\layout.xml)", true},
         {"screen\\Cut\\hero", false},
-        {"fonts\\sample.png (strip of fonts\\sample.txt)", true},
+        {"fonts\\LANG0\\sample.png (strip of fonts\\LANG0\\sample)", true},
         // What the code names whole.
         {"screen\\Scene\\fog.xml", false},
         {"screen\\Scene\\mask (asked for by scenes/Scene.cpp)", true},
         {"screen\\Scene\\tent", false},
-        {"fonts\\list16.txt (asked for by scenes/Scene.cpp)", true},
+        {"fonts\\LANG0\\list16.txt (asked for by scenes/Scene.cpp)", true},
         {"screen\\Scene\\quoted.xml", false},
         // Not requests: a pattern searched for, a prefix completed at run time, comments, raw strings,
         // the tests' names.
