@@ -157,6 +157,7 @@ __attribute__((target("avx2"))) void BlendTranslucentRunAvx2(uint32_t* dst, cons
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + j));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + j), BlendOntoOpaque8(s, d));
     }
+    _mm256_zeroupper(); // see BlitTintedAvx2
     if (j + 4 <= count) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j));
@@ -677,6 +678,7 @@ __attribute__((target("avx2"))) void AddRowWhiteAvx2(uint32_t* d, const uint32_t
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(q, _mm256_and_si256(t, colour)));
         }
     }
+    _mm256_zeroupper(); // see BlitTintedAvx2
     for (; i < width; ++i)
         d[i] = AddWhite(d[i], s[i], translucent);
 }

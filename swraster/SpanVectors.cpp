@@ -258,6 +258,9 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
         out = _mm256_blendv_epi8(out, d, keep);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
     }
+    // Said outright: the compiler adds it only when it optimises, and the narrower code that runs after
+    // the stretch pays for dirty upper halves on every instruction.
+    _mm256_zeroupper();
     return whole;
 }
 

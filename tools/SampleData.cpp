@@ -62,7 +62,7 @@ bool WriteIfChanged(const fs::path& path, const void* data, size_t size)
     if (fs::exists(path, ec) && fs::file_size(path, ec) == size) {
         std::ifstream in(path, std::ios::binary);
         std::vector<char> old(size);
-        if (in.read(old.data(), static_cast<std::streamsize>(size)) && std::memcmp(old.data(), data, size) == 0)
+        if (size == 0 || (in.read(old.data(), static_cast<std::streamsize>(size)) && std::memcmp(old.data(), data, size) == 0))
             return true;
     }
     fs::create_directories(path.parent_path(), ec);

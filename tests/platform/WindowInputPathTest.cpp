@@ -51,6 +51,8 @@ protected:
     }
     void TearDown() override
     {
+        if (m_window)
+            plat::DestroyWindow(m_window);
         plat::ResetMessageQueue();
         plat::SetDesktopSizeOverride(0, 0);
     }
