@@ -3,6 +3,7 @@
 #include "FrontEndHarness.h"
 
 #include "platform/Clipboard.h"
+#include "platform/PlatformTestSupport.h"
 
 using namespace fetest;
 
@@ -141,6 +142,24 @@ TEST_F(ProfilesTest, TheListShowsEveryProfileInSearchOrderAndSelectsTheCurrentPl
     OpenSelection();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Ann", "bob", "Tester", "x"}));
     EXPECT_EQ(Selected(), 2);
+}
+
+// A save that an earlier run could not finish (the program killed while writing) left its temporary
+// file: the next start clears it, and nothing else in the folder; the saved game resumes.
+TEST_F(ProfilesTest, TheStartClearsWhatInterruptedSavesLeftAndNothingElse)
+{
+    const long ended = plattest::EndedProcessId();
+    WriteFile("game.ini", "[Game]\nPlayerName=Ann\n");
+    WriteFile("Ann.xml", Profile(STATE_GAMEEND));
+    WriteFile(plattest::TemporaryFileName("Ann.xml", ended), "<?xml version=\"1.0\" ?>\n<GameApp vers");
+    WriteFile(plattest::TemporaryFileName("game.ini", ended, 4), "[Game]\nPlayerNa");
+    WriteFile("notes.tmp", "the player's own");
+    WriteFile(".Ann.xml.bak", "the player's own too");
+    StartToMenu();
+    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{".Ann.xml.bak", "Ann.xml", "game.ini", "notes.tmp"}));
+    EXPECT_EQ(Menu()->m_Login.m_strPlayerName, "Ann");
+    ASSERT_TRUE(Click("menu_play"));
+    EXPECT_TRUE(RunUntilState(STATE_GAMEEND, 3000));
 }
 
 TEST_F(ProfilesTest, NewPlayersAreAddedUpToSevenAndNeverTwiceAndNeverOverAFile)
