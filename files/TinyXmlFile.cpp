@@ -138,7 +138,12 @@ std::string PrintTinyXml(const TiXmlDocument& doc, const std::string& prologue)
 
 bool SaveDataFile(const std::string& path, const std::string& bytes)
 {
-    const std::string diskPath = IsFullPath(path) ? path : GroupFileFullPath(path);
+    // Data names have any case: the parts that exist are taken as they are spelt on disk, and the
+    // folders that do not exist yet (a new screen's) are made.
+    const std::string diskPath = plat::ResolvePathCase(IsFullPath(path) ? path : GroupFileFullPath(path));
+    const size_t slash = diskPath.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !plat::CreateDirectoryPath(diskPath.substr(0, slash)))
+        return false;
     if (!plat::WriteFileAtomic(diskPath, bytes))
         return false;
     const std::string name = DataNameOfPath(path);

@@ -36,5 +36,6 @@ bool ParseTinyXml(TiXmlDocument& doc, const std::string& bytes, const std::strin
 std::string PrintTinyXml(const TiXmlDocument& doc, const std::string& prologue = {});
 
 // Writes the bytes to the path atomically (temporary file, then rename) and registers the file with
-// the file layer when it lies in the data folder. False when it cannot be written.
+// the file layer when it lies in the data folder. Folders on the way that do not exist are made; parts
+// that exist in another case are taken as spelt on disk. False when it cannot be written.
 bool SaveDataFile(const std::string& path, const std::string& bytes);

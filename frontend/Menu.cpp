@@ -2,12 +2,14 @@
 
 #include "files/LocTable.h"
 #include "frontend/FrontEndUtil.h"
+#include "frontend/ProfileFolder.h"
 #include "hogame/GameApp.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxRegisterCallback.h"
 #include "layout/hxWidget.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -34,7 +36,13 @@ TMenu::TMenu() : m_Options(), m_Login(this), m_SelPlr(this)
 
 TMenu::~TMenu() = default;
 
-void TMenu::Init() { m_Options.Init(); }
+void TMenu::Init()
+{
+    // Saves that an earlier run could not finish (the program killed while writing) leave their
+    // temporary files in the profile folder: they go before anything there is read or written.
+    plat::RemoveStaleTemporaryFiles(Vyrn::GetProfileFolder());
+    m_Options.Init();
+}
 
 void TMenu::Enter()
 {

@@ -386,6 +386,10 @@ void GameApp::OnShutdown()
 
 void GameApp::OnRunEnded()
 {
+    // Not while the found window waits for its OK either: the scene's next step hangs on that OK, and a
+    // profile saved before it would come back without the window and without what it hands over.
+    if (m_pFoundWindow && m_pFoundWindow->IsShown())
+        return;
     if (m_pCurScreen && m_pCurScreen->GetHiddenObjectGame() && m_pMenu)
         SaveGame(m_pMenu->GetProfileFileName());
 }

@@ -72,6 +72,12 @@ hxVideoDecoder::hxVideoDecoder(std::istream* input) : m_pInput(input)
             throw std::runtime_error(kVideoBadHeaders);
         if ((m_pInfo->frame_width | m_pInfo->frame_height | m_pInfo->offset_x | m_pInfo->offset_y) & 1)
             throw std::runtime_error(kVideoOddSize);
+        switch (m_pInfo->pixelformat) {
+        case OC_PF_420: m_iChromaShiftX = m_iChromaShiftY = 1; break;
+        case OC_PF_422: m_iChromaShiftX = 1; m_iChromaShiftY = 0; break;
+        case OC_PF_444: m_iChromaShiftX = m_iChromaShiftY = 0; break;
+        default: throw std::runtime_error(kVideoBadHeaders); // the reserved value (the library refuses it first)
+        }
         m_pState = new theora_state{};
         if (theora_decode_init(m_pState, m_pInfo) != 0) {
             delete m_pState;
@@ -176,13 +182,16 @@ int hxVideoDecoder::DecodeFrames(unsigned int count, Vyrn::Image* image)
         // on whole chroma samples).
         const int x = GetOffsetX();
         const int y = GetOffsetY();
-        if (target && theora_decode_YUVout(m_pState, &yuv) == 0 && yuv.y_width >= x + GetWidth() &&
-            yuv.y_height >= y + GetHeight() && yuv.uv_width >= (x + GetWidth()) / 2 &&
-            yuv.uv_height >= (y + GetHeight()) / 2) {
+        const int right = x + GetWidth();
+        const int bottom = y + GetHeight();
+        if (target && theora_decode_YUVout(m_pState, &yuv) == 0 && yuv.y_width >= right && yuv.y_height >= bottom &&
+            yuv.uv_width >= right >> m_iChromaShiftX && yuv.uv_height >= bottom >> m_iChromaShiftY) {
             const ptrdiff_t lumaStart = static_cast<ptrdiff_t>(y) * yuv.y_stride + x;
-            const ptrdiff_t chromaStart = static_cast<ptrdiff_t>(y / 2) * yuv.uv_stride + x / 2;
-            target->SetBitsFromChannels(GetWidth(), GetHeight(), yuv.y + lumaStart, yuv.y_stride, yuv.u + chromaStart,
-                                        yuv.uv_stride, yuv.v + chromaStart, yuv.uv_stride);
+            const ptrdiff_t chromaStart =
+                static_cast<ptrdiff_t>(y >> m_iChromaShiftY) * yuv.uv_stride + (x >> m_iChromaShiftX);
+            target->SetBitsFromSubsampledChannels(GetWidth(), GetHeight(), yuv.y + lumaStart, yuv.y_stride,
+                                                  yuv.u + chromaStart, yuv.uv_stride, yuv.v + chromaStart,
+                                                  yuv.uv_stride, m_iChromaShiftX, m_iChromaShiftY);
         }
     }
     m_iFrameNumber += static_cast<int>(decoded);

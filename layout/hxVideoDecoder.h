@@ -5,7 +5,8 @@
 //
 // Construction throws std::runtime_error with one of the texts below when the stream is not a video
 // it can play; the picture size is checked against the image limits before anything of its size is
-// allocated.
+// allocated. Every pixel format Theora has is played: chroma at half resolution both ways (4:2:0),
+// half width (4:2:2) or full (4:4:4).
 #include <cstdint>
 #include <istream>
 
@@ -63,4 +64,7 @@ private:
     std::istream* m_pInput = nullptr;
     bool m_bTheoraFound = false;
     int32_t m_iFrameNumber = -1;
+    // How many columns and rows one chroma sample covers, as powers of two (the pixel format).
+    int m_iChromaShiftX = 1;
+    int m_iChromaShiftY = 1;
 };

@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -195,8 +196,67 @@ bool WriteAll(int fd, const void* data, size_t size)
 }
 
 std::atomic<uint32_t> gTempCounter{0};
+std::atomic<AtomicWriteHook> gAtomicWriteHook{nullptr};
+
+// The temporary file of an atomic write is ".<name>" followed by this, the writer's process id, "-" and
+// a counter.
+constexpr std::string_view kTempMarker = ".tmp-";
+
+// Whether the step may run: 0, or the error number it fails with (then also in errno).
+int AtomicWriteStepError(AtomicWriteStep step, const std::string& temporary)
+{
+    const AtomicWriteHook hook = gAtomicWriteHook.load();
+    const int error = hook ? hook(step, temporary) : 0;
+    if (error != 0)
+        errno = error;
+    return error;
+}
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The writer's process id when the name is that of an atomic write's temporary file; 0 otherwise.
+pid_t TemporaryFileWriter(std::string_view name)
+{
+    if (name.size() < 2 || name[0] != '.')
+        return 0;
+    const size_t marker = name.rfind(kTempMarker);
+    if (marker == std::string_view::npos || marker < 2)
+        return 0;
+    const std::string_view rest = name.substr(marker + kTempMarker.size());
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1)) ||
+        dash > 9)
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+}
+
+bool ProcessRuns(pid_t pid) { return pid == getpid() || kill(pid, 0) == 0 || errno == EPERM; }
 
 } // namespace
+
+void SetAtomicWriteHook(AtomicWriteHook hook) { gAtomicWriteHook = hook; }
+
+int RemoveStaleTemporaryFiles(std::string_view folder)
+{
+    const std::string systemFolder = ToSystemPath(folder);
+    std::vector<std::string> names;
+    if (!ReadFolderNames(systemFolder, &names))
+        return 0;
+    int removed = 0;
+    for (const std::string& name : names) {
+        const pid_t writer = TemporaryFileWriter(name);
+        if (writer <= 0 || ProcessRuns(writer))
+            continue;
+        const std::string path = JoinPath(systemFolder, name);
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
 
 struct FindState {
     std::vector<FindData> entries;
@@ -569,20 +629,32 @@ bool WriteFileAtomic(std::string_view path, const void* data, size_t size)
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string temp = JoinPath(slash == std::string::npos ? std::string() : folder, "." + base + ".tmp-" +
-                                          std::to_string(getpid()) + "-" + std::to_string(gTempCounter++));
+    const std::string temp =
+        JoinPath(slash == std::string::npos ? std::string() : folder,
+                 "." + base + std::string(kTempMarker) + std::to_string(getpid()) + "-" + std::to_string(gTempCounter++));
 
     mode_t mode = 0666;
     struct stat old;
     const bool hadOld = stat(target.c_str(), &old) == 0;
+    if (AtomicWriteStepError(AtomicWriteStep::CreateTemporary, temp) != 0)
+        return false;
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, data, size);
+    bool ok = true;
+    if (AtomicWriteStepError(AtomicWriteStep::WriteBytes, temp) != 0) {
+        // What a full disk does: part of the bytes go in, then the write fails.
+        const int error = errno;
+        WriteAll(fd, data, size / 2);
+        errno = error;
+        ok = false;
+    }
+    ok = ok && WriteAll(fd, data, size);
     if (ok && hadOld)
         fchmod(fd, old.st_mode & 07777); // keep the permissions the file had
     ok = ok && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
+    ok = ok && AtomicWriteStepError(AtomicWriteStep::Rename, temp) == 0;
     ok = ok && rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         unlink(temp.c_str());

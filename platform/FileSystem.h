@@ -157,6 +157,19 @@ bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& bytes);
 // new contents, never a mixture; a failure leaves the old file untouched and no temporary file behind.
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size);
 bool WriteFileAtomic(std::string_view path, std::string_view bytes);
+// A write cut short by the end of its process leaves its temporary file (".<name>.tmp-<process id>-<n>")
+// behind. This removes, from the folder itself (not below it), the temporary files of writers that no
+// longer run; any other file, and those of a running process, are left alone. Returns how many went.
+int RemoveStaleTemporaryFiles(std::string_view folder);
+
+// Test seam of WriteFileAtomic: the steps at which a test may step in, and a hook called at each with
+// the temporary file's path. The hook returns 0 to let the step run, or an error number to make it fail
+// as the system call would (EACCES at CreateTemporary for a folder that takes no new file, ENOSPC at
+// WriteBytes for a full disk: part of the bytes are written first); it may also end the process there.
+// Null (the default): no hook.
+enum class AtomicWriteStep { CreateTemporary, WriteBytes, Rename };
+using AtomicWriteHook = int (*)(AtomicWriteStep step, const std::string& temporary);
+void SetAtomicWriteHook(AtomicWriteHook hook);
 
 // A fresh, empty, private folder for temporary files (under $TMPDIR or /tmp); empty on failure.
 std::string MakeTempFolder(std::string_view prefix = "vyrn");

@@ -308,6 +308,8 @@ Store& GetStore(const Location& loc)
         return it->second;
     Store store;
     store.root = loc.root;
+    // First use in this run: what an interrupted save of an earlier run left beside the file goes.
+    RemoveStaleTemporaryFiles(loc.file.substr(0, loc.file.rfind('/')));
     std::string text;
     if (ReadWholeFile(loc.file, &text)) {
         std::string why;

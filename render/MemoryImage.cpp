@@ -4,6 +4,7 @@
 #include "render/MemoryImageInternal.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -391,28 +392,35 @@ void MemoryImage::SetBitsFromChannels(int32_t width, int32_t height, const uint8
                                       const uint8_t* blueDiff, int32_t blueDiffPitch, const uint8_t* redDiff,
                                       int32_t redDiffPitch)
 {
+    SetBitsFromSubsampledChannels(width, height, luma, lumaPitch, blueDiff, blueDiffPitch, redDiff, redDiffPitch, 1, 1);
+}
+
+void MemoryImage::SetBitsFromSubsampledChannels(int32_t width, int32_t height, const uint8_t* luma, int32_t lumaPitch,
+                                                const uint8_t* blueDiff, int32_t blueDiffPitch, const uint8_t* redDiff,
+                                                int32_t redDiffPitch, int chromaShiftX, int chromaShiftY)
+{
     ResizeBits(width, height);
     width = mWidth; // as clamped
     height = mHeight;
+    const int shiftX = chromaShiftX > 0 ? 1 : 0;
+    const int shiftY = chromaShiftY > 0 ? 1 : 0;
+    // Half-width chroma is read in whole pairs of columns.
+    const int32_t columns = shiftX ? width & ~1 : width;
     auto channel = [](int32_t value) { return static_cast<uint32_t>(std::clamp(value, 0, 65280) >> 8); };
     uint32_t* out = mBits.get();
     for (int32_t y = 0; y < height; ++y) {
         uint32_t* row = out + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int32_t pair = 0; pair < width / 2; ++pair) {
-            const int32_t u = blueDiff[pair] - 128;
-            const int32_t v = redDiff[pair] - 128;
-            for (int32_t k = 0; k < 2; ++k) {
-                const int32_t base = 256 * luma[2 * pair + k];
-                const uint32_t r = channel(base + 359 * v);
-                const uint32_t g = channel(base - 88 * u - 183 * v);
-                const uint32_t b = channel(base + 453 * u);
-                row[2 * pair + k] = 0xFF000000u | (r << 16) | (g << 8) | b;
-            }
-        }
-        luma += lumaPitch;
-        if (y & 1) {
-            blueDiff += blueDiffPitch;
-            redDiff += redDiffPitch;
+        const uint8_t* lumaRow = luma + static_cast<ptrdiff_t>(y) * lumaPitch;
+        const uint8_t* blueRow = blueDiff + static_cast<ptrdiff_t>(y >> shiftY) * blueDiffPitch;
+        const uint8_t* redRow = redDiff + static_cast<ptrdiff_t>(y >> shiftY) * redDiffPitch;
+        for (int32_t x = 0; x < columns; ++x) {
+            const int32_t u = blueRow[x >> shiftX] - 128;
+            const int32_t v = redRow[x >> shiftX] - 128;
+            const int32_t base = 256 * lumaRow[x];
+            const uint32_t r = channel(base + 359 * v);
+            const uint32_t g = channel(base - 88 * u - 183 * v);
+            const uint32_t b = channel(base + 453 * u);
+            row[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
         }
     }
     mBits[GetPixelCount()] = MEMORYIMAGE_GUARD_WORD;

@@ -76,6 +76,12 @@ public:
     virtual void SetBitsFromChannels(int32_t width, int32_t height, const uint8_t* luma, int32_t lumaPitch,
                                      const uint8_t* blueDiff, int32_t blueDiffPitch, const uint8_t* redDiff,
                                      int32_t redDiffPitch);
+    // The same conversion for chroma at full or half resolution each way: one chroma sample covers
+    // 1 << chromaShiftX columns and 1 << chromaShiftY rows (1, 1: 4:2:0; 1, 0: 4:2:2; 0, 0: 4:4:4). With
+    // half-width chroma and an odd width the last column is not written.
+    void SetBitsFromSubsampledChannels(int32_t width, int32_t height, const uint8_t* luma, int32_t lumaPitch,
+                                       const uint8_t* blueDiff, int32_t blueDiffPitch, const uint8_t* redDiff,
+                                       int32_t redDiffPitch, int chromaShiftX, int chromaShiftY);
     virtual void Create(int32_t width, int32_t height);
     virtual uint32_t* GetBits();
     virtual void ForceAlphaFlags(bool hasTrans, bool hasAlpha);

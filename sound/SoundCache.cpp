@@ -46,16 +46,16 @@ bool SoundCacheAddFile(const std::string& name, std::vector<uint8_t> bytes, bool
     SoundCacheEntry entry;
     entry.name = name;
     if (isOgg) {
-        // The header's RIFF size sizes the decoded sound; what the decoder does not deliver stays
-        // silent. The size comes from the file, so it is bounded before anything is allocated.
+        // The header's RIFF size bounds the decoded sound; the sound is what the stream really decodes
+        // to within it (a header may claim far more than a small file holds). The size comes from the
+        // file, so it is checked before anything is decoded.
         const uint64_t outSize = uint64_t{header.m_uRiffSize} + kWaveHeaderSize;
         if (outSize > kMaxCachedSoundBytes) {
             DebugPrint("Sound %s refused: decoded size %llu is too large\n", name.c_str(),
                        static_cast<unsigned long long>(outSize));
             return false;
         }
-        std::vector<uint8_t> pcm(static_cast<size_t>(outSize), 0);
-        DecodeOggSound(bytes.data(), bytes.size(), pcm.data(), pcm.size());
+        std::vector<uint8_t> pcm = DecodeOggSoundGrowing(bytes.data(), bytes.size(), header.m_uRiffSize);
         bytes.clear();
         bytes.shrink_to_fit();
         if (!ParseWaveHeader(header, pcm.data(), pcm.size(), &error)) {

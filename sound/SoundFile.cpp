@@ -249,6 +249,27 @@ long OggMemoryStreamRate(OggMemoryStream* stream)
     return info ? info->rate : 0;
 }
 
+namespace {
+
+// Decodes into out until `bytes` are there or the stream ends; the bytes delivered.
+size_t DecodeInto(OggMemoryStream* stream, uint8_t* out, size_t bytes)
+{
+    size_t done = 0;
+    while (done < bytes) {
+        const auto want = static_cast<uint32_t>(std::min<size_t>(bytes - done, std::numeric_limits<int32_t>::max()));
+        const uint32_t got = OggMemoryStreamDecode(stream, out + done, want);
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+// The first room the growing decode makes for PCM; it doubles from there.
+constexpr size_t kFirstPcmRoom = 64 * 1024;
+
+} // namespace
+
 size_t DecodeOggSound(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize)
 {
     if (!in || !out || inSize < kWaveHeaderSize || outSize < kWaveHeaderSize)
@@ -257,15 +278,31 @@ size_t DecodeOggSound(const uint8_t* in, size_t inSize, uint8_t* out, size_t out
     OggMemoryStream* stream = OggMemoryStreamOpen(in + kWaveHeaderSize, inSize - kWaveHeaderSize);
     if (!stream)
         return 0;
-    size_t pos = kWaveHeaderSize;
-    while (pos < outSize) {
-        const uint32_t want =
-            static_cast<uint32_t>(std::min<size_t>(outSize - pos, std::numeric_limits<int32_t>::max()));
-        const uint32_t got = OggMemoryStreamDecode(stream, out + pos, want);
-        if (got == 0)
+    const size_t decoded = DecodeInto(stream, out + kWaveHeaderSize, outSize - kWaveHeaderSize);
+    OggMemoryStreamFree(stream);
+    return decoded;
+}
+
+std::vector<uint8_t> DecodeOggSoundGrowing(const uint8_t* in, size_t inSize, size_t maxPcm)
+{
+    std::vector<uint8_t> out;
+    if (!in || inSize < kWaveHeaderSize)
+        return out;
+    out.assign(in, in + kWaveHeaderSize);
+    OggMemoryStream* stream = OggMemoryStreamOpen(in + kWaveHeaderSize, inSize - kWaveHeaderSize);
+    if (!stream)
+        return out;
+    size_t pcm = 0;
+    while (pcm < maxPcm) {
+        const size_t room = std::min(maxPcm, std::max(kFirstPcmRoom, 2 * pcm));
+        out.resize(kWaveHeaderSize + room);
+        const size_t got = DecodeInto(stream, out.data() + kWaveHeaderSize + pcm, room - pcm);
+        pcm += got;
+        if (pcm < room)
             break;
-        pos += got;
     }
     OggMemoryStreamFree(stream);
-    return pos - kWaveHeaderSize;
+    out.resize(kWaveHeaderSize + pcm);
+    out.shrink_to_fit();
+    return out;
 }

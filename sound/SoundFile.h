@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr size_t kWaveHeaderSize = 44;
 
@@ -79,3 +80,7 @@ long OggMemoryTell(void* stream);
 // 44 on, at most outSize - 44 bytes. Bytes the decoder does not deliver are left as they were.
 // Returns the PCM bytes decoded.
 size_t DecodeOggSound(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize);
+// The same into a buffer of the size the stream really decodes to, at most maxPcm bytes of PCM: the
+// 44-byte header, then the PCM. The buffer grows as the decoding goes, so a header that claims more
+// than the stream holds costs no memory; a stream that does not open gives the header alone.
+std::vector<uint8_t> DecodeOggSoundGrowing(const uint8_t* in, size_t inSize, size_t maxPcm);

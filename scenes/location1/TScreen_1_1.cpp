@@ -398,6 +398,10 @@ void TScreen_1_1::Enter()
 
     LoadState(false);
     Update();
+    // A camp saved with the search over but its found window still waiting for OK has not had the
+    // tent's parts yet: the window opens again and hands them over on OK.
+    if (m_iCurState == 3 && !m_bTentGameSolved)
+        ShowTentPartsFound();
 
     if (m_bZoom1)
         ShowZoom1(true, true);
@@ -463,11 +467,16 @@ void TScreen_1_1::OnAllObjectsFound()
 {
     HideAllObjectWidgets();
     ResetHiddenObjectGame(false, false, false, true);
-    if (gGameApp)
-        gGameApp->m_FoundWindow.Show({"inventory_stake", "inventory_sticks", "inventory_tent", "inventory_s1_rope"},
-                                     MakeFunctor(&TScreen_1_1::StartTentBuilding));
+    ShowTentPartsFound();
     m_iCurState = 3;
     RestoreVisuals();
+}
+
+void TScreen_1_1::ShowTentPartsFound()
+{
+    if (gGameApp && !gGameApp->m_FoundWindow.IsShown())
+        gGameApp->m_FoundWindow.Show({"inventory_stake", "inventory_sticks", "inventory_tent", "inventory_s1_rope"},
+                                     MakeFunctor(&TScreen_1_1::StartTentBuilding));
 }
 
 void TScreen_1_1::ShowTask()

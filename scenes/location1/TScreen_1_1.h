@@ -83,6 +83,8 @@ public:
     void ReadSceneElement(TiXmlElement* parent, bool sceneOnly);
     // Makes every widget, animation and pickable stone agree with the flags.
     void RestoreVisuals();
+    // The found window with the tent's parts (unless it is open already); its OK starts the building.
+    void ShowTentPartsFound();
     // The hidden-object search's found window has closed: the tent's parts go into the inventory.
     void StartTentBuilding(void* info = nullptr);
     // "Target_Tent": the search of the camp begins.

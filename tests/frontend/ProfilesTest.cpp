@@ -3,6 +3,9 @@
 #include "FrontEndHarness.h"
 
 #include "platform/Clipboard.h"
+#include "platform/PlatformTestSupport.h"
+
+#include <algorithm>
 
 using namespace fetest;
 
@@ -141,6 +144,72 @@ TEST_F(ProfilesTest, TheListShowsEveryProfileInSearchOrderAndSelectsTheCurrentPl
     OpenSelection();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Ann", "bob", "Tester", "x"}));
     EXPECT_EQ(Selected(), 2);
+}
+
+// A name that begins another ("Ann", "Anna") is a player of its own: the list selects exactly the
+// current one, a new player is refused only for the same name in any case, and each plays their own game.
+TEST_F(ProfilesTest, APlayerWhoseNameBeginsAnothersIsAPlayerOfTheirOwn)
+{
+    WriteFile("game.ini", "[Game]\nPlayerName=Ann\n");
+    WriteFile("An.xml");
+    WriteFile("Ann.xml");
+    WriteFile("Anna.xml", Profile(STATE_GAMEEND));
+    StartToMenu();
+    OpenSelection();
+    ASSERT_EQ(Lines(), (std::vector<std::string>{"An", "Ann", "Anna"}));
+    for (const auto& [current, line] : {std::pair<const char*, int>{"Ann", 1}, {"ANNA", 2}, {"an", 0}}) {
+        SCOPED_TRACE(current);
+        Menu()->m_Login.m_strPlayerName = current;
+        Menu()->m_SelPlr.Show();
+        EXPECT_EQ(Selected(), line);
+    }
+
+    // New players: the same name in another case is refused, a longer or shorter one is taken.
+    ASSERT_TRUE(plat::DeleteFile(Folder() + "Ann.xml"));
+    Menu()->m_SelPlr.Show();
+    ASSERT_EQ(Lines(), (std::vector<std::string>{"An", "Anna"}));
+    const struct {
+        const char* name;
+        bool added;
+    } news[] = {{"ANNA", false}, {"Ann", true}, {"ann", false}, {"Annab", true}, {"A", true}};
+    for (const auto& n : news) {
+        SCOPED_TRACE(n.name);
+        const size_t before = Lines().size();
+        ASSERT_TRUE(Click("selplr_new"));
+        Type(n.name);
+        Press(kKeyReturn);
+        EXPECT_EQ(Lines().size(), before + (n.added ? 1 : 0));
+        EXPECT_EQ(Exists(std::string(n.name) + ".xml"), n.added);
+    }
+    EXPECT_EQ(FileText("Anna.xml"), Profile(STATE_GAMEEND)) << "Anna's game is untouched";
+
+    // Ann, chosen, starts her own new game; Anna's ended game stays hers.
+    const std::vector<std::string> lines = Lines();
+    const auto ann = std::find(lines.begin(), lines.end(), "Ann");
+    ASSERT_NE(ann, lines.end());
+    ASSERT_TRUE(ClickLine(static_cast<int>(ann - lines.begin())));
+    ASSERT_TRUE(Click("selplr_ok"));
+    EXPECT_EQ(Menu()->m_Login.m_strPlayerName, "Ann");
+    const std::string file = Menu()->GetProfileFileName();
+    EXPECT_EQ(file.substr(file.rfind('/') + 1), "Ann.xml");
+}
+
+// A save that an earlier run could not finish (the program killed while writing) left its temporary
+// file: the next start clears it, and nothing else in the folder; the saved game resumes.
+TEST_F(ProfilesTest, TheStartClearsWhatInterruptedSavesLeftAndNothingElse)
+{
+    const long ended = plattest::EndedProcessId();
+    WriteFile("game.ini", "[Game]\nPlayerName=Ann\n");
+    WriteFile("Ann.xml", Profile(STATE_GAMEEND));
+    WriteFile(plattest::TemporaryFileName("Ann.xml", ended), "<?xml version=\"1.0\" ?>\n<GameApp vers");
+    WriteFile(plattest::TemporaryFileName("game.ini", ended, 4), "[Game]\nPlayerNa");
+    WriteFile("notes.tmp", "the player's own");
+    WriteFile(".Ann.xml.bak", "the player's own too");
+    StartToMenu();
+    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{".Ann.xml.bak", "Ann.xml", "game.ini", "notes.tmp"}));
+    EXPECT_EQ(Menu()->m_Login.m_strPlayerName, "Ann");
+    ASSERT_TRUE(Click("menu_play"));
+    EXPECT_TRUE(RunUntilState(STATE_GAMEEND, 3000));
 }
 
 TEST_F(ProfilesTest, NewPlayersAreAddedUpToSevenAndNeverTwiceAndNeverOverAFile)

@@ -348,6 +348,35 @@ TEST_F(HintsTest, SkipChargesFor180GameSecondsThenRunsItsCallbackWithoutInformat
     EXPECT_FALSE(hints->m_bSkipMode);
 }
 
+// A puzzle's skip mode that ends with the recharge a millisecond short of its 120000 ms, or exactly at
+// them: short, the button goes on charging and the hint comes a millisecond later; at the edge the
+// button shows full at once and the next update gives the hint.
+TEST_F(HintsTest, SkipModeEndingAtTheRechargeEdgeShowsTheChargeOfThatMoment)
+{
+    AnimationContainer* charge = MakeAnimation(kHintAnim, kHintFullFrame);
+    for (const uint32_t elapsed : {kHintRechargeMs - 1, kHintRechargeMs}) {
+        SCOPED_TRACE(elapsed);
+        const bool charged = elapsed >= kHintRechargeMs;
+        maker = CountingMaker{};
+        hints->ResetForNewGame();
+        hints->SetHintMaker(&maker);
+        charge->SetFrame(0, 0, false);
+        hints->StartSkipMode("OnTestSkip");
+        m_clock.AdvanceMs(elapsed);
+        hints->EndSkipMode();
+        EXPECT_FALSE(hints->m_bSkipMode);
+        EXPECT_EQ(charge->m_iCurrentFrame, charged ? kHintFullFrame : 0);
+        hints->Update();
+        EXPECT_EQ(hints->m_iHintAvailable, charged ? 1 : 0);
+        EXPECT_EQ(maker.ready, charged ? 1 : 0);
+        EXPECT_EQ(charge->m_iCurrentFrame, charged ? kHintFullFrame : kHintFullFrame - 1);
+        m_clock.AdvanceMs(1);
+        hints->Update();
+        EXPECT_EQ(hints->m_iHintAvailable, 1) << "one hint, not two";
+        EXPECT_EQ(maker.ready, 1);
+    }
+}
+
 TEST_F(HintsTest, RechargeSaved50SecondsInCompletes70SecondsAfterTheLoad)
 {
     m_clock.AdvanceMs(50000);

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
 #include "HogameTestSupport.h"
 #include "platform/FileSystem.h"
 
@@ -80,6 +88,97 @@ TEST_F(ProfileTest, SavingLeavesNoTemporaryFileThatLooksLikeAPlayer)
             EXPECT_EQ(found.name, "profile.xml");
         }
     EXPECT_EQ(files, 1);
+}
+
+// What can go wrong while the game is written to the profile: the program killed in the middle of the
+// save, a full disk, a folder that takes no new file. Each time the file holds the game saved before,
+// whole, and it resumes; what the killed save left is cleared by the next start.
+TEST_F(ProfileTest, AKilledFullOrRefusedSaveLeavesTheGameSavedBefore)
+{
+    enum class Fault { KilledOpeningTheFile, KilledBeforeTheRename, DiskFull, FolderTakesNoFile };
+    const struct {
+        const char* what;
+        Fault fault;
+    } cases[] = {
+        {"killed with the temporary file just made", Fault::KilledOpeningTheFile},
+        {"killed with the new game written but not yet in place", Fault::KilledBeforeTheRename},
+        {"disk full", Fault::DiskFull},
+        {"folder takes no new file", Fault::FolderTakesNoFile},
+    };
+    const std::string folder = home.Path("players");
+    ASSERT_TRUE(plat::CreateDirectoryPath(folder));
+    const std::string path = folder + "/Ann.xml";
+    scene11->m_bDoorOpen = true;
+    app->SetState(STATE_SCREEN_1_1, false);
+    app->SaveGame(path);
+    std::string saved;
+    ASSERT_TRUE(plat::ReadWholeFile(path, &saved));
+    const auto folderFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        return names;
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The game has moved on to scene 1_2 when the save goes wrong.
+        app->SetState(STATE_SCREEN_1_2, false);
+        bool killed = false;
+        switch (c.fault) {
+        case Fault::KilledOpeningTheFile:
+        case Fault::KilledBeforeTheRename: {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const plat::AtomicWriteHook killWhenWriting = [](plat::AtomicWriteStep step, const std::string&) {
+                    return step == plat::AtomicWriteStep::WriteBytes ? raise(SIGKILL) : 0;
+                };
+                const plat::AtomicWriteHook killWhenRenaming = [](plat::AtomicWriteStep step, const std::string&) {
+                    return step == plat::AtomicWriteStep::Rename ? raise(SIGKILL) : 0;
+                };
+                plat::SetAtomicWriteHook(c.fault == Fault::KilledOpeningTheFile ? killWhenWriting : killWhenRenaming);
+                app->SaveGame(path);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save ran to its end";
+            killed = true;
+            break;
+        }
+        case Fault::DiskFull:
+            plat::SetAtomicWriteHook([](plat::AtomicWriteStep step, const std::string&) {
+                return step == plat::AtomicWriteStep::WriteBytes ? ENOSPC : 0;
+            });
+            app->SaveGame(path);
+            break;
+        case Fault::FolderTakesNoFile:
+            ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+            // Whoever may write anywhere (root) is refused through the seam instead.
+            if (plat::CreateNewFile(folder + "/probe")) {
+                plat::DeleteFile(folder + "/probe");
+                plat::SetAtomicWriteHook([](plat::AtomicWriteStep step, const std::string&) {
+                    return step == plat::AtomicWriteStep::CreateTemporary ? EACCES : 0;
+                });
+            }
+            app->SaveGame(path);
+            chmod(folder.c_str(), 0700);
+            break;
+        }
+        plat::SetAtomicWriteHook(nullptr);
+
+        std::string now;
+        ASSERT_TRUE(plat::ReadWholeFile(path, &now));
+        EXPECT_EQ(now, saved);
+        EXPECT_EQ(folderFiles().size(), killed ? 2u : 1u) << "a killed save leaves its temporary file, nothing else";
+        EXPECT_EQ(plat::RemoveStaleTemporaryFiles(folder), killed ? 1 : 0);
+        EXPECT_EQ(folderFiles(), std::vector<std::string>{"Ann.xml"});
+        scene11->m_bDoorOpen = false;
+        ASSERT_TRUE(app->LoadGame(path));
+        EXPECT_EQ(app->m_iState, STATE_SCREEN_1_1);
+        EXPECT_TRUE(scene11->m_bDoorOpen);
+    }
 }
 
 TEST_F(ProfileTest, LoadRestoresTheScenesThenEntersThenTheHud)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "LayoutTestSupport.h"
 
 using namespace layouttest;
@@ -250,6 +252,37 @@ TEST_F(LayoutManagerTest, SavesEveryWidgetInNameOrderAndReadsItBack)
     plat::DebugOutputCapture capture;
     EXPECT_FALSE(Manager().SaveLayout("screen\\saved\\layout.xml\\inner.xml"));
     EXPECT_NE(capture.Text().find("SaveLayout: cannot write"), std::string::npos);
+}
+
+// The editor saves a new screen's layout before its folder exists: the folders are made, under the
+// spelling of the parts that exist already, and the layout loads back by its name.
+TEST_F(LayoutManagerTest, SavingIntoAScreenFolderThatDoesNotExistYetMakesIt)
+{
+    m_data.Write("screen/menu/notes.txt", "");
+    struct Case {
+        const char* name;
+        const char* onDisk;
+    } const cases[] = {
+        {"screen\\fresh\\layout.xml", "screen/fresh/layout.xml"},
+        {"screen\\new\\deeper\\layout.xml", "screen/new/deeper/layout.xml"},
+        {"SCREEN\\Menu\\saved.xml", "screen/menu/saved.xml"},
+        {"Screen\\Other\\layout.xml", "screen/Other/layout.xml"},
+    };
+    Make("button")->SetValueByName("Text", "Saved", 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Manager().SaveLayout(c.name));
+        EXPECT_NE(m_data.Read(c.onDisk).find("name=\"button\""), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_data.Path("SCREEN"))) << "no second folder in another case";
+    Manager().RemoveWidget("button");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Manager().LoadLayout(c.name, true));
+        ASSERT_NE(Find("button"), nullptr);
+        EXPECT_EQ(Find("button")->m_text, "Saved");
+        Manager().UnloadLayout(c.name);
+    }
 }
 
 TEST_F(LayoutManagerTest, UnloadingLayoutsThatParentEachOthersWidgetsLeavesNothingBehind)

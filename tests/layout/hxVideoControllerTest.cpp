@@ -125,6 +125,52 @@ TEST(hxVideoControllerTest, DecodesTheClipToItsColours)
     }
 }
 
+// Each of Theora's pixel formats shows, pixel for pixel, the samples ffmpeg decodes from the same clip
+// (its planes beside the clip), turned into colours by the image's conversion: a chroma sample covers
+// two columns and two rows (4:2:0), two columns (4:2:2) or one pixel (4:4:4).
+TEST(hxVideoControllerTest, EveryPixelFormatShowsWhatFfmpegDecodes)
+{
+    struct Case {
+        const char* name;
+        int shiftX, shiftY;
+    } const cases[] = {{"420", 1, 1}, {"422", 1, 0}, {"444", 0, 0}};
+    constexpr int kWidth = 48;
+    constexpr int kHeight = 32;
+    constexpr int kFrames = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reference = ReadFixture(std::string("clip") + c.name + ".yuv");
+        const int chromaWidth = kWidth >> c.shiftX;
+        const int chromaSize = chromaWidth * (kHeight >> c.shiftY);
+        const size_t frameSize = static_cast<size_t>(kWidth * kHeight + 2 * chromaSize);
+        ASSERT_EQ(reference.size(), frameSize * kFrames);
+        auto video = Open(ReadFixture(std::string("clip") + c.name + ".ogg"));
+        ASSERT_EQ(video->GetDecoder()->GetWidth(), kWidth);
+        ASSERT_EQ(video->GetDecoder()->GetHeight(), kHeight);
+        Vyrn::MemoryImage image(nullptr);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            while (!video->RenderFrame(frame, &image))
+                ASSERT_EQ(video->GetEndFrame(), -1);
+            ASSERT_EQ(image.GetWidth(), kWidth);
+            ASSERT_EQ(image.GetHeight(), kHeight);
+            const auto* luma = reinterpret_cast<const uint8_t*>(reference.data()) + frameSize * frame;
+            const uint8_t* cb = luma + kWidth * kHeight;
+            const uint8_t* cr = cb + chromaSize;
+            const uint32_t* bits = image.GetBits();
+            int wrong = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const int chroma = (y >> c.shiftY) * chromaWidth + (x >> c.shiftX);
+                    const uint32_t want = Rgb(luma[y * kWidth + x], cb[chroma], cr[chroma]);
+                    if (bits[y * kWidth + x] != want && ++wrong <= 3)
+                        ADD_FAILURE() << "frame " << frame << " at (" << x << ", " << y << "): " << std::hex
+                                      << bits[y * kWidth + x] << " for " << want;
+                }
+            EXPECT_EQ(wrong, 0) << "frame " << frame;
+        }
+    }
+}
+
 TEST(hxVideoControllerTest, APictureSmallerThanItsCodedFrameIsTakenFromItsPlace)
 {
     // clip30.ogg codes its 30 x 30 picture at the top of a 32 x 32 frame, rows 0 to 5 light. Moved down
@@ -270,6 +316,11 @@ TEST(hxVideoControllerTest, RefusesStreamsItCannotPlay)
         {"odd picture offset", PatchPage(Clip(), 0, 14, std::string("\x00\x00\x1e\x00\x00\x20\x01\x00", 8)),
          kVideoOddSize},
         {"frame wider than an image may be", PatchPage(Clip(), 0, 10, std::string("\x08\x00", 2)), kVideoTooLarge},
+        // The pixel format is bits 4 and 3 of byte 41 (after the page's 28 header bytes); 1 is reserved,
+        // and the library takes no stream that names it.
+        {"reserved pixel format",
+         PatchPage(Clip(), 0, 41, std::string(1, static_cast<char>((Clip()[28 + 41] & ~0x18) | 0x08))),
+         kVideoNoTheora},
     };
     for (const Case& c : cases) {
         try {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <thread>
 
@@ -278,6 +279,86 @@ TEST(WriteFileAtomic, AReaderSeesEitherTheOldOrTheNewContents)
     stop = true;
     reader.join();
     EXPECT_EQ(torn.load(), 0);
+}
+
+// Every step of the write failing as the system would fail it: the old file stays whole and the
+// temporary file goes.
+TEST(WriteFileAtomic, AStepThatFailsLeavesTheOldFileAndNoTemporaryFile)
+{
+    struct Case {
+        const char* what;
+        plat::AtomicWriteHook hook;
+        int error;
+    } const cases[] = {
+        {"folder takes no new file",
+         [](plat::AtomicWriteStep step, const std::string&) { return step == plat::AtomicWriteStep::CreateTemporary ? EACCES : 0; },
+         EACCES},
+        {"disk full", [](plat::AtomicWriteStep step, const std::string&) { return step == plat::AtomicWriteStep::WriteBytes ? ENOSPC : 0; },
+         ENOSPC},
+        {"rename refused", [](plat::AtomicWriteStep step, const std::string&) { return step == plat::AtomicWriteStep::Rename ? EIO : 0; },
+         EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedTempHome home;
+        home.WriteFile("profiles/Ann.xml", "saved game");
+        const std::string path = home.Path("profiles/Ann.xml");
+        plat::SetAtomicWriteHook(c.hook);
+        errno = 0;
+        EXPECT_FALSE(plat::WriteFileAtomic(path, std::string(100000, 'n')));
+        EXPECT_EQ(errno, c.error);
+        plat::SetAtomicWriteHook(nullptr);
+        std::string read;
+        ASSERT_TRUE(plat::ReadWholeFile(path, &read));
+        EXPECT_EQ(read, "saved game");
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(home.Path("profiles")))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"Ann.xml"});
+        // Without the fault the next write goes through.
+        EXPECT_TRUE(plat::WriteFileAtomic(path, std::string("next")));
+    }
+}
+
+// What a killed writer leaves is cleared at the next start; nothing else in the folder is.
+TEST(WriteFileAtomic, OnlyTemporaryFilesOfEndedWritersAreRemoved)
+{
+    using plattest::TemporaryFileName;
+    ScopedTempHome home;
+    const long ended = plattest::EndedProcessId();
+    const std::string endedText = std::to_string(ended);
+    const std::vector<std::string> stale = {TemporaryFileName("Ann.xml", ended), TemporaryFileName("game.ini", ended, 12),
+                                            TemporaryFileName("a", ended, 0)};
+    const std::vector<std::string> kept = {
+        "Ann.xml",
+        ".Ann.xml",
+        TemporaryFileName("Ann.xml", getpid(), 3),  // this very process may be writing it
+        TemporaryFileName("Ann.xml", getppid(), 1), // a writer that still runs
+        "Ann.xml.tmp-" + endedText + "-0",          // not hidden
+        ".tmp-" + endedText + "-0",                 // no name before the mark
+        ".Ann.xml.tmp-" + endedText + "-",          // no counter
+        ".Ann.xml.tmp-" + endedText + "-0.bak",     // more after the counter
+        ".Ann.xml.tmp-x" + endedText + "-0",        // no process id
+    };
+    for (const std::string& name : stale)
+        home.WriteFile("profiles/" + name, "half a save");
+    for (const std::string& name : kept)
+        home.WriteFile("profiles/" + name, "keep");
+    home.WriteFile("profiles/" + TemporaryFileName("folder", ended) + "/inside", "a folder is never removed");
+    home.WriteFile("profiles/sub/" + TemporaryFileName("Ann.xml", ended), "below the folder");
+
+    EXPECT_EQ(plat::RemoveStaleTemporaryFiles(home.Path("profiles")), static_cast<int>(stale.size()));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(home.Path("profiles")))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = kept;
+    expected.push_back(TemporaryFileName("folder", ended));
+    expected.push_back("sub");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(plat::FileExists(home.Path("profiles/sub/" + TemporaryFileName("Ann.xml", ended))));
+    EXPECT_EQ(plat::RemoveStaleTemporaryFiles(home.Path("missing")), 0);
 }
 
 TEST(Paths, SystemFormAndFileInfo)

@@ -1,11 +1,15 @@
 #pragma once
 // A private home for one test: a fresh temporary folder with HOME and the XDG folders pointed into
 // it, so no test ever reads or writes the user's real settings. Everything is restored and deleted
-// when it ends.
+// when it ends. Also what tests of interrupted saves need: an ended process's id and the name of an
+// atomic write's temporary file.
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -67,5 +71,22 @@ private:
     std::string m_root;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
+
+// The id of a process that has ended (a child made and waited for): no process runs under it now.
+inline pid_t EndedProcessId()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+// The name WriteFileAtomic gives its temporary file beside the target name when process `pid` writes.
+inline std::string TemporaryFileName(const std::string& target, long pid, int n = 0)
+{
+    return "." + target + ".tmp-" + std::to_string(pid) + "-" + std::to_string(n);
+}
 
 } // namespace plattest

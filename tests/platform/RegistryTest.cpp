@@ -232,6 +232,20 @@ TEST(Registry, ADamagedStoreIsReportedSetAsideAndTreatedAsEmpty)
     EXPECT_EQ(capture.Text(), "");
 }
 
+// A save of the settings cut short by the end of the program leaves its temporary file beside the
+// store: the next run's first read clears it and reads the store as it was.
+TEST(Registry, TheFirstReadClearsWhatAnInterruptedSaveLeftBesideTheStore)
+{
+    ScopedTempHome home;
+    const std::string half = plattest::TemporaryFileName("registry.reg", plattest::EndedProcessId());
+    home.WriteFile("config/tolmar/registry.reg", "VYRNREG 1\nR \"SOFTWARE\\Tolmar\"\nK \"\"\nK \"App\"\nV \"A\" 4 01000000\nEND\n");
+    home.WriteFile("config/tolmar/" + half, "VYRNREG 1\nR \"SOFTWARE\\Tolmar\"\nK \"\"\nK \"App\"\nV \"A\" 4 02");
+    home.WriteFile("config/tolmar/notes.txt", "not ours to remove");
+    EXPECT_EQ(Read("SOFTWARE\\Tolmar\\App", "A").bytes, Dword(1));
+    EXPECT_FALSE(plat::FileExists(home.Path("config/tolmar/" + half)));
+    EXPECT_TRUE(plat::FileExists(home.Path("config/tolmar/notes.txt")));
+}
+
 TEST(Registry, AStoreThatCannotBeWrittenChangesNothing)
 {
     ScopedTempHome home;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "frontend/FrontEndHarness.h"
+#include "hogame/StartSwitches.h"
 #include "hogame/THintWindow.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
@@ -118,6 +120,84 @@ protected:
     void RunMs(int ms)
     {
         RunUntil([] { return false; }, ms);
+    }
+
+    // The main menu shown and its fade-in over.
+    void WaitForTheMenu()
+    {
+        ASSERT_TRUE(RunUntilState(STATE_MAIN_MENU, 20000));
+        ASSERT_TRUE(RunUntil([&] { return !Menu()->m_bBusy; }, 3000));
+    }
+    // The game started with "-screen 101" (the camp), a new player "Tester" named in the menu and Play
+    // pressed: the camp is entered, its opening cut-scene starting.
+    void StartAsANewPlayerInTheCamp()
+    {
+        plat::SetCommandLine("quorvane -screen 101");
+        Start();
+        app->m_iStartScreen = ReadStartScreenCode(plat::GetCommandLine());
+        GiveMusicTracks();
+        WaitForTheMenu();
+        Type("Tester");
+        Press(kKeyReturn);
+        ASSERT_TRUE(Click("menu_play"));
+        ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_1, 5000));
+    }
+    // The opening cut-scene clicked through phrase by phrase.
+    void ClickThroughTheCutScene()
+    {
+        ASSERT_TRUE(RunUntil([&] { return !Playing("screen\\Trailer0101A\\start.xml"); }, 3000));
+        for (int i = 0; i < 6 && gLayoutManager->GetLayoutWidgets("screen\\Trailer0101A\\layout.xml"); ++i) {
+            ASSERT_TRUE(Click("Trailer0101A_Back"));
+            RunMs(800);
+        }
+        ASSERT_EQ(gLayoutManager->GetLayoutWidgets("screen\\Trailer0101A\\layout.xml"), nullptr);
+    }
+
+    // The program ends (its main loop is over) and is started again on the same profile folder,
+    // through the logos to the main menu.
+    void StartProgramAgain()
+    {
+        app->m_hWnd = nullptr;
+        app.reset();
+        hxShutdown();
+        hxRegisterCallback::GetRegistry().clear();
+        plat::ResetMessageQueue();
+        FreeFileIndex();
+        THiddenObjectGame::gInstanceCounter = 0;
+        Start();
+        GiveMusicTracks();
+        WaitForTheMenu();
+    }
+
+    // Takes an item of the inventory on the cursor and uses it on the outline it shows.
+    void UseItemOn(const std::string& item, const std::string& stencil)
+    {
+        ASSERT_TRUE(Click(item)) << item;
+        ASSERT_EQ(app->m_Cursor.GetAttachedWidget(), gLayoutManager->FindWidget(item)) << item;
+        RunMs(50);
+        ASSERT_TRUE(Visible(stencil)) << stencil;
+        ASSERT_TRUE(ClickShown(stencil));
+        RunMs(300);
+    }
+    // The tent put up from its four parts in an order that works, the strip raised first by the pointer
+    // at the bottom edge.
+    void PutUpTheTent()
+    {
+        MoveTo(512, 760);
+        ASSERT_TRUE(RunUntil([&] { return app->m_Inventory.m_bPanelUp; }, 2000));
+        RunMs(1000);
+        UseItemOn("inventory_stake", "s1_1_tent4_stencil");
+        UseItemOn("inventory_tent", "s1_1_tent1_stencil");
+        UseItemOn("inventory_sticks", "s1_1_tent2_stencil");
+        UseItemOn("inventory_s1_rope", "s1_1_tent3_stencil");
+    }
+
+    // The camp's hidden objects in the sample data.
+    static const std::vector<std::string>& CampObjects()
+    {
+        static const std::vector<std::string> objects = {"s1_1_HO_axe", "s1_1_HO_bottle", "s1_1_HO_boot",
+                                                         "s1_1_HO_hat", "s1_1_HO_map",    "s1_1_HO_lamp"};
+        return objects;
     }
 };
 

@@ -119,6 +119,32 @@ TEST_F(CampPuzzleCTest, TheStonesGoIntoTheirSlotsInOrderAndTheLastOffersTheSkip)
         EXPECT_EQ(Prop("puzzlec_p" + std::to_string(row) + "a", "OnClickCallback"), "P11C_PUZZLEBLOCK");
 }
 
+// The lock opened with five of its six stones still wants the sixth: the comment, the blocks take only
+// stones and open nothing, no skip; with all six the mosaic turns and the skip is offered.
+TEST_F(CampPuzzleCTest, TheMosaicTurnsOnlyWithAllSixStonesInTheLock)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenLock());
+    for (const int stones : {5, 6}) {
+        SCOPED_TRACE(stones);
+        const bool all = stones == 6;
+        camp->ShowPuzzleC(false, false);
+        app->m_HintManager->EndSkipMode();
+        ClearComment();
+        for (int i = 0; i < 6; ++i)
+            camp->m_bLockPartInstalled[i] = i < stones;
+        camp->ShowPuzzleC(true, false);
+        EXPECT_EQ(Comment(), all ? "" : "I need all parts of mosaic to unlock it.");
+        EXPECT_EQ(SkipModeIs("s_1_1_skip_puzzleC1"), all);
+        for (int row = 1; row <= 8; ++row)
+            EXPECT_EQ(Prop("puzzlec_p" + std::to_string(row) + "b", "OnClickCallback"),
+                      all ? "P11C_PUZZLEBLOCK" : "P11C_PUZZLEBLOCKINSERT");
+        EXPECT_EQ(Prop(kSlots[5], "Color"), all ? "0xffffffff" : "0x00000000") << "the sixth slot";
+        ClickBlock("puzzlec_p3a");
+        EXPECT_EQ(Open("3a"), all);
+        EXPECT_FALSE(camp->m_bPuzzleCSolved);
+    }
+}
+
 TEST_F(CampPuzzleCTest, AStoneOnABlockThatIsNoSlotStaysOnTheCursor)
 {
     ASSERT_NO_FATAL_FAILURE(OpenLock(1));

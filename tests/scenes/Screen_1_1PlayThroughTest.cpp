@@ -8,7 +8,6 @@
 
 #include <tinyxml.h>
 
-#include "hogame/StartSwitches.h"
 #include "hogame/THintManager.h"
 
 using namespace camptest;
@@ -48,11 +47,6 @@ protected:
         return saved;
     }
     void SaveNow() { app->m_pMenu->SaveCurrentProfile(); }
-    void WaitForTheMenu()
-    {
-        ASSERT_TRUE(RunUntilState(STATE_MAIN_MENU, 20000));
-        ASSERT_TRUE(RunUntil([&] { return !Menu()->m_bBusy; }, 3000));
-    }
     bool Settled()
     {
         TScreen_1_1* camp = Camp();
@@ -76,29 +70,11 @@ protected:
         }
         ASSERT_TRUE(x > 120 && x < 960) << name << " at " << x;
     }
-    // Takes an item of the inventory on the cursor and uses it on the outline it shows.
-    void UseItemOn(const std::string& item, const std::string& stencil)
-    {
-        ASSERT_TRUE(Click(item)) << item;
-        ASSERT_EQ(app->m_Cursor.GetAttachedWidget(), gLayoutManager->FindWidget(item)) << item;
-        RunMs(50);
-        ASSERT_TRUE(Visible(stencil)) << stencil;
-        ASSERT_TRUE(ClickShown(stencil));
-        RunMs(300);
-    }
 };
 
 TEST_F(CampPlayThroughTest, ANewPlayerPlaysTheCampFromArrivalToTheTent)
 {
-    plat::SetCommandLine("quorvane -screen 101");
-    Start();
-    app->m_iStartScreen = ReadStartScreenCode(plat::GetCommandLine());
-    GiveMusicTracks();
-    WaitForTheMenu();
-    Type("Tester");
-    Press(kKeyReturn);
-    ASSERT_TRUE(Click("menu_play"));
-    ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_1, 5000));
+    ASSERT_NO_FATAL_FAILURE(StartAsANewPlayerInTheCamp());
     TScreen_1_1* camp = Camp();
     ASSERT_NE(camp, nullptr);
 
@@ -106,12 +82,7 @@ TEST_F(CampPlayThroughTest, ANewPlayerPlaysTheCampFromArrivalToTheTent)
     EXPECT_EQ(camp->m_iCurState, 1);
     EXPECT_TRUE(app->m_Inventory.IsHudHidden());
     EXPECT_EQ(MusicTrack(), 4);
-    ASSERT_TRUE(RunUntil([&] { return !Playing("screen\\Trailer0101A\\start.xml"); }, 3000));
-    for (int i = 0; i < 6 && gLayoutManager->GetLayoutWidgets("screen\\Trailer0101A\\layout.xml"); ++i) {
-        ASSERT_TRUE(Click("Trailer0101A_Back"));
-        RunMs(800);
-    }
-    ASSERT_EQ(gLayoutManager->GetLayoutWidgets("screen\\Trailer0101A\\layout.xml"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickThroughTheCutScene());
     EXPECT_EQ(MusicTrack(), 3);
     EXPECT_FALSE(app->m_Inventory.IsHudHidden());
     SaveNow();
@@ -122,8 +93,7 @@ TEST_F(CampPlayThroughTest, ANewPlayerPlaysTheCampFromArrivalToTheTent)
     ASSERT_TRUE(ClickShown("Target_Tent"));
     EXPECT_EQ(camp->m_iCurState, 2);
     EXPECT_EQ(Comment(), "It's a good place to set the tent here!");
-    const std::vector<std::string> objects = {"s1_1_HO_axe", "s1_1_HO_bottle", "s1_1_HO_boot",
-                                              "s1_1_HO_hat", "s1_1_HO_map",    "s1_1_HO_lamp"};
+    const std::vector<std::string>& objects = CampObjects();
     for (size_t i = 0; i < 2; ++i) {
         ASSERT_TRUE(ClickShown(objects[i]));
         RunMs(1500);

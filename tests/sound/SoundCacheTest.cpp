@@ -45,8 +45,9 @@ TEST_F(SoundCacheTest, DecodesOggFilesBehindTheirHeader)
     const SoundCacheEntry* e = SoundFindCached("sounds\\sine.ogg");
     ASSERT_NE(e, nullptr);
     const std::vector<uint8_t> wav = SoundTestData::Fixture("sine440.wav");
-    // The buffer is sized by the RIFF size: 8 + RIFF size of the source WAVE file, plus 36 bytes.
-    EXPECT_EQ(e->size, wav.size() - 8 + 44);
+    // The header, then the PCM the stream decodes to: as long as the source's.
+    EXPECT_EQ(e->size, wav.size());
+    EXPECT_EQ(e->data.size(), e->size);
     EXPECT_EQ(e->header.m_uDataOffset, 44u);
     EXPECT_EQ(e->header.m_uDataSize, wav.size() - 44);
     double sum = 0;
@@ -56,9 +57,45 @@ TEST_F(SoundCacheTest, DecodesOggFilesBehindTheirHeader)
         sum += d * d;
     }
     EXPECT_LT(std::sqrt(sum / samples), 0.01);
-    // Past the decoded sound the buffer is silent.
-    for (size_t i = 44 + 2 * samples; i < e->size; ++i)
-        ASSERT_EQ(e->data[i], 0) << i;
+}
+
+// The header's sizes bound the sound, but only what the stream decodes is kept: a header that claims
+// far more than a small file holds costs the decoded sound and no more.
+TEST_F(SoundCacheTest, AnOggSoundIsAsLongAsItsStreamDecodesWithinTheHeadersClaim)
+{
+    const std::vector<uint8_t> ogg = SoundTestData::Fixture("sine440.ogg");
+    const uint32_t decoded = static_cast<uint32_t>(SoundTestData::Fixture("sine440.wav").size() - 44);
+    const auto claiming = [&](uint32_t pcmBytes) {
+        std::vector<uint8_t> file = ogg;
+        WriteWaveHeader(file.data(), 1, 22050, 16, pcmBytes);
+        // The RIFF size counts the 36 header bytes before the data: make it the PCM's size alone.
+        for (int i = 0; i < 4; ++i)
+            file[4 + i] = static_cast<uint8_t>(pcmBytes >> (8 * i));
+        return file;
+    };
+    struct Case {
+        const char* what;
+        uint32_t claim;
+        uint32_t kept;
+    } const cases[] = {
+        {"two bytes short of the stream", decoded - 2, decoded - 2},
+        {"the stream's length", decoded, decoded},
+        {"two bytes past the stream", decoded + 2, decoded},
+        {"the largest claim taken", static_cast<uint32_t>(kMaxCachedSoundBytes - 44), decoded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundFreeCache();
+        ASSERT_TRUE(SoundCacheAddFile("sounds\\claim.ogg", claiming(c.claim), true));
+        const SoundCacheEntry* e = SoundFindCached("sounds\\claim.ogg");
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->header.m_uDataSize, c.kept);
+        EXPECT_EQ(e->size, 44u + c.kept);
+        EXPECT_LE(e->data.capacity(), 44u + c.kept) << "nothing is held beyond the decoded sound";
+    }
+    // One byte past the largest claim is refused before anything is decoded.
+    SoundFreeCache();
+    EXPECT_FALSE(SoundCacheAddFile("sounds\\claim.ogg", claiming(static_cast<uint32_t>(kMaxCachedSoundBytes - 43)), true));
 }
 
 TEST_F(SoundCacheTest, NamesThatDifferInCaseAreCachedTwice)
@@ -103,7 +140,7 @@ TEST_F(SoundCacheTest, RefusesBrokenFilesAndPlaysUnreadableOggDataAsSilence)
     const Case cases[] = {
         {"sounds\\huge.ogg", false, 0},
         {"sounds\\small.ogg", true, 100},
-        {"sounds\\garbage.ogg", true, static_cast<uint32_t>(ogg[40] | (ogg[41] << 8))},
+        {"sounds\\garbage.ogg", true, 0}, // nothing decodes: an empty sound, which never plays
         {"sounds\\short.wav", false, 0},
         {"sounds\\short.ogg", false, 0},
         {"sounds\\zerobits.wav", false, 0},
