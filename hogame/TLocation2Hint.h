@@ -7,6 +7,8 @@ class TLocation2Hint : public THintMakerInterface, public TProfilePart {
 public:
     bool MakeHint() override;
     void OnHintReady() override {}
+    // The flags start afresh with the scenes, which are built anew for each player.
+    void ResetForNewGame() override {}
     // "Location2Hint" under the profile's root.
     void Save(TiXmlElement* root) override;
     void Load(TiXmlElement* root) override;

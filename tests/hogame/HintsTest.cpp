@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FindTestSupport.h"
+#include "hogame/NullGameParts.h"
 #include "files/DataTree.h"
 #include "files/GroupFile.h"
 #include "files/ImageTestSupport.h"
@@ -541,17 +542,8 @@ public:
     std::map<std::string, int> flags;
 };
 
-class FakeInventory : public TInventoryInterface {
+class FakeInventory : public hotest::NullInventory {
 public:
-    void Init() override {}
-    void SetListener(TInventoryListener*) override {}
-    void ClearItems() override {}
-    bool OnMouseDown(int, int, int, int) override { return false; }
-    void Refresh() override {}
-    bool IsHudHidden() const override { return false; }
-    void Update() override {}
-    void Save(TiXmlElement*) override {}
-    void Load(TiXmlElement*) override {}
     bool HasItem(const char* name) const override { return items.count(name) != 0; }
     std::set<std::string> items;
 };

@@ -12,6 +12,7 @@
 
 #include "core/Random.h"
 #include "hogame/GameApp.h"
+#include "hogame/NullGameParts.h"
 #include "hogame/THiddenObjectGame.h"
 #include "hogame/TGameScreen.h"
 #include "layout/LayoutTestSupport.h"
@@ -80,7 +81,7 @@ inline std::string Prop(const std::string& widget, const std::string& property)
     return out;
 }
 
-class FakeCursor : public TCursorInterface {
+class FakeCursor : public NullCursor {
 public:
     void Init() override { log.push_back("Init"); }
     void SetKind(int k) override { kind = k; kinds.push_back(k); }
@@ -100,7 +101,7 @@ public:
     std::vector<std::string> log;
 };
 
-class FakeHintManager : public THintInterface {
+class FakeHintManager : public NullHintManager {
 public:
     void SetHintMaker(THintMakerInterface* m) override { maker = m; }
     void RegisterCallbacks() override { log.push_back("RegisterCallbacks"); }
@@ -115,7 +116,7 @@ public:
     std::vector<std::string> log;
 };
 
-class FakeObjectList : public THiddenObjectsListInterface {
+class FakeObjectList : public NullObjectList {
 public:
     void Clear() override { log.push_back("Clear"); }
     void SetBItemLayout(bool b) override { log.push_back(std::string("SetBItemLayout ") + (b ? "1" : "0")); }
@@ -133,7 +134,7 @@ public:
 };
 
 // Keeps its own element under the root, in the place of its last write, like every HUD part.
-class FakePart : public TProfilePart {
+class FakePart : public NullProfilePart {
 public:
     explicit FakePart(std::string name) : m_name(std::move(name)) {}
     void Save(TiXmlElement* root) override
@@ -234,7 +235,7 @@ public:
     std::vector<std::string>* m_journal;
 };
 
-class FakeInGameMenu : public TInGameMenuInterface {
+class FakeInGameMenu : public NullInGameMenu {
 public:
     void OpenFastMenu() override { ++opened; }
     bool IsHelpShown() const override { return helpShown; }
