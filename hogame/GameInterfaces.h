@@ -4,7 +4,8 @@
 // Every operation is pure: a part answers each one itself, so a forgotten answer does not compile.
 #include <string>
 
-class TiXmlElement;
+#include "files/XmlDocument.h"
+
 class hxWidget;
 class THiddenObjectGame;
 class ThxFunctorBase;
@@ -46,8 +47,8 @@ public:
     virtual void UpdateRelease() = 0;
     virtual void AddToWidgetManager() = 0;
     // "Cursor" under the profile's root.
-    virtual void Save(TiXmlElement* root) = 0;
-    virtual void Load(TiXmlElement* root) = 0;
+    virtual void Save(XmlElementRef root) = 0;
+    virtual void Load(XmlElementRef root) = 0;
     // The item on the cursor: behaviour 0 stays until the game takes it, 1 goes back into the strip,
     // 2 flies back to its place in the scene; resize shows it at 112 x 105. Null only detaches.
     virtual void AttachWidget(hxWidget* widget, int behaviour, bool resize) = 0;
@@ -74,8 +75,8 @@ public:
     // Recounts the found places of every line from the scene's records.
     virtual void RefreshFoundState(THiddenObjectGame* game) = 0;
     virtual void Update() = 0;
-    virtual void Save(TiXmlElement* parent) = 0;
-    virtual void Load(TiXmlElement* parent) = 0;
+    virtual void Save(XmlElementRef parent) = 0;
+    virtual void Load(XmlElementRef parent) = 0;
 };
 
 // The HUD's inventory strip.
@@ -93,8 +94,8 @@ public:
     // Raises the strip without its sound.
     virtual void OpenPanel() = 0;
     // "Inventory" under the profile's root.
-    virtual void Save(TiXmlElement* root) = 0;
-    virtual void Load(TiXmlElement* root) = 0;
+    virtual void Save(XmlElementRef root) = 0;
+    virtual void Load(XmlElementRef root) = 0;
     // Items by their widget name in the inventory layout; a name already held is not added again.
     virtual void AddItem(const std::string& displayName, const std::string& inventoryWidgetName, int unused,
                          bool bCloseInventory, bool unused2) = 0;
@@ -117,8 +118,8 @@ public:
     // A new player: no bound text widget, no hint maker, the recharge starts now, no hints or coins.
     virtual void ResetForNewGame() = 0;
     // "HintManager" under the profile's root.
-    virtual void Save(TiXmlElement* root) = 0;
-    virtual void Load(TiXmlElement* root) = 0;
+    virtual void Save(XmlElementRef root) = 0;
+    virtual void Load(XmlElementRef root) = 0;
     // A scene's enter: the box's text widgets and the button's digits.
     virtual void BindWidgets() = 0;
     // The hint glows at a point of a layer (the second one marks where an item is used).
@@ -135,8 +136,8 @@ public:
     virtual ~TProfilePart() = default;
     // A new player's game starts.
     virtual void ResetForNewGame() = 0;
-    virtual void Save(TiXmlElement* root) = 0;
-    virtual void Load(TiXmlElement* root) = 0;
+    virtual void Save(XmlElementRef root) = 0;
+    virtual void Load(XmlElementRef root) = 0;
 };
 
 // The particle effects played at points of the screen.
@@ -204,8 +205,8 @@ public:
     virtual void ShowGameMenuLayout() = 0;
     virtual void HideGameMenuLayout() = 0;
     // "InGameMenu" under a scene's state element.
-    virtual void Save(TiXmlElement* parent) = 0;
-    virtual void Load(TiXmlElement* parent) = 0;
+    virtual void Save(XmlElementRef parent) = 0;
+    virtual void Load(XmlElementRef parent) = 0;
 };
 
 // The window of found scenery objects.

@@ -51,8 +51,8 @@ bool TLocation1Hint::MakeHint()
     return false;
 }
 
-void TLocation1Hint::Save(TiXmlElement* root) { SaveFlags(*this, kLocation1Flags, "Location1Hint", root); }
-void TLocation1Hint::Load(TiXmlElement* root) { LoadFlags(*this, kLocation1Flags, "Location1Hint", root); }
+void TLocation1Hint::Save(XmlElementRef root) { SaveFlags(*this, kLocation1Flags, "Location1Hint", root); }
+void TLocation1Hint::Load(XmlElementRef root) { LoadFlags(*this, kLocation1Flags, "Location1Hint", root); }
 
 TLocation1Hint* GameLocation1Hint()
 {

@@ -67,8 +67,8 @@ bool TLocation2Hint::MakeHint()
     return false;
 }
 
-void TLocation2Hint::Save(TiXmlElement* root) { SaveFlags(*this, kLocation2Flags, "Location2Hint", root); }
-void TLocation2Hint::Load(TiXmlElement* root) { LoadFlags(*this, kLocation2Flags, "Location2Hint", root); }
+void TLocation2Hint::Save(XmlElementRef root) { SaveFlags(*this, kLocation2Flags, "Location2Hint", root); }
+void TLocation2Hint::Load(XmlElementRef root) { LoadFlags(*this, kLocation2Flags, "Location2Hint", root); }
 
 TLocation2Hint* GameLocation2Hint()
 {

@@ -89,13 +89,13 @@ public:
     void ScheduleRelease() override { log.push_back("ScheduleRelease"); }
     void UpdateRelease() override {}
     void AddToWidgetManager() override { log.push_back("AddToWidgetManager"); }
-    void Save(TiXmlElement* root) override
+    void Save(XmlElementRef root) override
     {
-        if (TiXmlElement* old = root->FirstChildElement("Cursor"))
-            root->RemoveChild(old);
-        root->LinkEndChild(new TiXmlElement("Cursor"));
+        if (XmlElementRef old = root.FirstChildElement("Cursor"))
+            root.RemoveChild(old);
+        root.AppendChild("Cursor");
     }
-    void Load(TiXmlElement*) override { log.push_back("Load"); }
+    void Load(XmlElementRef) override { log.push_back("Load"); }
     int kind = -1;
     std::vector<int> kinds;
     std::vector<std::string> log;
@@ -107,8 +107,8 @@ public:
     void RegisterCallbacks() override { log.push_back("RegisterCallbacks"); }
     void ShowText(const std::string& text) override { texts.push_back(text); }
     void ResetForNewGame() override { log.push_back("ResetForNewGame"); }
-    void Save(TiXmlElement*) override {}
-    void Load(TiXmlElement*) override {}
+    void Save(XmlElementRef) override {}
+    void Load(XmlElementRef) override {}
     void Update() override { ++updates; }
     THintMakerInterface* maker = nullptr;
     int updates = 0;
@@ -128,8 +128,8 @@ public:
     }
     void RefreshFoundState(THiddenObjectGame*) override { log.push_back("RefreshFoundState"); }
     void Update() override {}
-    void Save(TiXmlElement*) override {}
-    void Load(TiXmlElement*) override {}
+    void Save(XmlElementRef) override {}
+    void Load(XmlElementRef) override {}
     std::vector<std::string> log;
 };
 
@@ -137,18 +137,18 @@ public:
 class FakePart : public NullProfilePart {
 public:
     explicit FakePart(std::string name) : m_name(std::move(name)) {}
-    void Save(TiXmlElement* root) override
+    void Save(XmlElementRef root) override
     {
-        if (TiXmlElement* old = root->FirstChildElement(m_name.c_str()))
-            root->RemoveChild(old);
-        auto* e = root->LinkEndChild(new TiXmlElement(m_name.c_str()))->ToElement();
-        e->SetAttribute("value", value);
+        if (XmlElementRef old = root.FirstChildElement(m_name.c_str()))
+            root.RemoveChild(old);
+        XmlElementRef e = root.AppendChild(m_name.c_str());
+        e.SetAttribute("value", value);
     }
-    void Load(TiXmlElement* root) override
+    void Load(XmlElementRef root) override
     {
         loaded = -1;
-        if (TiXmlElement* e = root->FirstChildElement(m_name.c_str()))
-            e->QueryIntAttribute("value", &loaded);
+        if (XmlElementRef e = root.FirstChildElement(m_name.c_str()))
+            e.ReadInt("value", &loaded);
     }
     std::string m_name;
     int value = 0;
@@ -173,16 +173,16 @@ public:
     void Save() override { SaveState(); }
     void SaveState() override
     {
-        TiXmlElement* e = BeginSceneState(m_name);
+        XmlElementRef e = BeginSceneState(m_name);
         if (!e)
             return;
-        e->SetAttribute("m_bDoorOpen", m_bDoorOpen ? "1" : "0");
-        e->SetAttribute("m_iCurState", m_iCurState);
+        e.SetAttribute("m_bDoorOpen", m_bDoorOpen ? "1" : "0");
+        e.SetAttribute("m_iCurState", m_iCurState);
         Note("SaveState");
     }
     void LoadState(bool flagsOnly) override
     {
-        const TiXmlElement* e = FindSceneState(m_name);
+        XmlElementRef e = FindSceneState(m_name);
         Note(std::string("LoadState ") + (flagsOnly ? "1" : "0") + (e ? "" : " none"));
         if (!e)
             return;

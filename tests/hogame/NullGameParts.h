@@ -16,8 +16,8 @@ public:
     void ScheduleRelease() override {}
     void UpdateRelease() override {}
     void AddToWidgetManager() override {}
-    void Save(TiXmlElement*) override {}
-    void Load(TiXmlElement*) override {}
+    void Save(XmlElementRef) override {}
+    void Load(XmlElementRef) override {}
     void AttachWidget(hxWidget*, int, bool) override {}
     void DetachWidget() override {}
     hxWidget* GetAttachedWidget() const override { return nullptr; }
@@ -35,8 +35,8 @@ public:
     bool IsEmpty() const override { return true; }
     void RefreshFoundState(THiddenObjectGame*) override {}
     void Update() override {}
-    void Save(TiXmlElement*) override {}
-    void Load(TiXmlElement*) override {}
+    void Save(XmlElementRef) override {}
+    void Load(XmlElementRef) override {}
 };
 
 class NullInventory : public TInventoryInterface {
@@ -49,8 +49,8 @@ public:
     bool IsHudHidden() const override { return false; }
     void Update() override {}
     void OpenPanel() override {}
-    void Save(TiXmlElement*) override {}
-    void Load(TiXmlElement*) override {}
+    void Save(XmlElementRef) override {}
+    void Load(XmlElementRef) override {}
     void AddItem(const std::string&, const std::string&, int, bool, bool) override {}
     void RemoveItem(std::string) override {}
     bool HasItem(const char*) const override { return false; }
@@ -64,8 +64,8 @@ public:
     void RegisterCallbacks() override {}
     void ShowText(const std::string&) override {}
     void ResetForNewGame() override {}
-    void Save(TiXmlElement*) override {}
-    void Load(TiXmlElement*) override {}
+    void Save(XmlElementRef) override {}
+    void Load(XmlElementRef) override {}
     void BindWidgets() override {}
     void ShowHintEffect(int, int, int) override {}
     void ShowHintEffect2(int, int, int) override {}
@@ -75,8 +75,8 @@ public:
 class NullProfilePart : public TProfilePart {
 public:
     void ResetForNewGame() override {}
-    void Save(TiXmlElement*) override {}
-    void Load(TiXmlElement*) override {}
+    void Save(XmlElementRef) override {}
+    void Load(XmlElementRef) override {}
 };
 
 class NullZoomFrame : public TZoomFrameInterface {
@@ -99,8 +99,8 @@ public:
     std::string GetFinalAction() const override { return std::string(); }
     void ShowGameMenuLayout() override {}
     void HideGameMenuLayout() override {}
-    void Save(TiXmlElement*) override {}
-    void Load(TiXmlElement*) override {}
+    void Save(XmlElementRef) override {}
+    void Load(XmlElementRef) override {}
 };
 
 } // namespace hotest
