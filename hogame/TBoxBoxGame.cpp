@@ -56,8 +56,9 @@ TBoxBoxGame<Steps>::TBoxBoxGame()
     m_szOnMouseLeave = "cbOnBoxBoxGameMouseLeave" + suffix;
     using F = ThxFunctor<TBoxBoxGame<Steps>>;
     const std::string names[] = {m_szOnMouseDown, m_szOnMouseMove, m_szOnMouseUp, m_szOnMouseEnter, m_szOnMouseLeave};
-    const typename F::MemberFn handlers[] = {&TBoxBoxGame::OnMouseDown, &TBoxBoxGame::OnMouseMove, &TBoxBoxGame::OnMouseUp,
-                                             &TBoxBoxGame::SetCursorHandCallback, &TBoxBoxGame::OnMouseLeave};
+    const typename F::MemberFn handlers[] = {&TBoxBoxGame::OnMouseDown, &TBoxBoxGame::OnMouseMove,
+                                             &TBoxBoxGame::OnMouseUp, &TBoxBoxGame::SetCursorHandCallback,
+                                             &TBoxBoxGame::OnMouseLeave};
     m_Callbacks = hxRegisterCallback::Register(this, names, handlers);
 }
 

@@ -44,7 +44,8 @@ TEST(XmlDocumentTest, ReadsChildrenAttributesAndNumbersAsTheParserDoes)
 {
     XmlDocument doc;
     std::string error;
-    ASSERT_TRUE(doc.Parse("<a n=\"12x\" m=\" -3\" w=\"x1\"><b i=\"1\"/><c/><b i=\"2\"/></a>", "t.xml", &error)) << error;
+    const std::string text = "<a n=\"12x\" m=\" -3\" w=\"x1\"><b i=\"1\"/><c/><b i=\"2\"/></a>";
+    ASSERT_TRUE(doc.Parse(text, "t.xml", &error)) << error;
     XmlElementRef a = doc.FirstElement("a");
     ASSERT_TRUE(a);
     EXPECT_STREQ(a.Name(), "a");

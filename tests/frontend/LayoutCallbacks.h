@@ -2,6 +2,8 @@
 // The check that a shown screen answers every callback its layouts name: each name in the loaded
 // layout files (read from the harness's data folder) and each name on the live widgets (scenes set
 // some of them as they enter) must be registered while the screen is up.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -71,6 +73,15 @@ inline LayoutCallbacks CheckLayoutCallbacks()
         }
     }
     return out;
+}
+
+// The screen shows the layout, and every callback name of the loaded layouts is registered.
+inline void ExpectAnswered(const std::string& screen, const std::string& layout)
+{
+    const LayoutCallbacks found = CheckLayoutCallbacks();
+    EXPECT_TRUE(found.Shows(layout)) << screen << " shows " << layout;
+    EXPECT_GT(found.names, 0) << screen;
+    EXPECT_EQ(found.missing, std::vector<std::string>{}) << screen;
 }
 
 } // namespace fetest
