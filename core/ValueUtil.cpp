@@ -1,7 +1,6 @@
 #include "core/ValueUtil.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 double FloatSqrt(float value)
@@ -84,15 +83,30 @@ void StepDampedSpring(DampedSpring* spring, float dt)
         StepDampedSpring(*spring, dt);
 }
 
-bool LessNoCase(const std::string& a, const std::string& b)
+namespace {
+
+int CompareFolded(const std::string& a, const std::string& b, bool toUpper)
 {
-    // Byte-wise like strcasecmp, but without reaching into system headers.
+    const auto fold = [toUpper](char c) {
+        const int u = static_cast<unsigned char>(c);
+        if (toUpper)
+            return u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u;
+        return u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u;
+    };
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        const int ca = fold(a[i]);
+        const int cb = fold(b[i]);
         if (ca != cb)
-            return ca < cb;
+            return ca - cb;
     }
-    return a.size() < b.size();
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
 }
+
+} // namespace
+
+int CompareNoCase(const std::string& a, const std::string& b) { return CompareFolded(a, b, true); }
+
+bool LessNoCase(const std::string& a, const std::string& b) { return CompareFolded(a, b, false) < 0; }

@@ -45,7 +45,12 @@ struct DampedSpring {
 void StepDampedSpring(DampedSpring& spring, float dt);
 void StepDampedSpring(DampedSpring* spring, float dt);
 
-// True when a sorts before b without regard to letter case; the key order of name maps.
+// The game's one comparison without regard to letter case, byte by byte with only A to Z folded; a
+// text that ends first is the smaller. CompareNoCase folds to upper case (negative, zero or positive:
+// the player list), LessNoCase to lower case as the C library does (the key order of name maps), so
+// the characters between 'Z' and 'a' ("_" among them) sort after the letters in one and before them
+// in the other.
+int CompareNoCase(const std::string& a, const std::string& b);
 bool LessNoCase(const std::string& a, const std::string& b);
 
 // The key comparer for ordered containers.

@@ -1,5 +1,6 @@
 #include "files/GroupFile.h"
 
+#include "core/ValueUtil.h"
 #include "core/VyrnUtil.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"

@@ -121,25 +121,6 @@ bool WildcardMatch(const std::string& pattern, const std::string& text)
     return WildcardMatch(pattern.c_str(), text.c_str());
 }
 
-static unsigned char UpperAscii(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-int CompareNoCase(const std::string& a, const std::string& b)
-{
-    const size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
-        const int ca = UpperAscii(static_cast<unsigned char>(a[i]));
-        const int cb = UpperAscii(static_cast<unsigned char>(b[i]));
-        if (ca != cb)
-            return ca - cb;
-    }
-    if (a.size() == b.size())
-        return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
 void CreateFolderPath(const std::string& path)
 {
     // Every prefix that ends at a separator is a folder; the root itself is not created.

@@ -25,9 +25,6 @@ void ReadTextLine(std::FILE* file, std::string& line);
 bool WildcardMatch(const char* pattern, const char* text);
 bool WildcardMatch(const std::string& pattern, const std::string& text);
 
-// Negative, zero or positive, with ASCII letters compared as upper case.
-int CompareNoCase(const std::string& a, const std::string& b);
-
 // Creates every folder of a file path ("\" or "/" separated); the last component is the file name
 // and is not created. Existing folders and failures are ignored.
 void CreateFolderPath(const std::string& path);

@@ -1,5 +1,6 @@
 #include "frontend/SelPlr.h"
 
+#include "core/ValueUtil.h"
 #include "frontend/FrontEndUtil.h"
 #include "frontend/Menu.h"
 #include "frontend/ProfileFolder.h"
@@ -25,23 +26,10 @@ bool HasValidSelection(hxListWidget* list)
            list->m_iSelectedLine < list->GetLineCount();
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 bool HasLineNoCase(hxListWidget* list, const std::string& name)
 {
     for (int i = 0; i < list->GetLineCount(); ++i)
-        if (EqualNoCase(list->GetLine(i), name))
+        if (CompareNoCase(list->GetLine(i), name) == 0)
             return true;
     return false;
 }
@@ -80,7 +68,7 @@ void TSelPlr::Show()
                 continue;
             const std::string name = Vyrn::CutAtXmlSuffix(found.name);
             const int line = list->AddLine(name, false);
-            if (EqualNoCase(name, current))
+            if (CompareNoCase(name, current) == 0)
                 list->SetSelect(line);
         }
     }

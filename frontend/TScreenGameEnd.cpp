@@ -1,7 +1,5 @@
 #include "frontend/TScreenGameEnd.h"
 
-#include <tinyxml.h>
-
 #include "frontend/FrontEndUtil.h"
 #include "hogame/GameApp.h"
 #include "layout/AnimationContainer.h"
@@ -110,11 +108,11 @@ void TScreenGameEnd::SaveState()
 {
     if (!gGameApp)
         return;
-    TiXmlElement* state = gGameApp->m_SaveDoc.ReplacePart("ScreenGameEndState");
+    XmlElementRef state = gGameApp->m_SaveDoc.ReplacePart("ScreenGameEndState");
     if (!state)
         return;
-    auto* inner = state->LinkEndChild(new TiXmlElement("ScreenGameEnd"))->ToElement();
-    inner->SetAttribute("version", "1");
+    XmlElementRef inner = state.AppendChild("ScreenGameEnd");
+    inner.SetAttribute("version", "1");
 }
 
 // The element only records that the screen was saved.

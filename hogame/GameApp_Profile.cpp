@@ -20,15 +20,15 @@ const GameState kSceneLoadOrder[] = {
 
 void GameApp::SaveGame(const std::string& path)
 {
-    TiXmlElement* root = m_SaveDoc.GetRoot();
+    XmlElementRef root = m_SaveDoc.GetRoot();
     if (!root) {
         m_SaveDoc.Reset();
         root = m_SaveDoc.GetRoot();
     }
-    root->SetAttribute("version", kProfileVersion);
-    root->SetAttribute("state", m_iState);
+    root.SetAttribute("version", kProfileVersion);
+    root.SetAttribute("state", m_iState);
     const char* name = GameStateName(m_iState);
-    root->SetAttribute("stateStr", name ? name : "");
+    root.SetAttribute("stateStr", name ? name : "");
     if (m_pCurScreen)
         m_pCurScreen->Save();
     if (m_pLocation1Hint)
@@ -57,7 +57,7 @@ bool GameApp::LoadGame(const std::string& path)
         NewGame();
         return false;
     }
-    TiXmlElement* root = m_SaveDoc.GetRoot();
+    XmlElementRef root = m_SaveDoc.GetRoot();
     if (m_pLocation1Hint)
         m_pLocation1Hint->Load(root);
     if (m_pLocation2Hint)

@@ -1,9 +1,11 @@
 #pragma once
 // The HUD and hint parts every scene reaches, seen through small interfaces: the scenes and the game
 // application hold pointers to these, and each part's own class implements one when it is built.
+// Every operation is pure: a part answers each one itself, so a forgotten answer does not compile.
 #include <string>
 
-class TiXmlElement;
+#include "files/XmlDocument.h"
+
 class hxWidget;
 class THiddenObjectGame;
 class ThxFunctorBase;
@@ -45,16 +47,16 @@ public:
     virtual void UpdateRelease() = 0;
     virtual void AddToWidgetManager() = 0;
     // "Cursor" under the profile's root.
-    virtual void Save(TiXmlElement* root) = 0;
-    virtual void Load(TiXmlElement* root) = 0;
+    virtual void Save(XmlElementRef root) = 0;
+    virtual void Load(XmlElementRef root) = 0;
     // The item on the cursor: behaviour 0 stays until the game takes it, 1 goes back into the strip,
     // 2 flies back to its place in the scene; resize shows it at 112 x 105. Null only detaches.
-    virtual void AttachWidget(hxWidget* /*widget*/, int /*behaviour*/, bool /*resize*/) {}
+    virtual void AttachWidget(hxWidget* widget, int behaviour, bool resize) = 0;
     // Puts the item back where it was and forgets it.
-    virtual void DetachWidget() {}
-    virtual hxWidget* GetAttachedWidget() const { return nullptr; }
+    virtual void DetachWidget() = 0;
+    virtual hxWidget* GetAttachedWidget() const = 0;
     // A widget dragged under the pointer while the left button is held; onDrop runs when it is let go.
-    virtual void SetDragWidget(hxWidget* /*widget*/, ThxFunctorBase* /*onDrop*/) {}
+    virtual void SetDragWidget(hxWidget* widget, ThxFunctorBase* onDrop) = 0;
 };
 
 // The list of objects to find (text, picture or empty list).
@@ -66,15 +68,15 @@ public:
     virtual void SetNamesOnly(bool namesOnly) = 0;
     virtual void AddItem(const std::string& displayName, int sortOrder, int count, bool hasDependency) = 0;
     // A find: numFound places of that object are found.
-    virtual void SetFoundCount(const std::string& /*displayName*/, int /*numFound*/) {}
-    virtual void Reset() { Clear(); }
+    virtual void SetFoundCount(const std::string& displayName, int numFound) = 0;
+    virtual void Reset() = 0;
     // Nothing listed (the text list), or hidden (the picture list).
-    virtual bool IsEmpty() const { return true; }
+    virtual bool IsEmpty() const = 0;
     // Recounts the found places of every line from the scene's records.
     virtual void RefreshFoundState(THiddenObjectGame* game) = 0;
     virtual void Update() = 0;
-    virtual void Save(TiXmlElement* parent) = 0;
-    virtual void Load(TiXmlElement* parent) = 0;
+    virtual void Save(XmlElementRef parent) = 0;
+    virtual void Load(XmlElementRef parent) = 0;
 };
 
 // The HUD's inventory strip.
@@ -90,19 +92,19 @@ public:
     virtual bool IsHudHidden() const = 0;
     virtual void Update() = 0;
     // Raises the strip without its sound.
-    virtual void OpenPanel() {}
+    virtual void OpenPanel() = 0;
     // "Inventory" under the profile's root.
-    virtual void Save(TiXmlElement* root) = 0;
-    virtual void Load(TiXmlElement* root) = 0;
+    virtual void Save(XmlElementRef root) = 0;
+    virtual void Load(XmlElementRef root) = 0;
     // Items by their widget name in the inventory layout; a name already held is not added again.
-    virtual void AddItem(const std::string& /*displayName*/, const std::string& /*inventoryWidgetName*/, int /*unused*/,
-                         bool /*bCloseInventory*/, bool /*unused2*/) {}
-    virtual void RemoveItem(std::string /*inventoryWidgetName*/) {}
-    virtual bool HasItem(const char* /*inventoryWidgetName*/) const { return false; }
+    virtual void AddItem(const std::string& displayName, const std::string& inventoryWidgetName, int unused,
+                         bool bCloseInventory, bool unused2) = 0;
+    virtual void RemoveItem(std::string inventoryWidgetName) = 0;
+    virtual bool HasItem(const char* inventoryWidgetName) const = 0;
     // The widget is flying into or out of the strip (clicks on it are ignored).
-    virtual bool ContainsWidget(hxWidget* /*widget*/) const { return false; }
+    virtual bool ContainsWidget(hxWidget* widget) const = 0;
     // Flies an item widget from where it is back to its slot.
-    virtual void PlayItemFlyout(hxWidget* /*widget*/) {}
+    virtual void PlayItemFlyout(hxWidget* widget) = 0;
 };
 
 // The hint manager: the hint button, its recharge, and the texts of the HUD.
@@ -116,15 +118,15 @@ public:
     // A new player: no bound text widget, no hint maker, the recharge starts now, no hints or coins.
     virtual void ResetForNewGame() = 0;
     // "HintManager" under the profile's root.
-    virtual void Save(TiXmlElement* root) = 0;
-    virtual void Load(TiXmlElement* root) = 0;
+    virtual void Save(XmlElementRef root) = 0;
+    virtual void Load(XmlElementRef root) = 0;
     // A scene's enter: the box's text widgets and the button's digits.
-    virtual void BindWidgets() {}
+    virtual void BindWidgets() = 0;
     // The hint glows at a point of a layer (the second one marks where an item is used).
-    virtual void ShowHintEffect(int /*x*/, int /*y*/, int /*layer*/) {}
-    virtual void ShowHintEffect2(int /*x*/, int /*y*/, int /*layer*/) {}
+    virtual void ShowHintEffect(int x, int y, int layer) = 0;
+    virtual void ShowHintEffect2(int x, int y, int layer) = 0;
     // The button's per-frame work (the scenes' update runs it first).
-    virtual void Update() {}
+    virtual void Update() = 0;
 };
 
 // A game-wide part that keeps its own element under the profile's root (the location hint makers,
@@ -133,9 +135,9 @@ class TProfilePart {
 public:
     virtual ~TProfilePart() = default;
     // A new player's game starts.
-    virtual void ResetForNewGame() {}
-    virtual void Save(TiXmlElement* root) = 0;
-    virtual void Load(TiXmlElement* root) = 0;
+    virtual void ResetForNewGame() = 0;
+    virtual void Save(XmlElementRef root) = 0;
+    virtual void Load(XmlElementRef root) = 0;
 };
 
 // The particle effects played at points of the screen.
@@ -152,7 +154,7 @@ public:
     virtual void ReleaseRunningTween() = 0;
     virtual void Update() = 0;
     // Stops the frame's tail-particle animation; the frame itself stays as it is.
-    virtual void StopTailParticles() {}
+    virtual void StopTailParticles() = 0;
 };
 
 class ThxFunctorBase;
@@ -192,19 +194,19 @@ public:
     virtual void Update() = 0;
     // Every scene's Enter loads the game-menu bar (kind 1, or 2 in the second location) and makes
     // itself the listener.
-    virtual void LoadGameMenu(int /*kind*/) {}
-    virtual int GetMenuKind() const { return 1; }
-    virtual void SetListener(TInGameMenuListener* /*listener*/) {}
-    virtual TInGameMenuListener* GetListener() const { return nullptr; }
+    virtual void LoadGameMenu(int kind) = 0;
+    virtual int GetMenuKind() const = 0;
+    virtual void SetListener(TInGameMenuListener* listener) = 0;
+    virtual TInGameMenuListener* GetListener() const = 0;
     // The final-action text the HUD shows in place of the object list.
-    virtual void SetFinalAction(std::string /*text*/) {}
-    virtual std::string GetFinalAction() const { return std::string(); }
+    virtual void SetFinalAction(std::string text) = 0;
+    virtual std::string GetFinalAction() const = 0;
     // The whole bar in or out of sight for a moment.
-    virtual void ShowGameMenuLayout() {}
-    virtual void HideGameMenuLayout() {}
+    virtual void ShowGameMenuLayout() = 0;
+    virtual void HideGameMenuLayout() = 0;
     // "InGameMenu" under a scene's state element.
-    virtual void Save(TiXmlElement* /*parent*/) {}
-    virtual void Load(TiXmlElement* /*parent*/) {}
+    virtual void Save(XmlElementRef parent) = 0;
+    virtual void Load(XmlElementRef parent) = 0;
 };
 
 // The window of found scenery objects.

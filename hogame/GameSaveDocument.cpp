@@ -1,39 +1,38 @@
 #include "hogame/GameSaveDocument.h"
 
-#include "files/TinyXmlFile.h"
 #include "hogame/GameState.h"
 #include "platform/FileSystem.h"
 
 void GameSaveDocument::Reset()
 {
     Clear();
-    LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
-    LinkEndChild(new TiXmlElement("GameApp"));
+    AppendDeclaration();
+    AppendElement("GameApp");
 }
 
-TiXmlElement* GameSaveDocument::GetRoot() { return FirstChildElement("GameApp"); }
+XmlElementRef GameSaveDocument::GetRoot() { return FirstElement("GameApp"); }
 
-TiXmlElement* GameSaveDocument::FindPart(const std::string& name)
+XmlElementRef GameSaveDocument::FindPart(const std::string& name)
 {
-    TiXmlElement* root = GetRoot();
-    return root ? root->FirstChildElement(name.c_str()) : nullptr;
+    XmlElementRef root = GetRoot();
+    return root.FirstChildElement(name.c_str());
 }
 
-TiXmlElement* GameSaveDocument::ReplacePart(const std::string& name)
+XmlElementRef GameSaveDocument::ReplacePart(const std::string& name)
 {
-    TiXmlElement* root = GetRoot();
+    XmlElementRef root = GetRoot();
     if (!root)
         return nullptr;
-    if (TiXmlElement* old = root->FirstChildElement(name.c_str()))
-        root->RemoveChild(old);
-    return root->LinkEndChild(new TiXmlElement(name.c_str()))->ToElement();
+    if (XmlElementRef old = root.FirstChildElement(name.c_str()))
+        root.RemoveChild(old);
+    return root.AppendChild(name.c_str());
 }
 
 bool GameSaveDocument::SaveToFile(const std::string& path) const
 {
     // The temporary file is ".<name>.tmp-..." beside the profile (WriteFileAtomic), which the player
     // list never takes for a player.
-    return plat::WriteFileAtomic(path, PrintTinyXml(*this));
+    return plat::WriteFileAtomic(path, Print());
 }
 
 bool GameSaveDocument::LoadFromFile(const std::string& path, std::string* error)
@@ -50,7 +49,7 @@ bool GameSaveDocument::LoadFromFile(const std::string& path, std::string* error)
             *error = path + " is too large for a profile";
         return false;
     }
-    if (!ParseTinyXml(*this, bytes, path, error)) {
+    if (!Parse(bytes, path, error)) {
         Clear();
         return false;
     }
@@ -59,11 +58,11 @@ bool GameSaveDocument::LoadFromFile(const std::string& path, std::string* error)
 
 bool GameSaveDocument::ReadResumableState(int* state)
 {
-    TiXmlElement* root = GetRoot();
+    XmlElementRef root = GetRoot();
     int version = 0;
     int value = STATE_NONE;
-    if (!root || root->QueryIntAttribute("version", &version) != TIXML_SUCCESS || version != kProfileVersion ||
-        root->QueryIntAttribute("state", &value) != TIXML_SUCCESS || !GameStateResumable(value))
+    if (!root || !root.ReadInt("version", &version) || version != kProfileVersion ||
+        !root.ReadInt("state", &value) || !GameStateResumable(value))
         return false;
     *state = value;
     return true;

@@ -3,7 +3,7 @@
 // the game (each scene, the location hint makers, the HUD parts), each written by its owner.
 #include <string>
 
-#include <tinyxml.h>
+#include "files/XmlDocument.h"
 
 // Format version of the profiles we write; any other is refused.
 inline constexpr int kProfileVersion = 30;
@@ -11,19 +11,17 @@ inline constexpr int kProfileVersion = 30;
 // Longest profile we read: a real one is a few tens of kilobytes.
 inline constexpr size_t kMaxProfileSize = 8u << 20;
 
-class GameSaveDocument : public TiXmlDocument {
+class GameSaveDocument : public XmlDocument {
 public:
-    GameSaveDocument() = default;
-
     // Drops every node and links the declaration and an empty "GameApp".
     void Reset();
-    // The root "GameApp", or null.
-    TiXmlElement* GetRoot();
-    // The part's element under the root, or null.
-    TiXmlElement* FindPart(const std::string& name);
+    // The root "GameApp", or none.
+    XmlElementRef GetRoot();
+    // The part's element under the root, or none.
+    XmlElementRef FindPart(const std::string& name);
     // Removes the part's element and appends a new, empty one as the root's last child, so each part
-    // occurs once, in the order of its last write. Null without a root.
-    TiXmlElement* ReplacePart(const std::string& name);
+    // occurs once, in the order of its last write. None without a root.
+    XmlElementRef ReplacePart(const std::string& name);
 
     // Written beside the file (never under a "*.xml" name) and renamed over it once on disk, so a
     // crash leaves the old profile or the new one, never half of one. False when it cannot be written.

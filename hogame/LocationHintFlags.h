@@ -4,32 +4,31 @@
 // and their sentences shown in the hint window.
 #include <cstdlib>
 
-#include <tinyxml.h>
+#include "files/XmlDocument.h"
 
 #include "files/LocTable.h"
 #include "hogame/THintWindow.h"
 
 template <class T, class List>
-inline void SaveHintFlags(const T& self, const List& list, const char* name, TiXmlElement* root)
+inline void SaveHintFlags(const T& self, const List& list, const char* name, XmlElementRef root)
 {
     if (!root)
         return;
-    while (TiXmlElement* old = root->FirstChildElement(name))
-        root->RemoveChild(old);
-    auto* e = new TiXmlElement(name);
+    while (XmlElementRef old = root.FirstChildElement(name))
+        root.RemoveChild(old);
+    XmlElementRef e = root.AppendChild(name);
     for (const auto& [key, member] : list)
-        e->SetAttribute(key, self.*member ? 1 : 0);
-    root->LinkEndChild(e);
+        e.SetAttribute(key, self.*member ? 1 : 0);
 }
 
 template <class T, class List>
-inline void LoadHintFlags(T& self, const List& list, const char* name, TiXmlElement* root)
+inline void LoadHintFlags(T& self, const List& list, const char* name, XmlElementRef root)
 {
-    const TiXmlElement* e = root ? root->FirstChildElement(name) : nullptr;
+    XmlElementRef e = root.FirstChildElement(name);
     if (!e)
         return;
     for (const auto& [key, member] : list) {
-        const char* v = e->Attribute(key);
+        const char* v = e.Attribute(key);
         self.*member = v && std::strtol(v, nullptr, 10) != 0;
     }
 }

@@ -1,7 +1,5 @@
 #include "hogame/TBoxBoxGame.h"
 
-#include <tinyxml.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -58,8 +56,9 @@ TBoxBoxGame<Steps>::TBoxBoxGame()
     m_szOnMouseLeave = "cbOnBoxBoxGameMouseLeave" + suffix;
     using F = ThxFunctor<TBoxBoxGame<Steps>>;
     const std::string names[] = {m_szOnMouseDown, m_szOnMouseMove, m_szOnMouseUp, m_szOnMouseEnter, m_szOnMouseLeave};
-    const typename F::MemberFn handlers[] = {&TBoxBoxGame::OnMouseDown, &TBoxBoxGame::OnMouseMove, &TBoxBoxGame::OnMouseUp,
-                                             &TBoxBoxGame::SetCursorHandCallback, &TBoxBoxGame::OnMouseLeave};
+    const typename F::MemberFn handlers[] = {&TBoxBoxGame::OnMouseDown, &TBoxBoxGame::OnMouseMove,
+                                             &TBoxBoxGame::OnMouseUp, &TBoxBoxGame::SetCursorHandCallback,
+                                             &TBoxBoxGame::OnMouseLeave};
     m_Callbacks = hxRegisterCallback::Register(this, names, handlers);
 }
 
@@ -135,26 +134,25 @@ void TBoxBoxGame<Steps>::ClearCallbacks()
 }
 
 template <int Steps>
-void TBoxBoxGame<Steps>::Save(TiXmlElement* parent)
+void TBoxBoxGame<Steps>::Save(XmlElementRef parent)
 {
     if (!parent)
         return;
-    auto* element = new TiXmlElement("TBoxBoxGame");
+    XmlElementRef element = parent.AppendChild("TBoxBoxGame");
     for (size_t i = 0; i < m_Boxes.size(); ++i) {
         const std::string n = std::to_string(i);
         const TBoxBoxItem& box = m_Boxes[i];
-        element->SetAttribute("Widget_Left" + n, static_cast<int>(box.positionWidget->GetLeft()));
-        element->SetAttribute("Widget_Top" + n, static_cast<int>(box.positionWidget->GetTop()));
-        element->SetAttribute("faceWidget_Left" + n, static_cast<int>(box.visibleWidget->GetLeft()));
-        element->SetAttribute("faceWidget_Top" + n, static_cast<int>(box.visibleWidget->GetTop()));
+        element.SetAttribute("Widget_Left" + n, static_cast<int>(box.positionWidget->GetLeft()));
+        element.SetAttribute("Widget_Top" + n, static_cast<int>(box.positionWidget->GetTop()));
+        element.SetAttribute("faceWidget_Left" + n, static_cast<int>(box.visibleWidget->GetLeft()));
+        element.SetAttribute("faceWidget_Top" + n, static_cast<int>(box.visibleWidget->GetTop()));
     }
-    parent->LinkEndChild(element);
 }
 
 template <int Steps>
-void TBoxBoxGame<Steps>::Load(TiXmlElement* parent)
+void TBoxBoxGame<Steps>::Load(XmlElementRef parent)
 {
-    TiXmlElement* element = parent ? parent->FirstChildElement("TBoxBoxGame") : nullptr;
+    XmlElementRef element = parent.FirstChildElement("TBoxBoxGame");
     if (!element) {
         // An older profile without the board: the boxes stay where they are.
         DebugPrint("TBoxBoxGame: no saved board, boxes left in place\n");
@@ -162,7 +160,7 @@ void TBoxBoxGame<Steps>::Load(TiXmlElement* parent)
     }
     auto read = [element](const std::string& name) {
         int value = 0;
-        if (element->QueryIntAttribute(name, &value) != TIXML_SUCCESS)
+        if (!element.ReadInt(name, &value))
             value = 0;
         return value;
     };

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "files/XmlDocument.h"
 #include "layout/hxRegisterCallback.h"
 
-class TiXmlElement;
 class hxWidget;
 class TCursorInterface;
 
@@ -39,8 +39,8 @@ public:
     void RemoveRockBox();
     void ClearCallbacks();
     // "TBoxBoxGame" under the given element.
-    void Save(TiXmlElement* parent);
-    void Load(TiXmlElement* parent);
+    void Save(XmlElementRef parent);
+    void Load(XmlElementRef parent);
 
     bool IsPlaceFree(float x, float y, float w, float h);
     bool IsSolved();

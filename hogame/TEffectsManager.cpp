@@ -3,8 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include <tinyxml.h>
-
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
 #include "layout/hxLayoutManager.h"
@@ -89,21 +87,20 @@ void TEffectsManager::StopAll()
             a->Stop();
 }
 
-void TEffectsManager::Save(TiXmlElement* parent)
+void TEffectsManager::Save(XmlElementRef parent)
 {
     if (!parent)
         return;
-    auto* e = new TiXmlElement("EffectsManager");
-    parent->LinkEndChild(e);
-    e->SetAttribute("version", 1);
+    XmlElementRef e = parent.AppendChild("EffectsManager");
+    e.SetAttribute("version", 1);
     for (int row = 0; row < kEffectCount; ++row)
         if (AnimationContainer* a = Anim(row))
             a->SaveState("effect_anim" + std::to_string(row), e);
 }
 
-void TEffectsManager::Load(TiXmlElement* parent)
+void TEffectsManager::Load(XmlElementRef parent)
 {
-    TiXmlElement* e = parent ? parent->FirstChildElement("EffectsManager") : nullptr;
+    XmlElementRef e = parent.FirstChildElement("EffectsManager");
     if (!e)
         return;
     for (int row = 0; row < kEffectCount; ++row)

@@ -2,9 +2,9 @@
 // Short particle effects played at a point of the screen: the burst where an object was found, the
 // glow of a hint. Each is a small layout with one animation; all state lives in the layout's widgets
 // and the animation manager's cached containers.
+#include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 
-class TiXmlElement;
 
 struct EffectFiles {
     const char* layout;
@@ -25,6 +25,6 @@ public:
     void OnEffectDone(void* info);
     // Freezes every effect where it is; no end callback runs afterwards.
     void StopAll() override;
-    void Save(TiXmlElement* parent);
-    void Load(TiXmlElement* parent);
+    void Save(XmlElementRef parent);
+    void Load(XmlElementRef parent);
 };

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <tinyxml.h>
-
 #include "core/GameClock.h"
 #include "core/ValueUtil.h"
 #include "hogame/FinishedFlight.h"
@@ -350,38 +348,38 @@ void TGameCursor::OnFlyBackFinished(void* info)
 
 // ---- the profile ----
 
-void TGameCursor::Save(TiXmlElement* root)
+void TGameCursor::Save(XmlElementRef root)
 {
     if (!root)
         return;
-    if (TiXmlElement* old = root->FirstChildElement("Cursor"))
-        root->RemoveChild(old);
-    auto* e = root->LinkEndChild(new TiXmlElement("Cursor"))->ToElement();
-    e->SetAttribute("version", "1");
-    e->SetAttribute("kind", m_iKind);
+    if (XmlElementRef old = root.FirstChildElement("Cursor"))
+        root.RemoveChild(old);
+    XmlElementRef e = root.AppendChild("Cursor");
+    e.SetAttribute("version", "1");
+    e.SetAttribute("kind", m_iKind);
     if (!m_pAttachedWidget)
         return;
-    e->SetAttribute("AttachmentWidget", m_pAttachedWidget->GetName());
-    e->SetAttribute("AttachmentBehaviour", m_iBehaviour);
-    e->SetAttribute("ResizeAttachment", m_bResize ? "1" : "0");
-    e->SetAttribute("iAttachmentOnLevelX", m_iHomeLeft);
-    e->SetAttribute("iAttachmentOnLevelY", m_iHomeTop);
-    e->SetAttribute("iAttachmentOnLevelZ", m_iHomeZOrder);
+    e.SetAttribute("AttachmentWidget", m_pAttachedWidget->GetName());
+    e.SetAttribute("AttachmentBehaviour", m_iBehaviour);
+    e.SetAttribute("ResizeAttachment", m_bResize ? "1" : "0");
+    e.SetAttribute("iAttachmentOnLevelX", m_iHomeLeft);
+    e.SetAttribute("iAttachmentOnLevelY", m_iHomeTop);
+    e.SetAttribute("iAttachmentOnLevelZ", m_iHomeZOrder);
 }
 
-void TGameCursor::Load(TiXmlElement* root)
+void TGameCursor::Load(XmlElementRef root)
 {
     FindCursorWidgets();
     // A profile without the element keeps kind 0 with nothing attached.
-    TiXmlElement* e = root ? root->FirstChildElement("Cursor") : nullptr;
+    XmlElementRef e = root.FirstChildElement("Cursor");
     if (!e)
         return;
     auto readInt = [e](const char* name, int fallback) {
-        const char* text = e->Attribute(name);
+        const char* text = e.Attribute(name);
         return text ? std::atoi(text) : fallback;
     };
     m_iKind = readInt("kind", 0);
-    const char* attached = e->Attribute("AttachmentWidget");
+    const char* attached = e.Attribute("AttachmentWidget");
     const int behaviour = readInt("AttachmentBehaviour", 1);
     const bool resize = readInt("ResizeAttachment", 1) != 0;
     if (!attached) {

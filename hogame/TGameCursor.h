@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 #include "hogame/THiddenObjectServices.h"
 #include "widgets/Widget.h"
@@ -37,8 +38,8 @@ public:
     void UpdateRelease() override;
     void ScheduleRelease() override;
     void AddToWidgetManager() override;
-    void Save(TiXmlElement* root) override;
-    void Load(TiXmlElement* root) override;
+    void Save(XmlElementRef root) override;
+    void Load(XmlElementRef root) override;
 
     virtual void ApplyKind();
 

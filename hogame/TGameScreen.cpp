@@ -40,28 +40,28 @@ void TGameScreen::Refresh(void*)
 void TGameScreen::Draw(Vyrn::Graphics*) {}
 void TGameScreen::ShowTask() {}
 
-TiXmlElement* BeginSceneState(const std::string& sceneName)
+XmlElementRef BeginSceneState(const std::string& sceneName)
 {
     if (!gGameApp)
         return nullptr;
-    TiXmlElement* state = gGameApp->m_SaveDoc.ReplacePart(sceneName + "_State");
+    XmlElementRef state = gGameApp->m_SaveDoc.ReplacePart(sceneName + "_State");
     if (!state)
         return nullptr;
-    auto* inner = state->LinkEndChild(new TiXmlElement(sceneName.c_str()))->ToElement();
-    inner->SetAttribute("version", "1");
+    XmlElementRef inner = state.AppendChild(sceneName.c_str());
+    inner.SetAttribute("version", "1");
     return inner;
 }
 
-TiXmlElement* FindSceneState(const std::string& sceneName)
+XmlElementRef FindSceneState(const std::string& sceneName)
 {
     if (!gGameApp)
         return nullptr;
-    TiXmlElement* state = gGameApp->m_SaveDoc.FindPart(sceneName + "_State");
-    return state ? state->FirstChildElement(sceneName.c_str()) : nullptr;
+    XmlElementRef state = gGameApp->m_SaveDoc.FindPart(sceneName + "_State");
+    return state.FirstChildElement(sceneName.c_str());
 }
 
-int ReadStateInt(const TiXmlElement* element, const char* name)
+int ReadStateInt(XmlElementRef element, const char* name)
 {
-    const char* text = element ? element->Attribute(name) : nullptr;
+    const char* text = element ? element.Attribute(name) : nullptr;
     return text ? static_cast<int>(std::strtol(text, nullptr, 10)) : 0;
 }

@@ -4,8 +4,9 @@
 // TInGameMenuListener, in that order.
 #include <string>
 
+#include "files/XmlDocument.h"
+
 class THiddenObjectGame;
-class TiXmlElement;
 namespace Vyrn {
 class Graphics;
 }
@@ -49,11 +50,11 @@ public:
 };
 
 // The scene-state element: "<name>_State" under the profile's root, replaced on every write, with the
-// element "<name>" inside it carrying "version" "1". Returns that inner element (null without a
+// element "<name>" inside it carrying "version" "1". Returns that inner element (none without a
 // document root); the scene writes its members into it and appends the HUD parts' states to its
 // parent.
-TiXmlElement* BeginSceneState(const std::string& sceneName);
-// The "<name>" element inside "<name>_State", or null when the scene has never been saved.
-TiXmlElement* FindSceneState(const std::string& sceneName);
+XmlElementRef BeginSceneState(const std::string& sceneName);
+// The "<name>" element inside "<name>_State", or none when the scene has never been saved.
+XmlElementRef FindSceneState(const std::string& sceneName);
 // A scene-state attribute as the scenes read it: decimal, 0 when missing.
-int ReadStateInt(const TiXmlElement* element, const char* name);
+int ReadStateInt(XmlElementRef element, const char* name);

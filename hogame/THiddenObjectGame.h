@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 #include "hogame/THiddenObjectServices.h"
 #include "layout/hxRegisterCallback.h"
 
 class AnimationContainer;
 class hxWidget;
-class TiXmlElement;
 
 // A HiddenObject holds at most this many places in the scene.
 inline constexpr int kMaxSubObjects = 30;
@@ -243,8 +243,8 @@ public:
     static void FindOpaqueHintPoint(hxWidget* widget, int& x, int& y);
 
     // ---- the "HiddenObjectGame" element of the scene's state ----
-    void Save(TiXmlElement* parent);
-    void Load(TiXmlElement* parent, bool flagsOnly);
+    void Save(XmlElementRef parent);
+    void Load(XmlElementRef parent, bool flagsOnly);
 
     const char* CallbackName(HiddenObjectCallback which) const { return m_CallbackNames[which]; }
 

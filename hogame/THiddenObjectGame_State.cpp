@@ -2,8 +2,6 @@
 // the flights that were under way, so a scene left in the middle of a find lands it when entered again.
 #include "hogame/THiddenObjectGame.h"
 
-#include <tinyxml.h>
-
 #include "files/LocTable.h"
 #include "hogame/TGameScreen.h"
 #include "layout/AnimationContainer.h"
@@ -16,15 +14,15 @@ namespace {
 
 const char* Flag(bool b) { return b ? "1" : "0"; }
 
-std::string Text(const TiXmlElement* e, const char* name)
+std::string Text(XmlElementRef e, const char* name)
 {
-    const char* value = e->Attribute(name);
+    const char* value = e.Attribute(name);
     return value ? value : "";
 }
 
-bool ReadFlag(const TiXmlElement* e, const char* name) { return ReadStateInt(e, name) != 0; }
+bool ReadFlag(XmlElementRef e, const char* name) { return ReadStateInt(e, name) != 0; }
 
-void SaveFlight(TiXmlElement* parent, AnimationContainer* animation, AnimationContainer* particles, bool needsObject)
+void SaveFlight(XmlElementRef parent, AnimationContainer* animation, AnimationContainer* particles, bool needsObject)
 {
     if (animation)
         animation->SaveState("Animation", parent);
@@ -34,105 +32,93 @@ void SaveFlight(TiXmlElement* parent, AnimationContainer* animation, AnimationCo
 
 } // namespace
 
-void THiddenObjectGame::Save(TiXmlElement* parent)
+void THiddenObjectGame::Save(XmlElementRef parent)
 {
     if (!parent)
         return;
-    auto* e = new TiXmlElement("HiddenObjectGame");
-    e->SetAttribute("flyOut_x", flyOut_x);
-    e->SetAttribute("flyOut_y", flyOut_y);
-    e->SetAttribute("inventory_flyOut_x", inventory_flyOut_x);
-    e->SetAttribute("inventory_flyOut_y", inventory_flyOut_y);
-    e->SetAttribute("bGameEndCalled", Flag(bGameEndCalled));
-    e->SetAttribute("m_iCurState", m_iCurState);
+    XmlElementRef e = parent.AppendChild("HiddenObjectGame");
+    e.SetAttribute("flyOut_x", flyOut_x);
+    e.SetAttribute("flyOut_y", flyOut_y);
+    e.SetAttribute("inventory_flyOut_x", inventory_flyOut_x);
+    e.SetAttribute("inventory_flyOut_y", inventory_flyOut_y);
+    e.SetAttribute("bGameEndCalled", Flag(bGameEndCalled));
+    e.SetAttribute("m_iCurState", m_iCurState);
     for (const HiddenObject& r : m_HiddenObjects) {
-        auto* x = new TiXmlElement("HiddenObject");
-        x->SetAttribute("count", r.count);
-        x->SetAttribute("displayName", WideToUtf8(AnsiToWide(r.displayName)).c_str());
-        x->SetAttribute("sortOrder", r.sortOrder);
+        XmlElementRef x = e.AppendChild("HiddenObject");
+        x.SetAttribute("count", r.count);
+        x.SetAttribute("displayName", WideToUtf8(AnsiToWide(r.displayName)).c_str());
+        x.SetAttribute("sortOrder", r.sortOrder);
         for (int i = 0; i < r.count; ++i) {
-            auto* sub = new TiXmlElement("SubObject");
-            sub->SetAttribute("Widget", r.Widget[i] ? r.Widget[i]->GetName() : "");
-            sub->SetAttribute("InventoryWidget", r.InventoryWidget[i].c_str());
-            sub->SetAttribute("bAccesible", Flag(r.bAccesible[i]));
-            sub->SetAttribute("bVisible", Flag(r.bVisible[i]));
-            sub->SetAttribute("bFound", Flag(r.bFound[i]));
-            sub->SetAttribute("bHasDependency", Flag(r.bHasDependency[i]));
-            sub->SetAttribute("bHandCursor", Flag(r.bHandCursor[i]));
+            XmlElementRef sub = x.AppendChild("SubObject");
+            sub.SetAttribute("Widget", r.Widget[i] ? r.Widget[i]->GetName() : "");
+            sub.SetAttribute("InventoryWidget", r.InventoryWidget[i].c_str());
+            sub.SetAttribute("bAccesible", Flag(r.bAccesible[i]));
+            sub.SetAttribute("bVisible", Flag(r.bVisible[i]));
+            sub.SetAttribute("bFound", Flag(r.bFound[i]));
+            sub.SetAttribute("bHasDependency", Flag(r.bHasDependency[i]));
+            sub.SetAttribute("bHandCursor", Flag(r.bHandCursor[i]));
             SaveFlight(sub, r.Animation[i], r.PAnimation[i], true);
-            x->LinkEndChild(sub);
         }
-        e->LinkEndChild(x);
     }
     for (const TargetObject& t : m_TargetObjects) {
-        auto* x = new TiXmlElement("TargetObject");
-        x->SetAttribute("Widget", t.Widget.c_str());
-        x->SetAttribute("Cursor", t.Cursor);
-        e->LinkEndChild(x);
+        XmlElementRef x = e.AppendChild("TargetObject");
+        x.SetAttribute("Widget", t.Widget.c_str());
+        x.SetAttribute("Cursor", t.Cursor);
     }
     for (const HideObject& h : m_HideObjects) {
-        auto* x = new TiXmlElement("HideObject");
-        x->SetAttribute("Widget", h.Widget.c_str());
-        e->LinkEndChild(x);
+        XmlElementRef x = e.AppendChild("HideObject");
+        x.SetAttribute("Widget", h.Widget.c_str());
     }
     for (const StencilObject& s : m_StencilObjects) {
-        auto* x = new TiXmlElement("StencilObject");
-        x->SetAttribute("InventoryWidget", s.InventoryWidget.c_str());
-        x->SetAttribute("Widget", s.Widget.c_str());
-        e->LinkEndChild(x);
+        XmlElementRef x = e.AppendChild("StencilObject");
+        x.SetAttribute("InventoryWidget", s.InventoryWidget.c_str());
+        x.SetAttribute("Widget", s.Widget.c_str());
     }
     for (const PickableObject& p : m_PickableObjects) {
-        auto* x = new TiXmlElement("PickableObject");
-        x->SetAttribute("widgetName", p.widgetName.c_str());
-        x->SetAttribute("invWidgetName", p.invWidgetName.c_str());
-        x->SetAttribute("invName", p.invName.c_str());
-        x->SetAttribute("bVisible", Flag(p.bVisible));
-        x->SetAttribute("bHidden", Flag(p.bHidden));
-        e->LinkEndChild(x);
+        XmlElementRef x = e.AppendChild("PickableObject");
+        x.SetAttribute("widgetName", p.widgetName.c_str());
+        x.SetAttribute("invWidgetName", p.invWidgetName.c_str());
+        x.SetAttribute("invName", p.invName.c_str());
+        x.SetAttribute("bVisible", Flag(p.bVisible));
+        x.SetAttribute("bHidden", Flag(p.bHidden));
     }
     for (const UsableObject& u : m_UsableObjects) {
-        auto* x = new TiXmlElement("UsableObject");
-        x->SetAttribute("widgetName", u.widgetName.c_str());
-        x->SetAttribute("onWidgetName", u.onWidgetName.c_str());
-        x->SetAttribute("bVisible", Flag(u.bVisible));
-        x->SetAttribute("bHidden", Flag(u.bHidden));
-        x->SetAttribute("cursor_kind", u.cursor_kind);
-        e->LinkEndChild(x);
+        XmlElementRef x = e.AppendChild("UsableObject");
+        x.SetAttribute("widgetName", u.widgetName.c_str());
+        x.SetAttribute("onWidgetName", u.onWidgetName.c_str());
+        x.SetAttribute("bVisible", Flag(u.bVisible));
+        x.SetAttribute("bHidden", Flag(u.bHidden));
+        x.SetAttribute("cursor_kind", u.cursor_kind);
     }
     for (const TaskObject& t : m_TaskObjects) {
-        auto* x = new TiXmlElement("TaskObject");
-        x->SetAttribute("widgetName", t.widgetName.c_str());
-        x->SetAttribute("taskItemName", t.taskItemName.c_str());
-        x->SetAttribute("bVisible", Flag(t.bVisible));
-        x->SetAttribute("bHidden", Flag(t.bHidden));
-        e->LinkEndChild(x);
+        XmlElementRef x = e.AppendChild("TaskObject");
+        x.SetAttribute("widgetName", t.widgetName.c_str());
+        x.SetAttribute("taskItemName", t.taskItemName.c_str());
+        x.SetAttribute("bVisible", Flag(t.bVisible));
+        x.SetAttribute("bHidden", Flag(t.bHidden));
     }
     for (const std::string& name : taskObjectsFoundList) {
-        auto* x = new TiXmlElement("taskObjectsFoundList");
-        x->SetAttribute("name", name.c_str());
-        e->LinkEndChild(x);
+        XmlElementRef x = e.AppendChild("taskObjectsFoundList");
+        x.SetAttribute("name", name.c_str());
     }
     for (const HintObject& h : m_HintObjects) {
-        auto* x = new TiXmlElement("HintObject");
-        x->SetAttribute("widgetName", h.widgetName.c_str());
-        x->SetAttribute("bVisible", Flag(h.bVisible));
-        x->SetAttribute("bHidden", Flag(h.bHidden));
+        XmlElementRef x = e.AppendChild("HintObject");
+        x.SetAttribute("widgetName", h.widgetName.c_str());
+        x.SetAttribute("bVisible", Flag(h.bVisible));
+        x.SetAttribute("bHidden", Flag(h.bHidden));
         SaveFlight(x, h.Animation, h.PAnimation, false);
-        e->LinkEndChild(x);
     }
     for (const std::string& name : hintObjectsFoundList) {
-        auto* x = new TiXmlElement("hintObjectsFoundList");
-        x->SetAttribute("name", name.c_str());
-        e->LinkEndChild(x);
+        XmlElementRef x = e.AppendChild("hintObjectsFoundList");
+        x.SetAttribute("name", name.c_str());
     }
-    parent->LinkEndChild(e);
 }
 
-void THiddenObjectGame::Load(TiXmlElement* parent, bool flagsOnly)
+void THiddenObjectGame::Load(XmlElementRef parent, bool flagsOnly)
 {
-    TiXmlElement* e = parent ? parent->FirstChildElement("HiddenObjectGame") : nullptr;
+    XmlElementRef e = parent.FirstChildElement("HiddenObjectGame");
     if (flagsOnly) {
-        if (e && e->Attribute("m_iCurState"))
+        if (e && e.Attribute("m_iCurState"))
             m_iCurState = ReadStateInt(e, "m_iCurState");
         return;
     }
@@ -190,15 +176,15 @@ void THiddenObjectGame::Load(TiXmlElement* parent, bool flagsOnly)
     m_iCurState = ReadStateInt(e, "m_iCurState");
     bGameEndCalled = ReadFlag(e, "bGameEndCalled");
 
-    for (TiXmlElement* x = e->FirstChildElement("HiddenObject"); x; x = x->NextSiblingElement("HiddenObject")) {
+    for (XmlElementRef x = e.FirstChildElement("HiddenObject"); x; x = x.NextSiblingElement("HiddenObject")) {
         const int count = ReadStateInt(x, "count");
         const std::string raw = Text(x, "displayName");
         const std::string displayName = WideToAnsi(Utf8ToWide(raw));
         const int sortOrder = ReadStateInt(x, "sortOrder");
         // No more places than the record holds, nor than the element has.
         int n = 0;
-        for (TiXmlElement* sub = x->FirstChildElement("SubObject"); sub && n < count && n < kMaxSubObjects;
-             sub = sub->NextSiblingElement("SubObject"), ++n) {
+        for (XmlElementRef sub = x.FirstChildElement("SubObject"); sub && n < count && n < kMaxSubObjects;
+             sub = sub.NextSiblingElement("SubObject"), ++n) {
             const int existing = FindHiddenObject(displayName);
             const int before = existing < 0 ? 0 : m_HiddenObjects[static_cast<size_t>(existing)].count;
             AddHiddenObject(displayName, Text(sub, "Widget"), sortOrder, Text(sub, "InventoryWidget"),
@@ -206,7 +192,7 @@ void THiddenObjectGame::Load(TiXmlElement* parent, bool flagsOnly)
                             ReadFlag(sub, "bHasDependency"));
             HiddenObject& record = m_HiddenObjects[static_cast<size_t>(FindHiddenObject(displayName))];
             // A place the record had no room for has no flight to resume.
-            if (record.count == before || !sub->FirstChildElement("Animation"))
+            if (record.count == before || !sub.FirstChildElement("Animation"))
                 continue;
             const int index = record.count - 1;
             CollectHiddenObject(record, index);
@@ -219,21 +205,21 @@ void THiddenObjectGame::Load(TiXmlElement* parent, bool flagsOnly)
                     new ThxFunctor<THiddenObjectGame>(this, &THiddenObjectGame::OnFlyOutParticlesFinished));
         }
     }
-    for (TiXmlElement* x = e->FirstChildElement("TargetObject"); x; x = x->NextSiblingElement("TargetObject"))
-        AddTargetObject(Text(x, "Widget"), x->Attribute("Cursor") ? ReadStateInt(x, "Cursor") : 1);
-    for (TiXmlElement* x = e->FirstChildElement("HideObject"); x; x = x->NextSiblingElement("HideObject"))
+    for (XmlElementRef x = e.FirstChildElement("TargetObject"); x; x = x.NextSiblingElement("TargetObject"))
+        AddTargetObject(Text(x, "Widget"), x.Attribute("Cursor") ? ReadStateInt(x, "Cursor") : 1);
+    for (XmlElementRef x = e.FirstChildElement("HideObject"); x; x = x.NextSiblingElement("HideObject"))
         m_HideObjects.push_back({Text(x, "Widget")});
-    for (TiXmlElement* x = e->FirstChildElement("StencilObject"); x; x = x->NextSiblingElement("StencilObject"))
+    for (XmlElementRef x = e.FirstChildElement("StencilObject"); x; x = x.NextSiblingElement("StencilObject"))
         AddStencilObject(Text(x, "InventoryWidget"), Text(x, "Widget"));
-    for (TiXmlElement* x = e->FirstChildElement("PickableObject"); x; x = x->NextSiblingElement("PickableObject"))
+    for (XmlElementRef x = e.FirstChildElement("PickableObject"); x; x = x.NextSiblingElement("PickableObject"))
         AddPickableObject(Text(x, "widgetName"), Text(x, "invWidgetName"), Text(x, "invName"), ReadFlag(x, "bVisible"),
                           ReadFlag(x, "bHidden"));
-    for (TiXmlElement* x = e->FirstChildElement("TaskObject"); x; x = x->NextSiblingElement("TaskObject"))
+    for (XmlElementRef x = e.FirstChildElement("TaskObject"); x; x = x.NextSiblingElement("TaskObject"))
         AddTaskObject(Text(x, "widgetName"), Text(x, "taskItemName"), ReadFlag(x, "bVisible"), ReadFlag(x, "bHidden"));
-    for (TiXmlElement* x = e->FirstChildElement("HintObject"); x; x = x->NextSiblingElement("HintObject")) {
+    for (XmlElementRef x = e.FirstChildElement("HintObject"); x; x = x.NextSiblingElement("HintObject")) {
         const std::string name = Text(x, "widgetName");
         AddHintObject(name, ReadFlag(x, "bVisible"), ReadFlag(x, "bHidden"));
-        if (!x->FirstChildElement("Animation"))
+        if (!x.FirstChildElement("Animation"))
             continue;
         for (HintObject& h : m_HintObjects)
             if (h.widgetName == name) {
@@ -248,14 +234,14 @@ void THiddenObjectGame::Load(TiXmlElement* parent, bool flagsOnly)
                 break;
             }
     }
-    for (TiXmlElement* x = e->FirstChildElement("UsableObject"); x; x = x->NextSiblingElement("UsableObject"))
+    for (XmlElementRef x = e.FirstChildElement("UsableObject"); x; x = x.NextSiblingElement("UsableObject"))
         AddUsableObject(Text(x, "widgetName"), Text(x, "onWidgetName"), ReadFlag(x, "bVisible"),
                         ReadStateInt(x, "cursor_kind"), ReadFlag(x, "bHidden"));
-    for (TiXmlElement* x = e->FirstChildElement("taskObjectsFoundList"); x;
-         x = x->NextSiblingElement("taskObjectsFoundList"))
+    for (XmlElementRef x = e.FirstChildElement("taskObjectsFoundList"); x;
+         x = x.NextSiblingElement("taskObjectsFoundList"))
         taskObjectsFoundList.push_back(Text(x, "name"));
-    for (TiXmlElement* x = e->FirstChildElement("hintObjectsFoundList"); x;
-         x = x->NextSiblingElement("hintObjectsFoundList"))
+    for (XmlElementRef x = e.FirstChildElement("hintObjectsFoundList"); x;
+         x = x.NextSiblingElement("hintObjectsFoundList"))
         hintObjectsFoundList.push_back(Text(x, "name"));
     RefreshObjectWidgets();
 }

@@ -1,8 +1,6 @@
 #include "hogame/THiddenObjectsList.h"
 
 #include "files/LocTable.h"
-#include <tinyxml.h>
-
 #include "hogame/THiddenObjectGame.h"
 #include "hogame/TGameScreen.h"
 #include "layout/hxLayoutManager.h"
@@ -202,37 +200,35 @@ void THiddenObjectsList::ShowItemLines()
     }
 }
 
-void THiddenObjectsList::Save(TiXmlElement* parent)
+void THiddenObjectsList::Save(XmlElementRef parent)
 {
     if (!parent)
         return;
-    auto* e = new TiXmlElement("HiddenObjectsList");
-    e->SetAttribute("version", "1");
-    e->SetAttribute("usedCount", usedCount);
+    XmlElementRef e = parent.AppendChild("HiddenObjectsList");
+    e.SetAttribute("version", "1");
+    e.SetAttribute("usedCount", usedCount);
     for (int i = 0; i < usedCount; ++i) {
-        auto* item = new TiXmlElement("Item");
-        item->SetAttribute("displayName", WideToUtf8(AnsiToWide(m_ItemNames[i])).c_str());
-        item->SetAttribute("sortOrder", sortOrder[i]);
-        item->SetAttribute("count", count[i]);
-        item->SetAttribute("numFound", numFound[i]);
-        item->SetAttribute("m_bHasDependency", m_bHasDependency[i] ? "1" : "0");
-        e->LinkEndChild(item);
+        XmlElementRef item = e.AppendChild("Item");
+        item.SetAttribute("displayName", WideToUtf8(AnsiToWide(m_ItemNames[i])).c_str());
+        item.SetAttribute("sortOrder", sortOrder[i]);
+        item.SetAttribute("count", count[i]);
+        item.SetAttribute("numFound", numFound[i]);
+        item.SetAttribute("m_bHasDependency", m_bHasDependency[i] ? "1" : "0");
     }
-    parent->LinkEndChild(e);
 }
 
-void THiddenObjectsList::Load(TiXmlElement* parent)
+void THiddenObjectsList::Load(XmlElementRef parent)
 {
     Reset();
-    TiXmlElement* e = parent ? parent->FirstChildElement("HiddenObjectsList") : nullptr;
+    XmlElementRef e = parent.FirstChildElement("HiddenObjectsList");
     if (!e)
         return;
     // Items past "usedCount" (or past the lines) were never listed.
     const int used = ReadStateInt(e, "usedCount");
     int n = 0;
-    for (TiXmlElement* item = e->FirstChildElement("Item"); item && n < used; item = item->NextSiblingElement("Item")) {
+    for (XmlElementRef item = e.FirstChildElement("Item"); item && n < used; item = item.NextSiblingElement("Item")) {
         ++n;
-        const char* name = item->Attribute("displayName");
+        const char* name = item.Attribute("displayName");
         const std::string displayName = name ? WideToAnsi(Utf8ToWide(name)) : std::string();
         AddItem(displayName, ReadStateInt(item, "sortOrder"), ReadStateInt(item, "count"),
                 ReadStateInt(item, "m_bHasDependency") != 0);

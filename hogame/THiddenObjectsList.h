@@ -3,6 +3,7 @@
 // several pieces, struck out when complete. Nine "HOList_BItem" lines or twelve "HOList_Item" lines.
 #include <string>
 
+#include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 
 class hxWidget;
@@ -22,8 +23,8 @@ public:
     void RefreshFoundState(THiddenObjectGame* game) override;
     void Update() override {}
     // "HiddenObjectsList" under the scene's state element.
-    void Save(TiXmlElement* parent) override;
-    void Load(TiXmlElement* parent) override;
+    void Save(XmlElementRef parent) override;
+    void Load(XmlElementRef parent) override;
 
     // The centre of the object's line; (0, 0) when it is not listed.
     void GetItemCentre(const std::string& displayName, int& x, int& y) const;

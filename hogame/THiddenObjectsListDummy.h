@@ -1,5 +1,6 @@
 #pragma once
 // The list of scenes that show no object list.
+#include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 
 class THiddenObjectsListDummy : public THiddenObjectsListInterface {
@@ -13,6 +14,6 @@ public:
     bool IsEmpty() const override { return true; }
     void RefreshFoundState(THiddenObjectGame*) override {}
     void Update() override {}
-    void Save(TiXmlElement*) override {}
-    void Load(TiXmlElement*) override {}
+    void Save(XmlElementRef ) override {}
+    void Load(XmlElementRef ) override {}
 };

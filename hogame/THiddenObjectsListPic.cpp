@@ -1,7 +1,5 @@
 #include "hogame/THiddenObjectsListPic.h"
 
-#include <tinyxml.h>
-
 #include "files/LocTable.h"
 #include "hogame/TGameScreen.h"
 #include "layout/AnimationContainer.h"
@@ -123,49 +121,46 @@ void THiddenObjectsListPic::ReleaseAnimations()
     }
 }
 
-void THiddenObjectsListPic::Save(TiXmlElement* parent)
+void THiddenObjectsListPic::Save(XmlElementRef parent)
 {
     if (!parent)
         return;
-    auto* e = new TiXmlElement("HiddenObjectsListPic");
-    e->SetAttribute("version", "1");
-    e->SetAttribute("bListVisible", bListVisible ? "1" : "0");
+    XmlElementRef e = parent.AppendChild("HiddenObjectsListPic");
+    e.SetAttribute("version", "1");
+    e.SetAttribute("bListVisible", bListVisible ? "1" : "0");
     const int32_t left = static_cast<int32_t>(AnimationEndTime - plat::GetTickCount());
-    e->SetAttribute("AnimationEndTime", left > 0 ? left : 0);
+    e.SetAttribute("AnimationEndTime", left > 0 ? left : 0);
     for (const auto& [name, item] : m_Items) {
-        auto* x = new TiXmlElement("Item");
-        x->SetAttribute("displayName", WideToUtf8(AnsiToWide(name)).c_str());
-        x->SetAttribute("count", item.count);
-        x->SetAttribute("numFound", item.numFound);
-        x->SetAttribute("LeadingFramesCount", item.LeadingFramesCount);
-        auto* widget = new TiXmlElement("Widget");
-        widget->SetAttribute("name", item.widgetName.c_str());
-        x->LinkEndChild(widget);
+        XmlElementRef x = e.AppendChild("Item");
+        x.SetAttribute("displayName", WideToUtf8(AnsiToWide(name)).c_str());
+        x.SetAttribute("count", item.count);
+        x.SetAttribute("numFound", item.numFound);
+        x.SetAttribute("LeadingFramesCount", item.LeadingFramesCount);
+        XmlElementRef widget = x.AppendChild("Widget");
+        widget.SetAttribute("name", item.widgetName.c_str());
         // An item never shown has no fade-in to keep.
         if (item.animation)
             item.animation->SaveState("AppearAnimation", x);
-        e->LinkEndChild(x);
     }
-    parent->LinkEndChild(e);
 }
 
-void THiddenObjectsListPic::Load(TiXmlElement* parent)
+void THiddenObjectsListPic::Load(XmlElementRef parent)
 {
     ReleaseAnimations();
     bListVisible = false;
     m_Items.clear();
-    TiXmlElement* e = parent ? parent->FirstChildElement("HiddenObjectsListPic") : nullptr;
+    XmlElementRef e = parent.FirstChildElement("HiddenObjectsListPic");
     if (!e)
         return;
     bListVisible = ReadStateInt(e, "bListVisible") != 0;
     // What is left of the fades: never more than a minute, whatever the file says.
     const int left = std::clamp(ReadStateInt(e, "AnimationEndTime"), 0, kMaxSavedFadeMs);
     AnimationEndTime = plat::GetTickCount() + static_cast<uint32_t>(left);
-    for (TiXmlElement* x = e->FirstChildElement("Item"); x; x = x->NextSiblingElement("Item")) {
-        const char* raw = x->Attribute("displayName");
+    for (XmlElementRef x = e.FirstChildElement("Item"); x; x = x.NextSiblingElement("Item")) {
+        const char* raw = x.Attribute("displayName");
         const std::string name = raw ? WideToAnsi(Utf8ToWide(raw)) : std::string();
-        TiXmlElement* widgetElement = x->FirstChildElement("Widget");
-        const char* widgetName = widgetElement ? widgetElement->Attribute("name") : nullptr;
+        XmlElementRef widgetElement = x.FirstChildElement("Widget");
+        const char* widgetName = widgetElement ? widgetElement.Attribute("name") : nullptr;
         AddPictureItem(name, widgetName ? widgetName : "", ReadStateInt(x, "count"));
         Item& item = m_Items[name];
         item.numFound = ReadStateInt(x, "numFound");

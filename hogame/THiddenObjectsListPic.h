@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 #include "layout/hxRegisterCallback.h"
 
@@ -32,8 +33,8 @@ public:
     void RefreshFoundState(THiddenObjectGame* game) override;
     void Update() override {}
     // "HiddenObjectsListPic" under the scene's state element.
-    void Save(TiXmlElement* parent) override;
-    void Load(TiXmlElement* parent) override;
+    void Save(XmlElementRef parent) override;
+    void Load(XmlElementRef parent) override;
 
     // Registers an object with its picture; an object already held stays as it is.
     void AddPictureItem(const std::string& displayName, const std::string& widgetName, int count);

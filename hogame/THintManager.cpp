@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include <tinyxml.h>
-
 #include "core/GameClock.h"
 #include "hogame/GameApp.h"
 #include "hogame/TEffectsManager.h"
@@ -259,40 +257,39 @@ void THintManager::EndSkipMode()
         ShowChargeFrame(1.0f);
 }
 
-void THintManager::Save(TiXmlElement* root)
+void THintManager::Save(XmlElementRef root)
 {
     if (!root)
         return;
-    while (TiXmlElement* old = root->FirstChildElement("HintManager"))
-        root->RemoveChild(old);
-    auto* e = new TiXmlElement("HintManager");
+    while (XmlElementRef old = root.FirstChildElement("HintManager"))
+        root.RemoveChild(old);
+    XmlElementRef e = root.AppendChild("HintManager");
     if (lastHintUse != 0)
-        e->SetAttribute("lastHintUse", std::to_string(plat::GetTickCount() - lastHintUse));
-    e->SetAttribute("m_bSkipMode", m_bSkipMode ? "1" : "0");
+        e.SetAttribute("lastHintUse", std::to_string(plat::GetTickCount() - lastHintUse));
+    e.SetAttribute("m_bSkipMode", m_bSkipMode ? "1" : "0");
     const double skipElapsed = m_fSkipStartTime != 0.0f ? GetGameTime() - m_fSkipStartTime : 0.0;
-    e->SetAttribute("m_fSkipStartTime", static_cast<int>(std::clamp(skipElapsed, -1e9, 1e9)));
-    e->SetAttribute("m_CallBackName", m_CallBackName);
-    e->SetAttribute("m_iHintAvailable", m_iHintAvailable);
-    e->SetAttribute("m_iCoinsCount", m_iCoinsCount);
+    e.SetAttribute("m_fSkipStartTime", static_cast<int>(std::clamp(skipElapsed, -1e9, 1e9)));
+    e.SetAttribute("m_CallBackName", m_CallBackName);
+    e.SetAttribute("m_iHintAvailable", m_iHintAvailable);
+    e.SetAttribute("m_iCoinsCount", m_iCoinsCount);
     if (AnimationContainer* a = Anim(kCoinsAddHintAnim))
         a->SaveState("coins_add_hint", e);
-    root->LinkEndChild(e);
 }
 
 namespace {
-long ReadLong(const TiXmlElement* e, const char* name)
+long ReadLong(XmlElementRef e, const char* name)
 {
-    const char* v = e->Attribute(name);
+    const char* v = e.Attribute(name);
     return v ? std::strtol(v, nullptr, 10) : 0;
 }
 } // namespace
 
-void THintManager::Load(TiXmlElement* root)
+void THintManager::Load(XmlElementRef root)
 {
-    TiXmlElement* e = root ? root->FirstChildElement("HintManager") : nullptr;
+    XmlElementRef e = root.FirstChildElement("HintManager");
     if (!e)
         return;
-    if (e->Attribute("lastHintUse")) {
+    if (e.Attribute("lastHintUse")) {
         // A hand-edited value past the recharge just completes it.
         const long elapsed = std::clamp<long>(ReadLong(e, "lastHintUse"), 0, kHintRechargeMs);
         lastHintUse = plat::GetTickCount() - static_cast<uint32_t>(elapsed);
@@ -310,7 +307,7 @@ void THintManager::Load(TiXmlElement* root)
                   : 0.0f;
     m_iHintAvailable = static_cast<int>(std::clamp<long>(ReadLong(e, "m_iHintAvailable"), 0, kMaxHints));
     m_iCoinsCount = static_cast<int>(std::clamp<long>(ReadLong(e, "m_iCoinsCount"), 0, 4));
-    const char* name = e->Attribute("m_CallBackName");
+    const char* name = e.Attribute("m_CallBackName");
     m_CallBackName = name ? name : "";
     if (AnimationContainer* a = Anim(kCoinsAddHintAnim))
         a->LoadState(e, "coins_add_hint", new ThxFunctor<THintManager>(this, &THintManager::OnCoinsAddHintDone));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 #include "hogame/THiddenObjectServices.h"
 #include "layout/hxRegisterCallback.h"
@@ -46,8 +47,8 @@ public:
     void RestartRecharge();
     void RegisterCallbacks() override;
     void ResetForNewGame() override;
-    void Save(TiXmlElement* root) override;
-    void Load(TiXmlElement* root) override;
+    void Save(XmlElementRef root) override;
+    void Load(XmlElementRef root) override;
 
     void OnGetHintClick(void* info);
     void StartSkipMode(const std::string& callbackName);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include <tinyxml.h>
-
 #include "core/GameClock.h"
 #include "hogame/GameApp.h"
 #include "layout/AnimationContainer.h"
@@ -159,25 +157,24 @@ void THintWindow::OnTaskCloseClick(void*)
     m_bTaskShown = false;
 }
 
-void THintWindow::Save(TiXmlElement* parent)
+void THintWindow::Save(XmlElementRef parent)
 {
     if (!parent)
         return;
-    auto* e = new TiXmlElement("HintWindow");
-    e->SetAttribute("version", 1);
-    e->SetAttribute("bHintBoxVisible", bHintBoxVisible ? "1" : "0");
-    e->SetAttribute("HintBoxText", HintBoxText);
-    e->SetDoubleAttribute("HintBoxTime", HintBoxTime != 0.0f ? HintBoxTime - GetGameTime() : 0.0);
+    XmlElementRef e = parent.AppendChild("HintWindow");
+    e.SetAttribute("version", 1);
+    e.SetAttribute("bHintBoxVisible", bHintBoxVisible ? "1" : "0");
+    e.SetAttribute("HintBoxText", HintBoxText);
+    e.SetDoubleAttribute("HintBoxTime", HintBoxTime != 0.0f ? HintBoxTime - GetGameTime() : 0.0);
     if (AnimationContainer* a = Anim(kHintCenterAnim))
         a->SaveState("HintBoxAnim", e);
     if (AnimationContainer* a = Anim(kHintTopAnim))
         a->SaveState("HintBoxTopAnim", e);
     if (AnimationContainer* a = Anim(kHintTopBAnim))
         a->SaveState("HintBoxTopBAnim", e);
-    parent->LinkEndChild(e);
 }
 
-void THintWindow::Load(TiXmlElement* parent)
+void THintWindow::Load(XmlElementRef parent)
 {
     // A loaded scene starts with the box closed, whatever was saved.
     Clear();

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 #include "layout/hxRegisterCallback.h"
 
-class TiXmlElement;
 
 class THintWindow : public THintWindowInterface {
 public:
@@ -28,8 +28,8 @@ public:
     // Clears the fields as a load does (a scene's enter, before its layouts).
     void Clear();
     void ShowTaskWindow(const std::vector<std::string>& lines, bool numbered);
-    void Save(TiXmlElement* parent);
-    void Load(TiXmlElement* parent);
+    void Save(XmlElementRef parent);
+    void Load(XmlElementRef parent);
 
     // Named callbacks.
     void OnTutorialBack(void* info);

@@ -1,7 +1,5 @@
 #include "hogame/TInGameMenu.h"
 
-#include <tinyxml.h>
-
 #include "core/VyrnUtil.h"
 #include "hogame/GameApp.h"
 #include "hogame/THintManager.h"
@@ -134,25 +132,24 @@ void TInGameMenu::Update()
 
 // ---- profile ----
 
-void TInGameMenu::Save(TiXmlElement* parent)
+void TInGameMenu::Save(XmlElementRef parent)
 {
     if (!parent)
         return;
-    TiXmlElement element("InGameMenu");
+    XmlElementRef element = parent.AppendChild("InGameMenu");
     element.SetAttribute("version", "1");
     element.SetAttribute("m_strFinalAction", m_strFinalAction);
-    parent->InsertEndChild(element);
 }
 
-void TInGameMenu::Load(TiXmlElement* parent)
+void TInGameMenu::Load(XmlElementRef parent)
 {
-    TiXmlElement* element = parent ? parent->FirstChildElement("InGameMenu") : nullptr;
+    XmlElementRef element = parent.FirstChildElement("InGameMenu");
     // A scene state without the menu's element keeps what the menu has.
     if (!element)
         return;
     int version = 0;
-    element->QueryIntAttribute("version", &version);
-    const char* action = element->Attribute("m_strFinalAction");
+    element.ReadInt("version", &version);
+    const char* action = element.Attribute("m_strFinalAction");
     m_strFinalAction = action ? action : "";
     UnloadMenuLayout(GetGameMenuLayout(m_iMenuKind));
     LoadGameMenu(m_iMenuKind);

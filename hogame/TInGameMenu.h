@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 #include "hogame/TInventory.h"
 #include "layout/hxRegisterCallback.h"
 
-class TiXmlElement;
 
 inline constexpr const char* kFastMenuBegin = "screen\\FastMenu\\begin.xml";
 inline constexpr const char* kHelpLayout = "screen\\Help\\layout.xml";
@@ -46,8 +46,8 @@ public:
     void HideGameMenuLayout() override;
     void Update() override;
     // "InGameMenu" under a scene's state element.
-    void Save(TiXmlElement* parent) override;
-    void Load(TiXmlElement* parent) override;
+    void Save(XmlElementRef parent) override;
+    void Load(XmlElementRef parent) override;
 
     // ---- named callbacks ----
     void OnExitToMenuButtonClick(void* info);

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <tinyxml.h>
-
 #include "core/GameClock.h"
 #include "files/LocTable.h"
 #include "hogame/GameApp.h"
@@ -544,34 +542,34 @@ bool TInventory::GetNameFlag(std::string name) const
 
 // ---- the profile ----
 
-void TInventory::Save(TiXmlElement* root)
+void TInventory::Save(XmlElementRef root)
 {
     if (!root)
         return;
-    if (TiXmlElement* old = root->FirstChildElement("Inventory"))
-        root->RemoveChild(old);
-    auto* e = root->LinkEndChild(new TiXmlElement("Inventory"))->ToElement();
-    e->SetAttribute("version", "1");
+    if (XmlElementRef old = root.FirstChildElement("Inventory"))
+        root.RemoveChild(old);
+    XmlElementRef e = root.AppendChild("Inventory");
+    e.SetAttribute("version", "1");
     for (const InventoryItem& item : m_vItems) {
-        auto* o = e->LinkEndChild(new TiXmlElement("Object"))->ToElement();
-        o->SetAttribute("displayName", WideToUtf8(AnsiToWide(item.displayName)));
-        o->SetAttribute("inventoryWidgetName", item.inventoryWidgetName);
-        o->SetAttribute("bCloseInventory", item.bCloseInventory ? "1" : "0");
+        XmlElementRef o = e.AppendChild("Object");
+        o.SetAttribute("displayName", WideToUtf8(AnsiToWide(item.displayName)));
+        o.SetAttribute("inventoryWidgetName", item.inventoryWidgetName);
+        o.SetAttribute("bCloseInventory", item.bCloseInventory ? "1" : "0");
     }
 }
 
-void TInventory::Load(TiXmlElement* root)
+void TInventory::Load(XmlElementRef root)
 {
     if (gLayoutManager)
         SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kInventoryLayout), "Visible", "0");
     m_vItems.clear();
     // A profile without the element gives an empty inventory.
-    TiXmlElement* e = root ? root->FirstChildElement("Inventory") : nullptr;
+    XmlElementRef e = root.FirstChildElement("Inventory");
     if (e) {
-        for (TiXmlElement* o = e->FirstChildElement("Object"); o; o = o->NextSiblingElement("Object")) {
-            const char* display = o->Attribute("displayName");
-            const char* widget = o->Attribute("inventoryWidgetName");
-            const char* close = o->Attribute("bCloseInventory");
+        for (XmlElementRef o = e.FirstChildElement("Object"); o; o = o.NextSiblingElement("Object")) {
+            const char* display = o.Attribute("displayName");
+            const char* widget = o.Attribute("inventoryWidgetName");
+            const char* close = o.Attribute("bCloseInventory");
             const std::string ansi = WideToAnsi(Utf8ToWide(display ? display : ""));
             AddItem(gLocTable.GetCommonString(ansi.c_str()), widget ? widget : "", 0, close && std::atoi(close) != 0,
                     false);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ValueUtil.h"
+#include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 #include "hogame/THiddenObjectServices.h"
 #include "layout/hxRegisterCallback.h"
@@ -71,8 +72,8 @@ public:
     bool IsHudHidden() const override { return m_bHudHidden; }
     bool ContainsWidget(hxWidget* widget) const override;
     void PlayItemFlyout(hxWidget* widget) override;
-    void Save(TiXmlElement* root) override;
-    void Load(TiXmlElement* root) override;
+    void Save(XmlElementRef root) override;
+    void Load(XmlElementRef root) override;
 
     // ---- TFoundItemsInterface (finding objects) ----
     void PlayPickupFlyout(hxWidget* object, const std::string& inventoryWidgetName) override;

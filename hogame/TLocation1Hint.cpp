@@ -49,8 +49,8 @@ bool TLocation1Hint::MakeHint()
     return false;
 }
 
-void TLocation1Hint::Save(TiXmlElement* root) { SaveHintFlags(*this, kLocation1Flags, "Location1Hint", root); }
-void TLocation1Hint::Load(TiXmlElement* root) { LoadHintFlags(*this, kLocation1Flags, "Location1Hint", root); }
+void TLocation1Hint::Save(XmlElementRef root) { SaveHintFlags(*this, kLocation1Flags, "Location1Hint", root); }
+void TLocation1Hint::Load(XmlElementRef root) { LoadHintFlags(*this, kLocation1Flags, "Location1Hint", root); }
 
 TLocation1Hint* GameLocation1Hint()
 {

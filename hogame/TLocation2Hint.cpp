@@ -65,8 +65,8 @@ bool TLocation2Hint::MakeHint()
     return false;
 }
 
-void TLocation2Hint::Save(TiXmlElement* root) { SaveHintFlags(*this, kLocation2Flags, "Location2Hint", root); }
-void TLocation2Hint::Load(TiXmlElement* root) { LoadHintFlags(*this, kLocation2Flags, "Location2Hint", root); }
+void TLocation2Hint::Save(XmlElementRef root) { SaveHintFlags(*this, kLocation2Flags, "Location2Hint", root); }
+void TLocation2Hint::Load(XmlElementRef root) { LoadHintFlags(*this, kLocation2Flags, "Location2Hint", root); }
 
 TLocation2Hint* GameLocation2Hint()
 {

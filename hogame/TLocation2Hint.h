@@ -1,15 +1,18 @@
 #pragma once
 // Location 2's story-bound hint maker: one sentence from a fixed decision tree over the location's
 // progress; the first four steps spend the hint. The scenes set the flags; the task texts read them.
+#include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 
 class TLocation2Hint : public THintMakerInterface, public TProfilePart {
 public:
     bool MakeHint() override;
     void OnHintReady() override {}
+    // The flags start afresh with the scenes, which are built anew for each player.
+    void ResetForNewGame() override {}
     // "Location2Hint" under the profile's root.
-    void Save(TiXmlElement* root) override;
-    void Load(TiXmlElement* root) override;
+    void Save(XmlElementRef root) override;
+    void Load(XmlElementRef root) override;
 
     bool m_bLeverPicked = false;
     bool m_bPropellerPicked = false;

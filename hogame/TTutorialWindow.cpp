@@ -1,7 +1,5 @@
 #include "hogame/TTutorialWindow.h"
 
-#include <tinyxml.h>
-
 #include "core/VyrnUtil.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
@@ -161,27 +159,26 @@ void TTutorialWindow::OnSkip(void*)
     }
 }
 
-void TTutorialWindow::Save(TiXmlElement* parent)
+void TTutorialWindow::Save(XmlElementRef parent)
 {
     if (!parent)
         return;
-    if (TiXmlElement* old = parent->FirstChildElement("TutorialWindow"))
-        parent->RemoveChild(old);
-    auto* element = new TiXmlElement("TutorialWindow");
-    element->SetAttribute("version", "1");
-    element->SetAttribute("m_bOpened", m_bOpened ? 1 : 0);
-    element->SetAttribute("m_bDisabled", m_bDisabled ? 1 : 0);
-    parent->LinkEndChild(element);
+    if (XmlElementRef old = parent.FirstChildElement("TutorialWindow"))
+        parent.RemoveChild(old);
+    XmlElementRef element = parent.AppendChild("TutorialWindow");
+    element.SetAttribute("version", "1");
+    element.SetAttribute("m_bOpened", m_bOpened ? 1 : 0);
+    element.SetAttribute("m_bDisabled", m_bDisabled ? 1 : 0);
 }
 
-void TTutorialWindow::Load(TiXmlElement* parent)
+void TTutorialWindow::Load(XmlElementRef parent)
 {
-    TiXmlElement* element = parent ? parent->FirstChildElement("TutorialWindow") : nullptr;
+    XmlElementRef element = parent.FirstChildElement("TutorialWindow");
     if (!element)
         return;
     auto flag = [element](const char* name) {
         int value = 0;
-        if (element->QueryIntAttribute(name, &value) != TIXML_SUCCESS)
+        if (!element.ReadInt(name, &value))
             value = 0;
         return value != 0;
     };

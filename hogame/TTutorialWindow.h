@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 #include "layout/hxRegisterCallback.h"
 
@@ -20,8 +21,8 @@ public:
     void Close();
     void OnSkip(void* info);
     // "TutorialWindow" under the given element.
-    void Save(TiXmlElement* parent) override;
-    void Load(TiXmlElement* parent) override;
+    void Save(XmlElementRef parent) override;
+    void Load(XmlElementRef parent) override;
     // A new game shows the tutorial again.
     void ResetForNewGame() override { m_bDisabled = false; }
 

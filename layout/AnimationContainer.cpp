@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <tinyxml.h>
-
 #include "core/VyrnUtil.h"
 #include "files/TinyXmlFile.h"
 #include "layout/hxAnimationManager.h"
@@ -351,14 +349,14 @@ bool AnimationContainer::Load(const std::string& fileName)
 {
     m_bRealTime = false;
     Clear();
-    TiXmlDocument doc;
+    XmlDocument doc;
     std::string error;
-    if (!LoadTinyXmlFile(doc, fileName, &error)) {
+    if (!doc.LoadFile(fileName, &error)) {
         DebugPrint("AnimationContainer::Load: %s\n", error.c_str());
         return false;
     }
-    TiXmlElement* root = doc.FirstChildElement();
-    if (!root || std::strcmp(root->Value(), "AnimationContainer") != 0 || !root->Attribute("version")) {
+    XmlElementRef root = doc.FirstElement();
+    if (!root || std::strcmp(root.Name(), "AnimationContainer") != 0 || !root.Attribute("version")) {
         DebugPrint("AnimationContainer::Load: %s is no animation file\n", fileName.c_str());
         return false;
     }
@@ -367,31 +365,31 @@ bool AnimationContainer::Load(const std::string& fileName)
         Clear();
         return false;
     };
-    for (TiXmlElement* t = root->FirstChildElement("Track"); t; t = t->NextSiblingElement("Track")) {
-        const char* name = t->Attribute("name");
-        const char* propertyType = t->Attribute("propertytype");
+    for (XmlElementRef t = root.FirstChildElement("Track"); t; t = t.NextSiblingElement("Track")) {
+        const char* name = t.Attribute("name");
+        const char* propertyType = t.Attribute("propertytype");
         if (!name || !propertyType)
-            return fail("a Track lacks its name or property type", t->Row());
-        const char* controllerType = t->Attribute("controllertype");
+            return fail("a Track lacks its name or property type", t.Row());
+        const char* controllerType = t.Attribute("controllertype");
         AnimationTrack& track = m_mapTracks[name];
         track.m_iPropertyType = std::atoi(propertyType);
         track.m_iControllerType = controllerType ? std::atoi(controllerType) : ANIM_CONTROLLER_LINEAR;
-        TiXmlElement* key = t->FirstChildElement("Key");
-        for (; key; key = key->NextSiblingElement()) {
-            const char* frame = key->Attribute("frame");
-            const char* value = key->Attribute("value");
-            const char* flags = key->Attribute("flags");
+        XmlElementRef key = t.FirstChildElement("Key");
+        for (; key; key = key.NextSiblingElement()) {
+            const char* frame = key.Attribute("frame");
+            const char* value = key.Attribute("value");
+            const char* flags = key.Attribute("flags");
             if (!frame || !value || !flags)
-                return fail("a Key lacks its frame, value or flags", key->Row());
+                return fail("a Key lacks its frame, value or flags", key.Row());
             track.m_mapKeys.emplace(std::atoi(frame), AnimationKey{std::atoi(flags), value});
         }
     }
     auto readRange = [&](const char* element, int32_t& start, int32_t& end) {
         start = 0;
         end = 100;
-        if (TiXmlElement* range = root->FirstChildElement(element)) {
-            const char* s = range->Attribute("start");
-            const char* e = range->Attribute("end");
+        if (XmlElementRef range = root.FirstChildElement(element)) {
+            const char* s = range.Attribute("start");
+            const char* e = range.Attribute("end");
             start = s ? std::atoi(s) : 0;
             end = e ? std::atoi(e) : 0;
         }
@@ -405,54 +403,49 @@ bool AnimationContainer::Load(const std::string& fileName)
 
 bool AnimationContainer::Save(const std::string& fileName) const
 {
-    TiXmlDocument doc;
-    doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
-    auto* root = new TiXmlElement("AnimationContainer");
-    root->SetAttribute("version", "1");
-    doc.LinkEndChild(root);
+    XmlDocument doc;
+    doc.AppendDeclaration();
+    XmlElementRef root = doc.AppendElement("AnimationContainer");
+    root.SetAttribute("version", "1");
     for (const auto& entry : m_mapTracks) {
-        auto* track = new TiXmlElement("Track");
-        track->SetAttribute("name", entry.first.c_str());
-        track->SetAttribute("propertytype", FormatString("%d", entry.second.m_iPropertyType).c_str());
-        track->SetAttribute("controllertype", FormatString("%d", entry.second.m_iControllerType).c_str());
+        XmlElementRef track = root.AppendChild("Track");
+        track.SetAttribute("name", entry.first.c_str());
+        track.SetAttribute("propertytype", FormatString("%d", entry.second.m_iPropertyType).c_str());
+        track.SetAttribute("controllertype", FormatString("%d", entry.second.m_iControllerType).c_str());
         for (const auto& k : entry.second.m_mapKeys) {
-            auto* key = new TiXmlElement("Key");
-            key->SetAttribute("frame", FormatString("%d", k.first).c_str());
-            key->SetAttribute("value", k.second.m_strValue.c_str());
-            key->SetAttribute("flags", FormatString("%d", k.second.m_iFlags & ~ANIM_KEY_SELECTED).c_str());
-            track->LinkEndChild(key);
+            XmlElementRef key = track.AppendChild("Key");
+            key.SetAttribute("frame", FormatString("%d", k.first).c_str());
+            key.SetAttribute("value", k.second.m_strValue.c_str());
+            key.SetAttribute("flags", FormatString("%d", k.second.m_iFlags & ~ANIM_KEY_SELECTED).c_str());
         }
-        root->LinkEndChild(track);
     }
     auto range = [&](const char* name, int32_t start, int32_t end) {
-        auto* element = new TiXmlElement(name);
-        element->SetAttribute("start", FormatString("%d", start).c_str());
-        element->SetAttribute("end", FormatString("%d", end).c_str());
-        root->LinkEndChild(element);
+        XmlElementRef element = root.AppendChild(name);
+        element.SetAttribute("start", FormatString("%d", start).c_str());
+        element.SetAttribute("end", FormatString("%d", end).c_str());
     };
     range("WorkingRange", m_iWorkingStart, m_iWorkingEnd);
     range("TotalRange", m_iTotalStart, m_iTotalEnd);
-    return SaveDataFile(fileName, PrintTinyXml(doc));
+    return SaveDataFile(fileName, doc.Print());
 }
 
 // --- Play state ---
 
-void AnimationContainer::SaveState(const std::string& name, TiXmlElement* parent) const
+void AnimationContainer::SaveState(const std::string& name, XmlElementRef parent) const
 {
     if (!parent)
         return;
-    auto* element = new TiXmlElement(name.c_str());
-    element->SetAttribute("bRealTime", m_bRealTime ? "1" : "0");
-    element->SetAttribute("bPaused", m_bPaused ? "1" : "0");
-    element->SetAttribute("bLoop", m_bLoop ? "1" : "0");
-    element->SetAttribute("startFrame", FormatString("%d", m_iStartFrame).c_str());
-    element->SetAttribute("endFrame", FormatString("%d", m_iEndFrame).c_str());
-    element->SetAttribute("currentFrame", FormatString("%d", m_iCurrentFrame).c_str());
-    element->SetAttribute("m_fCurrentFrame", FormatString("%f", static_cast<double>(m_fCurrentFrame)).c_str());
-    parent->LinkEndChild(element);
+    XmlElementRef element = parent.AppendChild(name.c_str());
+    element.SetAttribute("bRealTime", m_bRealTime ? "1" : "0");
+    element.SetAttribute("bPaused", m_bPaused ? "1" : "0");
+    element.SetAttribute("bLoop", m_bLoop ? "1" : "0");
+    element.SetAttribute("startFrame", FormatString("%d", m_iStartFrame).c_str());
+    element.SetAttribute("endFrame", FormatString("%d", m_iEndFrame).c_str());
+    element.SetAttribute("currentFrame", FormatString("%d", m_iCurrentFrame).c_str());
+    element.SetAttribute("m_fCurrentFrame", FormatString("%f", static_cast<double>(m_fCurrentFrame)).c_str());
 }
 
-void AnimationContainer::LoadState(TiXmlElement* parent, const std::string& name, ThxFunctorBase* endCallback)
+void AnimationContainer::LoadState(XmlElementRef parent, const std::string& name, ThxFunctorBase* endCallback)
 {
     // The container owns the callback it is given; one it does not keep is not left to leak.
     if (!parent) {
@@ -460,13 +453,13 @@ void AnimationContainer::LoadState(TiXmlElement* parent, const std::string& name
         return;
     }
     DropCallback();
-    TiXmlElement* element = parent->FirstChildElement(name.c_str());
+    XmlElementRef element = parent.FirstChildElement(name.c_str());
     if (!element) {
         delete endCallback;
         return;
     }
     auto readInt = [&](const char* attribute) {
-        const char* text = element->Attribute(attribute);
+        const char* text = element.Attribute(attribute);
         return text ? std::atoi(text) : 0;
     };
     m_bRealTime = readInt("bRealTime") != 0;
@@ -475,7 +468,7 @@ void AnimationContainer::LoadState(TiXmlElement* parent, const std::string& name
     m_iStartFrame = readInt("startFrame");
     m_iEndFrame = readInt("endFrame");
     const int32_t currentFrame = readInt("currentFrame");
-    const char* fraction = element->Attribute("m_fCurrentFrame");
+    const char* fraction = element.Attribute("m_fCurrentFrame");
     m_fCurrentFrame = static_cast<float>(fraction ? std::atof(fraction) : 0.0);
     const int64_t frequency = CounterFrequency();
     m_iStartCounter = plat::QueryPerformanceCounter() -

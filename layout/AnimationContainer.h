@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "files/XmlDocument.h"
 #include "layout/hxEditorMessage.h"
 #include "layout/hxLayerHooks.h"
 
 class ThxFunctorBase;
-class TiXmlElement;
 
 // Key flags.
 inline constexpr int32_t ANIM_KEY_STEP = 1;     // the value holds until the next key
@@ -68,8 +68,8 @@ public:
     bool Load(const std::string& fileName);
     bool Save(const std::string& fileName) const;
     // The play state as an element named `name` appended to the parent; read back with LoadState.
-    void SaveState(const std::string& name, TiXmlElement* parent) const;
-    void LoadState(TiXmlElement* parent, const std::string& name, ThxFunctorBase* endCallback);
+    void SaveState(const std::string& name, XmlElementRef parent) const;
+    void LoadState(XmlElementRef parent, const std::string& name, ThxFunctorBase* endCallback);
     // Every track gone; frame -1.
     void Clear();
     // The container's editor codes; always 0.

@@ -4,10 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <tinyxml.h>
-
 #include "core/VyrnUtil.h"
-#include "files/TinyXmlFile.h"
+#include "files/XmlDocument.h"
 #include "layout/LayoutAppServices.h"
 #include "layout/hxAnimationManager.h"
 #include "layout/hxBitmapWidget.h"
@@ -35,7 +33,7 @@ namespace {
 // The play field's width when no application tells it.
 constexpr int kDefaultPlayWidth = 1024;
 
-const char* Attr(TiXmlElement* element, const char* name) { return element->Attribute(name); }
+const char* Attr(XmlElementRef element, const char* name) { return element.Attribute(name); }
 
 } // namespace
 
@@ -155,18 +153,18 @@ std::string hxLayoutManager::FindLayoutOfWidget(const std::string& name) const
 bool hxLayoutManager::LoadLayout(const std::string& fileName, bool applyScreenLayers)
 {
     const uint32_t start = plat::GetTickCount();
-    TiXmlDocument doc;
+    XmlDocument doc;
     std::string error;
-    if (!LoadTinyXmlFile(doc, fileName, &error)) {
+    if (!doc.LoadFile(fileName, &error)) {
         DebugPrint("LoadLayout: %s\n", error.c_str());
         return false;
     }
-    TiXmlElement* root = doc.FirstChildElement("WidgetLayout");
+    XmlElementRef root = doc.FirstElement("WidgetLayout");
     if (!root) {
         DebugPrint("LoadLayout: %s has no WidgetLayout element\n", fileName.c_str());
         return false;
     }
-    if (!root->Attribute("version")) {
+    if (!root.Attribute("version")) {
         DebugPrint("LoadLayout: %s has no layout version; every layout is unloaded\n", fileName.c_str());
         UnloadAllLayouts();
         return false;
@@ -175,12 +173,12 @@ bool hxLayoutManager::LoadLayout(const std::string& fileName, bool applyScreenLa
     hxWidgetSet created;
     bool ok = true;
     // Screens first, so that widgets without a parent attach to the screen.
-    for (TiXmlElement* e = root->FirstChildElement("Widget"); e && ok; e = e->NextSiblingElement("Widget")) {
+    for (XmlElementRef e = root.FirstChildElement("Widget"); e && ok; e = e.NextSiblingElement("Widget")) {
         const char* className = Attr(e, "class");
         if (className && std::strcmp(className, HX_SCREEN_CLASS) == 0)
             ok = ReadWidgetElement(e, created, applyScreenLayers);
     }
-    for (TiXmlElement* e = root->FirstChildElement("Widget"); e && ok; e = e->NextSiblingElement("Widget"))
+    for (XmlElementRef e = root.FirstChildElement("Widget"); e && ok; e = e.NextSiblingElement("Widget"))
         ok = ReadWidgetElement(e, created, applyScreenLayers);
     if (!ok) {
         DebugPrint("LoadLayout: %s is malformed; every layout is unloaded\n", fileName.c_str());
@@ -194,7 +192,7 @@ bool hxLayoutManager::LoadLayout(const std::string& fileName, bool applyScreenLa
     return true;
 }
 
-bool hxLayoutManager::ReadWidgetElement(TiXmlElement* element, hxWidgetSet& created, bool applyScreenLayers)
+bool hxLayoutManager::ReadWidgetElement(XmlElementRef element, hxWidgetSet& created, bool applyScreenLayers)
 {
     const char* className = Attr(element, "class");
     const char* name = Attr(element, "name");
@@ -202,7 +200,7 @@ bool hxLayoutManager::ReadWidgetElement(TiXmlElement* element, hxWidgetSet& crea
     const char* hidden = Attr(element, "editorHidden");
     const char* frozen = Attr(element, "editorFrozen");
     if (!name || !className) {
-        DebugPrint("LoadLayout: a Widget element on line %d lacks its name or class\n", element->Row());
+        DebugPrint("LoadLayout: a Widget element on line %d lacks its name or class\n", element.Row());
         return false;
     }
     hxWidget* parent = parentName ? FindWidget(parentName) : nullptr;
@@ -221,8 +219,8 @@ bool hxLayoutManager::ReadWidgetElement(TiXmlElement* element, hxWidgetSet& crea
         widget->m_bFrozen = std::atoi(frozen) != 0;
 
     const bool isScreen = widget->m_szName == HX_SCREEN_NAME;
-    for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        const char* property = child->Value();
+    for (XmlElementRef child = element.FirstChildElement(); child; child = child.NextSiblingElement()) {
+        const char* property = child.Name();
         const char* value = Attr(child, "value");
         if (!value) {
             DebugPrint("LoadLayout: property %s of \"%s\" has no value\n", property, name);
@@ -247,11 +245,10 @@ bool hxLayoutManager::ReadWidgetElement(TiXmlElement* element, hxWidgetSet& crea
 
 bool hxLayoutManager::SaveLayout(const std::string& fileName)
 {
-    TiXmlDocument doc;
-    doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
-    auto* root = new TiXmlElement("WidgetLayout");
-    root->SetAttribute("version", "1");
-    doc.LinkEndChild(root);
+    XmlDocument doc;
+    doc.AppendDeclaration();
+    XmlElementRef root = doc.AppendElement("WidgetLayout");
+    root.SetAttribute("version", "1");
     // Name order, except that a parent comes before its children: the reader resolves a parent when
     // it meets the child, so a child written first would come back attached to the screen.
     std::vector<hxWidget*> order;
@@ -266,28 +263,23 @@ bool hxLayoutManager::SaveLayout(const std::string& fileName)
                 order.push_back(*w);
     }
     for (hxWidget* widget : order) {
-        auto* element = new TiXmlElement("Widget");
-        element->SetAttribute("class", widget->GetClassName());
-        element->SetAttribute("name", widget->GetName());
-        element->SetAttribute("editorHidden", widget->m_bHidden ? "1" : "0");
-        element->SetAttribute("editorFrozen", widget->m_bFrozen ? "1" : "0");
+        XmlElementRef element = root.AppendChild("Widget");
+        element.SetAttribute("class", widget->GetClassName());
+        element.SetAttribute("name", widget->GetName());
+        element.SetAttribute("editorHidden", widget->m_bHidden ? "1" : "0");
+        element.SetAttribute("editorFrozen", widget->m_bFrozen ? "1" : "0");
         if (hxWidget* parent = widget->GetParent())
-            element->SetAttribute("parent", parent->GetName());
+            element.SetAttribute("parent", parent->GetName());
         for (int i = 0; i < widget->GetPropertyCount(); ++i) {
             std::string value;
             widget->GetValue(i, value);
-            auto* property = new TiXmlElement(widget->GetPropertyName(i));
-            property->SetAttribute("value", value.c_str());
-            element->LinkEndChild(property);
+            element.AppendChild(widget->GetPropertyName(i)).SetAttribute("value", value.c_str());
         }
-        for (int i = 0; i < widget->GetRawDataCount(); ++i) {
-            auto* raw = new TiXmlElement(FormatString("%s%d", HX_RAW_DATA_ELEMENT, i).c_str());
-            raw->SetAttribute("value", widget->GetRawData(i).c_str());
-            element->LinkEndChild(raw);
-        }
-        root->LinkEndChild(element);
+        for (int i = 0; i < widget->GetRawDataCount(); ++i)
+            element.AppendChild(FormatString("%s%d", HX_RAW_DATA_ELEMENT, i))
+                .SetAttribute("value", widget->GetRawData(i).c_str());
     }
-    if (!SaveDataFile(fileName, PrintTinyXml(doc))) {
+    if (!SaveDataFile(fileName, doc.Print())) {
         DebugPrint("SaveLayout: cannot write %s\n", fileName.c_str());
         return false;
     }
@@ -338,18 +330,18 @@ void SetWidgetsProperty(const hxWidgetSet* widgets, const std::string& property,
 int hxLayoutManager::LoadParticleLayout()
 {
     DebugPrint("fileName = %s %d\n", HX_PARTICLE_LAYOUT_FILE, m_iNextParticleLayoutId);
-    TiXmlDocument doc;
+    XmlDocument doc;
     std::string error;
-    if (!LoadTinyXmlFile(doc, HX_PARTICLE_LAYOUT_FILE, &error)) {
+    if (!doc.LoadFile(HX_PARTICLE_LAYOUT_FILE, &error)) {
         DebugPrint("LoadParticleLayout: %s\n", error.c_str());
         return 0;
     }
-    TiXmlElement* root = doc.FirstChildElement("WidgetLayout");
+    XmlElementRef root = doc.FirstElement("WidgetLayout");
     if (!root) {
         DebugPrint("LoadParticleLayout: no WidgetLayout element\n");
         return 0;
     }
-    if (!root->Attribute("version")) {
+    if (!root.Attribute("version")) {
         DebugPrint("LoadParticleLayout: no layout version; every layout is unloaded\n");
         UnloadAllLayouts();
         return 0;
@@ -359,7 +351,7 @@ int hxLayoutManager::LoadParticleLayout()
     const std::string key = HX_PARTICLE_KEY_PREFIX + std::to_string(id);
     hxWidgetSet created;
     int n = 1;
-    for (TiXmlElement* e = root->FirstChildElement("Widget"); e; e = e->NextSiblingElement("Widget")) {
+    for (XmlElementRef e = root.FirstChildElement("Widget"); e; e = e.NextSiblingElement("Widget")) {
         const char* className = Attr(e, "class");
         const char* name = Attr(e, "name");
         const char* parentName = Attr(e, "parent");
@@ -382,15 +374,15 @@ int hxLayoutManager::LoadParticleLayout()
             widget->m_bHidden = std::atoi(hidden) != 0;
         if (frozen)
             widget->m_bFrozen = std::atoi(frozen) != 0;
-        for (TiXmlElement* child = e->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        for (XmlElementRef child = e.FirstChildElement(); child; child = child.NextSiblingElement()) {
             const char* value = Attr(child, "value");
             if (!value) {
                 DebugPrint("LoadParticleLayout: property %s of \"%s\" has no value; every layout is unloaded\n",
-                           child->Value(), name);
+                           child.Name(), name);
                 UnloadAllLayouts();
                 return 0;
             }
-            widget->SetValueByName(child->Value(), value, 0);
+            widget->SetValueByName(child.Name(), value, 0);
         }
     }
     m_mapLayouts.emplace(key, created);

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "base/VyrnTypes.h"
+#include "files/XmlDocument.h"
 #include "layout/hxEditorMessage.h"
 #include "layout/hxWidget.h"
 #include "platform/DynLib.h"
 
 class AnimationContainer;
-class TiXmlElement;
 
 namespace Vyrn {
 class LayoutAppServices;
@@ -113,7 +113,7 @@ public:
     Vyrn::LayoutAppServices* m_pApp = nullptr;
 
 private:
-    bool ReadWidgetElement(TiXmlElement* element, hxWidgetSet& created, bool applyScreenLayers);
+    bool ReadWidgetElement(XmlElementRef element, hxWidgetSet& created, bool applyScreenLayers);
     // Takes one widget and, first, everything below it out of the maps and the tree.
     void RemoveWidgetTree(hxWidget* widget);
     void RemoveWidgetSet(const hxWidgetSet& widgets);

@@ -1,7 +1,5 @@
 #include "scenes/location1/TScreen_1_1.h"
 
-#include <tinyxml.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -502,7 +500,7 @@ void TScreen_1_1::SaveState()
 {
     if (!gGameApp)
         return;
-    TiXmlElement* state = gGameApp->m_SaveDoc.ReplacePart(std::string(kStateName) + "_State");
+    XmlElementRef state = gGameApp->m_SaveDoc.ReplacePart(std::string(kStateName) + "_State");
     if (!state)
         return;
     WriteSceneElement(state);
@@ -516,26 +514,26 @@ void TScreen_1_1::SaveState()
         gGameApp->m_HintWindow->Save(state);
 }
 
-void TScreen_1_1::WriteSceneElement(TiXmlElement* parent)
+void TScreen_1_1::WriteSceneElement(XmlElementRef parent)
 {
     if (!parent)
         return;
-    auto* e = parent->LinkEndChild(new TiXmlElement(kStateName))->ToElement();
-    e->SetAttribute("version", "1");
+    XmlElementRef e = parent.AppendChild(kStateName);
+    e.SetAttribute("version", "1");
     for (const FlagKey& flag : kFlagsBeforeLian)
-        e->SetAttribute(flag.key, this->*flag.member ? "1" : "0");
-    e->SetAttribute("m_iCurLianGame", std::to_string(m_iCurLianGame).c_str());
+        e.SetAttribute(flag.key, this->*flag.member ? "1" : "0");
+    e.SetAttribute("m_iCurLianGame", std::to_string(m_iCurLianGame).c_str());
     for (const FlagKey& flag : kFlagsAfterLian)
-        e->SetAttribute(flag.key, this->*flag.member ? "1" : "0");
+        e.SetAttribute(flag.key, this->*flag.member ? "1" : "0");
     if (m_pBoxGame)
         m_pBoxGame->Save(e);
     for (int i = 0; i < 6; ++i) {
-        e->SetAttribute(("m_bLockPartTaken" + std::to_string(i)).c_str(), m_bLockPartTaken[i] ? "1" : "0");
-        e->SetAttribute(("m_bLockPartInstalled" + std::to_string(i)).c_str(), m_bLockPartInstalled[i] ? "1" : "0");
+        e.SetAttribute(("m_bLockPartTaken" + std::to_string(i)).c_str(), m_bLockPartTaken[i] ? "1" : "0");
+        e.SetAttribute(("m_bLockPartInstalled" + std::to_string(i)).c_str(), m_bLockPartInstalled[i] ? "1" : "0");
     }
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 2; ++j)
-            e->SetAttribute(("m_bCell" + std::to_string(i) + std::to_string(j)).c_str(), m_bCell[i][j] ? "1" : "0");
+            e.SetAttribute(("m_bCell" + std::to_string(i) + std::to_string(j)).c_str(), m_bCell[i][j] ? "1" : "0");
     for (const SavedAnimation& saved : kSavedAnimations)
         if (AnimationContainer* animation = Animation(saved.file))
             animation->SaveState(saved.key, e);
@@ -544,15 +542,15 @@ void TScreen_1_1::WriteSceneElement(TiXmlElement* parent)
 
 void TScreen_1_1::LoadState(bool sceneOnly)
 {
-    TiXmlElement* state = gGameApp ? gGameApp->m_SaveDoc.FindPart(std::string(kStateName) + "_State") : nullptr;
+    XmlElementRef state = gGameApp ? gGameApp->m_SaveDoc.FindPart(std::string(kStateName) + "_State") : nullptr;
     if (!state)
         return;
     ReadSceneElement(state, sceneOnly);
 }
 
-void TScreen_1_1::ReadSceneElement(TiXmlElement* parent, bool sceneOnly)
+void TScreen_1_1::ReadSceneElement(XmlElementRef parent, bool sceneOnly)
 {
-    TiXmlElement* e = parent ? parent->FirstChildElement(kStateName) : nullptr;
+    XmlElementRef e = parent.FirstChildElement(kStateName);
     if (!e)
         return;
     THiddenObjectGame::Load(e, sceneOnly);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ValueUtil.h"
+#include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 #include "hogame/GameState.h"
 #include "hogame/TGameScreen.h"
@@ -19,7 +20,6 @@
 #include "sound/AmbientSounds.h"
 
 class TTrailer;
-class TiXmlElement;
 class hxWidget;
 template <int Steps>
 class TBoxBoxGame;
@@ -79,8 +79,8 @@ public:
     // A new end callback on this scene (animations, trailers and windows own it).
     ThxFunctorBase* MakeFunctor(void (TScreen_1_1::*fn)(void*));
     // The element "Screen_1_1" inside "Screen_1_1_State".
-    void WriteSceneElement(TiXmlElement* parent);
-    void ReadSceneElement(TiXmlElement* parent, bool sceneOnly);
+    void WriteSceneElement(XmlElementRef parent);
+    void ReadSceneElement(XmlElementRef parent, bool sceneOnly);
     // Makes every widget, animation and pickable stone agree with the flags.
     void RestoreVisuals();
     // The found window with the tent's parts (unless it is open already); its OK starts the building.

@@ -138,6 +138,18 @@ TEST(StepDampedSpring, ZeroOrNegativeTimeChangesNothingAwayFromRest)
     EXPECT_EQ(spring.mVelocity, 1.0f);
 }
 
+TEST(CompareNoCase, OrdersLettersAsUpperCase)
+{
+    EXPECT_EQ(CompareNoCase("Anna", "ANNA"), 0);
+    EXPECT_LT(CompareNoCase("abc", "ABD"), 0);
+    EXPECT_GT(CompareNoCase("b", "A"), 0);
+    EXPECT_LT(CompareNoCase("ab", "abc"), 0);
+    EXPECT_GT(CompareNoCase("abc", "AB"), 0);
+    // An underscore sorts after every letter.
+    EXPECT_GT(CompareNoCase("_", "z"), 0);
+    EXPECT_GT(CompareNoCase("_", "Z"), 0);
+}
+
 TEST(LessNoCase, OrdersWithoutRegardToCase)
 {
     EXPECT_TRUE(LessNoCase("apple", "Banana"));
@@ -145,6 +157,9 @@ TEST(LessNoCase, OrdersWithoutRegardToCase)
     EXPECT_FALSE(LessNoCase("IMAGE", "image"));
     EXPECT_FALSE(LessNoCase("image", "IMAGE"));
     EXPECT_TRUE(LessNoCase("img", "IMG_1"));
+    // Letters fold to lower case here: an underscore sorts before them.
+    EXPECT_TRUE(LessNoCase("_", "a"));
+    EXPECT_TRUE(LessNoCase("_", "A"));
 
     std::map<std::string, int, LessNoCaseCompare> names;
     names["Hint_Button"] = 1;

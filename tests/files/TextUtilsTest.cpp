@@ -82,18 +82,6 @@ TEST(TextUtilsTest, WildcardMatchWorkedValues)
         EXPECT_EQ(WildcardMatch(c.pattern, c.text), c.match) << c.pattern << " vs " << c.text;
 }
 
-TEST(TextUtilsTest, CompareNoCaseOrdersLettersAsUpperCase)
-{
-    EXPECT_EQ(CompareNoCase("Anna", "ANNA"), 0);
-    EXPECT_LT(CompareNoCase("abc", "ABD"), 0);
-    EXPECT_GT(CompareNoCase("b", "A"), 0);
-    EXPECT_LT(CompareNoCase("ab", "abc"), 0);
-    EXPECT_GT(CompareNoCase("abc", "AB"), 0);
-    // An underscore sorts after every letter.
-    EXPECT_GT(CompareNoCase("_", "z"), 0);
-    EXPECT_GT(CompareNoCase("_", "Z"), 0);
-}
-
 class TextFileTest : public ::testing::Test {
 protected:
     void SetUp() override

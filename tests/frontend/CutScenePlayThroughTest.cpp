@@ -2,6 +2,7 @@
 // Escape, the opening trailer clicked through, the story intro read to its end and skipped, and the
 // game's end with OK; then the profile as the next run finds it.
 #include "CutSceneHarness.h"
+#include "files/XmlTestAccess.h"
 
 #include "hogame/GameSaveDocument.h"
 
@@ -96,7 +97,7 @@ TEST_F(CutScenePlayThroughTest, GameEndOkBackToTheMenuWithoutSaving)
     RunUntil([] { return false; }, 1500);
     ASSERT_TRUE(Click("outro1_OK"));
     ASSERT_TRUE(RunUntilState(STATE_MAIN_MENU, 3000));
-    TiXmlElement* root = app->m_SaveDoc.GetRoot();
+    TiXmlElement* root = xmltest::Raw(app->m_SaveDoc.GetRoot());
     ASSERT_NE(root, nullptr);
     EXPECT_NE(root->FirstChildElement("ScreenGameEndState"), nullptr);
     std::string after;
@@ -114,7 +115,7 @@ TEST_F(CutScenePlayThroughTest, RunEndedAtTheGameEndSavesItsState)
     int state = 0;
     ASSERT_TRUE(saved.ReadResumableState(&state));
     EXPECT_EQ(state, STATE_GAMEEND);
-    TiXmlElement* mark = saved.GetRoot()->FirstChildElement("ScreenGameEndState");
+    TiXmlElement* mark = xmltest::Raw(saved.GetRoot())->FirstChildElement("ScreenGameEndState");
     ASSERT_NE(mark, nullptr);
     EXPECT_NE(mark->FirstChildElement("ScreenGameEnd"), nullptr);
 

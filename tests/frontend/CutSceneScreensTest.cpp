@@ -1,6 +1,7 @@
 // The intro film, the story intro and the game end, each on the sample data and driven through the
 // game's states as the player meets them.
 #include "CutSceneHarness.h"
+#include "files/XmlTestAccess.h"
 
 #include <tinyxml.h>
 
@@ -256,7 +257,7 @@ TEST_F(CutSceneScreenTest, GameEndSavesOnlyThatItWasSaved)
     Begin(STATE_GAMEEND);
     End()->SaveState();
     End()->SaveState();
-    TiXmlElement* root = app->m_SaveDoc.GetRoot();
+    TiXmlElement* root = xmltest::Raw(app->m_SaveDoc.GetRoot());
     ASSERT_NE(root, nullptr);
     int count = 0;
     for (TiXmlElement* e = root->FirstChildElement("ScreenGameEndState"); e; e = e->NextSiblingElement("ScreenGameEndState"))

@@ -2,13 +2,13 @@
 // The check that a shown screen answers every callback its layouts name: each name in the loaded
 // layout files (read from the harness's data folder) and each name on the live widgets (scenes set
 // some of them as they enter) must be registered while the screen is up.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include <tinyxml.h>
-
-#include "files/TinyXmlFile.h"
+#include "files/XmlDocument.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxRegisterCallback.h"
 
@@ -51,21 +51,18 @@ inline LayoutCallbacks CheckLayoutCallbacks()
         const std::string& file = entry.first;
         if (file.rfind(HX_PARTICLE_KEY_PREFIX, 0) == 0)
             continue;
-        TiXmlDocument doc;
+        XmlDocument doc;
         std::string error;
-        if (!LoadTinyXmlFile(doc, file, &error)) {
+        if (!doc.LoadFile(file, &error)) {
             out.missing.push_back(file + ": " + error);
             continue;
         }
         out.layouts.push_back(file);
-        const TiXmlElement* root = doc.RootElement();
-        for (const TiXmlElement* w = root ? root->FirstChildElement("Widget") : nullptr; w;
-             w = w->NextSiblingElement("Widget")) {
-            const char* widget = w->Attribute("name");
+        for (XmlElementRef w = doc.FirstElement().FirstChildElement("Widget"); w; w = w.NextSiblingElement("Widget")) {
+            const char* widget = w.Attribute("name");
             for (const char* property : kCallbackProperties)
-                if (const TiXmlElement* p = w->FirstChildElement(property))
-                    if (const char* name = p->Attribute("value"))
-                        check(file, widget ? widget : "?", property, name);
+                if (const char* name = w.FirstChildElement(property).Attribute("value"))
+                    check(file, widget ? widget : "?", property, name);
         }
     }
     for (const auto& [name, widget] : gLayoutManager->m_mapWidgets) {
@@ -76,6 +73,15 @@ inline LayoutCallbacks CheckLayoutCallbacks()
         }
     }
     return out;
+}
+
+// The screen shows the layout, and every callback name of the loaded layouts is registered.
+inline void ExpectAnswered(const std::string& screen, const std::string& layout)
+{
+    const LayoutCallbacks found = CheckLayoutCallbacks();
+    EXPECT_TRUE(found.Shows(layout)) << screen << " shows " << layout;
+    EXPECT_GT(found.names, 0) << screen;
+    EXPECT_EQ(found.missing, std::vector<std::string>{}) << screen;
 }
 
 } // namespace fetest

@@ -10,16 +10,7 @@ namespace {
 
 class LayoutCallbacksTest : public FrontEndHarness {
 protected:
-    // The screen shows the layout, and every callback name of the loaded layouts is registered.
-    void ExpectAnswered(const std::string& screen, const std::string& layout)
-    {
-        const LayoutCallbacks found = CheckLayoutCallbacks();
-        EXPECT_TRUE(found.Shows(layout)) << screen << " shows " << layout;
-        EXPECT_GT(found.names, 0) << screen;
-        EXPECT_EQ(found.missing, std::vector<std::string>{}) << screen;
-    }
     bool Loaded(const std::string& layout) { return gLayoutManager->GetLayoutWidgets(layout) != nullptr; }
-    void Wait(int ms) { RunUntil([] { return false; }, ms); }
 };
 
 TEST_F(LayoutCallbacksTest, TheMenuAndItsDialogsAnswerEveryNameOfTheirLayouts)

@@ -240,6 +240,40 @@ TEST_F(ProfilesTest, NewPlayersAreAddedUpToSevenAndNeverTwiceAndNeverOverAFile)
     EXPECT_FALSE(Menu()->m_Login.m_bShown);
 }
 
+TEST_F(ProfilesTest, ANameThatBeginsAnotherIsAnotherPlayerInTheListAndAsTheCurrentOne)
+{
+    WriteFile("game.ini", "[Game]\nPlayerName=ANN\n");
+    WriteFile("Anna.xml", "anna's");
+    StartToMenu();
+    OpenSelection();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Anna"}));
+
+    // "Ann" is not "Anna", in either order; "aNNa" is.
+    struct NewName {
+        const char* typed;
+        std::vector<std::string> lines;
+    };
+    const NewName cases[] = {
+        {"Ann", {"Anna", "Ann"}},
+        {"aNNa", {"Anna", "Ann"}},
+        {"An", {"Anna", "Ann", "An"}},
+        {"ann", {"Anna", "Ann", "An"}},
+    };
+    for (const NewName& c : cases) {
+        ASSERT_TRUE(Click("selplr_new"));
+        Type(c.typed);
+        Press(kKeyReturn);
+        EXPECT_EQ(Lines(), c.lines) << c.typed;
+    }
+    EXPECT_EQ(FileText("Anna.xml"), "anna's");
+    EXPECT_EQ(FileText("Ann.xml"), "");
+
+    // The current player is the line of its name whatever the case, not the one it begins.
+    Menu()->m_SelPlr.Show();
+    ASSERT_EQ(Lines().size(), 3u);
+    EXPECT_EQ(Lines()[static_cast<size_t>(Selected())], "Ann");
+}
+
 TEST_F(ProfilesTest, RenameChangesFileAndLineButNeverOntoAnotherNameOrFile)
 {
     WriteFile("game.ini", "[Game]\nPlayerName=Ann\n");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../files/XmlTestAccess.h"
 #include "files/GroupFile.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
@@ -107,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         container.Advance(container.m_iStartCounter + i * plat::QueryPerformanceFrequency() / 10);
 
     TiXmlElement scene("Scene");
-    container.SaveState("State", &scene);
-    container.LoadState(&scene, "State", nullptr);
+    container.SaveState("State", xmltest::Ref(scene));
+    container.LoadState(xmltest::Ref(scene), "State", nullptr);
     container.Save(gFolder + "/saved.xml");
     return 0;
 }

@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!state)
         state = root;
     TScreen_1_1 camp;
-    camp.ReadSceneElement(state, true);
-    camp.ReadSceneElement(state, false);
+    camp.ReadSceneElement(xmltest::Ref(state), true);
+    camp.ReadSceneElement(xmltest::Ref(state), false);
     TiXmlElement out("Screen_1_1_State");
-    camp.WriteSceneElement(&out);
+    camp.WriteSceneElement(xmltest::Ref(out));
     return camp.CountInstalledLockParts() <= 6 ? 0 : 0;
 }

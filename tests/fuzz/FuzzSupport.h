@@ -3,8 +3,7 @@
 // into which each input is written as a plain file (no sync to disk: a run writes thousands).
 #include "platform/FileSystem.h"
 #include "files/GroupFile.h"
-
-#include <tinyxml.h>
+#include "../files/XmlTestAccess.h"
 
 #include <cstdint>
 #include <cstdio>

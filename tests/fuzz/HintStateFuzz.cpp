@@ -20,21 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!root)
         return 0;
     THintManager hints;
-    hints.Load(root);
+    hints.Load(xmltest::Ref(root));
     hints.Update();
     TLocation1Hint location1;
-    location1.Load(root);
+    location1.Load(xmltest::Ref(root));
     TLocation2Hint location2;
-    location2.Load(root);
+    location2.Load(xmltest::Ref(root));
     TEffectsManager effects;
-    effects.Load(root);
+    effects.Load(xmltest::Ref(root));
     THintWindow window;
-    window.Load(root);
+    window.Load(xmltest::Ref(root));
     TiXmlElement out("GameApp");
-    hints.Save(&out);
-    location1.Save(&out);
-    location2.Save(&out);
-    effects.Save(&out);
-    window.Save(&out);
+    hints.Save(xmltest::Ref(out));
+    location1.Save(xmltest::Ref(out));
+    location2.Save(xmltest::Ref(out));
+    effects.Save(xmltest::Ref(out));
+    window.Save(xmltest::Ref(out));
     return hints.m_iHintAvailable >= 0 && hints.m_iHintAvailable <= 9 ? 0 : 0;
 }

@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!root)
         return 0;
     TInGameMenu menu;
-    menu.Load(root);
+    menu.Load(xmltest::Ref(root));
     for (TiXmlElement* state = root->FirstChildElement(); state; state = state->NextSiblingElement()) {
-        menu.Load(state);
-        menu.Save(state);
+        menu.Load(xmltest::Ref(state));
+        menu.Save(xmltest::Ref(state));
     }
     TiXmlElement out("Screen_1_1_State");
-    menu.Save(&out);
+    menu.Save(xmltest::Ref(out));
     return menu.GetFinalAction().size() <= size ? 0 : 0;
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "files/TinyXmlFile.h"
 #include "hogame/GameSaveDocument.h"
 #include "hogame/TGameCursor.h"
 #include "hogame/TGameScreen.h"
@@ -37,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int state = 0;
     if (!doc.ReadResumableState(&state))
         doc.Reset();
-    TiXmlElement* root = doc.GetRoot();
+    TiXmlElement* root = xmltest::Raw(doc.GetRoot());
     if (!root)
         return 0;
     std::string names;
@@ -45,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         names += part->Value();
         for (TiXmlElement* inner = part->FirstChildElement(); inner; inner = inner->NextSiblingElement())
             for (const TiXmlAttribute* a = inner->FirstAttribute(); a; a = a->Next())
-                state += ReadStateInt(inner, a->Name());
+                state += ReadStateInt(xmltest::Ref(inner), a->Name());
     }
     // Every scene element's records and object lists, read in full and written back.
     FuzzScene scene;
@@ -53,27 +52,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     THiddenObjectsListPic pictures;
     for (TiXmlElement* part = root->FirstChildElement(); part; part = part->NextSiblingElement()) {
         for (TiXmlElement* inner = part->FirstChildElement(); inner; inner = inner->NextSiblingElement()) {
-            scene.Load(inner, true);
-            scene.Load(inner, false);
-            scene.Save(inner);
+            scene.Load(xmltest::Ref(inner), true);
+            scene.Load(xmltest::Ref(inner), false);
+            scene.Save(xmltest::Ref(inner));
         }
-        list.Load(part);
-        pictures.Load(part);
-        list.Save(part);
-        pictures.Save(part);
+        list.Load(xmltest::Ref(part));
+        pictures.Load(xmltest::Ref(part));
+        list.Save(xmltest::Ref(part));
+        pictures.Save(xmltest::Ref(part));
     }
     // The cursor's and the strip's elements under the root, read and written back.
     {
         TGameCursor cursor;
         TInventory inventory;
-        cursor.Load(root);
-        inventory.Load(root);
-        cursor.Save(root);
-        inventory.Save(root);
+        cursor.Load(xmltest::Ref(root));
+        inventory.Load(xmltest::Ref(root));
+        cursor.Save(xmltest::Ref(root));
+        inventory.Save(xmltest::Ref(root));
     }
     if (TiXmlElement* first = root->FirstChildElement())
         doc.ReplacePart(first->Value());
     doc.ReplacePart("Cursor");
-    const std::string text = PrintTinyXml(doc);
+    const std::string text = doc.Print();
     return text.empty() && state == 0 && names.empty() ? 0 : 0;
 }

@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include "HogameTestSupport.h"
+#include "files/XmlTestAccess.h"
 #include "layout/LayoutTestSupport.h"
 
 using namespace hotest;
@@ -319,7 +320,7 @@ TEST_F(BoxBoxGameTest, BoardSavesAndLoadsWithMoreOrFewerBoxesInTheProfile)
     Box("b", 200, 300, 50, 50, 0);
     gLayoutManager->FindWidget("b")->SetFloatByName("Left", 207.6f, 0);
     TiXmlElement state("Screen_1_1_State");
-    game->Save(&state);
+    game->Save(xmltest::Ref(state));
     TiXmlElement* saved = state.FirstChildElement("TBoxBoxGame");
     ASSERT_NE(saved, nullptr);
     EXPECT_STREQ(saved->Attribute("Widget_Left0"), "100");
@@ -334,7 +335,7 @@ TEST_F(BoxBoxGameTest, BoardSavesAndLoadsWithMoreOrFewerBoxesInTheProfile)
         for (const char* word : {"Widget_Left", "Widget_Top", "faceWidget_Left", "faceWidget_Top"})
             board->SetAttribute(std::string(word) + std::to_string(i), 10 * (i + 1));
     more.LinkEndChild(board);
-    game->Load(&more);
+    game->Load(xmltest::Ref(more));
     EXPECT_EQ(Left("a_pos"), 10);
     EXPECT_EQ(Top("b"), 20);
 
@@ -343,7 +344,7 @@ TEST_F(BoxBoxGameTest, BoardSavesAndLoadsWithMoreOrFewerBoxesInTheProfile)
     auto* one = new TiXmlElement("TBoxBoxGame");
     one->SetAttribute("Widget_Left0", "55");
     fewer.LinkEndChild(one);
-    game->Load(&fewer);
+    game->Load(xmltest::Ref(fewer));
     EXPECT_EQ(Left("a_pos"), 55);
     EXPECT_EQ(Top("a_pos"), 0);
     EXPECT_EQ(Left("b_pos"), 0);
@@ -351,7 +352,7 @@ TEST_F(BoxBoxGameTest, BoardSavesAndLoadsWithMoreOrFewerBoxesInTheProfile)
 
     // No board element at all: the boxes stay.
     TiXmlElement none("S");
-    game->Load(&none);
+    game->Load(xmltest::Ref(none));
     EXPECT_EQ(Left("a_pos"), 55);
 }
 

@@ -45,24 +45,24 @@ public:
     bool OnMouseDown(int x, int y, int, int) override { return HandleMouseDown(x, y); }
     void SaveState() override
     {
-        TiXmlElement* e = BeginSceneState(m_name);
+        XmlElementRef e = BeginSceneState(m_name);
         if (!e)
             return;
-        e->SetAttribute("m_iCurState", m_iCurState);
+        e.SetAttribute("m_iCurState", m_iCurState);
         THiddenObjectGame::Save(e);
-        auto* state = e->Parent()->ToElement();
+        XmlElementRef state = e.Parent();
         gGameApp->m_HOList.Save(state);
         gGameApp->m_HOListPic.Save(state);
     }
     void LoadState(bool flagsOnly) override
     {
-        TiXmlElement* e = FindSceneState(m_name);
+        XmlElementRef e = FindSceneState(m_name);
         if (!e)
             return;
         THiddenObjectGame::Load(e, flagsOnly);
         if (flagsOnly)
             return;
-        auto* state = e->Parent()->ToElement();
+        XmlElementRef state = e.Parent();
         gGameApp->m_HOList.Load(state);
         gGameApp->m_HOListPic.Load(state);
     }
@@ -174,25 +174,25 @@ TEST_P(FindPlayThroughTest, MisclicksThenEveryObjectFoundByClicking)
     app->SetState(STATE_MAIN_MENU, false);
     GameSaveDocument saved;
     ASSERT_TRUE(saved.LoadFromFile(profile)) << ReadProfile();
-    TiXmlElement* part = saved.FindPart("Screen_1_2_State");
+    XmlElementRef part = saved.FindPart("Screen_1_2_State");
     ASSERT_NE(part, nullptr);
-    TiXmlElement* game = part->FirstChildElement("Screen_1_2")->FirstChildElement("HiddenObjectGame");
+    XmlElementRef game = part.FirstChildElement("Screen_1_2").FirstChildElement("HiddenObjectGame");
     ASSERT_NE(game, nullptr);
     int found = 0;
-    for (TiXmlElement* x = game->FirstChildElement("HiddenObject"); x; x = x->NextSiblingElement("HiddenObject"))
-        for (TiXmlElement* s = x->FirstChildElement("SubObject"); s; s = s->NextSiblingElement("SubObject"))
+    for (XmlElementRef x = game.FirstChildElement("HiddenObject"); x; x = x.NextSiblingElement("HiddenObject"))
+        for (XmlElementRef s = x.FirstChildElement("SubObject"); s; s = s.NextSiblingElement("SubObject"))
             found += ReadStateInt(s, "bFound");
     EXPECT_EQ(found, 7);
-    TiXmlElement* list = part->FirstChildElement("HiddenObjectsList");
+    XmlElementRef list = part.FirstChildElement("HiddenObjectsList");
     ASSERT_NE(list, nullptr);
-    TiXmlElement* pictures = part->FirstChildElement("HiddenObjectsListPic");
+    XmlElementRef pictures = part.FirstChildElement("HiddenObjectsListPic");
     ASSERT_NE(pictures, nullptr);
     if (GetParam()) {
-        EXPECT_STREQ(pictures->Attribute("bListVisible"), "1");
-        EXPECT_NE(pictures->FirstChildElement("Item"), nullptr);
+        EXPECT_STREQ(pictures.Attribute("bListVisible"), "1");
+        EXPECT_NE(pictures.FirstChildElement("Item"), nullptr);
     } else {
         EXPECT_EQ(ReadStateInt(list, "usedCount"), 4);
-        EXPECT_EQ(ReadStateInt(list->FirstChildElement("Item"), "numFound"), 3);
+        EXPECT_EQ(ReadStateInt(list.FirstChildElement("Item"), "numFound"), 3);
     }
 }
 

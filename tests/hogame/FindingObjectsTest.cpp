@@ -1,4 +1,5 @@
 #include "FindTestSupport.h"
+#include "hogame/NullGameParts.h"
 #include "hogame/THiddenObjectsList.h"
 
 using namespace hotest;
@@ -307,10 +308,8 @@ TEST_F(FindingObjectsTest, TheCursorsOwnPenaltyIsFoundWithoutBeingSet)
 
 namespace {
 
-class FakeZoomFrame : public TZoomFrameInterface {
+class FakeZoomFrame : public hotest::NullZoomFrame {
 public:
-    void ReleaseRunningTween() override {}
-    void Update() override {}
     void StopTailParticles() override { ++stops; }
     int stops = 0;
 };

@@ -3,24 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "PlayHarness.h"
+#include "hogame/NullGameParts.h"
 #include "layout/hxTextLabel.h"
 
 using namespace hotest;
 
 namespace {
 
-class OpenPanelInventory : public TInventoryInterface {
+class OpenPanelInventory : public hotest::NullInventory {
 public:
-    void Init() override {}
-    void SetListener(TInventoryListener*) override {}
-    void ClearItems() override {}
-    bool OnMouseDown(int, int, int, int) override { return false; }
-    void Refresh() override {}
-    bool IsHudHidden() const override { return false; }
-    void Update() override {}
     void OpenPanel() override { ++opened; }
-    void Save(TiXmlElement*) override {}
-    void Load(TiXmlElement*) override {}
     int opened = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "HogameTestSupport.h"
 #include "files/GroupFile.h"
+#include "files/XmlTestAccess.h"
 #include "layout/hxAnimationManager.h"
 #include "platform/IniFile.h"
 
@@ -24,8 +25,8 @@ TEST_F(GameAppStatesTest, ConstructionSetsTheGameUpAndPointsTheGlobalAtIt)
     EXPECT_TRUE(app->m_bRefreshLinked);
     // A new, empty profile: the declaration and "GameApp".
     ASSERT_NE(app->m_SaveDoc.GetRoot(), nullptr);
-    EXPECT_EQ(app->m_SaveDoc.GetRoot()->FirstChild(), nullptr);
-    EXPECT_NE(app->m_SaveDoc.FirstChild()->ToDeclaration(), nullptr);
+    EXPECT_FALSE(app->m_SaveDoc.GetRoot().HasChildren());
+    EXPECT_NE(xmltest::Raw(app->m_SaveDoc).FirstChild()->ToDeclaration(), nullptr);
 }
 
 // Each play state as a table: its screen, its music and whether entering it saves.
@@ -283,7 +284,7 @@ TEST_F(GameAppStatesTest, ANewGameEmptiesTheProfileAndResetsThePlayersHud)
     app->m_SaveDoc.ReplacePart("Screen_1_1_State");
     cursor.kind = 5;
     app->NewGame();
-    EXPECT_EQ(app->m_SaveDoc.GetRoot()->FirstChild(), nullptr);
+    EXPECT_FALSE(app->m_SaveDoc.GetRoot().HasChildren());
     EXPECT_EQ(cursor.kind, 1);
     EXPECT_EQ(hints.log, std::vector<std::string>{"ResetForNewGame"});
     app->m_pHintManager = nullptr;

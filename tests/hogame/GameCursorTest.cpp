@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "CursorItemsSupport.h"
+#include "files/XmlTestAccess.h"
 
 using namespace hotest;
 
@@ -233,7 +234,7 @@ TEST_F(GameCursorTest, TheCursorElementWithAndWithoutAnItem)
     doc.Reset();
     gc->SetKind(13);
     gc->Save(doc.GetRoot());
-    TiXmlElement* e = doc.GetRoot()->FirstChildElement("Cursor");
+    TiXmlElement* e = xmltest::Raw(doc.GetRoot())->FirstChildElement("Cursor");
     ASSERT_NE(e, nullptr);
     int count = 0;
     for (TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next())
@@ -244,7 +245,7 @@ TEST_F(GameCursorTest, TheCursorElementWithAndWithoutAnItem)
     hxWidget* item = MakeBitmap("inventory_hook", 120, 130, 70, 75);
     gc->AttachWidget(item, 1, true);
     gc->Save(doc.GetRoot());
-    e = doc.GetRoot()->FirstChildElement("Cursor");
+    e = xmltest::Raw(doc.GetRoot())->FirstChildElement("Cursor");
     ASSERT_EQ(e->NextSiblingElement("Cursor"), nullptr);
     const std::vector<std::pair<const char*, const char*>> expected = {
         {"version", "1"},        {"kind", "13"},          {"AttachmentWidget", "inventory_hook"},
@@ -270,7 +271,7 @@ TEST_F(GameCursorTest, TheCursorElementWithAndWithoutAnItem)
     e->SetAttribute("AttachmentWidget", "nowhere");
     gc->Load(doc.GetRoot());
     EXPECT_EQ(gc->GetAttachedWidget(), nullptr);
-    doc.GetRoot()->RemoveChild(e);
+    xmltest::Raw(doc.GetRoot())->RemoveChild(e);
     gc->Load(doc.GetRoot());
     EXPECT_EQ(gc->GetKind(), 0);
     EXPECT_EQ(gc->GetAttachedWidget(), nullptr);

@@ -1,4 +1,5 @@
 #include "FindTestSupport.h"
+#include "files/XmlTestAccess.h"
 
 using namespace hotest;
 
@@ -46,7 +47,7 @@ TEST_F(HiddenObjectStateTest, RecordsComeBackAsTheyWere)
 {
     Fill(*scene);
     TiXmlElement parent("Screen_1_1");
-    scene->THiddenObjectGame::Save(&parent);
+    scene->THiddenObjectGame::Save(xmltest::Ref(parent));
     TiXmlElement* e = parent.FirstChildElement("HiddenObjectGame");
     ASSERT_NE(e, nullptr);
     EXPECT_STREQ(e->FirstChildElement("HiddenObject")->Attribute("displayName"), "Kr\xc3\xbcg");
@@ -58,7 +59,7 @@ TEST_F(HiddenObjectStateTest, RecordsComeBackAsTheyWere)
     other.m_pCursor = &cursor;
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        other.THiddenObjectGame::Load(&parent, false);
+        other.THiddenObjectGame::Load(xmltest::Ref(parent), false);
         ASSERT_EQ(other.m_HiddenObjects.size(), 1u);
         const HiddenObject& r = other.m_HiddenObjects[0];
         EXPECT_EQ(r.displayName, "Kr\xfcg");
@@ -92,7 +93,7 @@ TEST_F(HiddenObjectStateTest, RecordsComeBackAsTheyWere)
     }
     // The same records write the same element.
     TiXmlElement again("Screen_1_1");
-    other.THiddenObjectGame::Save(&again);
+    other.THiddenObjectGame::Save(xmltest::Ref(again));
     auto withoutHand = [](std::string s) {
         const size_t at = s.find("bHandCursor=\"1\"");
         if (at != std::string::npos)
@@ -106,17 +107,17 @@ TEST_F(HiddenObjectStateTest, FlagsOnlyAndMissingOrBadElements)
 {
     Fill(*scene);
     TiXmlElement parent("Screen_1_1");
-    scene->THiddenObjectGame::Save(&parent);
+    scene->THiddenObjectGame::Save(xmltest::Ref(parent));
     TFindScene other("Screen_1_1");
     other.AddTargetObject("door", 3);
-    other.THiddenObjectGame::Load(&parent, true);
+    other.THiddenObjectGame::Load(xmltest::Ref(parent), true);
     EXPECT_EQ(other.m_iCurState, 5);
     EXPECT_EQ(other.m_TargetObjects.size(), 1u) << "flags only touch nothing else";
     EXPECT_TRUE(other.m_HiddenObjects.empty());
 
     // No element: the cleared records stay.
     TiXmlElement empty("Screen_1_1");
-    scene->THiddenObjectGame::Load(&empty, false);
+    scene->THiddenObjectGame::Load(xmltest::Ref(empty), false);
     EXPECT_TRUE(scene->m_HiddenObjects.empty());
     EXPECT_TRUE(scene->m_TargetObjects.empty());
     EXPECT_TRUE(scene->hintObjectsFoundList.empty());
@@ -151,7 +152,7 @@ TEST_F(HiddenObjectStateTest, FlagsOnlyAndMissingOrBadElements)
         target->SetAttribute("Widget", "door");
         e->LinkEndChild(target);
         bad.LinkEndChild(e);
-        scene->THiddenObjectGame::Load(&bad, false);
+        scene->THiddenObjectGame::Load(xmltest::Ref(bad), false);
         ASSERT_EQ(scene->m_HiddenObjects.size(), c.records);
         if (c.records) {
             EXPECT_EQ(scene->m_HiddenObjects[0].count, c.places);
@@ -176,7 +177,7 @@ TEST_F(HiddenObjectStateTest, AFlightSavedMidwayResumesFromItsFrame)
     const float frame = flying->m_fCurrentFrame;
     EXPECT_GT(frame, 25.0f);
     TiXmlElement parent("Screen_1_1");
-    scene->THiddenObjectGame::Save(&parent);
+    scene->THiddenObjectGame::Save(xmltest::Ref(parent));
     ASSERT_NE(parent.FirstChildElement("HiddenObjectGame")
                   ->FirstChildElement("HiddenObject")
                   ->FirstChildElement("SubObject")
@@ -191,7 +192,7 @@ TEST_F(HiddenObjectStateTest, AFlightSavedMidwayResumesFromItsFrame)
     scene->ResetHiddenObjectGame(true, true, true, true);
     scene->AddHiddenObject("Jug", "jug1", 0, "", true, true, false, false);
     scene->ShowObjectList();
-    scene->THiddenObjectGame::Load(&parent, false);
+    scene->THiddenObjectGame::Load(xmltest::Ref(parent), false);
     AnimationContainer* resumed = scene->m_HiddenObjects[0].Animation[0];
     ASSERT_NE(resumed, nullptr);
     EXPECT_EQ(resumed->m_iEndFrame, end);

@@ -8,6 +8,7 @@
 #include "hogame/TEffectsManager.h"
 #include "hogame/THintManager.h"
 #include "hogame/THintWindow.h"
+#include "files/XmlTestAccess.h"
 
 namespace {
 
@@ -47,21 +48,21 @@ public:
     void ShowTask() override { ShowLocation1Task(); }
     void SaveState() override
     {
-        TiXmlElement* e = BeginSceneState(m_name);
+        XmlElementRef e = BeginSceneState(m_name);
         if (!e)
             return;
         THiddenObjectGame::Save(e);
-        auto* state = e->Parent()->ToElement();
+        XmlElementRef state = e.Parent();
         gGameApp->m_EffectsManager->Save(state);
         gGameApp->m_HintWindow->Save(state);
     }
     void LoadState(bool flagsOnly) override
     {
-        TiXmlElement* e = FindSceneState(m_name);
+        XmlElementRef e = FindSceneState(m_name);
         if (!e)
             return;
         THiddenObjectGame::Load(e, flagsOnly);
-        auto* state = e->Parent()->ToElement();
+        XmlElementRef state = e.Parent();
         gGameApp->m_EffectsManager->Load(state);
         gGameApp->m_HintWindow->Load(state);
     }
@@ -164,7 +165,7 @@ TEST_F(HintPlayThroughTest, HintCoinSkipAndTasksPlayedByClicks)
     app->SetState(STATE_MAIN_MENU, false);
     GameSaveDocument saved;
     ASSERT_TRUE(saved.LoadFromFile(profile)) << ReadProfile();
-    TiXmlElement* manager = saved.FindPart("HintManager");
+    TiXmlElement* manager = xmltest::Raw(saved.FindPart("HintManager"));
     ASSERT_NE(manager, nullptr) << ReadProfile();
     EXPECT_STREQ(manager->Attribute("m_iCoinsCount"), "1");
     // The recharge stood still in skip mode and completed once the skip ended.
@@ -174,7 +175,7 @@ TEST_F(HintPlayThroughTest, HintCoinSkipAndTasksPlayedByClicks)
     EXPECT_STREQ(manager->Attribute("m_CallBackName"), "OnHOTestSkip");
     EXPECT_NE(saved.FindPart("Location1Hint"), nullptr);
     EXPECT_NE(saved.FindPart("Location2Hint"), nullptr);
-    TiXmlElement* state = saved.FindPart("Screen_1_2_State");
+    TiXmlElement* state = xmltest::Raw(saved.FindPart("Screen_1_2_State"));
     ASSERT_NE(state, nullptr);
     EXPECT_NE(state->FirstChildElement("EffectsManager"), nullptr);
     EXPECT_NE(state->FirstChildElement("HintWindow"), nullptr);

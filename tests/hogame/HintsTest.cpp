@@ -12,7 +12,9 @@
 #include "files/DataTree.h"
 #include "files/GroupFile.h"
 #include "files/ImageTestSupport.h"
+#include "files/XmlTestAccess.h"
 #include "hogame/LocationTasks.h"
+#include "hogame/NullGameParts.h"
 #include "hogame/TEffectsManager.h"
 #include "hogame/THintManager.h"
 #include "hogame/THintWindow.h"
@@ -180,13 +182,13 @@ TEST_F(HintsTest, LoadedWindowStartsClosedAndSaveKeepsTheText)
     window->ShowText("Saved text");
     SetGameTime(53.0);
     TiXmlElement parent("Screen_1_1");
-    window->Save(&parent);
+    window->Save(xmltest::Ref(parent));
     const TiXmlElement* e = parent.FirstChildElement("HintWindow");
     ASSERT_NE(e, nullptr);
     EXPECT_STREQ(e->Attribute("HintBoxText"), "Saved text");
     EXPECT_STREQ(e->Attribute("bHintBoxVisible"), "1");
     EXPECT_NEAR(std::stod(e->Attribute("HintBoxTime")), -3.0, 1e-3);
-    window->Load(&parent);
+    window->Load(xmltest::Ref(parent));
     EXPECT_FALSE(window->bHintBoxVisible);
     EXPECT_EQ(window->HintBoxText, "");
     EXPECT_EQ(Prop("hint_top", "Visible"), "0");
@@ -228,11 +230,11 @@ TEST_F(HintsTest, EffectSavedWhilePlayingResumesAndHidesItself)
     effects->PlayEffect(EFFECT_FOUND, 10, 10, 241, 0);
     RunAnimations(100);
     TiXmlElement parent("Screen_1_1");
-    effects->Save(&parent);
+    effects->Save(xmltest::Ref(parent));
     effects->StopAll();
     ASSERT_NE(parent.FirstChildElement("EffectsManager"), nullptr);
     EXPECT_NE(parent.FirstChildElement("EffectsManager")->FirstChildElement("effect_anim0"), nullptr);
-    effects->Load(&parent);
+    effects->Load(xmltest::Ref(parent));
     RunAnimations(400);
     EXPECT_EQ(found->GetIntByName("Visible"), 0);
     effects->PlayEffect(-1, 0, 0, 0, 0);
@@ -382,8 +384,8 @@ TEST_F(HintsTest, RechargeSaved50SecondsInCompletes70SecondsAfterTheLoad)
     m_clock.AdvanceMs(50000);
     hints->m_iCoinsCount = 3;
     TiXmlElement root("GameApp");
-    hints->Save(&root);
-    hints->Save(&root);
+    hints->Save(xmltest::Ref(root));
+    hints->Save(xmltest::Ref(root));
     int count = 0;
     for (TiXmlElement* e = root.FirstChildElement("HintManager"); e; e = e->NextSiblingElement("HintManager"))
         ++count;
@@ -393,7 +395,7 @@ TEST_F(HintsTest, RechargeSaved50SecondsInCompletes70SecondsAfterTheLoad)
     m_clock.AdvanceMs(3600000);
     hints->ResetForNewGame();
     hints->SetHintMaker(&maker);
-    hints->Load(&root);
+    hints->Load(xmltest::Ref(root));
     EXPECT_EQ(hints->m_iCoinsCount, 3);
     m_clock.AdvanceMs(69999);
     hints->Update();
@@ -414,10 +416,10 @@ TEST_F(HintsTest, HandEditedCountsStayInTheirRange)
     e->SetAttribute("m_fSkipStartTime", "2888888888888888888888888888880");
     root.LinkEndChild(e);
     SetGameTime(500.0);
-    hints->Load(&root);
+    hints->Load(xmltest::Ref(root));
     EXPECT_FLOAT_EQ(hints->m_fSkipStartTime, 320.0f) << "a skip past its charge reads as charged";
     TiXmlElement again("GameApp");
-    hints->Save(&again);
+    hints->Save(xmltest::Ref(again));
     EXPECT_STREQ(again.FirstChildElement("HintManager")->Attribute("m_fSkipStartTime"), "180");
     EXPECT_EQ(hints->m_iHintAvailable, 9);
     EXPECT_EQ(hints->m_iCoinsCount, 0);
@@ -570,17 +572,8 @@ public:
     std::map<std::string, int> flags;
 };
 
-class FakeInventory : public TInventoryInterface {
+class FakeInventory : public hotest::NullInventory {
 public:
-    void Init() override {}
-    void SetListener(TInventoryListener*) override {}
-    void ClearItems() override {}
-    bool OnMouseDown(int, int, int, int) override { return false; }
-    void Refresh() override {}
-    bool IsHudHidden() const override { return false; }
-    void Update() override {}
-    void Save(TiXmlElement*) override {}
-    void Load(TiXmlElement*) override {}
     bool HasItem(const char* name) const override { return items.count(name) != 0; }
     std::set<std::string> items;
 };
@@ -720,14 +713,14 @@ TEST_F(TaskTextTest, LocationHintFlagsComeBackThroughSaveAndLoad)
     h1->m_bToGetNails = true;
     GameLocation2Hint()->m_bToFindMirror = true;
     TiXmlElement root("GameApp");
-    h1->Save(&root);
-    GameLocation2Hint()->Save(&root);
+    h1->Save(xmltest::Ref(root));
+    GameLocation2Hint()->Save(xmltest::Ref(root));
     EXPECT_STREQ(root.FirstChildElement("Location1Hint")->Attribute("m_bGotSunDisk"), "1");
     app->CreateScenes();
     EXPECT_FALSE(GameLocation1Hint()->m_bGotSunDisk) << "rebuilt with every flag false";
     root.FirstChildElement("Location1Hint")->SetAttribute("m_bToGetNails", "0");
-    GameLocation1Hint()->Load(&root);
-    GameLocation2Hint()->Load(&root);
+    GameLocation1Hint()->Load(xmltest::Ref(root));
+    GameLocation2Hint()->Load(xmltest::Ref(root));
     EXPECT_TRUE(GameLocation1Hint()->m_bGotSunDisk);
     EXPECT_FALSE(GameLocation1Hint()->m_bToGetNails);
     EXPECT_TRUE(GameLocation2Hint()->m_bToFindMirror);

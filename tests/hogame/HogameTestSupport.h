@@ -12,6 +12,7 @@
 
 #include "core/Random.h"
 #include "hogame/GameApp.h"
+#include "hogame/NullGameParts.h"
 #include "hogame/THiddenObjectGame.h"
 #include "hogame/TGameScreen.h"
 #include "layout/LayoutTestSupport.h"
@@ -80,7 +81,7 @@ inline std::string Prop(const std::string& widget, const std::string& property)
     return out;
 }
 
-class FakeCursor : public TCursorInterface {
+class FakeCursor : public NullCursor {
 public:
     void Init() override { log.push_back("Init"); }
     void SetKind(int k) override { kind = k; kinds.push_back(k); }
@@ -88,26 +89,26 @@ public:
     void ScheduleRelease() override { log.push_back("ScheduleRelease"); }
     void UpdateRelease() override {}
     void AddToWidgetManager() override { log.push_back("AddToWidgetManager"); }
-    void Save(TiXmlElement* root) override
+    void Save(XmlElementRef root) override
     {
-        if (TiXmlElement* old = root->FirstChildElement("Cursor"))
-            root->RemoveChild(old);
-        root->LinkEndChild(new TiXmlElement("Cursor"));
+        if (XmlElementRef old = root.FirstChildElement("Cursor"))
+            root.RemoveChild(old);
+        root.AppendChild("Cursor");
     }
-    void Load(TiXmlElement*) override { log.push_back("Load"); }
+    void Load(XmlElementRef) override { log.push_back("Load"); }
     int kind = -1;
     std::vector<int> kinds;
     std::vector<std::string> log;
 };
 
-class FakeHintManager : public THintInterface {
+class FakeHintManager : public NullHintManager {
 public:
     void SetHintMaker(THintMakerInterface* m) override { maker = m; }
     void RegisterCallbacks() override { log.push_back("RegisterCallbacks"); }
     void ShowText(const std::string& text) override { texts.push_back(text); }
     void ResetForNewGame() override { log.push_back("ResetForNewGame"); }
-    void Save(TiXmlElement*) override {}
-    void Load(TiXmlElement*) override {}
+    void Save(XmlElementRef) override {}
+    void Load(XmlElementRef) override {}
     void Update() override { ++updates; }
     THintMakerInterface* maker = nullptr;
     int updates = 0;
@@ -115,7 +116,7 @@ public:
     std::vector<std::string> log;
 };
 
-class FakeObjectList : public THiddenObjectsListInterface {
+class FakeObjectList : public NullObjectList {
 public:
     void Clear() override { log.push_back("Clear"); }
     void SetBItemLayout(bool b) override { log.push_back(std::string("SetBItemLayout ") + (b ? "1" : "0")); }
@@ -127,27 +128,27 @@ public:
     }
     void RefreshFoundState(THiddenObjectGame*) override { log.push_back("RefreshFoundState"); }
     void Update() override {}
-    void Save(TiXmlElement*) override {}
-    void Load(TiXmlElement*) override {}
+    void Save(XmlElementRef) override {}
+    void Load(XmlElementRef) override {}
     std::vector<std::string> log;
 };
 
 // Keeps its own element under the root, in the place of its last write, like every HUD part.
-class FakePart : public TProfilePart {
+class FakePart : public NullProfilePart {
 public:
     explicit FakePart(std::string name) : m_name(std::move(name)) {}
-    void Save(TiXmlElement* root) override
+    void Save(XmlElementRef root) override
     {
-        if (TiXmlElement* old = root->FirstChildElement(m_name.c_str()))
-            root->RemoveChild(old);
-        auto* e = root->LinkEndChild(new TiXmlElement(m_name.c_str()))->ToElement();
-        e->SetAttribute("value", value);
+        if (XmlElementRef old = root.FirstChildElement(m_name.c_str()))
+            root.RemoveChild(old);
+        XmlElementRef e = root.AppendChild(m_name.c_str());
+        e.SetAttribute("value", value);
     }
-    void Load(TiXmlElement* root) override
+    void Load(XmlElementRef root) override
     {
         loaded = -1;
-        if (TiXmlElement* e = root->FirstChildElement(m_name.c_str()))
-            e->QueryIntAttribute("value", &loaded);
+        if (XmlElementRef e = root.FirstChildElement(m_name.c_str()))
+            e.ReadInt("value", &loaded);
     }
     std::string m_name;
     int value = 0;
@@ -172,16 +173,16 @@ public:
     void Save() override { SaveState(); }
     void SaveState() override
     {
-        TiXmlElement* e = BeginSceneState(m_name);
+        XmlElementRef e = BeginSceneState(m_name);
         if (!e)
             return;
-        e->SetAttribute("m_bDoorOpen", m_bDoorOpen ? "1" : "0");
-        e->SetAttribute("m_iCurState", m_iCurState);
+        e.SetAttribute("m_bDoorOpen", m_bDoorOpen ? "1" : "0");
+        e.SetAttribute("m_iCurState", m_iCurState);
         Note("SaveState");
     }
     void LoadState(bool flagsOnly) override
     {
-        const TiXmlElement* e = FindSceneState(m_name);
+        XmlElementRef e = FindSceneState(m_name);
         Note(std::string("LoadState ") + (flagsOnly ? "1" : "0") + (e ? "" : " none"));
         if (!e)
             return;
@@ -234,7 +235,7 @@ public:
     std::vector<std::string>* m_journal;
 };
 
-class FakeInGameMenu : public TInGameMenuInterface {
+class FakeInGameMenu : public NullInGameMenu {
 public:
     void OpenFastMenu() override { ++opened; }
     bool IsHelpShown() const override { return helpShown; }

@@ -39,14 +39,14 @@ public:
     void SaveState() override
     {
         TTestScene::SaveState();
-        if (TiXmlElement* e = FindSceneState(m_name))
-            gGameApp->m_pInGameMenu->Save(e->Parent()->ToElement());
+        if (XmlElementRef e = FindSceneState(m_name))
+            gGameApp->m_pInGameMenu->Save(e.Parent());
     }
     void LoadState(bool flagsOnly) override
     {
         TTestScene::LoadState(flagsOnly);
-        if (TiXmlElement* e = FindSceneState(m_name))
-            gGameApp->m_pInGameMenu->Load(e->Parent()->ToElement());
+        if (XmlElementRef e = FindSceneState(m_name))
+            gGameApp->m_pInGameMenu->Load(e.Parent());
     }
     void OnExitToMenu() override
     {

@@ -11,6 +11,7 @@
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
 #include "layout/hxTextLabel.h"
+#include "files/XmlTestAccess.h"
 
 using namespace hotest;
 
@@ -320,7 +321,7 @@ TEST_F(InGameMenuTest, TheFinalActionIsSavedInTheScenesStateAndReadBack)
     menu->LoadGameMenu(1);
     TiXmlElement state("TestScene_State");
     menu->SetFinalAction("Open the chest & \"look\"");
-    menu->Save(&state);
+    menu->Save(xmltest::Ref(state));
     TiXmlElement* saved = state.FirstChildElement("InGameMenu");
     ASSERT_NE(saved, nullptr);
     const TiXmlAttribute* first = saved->FirstAttribute();
@@ -340,7 +341,7 @@ TEST_F(InGameMenuTest, TheFinalActionIsSavedInTheScenesStateAndReadBack)
     menu->SetFinalAction("");
     gLayoutManager->UnloadAllLayouts();
     menu->m_iMenuKind = 2;
-    menu->Load(doc.RootElement());
+    menu->Load(xmltest::Ref(doc.RootElement()));
     EXPECT_EQ(menu->GetFinalAction(), "Open the chest & \"look\"");
     EXPECT_TRUE(Loaded("screen\\gamemenu1\\layout.xml")) << "the bar of the kind is loaded again";
     EXPECT_EQ(menu->m_iMenuKind, 2);
@@ -351,7 +352,7 @@ TEST_F(InGameMenuTest, AMissingOrEmptyElementIsReadSafely)
     menu->SetFinalAction("keep me");
     // No "InGameMenu" in the scene's state: the menu keeps what it has.
     TiXmlElement state("TestScene_State");
-    menu->Load(&state);
+    menu->Load(xmltest::Ref(state));
     EXPECT_EQ(menu->GetFinalAction(), "keep me");
     menu->Load(nullptr);
     EXPECT_EQ(menu->GetFinalAction(), "keep me");
@@ -359,7 +360,7 @@ TEST_F(InGameMenuTest, AMissingOrEmptyElementIsReadSafely)
     TiXmlElement element("InGameMenu");
     element.SetAttribute("version", "seven");
     state.InsertEndChild(element);
-    menu->Load(&state);
+    menu->Load(xmltest::Ref(state));
     EXPECT_EQ(menu->GetFinalAction(), "");
 }
 
@@ -377,7 +378,7 @@ TEST_F(InGameMenuTest, AFinalActionFromAProfileShowsInTheHudUntilASceneClearsIt)
     TiXmlElement* state = doc.RootElement()->FirstChildElement("TestScene_State");
     ASSERT_NE(state, nullptr);
     menu->LoadGameMenu(1);
-    menu->Load(state);
+    menu->Load(xmltest::Ref(state));
     EXPECT_EQ(menu->GetFinalAction(), "Use the key on the door");
 
     // The frames of play: the menu and then the inventory strip show it with the action's title.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CursorItemsSupport.h"
+#include "files/XmlTestAccess.h"
 
 using namespace hotest;
 
@@ -473,7 +474,7 @@ TEST_F(InventoryTest, TheItemOrderAndNamesComeBackFromTheProfile)
     inv->AddItem("Hook", "inventory_hook", 0, false, false);
     inv->Save(doc.GetRoot());
     inv->Save(doc.GetRoot());
-    TiXmlElement* e = doc.GetRoot()->FirstChildElement("Inventory");
+    TiXmlElement* e = xmltest::Raw(doc.GetRoot())->FirstChildElement("Inventory");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->NextSiblingElement("Inventory"), nullptr);
     EXPECT_STREQ(e->Attribute("version"), "1");
@@ -489,7 +490,7 @@ TEST_F(InventoryTest, TheItemOrderAndNamesComeBackFromTheProfile)
     EXPECT_TRUE(inv->m_vItems[1].bCloseInventory);
     EXPECT_EQ(inv->m_vItems[2].displayName, "Hook");
 
-    doc.GetRoot()->RemoveChild(e);
+    xmltest::Raw(doc.GetRoot())->RemoveChild(e);
     inv->Load(doc.GetRoot());
     EXPECT_TRUE(inv->m_vItems.empty()) << "a profile without the element gives an empty inventory";
 }

@@ -5,6 +5,7 @@
 #include "FindTestSupport.h"
 #include "PlayHarness.h"
 #include "files/LocTable.h"
+#include "files/XmlTestAccess.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST_F(ItemsPlayThroughTest, PickUpScrollUseDropLeaveAndReturn)
     app->SetState(STATE_MAIN_MENU, false);
     GameSaveDocument saved;
     ASSERT_TRUE(saved.LoadFromFile(profile));
-    TiXmlElement* e = saved.FindPart("Inventory");
+    TiXmlElement* e = xmltest::Raw(saved.FindPart("Inventory"));
     ASSERT_NE(e, nullptr);
     std::vector<std::string> order;
     for (TiXmlElement* o = e->FirstChildElement("Object"); o; o = o->NextSiblingElement("Object"))
@@ -181,7 +182,7 @@ TEST_F(ItemsPlayThroughTest, PickUpScrollUseDropLeaveAndReturn)
                                                "inventory_stone1=Stone", "inventory_stone2=Stone",
                                                "inventory_tent=Tent", "inventory_sun_disc=Sun disk",
                                                "inventory_corkscrew=Corkscrew"}));
-    TiXmlElement* c = saved.FindPart("Cursor");
+    TiXmlElement* c = xmltest::Raw(saved.FindPart("Cursor"));
     ASSERT_NE(c, nullptr);
     EXPECT_STREQ(c->Attribute("version"), "1");
     ASSERT_NE(c->Attribute("AttachmentWidget"), nullptr) << "the corkscrew was still held when the menu saved";

@@ -1,4 +1,5 @@
 #include "FindTestSupport.h"
+#include "files/XmlTestAccess.h"
 #include "hogame/THiddenObjectsList.h"
 #include "hogame/THiddenObjectsListPic.h"
 #include "layout/hxTextLabel.h"
@@ -148,14 +149,14 @@ TEST_F(ObjectListsTest, TextListStateRoundTripAndBadCounts)
     List().SetFoundCount("Feather", 2);
     List().AddItem("Kr\xfcg", 5, 1, false); // the system code page's u-umlaut
     TiXmlElement parent("Screen_1_1_State");
-    List().Save(&parent);
+    List().Save(xmltest::Ref(parent));
     TiXmlElement* saved = parent.FirstChildElement("HiddenObjectsList");
     ASSERT_NE(saved, nullptr);
     EXPECT_STREQ(saved->Attribute("usedCount"), "2");
     TiXmlElement* second = saved->FirstChildElement("Item")->NextSiblingElement("Item");
     EXPECT_STREQ(second->Attribute("displayName"), "Kr\xc3\xbcg");
     List().Reset();
-    List().Load(&parent);
+    List().Load(xmltest::Ref(parent));
     EXPECT_EQ(List().usedCount, 2);
     EXPECT_EQ(List().m_ItemNames[1], "Kr\xfcg");
     EXPECT_EQ(List().numFound[0], 2);
@@ -173,14 +174,14 @@ TEST_F(ObjectListsTest, TextListStateRoundTripAndBadCounts)
         e->LinkEndChild(item);
     }
     bad.LinkEndChild(e);
-    List().Load(&bad);
+    List().Load(xmltest::Ref(bad));
     EXPECT_EQ(List().usedCount, 12);
     e->SetAttribute("usedCount", 2);
-    List().Load(&bad);
+    List().Load(xmltest::Ref(bad));
     EXPECT_EQ(List().usedCount, 2);
     // No element: an empty List().
     TiXmlElement none("Screen_1_1_State");
-    List().Load(&none);
+    List().Load(xmltest::Ref(none));
     EXPECT_TRUE(List().IsEmpty());
 }
 
@@ -264,13 +265,13 @@ TEST_F(PictureListTest, StateRoundTripAndTheSceneLeft)
     Pics().AddItem("C", 0, 1, false);
     Pics().SetFoundCount("B", 1);
     TiXmlElement parent("Screen_1_1_State");
-    Pics().Save(&parent);
+    Pics().Save(xmltest::Ref(parent));
     TiXmlElement* saved = parent.FirstChildElement("HiddenObjectsListPic");
     ASSERT_NE(saved, nullptr);
     EXPECT_STREQ(saved->Attribute("bListVisible"), "1");
     EXPECT_STREQ(saved->Attribute("AnimationEndTime"), "495");
     ASSERT_NE(saved->FirstChildElement("Item")->FirstChildElement("AppearAnimation"), nullptr);
-    Pics().Load(&parent);
+    Pics().Load(xmltest::Ref(parent));
     EXPECT_EQ(Pics().m_Items.size(), 3u);
     EXPECT_EQ(Pics().m_Items.at("B").numFound, 1);
     EXPECT_EQ(Pics().m_Items.at("C").LeadingFramesCount, 10);
@@ -280,18 +281,18 @@ TEST_F(PictureListTest, StateRoundTripAndTheSceneLeft)
     gAnimationManager->StopAll();
     Pics().DropAnimations();
     TiXmlElement again("Screen_1_1_State");
-    Pics().Save(&again);
+    Pics().Save(xmltest::Ref(again));
     EXPECT_EQ(again.FirstChildElement("HiddenObjectsListPic")->FirstChildElement("Item")->FirstChildElement(
                   "AppearAnimation"),
               nullptr);
-    Pics().Load(&again);
+    Pics().Load(xmltest::Ref(again));
     EXPECT_EQ(Pics().m_Items.size(), 3u);
     // Fades a file puts far in the future (or before the start) are held to what a fade can take.
     TiXmlElement* e = again.FirstChildElement("HiddenObjectsListPic");
     e->SetAttribute("AnimationEndTime", "999999999");
     e->FirstChildElement("Item")->SetAttribute("LeadingFramesCount", "-5");
     e->FirstChildElement("Item")->NextSiblingElement("Item")->SetAttribute("LeadingFramesCount", "2000000000");
-    Pics().Load(&again);
+    Pics().Load(xmltest::Ref(again));
     EXPECT_EQ(Pics().m_Items.at("A").LeadingFramesCount, 0);
     EXPECT_LE(Pics().m_Items.at("B").LeadingFramesCount, 60000 / 33);
     Pics().AddItem("C", 0, 1, false);

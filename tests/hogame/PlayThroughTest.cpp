@@ -64,11 +64,11 @@ TEST_F(PlayThroughTest, TheTestSceneEnteredAndLeftWritesItsElement)
     int state = 0;
     ASSERT_TRUE(saved.ReadResumableState(&state));
     EXPECT_EQ(state, STATE_SCREEN_1_1);
-    TiXmlElement* element = saved.FindPart("Screen_1_1_State");
+    XmlElementRef element = saved.FindPart("Screen_1_1_State");
     ASSERT_NE(element, nullptr);
-    element = element->FirstChildElement("Screen_1_1");
+    element = element.FirstChildElement("Screen_1_1");
     ASSERT_NE(element, nullptr);
-    EXPECT_STREQ(element->Attribute("version"), "1");
+    EXPECT_STREQ(element.Attribute("version"), "1");
     EXPECT_EQ(ReadStateInt(element, "m_bDoorOpen"), 1);
     EXPECT_EQ(ReadStateInt(element, "m_iCurState"), 2);
 }
@@ -170,9 +170,9 @@ TEST_F(WindowPlayThroughTest, LogosThenTheMenuThenASceneEnteredByClicksAndLeftWi
     int state = 0;
     ASSERT_TRUE(saved.ReadResumableState(&state));
     EXPECT_EQ(state, STATE_SCREEN_3_1);
-    TiXmlElement* part = saved.FindPart("Screen_3_1_State");
+    XmlElementRef part = saved.FindPart("Screen_3_1_State");
     ASSERT_NE(part, nullptr);
-    EXPECT_EQ(ReadStateInt(part->FirstChildElement("Screen_3_1"), "m_bDoorOpen"), 1);
+    EXPECT_EQ(ReadStateInt(part.FirstChildElement("Screen_3_1"), "m_bDoorOpen"), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "hogame/GameApp.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -246,7 +247,7 @@ TEST_F(ProfileTest, RefusedProfilesStartANewGameBeforeAnySceneIsTouched)
         EXPECT_FALSE(scene11->m_bDoorOpen);
         EXPECT_TRUE(journal.empty()) << journal.front();
         ASSERT_NE(app->m_SaveDoc.GetRoot(), nullptr);
-        EXPECT_EQ(app->m_SaveDoc.GetRoot()->FirstChild(), nullptr) << "a new, empty profile";
+        EXPECT_FALSE(app->m_SaveDoc.GetRoot().HasChildren()) << "a new, empty profile";
         // The file itself waits for the next save.
         EXPECT_NE(ReadProfile().find(attributes), std::string::npos);
     }

@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include "PlayHarness.h"
+#include "files/XmlTestAccess.h"
 
 using namespace hotest;
 
@@ -130,7 +131,7 @@ TEST_F(TutorialWindowTest, SkipTurnsTheTutorialOffForTheProfileUntilANewGame)
 
     TiXmlElement root("GameApp");
     root.LinkEndChild(new TiXmlElement("TutorialWindow"));
-    tutorial->Save(&root);
+    tutorial->Save(xmltest::Ref(root));
     TiXmlElement* saved = root.FirstChildElement("TutorialWindow");
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->NextSiblingElement("TutorialWindow"), nullptr);
@@ -139,21 +140,21 @@ TEST_F(TutorialWindowTest, SkipTurnsTheTutorialOffForTheProfileUntilANewGame)
     EXPECT_STREQ(saved->Attribute("m_bOpened"), "0");
 
     TTutorialWindow reloaded;
-    reloaded.Load(&root);
+    reloaded.Load(xmltest::Ref(root));
     EXPECT_TRUE(reloaded.m_bDisabled);
     reloaded.ResetForNewGame();
     EXPECT_FALSE(reloaded.m_bDisabled);
     // No element: nothing changes; odd values read as numbers.
     TiXmlElement empty("GameApp");
     reloaded.m_bDisabled = true;
-    reloaded.Load(&empty);
+    reloaded.Load(xmltest::Ref(empty));
     EXPECT_TRUE(reloaded.m_bDisabled);
     TiXmlElement odd("GameApp");
     auto* e = new TiXmlElement("TutorialWindow");
     e->SetAttribute("m_bDisabled", "7");
     odd.LinkEndChild(e);
     reloaded.m_bDisabled = false;
-    reloaded.Load(&odd);
+    reloaded.Load(xmltest::Ref(odd));
     EXPECT_TRUE(reloaded.m_bDisabled);
     EXPECT_FALSE(reloaded.m_bOpened);
 }

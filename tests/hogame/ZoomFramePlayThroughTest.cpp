@@ -41,13 +41,13 @@ public:
     }
     void SaveState() override
     {
-        TiXmlElement* e = BeginSceneState(m_name);
+        XmlElementRef e = BeginSceneState(m_name);
         if (e)
-            e->SetAttribute("m_iZoomVisits", m_iZoomVisits);
+            e.SetAttribute("m_iZoomVisits", m_iZoomVisits);
     }
     void LoadState(bool) override
     {
-        if (const TiXmlElement* e = FindSceneState(m_name))
+        if (XmlElementRef e = FindSceneState(m_name))
             m_iZoomVisits = ReadStateInt(e, "m_iZoomVisits");
     }
 
@@ -220,9 +220,9 @@ TEST_F(ZoomFramePlayThroughTest, AViewOpenedFromTheSceneAndClosedEveryWay)
     app->SetState(STATE_MAIN_MENU, false);
     GameSaveDocument saved;
     ASSERT_TRUE(saved.LoadFromFile(profile)) << ReadProfile();
-    TiXmlElement* part = saved.FindPart("Screen_1_2_State");
+    XmlElementRef part = saved.FindPart("Screen_1_2_State");
     ASSERT_NE(part, nullptr);
-    EXPECT_EQ(ReadStateInt(part->FirstChildElement("Screen_1_2"), "m_iZoomVisits"), 5);
+    EXPECT_EQ(ReadStateInt(part.FirstChildElement("Screen_1_2"), "m_iZoomVisits"), 5);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "AnimationTestSupport.h"
+#include "files/XmlTestAccess.h"
 
 using namespace layouttest;
 
@@ -325,7 +326,7 @@ TEST_F(AnimationContainerTest, SavesAndRestoresThePlayStateInAnElement)
     m_c.Play(0, 30, true, nullptr);
     m_c.SetFrame(12, 500, true);
     TiXmlElement scene("Scene");
-    m_c.SaveState("Anim1", &scene);
+    m_c.SaveState("Anim1", xmltest::Ref(scene));
     TiXmlElement* saved = scene.FirstChildElement("Anim1");
     ASSERT_NE(saved, nullptr);
     std::vector<std::string> attributes;
@@ -339,7 +340,7 @@ TEST_F(AnimationContainerTest, SavesAndRestoresThePlayStateInAnElement)
     restored.SetKey("w", "Width", "0", HX_PROPERTY_INT, 0);
     restored.SetKey("w", "Width", "30", HX_PROPERTY_INT, 30);
     EndCallbackProbe probe;
-    restored.LoadState(&scene, "Anim1", probe.Make());
+    restored.LoadState(xmltest::Ref(scene), "Anim1", probe.Make());
     EXPECT_EQ(restored.m_iCurrentFrame, 12);
     EXPECT_FLOAT_EQ(restored.m_fCurrentFrame, 12.0f);
     EXPECT_EQ(m_w->GetWidth(), 12);
@@ -351,7 +352,7 @@ TEST_F(AnimationContainerTest, SavesAndRestoresThePlayStateInAnElement)
     EXPECT_EQ(restored.m_iCurrentFrame, 15);
 
     // A missing element drops the old callback and keeps the new one from leaking; no parent: nothing.
-    restored.LoadState(&scene, "Other", probe.Make());
+    restored.LoadState(xmltest::Ref(scene), "Other", probe.Make());
     EXPECT_EQ(restored.m_pEndCallback, nullptr);
     EXPECT_EQ(probe.deleted, 2);
     restored.m_pEndCallback = probe.Make();

@@ -9,21 +9,13 @@
 namespace {
 
 using campviews::CampViewsHarness;
-using fetest::CheckLayoutCallbacks;
-using fetest::LayoutCallbacks;
+using fetest::ExpectAnswered;
 
 class CampLayoutCallbacksTest : public CampViewsHarness {
 protected:
-    // The screen shows the layout, and every callback name of the loaded layouts is registered.
-    void ExpectAnswered(const std::string& screen, const std::string& layout)
-    {
-        const LayoutCallbacks found = CheckLayoutCallbacks();
-        EXPECT_TRUE(found.Shows(layout)) << screen << " shows " << layout;
-        EXPECT_GT(found.names, 0) << screen;
-        EXPECT_EQ(found.missing, std::vector<std::string>{}) << screen;
-    }
     // Opens the view as its target does, checks it, and closes it again.
-    void ExpectViewAnswered(const std::string& screen, const std::string& layout, void (TScreen_1_1::*show)(bool, bool))
+    void ExpectViewAnswered(const std::string& screen, const std::string& layout,
+                            void (TScreen_1_1::*show)(bool, bool))
     {
         (Camp()->*show)(true, true);
         ASSERT_TRUE(Settle()) << screen;

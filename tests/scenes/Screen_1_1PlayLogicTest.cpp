@@ -2,6 +2,7 @@
 // comments of the targets, the figure, the way out to scene 1_2, the presses of the search and the
 // hint tree on flag fixtures.
 #include "CampHarness.h"
+#include "files/XmlTestAccess.h"
 
 using namespace camptest;
 
@@ -167,7 +168,7 @@ TEST_F(CampPlayTest, TheWayToTheTentSavesTheCampAndLeavesAfterTheFadeOut)
     EXPECT_TRUE(Playing("screen\\fadeinfadeout\\fadeout_animation.xml"));
     EXPECT_EQ(app->m_iState, STATE_SCREEN_1_1);
     ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_2, 3000));
-    TiXmlElement* e = FindSceneState("Screen_1_1");
+    TiXmlElement* e = xmltest::Raw(FindSceneState("Screen_1_1"));
     ASSERT_NE(e, nullptr);
     EXPECT_STREQ(e->Attribute("m_bRopesPut"), "1");
 }

@@ -2,6 +2,7 @@
 // the scene-only load that leaves everything else alone, and an animation saved while running that
 // resumes with the scene's end callback.
 #include "CampHarness.h"
+#include "files/XmlTestAccess.h"
 
 #include <tinyxml.h>
 
@@ -43,7 +44,7 @@ protected:
                                     "  </Track>\n  <WorkingRange start=\"0\" end=\"30\" />\n"
                                     "  <TotalRange start=\"0\" end=\"30\" />\n</AnimationContainer>\n");
     }
-    TiXmlElement* Element() { return FindSceneState("Screen_1_1"); }
+    TiXmlElement* Element() { return xmltest::Raw(FindSceneState("Screen_1_1")); }
     static std::vector<std::string> Children(TiXmlElement* e)
     {
         std::vector<std::string> names;
@@ -99,7 +100,7 @@ TEST_F(CampStateTest, SavingTwiceLeavesOneElementWithTheLaterContent)
     Camp()->m_iCurLianGame = 4;
     Camp()->SaveState();
     int count = 0;
-    for (TiXmlElement* c = app->m_SaveDoc.GetRoot()->FirstChildElement(); c; c = c->NextSiblingElement())
+    for (TiXmlElement* c = xmltest::Raw(app->m_SaveDoc.GetRoot())->FirstChildElement(); c; c = c->NextSiblingElement())
         if (std::string(c->Value()) == "Screen_1_1_State")
             ++count;
     EXPECT_EQ(count, 1);
@@ -157,7 +158,7 @@ TEST_F(CampStateTest, WithoutItsElementTheSceneKeepsANewPlayersValues)
 {
     EnterCamp();
     app->m_SaveDoc.ReplacePart("Screen_1_1_State");
-    app->m_SaveDoc.GetRoot()->RemoveChild(app->m_SaveDoc.FindPart("Screen_1_1_State"));
+    app->m_SaveDoc.GetRoot().RemoveChild(app->m_SaveDoc.FindPart("Screen_1_1_State"));
     app->CreateScenes();
     Camp()->LoadState(false);
     EXPECT_EQ(Camp()->m_iCurLianGame, 1);
