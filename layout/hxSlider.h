@@ -27,6 +27,8 @@ public:
 
     void GetValue(int index, std::string& out) override;
     void SetValue(int index, const std::string& text, int flags) override;
+    // The framework slider's value setter stays callable beside the property setter.
+    using Vyrn::Slider::SetValue;
     // A dragged value is the framework slider's; nothing is announced or called.
     void OnSliderValue(int id, double value) override;
 
