@@ -4,8 +4,6 @@
 #include "platform/FileSystem.h"
 #include "files/GroupFile.h"
 
-#include <tinyxml.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,14 +46,6 @@ inline bool WriteDataFile(const std::string& name, const void* data, size_t size
         if (c == '/')
             c = '\\';
     return written && closed && GroupFileRegister(dataName);
-}
-
-// The input parsed as an XML document; its root element, or null when it has none.
-inline TiXmlElement* ParseRoot(TiXmlDocument& doc, const uint8_t* data, size_t size)
-{
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    doc.Parse(text.c_str());
-    return doc.RootElement();
 }
 
 } // namespace fuzz
