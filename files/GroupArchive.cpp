@@ -90,6 +90,11 @@ bool DecodeGroupDirectory(const uint8_t* data, size_t available, uint64_t archiv
         const uint8_t* p = dir.data() + at + 2;
         FileScanRecord record;
         record.diskName.assign(reinterpret_cast<const char*>(p), nameLength);
+        // Names are looked up as terminated texts: one holding a zero byte could never be found.
+        if (record.diskName.find('\0') != std::string::npos) {
+            error = "a member's name holds a zero byte";
+            return false;
+        }
         record.start = GetU32(p + nameLength);
         record.size = GetU32(p + nameLength + 4);
         record.timeStamp = GetU32(p + nameLength + 8);

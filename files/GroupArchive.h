@@ -24,8 +24,9 @@ constexpr size_t kGroupRecordFixedSize = 14;
 void UnscrambleGroupDirectory(uint8_t* bytes, size_t length, uint64_t archiveSize);
 
 // Decodes an archive's header and directory from its first bytes (at least 16 + D of them when valid).
-// Every record must lie inside the directory and every member inside the archive of archiveSize bytes;
-// otherwise nothing is appended, the reason goes to error and the result is false.
+// Every record must lie inside the directory, every member inside the archive of archiveSize bytes and
+// no name may hold a zero byte; otherwise nothing is appended, the reason goes to error and the result
+// is false.
 bool DecodeGroupDirectory(const uint8_t* data, size_t available, uint64_t archiveSize, uint8_t archiveNumber,
                           std::vector<FileScanRecord>& list, std::string& error);
 

@@ -184,7 +184,9 @@ bool PakInterface::MountPackFile(const std::string& path)
         complete = false;
     const uint32_t directoryEnd = static_cast<uint32_t>(Tell(file));
     CloseFile(file);
-    if (!complete) {
+    // The files' data follow the directory: sizes that run past the pack's end are damage too (and
+    // would give starts outside the mapped view).
+    if (!complete || directoryEnd + offset > packSize) {
         DebugPrint("Pack file %s has a damaged directory\n", path.c_str());
         return false;
     }

@@ -66,8 +66,8 @@ public:
     virtual intptr_t Unsupported13(intptr_t);
 
     // Maps the pack file and reads its directory (through the file index, relative to the base
-    // folder). False when it cannot be mapped or opened, or the magic, version or directory is bad;
-    // a bad directory adds no file records.
+    // folder). False when it cannot be mapped or opened, or the magic, version or directory is bad
+    // (cut short, or naming more data than the pack holds); a bad directory adds no file records.
     bool MountPackFile(const std::string& path);
 
     std::list<PakCollection> m_Collections;

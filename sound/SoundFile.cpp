@@ -43,6 +43,9 @@ struct OggMemoryStream {
     const uint8_t* data = nullptr;
     size_t size = 0;
     size_t position = 0;
+    // The decoder reported a damaged stream: vorbisfile must not be asked again (a read after a bad
+    // link, found by a read or a seek, divides by zero inside libvorbis), so the rest stays silent.
+    bool damaged = false;
 };
 
 const char* WaveHeaderErrorText(WaveHeaderError error)
@@ -207,7 +210,7 @@ void OggMemoryStreamFree(OggMemoryStream* stream)
 
 uint32_t OggMemoryStreamDecode(OggMemoryStream* stream, uint8_t* out, uint32_t bytes)
 {
-    if (!stream || !out)
+    if (!stream || !out || stream->damaged)
         return 0;
     uint32_t done = 0;
     while (done < bytes) {
@@ -215,6 +218,9 @@ uint32_t OggMemoryStreamDecode(OggMemoryStream* stream, uint8_t* out, uint32_t b
         int section = 0;
         const long got = ov_read(&stream->file, reinterpret_cast<char*>(out + done), static_cast<int>(want), 0, 2, 1,
                                  &section);
+        // A hole (lost data) is skipped by the next read; any other error leaves the decoder unusable.
+        if (got < 0 && got != OV_HOLE)
+            stream->damaged = true;
         if (got <= 0)
             break;
         done += static_cast<uint32_t>(got);
@@ -224,8 +230,12 @@ uint32_t OggMemoryStreamDecode(OggMemoryStream* stream, uint8_t* out, uint32_t b
 
 void OggMemoryStreamSeekTime(OggMemoryStream* stream, double seconds)
 {
-    if (stream)
-        ov_time_seek(&stream->file, seconds);
+    if (!stream || stream->damaged)
+        return;
+    // A time outside the stream is refused without harm; a bad link found on the way is damage.
+    const int result = ov_time_seek(&stream->file, seconds);
+    if (result == OV_EBADLINK || result == OV_EFAULT)
+        stream->damaged = true;
 }
 
 double OggMemoryStreamTime(OggMemoryStream* stream)

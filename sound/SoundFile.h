@@ -62,7 +62,9 @@ struct OggMemoryStream;
 OggMemoryStream* OggMemoryStreamOpen(const uint8_t* data, size_t size);
 void OggMemoryStreamFree(OggMemoryStream* stream);
 // Decodes up to `bytes` bytes of 16-bit signed little-endian PCM; returns the bytes delivered (fewer
-// at the end of the stream or on a decoding error; 0 without a stream).
+// at the end of the stream or on a decoding error; 0 without a stream). Once the decoder has reported
+// the stream damaged (a read's error other than a hole in the data, a seek's bad link), it delivers
+// nothing more and seeks nowhere.
 uint32_t OggMemoryStreamDecode(OggMemoryStream* stream, uint8_t* out, uint32_t bytes);
 void OggMemoryStreamSeekTime(OggMemoryStream* stream, double seconds);
 // Decoding position in seconds; 0 without a stream.

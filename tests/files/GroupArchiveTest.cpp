@@ -326,6 +326,9 @@ TEST(GroupDirectoryTest, DamagedArchivesAreRefusedWholeWithoutACrash)
              Poke32(d, 2 + 5 + 4, 0xFFFFFFF8u);
          }), false},
         {"no members", CraftArchive({}), true},
+        // Names are looked up as terminated texts.
+        {"zero byte in a name", CraftArchive(members, [](auto&, auto& d) { d[2 + 2] = 0; }), false},
+        {"control byte in a name", CraftArchive(members, [](auto&, auto& d) { d[2 + 2] = 1; }), true},
     };
     for (const auto& c : cases) {
         std::vector<FileScanRecord> list(1); // what is there stays

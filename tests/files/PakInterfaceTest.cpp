@@ -105,6 +105,9 @@ TEST_F(PakInterfaceTest, RecordsStartAfterTheDirectoryAndLaterNamesWin)
 TEST_F(PakInterfaceTest, BadPacksAddNoFileRecords)
 {
     const std::string good = MakePak({{"a.txt", "aaaa", 1}, {"b.txt", "bb", 2}});
+    // The middle file claims 4 GB - 1 bytes: the next file's start would pass 32 bits and wrap into the pack.
+    std::string wrapping = MakePak({{"a.txt", "aaaa", 1}, {"big.bin", "", 2}, {"c.txt", "c", 3}});
+    wrapping.replace(8 + (2 + 5 + 12) + 2 + 7, 4, "\xFF\xFF\xFF\xFF");
     struct Case {
         const char* what;
         std::string bytes;
@@ -115,6 +118,8 @@ TEST_F(PakInterfaceTest, BadPacksAddNoFileRecords)
         {"cut in a name", good.substr(0, 12)},
         {"cut in a file time", good.substr(0, 24)},
         {"no end flag", good.substr(0, 8 + 2 + 5 + 12)},
+        {"the last file one byte short", good.substr(0, good.size() - 1)},
+        {"sizes past 4 GB in all", wrapping},
     };
     for (const auto& c : cases) {
         pak.m_Records.clear();

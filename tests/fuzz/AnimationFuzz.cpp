@@ -21,6 +21,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 
+#include "FuzzSupport.h"
 #include "LayoutFuzzApp.h"
 
 namespace {
@@ -58,8 +59,7 @@ std::string gFolder;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     plat::SetDebugOutputToStderr(false);
-    gFolder = plat::MakeTempFolder("vyrn-animation-fuzz");
-    BuildFileIndex(gFolder);
+    gFolder = fuzz::DataFolder();
     gWidgetClassRegistry.Register("Widget", &CreateFuzzWidget);
     hxInitialize(new FuzzApp, false);
     gLayoutManager->CreateWidget(HX_SCREEN_CLASS, HX_SCREEN_NAME, nullptr);

@@ -49,12 +49,4 @@ inline bool WriteDataFile(const std::string& name, const void* data, size_t size
     return written && closed && GroupFileRegister(dataName);
 }
 
-// The input parsed as an XML document; its root element, or null when it has none.
-inline TiXmlElement* ParseRoot(TiXmlDocument& doc, const uint8_t* data, size_t size)
-{
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    doc.Parse(text.c_str());
-    return doc.RootElement();
-}
-
 } // namespace fuzz

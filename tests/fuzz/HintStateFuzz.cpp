@@ -1,11 +1,11 @@
-// The hint parts' saved state: a profile's "HintManager", "Location1Hint" and "Location2Hint" under
-// the root and a scene's "EffectsManager" and "HintWindow", read back and written again.
-#include "FuzzSupport.h"
+// The hint parts' saved state: a profile, read as the game loads one, gives its "HintManager",
+// "Location1Hint" and "Location2Hint" under the root and a scene's "EffectsManager" and "HintWindow",
+// which are read back and written again.
+#include "ProfileInput.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include <tinyxml.h>
 
 #include "hogame/TEffectsManager.h"
 #include "hogame/THintManager.h"
@@ -15,8 +15,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TiXmlDocument doc;
-    TiXmlElement* root = fuzz::ParseRoot(doc, data, size);
+    GameSaveDocument doc;
+    TiXmlElement* root = fuzz::LoadProfile(doc, data, size);
     if (!root)
         return 0;
     THintManager hints;

@@ -1,18 +1,17 @@
-// The in-game menu's saved state: every scene state element of a profile read as the menu reads its
-// "InGameMenu" child (the final action), then written back.
-#include "FuzzSupport.h"
+// The in-game menu's saved state: a profile is read as the game loads one, and each of its scene
+// state elements as the menu reads its "InGameMenu" child (the final action), then written back.
+#include "ProfileInput.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include <tinyxml.h>
 
 #include "hogame/TInGameMenu.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TiXmlDocument doc;
-    TiXmlElement* root = fuzz::ParseRoot(doc, data, size);
+    GameSaveDocument doc;
+    TiXmlElement* root = fuzz::LoadProfile(doc, data, size);
     if (!root)
         return 0;
     TInGameMenu menu;

@@ -19,6 +19,7 @@
 #include "render/MemoryImage.h"
 #include "swraster/Rasterizer.h"
 
+#include "FuzzSupport.h"
 #include "LayoutFuzzApp.h"
 
 namespace {
@@ -51,7 +52,7 @@ void WriteDot(const std::string& folder)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     plat::SetDebugOutputToStderr(false);
-    const std::string folder = plat::MakeTempFolder("vyrn-controls-fuzz");
+    const std::string& folder = fuzz::DataFolder();
     WriteDot(folder);
     BuildFileIndex(folder);
     Vyrn::InitRasterizerTable();

@@ -13,6 +13,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 
+#include "FuzzSupport.h"
 #include "LayoutFuzzApp.h"
 
 namespace {
@@ -87,7 +88,7 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     plat::SetDebugOutputToStderr(false);
-    gFolder = plat::MakeTempFolder("vyrn-layout-fuzz");
+    gFolder = fuzz::DataFolder();
     plat::CreateDirectoryPath(gFolder + "/screen/particles/tail");
     BuildFileIndex(gFolder);
     gApp = new FuzzApp(1360);

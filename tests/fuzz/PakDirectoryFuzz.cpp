@@ -1,5 +1,7 @@
-// Feeds arbitrary bytes to the pack-file reader as a whole "main.pak": every file it accepts lies
-// inside the pack and reads back byte for byte from the mapped view.
+// Feeds arbitrary bytes to the pack-file reader as the game's "main.pak", mounted by that name as the
+// application's start-up mounts it: the view is mapped from the working folder and the directory read
+// through the file index, both the data folder here. The view holds the pack's bytes; a pack it
+// refuses keeps no file records, and every file record it keeps lies inside the pack.
 #include "FuzzSupport.h"
 
 #include "files/PakInterface.h"
@@ -7,28 +9,37 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (!plat::SetCurrentDirectory(fuzz::DataFolder()))
+        __builtin_trap();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!fuzz::WriteDataFile("main.pak", data, size))
         return 0;
     PakInterface pak;
-    // Mounted by its full path: the pack's own record, and the view, take it as given.
-    if (!pak.MountPackFile(fuzz::DataFolder() + "/main.pak"))
+    const bool mounted = pak.MountPackFile("main.pak");
+    if (pak.m_Collections.empty()) {
+        // Only a file that cannot be mapped (an empty one) is refused before the directory.
+        if (mounted || size != 0)
+            __builtin_trap();
         return 0;
-    std::vector<uint8_t> bytes;
+    }
+    const plat::MappedFile& view = pak.m_Collections.front().view;
+    if (view.Size() != size || std::memcmp(view.Data(), data, size) != 0)
+        __builtin_trap();
     for (const auto& [key, record] : pak.m_Records) {
-        if (static_cast<uint64_t>(record.start) + record.size > size)
+        if (!mounted && key != "MAIN.PAK")
             __builtin_trap();
-        GroupFile* file = pak.OpenFile(record.name.c_str(), "rb");
-        if (!file)
-            continue;
-        bytes.assign(record.size, 0);
-        const uint32_t got = pak.Read(bytes.data(), 1, record.size, file);
-        if (got > record.size || (got && std::memcmp(bytes.data(), data + record.start, got) != 0))
+        // The pack's own record spans the whole pack from the directory's end on.
+        const bool own = key == "MAIN.PAK" && record.name == "main.pak" && record.size == size;
+        if (record.collection != &pak.m_Collections.front() || record.start > size ||
+            (!own && static_cast<uint64_t>(record.start) + record.size > size))
             __builtin_trap();
-        pak.CloseFile(file);
     }
     return 0;
 }

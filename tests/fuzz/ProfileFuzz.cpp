@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "FuzzSupport.h"
+#include "ProfileInput.h"
 #include "hogame/GameSaveDocument.h"
 #include "hogame/TGameCursor.h"
 #include "hogame/TGameScreen.h"
@@ -26,13 +26,9 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!fuzz::WriteDataFile("profile.xml", data, size))
-        return 0;
     GameSaveDocument doc;
-    if (!doc.LoadFromFile(fuzz::DataFolder() + "/profile.xml")) {
-        doc.Reset();
+    if (!fuzz::LoadProfile(doc, data, size))
         return 0;
-    }
     int state = 0;
     if (!doc.ReadResumableState(&state))
         doc.Reset();

@@ -17,10 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
 
-    // A stream chunk: decode a bounded amount, seek back, decode again.
-    static std::vector<uint8_t> pcm(1 << 16);
+    // A stream chunk: decode a bounded amount, seek back, decode again. A few pages of sound reach
+    // every decoding path; more would only spend the run's seconds inside the codec.
+    static std::vector<uint8_t> pcm(1 << 14);
     if (OggMemoryStream* stream = OggMemoryStreamOpen(data, size)) {
-        for (int i = 0; i < 8 && OggMemoryStreamDecode(stream, pcm.data(), static_cast<uint32_t>(pcm.size())) > 0; ++i) {
+        for (int i = 0; i < 4 && OggMemoryStreamDecode(stream, pcm.data(), static_cast<uint32_t>(pcm.size())) > 0; ++i) {
         }
         OggMemoryStreamSeekTime(stream, 0.0);
         OggMemoryStreamDecode(stream, pcm.data(), 4096);

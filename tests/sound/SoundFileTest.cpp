@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "SoundTestData.h"
+
 namespace {
 
 std::vector<uint8_t> ReadFixture(const std::string& name)
@@ -234,6 +236,35 @@ TEST(OggMemoryStream, ReadsSeeksAndTellsWithinItsBytes)
 
     EXPECT_EQ(OggMemoryStreamOpen(ogg.data(), 44), nullptr) << "a WAVE header is not an Ogg stream";
     EXPECT_EQ(OggMemoryStreamDecode(nullptr, pcm.data(), 10), 0u);
+}
+
+TEST(OggMemoryStream, ADamagedStreamDecodesNothingMoreOnceTheDecoderHasSaidSo)
+{
+    // libvorbis divides by zero when it reads again after a read or a seek has reported this damage.
+    const std::vector<uint8_t> ogg = SoundTestData::DamagedSine440();
+    for (const bool seekFirst : {false, true}) {
+        SCOPED_TRACE(seekFirst ? "found by a seek" : "found by a read");
+        OggMemoryStream* stream = OggMemoryStreamOpen(ogg.data() + 44, ogg.size() - 44);
+        ASSERT_NE(stream, nullptr);
+        std::vector<uint8_t> pcm(4096, 0x77);
+        if (seekFirst)
+            OggMemoryStreamSeekTime(stream, 0.1);
+        EXPECT_EQ(OggMemoryStreamDecode(stream, pcm.data(), 4096), 0u);
+        EXPECT_EQ(OggMemoryStreamDecode(stream, pcm.data(), 4096), 0u);
+        OggMemoryStreamSeekTime(stream, 0.0);
+        EXPECT_EQ(OggMemoryStreamDecode(stream, pcm.data(), 4096), 0u);
+        EXPECT_EQ(pcm[0], 0x77);
+        OggMemoryStreamFree(stream);
+    }
+
+    // The undamaged fixture decodes, also after a seek past its end (refused, nothing is damaged).
+    const std::vector<uint8_t> good = ReadFixture("sine440.ogg");
+    OggMemoryStream* stream = OggMemoryStreamOpen(good.data() + 44, good.size() - 44);
+    ASSERT_NE(stream, nullptr);
+    std::vector<uint8_t> pcm(4096);
+    OggMemoryStreamSeekTime(stream, 5.0);
+    EXPECT_EQ(OggMemoryStreamDecode(stream, pcm.data(), 4096), 4096u);
+    OggMemoryStreamFree(stream);
 }
 
 } // namespace

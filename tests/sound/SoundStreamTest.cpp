@@ -170,6 +170,25 @@ TEST_F(SoundStreamTest, UnreadableChunksPlaySilenceAndBrokenHeadersAreNotQueued)
     SoundQueueStreamChunk(999999, m_chunk.data(), m_chunk.size());
 }
 
+TEST_F(SoundStreamTest, AChunkTheDecoderFindsDamagedGoesSilentThroughRefillsAndSeeks)
+{
+    m_chunk = SoundTestData::DamagedSine440();
+    const uint32_t id = PlayStream(true);
+    SoundStart(SOUND_VOICE_LOOP, id);
+    // Refills from where the decoder is, then (the buffer stopped, 0.3 s on) from a seek.
+    for (int step = 0; step < 3; ++step) {
+        m_clock.AdvanceMs(100);
+        SoundUpdate();
+    }
+    m_device.Stop(ChannelOf(id));
+    m_clock.AdvanceMs(300);
+    SoundUpdate();
+    ASSERT_FALSE(m_device.written.empty());
+    for (uint8_t b : m_device.written)
+        ASSERT_EQ(b, 0);
+    EXPECT_TRUE(SoundGetVoice(id)->m_uFlags.load() & SOUND_VOICE_STARTED);
+}
+
 TEST_F(SoundStreamTest, AStreamFormatWithoutARateOrBytesPerFrameIsRefused)
 {
     struct Case {

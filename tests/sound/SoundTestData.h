@@ -1,6 +1,7 @@
 #pragma once
 // A throw-away data folder with a "sounds" subfolder, indexed by the file layer, for tests that
 // load sounds by name.
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,43 @@ public:
             bytes[kWaveHeaderSize + 2 * i + 1] = static_cast<uint8_t>(s >> 8);
         }
         return bytes;
+    }
+
+    // "sine440.ogg" with one byte of a codebook in its setup header changed and the Ogg page checksums
+    // made right again, so that the damage reaches the decoder: the stream opens, and its first read
+    // reports a bad link.
+    static std::vector<uint8_t> DamagedSine440()
+    {
+        std::vector<uint8_t> bytes = Fixture("sine440.ogg");
+        bytes[kWaveHeaderSize + 494] ^= 0x09;
+        FixOggChecksums(bytes, kWaveHeaderSize);
+        return bytes;
+    }
+
+    // Recomputes the checksum of every whole Ogg page from `at` on (CRC-32, polynomial 0x04C11DB7,
+    // unreflected, over the page with its checksum field zero).
+    static void FixOggChecksums(std::vector<uint8_t>& bytes, size_t at)
+    {
+        while (at + 27 <= bytes.size() && std::equal(bytes.begin() + at, bytes.begin() + at + 4, "OggS")) {
+            const size_t segments = bytes[at + 26];
+            size_t end = at + 27 + segments;
+            if (end > bytes.size())
+                return;
+            for (size_t i = 0; i < segments; ++i)
+                end += bytes[at + 27 + i];
+            if (end > bytes.size())
+                return;
+            std::fill(bytes.begin() + at + 22, bytes.begin() + at + 26, 0);
+            uint32_t crc = 0;
+            for (size_t i = at; i < end; ++i) {
+                crc ^= static_cast<uint32_t>(bytes[i]) << 24;
+                for (int bit = 0; bit < 8; ++bit)
+                    crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+            }
+            for (int i = 0; i < 4; ++i)
+                bytes[at + 22 + i] = static_cast<uint8_t>(crc >> (8 * i));
+            at = end;
+        }
     }
 
     // Writes a file under the data folder ("sounds/x.wav").

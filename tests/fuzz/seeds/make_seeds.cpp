@@ -56,6 +56,25 @@ int main(int argc, char** argv)
         Write(out + "/GroupListFuzz/" + std::string(l.seed, std::string(l.seed).find('.')) + ".cfg", l.list);
     }
 
+    // An archive as the game ships its data: texts with every kind of line end and a line longer than
+    // the line reader keeps, and a sound whose data chunk lies behind another chunk.
+    const std::string shipped = plat::MakeTempFolder("vyrn-seeds");
+    plat::CreateDirectoryPath(shipped + "/Data/Text");
+    plat::CreateDirectoryPath(shipped + "/Sounds");
+    Write(shipped + "/Data/Text/lines.txt", "first line\r\nsecond\n\nthird\rlast without an end");
+    Write(shipped + "/Data/Text/long.txt", std::string(600, 'x') + "\nshort\n");
+    const std::string samples = std::string("\x00\x10\x00\x20\x00\x30\x00\x40", 8);
+    const std::string listChunk = std::string("LIST") + U32(4) + "INFO";
+    const std::string format = std::string("fmt ") + U32(16) + std::string("\x01\x00\x01\x00", 4) + U32(8000) +
+                               U32(16000) + std::string("\x02\x00\x10\x00", 4);
+    const std::string body = std::string("WAVE") + format + listChunk + "data" + U32(8) + samples;
+    Write(shipped + "/Sounds/click.wav", "RIFF" + U32(static_cast<uint32_t>(body.size())) + body);
+    BuildFileIndex(shipped);
+    Write(shipped + "/group.cfg", "Data\\*.* r\nSounds\\*.wav\n");
+    if (!MakeGroupArchive(out + "/GroupArchiveFuzz/shipped.grp"))
+        return 1;
+    plat::DeleteTree(shipped);
+
     // The sound-list cache.
     std::vector<SoundListRecord> records(2);
     records[0].name = "SOUNDS\\CLICK.WAV";

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Remakes the fuzz seed corpora in this folder, one folder per target (<Name>Fuzz/). Seeds come from
-# real tools (ImageMagick and OpenJPEG through the image fixtures, sox, oggenc, iconv, Python's
+# real tools (ImageMagick and OpenJPEG through the image fixtures, sox, oggenc, ffmpeg, iconv, Python's
 # configparser), from our own writers (make_seeds.cpp: archives, sound-list cache, pack, registry
-# store) or are authored by hand in the game's formats. Needs a normal build in build/.
+# store; make_demo_seeds.cpp: demos) or are authored by hand in the game's formats. The folders this
+# script does not make say in their README.md where their seeds came from. Needs a normal build in
+# build/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
@@ -11,8 +13,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$here"
 
-targets=(CodePage FontDescriptor GroupDirectory GroupList Image IniFile LocWorkbook ModVal PakDirectory Registry
-         ResourceList SoundFile SoundListCache)
+targets=(CachedSound CardList CodePage CommandLine CutSceneSound FontDescriptor GroupArchive GroupDirectory GroupList
+         Image IniFile InGameMenuState LocWorkbook ModVal MusicTrack PakDirectory Registry ResourceList SoundFile
+         SoundListCache StartSwitches TrailerPhrases Video)
 for t in "${targets[@]}"; do rm -rf "${t}Fuzz"; mkdir -p "${t}Fuzz"; done
 
 # Our own writers.
@@ -20,6 +23,9 @@ g++ -std=c++20 -O1 -I"$root" make_seeds.cpp -o "$work/make_seeds" \
   "$build/files/libvyrn_files.a" "$build/core/libvyrn_core.a" "$build/platform/libvyrn_platform.a" \
   -lSDL2 -lfontconfig -lfreetype -ldl -lopenjp2 -ltinyxml -lpng16 -ljpeg -lz -lpthread
 "$work/make_seeds" "$here"
+
+# The start-up scan meets archives as the builder makes them (make_seeds.cpp wrote one more).
+cp GroupDirectoryFuzz/two-levels.grp GroupDirectoryFuzz/one-member.grp GroupArchiveFuzz/
 
 # Pictures: the image fixtures ImageMagick and OpenJPEG made (see their README).
 images="$root/tests/fixtures/files/images"
@@ -29,7 +35,7 @@ for f in rgb24.tga rgba32.tga rgba32-bottomleft.tga grey8.png grey2.png greyalph
   cp "$images/$f" ImageFuzz/
 done
 
-# Sounds: sox tones, oggenc streams, and a game ".ogg" (the PCM's WAVE header, then the stream).
+# Sounds: sox tones, oggenc streams, and game ".ogg" files (the PCM's WAVE header, then the stream).
 sox -n -r 22050 -c 1 -b 16 "$work/tone16.wav" synth 0.05 sine 440
 sox -n -r 11025 -c 2 -b 8 "$work/tone8.wav" synth 0.03 square 300
 oggenc -Q -q 0 -o "$work/tone.ogg" "$work/tone16.wav"
@@ -37,6 +43,52 @@ cp "$work/tone16.wav" SoundFileFuzz/tone16.wav
 cp "$work/tone8.wav" SoundFileFuzz/tone8.wav
 cp "$work/tone.ogg" SoundFileFuzz/stream.ogg
 { head -c 44 "$work/tone16.wav"; cat "$work/tone.ogg"; } > SoundFileFuzz/game.ogg
+# A chained stream whose second link is cut inside its headers: the open fails, and libvorbisfile
+# leaks what it gathered (tests/fuzz/lsan.supp), which must not stop the target.
+oggenc -Q -q 0 -o "$work/tone8.ogg" "$work/tone8.wav"
+{ cat "$work/tone.ogg"; head -c 84 "$work/tone8.ogg"; } > SoundFileFuzz/chained-cut.ogg
+# game_ogg <wav> <out>: the game's ".ogg" form of a WAVE file.
+game_ogg() {
+  oggenc -Q -q 0 -o "$work/stream.ogg" "$1"
+  { head -c 44 "$1"; cat "$work/stream.ogg"; } > "$2"
+}
+# Cached sounds: the tones, a float WAVE (an 18-byte format chunk and a "fact" chunk before the data)
+# and a game ".ogg".
+cp "$work/tone16.wav" "$work/tone8.wav" SoundFileFuzz/game.ogg CachedSoundFuzz/
+sox -n -r 8000 -c 1 -e floating-point -b 32 CachedSoundFuzz/float.wav synth 0.01 sine 600
+# Music tracks and the cut-scenes' streams: game ".ogg" files, stereo and mono, at the rates they play at.
+sox -n -r 22050 -c 2 -b 16 "$work/music22.wav" synth 0.05 sine 300 sine 500
+sox -n -r 44100 -c 2 -b 16 "$work/music44.wav" synth 0.03 sine 220 sine 330
+sox -n -r 44100 -c 1 -b 16 "$work/voice44.wav" synth 0.03 sine 180
+game_ogg "$work/music22.wav" MusicTrackFuzz/stereo22050.ogg
+game_ogg "$work/tone16.wav" MusicTrackFuzz/mono22050.ogg
+game_ogg "$work/music44.wav" CutSceneSoundFuzz/music.ogg
+game_ogg "$work/voice44.wav" CutSceneSoundFuzz/narration.ogg
+# A track whose setup header is damaged inside a codebook (the sound fixture "sine440.ogg" with one
+# byte changed and the Ogg page checksums made right again): libvorbis reports a bad link, and reading
+# on after that divides by zero inside it.
+python3 - "$root/tests/fixtures/sound/sine440.ogg" MusicTrackFuzz/damaged-setup.ogg <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+data[44 + 494] ^= 0x09
+def crc(page):
+    c = 0
+    for byte in page:
+        c ^= byte << 24
+        for _ in range(8):
+            c = ((c << 1) ^ 0x04C11DB7) if c & 0x80000000 else c << 1
+        c &= 0xFFFFFFFF
+    return c
+at = 44
+while data[at:at + 4] == b'OggS':
+    end = at + 27 + data[at + 26]
+    end += sum(data[at + 27:end])
+    data[at + 22:at + 26] = b'\0\0\0\0'
+    data[at + 22:at + 26] = struct.pack('<I', crc(data[at:end]))
+    at = end
+open(sys.argv[2], 'wb').write(data)
+PY
+cp MusicTrackFuzz/damaged-setup.ogg CutSceneSoundFuzz/
 
 # Texts in the code pages the game uses, converted by iconv.
 printf 'Spielen \xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f \xe2\x80\xa6 \xe2\x82\xac' > CodePageFuzz/utf8.txt
@@ -108,6 +160,52 @@ printf '\xef\xbb\xbf<R>\n<Image id="x" path=unquoted/>\n<Font path="fonts/good.t
 printf 'int a = M(0x1F);\nfloat b = M(-2.5f);\nconst char* c = M("text \\" quoted");\nint d = M(7); // M(8)\n' > ModValFuzz/tweaks.cpp
 printf '/* M(1)\n */ int a = M(1);\nint b = M(2), c = M(3);\n"M(4)" M(5)\n' > ModValFuzz/comments.cpp
 printf '  data\\scenes\\*.*\t r \nData\\*.TXT\n\nOther\\*.*\n' > GroupListFuzz/list.cfg
+
+# Command lines the game is started with, as the application reads them and as the entry function does.
+printf '/opt/quorvane/quorvane -16:9 -record' > CommandLineFuzz/plain
+printf 'quorvane -recnum=3 -playnum -editor' > CommandLineFuzz/numbered
+printf '"/opt/my games/quorvane" "-changedir=/srv/my data" -demofile="run 1.dmo" -screen101' > CommandLineFuzz/quoted
+printf '/opt/quorvane/quorvane -editor -screen 1062' > StartSwitchesFuzz/apart
+printf '/opt/quorvane/quorvane -screen101' > StartSwitchesFuzz/joined
+printf '"/home/a player/quorvane" -export -import' > StartSwitchesFuzz/quoted
+printf 'C:\\Games\\Quorvane\\game.exe -screen-2040' > StartSwitchesFuzz/windows
+
+# Video-card lists: a description line, then the list (one with CR LF line ends).
+printf 'NVIDIA GeForce2 MX/AGP/SSE\ngeforce2 mx\n  riva tnt \n\nsavage\n' > CardListFuzz/blacklist.txt
+printf 'ATI Radeon 9200 Series\r\nradeon 9\r\nmatrox\r\n' > CardListFuzz/crlf.txt
+
+# Cut-scene phrase lists ("text"): groups of speaker, text key, voice file and separator.
+printf 'Trailer1_Hero\r\nThe storm drove us onto the shore of Quorvane.\r\ntrailer1_01.ogg\r\n-\r\n''Trailer1_Guide\r\nWelcome, traveller. The old camp lies beyond the trees.\r\ntrailer1_02.ogg\r\n-\r\n''Trailer1_Hero\r\nThen that is where we begin.\r\n\r\n-\r\n' > TrailerPhrasesFuzz/trailer1
+printf 'outro1_Keeper\r\nThe map was whole again.\r\n\r\n-\r\noutro1_Keeper\r\nThe islands will remember you.\r\n\r\n-\r\n' > TrailerPhrasesFuzz/outro1
+printf 'A\nOne.\n\n-\nB\nTwo.' > TrailerPhrasesFuzz/short_last_group
+
+# The in-game menu's state in profiles: a final action in one scene, none in another.
+cat > InGameMenuStateFuzz/final_action.xml <<'XML'
+<GameApp version="30">
+    <Screen_1_1_State>
+        <Screen_1_1 version="1" m_bZoom1="0" />
+        <HiddenObjectsList version="1" />
+        <InGameMenu version="1" m_strFinalAction="Light the fire" />
+    </Screen_1_1_State>
+    <MenuScene_State>
+        <MenuScene version="1" m_bDoorOpen="0" m_iCurState="0" />
+        <InGameMenu version="1" m_strFinalAction="" />
+    </MenuScene_State>
+</GameApp>
+XML
+cat > InGameMenuStateFuzz/no_text.xml <<'XML'
+<GameApp version="30">
+    <Screen_2_1_State>
+        <InGameMenu version="1" />
+    </Screen_2_1_State>
+</GameApp>
+XML
+
+# Films (ffmpeg, libtheora encoder): the clip fixture whose picture lies at an offset in its frame,
+# and short clips in the two other pixel formats Theora knows.
+cp "$root/tests/fixtures/layout/video/clip30.ogg" VideoFuzz/picture-offset.ogg
+ffmpeg -v error -f lavfi -i "testsrc=s=48x16:r=10:d=0.3" -pix_fmt yuv422p -c:v libtheora -q:v 5 VideoFuzz/chroma422.ogg
+ffmpeg -v error -f lavfi -i "testsrc=s=32x16:r=10:d=0.3" -pix_fmt yuv444p -c:v libtheora -q:v 5 VideoFuzz/chroma444.ogg
 
 # Demos, from the game's demo writer.
 rm -rf DemoFileFuzz; mkdir -p DemoFileFuzz
