@@ -354,7 +354,7 @@ HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, 
             WritePixel(dstRow + static_cast<ptrdiff_t>(x) * db, db, same ? v : Convert(v, src.format, dst.format));
         }
     }
-    Present();
+    Present(&drawn);
     return DD_OK;
 }
 
@@ -367,7 +367,27 @@ HRESULT DirectDrawSurface::Flip(DirectDrawSurface*, uint32_t)
     if (m_locked || m_backBuffer->m_locked)
         return DDERR_SURFACEBUSY;
     std::swap(m_memory, m_backBuffer->m_memory);
-    Present();
+    // The back buffer now holds the picture shown before: the rows that differ are all that changed.
+    const SurfaceMemory& shown = *m_backBuffer->m_memory;
+    RECT changed{0, 0, static_cast<int32_t>(m_memory->width), 0};
+    if (shown.bytes.size() == m_memory->bytes.size() && shown.pitch == m_memory->pitch &&
+        SameFormat(shown.format, m_memory->format)) {
+        const size_t rowBytes = static_cast<size_t>(m_memory->width) * BytesPerPixel(m_memory->format);
+        const auto differs = [&](uint32_t y) {
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(m_memory->pitch);
+            return std::memcmp(m_memory->bytes.data() + at, shown.bytes.data() + at, rowBytes) != 0;
+        };
+        uint32_t top = 0, bottom = m_memory->height;
+        while (top < bottom && !differs(top))
+            ++top;
+        while (bottom > top && !differs(bottom - 1))
+            --bottom;
+        changed.top = static_cast<int32_t>(top);
+        changed.bottom = static_cast<int32_t>(bottom);
+        Present(&changed);
+    } else {
+        Present();
+    }
     return DD_OK;
 }
 
@@ -473,7 +493,7 @@ void DirectDrawSurface::MarkLost()
 }
 
 // What is written to the primary surface shows in the window.
-void DirectDrawSurface::Present()
+void DirectDrawSurface::Present(const RECT* changed)
 {
     if (!(m_caps & DDSCAPS_PRIMARYSURFACE))
         return;
@@ -498,7 +518,7 @@ void DirectDrawSurface::Present()
     format.blueMask = m_memory->format.dwBBitMask;
     if (format.bitsPerPixel != 16 && format.bitsPerPixel != 32)
         return;
-    PresentPixels(window, m_memory->bytes.data(), m_memory->pitch, format, shown);
+    PresentPixels(window, m_memory->bytes.data(), m_memory->pitch, format, shown, changed);
 }
 
 // ---- DirectDraw object ------------------------------------------------------------------------------

@@ -272,7 +272,8 @@ private:
     friend class DirectDraw;
     DirectDrawSurface(DirectDraw* owner, SurfaceMemory* memory, uint32_t caps);
     ~DirectDrawSurface();
-    void Present();
+    // `changed`: the part of the surface that differs from what was last shown (null: all of it).
+    void Present(const RECT* changed = nullptr);
     HRESULT Describe(uint32_t& width, uint32_t& height, int32_t& pitch, DDPIXELFORMAT& format) const;
 
     DirectDraw* m_owner;

@@ -41,9 +41,12 @@ struct WindowRecord {
     bool savedBordered = true;
     std::atomic<uint32_t> presents{0};
     bool probeDone = false; // a probed run has written its frame
+    bool textureWhole = false; // the texture holds a whole picture, so a present may update a part of it
+    std::vector<uint32_t> converted; // rows of a present converted to 0x00RRGGBB
 
     std::mutex mutex; // guards what follows: the pending present, the captured frame and the view
     bool pending = false;
+    bool partsStale = false; // another thread's request came between: the next present sends all
     std::vector<uint32_t> pendingPixels; // 0x00RRGGBB rows of the pending source rectangle
     int32_t pendingWidth = 0;
     int32_t pendingHeight = 0;
@@ -93,6 +96,26 @@ bool IsXrgb(const PresentFormat& f)
     return f.bitsPerPixel == 32 && f.redMask == 0x00FF0000 && f.greenMask == 0x0000FF00 && f.blueMask == 0x000000FF;
 }
 
+uint32_t WidenPixel(uint32_t p, const PresentFormat& f)
+{
+    return (Widen(p, f.redMask) << 16) | (Widen(p, f.greenMask) << 8) | Widen(p, f.blueMask);
+}
+
+// Every 16-bit value of a format widened, made once per format (a present of each thread keeps its own).
+const uint32_t* SixteenBitTable(const PresentFormat& f)
+{
+    thread_local PresentFormat made{0, 0, 0, 0};
+    thread_local std::vector<uint32_t> table;
+    if (made.bitsPerPixel != 16 || made.redMask != f.redMask || made.greenMask != f.greenMask ||
+        made.blueMask != f.blueMask) {
+        table.resize(65536);
+        for (uint32_t v = 0; v < 65536; ++v)
+            table[v] = WidenPixel(v, f);
+        made = f;
+    }
+    return table.data();
+}
+
 // The source rectangle as 0x00RRGGBB rows.
 void ToXrgb(const void* pixels, int32_t pitch, const PresentFormat& f, const RECT& source, std::vector<uint32_t>& out)
 {
@@ -100,20 +123,21 @@ void ToXrgb(const void* pixels, int32_t pitch, const PresentFormat& f, const REC
     const int32_t h = source.bottom - source.top;
     out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     const auto* base = static_cast<const uint8_t*>(pixels);
+    const uint32_t* table = f.bitsPerPixel == 16 ? SixteenBitTable(f) : nullptr;
+    const bool xrgb = IsXrgb(f);
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* row = base + static_cast<ptrdiff_t>(source.top + y) * pitch;
         uint32_t* dst = out.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
         for (int32_t x = 0; x < w; ++x) {
-            uint32_t p;
-            if (f.bitsPerPixel == 16) {
+            if (table) {
                 uint16_t v;
                 std::memcpy(&v, row + 2 * static_cast<ptrdiff_t>(source.left + x), 2);
-                p = v;
-            } else {
-                std::memcpy(&p, row + 4 * static_cast<ptrdiff_t>(source.left + x), 4);
+                dst[x] = table[v];
+                continue;
             }
-            dst[x] = IsXrgb(f) ? (p & 0xFFFFFF)
-                               : (Widen(p, f.redMask) << 16) | (Widen(p, f.greenMask) << 8) | Widen(p, f.blueMask);
+            uint32_t p;
+            std::memcpy(&p, row + 4 * static_cast<ptrdiff_t>(source.left + x), 4);
+            dst[x] = xrgb ? (p & 0xFFFFFF) : WidenPixel(p, f);
         }
     }
 }
@@ -212,7 +236,10 @@ void FinishProbedRun(WindowRecord& r)
 // really has to show it in, at every present: the whole of it, or the largest part of the picture's
 // shape, centred between black bars. The window manager may leave the window another size than was
 // asked (full screen refused, a window made smaller), so nothing is taken for granted.
-void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int32_t height)
+// With `part` (a rectangle of the picture, `rows` its first row) only that part of the texture is
+// replaced, when the texture holds a whole picture of this size; otherwise `rows` is the whole.
+void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int32_t height,
+            const RECT* part = nullptr)
 {
     if (width <= 0 || height <= 0 || !EnsureRenderer(r))
         return;
@@ -230,10 +257,21 @@ void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int
         r.texture = SDL_CreateTexture(r.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
         r.textureWidth = r.texture ? width : 0;
         r.textureHeight = r.texture ? height : 0;
+        r.textureWhole = false;
         if (!r.texture)
             return;
     }
-    SDL_UpdateTexture(r.texture, nullptr, rows, pitch);
+    if (part && r.textureWhole) {
+        if (part->right > part->left && part->bottom > part->top) {
+            const SDL_Rect area{part->left, part->top, part->right - part->left, part->bottom - part->top};
+            SDL_UpdateTexture(r.texture, &area, rows, pitch);
+        }
+    } else if (!part) {
+        SDL_UpdateTexture(r.texture, nullptr, rows, pitch);
+        r.textureWhole = true;
+    } else {
+        return; // a part of a picture the texture does not hold: the caller sends the whole
+    }
     const RECT& p = view.picture;
     if (p.left != 0 || p.top != 0 || p.right != view.drawableWidth || p.bottom != view.drawableHeight) {
         SDL_SetRenderDrawColor(r.renderer, 0, 0, 0, 255);
@@ -260,7 +298,10 @@ void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int
     }
     const uint32_t presented = r.presents.load() + 1;
     const uint32_t probe = RunProbeFrames();
-    if (presented == probe || (probe == kProbeFirstPicture && !r.probeDone && ShowsAPicture(rows, pitch, width, height))) {
+    const bool picture = probe == kProbeFirstPicture && !r.probeDone &&
+                         (part ? ShowsAPicture(rows, pitch, part->right - part->left, part->bottom - part->top)
+                               : ShowsAPicture(rows, pitch, width, height));
+    if (presented == probe || picture) {
         r.probeDone = true;
         FinishProbedRun(r);
     }
@@ -421,7 +462,8 @@ void SetWindowFullScreen(HWND window, bool fullScreen)
 
 bool IsWindowFullScreen(HWND window) { return Known(window) && window->fullScreen; }
 
-void PresentPixels(HWND window, const void* pixels, int32_t pitch, const PresentFormat& format, const RECT& source)
+void PresentPixels(HWND window, const void* pixels, int32_t pitch, const PresentFormat& format, const RECT& source,
+                   const RECT* changed)
 {
     if (!Known(window) || !pixels || source.right <= source.left || source.bottom <= source.top)
         return;
@@ -433,12 +475,38 @@ void PresentPixels(HWND window, const void* pixels, int32_t pitch, const Present
         window->pendingWidth = w;
         window->pendingHeight = h;
         window->pending = true;
+        window->partsStale = true;
         return;
     }
+    bool superseded = false;
     {
         // This present shows newer pixels than any request of another thread.
         std::lock_guard<std::mutex> lock(window->mutex);
+        superseded = window->partsStale;
+        window->partsStale = false;
         window->pending = false;
+    }
+    // Only what changed is converted and sent, when the window's texture holds the rest (a present of
+    // another thread in between may have put other pixels there: then all of it).
+    if (changed && !superseded && window->textureWhole && window->textureWidth == w && window->textureHeight == h) {
+        const RECT c{std::max(changed->left, source.left), std::max(changed->top, source.top),
+                     std::min(changed->right, source.right), std::min(changed->bottom, source.bottom)};
+        const RECT part = c.right > c.left && c.bottom > c.top
+                              ? RECT{c.left - source.left, c.top - source.top, c.right - source.left, c.bottom - source.top}
+                              : RECT{0, 0, 0, 0};
+        if (part.right <= part.left) {
+            Render(*window, pixels, pitch, w, h, &part); // nothing changed: the picture is shown again
+            return;
+        }
+        if (IsXrgb(format)) {
+            const auto* first = static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(c.top) * pitch +
+                                4 * static_cast<ptrdiff_t>(c.left);
+            Render(*window, first, pitch, w, h, &part);
+            return;
+        }
+        ToXrgb(pixels, pitch, format, c, window->converted);
+        Render(*window, window->converted.data(), (c.right - c.left) * 4, w, h, &part);
+        return;
     }
     if (IsXrgb(format)) {
         const auto* first = static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(source.top) * pitch +
@@ -446,9 +514,8 @@ void PresentPixels(HWND window, const void* pixels, int32_t pitch, const Present
         Render(*window, first, pitch, w, h);
         return;
     }
-    std::vector<uint32_t> rows;
-    ToXrgb(pixels, pitch, format, source, rows);
-    Render(*window, rows.data(), w * 4, w, h);
+    ToXrgb(pixels, pitch, format, source, window->converted);
+    Render(*window, window->converted.data(), w * 4, w, h);
 }
 
 bool PresentPending(HWND window)

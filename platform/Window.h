@@ -71,8 +71,10 @@ struct PresentFormat {
 // drawable, scaled with its shape kept (black bars where the shapes differ). On the thread that made
 // the window this presents at once; another thread's request is kept (the newest wins) and carried
 // out by the next PresentPending or present on that thread, since SDL renders on one thread only.
+// `changed`, when given, is the part of `source` that differs from the last picture presented from a
+// source of the same size: only that part is converted and handed to the renderer.
 void PresentPixels(HWND window, const void* pixels, int32_t pitch, const PresentFormat& format,
-                   const RECT& source);
+                   const RECT& source, const RECT* changed = nullptr);
 // Carries out a present that another thread asked for; false when none was waiting.
 bool PresentPending(HWND window);
 

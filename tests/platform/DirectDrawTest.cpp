@@ -246,6 +246,78 @@ TEST_F(DirectDrawTest, FullScreenPrimaryFlipsWithItsBackBuffer)
     DestroyBareWindow(window);
 }
 
+// Presents after the first send only the rows a flip changed, or the rectangle a blit wrote: the window
+// must show the whole new picture every time, in each depth.
+TEST_F(DirectDrawTest, PresentsOfWhatChangedShowTheWholePicture)
+{
+    struct Case {
+        uint32_t bits;
+        uint32_t a, b, c; // three colours in the surface's format
+        uint32_t shownA, shownB, shownC; // as the window shows them
+    };
+    for (const Case& k : {Case{32, 0x102030, 0xA0B0C0, 0x00FF00, 0x102030, 0xA0B0C0, 0x00FF00},
+                          Case{16, 0xF800, 0x07E0, 0x001F, 0xFF0000, 0x00FF00, 0x0000FF}}) {
+        SCOPED_TRACE(k.bits);
+        DirectDrawTestConfig config;
+        config.emulateModeDepth = true;
+        SetDirectDrawTestConfig(config);
+        HWND window = CreateBareWindow("parts", 0, 0, 200, 100, true);
+        ASSERT_NE(window, nullptr);
+        SetPresentCapture(window, true);
+        ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+        ASSERT_EQ(mDD->SetDisplayMode(200, 100, k.bits), DD_OK);
+        DDSURFACEDESC2 desc;
+        desc.dwSize = kDDSurfaceDesc2Size;
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.dwBackBufferCount = 1;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        DirectDrawSurface* primary = nullptr;
+        ASSERT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
+        DDSCAPS back;
+        back.dwCaps = DDSCAPS_BACKBUFFER;
+        DirectDrawSurface* backBuffer = nullptr;
+        ASSERT_EQ(primary->GetAttachedSurface(&back, &backBuffer), DD_OK);
+        auto shown = [&] {
+            std::vector<uint32_t> frame;
+            int32_t w = 0, h = 0;
+            EXPECT_TRUE(ReadPresentedFrame(window, frame, w, h));
+            EXPECT_EQ(w, 200);
+            return frame;
+        };
+        std::vector<uint32_t> picture(200 * 100, k.a);
+        Put(backBuffer, picture);
+        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        EXPECT_EQ(shown(), std::vector<uint32_t>(200 * 100, k.shownA));
+        // Rows 40 to 59 change, the rest stays.
+        for (size_t i = 40 * 200; i < 60 * 200; ++i)
+            picture[i] = k.b;
+        Put(backBuffer, picture);
+        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        std::vector<uint32_t> expected(200 * 100, k.shownA);
+        for (size_t i = 40 * 200; i < 60 * 200; ++i)
+            expected[i] = k.shownB;
+        EXPECT_EQ(shown(), expected);
+        // The same picture again: nothing changes on screen.
+        Put(backBuffer, picture);
+        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        EXPECT_EQ(shown(), expected);
+        // A blit onto the front: its rectangle is what changed.
+        DirectDrawSurface* patch = Offscreen(10, 5);
+        Put(patch, std::vector<uint32_t>(50, k.c));
+        RECT dest{185, 90, 195, 95};
+        ASSERT_EQ(primary->Blt(&dest, patch, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        for (int y = 90; y < 95; ++y)
+            for (int x = 185; x < 195; ++x)
+                expected[static_cast<size_t>(y) * 200 + x] = k.shownC;
+        EXPECT_EQ(shown(), expected);
+        patch->Release();
+        backBuffer->Release();
+        primary->Release();
+        ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+        DestroyBareWindow(window);
+    }
+}
+
 TEST_F(DirectDrawTest, DisplayModesKeepTheDesktopsDepthUnlessOneIsEmulated)
 {
     HWND window = CreateBareWindow("modes", 0, 0, 200, 100, true);
