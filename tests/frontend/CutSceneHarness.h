@@ -1,6 +1,6 @@
 #pragma once
 // The front end's harness with cut-scene folders written into the test's data, and a look at the sound
-// effects the game starts (a short WAVE for each effect a test listens to).
+// effects the game starts (the data's own sounds).
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -52,6 +52,12 @@ inline constexpr int kFootstepsEffect = 40;
 
 class CutSceneHarness : public FrontEndHarness {
 protected:
+    void SetUp() override
+    {
+        FrontEndHarness::SetUp();
+        // A test's own cut-scene folder holds only the parts the test is about: the game may miss the others.
+        AllowMissing("screen\\test\\");
+    }
     // A cut-scene folder "screen\test\<name>": speakers "A" and "B" (with their "Phrase" labels), a
     // "PhraseWindow", a "TrailerContinue", a skip button of the given id and the phrase list given.
     void WriteFolder(const std::string& name, int id, const std::string& text, bool start, bool fadeOut = true)
@@ -72,13 +78,6 @@ protected:
     }
     static std::string TestFolder(const std::string& name) { return "screen\\test\\" + name; }
 
-    // Sounds for the two effects, loaded as the game loads its table.
-    void LoadEffects()
-    {
-        for (const SoundEffectRow* row = SoundEffectTable; row->file; ++row)
-            if (row->id == kClickEffect || row->id == kFootstepsEffect)
-                data.Write(std::string("sounds/") + row->file, Wave(2205));
-    }
     void TearDown() override
     {
         gGameSoundEffects = nullptr;

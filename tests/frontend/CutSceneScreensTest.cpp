@@ -37,11 +37,14 @@ protected:
         video.reset();
         CutSceneHarness::TearDown();
     }
-    // The game quiet, the film (25 frames a second, 100 frames) as "video\intro.ogg" when asked.
+    // The game quiet, the film (25 frames a second, 100 frames) as "video\intro.ogg", or without one.
     void Begin(bool withFilm)
     {
+        // A film of known length and rate in place of the data's, or none at all.
         if (withFilm)
             data.Write("video/intro.ogg", Fixture("layout/video/clip.ogg"));
+        else
+            ASSERT_TRUE(plat::DeleteFile(data.Path("video/intro.ogg")));
         StartGame();
         Quiet();
         video = std::make_unique<TIntroVideo>();
@@ -130,7 +133,6 @@ class CutSceneScreenTest : public CutSceneHarness {
 protected:
     void Begin(GameState state)
     {
-        LoadEffects();
         data.Write("sounds/voices/LANG00/intro_sfx.ogg", std::string(44, 'h') + std::string(500, 'v'));
         StartGame();
         Quiet();

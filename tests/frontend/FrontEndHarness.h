@@ -4,6 +4,7 @@
 // player's keyboard besides the mouse.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "files/LocTable.h"
@@ -15,7 +16,6 @@
 #include "layout/hxListWidget.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
-#include "render/SysFont.h"
 #include "sound/SoundEngine.h"
 
 namespace fetest {
@@ -110,49 +110,54 @@ protected:
         return RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
     }
 
-    // The sample fonts are made at build time, not in the test's copy of the data: the name field
-    // measures its characters with a system face instead (a character without width is never taken).
-    void GiveFieldAFace()
-    {
-        hxEditWidget* field = NameField();
-        if (field && (!field->m_pTextFont || field->m_pTextFont->CharWidth('A') <= 0)) {
-            Vyrn::SysFont face(nullptr, "DejaVu Sans", 10, 0);
-            field->SetFont(&face, nullptr);
-        }
-    }
-
-    // Types the text as the keyboard's characters.
+    // Types the text on the keyboard, character by character: the key goes down, its character comes
+    // as text, the key goes up (capitals with Shift), as the window system reports a typist.
     void Type(const std::string& text)
     {
-        GiveFieldAFace();
-        plat::InputEvent e;
-        e.type = plat::InputEvent::Type::Text;
-        e.text = text;
-        Inject(e);
+        for (size_t at = 0; at < text.size();) {
+            size_t n = 1;
+            while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80)
+                ++n;
+            const std::string character = text.substr(at, n);
+            at += n;
+            const unsigned char c = static_cast<unsigned char>(character[0]);
+            int key = 0; // a character beyond plain ASCII has no key of its own here
+            uint16_t mods = 0;
+            if (n == 1 && std::isupper(c)) {
+                key = std::tolower(c);
+                mods = plat::MOD_SHIFT;
+            } else if (n == 1) {
+                key = c;
+            }
+            Key(plat::InputEvent::Type::KeyDown, key, mods);
+            plat::InputEvent e;
+            e.type = plat::InputEvent::Type::Text;
+            e.text = character;
+            e.mods = mods;
+            Settle(e);
+            Key(plat::InputEvent::Type::KeyUp, key, mods);
+        }
     }
     // Presses and releases a key (the keyboard's key code, as SDL numbers them).
     void Press(int sdlKey, uint16_t mods = 0)
     {
-        GiveFieldAFace();
-        plat::InputEvent e;
-        e.type = plat::InputEvent::Type::KeyDown;
-        e.sdlKey = sdlKey;
-        e.mods = mods;
-        Inject(e);
-        e.type = plat::InputEvent::Type::KeyUp;
-        Inject(e);
+        Key(plat::InputEvent::Type::KeyDown, sdlKey, mods);
+        Key(plat::InputEvent::Type::KeyUp, sdlKey, mods);
     }
     static constexpr int kKeyReturn = 13;
 
-    void Inject(plat::InputEvent e)
+    void Key(plat::InputEvent::Type type, int sdlKey, uint16_t mods)
     {
-        e.time = plat::TimeGetTime();
-        plat::InjectInputEvent(window, e);
-        plat::MSG msg;
-        while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE)) {
-            plat::TranslateMessage(&msg);
-            plat::DispatchMessage(&msg);
-        }
+        plat::InputEvent e;
+        e.type = type;
+        e.sdlKey = sdlKey;
+        e.mods = mods;
+        Settle(e);
+    }
+    // Gives the event and runs the game until its messages are dispatched.
+    void Settle(const plat::InputEvent& e)
+    {
+        Give(e);
         RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
     }
 

@@ -163,6 +163,8 @@ TEST_F(MenuTest, WithoutItsFadesTheMenuIsReadyAtOnceAndPlayGoesStraightOn)
 {
     ASSERT_TRUE(plat::DeleteFile(data.Root() + "/screen/fadeinfadeout/fadein_animation.xml"));
     ASSERT_TRUE(plat::DeleteFile(data.Root() + "/screen/MainMenu/fadeout.xml"));
+    AllowMissing("screen\\fadeinfadeout\\fadein_animation.xml");
+    AllowMissing("screen\\MainMenu\\fadeout.xml");
     WriteFile("game.ini", "[Game]\nPlayerName=Tester\n");
     WriteFile("Tester.xml", Profile(STATE_GAMEEND));
     Start();

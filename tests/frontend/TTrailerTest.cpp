@@ -27,7 +27,6 @@ protected:
     // The game at the main menu's state without its logos, then the trailer made.
     void Make(const std::string& name, int id, bool clearScreen, int state = STATE_GAMEEND)
     {
-        LoadEffects();
         StartGame();
         Quiet();
         AfterStart();

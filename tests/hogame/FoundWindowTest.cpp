@@ -108,6 +108,7 @@ TEST_F(FoundWindowTest, TheOkTextFollowsThePointerOverTheButton)
 TEST_F(FoundWindowTest, AWindowWithoutItsLayoutOpensAndClosesAndItsNamesGoWithIt)
 {
     std::filesystem::remove_all(std::filesystem::path(data.Root()) / "screen" / "SceneryObjectsFound");
+    AllowMissing("screen\\SceneryObjectsFound\\");
     BuildFileIndex(data.Root());
     window->Show({"inventory_tent"}, OnClose());
     EXPECT_TRUE(window->IsShown());

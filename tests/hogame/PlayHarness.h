@@ -1,13 +1,18 @@
 #pragma once
-// The play-through harness: the game application with a headless main window, the layout layer
-// started on it and the sample data set (data/) as its data folder, a test clock, and clicks on
-// widgets by name fed through the window's input as a player's mouse would make them.
+// The play-through harness: the game application with its main window (a real window of the window
+// system, whose video driver is the dummy one in tests), the layout layer started on it, a copy of the
+// data folder the build makes for the game (build/game: the hand-authored files and the generated
+// pictures, fonts, sounds and film) as its data folder, a test clock, and clicks on widgets by name
+// handed to the window system as a player's mouse makes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "HogameTestSupport.h"
 #include "core/GameClock.h"
@@ -16,9 +21,12 @@
 #include "layout/hxLayoutManager.h"
 #include "platform/Clock.h"
 #include "platform/Cursors.h"
+#include "platform/DebugOutput.h"
 #include "platform/MessageQueue.h"
 #include "platform/Process.h"
 #include "platform/ScreenSaver.h"
+#include "platform/WindowPlacement.h"
+#include "platform/WindowSystemInput.h"
 #include "sound/MusicPlayer.h"
 #include "widgets/WidgetManager.h"
 
@@ -28,6 +36,7 @@ class PlayHarness : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        debugOutput.emplace();
         oldFolder = plat::GetCurrentDirectory();
         plat::SetCurrentDirectory(home.Root());
         plat::SetCommandLine("quorvane");
@@ -40,9 +49,23 @@ protected:
         Vyrn::SeedRand(1);
         GameApp::ClearSceneFactories();
 
-        // The sample data as authored, plus what a test adds to it.
-        std::filesystem::copy(std::string(VYRN_SOURCE_DIR) + "/data", data.Root(),
-                              std::filesystem::copy_options::recursive);
+        // The game's data folder as the build makes it, plus what a test adds to it.
+        CopyGameData(data.Root());
+    }
+
+    // The data folder beside the game executable, the program itself left behind: a test may change
+    // its copy, never the folder the game plays.
+    static void CopyGameData(const std::string& to)
+    {
+        namespace fs = std::filesystem;
+        const fs::path from(VYRN_GAME_DATA_DIR);
+        ASSERT_TRUE(fs::is_regular_file(from / "loc.xml")) << from << " holds no data: build the sample_data target";
+        for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+            const bool program = entry.is_regular_file() &&
+                                 (entry.status().permissions() & fs::perms::owner_exec) != fs::perms::none;
+            if (!program)
+                fs::copy(entry.path(), fs::path(to) / entry.path().filename(), fs::copy_options::recursive);
+        }
     }
 
     // Starts the game on the data folder: the window, the layout layer, the end of loading.
@@ -58,7 +81,8 @@ protected:
         app->m_dwNextDrawTime = now;
         app->m_dwTimerTick = now;
         app->RegisterWindowClass();
-        EXPECT_TRUE(plat::AttachWindow(window, "MainWindow", 0));
+        window = plat::CreateWindowEx(0, "MainWindow", "quorvane", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, 1024, 768);
+        ASSERT_NE(window, nullptr) << "no window: the window system's video driver did not start";
         plat::SetWindowLongPtr(window, plat::GWLP_USERDATA, reinterpret_cast<intptr_t>(app.get()));
         app->m_hWnd = window;
         app->m_dwMainThreadId = plat::GetCurrentThreadId();
@@ -77,6 +101,11 @@ protected:
         if (app && app->m_hWnd == window)
             app->m_hWnd = nullptr;
         app.reset();
+        if (window) {
+            plat::SetWindowLongPtr(window, plat::GWLP_USERDATA, 0);
+            plat::DestroyWindow(window);
+            window = nullptr;
+        }
         hxShutdown();
         hxRegisterCallback::Clear();
         clock.reset();
@@ -90,6 +119,34 @@ protected:
         GameApp::ClearSceneFactories();
         THiddenObjectGame::gInstanceCounter = 0;
         plat::SetCurrentDirectory(oldFolder);
+        ExpectNothingMissing();
+    }
+
+    // A test that takes a file of the data away on purpose says which: the game may then report it.
+    void AllowMissing(const std::string& name) { allowedMissing.push_back(name); }
+
+    // Everything the game asked of its data folder was there: no "cannot open" in what it reported,
+    // but for the files the test took away.
+    void ExpectNothingMissing()
+    {
+        if (!debugOutput)
+            return;
+        const std::string text = debugOutput->Text();
+        debugOutput.reset();
+        std::set<std::string> missing;
+        size_t at = 0;
+        while ((at = text.find("cannot open", at)) != std::string::npos) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            const std::string line = text.substr(at, end - at);
+            if (std::none_of(allowedMissing.begin(), allowedMissing.end(),
+                             [&](const std::string& name) { return line.find(name) != std::string::npos; }))
+                missing.insert(line);
+            at = end;
+        }
+        std::string lines;
+        for (const std::string& line : missing)
+            lines += "\n  " + line;
+        EXPECT_TRUE(missing.empty()) << "the game missed files of its data:" << lines;
     }
 
     // Runs the main loop's passes, 10 ms of the test clock each, until the condition holds (at most
@@ -131,8 +188,18 @@ protected:
         e.x = x;
         e.y = y;
         e.button = button;
+        Give(e);
+    }
+
+    // Hands the event to the window system as the mouse or keyboard would, then takes the window's
+    // messages in as the main loop's first state does (PeekMessage pumps the window system's queue):
+    // the game's queued input holds the event's messages, dispatched by the loop's next passes.
+    void Give(plat::InputEvent e)
+    {
         e.time = plat::TimeGetTime();
-        plat::InjectInputEvent(window, e);
+        // Text is the one thing the window system may refuse: it gives none while text input is off.
+        if (!plat::PushWindowSystemInput(window, e) && e.type != plat::InputEvent::Type::Text)
+            ADD_FAILURE() << "the window system took no input event of type " << static_cast<int>(e.type);
         plat::MSG msg;
         while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE)) {
             plat::TranslateMessage(&msg);
@@ -147,12 +214,14 @@ protected:
         return text;
     }
 
+    std::optional<plat::DebugOutputCapture> debugOutput;
+    std::vector<std::string> allowedMissing;
     plattest::ScopedTempHome home;
     std::string oldFolder;
     DataTree data;
     std::unique_ptr<TestGameApp> app;
     std::optional<plat::TestClock> clock;
-    plat::HWND window = reinterpret_cast<plat::HWND>(0x5100);
+    plat::HWND window = nullptr;
     std::string profile;
     std::vector<std::string> journal;
 };

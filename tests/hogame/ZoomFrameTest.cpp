@@ -531,6 +531,7 @@ TEST_F(ZoomFrameTest, MissingWidgetsAreSkipped)
     ASSERT_GT(Settle(f), 0);
     // Without its tail animation a solve still closes.
     f.m_strTailAnimation = "screen\\particles\\tail_animations\\none.xml";
+    AllowMissing(f.m_strTailAnimation);
     f.SetCloseCallback("OnHOTestMiniClose");
     f.CloseSolved();
     EXPECT_EQ(close.runs, 1);
