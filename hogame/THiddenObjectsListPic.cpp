@@ -54,7 +54,10 @@ void THiddenObjectsListPic::PrepareAppear(Item& item, int leadingFrames, bool pl
     std::snprintf(name, sizeof name, "%s|ListAppear", widget ? widget->GetName() : item.widgetName.c_str());
     if (!gAnimationManager)
         return;
-    AnimationContainer* animation = gAnimationManager->GetAnimation(name);
+    // The fade is made here and kept under its name; no data file can carry a "|" in its name, so
+    // the file layer is never asked for one.
+    const auto cached = gAnimationManager->m_mapAnimations.find(name);
+    AnimationContainer* animation = cached != gAnimationManager->m_mapAnimations.end() ? cached->second : nullptr;
     if (animation)
         animation->Play(0, leadingFrames + kAppearFrames, false, nullptr);
     else

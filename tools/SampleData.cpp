@@ -1,12 +1,13 @@
 #include "tools/SampleData.h"
 
+#include "core/VyrnUtil.h"
 #include "render/ImageFont.h"
 #include "sound/SoundEffects.h"
 #include "sound/SoundFile.h"
+#include "tools/SamplePictures.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <fontconfig/fontconfig.h>
 #include <jpeglib.h>
 #include <ogg/ogg.h>
 #include <png.h>
@@ -32,16 +33,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool EndsWith(const std::string& s, const std::string& tail)
 {
-    return s.size() >= tail.size() && Lower(s.substr(s.size() - tail.size())) == tail;
+    return s.size() >= tail.size() && LowerAscii(s.substr(s.size() - tail.size())) == tail;
 }
 
 std::string Extension(const std::string& name)
@@ -50,7 +44,7 @@ std::string Extension(const std::string& name)
     const size_t dot = name.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return {};
-    return Lower(name.substr(dot));
+    return LowerAscii(name.substr(dot));
 }
 
 std::string BaseName(const std::string& name)
@@ -89,104 +83,6 @@ bool WriteIfChanged(const fs::path& path, const std::vector<uint8_t>& bytes)
 }
 
 // ---- pictures ----
-
-struct Rgba {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels; // 0xAARRGGBB
-
-    Rgba(int w, int h, uint32_t fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
-    uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-// The one installed face every label and font is cut from.
-class Face {
-public:
-    Face()
-    {
-        if (FT_Init_FreeType(&m_library) != 0)
-            return;
-        const std::string file = FindFile();
-        if (file.empty() || FT_New_Face(m_library, file.c_str(), 0, &m_face) != 0)
-            m_face = nullptr;
-    }
-    ~Face()
-    {
-        if (m_face)
-            FT_Done_Face(m_face);
-        if (m_library)
-            FT_Done_FreeType(m_library);
-    }
-    Face(const Face&) = delete;
-    Face& operator=(const Face&) = delete;
-
-    FT_Face Get() const { return m_face; }
-
-private:
-    static std::string FindFile()
-    {
-        std::string file;
-        FcConfig* config = FcInitLoadConfigAndFonts();
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
-            FcChar8* path = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-                file = reinterpret_cast<const char*>(path);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
-        FcConfigDestroy(config);
-        return file;
-    }
-
-    FT_Library m_library = nullptr;
-    FT_Face m_face = nullptr;
-};
-
-Face& TheFace()
-{
-    static Face face;
-    return face;
-}
-
-// Draws text in one colour, its top-left corner at (x, y), clipped to the picture; returns its width.
-int DrawText(Rgba& image, const std::string& text, int pixelSize, int x, int y, uint32_t colour, bool measureOnly)
-{
-    FT_Face face = TheFace().Get();
-    if (!face)
-        return 0;
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
-    const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
-    int penX = x;
-    for (unsigned char c : text) {
-        if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
-            continue;
-        const FT_GlyphSlot g = face->glyph;
-        if (!measureOnly) {
-            for (unsigned row = 0; row < g->bitmap.rows; ++row)
-                for (unsigned col = 0; col < g->bitmap.width; ++col) {
-                    const int px = penX + g->bitmap_left + static_cast<int>(col);
-                    const int py = y + ascent - g->bitmap_top + static_cast<int>(row);
-                    if (px < 0 || py < 0 || px >= image.width || py >= image.height)
-                        continue;
-                    const uint32_t a = g->bitmap.buffer[row * g->bitmap.pitch + col];
-                    uint32_t& dst = image.At(px, py);
-                    uint32_t out = dst & 0xFF000000;
-                    for (int shift = 0; shift < 24; shift += 8) {
-                        const uint32_t d = (dst >> shift) & 0xFF;
-                        const uint32_t s = (colour >> shift) & 0xFF;
-                        out |= ((s * a + d * (255 - a)) / 255) << shift;
-                    }
-                    dst = out;
-                }
-        }
-        penX += static_cast<int>(g->advance.x >> 6);
-    }
-    return penX - x;
-}
 
 std::vector<uint8_t> EncodePng(const Rgba& image)
 {
@@ -257,41 +153,12 @@ std::vector<uint8_t> EncodeJpeg(const Rgba& image)
     return out;
 }
 
-// A filled picture with a darker frame and the image's folder and name written across it.
-Rgba MakePicture(const std::string& name, int width, int height)
-{
-    const uint32_t colour = ColourFromName(name);
-    Rgba image(width, height, colour);
-    const uint32_t frame = 0xFF000000 | ((colour >> 1) & 0x7F7F7F);
-    for (int x = 0; x < width; ++x)
-        image.At(x, 0) = image.At(x, height - 1) = frame;
-    for (int y = 0; y < height; ++y)
-        image.At(0, y) = image.At(width - 1, y) = frame;
-    // The folder and the name: the same name in many folders ("logo") stays told apart.
-    std::string label = name.substr(0, name.size() - Extension(name).size());
-    const size_t last = label.find_last_of("\\/");
-    if (last != std::string::npos && last > 0) {
-        const size_t before = label.find_last_of("\\/", last - 1);
-        label = label.substr(before == std::string::npos ? 0 : before + 1);
-    }
-    const int r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
-    const uint32_t ink = (r * 299 + g * 587 + b * 114) / 1000 > 128 ? 0xFF000000 : 0xFFFFFFFF;
-    int size = std::clamp(height / 4, 8, 28);
-    int textWidth = DrawText(image, label, size, 0, 0, ink, true);
-    while (size > 6 && textWidth > width - 4) {
-        --size;
-        textWidth = DrawText(image, label, size, 0, 0, ink, true);
-    }
-    DrawText(image, label, size, (width - textWidth) / 2, (height - size) / 2, ink, false);
-    return image;
-}
-
 // ---- fonts ----
 
 // Cuts printable ASCII from the face into one strip and writes the descriptor beside it.
 bool MakeFont(const std::string& outDir, const std::string& descriptorName, int pixelSize, std::string* error)
 {
-    FT_Face face = TheFace().Get();
+    FT_Face face = SampleFace();
     if (!face) {
         *error = "no installed face for " + descriptorName;
         return false;
@@ -448,49 +315,97 @@ std::vector<uint8_t> EncodeVorbis(const std::vector<int16_t>& samples, int rate)
     return out;
 }
 
-// A stable small number from a name, for pitches.
-uint32_t Hash(const std::string& name)
-{
-    uint32_t h = 2166136261u;
-    for (char c : Lower(name)) {
-        h ^= static_cast<uint8_t>(c == '/' ? '\\' : c);
-        h *= 16777619u;
+// One widget of a layout with its properties (child elements with a "value").
+struct LayoutWidget {
+    std::string className;
+    std::string name;
+    std::map<std::string, std::string> props;
+
+    int Int(const char* prop, int fallback = 0) const
+    {
+        const auto it = props.find(prop);
+        return it == props.end() ? fallback : std::atoi(it->second.c_str());
     }
-    return h;
+    // Whether the point lies inside the widget's rectangle.
+    bool Holds(int x, int y) const
+    {
+        const int left = Int("Left"), top = Int("Top");
+        return x >= left && y >= top && x < left + Int("Width") && y < top + Int("Height");
+    }
+};
+
+void CollectWidgets(const TiXmlElement* element, std::vector<LayoutWidget>& widgets)
+{
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (std::string(child->Value()) == "Widget") {
+            LayoutWidget widget;
+            widget.className = child->Attribute("class") ? child->Attribute("class") : "";
+            widget.name = child->Attribute("name") ? child->Attribute("name") : "";
+            for (const TiXmlElement* p = child->FirstChildElement(); p; p = p->NextSiblingElement())
+                if (const char* v = p->Attribute("value"))
+                    widget.props[p->Value()] = v;
+            widgets.push_back(std::move(widget));
+        }
+        CollectWidgets(child, widgets);
+    }
 }
 
-void CollectValues(const TiXmlElement* element, DataRequests& requests, std::set<std::string>& sounds,
-                   std::set<std::string>& fonts)
+// Sound files named by any attribute ("sounds\..." or "music\..." with ".ogg" or ".wav").
+void CollectSounds(const TiXmlElement* element, const std::string& file, std::set<std::string>& sounds,
+                   std::map<std::string, std::string>& askedBy)
 {
     for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
         const std::string value = a->Value();
-        const std::string lower = Lower(value);
+        const std::string lower = LowerAscii(value);
         if ((EndsWith(lower, ".ogg") || EndsWith(lower, ".wav")) &&
-            (lower.rfind("sounds\\", 0) == 0 || lower.rfind("music\\", 0) == 0))
+            (lower.rfind("sounds\\", 0) == 0 || lower.rfind("music\\", 0) == 0)) {
             sounds.insert(value);
-    }
-    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        if (std::string(child->Value()) == "Widget") {
-            // Properties are child elements with a "value"; images are sized from the widget.
-            std::map<std::string, std::string> props;
-            for (const TiXmlElement* p = child->FirstChildElement(); p; p = p->NextSiblingElement())
-                if (const char* v = p->Attribute("value"))
-                    props[p->Value()] = v;
-            const int width = props.count("Width") ? std::atoi(props["Width"].c_str()) : 0;
-            const int height = props.count("Height") ? std::atoi(props["Height"].c_str()) : 0;
-            static const char* const kImageProps[] = {"Image",        "HoverImage", "MaskImage",  "CheckedImage",
-                                                      "UnCheckedImage", "TrackImage", "ThumbImage", "ItemImage",
-                                                      "SelectImage"};
-            for (const char* prop : kImageProps) {
-                const auto it = props.find(prop);
-                if (it != props.end() && !it->second.empty())
-                    requests.images.push_back({it->second, width, height});
-            }
-            const auto font = props.find("FontName");
-            if (font != props.end() && !font->second.empty())
-                fonts.insert(font->second);
+            askedBy.emplace(lower, file);
         }
-        CollectValues(child, requests, sounds, fonts);
+    }
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        CollectSounds(child, file, sounds, askedBy);
+}
+
+void CollectLayout(const std::vector<LayoutWidget>& widgets, const std::string& file, DataRequests& requests,
+                   std::set<std::string>& fonts)
+{
+    static const char* const kImageProps[] = {"Image",          "HoverImage", "MaskImage",  "CheckedImage",
+                                              "UnCheckedImage", "TrackImage", "ThumbImage", "ItemImage",
+                                              "SelectImage"};
+    for (const LayoutWidget& widget : widgets) {
+        ImageRequest request;
+        request.width = widget.Int("Width");
+        request.height = widget.Int("Height");
+        request.frames = std::max(1, widget.Int("TileAnimFramesCount", 1));
+        if (widget.props.count("PointerX") || widget.props.count("PointerY")) {
+            request.pointerX = widget.Int("PointerX");
+            request.pointerY = widget.Int("PointerY");
+        }
+        request.button = !widget.props.count("OnClickCallback") ? false : !widget.props.at("OnClickCallback").empty();
+        // A label whose middle lies on the button writes the button's text over it.
+        request.labelled = request.button && std::any_of(widgets.begin(), widgets.end(), [&](const LayoutWidget& w) {
+                               return w.className == "TextLabel" &&
+                                      widget.Holds(w.Int("Left") + w.Int("Width") / 2, w.Int("Top") + w.Int("Height") / 2);
+                           });
+        request.widget = widget.name;
+        request.layout = file;
+        for (const char* prop : kImageProps) {
+            const auto it = widget.props.find(prop);
+            if (it == widget.props.end() || it->second.empty())
+                continue;
+            ImageRequest image = request;
+            image.name = it->second;
+            // A slider's thumb is as long as the slider is thick: it has the rest of the track to travel.
+            if (std::string(prop) == "ThumbImage")
+                image.width = image.height = std::min(request.width, request.height);
+            requests.images.push_back(image);
+        }
+        const auto font = widget.props.find("FontName");
+        if (font != widget.props.end() && !font->second.empty()) {
+            fonts.insert(font->second);
+            requests.askedBy.emplace(LowerAscii(font->second), file);
+        }
     }
 }
 
@@ -503,24 +418,20 @@ std::string DataPath(const std::string& folder, const std::string& dataName)
     return folder + "/" + relative;
 }
 
+uint32_t NameHash(const std::string& name)
+{
+    uint32_t h = 2166136261u;
+    for (char c : LowerAscii(name)) {
+        h ^= static_cast<uint8_t>(c == '/' ? '\\' : c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
 uint32_t ColourFromName(const std::string& name)
 {
     // Hue from the name, fairly saturated and never too dark, so neighbours tell apart.
-    const uint32_t h = Hash(name);
-    const double hue = (h % 360) / 60.0;
-    const double s = 0.55, v = 0.85;
-    const double c = v * s, x = c * (1 - std::fabs(std::fmod(hue, 2.0) - 1)), m = v - c;
-    double r = 0, g = 0, b = 0;
-    switch (static_cast<int>(hue)) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
-    }
-    auto byte = [&](double f) { return static_cast<uint32_t>(std::lround((f + m) * 255)); };
-    return 0xFF000000 | byte(r) << 16 | byte(g) << 8 | byte(b);
+    return Hsv(NameHash(name) % 360, 0.55, 0.85);
 }
 
 std::string ImageFileName(const std::string& name)
@@ -641,8 +552,15 @@ DataRequests ScanDataFolder(const std::string& sourceDir)
         TiXmlDocument doc;
         if (!doc.LoadFile(file.string().c_str()))
             continue;
-        if (const TiXmlElement* root = doc.RootElement())
-            CollectValues(root, requests, sounds, fonts);
+        const TiXmlElement* root = doc.RootElement();
+        if (!root)
+            continue;
+        std::string name = fs::relative(file, sourceDir, ec).generic_string();
+        std::replace(name.begin(), name.end(), '/', '\\');
+        std::vector<LayoutWidget> widgets;
+        CollectWidgets(root, widgets);
+        CollectLayout(widgets, name, requests, fonts);
+        CollectSounds(root, name, sounds, requests.askedBy);
     }
     requests.sounds.assign(sounds.begin(), sounds.end());
     requests.fonts.assign(fonts.begin(), fonts.end());
@@ -668,25 +586,40 @@ SampleDataReport GenerateSampleData(const std::string& sourceDir, const std::str
             report.errors.push_back("cannot copy " + relative.string());
         std::string name = relative.string();
         std::replace(name.begin(), name.end(), '/', '\\');
-        authored.insert(Lower(name));
+        authored.insert(LowerAscii(name));
         report.copied.push_back(name);
     }
 
     const DataRequests requests = ScanDataFolder(sourceDir);
 
-    // One picture per image name; the largest widget showing it sets its size.
+    // One picture per image name; the largest widget showing it sets its size, the first one its
+    // hot spot, and it is a button when any widget showing it is clicked.
     std::map<std::string, ImageRequest> images;
     for (const ImageRequest& r : requests.images) {
-        ImageRequest& kept = images[Lower(ImageFileName(r.name))];
-        if (kept.name.empty())
+        ImageRequest& kept = images[LowerAscii(ImageFileName(r.name))];
+        if (kept.name.empty()) {
+            kept = r;
             kept.name = ImageFileName(r.name);
+            continue;
+        }
         kept.width = std::max(kept.width, r.width);
         kept.height = std::max(kept.height, r.height);
+        kept.frames = std::max(kept.frames, r.frames);
+        if (kept.pointerX < 0) {
+            kept.pointerX = r.pointerX;
+            kept.pointerY = r.pointerY;
+        }
+        if (r.button) {
+            kept.labelled = kept.button ? kept.labelled && r.labelled : r.labelled;
+            kept.button = true;
+        }
     }
+    // Buttons carry their action's wording from the workbook.
+    const WorkbookTexts texts = ReadWorkbookTexts(DataPath(sourceDir, "loc.xml"));
     for (auto& [key, r] : images) {
         if (authored.count(key))
             continue;
-        const Rgba picture = MakePicture(r.name, r.width > 0 ? r.width : 64, r.height > 0 ? r.height : 64);
+        const Rgba picture = PaintPicture(r, texts);
         const std::string ext = Extension(r.name);
         std::vector<uint8_t> bytes;
         if (ext == ".png")
@@ -705,7 +638,7 @@ SampleDataReport GenerateSampleData(const std::string& sourceDir, const std::str
     fontNames.insert("fonts\\sample.txt");
     for (const std::string& named : fontNames) {
         const std::string name = LanguageFontPath(named, 0);
-        if (authored.count(Lower(name)))
+        if (authored.count(LowerAscii(name)))
             continue;
         // A trailing number in the name gives its pixel size ("fonts\menu18").
         const std::string base = BaseName(name);
@@ -730,13 +663,13 @@ SampleDataReport GenerateSampleData(const std::string& sourceDir, const std::str
     std::set<std::string> tunes;
     for (const char* m : kMusic) {
         soundNames.insert(m);
-        tunes.insert(Lower(m));
+        tunes.insert(LowerAscii(m));
     }
     for (const std::string& name : soundNames) {
-        if (authored.count(Lower(name)))
+        if (authored.count(LowerAscii(name)))
             continue;
-        const bool tune = tunes.count(Lower(name)) || Lower(name).find("\\trailer\\") != std::string::npos;
-        const double frequency = 220.0 * std::pow(2.0, (Hash(name) % 24) / 12.0);
+        const bool tune = tunes.count(LowerAscii(name)) || LowerAscii(name).find("\\trailer\\") != std::string::npos;
+        const double frequency = 220.0 * std::pow(2.0, (NameHash(name) % 24) / 12.0);
         const std::vector<uint8_t> bytes = MakeTone(tune ? 4.0 : 0.4, frequency, Extension(name) == ".ogg", tune);
         if (bytes.empty() || !WriteIfChanged(DataPath(outDir, name), bytes))
             report.errors.push_back("cannot make sound " + name);
@@ -750,7 +683,10 @@ SampleDataReport GenerateSampleData(const std::string& sourceDir, const std::str
         report.errors.push_back("cannot make video\\intro.ogg");
     else
         report.videos.push_back("video\\intro.ogg");
-    const std::vector<uint8_t> icon = EncodePng(MakePicture("icon", 32, 32));
+    ImageRequest sun;
+    sun.name = "sun";
+    sun.width = sun.height = 32;
+    const std::vector<uint8_t> icon = EncodePng(PaintPicture(sun, texts));
     if (icon.empty() || !WriteIfChanged(DataPath(outDir, "icon.png"), icon))
         report.errors.push_back("cannot make icon.png");
     else

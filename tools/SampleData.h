@@ -1,9 +1,10 @@
 #pragma once
 // The sample-data generator: builds the game's data folder from the hand-authored files under data/
 // and placeholder media made here. Pictures for every image a layout names (sized from the widget,
-// coloured from the name, labelled with it), image fonts cut from an installed face, tones and tunes
-// as WAVE and Ogg Vorbis sounds, a short Ogg Theora clip and the window icon.
+// drawn to read as what they are: tools/SamplePictures.h), image fonts cut from an installed face,
+// tones and tunes as WAVE and Ogg Vorbis sounds, a short Ogg Theora clip and the window icon.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,18 +20,33 @@ struct SampleDataReport {
     std::vector<std::string> errors;
 };
 
-// An image a layout names, with the size of the widget that shows it (0 when the layout gives none).
+// An image a layout names, with what the widgets showing it tell about it.
 struct ImageRequest {
     std::string name;
+    // The widget's size (0 when the layout gives none).
     int width = 0;
     int height = 0;
+    // Frames side by side in the picture ("TileAnimFramesCount" above 1).
+    int frames = 1;
+    // A cursor's hot spot in the widget ("PointerX", "PointerY"); -1 when the widget has none.
+    int pointerX = -1;
+    int pointerY = -1;
+    // Shown by a widget the player clicks ("OnClickCallback").
+    bool button = false;
+    // Every such widget has a text label lying over it, which carries the button's text.
+    bool labelled = false;
+    // The widget showing it and the data file naming it.
+    std::string widget;
+    std::string layout;
 };
 
-// The images, fonts and sounds the hand-authored XML files under `sourceDir` name.
+// The images, fonts and sounds the XML files under `sourceDir` name.
 struct DataRequests {
     std::vector<ImageRequest> images;
     std::vector<std::string> fonts;
     std::vector<std::string> sounds;
+    // The first data file naming each font and sound, by lower-cased name.
+    std::map<std::string, std::string> askedBy;
 };
 DataRequests ScanDataFolder(const std::string& sourceDir);
 
@@ -40,6 +56,8 @@ DataRequests ScanDataFolder(const std::string& sourceDir);
 SampleDataReport GenerateSampleData(const std::string& sourceDir, const std::string& outDir);
 
 // The pieces, for tests and for the generator itself.
+// A stable number from a name (any case, either separator).
+uint32_t NameHash(const std::string& name);
 uint32_t ColourFromName(const std::string& name);
 // The data name the generator writes for an image name (".png" added when it has no extension).
 std::string ImageFileName(const std::string& name);

@@ -2,6 +2,7 @@
 #include "hogame/THiddenObjectsList.h"
 #include "hogame/THiddenObjectsListPic.h"
 #include "layout/hxTextLabel.h"
+#include "platform/DebugOutput.h"
 
 #include <algorithm>
 #include <cctype>
@@ -241,6 +242,19 @@ TEST_F(PictureListTest, PicturesFadeInOneAfterAnother)
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 0));
     Pics().GetItemCentre("C", x, y);
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(820, 620));
+}
+
+TEST_F(PictureListTest, TheFadesAreMadeNotLookedForAmongTheDataFiles)
+{
+    plat::DebugOutputCapture capture;
+    Pics().AddItem("A", 0, 1, false);
+    AnimationContainer* fade = Pics().m_Items.at("A").animation;
+    ASSERT_NE(fade, nullptr);
+    // Shown again, the picture fades in with the same animation.
+    m_clock.AdvanceMs(1000);
+    Pics().AddItem("A", 0, 1, false);
+    EXPECT_EQ(Pics().m_Items.at("A").animation, fade);
+    EXPECT_EQ(capture.Text().find("ListAppear"), std::string::npos) << capture.Text();
 }
 
 TEST_F(PictureListTest, StateRoundTripAndTheSceneLeft)

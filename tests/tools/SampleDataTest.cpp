@@ -40,11 +40,11 @@ const char* const kLayout = R"(<?xml version="1.0" ?>
   <Widget class="Bitmap" name="logo">
     <Width value="200" />
     <Height value="100" />
-    <Image value="screen\logo\Logo" />
-    <HoverImage value="screen\logo\logo_hover.jpg" />
+    <Image value="screen\logo\Plate" />
+    <HoverImage value="screen\logo\plate_hover.jpg" />
   </Widget>
   <Widget class="Bitmap" name="small">
-    <Image value="screen\logo\logo" />
+    <Image value="screen\logo\plate" />
     <Width value="20" />
     <Height value="10" />
   </Widget>
@@ -73,12 +73,12 @@ TEST_F(SampleDataTest, MakesAPictureForEveryImageALayoutNamesSizedByTheLargestWi
 {
     EXPECT_TRUE(report.errors.empty()) << report.errors.front();
     // The same image named twice in different case is one picture, sized for the larger widget.
-    ImageLib::Image* png = ReadMadeImage(out, "screen\\logo\\Logo.png");
+    ImageLib::Image* png = ReadMadeImage(out, "screen\\logo\\Plate.png");
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(png->GetWidth(), 200);
     EXPECT_EQ(png->GetHeight(), 100);
     // Coloured from the name (the corner is the darker frame, the inside the name's colour) and labelled.
-    const uint32_t colour = Vyrn::ColourFromName("screen\\logo\\Logo.png");
+    const uint32_t colour = Vyrn::ColourFromName("screen\\logo\\Plate.png");
     EXPECT_EQ(png->GetBits()[100 * 5 + 5] & 0xFFFFFF, colour & 0xFFFFFF);
     int ink = 0;
     for (int i = 0; i < 200 * 100; ++i)
@@ -86,7 +86,7 @@ TEST_F(SampleDataTest, MakesAPictureForEveryImageALayoutNamesSizedByTheLargestWi
     EXPECT_GT(ink, 600) << "a frame and a label";
     delete png;
 
-    ImageLib::Image* jpg = ReadMadeImage(out, "screen\\logo\\logo_hover.jpg", true);
+    ImageLib::Image* jpg = ReadMadeImage(out, "screen\\logo\\plate_hover.jpg", true);
     ASSERT_NE(jpg, nullptr) << "a JPEG name gets a JPEG";
     EXPECT_EQ(jpg->GetWidth(), 200);
     delete jpg;
@@ -96,10 +96,10 @@ TEST_F(SampleDataTest, MakesAPictureForEveryImageALayoutNamesSizedByTheLargestWi
 TEST_F(SampleDataTest, CopiesTheAuthoredFilesAndLeavesUnchangedOnesAlone)
 {
     EXPECT_EQ(ReadBytes(out.Path("screen/logo/layout.xml")).size(), std::string(kLayout).size());
-    const auto stamp = std::filesystem::last_write_time(out.Path("screen/logo/Logo.png"));
+    const auto stamp = std::filesystem::last_write_time(out.Path("screen/logo/Plate.png"));
     const Vyrn::SampleDataReport again = Vyrn::GenerateSampleData(source.Root(), out.Root());
     EXPECT_TRUE(again.errors.empty());
-    EXPECT_EQ(std::filesystem::last_write_time(out.Path("screen/logo/Logo.png")), stamp);
+    EXPECT_EQ(std::filesystem::last_write_time(out.Path("screen/logo/Plate.png")), stamp);
 }
 
 TEST_F(SampleDataTest, CutsFontsTheFontDescriptorReads)

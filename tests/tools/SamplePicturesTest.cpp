@@ -1,0 +1,249 @@
+#include "tools/SamplePictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+using Vyrn::ImageRequest;
+using Vyrn::PictureKind;
+
+ImageRequest Request(const std::string& name, int width, int height)
+{
+    ImageRequest r;
+    r.name = name;
+    r.width = width;
+    r.height = height;
+    return r;
+}
+
+int Alpha(uint32_t c) { return static_cast<int>(c >> 24); }
+int Luminance(uint32_t c) { return (((c >> 16) & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + (c & 0xFF) * 114) / 1000; }
+
+TEST(SamplePicturesTest, APictureIsWhatItsNameAndItsWidgetSay)
+{
+    ImageRequest cursor = Request("screen\\cursor\\arrow", 48, 48);
+    cursor.pointerX = cursor.pointerY = 2;
+    ImageRequest button = Request("screen\\MainMenu\\button", 200, 60);
+    button.button = true;
+    ImageRequest found = Request("screen\\Screen_1_1\\s1_1_HO_axe", 60, 50);
+    found.widget = "s1_1_HO_axe";
+    struct Case {
+        ImageRequest request;
+        PictureKind kind;
+    };
+    const Case cases[] = {
+        {Request("screen\\fadeinfadeout\\black", 1024, 768), PictureKind::Shade},
+        {Request("screen\\Puzzle_1_1c\\shadow", 610, 490), PictureKind::Shade},
+        {Request("screen\\Puzzle_1_1a\\magn_light", 330, 280), PictureKind::Shade},
+        {Request("screen\\MainMenu\\fog", 1024, 200), PictureKind::Shade},
+        {cursor, PictureKind::Cursor},
+        {button, PictureKind::Button},
+        // An unlabelled button whose name says a thing shows the thing.
+        {[] {
+             ImageRequest clock = Request("screen\\gamemenu3\\clock", 100, 100);
+             clock.button = true;
+             return clock;
+         }(),
+         PictureKind::Object},
+        {Request("screen\\gamemenu\\cs_hud_panel", 660, 96), PictureKind::Panel},
+        {Request("screen\\gamemenu\\cs_hud_panel_left", 60, 96), PictureKind::Panel},
+        {Request("screen\\Screen_1_1\\Target_Tent", 220, 160), PictureKind::Zone},
+        {Request("screen\\Screen_1_1\\ScrollLeft", 48, 200), PictureKind::Arrow},
+        {Request("screen\\zoomframe\\frame", 800, 600), PictureKind::Frame},
+        {Request("screen\\Screen_1_1\\back", 1950, 768), PictureKind::Background},
+        {Request("screen\\parvolis\\logo", 1024, 768), PictureKind::Background},
+        {Request("screen\\Screen_1_1\\back_2", 2700, 248), PictureKind::Band},
+        {Request("screen\\Login\\back", 500, 300), PictureKind::Panel},
+        {found, PictureKind::Object},
+        {Request("screen\\Screen_1_1\\Scenario objects\\hat", 80, 70), PictureKind::Object},
+        {Request("screen\\Screen_1_1\\b_1", 40, 40), PictureKind::Object},
+        {Request("screen\\gamemenu\\digit_3", 30, 40), PictureKind::Plain},
+        {Request("screen\\Puzzle_1_1a\\paper", 740, 520), PictureKind::Object},
+        {Request("screen\\Puzzle_1_1a\\mural", 740, 520), PictureKind::Background},
+        // A colour or a shade is a whole word of the name, not a part of one.
+        {Request("screen\\school\\blackboard", 100, 80), PictureKind::Plain},
+        {Request("screen\\camp\\backpack", 100, 80), PictureKind::Plain},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Vyrn::KindOfPicture(c.request), c.kind) << c.request.name;
+}
+
+TEST(SamplePicturesTest, ShadesAreTheirColour)
+{
+    const Vyrn::WorkbookTexts none;
+    const Vyrn::Rgba black = Vyrn::PaintPicture(Request("screen\\fadeinfadeout\\black", 64, 48), none);
+    EXPECT_TRUE(std::all_of(black.pixels.begin(), black.pixels.end(), [](uint32_t c) { return c == 0xFF000000; }));
+    const Vyrn::Rgba white = Vyrn::PaintPicture(Request("screen\\x\\white", 16, 16), none);
+    EXPECT_TRUE(std::all_of(white.pixels.begin(), white.pixels.end(), [](uint32_t c) { return c == 0xFFFFFFFF; }));
+    // A shadow is black, soft at its edges; fog is a pale veil; a light glows from its middle out.
+    const Vyrn::Rgba shadow = Vyrn::PaintPicture(Request("screen\\x\\shadow", 100, 80), none);
+    EXPECT_EQ(shadow.Get(50, 40) & 0xFFFFFF, 0u);
+    EXPECT_GT(Alpha(shadow.Get(50, 40)), 100);
+    EXPECT_LT(Alpha(shadow.Get(0, 0)), 20);
+    const Vyrn::Rgba fog = Vyrn::PaintPicture(Request("screen\\x\\fog_1", 300, 100), none);
+    EXPECT_GT(Luminance(fog.Get(150, 50)), 220);
+    EXPECT_LT(Alpha(fog.Get(150, 0)), 40);
+    const Vyrn::Rgba light = Vyrn::PaintPicture(Request("screen\\x\\magn_light", 120, 100), none);
+    EXPECT_GT(Alpha(light.Get(60, 50)), 230);
+    EXPECT_GT(Luminance(light.Get(60, 50)), 230);
+    EXPECT_EQ(Alpha(light.Get(0, 0)), 0);
+}
+
+TEST(SamplePicturesTest, CursorsPointWithTheirHotSpotInEveryFrame)
+{
+    struct Case {
+        const char* name;
+        int x, y;
+        int awayX, awayY; // a pixel beyond the point, outside the shape
+    };
+    const Case cases[] = {
+        {"screen\\cursor\\arrow", 2, 2, 0, 0},        {"screen\\cursor\\hand", 18, 6, 18, 1},
+        {"screen\\cursor\\action", 16, 16, 16, 11},   {"screen\\cursor\\goleft", 4, 24, 0, 24},
+        {"screen\\cursor\\goback", 24, 44, 24, 47},   {"screen\\cursor\\gofr", 42, 6, 46, 2},
+        {"screen\\cursor\\zoom", 20, 20, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageRequest r = Request(c.name, 48, 48);
+        r.frames = 2;
+        r.pointerX = c.x;
+        r.pointerY = c.y;
+        const Vyrn::Rgba picture = Vyrn::PaintPicture(r, {});
+        ASSERT_EQ(picture.width, 96) << "two frames of the widget's size side by side";
+        ASSERT_EQ(picture.height, 48);
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_GT(Alpha(picture.Get(frame * 48 + c.x, c.y)), 200) << "frame " << frame;
+            EXPECT_LT(Alpha(picture.Get(frame * 48 + c.awayX, c.awayY)), 40) << "frame " << frame;
+        }
+        // The second frame is the first one lit: the same shape, another colour.
+        int sameShape = 0, otherColour = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                sameShape += (Alpha(picture.Get(x, y)) > 128) == (Alpha(picture.Get(48 + x, y)) > 128);
+                otherColour += picture.Get(x, y) != picture.Get(48 + x, y);
+            }
+        EXPECT_EQ(sameShape, 48 * 48);
+        EXPECT_GT(otherColour, 30);
+    }
+}
+
+TEST(SamplePicturesTest, AButtonCarriesItsActionsWordingUnlessALabelDoes)
+{
+    const Vyrn::WorkbookTexts texts = {{"ok", "OK"}, {"close", "Close"}};
+    struct Case {
+        const char* name;
+        bool labelled;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"screen\\Login\\ok", false, "OK"},
+        {"screen\\Help\\close", false, "Close"},
+        {"screen\\Trailer0101A\\skip", false, "Skip"},
+        {"screen\\MainMenu\\button", true, ""},
+        {"screen\\gamemenu\\gamemenu_larrow", false, ""},
+    };
+    for (const Case& c : cases) {
+        ImageRequest r = Request(c.name, 120, 48);
+        r.button = true;
+        r.labelled = c.labelled;
+        EXPECT_EQ(Vyrn::ButtonText(r, texts), c.text) << c.name;
+    }
+    // The wording is written on the face; a labelled face stays bare for the label to read on.
+    auto lightPixels = [&](bool labelled) {
+        ImageRequest r = Request("screen\\Login\\ok", 120, 48);
+        r.button = true;
+        r.labelled = labelled;
+        const Vyrn::Rgba face = Vyrn::PaintPicture(r, texts);
+        int light = 0;
+        for (int y = 12; y < 36; ++y)
+            for (int x = 20; x < 100; ++x)
+                light += Luminance(face.Get(x, y)) > 200;
+        return light;
+    };
+    EXPECT_GT(lightPixels(false), 40);
+    EXPECT_EQ(lightPixels(true), 0);
+}
+
+TEST(SamplePicturesTest, TheWorkbookGivesTheWordings)
+{
+    const Vyrn::WorkbookTexts texts = Vyrn::ReadWorkbookTexts(std::string(VYRN_SOURCE_DIR) + "/data/loc.xml");
+    EXPECT_EQ(texts.at("ok"), "OK");
+    EXPECT_EQ(texts.at("play"), "Play");
+    EXPECT_TRUE(Vyrn::ReadWorkbookTexts("/nonexistent/loc.xml").empty());
+}
+
+TEST(SamplePicturesTest, ThingsToFindAreShapesOfTheirOwnWithTheirNames)
+{
+    auto thing = [](const std::string& word, int width, int height) {
+        ImageRequest r = Request("screen\\Screen_1_1\\Scenario objects\\" + word, width, height);
+        r.widget = "s1_1_SO_" + word;
+        return Vyrn::PaintPicture(r, {});
+    };
+    const std::string words[] = {"axe", "bottle", "boot", "hat", "lamp", "map"};
+    std::vector<Vyrn::Rgba> pictures;
+    for (const std::string& word : words)
+        pictures.push_back(thing(word, 80, 70));
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(words[i]);
+        const Vyrn::Rgba& p = pictures[i];
+        // Open around the shape, so the scene shows through.
+        EXPECT_EQ(Alpha(p.Get(0, 0)), 0);
+        EXPECT_EQ(Alpha(p.Get(79, 0)), 0);
+        int shape = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 80; ++x)
+                shape += Alpha(p.Get(x, y)) > 128;
+        EXPECT_GT(shape, 500);
+        // The name written white on a dark rim in the band under it.
+        int white = 0, rim = 0;
+        for (int y = 52; y < 70; ++y)
+            for (int x = 0; x < 80; ++x) {
+                white += Alpha(p.Get(x, y)) == 255 && Luminance(p.Get(x, y)) > 220;
+                rim += Alpha(p.Get(x, y)) > 200 && Luminance(p.Get(x, y)) < 40;
+            }
+        EXPECT_GT(white, 15);
+        EXPECT_GT(rim, 30);
+        // Every shape differs from every other in a quarter of where either stands.
+        for (size_t j = 0; j < i; ++j) {
+            int differ = 0, either = 0;
+            for (int y = 0; y < 50; ++y)
+                for (int x = 0; x < 80; ++x) {
+                    const bool here = Alpha(p.Get(x, y)) > 128, there = Alpha(pictures[j].Get(x, y)) > 128;
+                    differ += here != there;
+                    either += here || there;
+                }
+            EXPECT_GT(differ * 4, either) << "against " << words[j];
+        }
+    }
+    // Too small to read, a thing is its shape alone.
+    const Vyrn::Rgba coin = thing("coin", 20, 20);
+    EXPECT_GT(Alpha(coin.Get(10, 10)), 200);
+}
+
+TEST(SamplePicturesTest, BackgroundsAreCalm)
+{
+    const Vyrn::Rgba back = Vyrn::PaintPicture(Request("screen\\Screen_1_1\\back", 1950, 768), {});
+    int steps = 0, opaque = 0;
+    for (int y = 40; y + 1 < back.height; ++y)
+        for (int x = 0; x + 1 < back.width; ++x) {
+            const int here = Luminance(back.Get(x, y));
+            steps += std::abs(here - Luminance(back.Get(x + 1, y))) > 12 || std::abs(here - Luminance(back.Get(x, y + 1))) > 12;
+            opaque += Alpha(back.Get(x, y)) == 255;
+        }
+    const int area = (back.height - 41) * (back.width - 1);
+    EXPECT_EQ(opaque, area);
+    // Away from its name in the corner, the only edge is the line of the far hills.
+    EXPECT_LT(steps, back.width * 2) << "of " << area;
+    // Muted: no channel far from the others anywhere.
+    for (int y = 40; y < back.height; y += 37)
+        for (int x = 0; x < back.width; x += 41) {
+            const uint32_t c = back.Get(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            EXPECT_LT(std::max({r, g, b}) - std::min({r, g, b}), 70) << x << "," << y;
+        }
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// The data check: every resource name the game's sources and its data files ask for, looked up in a
+// built data folder. The data files are read as the generator reads them (ScanDataFolder); the
+// sources are scanned for the data names they spell out as string literals, with the few rules by
+// which the game builds names at run time (a name built on a literal prefix, a cut-scene's files
+// inside its folder).
+#include <string>
+#include <vector>
+
+namespace Vyrn {
+
+enum class ResourceKind {
+    File,            // a data file by its whole name
+    Picture,         // an image by name, with or without extension (the image loader's search)
+    Font,            // a font descriptor and the strips it defines
+    PictureOrFolder, // a name without extension: an image, or a folder of the data
+    Folder,          // a folder of the data
+    Prefix,          // the start of a name the game completes at run time
+};
+
+struct ResourceReference {
+    std::string name;   // data name, "\" separated, as asked for
+    ResourceKind kind = ResourceKind::File;
+    std::string askedBy; // the source or data file that asks for it
+};
+
+// The names the XML files of a data folder ask for: layout pictures and fonts, sounds.
+std::vector<ResourceReference> ReferencesOfData(const std::string& dataDir);
+
+// The data names spelled out in C++ sources (string literals that start with a data folder, or a
+// cut-scene's file passed to its folder), from the files given.
+struct SourceScan {
+    std::vector<ResourceReference> references;
+    // Names of the files inside a cut-scene folder (as "\\loop1.xml"), the folder given at run time.
+    std::vector<ResourceReference> cutSceneFiles;
+};
+SourceScan ScanSources(const std::vector<std::string>& sourceFiles, const std::string& sourceRoot);
+
+// The game's own sources under a checkout (every .cpp and .h outside tests, tools, bench and build
+// folders).
+std::vector<std::string> GameSourceFiles(const std::string& sourceRoot);
+
+// Every reference that the built data folder does not satisfy, one line each: "name (asked by)".
+// The cut-scene files are required in every folder the references name that is a cut-scene folder
+// (one holding any of the cut-scene's files), with the folder's music and the voices of its phrases.
+std::vector<std::string> MissingResources(const std::string& dataDir, const std::vector<ResourceReference>& references,
+                                          const std::vector<ResourceReference>& cutSceneFiles);
+
+// The whole check of a built data folder against a checkout: ReferencesOfData + ScanSources.
+std::vector<std::string> CheckDataFolder(const std::string& dataDir, const std::string& sourceRoot);
+
+} // namespace Vyrn

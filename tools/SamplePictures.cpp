@@ -1,0 +1,1165 @@
+#include "tools/SamplePictures.h"
+
+#include "core/VyrnUtil.h"
+#include "files/LocWorkbook.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+namespace Vyrn {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The one installed face every label and font is cut from.
+class Face {
+public:
+    Face()
+    {
+        if (FT_Init_FreeType(&m_library) != 0)
+            return;
+        const std::string file = FindFile();
+        if (file.empty() || FT_New_Face(m_library, file.c_str(), 0, &m_face) != 0)
+            m_face = nullptr;
+    }
+    ~Face()
+    {
+        if (m_face)
+            FT_Done_Face(m_face);
+        if (m_library)
+            FT_Done_FreeType(m_library);
+    }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+
+    FT_Face Get() const { return m_face; }
+
+private:
+    static std::string FindFile()
+    {
+        std::string file;
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FcChar8* path = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+                file = reinterpret_cast<const char*>(path);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+        FcConfigDestroy(config);
+        return file;
+    }
+
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+};
+
+// The last part of a data name without its extension ("screen\MainMenu\button.png" gives "button").
+std::string BaseOf(const std::string& name)
+{
+    const size_t slash = name.find_last_of("\\/");
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    const size_t dot = base.find_last_of('.');
+    return dot == std::string::npos ? base : base.substr(0, dot);
+}
+
+// The folder part of a data name ("screen\MainMenu" for "screen\MainMenu\button").
+std::string FolderOf(const std::string& name)
+{
+    const size_t slash = name.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
+// The words of a picture's name: its runs of letters, lower-cased ("s1_1_HO_axe" gives s, ho, axe).
+std::vector<std::string> WordsOf(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+bool HasWord(const std::vector<std::string>& words, std::initializer_list<const char*> any)
+{
+    for (const std::string& w : words)
+        for (const char* a : any)
+            if (w == a)
+                return true;
+    return false;
+}
+
+// ---- colours ----
+
+uint32_t Argb(int a, int r, int g, int b)
+{
+    auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
+}
+
+int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+
+uint32_t Mix(uint32_t a, uint32_t b, double t)
+{
+    auto mix = [&](int shift) {
+        return static_cast<int>(std::lround(Channel(a, shift) + (Channel(b, shift) - Channel(a, shift)) * t));
+    };
+    return Argb(mix(24), mix(16), mix(8), mix(0));
+}
+
+uint32_t WithAlpha(uint32_t c, int alpha) { return (c & 0xFFFFFF) | static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24; }
+
+// Puts a colour over a pixel with the coverage given (straight alpha on both sides).
+void Blend(uint32_t& dst, uint32_t src, double coverage)
+{
+    const double sa = Channel(src, 24) / 255.0 * std::clamp(coverage, 0.0, 1.0);
+    if (sa <= 0.0)
+        return;
+    const double da = Channel(dst, 24) / 255.0;
+    const double oa = sa + da * (1 - sa);
+    auto channel = [&](int shift) {
+        return static_cast<int>(std::lround((Channel(src, shift) * sa + Channel(dst, shift) * da * (1 - sa)) / oa));
+    };
+    dst = Argb(static_cast<int>(std::lround(oa * 255)), channel(16), channel(8), channel(0));
+}
+
+// ---- drawing ----
+
+// The part of the picture one frame takes.
+struct Box {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+
+// Fills what `inside` holds within the bounds (clipped to the box), sixteen samples a pixel.
+template <class Inside>
+void FillShape(Rgba& image, const Box& clip, double x0, double y0, double x1, double y1,
+               const std::function<uint32_t(double, double)>& colour, Inside inside)
+{
+    const int left = std::max(clip.x, static_cast<int>(std::floor(x0)));
+    const int top = std::max(clip.y, static_cast<int>(std::floor(y0)));
+    const int right = std::min(clip.x + clip.w, static_cast<int>(std::ceil(x1)));
+    const int bottom = std::min(clip.y + clip.h, static_cast<int>(std::ceil(y1)));
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) ? 1 : 0;
+            if (hits)
+                Blend(image.At(x, y), colour(x + 0.5, y + 0.5), hits / 16.0);
+        }
+}
+
+std::function<uint32_t(double, double)> Solid(uint32_t c)
+{
+    return [c](double, double) { return c; };
+}
+
+struct Point {
+    double x;
+    double y;
+};
+
+bool InPolygon(const std::vector<Point>& p, double x, double y)
+{
+    bool in = false;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+        if ((p[i].y > y) != (p[j].y > y) && x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
+            in = !in;
+    return in;
+}
+
+double SegmentDistance(double px, double py, double x0, double y0, double x1, double y1)
+{
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double len = dx * dx + dy * dy;
+    const double t = len > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len, 0.0, 1.0) : 0.0;
+    return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
+}
+
+bool InRoundRect(double x, double y, double x0, double y0, double x1, double y1, double r)
+{
+    if (x < x0 || y < y0 || x > x1 || y > y1)
+        return false;
+    const double cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
+    return std::hypot(x - cx, y - cy) <= r;
+}
+
+// Draws in a unit square (or the unit box stretched over a long picture) placed on the picture.
+class Pen {
+public:
+    Pen(Rgba& image, const Box& clip, double x, double y, double w, double h)
+        : m_image(image), m_clip(clip), m_x(x), m_y(y), m_w(w), m_h(h)
+    {
+    }
+
+    double X(double u) const { return m_x + u * m_w; }
+    double Y(double v) const { return m_y + v * m_h; }
+    double S(double d) const { return d * std::min(m_w, m_h); }
+
+    void Poly(std::initializer_list<Point> unit, uint32_t c) const { Poly(std::vector<Point>(unit), c); }
+    void Poly(const std::vector<Point>& unit, uint32_t c) const
+    {
+        std::vector<Point> p;
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (const Point& q : unit) {
+            p.push_back({X(q.x), Y(q.y)});
+            x0 = std::min(x0, p.back().x), x1 = std::max(x1, p.back().x);
+            y0 = std::min(y0, p.back().y), y1 = std::max(y1, p.back().y);
+        }
+        FillShape(m_image, m_clip, x0, y0, x1, y1, Solid(c), [&](double x, double y) { return InPolygon(p, x, y); });
+    }
+    void Ellipse(double u, double v, double ru, double rv, uint32_t c) const
+    {
+        const double cx = X(u), cy = Y(v), rx = ru * m_w, ry = rv * m_h;
+        FillShape(m_image, m_clip, cx - rx, cy - ry, cx + rx, cy + ry, Solid(c), [&](double x, double y) {
+            const double a = (x - cx) / rx, b = (y - cy) / ry;
+            return a * a + b * b <= 1.0;
+        });
+    }
+    void Ring(double u, double v, double r0, double r1, uint32_t c) const
+    {
+        const double cx = X(u), cy = Y(v), inner = S(r0), outer = S(r1);
+        FillShape(m_image, m_clip, cx - outer, cy - outer, cx + outer, cy + outer, Solid(c), [&](double x, double y) {
+            const double d = std::hypot(x - cx, y - cy);
+            return d >= inner && d <= outer;
+        });
+    }
+    void Line(double u0, double v0, double u1, double v1, double width, uint32_t c) const
+    {
+        const double x0 = X(u0), y0 = Y(v0), x1 = X(u1), y1 = Y(v1), r = std::max(0.6, S(width) / 2);
+        FillShape(m_image, m_clip, std::min(x0, x1) - r, std::min(y0, y1) - r, std::max(x0, x1) + r,
+                  std::max(y0, y1) + r, Solid(c),
+                  [&](double x, double y) { return SegmentDistance(x, y, x0, y0, x1, y1) <= r; });
+    }
+    void Rect(double u0, double v0, double u1, double v1, uint32_t c, double radius = 0) const
+    {
+        const double x0 = X(u0), y0 = Y(v0), x1 = X(u1), y1 = Y(v1), r = S(radius);
+        FillShape(m_image, m_clip, x0, y0, x1, y1, Solid(c),
+                  [&](double x, double y) { return InRoundRect(x, y, x0, y0, x1, y1, r); });
+    }
+
+private:
+    Rgba& m_image;
+    Box m_clip;
+    double m_x, m_y, m_w, m_h;
+};
+
+// Draws a dark edge around what is drawn in the box: every pixel gets the outline colour under it,
+// as opaque as the most opaque pixel within the radius.
+void Outline(Rgba& image, const Box& box, uint32_t colour, int radius)
+{
+    std::vector<int> alpha(static_cast<size_t>(box.w) * box.h);
+    for (int y = 0; y < box.h; ++y)
+        for (int x = 0; x < box.w; ++x)
+            alpha[static_cast<size_t>(y) * box.w + x] = Channel(image.Get(box.x + x, box.y + y), 24);
+    for (int y = 0; y < box.h; ++y)
+        for (int x = 0; x < box.w; ++x) {
+            int most = 0;
+            for (int dy = -radius; dy <= radius; ++dy)
+                for (int dx = -radius; dx <= radius; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < box.w && ny < box.h && std::abs(dx) + std::abs(dy) <= radius + 1)
+                        most = std::max(most, alpha[static_cast<size_t>(ny) * box.w + nx]);
+                }
+            if (most == 0)
+                continue;
+            uint32_t under = WithAlpha(colour, most);
+            Blend(under, image.Get(box.x + x, box.y + y), 1.0);
+            image.At(box.x + x, box.y + y) = under;
+        }
+}
+
+// The largest size (from `most` down to `least`) at which the text fits the width.
+int FitText(Rgba& image, const std::string& text, int most, int least, int width)
+{
+    int size = std::max(most, least);
+    while (size > least && DrawText(image, text, size, 0, 0, 0, true) > width)
+        --size;
+    return size;
+}
+
+// Text with a dark rim, centred on x, its top at y: readable over any picture.
+void WriteLabel(Rgba& image, const std::string& text, int size, int centreX, int top, uint32_t ink, uint32_t rim)
+{
+    const int width = DrawText(image, text, size, 0, 0, 0, true);
+    const int x = centreX - width / 2;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy)
+                DrawText(image, text, size, x + dx, top + dy, rim, false);
+    DrawText(image, text, size, x, top, ink, false);
+}
+
+// ---- what a picture shows ----
+
+const std::initializer_list<const char*> kDarkWords = {"black", "dark", "blocker", "blur", "field", "night", "burnt"};
+const std::initializer_list<const char*> kLightWords = {"light", "glow", "spark", "particle", "shine", "flash"};
+const std::initializer_list<const char*> kShadeWords = {"black", "white",    "dark",   "blocker",  "blur",  "field", "burnt",
+                                                        "night", "shadow",   "fog",    "mist",     "smoke", "steam",
+                                                        "light", "glow",     "spark",  "particle", "shine", "flash",
+                                                        "select", "highlight", "red",  "green",    "blue",  "yellow",
+                                                        "orange", "purple",  "grey",   "gray",     "brown"};
+
+// The colour of the colour words.
+uint32_t NamedColour(const std::string& word)
+{
+    static const std::map<std::string, uint32_t> kColours = {
+        {"white", 0xFFFFFFFF}, {"red", 0xFFC03030},   {"green", 0xFF30A040}, {"blue", 0xFF3050C0},
+        {"yellow", 0xFFE0C030}, {"orange", 0xFFE08020}, {"purple", 0xFF8040B0}, {"grey", 0xFF808080},
+        {"gray", 0xFF808080},  {"brown", 0xFF7A5230}};
+    const auto it = kColours.find(word);
+    return it == kColours.end() ? 0xFF000000 : it->second;
+}
+
+// A direction named by an arrow's name: -1 left, 1 right, 0 none.
+int ArrowDirection(const std::vector<std::string>& words)
+{
+    for (const std::string& w : words) {
+        if (w == "larrow" || w == "scrollleft" || w == "goleft")
+            return -1;
+        if (w == "rarrow" || w == "scrollright" || w == "goright" || w == "arrow" || w == "continue" || w == "next")
+            return 1;
+    }
+    return 0;
+}
+
+// ---- things to find: a shape for each word, in a unit square ----
+
+using ShapePainter = void (*)(const Pen&);
+
+const uint32_t kWood = 0xFF8B5A2B, kDarkWood = 0xFF5E3B1A, kSteel = 0xFFB8BEC8, kIron = 0xFF6E737C,
+               kGold = 0xFFD9AE3A, kBrass = 0xFFB8860B, kCanvas = 0xFFD9C9A0, kRope = 0xFFC2A060;
+
+void Axe(const Pen& p)
+{
+    p.Line(0.28, 0.92, 0.62, 0.14, 0.09, kWood);
+    p.Poly({{0.48, 0.06}, {0.86, 0.02}, {0.94, 0.36}, {0.6, 0.34}}, kSteel);
+}
+void Bottle(const Pen& p)
+{
+    p.Rect(0.3, 0.38, 0.7, 0.96, 0xFF2E8B57, 0.1);
+    p.Rect(0.43, 0.12, 0.57, 0.42, 0xFF2E8B57);
+    p.Rect(0.41, 0.03, 0.59, 0.15, 0xFFC8A165, 0.03);
+    p.Rect(0.35, 0.58, 0.65, 0.76, 0xFFF0E6C8);
+}
+void Boot(const Pen& p)
+{
+    p.Poly({{0.28, 0.08}, {0.6, 0.08}, {0.6, 0.6}, {0.92, 0.7}, {0.94, 0.9}, {0.26, 0.9}}, 0xFF6B4226);
+    p.Rect(0.26, 0.86, 0.94, 0.95, 0xFF2E1D10);
+}
+void Hat(const Pen& p)
+{
+    p.Ellipse(0.5, 0.76, 0.46, 0.11, 0xFF3B3B4F);
+    p.Rect(0.27, 0.24, 0.73, 0.78, 0xFF3B3B4F, 0.08);
+    p.Rect(0.27, 0.6, 0.73, 0.69, 0xFFB03030);
+}
+void Lamp(const Pen& p)
+{
+    p.Ring(0.5, 0.14, 0.08, 0.12, kBrass);
+    p.Poly({{0.18, 0.34}, {0.82, 0.34}, {0.62, 0.2}, {0.38, 0.2}}, kBrass);
+    p.Ellipse(0.5, 0.58, 0.32, 0.26, 0xFFFFE08A);
+    p.Ellipse(0.5, 0.6, 0.07, 0.12, 0xFFF08020);
+    p.Rect(0.12, 0.82, 0.88, 0.94, kBrass, 0.03);
+}
+void Map(const Pen& p)
+{
+    p.Rect(0.08, 0.2, 0.92, 0.8, 0xFFE8D5A0);
+    p.Ellipse(0.08, 0.5, 0.05, 0.32, 0xFFC9B27A);
+    p.Ellipse(0.92, 0.5, 0.05, 0.32, 0xFFC9B27A);
+    for (int i = 0; i < 5; ++i)
+        p.Ellipse(0.2 + i * 0.1, 0.66 - i * 0.05, 0.02, 0.02, 0xFF8A6A3A);
+    p.Line(0.64, 0.3, 0.78, 0.44, 0.05, 0xFFC02020);
+    p.Line(0.78, 0.3, 0.64, 0.44, 0.05, 0xFFC02020);
+}
+void Key(const Pen& p)
+{
+    p.Ring(0.24, 0.5, 0.08, 0.17, kGold);
+    p.Line(0.38, 0.5, 0.92, 0.5, 0.08, kGold);
+    p.Rect(0.72, 0.5, 0.79, 0.68, kGold);
+    p.Rect(0.84, 0.5, 0.91, 0.64, kGold);
+}
+void Knife(const Pen& p)
+{
+    p.Poly({{0.06, 0.48}, {0.6, 0.38}, {0.6, 0.58}, {0.16, 0.58}}, kSteel);
+    p.Rect(0.58, 0.38, 0.94, 0.6, kWood, 0.05);
+}
+void Machete(const Pen& p)
+{
+    p.Poly({{0.03, 0.52}, {0.14, 0.34}, {0.68, 0.36}, {0.68, 0.62}, {0.1, 0.64}}, kSteel);
+    p.Rect(0.66, 0.4, 0.97, 0.58, kDarkWood, 0.05);
+}
+void Rope(const Pen& p)
+{
+    p.Ring(0.46, 0.5, 0.26, 0.36, kRope);
+    p.Ring(0.46, 0.5, 0.1, 0.18, kRope);
+    p.Line(0.76, 0.56, 0.95, 0.9, 0.08, kRope);
+}
+void Hammer(const Pen& p)
+{
+    p.Line(0.5, 0.95, 0.5, 0.3, 0.1, kWood);
+    p.Rect(0.18, 0.1, 0.82, 0.34, kIron, 0.04);
+}
+void Corkscrew(const Pen& p)
+{
+    p.Rect(0.18, 0.08, 0.82, 0.2, kWood, 0.05);
+    double x = 0.5;
+    for (double y = 0.2; y < 0.9; y += 0.12) {
+        const double next = x < 0.5 ? 0.6 : 0.4;
+        p.Line(x, y, next, y + 0.12, 0.05, kSteel);
+        x = next;
+    }
+}
+void Feather(const Pen& p)
+{
+    p.Poly({{0.5, 0.04}, {0.7, 0.3}, {0.64, 0.7}, {0.5, 0.84}, {0.36, 0.7}, {0.3, 0.3}}, 0xFFD8E2F0);
+    p.Line(0.5, 0.08, 0.5, 0.97, 0.04, 0xFF8090A8);
+}
+void Coin(const Pen& p)
+{
+    p.Ellipse(0.5, 0.5, 0.4, 0.4, kGold);
+    p.Ring(0.5, 0.5, 0.26, 0.31, 0xFFA98220);
+}
+void Stone(const Pen& p)
+{
+    p.Poly({{0.14, 0.58}, {0.28, 0.28}, {0.56, 0.18}, {0.84, 0.34}, {0.9, 0.66}, {0.62, 0.86}, {0.26, 0.82}},
+           0xFF8A8F99);
+    p.Ellipse(0.42, 0.42, 0.12, 0.07, 0xFFA9AEB8);
+}
+void Drum(const Pen& p)
+{
+    p.Rect(0.18, 0.34, 0.82, 0.8, 0xFFB03A2E);
+    p.Ellipse(0.5, 0.8, 0.32, 0.1, 0xFF7A2A20);
+    for (int i = 0; i < 4; ++i)
+        p.Line(0.22 + i * 0.16, 0.36, 0.3 + i * 0.16, 0.78, 0.03, 0xFFF0E0C0);
+    p.Ellipse(0.5, 0.34, 0.32, 0.1, 0xFFF0E0C0);
+}
+void Hook(const Pen& p)
+{
+    p.Line(0.58, 0.06, 0.58, 0.62, 0.09, kIron);
+    // The bend: the lower half of a circle, up to the point.
+    for (int i = 0; i < 12; ++i) {
+        const double a0 = i * kPi / 12, a1 = (i + 1) * kPi / 12;
+        p.Line(0.42 + 0.16 * std::cos(a0), 0.62 + 0.16 * std::sin(a0), 0.42 + 0.16 * std::cos(a1),
+               0.62 + 0.16 * std::sin(a1), 0.09, kIron);
+    }
+    p.Line(0.26, 0.62, 0.26, 0.5, 0.09, kIron);
+}
+void Cross(const Pen& p)
+{
+    p.Rect(0.42, 0.06, 0.58, 0.94, kWood);
+    p.Rect(0.16, 0.26, 0.84, 0.42, kWood);
+}
+void Sun(const Pen& p)
+{
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * kPi / 4;
+        p.Line(0.5 + 0.3 * std::cos(a), 0.5 + 0.3 * std::sin(a), 0.5 + 0.46 * std::cos(a), 0.5 + 0.46 * std::sin(a),
+               0.07, kGold);
+    }
+    p.Ellipse(0.5, 0.5, 0.28, 0.28, 0xFFF0C030);
+    p.Ring(0.5, 0.5, 0.14, 0.18, 0xFFB88A18);
+}
+void Sticks(const Pen& p)
+{
+    p.Line(0.15, 0.85, 0.6, 0.12, 0.08, kWood);
+    p.Line(0.35, 0.9, 0.78, 0.18, 0.08, kDarkWood);
+    p.Line(0.55, 0.92, 0.9, 0.3, 0.08, kWood);
+}
+void Paper(const Pen& p)
+{
+    p.Poly({{0.2, 0.08}, {0.7, 0.08}, {0.82, 0.2}, {0.82, 0.92}, {0.2, 0.92}}, 0xFFF4F0E4);
+    for (int i = 0; i < 5; ++i)
+        p.Rect(0.28, 0.28 + i * 0.12, 0.74, 0.31 + i * 0.12, 0xFFA0A0A0);
+}
+void Magnifier(const Pen& p)
+{
+    p.Line(0.6, 0.6, 0.92, 0.92, 0.12, kDarkWood);
+    p.Ellipse(0.4, 0.4, 0.26, 0.26, 0xA0C8E8FF);
+    p.Ring(0.4, 0.4, 0.24, 0.32, kIron);
+}
+void Tent(const Pen& p)
+{
+    p.Poly({{0.5, 0.08}, {0.96, 0.9}, {0.04, 0.9}}, kCanvas);
+    p.Poly({{0.5, 0.42}, {0.64, 0.9}, {0.36, 0.9}}, 0xFF5A4A30);
+}
+void Cork(const Pen& p) { p.Poly({{0.28, 0.22}, {0.72, 0.22}, {0.66, 0.82}, {0.34, 0.82}}, 0xFFC8A165); }
+void Bee(const Pen& p)
+{
+    p.Ellipse(0.38, 0.3, 0.16, 0.18, 0xC0E8F4FF);
+    p.Ellipse(0.62, 0.3, 0.16, 0.18, 0xC0E8F4FF);
+    p.Ellipse(0.5, 0.6, 0.3, 0.2, 0xFFF0C020);
+    p.Rect(0.4, 0.42, 0.46, 0.78, 0xFF202020);
+    p.Rect(0.56, 0.42, 0.62, 0.78, 0xFF202020);
+}
+void Leaf(const Pen& p)
+{
+    p.Poly({{0.1, 0.8}, {0.3, 0.3}, {0.7, 0.12}, {0.9, 0.2}, {0.72, 0.6}, {0.3, 0.82}}, 0xFF4A9A3A);
+    p.Line(0.12, 0.86, 0.82, 0.22, 0.03, 0xFF2E6A24);
+}
+void Fire(const Pen& p)
+{
+    p.Poly({{0.5, 0.04}, {0.78, 0.5}, {0.82, 0.8}, {0.5, 0.96}, {0.18, 0.8}, {0.24, 0.46}, {0.38, 0.56}}, 0xFFF07020);
+    p.Poly({{0.52, 0.4}, {0.66, 0.7}, {0.5, 0.9}, {0.34, 0.72}}, 0xFFFFD040);
+}
+void Snail(const Pen& p)
+{
+    p.Poly({{0.06, 0.86}, {0.2, 0.7}, {0.9, 0.74}, {0.96, 0.88}}, 0xFFB8A070);
+    p.Ellipse(0.55, 0.5, 0.3, 0.3, 0xFFA0603A);
+    p.Ring(0.55, 0.5, 0.1, 0.15, 0xFF6A3A20);
+}
+void Water(const Pen& p)
+{
+    p.Poly({{0.5, 0.06}, {0.74, 0.5}, {0.26, 0.5}}, 0xFF4A90D8);
+    p.Ellipse(0.5, 0.62, 0.26, 0.28, 0xFF4A90D8);
+}
+void Flask(const Pen& p)
+{
+    p.Rect(0.42, 0.06, 0.58, 0.4, 0xC0D8ECF8);
+    p.Poly({{0.42, 0.38}, {0.58, 0.38}, {0.86, 0.9}, {0.14, 0.9}}, 0xC0D8ECF8);
+    p.Poly({{0.27, 0.64}, {0.73, 0.64}, {0.86, 0.9}, {0.14, 0.9}}, 0xFF4A90D8);
+}
+void Figure(const Pen& p)
+{
+    p.Ellipse(0.5, 0.16, 0.12, 0.12, 0xFFB07040);
+    p.Line(0.5, 0.28, 0.5, 0.62, 0.1, 0xFFB07040);
+    p.Line(0.5, 0.36, 0.2, 0.5, 0.07, 0xFFB07040);
+    p.Line(0.5, 0.36, 0.8, 0.24, 0.07, 0xFFB07040);
+    p.Line(0.5, 0.62, 0.3, 0.94, 0.08, 0xFFB07040);
+    p.Line(0.5, 0.62, 0.72, 0.94, 0.08, 0xFFB07040);
+}
+void Lock(const Pen& p)
+{
+    p.Ring(0.5, 0.4, 0.16, 0.24, kIron);
+    p.Rect(0.22, 0.4, 0.78, 0.92, kBrass, 0.06);
+    p.Ellipse(0.5, 0.6, 0.06, 0.07, 0xFF302010);
+    p.Rect(0.48, 0.62, 0.52, 0.78, 0xFF302010);
+}
+void Door(const Pen& p)
+{
+    p.Rect(0.2, 0.04, 0.8, 0.96, kDarkWood, 0.05);
+    p.Rect(0.28, 0.12, 0.72, 0.46, kWood);
+    p.Rect(0.28, 0.54, 0.72, 0.88, kWood);
+    p.Ellipse(0.66, 0.52, 0.04, 0.03, kGold);
+}
+void Hive(const Pen& p)
+{
+    for (int i = 0; i < 4; ++i)
+        p.Ellipse(0.5, 0.28 + i * 0.17, 0.22 + i * 0.06, 0.1, i % 2 ? 0xFFC89A40 : 0xFFD8AC50);
+    p.Ellipse(0.5, 0.78, 0.07, 0.05, 0xFF302010);
+}
+void Barrel(const Pen& p)
+{
+    p.Ellipse(0.5, 0.5, 0.36, 0.46, kWood);
+    p.Rect(0.14, 0.24, 0.86, 0.3, kIron);
+    p.Rect(0.14, 0.7, 0.86, 0.76, kIron);
+}
+void Vine(const Pen& p)
+{
+    for (int i = 0; i < 3; ++i) {
+        const double x = 0.25 + i * 0.25;
+        p.Line(x, 0.02, x + 0.06, 0.98, 0.05, 0xFF3A7A2A);
+        for (double y = 0.15; y < 0.95; y += 0.2)
+            p.Ellipse(x + (i % 2 ? 0.08 : -0.04), y, 0.06, 0.04, 0xFF5AA03A);
+    }
+}
+void Butterfly(const Pen& p)
+{
+    p.Ellipse(0.3, 0.38, 0.2, 0.22, 0xFFE07AB0);
+    p.Ellipse(0.7, 0.38, 0.2, 0.22, 0xFFE07AB0);
+    p.Ellipse(0.34, 0.7, 0.14, 0.14, 0xFFC05A90);
+    p.Ellipse(0.66, 0.7, 0.14, 0.14, 0xFFC05A90);
+    p.Line(0.5, 0.25, 0.5, 0.85, 0.06, 0xFF302020);
+}
+void Plank(const Pen& p)
+{
+    p.Rect(0.02, 0.15, 0.98, 0.85, kWood, 0.1);
+    p.Line(0.08, 0.42, 0.92, 0.4, 0.03, kDarkWood);
+    p.Line(0.1, 0.62, 0.9, 0.64, 0.03, kDarkWood);
+}
+void Pyramid(const Pen& p)
+{
+    p.Poly({{0.5, 0.06}, {0.96, 0.92}, {0.04, 0.92}}, 0xFFC8B078);
+    p.Poly({{0.5, 0.06}, {0.96, 0.92}, {0.6, 0.92}}, 0xFFA08858);
+    p.Rect(0.44, 0.7, 0.56, 0.92, 0xFF403020);
+}
+void Diamond(const Pen& p) { p.Poly({{0.5, 0.06}, {0.9, 0.4}, {0.5, 0.94}, {0.1, 0.4}}, 0xFF60C8E8); }
+void Clock(const Pen& p)
+{
+    p.Ellipse(0.5, 0.5, 0.44, 0.44, 0xFFF4EEDC);
+    p.Ring(0.5, 0.5, 0.38, 0.44, kBrass);
+    p.Line(0.5, 0.5, 0.5, 0.2, 0.05, 0xFF302020);
+    p.Line(0.5, 0.5, 0.72, 0.56, 0.05, 0xFF302020);
+}
+void Globe(const Pen& p)
+{
+    p.Ellipse(0.5, 0.5, 0.44, 0.44, 0xFF3A78C0);
+    p.Poly({{0.3, 0.3}, {0.5, 0.2}, {0.55, 0.45}, {0.35, 0.6}}, 0xFF4AA048);
+    p.Poly({{0.6, 0.6}, {0.8, 0.55}, {0.75, 0.8}}, 0xFF4AA048);
+}
+void Check(const Pen& p)
+{
+    p.Rect(0.1, 0.1, 0.9, 0.9, 0xFF2A3442, 0.12);
+    p.Line(0.25, 0.52, 0.44, 0.72, 0.12, 0xFF7CE07C);
+    p.Line(0.44, 0.72, 0.78, 0.28, 0.12, 0xFF7CE07C);
+}
+void Unchecked(const Pen& p) { p.Rect(0.1, 0.1, 0.9, 0.9, 0xFF2A3442, 0.12); }
+void Groove(const Pen& p) { p.Rect(0.02, 0.3, 0.98, 0.7, 0xFF2A3442, 0.2); }
+void Knob(const Pen& p) { p.Ellipse(0.5, 0.5, 0.3, 0.46, kGold); }
+void Close(const Pen& p)
+{
+    p.Ellipse(0.5, 0.5, 0.44, 0.44, 0xFF8A2A22);
+    p.Line(0.32, 0.32, 0.68, 0.68, 0.12, 0xFFF4E6C0);
+    p.Line(0.68, 0.32, 0.32, 0.68, 0.12, 0xFFF4E6C0);
+}
+void Waterfall(const Pen& p)
+{
+    for (int i = 0; i < 6; ++i)
+        p.Rect(0.2 + i * 0.1, 0.0, 0.27 + i * 0.1, 1.0, i % 2 ? 0xB0A8D0F0 : 0xC0E0F0FF);
+    p.Ellipse(0.5, 0.96, 0.4, 0.05, 0xD0FFFFFF);
+}
+
+// The generic shapes for names no word draws, picked by the name.
+void Circle(const Pen& p) { p.Ellipse(0.5, 0.5, 0.42, 0.42, 0xFFFFFFFF); }
+void Triangle(const Pen& p) { p.Poly({{0.5, 0.06}, {0.94, 0.9}, {0.06, 0.9}}, 0xFFFFFFFF); }
+void Rhomb(const Pen& p) { p.Poly({{0.5, 0.04}, {0.94, 0.5}, {0.5, 0.96}, {0.06, 0.5}}, 0xFFFFFFFF); }
+void Star(const Pen& p)
+{
+    std::vector<Point> points;
+    for (int i = 0; i < 10; ++i) {
+        const double a = -kPi / 2 + i * kPi / 5, r = i % 2 ? 0.2 : 0.46;
+        points.push_back({0.5 + r * std::cos(a), 0.52 + r * std::sin(a)});
+    }
+    p.Poly(points, 0xFFFFFFFF);
+}
+void Hexagon(const Pen& p)
+{
+    p.Poly({{0.28, 0.1}, {0.72, 0.1}, {0.94, 0.5}, {0.72, 0.9}, {0.28, 0.9}, {0.06, 0.5}}, 0xFFFFFFFF);
+}
+
+struct ShapeRow {
+    const char* word;
+    ShapePainter paint;
+};
+const ShapeRow kShapes[] = {
+    {"axe", Axe},           {"bottle", Bottle},    {"boot", Boot},         {"hat", Hat},
+    {"lamp", Lamp},         {"map", Map},          {"key", Key},           {"knife", Knife},
+    {"machete", Machete},   {"rope", Rope},        {"hammer", Hammer},     {"corkscrew", Corkscrew},
+    {"feather", Feather},   {"coin", Coin},        {"hintcoin", Coin},     {"stone", Stone},
+    {"rock", Stone},        {"drum", Drum},        {"hook", Hook},         {"cross", Cross},
+    {"sun", Sun},           {"disc", Sun},         {"sticks", Sticks},     {"stake", Sticks},
+    {"paper", Paper},       {"magnifier", Magnifier}, {"lens", Magnifier}, {"magn", Magnifier},
+    {"tent", Tent},         {"cork", Cork},        {"bee", Bee},           {"leaf", Leaf},
+    {"fire", Fire},         {"snail", Snail},      {"water", Water},       {"retort", Flask},
+    {"human", Figure},      {"guide", Figure},     {"hero", Figure},       {"narrator", Figure},
+    {"keeper", Figure},     {"lock", Lock},        {"door", Door},         {"hive", Hive},
+    {"barrel", Barrel},     {"lian", Vine},        {"liana", Vine},        {"butterflies", Butterfly},
+    {"butterfly", Butterfly}, {"bar", Plank},      {"diamond", Diamond},   {"clock", Clock},
+    {"earth", Globe},       {"checked", Check},    {"unchecked", Unchecked}, {"track", Groove},
+    {"thumb", Knob},        {"close", Close},      {"waterfall", Waterfall}, {"pyr", Pyramid},
+    {"pyramid", Pyramid},
+};
+const ShapePainter kGenericShapes[] = {Circle, Triangle, Rhomb, Star, Hexagon};
+
+ShapePainter ShapeOf(const std::vector<std::string>& words)
+{
+    for (const std::string& w : words)
+        for (const ShapeRow& row : kShapes)
+            if (w == row.word)
+                return row.paint;
+    return nullptr;
+}
+
+// A search object, a list picture or an inventory item: what the layouts and the scene code call
+// them ("_HO_", "_SO_", the inventory's and the object list's folders).
+bool IsThingToFind(const ImageRequest& r)
+{
+    const std::string widget = LowerAscii(r.widget), name = LowerAscii(r.name);
+    return widget.find("_ho_") != std::string::npos || widget.find("_so_") != std::string::npos ||
+           name.find("\\inventory\\") != std::string::npos || name.find("scenario objects") != std::string::npos ||
+           name.find("_ho_") != std::string::npos;
+}
+
+// The name a thing carries under it: its own words without the scene and list prefixes.
+std::string ThingName(const std::string& name)
+{
+    std::string out, part;
+    static const std::initializer_list<const char*> kPrefixes = {"s1", "ho", "so", "inventory", "hotest", "pic"};
+    auto take = [&]() {
+        const std::string lower = LowerAscii(part);
+        const bool digits = !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        if (!part.empty() && !digits && !HasWord({lower}, kPrefixes))
+            out += (out.empty() ? "" : " ") + lower;
+        part.clear();
+    };
+    for (char c : BaseOf(name)) {
+        if (c == '_' || c == ' ')
+            take();
+        else
+            part += c;
+    }
+    take();
+    return out.empty() ? LowerAscii(BaseOf(name)) : out;
+}
+
+// ---- the painters ----
+
+void PaintShade(Rgba& image, const Box& b, const std::vector<std::string>& words)
+{
+    std::string word;
+    for (const std::string& w : words)
+        if (HasWord({w}, kShadeWords)) {
+            word = w;
+            break;
+        }
+    for (int y = 0; y < b.h; ++y)
+        for (int x = 0; x < b.w; ++x) {
+            const double u = (x + 0.5) / b.w, v = (y + 0.5) / b.h;
+            // Distance from the nearest edge, 0 at the edge and 1 a fifth of the way in.
+            const double edge = std::clamp(std::min({u, 1 - u, v, 1 - v}) * 5.0, 0.0, 1.0);
+            uint32_t c;
+            if (HasWord({word}, kDarkWords)) {
+                c = word == "black" ? 0xFF000000 : word == "burnt" ? 0xFF2A1A10 : 0xFF101418;
+            } else if (word == "shadow") {
+                c = Argb(static_cast<int>(150 * edge), 0, 0, 0);
+            } else if (word == "fog" || word == "mist" || word == "smoke" || word == "steam") {
+                // A soft bank, thickest along its middle, thinning slowly along its length.
+                const double wisp = 0.85 + 0.15 * std::sin(u * 2 * kPi * 1.5);
+                c = Argb(static_cast<int>(190 * std::pow(std::sin(v * kPi), 1.5) * wisp * std::min(1.0, edge * 2)), 232, 236,
+                         240);
+            } else if (HasWord({word}, kLightWords)) {
+                const double d = std::min(1.0, std::hypot(u - 0.5, v - 0.5) * 2.0);
+                c = Argb(static_cast<int>(255 * (1 - d) * (1 - d)), 255, 244, 208);
+            } else if (word == "select" || word == "highlight") {
+                c = Argb(static_cast<int>(110 * std::min(1.0, edge * 3)), 255, 214, 110);
+            } else {
+                c = NamedColour(word);
+            }
+            image.At(b.x + x, b.y + y) = c;
+        }
+}
+
+void PaintCursor(Rgba& image, const Box& b, const ImageRequest& r, int frame, const std::vector<std::string>& words)
+{
+    const double unit = std::min(b.w, b.h) / 48.0;
+    const double hx = b.x + std::clamp(r.pointerX, 0, b.w - 1) + 0.5, hy = b.y + std::clamp(r.pointerY, 0, b.h - 1) + 0.5;
+    // The second frame is the first, lit.
+    auto lit = [&](uint32_t c) { return frame % 2 ? Mix(c, 0xFFFFE08A, 0.45) : c; };
+    const Pen pen(image, b, 0, 0, 1, 1);
+    if (HasWord(words, {"hand", "action", "use", "take"})) {
+        // A hand pointing up: the tip of its first finger on the hot spot.
+        const uint32_t skin = lit(0xFFF3D2B0);
+        auto rect = [&](double x0, double y0, double x1, double y1, double radius) {
+            pen.Rect(hx + x0 * unit, hy + y0 * unit, hx + x1 * unit, hy + y1 * unit, skin, radius * unit);
+        };
+        rect(-3, -1, 3, 18, 3);
+        for (int i = 0; i < 3; ++i)
+            rect(3 + i * 4.5, 9 - i, 7.5 + i * 4.5, 20, 2.2);
+        rect(-3, 14, 16, 30, 4);
+        pen.Line(hx - 2 * unit, hy + 24 * unit, hx - 8 * unit, hy + 15 * unit, 5 * unit, skin);
+    } else if (HasWord(words, {"zoom", "magnifier", "lens", "look"})) {
+        // A lens: the middle of its glass on the hot spot, the handle away from it.
+        pen.Line(hx + 7 * unit, hy + 7 * unit, hx + 17 * unit, hy + 17 * unit, 5 * unit, lit(0xFF6B4A2A));
+        pen.Ellipse(hx, hy, 8 * unit, 8 * unit, lit(0x90D8ECFF));
+        pen.Ring(hx, hy, 8 * unit, 11 * unit, lit(0xFFE0E4EA));
+    } else if (HasWord(words, {"arrow", "pointer", "default"})) {
+        // The pointer: its tip on the hot spot, its tail toward the middle of the picture.
+        const double sx = hx - b.x < b.w / 2.0 ? 1 : -1, sy = hy - b.y < b.h / 2.0 ? 1 : -1;
+        const double s = 1.45 * unit;
+        auto at = [&](double x, double y) { return Point{hx - sx * 0.8 + sx * x * s, hy - sy * 0.8 + sy * y * s}; };
+        const std::vector<Point> shape = {at(0, 0), at(0, 17), at(4, 13), at(7, 20), at(10, 19), at(7, 12), at(12, 12)};
+        FillShape(image, b, b.x, b.y, b.x + b.w, b.y + b.h, Solid(lit(0xFFFFFFFF)),
+                  [&](double x, double y) { return InPolygon(shape, x, y); });
+    } else {
+        // A way to go: a broad arrow from the middle, its point on the hot spot.
+        double dx = hx - (b.x + b.w / 2.0), dy = hy - (b.y + b.h / 2.0);
+        const double length = std::hypot(dx, dy);
+        if (length < 1) {
+            dx = 0;
+            dy = -1;
+        } else {
+            dx /= length;
+            dy /= length;
+        }
+        const double nx = -dy, ny = dx;
+        const Point tip{hx + dx * 0.9, hy + dy * 0.9};
+        const double head = 14 * unit, shaft = std::max(head + 6 * unit, std::min(length + 12 * unit, 36 * unit));
+        const Point base{tip.x - dx * head, tip.y - dy * head}, tail{tip.x - dx * shaft, tip.y - dy * shaft};
+        const std::vector<Point> shape = {tip,
+                                          {base.x + nx * 11 * unit, base.y + ny * 11 * unit},
+                                          {base.x + nx * 5 * unit, base.y + ny * 5 * unit},
+                                          {tail.x + nx * 5 * unit, tail.y + ny * 5 * unit},
+                                          {tail.x - nx * 5 * unit, tail.y - ny * 5 * unit},
+                                          {base.x - nx * 5 * unit, base.y - ny * 5 * unit},
+                                          {base.x - nx * 11 * unit, base.y - ny * 11 * unit}};
+        FillShape(image, b, b.x, b.y, b.x + b.w, b.y + b.h, Solid(lit(0xFFF2C14E)),
+                  [&](double x, double y) { return InPolygon(shape, x, y); });
+    }
+    Outline(image, b, 0xFF1A1208, 1);
+}
+
+// A rounded plate with a rim, shaded from top to bottom.
+void PaintPlate(Rgba& image, const Box& b, double radius, double rimWidth, uint32_t rim, uint32_t top, uint32_t bottom)
+{
+    FillShape(image, b, b.x, b.y, b.x + b.w, b.y + b.h, Solid(rim), [&](double x, double y) {
+        return InRoundRect(x, y, b.x + 0.5, b.y + 0.5, b.x + b.w - 0.5, b.y + b.h - 0.5, radius);
+    });
+    const double in = rimWidth + 0.5;
+    FillShape(
+        image, b, b.x, b.y, b.x + b.w, b.y + b.h,
+        [&](double, double y) { return Mix(top, bottom, (y - b.y) / std::max(1, b.h)); },
+        [&](double x, double y) {
+            return InRoundRect(x, y, b.x + in, b.y + in, b.x + b.w - in, b.y + b.h - in, std::max(1.0, radius - rimWidth));
+        });
+}
+
+// A wooden face with a gold rim; the text or the arrow on it.
+void PaintButton(Rgba& image, const Box& b, const std::string& text, int arrow)
+{
+    const double radius = std::min(10.0, b.h / 4.0);
+    PaintPlate(image, b, radius, 2, 0xFFD9B26A, 0xFF7A5532, 0xFF45301A);
+    // The light on its upper edge.
+    const Pen pen(image, b, 0, 0, 1, 1);
+    pen.Rect(b.x + radius, b.y + 3.5, b.x + b.w - radius, b.y + 4.5, 0x50FFFFFF);
+    if (arrow) {
+        const double cx = b.x + b.w / 2.0, cy = b.y + b.h / 2.0, s = std::min(b.w, b.h) * 0.28;
+        const std::vector<Point> shape = {{cx + arrow * s, cy}, {cx - arrow * s * 0.7, cy - s}, {cx - arrow * s * 0.7, cy + s}};
+        FillShape(image, b, cx - s, cy - s, cx + s, cy + s, Solid(0xFFF4E6C0),
+                  [&](double x, double y) { return InPolygon(shape, x, y); });
+    } else if (!text.empty()) {
+        const int size = FitText(image, text, std::min(28, b.h / 2), 8, b.w - 10);
+        WriteLabel(image, text, size, b.x + b.w / 2, b.y + (b.h - size) / 2 - size / 8, 0xFFFFF6E0, 0xFF2A1A0A);
+    }
+}
+
+void PaintArrow(Rgba& image, const Box& b, int direction)
+{
+    const double cx = b.x + b.w / 2.0, cy = b.y + b.h / 2.0;
+    const double hw = b.w * 0.42, hh = std::min(b.h * 0.42, b.w * 0.6);
+    const std::vector<Point> shape = {{cx + direction * hw, cy}, {cx - direction * hw, cy - hh}, {cx - direction * hw * 0.4, cy},
+                                      {cx - direction * hw, cy + hh}};
+    FillShape(image, b, b.x, b.y, b.x + b.w, b.y + b.h, Solid(0xC0FFF0C8),
+              [&](double x, double y) { return InPolygon(shape, x, y); });
+    Outline(image, b, 0x90201810, 1);
+}
+
+// A place to click or to put something: a faint field with a dashed rim and its name.
+void PaintZone(Rgba& image, const Box& b, const std::string& name)
+{
+    for (int y = 0; y < b.h; ++y)
+        for (int x = 0; x < b.w; ++x) {
+            const int edge = std::min({x, y, b.w - 1 - x, b.h - 1 - y});
+            const int along = x + y;
+            image.At(b.x + x, b.y + y) = edge < 2 ? ((along / 8) % 2 ? 0x00FFFFFF : 0xB0FFFFFF) : 0x24FFFFFF;
+        }
+    const int size = FitText(image, name, std::min(13, std::max(8, b.h / 4)), 7, b.w - 6);
+    WriteLabel(image, name, size, b.x + b.w / 2, b.y + b.h - size - 5, 0xE0FFFFFF, 0xA0000000);
+}
+
+void PaintFrame(Rgba& image, const Box& b)
+{
+    const int t = std::max(8, std::min(b.w, b.h) / 14);
+    for (int y = 0; y < b.h; ++y)
+        for (int x = 0; x < b.w; ++x) {
+            const int edge = std::min({x, y, b.w - 1 - x, b.h - 1 - y});
+            if (edge >= t)
+                continue;
+            const uint32_t wood = Mix(0xFF6B4A2A, 0xFF3A2716, static_cast<double>(edge) / t);
+            image.At(b.x + x, b.y + y) = edge == 0 || edge == t - 1 ? 0xFFD9B26A : wood;
+        }
+}
+
+// A calm landscape: sky, far hills and ground in the muted colours of the screen's folder.
+void PaintBackground(Rgba& image, const Box& b, const std::string& name, const std::vector<std::string>& words)
+{
+    // Each screen its own sky (teal to blue) and ground (olive to green), from its folder's name.
+    const uint32_t h = NameHash(FolderOf(name));
+    const double sky = 170 + h % 60, ground = 60 + (h >> 8) % 60;
+    const double p1 = (h >> 9) % 628 / 100.0, p2 = (h >> 17) % 628 / 100.0;
+    const uint32_t skyTop = Hsv(sky, 0.24, 0.72), skyLow = Hsv(sky + 10, 0.12, 0.88);
+    const uint32_t hills = Hsv((sky + ground) / 2, 0.16, 0.6), groundTop = Hsv(ground, 0.26, 0.5),
+                   groundLow = Hsv(ground, 0.28, 0.33);
+    const double horizon = b.h * 0.6;
+    for (int x = 0; x < b.w; ++x) {
+        const double hill = horizon - b.h * (0.07 + 0.04 * std::sin(x * 2 * kPi / 700.0 + p1) +
+                                             0.02 * std::sin(x * 2 * kPi / 230.0 + p2));
+        for (int y = 0; y < b.h; ++y) {
+            uint32_t c;
+            if (y < horizon) {
+                c = Mix(skyTop, skyLow, y / horizon);
+                // The hills' edge blends over one pixel.
+                const double cover = std::clamp(y + 1 - hill, 0.0, 1.0);
+                if (cover > 0)
+                    c = Mix(c, hills, cover);
+            } else {
+                c = Mix(groundTop, groundLow, (y - horizon) / (b.h - horizon));
+                // The hills run into the ground over a few rows.
+                if (y - horizon < 8)
+                    c = Mix(hills, c, (y - horizon) / 8);
+            }
+            image.At(b.x + x, b.y + y) = c;
+        }
+    }
+    if (HasWord(words, {"logo"})) {
+        // A logo screen shows its name as a title.
+        std::string title = BaseOf(FolderOf(name));
+        if (!title.empty())
+            title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+        const int size = FitText(image, title, std::min(72, b.h / 8), 12, b.w - 40);
+        WriteLabel(image, title, size, b.x + b.w / 2, b.y + b.h / 2 - size, 0xFFFFFFFF, 0xFF302418);
+        return;
+    }
+    // Its name, small and faint in the corner, to tell the screens apart.
+    const std::string label = BaseOf(FolderOf(name)) + "\\" + BaseOf(name);
+    DrawText(image, label, std::clamp(b.h / 40, 10, 14), b.x + 8, b.y + 6, 0x70FFFFFF, false);
+}
+
+// A wide strip of ground (or a canopy), its upper edge wavy, open above.
+void PaintBand(Rgba& image, const Box& b, const std::string& name)
+{
+    const double ground = 60 + (NameHash(FolderOf(name)) >> 8) % 60;
+    const uint32_t top = Hsv(ground, 0.3, 0.42), low = Hsv(ground, 0.32, 0.26);
+    for (int x = 0; x < b.w; ++x) {
+        const double edge = b.h * (0.3 + 0.14 * std::sin(x * 2 * kPi / 300.0) + 0.06 * std::sin(x * 2 * kPi / 77.0));
+        for (int y = 0; y < b.h; ++y) {
+            const double cover = std::clamp(y + 1 - edge, 0.0, 1.0);
+            image.At(b.x + x, b.y + y) = WithAlpha(Mix(top, low, static_cast<double>(y) / b.h), static_cast<int>(255 * cover));
+        }
+    }
+}
+
+// A dialog's back: a dark slate with a brass rim, for the labels on it to read on.
+void PaintPanel(Rgba& image, const Box& b)
+{
+    PaintPlate(image, b, std::min(14.0, std::min(b.w, b.h) / 6.0), 2.5, 0xFFB8A070, 0xF2343E4C, 0xF2222A34);
+}
+
+void PaintObject(Rgba& image, const Box& b, const ImageRequest& r, const std::vector<std::string>& words)
+{
+    ShapePainter paint = ShapeOf(words);
+    const uint32_t tint = paint ? 0 : ColourFromName(r.name);
+    if (!paint)
+        paint = kGenericShapes[NameHash(r.name) % std::size(kGenericShapes)];
+    // A thing to find carries its name under its shape, and so does a shape that does not tell what it
+    // is, when the picture is big enough to read it.
+    const bool named = b.h >= 40 && b.w >= 40 && (IsThingToFind(r) || tint);
+    const int textSize = named ? std::clamp(b.h / 5, 10, 14) : 0;
+    const double areaH = named ? b.h - textSize - 6 : b.h - 2;
+    const double areaW = b.w - 4;
+    const double aspect = areaW / std::max(1.0, areaH);
+    double w = areaW, h = areaH;
+    // Long pictures (a bar, a rope, a rail) stretch their shape; the others keep it square.
+    if (aspect < 1.8 && aspect > 1 / 1.8)
+        w = h = std::min(areaW, areaH);
+    const Pen pen(image, b, b.x + (b.w - w) / 2, b.y + (named ? 2 : (b.h - h) / 2), w, h);
+    paint(pen);
+    if (tint) {
+        // A generic shape takes the name's colour, lighter toward the top.
+        for (int y = 0; y < b.h; ++y)
+            for (int x = 0; x < b.w; ++x) {
+                uint32_t& px = image.At(b.x + x, b.y + y);
+                if (px >> 24)
+                    px = WithAlpha(Mix(tint, 0xFFFFFFFF, 0.3 * (1 - static_cast<double>(y) / b.h)), Channel(px, 24));
+            }
+    }
+    Outline(image, b, 0xFF201810, std::max(1, std::min(b.w, b.h) / 60));
+    if (named) {
+        const std::string text = ThingName(r.name);
+        const int size = FitText(image, text, textSize, 8, b.w - 2);
+        WriteLabel(image, text, size, b.x + b.w / 2, b.y + b.h - size - 4, 0xFFFFFFFF, 0xFF101010);
+    }
+}
+
+// Anything else: a quiet plate in the name's colour, framed, its folder and name across it.
+void PaintPlain(Rgba& image, const Box& b, const std::string& name, const std::vector<std::string>& words)
+{
+    const uint32_t colour = ColourFromName(name);
+    const uint32_t frame = 0xFF000000 | ((colour >> 1) & 0x7F7F7F);
+    for (int y = 0; y < b.h; ++y)
+        for (int x = 0; x < b.w; ++x)
+            image.At(b.x + x, b.y + y) = x == 0 || y == 0 || x == b.w - 1 || y == b.h - 1 ? frame : colour;
+    const int r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, bl = colour & 0xFF;
+    const uint32_t ink = (r * 299 + g * 587 + bl * 114) / 1000 > 128 ? 0xFF000000 : 0xFFFFFFFF;
+    // A digit's picture is its numeral.
+    const std::string base = BaseOf(name);
+    if (HasWord(words, {"digit", "number"}) && !base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) {
+        const std::string numeral(1, base.back());
+        const int size = std::max(8, b.h * 3 / 4);
+        DrawText(image, numeral, size, b.x + (b.w - DrawText(image, numeral, size, 0, 0, ink, true)) / 2,
+                 b.y + (b.h - size) / 2 - size / 8, ink, false);
+        return;
+    }
+    // The folder and the name: the same name in many folders ("logo") stays told apart.
+    const std::string label = FolderOf(name).empty() ? base : BaseOf(FolderOf(name)) + "\\" + base;
+    int size = std::clamp(b.h / 4, 8, 28);
+    size = FitText(image, label, size, 6, b.w - 4);
+    const int width = DrawText(image, label, size, 0, 0, ink, true);
+    DrawText(image, label, size, b.x + (b.w - width) / 2, b.y + (b.h - size) / 2, ink, false);
+}
+
+} // namespace
+
+uint32_t Hsv(double hue, double saturation, double value, int alpha)
+{
+    hue = std::fmod(std::fmod(hue, 360.0) + 360.0, 360.0) / 60.0;
+    const double c = value * saturation, x = c * (1 - std::fabs(std::fmod(hue, 2.0) - 1)), m = value - c;
+    double r = 0, g = 0, b = 0;
+    switch (static_cast<int>(hue)) {
+    case 0: r = c, g = x; break;
+    case 1: r = x, g = c; break;
+    case 2: g = c, b = x; break;
+    case 3: g = x, b = c; break;
+    case 4: r = x, b = c; break;
+    default: r = c, b = x; break;
+    }
+    auto byte = [&](double f) { return static_cast<int>(std::lround((f + m) * 255)); };
+    return Argb(alpha, byte(r), byte(g), byte(b));
+}
+
+FT_FaceRec_* SampleFace()
+{
+    static Face face;
+    return face.Get();
+}
+
+int DrawText(Rgba& image, const std::string& text, int pixelSize, int x, int y, uint32_t colour, bool measureOnly)
+{
+    FT_Face face = SampleFace();
+    if (!face)
+        return 0;
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+    const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+    int penX = x;
+    for (unsigned char c : text) {
+        if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
+            continue;
+        const FT_GlyphSlot g = face->glyph;
+        if (!measureOnly) {
+            for (unsigned row = 0; row < g->bitmap.rows; ++row)
+                for (unsigned col = 0; col < g->bitmap.width; ++col) {
+                    const int px = penX + g->bitmap_left + static_cast<int>(col);
+                    const int py = y + ascent - g->bitmap_top + static_cast<int>(row);
+                    if (px < 0 || py < 0 || px >= image.width || py >= image.height)
+                        continue;
+                    Blend(image.At(px, py), colour, g->bitmap.buffer[row * g->bitmap.pitch + col] / 255.0);
+                }
+        }
+        penX += static_cast<int>(g->advance.x >> 6);
+    }
+    return penX - x;
+}
+
+PictureKind KindOfPicture(const ImageRequest& r)
+{
+    const std::vector<std::string> words = WordsOf(BaseOf(r.name));
+    const int w = r.width > 0 ? r.width : 64, h = r.height > 0 ? r.height : 64;
+    if (r.pointerX >= 0)
+        return PictureKind::Cursor;
+    if (HasWord(words, kShadeWords))
+        return PictureKind::Shade;
+    // A button shows the thing its name says (a clock, a cross to close), else its wording.
+    if (r.button && (r.labelled || !ShapeOf(words)))
+        return PictureKind::Button;
+    if (HasWord(words, {"target", "stencil", "place", "event", "hotspot"}))
+        return PictureKind::Zone;
+    if (ArrowDirection(words))
+        return PictureKind::Arrow;
+    if (HasWord(words, {"frame", "border"}))
+        return PictureKind::Frame;
+    // The HUD's strips are panels; a scene's wide strip is ground.
+    const bool hud = HasWord(words, {"panel", "hud", "curtain", "coulisse", "window"});
+    if (h < 300 && w >= 3 * h && w >= 600 && !hud)
+        return PictureKind::Band;
+    // A word that names a thing draws the thing, however big; a big picture is else a back.
+    const bool big = static_cast<int64_t>(w) * h >= 1024 * 768 * 45 / 100;
+    if (HasWord(words, {"logo"}) || (big && !ShapeOf(words) && !IsThingToFind(r)))
+        return PictureKind::Background;
+    if (hud || HasWord(words, {"back", "background"}))
+        return PictureKind::Panel;
+    // Small pictures are things in a scene: shapes; a digit stays its numeral.
+    if (ShapeOf(words) || IsThingToFind(r) || (w <= 64 && h <= 64 && !HasWord(words, {"digit", "number"})))
+        return PictureKind::Object;
+    return PictureKind::Plain;
+}
+
+WorkbookTexts ReadWorkbookTexts(const std::string& workbookPath)
+{
+    WorkbookTexts texts;
+    std::vector<LocWorkbookRow> rows;
+    std::string error;
+    if (!ParseLocWorkbook(workbookPath, rows, error))
+        return texts;
+    for (const LocWorkbookRow& row : rows) {
+        const std::string key = row.row.texts[0], english = row.row.texts[1];
+        if (!key.empty() && !english.empty())
+            texts.emplace(LowerAscii(key), english);
+    }
+    return texts;
+}
+
+std::string ButtonText(const ImageRequest& r, const WorkbookTexts& texts)
+{
+    if (r.labelled || ArrowDirection(WordsOf(BaseOf(r.name))))
+        return {};
+    std::string base = BaseOf(r.name);
+    std::replace(base.begin(), base.end(), '_', ' ');
+    const auto it = texts.find(LowerAscii(base));
+    if (it != texts.end())
+        return it->second;
+    if (!base.empty())
+        base[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(base[0])));
+    return base;
+}
+
+Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts)
+{
+    const int w = r.width > 0 ? r.width : 64, h = r.height > 0 ? r.height : 64;
+    const int frames = std::max(1, r.frames);
+    Rgba image(w * frames, h, 0x00FFFFFF);
+    const std::vector<std::string> words = WordsOf(BaseOf(r.name));
+    const PictureKind kind = KindOfPicture(r);
+    const std::string text = kind == PictureKind::Button ? ButtonText(r, texts) : std::string();
+    for (int f = 0; f < frames; ++f) {
+        const Box b{f * w, 0, w, h};
+        switch (kind) {
+        case PictureKind::Shade: PaintShade(image, b, words); break;
+        case PictureKind::Cursor: PaintCursor(image, b, r, f, words); break;
+        case PictureKind::Button: PaintButton(image, b, text, ArrowDirection(words)); break;
+        case PictureKind::Arrow: PaintArrow(image, b, ArrowDirection(words)); break;
+        case PictureKind::Zone: PaintZone(image, b, BaseOf(r.name)); break;
+        case PictureKind::Frame: PaintFrame(image, b); break;
+        case PictureKind::Background: PaintBackground(image, b, r.name, words); break;
+        case PictureKind::Band: PaintBand(image, b, r.name); break;
+        case PictureKind::Panel: PaintPanel(image, b); break;
+        case PictureKind::Object: PaintObject(image, b, r, words); break;
+        case PictureKind::Plain: PaintPlain(image, b, r.name, words); break;
+        }
+        // The frames of a strip are numbered, to see the animation run.
+        if (frames > 1 && kind != PictureKind::Cursor)
+            WriteLabel(image, std::to_string(f), std::clamp(h / 5, 8, 14), b.x + 8, b.y + 2, 0xFFFFFFFF, 0xFF000000);
+    }
+    return image;
+}
+
+} // namespace Vyrn
