@@ -712,7 +712,9 @@ bool PushWindowSystemInput(HWND window, const InputEvent& input)
         return false;
     }
     event.common.timestamp = input.time ? input.time : SDL_GetTicks();
-    return SDL_PushEvent(&event) == 1;
+    // SDL_PushEvent would stamp the event anew with SDL's own clock: double clicks are judged by the
+    // time the input carries.
+    return SDL_PeepEvents(&event, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
 }
 
 int AddMessageSource(MessageSource source)

@@ -173,8 +173,9 @@ bool MakeFont(const std::string& outDir, const std::string& descriptorName, int 
     std::vector<Cell> cells;
     int stripWidth = 0;
     for (int c = 33; c < 127; ++c) {
-        // Characters the descriptor language quotes, escapes or ends a command with stay out.
-        if (std::strchr("\"'\\;#", c))
+        // The double quote and the backslash stay out: the descriptor language escapes with them, and
+        // no name a player types needs them. The single quote is written in double quotes below.
+        if (c == '"' || c == '\\')
             continue;
         if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0)
             continue;
@@ -203,7 +204,7 @@ bool MakeFont(const std::string& outDir, const std::string& descriptorName, int 
     std::string chars, rects, widths, offsets;
     for (const Cell& cell : cells) {
         const char c = static_cast<char>(cell.code);
-        chars += std::string(" '") + c + "'";
+        chars += c == '\'' ? std::string(" \"'\"") : std::string(" '") + c + "'";
         rects += " (" + std::to_string(cell.x) + " 0 " + std::to_string(cell.width) + " " + std::to_string(height) + ")";
         widths += " " + std::to_string(cell.advance);
         offsets += " (" + std::to_string(cell.left) + " 0)";

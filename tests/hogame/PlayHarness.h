@@ -26,7 +26,6 @@
 #include "platform/Process.h"
 #include "platform/ScreenSaver.h"
 #include "platform/WindowPlacement.h"
-#include "platform/WindowSystemInput.h"
 #include "sound/MusicPlayer.h"
 #include "widgets/WidgetManager.h"
 

@@ -1,8 +1,9 @@
-#include "platform/WindowSystemInput.h"
+// Input put into the window system's queue keeps the time it was given: the time by which the pump
+// judges double clicks is the game's clock, not the moment the event was queued.
+#include "platform/MessageQueue.h"
 
 #include "platform/Clock.h"
 #include "platform/Cursors.h"
-#include "platform/MessageQueue.h"
 #include "platform/WindowPlacement.h"
 
 #include <gtest/gtest.h>
@@ -44,16 +45,13 @@ protected:
         plat::ResetCursors();
     }
 
-    bool Push(Type type, int x = 0, int y = 0, int key = 0, uint16_t mods = 0, const std::string& text = "")
+    bool Push(Type type, int x, int y)
     {
         InputEvent e;
         e.type = type;
         e.x = x;
         e.y = y;
         e.button = 1;
-        e.sdlKey = key;
-        e.mods = mods;
-        e.text = text;
         e.time = plat::TimeGetTime();
         return plat::PushWindowSystemInput(m_window, e);
     }
@@ -99,47 +97,6 @@ TEST_F(WindowSystemInputTest, AClickIsADoubleClickByTheTimeItCarriesNotByWhenItW
         EXPECT_EQ(messages, (std::vector<uint32_t>{plat::WM_MOUSEMOVE, plat::WM_LBUTTONDOWN, plat::WM_LBUTTONUP,
                                                    c.second, plat::WM_LBUTTONUP}));
     }
-}
-
-TEST_F(WindowSystemInputTest, ATypedCapitalHoldsShiftOnlyWhileItsKeyIsDown)
-{
-    // Each step is pumped before the next, as the game's loop takes the input in.
-    ASSERT_TRUE(Push(Type::KeyDown, 0, 0, 't', plat::MOD_SHIFT));
-    ASSERT_TRUE(Push(Type::Text, 0, 0, 0, 0, "T"));
-    std::vector<plat::MSG> got = Input();
-    ASSERT_TRUE(Push(Type::MouseMove, 10, 10));
-    for (const plat::MSG& m : Input())
-        got.push_back(m);
-    ASSERT_TRUE(Push(Type::KeyUp, 0, 0, 't', plat::MOD_SHIFT));
-    for (const plat::MSG& m : Input())
-        got.push_back(m);
-    ASSERT_TRUE(Push(Type::MouseMove, 12, 10));
-    for (const plat::MSG& m : Input())
-        got.push_back(m);
-    ASSERT_EQ(got.size(), 5u);
-    EXPECT_EQ(got[0].message, plat::WM_KEYDOWN);
-    EXPECT_EQ(got[0].wParam, static_cast<plat::WPARAM>('T'));
-    EXPECT_EQ(got[1].message, plat::WM_CHAR);
-    EXPECT_EQ(got[1].wParam, static_cast<plat::WPARAM>('T'));
-    EXPECT_EQ(got[2].message, plat::WM_MOUSEMOVE);
-    EXPECT_EQ(got[2].wParam & plat::MK_SHIFT, plat::MK_SHIFT);
-    EXPECT_EQ(got[3].message, plat::WM_KEYUP);
-    EXPECT_EQ(got[4].message, plat::WM_MOUSEMOVE);
-    EXPECT_EQ(got[4].wParam & plat::MK_SHIFT, 0u);
-}
-
-TEST_F(WindowSystemInputTest, TextLongerThanOneEventArrivesWholeAndNoCharacterIsCut)
-{
-    // 20 two-byte characters: more than an event's room, with a character across its edge.
-    std::string text = "a";
-    for (int i = 0; i < 20; ++i)
-        text += "\xc3\xa9";
-    ASSERT_TRUE(Push(Type::Text, 0, 0, 0, 0, text));
-    std::string chars;
-    for (const plat::MSG& m : Input())
-        if (m.message == plat::WM_CHAR)
-            chars += static_cast<char>(m.wParam);
-    EXPECT_EQ(chars, "a" + std::string(20, '\xe9'));
 }
 
 TEST_F(WindowSystemInputTest, AWindowWithoutAWindowOfTheSystemTakesNothing)

@@ -1,0 +1,643 @@
+#!/usr/bin/env python3
+"""The built game played as a player plays it, on an X server of its own.
+
+The executable runs on a copy of the data folder the build makes beside it, with its own XDG folders,
+under Xvfb (with the openbox window manager or none), in a window or in full screen. Real X input
+(xdotool) drives it; screenshots of the X screen read it back. The way: the login's texts are on
+screen, a typed name appears in the name field, OK saves it and shows the main menu with its texts, Play
+reaches the camp's cut-scene, Skip shows the camp, the search shows the object list's names, a found
+object leaves the list, the pause menu's Exit returns to the main menu, and Exit with Yes ends the game
+cleanly with the profile saved. Nothing the game says may be "cannot open".
+
+Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
+label's colour, spread about as wide as the data's font sets the label's words, and clearly more of them
+than the same rectangle holds in a frame where the label is not shown. Positions come from the layouts
+of the data folder, mapped onto the window's client area as the game maps its drawing.
+
+Every wait polls for its condition with a time limit. A failed run keeps its screenshots and the game's
+output in the failures folder and prints their paths.
+"""
+import argparse
+import math
+import os
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ET
+import zlib
+
+# Where the layouts are laid out: the game's drawing size.
+LAYOUT_W, LAYOUT_H = 1024, 768
+# The camp opens with its panorama at this scroll position (the scene sets it on entering).
+CAMP_OPENING_SCROLL = 300
+# The registry key of the game's settings, and the store the settings live in below $XDG_CONFIG_HOME.
+SETTINGS_STORE = os.path.join("tolmar", "registry.reg")
+SETTINGS_ROOT = "SOFTWARE\\Tolmar"
+SETTINGS_KEY = "VyrnAppFramework\\Quorvane_Zef"
+PLAYER = "Tester"
+
+
+class Failure(Exception):
+    pass
+
+
+# ---- screenshots ----
+
+class Shot:
+    """One screenshot of the X screen, 8-bit RGB."""
+
+    def __init__(self, name, width, height, rgb):
+        self.name, self.width, self.height, self.rgb = name, width, height, rgb
+
+    @staticmethod
+    def from_ppm(name, data):
+        # P6 <w> <h> <max>\n<bytes>
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos) + 1
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        if fields[0] != b"P6" or int(fields[3]) != 255:
+            raise Failure("screenshot is not an 8-bit PPM")
+        w, h = int(fields[1]), int(fields[2])
+        return Shot(name, w, h, data[pos + 1:pos + 1 + w * h * 3])
+
+    def pixels(self, rect):
+        x0, y0, x1, y1 = self.clip(rect)
+        for y in range(y0, y1):
+            row = self.rgb[(y * self.width + x0) * 3:(y * self.width + x1) * 3]
+            for i in range(0, len(row), 3):
+                yield x0 + i // 3, y, row[i], row[i + 1], row[i + 2]
+
+    def clip(self, rect):
+        x0, y0, x1, y1 = (int(round(v)) for v in rect)
+        return max(0, x0), max(0, y0), min(self.width, x1), min(self.height, y1)
+
+    def matching(self, rect, colour, tolerance=48):
+        """The columns of the pixels near the colour within the rectangle, one entry per pixel."""
+        r, g, b = colour
+        return [x for x, _, pr, pg, pb in self.pixels(rect)
+                if abs(pr - r) <= tolerance and abs(pg - g) <= tolerance and abs(pb - b) <= tolerance]
+
+    def same_as(self, other, rect):
+        x0, y0, x1, y1 = self.clip(rect)
+        for y in range(y0, y1):
+            a = (y * self.width + x0) * 3
+            b = (y * self.width + x1) * 3
+            if self.rgb[a:b] != other.rgb[a:b]:
+                return False
+        return True
+
+    def save_png(self, path):
+        raw = b"".join(b"\x00" + self.rgb[y * self.width * 3:(y + 1) * self.width * 3] for y in range(self.height))
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+                    + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+# ---- the data folder ----
+
+class Widget:
+    def __init__(self, layout, name, props):
+        self.layout, self.name, self.props = layout, name, props
+        num = lambda key, default=0: float(props.get(key, default))
+        self.x, self.y, self.w, self.h = num("Left"), num("Top"), num("Width"), num("Height")
+        self.layer = int(num("Layer"))
+        self.text = props.get("Text", "")
+        colour = int(props.get("Color", "0xffffffff"), 16)
+        self.colour = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
+
+
+class Data:
+    """The layouts and the font of the game's data folder."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.widgets = {}
+        self.layer_widths = {}
+        for layout in ("Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects", "gamemenu",
+                       "FastMenu", "YesNo"):
+            path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
+            root = ET.parse(path).getroot()
+            # The layers' widths are properties of the layout's screen widget.
+            for element in root.iter():
+                if re.fullmatch(r"Layer\d+Width", element.tag):
+                    self.layer_widths.setdefault(layout, {})[int(element.tag[5:-5])] = int(element.get("value"))
+            for w in root.iter("Widget"):
+                props = {c.tag: c.get("value") for c in w}
+                self.widgets[w.get("name")] = Widget(layout, w.get("name"), props)
+        # The labels' font, where the game opens it: "fonts\sample" in the folder of language 0.
+        self.advances = self.read_font(self.find(os.path.join("fonts", "LANG0", "sample")))
+
+    def find(self, relative):
+        """A data name as the game resolves it: any case (folders that differ only in case are all looked in)."""
+        def look(here, parts):
+            if not parts:
+                return here
+            for name in sorted(os.listdir(here)):
+                if name.lower() == parts[0].lower():
+                    found = look(os.path.join(here, name), parts[1:])
+                    if found:
+                        return found
+            return None
+        found = look(self.folder, relative.split(os.sep))
+        if not found:
+            raise Failure("the data folder has no " + relative)
+        return found
+
+    @staticmethod
+    def read_font(path):
+        text = open(path, encoding="latin-1").read()
+        m = re.search(r"LayerSetCharWidths\s+\w+\s+\((.*?)\)\s+\((.*?)\)", text, re.S)
+        if not m:
+            raise Failure("the font " + path + " has no character widths")
+        chars = [a or b for a, b in re.findall(r"'(.)'|\"(.)\"", m.group(1))]
+        widths = [int(v) for v in m.group(2).split()]
+        return dict(zip(chars, widths))
+
+    def text_width(self, text):
+        return sum(self.advances.get(c, 0) for c in text)
+
+    def __getitem__(self, name):
+        return self.widgets[name]
+
+    def layer_offset(self, widget, scroll):
+        """Where the panorama's scroll puts the widget's layer (the layout manager's rule)."""
+        widths = self.layer_widths.get(widget.layout, {})
+        if not widths or widget.layer == 0:
+            return 0.0
+        widest = max(widths.values())
+        scroll_range = widest - LAYOUT_W
+        width = widths.get(widget.layer, 0)
+        if scroll_range <= 0 or width <= LAYOUT_W:
+            return 0.0
+        return -(width - LAYOUT_W) * min(scroll, scroll_range) / scroll_range
+
+
+# ---- the X server and the game ----
+
+def run(cmd, env, timeout=20, check=True):
+    r = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    if check and r.returncode != 0:
+        raise Failure("%s failed (%d): %s" % (" ".join(cmd), r.returncode, r.stderr.decode(errors="replace").strip()))
+    return r.stdout
+
+
+def wait_for(what, condition, timeout, interval=0.2):
+    """Polls the condition until it gives something true; fails naming what was awaited."""
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class Session:
+    def __init__(self, args):
+        self.args = args
+        self.work = tempfile.mkdtemp(prefix="vyrn-smoke-")
+        self.shots = []
+        self.procs = []
+        self.game = None
+        self.log_path = os.path.join(self.work, "game.log")
+        sw, sh = (int(v) for v in args.screen.split("x"))
+        self.screen_size = (sw, sh)
+        self.env = dict(os.environ)
+        # The game gets the X server, silence and folders of its own.
+        self.env.pop("SDL_VIDEODRIVER", None)
+        self.env["SDL_AUDIODRIVER"] = "dummy"
+        for key, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
+                         ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "run")):
+            self.env[key] = os.path.join(self.work, sub)
+            os.makedirs(self.env[key], mode=0o700, exist_ok=True)
+
+    # -- X --
+    def start_x(self):
+        w, h = self.screen_size
+        if self.args.display:
+            self.display = ":" + str(self.args.display)
+            cmd = ["Xvfb", self.display, "-screen", "0", "%dx%dx24" % (w, h), "-nolisten", "tcp"]
+            self.procs.append(subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        else:
+            # A free display of its own: Xvfb picks it and says which.
+            rd, wr = os.pipe()
+            cmd = ["Xvfb", "-displayfd", str(wr), "-screen", "0", "%dx%dx24" % (w, h), "-nolisten", "tcp"]
+            self.procs.append(subprocess.Popen(cmd, pass_fds=[wr], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            os.close(wr)
+            number = b""
+            end = time.monotonic() + 30
+            while not number.endswith(b"\n"):
+                ready, _, _ = select.select([rd], [], [], max(0.0, end - time.monotonic()))
+                if not ready:
+                    raise Failure("Xvfb named no display")
+                piece = os.read(rd, 16)
+                if not piece:
+                    raise Failure("Xvfb ended before naming its display")
+                number += piece
+            os.close(rd)
+            self.display = ":" + number.decode().strip()
+        self.env["DISPLAY"] = self.display
+        print("smoke: X server on %s" % self.display)
+        wait_for("the X server on " + self.display,
+                 lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL).returncode == 0, 30)
+        if self.args.wm == "openbox":
+            self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            wait_for("openbox to manage the screen",
+                     lambda: b"window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env, check=False), 30)
+
+    def shot(self, name):
+        data = run(["import", "-window", "root", "-depth", "8", "ppm:-"], self.env, timeout=30)
+        s = Shot.from_ppm("%02d-%s" % (len(self.shots), name), data)
+        self.shots.append(s)
+        # Only the screenshots worth keeping stay in memory: the waits take many.
+        if len(self.shots) > 60:
+            del self.shots[1]
+        return s
+
+    def xdotool(self, *args):
+        run(["xdotool"] + [str(a) for a in args], self.env)
+
+    # -- the game --
+    def prepare_game(self):
+        source = os.path.dirname(os.path.abspath(self.args.game))
+        self.folder = os.path.join(self.work, "game")
+        # The game plays a copy: it may write beside itself, never into the build's folder.
+        shutil.copytree(source, self.folder, symlinks=True)
+        self.data = Data(self.folder)
+        # The screen mode the player chose last time (the options' full-screen box, Alt+Enter).
+        store = os.path.join(self.env["XDG_CONFIG_HOME"], SETTINGS_STORE)
+        os.makedirs(os.path.dirname(store), exist_ok=True)
+        mode = 0 if self.args.mode == "window" else 1
+        with open(store, "w") as f:
+            f.write('VYRNREG 1\nR "%s"\nK "%s"\nV "ScreenMode" 4 %s\nEND\n'
+                    % (SETTINGS_ROOT, SETTINGS_KEY, struct.pack("<I", mode).hex()))
+
+    def start_game(self):
+        exe = os.path.join(self.folder, os.path.basename(self.args.game))
+        self.log = open(self.log_path, "wb")
+        # "-screen101": Play takes the player to the camp.
+        self.game = subprocess.Popen([exe, "-screen101"], cwd=self.folder, env=self.env, stdout=self.log,
+                                     stderr=subprocess.STDOUT)
+
+    def game_running(self):
+        return self.game is not None and self.game.poll() is None
+
+    def find_window(self):
+        """The game's top-level window as the X screen shows it: (x, y, width, height) of its client."""
+        def look():
+            if not self.game_running():
+                raise Failure("the game ended early (exit %s)" % self.game.returncode)
+            ids = run(["xdotool", "search", "--onlyvisible", "--pid", str(self.game.pid)], self.env, check=False).split()
+            best = None
+            for wid in ids:
+                info = run(["xwininfo", "-id", wid.decode()], self.env, check=False).decode()
+                fields = dict(re.findall(r"^\s*([A-Za-z -]+):\s+(\S+)", info, re.M))
+                if fields.get("Map State") != "IsViewable":
+                    continue
+                geo = tuple(int(fields[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+                if best is None or geo[2] * geo[3] > best[2] * best[3]:
+                    best = geo
+            return best
+        return wait_for("the game's window", look, self.args.timeout)
+
+    def settle_window(self):
+        """Waits for the window to keep its place and size, then maps the layouts onto it."""
+        last = [None, 0]
+
+        def steady():
+            geo = self.find_window()
+            if geo == last[0]:
+                last[1] += 1
+            else:
+                last[0], last[1] = geo, 0
+            return geo if last[1] >= 3 else None
+        self.client = wait_for("the game's window to settle", steady, self.args.timeout, 0.3)
+        sw, sh = self.screen_size
+        if self.args.mode == "fullscreen":
+            # Full screen: the drawing takes the desktop's shape at the layouts' height, centred on the
+            # layouts, and is stretched over the window.
+            g = math.gcd(sw, sh)
+            draw_w = (sw // g) * LAYOUT_H // (sh // g)
+            self.visible = ((LAYOUT_W - draw_w) / 2, 0, draw_w, LAYOUT_H)
+            if self.client != (0, 0, sw, sh):
+                raise Failure("full screen covers %s, not the screen %dx%d" % (self.client, sw, sh))
+        else:
+            self.visible = (0, 0, LAYOUT_W, LAYOUT_H)
+            if self.client[2:] != (LAYOUT_W, LAYOUT_H):
+                raise Failure("the window's client area is %dx%d, not %dx%d" % (self.client[2], self.client[3], LAYOUT_W, LAYOUT_H))
+        print("smoke: window client %s, layouts %s shown" % (self.client, self.visible))
+
+    def to_screen(self, lx, ly):
+        cx, cy, cw, ch = self.client
+        vx, vy, vw, vh = self.visible
+        return cx + (lx - vx) * cw / vw, cy + (ly - vy) * ch / vh
+
+    def rect(self, widget, scroll=0):
+        dx = self.data.layer_offset(widget, scroll)
+        x0, y0 = self.to_screen(widget.x + dx, widget.y)
+        x1, y1 = self.to_screen(widget.x + dx + widget.w, widget.y + widget.h)
+        return x0, y0, x1, y1
+
+    def scale(self):
+        return self.client[2] / self.visible[2]
+
+    def click(self, name, scroll=0):
+        """Presses and releases the left button over the middle of the widget, then rests the pointer
+        where it hovers over nothing (a hovered label may change its colour)."""
+        x0, y0, x1, y1 = self.rect(self.data[name], scroll)
+        x, y = int((x0 + x1) / 2), int((y0 + y1) / 2)
+        print("smoke: click %s at %d,%d" % (name, x, y))
+        self.xdotool("mousemove", x, y)
+        self.xdotool("mousedown", 1)
+        time.sleep(0.05)
+        self.xdotool("mouseup", 1)
+        time.sleep(0.05)
+        self.rest_pointer()
+
+    def rest_pointer(self):
+        # Inside the window (without a window manager the keyboard goes where the pointer is), in the
+        # top corner of what the game shows.
+        x, y = self.to_screen(self.visible[0] + 24, 24)
+        self.xdotool("mousemove", int(x), int(y))
+
+    # -- reading the screen --
+    def text_in(self, shot, name, text=None):
+        """The horizontal extent of the label's colour in its rectangle, when it holds text."""
+        w = self.data[name]
+        text = w.text if text is None else text
+        cols = shot.matching(self.rect(w), w.colour)
+        chars = max(1, len(text.replace(" ", "")))
+        if len(cols) < 4 * chars * self.scale() ** 2:
+            return None
+        return min(cols), max(cols), len(cols)
+
+    def expect_text(self, shot, name, blank, text=None):
+        """The label shows its text: enough of its colour, about as wide as its words, and more than the
+        frame where it is not shown has there."""
+        w = self.data[name]
+        text = w.text if text is None else text
+        found = self.text_in(shot, name, text)
+        if not found:
+            raise Failure("%s shows no text in %s" % (name, shot.name))
+        left, right, count = found
+        expected = self.data.text_width(text) * self.scale()
+        width = right - left + 1
+        if expected and not (0.5 * expected <= width <= 1.5 * expected + 4):
+            raise Failure("%s's text is %d px wide in %s; %r in the data's font is %d px"
+                          % (name, width, shot.name, text, expected))
+        before = len(blank.matching(self.rect(w), w.colour)) if blank else 0
+        if blank and count < 2 * before + 10:
+            raise Failure("%s: %d pixels of its colour in %s, %d without it in %s" % (name, count, shot.name, before, blank.name))
+        return found
+
+    def wait_text(self, what, names, blank, timeout=None):
+        """Waits for a screenshot in which every named label shows its text."""
+        def look():
+            s = self.shot(what)
+            try:
+                for n in names:
+                    self.expect_text(s, n, blank)
+            except Failure as e:
+                look.last = str(e)
+                return None
+            return s
+        look.last = ""
+        try:
+            return wait_for(what, look, timeout or self.args.timeout, 0.3)
+        except Failure as e:
+            raise Failure("%s (%s)" % (e, look.last))
+
+    # -- the end --
+    def keep_failure(self, error):
+        out = os.path.join(self.args.failures, "%s-%s" % (self.args.mode, self.args.wm))
+        shutil.rmtree(out, ignore_errors=True)
+        os.makedirs(out, exist_ok=True)
+        for s in self.shots:
+            s.save_png(os.path.join(out, s.name + ".png"))
+        if os.path.exists(self.log_path):
+            shutil.copy(self.log_path, os.path.join(out, "game.log"))
+        with open(os.path.join(out, "failure.txt"), "w") as f:
+            f.write(str(error) + "\n")
+        print("smoke: FAILED: %s" % error)
+        print("smoke: screenshots and the game's output are kept in %s" % out)
+        for s in self.shots:
+            print("smoke:   %s" % os.path.join(out, s.name + ".png"))
+
+    def stop(self):
+        if self.game is not None and self.game.poll() is None:
+            self.game.terminate()
+            try:
+                self.game.wait(10)
+            except subprocess.TimeoutExpired:
+                self.game.kill()
+                self.game.wait()
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        if self.args.keep:
+            for s in self.shots:
+                s.save_png(os.path.join(self.work, s.name + ".png"))
+            print("smoke: the run's folder and screenshots are kept in %s" % self.work)
+        else:
+            shutil.rmtree(self.work, ignore_errors=True)
+
+
+# ---- the play ----
+
+def steady_shot(s, what, regions, condition, timeout):
+    """Waits for a screenshot that meets the condition and shows the regions as the one before did (what
+    moves there has come to rest)."""
+    last = [None]
+
+    def look():
+        shot = s.shot(what)
+        previous, last[0] = last[0], shot
+        if previous is None or not condition(shot):
+            return None
+        return shot if all(shot.same_as(previous, r) for r in regions) else None
+    return wait_for(what, look, timeout, 0.3)
+
+
+def shows(s, what, condition):
+    """A screenshot when it meets the condition, else None (for wait_for)."""
+    shot = s.shot(what)
+    return shot if condition(shot) else None
+
+
+def play(s):
+    s.start_x()
+    s.prepare_game()
+    s.start_game()
+    s.settle_window()
+    data = s.data
+    s.rest_pointer()
+    start = s.shot("start")
+
+    # The login over the main menu: its texts, and the name field's placeholder.
+    login = s.wait_text("the login", ["Login_welcome_text", "login_ok_t"], start, 90)
+    placeholder = s.text_in(login, "LoginName", "Enter your name")
+    if not placeholder:
+        raise Failure("the name field shows no placeholder")
+
+    # The name typed key by key, as a keyboard does: the field's text grows with it.
+    x0, y0, x1, y1 = s.rect(data["login_back"])
+    s.xdotool("mousemove", int((x0 + x1) / 2), int(y1 - 10))
+    s.xdotool("type", "--delay", 120, PLAYER[0])
+    first = wait_for("the first letter in the name field",
+                     lambda: (lambda f: f if f and f[1] - f[0] < placeholder[1] - placeholder[0] - 20 else None)(
+                         s.text_in(s.shot("first letter"), "LoginName", PLAYER[0])), s.args.timeout)
+    s.xdotool("type", "--delay", 120, PLAYER[1:])
+    expected = data.text_width(PLAYER) * s.scale()
+    typed = wait_for("the typed name in the name field",
+                     lambda: (lambda f: f if f and f[1] - f[0] + 1 >= 0.7 * expected else None)(
+                         s.text_in(s.shot("typed name"), "LoginName", PLAYER)), s.args.timeout)
+    if typed[1] - typed[0] > 1.5 * expected + 4 or typed[1] - typed[0] <= first[1] - first[0]:
+        raise Failure("the name field's text is %d px wide after typing %r (%d expected, %d after one letter)"
+                      % (typed[1] - typed[0] + 1, PLAYER, expected, first[1] - first[0] + 1))
+
+    # OK: the name is kept, the login closes and the menu shows its texts.
+    s.click("login_ok")
+    ini = os.path.join(s.env["XDG_DATA_HOME"], "Murkwell", "Quorvane", "game.ini")
+    wait_for("game.ini with the player's name",
+             lambda: os.path.exists(ini) and ("PlayerName=" + PLAYER) in open(ini, errors="replace").read(), s.args.timeout)
+    menu_texts = ["play_t", "options_t", "exit_t"]
+    menu = s.wait_text("the main menu", menu_texts, None)
+    if s.text_in(menu, "Login_welcome_text"):
+        raise Failure("the login's welcome stays over the menu")
+
+    # Play: the camp's opening cut-scene speaks (its first phrase, from the folder's text).
+    s.click("menu_play")
+    lines = open(data.find(os.path.join("screen", "Trailer0101A", "text")), encoding="latin-1").read().splitlines()
+    phrase = lines[1]
+    cut = wait_for("the camp's cut-scene",
+                   lambda: shows(s, "cut-scene", lambda sh: not any(s.text_in(sh, n) for n in menu_texts)
+                                 and s.text_in(sh, "Trailer0101A_HeroPhrase", phrase)), s.args.timeout)
+    for name in menu_texts:
+        s.expect_text(menu, name, cut)
+
+    # Skip: the camp, with its bar (hidden while the cut-scene plays).
+    s.click("Trailer0101A_Skip")
+    camp = wait_for("the camp", lambda: shows(s, "camp", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.expect_text(camp, "G_m_Menu", cut)
+
+    # The tent's place begins the search: the object list shows the names of what is to be found.
+    s.click("Target_Tent", CAMP_OPENING_SCROLL)
+    slots = [n for n in data.widgets if n.startswith("s1_1_SO_")]
+    if "s1_1_SO_bottle" not in slots:
+        raise Failure("the camp's object list has no bottle in the data")
+    slot_rects = [s.rect(data[n]) for n in slots]
+    search = steady_shot(s, "the object list", slot_rects,
+                         lambda sh: all(not sh.same_as(camp, r) for r in slot_rects), s.args.timeout)
+    print("smoke: the object list shows %d names" % len(slots))
+
+    # A found object leaves the list; the others stay.
+    s.click("s1_1_HO_bottle", CAMP_OPENING_SCROLL)
+    found_slot = s.rect(data["s1_1_SO_bottle"])
+    found = steady_shot(s, "the bottle to leave the list", slot_rects,
+                        lambda sh: not sh.same_as(search, found_slot), s.args.timeout)
+    for n, r in zip(slots, slot_rects):
+        if n != "s1_1_SO_bottle" and not found.same_as(search, r):
+            raise Failure("%s changed in the list when the bottle was found" % n)
+
+    # The pause menu's Exit: back to the main menu.
+    s.click("GAMEMENU_menu_target")
+    s.wait_text("the pause menu", ["FastMenu_ok_text", "FastMenu_resume_text"], found)
+    s.click("FastMenu_ok")
+    s.wait_text("the main menu again", menu_texts, found)
+
+    # Exit, Yes: the game ends by itself, its profile saved.
+    s.click("menu_exit")
+    s.wait_text("the question before quitting", ["YN_TextExit", "YN_YesText"], found)
+    s.click("YN_YesButton")
+    wait_for("the game to end", lambda: not s.game_running(), s.args.timeout)
+    if s.game.returncode != 0:
+        raise Failure("the game ended with exit code %d" % s.game.returncode)
+    profile = os.path.join(s.env["XDG_DATA_HOME"], "Murkwell", "Quorvane", PLAYER + ".xml")
+    if not os.path.exists(profile):
+        raise Failure("no profile " + profile)
+    saved = ET.parse(profile).getroot()
+    if saved.find(".//Screen_1_1") is None:
+        raise Failure("the profile holds no camp: " + open(profile, errors="replace").read()[:400])
+    settings = open(os.path.join(s.env["XDG_CONFIG_HOME"], SETTINGS_STORE), errors="replace").read()
+    if 'V "InProgress" 4 00000000' not in settings:
+        raise Failure("the settings do not record a clean end:\n" + settings)
+
+
+def check_log(s):
+    text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
+    missing = [line for line in text.splitlines() if "cannot open" in line]
+    if missing:
+        raise Failure("the game could not open files of its data:\n  " + "\n  ".join(missing))
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    p.add_argument("--game", required=True, help="the built executable, beside its data folder")
+    p.add_argument("--mode", choices=("window", "fullscreen"), default="window")
+    p.add_argument("--wm", choices=("openbox", "none"), default="none")
+    p.add_argument("--screen", default="1280x1024")
+    p.add_argument("--display", type=int, help="this display number instead of a free one")
+    p.add_argument("--timeout", type=float, default=60, help="seconds each wait may take")
+    p.add_argument("--failures", default="smoke-failures", help="where a failed run keeps its screenshots")
+    p.add_argument("--keep", action="store_true", help="keep the run's folder and its screenshots")
+    args = p.parse_args()
+
+    s = Session(args)
+    def stopped(*_):
+        raise Failure("stopped from outside (a time limit?)")
+    # ctest's time limit ends the run as a failure: the screenshots are kept and everything stopped.
+    signal.signal(signal.SIGTERM, stopped)
+    print("smoke: %s, %s, in %s" % (args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
+    error = None
+    try:
+        play(s)
+        check_log(s)
+    except (Failure, subprocess.TimeoutExpired) as e:
+        error = e
+    except Exception as e:  # a fault of the driver itself is a failure with its screenshots too
+        import traceback
+        traceback.print_exc()
+        error = e
+    finally:
+        if error:
+            try:
+                check_log(s)
+            except Failure as e:
+                print("smoke: " + str(e))
+            s.keep_failure(error)
+        s.stop()
+    if error:
+        return 1
+    print("smoke: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
