@@ -160,7 +160,7 @@ protected:
         app->m_hWnd = nullptr;
         app.reset();
         hxShutdown();
-        hxRegisterCallback::GetRegistry().clear();
+        hxRegisterCallback::Clear();
         plat::ResetMessageQueue();
         FreeFileIndex();
         THiddenObjectGame::gInstanceCounter = 0;
