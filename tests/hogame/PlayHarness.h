@@ -95,7 +95,8 @@ protected:
         app->OnLoadingCompleted();
     }
 
-    void TearDown() override
+    // The program's end: the game object and its window go.
+    void CloseProgram()
     {
         if (app && app->m_hWnd == window)
             app->m_hWnd = nullptr;
@@ -105,6 +106,11 @@ protected:
             plat::DestroyWindow(window);
             window = nullptr;
         }
+    }
+
+    void TearDown() override
+    {
+        CloseProgram();
         hxShutdown();
         hxRegisterCallback::Clear();
         clock.reset();

@@ -157,8 +157,7 @@ protected:
     // through the logos to the main menu.
     void StartProgramAgain()
     {
-        app->m_hWnd = nullptr;
-        app.reset();
+        CloseProgram();
         hxShutdown();
         hxRegisterCallback::Clear();
         plat::ResetMessageQueue();

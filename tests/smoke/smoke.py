@@ -230,6 +230,9 @@ class Session:
                          ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "run")):
             self.env[key] = os.path.join(self.work, sub)
             os.makedirs(self.env[key], mode=0o700, exist_ok=True)
+        # A sanitizer build of the game reports leaks at exit; the X libraries' own are named there.
+        supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+        self.env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + supp]))
 
     # -- X --
     def start_x(self):
