@@ -1,5 +1,7 @@
 #include "scenes/common/SceneFrame.h"
 
+#include <utility>
+
 #include "core/VyrnUtil.h"
 #include "hogame/GameApp.h"
 #include "hogame/THiddenObjectGame.h"
@@ -97,6 +99,18 @@ void SetZoomLayerRects()
         return;
     gLayoutManager->m_rcLayers[10] = Vyrn::Rect(271, 84, 500, 500);
     gLayoutManager->m_rcLayers[11] = Vyrn::Rect(112, 42, 800, 600);
+}
+
+void SetZoomFrameLayers()
+{
+    GameApp* app = gGameApp;
+    if (!app)
+        return;
+    for (auto [frame, layer] : {std::pair{&app->m_MiniZoomFrame, 10}, std::pair{&app->m_ZoomFrame, 11}}) {
+        if (frame->m_iLayerNumber > 0 && gLayoutManager)
+            gLayoutManager->ResetLayerRect(frame->m_iLayerNumber);
+        frame->m_iLayerNumber = layer;
+    }
 }
 
 void BindSceneHud(THiddenObjectGame& game, THiddenObjectsListInterface* objectList)

@@ -33,6 +33,10 @@ void LoadEffectLayouts();
 // The mini zoom frame's area as layer 10 and the zoom frame's as layer 11.
 void SetZoomLayerRects();
 
+// The mini zoom frame clips layer 10 and the zoom frame layer 11 (a layer a frame clipped before gets
+// its whole rectangle back first). For scenes with views.
+void SetZoomFrameLayers();
+
 // The scene's records bound to the HUD (the given object list, the strip with the scene as its
 // listener, the cursor, the hint manager with the scene as its hint maker), the fly-out points set,
 // and every record of an earlier visit dropped.

@@ -1,13 +1,16 @@
 // The helpers the scenes after the camp share, on a small scene of the test's own built from them:
 // the way to another state taken twice during one fade-out, the held item tried on a target, an
-// animation saved while running that ends after the profile is loaded, numbers read from names and
-// the flag arrays of the state element.
+// animation saved while running that ends after the profile is loaded, the views (orders during a
+// tween, a solved view's close, the view saved open opened again), the end of a cut-scene over the
+// scene, numbers read from names and the flag arrays of the state element.
 #include "CampHarness.h"
 
 #include "hogame/StartSwitches.h"
+#include "hogame/TZoomScreenFrame.h"
 #include "scenes/common/SceneFrame.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/common/SceneState.h"
+#include "scenes/common/SceneView.h"
 
 using namespace camptest;
 
@@ -15,10 +18,21 @@ namespace {
 
 constexpr const char* kHelperLayout = "screen\\helper_scene\\layout.xml";
 constexpr const char* kWheel = "screen\\helper_scene\\wheel.xml";
+constexpr const char* kZoom1Layout = "screen\\helper_scene\\zoom_1\\layout.xml";
+constexpr const char* kZoom2Layout = "screen\\helper_scene\\zoom_2\\layout.xml";
+const SceneView kZoom1 = {true, kZoom1Layout, "helper_zoom_1_blur", 450.0f, 350.0f, 1, "HELPER_ZOOM1_CLOSE"};
+const SceneView kZoom2 = {false, kZoom2Layout, "helper_zoom_2_blur", 450.0f, 350.0f, 1, "HELPER_ZOOM2_CLOSE"};
 
 // A scene of two widgets: a target that leads on to the next state, and a wheel that turns once.
 class THelperScene : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener {
 public:
+    THelperScene()
+    {
+        static constexpr const char* kNames[2] = {"HELPER_ZOOM1_CLOSE", "HELPER_ZOOM2_CLOSE"};
+        static constexpr ThxFunctor<THelperScene>::MemberFn kHandlers[2] = {&THelperScene::OnZoom1Close,
+                                                                            &THelperScene::OnZoom2Close};
+        m_NamedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
+    }
     THiddenObjectGame* GetHiddenObjectGame() override { return this; }
     void Init() override {}
     void Save() override { SaveState(); }
@@ -31,12 +45,24 @@ public:
         ++entries;
         EnterSceneHead(this);
         LoadEffectLayouts();
-        if (gLayoutManager)
+        SetZoomLayerRects();
+        SetZoomFrameLayers();
+        if (gLayoutManager) {
+            gLayoutManager->LoadLayout(kZoom1Layout, true);
+            gLayoutManager->LoadLayout(kZoom2Layout, true);
+            SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom1Layout), "Layer", "10");
+            SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom2Layout), "Layer", "11");
             gLayoutManager->LoadLayout(kHelperLayout, true);
+        }
         BindSceneHud(*this, gGameApp->m_pHOList);
         AddTargetObject("helper_target", 2);
         StartWindLoop();
+        ShowZoom1(false, false);
+        ShowZoom2(false, false);
         LoadState(false);
+        reopened = ReopenFirstSavedView({{&m_bZoom1, [this](bool open, bool animated) { ShowZoom1(open, animated); }},
+                                         {&m_bZoom2, [this](bool open, bool animated) { ShowZoom2(open, animated); }}},
+                                        reopenTweened);
         StartLocation1Ambience(m_AmbientSounds);
         PlaySceneFadeIn(this);
     }
@@ -51,6 +77,11 @@ public:
             FadeOutToState(STATE_SCREEN_1_8);
     }
 
+    bool ShowZoom1(bool open, bool animated) { return ShowSceneView(kZoom1, m_bZoom1, open, animated, true); }
+    bool ShowZoom2(bool open, bool animated) { return ShowSceneView(kZoom2, m_bZoom2, open, animated, true); }
+    void OnZoom1Close(void*) { ShowZoom1(false, true); }
+    void OnZoom2Close(void*) { ShowZoom2(false, true); }
+
     void TurnWheel() { PlaySceneAnimation(kWheel, false, new ThxFunctor<THelperScene>(this, &THelperScene::OnWheelTurned)); }
     void OnWheelTurned(void*)
     {
@@ -64,6 +95,8 @@ public:
         if (!scene)
             return;
         WriteStateFlag(scene, "m_bWheelTurned", m_bWheelTurned);
+        WriteStateFlag(scene, "m_bZoom1", m_bZoom1);
+        WriteStateFlag(scene, "m_bZoom2", m_bZoom2);
         SaveSceneAnimations(scene, kAnimations);
         THiddenObjectGame::Save(scene);
         SaveSceneHud(scene.Parent());
@@ -75,6 +108,8 @@ public:
             return;
         THiddenObjectGame::Load(scene, sceneOnly);
         m_bWheelTurned = ReadStateFlag(scene, "m_bWheelTurned");
+        m_bZoom1 = ReadStateFlag(scene, "m_bZoom1");
+        m_bZoom2 = ReadStateFlag(scene, "m_bZoom2");
         if (sceneOnly)
             return;
         LoadSceneAnimations(scene, kAnimations, this);
@@ -86,8 +121,15 @@ public:
     };
     TAmbientSounds m_AmbientSounds;
     bool m_bWheelTurned = false;
+    bool m_bZoom1 = false;
+    bool m_bZoom2 = false;
+    bool reopenTweened = false;
+    int reopened = -2;
     int entries = 0;
     int wheelEnds = 0;
+
+private:
+    std::vector<hxCallbackRegistration> m_NamedCallbacks;
 };
 
 std::unique_ptr<TGameScreen> MakeHelperScene() { return std::make_unique<THelperScene>(); }
@@ -119,6 +161,28 @@ protected:
                    "    <Key frame=\"30\" value=\"200\" flags=\"0\" />\n"
                    "  </Track>\n  <WorkingRange start=\"0\" end=\"30\" />\n"
                    "  <TotalRange start=\"0\" end=\"30\" />\n</AnimationContainer>\n");
+        data.Write("screen/helper_scene/zoom_1/layout.xml",
+                   "<?xml version=\"1.0\" ?>\n<WidgetLayout version=\"1\">\n"
+                   "  <Widget class=\"Bitmap\" name=\"helper_zoom_1_blur\" editorHidden=\"0\" editorFrozen=\"0\">\n"
+                   "    <Left value=\"0\" />\n    <Top value=\"0\" />\n    <Width value=\"1024\" />\n"
+                   "    <Height value=\"768\" />\n    <zOrder value=\"50\" />\n"
+                   "    <Image value=\"screen\\Screen_1_6a\\back\" />\n    <Color value=\"0xb4ffffff\" />\n  </Widget>\n"
+                   "  <Widget class=\"Bitmap\" name=\"helper_zoom_1_back\" editorHidden=\"0\" editorFrozen=\"0\">\n"
+                   "    <Left value=\"271\" />\n    <Top value=\"84\" />\n    <Width value=\"500\" />\n"
+                   "    <Height value=\"500\" />\n    <zOrder value=\"60\" />\n"
+                   "    <Image value=\"screen\\Screen_1_6a\\item_3\" />\n  </Widget>\n"
+                   "</WidgetLayout>\n");
+        data.Write("screen/helper_scene/zoom_2/layout.xml",
+                   "<?xml version=\"1.0\" ?>\n<WidgetLayout version=\"1\">\n"
+                   "  <Widget class=\"Bitmap\" name=\"helper_zoom_2_blur\" editorHidden=\"0\" editorFrozen=\"0\">\n"
+                   "    <Left value=\"0\" />\n    <Top value=\"0\" />\n    <Width value=\"1024\" />\n"
+                   "    <Height value=\"768\" />\n    <zOrder value=\"50\" />\n"
+                   "    <Image value=\"screen\\Screen_1_6a\\back\" />\n    <Color value=\"0xb4ffffff\" />\n  </Widget>\n"
+                   "  <Widget class=\"Bitmap\" name=\"helper_zoom_2_back\" editorHidden=\"0\" editorFrozen=\"0\">\n"
+                   "    <Left value=\"112\" />\n    <Top value=\"42\" />\n    <Width value=\"800\" />\n"
+                   "    <Height value=\"600\" />\n    <zOrder value=\"60\" />\n"
+                   "    <Image value=\"screen\\Screen_1_6a\\item_3\" />\n  </Widget>\n"
+                   "</WidgetLayout>\n");
         GameApp::RegisterSceneFactory(STATE_SCREEN_1_7, &MakeHelperScene);
         GameApp::RegisterSceneFactory(STATE_SCREEN_1_8, &MakeHelperScene);
     }
@@ -224,6 +288,113 @@ TEST_F(SceneHelpersTest, AnAnimationSavedWhileRunningEndsWithItsCallbackAfterThe
     EXPECT_TRUE(loaded->m_bWheelTurned);
     EXPECT_EQ(loaded->wheelEnds, 0);
     EXPECT_FALSE(IsSceneAnimationPlaying(kWheel));
+}
+
+bool Tweening(const TZoomScreenFrame& frame) { return frame.m_pTweenAnimation && !frame.m_pTweenAnimation->m_bPaused; }
+
+TEST_F(SceneHelpersTest, AViewOrderDuringItsTweenOrForTheStateItHasIsIgnored)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterHelperScene());
+    THelperScene* scene = Helper(STATE_SCREEN_1_7);
+    ASSERT_TRUE(scene->ShowZoom1(true, true));
+    ASSERT_TRUE(Tweening(app->m_MiniZoomFrame));
+    EXPECT_FALSE(scene->ShowZoom1(false, true));
+    EXPECT_TRUE(scene->m_bZoom1);
+    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_MiniZoomFrame); }, 3000));
+    EXPECT_EQ(app->m_MiniZoomFrame.m_strCloseCallback, "HELPER_ZOOM1_CLOSE");
+    EXPECT_TRUE(Visible("helper_zoom_1_back"));
+    // Open already: a second opening changes nothing.
+    EXPECT_FALSE(scene->ShowZoom1(true, true));
+    EXPECT_FALSE(Tweening(app->m_MiniZoomFrame));
+
+    // The close button runs the view's close callback; once closed, the button runs nothing.
+    ASSERT_TRUE(Click(app->m_MiniZoomFrame.m_strCloseButton));
+    EXPECT_FALSE(scene->m_bZoom1);
+    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_MiniZoomFrame); }, 3000));
+    RunMs(50);
+    EXPECT_EQ(app->m_MiniZoomFrame.m_strCloseCallback, "");
+    EXPECT_FALSE(Visible("helper_zoom_1_back"));
+
+    // Without the tween the order is taken even while the frame tweens.
+    ASSERT_TRUE(scene->ShowZoom2(true, true));
+    ASSERT_TRUE(Tweening(app->m_ZoomFrame));
+    EXPECT_TRUE(scene->ShowZoom2(false, false));
+    EXPECT_FALSE(scene->m_bZoom2);
+    EXPECT_FALSE(Visible("helper_zoom_2_back"));
+}
+
+TEST_F(SceneHelpersTest, ASolvedViewClosesThroughItsCloseCallback)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterHelperScene());
+    THelperScene* scene = Helper(STATE_SCREEN_1_7);
+    ASSERT_TRUE(scene->ShowZoom2(true, true));
+    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_ZoomFrame); }, 3000));
+    app->m_ZoomFrame.CloseSolved();
+    ASSERT_TRUE(RunUntil([&] { return !scene->m_bZoom2; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_ZoomFrame); }, 5000));
+    RunMs(50);
+    EXPECT_FALSE(Visible("helper_zoom_2_back"));
+    EXPECT_EQ(app->m_ZoomFrame.m_strCloseCallback, "");
+}
+
+TEST_F(SceneHelpersTest, TheFirstViewSavedOpenIsOpenedAgainWithOrWithoutItsTween)
+{
+    struct Case {
+        bool zoom1, zoom2, tweened;
+        int reopened;
+    };
+    const Case cases[] = {
+        {true, true, true, 0},
+        {false, true, false, 1},
+        {false, true, true, 1},
+        {false, false, true, -1},
+    };
+    ASSERT_NO_FATAL_FAILURE(EnterHelperScene());
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.zoom1) + std::to_string(c.zoom2) + std::to_string(c.tweened);
+        THelperScene* scene = Helper(STATE_SCREEN_1_7);
+        scene->m_bZoom1 = c.zoom1;
+        scene->m_bZoom2 = c.zoom2;
+        scene->reopenTweened = c.tweened;
+        app->SaveGame(profile);
+        ASSERT_TRUE(app->LoadGame(profile)) << what;
+        EXPECT_EQ(scene->reopened, c.reopened) << what;
+        TZoomScreenFrame* frame = c.reopened == 0 ? &app->m_MiniZoomFrame : &app->m_ZoomFrame;
+        const char* back = c.reopened == 0 ? "helper_zoom_1_back" : "helper_zoom_2_back";
+        if (c.reopened >= 0) {
+            EXPECT_EQ(Tweening(*frame), c.tweened) << what;
+            if (!c.tweened) {
+                EXPECT_TRUE(Visible(back)) << what;
+            }
+            ASSERT_TRUE(RunUntil([&] { return !Tweening(*frame); }, 3000)) << what;
+            EXPECT_TRUE(Visible(back)) << what;
+            EXPECT_EQ(frame->m_strCloseCallback, c.reopened == 0 ? "HELPER_ZOOM1_CLOSE" : "HELPER_ZOOM2_CLOSE") << what;
+        } else {
+            EXPECT_FALSE(Tweening(app->m_MiniZoomFrame) || Tweening(app->m_ZoomFrame)) << what;
+            EXPECT_FALSE(Visible("helper_zoom_1_back")) << what;
+            EXPECT_FALSE(Visible("helper_zoom_2_back")) << what;
+        }
+        // A view of lower priority saved open stays unopened.
+        if (c.zoom1 && c.zoom2) {
+            EXPECT_FALSE(Visible("helper_zoom_2_back")) << what;
+        }
+        // Closed again for the next case.
+        scene->ShowZoom1(false, false);
+        scene->ShowZoom2(false, false);
+        RunMs(100);
+    }
+}
+
+TEST_F(SceneHelpersTest, ACutSceneOverTheSceneEndsWithTheStripBackAndTheSearchMusic)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterHelperScene());
+    app->m_Inventory.HideHud();
+    app->m_pMusicPlayer->PlayTrack(MUSIC_SEARCH2);
+    std::unique_ptr<ThxFunctorBase> end(NewPlayMusicTrack3());
+    end->Invoke(nullptr);
+    EXPECT_EQ(MusicTrack(), 3);
+    RunMs(1500);
+    EXPECT_FALSE(app->m_Inventory.IsHudHidden());
 }
 
 TEST(SceneNumbersTest, ANumberIsReadOnlyFromTheNamesOwnPrefixAndWithinItsTable)
