@@ -71,14 +71,10 @@ void LoadSceneHud(XmlElementRef state)
 
 XmlElementRef FindLoadableSceneState(const std::string& sceneName)
 {
-    if (!gGameApp)
-        return nullptr;
-    XmlElementRef state = gGameApp->m_SaveDoc.FindPart(sceneName + "_State");
-    if (!state)
-        return nullptr;
-    XmlElementRef scene = state.FirstChildElement(sceneName);
+    XmlElementRef scene = FindSceneState(sceneName);
     if (!scene) {
-        DebugPrint("\"%s_State\" holds no \"%s\": the scene starts unsaved\n", sceneName.c_str(), sceneName.c_str());
+        if (gGameApp && gGameApp->m_SaveDoc.FindPart(sceneName + "_State"))
+            DebugPrint("\"%s_State\" holds no \"%s\": the scene starts unsaved\n", sceneName.c_str(), sceneName.c_str());
         return nullptr;
     }
     if (!scene.FirstChildElement("HiddenObjectGame")) {

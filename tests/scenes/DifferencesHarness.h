@@ -32,15 +32,7 @@ protected:
     // "-screen106", a new player named in the menu and Play pressed: the picture is shown.
     void StartAsANewPlayerInThePicture()
     {
-        plat::SetCommandLine("quorvane -screen106");
-        Start();
-        app->m_iStartScreen = ReadStartScreenCode(plat::GetCommandLine());
-        GiveMusicTracks();
-        WaitForTheMenu();
-        Type("Tester");
-        Press(kKeyReturn);
-        ASSERT_TRUE(Click("menu_play"));
-        ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_6A, 5000));
+        ASSERT_NO_FATAL_FAILURE(StartAsANewPlayerWith("-screen106", STATE_SCREEN_1_6A));
         RunMs(1200);
     }
 

@@ -5,7 +5,6 @@
 // scene, numbers read from names and the flag arrays of the state element.
 #include "CampHarness.h"
 
-#include "hogame/StartSwitches.h"
 #include "hogame/TZoomScreenFrame.h"
 #include "scenes/common/SceneFrame.h"
 #include "scenes/common/SceneHelpers.h"
@@ -189,15 +188,7 @@ protected:
     // A new player's game on the scene of state 15, its fade-in over.
     void EnterHelperScene()
     {
-        plat::SetCommandLine("quorvane -screen107");
-        Start();
-        app->m_iStartScreen = ReadStartScreenCode(plat::GetCommandLine());
-        GiveMusicTracks();
-        WaitForTheMenu();
-        Type("Tester");
-        Press(kKeyReturn);
-        ASSERT_TRUE(Click("menu_play"));
-        ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_7, 5000));
+        ASSERT_NO_FATAL_FAILURE(StartAsANewPlayerWith("-screen107", STATE_SCREEN_1_7));
         RunMs(1200);
     }
     THelperScene* Helper(GameState state) { return dynamic_cast<THelperScene*>(app->GetScene(state)); }
