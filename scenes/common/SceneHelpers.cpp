@@ -71,6 +71,29 @@ void UseUpHeldItem(THiddenObjectGame& game)
         game.m_pInventory->RemoveItem(name);
 }
 
+void BeginItemStroke(THiddenObjectGame& game, const std::string& item)
+{
+    if (gGameApp) {
+        gGameApp->m_Inventory.AddFlaggedName(item);
+        gGameApp->m_Inventory.SetNameFlag(item);
+    }
+    if (game.m_pCursor)
+        game.m_pCursor->DetachWidget();
+}
+
+void EndItemStroke(THiddenObjectGame& game, const std::string& item)
+{
+    if (gGameApp)
+        gGameApp->m_Inventory.RemoveFlaggedName(item);
+    hxWidget* widget = gLayoutManager ? gLayoutManager->FindWidget(item) : nullptr;
+    if (!widget) {
+        DebugPrint("no item \"%s\" to take back on the cursor\n", item.c_str());
+        return;
+    }
+    if (game.m_pCursor)
+        game.m_pCursor->AttachWidget(widget, 1, true);
+}
+
 void SetSceneProperty(const std::string& widget, const char* property, const std::string& value)
 {
     hxWidget* found = gLayoutManager ? gLayoutManager->FindWidget(widget) : nullptr;

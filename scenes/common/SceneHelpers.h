@@ -32,6 +32,11 @@ ItemOnTarget HeldItemFor(const THiddenObjectGame& game, std::initializer_list<co
 // The held item is used up: it leaves the cursor and the strip.
 void UseUpHeldItem(THiddenObjectGame& game);
 
+// A held item at work (a hammer's stroke): its icon in the strip is hidden and the cursor lets it go
+// while the stroke lasts; at the stroke's end the icon shows again and the item is back on the cursor.
+void BeginItemStroke(THiddenObjectGame& game, const std::string& item);
+void EndItemStroke(THiddenObjectGame& game, const std::string& item);
+
 // A widget property set by name; a widget the loaded layouts lack is skipped and logged.
 void SetSceneProperty(const std::string& widget, const char* property, const std::string& value);
 void SetSceneVisible(const std::string& widget, bool visible);

@@ -281,6 +281,31 @@ TEST_F(SceneHelpersTest, AnAnimationSavedWhileRunningEndsWithItsCallbackAfterThe
     EXPECT_FALSE(IsSceneAnimationPlaying(kWheel));
 }
 
+TEST_F(SceneHelpersTest, AnItemAtWorkLeavesTheCursorAndTheStripUntilItsStrokeEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterHelperScene());
+    THelperScene* scene = Helper(STATE_SCREEN_1_7);
+    for (const char* item : {"inventory_s1_1_hammer", "inventory_rope"})
+        app->m_Inventory.AddItem(item, item, 0, false, false);
+    app->m_Inventory.OpenPanel();
+    RunMs(1500);
+    hxWidget* hammer = gLayoutManager->FindWidget("inventory_s1_1_hammer");
+    ASSERT_NE(hammer, nullptr);
+    app->m_Cursor.AttachWidget(hammer, 2, false);
+
+    BeginItemStroke(*scene, "inventory_s1_1_hammer");
+    RunMs(300);
+    EXPECT_EQ(app->m_Cursor.GetAttachedWidget(), nullptr);
+    EXPECT_FALSE(Visible("inventory_s1_1_hammer"));
+    EXPECT_TRUE(Visible("inventory_rope"));
+    EXPECT_TRUE(app->m_Inventory.HasItem("inventory_s1_1_hammer"));
+
+    EndItemStroke(*scene, "inventory_s1_1_hammer");
+    RunMs(300);
+    EXPECT_EQ(app->m_Cursor.GetAttachedWidget(), hammer);
+    EXPECT_FALSE(app->m_Inventory.HasFlaggedName("inventory_s1_1_hammer"));
+}
+
 bool Tweening(const TZoomScreenFrame& frame) { return frame.m_pTweenAnimation && !frame.m_pTweenAnimation->m_bPaused; }
 
 TEST_F(SceneHelpersTest, AViewOrderDuringItsTweenOrForTheStateItHasIsIgnored)
