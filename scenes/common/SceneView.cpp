@@ -4,6 +4,7 @@
 #include "hogame/TZoomScreenFrame.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxLayoutManager.h"
+#include "scenes/common/SceneHelpers.h"
 
 TZoomScreenFrame* FrameOfView(const SceneView& view)
 {
@@ -69,4 +70,41 @@ int ReopenFirstSavedView(std::initializer_list<SavedView> views, bool animated)
         ++index;
     }
     return -1;
+}
+
+TViewTextFade::TViewTextFade(const SceneView& view, std::string appear, std::string disappear)
+    : m_View(view), m_Appear(std::move(appear)), m_Disappear(std::move(disappear)),
+      m_pOnOpened(std::make_unique<ThxFunctor<TViewTextFade>>(this, &TViewTextFade::OnOpened))
+{
+}
+
+// A frame outliving the scene must not run a fade-in that has gone.
+TViewTextFade::~TViewTextFade()
+{
+    if (TZoomScreenFrame* frame = FrameOfView(m_View))
+        if (frame->m_pOnOpened == m_pOnOpened.get())
+            frame->m_pOnOpened = nullptr;
+}
+
+void TViewTextFade::FadeInOnOpened()
+{
+    if (TZoomScreenFrame* frame = FrameOfView(m_View))
+        frame->m_pOnOpened = m_pOnOpened.get();
+}
+
+void TViewTextFade::OnOpened(void*) { PlaySceneAnimation(m_Appear, false); }
+
+void TViewTextFade::FadeOutThenClose(std::function<void()> closeView)
+{
+    m_CloseView = std::move(closeView);
+    if (!PlaySceneAnimation(m_Disappear, false, new ThxFunctor<TViewTextFade>(this, &TViewTextFade::OnTextGone)))
+        OnTextGone(nullptr);
+}
+
+void TViewTextFade::OnTextGone(void*)
+{
+    std::function<void()> close = std::move(m_CloseView);
+    m_CloseView = nullptr;
+    if (close)
+        close();
 }

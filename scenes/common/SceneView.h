@@ -3,6 +3,10 @@
 // closed with the frame's tweens or at once, and the view a saved game left open opened again.
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "layout/hxRegisterCallback.h"
 
 class TZoomScreenFrame;
 
@@ -37,3 +41,29 @@ struct SavedView {
 // is cleared first, so that a guard on an equal flag lets the opening through); the index of that
 // view, or -1 when none was.
 int ReopenFirstSavedView(std::initializer_list<SavedView> views, bool animated);
+
+// The text of a view that fades in once the frame has opened and out before the view closes (an
+// opening or closing without the tween shows or hides it with the view, unfaded). The scene keeps one
+// for as long as it lives; the frame is given only a plain pointer to the fade-in.
+class TViewTextFade {
+public:
+    TViewTextFade(const SceneView& view, std::string appear, std::string disappear);
+    ~TViewTextFade();
+    TViewTextFade(const TViewTextFade&) = delete;
+    TViewTextFade& operator=(const TViewTextFade&) = delete;
+
+    // Before an opening with the tween: the frame fades the text in when it has opened.
+    void FadeInOnOpened();
+    // The view's close field or button: the text fades out, then closeView closes the view.
+    void FadeOutThenClose(std::function<void()> closeView);
+
+private:
+    void OnOpened(void* info);
+    void OnTextGone(void* info);
+
+    SceneView m_View;
+    std::string m_Appear;
+    std::string m_Disappear;
+    std::function<void()> m_CloseView;
+    std::unique_ptr<ThxFunctorBase> m_pOnOpened;
+};

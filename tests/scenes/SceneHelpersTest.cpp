@@ -1,8 +1,9 @@
 // The helpers the scenes after the camp share, on a small scene of the test's own built from them:
 // the way to another state taken twice during one fade-out, the held item tried on a target, an
 // animation saved while running that ends after the profile is loaded, the views (orders during a
-// tween, a solved view's close, the view saved open opened again), the end of a cut-scene over the
-// scene, numbers read from names and the flag arrays of the state element.
+// tween, a solved view's close, the view saved open opened again, a view's fading text), an item at
+// work, the end of a cut-scene over the scene, numbers read from names and the flag arrays of the
+// state element.
 #include "CampHarness.h"
 
 #include "hogame/TZoomScreenFrame.h"
@@ -21,6 +22,8 @@ constexpr const char* kZoom1Layout = "screen\\helper_scene\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\helper_scene\\zoom_2\\layout.xml";
 const SceneView kZoom1 = {true, kZoom1Layout, "helper_zoom_1_blur", 450.0f, 350.0f, 1, "HELPER_ZOOM1_CLOSE"};
 const SceneView kZoom2 = {false, kZoom2Layout, "helper_zoom_2_blur", 450.0f, 350.0f, 1, "HELPER_ZOOM2_CLOSE"};
+constexpr const char* kTextAppear = "screen\\helper_scene\\zoom_2\\text_appear.xml";
+constexpr const char* kTextDisappear = "screen\\helper_scene\\zoom_2\\text_disappear.xml";
 
 // A scene of two widgets: a target that leads on to the next state, and a wheel that turns once.
 class THelperScene : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener {
@@ -77,9 +80,17 @@ public:
     }
 
     bool ShowZoom1(bool open, bool animated) { return ShowSceneView(kZoom1, m_bZoom1, open, animated, true); }
-    bool ShowZoom2(bool open, bool animated) { return ShowSceneView(kZoom2, m_bZoom2, open, animated, true); }
+    bool ShowZoom2(bool open, bool animated)
+    {
+        if (open && animated)
+            m_Zoom2Text.FadeInOnOpened();
+        return ShowSceneView(kZoom2, m_bZoom2, open, animated, true);
+    }
     void OnZoom1Close(void*) { ShowZoom1(false, true); }
-    void OnZoom2Close(void*) { ShowZoom2(false, true); }
+    void OnZoom2Close(void*)
+    {
+        m_Zoom2Text.FadeOutThenClose([this] { ShowZoom2(false, true); });
+    }
 
     void TurnWheel() { PlaySceneAnimation(kWheel, false, new ThxFunctor<THelperScene>(this, &THelperScene::OnWheelTurned)); }
     void OnWheelTurned(void*)
@@ -129,9 +140,52 @@ public:
 
 private:
     std::vector<hxCallbackRegistration> m_NamedCallbacks;
+    TViewTextFade m_Zoom2Text{kZoom2, kTextAppear, kTextDisappear};
 };
 
 std::unique_ptr<TGameScreen> MakeHelperScene() { return std::make_unique<THelperScene>(); }
+
+// A second-long animation that moves the widget's top from one value to another.
+std::string Move(const std::string& widget, int from, int to)
+{
+    return "<?xml version=\"1.0\" ?>\n<AnimationContainer version=\"1\">\n"
+           "  <Track name=\"" + widget + "|Top\" propertytype=\"3\" controllertype=\"1\">\n"
+           "    <Key frame=\"0\" value=\"" + std::to_string(from) + "\" flags=\"0\" />\n"
+           "    <Key frame=\"30\" value=\"" + std::to_string(to) + "\" flags=\"0\" />\n"
+           "  </Track>\n  <WorkingRange start=\"0\" end=\"30\" />\n"
+           "  <TotalRange start=\"0\" end=\"30\" />\n</AnimationContainer>\n";
+}
+
+// A picture widget of a test layout.
+std::string Picture(const std::string& name, int left, int top, int width, int height, int z, const char* image,
+                    const char* extra = "")
+{
+    const auto value = [](const char* property, const std::string& v) {
+        return std::string("    <") + property + " value=\"" + v + "\" />\n";
+    };
+    return "  <Widget class=\"Bitmap\" name=\"" + name + "\" editorHidden=\"0\" editorFrozen=\"0\">\n" +
+           value("Left", std::to_string(left)) + value("Top", std::to_string(top)) +
+           value("Width", std::to_string(width)) + value("Height", std::to_string(height)) +
+           value("zOrder", std::to_string(z)) + value("Image", image) + extra + "  </Widget>\n";
+}
+
+std::string Layout(std::initializer_list<std::string> widgets)
+{
+    std::string text = "<?xml version=\"1.0\" ?>\n<WidgetLayout version=\"1\">\n";
+    for (const std::string& widget : widgets)
+        text += widget;
+    return text + "</WidgetLayout>\n";
+}
+
+// View n's layout: its blur over the screen, its back where its frame is, and its text.
+std::string ViewLayout(int n, int left, int top, int width, int height)
+{
+    const std::string view = "helper_zoom_" + std::to_string(n);
+    return Layout({Picture(view + "_blur", 0, 0, 1024, 768, 50, "screen\\Screen_1_6a\\back",
+                           "    <Color value=\"0xb4ffffff\" />\n"),
+                   Picture(view + "_back", left, top, width, height, 60, "screen\\Screen_1_6a\\item_3"),
+                   Picture(view + "_text", 300, 200, 60, 50, 70, "screen\\Screen_1_6a\\item_4")});
+}
 
 class SceneHelpersTest : public CampHarness {
 protected:
@@ -139,49 +193,14 @@ protected:
     {
         CampHarness::SetUp();
         data.Write("screen/helper_scene/layout.xml",
-                   "<?xml version=\"1.0\" ?>\n<WidgetLayout version=\"1\">\n"
-                   "  <Widget class=\"Bitmap\" name=\"helper_back\" editorHidden=\"0\" editorFrozen=\"0\">\n"
-                   "    <Left value=\"0\" />\n    <Top value=\"0\" />\n    <Width value=\"1024\" />\n"
-                   "    <Height value=\"768\" />\n    <zOrder value=\"1\" />\n"
-                   "    <Image value=\"screen\\Screen_1_6a\\back\" />\n  </Widget>\n"
-                   "  <Widget class=\"Bitmap\" name=\"helper_target\" editorHidden=\"0\" editorFrozen=\"0\">\n"
-                   "    <Left value=\"400\" />\n    <Top value=\"300\" />\n    <Width value=\"100\" />\n"
-                   "    <Height value=\"100\" />\n    <zOrder value=\"5\" />\n"
-                   "    <Image value=\"screen\\Screen_1_6a\\item_1\" />\n  </Widget>\n"
-                   "  <Widget class=\"Bitmap\" name=\"helper_wheel\" editorHidden=\"0\" editorFrozen=\"0\">\n"
-                   "    <Left value=\"100\" />\n    <Top value=\"100\" />\n    <Width value=\"60\" />\n"
-                   "    <Height value=\"50\" />\n    <zOrder value=\"5\" />\n"
-                   "    <Image value=\"screen\\Screen_1_6a\\item_2\" />\n  </Widget>\n"
-                   "</WidgetLayout>\n");
-        data.Write("screen/helper_scene/wheel.xml",
-                   "<?xml version=\"1.0\" ?>\n<AnimationContainer version=\"1\">\n"
-                   "  <Track name=\"helper_wheel|Top\" propertytype=\"3\" controllertype=\"1\">\n"
-                   "    <Key frame=\"0\" value=\"100\" flags=\"0\" />\n"
-                   "    <Key frame=\"30\" value=\"200\" flags=\"0\" />\n"
-                   "  </Track>\n  <WorkingRange start=\"0\" end=\"30\" />\n"
-                   "  <TotalRange start=\"0\" end=\"30\" />\n</AnimationContainer>\n");
-        data.Write("screen/helper_scene/zoom_1/layout.xml",
-                   "<?xml version=\"1.0\" ?>\n<WidgetLayout version=\"1\">\n"
-                   "  <Widget class=\"Bitmap\" name=\"helper_zoom_1_blur\" editorHidden=\"0\" editorFrozen=\"0\">\n"
-                   "    <Left value=\"0\" />\n    <Top value=\"0\" />\n    <Width value=\"1024\" />\n"
-                   "    <Height value=\"768\" />\n    <zOrder value=\"50\" />\n"
-                   "    <Image value=\"screen\\Screen_1_6a\\back\" />\n    <Color value=\"0xb4ffffff\" />\n  </Widget>\n"
-                   "  <Widget class=\"Bitmap\" name=\"helper_zoom_1_back\" editorHidden=\"0\" editorFrozen=\"0\">\n"
-                   "    <Left value=\"271\" />\n    <Top value=\"84\" />\n    <Width value=\"500\" />\n"
-                   "    <Height value=\"500\" />\n    <zOrder value=\"60\" />\n"
-                   "    <Image value=\"screen\\Screen_1_6a\\item_3\" />\n  </Widget>\n"
-                   "</WidgetLayout>\n");
-        data.Write("screen/helper_scene/zoom_2/layout.xml",
-                   "<?xml version=\"1.0\" ?>\n<WidgetLayout version=\"1\">\n"
-                   "  <Widget class=\"Bitmap\" name=\"helper_zoom_2_blur\" editorHidden=\"0\" editorFrozen=\"0\">\n"
-                   "    <Left value=\"0\" />\n    <Top value=\"0\" />\n    <Width value=\"1024\" />\n"
-                   "    <Height value=\"768\" />\n    <zOrder value=\"50\" />\n"
-                   "    <Image value=\"screen\\Screen_1_6a\\back\" />\n    <Color value=\"0xb4ffffff\" />\n  </Widget>\n"
-                   "  <Widget class=\"Bitmap\" name=\"helper_zoom_2_back\" editorHidden=\"0\" editorFrozen=\"0\">\n"
-                   "    <Left value=\"112\" />\n    <Top value=\"42\" />\n    <Width value=\"800\" />\n"
-                   "    <Height value=\"600\" />\n    <zOrder value=\"60\" />\n"
-                   "    <Image value=\"screen\\Screen_1_6a\\item_3\" />\n  </Widget>\n"
-                   "</WidgetLayout>\n");
+                   Layout({Picture("helper_back", 0, 0, 1024, 768, 1, "screen\\Screen_1_6a\\back"),
+                           Picture("helper_target", 400, 300, 100, 100, 5, "screen\\Screen_1_6a\\item_1"),
+                           Picture("helper_wheel", 100, 100, 60, 50, 5, "screen\\Screen_1_6a\\item_2")}));
+        data.Write("screen/helper_scene/wheel.xml", Move("helper_wheel", 100, 200));
+        data.Write("screen/helper_scene/zoom_1/layout.xml", ViewLayout(1, 271, 84, 500, 500));
+        data.Write("screen/helper_scene/zoom_2/layout.xml", ViewLayout(2, 112, 42, 800, 600));
+        data.Write("screen/helper_scene/zoom_2/text_appear.xml", Move("helper_zoom_2_text", 200, 220));
+        data.Write("screen/helper_scene/zoom_2/text_disappear.xml", Move("helper_zoom_2_text", 220, 200));
         GameApp::RegisterSceneFactory(STATE_SCREEN_1_7, &MakeHelperScene);
         GameApp::RegisterSceneFactory(STATE_SCREEN_1_8, &MakeHelperScene);
     }
@@ -307,6 +326,36 @@ TEST_F(SceneHelpersTest, AnItemAtWorkLeavesTheCursorAndTheStripUntilItsStrokeEnd
 }
 
 bool Tweening(const TZoomScreenFrame& frame) { return frame.m_pTweenAnimation && !frame.m_pTweenAnimation->m_bPaused; }
+
+TEST_F(SceneHelpersTest, AViewsTextFadesInOnceItHasOpenedAndOutBeforeItCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterHelperScene());
+    THelperScene* scene = Helper(STATE_SCREEN_1_7);
+    ASSERT_TRUE(scene->ShowZoom2(true, true));
+    EXPECT_FALSE(IsSceneAnimationPlaying(kTextAppear));
+    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_ZoomFrame); }, 3000));
+    RunMs(50);
+    EXPECT_TRUE(IsSceneAnimationPlaying(kTextAppear));
+    ASSERT_TRUE(RunUntil([&] { return !IsSceneAnimationPlaying(kTextAppear); }, 3000));
+
+    // The close button: first the text goes, then the view closes with its tween.
+    ASSERT_TRUE(Click(app->m_ZoomFrame.m_strCloseButton));
+    EXPECT_TRUE(IsSceneAnimationPlaying(kTextDisappear));
+    EXPECT_TRUE(scene->m_bZoom2);
+    EXPECT_FALSE(Tweening(app->m_ZoomFrame));
+    ASSERT_TRUE(RunUntil([&] { return !scene->m_bZoom2; }, 3000));
+    EXPECT_FALSE(IsSceneAnimationPlaying(kTextDisappear));
+    EXPECT_TRUE(Tweening(app->m_ZoomFrame));
+    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_ZoomFrame); }, 3000));
+    RunMs(50);
+    EXPECT_FALSE(Visible("helper_zoom_2_back"));
+
+    // Opened without the tween, the text is simply there.
+    ASSERT_TRUE(scene->ShowZoom2(true, false));
+    RunMs(500);
+    EXPECT_FALSE(IsSceneAnimationPlaying(kTextAppear));
+    EXPECT_TRUE(Visible("helper_zoom_2_text"));
+}
 
 TEST_F(SceneHelpersTest, AViewOrderDuringItsTweenOrForTheStateItHasIsIgnored)
 {
