@@ -2,17 +2,20 @@
 
 #include "hogame/GameApp.h"
 #include "scenes/location1/TScreen_1_1.h"
+#include "scenes/location1/TScreen_1_6A.h"
 
 namespace {
 
-std::unique_ptr<TGameScreen> MakeScreen_1_1()
+template <class Scene>
+std::unique_ptr<TGameScreen> MakeScene()
 {
-    return std::make_unique<TScreen_1_1>();
+    return std::make_unique<Scene>();
 }
 
 } // namespace
 
 void RegisterLocation1Scenes()
 {
-    GameApp::RegisterSceneFactory(STATE_SCREEN_1_1, &MakeScreen_1_1);
+    GameApp::RegisterSceneFactory(STATE_SCREEN_1_1, &MakeScene<TScreen_1_1>);
+    GameApp::RegisterSceneFactory(STATE_SCREEN_1_6A, &MakeScene<TScreen_1_6A>);
 }

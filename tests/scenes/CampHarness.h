@@ -130,9 +130,12 @@ protected:
     }
     // The game started with "-screen 101" (the camp), a new player "Tester" named in the menu and Play
     // pressed: the camp is entered, its opening cut-scene starting.
-    void StartAsANewPlayerInTheCamp()
+    void StartAsANewPlayerInTheCamp() { StartAsANewPlayerWith("-screen 101", STATE_SCREEN_1_1); }
+    // The game started with the switch, a new player "Tester" named in the menu and Play pressed: the
+    // switch's scene is entered.
+    void StartAsANewPlayerWith(const std::string& screenSwitch, GameState state)
     {
-        plat::SetCommandLine("quorvane -screen 101");
+        plat::SetCommandLine("quorvane " + screenSwitch);
         Start();
         app->m_iStartScreen = ReadStartScreenCode(plat::GetCommandLine());
         GiveMusicTracks();
@@ -140,7 +143,7 @@ protected:
         Type("Tester");
         Press(kKeyReturn);
         ASSERT_TRUE(Click("menu_play"));
-        ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_1, 5000));
+        ASSERT_TRUE(RunUntilState(state, 5000));
     }
     // The opening cut-scene clicked through phrase by phrase.
     void ClickThroughTheCutScene()

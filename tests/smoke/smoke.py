@@ -7,7 +7,10 @@ under Xvfb (with the openbox window manager or none), in a window or in full scr
 screen, a typed name appears in the name field, OK saves it and shows the main menu with its texts, Play
 reaches the camp's cut-scene, Skip shows the camp, the search shows the object list's names, a found
 object leaves the list, the pause menu's Exit returns to the main menu, and Exit with Yes ends the game
-cleanly with the profile saved. Nothing the game says may be "cannot open".
+cleanly with the profile saved. A second, shorter way ("--route differences") starts with "-screen106":
+Play shows the differences picture with its list, twelve finds bring up the found window, and its OK
+leaves the profile with the picture done and the machete in the strip. Nothing the game says may be
+"cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
 label's colour, spread about as wide as the data's font sets the label's words, and clearly more of them
@@ -133,7 +136,7 @@ class Data:
         self.widgets = {}
         self.layer_widths = {}
         for layout in ("Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects", "gamemenu",
-                       "FastMenu", "YesNo"):
+                       "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound"):
             path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
             root = ET.parse(path).getroot()
             # The layers' widths are properties of the layout's screen widget.
@@ -300,8 +303,9 @@ class Session:
     def start_game(self):
         exe = os.path.join(self.folder, os.path.basename(self.args.game))
         self.log = open(self.log_path, "wb")
-        # "-screen101": Play takes the player to the camp.
-        self.game = subprocess.Popen([exe, "-screen101"], cwd=self.folder, env=self.env, stdout=self.log,
+        # "-screen101": Play takes the player to the camp; "-screen106" to the differences picture.
+        switch = "-screen106" if self.args.route == "differences" else "-screen101"
+        self.game = subprocess.Popen([exe, switch], cwd=self.folder, env=self.env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
 
     def game_running(self):
@@ -494,7 +498,8 @@ def shows(s, what, condition):
     return shot if condition(shot) else None
 
 
-def play(s):
+def log_in(s):
+    """From the start to the main menu as a new player: the menu's screenshot and its labels."""
     s.start_x()
     s.prepare_game()
     s.start_game()
@@ -534,6 +539,12 @@ def play(s):
     menu = s.wait_text("the main menu", menu_texts, None)
     if s.text_in(menu, "Login_welcome_text"):
         raise Failure("the login's welcome stays over the menu")
+    return menu, menu_texts
+
+
+def play(s):
+    menu, menu_texts = log_in(s)
+    data = s.data
 
     # Play: the camp's opening cut-scene speaks (its first phrase, from the folder's text).
     s.click("menu_play")
@@ -593,6 +604,44 @@ def play(s):
         raise Failure("the settings do not record a clean end:\n" + settings)
 
 
+def play_differences(s):
+    """The differences picture from "-screen106": its list, the twelve finds, the found window with the
+    machete, and the profile that holds the picture done."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    line = "Difference(0/12)"
+    picture = wait_for("the differences picture",
+                       lambda: shows(s, "picture", lambda sh: s.text_in(sh, "HOList_BItem5", line)),
+                       s.args.timeout)
+    s.expect_text(picture, "HOList_BItem5", menu, line)
+    for n in range(1, 5):
+        if s.text_in(picture, "HOList_BItem%d" % n, "Difference"):
+            raise Failure("list line %d is not empty in the picture" % n)
+
+    # Twelve finds, the machete last: the found window comes up.
+    for name in ["item_%d" % i for i in range(1, 12)] + ["machete_dull"]:
+        s.click(name)
+        time.sleep(1.5)
+    s.wait_text("the found window", ["sof_oktext"], picture)
+
+    # OK: on to the pyramid door, the picture saved as done with the machete in the strip.
+    s.click("sof_ok")
+    profile = os.path.join(s.env["XDG_DATA_HOME"], "Murkwell", "Quorvane", PLAYER + ".xml")
+
+    def done():
+        if not os.path.exists(profile):
+            return None
+        try:
+            saved = ET.parse(profile).getroot()
+        except ET.ParseError:
+            return None
+        game = saved.find(".//Screen_1_6A/HiddenObjectGame")
+        return saved if game is not None and game.get("m_iCurState") == "1" else None
+    saved = wait_for("the profile with the picture done", done, s.args.timeout)
+    if "inventory_machete_dull" not in ET.tostring(saved, encoding="unicode"):
+        raise Failure("the profile holds no machete")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -610,6 +659,8 @@ def main():
     p.add_argument("--timeout", type=float, default=60, help="seconds each wait may take")
     p.add_argument("--failures", default="smoke-failures", help="where a failed run keeps its screenshots")
     p.add_argument("--keep", action="store_true", help="keep the run's folder and its screenshots")
+    p.add_argument("--route", choices=("camp", "differences"), default="camp",
+                   help="the camp from the login to quitting, or the differences picture to its end")
     args = p.parse_args()
 
     s = Session(args)
@@ -617,10 +668,10 @@ def main():
         raise Failure("stopped from outside (a time limit?)")
     # ctest's time limit ends the run as a failure: the screenshots are kept and everything stopped.
     signal.signal(signal.SIGTERM, stopped)
-    print("smoke: %s, %s, in %s" % (args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
+    print("smoke: %s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
     error = None
     try:
-        play(s)
+        play_differences(s) if args.route == "differences" else play(s)
         check_log(s)
     except (Failure, subprocess.TimeoutExpired) as e:
         error = e

@@ -1,0 +1,201 @@
+#include "scenes/common/SceneFrame.h"
+
+#include <utility>
+
+#include "core/VyrnUtil.h"
+#include "hogame/GameApp.h"
+#include "hogame/THiddenObjectGame.h"
+#include "hogame/THintManager.h"
+#include "hogame/THintWindow.h"
+#include "hogame/TEffectsManager.h"
+#include "layout/AnimationContainer.h"
+#include "layout/hxAnimationManager.h"
+#include "layout/hxLayoutManager.h"
+#include "layout/hxRegisterCallback.h"
+#include "sound/AmbientSounds.h"
+
+namespace {
+
+constexpr int kWindSound = 0;
+constexpr int kChangeScreenSound = 8;
+
+AnimationContainer* Animation(const char* name)
+{
+    return gAnimationManager ? gAnimationManager->GetAnimation(name) : nullptr;
+}
+
+void LoadLayout(const char* name, bool screenLayers)
+{
+    if (gLayoutManager)
+        gLayoutManager->LoadLayout(name, screenLayers);
+}
+
+// The end of the fade-out on the way to another state.
+class TSetStateAfterFade : public ThxFunctorBase {
+public:
+    explicit TSetStateAfterFade(GameState state) : m_State(state) {}
+    void Invoke(void*) override
+    {
+        if (gGameApp)
+            gGameApp->SetState(m_State, false);
+    }
+
+private:
+    GameState m_State;
+};
+
+} // namespace
+
+void EnterSceneHead(TInGameMenuListener* menuListener, bool zoomFrameHover)
+{
+    GameApp* app = gGameApp;
+    if (gLayoutManager)
+        gLayoutManager->UnloadAllLayouts();
+    if (app) {
+        app->m_HOListPic.bListVisible = false;
+        app->m_HOListPic.m_Items.clear();
+        if (app->m_pCursor)
+            app->m_pCursor->Init();
+    }
+    LoadLayout("screen\\coulisse\\layout.xml", false);
+    if (app && app->m_pInGameMenu) {
+        app->m_pInGameMenu->LoadGameMenu(1);
+        app->m_pInGameMenu->SetListener(menuListener);
+    }
+    if (THintWindow* window = GameHintWindow()) {
+        window->Clear();
+        LoadLayout(kHintWindowLayout, false);
+        window->Restore();
+    }
+    if (!app)
+        return;
+    if (app->m_pHOList)
+        app->m_pHOList->Reset();
+    if (app->m_pHintManager)
+        app->m_pHintManager->BindWidgets();
+    if (app->m_pInventory)
+        app->m_pInventory->Init();
+    if (zoomFrameHover) {
+        app->m_MiniZoomFrame.SetHoverCallbacks();
+        app->m_ZoomFrame.SetHoverCallbacks();
+    }
+}
+
+void StartWindLoop()
+{
+    if (gGameApp)
+        gGameApp->m_SoundEffects.Play(kWindSound, true);
+}
+
+void LoadEffectLayouts()
+{
+    if (gGameApp && gGameApp->m_EffectsManager)
+        gGameApp->m_EffectsManager->LoadEffects();
+}
+
+void SetZoomLayerRects()
+{
+    if (!gLayoutManager)
+        return;
+    gLayoutManager->m_rcLayers[10] = Vyrn::Rect(271, 84, 500, 500);
+    gLayoutManager->m_rcLayers[11] = Vyrn::Rect(112, 42, 800, 600);
+}
+
+void SetZoomFrameLayers()
+{
+    GameApp* app = gGameApp;
+    if (!app)
+        return;
+    for (auto [frame, layer] : {std::pair{&app->m_MiniZoomFrame, 10}, std::pair{&app->m_ZoomFrame, 11}}) {
+        if (frame->m_iLayerNumber > 0 && gLayoutManager)
+            gLayoutManager->ResetLayerRect(frame->m_iLayerNumber);
+        frame->m_iLayerNumber = layer;
+    }
+}
+
+void BindSceneHud(THiddenObjectGame& game, THiddenObjectsListInterface* objectList)
+{
+    if (GameApp* app = gGameApp) {
+        game.m_pObjectList = objectList;
+        game.m_pInventory = app->m_pInventory;
+        if (game.m_pInventory)
+            game.m_pInventory->SetListener(&game);
+        game.m_pCursor = app->m_pCursor;
+        game.m_pHint = app->m_pHintManager;
+        if (game.m_pHint)
+            game.m_pHint->SetHintMaker(&game);
+        if (app->m_HintManager)
+            game.m_pFoundEffects = app->m_HintManager.get();
+    }
+    game.flyOut_x = 410;
+    game.flyOut_y = 766;
+    game.inventory_flyOut_x = 966;
+    game.inventory_flyOut_y = 709;
+    game.ResetHiddenObjectGame(true, true, true, false);
+}
+
+void StartLocation1Ambience(TAmbientSounds& sounds)
+{
+    static constexpr int32_t kBirds[] = {17, 18};
+    static constexpr int32_t kJungle[] = {24, 25, 26, 27, 28, 29, 30};
+    sounds.m_Entries.clear();
+    sounds.AddSet(kBirds, 2, 40.0f);
+    sounds.AddSet(kJungle, 7, 80.0f);
+    sounds.Add(58, 60.0f, 90.0f, 0.0f);
+    sounds.Add(74, 20.0f, 60.0f, 0.0f);
+    sounds.Start();
+}
+
+void PlaySceneFadeIn(TGameScreen* scene)
+{
+    if (AnimationContainer* fade = Animation(kFadeInAnimation))
+        fade->Play(fade->m_iWorkingStart, fade->m_iWorkingEnd, false,
+                   new ThxFunctor<TGameScreen>(scene, &TGameScreen::Refresh));
+}
+
+void UpdateSceneFrame(THiddenObjectGame& game, TAmbientSounds& sounds)
+{
+    game.UpdateStencils();
+    sounds.Update();
+}
+
+bool SceneMouseDown(THiddenObjectGame& game, int x, int y, int button, int clickCount)
+{
+    if (game.HandleMouseDown(x, y))
+        return true;
+    return game.m_pInventory ? game.m_pInventory->OnMouseDown(x, y, button, clickCount) : false;
+}
+
+void EndHiddenObjectPhase(THiddenObjectGame& game)
+{
+    game.HideAllObjectWidgets();
+    game.ResetHiddenObjectGame(true, false, false, true);
+}
+
+bool IsFadeOutRunning()
+{
+    AnimationContainer* fade = Animation(kFadeOutAnimation);
+    return fade && !fade->m_bPaused;
+}
+
+void FadeOutToState(GameState state)
+{
+    LoadLayout(kLoadingLayout, true);
+    AnimationContainer* fade = Animation(kFadeOutAnimation);
+    if (!fade) {
+        DebugPrint("no fade-out animation: state %d set at once\n", state);
+        if (gGameApp)
+            gGameApp->SetState(state, false);
+        return;
+    }
+    fade->Play(fade->m_iWorkingStart, fade->m_iWorkingEnd, false, new TSetStateAfterFade(state));
+}
+
+bool GoBackToState(GameState parent)
+{
+    if (IsFadeOutRunning())
+        return false;
+    PlayGameSound(kChangeScreenSound);
+    FadeOutToState(parent);
+    return true;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// What every scene after the camp does the same way as it is entered, left and saved: small steps a
+// scene calls in its own order, so that each scene's Enter, SaveState and LoadState still read as the
+// scene's own. The scenes' game states are theirs; nothing here knows the state machine's numbers.
+#include <string>
+
+#include "files/XmlDocument.h"
+#include "hogame/GameState.h"
+
+class TAmbientSounds;
+class TGameScreen;
+class THiddenObjectGame;
+class THiddenObjectsListInterface;
+class TInGameMenuListener;
+class ThxFunctorBase;
+
+inline constexpr const char* kFadeInAnimation = "screen\\fadeinfadeout\\fadein_animation.xml";
+inline constexpr const char* kFadeOutAnimation = "screen\\fadeinfadeout\\fadeout_animation.xml";
+inline constexpr const char* kLoadingLayout = "screen\\loading\\layout.xml";
+
+// The head of every Enter: all layouts unloaded, the picture list emptied and hidden, the cursor
+// started, the curtain, the in-game menu (kind 1) with this scene as its listener, the hint window
+// cleared and restored, the text list laid out, the hint widgets and the strip, and the zoom frames'
+// hover callbacks unless the scene has no zoom frames over it.
+void EnterSceneHead(TInGameMenuListener* menuListener, bool zoomFrameHover = true);
+
+// The wind, looped (Enter starts it before and after the scene's own middle steps).
+void StartWindLoop();
+
+// The particle effects' layouts (every scene loads them among its own).
+void LoadEffectLayouts();
+
+// The mini zoom frame's area as layer 10 and the zoom frame's as layer 11.
+void SetZoomLayerRects();
+
+// The mini zoom frame clips layer 10 and the zoom frame layer 11 (a layer a frame clipped before gets
+// its whole rectangle back first). For scenes with views.
+void SetZoomFrameLayers();
+
+// The scene's records bound to the HUD (the given object list, the strip with the scene as its
+// listener, the cursor, the hint manager with the scene as its hint maker), the fly-out points set,
+// and every record of an earlier visit dropped.
+void BindSceneHud(THiddenObjectGame& game, THiddenObjectsListInterface* objectList);
+
+// The location's ambient sounds, the same in every scene: the scheduler emptied and filled with its
+// four entries, then started.
+void StartLocation1Ambience(TAmbientSounds& sounds);
+
+// The fade-in played once; its end refreshes the scene (the scene's own Refresh when it has one).
+void PlaySceneFadeIn(TGameScreen* scene);
+
+// Shared Update: the outlines of the held item, then the ambient sounds.
+void UpdateSceneFrame(THiddenObjectGame& game, TAmbientSounds& sounds);
+
+// Shared OnMouseDown: the scene's finds first, then the strip.
+bool SceneMouseDown(THiddenObjectGame& game, int x, int y, int button, int clickCount);
+
+// Shared OnAllObjectsFound: every object widget stays hidden, the object and target records go and
+// their widgets answer no more clicks.
+void EndHiddenObjectPhase(THiddenObjectGame& game);
+
+// The fade-out is playing (a switch of screens is under way).
+bool IsFadeOutRunning();
+
+// The way to another state: the loading screen, the fade-out, and at its end GameApp::SetState with
+// the state. A second call during the fade-out restarts it with a new end, so the state is still set
+// once. Without the fade-out animation the state is set at once.
+void FadeOutToState(GameState state);
+
+// GoBack of every scene that has one: nothing while the fade-out runs (a second request cannot start
+// a second switch), else sound effect 8 and the way to the parent state. True when it set out.
+bool GoBackToState(GameState parent);

@@ -1,0 +1,136 @@
+#include "scenes/common/SceneHelpers.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "core/VyrnUtil.h"
+#include "hogame/GameApp.h"
+#include "hogame/THiddenObjectGame.h"
+#include "layout/AnimationContainer.h"
+#include "layout/hxAnimationManager.h"
+#include "layout/hxLayoutManager.h"
+#include "layout/hxRegisterCallback.h"
+#include "sound/MusicPlayer.h"
+
+namespace {
+
+class TPlayMusicTrack3 : public ThxFunctorBase {
+public:
+    void Invoke(void* info) override { PlayMusicTrack3(info); }
+};
+
+AnimationContainer* FindAnimation(const std::string& name)
+{
+    return gAnimationManager ? gAnimationManager->GetAnimation(name) : nullptr;
+}
+
+} // namespace
+
+int SceneCurState(GameState state)
+{
+    TGameScreen* scene = gGameApp ? gGameApp->GetScene(state) : nullptr;
+    THiddenObjectGame* game = scene ? scene->GetHiddenObjectGame() : nullptr;
+    return game ? game->m_iCurState : 0;
+}
+
+int NumberFromName(const std::string& name, const std::string& prefix, int first, int last)
+{
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const char* digits = name.c_str() + prefix.size();
+    if (!std::isdigit(static_cast<unsigned char>(*digits)))
+        return 0;
+    char* end = nullptr;
+    const long number = std::strtol(digits, &end, 10);
+    if (number < first || number > last)
+        return 0;
+    return static_cast<int>(number);
+}
+
+ItemOnTarget HeldItemFor(const THiddenObjectGame& game, std::initializer_list<const char*> fits, std::string* name)
+{
+    hxWidget* held = game.m_pCursor ? game.m_pCursor->GetAttachedWidget() : nullptr;
+    if (name)
+        *name = held ? held->GetName() : "";
+    if (!held)
+        return ItemOnTarget::None;
+    for (const char* fit : fits)
+        if (held->GetName() == std::string(fit))
+            return ItemOnTarget::Right;
+    return ItemOnTarget::Wrong;
+}
+
+void UseUpHeldItem(THiddenObjectGame& game)
+{
+    hxWidget* held = game.m_pCursor ? game.m_pCursor->GetAttachedWidget() : nullptr;
+    if (!held)
+        return;
+    const std::string name = held->GetName();
+    game.m_pCursor->DetachWidget();
+    if (game.m_pInventory)
+        game.m_pInventory->RemoveItem(name);
+}
+
+void BeginItemStroke(THiddenObjectGame& game, const std::string& item)
+{
+    if (gGameApp) {
+        gGameApp->m_Inventory.AddFlaggedName(item);
+        gGameApp->m_Inventory.SetNameFlag(item);
+    }
+    if (game.m_pCursor)
+        game.m_pCursor->DetachWidget();
+}
+
+void EndItemStroke(THiddenObjectGame& game, const std::string& item)
+{
+    if (gGameApp)
+        gGameApp->m_Inventory.RemoveFlaggedName(item);
+    hxWidget* widget = gLayoutManager ? gLayoutManager->FindWidget(item) : nullptr;
+    if (!widget) {
+        DebugPrint("no item \"%s\" to take back on the cursor\n", item.c_str());
+        return;
+    }
+    if (game.m_pCursor)
+        game.m_pCursor->AttachWidget(widget, 1, true);
+}
+
+void SetSceneProperty(const std::string& widget, const char* property, const std::string& value)
+{
+    hxWidget* found = gLayoutManager ? gLayoutManager->FindWidget(widget) : nullptr;
+    if (!found) {
+        DebugPrint("no widget \"%s\" for its \"%s\"\n", widget.c_str(), property);
+        return;
+    }
+    found->SetValueByName(property, value, 0);
+}
+
+void SetSceneVisible(const std::string& widget, bool visible) { SetSceneProperty(widget, "Visible", visible ? "1" : "0"); }
+
+AnimationContainer* PlaySceneAnimation(const std::string& name, bool loop, ThxFunctorBase* onEnd)
+{
+    AnimationContainer* animation = FindAnimation(name);
+    if (!animation) {
+        DebugPrint("no animation \"%s\" to play\n", name.c_str());
+        delete onEnd;
+        return nullptr;
+    }
+    animation->Play(animation->m_iWorkingStart, animation->m_iWorkingEnd, loop, onEnd);
+    return animation;
+}
+
+bool IsSceneAnimationPlaying(const std::string& name)
+{
+    AnimationContainer* animation = FindAnimation(name);
+    return animation && !animation->m_bPaused;
+}
+
+void PlayMusicTrack3(void*)
+{
+    if (!gGameApp)
+        return;
+    gGameApp->m_Inventory.SlideHudIn();
+    if (gGameApp->m_pMusicPlayer)
+        gGameApp->m_pMusicPlayer->PlayTrack(MUSIC_SEARCH);
+}
+
+ThxFunctorBase* NewPlayMusicTrack3() { return new TPlayMusicTrack3(); }

@@ -1,0 +1,52 @@
+#pragma once
+// Small pieces the scenes of a location share: reading another scene's progress, numbers read from
+// widget names, the held item tried on a target, keyed animations and widget properties set by name,
+// and the end of a cut-scene played over a scene.
+#include <initializer_list>
+#include <string>
+
+#include "hogame/GameState.h"
+
+class AnimationContainer;
+class THiddenObjectGame;
+class ThxFunctorBase;
+
+// The progress (m_iCurState) of the scene of another state; 0 for a scene not built, which reads as
+// never visited.
+int SceneCurState(GameState state);
+
+// The number after the prefix of a name ("nail_12" with "nail_" gives 12), or 0 when the name does
+// not start with the prefix, has no digits after it, or the number lies outside first..last (a
+// profile can make any widget a target; a number past the scene's table is ignored).
+int NumberFromName(const std::string& name, const std::string& prefix, int first, int last);
+
+// What is held on the game cursor when a target is clicked.
+enum class ItemOnTarget {
+    None,  // nothing held
+    Right, // one of the items that fit the target
+    Wrong, // something else
+};
+// The item on the cursor measured against the items that fit; *name gets its widget name.
+ItemOnTarget HeldItemFor(const THiddenObjectGame& game, std::initializer_list<const char*> fits,
+                     std::string* name = nullptr);
+// The held item is used up: it leaves the cursor and the strip.
+void UseUpHeldItem(THiddenObjectGame& game);
+
+// A held item at work (a hammer's stroke): its icon in the strip is hidden and the cursor lets it go
+// while the stroke lasts; at the stroke's end the icon shows again and the item is back on the cursor.
+void BeginItemStroke(THiddenObjectGame& game, const std::string& item);
+void EndItemStroke(THiddenObjectGame& game, const std::string& item);
+
+// A widget property set by name; a widget the loaded layouts lack is skipped and logged.
+void SetSceneProperty(const std::string& widget, const char* property, const std::string& value);
+void SetSceneVisible(const std::string& widget, bool visible);
+// An animation played over its working range, once or looped, with its end (owned by the animation
+// from then on); one the data lacks is skipped and logged, and the end is freed. The animation, or
+// null.
+AnimationContainer* PlaySceneAnimation(const std::string& name, bool loop, ThxFunctorBase* onEnd = nullptr);
+// The animation has not stopped.
+bool IsSceneAnimationPlaying(const std::string& name);
+
+// The end of a cut-scene over a scene: the strip slides back in and the music goes back to track 3.
+void PlayMusicTrack3(void* info = nullptr);
+ThxFunctorBase* NewPlayMusicTrack3();

@@ -1,0 +1,85 @@
+#include "scenes/common/SceneState.h"
+
+#include "core/VyrnUtil.h"
+#include "hogame/GameApp.h"
+#include "hogame/TEffectsManager.h"
+#include "hogame/THintWindow.h"
+
+namespace {
+
+std::string PlaceKey(const char* base, int index) { return std::string(base) + std::to_string(index); }
+
+} // namespace
+
+void WriteStateFlag(XmlElementRef scene, const char* key, bool value) { scene.SetAttribute(key, value ? "1" : "0"); }
+
+bool ReadStateFlag(XmlElementRef scene, const char* key) { return ReadStateInt(scene, key) != 0; }
+
+void WriteStateFlags(XmlElementRef scene, const char* base, const bool* values, int count, int first)
+{
+    for (int i = 0; i < count; ++i)
+        WriteStateFlag(scene, PlaceKey(base, first + i).c_str(), values[i]);
+}
+
+void ReadStateFlags(XmlElementRef scene, const char* base, bool* values, int count, int first)
+{
+    for (int i = 0; i < count; ++i)
+        values[i] = ReadStateFlag(scene, PlaceKey(base, first + i).c_str());
+}
+
+void WriteStateInts(XmlElementRef scene, const char* base, const int* values, int count, int first)
+{
+    for (int i = 0; i < count; ++i)
+        scene.SetAttribute(PlaceKey(base, first + i), std::to_string(values[i]));
+}
+
+void ReadStateInts(XmlElementRef scene, const char* base, int* values, int count, int first)
+{
+    for (int i = 0; i < count; ++i)
+        values[i] = ReadStateInt(scene, PlaceKey(base, first + i).c_str());
+}
+
+void SaveSceneHud(XmlElementRef state)
+{
+    GameApp* app = gGameApp;
+    if (!app || !state)
+        return;
+    app->m_HOList.Save(state);
+    app->m_HOListPic.Save(state);
+    if (app->m_EffectsManager)
+        app->m_EffectsManager->Save(state);
+    if (app->m_pInGameMenu)
+        app->m_pInGameMenu->Save(state);
+    if (app->m_HintWindow)
+        app->m_HintWindow->Save(state);
+}
+
+void LoadSceneHud(XmlElementRef state)
+{
+    GameApp* app = gGameApp;
+    if (!app || !state)
+        return;
+    if (app->m_pInGameMenu)
+        app->m_pInGameMenu->Load(state);
+    app->m_HOList.Load(state);
+    app->m_HOListPic.Load(state);
+    if (app->m_EffectsManager)
+        app->m_EffectsManager->Load(state);
+    if (app->m_HintWindow)
+        app->m_HintWindow->Load(state);
+}
+
+XmlElementRef FindLoadableSceneState(const std::string& sceneName)
+{
+    XmlElementRef scene = FindSceneState(sceneName);
+    if (!scene) {
+        if (gGameApp && gGameApp->m_SaveDoc.FindPart(sceneName + "_State"))
+            DebugPrint("\"%s_State\" holds no \"%s\": the scene starts unsaved\n", sceneName.c_str(), sceneName.c_str());
+        return nullptr;
+    }
+    if (!scene.FirstChildElement("HiddenObjectGame")) {
+        DebugPrint("\"%s\" holds no \"HiddenObjectGame\": the scene starts unsaved\n", sceneName.c_str());
+        return nullptr;
+    }
+    return scene;
+}

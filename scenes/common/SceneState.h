@@ -1,0 +1,61 @@
+#pragma once
+// A scene's state element in the player's profile: "<Scene>_State" under "GameApp", holding the scene
+// element "<Scene>" ("version" first, then the members by name, then the saved animations by key,
+// then "HiddenObjectGame"), followed by the HUD parts' elements. The scene writes its members; these
+// helpers do what every scene does around them.
+#include <string>
+
+#include "files/XmlDocument.h"
+#include "hogame/TGameScreen.h"
+#include "layout/AnimationContainer.h"
+#include "layout/hxAnimationManager.h"
+#include "layout/hxRegisterCallback.h"
+
+class THiddenObjectGame;
+
+// Flags are written "1" or "0", numbers in decimal; a missing attribute reads as false or 0.
+void WriteStateFlag(XmlElementRef scene, const char* key, bool value);
+bool ReadStateFlag(XmlElementRef scene, const char* key);
+// An array saved as one attribute per place, "<base><n>" from the first number given (0 or 1).
+void WriteStateFlags(XmlElementRef scene, const char* base, const bool* values, int count, int first);
+void ReadStateFlags(XmlElementRef scene, const char* base, bool* values, int count, int first);
+void WriteStateInts(XmlElementRef scene, const char* base, const int* values, int count, int first);
+void ReadStateInts(XmlElementRef scene, const char* base, int* values, int count, int first);
+
+// The HUD parts after the scene element, in the order they are written: the text list, the picture
+// list, the effects, the in-game menu, the hint window.
+void SaveSceneHud(XmlElementRef state);
+// The HUD parts read back, in the order they are read: the in-game menu, the text list, the picture
+// list, the effects, the hint window.
+void LoadSceneHud(XmlElementRef state);
+
+// The scene element of a saved scene, or none when there is nothing to load: no state element, no
+// scene element in it, or a scene element without "HiddenObjectGame" (a profile that was never
+// written by a save). The scene then keeps what its Enter made.
+XmlElementRef FindLoadableSceneState(const std::string& sceneName);
+
+// An animation whose play state the scene keeps, with the end a running one gets back on loading
+// (none for an animation that only plays).
+template <class T>
+struct TSavedAnimation {
+    const char* file;
+    const char* key;
+    void (T::*onEnd)(void*);
+};
+
+template <class T, size_t N>
+void SaveSceneAnimations(XmlElementRef scene, const TSavedAnimation<T> (&animations)[N])
+{
+    for (const TSavedAnimation<T>& saved : animations)
+        if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
+            animation->SaveState(saved.key, scene);
+}
+
+template <class T, size_t N>
+void LoadSceneAnimations(XmlElementRef scene, const TSavedAnimation<T> (&animations)[N], T* owner)
+{
+    for (const TSavedAnimation<T>& saved : animations)
+        if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
+            animation->LoadState(scene, saved.key,
+                                 saved.onEnd ? new ThxFunctor<T>(owner, saved.onEnd) : nullptr);
+}

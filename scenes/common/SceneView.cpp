@@ -1,0 +1,110 @@
+#include "scenes/common/SceneView.h"
+
+#include "hogame/GameApp.h"
+#include "hogame/TZoomScreenFrame.h"
+#include "layout/AnimationContainer.h"
+#include "layout/hxLayoutManager.h"
+#include "scenes/common/SceneHelpers.h"
+
+TZoomScreenFrame* FrameOfView(const SceneView& view)
+{
+    if (!gGameApp)
+        return nullptr;
+    return view.mini ? &gGameApp->m_MiniZoomFrame : &gGameApp->m_ZoomFrame;
+}
+
+bool ShowSceneView(const SceneView& view, bool& flag, bool open, bool animated, bool skipWhenFlagEquals)
+{
+    TZoomScreenFrame* frame = FrameOfView(view);
+    if (animated) {
+        if (frame && frame->m_pTweenAnimation && !frame->m_pTweenAnimation->m_bPaused)
+            return false;
+        if (skipWhenFlagEquals && flag == open)
+            return false;
+    }
+    flag = open;
+    const hxWidgetSet* content = gLayoutManager ? gLayoutManager->GetLayoutWidgets(view.layout) : nullptr;
+    const auto aim = [&] {
+        frame->m_fTargetX = view.x;
+        frame->m_fTargetY = view.y;
+        frame->m_iTargetLayer = view.layer;
+        frame->SetContentLayout(view.layout);
+        frame->AddWidget(view.blur);
+    };
+    if (!open) {
+        if (frame && animated) {
+            aim();
+            frame->Close();
+        } else {
+            SetWidgetsProperty(content, "Visible", "0");
+            if (frame)
+                frame->Hide();
+        }
+        if (frame)
+            frame->SetCloseCallback("");
+        return true;
+    }
+    if (frame && animated) {
+        aim();
+        frame->Open();
+    } else {
+        SetWidgetsProperty(content, "Visible", "1");
+        if (frame && gLayoutManager)
+            SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(frame->m_strFrameLayout), "Visible", "1");
+    }
+    if (frame)
+        frame->SetCloseCallback(view.closeCallback);
+    return true;
+}
+
+int ReopenFirstSavedView(std::initializer_list<SavedView> views, bool animated)
+{
+    int index = 0;
+    for (const SavedView& view : views) {
+        if (view.flag && *view.flag) {
+            *view.flag = false;
+            if (view.show)
+                view.show(true, animated);
+            return index;
+        }
+        ++index;
+    }
+    return -1;
+}
+
+TViewTextFade::TViewTextFade(const SceneView& view, std::string appear, std::string disappear)
+    : m_View(view), m_Appear(std::move(appear)), m_Disappear(std::move(disappear)),
+      m_pOnOpened(std::make_unique<ThxFunctor<TViewTextFade>>(this, &TViewTextFade::OnOpened))
+{
+}
+
+// A frame outliving the scene must not run a fade-in that has gone.
+TViewTextFade::~TViewTextFade()
+{
+    if (TZoomScreenFrame* frame = FrameOfView(m_View))
+        if (frame->m_pOnOpened == m_pOnOpened.get())
+            frame->m_pOnOpened = nullptr;
+}
+
+void TViewTextFade::FadeInOnOpened()
+{
+    if (TZoomScreenFrame* frame = FrameOfView(m_View))
+        frame->m_pOnOpened = m_pOnOpened.get();
+}
+
+void TViewTextFade::OnOpened(void*) { PlaySceneAnimation(m_Appear, false); }
+
+void TViewTextFade::FadeOutThenClose(std::function<void()> closeView)
+{
+    m_CloseView = std::move(closeView);
+    if (!PlaySceneAnimation(m_Disappear, false, new ThxFunctor<TViewTextFade>(this, &TViewTextFade::OnTextGone)))
+        OnTextGone(nullptr);
+}
+
+void TViewTextFade::OnTextGone(void*)
+{
+    std::function<void()> close = std::move(m_CloseView);
+    m_CloseView = nullptr;
+    if (close)
+        close();
+}

@@ -1,0 +1,158 @@
+#include "scenes/location1/TScreen_1_6A.h"
+
+#include "files/LocTable.h"
+#include "hogame/GameApp.h"
+#include "hogame/LocationTasks.h"
+#include "hogame/MenuFadeOut.h"
+#include "layout/hxLayoutManager.h"
+#include "layout/hxRegisterCallback.h"
+#include "scenes/common/SceneFrame.h"
+#include "scenes/common/SceneState.h"
+
+namespace {
+
+constexpr const char* kStateName = "Screen_1_6A";
+constexpr const char* kTextGroup = "screen_1_6a";
+// The folder is "Screen_1_6a"; the file is asked for with a capital A.
+constexpr const char* kSceneLayout = "screen\\Screen_1_6A\\layout.xml";
+constexpr const char* kMachete = "inventory_machete_dull";
+constexpr int kHintReadySound = 10;
+constexpr int kDifferences = 11;
+
+} // namespace
+
+TScreen_1_6A::TScreen_1_6A() { m_bBItemLayout = true; }
+
+ThxFunctorBase* TScreen_1_6A::MakeFunctor(void (TScreen_1_6A::*fn)(void*))
+{
+    return new ThxFunctor<TScreen_1_6A>(this, fn);
+}
+
+void TScreen_1_6A::OnHintReady() { PlayGameSound(kHintReadySound); }
+
+// A click without its widget is not a find.
+void TScreen_1_6A::OnObjectClick(void* info)
+{
+    const auto* event = static_cast<const hxCallbackInfo*>(info);
+    if (!event || !event->sender)
+        return;
+    THiddenObjectGame::OnObjectClick(info);
+}
+
+void TScreen_1_6A::OnPickableObjectClick(hxWidget* widget, PickableObject* record)
+{
+    THiddenObjectGame::OnPickableObjectClick(widget, record);
+}
+
+void TScreen_1_6A::OnUsableObjectClick(hxWidget* widget) { THiddenObjectGame::OnUsableObjectClick(widget); }
+
+bool TScreen_1_6A::CanCombineItems(hxWidget* item, hxWidget* other)
+{
+    return GameApp::CanCombineInventoryItems(item, other);
+}
+
+bool TScreen_1_6A::MakeHint() { return HintHiddenObject(); }
+
+void TScreen_1_6A::ShowTask() { ShowLocation1Task(); }
+
+std::vector<std::string> TScreen_1_6A::ListResourceFolders(bool withNeighbours)
+{
+    std::vector<std::string> folders = {"screen\\Screen_1_6a", "screen\\minizoomframe", "screen\\zoomframe",
+                                        "screen\\cursor", "screen\\inventory"};
+    if (!withNeighbours || !gGameApp)
+        return folders;
+    for (GameState state : {STATE_SCREEN_1_5, STATE_SCREEN_1_6B})
+        if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
+            for (std::string& folder : neighbour->ListResourceFolders(false))
+                folders.push_back(std::move(folder));
+    return folders;
+}
+
+void TScreen_1_6A::Enter()
+{
+    EnterSceneHead(this);
+    SetZoomLayerRects();
+    LoadEffectLayouts();
+    if (gLayoutManager)
+        gLayoutManager->LoadLayout(kSceneLayout, true);
+    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
+
+    // Four empty lines, then one "Difference" with twelve places to find.
+    for (const char* placeholder : {"*1", "*2", "*3", "*4"})
+        AddHiddenObject(placeholder, "scr16a_temp", 0, "", true, true, false, false);
+    const std::string difference = LOC_GET_SCRSTRING(kTextGroup, "Difference");
+    for (int i = 1; i <= kDifferences; ++i)
+        AddHiddenObject(difference, "item_" + std::to_string(i), 0, "", true, true, false, false);
+    AddHiddenObject(difference, "machete_dull", 0, "", true, true, false, false);
+    KeepRandomHiddenObjects(12);
+
+    StartWindLoop();
+    ShowObjectList();
+    LoadState(false);
+    Update();
+    StartLocation1Ambience(m_AmbientSounds);
+    StartWindLoop();
+    PlaySceneFadeIn(this);
+    RefreshObjectWidgets();
+}
+
+void TScreen_1_6A::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
+
+bool TScreen_1_6A::OnMouseDown(int x, int y, int button, int clickCount)
+{
+    return SceneMouseDown(*this, x, y, button, clickCount);
+}
+
+void TScreen_1_6A::GoBack() { GoBackToState(STATE_SCREEN_1_5); }
+
+void TScreen_1_6A::OnExitToMenu() { FadeOutToMainMenu(); }
+
+void TScreen_1_6A::OnAllObjectsFound()
+{
+    if (m_iCurState != 0)
+        return;
+    EndHiddenObjectPhase(*this);
+    if (gGameApp)
+        gGameApp->m_FoundWindow.Show({kMachete}, MakeFunctor(&TScreen_1_6A::OnFoundWindowClosed));
+    if (m_pInventory)
+        m_pInventory->AddItem(gLocTable.GetHOItem("Raw Machette"), kMachete, 0, true, true);
+    m_iCurState = 1;
+}
+
+// Unlike GoBack this does not wait for a running fade-out: the found window closes only once.
+void TScreen_1_6A::OnFoundWindowClosed(void*) { FadeOutToState(STATE_SCREEN_1_6B); }
+
+// ---- state element ----
+
+void TScreen_1_6A::SaveState()
+{
+    XmlElementRef scene = BeginSceneState(kStateName);
+    if (!scene)
+        return;
+    SaveSceneElement(scene);
+    SaveSceneHud(scene.Parent());
+}
+
+void TScreen_1_6A::SaveSceneElement(XmlElementRef scene)
+{
+    WriteStateFlag(scene, "m_bZoom1", m_bZoom1);
+    THiddenObjectGame::Save(scene);
+}
+
+void TScreen_1_6A::LoadState(bool sceneOnly)
+{
+    XmlElementRef scene = FindLoadableSceneState(kStateName);
+    if (!scene)
+        return;
+    LoadSceneElement(scene, sceneOnly);
+    if (!sceneOnly)
+        LoadSceneHud(scene.Parent());
+}
+
+void TScreen_1_6A::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+{
+    THiddenObjectGame::Load(scene, sceneOnly);
+    m_bZoom1 = ReadStateFlag(scene, "m_bZoom1");
+    if (!sceneOnly)
+        RefreshObjectWidgets();
+}

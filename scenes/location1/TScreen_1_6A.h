@@ -1,0 +1,67 @@
+#pragma once
+// Scene 1_6A, the first half of scene 1_6: a picture with twelve differences to find, the dull machete
+// among them. Once all are found the machete goes into the strip and, when its found window is
+// closed, the way leads on to the pyramid door (scene 1_6B).
+#include <string>
+#include <vector>
+
+#include "files/XmlDocument.h"
+#include "hogame/GameInterfaces.h"
+#include "hogame/TGameScreen.h"
+#include "hogame/THiddenObjectGame.h"
+#include "scenes/location1/TScreen_1_1.h"
+#include "sound/AmbientSounds.h"
+
+class TScreen_1_6A : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
+                     public TSceneResourceFolders {
+public:
+    TScreen_1_6A();
+    ~TScreen_1_6A() override = default;
+    TScreen_1_6A(const TScreen_1_6A&) = delete;
+    TScreen_1_6A& operator=(const TScreen_1_6A&) = delete;
+
+    // ---- THiddenObjectGame ----
+    bool MakeHint() override;
+    void OnHintReady() override;
+    void OnObjectClick(void* info) override;
+    void LoadState(bool sceneOnly) override;
+    void OnBlockedObjectClick(hxWidget*) override {}
+    void OnTargetClick(hxWidget*) override {}
+    void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
+    void OnUsableObjectClick(hxWidget* widget) override;
+    void OnTaskObjectFound(std::string) override {}
+    void OnAllObjectsFound() override;
+    void OnHiddenObjectClick(const std::string&) override {}
+    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
+    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
+
+    // ---- TGameScreen ----
+    void Init() override {}
+    void Enter() override;
+    void Update() override;
+    void Save() override { SaveState(); }
+    void SaveState() override;
+    bool OnMouseDown(int x, int y, int button, int clickCount) override;
+    bool OnMouseUp(int, int, int, int) override { return false; }
+    void OnMouseMove(int, int) override {}
+    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
+    void GoBack() override;
+    bool CanGoBack() override { return true; }
+    void Draw(Vyrn::Graphics*) override {}
+    void ShowTask() override;
+
+    // ---- TInGameMenuListener ----
+    void OnExitToMenu() override;
+    TInGameMenuListener* MenuListener() { return this; }
+
+    // ---- frame ----
+    ThxFunctorBase* MakeFunctor(void (TScreen_1_6A::*fn)(void*));
+    void SaveSceneElement(XmlElementRef state);
+    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    // The found window is closed: on to the pyramid door.
+    void OnFoundWindowClosed(void* info = nullptr);
+
+    // Saved and loaded; nothing in this scene sets it.
+    bool m_bZoom1 = false;
+    TAmbientSounds m_AmbientSounds;
+};
