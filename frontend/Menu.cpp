@@ -60,7 +60,7 @@ void TMenu::Enter()
                                                         MakeCallback(this, &TMenu::OnFadeInFinished));
     UpdateWelcomeText();
     Vyrn::PlaySoundEffect(kWaterfallEffect, true);
-    m_Ambient.m_Entries.clear();
+    m_Ambient.m_entries.clear();
     m_Ambient.Add(58, 2.0f, 20.0f, 60.0f);
     const int32_t birds[2] = {17, 18};
     m_Ambient.AddSet(birds, 2, 40.0f);

@@ -420,7 +420,7 @@ void TScreen_1_1::Enter()
         m_iCurState = 1;
     }
 
-    m_AmbientSounds.m_Entries.clear();
+    m_AmbientSounds.m_entries.clear();
     static constexpr int32_t kMorning[] = {17, 18};
     static constexpr int32_t kDark[] = {24, 25, 26, 27, 28, 29, 30};
     m_AmbientSounds.AddSet(kMorning, 2, 40.0f);
