@@ -61,7 +61,7 @@ VyrnAppBase::VyrnAppBase()
     gVyrnApp = this;
     gImageApp = this;
     gWidgetApp = this;
-    gD3DApp = &m_D3DServices;
+    gD3DApp = &m_d3dServices;
 
     gVersionModule = plat::LoadSystemLibrary("version.dll");
     gDDrawModule = plat::LoadSystemLibrary("ddraw.dll");
@@ -155,7 +155,7 @@ VyrnAppBase::~VyrnAppBase()
         gImageApp = nullptr;
     if (gWidgetApp == this)
         gWidgetApp = nullptr;
-    if (gD3DApp == &m_D3DServices)
+    if (gD3DApp == &m_d3dServices)
         gD3DApp = nullptr;
 
     SaveDemoFile();

@@ -565,7 +565,7 @@ public:
     int32_t m_iDebugOverlayKind = 0;
 
     // What gD3DApp points at while this application lives.
-    AppD3DServices m_D3DServices{*this};
+    AppD3DServices m_d3dServices{*this};
 
 protected:
     // The registry key path of a value ("SOFTWARE\<key>" plus the subkey part of the name) and the

@@ -127,15 +127,15 @@ intptr_t PakInterface::Unsupported13(intptr_t)
 
 bool PakInterface::MountPackFile(const std::string& path)
 {
-    m_Collections.emplace_back();
-    PakCollection& collection = m_Collections.back();
+    m_collections.emplace_back();
+    PakCollection& collection = m_collections.back();
     if (!collection.view.Open(path)) {
-        m_Collections.pop_back();
+        m_collections.pop_back();
         return false;
     }
     const uint64_t packSize = collection.view.Size();
 
-    PakRecord& own = m_Records[ToUpper(path)];
+    PakRecord& own = m_records[ToUpper(path)];
     own.collection = &collection;
     own.name = path;
     own.start = 0;
@@ -194,7 +194,7 @@ bool PakInterface::MountPackFile(const std::string& path)
     own.start = directoryEnd;
     for (auto& record : found) {
         record.start += directoryEnd;
-        PakRecord& slot = m_Records[ToUpper(record.name)];
+        PakRecord& slot = m_records[ToUpper(record.name)];
         slot = std::move(record);
     }
     return true;

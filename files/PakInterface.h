@@ -70,9 +70,9 @@ public:
     // (cut short, or naming more data than the pack holds); a bad directory adds no file records.
     bool MountPackFile(const std::string& path);
 
-    std::list<PakCollection> m_Collections;
+    std::list<PakCollection> m_collections;
     // Keyed by the upper-cased name.
-    std::map<std::string, PakRecord> m_Records;
+    std::map<std::string, PakRecord> m_records;
 };
 
 // The address in the shared block (0 when none is published or the block cannot be had).

@@ -58,14 +58,12 @@ AnimationContainer* FindAnimation(const std::string& name)
     return gAnimationManager ? gAnimationManager->GetAnimation(name) : nullptr;
 }
 
-bool PlayAnimationWorkingRange(const std::string& name, bool loop, ThxFunctorBase* endCallback)
+bool PlayAnimationWorkingRange(const std::string& name, bool loop, std::unique_ptr<ThxFunctorBase> endCallback)
 {
     AnimationContainer* animation = FindAnimation(name);
-    if (!animation) {
-        delete endCallback;
+    if (!animation)
         return false;
-    }
-    animation->Play(animation->m_iWorkingStart, animation->m_iWorkingEnd, loop, endCallback);
+    animation->Play(animation->m_iWorkingStart, animation->m_iWorkingEnd, loop, std::move(endCallback));
     return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Small helpers the front-end screens share: widgets by name, the hover look of text labels, the
 // interface click, animations played once or looped.
+#include <memory>
 #include <string>
 
+#include "layout/hxRegisterCallback.h"
+
 class hxWidget;
-class ThxFunctorBase;
 class AnimationContainer;
 
 namespace Vyrn {
@@ -24,6 +26,6 @@ void UnloadFrontLayout(const std::string& name);
 AnimationContainer* FindAnimation(const std::string& name);
 // Plays the animation's working range; false (and the callback deleted) when there is no such
 // animation.
-bool PlayAnimationWorkingRange(const std::string& name, bool loop, ThxFunctorBase* endCallback);
+bool PlayAnimationWorkingRange(const std::string& name, bool loop, std::unique_ptr<ThxFunctorBase> endCallback);
 
 } // namespace Vyrn

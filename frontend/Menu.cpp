@@ -57,10 +57,10 @@ void TMenu::Enter()
     m_bBusy = true;
     m_bFadingIn = true;
     const bool fading = Vyrn::PlayAnimationWorkingRange("screen\\fadeinfadeout\\fadein_animation.xml", false,
-                                                        new ThxFunctor<TMenu>(this, &TMenu::OnFadeInFinished));
+                                                        MakeCallback(this, &TMenu::OnFadeInFinished));
     UpdateWelcomeText();
     Vyrn::PlaySoundEffect(kWaterfallEffect, true);
-    m_Ambient.m_Entries.clear();
+    m_Ambient.m_entries.clear();
     m_Ambient.Add(58, 2.0f, 20.0f, 60.0f);
     const int32_t birds[2] = {17, 18};
     m_Ambient.AddSet(birds, 2, 40.0f);
@@ -135,7 +135,7 @@ void TMenu::OnPlayClick(void*)
         StartPlay();
         return;
     }
-    fade->Play(0, 30, false, new ThxFunctor<TMenu>(this, &TMenu::StartPlay));
+    fade->Play(0, 30, false, MakeCallback(this, &TMenu::StartPlay));
 }
 
 void TMenu::StartPlay(void*)

@@ -18,10 +18,10 @@ TIntroVideo::TIntroVideo() : m_iCounterFrequency(plat::QueryPerformanceFrequency
 
 TIntroVideo::~TIntroVideo() = default;
 
-void TIntroVideo::Start(ThxFunctorBase* onFinished)
+void TIntroVideo::Start(std::unique_ptr<ThxFunctorBase> onFinished)
 {
     m_strFile = "video\\intro.ogg";
-    m_pOnFinished.reset(onFinished);
+    m_pOnFinished = std::move(onFinished);
     CreateWidget();
     m_iStartCounter = plat::QueryPerformanceCounter();
 }

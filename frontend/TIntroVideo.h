@@ -16,7 +16,7 @@ public:
     TIntroVideo(const TIntroVideo&) = delete;
     TIntroVideo& operator=(const TIntroVideo&) = delete;
 
-    void Start(ThxFunctorBase* onFinished) override;
+    void Start(std::unique_ptr<ThxFunctorBase> onFinished) override;
     void Update() override;
 
     std::string m_strFile;

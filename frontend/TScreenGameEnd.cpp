@@ -82,7 +82,7 @@ void TScreenGameEnd::OnOk(void*)
 void TScreenGameEnd::OnExitToMenu()
 {
     if (!Vyrn::PlayAnimationWorkingRange(kFadeOut, false,
-                                         new ThxFunctor<TScreenGameEnd>(this, &TScreenGameEnd::OnExitFaded)))
+                                         MakeCallback(this, &TScreenGameEnd::OnExitFaded)))
         OnExitFaded();
 }
 

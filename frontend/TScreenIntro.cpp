@@ -141,7 +141,7 @@ void TScreenIntro::OnSkip(void*)
             slide->StopAnimations();
     // Without its fade the skip goes on at once.
     if (!Vyrn::PlayAnimationWorkingRange("screen\\intro\\fadeout_animation.xml", false,
-                                         new ThxFunctor<TScreenIntro>(this, &TScreenIntro::OnIntroFinished)))
+                                         MakeCallback(this, &TScreenIntro::OnIntroFinished)))
         OnIntroFinished();
     StopNarration();
 }

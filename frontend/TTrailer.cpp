@@ -154,7 +154,7 @@ void TTrailer::Start(ThxFunctorBase* onFinished)
             Vyrn::PlaySoundEffect(kFootstepsEffect, false);
         start->m_fSpeed = m_fStartSpeed;
         start->Play(start->m_iWorkingStart, start->m_iWorkingEnd, false,
-                    new ThxFunctor<TTrailer>(this, &TTrailer::OnStartFinished));
+                    MakeCallback(this, &TTrailer::OnStartFinished));
         for (const TrailerPhrase& p : m_Phrases)
             SetVisible(p.m_szSpeaker.data(), false);
         SetVisible("TrailerContinue", false);
@@ -192,7 +192,7 @@ void TTrailer::NextPhrase()
     if (count == 0) {
         if (m_bClearScreen) {
             if (!Vyrn::PlayAnimationWorkingRange("screen\\fadeinfadeout\\fadeout_animation.xml", false,
-                                                 new ThxFunctor<TTrailer>(this, &TTrailer::OnFinalFadeOutFinished)))
+                                                 MakeCallback(this, &TTrailer::OnFinalFadeOutFinished)))
                 OnFinalFadeOutFinished();
         } else {
             Vyrn::UnloadFrontLayout(FolderFile("\\layout.xml"));
@@ -207,10 +207,8 @@ void TTrailer::NextPhrase()
         StopVoice();
         m_iCurPhrase = count + 1;
         // Without a fade-out the trailer ends as if it had played.
-        ThxFunctorBase* end = m_bClearScreen
-                                  ? static_cast<ThxFunctorBase*>(new ThxFunctor<TTrailer>(this, &TTrailer::OnFinalFadeOutFinished))
-                                  : new ThxFunctor<TTrailer>(this, &TTrailer::OnFadeOutFinished);
-        if (!Vyrn::PlayAnimationWorkingRange(FolderFile("\\fadeout.xml"), false, end)) {
+        auto end = MakeCallback(this, m_bClearScreen ? &TTrailer::OnFinalFadeOutFinished : &TTrailer::OnFadeOutFinished);
+        if (!Vyrn::PlayAnimationWorkingRange(FolderFile("\\fadeout.xml"), false, std::move(end))) {
             if (m_bClearScreen)
                 OnFinalFadeOutFinished();
             else

@@ -43,9 +43,9 @@ AnimationContainer* GetAnimation(const std::string& name)
 }
 
 // Once, not looping, over the frames the animation marks as its working range.
-void PlayWorkingRange(AnimationContainer* animation, ThxFunctorBase* endCallback)
+void PlayWorkingRange(AnimationContainer* animation, std::unique_ptr<ThxFunctorBase> endCallback)
 {
-    animation->Play(animation->m_iWorkingStart, animation->m_iWorkingEnd, false, endCallback);
+    animation->Play(animation->m_iWorkingStart, animation->m_iWorkingEnd, false, std::move(endCallback));
 }
 
 } // namespace
@@ -132,7 +132,7 @@ void GameApp::EnterLogoState(GameState state)
         }
         LoadLayout(folder + "\\layout.xml", true);
         if (AnimationContainer* logo = GetAnimation(folder + "\\animation.xml"))
-            PlayWorkingRange(logo, new ThxFunctor<GameApp>(this, &GameApp::OnDistributorLogoEnd));
+            PlayWorkingRange(logo, MakeCallback(this, &GameApp::OnDistributorLogoEnd));
         else
             m_iMoveOnState = STATE_PARVOLIS_LOGO;
         return;
@@ -142,7 +142,7 @@ void GameApp::EnterLogoState(GameState state)
         LoadLayout("screen\\parvolis\\layout.xml", true);
         LoadLayout("screen\\coulisse\\layout.xml", false);
         if (AnimationContainer* logo = GetAnimation("screen\\parvolis\\animation.xml"))
-            logo->Play(0, 90, false, new ThxFunctor<GameApp>(this, &GameApp::OnParvolisLogoEnd));
+            logo->Play(0, 90, false, MakeCallback(this, &GameApp::OnParvolisLogoEnd));
         else
             m_iMoveOnState = STATE_MURKWELL_LOGO;
         return;
@@ -151,14 +151,14 @@ void GameApp::EnterLogoState(GameState state)
         LoadLayout("screen\\Murkwell\\layout.xml", true);
         LoadLayout("screen\\coulisse\\layout.xml", false);
         if (AnimationContainer* logo = GetAnimation("screen\\Murkwell\\animation.xml"))
-            PlayWorkingRange(logo, new ThxFunctor<GameApp>(this, &GameApp::OnMurkwellLogoEnd));
+            PlayWorkingRange(logo, MakeCallback(this, &GameApp::OnMurkwellLogoEnd));
         else
             m_iMoveOnState = STATE_MAIN_MENU;
         return;
     case STATE_INTRO_VIDEO:
         UnloadAllLayouts();
         if (m_pIntroVideo)
-            m_pIntroVideo->Start(new ThxFunctor<GameApp>(this, &GameApp::OnIntroVideoEnd));
+            m_pIntroVideo->Start(MakeCallback(this, &GameApp::OnIntroVideoEnd));
         else
             m_iMoveOnState = STATE_MAIN_MENU;
         return;

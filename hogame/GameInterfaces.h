@@ -2,6 +2,7 @@
 // The HUD and hint parts every scene reaches, seen through small interfaces: the scenes and the game
 // application hold pointers to these, and each part's own class implements one when it is built.
 // Every operation is pure: a part answers each one itself, so a forgotten answer does not compile.
+#include <memory>
 #include <string>
 
 #include "files/XmlDocument.h"
@@ -172,7 +173,7 @@ class TIntroVideoInterface {
 public:
     virtual ~TIntroVideoInterface() = default;
     // Takes the end callback, called once the film has played (or been skipped).
-    virtual void Start(ThxFunctorBase* endCallback) = 0;
+    virtual void Start(std::unique_ptr<ThxFunctorBase> endCallback) = 0;
     virtual void Update() = 0;
 };
 

@@ -28,7 +28,7 @@ void OnMenuFadeOutDone(void*)
     gGameApp->SetState(STATE_MAIN_MENU, false);
 }
 
-ThxFunctorBase* NewMenuFadeOutDone() { return new TMenuFadeOutDone(); }
+std::unique_ptr<ThxFunctorBase> NewMenuFadeOutDone() { return std::make_unique<TMenuFadeOutDone>(); }
 
 void FadeOutToMainMenu()
 {

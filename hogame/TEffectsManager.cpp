@@ -59,12 +59,8 @@ void TEffectsManager::PlayEffect(int effect, int x, int y, int zOrder, int layer
         w->SetValueByName("IgnoreMouseClicks", "1", 0);
         w->SetValueByName("Layer", std::to_string(layer), 0);
     }
-    auto* done = new ThxFunctor<TEffectsManager>(this, &TEffectsManager::OnEffectDone);
-    if (AnimationContainer* a = Anim(effect)) {
-        a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, false, done);
-    } else {
-        delete done;
-    }
+    if (AnimationContainer* a = Anim(effect))
+        a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, false, MakeCallback(this, &TEffectsManager::OnEffectDone));
 }
 
 void TEffectsManager::OnEffectDone(void* info)
@@ -106,5 +102,5 @@ void TEffectsManager::Load(XmlElementRef parent)
     for (int row = 0; row < kEffectCount; ++row)
         if (AnimationContainer* a = Anim(row))
             a->LoadState(e, "effect_anim" + std::to_string(row),
-                         new ThxFunctor<TEffectsManager>(this, &TEffectsManager::OnEffectDone));
+                         MakeCallback(this, &TEffectsManager::OnEffectDone));
 }

@@ -338,7 +338,7 @@ void TGameCursor::FlyBack(hxWidget* widget)
     }
     a->SetKey(name, "Left", ValueToString(m_iHomeLeft), 1, frames);
     a->SetKey(name, "Top", ValueToString(m_iHomeTop), 1, frames);
-    a->Play(0, frames, false, new ThxFunctor<TGameCursor>(this, &TGameCursor::OnFlyBackFinished));
+    a->Play(0, frames, false, MakeCallback(this, &TGameCursor::OnFlyBackFinished));
 }
 
 void TGameCursor::OnFlyBackFinished(void* info)

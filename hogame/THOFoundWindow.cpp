@@ -31,9 +31,9 @@ THOFoundWindow::THOFoundWindow()
 
 THOFoundWindow::~THOFoundWindow() = default;
 
-void THOFoundWindow::Show(const std::vector<std::string>& names, ThxFunctorBase* onClose)
+void THOFoundWindow::Show(const std::vector<std::string>& names, std::unique_ptr<ThxFunctorBase> onClose)
 {
-    m_pOnClose.reset(onClose);
+    m_pOnClose = std::move(onClose);
     if (gLayoutManager)
         gLayoutManager->LoadLayout(kLayout, true);
     if (gAnimationManager) {

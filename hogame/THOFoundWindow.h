@@ -17,7 +17,7 @@ public:
 
     // Shows the pictures of the named inventory widgets; the close callback (may be null) becomes the
     // window's, run once on OK and then freed.
-    void Show(const std::vector<std::string>& names, ThxFunctorBase* onClose);
+    void Show(const std::vector<std::string>& names, std::unique_ptr<ThxFunctorBase> onClose);
     void OnOkClick(void* info);
     void OnOkMouseEnter(void* info);
     void OnOkMouseLeave(void* info);

@@ -180,9 +180,9 @@ Flight Fly(THiddenObjectGame* game, hxWidget* w, FlyKind kind, int targetX, int 
     tailKey("SourceY", ValueToString(eT + static_cast<float>(H) * s * 0.5f), 1, total);
 
     const int end = inventoryVariant ? total + 10 : total;
-    a->Play(0, end, false, new ThxFunctor<THiddenObjectGame>(game, &THiddenObjectGame::OnFlyOutFinished));
+    a->Play(0, end, false, MakeCallback(game, &THiddenObjectGame::OnFlyOutFinished));
     p->Play(0, end + 30, false,
-            new ThxFunctor<THiddenObjectGame>(game, &THiddenObjectGame::OnFlyOutParticlesFinished));
+            MakeCallback(game, &THiddenObjectGame::OnFlyOutParticlesFinished));
     return flight;
 }
 

@@ -198,11 +198,11 @@ void THiddenObjectGame::Load(XmlElementRef parent, bool flagsOnly)
             CollectHiddenObject(record, index);
             if (record.Animation[index])
                 record.Animation[index]->LoadState(
-                    sub, "Animation", new ThxFunctor<THiddenObjectGame>(this, &THiddenObjectGame::OnFlyOutFinished));
+                    sub, "Animation", MakeCallback(this, &THiddenObjectGame::OnFlyOutFinished));
             if (record.PAnimation[index])
                 record.PAnimation[index]->LoadState(
                     sub, "PAnimation",
-                    new ThxFunctor<THiddenObjectGame>(this, &THiddenObjectGame::OnFlyOutParticlesFinished));
+                    MakeCallback(this, &THiddenObjectGame::OnFlyOutParticlesFinished));
         }
     }
     for (XmlElementRef x = e.FirstChildElement("TargetObject"); x; x = x.NextSiblingElement("TargetObject"))
@@ -226,11 +226,11 @@ void THiddenObjectGame::Load(XmlElementRef parent, bool flagsOnly)
                 CollectHintObject(gLayoutManager ? gLayoutManager->FindWidget(name) : nullptr, h);
                 if (h.Animation)
                     h.Animation->LoadState(
-                        x, "Animation", new ThxFunctor<THiddenObjectGame>(this, &THiddenObjectGame::OnFlyOutFinished));
+                        x, "Animation", MakeCallback(this, &THiddenObjectGame::OnFlyOutFinished));
                 if (h.PAnimation)
                     h.PAnimation->LoadState(
                         x, "PAnimation",
-                        new ThxFunctor<THiddenObjectGame>(this, &THiddenObjectGame::OnFlyOutParticlesFinished));
+                        MakeCallback(this, &THiddenObjectGame::OnFlyOutParticlesFinished));
                 break;
             }
     }

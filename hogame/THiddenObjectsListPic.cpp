@@ -69,7 +69,7 @@ void THiddenObjectsListPic::PrepareAppear(Item& item, int leadingFrames, bool pl
     AnimationEndTime = plat::GetTickCount() + kMsPerFrame * static_cast<uint32_t>(leadingFrames + kAppearFrames);
     if (playNow)
         animation->Play(0, leadingFrames + kAppearFrames, false,
-                        new ThxFunctor<THiddenObjectsListPic>(this, &THiddenObjectsListPic::OnAppearDone));
+                        MakeCallback(this, &THiddenObjectsListPic::OnAppearDone));
 }
 
 void THiddenObjectsListPic::SetFoundCount(const std::string& displayName, int numFound)

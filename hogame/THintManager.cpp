@@ -31,12 +31,10 @@ void SetVisible(const std::string& name, bool visible)
 
 AnimationContainer* Anim(const char* name) { return gAnimationManager ? gAnimationManager->GetAnimation(name) : nullptr; }
 
-void PlayWorking(const char* name, bool loop, ThxFunctorBase* endCallback)
+void PlayWorking(const char* name, bool loop, std::unique_ptr<ThxFunctorBase> endCallback)
 {
     if (AnimationContainer* a = Anim(name))
-        a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, loop, endCallback);
-    else
-        delete endCallback;
+        a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, loop, std::move(endCallback));
 }
 
 bool IsPlaying(const char* name)
@@ -223,14 +221,12 @@ void THintManager::AddCoin()
 {
     if (++m_iCoinsCount >= 5) {
         m_iCoinsCount = 0;
-        auto* done = new ThxFunctor<THintManager>(this, &THintManager::OnCoinsAddHintDone);
         if (AnimationContainer* a = Anim(kCoinsAddHintAnim))
-            a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, false, done);
+            a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, false, MakeCallback(this, &THintManager::OnCoinsAddHintDone));
         else {
             // Without the animation the hint is still earned.
             ShowCoins();
-            done->Invoke(nullptr);
-            delete done;
+            OnCoinsAddHintDone(nullptr);
             return;
         }
     }
@@ -310,7 +306,7 @@ void THintManager::Load(XmlElementRef root)
     const char* name = e.Attribute("m_CallBackName");
     m_CallBackName = name ? name : "";
     if (AnimationContainer* a = Anim(kCoinsAddHintAnim))
-        a->LoadState(e, "coins_add_hint", new ThxFunctor<THintManager>(this, &THintManager::OnCoinsAddHintDone));
+        a->LoadState(e, "coins_add_hint", MakeCallback(this, &THintManager::OnCoinsAddHintDone));
     ShowCoins();
 }
 

@@ -36,15 +36,14 @@ AnimationContainer* Anim(const char* name) { return gAnimationManager ? gAnimati
 
 // Plays the working range once or looped; the container takes the callback. Without the animation
 // the step it waits for is done at once, so the box still closes.
-void PlayWorking(const char* name, bool loop, ThxFunctorBase* endCallback)
+void PlayWorking(const char* name, bool loop, std::unique_ptr<ThxFunctorBase> endCallback)
 {
     if (AnimationContainer* a = Anim(name)) {
-        a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, loop, endCallback);
+        a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, loop, std::move(endCallback));
         return;
     }
-    std::unique_ptr<ThxFunctorBase> done(endCallback);
-    if (done)
-        done->Invoke(nullptr);
+    if (endCallback)
+        endCallback->Invoke(nullptr);
 }
 
 } // namespace
@@ -101,7 +100,7 @@ void THintWindow::CloseOnClick()
 
 void THintWindow::Close()
 {
-    PlayWorking(kHintTopBAnim, false, new ThxFunctor<THintWindow>(this, &THintWindow::OnCloseDone));
+    PlayWorking(kHintTopBAnim, false, MakeCallback(this, &THintWindow::OnCloseDone));
     HintBoxTime = 0.0f;
 }
 
@@ -113,7 +112,7 @@ void THintWindow::OnHintMapClick(void*)
 {
     m_bMap = !m_bMap;
     if (m_bMap) {
-        PlayWorking(kClockInEarth, false, new ThxFunctor<THintWindow>(this, &THintWindow::OnClockInEarthDone));
+        PlayWorking(kClockInEarth, false, MakeCallback(this, &THintWindow::OnClockInEarthDone));
         if (m_pMapCallback)
             m_pMapCallback->Invoke(nullptr);
     } else {

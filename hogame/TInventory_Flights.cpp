@@ -123,7 +123,7 @@ void TInventory::PlayItemFlyout(hxWidget* widget)
     }
     a->SetKey(name, "Left", ValueToString(targetX), 1, frames);
     a->SetKey(name, "Top", ValueToString(kInventoryItemTop), 1, frames);
-    a->Play(0, frames, false, new ThxFunctor<TInventory>(this, &TInventory::OnReturnFlightDone));
+    a->Play(0, frames, false, MakeCallback(this, &TInventory::OnReturnFlightDone));
 }
 
 void TInventory::PlayPickupFlyout(hxWidget* object, const std::string& inventoryWidgetName)
@@ -207,7 +207,7 @@ void TInventory::PlayPickupFlyout(hxWidget* object, hxWidget* item)
     a->SetKey(name, "Height", "75", 1, frames + 1);
     a->SetKey(name, "Left", ValueToString(kInventorySlotLeft + kInventorySlotStep * slot), 1, frames + 1);
     a->SetKey(name, "Top", ValueToString(kInventoryItemTop), 1, frames + 1);
-    a->Play(0, frames + 1, false, new ThxFunctor<TInventory>(this, &TInventory::OnPickupFlightDone));
+    a->Play(0, frames + 1, false, MakeCallback(this, &TInventory::OnPickupFlightDone));
 }
 
 void TInventory::OnReturnFlightDone(void* info) { DropFlight(m_vReturnFlights, info); }

@@ -13,9 +13,9 @@
 int TTraectoryGame::gInstanceCounter = 0;
 
 TTraectoryGame::TTraectoryGame(const std::string& eventSourceName, const std::string& animationName,
-                               const std::string& guideName, bool centre, int tolerance, ThxFunctorBase* onTraced,
-                               ThxFunctorBase* onFailed, bool goodStart)
-    : m_pOnTraced(onTraced), m_pOnFailed(onFailed), m_iTolerance(tolerance), m_bCentre(centre),
+                               const std::string& guideName, bool centre, int tolerance, std::unique_ptr<ThxFunctorBase> onTraced,
+                               std::unique_ptr<ThxFunctorBase> onFailed, bool goodStart)
+    : m_pOnTraced(std::move(onTraced)), m_pOnFailed(std::move(onFailed)), m_iTolerance(tolerance), m_bCentre(centre),
       m_bGoodStart(goodStart)
 {
     const std::string n = std::to_string(++gInstanceCounter);

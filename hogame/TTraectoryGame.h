@@ -23,7 +23,7 @@ class TTraectoryGame {
 public:
     // The two callbacks become the game's: it frees them.
     TTraectoryGame(const std::string& eventSourceName, const std::string& animationName, const std::string& guideName,
-                   bool centre, int tolerance, ThxFunctorBase* onTraced, ThxFunctorBase* onFailed, bool goodStart);
+                   bool centre, int tolerance, std::unique_ptr<ThxFunctorBase> onTraced, std::unique_ptr<ThxFunctorBase> onFailed, bool goodStart);
     ~TTraectoryGame();
     TTraectoryGame(const TTraectoryGame&) = delete;
     TTraectoryGame& operator=(const TTraectoryGame&) = delete;

@@ -9,21 +9,20 @@ TTraectoryGameCycle::~TTraectoryGameCycle() { Clear(); }
 
 void TTraectoryGameCycle::AddGame(const std::string& eventSourceName, const std::string& animationName,
                                   const std::string& guideName, bool centre, int tolerance,
-                                  ThxFunctorBase* stepCallback, bool goodStart)
+                                  std::unique_ptr<ThxFunctorBase> stepCallback, bool goodStart)
 {
-    using F = ThxFunctor<TTraectoryGameCycle>;
     auto game = std::make_unique<TTraectoryGame>(eventSourceName, animationName, guideName, centre, tolerance,
-                                                 new F(this, &TTraectoryGameCycle::OnGameTraced),
-                                                 new F(this, &TTraectoryGameCycle::OnGameFailed), goodStart);
+                                                 MakeCallback(this, &TTraectoryGameCycle::OnGameTraced),
+                                                 MakeCallback(this, &TTraectoryGameCycle::OnGameFailed), goodStart);
     game->m_pHint = m_pHint;
     m_Games.push_back(std::move(game));
-    m_StepCallbacks.emplace_back(stepCallback);
+    m_StepCallbacks.push_back(std::move(stepCallback));
 }
 
-void TTraectoryGameCycle::Start(ThxFunctorBase* onComplete, ThxFunctorBase* onFailure)
+void TTraectoryGameCycle::Start(std::unique_ptr<ThxFunctorBase> onComplete, std::unique_ptr<ThxFunctorBase> onFailure)
 {
-    m_pOnComplete.reset(onComplete);
-    m_pOnFailure.reset(onFailure);
+    m_pOnComplete = std::move(onComplete);
+    m_pOnFailure = std::move(onFailure);
     m_iCurrentGame = 0;
     if (m_Games.empty()) {
         DebugPrint("TTraectoryGameCycle::Start: no paths to trace\n");

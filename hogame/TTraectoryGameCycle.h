@@ -14,11 +14,11 @@ public:
     TTraectoryGameCycle(const TTraectoryGameCycle&) = delete;
     TTraectoryGameCycle& operator=(const TTraectoryGameCycle&) = delete;
 
-    // The step callback (may be null) becomes the cycle's: it frees it.
+    // The step callback (may be null) becomes the cycle's.
     void AddGame(const std::string& eventSourceName, const std::string& animationName, const std::string& guideName,
-                 bool centre, int tolerance, ThxFunctorBase* stepCallback, bool goodStart);
+                 bool centre, int tolerance, std::unique_ptr<ThxFunctorBase> stepCallback, bool goodStart);
     // Takes both callbacks (either may be null); a game-less cycle logs and does nothing.
-    void Start(ThxFunctorBase* onComplete, ThxFunctorBase* onFailure);
+    void Start(std::unique_ptr<ThxFunctorBase> onComplete, std::unique_ptr<ThxFunctorBase> onFailure);
     void Stop();
     void Clear();
     void OnGameTraced(void* info);

@@ -133,7 +133,7 @@ void TTutorialWindow::Close()
         return;
     }
     end->Play(end->m_iWorkingStart, end->m_iWorkingEnd, false,
-              new ThxFunctor<TTutorialWindow>(this, &TTutorialWindow::OnEndFinished));
+              MakeCallback(this, &TTutorialWindow::OnEndFinished));
 }
 
 void TTutorialWindow::OnEndFinished(void*)

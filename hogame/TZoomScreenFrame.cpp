@@ -276,7 +276,7 @@ void TZoomScreenFrame::Open()
     }
     ClearCloseCallback();
     m_pTweenAnimation->Play(0, m_iTweenLength, false,
-                            new ThxFunctor<TZoomScreenFrame>(this, &TZoomScreenFrame::OnOpenFinished));
+                            MakeCallback(this, &TZoomScreenFrame::OnOpenFinished));
 }
 
 void TZoomScreenFrame::Close()
@@ -315,7 +315,7 @@ void TZoomScreenFrame::Close()
         }
     ClearCloseCallback();
     m_pTweenAnimation->Play(0, m_iTweenLength, false,
-                            new ThxFunctor<TZoomScreenFrame>(this, &TZoomScreenFrame::OnCloseFinished));
+                            MakeCallback(this, &TZoomScreenFrame::OnCloseFinished));
 }
 
 AnimationContainer* TZoomScreenFrame::LiveTween()
@@ -449,7 +449,7 @@ void TZoomScreenFrame::CloseSolved()
         return;
     }
     tail->Play(tail->m_iWorkingStart, tail->m_iWorkingEnd, false,
-               new ThxFunctor<TZoomScreenFrame>(this, &TZoomScreenFrame::OnTailFinished));
+               MakeCallback(this, &TZoomScreenFrame::OnTailFinished));
 }
 
 void TZoomScreenFrame::OnTailFinished(void* info)

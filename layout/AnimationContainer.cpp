@@ -97,11 +97,7 @@ void SendAnimationNotice(int32_t code)
 
 AnimationContainer::~AnimationContainer() { DropCallback(); }
 
-void AnimationContainer::DropCallback()
-{
-    delete m_pEndCallback;
-    m_pEndCallback = nullptr;
-}
+void AnimationContainer::DropCallback() { m_pEndCallback.reset(); }
 
 void AnimationContainer::Clear()
 {
@@ -227,21 +223,21 @@ void AnimationContainer::SetFrame(int32_t frame, int32_t thousandths, bool apply
 
 // --- Playback ---
 
-void AnimationContainer::Play(int32_t startFrame, int32_t endFrame, bool loop, ThxFunctorBase* endCallback)
+void AnimationContainer::Play(int32_t startFrame, int32_t endFrame, bool loop, std::unique_ptr<ThxFunctorBase> endCallback)
 {
     DropCallback();
     m_iEndFrame = endFrame;
     m_bPaused = false;
     m_iStartFrame = startFrame;
     m_bLoop = loop;
-    m_pEndCallback = endCallback;
+    m_pEndCallback = std::move(endCallback);
     m_iStartCounter = plat::QueryPerformanceCounter();
     SetFrame(startFrame, 0, true);
 }
 
-void AnimationContainer::PlayTotalRange(bool loop, ThxFunctorBase* endCallback)
+void AnimationContainer::PlayTotalRange(bool loop, std::unique_ptr<ThxFunctorBase> endCallback)
 {
-    Play(m_iTotalStart, m_iTotalEnd, loop, endCallback);
+    Play(m_iTotalStart, m_iTotalEnd, loop, std::move(endCallback));
 }
 
 void AnimationContainer::Stop()
@@ -267,14 +263,12 @@ void AnimationContainer::Advance(int64_t counter)
             return;
         }
         m_bPaused = true;
-        ThxFunctorBase* callback = m_pEndCallback;
-        m_pEndCallback = nullptr;
+        std::unique_ptr<ThxFunctorBase> callback = std::move(m_pEndCallback);
         if (callback) {
             // The callback may play this container again or release it: nothing of it is touched after.
             hxCallbackInfo info;
             info.sender = this;
             callback->Invoke(&info);
-            delete callback;
         }
         return;
     }
@@ -445,19 +439,14 @@ void AnimationContainer::SaveState(const std::string& name, XmlElementRef parent
     element.SetAttribute("m_fCurrentFrame", FormatString("%f", static_cast<double>(m_fCurrentFrame)).c_str());
 }
 
-void AnimationContainer::LoadState(XmlElementRef parent, const std::string& name, ThxFunctorBase* endCallback)
+void AnimationContainer::LoadState(XmlElementRef parent, const std::string& name, std::unique_ptr<ThxFunctorBase> endCallback)
 {
-    // The container owns the callback it is given; one it does not keep is not left to leak.
-    if (!parent) {
-        delete endCallback;
+    if (!parent)
         return;
-    }
     DropCallback();
     XmlElementRef element = parent.FirstChildElement(name.c_str());
-    if (!element) {
-        delete endCallback;
+    if (!element)
         return;
-    }
     auto readInt = [&](const char* attribute) {
         const char* text = element.Attribute(attribute);
         return text ? std::atoi(text) : 0;
@@ -474,7 +463,7 @@ void AnimationContainer::LoadState(XmlElementRef parent, const std::string& name
     m_iStartCounter = plat::QueryPerformanceCounter() -
                       static_cast<int64_t>(static_cast<long double>(static_cast<int64_t>(currentFrame) - m_iStartFrame) *
                                            frequency / ANIM_FRAMES_PER_SECOND);
-    m_pEndCallback = endCallback;
+    m_pEndCallback = std::move(endCallback);
     SetFrame(currentFrame, 0, true);
 }
 

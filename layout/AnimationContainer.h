@@ -7,14 +7,14 @@
 // and are owned by the animation manager.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "files/XmlDocument.h"
 #include "layout/hxEditorMessage.h"
 #include "layout/hxLayerHooks.h"
-
-class ThxFunctorBase;
+#include "layout/hxRegisterCallback.h"
 
 // Key flags.
 inline constexpr int32_t ANIM_KEY_STEP = 1;     // the value holds until the next key
@@ -44,14 +44,14 @@ public:
     AnimationContainer() = default;
     AnimationContainer(const AnimationContainer&) = delete;
     AnimationContainer& operator=(const AnimationContainer&) = delete;
-    // Deletes a pending end callback without calling it.
+    // A pending end callback goes uncalled.
     ~AnimationContainer();
 
     // Sets the current frame (thousandths clamped to 0..1000) and, with apply, sends every track's value.
     void SetFrame(int32_t frame, int32_t thousandths, bool apply);
     // Plays frames start..end; takes the end callback (may be null), dropping an old one uncalled.
-    void Play(int32_t startFrame, int32_t endFrame, bool loop, ThxFunctorBase* endCallback);
-    void PlayTotalRange(bool loop, ThxFunctorBase* endCallback);
+    void Play(int32_t startFrame, int32_t endFrame, bool loop, std::unique_ptr<ThxFunctorBase> endCallback);
+    void PlayTotalRange(bool loop, std::unique_ptr<ThxFunctorBase> endCallback);
     // Pauses and drops the end callback uncalled.
     void Stop();
     // One playback step at that performance-counter value (the manager's update).
@@ -69,7 +69,7 @@ public:
     bool Save(const std::string& fileName) const;
     // The play state as an element named `name` appended to the parent; read back with LoadState.
     void SaveState(const std::string& name, XmlElementRef parent) const;
-    void LoadState(XmlElementRef parent, const std::string& name, ThxFunctorBase* endCallback);
+    void LoadState(XmlElementRef parent, const std::string& name, std::unique_ptr<ThxFunctorBase> endCallback);
     // Every track gone; frame -1.
     void Clear();
     // The container's editor codes; always 0.
@@ -82,7 +82,7 @@ public:
     bool m_bLoop = false;
     int32_t m_iStartFrame = 0;
     int32_t m_iEndFrame = 0;
-    ThxFunctorBase* m_pEndCallback = nullptr;
+    std::unique_ptr<ThxFunctorBase> m_pEndCallback;
     int64_t m_iStartCounter = 0;
     int32_t m_iWorkingStart = 0;
     int32_t m_iWorkingEnd = 100;

@@ -40,7 +40,7 @@ public:
     {
         for (auto& [name, container] : m_mapAnimations)
             if (container)
-                if (auto* bound = dynamic_cast<ThxFunctor<T>*>(container->m_pEndCallback))
+                if (auto* bound = dynamic_cast<ThxFunctor<T>*>(container->m_pEndCallback.get()))
                     if (bound->m_pObject == object)
                         container->DropCallback();
     }

@@ -33,6 +33,14 @@ public:
     MemberFn m_pfnFunction;
 };
 
+// The member function of the object as a callback of its own, for one owner to hold: an animation's
+// end callback, a cut-scene's, a dialog's answer.
+template <class T>
+std::unique_ptr<ThxFunctorBase> MakeCallback(T* object, typename ThxFunctor<T>::MemberFn function)
+{
+    return std::make_unique<ThxFunctor<T>>(object, function);
+}
+
 // What a widget callback receives. Each event fills only some fields (see the widgets); the record
 // lives on the sender's stack during the call.
 struct hxCallbackInfo {

@@ -166,8 +166,8 @@ void hxResourceCache::StopWatching()
 
 void hxResourceCache::StampEntry(hxCacheEntry* entry)
 {
-    entry->m_Stamp.m_fTime = static_cast<float>(GetGameTime());
-    entry->m_Stamp.m_iState = CurrentGameState();
+    entry->m_stamp.m_fTime = static_cast<float>(GetGameTime());
+    entry->m_stamp.m_iState = CurrentGameState();
 }
 
 hxCacheEntry* hxResourceCache::FindEntry(const std::string& key)
@@ -296,9 +296,9 @@ void hxResourceCache::TrimToBudget()
     const std::string* oldest = nullptr;
     float oldestTime = 1e10f;
     for (const auto& [key, entry] : m_mapImages) {
-        if (entry->m_Stamp.m_iState != state && entry->m_Stamp.m_fTime < oldestTime) {
+        if (entry->m_stamp.m_iState != state && entry->m_stamp.m_fTime < oldestTime) {
             oldest = &key;
-            oldestTime = entry->m_Stamp.m_fTime;
+            oldestTime = entry->m_stamp.m_fTime;
         }
     }
     if (oldest)

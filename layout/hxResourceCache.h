@@ -42,7 +42,7 @@ struct hxCacheStamp {
 struct hxCacheEntry {
     std::shared_ptr<Vyrn::Image> m_pImage;
     std::unique_ptr<HitMask> m_pMask;
-    hxCacheStamp m_Stamp;
+    hxCacheStamp m_stamp;
     // Null for still images.
     std::unique_ptr<hxVideoController> m_pVideo;
     // The video frame the image shows; -1 when none.

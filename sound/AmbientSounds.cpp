@@ -20,27 +20,27 @@ float NextInterval(const TAmbientSounds::Entry& entry)
 void TAmbientSounds::Add(int32_t effectId, float minInterval, float maxInterval, float startDelay)
 {
     Entry entry;
-    entry.m_Ids.push_back(effectId);
+    entry.m_ids.push_back(effectId);
     entry.m_fMinInterval = minInterval;
     entry.m_fMaxInterval = maxInterval;
     entry.m_fStartDelay = startDelay;
-    m_Entries.push_back(std::move(entry));
+    m_entries.push_back(std::move(entry));
 }
 
 void TAmbientSounds::AddSet(const int32_t* ids, int count, float maxInterval)
 {
     Entry entry;
     if (ids && count > 0)
-        entry.m_Ids.assign(ids, ids + count);
+        entry.m_ids.assign(ids, ids + count);
     entry.m_fMinInterval = kAmbientSetMinInterval;
     entry.m_fMaxInterval = maxInterval;
-    m_Entries.push_back(std::move(entry));
+    m_entries.push_back(std::move(entry));
 }
 
 void TAmbientSounds::Start()
 {
     const float now = static_cast<float>(GetGameTime());
-    for (Entry& entry : m_Entries)
+    for (Entry& entry : m_entries)
         entry.m_fNextTime = now + entry.m_fStartDelay + NextInterval(entry);
 }
 
@@ -53,13 +53,13 @@ void TAmbientSounds::Update()
 void TAmbientSounds::Update(TSoundEffects& effects)
 {
     const float now = static_cast<float>(GetGameTime());
-    for (Entry& entry : m_Entries) {
+    for (Entry& entry : m_entries) {
         if (!(now > entry.m_fNextTime))
             continue;
         // An entry without effects only keeps its schedule (no index to draw).
-        if (!entry.m_Ids.empty()) {
-            const int index = Vyrn::Rand() % static_cast<int>(entry.m_Ids.size());
-            effects.Play(entry.m_Ids[static_cast<size_t>(index)], false);
+        if (!entry.m_ids.empty()) {
+            const int index = Vyrn::Rand() % static_cast<int>(entry.m_ids.size());
+            effects.Play(entry.m_ids[static_cast<size_t>(index)], false);
         }
         entry.m_fNextTime = now + NextInterval(entry);
     }

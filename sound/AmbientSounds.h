@@ -12,7 +12,7 @@ inline constexpr float kAmbientSetMinInterval = 20.0f;
 class TAmbientSounds {
 public:
     struct Entry {
-        std::vector<int32_t> m_Ids;
+        std::vector<int32_t> m_ids;
         // Game time at which the entry plays next.
         float m_fNextTime = 0.0f;
         float m_fMinInterval = 0.0f;
@@ -28,5 +28,5 @@ public:
     void Update();
     void Update(TSoundEffects& effects);
 
-    std::vector<Entry> m_Entries;
+    std::vector<Entry> m_entries;
 };

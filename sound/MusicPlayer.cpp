@@ -63,8 +63,8 @@ uint16_t MusicPlayer::AddTrack(const std::string& fileName, float volume, bool f
     track.bits = static_cast<uint8_t>(header.m_uBitsPerSample);
     track.stereo = header.m_uChannels == 2 ? 1 : 0;
     track.fromStart = fromStart ? 1 : 0;
-    m_Tracks.push_back(std::move(track));
-    return static_cast<uint16_t>(m_Tracks.size());
+    m_tracks.push_back(std::move(track));
+    return static_cast<uint16_t>(m_tracks.size());
 }
 
 void MusicPlayer::PlayTrack(uint16_t n)
@@ -74,7 +74,7 @@ void MusicPlayer::PlayTrack(uint16_t n)
     if (n == m_uIncomingTrack && m_uIncomingVoice != 0)
         return;
     // A number that names no track would read past the track list.
-    if (n == 0 || n > m_Tracks.size())
+    if (n == 0 || n > m_tracks.size())
         return;
 
     m_fFadeDuration = kMusicFadeSeconds;
@@ -98,7 +98,7 @@ void MusicPlayer::PlayTrack(uint16_t n)
 
 void MusicPlayer::StartTrack(uint16_t n, Slot slot)
 {
-    MusicTrack& track = m_Tracks[n - 1];
+    MusicTrack& track = m_tracks[n - 1];
     gStreamSampleRate = static_cast<int32_t>(track.sampleRate);
     gStreamBitsPerSample = track.bits;
     const uint32_t id = SoundPlay("MUSIC TRACK", kMusicVoiceFlags | (track.stereo ? SOUND_VOICE_STEREO_STREAM : 0));
@@ -151,7 +151,7 @@ void MusicPlayer::SetVoiceVolume(uint16_t voice, float volume)
 void MusicPlayer::UpdateVolumes()
 {
     const double now = GetRealTime();
-    auto trackVolume = [this](uint16_t n) { return n >= 1 && n <= m_Tracks.size() ? m_Tracks[n - 1].volume : 0.0f; };
+    auto trackVolume = [this](uint16_t n) { return n >= 1 && n <= m_tracks.size() ? m_tracks[n - 1].volume : 0.0f; };
     if (m_fFadeEnd > now) {
         const float f = m_fFadeDuration > 0.0f
                             ? std::clamp(static_cast<float>((m_fFadeEnd - now) / m_fFadeDuration), 0.0f, 1.0f)
@@ -180,8 +180,8 @@ void MusicPlayer::Shutdown()
         SoundStop(m_uCurrentVoice);
     m_uCurrentVoice = m_uCurrentTrack = m_uIncomingVoice = m_uIncomingTrack = 0;
     m_fFadeEnd = 0.0f;
-    m_Tracks.clear();
-    m_Tracks.shrink_to_fit();
+    m_tracks.clear();
+    m_tracks.shrink_to_fit();
 }
 
 bool MusicPlayer::StartUpdateThread()

@@ -61,7 +61,7 @@ public:
     bool StartUpdateThread();
 
     // ---- State ----
-    std::vector<MusicTrack> m_Tracks;
+    std::vector<MusicTrack> m_tracks;
     uint16_t m_uCurrentVoice = 0;
     uint16_t m_uCurrentTrack = 0;
     uint16_t m_uIncomingVoice = 0;

@@ -143,7 +143,7 @@ bool SoundDeviceLayer::SoundDeviceCreatePrimary()
     hr = m_pPrimary->SetFormat(&format);
     if (plat::DsFailed(hr))
         Log("SetFormat of the primary buffer", hr);
-    m_pPrimary->GetFormat(&m_PrimaryFormat);
+    m_pPrimary->GetFormat(&m_primaryFormat);
     hr = m_pPrimary->Play(0, 0, plat::DSBPLAY_LOOPING);
     if (plat::DsFailed(hr))
         Log("playing the primary buffer", hr);

@@ -144,7 +144,7 @@ private:
     std::shared_ptr<plat::DirectSoundBuffer> m_pProbeBuffer;
     std::shared_ptr<plat::SoundPropertySet> m_pPropertySet;
     // The primary format as the device reports it back.
-    plat::WaveFormat m_PrimaryFormat{};
+    plat::WaveFormat m_primaryFormat{};
     // COM needs no set-up here; the flag keeps the engine's bookkeeping of who initialised it.
     bool m_bComInitialised = false;
     bool m_bDeviceReady = false;

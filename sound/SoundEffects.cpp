@@ -127,7 +127,7 @@ void TSoundEffects::LoadTable()
         }
         if (SoundVoice* v = SoundGetVoice(voice))
             v->m_fVolume = row->volume < 0.0f ? 0.0f : row->volume;
-        Entry& entry = m_Effects[row->id];
+        Entry& entry = m_effects[row->id];
         entry.m_uVoice = voice;
         entry.m_fVolume = row->volume;
         entry.m_bLooping = 0;
@@ -137,8 +137,8 @@ void TSoundEffects::LoadTable()
 
 void TSoundEffects::Play(int32_t id, bool loop)
 {
-    auto it = m_Effects.find(id);
-    if (it == m_Effects.end())
+    auto it = m_effects.find(id);
+    if (it == m_effects.end())
         return;
     Entry& entry = it->second;
     entry.m_bLooping = loop ? 1 : 0;
@@ -161,8 +161,8 @@ void TSoundEffects::PlayTaskDone()
 
 void TSoundEffects::Stop(int32_t id)
 {
-    auto it = m_Effects.find(id);
-    if (it == m_Effects.end())
+    auto it = m_effects.find(id);
+    if (it == m_effects.end())
         return;
     SoundRewind(it->second.m_uVoice);
     it->second.m_bLooping = 0;
@@ -170,7 +170,7 @@ void TSoundEffects::Stop(int32_t id)
 
 void TSoundEffects::StopAll()
 {
-    for (auto& [id, entry] : m_Effects) {
+    for (auto& [id, entry] : m_effects) {
         if (entry.m_bLooping)
             Stop(id);
     }

@@ -47,7 +47,7 @@ public:
     // Stops every looping effect; the others play to their end.
     void StopAll();
 
-    std::map<int32_t, Entry> m_Effects;
+    std::map<int32_t, Entry> m_effects;
 };
 
 // The game application's effect table, which the ambient sounds play through; the game application

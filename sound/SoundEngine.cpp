@@ -396,7 +396,7 @@ void SoundStop(uint32_t id)
 void SoundFreeCommands(SoundVoice* v)
 {
     std::lock_guard<std::recursive_mutex> lists(gPurgeListLock);
-    for (PurgeListIterator it = v->m_CommandList.Begin(); !it.AtEnd(); it.Next()) {
+    for (PurgeListIterator it = v->m_commandList.Begin(); !it.AtEnd(); it.Next()) {
         SoundCommand* command = it.Get<SoundCommand>();
         it.FlagDead();
         OggMemoryStreamFree(command->m_pDecoder);

@@ -72,10 +72,10 @@ bool ParseWaveHeader(WaveHeader& out, const uint8_t* bytes, size_t size, WaveHea
         return fail(WaveHeaderError::TooShort);
 
     WaveHeader h;
-    std::memcpy(h.m_RiffId, bytes + 0, 4);
+    std::memcpy(h.m_riffId, bytes + 0, 4);
     h.m_uRiffSize = ReadU32(bytes + 4);
-    std::memcpy(h.m_WaveId, bytes + 8, 4);
-    std::memcpy(h.m_FmtId, bytes + 12, 4);
+    std::memcpy(h.m_waveId, bytes + 8, 4);
+    std::memcpy(h.m_fmtId, bytes + 12, 4);
     h.m_uFmtSize = ReadU32(bytes + 16);
     h.m_uFormatTag = ReadU16(bytes + 20);
     h.m_uChannels = ReadU16(bytes + 22);
@@ -83,7 +83,7 @@ bool ParseWaveHeader(WaveHeader& out, const uint8_t* bytes, size_t size, WaveHea
     h.m_uBytesPerSecond = ReadU32(bytes + 28);
     h.m_uBlockAlign = ReadU16(bytes + 32);
     h.m_uBitsPerSample = ReadU16(bytes + 34);
-    std::memcpy(h.m_DataId, bytes + 36, 4);
+    std::memcpy(h.m_dataId, bytes + 36, 4);
     h.m_uDataSize = ReadU32(bytes + 40);
 
     if (h.m_uChannels != 1 && h.m_uChannels != 2)
@@ -101,10 +101,10 @@ bool ParseWaveHeader(WaveHeader& out, const uint8_t* bytes, size_t size, WaveHea
     for (int skips = 0;; ++skips) {
         if (pos + 8 > size)
             break;
-        std::memcpy(h.m_DataId, bytes + pos, 4);
+        std::memcpy(h.m_dataId, bytes + pos, 4);
         h.m_uDataSize = ReadU32(bytes + pos + 4);
         found = true;
-        if (std::memcmp(h.m_DataId, "data", 4) == 0 || skips == kMaxSkippedChunks)
+        if (std::memcmp(h.m_dataId, "data", 4) == 0 || skips == kMaxSkippedChunks)
             break;
         pos += 8 + uint64_t{h.m_uDataSize};
         found = false;

@@ -14,10 +14,10 @@ inline constexpr size_t kWaveHeaderSize = 44;
 // chunk search (its id and size replace bytes 36..43). The data offset is where that chunk's bytes
 // begin in the file.
 struct WaveHeader {
-    char m_RiffId[4] = {};
+    char m_riffId[4] = {};
     uint32_t m_uRiffSize = 0;
-    char m_WaveId[4] = {};
-    char m_FmtId[4] = {};
+    char m_waveId[4] = {};
+    char m_fmtId[4] = {};
     uint32_t m_uFmtSize = 0;
     uint16_t m_uFormatTag = 0;
     uint16_t m_uChannels = 0;
@@ -25,7 +25,7 @@ struct WaveHeader {
     uint32_t m_uBytesPerSecond = 0;
     uint16_t m_uBlockAlign = 0;
     uint16_t m_uBitsPerSample = 0;
-    char m_DataId[4] = {};
+    char m_dataId[4] = {};
     uint32_t m_uDataSize = 0;
     uint64_t m_uDataOffset = 0;
 };

@@ -24,7 +24,7 @@ void AppendCommand(uint32_t id, SoundCommand* command)
         delete command;
         return;
     }
-    v->m_CommandList.Append(command);
+    v->m_commandList.Append(command);
 }
 
 PurgeListNode* NextLive(PurgeListNode* node)
@@ -183,7 +183,7 @@ bool SoundRunCommands(SoundVoice* v, PurgeListNode* start, double& from, double&
 void SoundRefillStream(SoundVoice* v, bool restart)
 {
     std::lock_guard<std::recursive_mutex> lists(gPurgeListLock);
-    PurgeListNode* first = FirstLive(v->m_CommandList);
+    PurgeListNode* first = FirstLive(v->m_commandList);
     if (!first) {
         EndStream(v);
         return;

@@ -61,7 +61,7 @@ struct SoundVoice {
     // Chooses the channel pools and the group voice list; always 0 here.
     uint8_t SoundPoolGroup = 0;
     // SoundCommand records of a stream voice.
-    PurgeList m_CommandList;
+    PurgeList m_commandList;
     // The voice's node in its group voice list, so that removal needs no search.
     PurgeListNode* m_pGroupListEntry = nullptr;
     // Set by a rewind: the next parameter update stops the channel's buffer.

@@ -138,7 +138,7 @@ void StartLocation1Ambience(TAmbientSounds& sounds)
 {
     static constexpr int32_t kBirds[] = {17, 18};
     static constexpr int32_t kJungle[] = {24, 25, 26, 27, 28, 29, 30};
-    sounds.m_Entries.clear();
+    sounds.m_entries.clear();
     sounds.AddSet(kBirds, 2, 40.0f);
     sounds.AddSet(kJungle, 7, 80.0f);
     sounds.Add(58, 60.0f, 90.0f, 0.0f);
@@ -150,7 +150,7 @@ void PlaySceneFadeIn(TGameScreen* scene)
 {
     if (AnimationContainer* fade = Animation(kFadeInAnimation))
         fade->Play(fade->m_iWorkingStart, fade->m_iWorkingEnd, false,
-                   new ThxFunctor<TGameScreen>(scene, &TGameScreen::Refresh));
+                   MakeCallback(scene, &TGameScreen::Refresh));
 }
 
 void UpdateSceneFrame(THiddenObjectGame& game, TAmbientSounds& sounds)
@@ -188,7 +188,7 @@ void FadeOutToState(GameState state)
             gGameApp->SetState(state, false);
         return;
     }
-    fade->Play(fade->m_iWorkingStart, fade->m_iWorkingEnd, false, new TSetStateAfterFade(state));
+    fade->Play(fade->m_iWorkingStart, fade->m_iWorkingEnd, false, std::make_unique<TSetStateAfterFade>(state));
 }
 
 bool GoBackToState(GameState parent)

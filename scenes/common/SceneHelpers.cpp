@@ -106,15 +106,14 @@ void SetSceneProperty(const std::string& widget, const char* property, const std
 
 void SetSceneVisible(const std::string& widget, bool visible) { SetSceneProperty(widget, "Visible", visible ? "1" : "0"); }
 
-AnimationContainer* PlaySceneAnimation(const std::string& name, bool loop, ThxFunctorBase* onEnd)
+AnimationContainer* PlaySceneAnimation(const std::string& name, bool loop, std::unique_ptr<ThxFunctorBase> onEnd)
 {
     AnimationContainer* animation = FindAnimation(name);
     if (!animation) {
         DebugPrint("no animation \"%s\" to play\n", name.c_str());
-        delete onEnd;
         return nullptr;
     }
-    animation->Play(animation->m_iWorkingStart, animation->m_iWorkingEnd, loop, onEnd);
+    animation->Play(animation->m_iWorkingStart, animation->m_iWorkingEnd, loop, std::move(onEnd));
     return animation;
 }
 
@@ -133,4 +132,4 @@ void PlayMusicTrack3(void*)
         gGameApp->m_pMusicPlayer->PlayTrack(MUSIC_SEARCH);
 }
 
-ThxFunctorBase* NewPlayMusicTrack3() { return new TPlayMusicTrack3(); }
+std::unique_ptr<ThxFunctorBase> NewPlayMusicTrack3() { return std::make_unique<TPlayMusicTrack3>(); }

@@ -2,6 +2,7 @@
 // Small pieces the scenes of a location share: reading another scene's progress, numbers read from
 // widget names, the held item tried on a target, keyed animations and widget properties set by name,
 // and the end of a cut-scene played over a scene.
+#include <memory>
 #include <initializer_list>
 #include <string>
 
@@ -43,10 +44,11 @@ void SetSceneVisible(const std::string& widget, bool visible);
 // An animation played over its working range, once or looped, with its end (owned by the animation
 // from then on); one the data lacks is skipped and logged, and the end is freed. The animation, or
 // null.
-AnimationContainer* PlaySceneAnimation(const std::string& name, bool loop, ThxFunctorBase* onEnd = nullptr);
+AnimationContainer* PlaySceneAnimation(const std::string& name, bool loop,
+                                       std::unique_ptr<ThxFunctorBase> onEnd = nullptr);
 // The animation has not stopped.
 bool IsSceneAnimationPlaying(const std::string& name);
 
 // The end of a cut-scene over a scene: the strip slides back in and the music goes back to track 3.
 void PlayMusicTrack3(void* info = nullptr);
-ThxFunctorBase* NewPlayMusicTrack3();
+std::unique_ptr<ThxFunctorBase> NewPlayMusicTrack3();

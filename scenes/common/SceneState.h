@@ -57,5 +57,5 @@ void LoadSceneAnimations(XmlElementRef scene, const TSavedAnimation<T> (&animati
     for (const TSavedAnimation<T>& saved : animations)
         if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
             animation->LoadState(scene, saved.key,
-                                 saved.onEnd ? new ThxFunctor<T>(owner, saved.onEnd) : nullptr);
+                                 saved.onEnd ? MakeCallback(owner, saved.onEnd) : nullptr);
 }

@@ -97,7 +97,7 @@ void TViewTextFade::OnOpened(void*) { PlaySceneAnimation(m_Appear, false); }
 void TViewTextFade::FadeOutThenClose(std::function<void()> closeView)
 {
     m_CloseView = std::move(closeView);
-    if (!PlaySceneAnimation(m_Disappear, false, new ThxFunctor<TViewTextFade>(this, &TViewTextFade::OnTextGone)))
+    if (!PlaySceneAnimation(m_Disappear, false, MakeCallback(this, &TViewTextFade::OnTextGone)))
         OnTextGone(nullptr);
 }
 

@@ -133,13 +133,11 @@ AnimationContainer* Animation(const std::string& name)
     return gAnimationManager ? gAnimationManager->GetAnimation(name) : nullptr;
 }
 
-// Plays the working range; the end callback is freed when there is no such animation.
-void PlayWorking(const std::string& name, bool loop, ThxFunctorBase* onEnd = nullptr)
+// Plays the working range; without such an animation the end callback goes uncalled.
+void PlayWorking(const std::string& name, bool loop, std::unique_ptr<ThxFunctorBase> onEnd = nullptr)
 {
     if (AnimationContainer* animation = Animation(name))
-        animation->Play(animation->m_iWorkingStart, animation->m_iWorkingEnd, loop, onEnd);
-    else
-        delete onEnd;
+        animation->Play(animation->m_iWorkingStart, animation->m_iWorkingEnd, loop, std::move(onEnd));
 }
 
 bool IsPlaying(const std::string& name)
@@ -199,9 +197,9 @@ const char* const TScreen_1_1::kCallbackNames[20] = {
 
 TScreen_1_1::TScreen_1_1()
 {
-    m_pBoxGame = new TBoxBoxGame<6>();
-    m_pTrailerA = new TTrailer(STATE_SCREEN_1_1, 1011, "screen\\Trailer0101A", false);
-    m_pTrailerB = new TTrailer(STATE_SCREEN_1_1, 1012, "screen\\Trailer0101B", false);
+    m_pBoxGame = std::make_unique<TBoxBoxGame<6>>();
+    m_pTrailerA = std::make_unique<TTrailer>(STATE_SCREEN_1_1, 1011, "screen\\Trailer0101A", false);
+    m_pTrailerB = std::make_unique<TTrailer>(STATE_SCREEN_1_1, 1012, "screen\\Trailer0101B", false);
     m_Panorama.mStiffness = 4.0f;
     m_Panorama.mDamping = 4.0f;
     m_Panorama.mRestDistance = 0.001f;
@@ -213,10 +211,11 @@ TScreen_1_1::TScreen_1_1()
 
 TScreen_1_1::~TScreen_1_1()
 {
+    // The trailers and the box game go before the callbacks they were handed.
     m_NamedCallbacks.clear();
-    delete m_pTrailerA;
-    delete m_pTrailerB;
-    delete m_pBoxGame;
+    m_pTrailerA.reset();
+    m_pTrailerB.reset();
+    m_pBoxGame.reset();
 }
 
 void TScreen_1_1::RegisterCallbacks()
@@ -234,9 +233,9 @@ void TScreen_1_1::RegisterCallbacks()
     m_NamedCallbacks = hxRegisterCallback::Register(this, kCallbackNames, kHandlers);
 }
 
-ThxFunctorBase* TScreen_1_1::MakeFunctor(void (TScreen_1_1::*fn)(void*))
+std::unique_ptr<ThxFunctorBase> TScreen_1_1::MakeFunctor(void (TScreen_1_1::*fn)(void*))
 {
-    return new ThxFunctor<TScreen_1_1>(this, fn);
+    return MakeCallback(this, fn);
 }
 
 // ---- frame ----
@@ -421,7 +420,7 @@ void TScreen_1_1::Enter()
         m_iCurState = 1;
     }
 
-    m_AmbientSounds.m_Entries.clear();
+    m_AmbientSounds.m_entries.clear();
     static constexpr int32_t kMorning[] = {17, 18};
     static constexpr int32_t kDark[] = {24, 25, 26, 27, 28, 29, 30};
     m_AmbientSounds.AddSet(kMorning, 2, 40.0f);
@@ -434,7 +433,7 @@ void TScreen_1_1::Enter()
                              "screen\\Screen_1_1\\fog_2.xml", "screen\\Screen_1_1\\butterflies.xml",
                              "screen\\Screen_1_1\\Zoom_1\\snail.xml"})
         PlayWorking(loop, true);
-    PlayWorking(kFadeIn, false, new ThxFunctor<TGameScreen>(this, &TGameScreen::Refresh));
+    PlayWorking(kFadeIn, false, MakeCallback<TGameScreen>(this, &TGameScreen::Refresh));
 
     if (m_pInventory && m_pInventory->HasItem("inventory_s1_1_paper") &&
         m_pInventory->HasItem("inventory_s1_1_magnifier"))
@@ -812,7 +811,7 @@ void TScreen_1_1::Update()
     m_AmbientSounds.Update();
     if (!gGameApp || gGameApp->m_iState != STATE_SCREEN_1_1)
         return;
-    for (TTrailer* trailer : {m_pTrailerA, m_pTrailerB})
+    for (TTrailer* trailer : {m_pTrailerA.get(), m_pTrailerB.get()})
         if (trailer)
             trailer->Update();
     const float now = static_cast<float>(GetGameTime());

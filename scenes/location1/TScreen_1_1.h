@@ -77,7 +77,7 @@ public:
 
     // ---- frame ----
     // A new end callback on this scene (animations, trailers and windows own it).
-    ThxFunctorBase* MakeFunctor(void (TScreen_1_1::*fn)(void*));
+    std::unique_ptr<ThxFunctorBase> MakeFunctor(void (TScreen_1_1::*fn)(void*));
     // The element "Screen_1_1" inside "Screen_1_1_State".
     void WriteSceneElement(XmlElementRef parent);
     void ReadSceneElement(XmlElementRef parent, bool sceneOnly);
@@ -206,8 +206,8 @@ public:
     // ---- members, in declaration order; a saved member's name is its save key ----
     bool m_bPuzzleC2Solved = false;
     TAmbientSounds m_AmbientSounds;
-    TTrailer* m_pTrailerA = nullptr;
-    TTrailer* m_pTrailerB = nullptr;
+    std::unique_ptr<TTrailer> m_pTrailerA;
+    std::unique_ptr<TTrailer> m_pTrailerB;
     bool m_bTentGameSolved = false;
     bool m_bTentPut = false;
     bool m_bSticksPut = false;
@@ -241,7 +241,7 @@ public:
     bool m_bPuzzleC = false;
     bool m_bPuzzleB = false;
     bool m_bPuzzleA = false;
-    TBoxBoxGame<6>* m_pBoxGame = nullptr;
+    std::unique_ptr<TBoxBoxGame<6>> m_pBoxGame;
     int m_iBurnedSegments = 0;
     DampedSpring m_Panorama;
     float m_fScrollRightHoverStart = 0.0f;

@@ -43,13 +43,11 @@ AnimationContainer* Animation(const std::string& file)
     return gAnimationManager ? gAnimationManager->GetAnimation(file) : nullptr;
 }
 
-// Plays over the working range; the end callback is freed when the file cannot be had.
-void Play(const std::string& file, bool loop, ThxFunctorBase* endCallback)
+// Plays over the working range; without the file the end callback goes uncalled.
+void Play(const std::string& file, bool loop, std::unique_ptr<ThxFunctorBase> endCallback)
 {
     if (AnimationContainer* a = Animation(file))
-        a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, loop, endCallback);
-    else
-        delete endCallback;
+        a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, loop, std::move(endCallback));
 }
 
 // Stops the animation when it has been loaded; its end callback goes uncalled.

@@ -58,14 +58,12 @@ void SetProp(const std::string& widget, const char* property, const char* value)
         w->SetValueByName(property, value, 0);
 }
 
-// Plays over the working range; the end callback is freed when the file cannot be had.
-void Play(const std::string& file, ThxFunctorBase* endCallback)
+// Plays over the working range; without the file the end callback goes uncalled.
+void Play(const std::string& file, std::unique_ptr<ThxFunctorBase> endCallback)
 {
     AnimationContainer* a = gAnimationManager ? gAnimationManager->GetAnimation(file) : nullptr;
     if (a)
-        a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, false, endCallback);
-    else
-        delete endCallback;
+        a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, false, std::move(endCallback));
 }
 
 bool IsPlaying(const std::string& file)
@@ -323,7 +321,7 @@ void TScreen_1_1::SetupCrossBeams()
     game.AddGoal("puzzlec_bar_2");
     game.m_szSolvedCallback.clear();
     if (!m_pCrossBeamsSolved)
-        m_pCrossBeamsSolved.reset(MakeFunctor(&TScreen_1_1::OnCrossBeamsSolved));
+        m_pCrossBeamsSolved = MakeFunctor(&TScreen_1_1::OnCrossBeamsSolved);
     game.m_pSolvedCallback = m_pCrossBeamsSolved.get();
 }
 

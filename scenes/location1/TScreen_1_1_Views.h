@@ -1,9 +1,10 @@
 #pragma once
 // What the camp's close-up views and the magnifier puzzle share: their layouts and animations, and
 // small property and animation helpers that do nothing while the layout layer is down.
+#include <memory>
 #include <string>
 
-class ThxFunctorBase;
+#include "layout/hxRegisterCallback.h"
 
 inline constexpr const char* kCampZoom1Layout = "screen\\Screen_1_1\\zoom_1\\layout.xml";
 inline constexpr const char* kCampZoom2Layout = "screen\\Screen_1_1\\zoom_2\\layout.xml";
@@ -18,7 +19,7 @@ inline constexpr const char* kCampPartLoopAnim = "screen\\puzzle_1_1a\\part_loop
 void CampSetProperty(const std::string& widget, const std::string& property, const std::string& value);
 // Plays an animation file over its working range; takes the end callback (freed when there is no
 // such animation). False when the file cannot be had.
-bool CampPlayOnce(const std::string& file, bool loop, ThxFunctorBase* endCallback);
+bool CampPlayOnce(const std::string& file, bool loop, std::unique_ptr<ThxFunctorBase> endCallback);
 // Stops a loaded animation; its end callback goes uncalled.
 void CampStopAnimation(const std::string& file);
 // A loaded animation that is playing.

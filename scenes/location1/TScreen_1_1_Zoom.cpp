@@ -98,14 +98,12 @@ void CampSetProperty(const std::string& widget, const std::string& property, con
         w->SetValueByName(property, value, 0);
 }
 
-bool CampPlayOnce(const std::string& file, bool loop, ThxFunctorBase* endCallback)
+bool CampPlayOnce(const std::string& file, bool loop, std::unique_ptr<ThxFunctorBase> endCallback)
 {
     AnimationContainer* a = gAnimationManager ? gAnimationManager->GetAnimation(file) : nullptr;
-    if (!a) {
-        delete endCallback;
+    if (!a)
         return false;
-    }
-    a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, loop, endCallback);
+    a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, loop, std::move(endCallback));
     return true;
 }
 

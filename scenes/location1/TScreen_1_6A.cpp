@@ -23,9 +23,9 @@ constexpr int kDifferences = 11;
 
 TScreen_1_6A::TScreen_1_6A() { m_bBItemLayout = true; }
 
-ThxFunctorBase* TScreen_1_6A::MakeFunctor(void (TScreen_1_6A::*fn)(void*))
+std::unique_ptr<ThxFunctorBase> TScreen_1_6A::MakeFunctor(void (TScreen_1_6A::*fn)(void*))
 {
-    return new ThxFunctor<TScreen_1_6A>(this, fn);
+    return MakeCallback(this, fn);
 }
 
 void TScreen_1_6A::OnHintReady() { PlayGameSound(kHintReadySound); }

@@ -2,6 +2,7 @@
 // Scene 1_6A, the first half of scene 1_6: a picture with twelve differences to find, the dull machete
 // among them. Once all are found the machete goes into the strip and, when its found window is
 // closed, the way leads on to the pyramid door (scene 1_6B).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ public:
     TInGameMenuListener* MenuListener() { return this; }
 
     // ---- frame ----
-    ThxFunctorBase* MakeFunctor(void (TScreen_1_6A::*fn)(void*));
+    std::unique_ptr<ThxFunctorBase> MakeFunctor(void (TScreen_1_6A::*fn)(void*));
     void SaveSceneElement(XmlElementRef state);
     void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
     // The found window is closed: on to the pyramid door.

@@ -74,13 +74,13 @@ TEST(PakPublicationTest, TheFirstInterfaceIsPublishedAndKept)
 TEST_F(PakInterfaceTest, AnEmptyDirectoryLeavesOnlyThePackRecord)
 {
     ASSERT_TRUE(Mount(MakePak({})));
-    ASSERT_EQ(pak.m_Records.size(), 1u);
-    const PakRecord& own = pak.m_Records.at("MAIN.PAK");
+    ASSERT_EQ(pak.m_records.size(), 1u);
+    const PakRecord& own = pak.m_records.at("MAIN.PAK");
     EXPECT_EQ(own.name, "main.pak");
     EXPECT_EQ(own.start, 9u);
     EXPECT_EQ(own.size, 9u);
-    EXPECT_EQ(pak.m_Collections.size(), 1u);
-    EXPECT_EQ(own.collection, &pak.m_Collections.front());
+    EXPECT_EQ(pak.m_collections.size(), 1u);
+    EXPECT_EQ(own.collection, &pak.m_collections.front());
 }
 
 TEST_F(PakInterfaceTest, RecordsStartAfterTheDirectoryAndLaterNamesWin)
@@ -88,18 +88,18 @@ TEST_F(PakInterfaceTest, RecordsStartAfterTheDirectoryAndLaterNamesWin)
     const std::string bytes = MakePak({{"Data\\one.txt", "111", 5}, {"other.bin", "22", 6}, {"DATA\\ONE.TXT", "4444", 7}});
     ASSERT_TRUE(Mount(bytes));
     const uint32_t dirEnd = static_cast<uint32_t>(bytes.size() - 9);
-    ASSERT_EQ(pak.m_Records.size(), 3u);
-    const PakRecord& one = pak.m_Records.at("DATA\\ONE.TXT");
+    ASSERT_EQ(pak.m_records.size(), 3u);
+    const PakRecord& one = pak.m_records.at("DATA\\ONE.TXT");
     EXPECT_EQ(one.name, "DATA\\ONE.TXT");
     EXPECT_EQ(one.start, dirEnd + 5);
     EXPECT_EQ(one.size, 4u);
     EXPECT_EQ(one.fileTime, 7u);
-    EXPECT_EQ(pak.m_Records.at("OTHER.BIN").start, dirEnd + 3);
+    EXPECT_EQ(pak.m_records.at("OTHER.BIN").start, dirEnd + 3);
     EXPECT_EQ(bytes.substr(one.start, one.size), "4444");
-    EXPECT_EQ(pak.m_Records.at("MAIN.PAK").start, dirEnd);
+    EXPECT_EQ(pak.m_records.at("MAIN.PAK").start, dirEnd);
     // The mapped view holds the whole pack.
-    EXPECT_EQ(pak.m_Collections.front().view.Size(), bytes.size());
-    EXPECT_EQ(pak.m_Collections.front().view.Data()[dirEnd], '1');
+    EXPECT_EQ(pak.m_collections.front().view.Size(), bytes.size());
+    EXPECT_EQ(pak.m_collections.front().view.Data()[dirEnd], '1');
 }
 
 TEST_F(PakInterfaceTest, BadPacksAddNoFileRecords)
@@ -122,10 +122,10 @@ TEST_F(PakInterfaceTest, BadPacksAddNoFileRecords)
         {"sizes past 4 GB in all", wrapping},
     };
     for (const auto& c : cases) {
-        pak.m_Records.clear();
+        pak.m_records.clear();
         EXPECT_FALSE(Mount(c.bytes)) << c.what;
-        EXPECT_EQ(pak.m_Records.size(), 1u) << c.what;
-        EXPECT_EQ(pak.m_Records.count("MAIN.PAK"), 1u) << c.what;
+        EXPECT_EQ(pak.m_records.size(), 1u) << c.what;
+        EXPECT_EQ(pak.m_records.count("MAIN.PAK"), 1u) << c.what;
     }
 }
 
@@ -133,8 +133,8 @@ TEST_F(PakInterfaceTest, AMissingPackMountsNothing)
 {
     BuildFileIndex(tree.Root());
     EXPECT_FALSE(pak.MountPackFile("main.pak"));
-    EXPECT_TRUE(pak.m_Collections.empty());
-    EXPECT_TRUE(pak.m_Records.empty());
+    EXPECT_TRUE(pak.m_collections.empty());
+    EXPECT_TRUE(pak.m_records.empty());
 }
 
 TEST_F(PakInterfaceTest, FileOperationsGoThroughTheFileLayer)

@@ -108,8 +108,8 @@ protected:
     }
     SoundVoice* EffectVoice(int id)
     {
-        auto it = app->m_SoundEffects.m_Effects.find(id);
-        return it == app->m_SoundEffects.m_Effects.end() ? nullptr : SoundGetVoice(it->second.m_uVoice);
+        auto it = app->m_SoundEffects.m_effects.find(id);
+        return it == app->m_SoundEffects.m_effects.end() ? nullptr : SoundGetVoice(it->second.m_uVoice);
     }
     bool EffectPlayed(int id)
     {

@@ -48,7 +48,7 @@ protected:
         StartGame();
         Quiet();
         video = std::make_unique<TIntroVideo>();
-        video->Start(new ThxFunctor<Counter>(&ended, &Counter::On));
+        video->Start(MakeCallback<Counter>(&ended, &Counter::On));
     }
     void After(int ms)
     {
@@ -106,7 +106,7 @@ TEST_F(TIntroVideoTest, EscapeEndsTheFilm)
             Begin(true);
         else {
             video = std::make_unique<TIntroVideo>();
-            video->Start(new ThxFunctor<Counter>(&ended, &Counter::On));
+            video->Start(MakeCallback<Counter>(&ended, &Counter::On));
         }
         ended.count = 0;
         plat::NoteAsyncKey(plat::VK_ESCAPE, true);

@@ -103,14 +103,14 @@ TEST_F(MenuTest, TheWelcomeLineGreetsThePlayerAndIsHiddenWhileASubScreenIsOpen)
     EXPECT_EQ(expected, "Welcome, Tester !\\n(If this isn't you, click here)");
     EXPECT_EQ(hotest::Prop("Text", "Visible"), "1");
     // The menu's ambient sounds: the one with its long start delay, and the pair.
-    ASSERT_EQ(Menu()->m_Ambient.m_Entries.size(), 2u);
-    const TAmbientSounds::Entry& single = Menu()->m_Ambient.m_Entries[0];
-    EXPECT_EQ(single.m_Ids, (std::vector<int32_t>{58}));
+    ASSERT_EQ(Menu()->m_Ambient.m_entries.size(), 2u);
+    const TAmbientSounds::Entry& single = Menu()->m_Ambient.m_entries[0];
+    EXPECT_EQ(single.m_ids, (std::vector<int32_t>{58}));
     EXPECT_FLOAT_EQ(single.m_fMinInterval, 2.0f);
     EXPECT_FLOAT_EQ(single.m_fMaxInterval, 20.0f);
     EXPECT_FLOAT_EQ(single.m_fStartDelay, 60.0f);
-    EXPECT_EQ(Menu()->m_Ambient.m_Entries[1].m_Ids, (std::vector<int32_t>{17, 18}));
-    EXPECT_FLOAT_EQ(Menu()->m_Ambient.m_Entries[1].m_fMaxInterval, 40.0f);
+    EXPECT_EQ(Menu()->m_Ambient.m_entries[1].m_ids, (std::vector<int32_t>{17, 18}));
+    EXPECT_FLOAT_EQ(Menu()->m_Ambient.m_entries[1].m_fMaxInterval, 40.0f);
     ASSERT_TRUE(Click("menu_options"));
     RunUntil([] { return false; }, 20);
     EXPECT_EQ(hotest::Prop("Text", "Visible"), "0");

@@ -23,21 +23,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     PakInterface pak;
     const bool mounted = pak.MountPackFile("main.pak");
-    if (pak.m_Collections.empty()) {
+    if (pak.m_collections.empty()) {
         // Only a file that cannot be mapped (an empty one) is refused before the directory.
         if (mounted || size != 0)
             __builtin_trap();
         return 0;
     }
-    const plat::MappedFile& view = pak.m_Collections.front().view;
+    const plat::MappedFile& view = pak.m_collections.front().view;
     if (view.Size() != size || std::memcmp(view.Data(), data, size) != 0)
         __builtin_trap();
-    for (const auto& [key, record] : pak.m_Records) {
+    for (const auto& [key, record] : pak.m_records) {
         if (!mounted && key != "MAIN.PAK")
             __builtin_trap();
         // The pack's own record spans the whole pack from the directory's end on.
         const bool own = key == "MAIN.PAK" && record.name == "main.pak" && record.size == size;
-        if (record.collection != &pak.m_Collections.front() || record.start > size ||
+        if (record.collection != &pak.m_collections.front() || record.start > size ||
             (!own && static_cast<uint64_t>(record.start) + record.size > size))
             __builtin_trap();
     }

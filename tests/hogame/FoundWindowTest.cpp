@@ -36,7 +36,7 @@ protected:
             w->SetValueByName("Image", std::string("items\\") + name, 0);
         }
     }
-    ThxFunctorBase* OnClose() { return new ThxFunctor<Closer>(&closer, &Closer::OnClose); }
+    std::unique_ptr<ThxFunctorBase> OnClose() { return MakeCallback(&closer, &Closer::OnClose); }
 
     THOFoundWindow* window = nullptr;
     OpenPanelInventory inventory;

@@ -151,12 +151,12 @@ TEST_F(GameAppTest, TheFiveMusicTracksAreAddedAndTheMenuMusicStartsOutsideEditor
     {
         TestGameApp app(false);
         app.InitGame(false, 0);
-        ASSERT_EQ(app.m_pMusicPlayer->m_Tracks.size(), 5u);
+        ASSERT_EQ(app.m_pMusicPlayer->m_tracks.size(), 5u);
         EXPECT_EQ(app.m_pMusicPlayer->m_uCurrentTrack, MUSIC_MENU);
     }
     TestGameApp editor(true);
     editor.InitGame(true, 0);
-    EXPECT_TRUE(editor.m_pMusicPlayer->m_Tracks.empty());
+    EXPECT_TRUE(editor.m_pMusicPlayer->m_tracks.empty());
     EXPECT_EQ(editor.m_pMusicPlayer->m_uCurrentTrack, 0);
     // The editor always works windowed.
     EXPECT_EQ(StoredScreenMode(editor), 0);

@@ -54,7 +54,7 @@ public:
         AnimationContainer* fade = gAnimationManager->GetAnimation(kMenuFadeOut);
         ASSERT_NE(fade, nullptr);
         fade->Play(fade->m_iWorkingStart, fade->m_iWorkingEnd, false,
-                   new ThxFunctor<TMenuScene>(this, &TMenuScene::OnFadedOut));
+                   MakeCallback<TMenuScene>(this, &TMenuScene::OnFadedOut));
     }
     void OnFadedOut(void*)
     {

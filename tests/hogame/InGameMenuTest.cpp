@@ -158,7 +158,7 @@ TEST_F(InGameMenuTest, TheMenuButtonOpensThePauseMenuOfTheKindWithItsOpening)
         AnimationContainer* begin = Anim(kFastMenuBegin);
         ASSERT_NE(begin, nullptr);
         // An end callback left on the opening goes uncalled.
-        begin->Play(0, 1, false, new ThxFunctor<CountingListener>(&listener, &CountingListener::OnEnd));
+        begin->Play(0, 1, false, MakeCallback<CountingListener>(&listener, &CountingListener::OnEnd));
         Run("OnExitToMenuButtonClick");
         EXPECT_TRUE(Loaded(TInGameMenu::GetFastMenuLayout(kind)));
         EXPECT_FALSE(Loaded(TInGameMenu::GetFastMenuLayout(3 - kind)));

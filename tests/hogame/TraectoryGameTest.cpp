@@ -34,7 +34,7 @@ hxWidget* CreateTraceWidget(const hxWidgetCreateInfo* info) { return new TraceWi
 class Counter {
 public:
     void Hit(void*) { ++count; }
-    ThxFunctorBase* Make() { return new ThxFunctor<Counter>(this, &Counter::Hit); }
+    std::unique_ptr<ThxFunctorBase> Make() { return MakeCallback(this, &Counter::Hit); }
     int count = 0;
 };
 

@@ -608,7 +608,7 @@ TEST_F(ZoomFrameSearchTest, TheCompletionStopsBothFramesTails)
     std::vector<AnimationContainer*> tails;
     for (TZoomScreenFrame* f : {&app->m_ZoomFrame, &app->m_MiniZoomFrame}) {
         AnimationContainer* tail = gAnimationManager->CreateAnimation(f->m_strTailAnimation);
-        tail->Play(0, 30, false, new ThxFunctor<TZoomScreenFrame>(f, &TZoomScreenFrame::OnTailFinished));
+        tail->Play(0, 30, false, MakeCallback<TZoomScreenFrame>(f, &TZoomScreenFrame::OnTailFinished));
         tails.push_back(tail);
     }
     TResettingZoomScene scene("Screen_1_3");

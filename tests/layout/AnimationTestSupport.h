@@ -3,6 +3,7 @@
 // recording what the animation code sends.
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "LayoutTestSupport.h"
@@ -26,7 +27,7 @@ struct EndCallbackProbe {
         }
         EndCallbackProbe* m_probe;
     };
-    ThxFunctorBase* Make() { return new Functor(this); }
+    std::unique_ptr<ThxFunctorBase> Make() { return std::make_unique<Functor>(this); }
 
     int calls = 0;
     int deleted = 0;

@@ -159,14 +159,14 @@ TEST_F(hxResourceCacheTest, EveryUseStampsTheEntryWithTimeAndState)
     gState = 7;
     ASSERT_NE(cache->GetImage("a"), nullptr);
     const hxCacheEntry& entry = *cache->m_mapImages.at("a");
-    EXPECT_EQ(entry.m_Stamp.m_iState, 7);
-    const float first = entry.m_Stamp.m_fTime;
+    EXPECT_EQ(entry.m_stamp.m_iState, 7);
+    const float first = entry.m_stamp.m_fTime;
     EXPECT_FLOAT_EQ(first, static_cast<float>(GetGameTime()));
     clock.AdvanceMs(500);
     gState = 9;
     cache->GetHitMask("A");
-    EXPECT_EQ(entry.m_Stamp.m_iState, 9);
-    EXPECT_NEAR(entry.m_Stamp.m_fTime - first, 0.5f, 0.01f);
+    EXPECT_EQ(entry.m_stamp.m_iState, 9);
+    EXPECT_NEAR(entry.m_stamp.m_fTime - first, 0.5f, 0.01f);
 }
 
 // Entries of a given size in MB without pixels (an image's size is what the estimate reads).
@@ -176,7 +176,7 @@ void AddSizedEntry(hxResourceCache& cache, const std::string& key, int megabytes
     auto image = std::make_shared<Vyrn::MemoryImage>(nullptr);
     image->Create(512, megabytes * 512);
     entry->m_pImage = image;
-    entry->m_Stamp = {time, state};
+    entry->m_stamp = {time, state};
     cache.m_mapImages[key] = std::move(entry);
 }
 

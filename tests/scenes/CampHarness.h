@@ -50,8 +50,8 @@ protected:
     // is asked for can be read back.
     void GiveMusicTracks()
     {
-        if (app->m_pMusicPlayer && app->m_pMusicPlayer->m_Tracks.empty())
-            app->m_pMusicPlayer->m_Tracks.resize(5);
+        if (app->m_pMusicPlayer && app->m_pMusicPlayer->m_tracks.empty())
+            app->m_pMusicPlayer->m_tracks.resize(5);
     }
     int MusicTrack() const
     {

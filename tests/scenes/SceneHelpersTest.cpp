@@ -92,7 +92,7 @@ public:
         m_Zoom2Text.FadeOutThenClose([this] { ShowZoom2(false, true); });
     }
 
-    void TurnWheel() { PlaySceneAnimation(kWheel, false, new ThxFunctor<THelperScene>(this, &THelperScene::OnWheelTurned)); }
+    void TurnWheel() { PlaySceneAnimation(kWheel, false, MakeCallback(this, &THelperScene::OnWheelTurned)); }
     void OnWheelTurned(void*)
     {
         ++wheelEnds;
@@ -455,7 +455,7 @@ TEST_F(SceneHelpersTest, ACutSceneOverTheSceneEndsWithTheStripBackAndTheSearchMu
     ASSERT_NO_FATAL_FAILURE(EnterHelperScene());
     app->m_Inventory.HideHud();
     app->m_pMusicPlayer->PlayTrack(MUSIC_SEARCH2);
-    std::unique_ptr<ThxFunctorBase> end(NewPlayMusicTrack3());
+    std::unique_ptr<ThxFunctorBase> end = NewPlayMusicTrack3();
     end->Invoke(nullptr);
     EXPECT_EQ(MusicTrack(), 3);
     RunMs(1500);

@@ -24,20 +24,20 @@ TEST_F(CampLifecycleTest, FirstEntryStartsTheOpeningCutSceneHidesTheHudAndPlaysT
     EXPECT_FLOAT_EQ(camp->m_Panorama.mTarget, 300.0f);
     EXPECT_TRUE(Visible("Target_Tent"));
     // The camp's sounds and loops.
-    ASSERT_EQ(camp->m_AmbientSounds.m_Entries.size(), 4u);
-    EXPECT_EQ(camp->m_AmbientSounds.m_Entries[0].m_Ids, (std::vector<int32_t>{17, 18}));
-    EXPECT_EQ(camp->m_AmbientSounds.m_Entries[1].m_Ids.size(), 7u);
-    EXPECT_EQ(camp->m_AmbientSounds.m_Entries[2].m_Ids, (std::vector<int32_t>{58}));
-    EXPECT_FLOAT_EQ(camp->m_AmbientSounds.m_Entries[3].m_fMinInterval, 20.0f);
+    ASSERT_EQ(camp->m_AmbientSounds.m_entries.size(), 4u);
+    EXPECT_EQ(camp->m_AmbientSounds.m_entries[0].m_ids, (std::vector<int32_t>{17, 18}));
+    EXPECT_EQ(camp->m_AmbientSounds.m_entries[1].m_ids.size(), 7u);
+    EXPECT_EQ(camp->m_AmbientSounds.m_entries[2].m_ids, (std::vector<int32_t>{58}));
+    EXPECT_FLOAT_EQ(camp->m_AmbientSounds.m_entries[3].m_fMinInterval, 20.0f);
     for (const char* loop : {"screen\\Screen_1_1\\leaf.xml", "screen\\Screen_1_1\\bee.xml",
                              "screen\\Screen_1_1\\fog_1.xml", "screen\\Screen_1_1\\butterflies.xml"}) {
         EXPECT_TRUE(Playing(loop)) << loop;
         EXPECT_TRUE(Anim(loop)->m_bLoop) << loop;
     }
     // The wind blows over the camp for as long as it is shown.
-    EXPECT_EQ(app->m_SoundEffects.m_Effects[0].m_bLooping, 1);
+    EXPECT_EQ(app->m_SoundEffects.m_effects[0].m_bLooping, 1);
     app->SetState(STATE_SCREEN_1_2, false);
-    EXPECT_EQ(app->m_SoundEffects.m_Effects[0].m_bLooping, 0);
+    EXPECT_EQ(app->m_SoundEffects.m_effects[0].m_bLooping, 0);
 }
 
 TEST_F(CampLifecycleTest, LaterEntriesAndLoadedProgressDoNotReplayTheCutScene)
@@ -91,12 +91,12 @@ TEST_F(CampLifecycleTest, GoBackDoesNothingWhileTheFadeOutPlays)
     EXPECT_EQ(app->m_iState, stateBefore);
     EXPECT_FALSE(Camp()->CanGoBack());
     // The change-screen click (effect 8) plays only once the fade has stopped.
-    app->m_SoundEffects.m_Effects[8].m_bLooping = 1;
+    app->m_SoundEffects.m_effects[8].m_bLooping = 1;
     Camp()->GoBack();
-    EXPECT_EQ(app->m_SoundEffects.m_Effects[8].m_bLooping, 1);
+    EXPECT_EQ(app->m_SoundEffects.m_effects[8].m_bLooping, 1);
     fade->Stop();
     Camp()->GoBack();
-    EXPECT_EQ(app->m_SoundEffects.m_Effects[8].m_bLooping, 0);
+    EXPECT_EQ(app->m_SoundEffects.m_effects[8].m_bLooping, 0);
     EXPECT_EQ(app->m_iState, stateBefore);
 }
 

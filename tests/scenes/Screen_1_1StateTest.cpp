@@ -183,7 +183,7 @@ TEST_F(CampStateTest, AnAnimationSavedWhileRunningResumesWithItsEndCallback)
     app->SetState(STATE_SCREEN_1_1, true);
     ASSERT_FALSE(fire->m_bPaused);
     EXPECT_GT(fire->m_iCurrentFrame, fire->m_iWorkingStart);
-    auto* onEnd = dynamic_cast<ThxFunctor<TScreen_1_1>*>(fire->m_pEndCallback);
+    auto* onEnd = dynamic_cast<ThxFunctor<TScreen_1_1>*>(fire->m_pEndCallback.get());
     ASSERT_NE(onEnd, nullptr);
     EXPECT_EQ(onEnd->m_pObject, fresh);
     EXPECT_TRUE(onEnd->m_pfnFunction == &TScreen_1_1::OnFireStarted);

@@ -82,15 +82,15 @@ TEST_F(DifferencesFrameTest, EveryEntryRegistersTheDifferencesOnceAndStartsTheLo
         {{58}, 60.0f, 90.0f},
         {{74}, 20.0f, 60.0f},
     };
-    ASSERT_EQ(scene->m_AmbientSounds.m_Entries.size(), 4u);
+    ASSERT_EQ(scene->m_AmbientSounds.m_entries.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
-        const TAmbientSounds::Entry& entry = scene->m_AmbientSounds.m_Entries[i];
-        EXPECT_EQ(entry.m_Ids, expected[i].ids) << i;
+        const TAmbientSounds::Entry& entry = scene->m_AmbientSounds.m_entries[i];
+        EXPECT_EQ(entry.m_ids, expected[i].ids) << i;
         EXPECT_FLOAT_EQ(entry.m_fMinInterval, expected[i].minInterval) << i;
         EXPECT_FLOAT_EQ(entry.m_fMaxInterval, expected[i].maxInterval) << i;
         EXPECT_FLOAT_EQ(entry.m_fStartDelay, 0.0f) << i;
     }
-    EXPECT_EQ(app->m_SoundEffects.m_Effects[0].m_bLooping, 1);
+    EXPECT_EQ(app->m_SoundEffects.m_effects[0].m_bLooping, 1);
 }
 
 // A scene with a Refresh of its own counts the fade-in's end.
@@ -236,15 +236,15 @@ TEST_F(DifferencesFrameTest, GoBackWaitsForARunningFadeOutAndOtherwiseLeadsToSce
     AnimationContainer* fade = Anim(kFadeOut);
     ASSERT_NE(fade, nullptr);
     fade->Play(fade->m_iWorkingStart, fade->m_iWorkingEnd, false, nullptr);
-    app->m_SoundEffects.m_Effects[8].m_bLooping = 1;
+    app->m_SoundEffects.m_effects[8].m_bLooping = 1;
     Scene()->GoBack();
-    EXPECT_EQ(app->m_SoundEffects.m_Effects[8].m_bLooping, 1);
+    EXPECT_EQ(app->m_SoundEffects.m_effects[8].m_bLooping, 1);
     ASSERT_TRUE(RunUntil([&] { return !Playing(kFadeOut); }, 3000));
     RunMs(100);
     EXPECT_EQ(app->m_iState, STATE_SCREEN_1_6A);
 
     Scene()->GoBack();
-    EXPECT_EQ(app->m_SoundEffects.m_Effects[8].m_bLooping, 0);
+    EXPECT_EQ(app->m_SoundEffects.m_effects[8].m_bLooping, 0);
     EXPECT_TRUE(Playing(kFadeOut));
     EXPECT_NE(gLayoutManager->GetLayoutWidgets(kLoadingLayout), nullptr);
     EXPECT_EQ(app->m_iState, STATE_SCREEN_1_6A);

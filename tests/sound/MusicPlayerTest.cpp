@@ -100,16 +100,16 @@ TEST_F(MusicPlayerTest, AddsTracksInOrderAndRefusesMissingOrBrokenFiles)
     }
     // A refused file adds nothing: the next track takes the next number.
     EXPECT_EQ(m_player.AddTrack("music\\intro.ogg", 1.0f, true), 2);
-    ASSERT_EQ(m_player.m_Tracks.size(), 2u);
-    const MusicTrack& menu = m_player.m_Tracks[0];
+    ASSERT_EQ(m_player.m_tracks.size(), 2u);
+    const MusicTrack& menu = m_player.m_tracks[0];
     EXPECT_FLOAT_EQ(menu.length, 0.5f);
     EXPECT_FLOAT_EQ(menu.volume, 0.5f);
     EXPECT_EQ(menu.sampleRate, 22050u);
     EXPECT_EQ(menu.bits, 16);
     EXPECT_EQ(menu.stereo, 1);
     EXPECT_EQ(menu.fromStart, 0);
-    EXPECT_EQ(m_player.m_Tracks[1].stereo, 0);
-    EXPECT_EQ(m_player.m_Tracks[1].fromStart, 1);
+    EXPECT_EQ(m_player.m_tracks[1].stereo, 0);
+    EXPECT_EQ(m_player.m_tracks[1].fromStart, 1);
 }
 
 TEST_F(MusicPlayerTest, TheFirstTrackStartsAtOnceAsALoopingMusicVoice)
@@ -279,7 +279,7 @@ TEST_F(MusicPlayerTest, ShutdownStopsTheMusicVoicesBeforeFreeingTheirTracks)
     m_player.Shutdown();
     EXPECT_EQ(SoundGetVoice(current), nullptr);
     EXPECT_EQ(SoundGetVoice(incoming), nullptr);
-    EXPECT_TRUE(m_player.m_Tracks.empty());
+    EXPECT_TRUE(m_player.m_tracks.empty());
     // An update after that decodes nothing that was freed.
     m_clock.AdvanceMs(200);
     SoundUpdate();

@@ -85,7 +85,7 @@ protected:
         gPausedTotal = 0.0;
     }
 
-    SoundVoice* VoiceOf(int effect) { return SoundGetVoice(m_effects.m_Effects.at(effect).m_uVoice); }
+    SoundVoice* VoiceOf(int effect) { return SoundGetVoice(m_effects.m_effects.at(effect).m_uVoice); }
     bool Started(int effect)
     {
         const SoundVoice* v = VoiceOf(effect);
@@ -94,7 +94,7 @@ protected:
     // Rewinds every effect, so that the next test step sees only what it started itself.
     void Quiet()
     {
-        for (auto& [id, entry] : m_effects.m_Effects)
+        for (auto& [id, entry] : m_effects.m_effects)
             SoundRewind(entry.m_uVoice);
         m_clock.AdvanceMs(100);
         SoundUpdate();
@@ -109,9 +109,9 @@ protected:
 
 TEST_F(SoundEffectsTest, LoadingTheTableMakesOneVoicePerRowSharingDecodedSounds)
 {
-    ASSERT_EQ(m_effects.m_Effects.size(), 99u);
+    ASSERT_EQ(m_effects.m_effects.size(), 99u);
     // Rows whose sound is missing keep an entry without a voice.
-    EXPECT_EQ(m_effects.m_Effects.at(1).m_uVoice, 0u);
+    EXPECT_EQ(m_effects.m_effects.at(1).m_uVoice, 0u);
     EXPECT_EQ(VoiceOf(1), nullptr);
 
     // Two rows, one file: two voices with their own volumes over one cache entry.
@@ -141,7 +141,7 @@ TEST_F(SoundEffectsTest, LoadingTheTableMakesOneVoicePerRowSharingDecodedSounds)
         EXPECT_EQ((v->m_uFlags.load() & SOUND_VOICE_2D) != 0, c.twoD);
         EXPECT_FLOAT_EQ(v->m_fRadius.load(), c.radius);
         EXPECT_FALSE(v->m_uFlags.load() & SOUND_VOICE_STARTED);
-        EXPECT_EQ(m_effects.m_Effects.at(c.effect).m_bPositional, SoundEffectTable[c.effect].positional);
+        EXPECT_EQ(m_effects.m_effects.at(c.effect).m_bPositional, SoundEffectTable[c.effect].positional);
     }
 }
 
@@ -202,12 +202,12 @@ TEST_F(SoundEffectsTest, StopAllRewindsOnlyTheLoopingEffects)
     m_effects.Play(2, true);
     m_effects.Play(12, false);
     EXPECT_TRUE(VoiceOf(2)->m_uFlags.load() & SOUND_VOICE_LOOP);
-    EXPECT_EQ(m_effects.m_Effects.at(2).m_bLooping, 1);
-    EXPECT_EQ(m_effects.m_Effects.at(12).m_bLooping, 0);
+    EXPECT_EQ(m_effects.m_effects.at(2).m_bLooping, 1);
+    EXPECT_EQ(m_effects.m_effects.at(12).m_bLooping, 0);
 
     m_effects.StopAll();
     EXPECT_FALSE(Started(2));
-    EXPECT_EQ(m_effects.m_Effects.at(2).m_bLooping, 0);
+    EXPECT_EQ(m_effects.m_effects.at(2).m_bLooping, 0);
     EXPECT_EQ(VoiceOf(2)->m_bRewound.load(), 1);
     EXPECT_TRUE(Started(12));
 }
@@ -235,10 +235,10 @@ TEST_F(SoundEffectsTest, AmbientEntriesAreScheduledFromTheSeededGenerator)
     ambient.Add(12, 5.0f, 15.0f, 3.0f);
     const int32_t set[] = {61, 62, 63};
     ambient.AddSet(set, 3, 40.0f);
-    ASSERT_EQ(ambient.m_Entries.size(), 2u);
-    EXPECT_EQ(ambient.m_Entries[1].m_fMinInterval, 20.0f);
-    EXPECT_EQ(ambient.m_Entries[1].m_fStartDelay, 0.0f);
-    EXPECT_EQ(ambient.m_Entries[1].m_fNextTime, 0.0f);
+    ASSERT_EQ(ambient.m_entries.size(), 2u);
+    EXPECT_EQ(ambient.m_entries[1].m_fMinInterval, 20.0f);
+    EXPECT_EQ(ambient.m_entries[1].m_fStartDelay, 0.0f);
+    EXPECT_EQ(ambient.m_entries[1].m_fNextTime, 0.0f);
 
     Vyrn::SeedRand(99);
     const float r1 = Vyrn::Rand() / 32767.0f;
@@ -248,10 +248,10 @@ TEST_F(SoundEffectsTest, AmbientEntriesAreScheduledFromTheSeededGenerator)
     Vyrn::SeedRand(99);
     const float start = static_cast<float>(GetGameTime());
     ambient.Start();
-    EXPECT_FLOAT_EQ(ambient.m_Entries[0].m_fNextTime, start + 3.0f + 5.0f + r1 * 10.0f);
-    EXPECT_FLOAT_EQ(ambient.m_Entries[1].m_fNextTime, start + 20.0f + r2 * 20.0f);
+    EXPECT_FLOAT_EQ(ambient.m_entries[0].m_fNextTime, start + 3.0f + 5.0f + r1 * 10.0f);
+    EXPECT_FLOAT_EQ(ambient.m_entries[1].m_fNextTime, start + 20.0f + r2 * 20.0f);
     // A set's first sound comes no earlier than 20 s after the start.
-    EXPECT_GE(ambient.m_Entries[1].m_fNextTime, start + 20.0f);
+    EXPECT_GE(ambient.m_entries[1].m_fNextTime, start + 20.0f);
 
     // Nothing is due before its time.
     m_clock.AdvanceMs(7900);
@@ -260,14 +260,14 @@ TEST_F(SoundEffectsTest, AmbientEntriesAreScheduledFromTheSeededGenerator)
         EXPECT_FALSE(Started(effect));
 
     // Let the first entry fire on its own, then move to where only the set is due.
-    m_clock.AdvanceMs(static_cast<uint32_t>((ambient.m_Entries[0].m_fNextTime - start - 7.9f) * 1000) + 10);
+    m_clock.AdvanceMs(static_cast<uint32_t>((ambient.m_entries[0].m_fNextTime - start - 7.9f) * 1000) + 10);
     ambient.Update();
     EXPECT_TRUE(Started(12));
     Quiet();
 
     // The first entry drew its index and its next interval; push it out of the way.
-    ambient.m_Entries[0].m_fNextTime = 1e9f;
-    const float setDue = ambient.m_Entries[1].m_fNextTime;
+    ambient.m_entries[0].m_fNextTime = 1e9f;
+    const float setDue = ambient.m_entries[1].m_fNextTime;
     m_clock.AdvanceMs(static_cast<uint32_t>((setDue - static_cast<float>(GetGameTime())) * 1000) + 10);
     Vyrn::SeedRand(99);
     Vyrn::Rand();
@@ -276,7 +276,7 @@ TEST_F(SoundEffectsTest, AmbientEntriesAreScheduledFromTheSeededGenerator)
     ambient.Update();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Started(set[i]), i == pick) << set[i];
-    EXPECT_FLOAT_EQ(ambient.m_Entries[1].m_fNextTime, now + 20.0f + r3 * 20.0f);
+    EXPECT_FLOAT_EQ(ambient.m_entries[1].m_fNextTime, now + 20.0f + r3 * 20.0f);
 }
 
 TEST_F(SoundEffectsTest, EqualIntervalsFireAtAFixedPeriodAndNothingIsDueWhilePaused)
@@ -284,7 +284,7 @@ TEST_F(SoundEffectsTest, EqualIntervalsFireAtAFixedPeriodAndNothingIsDueWhilePau
     TAmbientSounds ambient;
     ambient.Add(12, 10.0f, 10.0f, 0.0f);
     ambient.Start();
-    const float first = ambient.m_Entries[0].m_fNextTime;
+    const float first = ambient.m_entries[0].m_fNextTime;
     EXPECT_FLOAT_EQ(first, static_cast<float>(GetGameTime()) + 10.0f);
 
     // Due only once the time has strictly passed.
@@ -294,7 +294,7 @@ TEST_F(SoundEffectsTest, EqualIntervalsFireAtAFixedPeriodAndNothingIsDueWhilePau
     m_clock.AdvanceMs(5);
     ambient.Update(m_effects);
     EXPECT_TRUE(Started(12));
-    EXPECT_NEAR(ambient.m_Entries[0].m_fNextTime, first + 10.005f, 1e-3);
+    EXPECT_NEAR(ambient.m_entries[0].m_fNextTime, first + 10.005f, 1e-3);
     Quiet();
 
     PauseGameTime(true);
@@ -315,7 +315,7 @@ TEST_F(SoundEffectsTest, AnAmbientSetWithoutEffectsOnlyKeepsItsSchedule)
     m_clock.AdvanceMs(31000);
     const float now = static_cast<float>(GetGameTime());
     ambient.Update(m_effects);
-    EXPECT_GE(ambient.m_Entries[0].m_fNextTime, now + 20.0f);
+    EXPECT_GE(ambient.m_entries[0].m_fNextTime, now + 20.0f);
 }
 
 } // namespace

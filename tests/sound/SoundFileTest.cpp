@@ -55,7 +55,7 @@ TEST(WaveHeader, ReadsTheFixtureFieldByField)
     const std::vector<uint8_t> wav = ReadFixture("lr_stereo16.wav");
     WaveHeader h;
     ASSERT_TRUE(ParseWaveHeader(h, wav.data(), wav.size()));
-    EXPECT_EQ(std::string(h.m_RiffId, 4), "RIFF");
+    EXPECT_EQ(std::string(h.m_riffId, 4), "RIFF");
     EXPECT_EQ(h.m_uRiffSize, wav.size() - 8);
     EXPECT_EQ(h.m_uFormatTag, 1);
     EXPECT_EQ(h.m_uChannels, 2);
@@ -63,7 +63,7 @@ TEST(WaveHeader, ReadsTheFixtureFieldByField)
     EXPECT_EQ(h.m_uBytesPerSecond, 44100u);
     EXPECT_EQ(h.m_uBlockAlign, 4);
     EXPECT_EQ(h.m_uBitsPerSample, 16);
-    EXPECT_EQ(std::string(h.m_DataId, 4), "data");
+    EXPECT_EQ(std::string(h.m_dataId, 4), "data");
     EXPECT_EQ(h.m_uDataSize, 80u);
     EXPECT_EQ(h.m_uDataOffset, 44u);
     // The samples the fixture was made from: left 1000 i, right -1000 i.
@@ -91,7 +91,7 @@ TEST(WaveHeader, FindsTheDataChunkBehindUpToThreeOtherChunks)
         const std::vector<uint8_t> file = WithChunksBeforeData(wav, c.chunks);
         WaveHeader h;
         ASSERT_TRUE(ParseWaveHeader(h, file.data(), file.size())) << c.chunks;
-        EXPECT_EQ(std::string(h.m_DataId, 4), c.id) << c.chunks;
+        EXPECT_EQ(std::string(h.m_dataId, 4), c.id) << c.chunks;
         EXPECT_EQ(h.m_uDataSize, c.size) << c.chunks;
         EXPECT_EQ(h.m_uDataOffset, c.offset) << c.chunks;
         if (c.chunks < 4) {

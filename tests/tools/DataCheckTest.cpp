@@ -37,7 +37,7 @@ void TCut::Start()
         sources.Write("scenes/Scene.cpp", std::string(R"cpp(
 // "screen\\in_a_comment.xml" is no request.
 const char* const kRaw = R"(screen\raw.xml)";
-TScene::TScene() : m_Cut(1, "screen\\Cut"), m_Plain(2, "screen\\Plain") {}
+TScene::TScene() : m_cut(1, "screen\\Cut"), m_plain(2, "screen\\Plain") {}
 void TScene::Enter()
 {
     LoadLayout("screen\\Scene\\layout.xml");

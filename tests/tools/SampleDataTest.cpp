@@ -123,7 +123,7 @@ TEST_F(SampleDataTest, CutsFontsTheFontDescriptorReads)
         ASSERT_EQ(data.m_FontLayerList.size(), 1u);
         const Vyrn::FontLayer& layer = data.m_FontLayerList.front();
         EXPECT_GT(layer.m_CharData[uint8_t{'A'}].m_ImageRect.mWidth, 0);
-        EXPECT_GT(layer.m_CharData[' '].m_iWidth, 0);
+        EXPECT_GT(layer.m_CharData[uint8_t{' '}].m_iWidth, 0);
         if (named == "fonts\\title24") {
             EXPECT_GE(strip->GetHeight(), 24) << "the trailing number is the size";
         }
