@@ -40,6 +40,28 @@ protected:
         return Random(3) == 0 ? Random(256) : picks[Random(std::size(picks))];
     }
     uint32_t RandomArgb() { return (AwkwardAlpha() << 24) | (Random(1u << 24)); }
+
+    // The wide canvas of the long-span tests.
+    static constexpr int kWideWidth = 97, kWideHeight = 41;
+    // Draws one triangle of the table entry over a wide canvas of random pixels and holds every pixel
+    // to the model's.
+    void ExpectWideTriangleMatches(int index, const RasterVertex (&records)[3], const RasterTexture& tex,
+                                   const RasterColor& color, int trial)
+    {
+        const RasterClip clip{1, 2, 95, 40};
+        Canvas actual(kWideWidth, kWideHeight, index >> 5);
+        for (int y = 0; y < kWideHeight; ++y)
+            for (int x = 0; x < kWideWidth; ++x)
+                actual.Set(x, y, (Random(4) == 0 ? 0u : AwkwardAlpha() << 24) | Random(1u << 24));
+        Canvas expected = actual;
+        RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
+        ref::DrawTriangle(index, records, expected.bits(), expected.pitch, tex, color, clip);
+        for (int y = 0; y < kWideHeight; ++y)
+            for (int x = 0; x < kWideWidth; ++x)
+                ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
+                    << "index " << index << " trial " << trial << " pixel " << x << "," << y;
+        ASSERT_TRUE(actual.GuardsIntact());
+    }
 };
 
 TEST_P(ReferenceModel, EveryTableEntryMatchesOnRandomTriangles)
@@ -128,10 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Vectors, ReferenceModel, ::testing::Values(false, true)
 // leftover count) are drawn by the routines that have them, from textures of every awkward alpha.
 TEST_P(ReferenceModel, WideSpansMatch)
 {
-    constexpr int kWidth = 97, kHeight = 41;
-    const RasterClip clip{1, 2, 95, 40};
+    const int kWidth = kWideWidth, kHeight = kWideHeight;
     for (int index : {24, 25, 26, 28, 30, 56, 57}) {
-        const int group = index >> 5;
         for (int trial = 0; trial < 40; ++trial) {
             const int tw = 1 + static_cast<int>(Random(9)), th = 1 + static_cast<int>(Random(9));
             std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
@@ -143,18 +163,7 @@ TEST_P(ReferenceModel, WideSpansMatch)
             for (RasterVertex& r : records)
                 r = Record(Uniform(-5, kWidth + 5), Uniform(-3, kHeight + 3), RandomArgb(), Uniform(-2, tw + 2),
                            Uniform(-2, th + 2));
-            Canvas actual(kWidth, kHeight, group);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    actual.Set(x, y, (Random(4) == 0 ? 0u : AwkwardAlpha() << 24) | Random(1u << 24));
-            Canvas expected = actual;
-            RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
-            ref::DrawTriangle(index, records, expected.bits(), expected.pitch, tex, color, clip);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
-                        << "index " << index << " trial " << trial << " pixel " << x << "," << y;
-            ASSERT_TRUE(actual.GuardsIntact());
+            ExpectWideTriangleMatches(index, records, tex, color, trial);
         }
     }
 }
@@ -165,10 +174,8 @@ TEST_P(ReferenceModel, WideSpansMatch)
 // colour, whose spans are shaded once and stored: all as the model draws them.
 TEST_P(ReferenceModel, WideColouredMovedAndOneColourSpansMatch)
 {
-    constexpr int kWidth = 97, kHeight = 41;
-    const RasterClip clip{1, 2, 95, 40};
+    const int kWidth = kWideWidth, kHeight = kWideHeight;
     for (int index : {26, 27, 58, 59, 24, 25, 56, 57, 4, 6, 36, 38, 68, 70, 100, 102}) {
-        const int group = index >> 5;
         const bool textured = (index & Vyrn::RASTER_TEXTURED) != 0;
         for (int trial = 0; trial < 40; ++trial) {
             // Every other trial lays a picture larger than the canvas texel for pixel.
@@ -189,18 +196,7 @@ TEST_P(ReferenceModel, WideColouredMovedAndOneColourSpansMatch)
                 r = moved ? Record(x, y, RandomArgb(), x + offsetX, y + offsetY)
                           : Record(x, y, textured ? RandomArgb() : oneColour, Uniform(-2, tw + 2), Uniform(-2, th + 2));
             }
-            Canvas actual(kWidth, kHeight, group);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    actual.Set(x, y, (Random(4) == 0 ? 0u : AwkwardAlpha() << 24) | Random(1u << 24));
-            Canvas expected = actual;
-            RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
-            ref::DrawTriangle(index, records, expected.bits(), expected.pitch, tex, color, clip);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
-                        << "index " << index << " trial " << trial << " pixel " << x << "," << y;
-            ASSERT_TRUE(actual.GuardsIntact());
+            ExpectWideTriangleMatches(index, records, tex, color, trial);
         }
     }
 }
