@@ -69,15 +69,15 @@ __attribute__((target("avx2"))) inline __m256i Divide(__m256i dividend, __m256i 
     return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
 }
 
-// The masked channels of four texels, each times its weight, summed.
-__attribute__((target("avx2"))) inline __m256i WeightedSum(__m256i t00, __m256i t10, __m256i t01, __m256i t11,
-                                                           __m256i k00, __m256i k10, __m256i k01, __m256i k11,
-                                                           __m256i mask)
+// One texel of a bilinear sample: its alpha times its position weight added to `alpha`, its red and blue,
+// and its green, times that, to the sums.
+__attribute__((target("avx2"))) inline void AddWeighted(__m256i t, __m256i w, __m256i& alpha, __m256i& redBlue,
+                                                        __m256i& green)
 {
-    return _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(t00, mask), k00),
-                                             _mm256_mullo_epi32(_mm256_and_si256(t10, mask), k10)),
-                            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(t01, mask), k01),
-                                             _mm256_mullo_epi32(_mm256_and_si256(t11, mask), k11)));
+    const __m256i k = MulHigh16(w, _mm256_srli_epi32(t, 24));
+    alpha = _mm256_add_epi32(alpha, k);
+    redBlue = _mm256_add_epi32(redBlue, _mm256_mullo_epi32(_mm256_and_si256(t, _mm256_set1_epi32(0xFF00FF)), k));
+    green = _mm256_add_epi32(green, _mm256_mullo_epi32(_mm256_and_si256(t, _mm256_set1_epi32(0xFF00)), k));
 }
 
 // One channel (at `shift`) of BlendPixelChannels: ((dc dA) >> 8) inv + 256 pc over the combined alpha,
@@ -134,7 +134,35 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
     const __m256i i =
         _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(iv, 16), width), _mm256_srai_epi32(iu, 16));
     const __m256i one = _mm256_set1_epi32(1);
-    __m256i t00, t10, t01, t11;
+    const __m256i odd = _mm256_set1_epi32(0xFFFE);
+    const __m256i fx = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(u, iu), odd), one);
+    const __m256i fy = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(v, iv), odd), one);
+    const __m256i whole = _mm256_set1_epi32(65536);
+    const __m256i gx = _mm256_sub_epi32(whole, fx), gy = _mm256_sub_epi32(whole, fy);
+    // A picture laid nearly texel for pixel samples close to texel centres: a weight of 257 or less
+    // times any texel alpha stays below 2^16, so that texel adds nothing and is neither read nor weighed.
+    // The fractions bound the weights (the one to the right by fx, below by fy, diagonal by both), so
+    // small fractions spare working those weights out at all.
+    const __m256i negligible = _mm256_set1_epi32(257);
+    const __m256i zero = _mm256_setzero_si256();
+    const bool nearX = _mm256_movemask_epi8(_mm256_cmpgt_epi32(fx, negligible)) == 0;
+    const bool nearY = _mm256_movemask_epi8(_mm256_cmpgt_epi32(fy, negligible)) == 0;
+    const __m256i w00 = MulHigh16(gx, gy);
+    __m256i w10 = zero, w01 = zero, w11 = zero;
+    bool use10 = false, use01 = false, use11 = false;
+    if (!nearX) {
+        w10 = MulHigh16(fx, gy);
+        use10 = _mm256_movemask_epi8(_mm256_cmpgt_epi32(w10, negligible)) != 0;
+    }
+    if (!nearY) {
+        w01 = MulHigh16(gx, fy);
+        use01 = _mm256_movemask_epi8(_mm256_cmpgt_epi32(w01, negligible)) != 0;
+    }
+    if (!nearX && !nearY) {
+        w11 = MulHigh16(fx, fy);
+        use11 = _mm256_movemask_epi8(_mm256_cmpgt_epi32(w11, negligible)) != 0;
+    }
+    __m256i t00, t10 = zero, t01 = zero, t11 = zero;
     // A span that steps about one texel a pixel (a picture moved, not scaled) reads eight texels in a
     // row from each of the four places: plain loads then, where all of them lie inside the texture.
     const int32_t first = _mm256_cvtsi256_si32(i);
@@ -144,30 +172,34 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
     if (inRow && first >= 0 && int64_t{first} + rowLength + 8 < int64_t{tex.texelCount}) {
         const uint32_t* at = tex.bits + first;
         t00 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        t10 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-        t01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength));
-        t11 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1));
+        if (use10)
+            t10 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+        if (use01)
+            t01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength));
+        if (use11)
+            t11 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1));
     } else {
         t00 = Fetch(tex, i, last);
-        t10 = Fetch(tex, _mm256_add_epi32(i, one), last);
-        t01 = Fetch(tex, _mm256_add_epi32(i, width), last);
-        t11 = Fetch(tex, _mm256_add_epi32(_mm256_add_epi32(i, width), one), last);
+        if (use10)
+            t10 = Fetch(tex, _mm256_add_epi32(i, one), last);
+        if (use01)
+            t01 = Fetch(tex, _mm256_add_epi32(i, width), last);
+        if (use11)
+            t11 = Fetch(tex, _mm256_add_epi32(_mm256_add_epi32(i, width), one), last);
     }
-    const __m256i odd = _mm256_set1_epi32(0xFFFE);
-    const __m256i fx = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(u, iu), odd), one);
-    const __m256i fy = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(v, iv), odd), one);
-    const __m256i whole = _mm256_set1_epi32(65536);
-    const __m256i gx = _mm256_sub_epi32(whole, fx), gy = _mm256_sub_epi32(whole, fy);
-    const __m256i k00 = MulHigh16(MulHigh16(gx, gy), _mm256_srli_epi32(t00, 24));
-    const __m256i k10 = MulHigh16(MulHigh16(fx, gy), _mm256_srli_epi32(t10, 24));
-    const __m256i k01 = MulHigh16(MulHigh16(gx, fy), _mm256_srli_epi32(t01, 24));
-    const __m256i k11 = MulHigh16(MulHigh16(fx, fy), _mm256_srli_epi32(t11, 24));
-    const __m256i alpha = _mm256_add_epi32(_mm256_add_epi32(k00, k10), _mm256_add_epi32(k01, k11));
     const __m256i rbMask = _mm256_set1_epi32(0xFF00FF), gMask = _mm256_set1_epi32(0xFF00);
-    const __m256i redBlue =
-        _mm256_and_si256(_mm256_srli_epi32(WeightedSum(t00, t10, t01, t11, k00, k10, k01, k11, rbMask), 8), rbMask);
-    const __m256i green =
-        _mm256_and_si256(_mm256_srli_epi32(WeightedSum(t00, t10, t01, t11, k00, k10, k01, k11, gMask), 8), gMask);
+    // Alpha, red and blue, green: each texel's channels times its weight, summed.
+    __m256i alpha = MulHigh16(w00, _mm256_srli_epi32(t00, 24));
+    __m256i redBlue = _mm256_mullo_epi32(_mm256_and_si256(t00, rbMask), alpha);
+    __m256i green = _mm256_mullo_epi32(_mm256_and_si256(t00, gMask), alpha);
+    if (use10)
+        AddWeighted(t10, w10, alpha, redBlue, green);
+    if (use01)
+        AddWeighted(t01, w01, alpha, redBlue, green);
+    if (use11)
+        AddWeighted(t11, w11, alpha, redBlue, green);
+    redBlue = _mm256_and_si256(_mm256_srli_epi32(redBlue, 8), rbMask);
+    green = _mm256_and_si256(_mm256_srli_epi32(green, 8), gMask);
     return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_or_si256(redBlue, green));
 }
 

@@ -201,6 +201,40 @@ TEST_P(ReferenceModel, WideColouredMovedAndOneColourSpansMatch)
     }
 }
 
+// Pictures moved by a hair from texel centres, sideways, down or both: the texels beside and below
+// weigh 257 or less (they add nothing) or just more (they do), and the bilinear routines tell them apart
+// as the model does.
+TEST_P(ReferenceModel, PicturesMovedByAHairFromTexelCentresMatch)
+{
+    const int kWidth = kWideWidth, kHeight = kWideHeight;
+    constexpr int tw = 110, th = 50;
+    std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
+    // Fractions of a texel in 1/65536: either side of the weight that stops counting, and far from it.
+    const int fractions[] = {0, 1, 2, 255, 256, 257, 258, 259, 260, 300, 4096, 32768, 65535 - 258, 65535};
+    for (int index : {25, 57, 27, 59}) {
+        for (int fx : fractions) {
+            for (int fy : {0, 257, 262, 270, 300, 4096}) {
+                for (uint32_t& t : texels)
+                    t = RandomArgb();
+                const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
+                const RasterColor color{static_cast<int32_t>(AwkwardAlpha()), 255, static_cast<int32_t>(Random(256)), 200};
+                const double offsetX = 3.5 + fx / 65536.0, offsetY = 2.5 + fy / 65536.0;
+                // The canvas and past it, in two triangles.
+                const double x0 = -2, y0 = -1, x1 = kWidth + 2, y1 = kHeight + 1;
+                const RasterVertex upper[3] = {Record(x0, y0, 0xFFFFFFFF, x0 + offsetX, y0 + offsetY),
+                                               Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
+                                               Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
+                const RasterVertex lower[3] = {Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
+                                               Record(x1, y1, 0xFFFFFFFF, x1 + offsetX, y1 + offsetY),
+                                               Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
+                SCOPED_TRACE("fractions " + std::to_string(fx) + ", " + std::to_string(fy));
+                ExpectWideTriangleMatches(index, upper, tex, color, fx);
+                ExpectWideTriangleMatches(index, lower, tex, color, fx);
+            }
+        }
+    }
+}
+
 // A destination that is its own texture: each pixel reads what the pixels before it have just drawn,
 // as the pixel loop always has.
 TEST_P(ReferenceModel, DestinationThatIsItsOwnTextureMatches)
