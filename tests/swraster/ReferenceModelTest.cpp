@@ -8,12 +8,27 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace {
 
 using namespace rastertest;
 using Vyrn::RasterizerTable;
+
+// Every pixel of the drawn canvas is the model's; the first that is not, where and how.
+::testing::AssertionResult SamePixels(const Canvas& actual, const Canvas& expected)
+{
+    for (int y = 0; y < actual.height; ++y)
+        for (int x = 0; x < actual.width; ++x)
+            if (actual.Get(x, y) != expected.Get(x, y)) {
+                std::ostringstream what;
+                what << "pixel " << x << "," << y << ": " << std::hex << actual.Get(x, y) << " where the model has "
+                     << expected.Get(x, y);
+                return ::testing::AssertionFailure() << what.str();
+            }
+    return ::testing::AssertionSuccess();
+}
 
 // Every comparison runs twice: with the vector stretches of the span routines (where the processor
 // offers them) and with their portable twins.
@@ -56,10 +71,7 @@ protected:
         Canvas expected = actual;
         RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
         ref::DrawTriangle(index, records, expected.bits(), expected.pitch, tex, color, clip);
-        for (int y = 0; y < kWideHeight; ++y)
-            for (int x = 0; x < kWideWidth; ++x)
-                ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
-                    << "index " << index << " trial " << trial << " pixel " << x << "," << y;
+        ASSERT_TRUE(SamePixels(actual, expected)) << "index " << index << " trial " << trial;
         ASSERT_TRUE(actual.GuardsIntact());
     }
 };
@@ -105,11 +117,7 @@ TEST_P(ReferenceModel, EveryTableEntryMatchesOnRandomTriangles)
             RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
             ref::DrawTriangle(index, records, expected.bits(), expected.pitch, tex, color, clip);
 
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
-                        << "index " << index << " trial " << trial << " pixel " << x << "," << y;
-                }
+            ASSERT_TRUE(SamePixels(actual, expected)) << "index " << index << " trial " << trial;
             ASSERT_TRUE(actual.GuardsIntact()) << "index " << index;
             ASSERT_EQ(0, std::memcmp(records, before, sizeof before)) << "records changed by index " << index;
             ASSERT_EQ(0, std::memcmp(&color, &colorBefore, sizeof color));
@@ -259,10 +267,7 @@ TEST_P(ReferenceModel, DestinationThatIsItsOwnTextureMatches)
             const RasterTexture modelOwn{reinterpret_cast<const uint32_t*>(expected.bits()), kWidth, count};
             RasterizerTable[index](records, actual.bits(), actual.pitch, &own, &color, &clip);
             ref::DrawTriangle(index, records, expected.bits(), expected.pitch, modelOwn, color, clip);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
-                        << "index " << index << " trial " << trial << " pixel " << x << "," << y;
+            ASSERT_TRUE(SamePixels(actual, expected)) << "index " << index << " trial " << trial;
         }
     }
 }
