@@ -263,6 +263,11 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
         }
         const __m256i opaque = _mm256_cmpgt_epi32(a, opaqueAbove);
         uint32_t* p = dst + i;
+        // Eight opaque pixels (a weight above 239 is no skipped texel either) store the colour unread.
+        if (_mm256_movemask_epi8(opaque) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(colour, opaqueAlpha));
+            continue;
+        }
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         // Premultiplied colour (the bilinear sample already is).
         __m256i pm = colour;

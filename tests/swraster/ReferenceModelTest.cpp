@@ -211,7 +211,7 @@ TEST_P(ReferenceModel, WideColouredMovedAndOneColourSpansMatch)
 
 // Pictures moved by a hair from texel centres, sideways, down or both: the texels beside and below
 // weigh 257 or less (they add nothing) or just more (they do), and the bilinear routines tell them apart
-// as the model does.
+// as the model does, over translucent pictures and over opaque ones.
 TEST_P(ReferenceModel, PicturesMovedByAHairFromTexelCentresMatch)
 {
     const int kWidth = kWideWidth, kHeight = kWideHeight;
@@ -222,8 +222,10 @@ TEST_P(ReferenceModel, PicturesMovedByAHairFromTexelCentresMatch)
     for (int index : {25, 57, 27, 59}) {
         for (int fx : fractions) {
             for (int fy : {0, 257, 262, 270, 300, 4096}) {
+                // Random alphas, or a picture opaque but here and there, whose spans run opaque for long.
+                const bool mostlyOpaque = (fx + fy) % 3 == 0;
                 for (uint32_t& t : texels)
-                    t = RandomArgb();
+                    t = mostlyOpaque && Random(16) != 0 ? ((240 + Random(16)) << 24) | Random(1u << 24) : RandomArgb();
                 const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
                 const RasterColor color{static_cast<int32_t>(AwkwardAlpha()), 255, static_cast<int32_t>(Random(256)), 200};
                 const double offsetX = 3.5 + fx / 65536.0, offsetY = 2.5 + fy / 65536.0;
