@@ -54,10 +54,30 @@ __attribute__((target("avx2"))) inline __m256i Fetch(const RasterTexture& tex, _
                                        4);
 }
 
-// (a b) >> 16 of lanes whose product fits 32 bits.
+// (a b) >> 16 of lanes whose factors are below 65536 (the upper halves are 0, and stay so).
 __attribute__((target("avx2"))) inline __m256i MulHigh16(__m256i a, __m256i b)
 {
-    return _mm256_srli_epi32(_mm256_mullo_epi32(a, b), 16);
+    return _mm256_mulhi_epu16(a, b);
+}
+
+// (c & 0xFF00FF) k for factors k of 0..255: red and blue times k each stay below 2^16, so both products
+// are made side by side in the halves of the lane, where the full product would have them.
+__attribute__((target("avx2"))) inline __m256i MulRedBlue(__m256i c, __m256i k)
+{
+    return _mm256_mullo_epi16(_mm256_and_si256(c, _mm256_set1_epi32(0xFF00FF)), _mm256_or_si256(k, _mm256_slli_epi32(k, 16)));
+}
+
+// Green times k (0..255) in the lane's lower half: ((c & 0xFF00) k) >> 8.
+__attribute__((target("avx2"))) inline __m256i MulGreen(__m256i c, __m256i k)
+{
+    return _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(c, 8), _mm256_set1_epi32(0xFF)), k);
+}
+
+// Red, green and blue of `c` each times a (0..255) / 256, alpha 0.
+__attribute__((target("avx2"))) inline __m256i ScaleColour(__m256i c, __m256i a)
+{
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(MulRedBlue(c, a), 8), _mm256_set1_epi32(0xFF00FF)),
+                           _mm256_and_si256(MulGreen(c, a), _mm256_set1_epi32(0xFF00)));
 }
 
 // Quotient of dividends below 2^17 by the divisors whose reciprocals are given (BlendPixelChannels).
@@ -76,8 +96,8 @@ __attribute__((target("avx2"))) inline void AddWeighted(__m256i t, __m256i w, __
 {
     const __m256i k = MulHigh16(w, _mm256_srli_epi32(t, 24));
     alpha = _mm256_add_epi32(alpha, k);
-    redBlue = _mm256_add_epi32(redBlue, _mm256_mullo_epi32(_mm256_and_si256(t, _mm256_set1_epi32(0xFF00FF)), k));
-    green = _mm256_add_epi32(green, _mm256_mullo_epi32(_mm256_and_si256(t, _mm256_set1_epi32(0xFF00)), k));
+    redBlue = _mm256_add_epi32(redBlue, MulRedBlue(t, k));
+    green = _mm256_add_epi32(green, MulGreen(t, k));
 }
 
 // One channel (at `shift`) of BlendPixelChannels: ((dc dA) >> 8) inv + 256 pc over the combined alpha,
@@ -110,16 +130,17 @@ __attribute__((target("avx2"))) inline __m256i BlendArgb(__m256i d, __m256i pm, 
                                                            BlendChannel(d, pm, dA, inv, reciprocal, 0))));
 }
 
-// Red, green and blue of `t` each times its factor / 256 in its own place (ModulateColor), alpha 0.
+// Red, green and blue of `t` each times its factor / 256 in its own place (ModulateColor), alpha 0. Channels and
+// factors of 0..255 multiply in the lower halves of the lanes.
 __attribute__((target("avx2"))) inline __m256i Modulate(__m256i t, __m256i kRed, __m256i kGreen, __m256i kBlue)
 {
     const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m256i red = _mm256_and_si256(_mm256_srli_epi32(t, 16), byte);
     const __m256i green = _mm256_and_si256(_mm256_srli_epi32(t, 8), byte);
     const __m256i blue = _mm256_and_si256(t, byte);
-    return _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(red, kRed), 8), 16),
-                           _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(green, kGreen), 8), 8),
-                                           _mm256_srli_epi32(_mm256_mullo_epi32(blue, kBlue), 8)));
+    return _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_mullo_epi16(red, kRed), 8), 16),
+                           _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_mullo_epi16(green, kGreen), 8), 8),
+                                           _mm256_srli_epi32(_mm256_mullo_epi16(blue, kBlue), 8)));
 }
 
 // The eight samples: point (BilinearSample's rules when `bilinear`), as ShadePixel takes them.
@@ -190,8 +211,8 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
     const __m256i rbMask = _mm256_set1_epi32(0xFF00FF), gMask = _mm256_set1_epi32(0xFF00);
     // Alpha, red and blue, green: each texel's channels times its weight, summed.
     __m256i alpha = MulHigh16(w00, _mm256_srli_epi32(t00, 24));
-    __m256i redBlue = _mm256_mullo_epi32(_mm256_and_si256(t00, rbMask), alpha);
-    __m256i green = _mm256_mullo_epi32(_mm256_and_si256(t00, gMask), alpha);
+    __m256i redBlue = MulRedBlue(t00, alpha);
+    __m256i green = MulGreen(t00, alpha);
     if (use10)
         AddWeighted(t10, w10, alpha, redBlue, green);
     if (use01)
@@ -199,7 +220,7 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
     if (use11)
         AddWeighted(t11, w11, alpha, redBlue, green);
     redBlue = _mm256_and_si256(_mm256_srli_epi32(redBlue, 8), rbMask);
-    green = _mm256_and_si256(_mm256_srli_epi32(green, 8), gMask);
+    green = _mm256_and_si256(green, gMask);
     return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_or_si256(redBlue, green));
 }
 
@@ -234,7 +255,6 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
     const __m256i width = _mm256_set1_epi32(tex.width);
     const __m256i last = _mm256_set1_epi32(static_cast<int32_t>(tex.texelCount - 1));
     const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    const __m256i rbMask = _mm256_set1_epi32(0xFF00FF), gMask = _mm256_set1_epi32(0xFF00);
     const __m256i skipBelow = _mm256_set1_epi32(9), opaqueAbove = _mm256_set1_epi32(239);
     const __m256i kAlpha = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[0]) : 0);
     const __m256i kRed = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[1]) : 0);
@@ -259,7 +279,7 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
             colour = Modulate(t, kRed, kGreen, kBlue);
             if (bilinear)
                 colour = Modulate(colour, kAlpha, kAlpha, kAlpha);
-            a = _mm256_srli_epi32(_mm256_mullo_epi32(kAlpha, texelAlpha), 8);
+            a = _mm256_srli_epi32(_mm256_mullo_epi16(kAlpha, texelAlpha), 8);
         }
         const __m256i opaque = _mm256_cmpgt_epi32(a, opaqueAbove);
         uint32_t* p = dst + i;
@@ -272,17 +292,13 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
         // Premultiplied colour (the bilinear sample already is).
         __m256i pm = colour;
         if (!bilinear)
-            pm = _mm256_or_si256(
-                _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(colour, rbMask), a), 8), rbMask),
-                _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(colour, gMask), a), 8), gMask));
+            pm = ScaleColour(colour, a);
         __m256i blended;
         __m256i keep = skip;
         if (!alphaDestination) {
             // Group 1: the destination weighted by 255 - alpha, the colour added, alpha set.
             const __m256i w = _mm256_sub_epi32(_mm256_set1_epi32(255), a);
-            const __m256i kept = _mm256_or_si256(
-                _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(d, rbMask), w), 8), rbMask),
-                _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(d, gMask), w), 8), gMask));
+            const __m256i kept = ScaleColour(d, w);
             blended = _mm256_or_si256(
                 _mm256_add_epi32(kept, _mm256_and_si256(pm, _mm256_set1_epi32(0xFFFFFF))), opaqueAlpha);
         } else {
