@@ -160,30 +160,8 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
     const __m256i fy = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(v, iv), odd), one);
     const __m256i whole = _mm256_set1_epi32(65536);
     const __m256i gx = _mm256_sub_epi32(whole, fx), gy = _mm256_sub_epi32(whole, fy);
-    // A picture laid nearly texel for pixel samples close to texel centres: a weight of 257 or less
-    // times any texel alpha stays below 2^16, so that texel adds nothing and is neither read nor weighed.
-    // The fractions bound the weights (the one to the right by fx, below by fy, diagonal by both), so
-    // small fractions spare working those weights out at all.
-    const __m256i negligible = _mm256_set1_epi32(257);
-    const __m256i zero = _mm256_setzero_si256();
-    const bool nearX = _mm256_movemask_epi8(_mm256_cmpgt_epi32(fx, negligible)) == 0;
-    const bool nearY = _mm256_movemask_epi8(_mm256_cmpgt_epi32(fy, negligible)) == 0;
-    const __m256i w00 = MulHigh16(gx, gy);
-    __m256i w10 = zero, w01 = zero, w11 = zero;
-    bool use10 = false, use01 = false, use11 = false;
-    if (!nearX) {
-        w10 = MulHigh16(fx, gy);
-        use10 = _mm256_movemask_epi8(_mm256_cmpgt_epi32(w10, negligible)) != 0;
-    }
-    if (!nearY) {
-        w01 = MulHigh16(gx, fy);
-        use01 = _mm256_movemask_epi8(_mm256_cmpgt_epi32(w01, negligible)) != 0;
-    }
-    if (!nearX && !nearY) {
-        w11 = MulHigh16(fx, fy);
-        use11 = _mm256_movemask_epi8(_mm256_cmpgt_epi32(w11, negligible)) != 0;
-    }
-    __m256i t00, t10 = zero, t01 = zero, t11 = zero;
+    const __m256i w00 = MulHigh16(gx, gy), w10 = MulHigh16(fx, gy), w01 = MulHigh16(gx, fy), w11 = MulHigh16(fx, fy);
+    __m256i t00, t10, t01, t11;
     // A span that steps about one texel a pixel (a picture moved, not scaled) reads eight texels in a
     // row from each of the four places: plain loads then, where all of them lie inside the texture.
     const int32_t first = _mm256_cvtsi256_si32(i);
@@ -193,34 +171,24 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
     if (inRow && first >= 0 && int64_t{first} + rowLength + 8 < int64_t{tex.texelCount}) {
         const uint32_t* at = tex.bits + first;
         t00 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        if (use10)
-            t10 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-        if (use01)
-            t01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength));
-        if (use11)
-            t11 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1));
+        t10 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+        t01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength));
+        t11 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1));
     } else {
         t00 = Fetch(tex, i, last);
-        if (use10)
-            t10 = Fetch(tex, _mm256_add_epi32(i, one), last);
-        if (use01)
-            t01 = Fetch(tex, _mm256_add_epi32(i, width), last);
-        if (use11)
-            t11 = Fetch(tex, _mm256_add_epi32(_mm256_add_epi32(i, width), one), last);
+        t10 = Fetch(tex, _mm256_add_epi32(i, one), last);
+        t01 = Fetch(tex, _mm256_add_epi32(i, width), last);
+        t11 = Fetch(tex, _mm256_add_epi32(_mm256_add_epi32(i, width), one), last);
     }
-    const __m256i rbMask = _mm256_set1_epi32(0xFF00FF), gMask = _mm256_set1_epi32(0xFF00);
     // Alpha, red and blue, green: each texel's channels times its weight, summed.
     __m256i alpha = MulHigh16(w00, _mm256_srli_epi32(t00, 24));
     __m256i redBlue = MulRedBlue(t00, alpha);
     __m256i green = MulGreen(t00, alpha);
-    if (use10)
-        AddWeighted(t10, w10, alpha, redBlue, green);
-    if (use01)
-        AddWeighted(t01, w01, alpha, redBlue, green);
-    if (use11)
-        AddWeighted(t11, w11, alpha, redBlue, green);
-    redBlue = _mm256_and_si256(_mm256_srli_epi32(redBlue, 8), rbMask);
-    green = _mm256_and_si256(green, gMask);
+    AddWeighted(t10, w10, alpha, redBlue, green);
+    AddWeighted(t01, w01, alpha, redBlue, green);
+    AddWeighted(t11, w11, alpha, redBlue, green);
+    redBlue = _mm256_and_si256(_mm256_srli_epi32(redBlue, 8), _mm256_set1_epi32(0xFF00FF));
+    green = _mm256_and_si256(green, _mm256_set1_epi32(0xFF00));
     return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_or_si256(redBlue, green));
 }
 
