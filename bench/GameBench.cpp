@@ -55,7 +55,7 @@ using BenchSupport::Contender;
 constexpr int kScreenW = 1024;
 constexpr int kScreenH = 768;
 // Frames between two finds of the camp's picture search (a fly-out lasts about as long).
-constexpr int kFramesPerFind = 120;
+constexpr int kFramesPerFind = 60;
 
 bool gEmulateModeDepth = false;
 
@@ -213,6 +213,7 @@ public:
             camp->OnTargetClick(tent);
         for (int i = 0; i < 100; ++i)
             Step();
+        campFrames = 0;
         scenario = [this] { CampStep(); };
         return true;
     }
@@ -226,7 +227,7 @@ public:
             camp->OnScrollRightClick(nullptr);
         else if (camp->m_Panorama.mTarget >= range && camp->m_Panorama.mPosition >= range - 1.0f)
             camp->OnScrollLeftClick(nullptr);
-        if (frame % kFramesPerFind != 0)
+        if (++campFrames % kFramesPerFind != kFramesPerFind / 2)
             return;
         int left = 0;
         std::string next;
@@ -268,6 +269,7 @@ public:
     TScreen_1_1* camp = nullptr;
     int display = 0;
     int64_t frame = 0;
+    int64_t campFrames = 0;
     int finds = 0;
 };
 

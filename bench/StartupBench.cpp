@@ -8,9 +8,6 @@
 // Flags: --rounds=N, Google Benchmark's; --minimal-sdl=FILE runs the minimal program (the children).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,8 +25,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-
-extern char** environ;
+#include "tests/hogame/ProgramRunner.h"
 
 namespace {
 
@@ -88,7 +83,6 @@ struct GameFolder {
         std::error_code ec;
         fs::remove_all(folder, ec);
         fs::create_directories(folder / "home" / "run");
-        fs::permissions(folder / "home" / "run", fs::perms::owner_all, ec);
         for (const auto& entry : fs::directory_iterator(built, ec))
             fs::create_symlink(entry.path(), folder / entry.path().filename(), ec);
         ready = fs::exists(folder / "quorvane") && fs::exists(folder / "loc.xml");
@@ -118,45 +112,10 @@ public:
         std::error_code ec;
         fs::remove(frameFile, ec);
         m_frameFile = frameFile;
-        std::map<std::string, std::string> vars;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry(*e);
-            const size_t eq = entry.find('=');
-            if (eq != std::string::npos)
-                vars[entry.substr(0, eq)] = entry.substr(eq + 1);
-        }
-        const fs::path home = Folder().folder / "home";
-        vars["HOME"] = home.string();
-        vars["XDG_CONFIG_HOME"] = (home / "config").string();
-        vars["XDG_DATA_HOME"] = (home / "data").string();
-        vars["XDG_RUNTIME_DIR"] = (home / "run").string();
-        vars["SDL_VIDEODRIVER"] = "dummy";
-        vars["SDL_AUDIODRIVER"] = "dummy";
+        std::map<std::string, std::string> vars = extra;
         vars["VYRN_QUIET_DEBUG"] = "1";
-        for (const auto& [k, v] : extra)
-            vars[k] = v;
-        std::vector<std::string> envText;
-        for (const auto& [k, v] : vars)
-            envText.push_back(k + "=" + v);
-        std::vector<char*> envp;
-        for (std::string& s : envText)
-            envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argText = args;
-        std::vector<char*> argv;
-        for (std::string& s : argText)
-            argv.push_back(s.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const std::string cwd = Folder().folder.string();
-        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        const int failed = posix_spawn(&m_pid, argText[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed != 0)
-            m_pid = 0;
+        m_pid = programtest::StartProgram(args, programtest::HeadlessEnvironment(Folder().folder / "home", vars),
+                                          Folder().folder, "/dev/null");
         return m_pid != 0;
     }
 
@@ -197,16 +156,12 @@ std::string gSelf;
 // Some pixel of the PPM is not black.
 std::string CheckPicture(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::string magic;
-    int w = 0, h = 0, max = 0;
-    if (!(in >> magic >> w >> h >> max) || magic != "P6" || w <= 0 || h <= 0)
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    if (!programtest::ReadPpm(file, w, h, pixels))
         return "no frame file was written";
-    in.get();
-    std::vector<char> rgb(static_cast<size_t>(w) * h * 3);
-    in.read(rgb.data(), static_cast<std::streamsize>(rgb.size()));
-    for (char c : rgb)
-        if (c != 0)
+    for (uint32_t p : pixels)
+        if (p != 0)
             return "";
     return "the frame is all black";
 }

@@ -2,7 +2,8 @@
 // A picture held in memory as 32-bit ARGB pixels (0xAARRGGBB, row by row), drawn into and drawn from in
 // software. Besides the 32-bit form an image can sit in a 256-colour palette form or, purged, only as
 // a display-format copy or as renderer textures; GetBits brings any form back to 32 bits. Derived data
-// (display-format copy, run tables, alpha flags) is rebuilt lazily after every BitsChanged.
+// (display-format copy, run tables, alpha flags, the premultiplied copy additive blits add from) is
+// rebuilt lazily after every BitsChanged.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

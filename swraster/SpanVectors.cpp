@@ -54,10 +54,30 @@ __attribute__((target("avx2"))) inline __m256i Fetch(const RasterTexture& tex, _
                                        4);
 }
 
-// (a b) >> 16 of lanes whose product fits 32 bits.
+// (a b) >> 16 of lanes whose factors are below 65536 (the upper halves are 0, and stay so).
 __attribute__((target("avx2"))) inline __m256i MulHigh16(__m256i a, __m256i b)
 {
-    return _mm256_srli_epi32(_mm256_mullo_epi32(a, b), 16);
+    return _mm256_mulhi_epu16(a, b);
+}
+
+// (c & 0xFF00FF) k for factors k of 0..255: red and blue times k each stay below 2^16, so both products
+// are made side by side in the halves of the lane, where the full product would have them.
+__attribute__((target("avx2"))) inline __m256i MulRedBlue(__m256i c, __m256i k)
+{
+    return _mm256_mullo_epi16(_mm256_and_si256(c, _mm256_set1_epi32(0xFF00FF)), _mm256_or_si256(k, _mm256_slli_epi32(k, 16)));
+}
+
+// Green times k (0..255) in the lane's lower half: ((c & 0xFF00) k) >> 8.
+__attribute__((target("avx2"))) inline __m256i MulGreen(__m256i c, __m256i k)
+{
+    return _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(c, 8), _mm256_set1_epi32(0xFF)), k);
+}
+
+// Red, green and blue of `c` each times a (0..255) / 256, alpha 0.
+__attribute__((target("avx2"))) inline __m256i ScaleColour(__m256i c, __m256i a)
+{
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(MulRedBlue(c, a), 8), _mm256_set1_epi32(0xFF00FF)),
+                           _mm256_and_si256(MulGreen(c, a), _mm256_set1_epi32(0xFF00)));
 }
 
 // Quotient of dividends below 2^17 by the divisors whose reciprocals are given (BlendPixelChannels).
@@ -69,15 +89,15 @@ __attribute__((target("avx2"))) inline __m256i Divide(__m256i dividend, __m256i 
     return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
 }
 
-// The masked channels of four texels, each times its weight, summed.
-__attribute__((target("avx2"))) inline __m256i WeightedSum(__m256i t00, __m256i t10, __m256i t01, __m256i t11,
-                                                           __m256i k00, __m256i k10, __m256i k01, __m256i k11,
-                                                           __m256i mask)
+// One texel of a bilinear sample: its alpha times its position weight added to `alpha`, its red and blue,
+// and its green, times that, to the sums.
+__attribute__((target("avx2"))) inline void AddWeighted(__m256i t, __m256i w, __m256i& alpha, __m256i& redBlue,
+                                                        __m256i& green)
 {
-    return _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(t00, mask), k00),
-                                             _mm256_mullo_epi32(_mm256_and_si256(t10, mask), k10)),
-                            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(t01, mask), k01),
-                                             _mm256_mullo_epi32(_mm256_and_si256(t11, mask), k11)));
+    const __m256i k = MulHigh16(w, _mm256_srli_epi32(t, 24));
+    alpha = _mm256_add_epi32(alpha, k);
+    redBlue = _mm256_add_epi32(redBlue, MulRedBlue(t, k));
+    green = _mm256_add_epi32(green, MulGreen(t, k));
 }
 
 // One channel (at `shift`) of BlendPixelChannels: ((dc dA) >> 8) inv + 256 pc over the combined alpha,
@@ -110,16 +130,17 @@ __attribute__((target("avx2"))) inline __m256i BlendArgb(__m256i d, __m256i pm, 
                                                            BlendChannel(d, pm, dA, inv, reciprocal, 0))));
 }
 
-// Red, green and blue of `t` each times its factor / 256 in its own place (ModulateColor), alpha 0.
+// Red, green and blue of `t` each times its factor / 256 in its own place (ModulateColor), alpha 0. Channels and
+// factors of 0..255 multiply in the lower halves of the lanes.
 __attribute__((target("avx2"))) inline __m256i Modulate(__m256i t, __m256i kRed, __m256i kGreen, __m256i kBlue)
 {
     const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m256i red = _mm256_and_si256(_mm256_srli_epi32(t, 16), byte);
     const __m256i green = _mm256_and_si256(_mm256_srli_epi32(t, 8), byte);
     const __m256i blue = _mm256_and_si256(t, byte);
-    return _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(red, kRed), 8), 16),
-                           _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(green, kGreen), 8), 8),
-                                           _mm256_srli_epi32(_mm256_mullo_epi32(blue, kBlue), 8)));
+    return _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_mullo_epi16(red, kRed), 8), 16),
+                           _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_mullo_epi16(green, kGreen), 8), 8),
+                                           _mm256_srli_epi32(_mm256_mullo_epi16(blue, kBlue), 8)));
 }
 
 // The eight samples: point (BilinearSample's rules when `bilinear`), as ShadePixel takes them.
@@ -134,6 +155,12 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
     const __m256i i =
         _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(iv, 16), width), _mm256_srai_epi32(iu, 16));
     const __m256i one = _mm256_set1_epi32(1);
+    const __m256i odd = _mm256_set1_epi32(0xFFFE);
+    const __m256i fx = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(u, iu), odd), one);
+    const __m256i fy = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(v, iv), odd), one);
+    const __m256i whole = _mm256_set1_epi32(65536);
+    const __m256i gx = _mm256_sub_epi32(whole, fx), gy = _mm256_sub_epi32(whole, fy);
+    const __m256i w00 = MulHigh16(gx, gy), w10 = MulHigh16(fx, gy), w01 = MulHigh16(gx, fy), w11 = MulHigh16(fx, fy);
     __m256i t00, t10, t01, t11;
     // A span that steps about one texel a pixel (a picture moved, not scaled) reads eight texels in a
     // row from each of the four places: plain loads then, where all of them lie inside the texture.
@@ -153,21 +180,15 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
         t01 = Fetch(tex, _mm256_add_epi32(i, width), last);
         t11 = Fetch(tex, _mm256_add_epi32(_mm256_add_epi32(i, width), one), last);
     }
-    const __m256i odd = _mm256_set1_epi32(0xFFFE);
-    const __m256i fx = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(u, iu), odd), one);
-    const __m256i fy = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(v, iv), odd), one);
-    const __m256i whole = _mm256_set1_epi32(65536);
-    const __m256i gx = _mm256_sub_epi32(whole, fx), gy = _mm256_sub_epi32(whole, fy);
-    const __m256i k00 = MulHigh16(MulHigh16(gx, gy), _mm256_srli_epi32(t00, 24));
-    const __m256i k10 = MulHigh16(MulHigh16(fx, gy), _mm256_srli_epi32(t10, 24));
-    const __m256i k01 = MulHigh16(MulHigh16(gx, fy), _mm256_srli_epi32(t01, 24));
-    const __m256i k11 = MulHigh16(MulHigh16(fx, fy), _mm256_srli_epi32(t11, 24));
-    const __m256i alpha = _mm256_add_epi32(_mm256_add_epi32(k00, k10), _mm256_add_epi32(k01, k11));
-    const __m256i rbMask = _mm256_set1_epi32(0xFF00FF), gMask = _mm256_set1_epi32(0xFF00);
-    const __m256i redBlue =
-        _mm256_and_si256(_mm256_srli_epi32(WeightedSum(t00, t10, t01, t11, k00, k10, k01, k11, rbMask), 8), rbMask);
-    const __m256i green =
-        _mm256_and_si256(_mm256_srli_epi32(WeightedSum(t00, t10, t01, t11, k00, k10, k01, k11, gMask), 8), gMask);
+    // Alpha, red and blue, green: each texel's channels times its weight, summed.
+    __m256i alpha = MulHigh16(w00, _mm256_srli_epi32(t00, 24));
+    __m256i redBlue = MulRedBlue(t00, alpha);
+    __m256i green = MulGreen(t00, alpha);
+    AddWeighted(t10, w10, alpha, redBlue, green);
+    AddWeighted(t01, w01, alpha, redBlue, green);
+    AddWeighted(t11, w11, alpha, redBlue, green);
+    redBlue = _mm256_and_si256(_mm256_srli_epi32(redBlue, 8), _mm256_set1_epi32(0xFF00FF));
+    green = _mm256_and_si256(green, _mm256_set1_epi32(0xFF00));
     return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_or_si256(redBlue, green));
 }
 
@@ -202,7 +223,6 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
     const __m256i width = _mm256_set1_epi32(tex.width);
     const __m256i last = _mm256_set1_epi32(static_cast<int32_t>(tex.texelCount - 1));
     const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    const __m256i rbMask = _mm256_set1_epi32(0xFF00FF), gMask = _mm256_set1_epi32(0xFF00);
     const __m256i skipBelow = _mm256_set1_epi32(9), opaqueAbove = _mm256_set1_epi32(239);
     const __m256i kAlpha = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[0]) : 0);
     const __m256i kRed = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[1]) : 0);
@@ -227,25 +247,26 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
             colour = Modulate(t, kRed, kGreen, kBlue);
             if (bilinear)
                 colour = Modulate(colour, kAlpha, kAlpha, kAlpha);
-            a = _mm256_srli_epi32(_mm256_mullo_epi32(kAlpha, texelAlpha), 8);
+            a = _mm256_srli_epi32(_mm256_mullo_epi16(kAlpha, texelAlpha), 8);
         }
         const __m256i opaque = _mm256_cmpgt_epi32(a, opaqueAbove);
         uint32_t* p = dst + i;
+        // Eight opaque pixels (a weight above 239 is no skipped texel either) store the colour unread.
+        if (_mm256_movemask_epi8(opaque) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(colour, opaqueAlpha));
+            continue;
+        }
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         // Premultiplied colour (the bilinear sample already is).
         __m256i pm = colour;
         if (!bilinear)
-            pm = _mm256_or_si256(
-                _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(colour, rbMask), a), 8), rbMask),
-                _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(colour, gMask), a), 8), gMask));
+            pm = ScaleColour(colour, a);
         __m256i blended;
         __m256i keep = skip;
         if (!alphaDestination) {
             // Group 1: the destination weighted by 255 - alpha, the colour added, alpha set.
             const __m256i w = _mm256_sub_epi32(_mm256_set1_epi32(255), a);
-            const __m256i kept = _mm256_or_si256(
-                _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(d, rbMask), w), 8), rbMask),
-                _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(d, gMask), w), 8), gMask));
+            const __m256i kept = ScaleColour(d, w);
             blended = _mm256_or_si256(
                 _mm256_add_epi32(kept, _mm256_and_si256(pm, _mm256_set1_epi32(0xFFFFFF))), opaqueAlpha);
         } else {

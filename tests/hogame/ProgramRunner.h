@@ -63,13 +63,14 @@ inline std::string ReadText(const fs::path& path)
     return s.str();
 }
 
-// Runs the folder's executable with the arguments; `env` is added to (and overrides) the test's own
-// environment. Killed after `deadlineSeconds`.
-inline RunResult RunGame(const fs::path& folder, const std::vector<std::string>& args,
-                         std::map<std::string, std::string> env = {}, double deadlineSeconds = 60.0)
+// The environment of a headless run with its home in `home`: this process's own, the home's folders,
+// SDL's dummy drivers, no probe of ours left over, then `env` on top; "NAME=value" texts.
+inline std::vector<std::string> HeadlessEnvironment(const fs::path& home, const std::map<std::string, std::string>& env)
 {
-    const fs::path home = folder / "home";
     fs::create_directories(home / "run");
+    // SDL wants the runtime folder private.
+    std::error_code ec;
+    fs::permissions(home / "run", fs::perms::owner_all, ec);
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
@@ -90,39 +91,57 @@ inline RunResult RunGame(const fs::path& folder, const std::vector<std::string>&
     std::vector<std::string> envText;
     for (const auto& [k, v] : vars)
         envText.push_back(k + "=" + v);
+    return envText;
+}
+
+// Starts `program` (args[0] is its name) in `cwd` with the environment texts, its standard output and
+// error both to `outPath`; the child's id, 0 when it did not start.
+inline pid_t StartProgram(const std::vector<std::string>& args, std::vector<std::string> envText,
+                          const fs::path& cwd, const std::string& outPath)
+{
     std::vector<char*> envp;
     for (std::string& s : envText)
         envp.push_back(s.data());
     envp.push_back(nullptr);
-
-    std::string program = (folder / "quorvane").string();
-    std::vector<std::string> argText{program};
-    argText.insert(argText.end(), args.begin(), args.end());
+    std::vector<std::string> argText = args;
     std::vector<char*> argv;
     for (std::string& s : argText)
         argv.push_back(s.data());
     argv.push_back(nullptr);
 
-    const std::string outPath = (folder / "output.txt").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    // The game runs in its own folder, as it would from a desktop.
-    const std::string cwd = folder.string();
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    const std::string folder = cwd.string();
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argText[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Runs the folder's executable with the arguments; `env` is added to (and overrides) the test's own
+// environment. Killed after `deadlineSeconds`.
+inline RunResult RunGame(const fs::path& folder, const std::vector<std::string>& args,
+                         std::map<std::string, std::string> env = {}, double deadlineSeconds = 60.0)
+{
+    const auto frameFile = env.find("VYRN_FRAME_FILE");
+    const std::string program = (folder / "quorvane").string();
+    std::vector<std::string> argText{program};
+    argText.insert(argText.end(), args.begin(), args.end());
+    const std::string outPath = (folder / "output.txt").string();
 
     RunResult result;
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
+    // The game runs in its own folder, as it would from a desktop.
+    const pid_t pid = StartProgram(argText, HeadlessEnvironment(folder / "home", env), folder, outPath);
+    if (pid == 0) {
         result.output = "could not start " + program;
         return result;
     }
-    posix_spawn_file_actions_destroy(&actions);
 
-    const auto frameFile = vars.find("VYRN_FRAME_FILE");
     int status = 0;
     struct rusage usage {};
     for (;;) {
@@ -130,7 +149,7 @@ inline RunResult RunGame(const fs::path& folder, const std::vector<std::string>&
         if (done == pid)
             break;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (frameFile != vars.end() && result.frameFileSeconds == 0.0 && ::access(frameFile->second.c_str(), F_OK) == 0)
+        if (frameFile != env.end() && result.frameFileSeconds == 0.0 && ::access(frameFile->second.c_str(), F_OK) == 0)
             result.frameFileSeconds = elapsed;
         if (elapsed > deadlineSeconds) {
             ::kill(pid, SIGKILL);

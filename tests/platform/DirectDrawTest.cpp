@@ -69,6 +69,24 @@ protected:
         return out;
     }
 
+    // A display whose modes really switch depth.
+    static void EmulateModeDepth()
+    {
+        DirectDrawTestConfig config;
+        config.emulateModeDepth = true;
+        SetDirectDrawTestConfig(config);
+    }
+    // The description of a primary surface with one back buffer to flip with.
+    static DDSURFACEDESC2 FlippingPrimary()
+    {
+        DDSURFACEDESC2 desc;
+        desc.dwSize = kDDSurfaceDesc2Size;
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.dwBackBufferCount = 1;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        return desc;
+    }
+
     DirectDraw* mDD = nullptr;
 };
 
@@ -199,19 +217,13 @@ TEST_F(DirectDrawTest, BlitBetweenFormatsMovesEachChannelsTopBits)
 
 TEST_F(DirectDrawTest, FullScreenPrimaryFlipsWithItsBackBuffer)
 {
-    DirectDrawTestConfig config;
-    config.emulateModeDepth = true;
-    SetDirectDrawTestConfig(config);
+    EmulateModeDepth();
     HWND window = CreateBareWindow("flip", 0, 0, 200, 100, true);
     ASSERT_NE(window, nullptr);
     SetPresentCapture(window, true);
     // The flipping primary needs the exclusive level, the display mode needs it too.
     EXPECT_EQ(mDD->SetDisplayMode(200, 100, 16), DDERR_NOEXCLUSIVEMODE);
-    DDSURFACEDESC2 desc;
-    desc.dwSize = kDDSurfaceDesc2Size;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    DDSURFACEDESC2 desc = FlippingPrimary();
     DirectDrawSurface* primary = nullptr;
     EXPECT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DDERR_NOEXCLUSIVEMODE);
     ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
@@ -258,19 +270,13 @@ TEST_F(DirectDrawTest, PresentsOfWhatChangedShowTheWholePicture)
     for (const Case& k : {Case{32, 0x102030, 0xA0B0C0, 0x00FF00, 0x102030, 0xA0B0C0, 0x00FF00},
                           Case{16, 0xF800, 0x07E0, 0x001F, 0xFF0000, 0x00FF00, 0x0000FF}}) {
         SCOPED_TRACE(k.bits);
-        DirectDrawTestConfig config;
-        config.emulateModeDepth = true;
-        SetDirectDrawTestConfig(config);
+        EmulateModeDepth();
         HWND window = CreateBareWindow("parts", 0, 0, 200, 100, true);
         ASSERT_NE(window, nullptr);
         SetPresentCapture(window, true);
         ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
         ASSERT_EQ(mDD->SetDisplayMode(200, 100, k.bits), DD_OK);
-        DDSURFACEDESC2 desc;
-        desc.dwSize = kDDSurfaceDesc2Size;
-        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-        desc.dwBackBufferCount = 1;
-        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        DDSURFACEDESC2 desc = FlippingPrimary();
         DirectDrawSurface* primary = nullptr;
         ASSERT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
         DDSCAPS back;

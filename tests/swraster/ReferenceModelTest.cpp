@@ -8,12 +8,27 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace {
 
 using namespace rastertest;
 using Vyrn::RasterizerTable;
+
+// Every pixel of the drawn canvas is the model's; the first that is not, where and how.
+::testing::AssertionResult SamePixels(const Canvas& actual, const Canvas& expected)
+{
+    for (int y = 0; y < actual.height; ++y)
+        for (int x = 0; x < actual.width; ++x)
+            if (actual.Get(x, y) != expected.Get(x, y)) {
+                std::ostringstream what;
+                what << "pixel " << x << "," << y << ": " << std::hex << actual.Get(x, y) << " where the model has "
+                     << expected.Get(x, y);
+                return ::testing::AssertionFailure() << what.str();
+            }
+    return ::testing::AssertionSuccess();
+}
 
 // Every comparison runs twice: with the vector stretches of the span routines (where the processor
 // offers them) and with their portable twins.
@@ -40,6 +55,25 @@ protected:
         return Random(3) == 0 ? Random(256) : picks[Random(std::size(picks))];
     }
     uint32_t RandomArgb() { return (AwkwardAlpha() << 24) | (Random(1u << 24)); }
+
+    // The wide canvas of the long-span tests.
+    static constexpr int kWideWidth = 97, kWideHeight = 41;
+    // Draws one triangle of the table entry over a wide canvas of random pixels and holds every pixel
+    // to the model's.
+    void ExpectWideTriangleMatches(int index, const RasterVertex (&records)[3], const RasterTexture& tex,
+                                   const RasterColor& color, int trial)
+    {
+        const RasterClip clip{1, 2, 95, 40};
+        Canvas actual(kWideWidth, kWideHeight, index >> 5);
+        for (int y = 0; y < kWideHeight; ++y)
+            for (int x = 0; x < kWideWidth; ++x)
+                actual.Set(x, y, (Random(4) == 0 ? 0u : AwkwardAlpha() << 24) | Random(1u << 24));
+        Canvas expected = actual;
+        RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
+        ref::DrawTriangle(index, records, expected.bits(), expected.pitch, tex, color, clip);
+        ASSERT_TRUE(SamePixels(actual, expected)) << "index " << index << " trial " << trial;
+        ASSERT_TRUE(actual.GuardsIntact());
+    }
 };
 
 TEST_P(ReferenceModel, EveryTableEntryMatchesOnRandomTriangles)
@@ -83,11 +117,7 @@ TEST_P(ReferenceModel, EveryTableEntryMatchesOnRandomTriangles)
             RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
             ref::DrawTriangle(index, records, expected.bits(), expected.pitch, tex, color, clip);
 
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
-                        << "index " << index << " trial " << trial << " pixel " << x << "," << y;
-                }
+            ASSERT_TRUE(SamePixels(actual, expected)) << "index " << index << " trial " << trial;
             ASSERT_TRUE(actual.GuardsIntact()) << "index " << index;
             ASSERT_EQ(0, std::memcmp(records, before, sizeof before)) << "records changed by index " << index;
             ASSERT_EQ(0, std::memcmp(&color, &colorBefore, sizeof color));
@@ -128,10 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Vectors, ReferenceModel, ::testing::Values(false, true)
 // leftover count) are drawn by the routines that have them, from textures of every awkward alpha.
 TEST_P(ReferenceModel, WideSpansMatch)
 {
-    constexpr int kWidth = 97, kHeight = 41;
-    const RasterClip clip{1, 2, 95, 40};
+    const int kWidth = kWideWidth, kHeight = kWideHeight;
     for (int index : {24, 25, 26, 28, 30, 56, 57}) {
-        const int group = index >> 5;
         for (int trial = 0; trial < 40; ++trial) {
             const int tw = 1 + static_cast<int>(Random(9)), th = 1 + static_cast<int>(Random(9));
             std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
@@ -143,18 +171,7 @@ TEST_P(ReferenceModel, WideSpansMatch)
             for (RasterVertex& r : records)
                 r = Record(Uniform(-5, kWidth + 5), Uniform(-3, kHeight + 3), RandomArgb(), Uniform(-2, tw + 2),
                            Uniform(-2, th + 2));
-            Canvas actual(kWidth, kHeight, group);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    actual.Set(x, y, (Random(4) == 0 ? 0u : AwkwardAlpha() << 24) | Random(1u << 24));
-            Canvas expected = actual;
-            RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
-            ref::DrawTriangle(index, records, expected.bits(), expected.pitch, tex, color, clip);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
-                        << "index " << index << " trial " << trial << " pixel " << x << "," << y;
-            ASSERT_TRUE(actual.GuardsIntact());
+            ExpectWideTriangleMatches(index, records, tex, color, trial);
         }
     }
 }
@@ -165,10 +182,8 @@ TEST_P(ReferenceModel, WideSpansMatch)
 // colour, whose spans are shaded once and stored: all as the model draws them.
 TEST_P(ReferenceModel, WideColouredMovedAndOneColourSpansMatch)
 {
-    constexpr int kWidth = 97, kHeight = 41;
-    const RasterClip clip{1, 2, 95, 40};
+    const int kWidth = kWideWidth, kHeight = kWideHeight;
     for (int index : {26, 27, 58, 59, 24, 25, 56, 57, 4, 6, 36, 38, 68, 70, 100, 102}) {
-        const int group = index >> 5;
         const bool textured = (index & Vyrn::RASTER_TEXTURED) != 0;
         for (int trial = 0; trial < 40; ++trial) {
             // Every other trial lays a picture larger than the canvas texel for pixel.
@@ -189,18 +204,43 @@ TEST_P(ReferenceModel, WideColouredMovedAndOneColourSpansMatch)
                 r = moved ? Record(x, y, RandomArgb(), x + offsetX, y + offsetY)
                           : Record(x, y, textured ? RandomArgb() : oneColour, Uniform(-2, tw + 2), Uniform(-2, th + 2));
             }
-            Canvas actual(kWidth, kHeight, group);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    actual.Set(x, y, (Random(4) == 0 ? 0u : AwkwardAlpha() << 24) | Random(1u << 24));
-            Canvas expected = actual;
-            RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
-            ref::DrawTriangle(index, records, expected.bits(), expected.pitch, tex, color, clip);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
-                        << "index " << index << " trial " << trial << " pixel " << x << "," << y;
-            ASSERT_TRUE(actual.GuardsIntact());
+            ExpectWideTriangleMatches(index, records, tex, color, trial);
+        }
+    }
+}
+
+// Pictures moved by a hair from texel centres, sideways, down or both: the texels beside and below
+// weigh 257 or less (they add nothing) or just more (they do), and the bilinear routines tell them apart
+// as the model does, over translucent pictures and over opaque ones.
+TEST_P(ReferenceModel, PicturesMovedByAHairFromTexelCentresMatch)
+{
+    const int kWidth = kWideWidth, kHeight = kWideHeight;
+    constexpr int tw = 110, th = 50;
+    std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
+    // Fractions of a texel in 1/65536: either side of the weight that stops counting, and far from it.
+    const int fractions[] = {0, 1, 2, 255, 256, 257, 258, 259, 260, 300, 4096, 32768, 65535 - 258, 65535};
+    for (int index : {25, 57, 27, 59}) {
+        for (int fx : fractions) {
+            for (int fy : {0, 257, 262, 270, 300, 4096}) {
+                // Random alphas, or a picture opaque but here and there, whose spans run opaque for long.
+                const bool mostlyOpaque = (fx + fy) % 3 == 0;
+                for (uint32_t& t : texels)
+                    t = mostlyOpaque && Random(16) != 0 ? ((240 + Random(16)) << 24) | Random(1u << 24) : RandomArgb();
+                const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
+                const RasterColor color{static_cast<int32_t>(AwkwardAlpha()), 255, static_cast<int32_t>(Random(256)), 200};
+                const double offsetX = 3.5 + fx / 65536.0, offsetY = 2.5 + fy / 65536.0;
+                // The canvas and past it, in two triangles.
+                const double x0 = -2, y0 = -1, x1 = kWidth + 2, y1 = kHeight + 1;
+                const RasterVertex upper[3] = {Record(x0, y0, 0xFFFFFFFF, x0 + offsetX, y0 + offsetY),
+                                               Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
+                                               Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
+                const RasterVertex lower[3] = {Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
+                                               Record(x1, y1, 0xFFFFFFFF, x1 + offsetX, y1 + offsetY),
+                                               Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
+                SCOPED_TRACE("fractions " + std::to_string(fx) + ", " + std::to_string(fy));
+                ExpectWideTriangleMatches(index, upper, tex, color, fx);
+                ExpectWideTriangleMatches(index, lower, tex, color, fx);
+            }
         }
     }
 }
@@ -229,10 +269,7 @@ TEST_P(ReferenceModel, DestinationThatIsItsOwnTextureMatches)
             const RasterTexture modelOwn{reinterpret_cast<const uint32_t*>(expected.bits()), kWidth, count};
             RasterizerTable[index](records, actual.bits(), actual.pitch, &own, &color, &clip);
             ref::DrawTriangle(index, records, expected.bits(), expected.pitch, modelOwn, color, clip);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
-                        << "index " << index << " trial " << trial << " pixel " << x << "," << y;
+            ASSERT_TRUE(SamePixels(actual, expected)) << "index " << index << " trial " << trial;
         }
     }
 }
