@@ -17,7 +17,7 @@ TDlgYN::TDlgYN()
     using F = ThxFunctor<TDlgYN>;
     const F::MemberFn handlers[6] = {&TDlgYN::OnYes,      &TDlgYN::OnNo,      &TDlgYN::OnYesEnter,
                                      &TDlgYN::OnYesLeave, &TDlgYN::OnNoEnter, &TDlgYN::OnNoLeave};
-    m_Callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
+    m_callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
 }
 
 TDlgYN::~TDlgYN() = default;

@@ -30,5 +30,5 @@ private:
     void OnNoEnter(void*);
     void OnNoLeave(void*);
 
-    std::vector<hxCallbackRegistration> m_Callbacks;
+    std::vector<hxCallbackRegistration> m_callbacks;
 };

@@ -47,7 +47,7 @@ bool TLoginNameListener::AllowEditText(int, const std::string& newText)
 
 TLogin::TLogin(TMenu* menu) : m_NameListener(this), m_pMenu(menu)
 {
-    m_OnOk = hxRegisterCallback::Register("LoginOnOK", this, &TLogin::OnOk);
+    m_onOk = hxRegisterCallback::Register("LoginOnOK", this, &TLogin::OnOk);
     LoadLastPlayerName();
 }
 

@@ -49,5 +49,5 @@ public:
 
 private:
     TMenu* m_pMenu;
-    hxCallbackRegistration m_OnOk;
+    hxCallbackRegistration m_onOk;
 };

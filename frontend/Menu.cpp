@@ -29,7 +29,7 @@ TMenu::TMenu() : m_Options(), m_Login(this), m_SelPlr(this)
                                       &TMenu::OnSelectPlayerClick, &TMenu::OnOptionsEnter, &TMenu::OnOptionsLeave,
                                       &TMenu::OnExitEnter,    &TMenu::OnExitLeave,     &TMenu::OnPlayEnter,
                                       &TMenu::OnPlayLeave};
-    m_Callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
+    m_callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
     m_pExitYes = std::make_unique<F>(this, &TMenu::OnExitYes);
     m_pExitNo = std::make_unique<F>(this, &TMenu::OnExitNo);
 }

@@ -58,7 +58,7 @@ private:
     void OnPlayEnter(void*);
     void OnPlayLeave(void*);
 
-    std::vector<hxCallbackRegistration> m_Callbacks;
+    std::vector<hxCallbackRegistration> m_callbacks;
     // The exit question's answers (the dialog never deletes them).
     std::unique_ptr<ThxFunctorBase> m_pExitYes;
     std::unique_ptr<ThxFunctorBase> m_pExitNo;

@@ -52,7 +52,7 @@ TOptions::TOptions()
     using F = ThxFunctor<TOptions>;
     const F::MemberFn handlers[4] = {&TOptions::OnOk, &TOptions::OnCredits, &TOptions::OnOkEnter,
                                      &TOptions::OnOkLeave};
-    m_Callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
+    m_callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
 }
 
 TOptions::~TOptions() = default;

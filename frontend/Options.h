@@ -33,5 +33,5 @@ private:
     void OnOkEnter(void*);
     void OnOkLeave(void*);
 
-    std::vector<hxCallbackRegistration> m_Callbacks;
+    std::vector<hxCallbackRegistration> m_callbacks;
 };

@@ -49,7 +49,7 @@ TSelPlr::TSelPlr(TMenu* menu) : m_pMenu(menu)
                                       &TSelPlr::OnDelete,     &TSelPlr::OnOkEnter,    &TSelPlr::OnOkLeave,
                                       &TSelPlr::OnNewEnter,   &TSelPlr::OnNewLeave,   &TSelPlr::OnEditEnter,
                                       &TSelPlr::OnEditLeave,  &TSelPlr::OnDeleteEnter, &TSelPlr::OnDeleteLeave};
-    m_Callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
+    m_callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
     m_pDeleteConfirmed = std::make_unique<F>(this, &TSelPlr::OnDeleteConfirmed);
 }
 

@@ -42,6 +42,6 @@ private:
     void OnDeleteLeave(void*);
 
     TMenu* m_pMenu;
-    std::vector<hxCallbackRegistration> m_Callbacks;
+    std::vector<hxCallbackRegistration> m_callbacks;
     std::unique_ptr<ThxFunctorBase> m_pDeleteConfirmed;
 };

@@ -25,7 +25,7 @@ constexpr SlideRow kSlides[TScreenGameEnd::kSlideCount] = {
 TScreenGameEnd::TScreenGameEnd()
 {
     CreateSlides();
-    m_OkCallback = hxRegisterCallback::Register(kOkName, this, &TScreenGameEnd::OnOk);
+    m_okCallback = hxRegisterCallback::Register(kOkName, this, &TScreenGameEnd::OnOk);
     m_pSlideCallbacks = {
         std::make_unique<ThxFunctor<TScreenGameEnd>>(this, &TScreenGameEnd::OnSlideFinished<1>),
         std::make_unique<ThxFunctor<TScreenGameEnd>>(this, &TScreenGameEnd::OnSlideFinished<2>),
@@ -38,7 +38,7 @@ TScreenGameEnd::~TScreenGameEnd()
 {
     for (auto& slide : m_pSlides)
         slide.reset();
-    m_OkCallback.Reset();
+    m_okCallback.Reset();
 }
 
 void TScreenGameEnd::CreateSlides()

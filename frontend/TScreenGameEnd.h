@@ -38,6 +38,6 @@ private:
     template <int N>
     void OnSlideFinished(void*);
 
-    hxCallbackRegistration m_OkCallback;
+    hxCallbackRegistration m_okCallback;
     std::array<std::unique_ptr<ThxFunctorBase>, kSlideCount> m_pSlideCallbacks;
 };

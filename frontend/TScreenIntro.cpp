@@ -32,7 +32,7 @@ constexpr float kStartSpeeds[3] = {0.689655f, 0.746269f, 0.847458f};
 
 TScreenIntro::TScreenIntro()
 {
-    m_SkipCallback = hxRegisterCallback::Register(kSkipName, this, &TScreenIntro::OnSkip);
+    m_skipCallback = hxRegisterCallback::Register(kSkipName, this, &TScreenIntro::OnSkip);
     m_pSlideCallbacks = {
         std::make_unique<ThxFunctor<TScreenIntro>>(this, &TScreenIntro::OnSlideFinished<1>),
         std::make_unique<ThxFunctor<TScreenIntro>>(this, &TScreenIntro::OnSlideFinished<2>),
@@ -46,7 +46,7 @@ TScreenIntro::TScreenIntro()
 TScreenIntro::~TScreenIntro()
 {
     StopNarration();
-    m_SkipCallback.Reset();
+    m_skipCallback.Reset();
     for (auto& slide : m_pSlides)
         slide.reset();
 }

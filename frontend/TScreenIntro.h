@@ -47,7 +47,7 @@ private:
     template <int N>
     void OnSlideFinished(void*);
 
-    hxCallbackRegistration m_SkipCallback;
+    hxCallbackRegistration m_skipCallback;
     // The finish callbacks handed to the slides (the slides never delete them).
     std::array<std::unique_ptr<ThxFunctorBase>, kSlideCount> m_pSlideCallbacks;
 };

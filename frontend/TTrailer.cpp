@@ -93,16 +93,16 @@ TTrailer::TTrailer(int gameState, int id, const char* folder, bool clearScreen)
 {
     m_strSkipName = "TrailerSkipBtn" + ValueToString<int>(id);
     m_strClickName = "TrailerClick" + ValueToString<int>(id);
-    m_SkipCallback = hxRegisterCallback::Register(m_strSkipName, this, &TTrailer::OnSkipClick);
-    m_ClickCallback = hxRegisterCallback::Register(m_strClickName, this, &TTrailer::OnClick);
+    m_skipCallback = hxRegisterCallback::Register(m_strSkipName, this, &TTrailer::OnSkipClick);
+    m_clickCallback = hxRegisterCallback::Register(m_strClickName, this, &TTrailer::OnClick);
 }
 
 TTrailer::~TTrailer()
 {
     StopVoice();
     StopMusic();
-    m_SkipCallback.Reset();
-    m_ClickCallback.Reset();
+    m_skipCallback.Reset();
+    m_clickCallback.Reset();
     m_pOnFinished = nullptr;
     // Its start or fade-outs may still play (the scenes rebuilt mid-cut-scene): they must not call back.
     if (gAnimationManager)

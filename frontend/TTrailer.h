@@ -69,6 +69,6 @@ private:
 
     std::string m_strSkipName;
     std::string m_strClickName;
-    hxCallbackRegistration m_SkipCallback;
-    hxCallbackRegistration m_ClickCallback;
+    hxCallbackRegistration m_skipCallback;
+    hxCallbackRegistration m_clickCallback;
 };

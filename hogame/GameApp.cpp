@@ -104,14 +104,14 @@ GameApp::GameApp(bool editorMode)
 GameApp::~GameApp()
 {
     // The scenes unregister their callbacks while the registry still stands.
-    for (auto it = m_Scenes.rbegin(); it != m_Scenes.rend(); ++it)
+    for (auto it = m_scenes.rbegin(); it != m_scenes.rend(); ++it)
         it->reset();
     m_pLocation2Hint.reset();
     m_pLocation1Hint.reset();
     // The layout layer's widgets live in this application's widget manager: they go with it.
     if (Vyrn::gLayoutApp == this)
         hxShutdown();
-    m_GameCallbacks.clear();
+    m_gameCallbacks.clear();
     if (gGameSoundEffects == &m_SoundEffects)
         gGameSoundEffects = nullptr;
     if (gGameApp == this) {
@@ -146,16 +146,16 @@ void GameApp::RegisterFrontEndFactories(DialogFactory dialog, MenuFactory menu)
 
 TGameScreen* GameApp::GetScene(GameState state) const
 {
-    return state >= 0 && state < kGameStateCount ? m_Scenes[static_cast<size_t>(state)].get() : nullptr;
+    return state >= 0 && state < kGameStateCount ? m_scenes[static_cast<size_t>(state)].get() : nullptr;
 }
 
 void GameApp::SetScene(GameState state, std::unique_ptr<TGameScreen> scene)
 {
     if (state < 0 || state >= kGameStateCount)
         return;
-    if (m_pCurScreen && m_pCurScreen == m_Scenes[static_cast<size_t>(state)].get())
+    if (m_pCurScreen && m_pCurScreen == m_scenes[static_cast<size_t>(state)].get())
         m_pCurScreen = nullptr;
-    m_Scenes[static_cast<size_t>(state)] = std::move(scene);
+    m_scenes[static_cast<size_t>(state)] = std::move(scene);
 }
 
 void GameApp::CreateScenes()
@@ -163,14 +163,14 @@ void GameApp::CreateScenes()
     if (m_pCurScreen && m_pCurScreen != m_pMenu.get())
         m_pCurScreen = nullptr;
     m_pLocation1Hint.reset();
-    for (auto& scene : m_Scenes)
+    for (auto& scene : m_scenes)
         scene.reset();
     m_pLocation2Hint.reset();
     m_pLocation1Hint = std::make_unique<TLocation1Hint>();
     m_pLocation2Hint = std::make_unique<TLocation2Hint>();
     for (int state = 0; state < kGameStateCount; ++state)
         if (SceneFactory factory = SceneFactories()[static_cast<size_t>(state)])
-            m_Scenes[static_cast<size_t>(state)] = factory();
+            m_scenes[static_cast<size_t>(state)] = factory();
     if (m_pInventory)
         m_pInventory->ClearItems();
 }
@@ -231,10 +231,10 @@ void GameApp::InitGame(bool editorMode, int startScreen)
 void GameApp::RegisterGameCallbacks()
 {
     // Registering again replaces our own entries (the old ones go first).
-    m_GameCallbacks.clear();
-    m_GameCallbacks.push_back(hxRegisterCallback::Register("MainMenuPlayClick", this, &GameApp::OnMainMenuPlayClick));
-    m_GameCallbacks.push_back(hxRegisterCallback::Register("OnIntroSkipClick", this, &GameApp::OnIntroSkipClick));
-    m_GameCallbacks.push_back(hxRegisterCallback::Register("OnPaperPuzzleClick", this, &GameApp::OnPaperPuzzleClick));
+    m_gameCallbacks.clear();
+    m_gameCallbacks.push_back(hxRegisterCallback::Register("MainMenuPlayClick", this, &GameApp::OnMainMenuPlayClick));
+    m_gameCallbacks.push_back(hxRegisterCallback::Register("OnIntroSkipClick", this, &GameApp::OnIntroSkipClick));
+    m_gameCallbacks.push_back(hxRegisterCallback::Register("OnPaperPuzzleClick", this, &GameApp::OnPaperPuzzleClick));
 }
 
 void GameApp::OnLoadingCompleted()
@@ -250,7 +250,7 @@ void GameApp::OnLoadingCompleted()
     // The HUD parts that raise the strip or write hints reach them from here on.
     m_FoundWindow.m_pInventory = m_pInventory;
     m_TutorialWindow.m_pInventory = m_pInventory;
-    m_TraectoryGames.m_pHint = m_pHintManager;
+    m_traectoryGames.m_pHint = m_pHintManager;
     if (!gLayoutManager || !gLayoutManager->m_bEditorMode)
         SetState(STATE_INIT, false);
 }

@@ -142,11 +142,11 @@ public:
     // Built after the lists, in this order.
     THOFoundWindow m_FoundWindow;
     TTutorialWindow m_TutorialWindow;
-    TTraectoryGameCycle m_TraectoryGames;
+    TTraectoryGameCycle m_traectoryGames;
     // The zoom frame and the mini zoom frame, in this order (instance numbers 1 and 2); scenes drive
     // them directly, the rest of the game through m_pZoomFrame and m_pMiniZoomFrame.
-    TZoomScreenFrame m_ZoomFrame{TZoomFrameKind::Zoom};
-    TZoomScreenFrame m_MiniZoomFrame{TZoomFrameKind::Mini};
+    TZoomScreenFrame m_zoomFrame{TZoomFrameKind::Zoom};
+    TZoomScreenFrame m_miniZoomFrame{TZoomFrameKind::Mini};
     // The HUD parts, each built by its own class and reached through its interface.
     THiddenObjectsListInterface* m_pHOList = &m_HOList;
     THiddenObjectsListInterface* m_pHOListPic = &m_HOListPic;
@@ -159,8 +159,8 @@ public:
     THintWindowInterface* m_pHintWindow = nullptr;
     TFoundWindowInterface* m_pFoundWindow = &m_FoundWindow;
     TProfilePart* m_pTutorialWindow = &m_TutorialWindow;
-    TZoomFrameInterface* m_pZoomFrame = &m_ZoomFrame;
-    TZoomFrameInterface* m_pMiniZoomFrame = &m_MiniZoomFrame;
+    TZoomFrameInterface* m_pZoomFrame = &m_zoomFrame;
+    TZoomFrameInterface* m_pMiniZoomFrame = &m_miniZoomFrame;
     TIntroVideoInterface* m_pIntroVideo = nullptr;
     // The hint manager, the hint window and the particle effects, owned for the whole run.
     std::unique_ptr<THintManager> m_HintManager;
@@ -180,12 +180,12 @@ private:
     void OnMurkwellLogoEnd(void* info);
     void OnIntroVideoEnd(void* info);
 
-    std::array<std::unique_ptr<TGameScreen>, kGameStateCount> m_Scenes;
+    std::array<std::unique_ptr<TGameScreen>, kGameStateCount> m_scenes;
     // A state to move on to once the current switch is done (a logo that has nothing to show).
     GameState m_iMoveOnState = STATE_NONE;
     int m_iSetStateDepth = 0;
     // The game's own named callbacks, for the whole run.
-    std::vector<hxCallbackRegistration> m_GameCallbacks;
+    std::vector<hxCallbackRegistration> m_gameCallbacks;
 };
 
 // The game application while it lives, else null.

@@ -59,7 +59,7 @@ TBoxBoxGame<Steps>::TBoxBoxGame()
     const typename F::MemberFn handlers[] = {&TBoxBoxGame::OnMouseDown, &TBoxBoxGame::OnMouseMove,
                                              &TBoxBoxGame::OnMouseUp, &TBoxBoxGame::SetCursorHandCallback,
                                              &TBoxBoxGame::OnMouseLeave};
-    m_Callbacks = hxRegisterCallback::Register(this, names, handlers);
+    m_callbacks = hxRegisterCallback::Register(this, names, handlers);
 }
 
 template <int Steps>
@@ -75,14 +75,14 @@ void TBoxBoxGame<Steps>::AddBox(const std::string& positionName, const std::stri
     hxWidget* visible = gLayoutManager->FindWidget(visibleName);
     if (!position || !visible)
         return;
-    for (const TBoxBoxItem& box : m_Boxes)
+    for (const TBoxBoxItem& box : m_boxes)
         if (box.positionWidget && positionName == box.positionWidget->GetName())
             return;
     TBoxBoxItem box;
     box.positionWidget = position;
     box.visibleWidget = visible;
     box.axis = axis;
-    m_Boxes.push_back(box);
+    m_boxes.push_back(box);
     if (movable) {
         visible->SetValueByName("OnClickCallback", m_szOnMouseDown, 0);
         visible->SetValueByName("OnMouseDragCallback", m_szOnMouseMove, 0);
@@ -95,19 +95,19 @@ void TBoxBoxGame<Steps>::AddBox(const std::string& positionName, const std::stri
 template <int Steps>
 void TBoxBoxGame<Steps>::AddGoal(const std::string& visibleName)
 {
-    for (const TBoxBoxItem& goal : m_Goals) {
+    for (const TBoxBoxItem& goal : m_goals) {
         DebugPrint(" %s, %s \n", visibleName.c_str(), goal.visibleWidget->GetName());
         if (visibleName == goal.visibleWidget->GetName())
             return;
     }
-    for (TBoxBoxItem& box : m_Boxes) {
+    for (TBoxBoxItem& box : m_boxes) {
         DebugPrint(" %s, %s \n", visibleName.c_str(), box.visibleWidget->GetName());
         if (visibleName == box.visibleWidget->GetName()) {
             box.goal = true;
             TBoxBoxItem goal = box;
             goal.rangeStart = -2048.0f;
             goal.rangeEnd = 400.0f;
-            m_Goals.push_back(goal);
+            m_goals.push_back(goal);
             return;
         }
     }
@@ -117,16 +117,16 @@ template <int Steps>
 void TBoxBoxGame<Steps>::RemoveRockBox()
 {
     static const char* const kRock = "puzzlec_rock_anim";
-    for (const TBoxBoxItem& goal : m_Goals)
+    for (const TBoxBoxItem& goal : m_goals)
         if (std::string(goal.positionWidget->GetName()) == kRock)
             return;
-    std::erase_if(m_Boxes, [](const TBoxBoxItem& box) { return std::string(box.positionWidget->GetName()) == kRock; });
+    std::erase_if(m_boxes, [](const TBoxBoxItem& box) { return std::string(box.positionWidget->GetName()) == kRock; });
 }
 
 template <int Steps>
 void TBoxBoxGame<Steps>::ClearCallbacks()
 {
-    for (TBoxBoxItem& box : m_Boxes) {
+    for (TBoxBoxItem& box : m_boxes) {
         for (const char* property : {"OnClickCallback", "OnMouseDragCallback", "OnMouseUpCallback",
                                      "OnMouseEnterCallback", "OnMouseLeaveCallback"})
             box.visibleWidget->SetValueByName(property, "", 0);
@@ -139,9 +139,9 @@ void TBoxBoxGame<Steps>::Save(XmlElementRef parent)
     if (!parent)
         return;
     XmlElementRef element = parent.AppendChild("TBoxBoxGame");
-    for (size_t i = 0; i < m_Boxes.size(); ++i) {
+    for (size_t i = 0; i < m_boxes.size(); ++i) {
         const std::string n = std::to_string(i);
-        const TBoxBoxItem& box = m_Boxes[i];
+        const TBoxBoxItem& box = m_boxes[i];
         element.SetAttribute("Widget_Left" + n, static_cast<int>(box.positionWidget->GetLeft()));
         element.SetAttribute("Widget_Top" + n, static_cast<int>(box.positionWidget->GetTop()));
         element.SetAttribute("faceWidget_Left" + n, static_cast<int>(box.visibleWidget->GetLeft()));
@@ -164,9 +164,9 @@ void TBoxBoxGame<Steps>::Load(XmlElementRef parent)
             value = 0;
         return value;
     };
-    for (size_t i = 0; i < m_Boxes.size(); ++i) {
+    for (size_t i = 0; i < m_boxes.size(); ++i) {
         const std::string n = std::to_string(i);
-        TBoxBoxItem& box = m_Boxes[i];
+        TBoxBoxItem& box = m_boxes[i];
         box.positionWidget->SetFloatByName("Left", static_cast<float>(read("Widget_Left" + n)), 0);
         box.positionWidget->SetFloatByName("Top", static_cast<float>(read("Widget_Top" + n)), 0);
         box.visibleWidget->SetFloatByName("Left", static_cast<float>(read("faceWidget_Left" + n)), 0);
@@ -179,7 +179,7 @@ TBoxBoxItem* TBoxBoxGame<Steps>::FindBox(hxWidget* widget)
 {
     if (!widget)
         return nullptr;
-    for (TBoxBoxItem& box : m_Boxes)
+    for (TBoxBoxItem& box : m_boxes)
         if (std::string(box.visibleWidget->GetName()) == widget->GetName())
             return &box;
     return nullptr;
@@ -188,7 +188,7 @@ TBoxBoxItem* TBoxBoxGame<Steps>::FindBox(hxWidget* widget)
 template <int Steps>
 TBoxBoxItem* TBoxBoxGame<Steps>::DraggedBox()
 {
-    for (TBoxBoxItem& box : m_Boxes)
+    for (TBoxBoxItem& box : m_boxes)
         if (box.dragging)
             return &box;
     return nullptr;
@@ -199,12 +199,12 @@ bool TBoxBoxGame<Steps>::IsPlaceFree(float x, float y, float w, float h)
 {
     TBoxBoxItem* dragged = DraggedBox();
     if (!dragged || !dragged->goal) {
-        auto insideX = [this](float v) { return v >= m_AreaX && v < m_AreaX + m_AreaWidth; };
-        auto insideY = [this](float v) { return v >= m_AreaY && v < m_AreaY + m_AreaHeight; };
+        auto insideX = [this](float v) { return v >= m_areaX && v < m_areaX + m_areaWidth; };
+        auto insideY = [this](float v) { return v >= m_areaY && v < m_areaY + m_areaHeight; };
         if (!insideX(x) || !insideX(x + w) || !insideY(y) || !insideY(y + h))
             return false;
     }
-    for (TBoxBoxItem& box : m_Boxes) {
+    for (TBoxBoxItem& box : m_boxes) {
         if (box.dragging)
             continue;
         const float L = box.positionWidget->GetLeft();
@@ -224,7 +224,7 @@ bool TBoxBoxGame<Steps>::IsPlaceFree(float x, float y, float w, float h)
 template <int Steps>
 bool TBoxBoxGame<Steps>::IsSolved()
 {
-    for (TBoxBoxItem& goal : m_Goals) {
+    for (TBoxBoxItem& goal : m_goals) {
         if (goal.axis != 1)
             continue;
         const float left = goal.positionWidget->GetLeft();
@@ -249,14 +249,14 @@ void TBoxBoxGame<Steps>::OnMouseDown(void* p)
     TBoxBoxItem* box = info ? FindBox(static_cast<hxWidget*>(info->sender)) : nullptr;
     if (!box)
         return;
-    for (TBoxBoxItem& other : m_Boxes)
+    for (TBoxBoxItem& other : m_boxes)
         other.dragging = false;
     box->dragging = true;
     SetCursorKind(14);
-    m_GrabX = info->x;
-    m_GrabY = info->y;
-    m_DragStartLeft = box->positionWidget->GetLeft() + OpaqueLeft(box->positionWidget);
-    m_DragStartTop = box->positionWidget->GetTop() + OpaqueTop(box->positionWidget);
+    m_grabX = info->x;
+    m_grabY = info->y;
+    m_dragStartLeft = box->positionWidget->GetLeft() + OpaqueLeft(box->positionWidget);
+    m_dragStartTop = box->positionWidget->GetTop() + OpaqueTop(box->positionWidget);
 }
 
 template <int Steps>
@@ -293,11 +293,11 @@ void TBoxBoxGame<Steps>::OnMouseMove(void* p)
         return IsPlaceFree(x, y, w, h) || IsPlaceFree(x - 1, y - 1, w + 2, h + 2);
     };
     if (box->axis == 1) {
-        const float newLeft = position->GetLeft() + static_cast<float>(info->x - m_GrabX);
+        const float newLeft = position->GetLeft() + static_cast<float>(info->x - m_grabX);
         const float top = position->GetTop();
         bool allowed = true;
         for (int i = 0; i <= Steps && allowed; ++i)
-            allowed = stepFree(m_DragStartLeft + (newLeft - m_DragStartLeft) * i / Steps, top);
+            allowed = stepFree(m_dragStartLeft + (newLeft - m_dragStartLeft) * i / Steps, top);
         if (newLeft > 600.0f || newLeft < -466.0f)
             allowed = false;
         if (allowed || (box->goal && Between(newLeft, box->rangeStart, box->rangeEnd))) {
@@ -307,11 +307,11 @@ void TBoxBoxGame<Steps>::OnMouseMove(void* p)
         }
         SolvedStep();
     } else if (box->axis == 0) {
-        const float newTop = position->GetTop() + static_cast<float>(info->y - m_GrabY);
+        const float newTop = position->GetTop() + static_cast<float>(info->y - m_grabY);
         const float left = position->GetLeft();
         bool allowed = true;
         for (int i = 0; i <= Steps && allowed; ++i)
-            allowed = stepFree(left, m_DragStartTop + (newTop - m_DragStartTop) * i / Steps);
+            allowed = stepFree(left, m_dragStartTop + (newTop - m_dragStartTop) * i / Steps);
         const float top = static_cast<float>(static_cast<int>(newTop));
         if (allowed) {
             position->SetFloatByName("Top", top, 0);

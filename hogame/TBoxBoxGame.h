@@ -52,11 +52,11 @@ public:
     void OnMouseLeave(void* info);
     void SetCursorHandCallback(void* info);
 
-    std::vector<TBoxBoxItem> m_Boxes;
-    std::vector<TBoxBoxItem> m_Goals;
-    int m_AreaX = 0, m_AreaY = 0, m_AreaWidth = 0, m_AreaHeight = 0;
-    int m_GrabX = 0, m_GrabY = 0;
-    float m_DragStartLeft = 0.0f, m_DragStartTop = 0.0f;
+    std::vector<TBoxBoxItem> m_boxes;
+    std::vector<TBoxBoxItem> m_goals;
+    int m_areaX = 0, m_areaY = 0, m_areaWidth = 0, m_areaHeight = 0;
+    int m_grabX = 0, m_grabY = 0;
+    float m_dragStartLeft = 0.0f, m_dragStartTop = 0.0f;
     std::string m_szOnMouseDown, m_szOnMouseMove, m_szOnMouseUp, m_szOnMouseEnter, m_szOnMouseLeave;
     // Run by name when solved; else the functor, which stays the owner's.
     std::string m_szSolvedCallback;
@@ -70,7 +70,7 @@ private:
     void SetCursorKind(int kind);
     TBoxBoxItem* DraggedBox();
 
-    std::vector<hxCallbackRegistration> m_Callbacks;
+    std::vector<hxCallbackRegistration> m_callbacks;
 };
 
 extern template class TBoxBoxGame<6>;

@@ -26,7 +26,7 @@ THOFoundWindow::THOFoundWindow()
     using F = ThxFunctor<THOFoundWindow>;
     const F::MemberFn handlers[] = {&THOFoundWindow::OnOkClick, &THOFoundWindow::OnOkMouseEnter,
                                     &THOFoundWindow::OnOkMouseLeave};
-    m_Registered = hxRegisterCallback::Register(this, kNames, handlers);
+    m_registered = hxRegisterCallback::Register(this, kNames, handlers);
 }
 
 THOFoundWindow::~THOFoundWindow() = default;

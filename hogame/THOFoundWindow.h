@@ -28,5 +28,5 @@ public:
     TInventoryInterface* m_pInventory = nullptr;
 
 private:
-    std::vector<hxCallbackRegistration> m_Registered;
+    std::vector<hxCallbackRegistration> m_registered;
 };

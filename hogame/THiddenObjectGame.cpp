@@ -106,8 +106,8 @@ THiddenObjectGame::THiddenObjectGame()
     };
     m_iInstance = gInstanceCounter++;
     for (int i = 0; i < kHiddenObjectCallbackCount; ++i) {
-        std::snprintf(m_CallbackNames[i], sizeof m_CallbackNames[i], kCallbackFormats[i], m_iInstance);
-        m_Callbacks.push_back(hxRegisterCallback::Register(m_CallbackNames[i], this, kHandlers[i]));
+        std::snprintf(m_callbackNames[i], sizeof m_callbackNames[i], kCallbackFormats[i], m_iInstance);
+        m_callbacks.push_back(hxRegisterCallback::Register(m_callbackNames[i], this, kHandlers[i]));
     }
 }
 
@@ -120,7 +120,7 @@ THiddenObjectGame::~THiddenObjectGame()
         kTaskMouseEnter,   kTaskMouseLeave,    kUsableClick,      kUsableMouseEnter, kUsableMouseLeave,
         kHintClick,        kHintMouseEnter,    kHintMouseLeave};
     for (int which : kOrder)
-        m_Callbacks[static_cast<size_t>(which)].Reset();
+        m_callbacks[static_cast<size_t>(which)].Reset();
 }
 
 // ---- base bodies of the virtual operations; the scenes and the using of objects give them their
@@ -163,9 +163,9 @@ void THiddenObjectGame::BindWidget(const std::string& widgetName, HiddenObjectCa
     hxWidget* widget = FindLayoutWidget(widgetName);
     if (!widget)
         return;
-    widget->SetValueByName("OnClickCallback", m_CallbackNames[click], 0);
-    widget->SetValueByName("OnMouseEnterCallback", m_CallbackNames[click + 1], 0);
-    widget->SetValueByName("OnMouseLeaveCallback", m_CallbackNames[click + 2], 0);
+    widget->SetValueByName("OnClickCallback", m_callbackNames[click], 0);
+    widget->SetValueByName("OnMouseEnterCallback", m_callbackNames[click + 1], 0);
+    widget->SetValueByName("OnMouseLeaveCallback", m_callbackNames[click + 2], 0);
 }
 
 void THiddenObjectGame::UnbindWidget(const std::string& widgetName)
@@ -544,9 +544,9 @@ void THiddenObjectGame::RefreshObjectWidgets()
             hxWidget* widget = r.Widget[i];
             if (!widget)
                 continue;
-            widget->SetValueByName("OnClickCallback", m_CallbackNames[kObjectClick], 0);
-            widget->SetValueByName("OnMouseEnterCallback", m_CallbackNames[kObjectMouseEnter], 0);
-            widget->SetValueByName("OnMouseLeaveCallback", m_CallbackNames[kObjectMouseLeave], 0);
+            widget->SetValueByName("OnClickCallback", m_callbackNames[kObjectClick], 0);
+            widget->SetValueByName("OnMouseEnterCallback", m_callbackNames[kObjectMouseEnter], 0);
+            widget->SetValueByName("OnMouseLeaveCallback", m_callbackNames[kObjectMouseLeave], 0);
             const char* visible = !r.bFound[i] && r.bVisible[i] ? "1" : "0";
             widget->SetValueByName("Visible", visible, 0);
             // The shadow hides while the object flies out.

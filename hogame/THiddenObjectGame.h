@@ -246,13 +246,13 @@ public:
     void Save(XmlElementRef parent);
     void Load(XmlElementRef parent, bool flagsOnly);
 
-    const char* CallbackName(HiddenObjectCallback which) const { return m_CallbackNames[which]; }
+    const char* CallbackName(HiddenObjectCallback which) const { return m_callbackNames[which]; }
 
     int m_iCurState = 0;
     bool m_bBItemLayout = false;
     bool m_bNamesOnly = false;
     int m_iInstance = 0;
-    char m_CallbackNames[kHiddenObjectCallbackCount][260] = {};
+    char m_callbackNames[kHiddenObjectCallbackCount][260] = {};
     int flyOut_x = 0;
     int flyOut_y = 0;
     std::list<float> m_ClickTimes;
@@ -287,5 +287,5 @@ private:
     template <class Record, class Click>
     void ClickRecordsOf(void* info, std::vector<Record>& records, Click click);
 
-    std::vector<hxCallbackRegistration> m_Callbacks;
+    std::vector<hxCallbackRegistration> m_callbacks;
 };

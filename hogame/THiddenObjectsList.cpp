@@ -87,7 +87,7 @@ void THiddenObjectsList::AddItem(const std::string& displayName, int itemSortOrd
             WriteLineText(line, displayName, itemCount, 0);
         line->SetValueByName("Color", hasDependency ? "0xfff1e916" : "0xFFFFFFFF", 0);
     }
-    m_ItemNames[n] = displayName;
+    m_itemNames[n] = displayName;
     sortOrder[n] = itemSortOrder;
     count[n] = itemCount;
     m_bHasDependency[n] = hasDependency;
@@ -101,7 +101,7 @@ void THiddenObjectsList::AddItem(const std::string& displayName, int itemSortOrd
 void THiddenObjectsList::SetFoundCount(const std::string& displayName, int found)
 {
     for (int i = 0; i < LineCount(); ++i) {
-        if (m_ItemNames[i] != displayName)
+        if (m_itemNames[i] != displayName)
             continue;
         if (hxWidget* line = LineWidget(i + 1)) {
             if (count[i] == found)
@@ -122,12 +122,12 @@ void THiddenObjectsList::RefreshFoundState(THiddenObjectGame* game)
         hxWidget* line = LineWidget(i + 1);
         if (!line)
             continue;
-        const int found = game ? game->CountFoundSubObjects(m_ItemNames[i]) : 0;
+        const int found = game ? game->CountFoundSubObjects(m_itemNames[i]) : 0;
         numFound[i] = found;
         if (count[i] <= found)
             StrikeOut(line);
         if (count[i] > 1) {
-            WriteLineText(line, m_ItemNames[i], count[i], found);
+            WriteLineText(line, m_itemNames[i], count[i], found);
             FitToWidth(line);
         }
     }
@@ -142,7 +142,7 @@ void THiddenObjectsList::Reset()
         if (hxWidget* line = LineOf(false, i))
             line->SetValueByName("Text", "", 0);
     }
-    for (std::string& name : m_ItemNames)
+    for (std::string& name : m_itemNames)
         name.clear();
     usedCount = 0;
     SetBItemLayout(m_bBItemLayout);
@@ -170,7 +170,7 @@ void THiddenObjectsList::GetItemCentre(const std::string& displayName, int& x, i
     y = 0;
     for (int i = 0; i < LineCount(); ++i) {
         hxWidget* line = LineWidget(i + 1);
-        if (!line || m_ItemNames[i] != displayName)
+        if (!line || m_itemNames[i] != displayName)
             continue;
         x = static_cast<int>(line->GetLeft()) + line->GetWidth() / 2;
         y = static_cast<int>(line->GetTop()) + line->GetHeight() / 2;
@@ -209,7 +209,7 @@ void THiddenObjectsList::Save(XmlElementRef parent)
     e.SetAttribute("usedCount", usedCount);
     for (int i = 0; i < usedCount; ++i) {
         XmlElementRef item = e.AppendChild("Item");
-        item.SetAttribute("displayName", WideToUtf8(AnsiToWide(m_ItemNames[i])).c_str());
+        item.SetAttribute("displayName", WideToUtf8(AnsiToWide(m_itemNames[i])).c_str());
         item.SetAttribute("sortOrder", sortOrder[i]);
         item.SetAttribute("count", count[i]);
         item.SetAttribute("numFound", numFound[i]);

@@ -38,7 +38,7 @@ public:
     hxWidget* LineWidget(int line) const;
 
     int usedCount = 0;
-    std::string m_ItemNames[kMaxLines];
+    std::string m_itemNames[kMaxLines];
     int sortOrder[kMaxLines] = {};
     int count[kMaxLines] = {};
     int numFound[kMaxLines] = {};

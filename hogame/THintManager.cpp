@@ -65,9 +65,9 @@ THintManager::~THintManager() = default;
 
 void THintManager::RegisterCallbacks()
 {
-    if (m_GetHintClick.GetCallback())
+    if (m_getHintClick.GetCallback())
         return;
-    m_GetHintClick = hxRegisterCallback::Register("OnGameMenuGetHint", this, &THintManager::OnGetHintClick);
+    m_getHintClick = hxRegisterCallback::Register("OnGameMenuGetHint", this, &THintManager::OnGetHintClick);
 }
 
 void THintManager::ResetForNewGame()

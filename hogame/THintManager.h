@@ -74,7 +74,7 @@ public:
 
 private:
     void ShowChargeFrame(float progress);
-    hxCallbackRegistration m_GetHintClick;
+    hxCallbackRegistration m_getHintClick;
 };
 
 class THiddenObjectGame;

@@ -50,9 +50,9 @@ void PlayWorking(const char* name, bool loop, std::unique_ptr<ThxFunctorBase> en
 
 THintWindow::THintWindow()
 {
-    m_Registered.push_back(hxRegisterCallback::Register("TutorialBackCallback", this, &THintWindow::OnTutorialBack));
-    m_Registered.push_back(hxRegisterCallback::Register("OnHintMapClick", this, &THintWindow::OnHintMapClick));
-    m_Registered.push_back(hxRegisterCallback::Register("OnTaskCloseClick", this, &THintWindow::OnTaskCloseClick));
+    m_registered.push_back(hxRegisterCallback::Register("TutorialBackCallback", this, &THintWindow::OnTutorialBack));
+    m_registered.push_back(hxRegisterCallback::Register("OnHintMapClick", this, &THintWindow::OnHintMapClick));
+    m_registered.push_back(hxRegisterCallback::Register("OnTaskCloseClick", this, &THintWindow::OnTaskCloseClick));
 }
 
 THintWindow::~THintWindow() = default;

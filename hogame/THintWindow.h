@@ -48,7 +48,7 @@ public:
     bool m_bTaskShown = false;
 
 private:
-    std::vector<hxCallbackRegistration> m_Registered;
+    std::vector<hxCallbackRegistration> m_registered;
 };
 
 inline constexpr const char* kHintTopAnim = "screen\\hintwindow\\hint_top.xml";

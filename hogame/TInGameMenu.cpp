@@ -69,7 +69,7 @@ TInGameMenu::TInGameMenu()
         &TInGameMenu::OnFastMenuExit, &TInGameMenu::OnFastMenuHelpClose,
         &TInGameMenu::OnFastMenuExitMouseEnter, &TInGameMenu::OnFastMenuExitMouseLeave,
     };
-    m_Registered = hxRegisterCallback::Register(this, kCallbackNames, handlers);
+    m_registered = hxRegisterCallback::Register(this, kCallbackNames, handlers);
 }
 
 TInGameMenu::~TInGameMenu() = default;

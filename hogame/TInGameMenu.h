@@ -71,5 +71,5 @@ public:
     bool m_bHelpShown = false;
 
 private:
-    std::vector<hxCallbackRegistration> m_Registered;
+    std::vector<hxCallbackRegistration> m_registered;
 };

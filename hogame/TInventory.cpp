@@ -78,7 +78,7 @@ TInventory::TInventory()
         &TInventory::ScrollLeft,    &TInventory::ScrollRight,  &TInventory::OpenPanel,
         &TInventory::ClosePanel,    &TInventory::OnListEnter,  &TInventory::OnListLeave,
     };
-    m_Callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
+    m_callbacks = hxRegisterCallback::Register(this, kCallbackNames, handlers);
     m_vItems.clear();
 }
 

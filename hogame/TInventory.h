@@ -135,5 +135,5 @@ private:
     bool InWindow(size_t index) const;
     void PlaySound(int effect) const;
     void ShowItemLines(bool show) const;
-    std::vector<hxCallbackRegistration> m_Callbacks;
+    std::vector<hxCallbackRegistration> m_callbacks;
 };

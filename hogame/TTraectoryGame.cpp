@@ -22,9 +22,9 @@ TTraectoryGame::TTraectoryGame(const std::string& eventSourceName, const std::st
     m_szMouseDown = "TTraectoryGameMouseDownCallback" + n;
     m_szMouseDrag = "TTraectoryGameMouseDragCallback" + n;
     m_szMouseUp = "TTraectoryGameMouseUpCallback" + n;
-    m_Registered.push_back(hxRegisterCallback::Register(m_szMouseDown, this, &TTraectoryGame::OnMouseDown));
-    m_Registered.push_back(hxRegisterCallback::Register(m_szMouseDrag, this, &TTraectoryGame::OnMouseDrag));
-    m_Registered.push_back(hxRegisterCallback::Register(m_szMouseUp, this, &TTraectoryGame::OnMouseUp));
+    m_registered.push_back(hxRegisterCallback::Register(m_szMouseDown, this, &TTraectoryGame::OnMouseDown));
+    m_registered.push_back(hxRegisterCallback::Register(m_szMouseDrag, this, &TTraectoryGame::OnMouseDrag));
+    m_registered.push_back(hxRegisterCallback::Register(m_szMouseUp, this, &TTraectoryGame::OnMouseUp));
 
     if (gLayoutManager) {
         m_pEventSource = gLayoutManager->FindWidget(eventSourceName);

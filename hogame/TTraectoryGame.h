@@ -60,5 +60,5 @@ private:
     float Distance(const TTraceGamePoint& p, float x, float y) const;
     void Fail();
 
-    std::vector<hxCallbackRegistration> m_Registered;
+    std::vector<hxCallbackRegistration> m_registered;
 };

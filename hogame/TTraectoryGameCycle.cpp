@@ -15,8 +15,8 @@ void TTraectoryGameCycle::AddGame(const std::string& eventSourceName, const std:
                                                  MakeCallback(this, &TTraectoryGameCycle::OnGameTraced),
                                                  MakeCallback(this, &TTraectoryGameCycle::OnGameFailed), goodStart);
     game->m_pHint = m_pHint;
-    m_Games.push_back(std::move(game));
-    m_StepCallbacks.push_back(std::move(stepCallback));
+    m_games.push_back(std::move(game));
+    m_stepCallbacks.push_back(std::move(stepCallback));
 }
 
 void TTraectoryGameCycle::Start(std::unique_ptr<ThxFunctorBase> onComplete, std::unique_ptr<ThxFunctorBase> onFailure)
@@ -24,12 +24,12 @@ void TTraectoryGameCycle::Start(std::unique_ptr<ThxFunctorBase> onComplete, std:
     m_pOnComplete = std::move(onComplete);
     m_pOnFailure = std::move(onFailure);
     m_iCurrentGame = 0;
-    if (m_Games.empty()) {
+    if (m_games.empty()) {
         DebugPrint("TTraectoryGameCycle::Start: no paths to trace\n");
         return;
     }
-    m_Games[0]->Activate();
-    for (auto& game : m_Games) {
+    m_games[0]->Activate();
+    for (auto& game : m_games) {
         if (AnimationContainer* a = game->m_pPathAnimation)
             a->Play(a->m_iWorkingStart, a->m_iWorkingEnd, true, nullptr);
     }
@@ -37,14 +37,14 @@ void TTraectoryGameCycle::Start(std::unique_ptr<ThxFunctorBase> onComplete, std:
 
 void TTraectoryGameCycle::StopAnimations()
 {
-    for (auto& game : m_Games)
+    for (auto& game : m_games)
         if (game->m_pPathAnimation)
             game->m_pPathAnimation->Stop();
 }
 
 void TTraectoryGameCycle::Stop()
 {
-    for (auto& game : m_Games)
+    for (auto& game : m_games)
         game->Deactivate();
     StopAnimations();
     m_iCurrentGame = 0;
@@ -52,21 +52,21 @@ void TTraectoryGameCycle::Stop()
 
 void TTraectoryGameCycle::Clear()
 {
-    m_Games.clear();
-    m_StepCallbacks.clear();
+    m_games.clear();
+    m_stepCallbacks.clear();
 }
 
 void TTraectoryGameCycle::OnGameTraced(void* info)
 {
     ++m_iCurrentGame;
-    if (m_iCurrentGame >= static_cast<int>(m_Games.size())) {
+    if (m_iCurrentGame >= static_cast<int>(m_games.size())) {
         StopAnimations();
         if (m_pOnComplete)
             m_pOnComplete->Invoke(nullptr);
         return;
     }
-    TTraectoryGame* next = m_Games[m_iCurrentGame].get();
-    if (ThxFunctorBase* step = m_StepCallbacks[m_iCurrentGame].get())
+    TTraectoryGame* next = m_games[m_iCurrentGame].get();
+    if (ThxFunctorBase* step = m_stepCallbacks[m_iCurrentGame].get())
         step->Invoke(nullptr);
     next->Activate();
     if (!m_bWaitForPress)
@@ -75,11 +75,11 @@ void TTraectoryGameCycle::OnGameTraced(void* info)
 
 void TTraectoryGameCycle::OnGameFailed(void*)
 {
-    for (auto& game : m_Games)
+    for (auto& game : m_games)
         game->Deactivate();
     m_iCurrentGame = 0;
-    if (!m_Games.empty())
-        m_Games[0]->Activate();
+    if (!m_games.empty())
+        m_games[0]->Activate();
     if (m_pOnFailure)
         m_pOnFailure->Invoke(nullptr);
 }

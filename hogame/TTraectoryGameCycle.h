@@ -24,8 +24,8 @@ public:
     void OnGameTraced(void* info);
     void OnGameFailed(void* info);
 
-    std::vector<std::unique_ptr<TTraectoryGame>> m_Games;
-    std::vector<std::unique_ptr<ThxFunctorBase>> m_StepCallbacks;
+    std::vector<std::unique_ptr<TTraectoryGame>> m_games;
+    std::vector<std::unique_ptr<ThxFunctorBase>> m_stepCallbacks;
     int m_iCurrentGame = 0;
     std::unique_ptr<ThxFunctorBase> m_pOnComplete;
     std::unique_ptr<ThxFunctorBase> m_pOnFailure;

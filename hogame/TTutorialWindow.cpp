@@ -36,7 +36,7 @@ void MoveBy(const char* name, int dx, int dy)
 } // namespace
 
 TTutorialWindow::TTutorialWindow()
-    : m_SkipCallback(hxRegisterCallback::Register(kSkipName, this, &TTutorialWindow::OnSkip))
+    : m_skipCallback(hxRegisterCallback::Register(kSkipName, this, &TTutorialWindow::OnSkip))
 {
 }
 

@@ -36,5 +36,5 @@ private:
     void OnEndFinished(void* info);
     void PlaceAt(hxWidget* target);
 
-    hxCallbackRegistration m_SkipCallback;
+    hxCallbackRegistration m_skipCallback;
 };

@@ -90,7 +90,7 @@ TZoomScreenFrame::TZoomScreenFrame(const std::string& frameLayoutFile, const std
     std::string names[4];
     for (size_t i = 0; i < 4; ++i)
         names[i] = m_strHoverCallbacks[i] = FormatString(kHoverFormats[i], m_iInstance, m_strFrameLayout.c_str());
-    m_HoverCallbacks = hxRegisterCallback::Register(this, names, kHandlers);
+    m_hoverCallbacks = hxRegisterCallback::Register(this, names, kHandlers);
 }
 
 TZoomScreenFrame::TZoomScreenFrame(TZoomFrameKind kind)
@@ -113,7 +113,7 @@ TZoomScreenFrame::TZoomScreenFrame(TZoomFrameKind kind)
 
 TZoomScreenFrame::~TZoomScreenFrame()
 {
-    m_HoverCallbacks.clear();
+    m_hoverCallbacks.clear();
     // A tween or a tail still cached would call back into this frame when it ends.
     ReleaseRunningTween();
     if (gAnimationManager) {
@@ -167,7 +167,7 @@ void TZoomScreenFrame::SetTarget(std::string widgetName)
 void TZoomScreenFrame::SetContentLayout(const std::string& layoutFile)
 {
     m_strContentLayout = layoutFile;
-    m_FadeOnlyWidgets.clear();
+    m_fadeOnlyWidgets.clear();
 }
 
 void TZoomScreenFrame::AddWidget(const std::string& widgetName)
@@ -176,7 +176,7 @@ void TZoomScreenFrame::AddWidget(const std::string& widgetName)
         DebugPrint("TZoomScreenFrame: no widget \"%s\" to fade\n", widgetName.c_str());
         return;
     }
-    m_FadeOnlyWidgets.insert(widgetName);
+    m_fadeOnlyWidgets.insert(widgetName);
 }
 
 const hxWidgetSet* TZoomScreenFrame::GetContentWidgets() const { return LayoutWidgets(m_strContentLayout); }
@@ -230,10 +230,10 @@ void TZoomScreenFrame::SaveColor(hxWidget* w)
 {
     const std::string name = w->GetName();
     // Saved once per opening: a closing cut short must not save its half-faded colour over the real one.
-    for (const auto& saved : m_SavedColors)
+    for (const auto& saved : m_savedColors)
         if (saved.first == name)
             return;
-    m_SavedColors.emplace_back(name, Property(w, "Color"));
+    m_savedColors.emplace_back(name, Property(w, "Color"));
 }
 
 void TZoomScreenFrame::Open()
@@ -248,7 +248,7 @@ void TZoomScreenFrame::Open()
     const float sy = GetTargetScreenY();
     if (content) {
         SetWidgetsProperty(content, "Visible", "1");
-        for (const std::string& name : m_FadeOnlyWidgets)
+        for (const std::string& name : m_fadeOnlyWidgets)
             if (hxWidget* w = Find(name))
                 SaveColor(w);
         for (hxWidget* w : *content) {
@@ -257,7 +257,7 @@ void TZoomScreenFrame::Open()
             w->SetValueByName("OffsetLeft", "0", 0);
             w->SetValueByName("OffsetTop", "0", 0);
             const std::string color = Property(w, "Color");
-            if (m_FadeOnlyWidgets.count(w->GetName())) {
+            if (m_fadeOnlyWidgets.count(w->GetName())) {
                 m_pTweenAnimation->SetKey(w->GetName(), "Color", kTransparentWhite, kColorType, 0);
                 m_pTweenAnimation->SetKey(w->GetName(), "Color", color, kColorType, m_iTweenLength);
             } else {
@@ -298,7 +298,7 @@ void TZoomScreenFrame::Close()
             const std::string color = Property(w, "Color");
             w->SetValueByName("OffsetLeft", "0", 0);
             w->SetValueByName("OffsetTop", "0", 0);
-            if (m_FadeOnlyWidgets.count(w->GetName())) {
+            if (m_fadeOnlyWidgets.count(w->GetName())) {
                 m_pTweenAnimation->SetKey(w->GetName(), "Color", color, kColorType, 0);
                 m_pTweenAnimation->SetKey(w->GetName(), "Color", kTransparentWhite, kColorType, m_iTweenLength);
             } else {
@@ -378,10 +378,10 @@ void TZoomScreenFrame::OnCloseFinished(void*)
 {
     SetWidgetsProperty(LayoutWidgets(m_strFrameLayout), "Visible", "0");
     SetWidgetsProperty(GetContentWidgets(), "Visible", "0");
-    for (const auto& saved : m_SavedColors)
+    for (const auto& saved : m_savedColors)
         if (hxWidget* w = Find(saved.first))
             w->SetValueByName("Color", saved.second, 0);
-    m_SavedColors.clear();
+    m_savedColors.clear();
     if (AnimationContainer* tween = LiveTween())
         gAnimationManager->ReleaseAnimation(tween);
     m_pTweenAnimation = nullptr;

@@ -5,8 +5,8 @@
 // close field lies around the frame and a close button on it; a click on either runs the view's close
 // callback. A solved view first plays the tail particles with the task-done sound and closes slowly.
 //
-// The game owns two for the whole run: `GameApp::m_ZoomFrame` (puzzles and large views) and
-// `GameApp::m_MiniZoomFrame` (small close-ups). Scenes drive them directly: they write the target
+// The game owns two for the whole run: `GameApp::m_zoomFrame` (puzzles and large views) and
+// `GameApp::m_miniZoomFrame` (small close-ups). Scenes drive them directly: they write the target
 // point, its layer, the layer number and the on-opened / on-closed callbacks, and look at
 // m_pTweenAnimation to know whether the frame is still growing or shrinking.
 #include <array>
@@ -104,9 +104,9 @@ public:
     std::string m_strCloseButtonLeaveAnimation;
     std::string m_strCloseCallback;
     // (widget name, "Color") taken when an opening starts, put back when the closing ends.
-    std::vector<std::pair<std::string, std::string>> m_SavedColors;
+    std::vector<std::pair<std::string, std::string>> m_savedColors;
     // Names of the fade-only widgets (kept by name: the scene may unload its layout at any time).
-    std::set<std::string> m_FadeOnlyWidgets;
+    std::set<std::string> m_fadeOnlyWidgets;
     bool m_bInteractive = false;
     bool m_bOpening = false;
     int m_iTweenLength = 10;
@@ -133,5 +133,5 @@ private:
 
     int m_iInstance = 0;
     std::string m_strTweenName;
-    std::vector<hxCallbackRegistration> m_HoverCallbacks;
+    std::vector<hxCallbackRegistration> m_hoverCallbacks;
 };

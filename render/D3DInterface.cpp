@@ -151,12 +151,12 @@ bool D3DInterface::InitDevice(swdev::Direct3D7* d3d, swdev::RenderTarget* render
     if (!(caps.dpcTriCaps.dwTextureCaps & swdev::D3DPTEXTURECAPS_ALPHAPALETTE))
         limits.supportedFormats &= ~static_cast<uint32_t>(PixelFormat_Palette8);
 
-    m_Viewport = swdev::D3DVIEWPORT7();
-    m_Viewport.dwWidth = static_cast<uint32_t>(std::max(m_iWidth, 0));
-    m_Viewport.dwHeight = static_cast<uint32_t>(std::max(m_iHeight, 0));
-    m_Viewport.dvMinZ = 0.0f;
-    m_Viewport.dvMaxZ = 1.0f;
-    RecordDXError(m_pD3DDevice->SetViewport(&m_Viewport), "SetViewport");
+    m_viewport = swdev::D3DVIEWPORT7();
+    m_viewport.dwWidth = static_cast<uint32_t>(std::max(m_iWidth, 0));
+    m_viewport.dwHeight = static_cast<uint32_t>(std::max(m_iHeight, 0));
+    m_viewport.dvMinZ = 0.0f;
+    m_viewport.dvMaxZ = 1.0f;
+    RecordDXError(m_pD3DDevice->SetViewport(&m_viewport), "SetViewport");
     RecordDXError(m_pD3DDevice->Clear(0, nullptr, swdev::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), "Clear");
     return true;
 }
@@ -183,13 +183,13 @@ void D3DInterface::ReleaseDevice()
     Flush();
     {
         plat::CriticalSectionLock lock(*m_pDisplayLock);
-        for (MemoryImage* image : m_TexturedImages) {
+        for (MemoryImage* image : m_texturedImages) {
             if (auto* rec = dynamic_cast<ImageTextures*>(image->mD3DData))
                 rec->mOwner = nullptr;
             delete image->mD3DData;
             image->mD3DData = nullptr;
         }
-        m_TexturedImages.clear();
+        m_texturedImages.clear();
     }
     if (m_pD3DDevice)
         m_pD3DDevice->Release();

@@ -98,7 +98,7 @@ public:
     void ForgetImage(MemoryImage* image);
     // Fills the image's bits from its textures; false when they are stale or cannot be read.
     bool ReadBackImage(MemoryImage* image);
-    size_t GetTexturedImageCount() const { return m_TexturedImages.size(); }
+    size_t GetTexturedImageCount() const { return m_texturedImages.size(); }
 
     swdev::Direct3DDevice7* GetDevice() const { return m_pD3DDevice; }
 
@@ -107,7 +107,7 @@ public:
     swdev::RenderTarget* m_pRenderTarget = nullptr; // the display's draw surface (m_pSurfaceTarget) or a test's
     swdev::Direct3D7* m_pD3D = nullptr;
     swdev::Direct3DDevice7* m_pD3DDevice = nullptr;
-    swdev::D3DVIEWPORT7 m_Viewport;
+    swdev::D3DVIEWPORT7 m_viewport;
     bool m_bInScene = false;
 
 private:
@@ -122,7 +122,7 @@ private:
     swdev::TextureSurface* CreateTileTexture(int32_t width, int32_t height, PixelFormat format);
 
     std::unique_ptr<swdev::SurfaceRenderTarget> m_pSurfaceTarget;
-    std::set<MemoryImage*> m_TexturedImages;
+    std::set<MemoryImage*> m_texturedImages;
     plat::CriticalSection m_ownLock;
     plat::CriticalSection* m_pDisplayLock = &m_ownLock;
 };

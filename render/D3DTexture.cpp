@@ -381,7 +381,7 @@ bool D3DInterface::PrepareImage(MemoryImage* image)
         created = true;
         purge = image->mPurgeBits;
         plat::CriticalSectionLock lock(*m_pDisplayLock);
-        m_TexturedImages.insert(image);
+        m_texturedImages.insert(image);
     }
     if (rec->mFormat == PixelFormat_None || rec->mWidth != image->mWidth || rec->mHeight != image->mHeight ||
         rec->mChangeCount != image->mBitsChangedCount || rec->mFlags != image->mD3DFlags)
@@ -406,7 +406,7 @@ void D3DInterface::ReleaseImageTextures(MemoryImage* image)
 void D3DInterface::ForgetImage(MemoryImage* image)
 {
     plat::CriticalSectionLock lock(*m_pDisplayLock);
-    m_TexturedImages.erase(image);
+    m_texturedImages.erase(image);
 }
 
 bool D3DInterface::ReadBackImage(MemoryImage* image)

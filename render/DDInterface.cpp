@@ -66,7 +66,7 @@ DDInterface::DDInterface(DisplayAppServices* app) : m_pApp(app)
     m_bIs3D = false;
     m_pD3DInterface = new D3DInterface();
     m_pD3DInterface->SetDisplayLock(&m_csDisplay);
-    m_EntryPoints = plat::LookUpDirectDraw();
+    m_entryPoints = plat::LookUpDirectDraw();
 }
 
 DDInterface::~DDInterface()
@@ -196,17 +196,17 @@ int32_t DDInterface::Init(plat::HWND window, bool windowed)
     ReleaseAll();
 
     HRESULT createResult = DD_OK;
-    if (m_EntryPoints.directDrawCreateEx) {
+    if (m_entryPoints.directDrawCreateEx) {
         void* dd7 = nullptr;
-        const HRESULT hr = m_EntryPoints.directDrawCreateEx(nullptr, &dd7, plat::IID_IDirectDraw7, nullptr);
+        const HRESULT hr = m_entryPoints.directDrawCreateEx(nullptr, &dd7, plat::IID_IDirectDraw7, nullptr);
         m_pDD7 = static_cast<plat::DirectDraw*>(dd7);
         if (LogResult(hr, "DirectDrawCreateEx"))
             return RESULT_DD_CREATE_FAIL;
         if (LogResult(m_pDD7->QueryInterface(plat::IID_IDirectDraw, reinterpret_cast<void**>(&m_pDD)),
                       "QueryrInterface IID_IDirectDraw"))
             return RESULT_DD_CREATE_FAIL;
-    } else if (m_EntryPoints.directDrawCreate) {
-        createResult = m_EntryPoints.directDrawCreate(nullptr, &m_pDD, nullptr);
+    } else if (m_entryPoints.directDrawCreate) {
+        createResult = m_entryPoints.directDrawCreate(nullptr, &m_pDD, nullptr);
     } else {
         // A DirectDraw library without either entry point cannot make a display.
         createResult = plat::DDERR_UNSUPPORTED;

@@ -137,7 +137,7 @@ private:
     bool SaveUnderCursor(plat::DirectDrawSurface* target, plat::DirectDrawSurface* surface, plat::RECT& onSurface,
                          plat::RECT& inArea);
 
-    plat::DirectDrawEntryPoints m_EntryPoints;
+    plat::DirectDrawEntryPoints m_entryPoints;
 };
 
 } // namespace Vyrn

@@ -16,7 +16,7 @@ void Measure(const DataElement* element, size_t& count, int32_t& depth)
     depth = 0;
     if (!element->m_bIsList)
         return;
-    for (const auto& item : static_cast<const ListDataElement*>(element)->m_Elements) {
+    for (const auto& item : static_cast<const ListDataElement*>(element)->m_elements) {
         size_t itemCount = 0;
         int32_t itemDepth = 0;
         Measure(item.get(), itemCount, itemDepth);
@@ -45,9 +45,9 @@ DataElement* SingleDataElement::Duplicate() const { return new SingleDataElement
 
 ListDataElement::ListDataElement(const ListDataElement& other) : DataElement(true)
 {
-    m_Elements.reserve(other.m_Elements.size());
-    for (const auto& element : other.m_Elements)
-        m_Elements.emplace_back(element->Duplicate());
+    m_elements.reserve(other.m_elements.size());
+    for (const auto& element : other.m_elements)
+        m_elements.emplace_back(element->Duplicate());
 }
 
 ListDataElement& ListDataElement::operator=(const ListDataElement& other)
@@ -55,10 +55,10 @@ ListDataElement& ListDataElement::operator=(const ListDataElement& other)
     if (this == &other)
         return *this;
     std::vector<std::unique_ptr<DataElement>> copies;
-    copies.reserve(other.m_Elements.size());
-    for (const auto& element : other.m_Elements)
+    copies.reserve(other.m_elements.size());
+    for (const auto& element : other.m_elements)
         copies.emplace_back(element->Duplicate());
-    m_Elements = std::move(copies);
+    m_elements = std::move(copies);
     return *this;
 }
 
@@ -344,8 +344,8 @@ bool DescParser::ResolveList(const ListDataElement* source, ListDataElement* des
 
 bool DescParser::ResolveListInto(const ListDataElement* source, ListDataElement* dest, int32_t depth, size_t& made)
 {
-    dest->m_Elements.clear();
-    for (const auto& element : source->m_Elements) {
+    dest->m_elements.clear();
+    for (const auto& element : source->m_elements) {
         size_t count = 1;
         int32_t valueDepth = 0;
         const DataElement* value = nullptr;
@@ -412,7 +412,7 @@ bool DescParser::ResolveToStrings(const DataElement* element, std::vector<std::s
             return false;
         items = static_cast<const ListDataElement*>(value);
     }
-    for (const auto& item : items->m_Elements) {
+    for (const auto& item : items->m_elements) {
         if (item->m_bIsList) {
             out.clear();
             return false;
@@ -468,7 +468,7 @@ std::string DescParser::ElementToText(const DataElement* element)
     if (!element->m_bIsList)
         return static_cast<const SingleDataElement*>(element)->m_strValue;
     std::string text = "(";
-    const auto& items = static_cast<const ListDataElement*>(element)->m_Elements;
+    const auto& items = static_cast<const ListDataElement*>(element)->m_elements;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i > 0)
             text += ", ";

@@ -48,11 +48,11 @@ public:
     ListDataElement& operator=(const ListDataElement& other);
     DataElement* Duplicate() const override;
 
-    size_t Size() const { return m_Elements.size(); }
-    DataElement* At(size_t index) const { return m_Elements[index].get(); }
-    void Add(DataElement* element) { m_Elements.emplace_back(element); }
+    size_t Size() const { return m_elements.size(); }
+    DataElement* At(size_t index) const { return m_elements[index].get(); }
+    void Add(DataElement* element) { m_elements.emplace_back(element); }
 
-    std::vector<std::unique_ptr<DataElement>> m_Elements;
+    std::vector<std::unique_ptr<DataElement>> m_elements;
 };
 
 class DescParser {

@@ -26,7 +26,7 @@ bool IntsOf(const DataElement* element, std::vector<int32_t>& out)
     out.clear();
     if (!element->m_bIsList)
         return false;
-    for (const auto& item : static_cast<const ListDataElement*>(element)->m_Elements) {
+    for (const auto& item : static_cast<const ListDataElement*>(element)->m_elements) {
         int value = 0;
         if (item->m_bIsList || !StringToInt(TokenOf(item.get()), value))
             return false;
@@ -69,7 +69,7 @@ bool ParseCharEntry(const std::string& entry, bool allowWide, uint16_t& code)
 
 FontLayerChar& CharRecord(FontLayer& layer, uint16_t code)
 {
-    return code < 0x100 ? layer.m_CharData[code] : layer.WideChar(code);
+    return code < 0x100 ? layer.m_charData[code] : layer.WideChar(code);
 }
 
 // A fraction of a colour channel times 255, truncated; false when it cannot be an int.
@@ -121,11 +121,11 @@ FontLayer::FontLayer(FontData* owner) : m_pFontData(owner) {}
 
 FontLayer::FontLayer(const FontLayer& other)
     : m_pFontData(other.m_pFontData),
-      m_RequiredTags(other.m_RequiredTags),
-      m_ExcludedTags(other.m_ExcludedTags),
-      m_ColorMult(other.m_ColorMult),
-      m_ColorAdd(other.m_ColorAdd),
-      m_Image(other.m_Image),
+      m_requiredTags(other.m_requiredTags),
+      m_excludedTags(other.m_excludedTags),
+      m_colorMult(other.m_colorMult),
+      m_colorAdd(other.m_colorAdd),
+      m_image(other.m_image),
       m_iDrawMode(other.m_iDrawMode),
       m_iOffsetX(other.m_iOffsetX),
       m_iOffsetY(other.m_iOffsetY),
@@ -140,14 +140,14 @@ FontLayer::FontLayer(const FontLayer& other)
       m_iLineSpacingOffset(other.m_iLineSpacingOffset),
       m_iBaseOrder(other.m_iBaseOrder)
 {
-    std::copy(std::begin(other.m_CharData), std::end(other.m_CharData), std::begin(m_CharData));
+    std::copy(std::begin(other.m_charData), std::end(other.m_charData), std::begin(m_charData));
 }
 
 FontLayer::~FontLayer() = default;
 
 FontLayerChar& FontLayer::WideChar(uint16_t code)
 {
-    std::unique_ptr<FontLayerChar[]>& page = m_Pages[code >> 8];
+    std::unique_ptr<FontLayerChar[]>& page = m_pages[code >> 8];
     if (!page)
         page = std::make_unique<FontLayerChar[]>(256);
     return page[code & 0xFF];
@@ -158,7 +158,7 @@ FontLayerChar& FontLayer::WideChar(uint16_t code)
 FontData::FontData()
 {
     for (int i = 0; i < 256; ++i)
-        m_CharMap[i] = static_cast<uint8_t>(i);
+        m_charMap[i] = static_cast<uint8_t>(i);
 }
 
 FontData::~FontData() = default;
@@ -190,11 +190,11 @@ bool FontData::Error(const std::string& text)
 FontLayer* FontData::AddLayer(const std::string& name, const FontLayer* source)
 {
     if (source)
-        m_FontLayerList.emplace_back(*source);
+        m_fontLayerList.emplace_back(*source);
     else
-        m_FontLayerList.emplace_back(this);
-    FontLayer* layer = &m_FontLayerList.back();
-    m_FontLayerMap[name] = layer;
+        m_fontLayerList.emplace_back(this);
+    FontLayer* layer = &m_fontLayerList.back();
+    m_fontLayerMap[name] = layer;
     return layer;
 }
 
@@ -202,8 +202,8 @@ bool FontData::GetLayer(const DataElement* value, FontLayer*& layer)
 {
     if (value->m_bIsList)
         return false;
-    const auto it = m_FontLayerMap.find(ToUpper(TokenOf(value)));
-    if (it == m_FontLayerMap.end())
+    const auto it = m_fontLayerMap.find(ToUpper(TokenOf(value)));
+    if (it == m_fontLayerMap.end())
         return Error("Undefined Layer");
     layer = it->second;
     return true;
@@ -348,7 +348,7 @@ bool FontData::HandleCommand(ListDataElement* command)
                 allGood = false;
                 continue;
             }
-            m_CharMap[static_cast<unsigned char>(from[i][0])] = static_cast<uint8_t>(to[i][0]);
+            m_charMap[static_cast<unsigned char>(from[i][0])] = static_cast<uint8_t>(to[i][0]);
         }
         return allGood ? true : Error(kBadParameter);
     }
@@ -361,7 +361,7 @@ bool FontData::HandleCommand(ListDataElement* command)
         FontLayer* source = nullptr;
         if (!nameArg(0, layerName) || (copy && !layerArg(1, source)))
             return Error(kBadParameter);
-        if (m_FontLayerMap.count(layerName))
+        if (m_fontLayerMap.count(layerName))
             return Error("Layer Already Exists");
         AddLayer(layerName, source);
         return true;
@@ -374,7 +374,7 @@ bool FontData::HandleCommand(ListDataElement* command)
         std::vector<std::string> tags;
         if (!layerArg(0, layer) || !ResolveToStrings(arg(1), tags))
             return Error(kBadParameter);
-        std::vector<std::string>& list = name == "LAYERREQUIRETAGS" ? layer->m_RequiredTags : layer->m_ExcludedTags;
+        std::vector<std::string>& list = name == "LAYERREQUIRETAGS" ? layer->m_requiredTags : layer->m_excludedTags;
         for (const std::string& tag : tags)
             list.push_back(ToUpper(tag));
         return true;
@@ -411,7 +411,7 @@ bool FontData::HandleCommand(ListDataElement* command)
             if (auto* memory = dynamic_cast<MemoryImage*>(image.GetImage()))
                 memory->ConvertToPalette();
         }
-        layer->m_Image = image;
+        layer->m_image = image;
         return true;
     }
 
@@ -433,7 +433,7 @@ bool FontData::HandleCommand(ListDataElement* command)
         Color color;
         if (!layerArg(0, layer) || !DataToColor(arg(1), color))
             return Error(kBadParameter);
-        (name == "LAYERSETCOLORMULT" ? layer->m_ColorMult : layer->m_ColorAdd) = color;
+        (name == "LAYERSETCOLORMULT" ? layer->m_colorMult : layer->m_colorAdd) = color;
         return true;
     }
 
@@ -467,8 +467,8 @@ bool FontData::HandleCommand(ListDataElement* command)
                     allGood = false;
                     continue;
                 }
-                FontLayerChar& first = layer->m_CharData[static_cast<unsigned char>(chars[i][0])];
-                first.m_KerningOffsets[static_cast<unsigned char>(chars[i][1])] =
+                FontLayerChar& first = layer->m_charData[static_cast<unsigned char>(chars[i][0])];
+                first.m_kerningOffsets[static_cast<unsigned char>(chars[i][1])] =
                     static_cast<int8_t>(static_cast<uint8_t>(values[i] & 0xFF));
                 continue;
             }
@@ -494,7 +494,7 @@ bool FontData::HandleCommand(ListDataElement* command)
             return Error(kBadParameter);
         if (chars.size() != values.Size())
             return Error("List Size Mismatch");
-        Image* image = layer->m_Image.GetImage();
+        Image* image = layer->m_image.GetImage();
         if (imageMap && !image)
             return Error("Layer image not set");
         bool allGood = true;
@@ -518,12 +518,12 @@ bool FontData::HandleCommand(ListDataElement* command)
                 int64_t{rect.mX} + rect.mWidth > image->GetWidth() ||
                 int64_t{rect.mY} + rect.mHeight > image->GetHeight())
                 return Error("Image rectangle out of bounds");
-            record.m_ImageRect = rect;
+            record.m_imageRect = rect;
         }
         if (imageMap) {
             int32_t tallest = INT_MIN;
-            for (const FontLayerChar& record : layer->m_CharData)
-                tallest = std::max(tallest, record.m_ImageRect.mHeight + record.m_iOffsetY);
+            for (const FontLayerChar& record : layer->m_charData)
+                tallest = std::max(tallest, record.m_imageRect.mHeight + record.m_iOffsetY);
             layer->m_iDefaultHeight = tallest;
         }
         return allGood ? true : Error(kBadParameter);
@@ -571,10 +571,10 @@ bool FontData::LoadWidthList(Image* image, const std::string& path)
 
     const int32_t imageHeight = image->GetHeight();
     FontLayer layer(this);
-    layer.m_Image.AssignImage(image);
+    layer.m_image.AssignImage(image);
     layer.m_iAscent = static_cast<int32_t>(std::clamp<int64_t>(ascent, INT_MIN, INT_MAX));
     layer.m_iDefaultHeight = imageHeight;
-    layer.m_CharData[static_cast<unsigned char>(' ')].m_iWidth =
+    layer.m_charData[static_cast<unsigned char>(' ')].m_iWidth =
         static_cast<int32_t>(std::clamp<int64_t>(spaceWidth, INT_MIN, INT_MAX));
 
     bool hasWidth[256] = {};
@@ -591,9 +591,9 @@ bool FontData::LoadWidthList(Image* image, const std::string& path)
         // outside the picture.
         if (width < 0 || x + width > image->GetWidth())
             return false;
-        FontLayerChar& record = layer.m_CharData[c];
+        FontLayerChar& record = layer.m_charData[c];
         record.m_iWidth = static_cast<int32_t>(width);
-        record.m_ImageRect = Rect(static_cast<int32_t>(x), 0, static_cast<int32_t>(width), imageHeight);
+        record.m_imageRect = Rect(static_cast<int32_t>(x), 0, static_cast<int32_t>(width), imageHeight);
         hasWidth[c] = true;
         x += width;
     }
@@ -601,17 +601,17 @@ bool FontData::LoadWidthList(Image* image, const std::string& path)
     for (int c = 'A'; c <= 'Z'; ++c) {
         const int lower = c - 'A' + 'a';
         if (!hasWidth[c] && hasWidth[lower])
-            m_CharMap[c] = static_cast<uint8_t>(lower);
+            m_charMap[c] = static_cast<uint8_t>(lower);
     }
     for (int c = 'a'; c <= 'z'; ++c) {
         const int upper = c - 'a' + 'A';
         if (!hasWidth[c] && hasWidth[upper])
-            m_CharMap[c] = static_cast<uint8_t>(upper);
+            m_charMap[c] = static_cast<uint8_t>(upper);
     }
 
     // The copy into the list does not carry an image of its own; hand it over directly.
     FontLayer* added = AddLayer("", &layer);
-    added->m_Image.AssignImage(image);
+    added->m_image.AssignImage(image);
     m_bLoaded = true;
     return true;
 }

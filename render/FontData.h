@@ -43,11 +43,11 @@ public:
 Image* CopyMemoryImageRect(ImageAppServices* app, const Rect& rect, Image* source);
 
 struct FontLayerChar {
-    Rect m_ImageRect;
+    Rect m_imageRect;
     int32_t m_iOffsetX = 0;
     int32_t m_iOffsetY = 0;
     // Added to this character's advance when the indexed character follows it.
-    int8_t m_KerningOffsets[256] = {};
+    int8_t m_kerningOffsets[256] = {};
     int32_t m_iWidth = 0;
     int32_t m_iOrder = 0;
 };
@@ -64,18 +64,18 @@ public:
     // below 0x100 are the ordinary records).
     FontLayerChar& WideChar(uint16_t code);
     // The page of a high byte, or null.
-    const FontLayerChar* GetPage(int32_t high) const { return m_Pages[high].get(); }
+    const FontLayerChar* GetPage(int32_t high) const { return m_pages[high].get(); }
     // The layer's height for metrics: the set height, else the height its image map gave.
     int32_t EffectiveHeight() const { return m_iHeight != 0 ? m_iHeight : m_iDefaultHeight; }
 
     FontData* m_pFontData;
-    std::vector<std::string> m_RequiredTags; // upper-cased
-    std::vector<std::string> m_ExcludedTags; // upper-cased
-    FontLayerChar m_CharData[256];
-    std::unique_ptr<FontLayerChar[]> m_Pages[256]; // by high byte; page 0 is never used
-    Color m_ColorMult{255, 255, 255, 255};
-    Color m_ColorAdd{0, 0, 0, 0};
-    SharedImageHandle m_Image;
+    std::vector<std::string> m_requiredTags; // upper-cased
+    std::vector<std::string> m_excludedTags; // upper-cased
+    FontLayerChar m_charData[256];
+    std::unique_ptr<FontLayerChar[]> m_pages[256]; // by high byte; page 0 is never used
+    Color m_colorMult{255, 255, 255, 255};
+    Color m_colorAdd{0, 0, 0, 0};
+    SharedImageHandle m_image;
     int32_t m_iDrawMode = -1; // -1: the drawing context's mode
     int32_t m_iOffsetX = 0;
     int32_t m_iOffsetY = 0;
@@ -114,9 +114,9 @@ public:
     int32_t m_iShareCount = 0;
     FontAppServices* m_pApp = nullptr;
     int32_t m_iDefaultPointSize = 0;
-    uint8_t m_CharMap[256];
-    std::list<FontLayer> m_FontLayerList; // a list, so that the map's pointers stay valid
-    std::map<std::string, FontLayer*> m_FontLayerMap;
+    uint8_t m_charMap[256];
+    std::list<FontLayer> m_fontLayerList; // a list, so that the map's pointers stay valid
+    std::map<std::string, FontLayer*> m_fontLayerMap;
     std::string m_strSourcePath;
     std::string m_strErrorHeader;
 

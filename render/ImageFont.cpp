@@ -44,12 +44,12 @@ std::string LanguageFontPath(const std::string& path, int32_t language)
 ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
     : m_pBaseFontLayer(other.m_pBaseFontLayer), m_bOwnsImage(other.m_bOwnsImage)
 {
-    std::copy(std::begin(other.m_ScaledCharImageRects), std::end(other.m_ScaledCharImageRects),
-              std::begin(m_ScaledCharImageRects));
+    std::copy(std::begin(other.m_scaledCharImageRects), std::end(other.m_scaledCharImageRects),
+              std::begin(m_scaledCharImageRects));
     for (int i = 0; i < 256; ++i) {
-        if (other.m_Pages[i]) {
-            m_Pages[i] = std::make_unique<Rect[]>(256);
-            std::copy(other.m_Pages[i].get(), other.m_Pages[i].get() + 256, m_Pages[i].get());
+        if (other.m_pages[i]) {
+            m_pages[i] = std::make_unique<Rect[]>(256);
+            std::copy(other.m_pages[i].get(), other.m_pages[i].get() + 256, m_pages[i].get());
         }
     }
     if (!other.m_pScaledImage || !other.m_bOwnsImage) {
@@ -92,21 +92,21 @@ ImageFont::ImageFont(const ImageFont& other)
     : Font(other),
       m_pFontData(other.m_pFontData),
       m_iPointSize(other.m_iPointSize),
-      m_Tags(other.m_Tags),
+      m_tags(other.m_tags),
       m_bActiveListValid(other.m_bActiveListValid),
       m_dScale(other.m_dScale)
 {
     ++m_pFontData->m_iShareCount;
     if (m_bActiveListValid) {
-        for (const ActiveFontLayer& active : other.m_ActiveLayerList)
-            m_ActiveLayerList.emplace_back(active);
+        for (const ActiveFontLayer& active : other.m_activeLayerList)
+            m_activeLayerList.emplace_back(active);
     }
 }
 
 ImageFont::~ImageFont()
 {
     // The active layers point into the font data: they go first.
-    m_ActiveLayerList.clear();
+    m_activeLayerList.clear();
     if (--m_pFontData->m_iShareCount == 0)
         delete m_pFontData;
 }
@@ -146,22 +146,22 @@ int32_t ImageFont::GetDefaultPointSize() const { return m_pFontData->m_iDefaultP
 void ImageFont::AddTag(const std::string& tag)
 {
     if (!HasTag(tag)) {
-        m_Tags.push_back(ToUpper(tag));
+        m_tags.push_back(ToUpper(tag));
         m_bActiveListValid = false;
     }
 }
 
 void ImageFont::RemoveTag(const std::string& tag)
 {
-    const auto it = std::find(m_Tags.begin(), m_Tags.end(), ToUpper(tag));
-    if (it != m_Tags.end())
-        m_Tags.erase(it);
+    const auto it = std::find(m_tags.begin(), m_tags.end(), ToUpper(tag));
+    if (it != m_tags.end())
+        m_tags.erase(it);
     m_bActiveListValid = false;
 }
 
 bool ImageFont::HasTag(const std::string& tag) const
 {
-    return std::find(m_Tags.begin(), m_Tags.end(), ToUpper(tag)) != m_Tags.end();
+    return std::find(m_tags.begin(), m_tags.end(), ToUpper(tag)) != m_tags.end();
 }
 
 std::string ImageFont::GetDefine(const std::string& name)
@@ -178,11 +178,11 @@ bool ImageFont::TakesLayer(const FontLayer& layer) const
         return false;
     if (layer.m_iMaxPointSize != -1 && m_iPointSize > layer.m_iMaxPointSize)
         return false;
-    for (const std::string& tag : layer.m_RequiredTags)
-        if (std::find(m_Tags.begin(), m_Tags.end(), tag) == m_Tags.end())
+    for (const std::string& tag : layer.m_requiredTags)
+        if (std::find(m_tags.begin(), m_tags.end(), tag) == m_tags.end())
             return false;
-    for (const std::string& tag : m_Tags)
-        if (std::find(layer.m_ExcludedTags.begin(), layer.m_ExcludedTags.end(), tag) != layer.m_ExcludedTags.end())
+    for (const std::string& tag : m_tags)
+        if (std::find(layer.m_excludedTags.begin(), layer.m_excludedTags.end(), tag) != layer.m_excludedTags.end())
             return false;
     return true;
 }
@@ -191,7 +191,7 @@ void ImageFont::GenerateActiveLayers()
 {
     if (!m_pFontData->m_bLoaded)
         return;
-    m_ActiveLayerList.clear();
+    m_activeLayerList.clear();
     mAscent = 0;
     mAscentPadding = 0;
     mHeight = 0;
@@ -199,13 +199,13 @@ void ImageFont::GenerateActiveLayers()
 
     const bool wide = gLocTable.m_iLanguage == kLocUtf8Language;
     bool first = true;
-    for (FontLayer& layer : m_pFontData->m_FontLayerList) {
+    for (FontLayer& layer : m_pFontData->m_fontLayerList) {
         if (!TakesLayer(layer))
             continue;
         const double num = layer.m_iPointSize == 0 ? m_dScale : m_iPointSize * m_dScale;
         const double den = layer.m_iPointSize == 0 ? 1.0 : static_cast<double>(layer.m_iPointSize);
 
-        ActiveFontLayer& active = m_ActiveLayerList.emplace_back();
+        ActiveFontLayer& active = m_activeLayerList.emplace_back();
         active.m_pBaseFontLayer = &layer;
         BuildActiveLayer(active, layer, num, den, wide);
 
@@ -227,7 +227,7 @@ void ImageFont::BuildActiveLayer(ActiveFontLayer& active, FontLayer& layer, doub
         int32_t high;
         const FontLayerChar* records;
     };
-    std::vector<Source> sources{{0, layer.m_CharData}};
+    std::vector<Source> sources{{0, layer.m_charData}};
     if (wide) {
         for (int32_t high = 1; high < 256; ++high)
             if (const FontLayerChar* page = layer.GetPage(high))
@@ -235,23 +235,23 @@ void ImageFont::BuildActiveLayer(ActiveFontLayer& active, FontLayer& layer, doub
     }
     auto cellsOf = [&](int32_t high) -> Rect* {
         if (high == 0 && !wide)
-            return active.m_ScaledCharImageRects;
-        if (!active.m_Pages[high])
-            active.m_Pages[high] = std::make_unique<Rect[]>(256);
-        return active.m_Pages[high].get();
+            return active.m_scaledCharImageRects;
+        if (!active.m_pages[high])
+            active.m_pages[high] = std::make_unique<Rect[]>(256);
+        return active.m_pages[high].get();
     };
 
     const bool keepImage = m_dScale == 1.0 && (layer.m_iPointSize == 0 || layer.m_iPointSize == m_iPointSize);
     if (keepImage) {
-        active.m_pScaledImage = layer.m_Image.GetImage();
+        active.m_pScaledImage = layer.m_image.GetImage();
         active.m_bOwnsImage = false;
         for (const Source& source : sources) {
             Rect* cells = cellsOf(source.high);
             for (int lo = 0; lo < 256; ++lo)
-                cells[lo] = source.records[lo].m_ImageRect;
+                cells[lo] = source.records[lo].m_imageRect;
         }
         if (wide)
-            std::copy(active.m_Pages[0].get(), active.m_Pages[0].get() + 256, active.m_ScaledCharImageRects);
+            std::copy(active.m_pages[0].get(), active.m_pages[0].get() + 256, active.m_scaledCharImageRects);
         return;
     }
 
@@ -265,8 +265,8 @@ void ImageFont::BuildActiveLayer(ActiveFontLayer& active, FontLayer& layer, doub
             cells[lo] = Rect();
             if (record.m_iWidth == 0)
                 continue;
-            const int32_t w = Resize(record.m_ImageRect.mWidth, num, den);
-            const int32_t h = Resize(record.m_ImageRect.mHeight, num, den);
+            const int32_t w = Resize(record.m_imageRect.mWidth, num, den);
+            const int32_t h = Resize(record.m_imageRect.mHeight, num, den);
             if (w <= 0 || h <= 0 || stripWidth + w > INT_MAX)
                 continue;
             cells[lo] = Rect(static_cast<int32_t>(stripWidth), 0, w, h);
@@ -275,7 +275,7 @@ void ImageFont::BuildActiveLayer(ActiveFontLayer& active, FontLayer& layer, doub
         }
     }
     if (wide)
-        std::copy(active.m_Pages[0].get(), active.m_Pages[0].get() + 256, active.m_ScaledCharImageRects);
+        std::copy(active.m_pages[0].get(), active.m_pages[0].get() + 256, active.m_scaledCharImageRects);
 
     if (stripWidth * stripHeight > kMaxStripPixels) {
         // No strip for a size nobody can read: the layer still measures, but draws nothing.
@@ -289,13 +289,13 @@ void ImageFont::BuildActiveLayer(ActiveFontLayer& active, FontLayer& layer, doub
     active.m_pScaledImage = strip;
     active.m_bOwnsImage = true;
 
-    if (Image* image = layer.m_Image.GetImage()) {
+    if (Image* image = layer.m_image.GetImage()) {
         Graphics g(strip);
         for (const Source& source : sources) {
-            const Rect* cells = source.high == 0 ? active.m_ScaledCharImageRects : active.m_Pages[source.high].get();
+            const Rect* cells = source.high == 0 ? active.m_scaledCharImageRects : active.m_pages[source.high].get();
             for (int lo = 0; lo < 256; ++lo) {
                 if (cells[lo].mWidth > 0 && cells[lo].mHeight > 0)
-                    g.DrawImageStretchedSubrect(image, cells[lo], source.records[lo].m_ImageRect);
+                    g.DrawImageStretchedSubrect(image, cells[lo], source.records[lo].m_imageRect);
             }
         }
     }
@@ -307,19 +307,19 @@ void ImageFont::BuildActiveLayer(ActiveFontLayer& active, FontLayer& layer, doub
 int32_t ImageFont::CharWidthKern(char c, char previous)
 {
     Prepare();
-    const uint8_t ch = m_pFontData->m_CharMap[static_cast<unsigned char>(c)];
+    const uint8_t ch = m_pFontData->m_charMap[static_cast<unsigned char>(c)];
     const bool hasPrevious = previous != 0;
-    const uint8_t prev = hasPrevious ? m_pFontData->m_CharMap[static_cast<unsigned char>(previous)] : 0;
+    const uint8_t prev = hasPrevious ? m_pFontData->m_charMap[static_cast<unsigned char>(previous)] : 0;
     const double sps = m_iPointSize * m_dScale;
 
     int32_t widest = 0;
-    for (const ActiveFontLayer& active : m_ActiveLayerList) {
+    for (const ActiveFontLayer& active : m_activeLayerList) {
         const FontLayer& layer = *active.m_pBaseFontLayer;
         const int32_t p = layer.m_iPointSize;
-        const int32_t width = layer.m_CharData[ch].m_iWidth;
+        const int32_t width = layer.m_charData[ch].m_iWidth;
         int64_t sum = p == 0 ? Trunc(width * m_dScale) : Trunc(width * sps / p);
         if (hasPrevious) {
-            const int32_t extra = layer.m_CharData[prev].m_KerningOffsets[ch] + layer.m_iSpacing;
+            const int32_t extra = layer.m_charData[prev].m_kerningOffsets[ch] + layer.m_iSpacing;
             sum += p == 0 ? Trunc(extra * m_dScale) : Trunc(extra * sps / p);
         }
         widest = std::max(widest, static_cast<int32_t>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX)));
@@ -336,10 +336,10 @@ int32_t ImageFont::CharWidthWide(char16_t c)
     const int32_t lo = c & 0xFF;
     const double sps = m_iPointSize * m_dScale;
     int32_t widest = 0;
-    for (const ActiveFontLayer& active : m_ActiveLayerList) {
+    for (const ActiveFontLayer& active : m_activeLayerList) {
         const FontLayer& layer = *active.m_pBaseFontLayer;
         const FontLayerChar* page = hi > 0 ? layer.GetPage(hi) : nullptr;
-        const int32_t width = page ? page[lo].m_iWidth : layer.m_CharData[lo].m_iWidth;
+        const int32_t width = page ? page[lo].m_iWidth : layer.m_charData[lo].m_iWidth;
         const int32_t p = layer.m_iPointSize;
         widest = std::max(widest, p == 0 ? Trunc(width * m_dScale) : Trunc(width * sps / p));
     }

@@ -31,14 +31,14 @@ public:
     virtual ~ActiveFontLayer();
 
     // The cell of a 16-bit character's page, or null when the page is missing.
-    const Rect* GetPage(int32_t high) const { return m_Pages[high].get(); }
+    const Rect* GetPage(int32_t high) const { return m_pages[high].get(); }
 
     FontLayer* m_pBaseFontLayer = nullptr; // not owned
     Image* m_pScaledImage = nullptr;       // owned when m_bOwnsImage
     bool m_bOwnsImage = false;
-    Rect m_ScaledCharImageRects[256];
+    Rect m_scaledCharImageRects[256];
     // By high byte; filled only in the wide language, where page 0 holds the 8-bit characters.
-    std::unique_ptr<Rect[]> m_Pages[256];
+    std::unique_ptr<Rect[]> m_pages[256];
 };
 
 class ImageFont : public Font {
@@ -83,9 +83,9 @@ public:
 
     FontData* m_pFontData;
     int32_t m_iPointSize = 0;
-    std::vector<std::string> m_Tags; // upper-cased
+    std::vector<std::string> m_tags; // upper-cased
     bool m_bActiveListValid = false;
-    std::list<ActiveFontLayer> m_ActiveLayerList;
+    std::list<ActiveFontLayer> m_activeLayerList;
     double m_dScale = 1.0;
 
 private:

@@ -64,10 +64,10 @@ public:
         command.mY = y;
         command.mSrcRect = srcRect;
         command.mDrawMode = layer.m_iDrawMode;
-        command.mRed = LayerChannel(color.mRed, layer.m_ColorMult.mRed, layer.m_ColorAdd.mRed);
-        command.mGreen = LayerChannel(color.mGreen, layer.m_ColorMult.mGreen, layer.m_ColorAdd.mGreen);
-        command.mBlue = LayerChannel(color.mBlue, layer.m_ColorMult.mBlue, layer.m_ColorAdd.mBlue);
-        command.mAlpha = LayerChannel(color.mAlpha, layer.m_ColorMult.mAlpha, layer.m_ColorAdd.mAlpha);
+        command.mRed = LayerChannel(color.mRed, layer.m_colorMult.mRed, layer.m_colorAdd.mRed);
+        command.mGreen = LayerChannel(color.mGreen, layer.m_colorMult.mGreen, layer.m_colorAdd.mGreen);
+        command.mBlue = LayerChannel(color.mBlue, layer.m_colorMult.mBlue, layer.m_colorAdd.mBlue);
+        command.mAlpha = LayerChannel(color.mAlpha, layer.m_colorMult.mAlpha, layer.m_colorAdd.mAlpha);
         command.mNext = nullptr;
         const int32_t bucket =
             static_cast<int32_t>(std::clamp<int64_t>(int64_t{order} + layer.m_iBaseOrder + 128, 0, kOrderBuckets - 1));
@@ -142,16 +142,16 @@ void ImageFont::DrawStringNarrow(Graphics* g, int32_t x, int32_t y, const std::s
                                  const Rect&, std::vector<Rect>* drawn, int32_t* width)
 {
     DrawQueued(*this, g, x, drawn, width, [&](GlyphQueue& queue) {
-        const uint8_t* charMap = m_pFontData->m_CharMap;
+        const uint8_t* charMap = m_pFontData->m_charMap;
         int64_t pen = x;
         bool full = false;
         for (size_t i = 0; i < text.size() && !full; ++i) {
             const uint8_t c = charMap[static_cast<unsigned char>(text[i])];
             const uint8_t next = i + 1 < text.size() ? charMap[static_cast<unsigned char>(text[i + 1])] : 0;
             int64_t rightEdge = pen;
-            for (const ActiveFontLayer& active : m_ActiveLayerList) {
+            for (const ActiveFontLayer& active : m_activeLayerList) {
                 const FontLayer& layer = *active.m_pBaseFontLayer;
-                const FontLayerChar& record = layer.m_CharData[c];
+                const FontLayerChar& record = layer.m_charData[c];
                 const int32_t p = layer.m_iPointSize;
                 const double f = p == 0 ? m_dScale : m_dScale * (static_cast<double>(m_iPointSize) / p);
                 // The first character of a string never takes its own x offset.
@@ -165,19 +165,19 @@ void ImageFont::DrawStringNarrow(Graphics* g, int32_t x, int32_t y, const std::s
                     gy = int64_t{y} - layer.m_iAscent + layer.m_iOffsetY + record.m_iOffsetY;
                     advance = record.m_iWidth;
                     if (next != 0)
-                        extra = int64_t{record.m_KerningOffsets[next]} + layer.m_iSpacing;
+                        extra = int64_t{record.m_kerningOffsets[next]} + layer.m_iSpacing;
                 } else {
                     gx = pen + Trunc(ownOffsetX * f + layer.m_iOffsetX);
                     gy = y - int64_t{Trunc((int64_t{layer.m_iAscent} - record.m_iOffsetY - layer.m_iOffsetY) * f)};
                     advance = Trunc(record.m_iWidth * f);
                     if (next != 0)
-                        extra = Trunc((int64_t{record.m_KerningOffsets[next]} + layer.m_iSpacing) * f);
+                        extra = Trunc((int64_t{record.m_kerningOffsets[next]} + layer.m_iSpacing) * f);
                 }
                 if (queue.Full()) {
                     full = true;
                     break;
                 }
-                const Rect& srcRect = active.m_ScaledCharImageRects[c];
+                const Rect& srcRect = active.m_scaledCharImageRects[c];
                 queue.Add(active, layer, Clamp32(gx), Clamp32(gy), srcRect, record.m_iOrder, color);
                 if (drawn)
                     drawn->push_back(Rect(Clamp32(gx), Clamp32(gy), srcRect.mWidth, srcRect.mHeight));
@@ -201,9 +201,9 @@ void ImageFont::DrawStringWide(Graphics* g, int32_t x, int32_t y, const std::str
             const int32_t hi = chars[i] >> 8;
             const int32_t lo = chars[i] & 0xFF;
             int64_t rightEdge = pen;
-            for (const ActiveFontLayer& active : m_ActiveLayerList) {
+            for (const ActiveFontLayer& active : m_activeLayerList) {
                 const FontLayer& layer = *active.m_pBaseFontLayer;
-                const FontLayerChar* records = hi > 0 ? layer.GetPage(hi) : layer.m_CharData;
+                const FontLayerChar* records = hi > 0 ? layer.GetPage(hi) : layer.m_charData;
                 if (!records)
                     continue; // this layer has nothing for the page
                 const FontLayerChar& record = records[lo];
@@ -226,7 +226,7 @@ void ImageFont::DrawStringWide(Graphics* g, int32_t x, int32_t y, const std::str
                     break;
                 }
                 const Rect* page = active.GetPage(hi);
-                const Rect& srcRect = page ? page[lo] : record.m_ImageRect;
+                const Rect& srcRect = page ? page[lo] : record.m_imageRect;
                 queue.Add(active, layer, Clamp32(gx), Clamp32(gy), srcRect, record.m_iOrder, color);
                 if (drawn)
                     drawn->push_back(Rect(Clamp32(gx), Clamp32(gy), srcRect.mWidth, srcRect.mHeight));

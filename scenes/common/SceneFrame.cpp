@@ -33,15 +33,15 @@ void LoadLayout(const char* name, bool screenLayers)
 // The end of the fade-out on the way to another state.
 class TSetStateAfterFade : public ThxFunctorBase {
 public:
-    explicit TSetStateAfterFade(GameState state) : m_State(state) {}
+    explicit TSetStateAfterFade(GameState state) : m_state(state) {}
     void Invoke(void*) override
     {
         if (gGameApp)
-            gGameApp->SetState(m_State, false);
+            gGameApp->SetState(m_state, false);
     }
 
 private:
-    GameState m_State;
+    GameState m_state;
 };
 
 } // namespace
@@ -76,8 +76,8 @@ void EnterSceneHead(TInGameMenuListener* menuListener, bool zoomFrameHover)
     if (app->m_pInventory)
         app->m_pInventory->Init();
     if (zoomFrameHover) {
-        app->m_MiniZoomFrame.SetHoverCallbacks();
-        app->m_ZoomFrame.SetHoverCallbacks();
+        app->m_miniZoomFrame.SetHoverCallbacks();
+        app->m_zoomFrame.SetHoverCallbacks();
     }
 }
 
@@ -106,7 +106,7 @@ void SetZoomFrameLayers()
     GameApp* app = gGameApp;
     if (!app)
         return;
-    for (auto [frame, layer] : {std::pair{&app->m_MiniZoomFrame, 10}, std::pair{&app->m_ZoomFrame, 11}}) {
+    for (auto [frame, layer] : {std::pair{&app->m_miniZoomFrame, 10}, std::pair{&app->m_zoomFrame, 11}}) {
         if (frame->m_iLayerNumber > 0 && gLayoutManager)
             gLayoutManager->ResetLayerRect(frame->m_iLayerNumber);
         frame->m_iLayerNumber = layer;

@@ -10,7 +10,7 @@ TZoomScreenFrame* FrameOfView(const SceneView& view)
 {
     if (!gGameApp)
         return nullptr;
-    return view.mini ? &gGameApp->m_MiniZoomFrame : &gGameApp->m_ZoomFrame;
+    return view.mini ? &gGameApp->m_miniZoomFrame : &gGameApp->m_zoomFrame;
 }
 
 bool ShowSceneView(const SceneView& view, bool& flag, bool open, bool animated, bool skipWhenFlagEquals)
@@ -73,7 +73,7 @@ int ReopenFirstSavedView(std::initializer_list<SavedView> views, bool animated)
 }
 
 TViewTextFade::TViewTextFade(const SceneView& view, std::string appear, std::string disappear)
-    : m_View(view), m_Appear(std::move(appear)), m_Disappear(std::move(disappear)),
+    : m_view(view), m_appear(std::move(appear)), m_disappear(std::move(disappear)),
       m_pOnOpened(std::make_unique<ThxFunctor<TViewTextFade>>(this, &TViewTextFade::OnOpened))
 {
 }
@@ -81,30 +81,30 @@ TViewTextFade::TViewTextFade(const SceneView& view, std::string appear, std::str
 // A frame outliving the scene must not run a fade-in that has gone.
 TViewTextFade::~TViewTextFade()
 {
-    if (TZoomScreenFrame* frame = FrameOfView(m_View))
+    if (TZoomScreenFrame* frame = FrameOfView(m_view))
         if (frame->m_pOnOpened == m_pOnOpened.get())
             frame->m_pOnOpened = nullptr;
 }
 
 void TViewTextFade::FadeInOnOpened()
 {
-    if (TZoomScreenFrame* frame = FrameOfView(m_View))
+    if (TZoomScreenFrame* frame = FrameOfView(m_view))
         frame->m_pOnOpened = m_pOnOpened.get();
 }
 
-void TViewTextFade::OnOpened(void*) { PlaySceneAnimation(m_Appear, false); }
+void TViewTextFade::OnOpened(void*) { PlaySceneAnimation(m_appear, false); }
 
 void TViewTextFade::FadeOutThenClose(std::function<void()> closeView)
 {
-    m_CloseView = std::move(closeView);
-    if (!PlaySceneAnimation(m_Disappear, false, MakeCallback(this, &TViewTextFade::OnTextGone)))
+    m_closeView = std::move(closeView);
+    if (!PlaySceneAnimation(m_disappear, false, MakeCallback(this, &TViewTextFade::OnTextGone)))
         OnTextGone(nullptr);
 }
 
 void TViewTextFade::OnTextGone(void*)
 {
-    std::function<void()> close = std::move(m_CloseView);
-    m_CloseView = nullptr;
+    std::function<void()> close = std::move(m_closeView);
+    m_closeView = nullptr;
     if (close)
         close();
 }

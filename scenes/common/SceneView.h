@@ -61,9 +61,9 @@ private:
     void OnOpened(void* info);
     void OnTextGone(void* info);
 
-    SceneView m_View;
-    std::string m_Appear;
-    std::string m_Disappear;
-    std::function<void()> m_CloseView;
+    SceneView m_view;
+    std::string m_appear;
+    std::string m_disappear;
+    std::function<void()> m_closeView;
     std::unique_ptr<ThxFunctorBase> m_pOnOpened;
 };

@@ -212,7 +212,7 @@ TScreen_1_1::TScreen_1_1()
 TScreen_1_1::~TScreen_1_1()
 {
     // The trailers and the box game go before the callbacks they were handed.
-    m_NamedCallbacks.clear();
+    m_namedCallbacks.clear();
     m_pTrailerA.reset();
     m_pTrailerB.reset();
     m_pBoxGame.reset();
@@ -230,7 +230,7 @@ void TScreen_1_1::RegisterCallbacks()
         &TScreen_1_1::OnZoom1Close,       &TScreen_1_1::OnZoom2Close,       &TScreen_1_1::OnBackMouseDrag,
         &TScreen_1_1::OnBackMouseDown,    &TScreen_1_1::OnBackMouseUp,
     };
-    m_NamedCallbacks = hxRegisterCallback::Register(this, kCallbackNames, kHandlers);
+    m_namedCallbacks = hxRegisterCallback::Register(this, kCallbackNames, kHandlers);
 }
 
 std::unique_ptr<ThxFunctorBase> TScreen_1_1::MakeFunctor(void (TScreen_1_1::*fn)(void*))
@@ -313,8 +313,8 @@ void TScreen_1_1::Enter()
             app->m_pHintManager->BindWidgets();
         if (app->m_pInventory)
             app->m_pInventory->Init();
-        app->m_MiniZoomFrame.SetHoverCallbacks();
-        app->m_ZoomFrame.SetHoverCallbacks();
+        app->m_miniZoomFrame.SetHoverCallbacks();
+        app->m_zoomFrame.SetHoverCallbacks();
     }
     for (const char* layout : {kZoom1Layout, kZoom2Layout, kPuzzleALayout, kPuzzleBLayout, kPuzzleCLayout})
         LoadLayout(layout, true);
@@ -326,12 +326,12 @@ void TScreen_1_1::Enter()
          {"zoom_1_blur_1_1", "zoom_2_blur_1_1", "puzzle_a_blur_1_1", "Puzzle11b_back_blur", "puzzlec_back_blur"})
         Set(blur, "Layer", "1");
     if (app) {
-        if (app->m_MiniZoomFrame.m_iLayerNumber > 0 && gLayoutManager)
-            gLayoutManager->ResetLayerRect(app->m_MiniZoomFrame.m_iLayerNumber);
-        app->m_MiniZoomFrame.m_iLayerNumber = 10;
-        if (app->m_ZoomFrame.m_iLayerNumber > 0 && gLayoutManager)
-            gLayoutManager->ResetLayerRect(app->m_ZoomFrame.m_iLayerNumber);
-        app->m_ZoomFrame.m_iLayerNumber = 11;
+        if (app->m_miniZoomFrame.m_iLayerNumber > 0 && gLayoutManager)
+            gLayoutManager->ResetLayerRect(app->m_miniZoomFrame.m_iLayerNumber);
+        app->m_miniZoomFrame.m_iLayerNumber = 10;
+        if (app->m_zoomFrame.m_iLayerNumber > 0 && gLayoutManager)
+            gLayoutManager->ResetLayerRect(app->m_zoomFrame.m_iLayerNumber);
+        app->m_zoomFrame.m_iLayerNumber = 11;
         if (app->m_EffectsManager)
             app->m_EffectsManager->LoadEffects();
     }
@@ -446,8 +446,8 @@ void TScreen_1_1::Leave()
     TGameScreen::Leave();
     if (m_pBoxGame) {
         m_pBoxGame->ClearCallbacks();
-        m_pBoxGame->m_Boxes.clear();
-        m_pBoxGame->m_Goals.clear();
+        m_pBoxGame->m_boxes.clear();
+        m_pBoxGame->m_goals.clear();
     }
 }
 

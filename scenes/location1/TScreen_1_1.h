@@ -261,7 +261,7 @@ private:
     void SetStencilsForTent();
     void PlaceTentPart(const char* stencil, const char* item);
 
-    std::vector<hxCallbackRegistration> m_NamedCallbacks;
+    std::vector<hxCallbackRegistration> m_namedCallbacks;
     std::unique_ptr<ThxFunctorBase> m_pTrailerEnd;
 
     // zoom views

@@ -33,7 +33,7 @@ const char* const kGuide = "puzzle_a_point";
 
 std::string Segment(int i) { return "puzzle_a_" + std::to_string(i); }
 
-TTraectoryGameCycle* Cycle() { return gGameApp ? &gGameApp->m_TraectoryGames : nullptr; }
+TTraectoryGameCycle* Cycle() { return gGameApp ? &gGameApp->m_traectoryGames : nullptr; }
 
 THintManager* Hints() { return gGameApp ? gGameApp->m_HintManager.get() : nullptr; }
 
@@ -200,7 +200,7 @@ void TScreen_1_1::SolvePuzzleA(bool skipped)
     m_bMagnifierActive = false;
     CampPlayOnce(kCampPartLoopAnim, false, MakeFunctor(&TScreen_1_1::OnPartLoopEnd));
     if (gGameApp)
-        gGameApp->m_ZoomFrame.ClearCloseCallback();
+        gGameApp->m_zoomFrame.ClearCloseCallback();
     if (skipped) {
         RestoreVisuals();
         if (THintManager* hints = Hints())
@@ -218,8 +218,8 @@ void TScreen_1_1::OnPartLoopEnd(void*)
     // field live) is not closed again: its stale on-closed step would fire at some later closing.
     if (!gGameApp || !m_bPuzzleA)
         return;
-    gGameApp->m_ZoomFrame.m_pOnClosed = CampPuzzleAClosedStep();
-    gGameApp->m_ZoomFrame.CloseSolved();
+    gGameApp->m_zoomFrame.m_pOnClosed = CampPuzzleAClosedStep();
+    gGameApp->m_zoomFrame.CloseSolved();
 }
 
 void TScreen_1_1::FadeInWidget(const std::string& name)

@@ -119,7 +119,7 @@ void TScreen_1_1::StartLianaCut()
 {
     if (!gGameApp)
         return;
-    TTraectoryGameCycle& cycle = gGameApp->m_TraectoryGames;
+    TTraectoryGameCycle& cycle = gGameApp->m_traectoryGames;
     const int n = m_iCurLianGame;
     cycle.Clear();
     cycle.AddGame("puzzleb_event_source", CutPath(n), CutGuide(n), false, kLianaTolerance, nullptr, true);

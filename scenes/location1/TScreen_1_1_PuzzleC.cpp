@@ -91,7 +91,7 @@ void EndSkip()
 void CloseSolvedView()
 {
     if (gGameApp)
-        gGameApp->m_ZoomFrame.CloseSolved();
+        gGameApp->m_zoomFrame.CloseSolved();
 }
 
 std::string CellAnimation(int row, int side, const char* what)
@@ -303,14 +303,14 @@ void TScreen_1_1::SetupCrossBeams()
         return;
     TBoxBoxGame<6>& game = *m_pBoxGame;
     game.ClearCallbacks();
-    game.m_Boxes.clear();
-    game.m_Goals.clear();
+    game.m_boxes.clear();
+    game.m_goals.clear();
     game.m_pCursor = m_pCursor;
     if (hxWidget* area = gLayoutManager ? gLayoutManager->FindWidget("puzzlec_shadow") : nullptr) {
-        game.m_AreaX = static_cast<int>(area->GetFloatByName("Left"));
-        game.m_AreaY = static_cast<int>(area->GetFloatByName("Top"));
-        game.m_AreaWidth = area->GetWidth();
-        game.m_AreaHeight = area->GetHeight();
+        game.m_areaX = static_cast<int>(area->GetFloatByName("Left"));
+        game.m_areaY = static_cast<int>(area->GetFloatByName("Top"));
+        game.m_areaWidth = area->GetWidth();
+        game.m_areaHeight = area->GetHeight();
     }
     for (const Beam& beam : kBeams) {
         if (m_bRockDestroyed && std::string(beam.picture) == "puzzlec_rock_break")

@@ -45,7 +45,7 @@ TZoomScreenFrame* FrameOf(const ViewSpec& view)
 {
     if (!gGameApp)
         return nullptr;
-    return view.mini ? &gGameApp->m_MiniZoomFrame : &gGameApp->m_ZoomFrame;
+    return view.mini ? &gGameApp->m_miniZoomFrame : &gGameApp->m_zoomFrame;
 }
 
 // A step that a frame runs once an opening or closing has ended. The frames keep only a plain pointer
@@ -223,7 +223,7 @@ void TScreen_1_1::ViewOpeningSteps(int view)
         // With the path burnt the fire starts once the beehive is open, however it was opened (a game
         // saved between the puzzle's closing and this opening has lost the puzzle's own step).
         if (m_bPuzzleASolved && !m_bFireInstalled && !CampIsPlaying(kCampFireStartAnim) && gGameApp)
-            gGameApp->m_MiniZoomFrame.m_pOnOpened = FireZoomOpenedStep();
+            gGameApp->m_miniZoomFrame.m_pOnOpened = FireZoomOpenedStep();
         break;
     case 2:
         OpenPuzzleA();
@@ -264,7 +264,7 @@ void TScreen_1_1::OnCorkStencilClick()
     CampPlayOnce(kCampCorkOutAnim, false, MakeFunctor(&TScreen_1_1::OnCorkOut));
     // The barrel stays open until the cork is out.
     if (gGameApp)
-        gGameApp->m_MiniZoomFrame.ClearCloseCallback();
+        gGameApp->m_miniZoomFrame.ClearCloseCallback();
 }
 
 void TScreen_1_1::OnCorkOut(void*)
@@ -272,7 +272,7 @@ void TScreen_1_1::OnCorkOut(void*)
     m_bCorkOut = true;
     CampPlayOnce(kCampWaterDownAnim, true, nullptr);
     if (gGameApp)
-        gGameApp->m_MiniZoomFrame.RestoreCloseCallback();
+        gGameApp->m_miniZoomFrame.RestoreCloseCallback();
     RestoreVisuals();
 }
 
@@ -285,7 +285,7 @@ void TScreen_1_1::OnHammerClick(hxWidget* widget, PickableObject* record)
     m_bZoom1Solved = true;
     RemoveTargetObject("Target_Zoom1");
     if (gGameApp)
-        gGameApp->m_MiniZoomFrame.CloseSolved();
+        gGameApp->m_miniZoomFrame.CloseSolved();
     THiddenObjectGame::OnPickableObjectClick(widget, record);
 }
 
@@ -340,7 +340,7 @@ void TScreen_1_1::OnLensStencilClick()
 void TScreen_1_1::StartFireSequence()
 {
     if (gGameApp)
-        gGameApp->m_MiniZoomFrame.m_pOnClosed = Zoom2ClosedForPuzzleAStep();
+        gGameApp->m_miniZoomFrame.m_pOnClosed = Zoom2ClosedForPuzzleAStep();
     ShowZoom2(false, true);
     RestoreVisuals();
 }
@@ -348,18 +348,18 @@ void TScreen_1_1::StartFireSequence()
 void TScreen_1_1::OnZoom2ClosedForPuzzleA(void*)
 {
     if (gGameApp)
-        gGameApp->m_MiniZoomFrame.m_pOnClosed = nullptr;
+        gGameApp->m_miniZoomFrame.m_pOnClosed = nullptr;
     ShowPuzzleA(true, true);
 }
 
 void TScreen_1_1::OnPuzzleAClosed(void*)
 {
     if (gGameApp)
-        gGameApp->m_ZoomFrame.m_pOnClosed = nullptr;
+        gGameApp->m_zoomFrame.m_pOnClosed = nullptr;
     if (!m_bPuzzleASolved || m_bZoom2)
         return;
     if (gGameApp)
-        gGameApp->m_MiniZoomFrame.m_pOnOpened = FireZoomOpenedStep();
+        gGameApp->m_miniZoomFrame.m_pOnOpened = FireZoomOpenedStep();
     ShowZoom2(true, true);
 }
 
@@ -393,8 +393,8 @@ void TScreen_1_1::OnCorkscrewClick(hxWidget* widget, PickableObject* record)
     }
     m_bZoom2Solved = true;
     if (gGameApp) {
-        gGameApp->m_MiniZoomFrame.m_pOnClosed = nullptr;
-        gGameApp->m_MiniZoomFrame.CloseSolved();
+        gGameApp->m_miniZoomFrame.m_pOnClosed = nullptr;
+        gGameApp->m_miniZoomFrame.CloseSolved();
     }
     RestoreVisuals();
     THiddenObjectGame::OnPickableObjectClick(widget, record);

@@ -49,10 +49,10 @@ protected:
         gWidgetClassRegistry.Register("BoxWidget", &CreateBoxWidget);
         game = std::make_unique<Game>();
         game->m_pCursor = &cursor;
-        game->m_AreaX = 0;
-        game->m_AreaY = 0;
-        game->m_AreaWidth = 1000;
-        game->m_AreaHeight = 600;
+        game->m_areaX = 0;
+        game->m_areaY = 0;
+        game->m_areaWidth = 1000;
+        game->m_areaHeight = 600;
     }
     void TearDown() override
     {
@@ -127,8 +127,8 @@ TEST_F(BoxBoxGameTest, AddBoxBindsMovableBoxesOnlyAndIgnoresMissingOrRepeatedNam
     game->AddBox("a_pos", "a", 0, true);
     game->AddBox("nothing_pos", "a", 1, true);
     game->AddBox("a_pos", "nothing", 1, true);
-    ASSERT_EQ(game->m_Boxes.size(), 2u);
-    EXPECT_EQ(game->m_Boxes[0].axis, 1);
+    ASSERT_EQ(game->m_boxes.size(), 2u);
+    EXPECT_EQ(game->m_boxes[0].axis, 1);
     EXPECT_EQ(Prop("a", "OnClickCallback"), "cbOnBoxBoxGameMouseDown1");
     EXPECT_EQ(Prop("a", "OnMouseDragCallback"), "cbOnBoxBoxGameMouseMove1");
     EXPECT_EQ(Prop("a", "OnMouseUpCallback"), "cbOnBoxBoxGameMouseUp1");
@@ -172,8 +172,8 @@ TEST_F(BoxBoxGameTest, DragsMoveAlongTheAxisOnlyWhileTheWholeWayIsFree)
         Start(false);
         gWidgetClassRegistry.Register("BoxWidget", &CreateBoxWidget);
         game = std::make_unique<Game>();
-        game->m_AreaWidth = 1000;
-        game->m_AreaHeight = 600;
+        game->m_areaWidth = 1000;
+        game->m_areaHeight = 600;
         Box("a", 100, 100, 50, 50, c.axis);
         Box("fixed", 300, 100, 50, 50, 1, false);
         Box("post", 130, 300, 5, 5, 1, false);
@@ -183,14 +183,14 @@ TEST_F(BoxBoxGameTest, DragsMoveAlongTheAxisOnlyWhileTheWholeWayIsFree)
         EXPECT_EQ(Top("a_pos"), c.top);
         EXPECT_EQ(Left("a"), c.left);
         EXPECT_EQ(Top("a"), c.top);
-        EXPECT_FALSE(game->m_Boxes[0].dragging);
+        EXPECT_FALSE(game->m_boxes[0].dragging);
     }
 }
 
 TEST_F(BoxBoxGameTest, HorizontalBoxesStayWithinMinus466And600)
 {
-    game->m_AreaX = -2000;
-    game->m_AreaWidth = 4000;
+    game->m_areaX = -2000;
+    game->m_areaWidth = 4000;
     Box("a", 100, 100, 50, 50, 1);
     Unsolved();
     Drag("a", 501, 0); // to 601
@@ -229,11 +229,11 @@ TEST_F(BoxBoxGameTest, AddGoalCopiesTheBoxWithItsRangeOnceAndIgnoresUnknownNames
     game->AddGoal("bar");
     game->AddGoal("bar");
     game->AddGoal("nobox");
-    ASSERT_EQ(game->m_Goals.size(), 1u);
-    EXPECT_TRUE(game->m_Boxes[0].goal);
-    EXPECT_EQ(game->m_Goals[0].rangeStart, -2048.0f);
-    EXPECT_EQ(game->m_Goals[0].rangeEnd, 400.0f);
-    EXPECT_EQ(game->m_Boxes[0].rangeEnd, 0.0f);
+    ASSERT_EQ(game->m_goals.size(), 1u);
+    EXPECT_TRUE(game->m_boxes[0].goal);
+    EXPECT_EQ(game->m_goals[0].rangeStart, -2048.0f);
+    EXPECT_EQ(game->m_goals[0].rangeEnd, 400.0f);
+    EXPECT_EQ(game->m_boxes[0].rangeEnd, 0.0f);
 }
 
 // Solved once the goal bar's right edge is at 400 or less; the callback runs once and the boxes
@@ -300,18 +300,18 @@ TEST_F(BoxBoxGameTest, RemoveRockBoxDropsTheRockUnlessItIsAGoal)
     Box("a", 100, 100, 50, 50, 1);
     Box("puzzlec_rock", 300, 100, 50, 50, 1);
     // The rock's body is named by the puzzle layout.
-    game->m_Boxes.clear();
+    game->m_boxes.clear();
     hxWidget* rock = gLayoutManager->CreateWidget("BoxWidget", "puzzlec_rock_anim", m_screen);
     rock->SetIntByName("Width", 10, 0);
     game->AddBox("a_pos", "a", 1, true);
     game->AddBox("puzzlec_rock_anim", "puzzlec_rock", 1, true);
     game->AddGoal("puzzlec_rock");
     game->RemoveRockBox();
-    EXPECT_EQ(game->m_Boxes.size(), 2u);
-    game->m_Goals.clear();
+    EXPECT_EQ(game->m_boxes.size(), 2u);
+    game->m_goals.clear();
     game->RemoveRockBox();
-    ASSERT_EQ(game->m_Boxes.size(), 1u);
-    EXPECT_STREQ(game->m_Boxes[0].positionWidget->GetName(), "a_pos");
+    ASSERT_EQ(game->m_boxes.size(), 1u);
+    EXPECT_STREQ(game->m_boxes[0].positionWidget->GetName(), "a_pos");
 }
 
 TEST_F(BoxBoxGameTest, BoardSavesAndLoadsWithMoreOrFewerBoxesInTheProfile)
@@ -371,10 +371,10 @@ TEST_F(BoxBoardPlayThrough, TheBarIsDraggedHomeWithTheMouseOnceThePostIsMovedAsi
     StartGame();
     ASSERT_TRUE(gLayoutManager->LoadLayout("screen\\hotest\\boxboard.xml", false));
     TBoxBoxGame<6> game;
-    game.m_AreaX = 100;
-    game.m_AreaY = 100;
-    game.m_AreaWidth = 500;
-    game.m_AreaHeight = 300;
+    game.m_areaX = 100;
+    game.m_areaY = 100;
+    game.m_areaWidth = 500;
+    game.m_areaHeight = 300;
     game.AddBox("board_bar_pos", "board_bar", 1, true);
     game.AddBox("board_post_pos", "board_post", 0, true);
     game.AddGoal("board_bar");

@@ -158,7 +158,7 @@ TEST_F(ObjectListsTest, TextListStateRoundTripAndBadCounts)
     List().Reset();
     List().Load(xmltest::Ref(parent));
     EXPECT_EQ(List().usedCount, 2);
-    EXPECT_EQ(List().m_ItemNames[1], "Kr\xfcg");
+    EXPECT_EQ(List().m_itemNames[1], "Kr\xfcg");
     EXPECT_EQ(List().numFound[0], 2);
     EXPECT_EQ(Prop("HOList_Item1", "Text"), "Feather(2/3)");
     EXPECT_EQ(Upper(Prop("HOList_Item1", "Color")), "0XFFF1E916");

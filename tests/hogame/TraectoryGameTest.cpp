@@ -220,7 +220,7 @@ protected:
     }
     void Trace(int row)
     {
-        TTraectoryGame& g = *cycle->m_Games[cycle->m_iCurrentGame];
+        TTraectoryGame& g = *cycle->m_games[cycle->m_iCurrentGame];
         ASSERT_EQ(Source("OnClickCallback"), g.m_szMouseDown);
         hxCallbackInfo down = At(0, 100 * row);
         hxRegisterCallback::Run(Source("OnClickCallback"), &down);
@@ -235,7 +235,7 @@ TEST_F(TraectoryCycleTest, PathsAreTracedInTurnAndAMissStartsOverFromTheFirst)
     Fill(5);
     EXPECT_TRUE(cycle->m_bWaitForPress);
     cycle->Start(complete.Make(), failure.Make());
-    for (auto& g : cycle->m_Games)
+    for (auto& g : cycle->m_games)
         EXPECT_FALSE(g->m_pPathAnimation->m_bPaused);
     for (int row = 0; row < 4; ++row)
         Trace(row);
@@ -248,13 +248,13 @@ TEST_F(TraectoryCycleTest, PathsAreTracedInTurnAndAMissStartsOverFromTheFirst)
     hxRegisterCallback::Run(Source("OnMouseDragCallback"), &stray);
     EXPECT_EQ(failure.count, 1);
     EXPECT_EQ(cycle->m_iCurrentGame, 0);
-    EXPECT_EQ(Source("OnClickCallback"), cycle->m_Games[0]->m_szMouseDown);
-    EXPECT_FALSE(cycle->m_Games[0]->m_pPathAnimation->m_bPaused);
+    EXPECT_EQ(Source("OnClickCallback"), cycle->m_games[0]->m_szMouseDown);
+    EXPECT_FALSE(cycle->m_games[0]->m_pPathAnimation->m_bPaused);
 
     for (int row = 0; row < 5; ++row)
         Trace(row);
     EXPECT_EQ(complete.count, 1);
-    for (auto& g : cycle->m_Games)
+    for (auto& g : cycle->m_games)
         EXPECT_TRUE(g->m_pPathAnimation->m_bPaused);
 }
 
@@ -276,7 +276,7 @@ TEST_F(TraectoryCycleTest, WithoutWaitingTheNextPathStartsWhereThePointerIs)
     cycle->Start(complete.Make(), failure.Make());
     Trace(0);
     EXPECT_EQ(cycle->m_iCurrentGame, 1);
-    EXPECT_FALSE(cycle->m_Games[1]->m_bFailed);
+    EXPECT_FALSE(cycle->m_games[1]->m_bFailed);
     hxCallbackInfo drag = At(100, 0);
     hxRegisterCallback::Run(Source("OnMouseDragCallback"), &drag);
     EXPECT_EQ(complete.count, 1);
@@ -290,11 +290,11 @@ TEST_F(TraectoryCycleTest, StopResetsAndClearDestroysTheGames)
     cycle->Stop();
     EXPECT_EQ(cycle->m_iCurrentGame, 0);
     EXPECT_EQ(Source("OnClickCallback"), "");
-    EXPECT_TRUE(cycle->m_Games[2]->m_pPathAnimation->m_bPaused);
+    EXPECT_TRUE(cycle->m_games[2]->m_pPathAnimation->m_bPaused);
     cycle->m_bWaitForPress = false;
     cycle->Clear();
-    EXPECT_TRUE(cycle->m_Games.empty());
-    EXPECT_TRUE(cycle->m_StepCallbacks.empty());
+    EXPECT_TRUE(cycle->m_games.empty());
+    EXPECT_TRUE(cycle->m_stepCallbacks.empty());
     EXPECT_FALSE(cycle->m_bWaitForPress);
     EXPECT_FALSE(hxRegisterCallback::IsRegistered("TTraectoryGameMouseDownCallback1"));
 }
@@ -324,7 +324,7 @@ TEST_F(TracePlayThrough, ThePathIsTracedByDraggingAndAStrayStartsOver)
 {
     StartGame();
     ASSERT_TRUE(gLayoutManager->LoadLayout("screen\\hotest\\trace.xml", false));
-    TTraectoryGameCycle& cycle = app->m_TraectoryGames;
+    TTraectoryGameCycle& cycle = app->m_traectoryGames;
     cycle.Clear();
     cycle.AddGame("trace_area", "screen\\hotest\\trace_path.xml", "trace_guide", true, 30, nullptr, false);
     Counter complete, failure;

@@ -20,16 +20,16 @@ public:
     {
         m_pViewClosed = std::make_unique<ThxFunctor<TZoomTestScene>>(this, &TZoomTestScene::OnViewClosed);
     }
-    static TZoomScreenFrame& Frame() { return gGameApp->m_ZoomFrame; }
+    static TZoomScreenFrame& Frame() { return gGameApp->m_zoomFrame; }
 
     void Enter() override
     {
         gLayoutManager->UnloadAllLayouts();
         gLayoutManager->LoadLayout("screen\\hotest\\layout.xml", true);
         gLayoutManager->LoadLayout("screen\\hotest\\zoom\\layout.xml", true);
-        gGameApp->m_MiniZoomFrame.SetHoverCallbacks();
+        gGameApp->m_miniZoomFrame.SetHoverCallbacks();
         Frame().SetHoverCallbacks();
-        gGameApp->m_MiniZoomFrame.m_iLayerNumber = 10;
+        gGameApp->m_miniZoomFrame.m_iLayerNumber = 10;
         Frame().m_iLayerNumber = 11;
         // A scene entered again registers again: its old entries go first.
         m_ZoomClick.Reset();
@@ -99,7 +99,7 @@ protected:
         ASSERT_TRUE(RunUntilState(STATE_MAIN_MENU, 20000));
         app->SetState(STATE_SCREEN_1_2, false);
     }
-    TZoomScreenFrame& Frame() { return app->m_ZoomFrame; }
+    TZoomScreenFrame& Frame() { return app->m_zoomFrame; }
     // The game time until the frame's tween is over, or -1.
     int Settle(int maxMs = 3000)
     {

@@ -57,8 +57,8 @@ protected:
         Zoom().m_iLayerNumber = 11;
         Mini().m_iLayerNumber = 10;
     }
-    TZoomScreenFrame& Zoom() { return app->m_ZoomFrame; }
-    TZoomScreenFrame& Mini() { return app->m_MiniZoomFrame; }
+    TZoomScreenFrame& Zoom() { return app->m_zoomFrame; }
+    TZoomScreenFrame& Mini() { return app->m_miniZoomFrame; }
 
     // 10 ms of the animations, then both frames' update, as a game update runs them.
     void Step(int ms = 10)
@@ -338,7 +338,7 @@ TEST_F(ZoomFrameTest, ClosingShrinksBackHidesAndPutsTheColoursBack)
         EXPECT_EQ(Prop(w, "Visible"), "0") << w;
     EXPECT_EQ(Prop("hotest_zoom_blur", "Color"), "0x80ffffff");
     EXPECT_EQ(Prop("global_zoom_frame_close_button", "Color"), "0xffffffff") << "the colour of the opening";
-    EXPECT_TRUE(Zoom().m_SavedColors.empty());
+    EXPECT_TRUE(Zoom().m_savedColors.empty());
     EXPECT_EQ(closed.runs, 1);
     EXPECT_EQ(Zoom().m_pOnClosed, nullptr);
 
@@ -516,7 +516,7 @@ TEST_F(ZoomFrameTest, MissingWidgetsAreSkipped)
     f.SetTarget("no_such_target");
     EXPECT_EQ(f.m_fTargetX, 0.0f) << "a missing target leaves the point alone";
     f.AddWidget("no_such_widget");
-    EXPECT_TRUE(f.m_FadeOnlyWidgets.empty());
+    EXPECT_TRUE(f.m_fadeOnlyWidgets.empty());
     f.SetContentLayout("screen\\hotest\\zoom\\not_loaded.xml");
     f.Open();
     f.SetCloseCallback("OnHOTestMiniClose");
@@ -602,11 +602,11 @@ public:
 
 TEST_F(ZoomFrameSearchTest, TheCompletionStopsBothFramesTails)
 {
-    ASSERT_EQ(app->m_pZoomFrame, &app->m_ZoomFrame);
-    ASSERT_EQ(app->m_pMiniZoomFrame, &app->m_MiniZoomFrame);
+    ASSERT_EQ(app->m_pZoomFrame, &app->m_zoomFrame);
+    ASSERT_EQ(app->m_pMiniZoomFrame, &app->m_miniZoomFrame);
     // Both tails run (made here: this fixture has no data folder).
     std::vector<AnimationContainer*> tails;
-    for (TZoomScreenFrame* f : {&app->m_ZoomFrame, &app->m_MiniZoomFrame}) {
+    for (TZoomScreenFrame* f : {&app->m_zoomFrame, &app->m_miniZoomFrame}) {
         AnimationContainer* tail = gAnimationManager->CreateAnimation(f->m_strTailAnimation);
         tail->Play(0, 30, false, MakeCallback<TZoomScreenFrame>(f, &TZoomScreenFrame::OnTailFinished));
         tails.push_back(tail);

@@ -50,7 +50,7 @@ TEST(D3DInterfaceInitTest, FormatsComeFromTheDeviceAndPalettesNeedAlphaPalettes)
         ASSERT_TRUE(f.Init());
         EXPECT_EQ(gD3DTextureLimits.supportedFormats, 15u);
         EXPECT_EQ(f.mD3D.m_iWidth, 8);
-        EXPECT_EQ(f.mD3D.m_Viewport.dwHeight, 8u);
+        EXPECT_EQ(f.mD3D.m_viewport.dwHeight, 8u);
         EXPECT_EQ(f.Rgb(7, 7), 0u); // cleared to black
     }
     D3DFixture f(8, 8, false);

@@ -29,8 +29,8 @@ protected:
     }
     FontLayer* Layer(const std::string& name)
     {
-        const auto it = data.m_FontLayerMap.find(name);
-        return it == data.m_FontLayerMap.end() ? nullptr : it->second;
+        const auto it = data.m_fontLayerMap.find(name);
+        return it == data.m_fontLayerMap.end() ? nullptr : it->second;
     }
 
     DataTree tree;
@@ -43,52 +43,52 @@ TEST_F(FontDataTest, GoodDescriptorBuildsLayersAndValues)
     ASSERT_TRUE(LoadText(VyrnTest::FontFixture("good.txt"), "good.txt"));
     EXPECT_TRUE(app.mPopups.empty());
     EXPECT_EQ(data.m_iDefaultPointSize, 12);
-    EXPECT_EQ(data.m_CharMap[static_cast<unsigned char>('a')], 'A');
-    EXPECT_EQ(data.m_CharMap[static_cast<unsigned char>('b')], 'B');
-    EXPECT_EQ(data.m_CharMap[static_cast<unsigned char>('c')], 'c');
+    EXPECT_EQ(data.m_charMap[static_cast<unsigned char>('a')], 'A');
+    EXPECT_EQ(data.m_charMap[static_cast<unsigned char>('b')], 'B');
+    EXPECT_EQ(data.m_charMap[static_cast<unsigned char>('c')], 'c');
     ASSERT_EQ(app.mRequested.size(), 1u);
     EXPECT_EQ(FakeFontApp::Key(app.mRequested[0]), "FONTS\\FACE.PNG") << "beside the descriptor";
 
-    ASSERT_EQ(data.m_FontLayerList.size(), 2u);
+    ASSERT_EQ(data.m_fontLayerList.size(), 2u);
     FontLayer* main = Layer("MAIN");
     FontLayer* shadow = Layer("SHADOW");
     ASSERT_TRUE(main && shadow);
-    EXPECT_EQ(&data.m_FontLayerList.front(), main) << "layers keep their creation order";
+    EXPECT_EQ(&data.m_fontLayerList.front(), main) << "layers keep their creation order";
 
-    EXPECT_EQ(main->m_CharData[uint8_t{'A'}].m_ImageRect, Rect(0, 0, 4, 6));
-    EXPECT_EQ(main->m_CharData[uint8_t{'B'}].m_ImageRect, Rect(4, 0, 5, 6));
-    EXPECT_EQ(main->m_CharData[uint8_t{'C'}].m_ImageRect, Rect(9, 0, 3, 6));
-    EXPECT_EQ(main->m_CharData[uint8_t{'B'}].m_iWidth, 5);
-    EXPECT_EQ(main->m_CharData[uint8_t{' '}].m_iWidth, 2);
+    EXPECT_EQ(main->m_charData[uint8_t{'A'}].m_imageRect, Rect(0, 0, 4, 6));
+    EXPECT_EQ(main->m_charData[uint8_t{'B'}].m_imageRect, Rect(4, 0, 5, 6));
+    EXPECT_EQ(main->m_charData[uint8_t{'C'}].m_imageRect, Rect(9, 0, 3, 6));
+    EXPECT_EQ(main->m_charData[uint8_t{'B'}].m_iWidth, 5);
+    EXPECT_EQ(main->m_charData[uint8_t{' '}].m_iWidth, 2);
     ASSERT_NE(main->GetPage(0x4E), nullptr);
     EXPECT_EQ(main->GetPage(0x4E)[0x2D].m_iWidth, 9);
-    EXPECT_EQ(main->m_CharData[uint8_t{'A'}].m_KerningOffsets[uint8_t{'B'}], -1);
-    EXPECT_EQ(main->m_CharData[uint8_t{'B'}].m_KerningOffsets[uint8_t{'C'}], 44) << "kept to a signed byte";
+    EXPECT_EQ(main->m_charData[uint8_t{'A'}].m_kerningOffsets[uint8_t{'B'}], -1);
+    EXPECT_EQ(main->m_charData[uint8_t{'B'}].m_kerningOffsets[uint8_t{'C'}], 44) << "kept to a signed byte";
     EXPECT_EQ(main->m_iDefaultHeight, 6);
-    EXPECT_EQ(main->m_CharData[uint8_t{'B'}].m_iOffsetY, -1);
-    EXPECT_EQ(main->m_CharData[uint8_t{'C'}].m_iOrder, 3);
+    EXPECT_EQ(main->m_charData[uint8_t{'B'}].m_iOffsetY, -1);
+    EXPECT_EQ(main->m_charData[uint8_t{'C'}].m_iOrder, 3);
     EXPECT_EQ(main->m_iHeight, 7);
     EXPECT_EQ(main->m_iAscent, 5);
     EXPECT_EQ(main->m_iAscentPadding, 1);
     EXPECT_EQ(main->m_iLineSpacingOffset, -2);
     EXPECT_EQ(main->m_iSpacing, 1);
-    EXPECT_EQ(main->m_ColorMult, Color(128, 128, 128, 255));
-    EXPECT_EQ(main->m_ExcludedTags, (std::vector<std::string>{"NOMAIN"}));
+    EXPECT_EQ(main->m_colorMult, Color(128, 128, 128, 255));
+    EXPECT_EQ(main->m_excludedTags, (std::vector<std::string>{"NOMAIN"}));
     EXPECT_EQ(main->m_iDrawMode, -1);
 
     // The copy took the main layer as it was then, without its 16-bit page, sharing the image.
-    EXPECT_EQ(shadow->m_CharData[uint8_t{'B'}].m_ImageRect, Rect(4, 0, 5, 6));
-    EXPECT_EQ(shadow->m_CharData[uint8_t{'A'}].m_KerningOffsets[uint8_t{'B'}], -1);
+    EXPECT_EQ(shadow->m_charData[uint8_t{'B'}].m_imageRect, Rect(4, 0, 5, 6));
+    EXPECT_EQ(shadow->m_charData[uint8_t{'A'}].m_kerningOffsets[uint8_t{'B'}], -1);
     EXPECT_EQ(shadow->GetPage(0x4E), nullptr);
-    EXPECT_EQ(shadow->m_Image.GetImage(), main->m_Image.GetImage());
+    EXPECT_EQ(shadow->m_image.GetImage(), main->m_image.GetImage());
     EXPECT_EQ(app.RefCount("fonts\\face.png"), 2);
     EXPECT_EQ(shadow->m_iBaseOrder, -1);
     EXPECT_EQ(shadow->m_iOffsetX, 1);
     EXPECT_EQ(shadow->m_iOffsetY, 1);
-    EXPECT_EQ(shadow->m_ColorMult, Color(0, 0, 0, 127));
-    EXPECT_EQ(shadow->m_ColorAdd, Color(0, 0, 0, 64));
+    EXPECT_EQ(shadow->m_colorMult, Color(0, 0, 0, 127));
+    EXPECT_EQ(shadow->m_colorAdd, Color(0, 0, 0, 64));
     EXPECT_EQ(shadow->m_iDrawMode, 1);
-    EXPECT_EQ(shadow->m_RequiredTags, (std::vector<std::string>{"SHADOW", "SOFT"}));
+    EXPECT_EQ(shadow->m_requiredTags, (std::vector<std::string>{"SHADOW", "SOFT"}));
     EXPECT_EQ(shadow->m_iMinPointSize, 10);
     EXPECT_EQ(shadow->m_iMaxPointSize, -1);
     EXPECT_EQ(shadow->m_iPointSize, 12);
@@ -102,7 +102,7 @@ TEST_F(FontDataTest, GoodDescriptorBuildsLayersAndValues)
 TEST_F(FontDataTest, ImageIsCreatedOnceAndTurnedIntoAPalette)
 {
     ASSERT_TRUE(LoadText(VyrnTest::FontFixture("good.txt"), "good.txt"));
-    auto* image = dynamic_cast<Vyrn::MemoryImage*>(Layer("MAIN")->m_Image.GetImage());
+    auto* image = dynamic_cast<Vyrn::MemoryImage*>(Layer("MAIN")->m_image.GetImage());
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->IsPalletized());
 }
@@ -155,8 +155,8 @@ TEST_F(FontDataTest, BadDescriptorFilesAreRefusedWithTheirMessage)
             expected.push_back(header + c.fixture + "\r\n" + p);
         EXPECT_EQ(caseApp.mPopups, expected) << c.fixture;
         // Commands before the failure keep their effect, later ones never run.
-        ASSERT_EQ(font.m_FontLayerList.size(), 1u) << c.fixture;
-        EXPECT_EQ(font.m_FontLayerList.front().m_iHeight, 0) << c.fixture;
+        ASSERT_EQ(font.m_fontLayerList.size(), 1u) << c.fixture;
+        EXPECT_EQ(font.m_fontLayerList.front().m_iHeight, 0) << c.fixture;
     }
 }
 
@@ -228,22 +228,22 @@ TEST_F(FontDataTest, LayerImageMapNeedsTheImage)
 TEST_F(FontDataTest, RejectedEntriesLeaveTheOthersApplied)
 {
     EXPECT_FALSE(LoadText("CreateLayer L;\nLayerSetCharWidths L ('A' 'BB' 'C') (1 2 3);"));
-    EXPECT_EQ(Layer("L")->m_CharData[uint8_t{'A'}].m_iWidth, 1);
-    EXPECT_EQ(Layer("L")->m_CharData[uint8_t{'C'}].m_iWidth, 3);
+    EXPECT_EQ(Layer("L")->m_charData[uint8_t{'A'}].m_iWidth, 1);
+    EXPECT_EQ(Layer("L")->m_charData[uint8_t{'C'}].m_iWidth, 3);
 
     FontData other;
     tree.Write("fonts/map.txt", "SetCharMap ('a' 'bb' 'c') ('x' 'y' 'z');");
     BuildFileIndex(tree.Root());
     other.Load(&app, "fonts\\map.txt");
     EXPECT_FALSE(other.m_bLoaded);
-    EXPECT_EQ(other.m_CharMap[static_cast<unsigned char>('a')], 'x');
-    EXPECT_EQ(other.m_CharMap[static_cast<unsigned char>('c')], 'z');
+    EXPECT_EQ(other.m_charMap[static_cast<unsigned char>('a')], 'x');
+    EXPECT_EQ(other.m_charMap[static_cast<unsigned char>('c')], 'z');
 }
 
 TEST_F(FontDataTest, MismatchedCharMapChangesNothing)
 {
     EXPECT_FALSE(LoadText("SetCharMap ('a' 'b') ('c');"));
-    EXPECT_EQ(data.m_CharMap[static_cast<unsigned char>('a')], 'a');
+    EXPECT_EQ(data.m_charMap[static_cast<unsigned char>('a')], 'a');
 }
 
 TEST_F(FontDataTest, ColoursFromNumbersAndFractions)
@@ -348,7 +348,7 @@ TEST_F(FontDataTest, ErrorsWithoutAppAreSilentButStopLoading)
     BuildFileIndex(tree.Root());
     EXPECT_TRUE(data.Load(nullptr, "fonts\\silent.txt"));
     EXPECT_FALSE(data.m_bLoaded);
-    EXPECT_EQ(data.m_FontLayerList.size(), 1u);
+    EXPECT_EQ(data.m_fontLayerList.size(), 1u);
     EXPECT_EQ(data.m_strError, "Unknown Command");
 }
 
@@ -378,22 +378,22 @@ TEST_F(FontDataTest, WidthListCutsOneStripIntoCharacters)
     tree.Write("widths.txt", "3 6\nA 4  b 5\n\nc\t6\n");
     ASSERT_TRUE(data.LoadWidthList(&image, tree.Path("widths.txt")));
     EXPECT_TRUE(data.m_bLoaded);
-    ASSERT_EQ(data.m_FontLayerList.size(), 1u);
-    const FontLayer& layer = data.m_FontLayerList.front();
-    EXPECT_EQ(data.m_FontLayerMap.count(""), 1u);
-    EXPECT_EQ(layer.m_Image.GetImage(), &image);
+    ASSERT_EQ(data.m_fontLayerList.size(), 1u);
+    const FontLayer& layer = data.m_fontLayerList.front();
+    EXPECT_EQ(data.m_fontLayerMap.count(""), 1u);
+    EXPECT_EQ(layer.m_image.GetImage(), &image);
     EXPECT_EQ(layer.m_iAscent, 6);
     EXPECT_EQ(layer.m_iDefaultHeight, 8);
-    EXPECT_EQ(layer.m_CharData[uint8_t{' '}].m_iWidth, 3);
-    EXPECT_EQ(layer.m_CharData[uint8_t{' '}].m_ImageRect, Rect());
-    EXPECT_EQ(layer.m_CharData[uint8_t{'A'}].m_ImageRect, Rect(0, 0, 4, 8));
-    EXPECT_EQ(layer.m_CharData[uint8_t{'b'}].m_ImageRect, Rect(4, 0, 5, 8));
-    EXPECT_EQ(layer.m_CharData[uint8_t{'c'}].m_ImageRect, Rect(9, 0, 6, 8));
-    EXPECT_EQ(layer.m_CharData[uint8_t{'c'}].m_iWidth, 6);
-    EXPECT_EQ(data.m_CharMap[static_cast<unsigned char>('a')], 'A');
-    EXPECT_EQ(data.m_CharMap[static_cast<unsigned char>('B')], 'b');
-    EXPECT_EQ(data.m_CharMap[static_cast<unsigned char>('C')], 'c');
-    EXPECT_EQ(data.m_CharMap[static_cast<unsigned char>('D')], 'D');
+    EXPECT_EQ(layer.m_charData[uint8_t{' '}].m_iWidth, 3);
+    EXPECT_EQ(layer.m_charData[uint8_t{' '}].m_imageRect, Rect());
+    EXPECT_EQ(layer.m_charData[uint8_t{'A'}].m_imageRect, Rect(0, 0, 4, 8));
+    EXPECT_EQ(layer.m_charData[uint8_t{'b'}].m_imageRect, Rect(4, 0, 5, 8));
+    EXPECT_EQ(layer.m_charData[uint8_t{'c'}].m_imageRect, Rect(9, 0, 6, 8));
+    EXPECT_EQ(layer.m_charData[uint8_t{'c'}].m_iWidth, 6);
+    EXPECT_EQ(data.m_charMap[static_cast<unsigned char>('a')], 'A');
+    EXPECT_EQ(data.m_charMap[static_cast<unsigned char>('B')], 'b');
+    EXPECT_EQ(data.m_charMap[static_cast<unsigned char>('C')], 'c');
+    EXPECT_EQ(data.m_charMap[static_cast<unsigned char>('D')], 'D');
 
     EXPECT_FALSE(data.LoadWidthList(&image, tree.Path("widths.txt"))) << "already loaded";
 }

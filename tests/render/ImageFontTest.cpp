@@ -67,8 +67,8 @@ protected:
     {
         font.Prepare();
         std::vector<std::string> names;
-        for (const auto& active : font.m_ActiveLayerList)
-            for (const auto& [name, layer] : font.m_pFontData->m_FontLayerMap)
+        for (const auto& active : font.m_activeLayerList)
+            for (const auto& [name, layer] : font.m_pFontData->m_fontLayerMap)
                 if (layer == active.m_pBaseFontLayer)
                     names.push_back(name);
         return names;
@@ -119,7 +119,7 @@ TEST_F(ImageFontTest, LayersAreChosenByPointSizeAndTags)
     font->AddTag("bold");
     EXPECT_TRUE(font->HasTag("BOLD"));
     font->AddTag("Bold");
-    EXPECT_EQ(font->m_Tags.size(), 1u);
+    EXPECT_EQ(font->m_tags.size(), 1u);
     EXPECT_EQ(ActiveNames(*font), (std::vector<std::string>{"BASE", "BIG", "BOLD"}));
 
     font->RemoveTag("Bold");
@@ -138,12 +138,12 @@ TEST_F(ImageFontTest, LayersMadeForAnotherSizeAreResizedOnce)
                          "LayerSetCharWidths L ('A' 'B') (10 7); LayerSetPointSize L 12;"
                          "LayerSetAscent L 4; LayerSetHeight L 5; LayerSetAscentPadding L 3;"
                          "LayerSetLineSpacingOffset L -3;");
-    ASSERT_EQ(font->m_ActiveLayerList.size(), 1u);
-    const Vyrn::ActiveFontLayer& active = font->m_ActiveLayerList.front();
+    ASSERT_EQ(font->m_activeLayerList.size(), 1u);
+    const Vyrn::ActiveFontLayer& active = font->m_activeLayerList.front();
     EXPECT_TRUE(active.m_bOwnsImage);
-    EXPECT_EQ(active.m_ScaledCharImageRects[uint8_t{'A'}], Rect(0, 0, 15, 6));
-    EXPECT_EQ(active.m_ScaledCharImageRects[uint8_t{'B'}], Rect(15, 0, 10, 6)) << "10.5 is cut to 10";
-    EXPECT_EQ(active.m_ScaledCharImageRects[uint8_t{'C'}], Rect()) << "no width: no cell";
+    EXPECT_EQ(active.m_scaledCharImageRects[uint8_t{'A'}], Rect(0, 0, 15, 6));
+    EXPECT_EQ(active.m_scaledCharImageRects[uint8_t{'B'}], Rect(15, 0, 10, 6)) << "10.5 is cut to 10";
+    EXPECT_EQ(active.m_scaledCharImageRects[uint8_t{'C'}], Rect()) << "no width: no cell";
     ASSERT_NE(active.m_pScaledImage, nullptr);
     EXPECT_EQ(active.m_pScaledImage->GetWidth(), 25);
     EXPECT_EQ(active.m_pScaledImage->GetHeight(), 6);
@@ -165,8 +165,8 @@ TEST_F(ImageFontTest, LayersMadeForAnotherSizeAreResizedOnce)
     // A copy owns a strip of its own with the same pixels.
     std::unique_ptr<Vyrn::Font> copy(font->Duplicate());
     auto* imageCopy = static_cast<ImageFont*>(copy.get());
-    ASSERT_EQ(imageCopy->m_ActiveLayerList.size(), 1u);
-    Vyrn::Image* copied = imageCopy->m_ActiveLayerList.front().m_pScaledImage;
+    ASSERT_EQ(imageCopy->m_activeLayerList.size(), 1u);
+    Vyrn::Image* copied = imageCopy->m_activeLayerList.front().m_pScaledImage;
     ASSERT_NE(copied, nullptr);
     EXPECT_NE(copied, active.m_pScaledImage);
     EXPECT_EQ(copied->GetWidth(), 25);
@@ -176,18 +176,18 @@ TEST_F(ImageFontTest, LayersMadeForAnotherSizeAreResizedOnce)
 TEST_F(ImageFontTest, LayerOfTheFontsOwnSizeKeepsItsImage)
 {
     auto font = MakeFont(std::string("SetDefaultPointSize 12;") + kLetters + "LayerSetPointSize Main 12;");
-    Vyrn::Image* face = font->m_pFontData->m_FontLayerList.front().m_Image.GetImage();
-    ASSERT_EQ(font->m_ActiveLayerList.size(), 1u);
-    EXPECT_EQ(font->m_ActiveLayerList.front().m_pScaledImage, face);
-    EXPECT_FALSE(font->m_ActiveLayerList.front().m_bOwnsImage);
-    EXPECT_EQ(font->m_ActiveLayerList.front().m_ScaledCharImageRects[uint8_t{'B'}], Rect(4, 0, 5, 6));
+    Vyrn::Image* face = font->m_pFontData->m_fontLayerList.front().m_image.GetImage();
+    ASSERT_EQ(font->m_activeLayerList.size(), 1u);
+    EXPECT_EQ(font->m_activeLayerList.front().m_pScaledImage, face);
+    EXPECT_FALSE(font->m_activeLayerList.front().m_bOwnsImage);
+    EXPECT_EQ(font->m_activeLayerList.front().m_scaledCharImageRects[uint8_t{'B'}], Rect(4, 0, 5, 6));
 
     font->SetScale(1.0005);
     EXPECT_TRUE(font->m_bActiveListValid) << "too small a change";
     font->SetScale(2.0);
     EXPECT_FALSE(font->m_bActiveListValid);
     font->Prepare();
-    EXPECT_TRUE(font->m_ActiveLayerList.front().m_bOwnsImage);
+    EXPECT_TRUE(font->m_activeLayerList.front().m_bOwnsImage);
     EXPECT_EQ(font->CharWidth('B'), 10);
 }
 
@@ -220,7 +220,7 @@ TEST_F(ImageFontTest, FontWhoseDescriptorFailedMeasuresAndDrawsNothing)
     auto font = MakeFont(std::string(kLetters) + "Nonsense;");
     EXPECT_FALSE(font->m_pFontData->m_bLoaded);
     EXPECT_EQ(app.mPopups.size(), 1u);
-    EXPECT_TRUE(font->m_ActiveLayerList.empty());
+    EXPECT_TRUE(font->m_activeLayerList.empty());
     EXPECT_EQ(font->StringWidth("ABC"), 0);
     RecordingImage dest;
     Vyrn::Graphics g(&dest);

@@ -55,13 +55,13 @@ protected:
 TEST_F(CampPuzzleATest, OpeningBuildsThePathAndOffersTheSkip)
 {
     OpenPuzzle();
-    TTraectoryGameCycle& cycle = app->m_TraectoryGames;
-    ASSERT_EQ(cycle.m_Games.size(), 32u);
+    TTraectoryGameCycle& cycle = app->m_traectoryGames;
+    ASSERT_EQ(cycle.m_games.size(), 32u);
     EXPECT_FALSE(cycle.m_bWaitForPress);
-    EXPECT_TRUE(cycle.m_Games[0]->m_bGoodStart);
-    EXPECT_FALSE(cycle.m_Games[1]->m_bGoodStart);
-    EXPECT_EQ(cycle.m_Games[0]->m_iTolerance, 30);
-    EXPECT_TRUE(cycle.m_Games[0]->m_bCentre);
+    EXPECT_TRUE(cycle.m_games[0]->m_bGoodStart);
+    EXPECT_FALSE(cycle.m_games[1]->m_bGoodStart);
+    EXPECT_EQ(cycle.m_games[0]->m_iTolerance, 30);
+    EXPECT_TRUE(cycle.m_games[0]->m_bCentre);
     for (int i = 1; i <= 32; ++i)
         EXPECT_EQ(Prop("puzzle_a_" + std::to_string(i), "Color"), "0x00000000") << i;
     // Built, not started: the path waits for the magnifier.
@@ -114,7 +114,7 @@ TEST_F(CampPuzzleATest, TheLightShowsWhileTheButtonIsHeldAndThePressStartsTheAtt
     EXPECT_FALSE(Camp()->m_bLightOn);
     EXPECT_TRUE(Playing("screen\\Puzzle_1_1a\\light_disappear.xml"));
     // The release does not end the attempt: the stroke goes on with the next press.
-    EXPECT_FALSE(app->m_TraectoryGames.m_Games[0]->m_bFailed);
+    EXPECT_FALSE(app->m_traectoryGames.m_games[0]->m_bFailed);
     Press(240, 150);
     EXPECT_TRUE(Camp()->m_bLightOn);
 }
@@ -133,7 +133,7 @@ TEST_F(CampPuzzleATest, ARightPressPutsTheMagnifierDownAndStopsThePath)
     EXPECT_EQ(Prop("puzzle_a_event_source", "OnClickCallback"), "");
     // Taken up again, the path starts over from its first segment.
     TakeMagnifier();
-    EXPECT_EQ(app->m_TraectoryGames.m_iCurrentGame, 0);
+    EXPECT_EQ(app->m_traectoryGames.m_iCurrentGame, 0);
     EXPECT_EQ(Prop("puzzle_a_event_source", "Visible"), "1");
 }
 
@@ -144,7 +144,7 @@ TEST_F(CampPuzzleATest, AMissAfterTwelveSegmentsFadesThemOutAndStartsOver)
     TraceSegments(12);
     TScreen_1_1* camp = Camp();
     ASSERT_EQ(camp->m_iBurnedSegments, 12);
-    ASSERT_EQ(app->m_TraectoryGames.m_iCurrentGame, 12);
+    ASSERT_EQ(app->m_traectoryGames.m_iCurrentGame, 12);
     Run(500);
     for (int i = 1; i <= 12; ++i)
         EXPECT_EQ(Prop("puzzle_a_" + std::to_string(i), "Color"), "0xffffffff") << i;
@@ -155,7 +155,7 @@ TEST_F(CampPuzzleATest, AMissAfterTwelveSegmentsFadesThemOutAndStartsOver)
     DragTo(at.first, at.second + 60);
     EXPECT_EQ(Comment(), "The move was not accurate, let's try once more.");
     EXPECT_EQ(camp->m_iBurnedSegments, 0);
-    EXPECT_EQ(app->m_TraectoryGames.m_iCurrentGame, 0);
+    EXPECT_EQ(app->m_traectoryGames.m_iCurrentGame, 0);
     for (int i = 1; i <= 12; ++i)
         EXPECT_TRUE(Playing("s_1_1_puzzleA_disappearpuzzle_a_" + std::to_string(i))) << i;
     EXPECT_FALSE(Exists("s_1_1_puzzleA_disappearpuzzle_a_13"));
@@ -218,8 +218,8 @@ TEST_P(CampPuzzleASolveTest, TheSolvedPathClosesAndLightsTheBeehive)
     ASSERT_TRUE(RunUntil([&] { return camp->m_bBeeOut; }, 4000));
     EXPECT_FALSE(HasTarget("zoom_2_bee_stencil"));
     EXPECT_EQ(Prop("zoom_2_bee_anim", "Color"), "0x00000000");
-    EXPECT_EQ(app->m_ZoomFrame.m_pOnClosed, nullptr);
-    EXPECT_EQ(app->m_MiniZoomFrame.m_pOnOpened, nullptr);
+    EXPECT_EQ(app->m_zoomFrame.m_pOnClosed, nullptr);
+    EXPECT_EQ(app->m_miniZoomFrame.m_pOnOpened, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(TracedOrSkipped, CampPuzzleASolveTest, ::testing::Values(false, true));

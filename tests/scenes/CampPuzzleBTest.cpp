@@ -35,8 +35,8 @@ protected:
         camp->OnMacheteStencilClick();
         ASSERT_TRUE(camp->m_bMachettePut);
     }
-    TTraectoryGameCycle& Cycle() { return app->m_TraectoryGames; }
-    TTraectoryGame* Game() { return Cycle().m_Games.empty() ? nullptr : Cycle().m_Games[0].get(); }
+    TTraectoryGameCycle& Cycle() { return app->m_traectoryGames; }
+    TTraectoryGame* Game() { return Cycle().m_games.empty() ? nullptr : Cycle().m_games[0].get(); }
     // The trace as the event source reports it: a press at the first point moved by (dx, dy), then
     // the pointer along the whole drawn path.
     void Trace(int dx = 0, int dy = 0, bool follow = true)

@@ -85,7 +85,7 @@ protected:
     std::vector<std::string> Boxes()
     {
         std::vector<std::string> names;
-        for (const TBoxBoxItem& box : camp->m_pBoxGame->m_Boxes)
+        for (const TBoxBoxItem& box : camp->m_pBoxGame->m_boxes)
             names.push_back(box.visibleWidget->GetName());
         return names;
     }
@@ -224,8 +224,8 @@ TEST_F(CampPuzzleCTest, TheSixteenthHalfMakesTheMosaicVanishAndSetsUpTheBeamsWit
                                                  "puzzlec_rock_v2", "puzzlec_rock_v3", "rrr1", "rrr2", "rrr3",
                                                  "rrr4", "rrr5", "puzzlec_rock_break", "puzzlec_bar_1",
                                                  "puzzlec_bar_2"}));
-    ASSERT_EQ(camp->m_pBoxGame->m_Goals.size(), 2u);
-    EXPECT_EQ(camp->m_pBoxGame->m_AreaX, 150);
+    ASSERT_EQ(camp->m_pBoxGame->m_goals.size(), 2u);
+    EXPECT_EQ(camp->m_pBoxGame->m_areaX, 150);
     EXPECT_EQ(Prop("puzzlec_bar_1", "OnMouseDragCallback"), camp->m_pBoxGame->m_szOnMouseMove);
     EXPECT_EQ(Prop("rrr1", "OnMouseDragCallback"), "") << "the stones are fixed";
     // The vanished mosaic takes no more clicks.
@@ -301,7 +301,7 @@ TEST_F(CampPuzzleCTest, ReopenedTheViewTakesUpTheBeams)
     ASSERT_TRUE(RunUntil([&] { return camp->m_bRockDestroyed; }, 5000));
     EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
 
-    camp->m_pBoxGame->m_Boxes.clear();
+    camp->m_pBoxGame->m_boxes.clear();
     ClearComment();
     camp->ShowPuzzleC(true, false);
     EXPECT_EQ(Comment(), "");

@@ -51,8 +51,8 @@ protected:
     // The game saves the profile, as it does when the camp is left.
     void SaveProfile() { app->SaveGame(profile); }
 
-    TZoomScreenFrame& Mini() { return app->m_MiniZoomFrame; }
-    TZoomScreenFrame& Big() { return app->m_ZoomFrame; }
+    TZoomScreenFrame& Mini() { return app->m_miniZoomFrame; }
+    TZoomScreenFrame& Big() { return app->m_zoomFrame; }
     static bool Tweening(const TZoomScreenFrame& frame)
     {
         return frame.m_pTweenAnimation && !frame.m_pTweenAnimation->m_bPaused;

@@ -225,7 +225,7 @@ TEST_P(CampZoomOrderTest, PaperAndMagnifierOpenTheMagnifierPath)
     EXPECT_EQ(Prop("zoom_2_hive", "Visible"), "0");
     EXPECT_TRUE(app->m_HintManager->m_bSkipMode);
     EXPECT_EQ(app->m_HintManager->m_CallBackName, "s_1_1_skip_puzzleA");
-    EXPECT_EQ(app->m_TraectoryGames.m_Games.size(), 32u);
+    EXPECT_EQ(app->m_traectoryGames.m_games.size(), 32u);
     EXPECT_EQ(Prop("puzzle_a_magn", "Visible"), "1");
     EXPECT_EQ(Prop("global_zoom_frame_close_field", "OnClickCallback"), "S11_PUZZLEA_CLOSE");
 }

@@ -33,7 +33,7 @@ public:
         static constexpr const char* kNames[2] = {"HELPER_ZOOM1_CLOSE", "HELPER_ZOOM2_CLOSE"};
         static constexpr ThxFunctor<THelperScene>::MemberFn kHandlers[2] = {&THelperScene::OnZoom1Close,
                                                                             &THelperScene::OnZoom2Close};
-        m_NamedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
+        m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
     }
     THiddenObjectGame* GetHiddenObjectGame() override { return this; }
     void Init() override {}
@@ -139,7 +139,7 @@ public:
     int wheelEnds = 0;
 
 private:
-    std::vector<hxCallbackRegistration> m_NamedCallbacks;
+    std::vector<hxCallbackRegistration> m_namedCallbacks;
     TViewTextFade m_Zoom2Text{kZoom2, kTextAppear, kTextDisappear};
 };
 
@@ -333,20 +333,20 @@ TEST_F(SceneHelpersTest, AViewsTextFadesInOnceItHasOpenedAndOutBeforeItCloses)
     THelperScene* scene = Helper(STATE_SCREEN_1_7);
     ASSERT_TRUE(scene->ShowZoom2(true, true));
     EXPECT_FALSE(IsSceneAnimationPlaying(kTextAppear));
-    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_ZoomFrame); }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_zoomFrame); }, 3000));
     RunMs(50);
     EXPECT_TRUE(IsSceneAnimationPlaying(kTextAppear));
     ASSERT_TRUE(RunUntil([&] { return !IsSceneAnimationPlaying(kTextAppear); }, 3000));
 
     // The close button: first the text goes, then the view closes with its tween.
-    ASSERT_TRUE(Click(app->m_ZoomFrame.m_strCloseButton));
+    ASSERT_TRUE(Click(app->m_zoomFrame.m_strCloseButton));
     EXPECT_TRUE(IsSceneAnimationPlaying(kTextDisappear));
     EXPECT_TRUE(scene->m_bZoom2);
-    EXPECT_FALSE(Tweening(app->m_ZoomFrame));
+    EXPECT_FALSE(Tweening(app->m_zoomFrame));
     ASSERT_TRUE(RunUntil([&] { return !scene->m_bZoom2; }, 3000));
     EXPECT_FALSE(IsSceneAnimationPlaying(kTextDisappear));
-    EXPECT_TRUE(Tweening(app->m_ZoomFrame));
-    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_ZoomFrame); }, 3000));
+    EXPECT_TRUE(Tweening(app->m_zoomFrame));
+    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_zoomFrame); }, 3000));
     RunMs(50);
     EXPECT_FALSE(Visible("helper_zoom_2_back"));
 
@@ -362,27 +362,27 @@ TEST_F(SceneHelpersTest, AViewOrderDuringItsTweenOrForTheStateItHasIsIgnored)
     ASSERT_NO_FATAL_FAILURE(EnterHelperScene());
     THelperScene* scene = Helper(STATE_SCREEN_1_7);
     ASSERT_TRUE(scene->ShowZoom1(true, true));
-    ASSERT_TRUE(Tweening(app->m_MiniZoomFrame));
+    ASSERT_TRUE(Tweening(app->m_miniZoomFrame));
     EXPECT_FALSE(scene->ShowZoom1(false, true));
     EXPECT_TRUE(scene->m_bZoom1);
-    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_MiniZoomFrame); }, 3000));
-    EXPECT_EQ(app->m_MiniZoomFrame.m_strCloseCallback, "HELPER_ZOOM1_CLOSE");
+    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_miniZoomFrame); }, 3000));
+    EXPECT_EQ(app->m_miniZoomFrame.m_strCloseCallback, "HELPER_ZOOM1_CLOSE");
     EXPECT_TRUE(Visible("helper_zoom_1_back"));
     // Open already: a second opening changes nothing.
     EXPECT_FALSE(scene->ShowZoom1(true, true));
-    EXPECT_FALSE(Tweening(app->m_MiniZoomFrame));
+    EXPECT_FALSE(Tweening(app->m_miniZoomFrame));
 
     // The close button runs the view's close callback; once closed, the button runs nothing.
-    ASSERT_TRUE(Click(app->m_MiniZoomFrame.m_strCloseButton));
+    ASSERT_TRUE(Click(app->m_miniZoomFrame.m_strCloseButton));
     EXPECT_FALSE(scene->m_bZoom1);
-    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_MiniZoomFrame); }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_miniZoomFrame); }, 3000));
     RunMs(50);
-    EXPECT_EQ(app->m_MiniZoomFrame.m_strCloseCallback, "");
+    EXPECT_EQ(app->m_miniZoomFrame.m_strCloseCallback, "");
     EXPECT_FALSE(Visible("helper_zoom_1_back"));
 
     // Without the tween the order is taken even while the frame tweens.
     ASSERT_TRUE(scene->ShowZoom2(true, true));
-    ASSERT_TRUE(Tweening(app->m_ZoomFrame));
+    ASSERT_TRUE(Tweening(app->m_zoomFrame));
     EXPECT_TRUE(scene->ShowZoom2(false, false));
     EXPECT_FALSE(scene->m_bZoom2);
     EXPECT_FALSE(Visible("helper_zoom_2_back"));
@@ -393,13 +393,13 @@ TEST_F(SceneHelpersTest, ASolvedViewClosesThroughItsCloseCallback)
     ASSERT_NO_FATAL_FAILURE(EnterHelperScene());
     THelperScene* scene = Helper(STATE_SCREEN_1_7);
     ASSERT_TRUE(scene->ShowZoom2(true, true));
-    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_ZoomFrame); }, 3000));
-    app->m_ZoomFrame.CloseSolved();
+    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_zoomFrame); }, 3000));
+    app->m_zoomFrame.CloseSolved();
     ASSERT_TRUE(RunUntil([&] { return !scene->m_bZoom2; }, 5000));
-    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_ZoomFrame); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_zoomFrame); }, 5000));
     RunMs(50);
     EXPECT_FALSE(Visible("helper_zoom_2_back"));
-    EXPECT_EQ(app->m_ZoomFrame.m_strCloseCallback, "");
+    EXPECT_EQ(app->m_zoomFrame.m_strCloseCallback, "");
 }
 
 TEST_F(SceneHelpersTest, TheFirstViewSavedOpenIsOpenedAgainWithOrWithoutItsTween)
@@ -424,7 +424,7 @@ TEST_F(SceneHelpersTest, TheFirstViewSavedOpenIsOpenedAgainWithOrWithoutItsTween
         app->SaveGame(profile);
         ASSERT_TRUE(app->LoadGame(profile)) << what;
         EXPECT_EQ(scene->reopened, c.reopened) << what;
-        TZoomScreenFrame* frame = c.reopened == 0 ? &app->m_MiniZoomFrame : &app->m_ZoomFrame;
+        TZoomScreenFrame* frame = c.reopened == 0 ? &app->m_miniZoomFrame : &app->m_zoomFrame;
         const char* back = c.reopened == 0 ? "helper_zoom_1_back" : "helper_zoom_2_back";
         if (c.reopened >= 0) {
             EXPECT_EQ(Tweening(*frame), c.tweened) << what;
@@ -435,7 +435,7 @@ TEST_F(SceneHelpersTest, TheFirstViewSavedOpenIsOpenedAgainWithOrWithoutItsTween
             EXPECT_TRUE(Visible(back)) << what;
             EXPECT_EQ(frame->m_strCloseCallback, c.reopened == 0 ? "HELPER_ZOOM1_CLOSE" : "HELPER_ZOOM2_CLOSE") << what;
         } else {
-            EXPECT_FALSE(Tweening(app->m_MiniZoomFrame) || Tweening(app->m_ZoomFrame)) << what;
+            EXPECT_FALSE(Tweening(app->m_miniZoomFrame) || Tweening(app->m_zoomFrame)) << what;
             EXPECT_FALSE(Visible("helper_zoom_1_back")) << what;
             EXPECT_FALSE(Visible("helper_zoom_2_back")) << what;
         }

@@ -205,8 +205,8 @@ TEST_P(CampReopenTest, EntryReopensTheFirstSavedViewOnly)
         camp->*flag = true;
     camp->Save();
     app->SetState(STATE_SCREEN_1_1, false);
-    TZoomScreenFrame& opened = GetParam().mini ? app->m_MiniZoomFrame : app->m_ZoomFrame;
-    TZoomScreenFrame& other = GetParam().mini ? app->m_ZoomFrame : app->m_MiniZoomFrame;
+    TZoomScreenFrame& opened = GetParam().mini ? app->m_miniZoomFrame : app->m_zoomFrame;
+    TZoomScreenFrame& other = GetParam().mini ? app->m_zoomFrame : app->m_miniZoomFrame;
     EXPECT_EQ(opened.m_strContentLayout, GetParam().layout);
     EXPECT_TRUE(opened.m_bOpening);
     EXPECT_FALSE(other.m_bOpening);

@@ -120,10 +120,10 @@ TEST_F(SampleDataTest, CutsFontsTheFontDescriptorReads)
         EXPECT_TRUE(data.Load(&app, name));
         EXPECT_TRUE(data.m_bLoaded);
         EXPECT_TRUE(app.mPopups.empty()) << app.mPopups.front();
-        ASSERT_EQ(data.m_FontLayerList.size(), 1u);
-        const Vyrn::FontLayer& layer = data.m_FontLayerList.front();
-        EXPECT_GT(layer.m_CharData[uint8_t{'A'}].m_ImageRect.mWidth, 0);
-        EXPECT_GT(layer.m_CharData[uint8_t{' '}].m_iWidth, 0);
+        ASSERT_EQ(data.m_fontLayerList.size(), 1u);
+        const Vyrn::FontLayer& layer = data.m_fontLayerList.front();
+        EXPECT_GT(layer.m_charData[uint8_t{'A'}].m_imageRect.mWidth, 0);
+        EXPECT_GT(layer.m_charData[uint8_t{' '}].m_iWidth, 0);
         if (named == "fonts\\title24") {
             EXPECT_GE(strip->GetHeight(), 24) << "the trailing number is the size";
         }
