@@ -132,8 +132,6 @@ ThxFunctorBase* TScreen_1_10::MakeFunctor(void (TScreen_1_10::*fn)(void*))
     return new ThxFunctor<TScreen_1_10>(this, fn);
 }
 
-void TScreen_1_10::Say(const char* text) { ShowHintWindowText(LOC_GET_SCRSTRING(kTextGroup, text)); }
-
 std::vector<std::string> TScreen_1_10::ListResourceFolders(bool withNeighbours)
 {
     std::vector<std::string> folders = {"screen\\Screen_1_10", "screen\\minizoomframe", "screen\\zoomframe",
@@ -225,11 +223,12 @@ void TScreen_1_10::OnExitToMenu() { FadeOutToMainMenu(); }
 
 void TScreen_1_10::ShowTask()
 {
-    std::vector<std::string> lines;
-    for (const char* line : {"I need to get sun disk. I should use bananas to force monkey to reach the gates in front.",
-                             "When monkey steps over the orange button stela moves down.",
-                             "When monkey steps over red skull stela moves up..."})
-        lines.emplace_back(LOC_GET_SCRSTRING(kTextGroup, line));
+    const std::vector<std::string> lines = {
+        LOC_GET_SCRSTRING(kTextGroup,
+                          "I need to get sun disk. I should use bananas to force monkey to reach the gates in front."),
+        LOC_GET_SCRSTRING(kTextGroup, "When monkey steps over the orange button stela moves down."),
+        LOC_GET_SCRSTRING(kTextGroup, "When monkey steps over red skull stela moves up..."),
+    };
     if (THintWindow* window = GameHintWindow())
         window->ShowTaskWindow(lines, true);
 }
@@ -240,9 +239,10 @@ bool TScreen_1_10::MakeHint()
         return true;
     const TLocation1Hint* location = LocationHints();
     if (location && location->m_bGotSunDisk)
-        Say("As I've got a sun disk I can try to enter the pyramid.");
+        ShowHintWindowText(LOC_GET_SCRSTRING(kTextGroup, "As I've got a sun disk I can try to enter the pyramid."));
     else
-        Say("This monkey could help me, but monkeys doesn't like people, they like bananas.");
+        ShowHintWindowText(LOC_GET_SCRSTRING(
+            kTextGroup, "This monkey could help me, but monkeys doesn't like people, they like bananas."));
     return false;
 }
 
@@ -267,7 +267,7 @@ void TScreen_1_10::OnTargetClick(hxWidget* widget)
     }
     if (name == kBananaPlace) {
         if (HeldItemFor(*this, {kBananaItem}) != ItemOnTarget::Right) {
-            Say("Nice place for bananas.");
+            ShowHintWindowText(LOC_GET_SCRSTRING(kTextGroup, "Nice place for bananas."));
             return;
         }
         UseUpHeldItem(*this);
@@ -398,14 +398,14 @@ void TScreen_1_10::OnBananaDisappeared(void*)
     MoveStatue();
 
     if (GetFreeNeighbours(m_currentPosition).empty() && m_statuePosition < kLastStep) {
-        Say("Monkey came into deadlock.");
+        ShowHintWindowText(LOC_GET_SCRSTRING(kTextGroup, "Monkey came into deadlock."));
         m_statuePosition = 0;
         MoveStatue();
         StartRewind();
     }
     if (std::all_of(std::begin(m_bananaUsed), std::end(m_bananaUsed), [](bool used) { return used; }) &&
         m_statuePosition < kLastStep) {
-        Say("No bananas left. Try again");
+        ShowHintWindowText(LOC_GET_SCRSTRING(kTextGroup, "No bananas left. Try again"));
         m_statuePosition = 0;
         MoveStatue();
         StartRewind();
@@ -413,7 +413,7 @@ void TScreen_1_10::OnBananaDisappeared(void*)
     if (m_statuePosition == kLastStep) {
         if (THintManager* hints = Hints())
             hints->EndSkipMode();
-        Say("Puzzle solved!!!");
+        ShowHintWindowText(LOC_GET_SCRSTRING(kTextGroup, "Puzzle solved!!!"));
         FreeTheDisc();
     }
     RefreshVisuals();

@@ -123,7 +123,6 @@ private:
     void EndRewind();
     // The attempt starts over: the monkey on the first column, nothing visited, the bananas back.
     void ResetAttempt();
-    void Say(const char* text);
 
     std::vector<hxCallbackRegistration> m_NamedCallbacks;
 };

@@ -161,7 +161,8 @@ TEST_F(StelaTest, MovesSolveOrFailAsTheGraphAllows)
             ASSERT_NO_FATAL_FAILURE(Move(c.moves[i])) << what;
         EXPECT_EQ(Scene()->m_statuePosition, c.stepBeforeLast) << what;
         ASSERT_NO_FATAL_FAILURE(Give(c.moves.back())) << what;
-        ASSERT_TRUE(RunUntil([&] { return Scene()->m_currentPosition == c.moves.back() || Scene()->m_bFailDisappearPlaying; }, 5000));
+        ASSERT_TRUE(RunUntil(
+            [&] { return Scene()->m_currentPosition == c.moves.back() || Scene()->m_bFailDisappearPlaying; }, 5000));
         EXPECT_EQ(Comment(), c.text) << what;
         ASSERT_NO_FATAL_FAILURE(Settle()) << what;
         TScreen_1_10* scene = Scene();
@@ -378,7 +379,7 @@ TEST_F(StelaTest, WithNothingToHintTheMonkeyIsTheHint)
     EXPECT_EQ(Comment(), "This monkey could help me, but monkeys doesn't like people, they like bananas.");
 }
 
-TEST_F(StelaTest, TheWayBackIsRefusedWhileTheMonkeyWalksHome)
+TEST_F(StelaTest, TheWayBackAndTheColumnsAreRefusedWhileTheMonkeyWalksHome)
 {
     EnterStela();
     ASSERT_NO_FATAL_FAILURE(LayTheBananas());
@@ -390,6 +391,14 @@ TEST_F(StelaTest, TheWayBackIsRefusedWhileTheMonkeyWalksHome)
     RunMs(50);
     EXPECT_FALSE(Playing(kFadeOutAnimation));
     EXPECT_TRUE(Scene()->m_bFailDisappearPlaying);
+    // Column 6 is free next to the monkey's last column again once the walk has left it; the unused
+    // banana still waits for the walk's end.
+    ASSERT_TRUE(RunUntil([&] { return !Scene()->m_vertices[6].visited; }, 5000));
+    ASSERT_TRUE(Scene()->m_bFailDisappearPlaying);
+    ASSERT_NO_FATAL_FAILURE(Give(6));
+    RunMs(50);
+    EXPECT_FALSE(Scene()->m_bananaUsed[4]);
+    EXPECT_EQ(Scene()->m_newPosition, 3);
     ASSERT_NO_FATAL_FAILURE(Settle());
     ASSERT_TRUE(ClickShown("Target_Back"));
     EXPECT_TRUE(RunUntil([&] { return Playing(kFadeOutAnimation); }, 500));
@@ -514,6 +523,26 @@ TEST_F(StelaTest, AWalkHomeSavedHalfDoneLoadsFinished)
     ExpectAttemptStartedOver("walk home");
     EXPECT_EQ(BananasShown(), 5);
     EXPECT_EQ(Scene()->m_statuePosition, 0);
+}
+
+TEST_F(StelaTest, ASavedPathIsCutAtTwelveEntries)
+{
+    for (int entries : {12, 13}) {
+        EnterFreshStela();
+        ASSERT_NO_FATAL_FAILURE(LayTheBananas());
+        ASSERT_NO_FATAL_FAILURE(Move(1));
+        ASSERT_NO_FATAL_FAILURE(LoadEdited([&](TiXmlElement* scene) {
+            TiXmlElement* path = scene->FirstChildElement("CurrentPath");
+            path->SetAttribute("Size", entries);
+            for (int k = 0; k < entries; ++k)
+                path->SetAttribute("Vertex" + std::to_string(k), k % 12);
+        }));
+        const std::deque<int>& path = Scene()->m_currentPath;
+        ASSERT_EQ(path.size(), 12u) << entries;
+        EXPECT_EQ(path.front(), 0) << entries;
+        EXPECT_EQ(path.back(), 11) << entries;
+        EXPECT_EQ(Scene()->m_currentPosition, 1) << entries;
+    }
 }
 
 TEST_F(StelaTest, DamagedValuesAreClampedOrStartTheAttemptOver)
