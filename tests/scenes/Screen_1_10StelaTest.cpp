@@ -369,6 +369,25 @@ TEST_F(StelaTest, TakingTheDiscChangesTheHintText)
     EXPECT_EQ(Comment(), "As I've got a sun disk I can try to enter the pyramid.");
 }
 
+TEST_F(StelaTest, TheTaskHasThreeNumberedLinesAndTheFoldersAreTheScenesOwn)
+{
+    EnterStela();
+    Scene()->ShowTask();
+    const char* const lines[] = {
+        "I need to get sun disk. I should use bananas to force monkey to reach the gates in front.",
+        "When monkey steps over the orange button stela moves down.",
+        "When monkey steps over red skull stela moves up...",
+    };
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(Prop("TaskMenu_text" + std::to_string(n), "Text"), lines[n - 1]) << n;
+        EXPECT_TRUE(Visible("TaskMenu_N" + std::to_string(n))) << n;
+    }
+    EXPECT_FALSE(Visible("TaskMenu_text4"));
+    EXPECT_EQ(Scene()->ListResourceFolders(true),
+              (std::vector<std::string>{"screen\\Screen_1_10", "screen\\minizoomframe", "screen\\zoomframe",
+                                        "screen\\cursor", "screen\\inventory"}));
+}
+
 TEST_F(StelaTest, WithNothingToHintTheMonkeyIsTheHint)
 {
     EnterStela();
