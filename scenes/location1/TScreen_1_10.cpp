@@ -73,21 +73,6 @@ std::string AnimationFile(const char* kind, int i, const char* suffix)
     return std::string(kAnimationFolder) + kind + std::to_string(i) + suffix + ".xml";
 }
 
-// A cached animation, never loaded from a file (the glide is made at run time).
-AnimationContainer* Cached(const std::string& name)
-{
-    if (!gAnimationManager)
-        return nullptr;
-    auto it = gAnimationManager->m_mapAnimations.find(name);
-    return it == gAnimationManager->m_mapAnimations.end() ? nullptr : it->second;
-}
-
-bool Playing(const std::string& name)
-{
-    AnimationContainer* animation = Cached(name);
-    return animation && !animation->m_bPaused;
-}
-
 AnimationContainer* Animation(const std::string& name)
 {
     return gAnimationManager ? gAnimationManager->GetAnimation(name) : nullptr;
@@ -430,7 +415,7 @@ void TScreen_1_10::MoveStatue()
 {
     if (!gAnimationManager)
         return;
-    if (AnimationContainer* old = Cached(kGlide)) {
+    if (AnimationContainer* old = CachedSceneAnimation(kGlide)) {
         if (!old->m_bPaused)
             old->Stop();
         gAnimationManager->ReleaseAnimation(old);
@@ -451,7 +436,7 @@ void TScreen_1_10::StopEdgeBetween(int a, int b)
     const int edge = FindEdge(a, b);
     if (edge == kNoVertex || m_monkeyEdges[static_cast<size_t>(edge)].animation.empty())
         return;
-    if (AnimationContainer* animation = Cached(m_monkeyEdges[static_cast<size_t>(edge)].animation))
+    if (AnimationContainer* animation = CachedSceneAnimation(m_monkeyEdges[static_cast<size_t>(edge)].animation))
         animation->Stop();
 }
 
@@ -541,7 +526,7 @@ void TScreen_1_10::RefreshVisuals()
         SetSceneProperty(banana, "Color", shown ? kOpaque : kClear);
         SetSceneVisible(banana, shown);
     }
-    if (!Playing(kGlide)) {
+    if (!IsSceneAnimationPlaying(kGlide)) {
         const int step = std::clamp(m_statuePosition, 0, kLastStep);
         if (hxWidget* stela = gLayoutManager ? gLayoutManager->FindWidget(kStela) : nullptr) {
             stela->SetValueByName("Left", std::to_string(m_statueLeft[step]), 0);
@@ -560,14 +545,16 @@ void TScreen_1_10::RefreshVisuals()
     }
     for (size_t i = 1; i < m_vertices.size(); ++i) {
         const MonkeyVertex& vertex = m_vertices[i];
-        const bool still = !Playing(vertex.bananaAppear) && !Playing(vertex.monkeyAppear) &&
-                           !Playing(vertex.bananaDisappear) && !Playing(vertex.monkeyDisappear);
+        bool still = true;
+        for (const std::string* animation :
+             {&vertex.bananaAppear, &vertex.monkeyAppear, &vertex.bananaDisappear, &vertex.monkeyDisappear})
+            still = still && !IsSceneAnimationPlaying(*animation);
         if (still)
             SetSceneProperty(vertex.targetName, "Color", vertex.visited ? kOpaque : kClear);
     }
     for (size_t j = 1; j < m_monkeyEdges.size(); ++j) {
         const MonkeyEdge& edge = m_monkeyEdges[j];
-        if (edge.animation.empty() || Playing(edge.animation))
+        if (edge.animation.empty() || IsSceneAnimationPlaying(edge.animation))
             continue;
         const bool lit = m_vertices[static_cast<size_t>(edge.from)].visited &&
                          m_vertices[static_cast<size_t>(edge.to)].visited;
@@ -577,14 +564,7 @@ void TScreen_1_10::RefreshVisuals()
 
 // ---- state element ----
 
-void TScreen_1_10::SaveState()
-{
-    XmlElementRef scene = BeginSceneState(kStateName);
-    if (!scene)
-        return;
-    SaveSceneElement(scene);
-    SaveSceneHud(scene.Parent());
-}
+void TScreen_1_10::SaveState() { SaveSceneStateOf(*this, kStateName); }
 
 void TScreen_1_10::SaveSceneElement(XmlElementRef scene)
 {
@@ -621,15 +601,7 @@ void TScreen_1_10::SaveSceneElement(XmlElementRef scene)
     THiddenObjectGame::Save(scene);
 }
 
-void TScreen_1_10::LoadState(bool sceneOnly)
-{
-    XmlElementRef scene = FindLoadableSceneState(kStateName);
-    if (!scene)
-        return;
-    LoadSceneElement(scene, sceneOnly);
-    if (!sceneOnly)
-        LoadSceneHud(scene.Parent());
-}
+void TScreen_1_10::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
 
 void TScreen_1_10::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
 {

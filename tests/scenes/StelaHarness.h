@@ -10,6 +10,7 @@
 #include "files/XmlTestAccess.h"
 #include "hogame/THintManager.h"
 #include "scenes/CampHarness.h"
+#include "scenes/common/SceneHelpers.h"
 #include "scenes/location1/TScreen_1_10.h"
 
 namespace scenetest {
@@ -97,12 +98,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Give(column));
         ASSERT_NO_FATAL_FAILURE(Settle());
     }
-    // Cached and running, without loading a file the data lacks.
-    static bool Running(const std::string& name)
-    {
-        auto it = gAnimationManager->m_mapAnimations.find(name);
-        return it != gAnimationManager->m_mapAnimations.end() && it->second && !it->second->m_bPaused;
-    }
+    // Running, without loading a file the data lacks (the glide has none).
+    static bool Running(const std::string& name) { return IsSceneAnimationPlaying(name); }
     int BananasShown()
     {
         int shown = 0;
