@@ -59,6 +59,16 @@ protected:
         gAnimationManager->StopAll();
         Scene()->LoadState(false);
     }
+    // The bananas laid and given to 1, 4, 6 and 3, a dead end: the monkey has set out for home.
+    void WalkHomeFromTheDeadEnd()
+    {
+        EnterStela();
+        ASSERT_NO_FATAL_FAILURE(LayTheBananas());
+        for (int column : {1, 4, 6})
+            ASSERT_NO_FATAL_FAILURE(Move(column));
+        ASSERT_NO_FATAL_FAILURE(Give(3));
+        ASSERT_TRUE(RunUntil([&] { return Scene()->m_bFailDisappearPlaying; }, 5000));
+    }
     void ExpectAttemptStartedOver(const char* what)
     {
         TScreen_1_10* scene = Scene();
@@ -194,12 +204,7 @@ TEST_F(StelaTest, MovesSolveOrFailAsTheGraphAllows)
 
 TEST_F(StelaTest, ADeadEndWalksTheMonkeyHomeOverItsPathWithTheUnusedBananaWaiting)
 {
-    EnterStela();
-    ASSERT_NO_FATAL_FAILURE(LayTheBananas());
-    for (int column : {1, 4, 6})
-        ASSERT_NO_FATAL_FAILURE(Move(column));
-    ASSERT_NO_FATAL_FAILURE(Give(3));
-    ASSERT_TRUE(RunUntil([&] { return Scene()->m_bFailDisappearPlaying; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WalkHomeFromTheDeadEnd());
     std::vector<int> appeared;
     int waiting = 5;
     ASSERT_TRUE(RunUntil([&] {
@@ -400,12 +405,7 @@ TEST_F(StelaTest, WithNothingToHintTheMonkeyIsTheHint)
 
 TEST_F(StelaTest, TheWayBackAndTheColumnsAreRefusedWhileTheMonkeyWalksHome)
 {
-    EnterStela();
-    ASSERT_NO_FATAL_FAILURE(LayTheBananas());
-    for (int column : {1, 4, 6})
-        ASSERT_NO_FATAL_FAILURE(Move(column));
-    ASSERT_NO_FATAL_FAILURE(Give(3));
-    ASSERT_TRUE(RunUntil([&] { return Scene()->m_bFailDisappearPlaying; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WalkHomeFromTheDeadEnd());
     ASSERT_TRUE(ClickShown("Target_Back"));
     RunMs(50);
     EXPECT_FALSE(Playing(kFadeOutAnimation));
@@ -532,12 +532,8 @@ TEST_F(StelaTest, TheFirstColumnRestoresNoVisitedFlags)
 
 TEST_F(StelaTest, AWalkHomeSavedHalfDoneLoadsFinished)
 {
-    EnterStela();
-    ASSERT_NO_FATAL_FAILURE(LayTheBananas());
-    for (int column : {1, 4, 6})
-        ASSERT_NO_FATAL_FAILURE(Move(column));
-    ASSERT_NO_FATAL_FAILURE(Give(3));
-    ASSERT_TRUE(RunUntil([&] { return Scene()->m_bFailDisappearPlaying && Scene()->m_currentPath.size() == 3; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WalkHomeFromTheDeadEnd());
+    ASSERT_TRUE(RunUntil([&] { return Scene()->m_currentPath.size() == 3; }, 5000));
     ReadBack();
     ExpectAttemptStartedOver("walk home");
     EXPECT_EQ(BananasShown(), 5);
