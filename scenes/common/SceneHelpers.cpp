@@ -117,9 +117,17 @@ AnimationContainer* PlaySceneAnimation(const std::string& name, bool loop, std::
     return animation;
 }
 
+AnimationContainer* CachedSceneAnimation(const std::string& name)
+{
+    if (!gAnimationManager)
+        return nullptr;
+    const auto found = gAnimationManager->m_mapAnimations.find(name);
+    return found == gAnimationManager->m_mapAnimations.end() ? nullptr : found->second;
+}
+
 bool IsSceneAnimationPlaying(const std::string& name)
 {
-    AnimationContainer* animation = FindAnimation(name);
+    AnimationContainer* animation = CachedSceneAnimation(name);
     return animation && !animation->m_bPaused;
 }
 

@@ -46,7 +46,10 @@ void SetSceneVisible(const std::string& widget, bool visible);
 // null.
 AnimationContainer* PlaySceneAnimation(const std::string& name, bool loop,
                                        std::unique_ptr<ThxFunctorBase> onEnd = nullptr);
-// The animation has not stopped.
+// The animation as the manager holds it, or null: nothing is read from the data to find it (an
+// animation made at run time has no file).
+AnimationContainer* CachedSceneAnimation(const std::string& name);
+// The animation has not stopped; one never played is not playing.
 bool IsSceneAnimationPlaying(const std::string& name);
 
 // The end of a cut-scene over a scene: the strip slides back in and the music goes back to track 3.

@@ -2,6 +2,7 @@
 
 #include "hogame/GameApp.h"
 #include "scenes/location1/TScreen_1_1.h"
+#include "scenes/location1/TScreen_1_10.h"
 #include "scenes/location1/TScreen_1_6A.h"
 
 namespace {
@@ -18,4 +19,5 @@ void RegisterLocation1Scenes()
 {
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_1, &MakeScene<TScreen_1_1>);
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_6A, &MakeScene<TScreen_1_6A>);
+    GameApp::RegisterSceneFactory(STATE_SCREEN_1_10, &MakeScene<TScreen_1_10>);
 }

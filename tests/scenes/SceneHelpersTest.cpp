@@ -300,6 +300,19 @@ TEST_F(SceneHelpersTest, AnAnimationSavedWhileRunningEndsWithItsCallbackAfterThe
     EXPECT_FALSE(IsSceneAnimationPlaying(kWheel));
 }
 
+TEST_F(SceneHelpersTest, AnAnimationNeverPlayedIsNotPlayingAndNotReadToFindOut)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterHelperScene());
+    const std::string missing = "screen\\nowhere\\none.xml";
+    EXPECT_FALSE(IsSceneAnimationPlaying(missing));
+    EXPECT_EQ(CachedSceneAnimation(missing), nullptr);
+    EXPECT_EQ(gAnimationManager->m_mapAnimations.count(missing), 0u);
+    EXPECT_FALSE(IsSceneAnimationPlaying(kWheel));
+    Helper(STATE_SCREEN_1_7)->TurnWheel();
+    EXPECT_TRUE(IsSceneAnimationPlaying(kWheel));
+    EXPECT_NE(CachedSceneAnimation(kWheel), nullptr);
+}
+
 TEST_F(SceneHelpersTest, AnItemAtWorkLeavesTheCursorAndTheStripUntilItsStrokeEnds)
 {
     ASSERT_NO_FATAL_FAILURE(EnterHelperScene());

@@ -9,8 +9,9 @@ reaches the camp's cut-scene, Skip shows the camp, the search shows the object l
 object leaves the list, the pause menu's Exit returns to the main menu, and Exit with Yes ends the game
 cleanly with the profile saved. A second, shorter way ("--route differences") starts with "-screen106":
 Play shows the differences picture with its list, twelve finds bring up the found window, and its OK
-leaves the profile with the picture done and the machete in the strip. Nothing the game says may be
-"cannot open".
+leaves the profile with the picture done and the machete in the strip. A third ("--route stela") starts
+with "-screen110": Play shows the stela, and its banana place, clicked without the bananas, says so.
+Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
 label's colour, spread about as wide as the data's font sets the label's words, and clearly more of them
@@ -136,7 +137,7 @@ class Data:
         self.widgets = {}
         self.layer_widths = {}
         for layout in ("Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects", "gamemenu",
-                       "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound"):
+                       "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound", "Screen_1_10", "HintWindow"):
             path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
             root = ET.parse(path).getroot()
             # The layers' widths are properties of the layout's screen widget.
@@ -303,8 +304,9 @@ class Session:
     def start_game(self):
         exe = os.path.join(self.folder, os.path.basename(self.args.game))
         self.log = open(self.log_path, "wb")
-        # "-screen101": Play takes the player to the camp; "-screen106" to the differences picture.
-        switch = "-screen106" if self.args.route == "differences" else "-screen101"
+        # "-screen101": Play takes the player to the camp; "-screen106" to the differences picture,
+        # "-screen110" to the stela.
+        switch = {"differences": "-screen106", "stela": "-screen110"}.get(self.args.route, "-screen101")
         self.game = subprocess.Popen([exe, switch], cwd=self.folder, env=self.env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
 
@@ -419,13 +421,13 @@ class Session:
             raise Failure("%s: %d pixels of its colour in %s, %d without it in %s" % (name, count, shot.name, before, blank.name))
         return found
 
-    def wait_text(self, what, names, blank, timeout=None):
-        """Waits for a screenshot in which every named label shows its text."""
+    def wait_text(self, what, names, blank, timeout=None, text=None):
+        """Waits for a screenshot in which every named label shows its text (or the text given)."""
         def look():
             s = self.shot(what)
             try:
                 for n in names:
-                    self.expect_text(s, n, blank)
+                    self.expect_text(s, n, blank, text)
             except Failure as e:
                 look.last = str(e)
                 return None
@@ -642,6 +644,17 @@ def play_differences(s):
         raise Failure("the profile holds no machete")
 
 
+def play_stela(s):
+    """The stela from "-screen110": the scene with its HUD, and the banana place's answer to a click
+    without the bananas."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    stela = wait_for("the stela", lambda: shows(s, "stela", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.expect_text(stela, "G_m_Menu", menu)
+    s.click("!banana_target")
+    s.wait_text("the banana place's text", ["hint_text"], stela, text="Nice place for bananas.")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -659,8 +672,8 @@ def main():
     p.add_argument("--timeout", type=float, default=60, help="seconds each wait may take")
     p.add_argument("--failures", default="smoke-failures", help="where a failed run keeps its screenshots")
     p.add_argument("--keep", action="store_true", help="keep the run's folder and its screenshots")
-    p.add_argument("--route", choices=("camp", "differences"), default="camp",
-                   help="the camp from the login to quitting, or the differences picture to its end")
+    p.add_argument("--route", choices=("camp", "differences", "stela"), default="camp",
+                   help="the camp from the login to quitting, the differences picture to its end, or the stela")
     args = p.parse_args()
 
     s = Session(args)
@@ -671,7 +684,7 @@ def main():
     print("smoke: %s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
     error = None
     try:
-        play_differences(s) if args.route == "differences" else play(s)
+        {"differences": play_differences, "stela": play_stela}.get(args.route, play)(s)
         check_log(s)
     except (Failure, subprocess.TimeoutExpired) as e:
         error = e
