@@ -288,3 +288,19 @@ TEST_F(PierStateTest, AProfileLoadReadsTheFlagsOnlyAndAMissingFlagReadsAsFalse)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PierStateTest, ResourceFoldersAreThePiersThenTheCampsAndNothingForScenesNotBuilt)
+{
+    const std::vector<std::string> own = {"screen\\Screen_1_3",    "screen\\Screen_1_3\\zoom_1", "screen\\Puzzle_1_3a",
+                                          "screen\\minizoomframe", "screen\\zoomframe",          "screen\\cursor",
+                                          "screen\\inventory"};
+    EXPECT_EQ(pier->ListResourceFolders(false), own);
+    const std::vector<std::string> all = pier->ListResourceFolders(true);
+    ASSERT_EQ(all.size(), own.size() + 11u);
+    EXPECT_EQ(all[7], "screen\\Screen_1_1");
+    EXPECT_TRUE(std::equal(own.begin(), own.end(), all.begin()));
+}
+
+} // namespace
