@@ -9,8 +9,9 @@ reaches the camp's cut-scene, Skip shows the camp, the search shows the object l
 object leaves the list, the pause menu's Exit returns to the main menu, and Exit with Yes ends the game
 cleanly with the profile saved. A second, shorter way ("--route differences") starts with "-screen106":
 Play shows the differences picture with its list, twelve finds bring up the found window, and its OK
-leaves the profile with the picture done and the machete in the strip. Nothing the game says may be
-"cannot open".
+leaves the profile with the picture done and the machete in the strip. A third ("--route pier") starts
+with "-screen103": Play shows the pier, a board clicked there flies into the strip, and the way back
+leaves the profile with the board taken. Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
 label's colour, spread about as wide as the data's font sets the label's words, and clearly more of them
@@ -135,7 +136,8 @@ class Data:
         self.folder = folder
         self.widgets = {}
         self.layer_widths = {}
-        for layout in ("Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects", "gamemenu",
+        # The pier first: the names it shares with other screens keep theirs.
+        for layout in ("Screen_1_3", "Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects", "gamemenu",
                        "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound"):
             path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
             root = ET.parse(path).getroot()
@@ -304,7 +306,7 @@ class Session:
         exe = os.path.join(self.folder, os.path.basename(self.args.game))
         self.log = open(self.log_path, "wb")
         # "-screen101": Play takes the player to the camp; "-screen106" to the differences picture.
-        switch = "-screen106" if self.args.route == "differences" else "-screen101"
+        switch = {"differences": "-screen106", "pier": "-screen103"}.get(self.args.route, "-screen101")
         self.game = subprocess.Popen([exe, switch], cwd=self.folder, env=self.env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
 
@@ -642,6 +644,33 @@ def play_differences(s):
         raise Failure("the profile holds no machete")
 
 
+def play_pier(s):
+    """The pier from "-screen103": a board picked up, and the way back saving it taken."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    cage = s.rect(s.data["Target_Cage"])
+    wait_for("the pier", lambda: shows(s, "pier", lambda sh: not sh.same_as(menu, cage)), s.args.timeout)
+    board = s.rect(s.data["w1"])
+    steady_shot(s, "the pier after its fade-in", [board], lambda sh: True, s.args.timeout)
+    s.click("w1")
+    time.sleep(2)
+    s.click("goto_back")
+    profile = os.path.join(s.env["XDG_DATA_HOME"], "Murkwell", "Quorvane", PLAYER + ".xml")
+
+    def taken():
+        if not os.path.exists(profile):
+            return None
+        try:
+            saved = ET.parse(profile).getroot()
+        except ET.ParseError:
+            return None
+        board = saved.find(".//Screen_1_3//PickableObject[@widgetName='w1']")
+        return saved if board is not None and board.get("bVisible") == "0" else None
+    saved = wait_for("the profile with the board taken", taken, s.args.timeout)
+    if "inventory_w1" not in ET.tostring(saved, encoding="unicode"):
+        raise Failure("the profile holds no board in the strip")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -659,8 +688,8 @@ def main():
     p.add_argument("--timeout", type=float, default=60, help="seconds each wait may take")
     p.add_argument("--failures", default="smoke-failures", help="where a failed run keeps its screenshots")
     p.add_argument("--keep", action="store_true", help="keep the run's folder and its screenshots")
-    p.add_argument("--route", choices=("camp", "differences"), default="camp",
-                   help="the camp from the login to quitting, or the differences picture to its end")
+    p.add_argument("--route", choices=("camp", "differences", "pier"), default="camp",
+                   help="the camp from the login to quitting, the differences picture to its end, or the pier")
     args = p.parse_args()
 
     s = Session(args)
@@ -671,7 +700,7 @@ def main():
     print("smoke: %s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
     error = None
     try:
-        play_differences(s) if args.route == "differences" else play(s)
+        {"differences": play_differences, "pier": play_pier}.get(args.route, play)(s)
         check_log(s)
     except (Failure, subprocess.TimeoutExpired) as e:
         error = e
