@@ -34,6 +34,30 @@ void LoadSceneHud(XmlElementRef state);
 // written by a save). The scene then keeps what its Enter made.
 XmlElementRef FindLoadableSceneState(const std::string& sceneName);
 
+// A scene's SaveState and LoadState around its own SaveSceneElement and LoadSceneElement: the state
+// element written afresh with the HUD parts after the scene element, and read back (the HUD parts
+// only when the whole scene is loaded).
+template <class Scene>
+void SaveSceneStateOf(Scene& scene, const char* sceneName)
+{
+    XmlElementRef element = BeginSceneState(sceneName);
+    if (!element)
+        return;
+    scene.SaveSceneElement(element);
+    SaveSceneHud(element.Parent());
+}
+
+template <class Scene>
+void LoadSceneStateOf(Scene& scene, const char* sceneName, bool sceneOnly)
+{
+    XmlElementRef element = FindLoadableSceneState(sceneName);
+    if (!element)
+        return;
+    scene.LoadSceneElement(element, sceneOnly);
+    if (!sceneOnly)
+        LoadSceneHud(element.Parent());
+}
+
 // An animation whose play state the scene keeps, with the end a running one gets back on loading
 // (none for an animation that only plays).
 template <class T>

@@ -304,14 +304,7 @@ void TScreen_1_3::OnTargetClick(hxWidget* widget)
 
 // ---- state element ----
 
-void TScreen_1_3::SaveState()
-{
-    XmlElementRef scene = BeginSceneState(kStateName);
-    if (!scene)
-        return;
-    SaveSceneElement(scene);
-    SaveSceneHud(scene.Parent());
-}
+void TScreen_1_3::SaveState() { SaveSceneStateOf(*this, kStateName); }
 
 void TScreen_1_3::SaveSceneElement(XmlElementRef scene)
 {
@@ -332,15 +325,7 @@ void TScreen_1_3::SaveSceneElement(XmlElementRef scene)
     THiddenObjectGame::Save(scene);
 }
 
-void TScreen_1_3::LoadState(bool sceneOnly)
-{
-    XmlElementRef scene = FindLoadableSceneState(kStateName);
-    if (!scene)
-        return;
-    LoadSceneElement(scene, sceneOnly);
-    if (!sceneOnly)
-        LoadSceneHud(scene.Parent());
-}
+void TScreen_1_3::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
 
 void TScreen_1_3::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
 {

@@ -124,14 +124,7 @@ void TScreen_1_6A::OnFoundWindowClosed(void*) { FadeOutToState(STATE_SCREEN_1_6B
 
 // ---- state element ----
 
-void TScreen_1_6A::SaveState()
-{
-    XmlElementRef scene = BeginSceneState(kStateName);
-    if (!scene)
-        return;
-    SaveSceneElement(scene);
-    SaveSceneHud(scene.Parent());
-}
+void TScreen_1_6A::SaveState() { SaveSceneStateOf(*this, kStateName); }
 
 void TScreen_1_6A::SaveSceneElement(XmlElementRef scene)
 {
@@ -139,15 +132,7 @@ void TScreen_1_6A::SaveSceneElement(XmlElementRef scene)
     THiddenObjectGame::Save(scene);
 }
 
-void TScreen_1_6A::LoadState(bool sceneOnly)
-{
-    XmlElementRef scene = FindLoadableSceneState(kStateName);
-    if (!scene)
-        return;
-    LoadSceneElement(scene, sceneOnly);
-    if (!sceneOnly)
-        LoadSceneHud(scene.Parent());
-}
+void TScreen_1_6A::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
 
 void TScreen_1_6A::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
 {

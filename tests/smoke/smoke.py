@@ -606,6 +606,22 @@ def play(s):
         raise Failure("the settings do not record a clean end:\n" + settings)
 
 
+def wait_for_profile(s, what, path, attribute, value):
+    """The player's saved profile once its element at the path has the attribute's value."""
+    profile = os.path.join(s.env["XDG_DATA_HOME"], "Murkwell", "Quorvane", PLAYER + ".xml")
+
+    def saved():
+        if not os.path.exists(profile):
+            return None
+        try:
+            root = ET.parse(profile).getroot()
+        except ET.ParseError:
+            return None
+        element = root.find(path)
+        return root if element is not None and element.get(attribute) == value else None
+    return wait_for(what, saved, s.args.timeout)
+
+
 def play_differences(s):
     """The differences picture from "-screen106": its list, the twelve finds, the found window with the
     machete, and the profile that holds the picture done."""
@@ -628,18 +644,8 @@ def play_differences(s):
 
     # OK: on to the pyramid door, the picture saved as done with the machete in the strip.
     s.click("sof_ok")
-    profile = os.path.join(s.env["XDG_DATA_HOME"], "Murkwell", "Quorvane", PLAYER + ".xml")
-
-    def done():
-        if not os.path.exists(profile):
-            return None
-        try:
-            saved = ET.parse(profile).getroot()
-        except ET.ParseError:
-            return None
-        game = saved.find(".//Screen_1_6A/HiddenObjectGame")
-        return saved if game is not None and game.get("m_iCurState") == "1" else None
-    saved = wait_for("the profile with the picture done", done, s.args.timeout)
+    saved = wait_for_profile(s, "the profile with the picture done", ".//Screen_1_6A/HiddenObjectGame",
+                             "m_iCurState", "1")
     if "inventory_machete_dull" not in ET.tostring(saved, encoding="unicode"):
         raise Failure("the profile holds no machete")
 
@@ -655,18 +661,8 @@ def play_pier(s):
     s.click("w1")
     time.sleep(2)
     s.click("goto_back")
-    profile = os.path.join(s.env["XDG_DATA_HOME"], "Murkwell", "Quorvane", PLAYER + ".xml")
-
-    def taken():
-        if not os.path.exists(profile):
-            return None
-        try:
-            saved = ET.parse(profile).getroot()
-        except ET.ParseError:
-            return None
-        board = saved.find(".//Screen_1_3//PickableObject[@widgetName='w1']")
-        return saved if board is not None and board.get("bVisible") == "0" else None
-    saved = wait_for("the profile with the board taken", taken, s.args.timeout)
+    saved = wait_for_profile(s, "the profile with the board taken", ".//Screen_1_3//PickableObject[@widgetName='w1']",
+                             "bVisible", "0")
     if "inventory_w1" not in ET.tostring(saved, encoding="unicode"):
         raise Failure("the profile holds no board in the strip")
 
