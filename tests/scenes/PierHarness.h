@@ -164,4 +164,17 @@ protected:
     }
 };
 
+// The pier entered at the start of each test, the scene at hand.
+class EnteredPierTest : public PierHarness {
+protected:
+    void SetUp() override
+    {
+        PierHarness::SetUp();
+        EnterPier();
+        pier = Pier();
+        ASSERT_NE(pier, nullptr);
+    }
+    TScreen_1_3* pier = nullptr;
+};
+
 } // namespace piertest

@@ -13,18 +13,16 @@ using namespace piertest;
 
 namespace {
 
-class PierCrocodileTest : public PierHarness {
+class PierCrocodileTest : public EnteredPierTest {
 protected:
     void SetUp() override
     {
-        PierHarness::SetUp();
-        EnterPier();
-        pier = Pier();
-        ASSERT_NE(pier, nullptr);
+        EnteredPierTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Progress(0, 1, 0, 0);
         ClearComment();
     }
-    TScreen_1_3* pier = nullptr;
 };
 
 TEST_F(PierCrocodileTest, TheCageAnswersNoItemWithACommentTheStickByDrawingItInAndAnythingElseNot)

@@ -10,20 +10,18 @@ using namespace piertest;
 
 namespace {
 
-class PierZoomTest : public PierHarness {
+class PierZoomTest : public EnteredPierTest {
 protected:
     void SetUp() override
     {
-        PierHarness::SetUp();
-        EnterPier();
-        pier = Pier();
-        ASSERT_NE(pier, nullptr);
+        EnteredPierTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Target("Target_Zoom1");
         ASSERT_TRUE(Settle());
         ASSERT_TRUE(pier->m_bZoom1);
         ClearComment();
     }
-    TScreen_1_3* pier = nullptr;
 };
 
 TEST_F(PierZoomTest, TheDeviceCommentsOnTheMissingStoneThenOnBeingReady)
@@ -99,14 +97,13 @@ TEST_F(PierZoomTest, TheSharpMachetePopsUpBesideTheDevice)
     EXPECT_EQ(std::stoi(Prop("inventory_machete", "Top")), 230);
 }
 
-class PierPuzzleTest : public PierHarness {
+class PierPuzzleTest : public EnteredPierTest {
 protected:
     void SetUp() override
     {
-        PierHarness::SetUp();
-        EnterPier();
-        pier = Pier();
-        ASSERT_NE(pier, nullptr);
+        EnteredPierTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Target("Target_Puzzle_1_3");
         ASSERT_TRUE(Settle());
         ASSERT_TRUE(pier->m_bPuzzle3);
@@ -142,7 +139,6 @@ protected:
         Target(NailArea(n));
         ASSERT_TRUE(RunOut(NailDown(n))) << n;
     }
-    TScreen_1_3* pier = nullptr;
 };
 
 TEST_F(PierPuzzleTest, BoardsGoDownInAnyOrderAndOnlyTheSixthOpensTheNailAreas)

@@ -11,17 +11,7 @@ using namespace piertest;
 
 namespace {
 
-class PierStateTest : public PierHarness {
-protected:
-    void SetUp() override
-    {
-        PierHarness::SetUp();
-        EnterPier();
-        pier = Pier();
-        ASSERT_NE(pier, nullptr);
-    }
-    TScreen_1_3* pier = nullptr;
-};
+class PierStateTest : public EnteredPierTest {};
 
 struct WayCase {
     int s4, s6a;
