@@ -45,6 +45,8 @@ public:
     virtual int GetKind() const = 0;
     // An item held on the cursor is let go a few steps after a press that nothing took.
     virtual void ScheduleRelease() = 0;
+    // The held item stays on the cursor after this press after all.
+    virtual void CancelRelease() = 0;
     virtual void UpdateRelease() = 0;
     virtual void AddToWidgetManager() = 0;
     // "Cursor" under the profile's root.

@@ -37,6 +37,7 @@ public:
     hxWidget* GetAttachedWidget() const override { return m_pAttachedWidget; }
     void UpdateRelease() override;
     void ScheduleRelease() override;
+    void CancelRelease() override { m_iReleaseFrame = 0; }
     void AddToWidgetManager() override;
     void Save(XmlElementRef root) override;
     void Load(XmlElementRef root) override;

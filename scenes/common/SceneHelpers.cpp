@@ -6,6 +6,7 @@
 #include "core/VyrnUtil.h"
 #include "hogame/GameApp.h"
 #include "hogame/THiddenObjectGame.h"
+#include "hogame/TLocation1Hint.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
 #include "layout/hxLayoutManager.h"
@@ -31,6 +32,22 @@ int SceneCurState(GameState state)
     TGameScreen* scene = gGameApp ? gGameApp->GetScene(state) : nullptr;
     THiddenObjectGame* game = scene ? scene->GetHiddenObjectGame() : nullptr;
     return game ? game->m_iCurState : 0;
+}
+
+TLocation1Hint* Location1Hint()
+{
+    return gGameApp ? dynamic_cast<TLocation1Hint*>(gGameApp->m_pLocation1Hint.get()) : nullptr;
+}
+
+std::string EndedAnimationName(void* info)
+{
+    const auto* event = static_cast<const hxCallbackInfo*>(info);
+    if (!event || !event->sender || !gAnimationManager)
+        return "";
+    for (const auto& [name, animation] : gAnimationManager->m_mapAnimations)
+        if (animation == event->sender)
+            return name;
+    return "";
 }
 
 int NumberFromName(const std::string& name, const std::string& prefix, int first, int last)

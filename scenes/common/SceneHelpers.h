@@ -10,11 +10,18 @@
 
 class AnimationContainer;
 class THiddenObjectGame;
+class TLocation1Hint;
 class ThxFunctorBase;
 
 // The progress (m_iCurState) of the scene of another state; 0 for a scene not built, which reads as
 // never visited.
 int SceneCurState(GameState state);
+
+// The location's hint maker (null without a game).
+TLocation1Hint* Location1Hint();
+
+// The file name of the animation whose end runs (the end's info), or "" for any other sender.
+std::string EndedAnimationName(void* info);
 
 // The number after the prefix of a name ("nail_12" with "nail_" gives 12), or 0 when the name does
 // not start with the prefix, has no digits after it, or the number lies outside first..last (a

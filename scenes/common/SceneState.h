@@ -66,16 +66,17 @@ struct TSavedAnimation {
     void (T::*onEnd)(void*);
 };
 
-template <class T, size_t N>
-void SaveSceneAnimations(XmlElementRef scene, const TSavedAnimation<T> (&animations)[N])
+// The animations given as an array or any other range of TSavedAnimation.
+template <class Range>
+void SaveSceneAnimations(XmlElementRef scene, const Range& animations)
 {
-    for (const TSavedAnimation<T>& saved : animations)
+    for (const auto& saved : animations)
         if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
             animation->SaveState(saved.key, scene);
 }
 
-template <class T, size_t N>
-void LoadSceneAnimations(XmlElementRef scene, const TSavedAnimation<T> (&animations)[N], T* owner)
+template <class Range, class T>
+void LoadSceneAnimations(XmlElementRef scene, const Range& animations, T* owner)
 {
     for (const TSavedAnimation<T>& saved : animations)
         if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)

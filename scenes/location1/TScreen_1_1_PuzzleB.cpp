@@ -13,6 +13,7 @@
 #include "layout/hxLayoutManager.h"
 #include "layout/hxRegisterCallback.h"
 #include "layout/hxWidget.h"
+#include "scenes/common/SceneHelpers.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/MusicPlayer.h"
 
@@ -61,11 +62,6 @@ void Stop(const std::string& file)
 }
 
 THintManager* HintManager() { return gGameApp ? gGameApp->m_HintManager.get() : nullptr; }
-
-TLocation1Hint* Location1Hint()
-{
-    return gGameApp ? dynamic_cast<TLocation1Hint*>(gGameApp->m_pLocation1Hint.get()) : nullptr;
-}
 
 } // namespace
 

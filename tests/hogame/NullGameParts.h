@@ -14,6 +14,7 @@ public:
     void SetKind(int) override {}
     int GetKind() const override { return 0; }
     void ScheduleRelease() override {}
+    void CancelRelease() override {}
     void UpdateRelease() override {}
     void AddToWidgetManager() override {}
     void Save(XmlElementRef) override {}

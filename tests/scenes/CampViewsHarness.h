@@ -144,6 +144,30 @@ protected:
         Release(points.back().first, points.back().second);
     }
 
+    // Takes the item from the strip as a player does: the strip rises under the pointer, the item is
+    // clicked and hangs on the cursor.
+    void TakeFromStrip(const std::string& item)
+    {
+        MoveTo(512, 745);
+        Run(800);
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ScreenCentre(item, x, y)) << item;
+        ASSERT_EQ(Prop(item, "Visible"), "1") << item;
+        ClickAt(x, y);
+        Run(50);
+        ASSERT_NE(Held(), nullptr) << item;
+        ASSERT_EQ(std::string(Held()->GetName()), item);
+    }
+    // Uses the item on the cursor on a place of the open view.
+    void UseOn(const std::string& place)
+    {
+        MoveTo(512, 300);
+        Run(50);
+        ASSERT_EQ(Prop(place, "Visible"), "1") << place;
+        ASSERT_TRUE(ClickShown(place)) << place;
+        Run(50);
+    }
     // The magnifier path of the sample data: the guide's centre at the ends of the 32 segments
     // (four rows of seven joined by drops, then a last drop).
     static std::vector<std::pair<int, int>> PathPoints()

@@ -32,30 +32,6 @@ protected:
         ASSERT_GE(x, 50) << name;
         ASSERT_LE(x, 974) << name;
     }
-    // Takes the item from the strip as a player does: the strip rises under the pointer, the item is
-    // clicked and hangs on the cursor.
-    void TakeFromStrip(const std::string& item)
-    {
-        MoveTo(512, 745);
-        Run(800);
-        int x = 0;
-        int y = 0;
-        ASSERT_TRUE(ScreenCentre(item, x, y)) << item;
-        ASSERT_EQ(Prop(item, "Visible"), "1") << item;
-        ClickAt(x, y);
-        Run(50);
-        ASSERT_NE(Held(), nullptr) << item;
-        ASSERT_EQ(std::string(Held()->GetName()), item);
-    }
-    // Uses the item on the cursor on a place of the open view.
-    void UseOn(const std::string& place)
-    {
-        MoveTo(512, 300);
-        Run(50);
-        ASSERT_EQ(Prop(place, "Visible"), "1") << place;
-        ASSERT_TRUE(ClickShown(place)) << place;
-        Run(50);
-    }
     // What the game has saved of the camp, after a save.
     std::string Saved(const char* flag)
     {

@@ -11,7 +11,9 @@ cleanly with the profile saved. A second, shorter way ("--route differences") st
 Play shows the differences picture with its list, twelve finds bring up the found window, and its OK
 leaves the profile with the picture done and the machete in the strip. A third ("--route stela") starts
 with "-screen110": Play shows the stela, and its banana place, clicked without the bananas, says so.
-Nothing the game says may be "cannot open".
+A fourth ("--route pier") starts with "-screen103": Play shows the pier, a board clicked there flies
+into the strip, and the way back leaves the profile with the board taken. Nothing the game says may
+be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
 label's colour, spread about as wide as the data's font sets the label's words, and clearly more of them
@@ -136,8 +138,9 @@ class Data:
         self.folder = folder
         self.widgets = {}
         self.layer_widths = {}
-        for layout in ("Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects", "gamemenu",
-                       "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound", "Screen_1_10", "HintWindow"):
+        # The pier first: the names it shares with other screens keep theirs.
+        for layout in ("Screen_1_3", "Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects",
+                       "gamemenu", "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound", "Screen_1_10", "HintWindow"):
             path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
             root = ET.parse(path).getroot()
             # The layers' widths are properties of the layout's screen widget.
@@ -305,8 +308,8 @@ class Session:
         exe = os.path.join(self.folder, os.path.basename(self.args.game))
         self.log = open(self.log_path, "wb")
         # "-screen101": Play takes the player to the camp; "-screen106" to the differences picture,
-        # "-screen110" to the stela.
-        switch = {"differences": "-screen106", "stela": "-screen110"}.get(self.args.route, "-screen101")
+        # "-screen110" to the stela, "-screen103" to the pier.
+        switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103"}.get(self.args.route, "-screen101")
         self.game = subprocess.Popen([exe, switch], cwd=self.folder, env=self.env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
 
@@ -606,6 +609,22 @@ def play(s):
         raise Failure("the settings do not record a clean end:\n" + settings)
 
 
+def wait_for_profile(s, what, path, attribute, value):
+    """The player's saved profile once its element at the path has the attribute's value."""
+    profile = os.path.join(s.env["XDG_DATA_HOME"], "Murkwell", "Quorvane", PLAYER + ".xml")
+
+    def saved():
+        if not os.path.exists(profile):
+            return None
+        try:
+            root = ET.parse(profile).getroot()
+        except ET.ParseError:
+            return None
+        element = root.find(path)
+        return root if element is not None and element.get(attribute) == value else None
+    return wait_for(what, saved, s.args.timeout)
+
+
 def play_differences(s):
     """The differences picture from "-screen106": its list, the twelve finds, the found window with the
     machete, and the profile that holds the picture done."""
@@ -628,18 +647,8 @@ def play_differences(s):
 
     # OK: on to the pyramid door, the picture saved as done with the machete in the strip.
     s.click("sof_ok")
-    profile = os.path.join(s.env["XDG_DATA_HOME"], "Murkwell", "Quorvane", PLAYER + ".xml")
-
-    def done():
-        if not os.path.exists(profile):
-            return None
-        try:
-            saved = ET.parse(profile).getroot()
-        except ET.ParseError:
-            return None
-        game = saved.find(".//Screen_1_6A/HiddenObjectGame")
-        return saved if game is not None and game.get("m_iCurState") == "1" else None
-    saved = wait_for("the profile with the picture done", done, s.args.timeout)
+    saved = wait_for_profile(s, "the profile with the picture done", ".//Screen_1_6A/HiddenObjectGame",
+                             "m_iCurState", "1")
     if "inventory_machete_dull" not in ET.tostring(saved, encoding="unicode"):
         raise Failure("the profile holds no machete")
 
@@ -653,6 +662,23 @@ def play_stela(s):
     s.expect_text(stela, "G_m_Menu", menu)
     s.click("!banana_target")
     s.wait_text("the banana place's text", ["hint_text"], stela, text="Nice place for bananas.")
+
+
+def play_pier(s):
+    """The pier from "-screen103": a board picked up, and the way back saving it taken."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    cage = s.rect(s.data["Target_Cage"])
+    wait_for("the pier", lambda: shows(s, "pier", lambda sh: not sh.same_as(menu, cage)), s.args.timeout)
+    board = s.rect(s.data["w1"])
+    steady_shot(s, "the pier after its fade-in", [board], lambda sh: True, s.args.timeout)
+    s.click("w1")
+    time.sleep(2)
+    s.click("goto_back")
+    saved = wait_for_profile(s, "the profile with the board taken", ".//Screen_1_3//PickableObject[@widgetName='w1']",
+                             "bVisible", "0")
+    if "inventory_w1" not in ET.tostring(saved, encoding="unicode"):
+        raise Failure("the profile holds no board in the strip")
 
 
 def check_log(s):
@@ -672,8 +698,8 @@ def main():
     p.add_argument("--timeout", type=float, default=60, help="seconds each wait may take")
     p.add_argument("--failures", default="smoke-failures", help="where a failed run keeps its screenshots")
     p.add_argument("--keep", action="store_true", help="keep the run's folder and its screenshots")
-    p.add_argument("--route", choices=("camp", "differences", "stela"), default="camp",
-                   help="the camp from the login to quitting, the differences picture to its end, or the stela")
+    p.add_argument("--route", choices=("camp", "differences", "stela", "pier"), default="camp",
+                   help="the camp from the login to quitting, the differences picture to its end, the stela or the pier")
     args = p.parse_args()
 
     s = Session(args)
@@ -684,7 +710,7 @@ def main():
     print("smoke: %s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
     error = None
     try:
-        {"differences": play_differences, "stela": play_stela}.get(args.route, play)(s)
+        {"differences": play_differences, "stela": play_stela, "pier": play_pier}.get(args.route, play)(s)
         check_log(s)
     except (Failure, subprocess.TimeoutExpired) as e:
         error = e

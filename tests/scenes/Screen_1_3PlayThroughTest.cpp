@@ -1,0 +1,161 @@
+// The pier played through on the sample data by mouse, from a profile that arrives with the stick,
+// the spike, the grinding stone, the dull machete, the nails and the hammer, scene 1_5 visited and
+// 1_7 not done: the cage drawn in, broken and its diamond taken, the spike set, the stone mounted, the
+// machete ground, the boards laid, the nails set (the game reloaded halfway) and knocked in, and the
+// ship. "Screen_1_3_State" is read back from the saved profile after every stage.
+#include "PierHarness.h"
+
+using namespace piertest;
+
+namespace {
+
+class PierPlayThroughTest : public PierHarness {
+protected:
+    std::string SavedNow(const char* flag)
+    {
+        SaveProfile();
+        return Saved(flag);
+    }
+    // A player's click on something in the scene, the strip lowered first.
+    void ClickInScene(const std::string& name)
+    {
+        MoveTo(512, 300);
+        Run(300);
+        ASSERT_TRUE(Visible(name)) << name;
+        ASSERT_TRUE(ClickShown(name)) << name;
+        Run(50);
+    }
+    // A pickable object clicked and flown into the strip.
+    void PickUp(const std::string& name, const char* item)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(name));
+        hxWidget* widget = gLayoutManager->FindWidget(item);
+        ASSERT_TRUE(RunUntil([&] { return app->m_Inventory.HasItem(item) && !app->m_Inventory.ContainsWidget(widget); },
+                             5000))
+            << name;
+        Run(100);
+    }
+    void OpenPuzzle()
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Puzzle_1_3"));
+        ASSERT_TRUE(Settle());
+        ASSERT_TRUE(Pier()->m_bPuzzle3);
+    }
+    void LayBoards(int from, int to)
+    {
+        for (int k = from; k <= to; ++k)
+            ASSERT_NO_FATAL_FAILURE(PickUp("w" + std::to_string(k), ("inventory_w" + std::to_string(k)).c_str()));
+        ASSERT_NO_FATAL_FAILURE(OpenPuzzle());
+        for (int k = from; k <= to; ++k) {
+            ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_w" + std::to_string(k)));
+            ASSERT_NO_FATAL_FAILURE(UseOn("zoom_puzzle_1_3_board_target"));
+        }
+    }
+    void SetNails(int from, int to)
+    {
+        // A game loaded with the nails on the cursor gives them back there.
+        if (HeldName() != "inventory_nails") {
+            ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_nails"));
+        }
+        for (int n = from; n <= to; ++n) {
+            ASSERT_NO_FATAL_FAILURE(UseOn(NailArea(n)));
+            ASSERT_TRUE(RunOut(NailAppear(n))) << n;
+            if (n < 12) {
+                ASSERT_EQ(HeldName(), "inventory_nails") << n;
+            }
+        }
+    }
+};
+
+TEST_F(PierPlayThroughTest, ThePierIsPlayedFromTheCageToTheShip)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadPierProfile("PierArrival.xml"));
+    TScreen_1_3* pier = Pier();
+    ASSERT_NE(pier, nullptr);
+    EXPECT_TRUE(Visible("croc"));
+    EXPECT_TRUE(Visible("Target_Crocodile2"));
+    EXPECT_EQ(SavedNow("m_bCagePicked"), "0");
+
+    // The cage drawn in with the stick, taken, broken in the jaws; the diamond taken.
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_stick_1_6"));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Cage"));
+    ASSERT_TRUE(RunOut("screen\\screen_1_3\\pick_cage.xml"));
+    EXPECT_EQ(SavedNow("m_bCagePicked"), "1");
+    ASSERT_NO_FATAL_FAILURE(PickUp("cage", "inventory_cage"));
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_cage"));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Crocodile2"));
+    ASSERT_TRUE(RunOut("screen\\screen_1_3\\cage_break.xml"));
+    EXPECT_EQ(SavedNow("m_bCageBroken"), "1");
+    ASSERT_NO_FATAL_FAILURE(PickUp("stone_2", "inventory_stone2"));
+
+    // The spike in the jaws.
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_spike"));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Crocodile2"));
+    EXPECT_EQ(SavedNow("m_bSpikeInstalled"), "1");
+    EXPECT_FALSE(Visible("Target_Crocodile2"));
+
+    // The grinding device: the stone mounted, the machete ground, the view closed as solved.
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_grinding_stone"));
+    ASSERT_NO_FATAL_FAILURE(UseOn("zoom1_grind_wheel"));
+    ASSERT_TRUE(RunOut("screen\\screen_1_3\\zoom_1\\wheel_apear.xml"));
+    EXPECT_EQ(SavedNow("m_bWheelInstalled"), "1");
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_machete_dull"));
+    ASSERT_NO_FATAL_FAILURE(UseOn("zoom1_grind_wheel"));
+    ASSERT_TRUE(RunUntil([&] { return pier->m_bMacheteSharp && !pier->m_bZoom1; }, 8000));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SavedNow("m_bMacheteSharp"), "1");
+    EXPECT_EQ(Saved("m_bZoom1"), "0");
+    EXPECT_TRUE(app->m_Inventory.HasItem("inventory_machete"));
+
+    // Three boards, the puzzle closed by its close field, the other three.
+    ASSERT_NO_FATAL_FAILURE(LayBoards(1, 3));
+    EXPECT_EQ(SavedNow("m_bBoardsPut3"), "1");
+    EXPECT_EQ(Saved("m_bPuzzle3"), "1");
+    ClickAt(20, 20);
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(pier->m_bPuzzle3);
+    ASSERT_NO_FATAL_FAILURE(LayBoards(4, 6));
+    EXPECT_EQ(SavedNow("m_bBoardsPut6"), "1");
+    EXPECT_TRUE(Visible("prichal_done"));
+
+    // Half the nails, then the game loaded again from the profile with the puzzle open.
+    ASSERT_NO_FATAL_FAILURE(SetNails(1, 6));
+    EXPECT_EQ(SavedNow("m_bNailsPut6"), "1");
+    EXPECT_EQ(Saved("m_bNailsPut7"), "0");
+    Big().m_pOnOpened = Big().m_pOnClosed = nullptr;
+    ASSERT_TRUE(app->LoadGame(profile));
+    ASSERT_EQ(app->m_iState, STATE_SCREEN_1_3);
+    pier = Pier();
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(pier->m_bPuzzle3);
+    EXPECT_TRUE(pier->m_bNailsPut[5]);
+    EXPECT_FALSE(pier->m_bNailsPut[6]);
+    EXPECT_EQ(HeldName(), "inventory_nails");
+    ASSERT_NO_FATAL_FAILURE(SetNails(7, 12));
+    EXPECT_EQ(Held(), nullptr);
+    EXPECT_FALSE(app->m_Inventory.HasItem("inventory_nails"));
+    EXPECT_EQ(SavedNow("m_bNailsPut12"), "1");
+
+    // Every nail knocked in; the puzzle closes as solved and the ship shows.
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_s1_1_hammer"));
+    for (int n = 1; n <= 12; ++n) {
+        ASSERT_NO_FATAL_FAILURE(UseOn(NailArea(n)));
+        ASSERT_TRUE(RunOut(NailDown(n))) << n;
+    }
+    ASSERT_TRUE(RunUntil([&] { return !pier->m_bPuzzle3; }, 8000));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SavedNow("m_bNailsKnocked12"), "1");
+    EXPECT_EQ(Saved("m_bNailsKnocked1"), "1");
+    EXPECT_EQ(Saved("m_bPuzzle3"), "0");
+    EXPECT_FALSE(app->m_Inventory.HasItem("inventory_s1_1_hammer"));
+
+    // The ship, with 1_7 not done, sails to 1_7.
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_GotoScr7"));
+    EXPECT_TRUE(Playing("screen\\screen_1_3\\ship_start.xml"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_7, 5000));
+    EXPECT_EQ(SavedNow("m_bScr7Clicked"), "1");
+}
+
+} // namespace
