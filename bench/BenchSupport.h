@@ -37,7 +37,7 @@ struct Contender {
     std::string unavailable;
     // Runs untimed before every timed drawing, when set: puts the machine in the state the case is about.
     std::function<void()> prepare;
-    // Parts of one drawing that the contender times itself (ours only): their names, and their times
+    // The stages of one drawing that the contender times itself (ours only): their names, and their times
     // in ns in the last drawing. The table gives each part over each peer as well.
     std::vector<std::string> parts;
     std::function<std::vector<double>()> partTimes;
