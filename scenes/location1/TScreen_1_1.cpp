@@ -19,6 +19,7 @@
 #include "layout/hxAnimationManager.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/SceneFrame.h"
 #include "sound/MusicPlayer.h"
 #include "widgets/WidgetContainer.h"
 
@@ -288,34 +289,8 @@ std::vector<std::string> TScreen_1_1::ListResourceFolders(bool withNeighbours)
 void TScreen_1_1::Enter()
 {
     GameApp* app = gGameApp;
-    if (gLayoutManager)
-        gLayoutManager->UnloadAllLayouts();
-    if (app) {
-        app->m_HOListPic.bListVisible = false;
-        app->m_HOListPic.m_Items.clear();
-    }
-    if (app && app->m_pCursor)
-        app->m_pCursor->Init();
-    LoadLayout("screen\\coulisse\\layout.xml", false);
-    if (app && app->m_pInGameMenu) {
-        app->m_pInGameMenu->LoadGameMenu(1);
-        app->m_pInGameMenu->SetListener(this);
-    }
-    if (THintWindow* window = GameHintWindow()) {
-        window->Clear();
-        LoadLayout(kHintWindowLayout, false);
-        window->Restore();
-    }
-    if (app) {
-        if (app->m_pHOList)
-            app->m_pHOList->Reset();
-        if (app->m_pHintManager)
-            app->m_pHintManager->BindWidgets();
-        if (app->m_pInventory)
-            app->m_pInventory->Init();
-        app->m_miniZoomFrame.SetHoverCallbacks();
-        app->m_zoomFrame.SetHoverCallbacks();
-    }
+    // The frame every location scene enters by: layouts cleared, the HUD bound and reset.
+    EnterSceneHead(this);
     for (const char* layout : {kZoom1Layout, kZoom2Layout, kPuzzleALayout, kPuzzleBLayout, kPuzzleCLayout})
         LoadLayout(layout, true);
     for (const char* layout : {kZoom1Layout, kZoom2Layout})
