@@ -417,16 +417,43 @@ TEST_F(Location2FrameTest, GoBackNamesTheParentsFoldersOnceAndIgnoresARepeatDuri
         Run(50);
         TGameScreen* screen = app->GetScene(c.from);
         EXPECT_TRUE(screen->CanGoBack());
+        // The change-screen click (effect 8) clears the flag as it plays once.
+        app->m_SoundEffects.m_effects[8].m_bLooping = 1;
         screen->GoBack();
+        EXPECT_EQ(app->m_SoundEffects.m_effects[8].m_bLooping, 0);
         ASSERT_TRUE(Playing(kFadeOut));
         Run(100);
+        app->m_SoundEffects.m_effects[8].m_bLooping = 1;
         screen->GoBack();
+        EXPECT_EQ(app->m_SoundEffects.m_effects[8].m_bLooping, 1);
         if (parent) {
             EXPECT_EQ(parent->calls, c.folderCalls);
         }
         ASSERT_TRUE(RunOutFadeOut());
         EXPECT_EQ(app->m_iState, c.parent);
     }
+}
+
+TEST_F(Location2FrameTest, WithoutTheFadesAndTheLoadingScreenEveryWayIsTakenAtOnce)
+{
+    for (const char* file : {"screen/fadeinfadeout/fadein_animation.xml", "screen/fadeinfadeout/fadeout_animation.xml",
+                             "screen/loading/layout.xml"})
+        ASSERT_TRUE(plat::DeleteFile(data.Root() + "/" + file)) << file;
+    AllowMissing("screen\\fadeinfadeout\\fadein_animation.xml");
+    AllowMissing("screen\\fadeinfadeout\\fadeout_animation.xml");
+    AllowMissing("screen\\loading\\layout.xml");
+    StartSilent();
+    Journal journal;
+    auto* crossroads = PutJournalScreen<TScreen_2_9>(STATE_SCREEN_2_9, journal);
+    app->SetState(STATE_SCREEN_2_9, false);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "refresh"), 1);
+
+    crossroads->OnTargetClick(gLayoutManager->FindWidget("Target_Screen_2_4"));
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_2_4);
+    app->GetScene(STATE_SCREEN_2_4)->GoBack();
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_2_9);
+    crossroads->MenuListener()->OnExitToMenu();
+    EXPECT_EQ(app->m_iState, STATE_MAIN_MENU);
 }
 
 TEST_F(Location2FrameTest, TheScreensWithoutAWayBack)
