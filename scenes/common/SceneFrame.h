@@ -1,7 +1,7 @@
 #pragma once
 // What every scene after the camp does the same way as it is entered, left and saved: small steps a
 // scene calls in its own order, so that each scene's Enter, SaveState and LoadState still read as the
-// scene's own. The scenes' game states are theirs; nothing here knows the state machine's numbers.
+// scene's own. The scenes' game states are theirs, but for the two fade-out ends two locations share.
 #include <string>
 #include <vector>
 

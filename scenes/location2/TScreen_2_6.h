@@ -6,6 +6,7 @@
 class TScreen_2_6 : public TLocation2Screen {
 public:
     TScreen_2_6();
+    void Update() override { UpdateSceneFrame(*this, m_AmbientSounds); }
     TAmbientSounds m_AmbientSounds;
     // The mouse maze is solved or skipped.
     bool m_bMouseSolved = false;

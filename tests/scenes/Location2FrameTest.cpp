@@ -10,6 +10,7 @@
 #include "hogame/NullGameParts.h"
 #include "hogame/THintWindow.h"
 #include "hogame/TSceneFlags.h"
+#include "scenes/common/SceneFrame.h"
 #include "scenes/common/SceneView.h"
 #include "scenes/location2/TPuzzle_2_1A.h"
 #include "scenes/location2/TPuzzle_2_6B.h"
@@ -543,6 +544,29 @@ TEST_F(Location2FrameTest, AViewGrowsFromAWidgetsCentreItsCornerOrAFixedPoint)
         EXPECT_FLOAT_EQ(aimed.y, c.y);
         EXPECT_EQ(aimed.layer, c.layer);
         EXPECT_STREQ(aimed.layout, view.layout);
+    }
+}
+
+TEST_F(Location2FrameTest, AFrameGivesTheLayerItClippedBeforeItsWholeRectangleBack)
+{
+    StartSilent();
+    TZoomScreenFrame& mini = app->m_miniZoomFrame;
+    const Vyrn::Rect whole = gLayoutManager->m_rcLayers[3];
+    const Vyrn::Rect clipped(10, 20, 30, 40);
+    struct Case {
+        int before;     // the layer the frame clipped (0: none)
+        int after;
+    };
+    for (const Case& c : {Case{0, 10}, Case{10, 10}, Case{7, 10}, Case{10, 4}}) {
+        SCOPED_TRACE(std::to_string(c.before) + " to " + std::to_string(c.after));
+        for (int layer : {4, 7, 10})
+            gLayoutManager->m_rcLayers[static_cast<size_t>(layer)] = clipped;
+        mini.m_iLayerNumber = c.before;
+        SetFrameClipLayer(mini, c.after);
+        EXPECT_EQ(mini.m_iLayerNumber, c.after);
+        for (int layer : {4, 7, 10})
+            EXPECT_EQ(gLayoutManager->m_rcLayers[static_cast<size_t>(layer)], layer == c.before ? whole : clipped)
+                << layer;
     }
 }
 
