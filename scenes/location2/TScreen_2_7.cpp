@@ -127,6 +127,9 @@ void TScreen_2_7::OnTargetClick(hxWidget* widget)
     const std::string name = widget->GetName();
     if (name.find("!a_p") == std::string::npos && name.find("!arrow_p") == std::string::npos)
         return;
+    // A layout can make any widget a target: a part the table lacks has no place to go.
+    if (!m_PartPlaces.count(name.substr(1)))
+        return;
     widget->SetValueByName("Visible", "0", 0);
     m_strDraggedPart = name.substr(1);
     DebugPrint("%s\n", m_strDraggedPart.c_str());

@@ -95,6 +95,30 @@ TEST_F(CrossBowTest, APartSnapsInWithinFiftyPixelsAndGoesBackFromFartherOff)
     }
 }
 
+TEST_F(CrossBowTest, OnlyTheLoosePartsOfTheTableArePickedUp)
+{
+    // Widgets a layout might make targets, named next to the parts' names.
+    struct Case {
+        const char* from;
+        const char* as;
+    };
+    for (const Case& c : {Case{"arrow_p3", "arrow_p3"}, Case{"rope_1", "!a_p9"}, Case{"rope_target", "x!a_p2"},
+                          Case{"arrow", "!arrow_p"}, Case{"a_p1", "a_p1"}}) {
+        SCOPED_TRACE(c.as);
+        ASSERT_TRUE(gLayoutManager->RenameWidget(c.from, c.as));
+        hxWidget* widget = gLayoutManager->FindWidget(c.as);
+        ASSERT_NE(widget, nullptr);
+        const std::string visible = Prop(c.as, "Visible");
+        bow->OnTargetClick(widget);
+        EXPECT_TRUE(bow->m_strDraggedPart.empty());
+        EXPECT_EQ(Prop(c.as, "Visible"), visible);
+        EXPECT_EQ(bow->m_PartPlaces.size(), 6u);
+    }
+    bow->OnTargetClick(nullptr);
+    EXPECT_TRUE(bow->m_strDraggedPart.empty());
+    ASSERT_NO_FATAL_FAILURE(PickUp("arrow_p1"));
+}
+
 TEST_F(CrossBowTest, TheLegsStayOnTheMouseUntilTheMiddlePartIsOnAndThePressStillReachesTheStrip)
 {
     CountingStrip strip;
@@ -197,6 +221,18 @@ TEST_F(CrossBowTest, TheSkipBuildsTheBowAndTakesTheArrowOffTheCursor)
     EXPECT_EQ(Prop("arbalet_complete", "Visible"), "1");
     for (const char* gone : {"a_p1", "a_p2", "arrow_ready", "rope_1", "rope_target", "!a_p3"})
         EXPECT_EQ(Prop(gone, "Visible"), "0") << gone;
+}
+
+TEST_F(CrossBowTest, TheSkipsNameServesTheBowOfTheNextPlayer)
+{
+    // The scenes rebuilt for another player: the old bow's name goes with it and the new one answers.
+    app->CreateScenes();
+    TScreen_2_7* fresh = ScreenOf<TScreen_2_7>(STATE_SCREEN_2_7);
+    ASSERT_NE(fresh, nullptr);
+    hxRegisterCallback::Run("S27_SKIP", nullptr);
+    EXPECT_TRUE(fresh->m_ropeInstalled);
+    for (const auto& [part, place] : fresh->m_PartPlaces)
+        EXPECT_TRUE(place.bPlaced) << part;
 }
 
 TEST_F(CrossBowTest, TheElementKeepsItsAttributesInOrderAndAReloadReturnsToTheStage)
