@@ -16,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
 #include "scenes/location1/Location1Scenes.h"
+#include "scenes/location2/Location2Scenes.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ int WinMain(void* instance, void* /*previousInstance*/, const char* commandLineT
 
     RegisterFrontEnd();
     RegisterLocation1Scenes();
+    RegisterLocation2Scenes();
     GameApp* app = new GameApp(editorMode);
     app->InitGame(editorMode, startScreen);
     hxInitialize(app, editorMode);

@@ -8,6 +8,7 @@
 #include "hogame/THintManager.h"
 #include "hogame/THintWindow.h"
 #include "hogame/TEffectsManager.h"
+#include "hogame/TZoomScreenFrame.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
 #include "layout/hxLayoutManager.h"
@@ -34,11 +35,7 @@ void LoadLayout(const char* name, bool screenLayers)
 class TSetStateAfterFade : public ThxFunctorBase {
 public:
     explicit TSetStateAfterFade(GameState state) : m_state(state) {}
-    void Invoke(void*) override
-    {
-        if (gGameApp)
-            gGameApp->SetState(m_state, false);
-    }
+    void Invoke(void*) override { GoToState(m_state); }
 
 private:
     GameState m_state;
@@ -46,7 +43,7 @@ private:
 
 } // namespace
 
-void EnterSceneHead(TInGameMenuListener* menuListener, bool zoomFrameHover)
+void ClearSceneScreen()
 {
     GameApp* app = gGameApp;
     if (gLayoutManager)
@@ -57,9 +54,15 @@ void EnterSceneHead(TInGameMenuListener* menuListener, bool zoomFrameHover)
         if (app->m_pCursor)
             app->m_pCursor->Init();
     }
+}
+
+void EnterSceneHead(TInGameMenuListener* menuListener, bool zoomFrameHover, int menuKind)
+{
+    GameApp* app = gGameApp;
+    ClearSceneScreen();
     LoadLayout("screen\\coulisse\\layout.xml", false);
     if (app && app->m_pInGameMenu) {
-        app->m_pInGameMenu->LoadGameMenu(1);
+        app->m_pInGameMenu->LoadGameMenu(menuKind);
         app->m_pInGameMenu->SetListener(menuListener);
     }
     if (THintWindow* window = GameHintWindow()) {
@@ -106,11 +109,15 @@ void SetZoomFrameLayers()
     GameApp* app = gGameApp;
     if (!app)
         return;
-    for (auto [frame, layer] : {std::pair{&app->m_miniZoomFrame, 10}, std::pair{&app->m_zoomFrame, 11}}) {
-        if (frame->m_iLayerNumber > 0 && gLayoutManager)
-            gLayoutManager->ResetLayerRect(frame->m_iLayerNumber);
-        frame->m_iLayerNumber = layer;
-    }
+    SetFrameClipLayer(app->m_miniZoomFrame, 10);
+    SetFrameClipLayer(app->m_zoomFrame, 11);
+}
+
+void SetFrameClipLayer(TZoomScreenFrame& frame, int layer)
+{
+    if (frame.m_iLayerNumber > 0 && gLayoutManager)
+        gLayoutManager->ResetLayerRect(frame.m_iLayerNumber);
+    frame.m_iLayerNumber = layer;
 }
 
 void BindSceneHud(THiddenObjectGame& game, THiddenObjectsListInterface* objectList)
@@ -151,6 +158,8 @@ void PlaySceneFadeIn(TGameScreen* scene)
     if (AnimationContainer* fade = Animation(kFadeInAnimation))
         fade->Play(fade->m_iWorkingStart, fade->m_iWorkingEnd, false,
                    MakeCallback(scene, &TGameScreen::Refresh));
+    else if (scene)
+        scene->Refresh(nullptr);
 }
 
 void UpdateSceneFrame(THiddenObjectGame& game, TAmbientSounds& sounds)
@@ -191,11 +200,24 @@ void FadeOutToState(GameState state)
     fade->Play(fade->m_iWorkingStart, fade->m_iWorkingEnd, false, std::make_unique<TSetStateAfterFade>(state));
 }
 
-bool GoBackToState(GameState parent)
+bool GoBackToState(GameState parent, bool listParentFolders)
 {
     if (IsFadeOutRunning())
         return false;
     PlayGameSound(kChangeScreenSound);
+    if (listParentFolders && gGameApp)
+        if (auto* folders = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(parent)))
+            folders->ListResourceFolders(true);
     FadeOutToState(parent);
     return true;
 }
+
+void GoToState(GameState state)
+{
+    if (gGameApp)
+        gGameApp->SetState(state, false);
+}
+
+void GoToScreen_2_2(void*) { GoToState(STATE_SCREEN_2_2); }
+
+void GoToScreen_3_3(void*) { GoToState(STATE_SCREEN_3_3); }

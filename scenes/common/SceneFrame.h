@@ -1,8 +1,9 @@
 #pragma once
 // What every scene after the camp does the same way as it is entered, left and saved: small steps a
 // scene calls in its own order, so that each scene's Enter, SaveState and LoadState still read as the
-// scene's own. The scenes' game states are theirs; nothing here knows the state machine's numbers.
+// scene's own. The scenes' game states are theirs, but for the two fade-out ends two locations share.
 #include <string>
+#include <vector>
 
 #include "files/XmlDocument.h"
 #include "hogame/GameState.h"
@@ -13,16 +14,27 @@ class THiddenObjectGame;
 class THiddenObjectsListInterface;
 class TInGameMenuListener;
 class ThxFunctorBase;
+class TZoomScreenFrame;
+
+// A scene that can name the folders of its resources (for a preload; nothing loads them yet).
+class TSceneResourceFolders {
+public:
+    virtual ~TSceneResourceFolders() = default;
+    virtual std::vector<std::string> ListResourceFolders(bool withNeighbours) = 0;
+};
 
 inline constexpr const char* kFadeInAnimation = "screen\\fadeinfadeout\\fadein_animation.xml";
 inline constexpr const char* kFadeOutAnimation = "screen\\fadeinfadeout\\fadeout_animation.xml";
 inline constexpr const char* kLoadingLayout = "screen\\loading\\layout.xml";
 
 // The head of every Enter: all layouts unloaded, the picture list emptied and hidden, the cursor
-// started, the curtain, the in-game menu (kind 1) with this scene as its listener, the hint window
-// cleared and restored, the text list laid out, the hint widgets and the strip, and the zoom frames'
-// hover callbacks unless the scene has no zoom frames over it.
-void EnterSceneHead(TInGameMenuListener* menuListener, bool zoomFrameHover = true);
+// started, the curtain, the in-game menu (kind 1 in location 1, 2 in location 2) with this scene as its
+// listener, the hint window cleared and restored, the text list laid out, the hint widgets and the
+// strip, and the zoom frames' hover callbacks unless the scene has no zoom frames over it (or sets
+// them itself later).
+void EnterSceneHead(TInGameMenuListener* menuListener, bool zoomFrameHover = true, int menuKind = 1);
+// The first three steps of that head alone: layouts unloaded, picture list emptied, cursor started.
+void ClearSceneScreen();
 
 // The wind, looped (Enter starts it before and after the scene's own middle steps).
 void StartWindLoop();
@@ -36,6 +48,8 @@ void SetZoomLayerRects();
 // The mini zoom frame clips layer 10 and the zoom frame layer 11 (a layer a frame clipped before gets
 // its whole rectangle back first). For scenes with views.
 void SetZoomFrameLayers();
+// One frame clips the given layer (the layer it clipped before gets its whole rectangle back first).
+void SetFrameClipLayer(TZoomScreenFrame& frame, int layer);
 
 // The scene's records bound to the HUD (the given object list, the strip with the scene as its
 // listener, the cursor, the hint manager with the scene as its hint maker), the fly-out points set,
@@ -47,6 +61,7 @@ void BindSceneHud(THiddenObjectGame& game, THiddenObjectsListInterface* objectLi
 void StartLocation1Ambience(TAmbientSounds& sounds);
 
 // The fade-in played once; its end refreshes the scene (the scene's own Refresh when it has one).
+// Without the fade-in the scene is refreshed at once.
 void PlaySceneFadeIn(TGameScreen* scene);
 
 // Shared Update: the outlines of the held item, then the ambient sounds.
@@ -68,5 +83,11 @@ bool IsFadeOutRunning();
 void FadeOutToState(GameState state);
 
 // GoBack of every scene that has one: nothing while the fade-out runs (a second request cannot start
-// a second switch), else sound effect 8 and the way to the parent state. True when it set out.
-bool GoBackToState(GameState parent);
+// a second switch), else sound effect 8, the parent's folders named when asked for (a parent not
+// built is skipped) and the way to the parent state. True when it set out.
+bool GoBackToState(GameState parent, bool listParentFolders = false);
+
+// The end of the fade-out on a way on: GameApp::SetState with the state (the info is not read).
+void GoToState(GameState state);
+void GoToScreen_2_2(void* info = nullptr);
+void GoToScreen_3_3(void* info = nullptr);

@@ -148,6 +148,14 @@ bool IsSceneAnimationPlaying(const std::string& name)
     return animation && !animation->m_bPaused;
 }
 
+bool GiveFirstHint(std::initializer_list<SceneHintRow> rows)
+{
+    for (const SceneHintRow& row : rows)
+        if (!row.applies || row.applies())
+            return row.give ? row.give() : false;
+    return false;
+}
+
 void PlayMusicTrack3(void*)
 {
     if (!gGameApp)

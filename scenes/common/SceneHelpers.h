@@ -2,6 +2,7 @@
 // Small pieces the scenes of a location share: reading another scene's progress, numbers read from
 // widget names, the held item tried on a target, keyed animations and widget properties set by name,
 // and the end of a cut-scene played over a scene.
+#include <functional>
 #include <memory>
 #include <initializer_list>
 #include <string>
@@ -58,6 +59,14 @@ AnimationContainer* PlaySceneAnimation(const std::string& name, bool loop,
 AnimationContainer* CachedSceneAnimation(const std::string& name);
 // The animation has not stopped; one never played is not playing.
 bool IsSceneAnimationPlaying(const std::string& name);
+
+// A scene's hints as an ordered list: the first row that applies gives the hint, and its answer
+// (whether a hint was given) is the scene's; false when no row applies.
+struct SceneHintRow {
+    std::function<bool()> applies;
+    std::function<bool()> give;
+};
+bool GiveFirstHint(std::initializer_list<SceneHintRow> rows);
 
 // The end of a cut-scene over a scene: the strip slides back in and the music goes back to track 3.
 void PlayMusicTrack3(void* info = nullptr);

@@ -39,7 +39,7 @@ void ReadStateInts(XmlElementRef scene, const char* base, int* values, int count
         values[i] = ReadStateInt(scene, PlaceKey(base, first + i).c_str());
 }
 
-void SaveSceneHud(XmlElementRef state)
+void SaveSceneHud(XmlElementRef state, bool wholeHud)
 {
     GameApp* app = gGameApp;
     if (!app || !state)
@@ -48,24 +48,26 @@ void SaveSceneHud(XmlElementRef state)
     app->m_HOListPic.Save(state);
     if (app->m_EffectsManager)
         app->m_EffectsManager->Save(state);
+    if (!wholeHud)
+        return;
     if (app->m_pInGameMenu)
         app->m_pInGameMenu->Save(state);
     if (app->m_HintWindow)
         app->m_HintWindow->Save(state);
 }
 
-void LoadSceneHud(XmlElementRef state)
+void LoadSceneHud(XmlElementRef state, bool wholeHud)
 {
     GameApp* app = gGameApp;
     if (!app || !state)
         return;
-    if (app->m_pInGameMenu)
+    if (wholeHud && app->m_pInGameMenu)
         app->m_pInGameMenu->Load(state);
     app->m_HOList.Load(state);
     app->m_HOListPic.Load(state);
     if (app->m_EffectsManager)
         app->m_EffectsManager->Load(state);
-    if (app->m_HintWindow)
+    if (wholeHud && app->m_HintWindow)
         app->m_HintWindow->Load(state);
 }
 

@@ -23,11 +23,12 @@ void WriteStateInts(XmlElementRef scene, const char* base, const int* values, in
 void ReadStateInts(XmlElementRef scene, const char* base, int* values, int count, int first);
 
 // The HUD parts after the scene element, in the order they are written: the text list, the picture
-// list, the effects, the in-game menu, the hint window.
-void SaveSceneHud(XmlElementRef state);
+// list, the effects, the in-game menu, the hint window. A screen without the in-game menu and the hint
+// window (wholeHud false) keeps only the lists and the effects.
+void SaveSceneHud(XmlElementRef state, bool wholeHud = true);
 // The HUD parts read back, in the order they are read: the in-game menu, the text list, the picture
 // list, the effects, the hint window.
-void LoadSceneHud(XmlElementRef state);
+void LoadSceneHud(XmlElementRef state, bool wholeHud = true);
 
 // The scene element of a saved scene, or none when there is nothing to load: no state element, no
 // scene element in it, or a scene element without "HiddenObjectGame" (a profile that was never
@@ -37,24 +38,24 @@ XmlElementRef FindLoadableSceneState(const std::string& sceneName);
 // A scene's SaveState and LoadState around its own SaveSceneElement and LoadSceneElement: the scene
 // element, then the HUD parts; a load reads the HUD parts only for a whole scene.
 template <class Scene>
-void SaveSceneStateOf(Scene& scene, const std::string& sceneName)
+void SaveSceneStateOf(Scene& scene, const std::string& sceneName, bool wholeHud = true)
 {
     XmlElementRef element = BeginSceneState(sceneName);
     if (!element)
         return;
     scene.SaveSceneElement(element);
-    SaveSceneHud(element.Parent());
+    SaveSceneHud(element.Parent(), wholeHud);
 }
 
 template <class Scene>
-void LoadSceneStateOf(Scene& scene, const std::string& sceneName, bool sceneOnly)
+void LoadSceneStateOf(Scene& scene, const std::string& sceneName, bool sceneOnly, bool wholeHud = true)
 {
     XmlElementRef element = FindLoadableSceneState(sceneName);
     if (!element)
         return;
     scene.LoadSceneElement(element, sceneOnly);
     if (!sceneOnly)
-        LoadSceneHud(element.Parent());
+        LoadSceneHud(element.Parent(), wholeHud);
 }
 
 // An animation whose play state the scene keeps, with the end a running one gets back on loading

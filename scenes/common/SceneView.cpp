@@ -1,10 +1,54 @@
 #include "scenes/common/SceneView.h"
 
+#include "core/VyrnUtil.h"
 #include "hogame/GameApp.h"
 #include "hogame/TZoomScreenFrame.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxLayoutManager.h"
 #include "scenes/common/SceneHelpers.h"
+
+namespace {
+
+// The widget's geometry, or the origin left as given when the layouts lack it.
+template <class Aim>
+SceneViewOrigin OriginOf(const std::string& widget, Aim aim)
+{
+    hxWidget* found = gLayoutManager ? gLayoutManager->FindWidget(widget) : nullptr;
+    if (!found) {
+        DebugPrint("no widget \"%s\" for a view's origin\n", widget.c_str());
+        return {-1.0f, -1.0f, -1};
+    }
+    return aim(*found);
+}
+
+} // namespace
+
+SceneViewOrigin ViewOriginAtCentre(const std::string& widget)
+{
+    return OriginOf(widget, [](hxWidget& w) {
+        return SceneViewOrigin{static_cast<float>(w.GetIntByName("Left") + w.GetIntByName("Width") / 2),
+                               static_cast<float>(w.GetIntByName("Top") + w.GetIntByName("Height") / 2),
+                               w.GetIntByName("Layer")};
+    });
+}
+
+SceneViewOrigin ViewOriginAtCorner(const std::string& widget)
+{
+    return OriginOf(widget, [](hxWidget& w) {
+        return SceneViewOrigin{static_cast<float>(w.GetIntByName("Left")), static_cast<float>(w.GetIntByName("Top")),
+                               w.GetIntByName("zOrder")};
+    });
+}
+
+SceneView ViewFrom(SceneView view, const SceneViewOrigin& origin)
+{
+    if (origin.layer < 0)
+        return view;
+    view.x = origin.x;
+    view.y = origin.y;
+    view.layer = origin.layer;
+    return view;
+}
 
 TZoomScreenFrame* FrameOfView(const SceneView& view)
 {

@@ -22,6 +22,19 @@ struct SceneView {
     const char* closeCallback;
 };
 
+// Where a view grows from when the scene's table does not fix it: a point and the layer it lies on.
+struct SceneViewOrigin {
+    float x;
+    float y;
+    int layer;
+};
+// The widget's centre and its "Layer" (as the frame aims at a target of its own).
+SceneViewOrigin ViewOriginAtCentre(const std::string& widget);
+// The widget's top-left corner and its "zOrder" in place of the layer.
+SceneViewOrigin ViewOriginAtCorner(const std::string& widget);
+// The view aimed from that origin; a widget the layouts lack leaves the view's own point.
+SceneView ViewFrom(SceneView view, const SceneViewOrigin& origin);
+
 // The game's frame the view opens in (null without a game).
 TZoomScreenFrame* FrameOfView(const SceneView& view);
 

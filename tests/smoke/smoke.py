@@ -12,8 +12,11 @@ Play shows the differences picture with its list, twelve finds bring up the foun
 leaves the profile with the picture done and the machete in the strip. A third ("--route stela") starts
 with "-screen110": Play shows the stela, and its banana place, clicked without the bananas, says so.
 A fourth ("--route pier") starts with "-screen103": Play shows the pier, a board clicked there flies
-into the strip, and the way back leaves the profile with the board taken. Nothing the game says may
-be "cannot open".
+into the strip, and the way back leaves the profile with the board taken. A fifth ("--route
+crossroads") starts with "-screen209": Play shows the crossroads of location 2, and the way ahead
+left leaves the profile with the crossroads saved. A sixth ("--route crossbow") starts with
+"-screen207": Play shows the cross-bow's loose parts, one carried to its place is saved as placed.
+Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
 label's colour, spread about as wide as the data's font sets the label's words, and clearly more of them
@@ -140,7 +143,8 @@ class Data:
         self.layer_widths = {}
         # The pier first: the names it shares with other screens keep theirs.
         for layout in ("Screen_1_3", "Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects",
-                       "gamemenu", "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound", "Screen_1_10", "HintWindow"):
+                       "gamemenu", "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound", "Screen_1_10", "HintWindow",
+                       "Screen_2_9", "Screen_2_7"):
             path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
             root = ET.parse(path).getroot()
             # The layers' widths are properties of the layout's screen widget.
@@ -308,8 +312,10 @@ class Session:
         exe = os.path.join(self.folder, os.path.basename(self.args.game))
         self.log = open(self.log_path, "wb")
         # "-screen101": Play takes the player to the camp; "-screen106" to the differences picture,
-        # "-screen110" to the stela, "-screen103" to the pier.
-        switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103"}.get(self.args.route, "-screen101")
+        # "-screen110" to the stela, "-screen103" to the pier, "-screen209" to the crossroads, "-screen207"
+        # to the cross-bow.
+        switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103", "crossroads": "-screen209",
+                  "crossbow": "-screen207"}.get(self.args.route, "-screen101")
         self.game = subprocess.Popen([exe, switch], cwd=self.folder, env=self.env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
 
@@ -681,6 +687,46 @@ def play_pier(s):
         raise Failure("the profile holds no board in the strip")
 
 
+def play_crossroads(s):
+    """The crossroads from "-screen209": the scene after its fade-in, and the way ahead left saving it."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    way = s.rect(s.data["Target_Screen_2_4"])
+    wait_for("the crossroads", lambda: shows(s, "crossroads", lambda sh: not sh.same_as(menu, way)), s.args.timeout)
+    steady_shot(s, "the crossroads after its fade-in", [way], lambda sh: True, s.args.timeout)
+    s.click("Target_Screen_2_4")
+    wait_for_profile(s, "the profile with the crossroads left", ".//Screen_2_9_State/Screen_2_9", "version", "1")
+    wait_for_profile(s, "the profile in the lion statue's scene", ".", "state", "25")
+
+
+def play_crossbow(s):
+    """The cross-bow from "-screen207": a loose part carried by its reference point to its place and
+    saved as placed once the game saves on the way to the menu."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    loose = s.rect(s.data["!a_p2"])
+    wait_for("the cross-bow", lambda: shows(s, "cross-bow", lambda sh: not sh.same_as(menu, loose)), s.args.timeout)
+    steady_shot(s, "the cross-bow after its fade-in", [loose], lambda sh: True, s.args.timeout)
+    s.click("!a_p2")
+    time.sleep(1)
+    part = s.data["a_p2"]
+    place = Widget(part.layout, part.name, dict(part.props, Left=str(part.x + float(part.props["PointerX"])),
+                                                Top=str(part.y + float(part.props["PointerY"])), Width="0", Height="0"))
+    x0, y0, _, _ = s.rect(place)
+    print("smoke: carry a_p2 to %d,%d" % (x0, y0))
+    s.xdotool("mousemove", int(x0), int(y0))
+    time.sleep(0.5)
+    s.xdotool("mousedown", 1)
+    time.sleep(0.05)
+    s.xdotool("mouseup", 1)
+    time.sleep(1)
+    steady_shot(s, "the part in its place", [s.rect(part)], lambda sh: True, s.args.timeout)
+    s.click("GAMEMENU_menu_target")
+    time.sleep(1)
+    s.click("FastMenu_ok")
+    wait_for_profile(s, "the profile with the part placed", ".//Screen_2_7_State/Screen_2_7", "a_p2", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -698,8 +744,9 @@ def main():
     p.add_argument("--timeout", type=float, default=60, help="seconds each wait may take")
     p.add_argument("--failures", default="smoke-failures", help="where a failed run keeps its screenshots")
     p.add_argument("--keep", action="store_true", help="keep the run's folder and its screenshots")
-    p.add_argument("--route", choices=("camp", "differences", "stela", "pier"), default="camp",
-                   help="the camp from the login to quitting, the differences picture to its end, the stela or the pier")
+    p.add_argument("--route", choices=("camp", "differences", "stela", "pier", "crossroads", "crossbow"), default="camp",
+                   help="the camp from the login to quitting, the differences picture to its end, the stela, the pier, "
+                        "the crossroads or the cross-bow")
     args = p.parse_args()
 
     s = Session(args)
@@ -710,7 +757,8 @@ def main():
     print("smoke: %s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
     error = None
     try:
-        {"differences": play_differences, "stela": play_stela, "pier": play_pier}.get(args.route, play)(s)
+        {"differences": play_differences, "stela": play_stela, "pier": play_pier, "crossroads": play_crossroads,
+         "crossbow": play_crossbow}.get(args.route, play)(s)
         check_log(s)
     except (Failure, subprocess.TimeoutExpired) as e:
         error = e

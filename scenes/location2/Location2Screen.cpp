@@ -1,0 +1,98 @@
+#include "scenes/location2/Location2Screen.h"
+
+#include <cstring>
+
+#include "hogame/GameApp.h"
+#include "hogame/LocationTasks.h"
+#include "hogame/MenuFadeOut.h"
+#include "layout/hxRegisterCallback.h"
+#include "scenes/common/SceneState.h"
+
+namespace {
+
+constexpr int kHintReadySound = 10;
+
+} // namespace
+
+void TLocation2Screen::OnHintReady() { PlayGameSound(kHintReadySound); }
+
+// A click without its widget is not a find.
+void TLocation2Screen::OnObjectClick(void* info)
+{
+    const auto* event = static_cast<const hxCallbackInfo*>(info);
+    if (!event || !event->sender)
+        return;
+    THiddenObjectGame::OnObjectClick(info);
+}
+
+bool TLocation2Screen::CanCombineItems(hxWidget* item, hxWidget* other)
+{
+    return GameApp::CanCombineInventoryItems(item, other);
+}
+
+// The names only: nothing loads them ahead yet.
+std::vector<std::string> TLocation2Screen::ListResourceFolders(bool)
+{
+    return {std::string("screen\\") + m_row.name, "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
+            "screen\\inventory"};
+}
+
+Location2Entry TLocation2Screen::Entry()
+{
+    Location2Entry entry;
+    entry.menuListener = this;
+    entry.layouts = {m_row.mainLayout};
+    entry.backgroundLoop = m_row.backgroundLoop;
+    return entry;
+}
+
+void TLocation2Screen::Enter()
+{
+    EnterLocation2Screen(*this, *this, Entry());
+    AfterEntry();
+}
+
+bool TLocation2Screen::OnMouseDown(int x, int y, int button, int clickCount)
+{
+    return SceneMouseDown(*this, x, y, button, clickCount);
+}
+
+void TLocation2Screen::GoBack()
+{
+    if (m_row.parent != STATE_NONE)
+        GoBackToState(m_row.parent, m_row.listParentFolders);
+}
+
+void TLocation2Screen::ShowTask() { ShowLocation2Task(); }
+
+void TLocation2Screen::OnExitToMenu() { FadeOutToMainMenu(); }
+
+int TLocation2Screen::GetSceneFlag(const char* key) const
+{
+    for (const auto& [name, flag] : const_cast<TLocation2Screen*>(this)->Flags())
+        if (std::strcmp(name, key) == 0)
+            return *flag ? 1 : 0;
+    return 0;
+}
+
+void TLocation2Screen::SaveState() { SaveSceneStateOf(*this, m_row.name, m_row.wholeHud); }
+
+void TLocation2Screen::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, m_row.name, sceneOnly, m_row.wholeHud); }
+
+void TLocation2Screen::SaveSceneElement(XmlElementRef scene)
+{
+    for (const auto& [name, flag] : Flags())
+        WriteStateFlag(scene, name, *flag);
+    WriteOwn(scene);
+    THiddenObjectGame::Save(scene);
+}
+
+void TLocation2Screen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+{
+    THiddenObjectGame::Load(scene, sceneOnly);
+    for (const auto& [name, flag] : Flags())
+        *flag = ReadStateFlag(scene, name);
+    ReadOwn(scene);
+    if (!sceneOnly)
+        RefreshVisuals();
+}

@@ -1,0 +1,93 @@
+#pragma once
+// What the eleven screens of location 2 answer alike: the entry through the location's frame, the
+// state element (the class element with its flags, then the HUD parts), the way back, the way to the
+// menu, the progress flags other screens read, and the small shared answers. Each screen adds its own.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/XmlDocument.h"
+#include "hogame/GameState.h"
+#include "hogame/TGameScreen.h"
+#include "hogame/THiddenObjectGame.h"
+#include "hogame/TSceneFlags.h"
+#include "scenes/common/Location2Frame.h"
+#include "scenes/common/SceneFrame.h"
+
+// A screen's row of the location's table.
+struct Location2Row {
+    // The class element ("Screen_2_9"), saved under "<name>_State".
+    const char* name;
+    // Its texts' group.
+    const char* textGroup;
+    // The main layout, loaded first.
+    const char* mainLayout;
+    // The effect looped behind it.
+    int backgroundLoop;
+    // Where GoBack leads; STATE_NONE: GoBack does nothing.
+    GameState parent;
+    bool canGoBack;
+    // GoBack names the parent's folders first.
+    bool listParentFolders;
+    // The in-game menu and the hint window are saved beside the lists and the effects.
+    bool wholeHud;
+};
+
+class TLocation2Screen : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
+                         public TSceneResourceFolders, public TSceneFlags {
+public:
+    explicit TLocation2Screen(const Location2Row& row) : m_row(row) {}
+    TLocation2Screen(const TLocation2Screen&) = delete;
+    TLocation2Screen& operator=(const TLocation2Screen&) = delete;
+
+    // ---- THiddenObjectGame ----
+    bool MakeHint() override { return HintHiddenObject(); }
+    void OnHintReady() override;
+    void OnObjectClick(void* info) override;
+    void LoadState(bool sceneOnly) override;
+    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
+    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
+
+    // ---- TGameScreen ----
+    void Init() override {}
+    void Enter() override;
+    void Update() override { UpdateStencils(); }
+    void Save() override { SaveState(); }
+    void SaveState() override;
+    bool OnMouseDown(int x, int y, int button, int clickCount) override;
+    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
+    void GoBack() override;
+    bool CanGoBack() override { return m_row.canGoBack; }
+    void Draw(Vyrn::Graphics*) override {}
+    void ShowTask() override;
+
+    // ---- TSceneFlags: the flags the screen owns, by their saved names ----
+    int GetSceneFlag(const char* key) const override;
+
+    // ---- TInGameMenuListener ----
+    void OnExitToMenu() override;
+    TInGameMenuListener* MenuListener() { return this; }
+
+    // The class element: "version", the flags, the screen's own attributes, "HiddenObjectGame".
+    void SaveSceneElement(XmlElementRef scene);
+    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    // Applies the screen's state to its widgets (on entry and on a whole load).
+    virtual void RefreshVisuals() { RefreshObjectWidgets(); }
+
+    const Location2Row& Row() const { return m_row; }
+
+protected:
+    using FlagList = std::vector<std::pair<const char*, bool*>>;
+    // The entry's settings; the default loads the main layout and loops the row's effect.
+    virtual Location2Entry Entry();
+    // The screen's own steps after the fade-in.
+    virtual void AfterEntry() {}
+    // The progress flags the screen owns, in their saved order.
+    virtual FlagList Flags() { return {}; }
+    // The screen's own attributes, after the flags.
+    virtual void WriteOwn(XmlElementRef) {}
+    virtual void ReadOwn(XmlElementRef) {}
+
+private:
+    const Location2Row& m_row;
+};

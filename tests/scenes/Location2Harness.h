@@ -1,0 +1,145 @@
+#pragma once
+// Location 2's screens on the sample data: the game with its front end and both locations' scenes, a
+// screen entered directly or from a fixture profile, and the screen's element of the profile (in
+// memory and as saved) read back.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <tinyxml.h>
+
+#include "files/XmlTestAccess.h"
+#include "hogame/HogameTestSupport.h"
+#include "hogame/THintManager.h"
+#include "hogame/TLocation2Hint.h"
+#include "scenes/CampViewsHarness.h"
+#include "scenes/location2/Location2Scenes.h"
+#include "scenes/location2/Location2Screen.h"
+
+namespace loc2test {
+
+inline constexpr const char* kFadeOut = "screen\\fadeinfadeout\\fadeout_animation.xml";
+inline constexpr const char* kFadeIn = "screen\\fadeinfadeout\\fadein_animation.xml";
+
+class Location2Harness : public campviews::CampViewsHarness {
+protected:
+    void SetUp() override
+    {
+        CampViewsHarness::SetUp();
+        RegisterLocation2Scenes();
+    }
+
+    // The game started and the screen entered at once, its fade-in over.
+    void EnterScreen(GameState state)
+    {
+        StartGame();
+        GiveMusicTracks();
+        app->m_SoundEffects.LoadTable();
+        gAnimationManager->StopAll();
+        app->SetState(state, false);
+        Run(1200);
+    }
+    // Through the menu onto the fixture profile as Play loads it.
+    void LoadProfile(const std::string& fixture, GameState expected)
+    {
+        StartToMenu();
+        std::filesystem::copy_file(std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture, profile,
+                                   std::filesystem::copy_options::overwrite_existing);
+        GiveMusicTracks();
+        app->m_SoundEffects.LoadTable();
+        ASSERT_TRUE(app->LoadGame(profile));
+        ASSERT_EQ(app->m_iState, expected);
+        Run(1500);
+    }
+
+    // A new player "Tester" named in the menu of a game started with "-screen <code>"; the screen
+    // entered and its fade-in over.
+    void StartAsNewPlayerIn(int code, GameState state)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartAsANewPlayerWith("-screen " + std::to_string(code), state));
+        menuPlayer = true;
+        app->m_SoundEffects.LoadTable();
+        Run(1200);
+    }
+    // The file the game saves the current player's profile to (the fixture's when no player was
+    // named in the menu).
+    std::string ProfileFile()
+    {
+        const std::string file = menuPlayer && app->m_pMenu ? app->m_pMenu->GetProfileFileName() : std::string();
+        return file.empty() ? profile : file;
+    }
+    // The game saves the profile, as it does when the player leaves for the menu.
+    void SaveNow() { app->SaveGame(ProfileFile()); }
+    bool menuPlayer = false;
+
+    template <class Screen>
+    Screen* ScreenOf(GameState state)
+    {
+        return dynamic_cast<Screen*>(app->GetScene(state));
+    }
+    TLocation2Screen* Location2(GameState state) { return ScreenOf<TLocation2Screen>(state); }
+    TLocation2Hint* Hints() { return GameLocation2Hint(); }
+
+    // The fade-out run to its end (the way on taken).
+    bool RunOutFadeOut(int maxMs = 5000)
+    {
+        const bool ended = RunUntil([] { return !Playing(kFadeOut); }, maxMs);
+        Run(100);
+        return ended;
+    }
+
+    // The element "<name>" of "<name>_State" in the document in memory.
+    TiXmlElement* StateElement(const std::string& name)
+    {
+        TiXmlElement* root = xmltest::Raw(app->m_SaveDoc.GetRoot());
+        return root ? root->FirstChildElement((name + "_State").c_str()) : nullptr;
+    }
+    TiXmlElement* ClassElement(const std::string& name)
+    {
+        TiXmlElement* state = StateElement(name);
+        return state ? state->FirstChildElement(name.c_str()) : nullptr;
+    }
+    static std::vector<std::string> Children(TiXmlElement* e)
+    {
+        std::vector<std::string> names;
+        for (TiXmlElement* c = e ? e->FirstChildElement() : nullptr; c; c = c->NextSiblingElement())
+            names.push_back(c->Value());
+        return names;
+    }
+    static std::vector<std::string> Attributes(TiXmlElement* e)
+    {
+        std::vector<std::string> names;
+        for (TiXmlAttribute* a = e ? e->FirstAttribute() : nullptr; a; a = a->Next())
+            names.push_back(a->Name());
+        return names;
+    }
+    // An attribute of the class element as saved in the profile file ("" when missing).
+    std::string Saved(const std::string& name, const char* attribute)
+    {
+        TiXmlDocument doc;
+        if (!doc.LoadFile(ProfileFile().c_str()) || !doc.RootElement())
+            return "";
+        TiXmlElement* e = doc.RootElement()->FirstChildElement((name + "_State").c_str());
+        e = e ? e->FirstChildElement(name.c_str()) : nullptr;
+        const char* v = e ? e->Attribute(attribute) : nullptr;
+        return v ? v : "";
+    }
+    bool SavedState(const std::string& name)
+    {
+        TiXmlDocument doc;
+        if (!doc.LoadFile(ProfileFile().c_str()) || !doc.RootElement())
+            return false;
+        TiXmlElement* e = doc.RootElement()->FirstChildElement((name + "_State").c_str());
+        return e && e->FirstChildElement(name.c_str());
+    }
+    int SavedProfileState()
+    {
+        TiXmlDocument doc;
+        int state = -1;
+        if (doc.LoadFile(ProfileFile().c_str()) && doc.RootElement())
+            doc.RootElement()->QueryIntAttribute("state", &state);
+        return state;
+    }
+};
+
+} // namespace loc2test

@@ -1,0 +1,52 @@
+// Location 2's screens on the sample data answer every callback their layouts name: each screen with
+// its HUD, the crossroads' pause menu, and the cross-bow with its usable items and the finished bow
+// offered.
+#include "Location2Harness.h"
+
+#include "frontend/LayoutCallbacks.h"
+#include "scenes/location2/TScreen_2_7.h"
+
+using namespace loc2test;
+using fetest::ExpectAnswered;
+
+namespace {
+
+class Location2LayoutCallbacksTest : public Location2Harness {};
+
+TEST_F(Location2LayoutCallbacksTest, EveryScreenWithItsHud)
+{
+    StartGame();
+    GiveMusicTracks();
+    app->m_SoundEffects.LoadTable();
+    for (GameState state = STATE_PUZZLE_2_1A; state <= STATE_SCREEN_2_9; ++state) {
+        TLocation2Screen* screen = Location2(state);
+        if (!screen)
+            continue;
+        SCOPED_TRACE(screen->Row().name);
+        gAnimationManager->StopAll();
+        app->SetState(state, false);
+        Run(300);
+        ExpectAnswered(screen->Row().name, screen->Row().mainLayout);
+        if (state != STATE_PUZZLE_2_1A)
+            ExpectAnswered("the HUD", "screen\\gamemenu1\\layout.xml");
+    }
+}
+
+TEST_F(Location2LayoutCallbacksTest, TheCrossroadsPauseMenuAndTheBuiltCrossBow)
+{
+    EnterScreen(STATE_SCREEN_2_9);
+    app->m_pInGameMenu->OpenFastMenu();
+    Run(500);
+    ExpectAnswered("the pause menu", "screen\\FastMenu1\\layout.xml");
+    hxRegisterCallback::Run("FastMenuResume", nullptr);
+    Run(500);
+
+    gAnimationManager->StopAll();
+    app->SetState(STATE_SCREEN_2_7, false);
+    Run(1200);
+    ScreenOf<TScreen_2_7>(STATE_SCREEN_2_7)->OnSkip();
+    Run(100);
+    ExpectAnswered("the built cross-bow", "screen\\screen_2_7\\layout.xml");
+}
+
+} // namespace
