@@ -101,12 +101,12 @@ void SetZoomLayerRects()
     gLayoutManager->m_rcLayers[11] = Vyrn::Rect(112, 42, 800, 600);
 }
 
-void SetZoomFrameLayers()
+void SetZoomFrameLayers(int miniLayer, int zoomLayer)
 {
     GameApp* app = gGameApp;
     if (!app)
         return;
-    for (auto [frame, layer] : {std::pair{&app->m_miniZoomFrame, 10}, std::pair{&app->m_zoomFrame, 11}}) {
+    for (auto [frame, layer] : {std::pair{&app->m_miniZoomFrame, miniLayer}, std::pair{&app->m_zoomFrame, zoomLayer}}) {
         if (frame->m_iLayerNumber > 0 && gLayoutManager)
             gLayoutManager->ResetLayerRect(frame->m_iLayerNumber);
         frame->m_iLayerNumber = layer;

@@ -33,9 +33,9 @@ void LoadEffectLayouts();
 // The mini zoom frame's area as layer 10 and the zoom frame's as layer 11.
 void SetZoomLayerRects();
 
-// The mini zoom frame clips layer 10 and the zoom frame layer 11 (a layer a frame clipped before gets
-// its whole rectangle back first). For scenes with views.
-void SetZoomFrameLayers();
+// The mini zoom frame clips layer 10 and the zoom frame layer 11, or the layers given (0: none; a layer
+// a frame clipped before gets its whole rectangle back first). For scenes with views.
+void SetZoomFrameLayers(int miniLayer = 10, int zoomLayer = 11);
 
 // The scene's records bound to the HUD (the given object list, the strip with the scene as its
 // listener, the cursor, the hint manager with the scene as its hint maker), the fly-out points set,

@@ -41,15 +41,14 @@ protected:
         app->SetState(STATE_SCREEN_1_3, false);
         Run(1200);
     }
-    // Through the menu onto the fixture profile as Play loads it, with stand-ins for the scenes of
-    // 1_5 and 1_7 that read their progress from the profile.
+    // Through the menu onto the fixture profile as Play loads it, scene 1_5 reading its progress from
+    // the profile and a stand-in for 1_7 that does.
     void LoadPierProfile(const std::string& fixture)
     {
         StartToMenu();
         std::filesystem::copy_file(std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture, profile,
                                    std::filesystem::copy_options::overwrite_existing);
         GiveMusicTracks();
-        StandIn(STATE_SCREEN_1_5, "Screen_1_5", 0);
         StandIn(STATE_SCREEN_1_7, "Screen_1_7", 0);
         ASSERT_TRUE(app->LoadGame(profile));
         ASSERT_EQ(app->m_iState, STATE_SCREEN_1_3);
