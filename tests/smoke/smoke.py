@@ -12,8 +12,9 @@ Play shows the differences picture with its list, twelve finds bring up the foun
 leaves the profile with the picture done and the machete in the strip. A third ("--route stela") starts
 with "-screen110": Play shows the stela, and its banana place, clicked without the bananas, says so.
 A fourth ("--route pier") starts with "-screen103": Play shows the pier, a board clicked there flies
-into the strip, and the way back leaves the profile with the board taken. Nothing the game says may
-be "cannot open".
+into the strip, and the way back leaves the profile with the board taken. A fifth ("--route nest")
+starts with "-screen105": Play shows scene 1_5, zoom 4 shows its text, its closing plays the cut-scene,
+and the way on leaves the profile with the cut-scene seen. Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
 label's colour, spread about as wide as the data's font sets the label's words, and clearly more of them
@@ -150,6 +151,11 @@ class Data:
             for w in root.iter("Widget"):
                 props = {c.tag: c.get("value") for c in w}
                 self.widgets[w.get("name")] = Widget(layout, w.get("name"), props)
+        # Scene 1_5's screens and the zoom frame: only the names no screen above has.
+        for layout in ("Screen_1_5", "Screen_1_5/zoom_4", "Trailer_105", "zoomframe"):
+            root = ET.parse(self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))).getroot()
+            for w in root.iter("Widget"):
+                self.widgets.setdefault(w.get("name"), Widget(layout, w.get("name"), {c.tag: c.get("value") for c in w}))
         # The labels' font, where the game opens it: "fonts\sample" in the folder of language 0.
         self.advances = self.read_font(self.find(os.path.join("fonts", "LANG0", "sample")))
 
@@ -308,8 +314,9 @@ class Session:
         exe = os.path.join(self.folder, os.path.basename(self.args.game))
         self.log = open(self.log_path, "wb")
         # "-screen101": Play takes the player to the camp; "-screen106" to the differences picture,
-        # "-screen110" to the stela, "-screen103" to the pier.
-        switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103"}.get(self.args.route, "-screen101")
+        # "-screen110" to the stela, "-screen103" to the pier, "-screen105" to scene 1_5.
+        switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103",
+                  "nest": "-screen105"}.get(self.args.route, "-screen101")
         self.game = subprocess.Popen([exe, switch], cwd=self.folder, env=self.env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
 
@@ -681,6 +688,29 @@ def play_pier(s):
         raise Failure("the profile holds no board in the strip")
 
 
+def play_nest(s):
+    """Scene 1_5 from "-screen105": zoom 4's text, its closing playing the cut-scene once, and the way on
+    saving it seen."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    target = s.rect(s.data["Target_Zoom4"])
+    wait_for("scene 1_5", lambda: shows(s, "scene 1_5", lambda sh: not sh.same_as(menu, target)), s.args.timeout)
+    scene = steady_shot(s, "scene 1_5 after its fade-in", [target], lambda sh: True, s.args.timeout)
+    s.click("Target_Zoom4")
+    zoom = s.wait_text("zoom 4's text", ["zoom4_text"], scene)
+    s.click("global_zoom_frame_close_button")
+    lines = open(s.data.find(os.path.join("screen", "Trailer_105", "text")), encoding="latin-1").read().splitlines()
+    s.wait_text("the cut-scene's first phrase", ["Trailer_105_HeroPhrase"], zoom, text=lines[1])
+    # Clicked through phrase by phrase.
+    def over():
+        s.click("Trailer_105_Back")
+        time.sleep(1)
+        return shows(s, "scene 1_5 again", lambda sh: sh.same_as(scene, target))
+    wait_for("scene 1_5 again", over, s.args.timeout, 1)
+    s.click("Target_Screen_1_6")
+    wait_for_profile(s, "the profile with the cut-scene seen", ".//Screen_1_5", "m_bTrailer105Shown", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -698,8 +728,9 @@ def main():
     p.add_argument("--timeout", type=float, default=60, help="seconds each wait may take")
     p.add_argument("--failures", default="smoke-failures", help="where a failed run keeps its screenshots")
     p.add_argument("--keep", action="store_true", help="keep the run's folder and its screenshots")
-    p.add_argument("--route", choices=("camp", "differences", "stela", "pier"), default="camp",
-                   help="the camp from the login to quitting, the differences picture to its end, the stela or the pier")
+    p.add_argument("--route", choices=("camp", "differences", "stela", "pier", "nest"), default="camp",
+                   help="the camp from the login to quitting, the differences picture to its end, the stela, the pier"
+                        " or scene 1_5")
     args = p.parse_args()
 
     s = Session(args)
@@ -710,7 +741,8 @@ def main():
     print("smoke: %s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
     error = None
     try:
-        {"differences": play_differences, "stela": play_stela, "pier": play_pier}.get(args.route, play)(s)
+        {"differences": play_differences, "stela": play_stela, "pier": play_pier,
+         "nest": play_nest}.get(args.route, play)(s)
         check_log(s)
     except (Failure, subprocess.TimeoutExpired) as e:
         error = e
