@@ -5,11 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include <tinyxml.h>
-
 #include "hogame/HogameTestSupport.h"
-#include "hogame/TLocation1Hint.h"
-#include "scenes/CampViewsHarness.h"
+#include "scenes/SceneHarness.h"
 #include "scenes/location1/TScreen_1_5.h"
 
 namespace nesttest {
@@ -23,7 +20,7 @@ inline constexpr const char* kBirdFlyAway = "screen\\screen_1_5\\bird_fly_away.x
 inline constexpr const char* kWaterBegin = "screen\\Puzzle_1_5A\\water_begin.xml";
 inline constexpr const char* kTrailerLayout = "screen\\Trailer_105\\layout.xml";
 
-class NestHarness : public campviews::CampViewsHarness {
+class NestHarness : public scenetest::SceneHarness<TScreen_1_5, STATE_SCREEN_1_5> {
 protected:
     // The game started and the scene entered at once, its fade-in over.
     void EnterNest()
@@ -68,57 +65,10 @@ protected:
         Run(1500);
     }
 
-    TScreen_1_5* Nest() { return dynamic_cast<TScreen_1_5*>(app->GetScene(STATE_SCREEN_1_5)); }
-    TLocation1Hint* Location() { return dynamic_cast<TLocation1Hint*>(app->m_pLocation1Hint.get()); }
+    TScreen_1_5* Nest() { return TheScene(); }
+    bool HasTarget(const std::string& name) { return TargetRecord(name) != nullptr; }
+    bool HasPickable(const std::string& widget) { return PickableRecords(widget) > 0; }
 
-    void Give(const char* item) { app->m_Inventory.AddItem(item, item, 0, false, false); }
-    void HoldNew(const char* item)
-    {
-        Give(item);
-        Hold(item);
-    }
-    void Hold(const std::string& item)
-    {
-        hxWidget* widget = gLayoutManager->FindWidget(item);
-        ASSERT_NE(widget, nullptr) << item;
-        Nest()->OnItemClick(widget);
-        Run(30);
-    }
-    std::string HeldName()
-    {
-        hxWidget* held = Held();
-        return held ? held->GetName() : "";
-    }
-    void Target(const std::string& name)
-    {
-        hxWidget* w = gLayoutManager->FindWidget(name);
-        ASSERT_NE(w, nullptr) << name;
-        Nest()->OnTargetClick(w);
-    }
-    bool HasTarget(const std::string& name)
-    {
-        for (const TargetObject& t : Nest()->m_TargetObjects)
-            if (t.Widget == name)
-                return true;
-        return false;
-    }
-    // A click on a pickable object's widget, as its callback answers it.
-    void Pick(const std::string& widget)
-    {
-        for (PickableObject& p : Nest()->m_PickableObjects)
-            if (p.widgetName == widget) {
-                Nest()->OnPickableObjectClick(gLayoutManager->FindWidget(widget), &p);
-                return;
-            }
-        ADD_FAILURE() << "no pickable " << widget;
-    }
-    bool HasPickable(const std::string& widget)
-    {
-        for (const PickableObject& p : Nest()->m_PickableObjects)
-            if (p.widgetName == widget)
-                return true;
-        return false;
-    }
     // A piece used on its own spot, as the core hands it over; whether the piece is in place after.
     bool Place(int piece)
     {
@@ -150,28 +100,7 @@ protected:
         }
         ASSERT_FALSE(TrailerShown());
     }
-    bool RunOut(const std::string& animation, int maxMs = 5000)
-    {
-        const bool ended = RunUntil([&] { return !Playing(animation); }, maxMs);
-        Run(30);
-        return ended;
-    }
-    // The scene's element in the profile file on disk.
-    TiXmlElement* SavedNest(TiXmlDocument& doc)
-    {
-        if (!doc.LoadFile(profile.c_str()))
-            return nullptr;
-        TiXmlElement* e = doc.RootElement();
-        e = e ? e->FirstChildElement("Screen_1_5_State") : nullptr;
-        return e ? e->FirstChildElement("Screen_1_5") : nullptr;
-    }
-    std::string Saved(const char* name)
-    {
-        TiXmlDocument doc;
-        TiXmlElement* e = SavedNest(doc);
-        const char* v = e ? e->Attribute(name) : nullptr;
-        return v ? v : "";
-    }
+    std::string Saved(const char* name) { return SavedAttribute("Screen_1_5", name); }
     std::string SavedNow(const char* name)
     {
         SaveProfile();
