@@ -104,13 +104,13 @@ void SetZoomLayerRects()
     gLayoutManager->m_rcLayers[11] = Vyrn::Rect(112, 42, 800, 600);
 }
 
-void SetZoomFrameLayers()
+void SetZoomFrameLayers(int miniLayer, int zoomLayer)
 {
     GameApp* app = gGameApp;
     if (!app)
         return;
-    SetFrameClipLayer(app->m_miniZoomFrame, 10);
-    SetFrameClipLayer(app->m_zoomFrame, 11);
+    SetFrameClipLayer(app->m_miniZoomFrame, miniLayer);
+    SetFrameClipLayer(app->m_zoomFrame, zoomLayer);
 }
 
 void SetFrameClipLayer(TZoomScreenFrame& frame, int layer)

@@ -45,9 +45,9 @@ void LoadEffectLayouts();
 // The mini zoom frame's area as layer 10 and the zoom frame's as layer 11.
 void SetZoomLayerRects();
 
-// The mini zoom frame clips layer 10 and the zoom frame layer 11 (a layer a frame clipped before gets
-// its whole rectangle back first). For scenes with views.
-void SetZoomFrameLayers();
+// The mini zoom frame clips layer 10 and the zoom frame layer 11, or the layers given (0: none; a layer
+// a frame clipped before gets its whole rectangle back first). For scenes with views.
+void SetZoomFrameLayers(int miniLayer = 10, int zoomLayer = 11);
 // One frame clips the given layer (the layer it clipped before gets its whole rectangle back first).
 void SetFrameClipLayer(TZoomScreenFrame& frame, int layer);
 

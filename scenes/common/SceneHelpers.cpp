@@ -98,10 +98,12 @@ void BeginItemStroke(THiddenObjectGame& game, const std::string& item)
         game.m_pCursor->DetachWidget();
 }
 
-void EndItemStroke(THiddenObjectGame& game, const std::string& item)
+void EndItemStroke(THiddenObjectGame& game, const std::string& item, bool backOnCursor)
 {
     if (gGameApp)
         gGameApp->m_Inventory.RemoveFlaggedName(item);
+    if (!backOnCursor)
+        return;
     hxWidget* widget = gLayoutManager ? gLayoutManager->FindWidget(item) : nullptr;
     if (!widget) {
         DebugPrint("no item \"%s\" to take back on the cursor\n", item.c_str());

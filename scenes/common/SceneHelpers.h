@@ -42,9 +42,10 @@ ItemOnTarget HeldItemFor(const THiddenObjectGame& game, std::initializer_list<co
 void UseUpHeldItem(THiddenObjectGame& game);
 
 // A held item at work (a hammer's stroke): its icon in the strip is hidden and the cursor lets it go
-// while the stroke lasts; at the stroke's end the icon shows again and the item is back on the cursor.
+// while the stroke lasts; at the stroke's end the icon shows again and the item is back on the cursor
+// (unless the work is done and the item stays in the strip).
 void BeginItemStroke(THiddenObjectGame& game, const std::string& item);
-void EndItemStroke(THiddenObjectGame& game, const std::string& item);
+void EndItemStroke(THiddenObjectGame& game, const std::string& item, bool backOnCursor = true);
 
 // A widget property set by name; a widget the loaded layouts lack is skipped and logged.
 void SetSceneProperty(const std::string& widget, const char* property, const std::string& value);

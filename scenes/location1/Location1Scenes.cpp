@@ -4,6 +4,7 @@
 #include "scenes/location1/TScreen_1_1.h"
 #include "scenes/location1/TScreen_1_10.h"
 #include "scenes/location1/TScreen_1_3.h"
+#include "scenes/location1/TScreen_1_5.h"
 #include "scenes/location1/TScreen_1_6A.h"
 
 namespace {
@@ -20,6 +21,7 @@ void RegisterLocation1Scenes()
 {
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_1, &MakeScene<TScreen_1_1>);
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_3, &MakeScene<TScreen_1_3>);
+    GameApp::RegisterSceneFactory(STATE_SCREEN_1_5, &MakeScene<TScreen_1_5>);
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_6A, &MakeScene<TScreen_1_6A>);
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_10, &MakeScene<TScreen_1_10>);
 }

@@ -177,11 +177,12 @@ TEST_F(CampLifecycleTest, ResourceFoldersAreOnlyNamed)
 {
     StartGame();
     const std::vector<std::string> folders = Camp()->ListResourceFolders(true);
-    // The camp's eleven, then those of the neighbours built (the pier's seven).
-    ASSERT_EQ(folders.size(), 11u + 7u);
+    // The camp's eleven, then those of the neighbours built (the pier's seven, scene 1_5's eight).
+    ASSERT_EQ(folders.size(), 11u + 7u + 8u);
     EXPECT_EQ(folders.front(), "screen\\Screen_1_1");
     EXPECT_EQ(folders[10], "screen\\inventory");
     EXPECT_EQ(folders[11], "screen\\Screen_1_3");
+    EXPECT_EQ(folders[18], "screen\\Screen_1_5");
     EXPECT_EQ(folders.back(), "screen\\inventory");
     EXPECT_EQ(Camp()->ListResourceFolders(false).size(), 11u);
 }

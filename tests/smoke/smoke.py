@@ -16,6 +16,8 @@ into the strip, and the way back leaves the profile with the board taken. A fift
 crossroads") starts with "-screen209": Play shows the crossroads of location 2, and the way ahead
 left leaves the profile with the crossroads saved. A sixth ("--route crossbow") starts with
 "-screen207": Play shows the cross-bow's loose parts, one carried to its place is saved as placed.
+A seventh ("--route nest") starts with "-screen105": Play shows scene 1_5, zoom 4 shows its
+text, its closing plays the cut-scene, and the way on leaves the profile with the cut-scene seen.
 Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
@@ -154,6 +156,11 @@ class Data:
             for w in root.iter("Widget"):
                 props = {c.tag: c.get("value") for c in w}
                 self.widgets[w.get("name")] = Widget(layout, w.get("name"), props)
+        # Scene 1_5's screens and the zoom frame: only the names no screen above has.
+        for layout in ("Screen_1_5", "Screen_1_5/zoom_4", "Trailer_105", "zoomframe"):
+            root = ET.parse(self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))).getroot()
+            for w in root.iter("Widget"):
+                self.widgets.setdefault(w.get("name"), Widget(layout, w.get("name"), {c.tag: c.get("value") for c in w}))
         # The labels' font, where the game opens it: "fonts\sample" in the folder of language 0.
         self.advances = self.read_font(self.find(os.path.join("fonts", "LANG0", "sample")))
 
@@ -312,10 +319,8 @@ class Session:
         exe = os.path.join(self.folder, os.path.basename(self.args.game))
         self.log = open(self.log_path, "wb")
         # "-screen101": Play takes the player to the camp; "-screen106" to the differences picture,
-        # "-screen110" to the stela, "-screen103" to the pier, "-screen209" to the crossroads, "-screen207"
-        # to the cross-bow.
-        switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103", "crossroads": "-screen209",
-                  "crossbow": "-screen207"}.get(self.args.route, "-screen101")
+        # Each route starts from its own "-screen" switch (ROUTES); the camp's from "-screen101".
+        switch = ROUTES.get(self.args.route, ROUTES["camp"])[0]
         self.game = subprocess.Popen([exe, switch], cwd=self.folder, env=self.env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
 
@@ -727,11 +732,46 @@ def play_crossbow(s):
     wait_for_profile(s, "the profile with the part placed", ".//Screen_2_7_State/Screen_2_7", "a_p2", "1")
 
 
+def play_nest(s):
+    """Scene 1_5 from "-screen105": zoom 4's text, its closing playing the cut-scene once, and the way on
+    saving it seen."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    target = s.rect(s.data["Target_Zoom4"])
+    wait_for("scene 1_5", lambda: shows(s, "scene 1_5", lambda sh: not sh.same_as(menu, target)), s.args.timeout)
+    scene = steady_shot(s, "scene 1_5 after its fade-in", [target], lambda sh: True, s.args.timeout)
+    s.click("Target_Zoom4")
+    zoom = s.wait_text("zoom 4's text", ["zoom4_text"], scene)
+    s.click("global_zoom_frame_close_button")
+    lines = open(s.data.find(os.path.join("screen", "Trailer_105", "text")), encoding="latin-1").read().splitlines()
+    s.wait_text("the cut-scene's first phrase", ["Trailer_105_HeroPhrase"], zoom, text=lines[1])
+    # Clicked through phrase by phrase.
+    def over():
+        s.click("Trailer_105_Back")
+        time.sleep(1)
+        return shows(s, "scene 1_5 again", lambda sh: sh.same_as(scene, target))
+    wait_for("scene 1_5 again", over, s.args.timeout, 1)
+    s.click("Target_Screen_1_6")
+    wait_for_profile(s, "the profile with the cut-scene seen", ".//Screen_1_5", "m_bTrailer105Shown", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
     if missing:
         raise Failure("the game could not open files of its data:\n  " + "\n  ".join(missing))
+
+
+# Each way through the game: its "-screen" switch, its play and what it shows.
+ROUTES = {
+    "camp": ("-screen101", play, "the camp from the login to quitting"),
+    "differences": ("-screen106", play_differences, "the differences picture to its end"),
+    "stela": ("-screen110", play_stela, "the stela's banana place"),
+    "pier": ("-screen103", play_pier, "a board of the pier"),
+    "nest": ("-screen105", play_nest, "scene 1_5's zoom 4 and its cut-scene"),
+    "crossroads": ("-screen209", play_crossroads, "the crossroads of location 2"),
+    "crossbow": ("-screen207", play_crossbow, "a part of the cross-bow"),
+}
 
 
 def main():
@@ -744,9 +784,8 @@ def main():
     p.add_argument("--timeout", type=float, default=60, help="seconds each wait may take")
     p.add_argument("--failures", default="smoke-failures", help="where a failed run keeps its screenshots")
     p.add_argument("--keep", action="store_true", help="keep the run's folder and its screenshots")
-    p.add_argument("--route", choices=("camp", "differences", "stela", "pier", "crossroads", "crossbow"), default="camp",
-                   help="the camp from the login to quitting, the differences picture to its end, the stela, the pier, "
-                        "the crossroads or the cross-bow")
+    p.add_argument("--route", choices=tuple(ROUTES), default="camp",
+                   help="; ".join("%s: %s" % (name, route[2]) for name, route in ROUTES.items()))
     args = p.parse_args()
 
     s = Session(args)
@@ -757,8 +796,7 @@ def main():
     print("smoke: %s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
     error = None
     try:
-        {"differences": play_differences, "stela": play_stela, "pier": play_pier, "crossroads": play_crossroads,
-         "crossbow": play_crossbow}.get(args.route, play)(s)
+        ROUTES[args.route][1](s)
         check_log(s)
     except (Failure, subprocess.TimeoutExpired) as e:
         error = e

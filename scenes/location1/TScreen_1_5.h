@@ -1,0 +1,126 @@
+#pragma once
+// Scene 1_5, the nest and the well: a bird sits on a wheel in its nest until the bark of its tree is
+// cut away with the machete (zoom 1); the wheel, mounted on the well (zoom 3), brings up the bucket with
+// the blue stone, and the spike lies by it; zoom 4 shows a text and its first closing plays the
+// cut-scene; the broken statue (the puzzle view) is rebuilt piece by piece, the water runs and the
+// human picture comes into view.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/XmlDocument.h"
+#include "hogame/GameInterfaces.h"
+#include "hogame/TGameScreen.h"
+#include "hogame/THiddenObjectGame.h"
+#include "layout/hxRegisterCallback.h"
+#include "scenes/common/SceneView.h"
+#include "scenes/location1/TScreen_1_1.h"
+#include "sound/AmbientSounds.h"
+
+class TTrailer;
+
+class TScreen_1_5 : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
+                    public TSceneResourceFolders {
+public:
+    TScreen_1_5();
+    ~TScreen_1_5() override;
+    TScreen_1_5(const TScreen_1_5&) = delete;
+    TScreen_1_5& operator=(const TScreen_1_5&) = delete;
+
+    static constexpr int kMacheteHits = 4;
+    static constexpr int kParts = 10;
+
+    // ---- THiddenObjectGame ----
+    bool MakeHint() override;
+    void OnHintReady() override;
+    void LoadState(bool sceneOnly) override;
+    void OnTargetClick(hxWidget* widget) override;
+    void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
+    void OnUsableObjectUsed(UsableObject* record) override;
+    bool CanHintPickableObject(std::string widgetName) override;
+    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
+    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
+
+    // ---- TGameScreen ----
+    void Init() override {}
+    void Enter() override;
+    void Update() override;
+    void Save() override { SaveState(); }
+    void SaveState() override;
+    bool OnMouseDown(int x, int y, int button, int clickCount) override;
+    bool OnMouseUp(int, int, int, int) override { return false; }
+    void OnMouseMove(int, int) override {}
+    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
+    void GoBack() override {}
+    bool CanGoBack() override { return false; }
+    void Draw(Vyrn::Graphics*) override {}
+    void ShowTask() override;
+
+    // ---- TInGameMenuListener ----
+    void OnExitToMenu() override;
+    TInGameMenuListener* MenuListener() { return this; }
+
+    // ---- frame ----
+    std::unique_ptr<ThxFunctorBase> MakeFunctor(void (TScreen_1_5::*fn)(void*));
+    void SaveSceneElement(XmlElementRef scene);
+    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    void RefreshVisuals();
+    void ShowComment(const char* text);
+
+    // ---- the views ----
+    void SetZoom1(bool open, bool animated);
+    void SetZoom3(bool open, bool animated);
+    void SetZoom4(bool open, bool animated);
+    void SetPuzzleZoom(bool open, bool animated);
+    void OnZoom1Close(void* info = nullptr);
+    void OnZoom3Close(void* info = nullptr);
+    void OnZoom4Close(void* info = nullptr);
+    void OnPuzzleZoomClose(void* info = nullptr);
+    void StartTrailer105(void* info = nullptr);
+
+    // ---- the bark, the bird and the well ----
+    void OnMacheteTarget();
+    void OnMacheteHitDone(void* info = nullptr);
+    void StartBirdFlyAway(void* info = nullptr);
+    void OnBirdFlyAwayDone(void* info = nullptr);
+    // The hits are done and the bird sits: it has yet to fly (nothing of its flight runs).
+    bool BirdShouldFly() const;
+    void OnWheelStencil();
+    void OnWheelTurned(void* info = nullptr);
+
+    // ---- the statue ----
+    bool AllPartsPlaced() const;
+    // The piece must be in place before piece n (1..10) can be put on it; 0 for the first.
+    int PartPrerequisite(int n) const { return n >= 2 && n <= kParts ? m_iPartPrerequisite[n - 2] + 1 : 0; }
+    void OnPartSpot();
+    void OnWaterBeginDone(void* info = nullptr);
+
+    bool m_bZoom1 = false;
+    bool m_bZoom3 = false;
+    bool m_bZoom4 = false;
+    bool m_bZoomPuzzle = false;
+    int m_iMacheteHits = 0;
+    bool m_bBirdAway = false;
+    bool m_bWheelInstalled = false;
+    bool m_bBucketUp = false;
+    bool m_bSpikePicked = false;
+    bool m_bStonePicked = false;
+    bool m_bWheelTaken = false;
+    bool m_bPuzzleDone = false;
+    bool m_bTrailer105Shown = false;
+    bool m_bWaterOpen = false;
+    bool m_bPuzzlePart[kParts] = {};
+    // For pieces 2 to 10, the index of the piece each rests on.
+    int m_iPartPrerequisite[kParts - 1] = {0, 1, 2, 2, 2, 5, 6, 7, 4};
+    std::unique_ptr<TTrailer> m_pTrailer105;
+    TAmbientSounds m_AmbientSounds;
+
+private:
+    void CloseZoomSolved();
+    void PointAt(const char* widget);
+    std::vector<hxCallbackRegistration> m_namedCallbacks;
+    // What the zoom frame runs after its tweens (it holds them by plain pointer).
+    std::unique_ptr<ThxFunctorBase> m_pStartBirdFlyAway;
+    std::unique_ptr<ThxFunctorBase> m_pStartTrailer105;
+    std::unique_ptr<TViewTextFade> m_pZoom4Text;
+};

@@ -1,0 +1,135 @@
+// Scene 1_5 played through on the sample data by mouse, from a profile that arrives in the scene with
+// the sharp machete: the bark cut in four hits (the game reloaded halfway), the bird gone and the
+// wheel taken from its nest, the wheel on the well, the stone and the spike (reloaded between), zoom 4
+// closed and its cut-scene clicked through, the statue rebuilt with one piece tried too early
+// (reloaded halfway), the picture taken, and on to scene 1_6. "Screen_1_5_State" is read back from the
+// saved profile after every stage.
+#include "NestHarness.h"
+
+using namespace nesttest;
+
+namespace {
+
+class NestPlayThroughTest : public NestHarness {
+protected:
+    // A player's click on something in the scene or an open view, the strip lowered first.
+    void ClickInScene(const std::string& name)
+    {
+        MoveTo(512, 300);
+        Run(300);
+        ASSERT_EQ(Prop(name, "Visible"), "1") << name;
+        ASSERT_TRUE(ClickShown(name)) << name;
+        Run(50);
+    }
+    void PickUp(const std::string& name, const char* item)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(name));
+        hxWidget* widget = gLayoutManager->FindWidget(item);
+        ASSERT_TRUE(RunUntil([&] { return HasItem(item) && !app->m_Inventory.ContainsWidget(widget); }, 5000))
+            << name;
+        Run(100);
+    }
+    void Open(const char* target, bool TScreen_1_5::*flag)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(target));
+        ASSERT_TRUE(Settle());
+        ASSERT_TRUE(Nest()->*flag) << target;
+    }
+    void Hits(int from, int to)
+    {
+        for (int hit = from; hit <= to; ++hit) {
+            if (HeldName() != "inventory_machete") {
+                ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_machete"));
+            }
+            ASSERT_NO_FATAL_FAILURE(UseOn("zoom1_machete_target"));
+            ASSERT_TRUE(RunOut("screen\\screen_1_5\\Zoom_1\\layer" + std::to_string(hit) + ".xml")) << hit;
+            ASSERT_EQ(Nest()->m_iMacheteHits, hit);
+        }
+    }
+    void PlacePieces(int from, int to)
+    {
+        for (int n = from; n <= to; ++n) {
+            ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzlea_part_" + std::to_string(n)));
+            ASSERT_EQ(HeldName(), "puzzlea_part_" + std::to_string(n));
+            ASSERT_NO_FATAL_FAILURE(ClickInScene("usable_target_part_" + std::to_string(n)));
+            ASSERT_TRUE(Nest()->m_bPuzzlePart[n - 1]) << n;
+        }
+    }
+};
+
+TEST_F(NestPlayThroughTest, TheSceneIsPlayedFromTheBarkToTheWayOn)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadFixture("NestArrival.xml"));
+    EXPECT_EQ(Prop("bird", "Color"), "0xffffffff");
+    EXPECT_EQ(SavedNow("m_iMacheteHits"), "0");
+
+    // The bark: two hits, the game saved and loaded with the view open, two more.
+    ASSERT_NO_FATAL_FAILURE(Open("Target_Zoom1", &TScreen_1_5::m_bZoom1));
+    ASSERT_NO_FATAL_FAILURE(Hits(1, 2));
+    EXPECT_EQ(SavedNow("m_iMacheteHits"), "2");
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoadAgain());
+    ASSERT_TRUE(Nest()->m_bZoom1);
+    ASSERT_NO_FATAL_FAILURE(Hits(3, 4));
+    ASSERT_TRUE(RunUntil([&] { return Nest()->m_bBirdAway; }, 8000));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SavedNow("m_iMacheteHits"), "4");
+    EXPECT_EQ(Saved("m_bBirdAway"), "1");
+    EXPECT_EQ(Saved("m_bZoom1"), "0");
+    EXPECT_EQ(Prop("Target_Zoom1", "Visible"), "0");
+
+    // The nest's wheel, then the well: the wheel mounted, the game reloaded, the stone and the spike.
+    ASSERT_NO_FATAL_FAILURE(PickUp("wheel", "inventory_wheel_amaz"));
+    EXPECT_EQ(SavedNow("m_bWheelTaken"), "1");
+    ASSERT_NO_FATAL_FAILURE(Open("Target_Zoom3", &TScreen_1_5::m_bZoom3));
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_wheel_amaz"));
+    ASSERT_NO_FATAL_FAILURE(UseOn("zoom_3_wheel_stencil"));
+    ASSERT_TRUE(RunOut("screen\\screen_1_5\\Zoom_3\\wheel.xml"));
+    EXPECT_EQ(SavedNow("m_bBucketUp"), "1");
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoadAgain());
+    ASSERT_TRUE(Nest()->m_bZoom3);
+    ASSERT_NO_FATAL_FAILURE(PickUp("zoom_3_stone_1", "inventory_stone1"));
+    ASSERT_NO_FATAL_FAILURE(PickUp("zoom_3_spike", "inventory_spike"));
+    ASSERT_TRUE(RunUntil([&] { return !Nest()->m_bZoom3; }, 5000));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SavedNow("m_bStonePicked"), "1");
+    EXPECT_EQ(Saved("m_bSpikePicked"), "1");
+    EXPECT_EQ(Saved("m_bWheelInstalled"), "1");
+
+    // Zoom 4, its text and the cut-scene clicked through.
+    ASSERT_NO_FATAL_FAILURE(Open("Target_Zoom4", &TScreen_1_5::m_bZoom4));
+    ASSERT_TRUE(RunOut("screen\\screen_1_5\\Zoom_4\\text_appear.xml"));
+    ClickAt(20, 20);
+    ASSERT_TRUE(RunUntil([&] { return TrailerShown(); }, 5000));
+    EXPECT_EQ(SavedNow("m_bTrailer105Shown"), "1");
+    ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer());
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_1_5);
+
+    // The statue: piece 2 tried before piece 1, five pieces, the game reloaded, five more.
+    ASSERT_NO_FATAL_FAILURE(Open("Target_Puzzle", &TScreen_1_5::m_bZoomPuzzle));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzlea_part_2"));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("usable_target_part_2"));
+    Run(500);
+    EXPECT_FALSE(Nest()->m_bPuzzlePart[1]);
+    EXPECT_EQ(Held(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(PlacePieces(1, 5));
+    EXPECT_EQ(SavedNow("m_bPuzzlePart4"), "1");
+    EXPECT_EQ(Saved("m_bPuzzlePart5"), "0");
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoadAgain());
+    ASSERT_TRUE(Nest()->m_bZoomPuzzle);
+    ASSERT_NO_FATAL_FAILURE(PlacePieces(6, 10));
+    ASSERT_TRUE(RunUntil([&] { return HasPickable("puzzlea_human_2"); }, 5000));
+    EXPECT_EQ(SavedNow("m_bWaterOpen"), "1");
+    Run(600);
+    ASSERT_NO_FATAL_FAILURE(PickUp("puzzlea_human_2", "inventory_human_2"));
+    ASSERT_TRUE(RunUntil([&] { return !Nest()->m_bZoomPuzzle; }, 5000));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SavedNow("m_bPuzzleDone"), "1");
+    EXPECT_FALSE(HasTarget("Target_Puzzle"));
+
+    // On to scene 1_6.
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Screen_1_6"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_6A, 5000));
+    ExpectNothingMissing();
+}
+
+} // namespace
