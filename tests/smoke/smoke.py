@@ -12,7 +12,10 @@ Play shows the differences picture with its list, twelve finds bring up the foun
 leaves the profile with the picture done and the machete in the strip. A third ("--route stela") starts
 with "-screen110": Play shows the stela, and its banana place, clicked without the bananas, says so.
 A fourth ("--route pier") starts with "-screen103": Play shows the pier, a board clicked there flies
-into the strip, and the way back leaves the profile with the board taken. Nothing the game says may
+into the strip, and the way back leaves the profile with the board taken. A fifth ("--route door")
+starts with "-screen1062": Play shows the pyramid door, a stone spot clicked without a stone says what
+is missing, and the door opens its close-up. A sixth ("--route hall") starts with "-screen109": Play
+shows the hall inside the pyramid, and the case, clicked, says it is closed. Nothing the game says may
 be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
@@ -150,6 +153,11 @@ class Data:
             for w in root.iter("Widget"):
                 props = {c.tag: c.get("value") for c in w}
                 self.widgets[w.get("name")] = Widget(layout, w.get("name"), props)
+        # The pyramid's layouts add only the names no screen above has.
+        for layout in ("Screen_1_6b", "Screen_1_6b/zoom_3", "Screen_1_9"):
+            root = ET.parse(self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))).getroot()
+            for w in root.iter("Widget"):
+                self.widgets.setdefault(w.get("name"), Widget(layout, w.get("name"), {c.tag: c.get("value") for c in w}))
         # The labels' font, where the game opens it: "fonts\sample" in the folder of language 0.
         self.advances = self.read_font(self.find(os.path.join("fonts", "LANG0", "sample")))
 
@@ -309,7 +317,8 @@ class Session:
         self.log = open(self.log_path, "wb")
         # "-screen101": Play takes the player to the camp; "-screen106" to the differences picture,
         # "-screen110" to the stela, "-screen103" to the pier.
-        switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103"}.get(self.args.route, "-screen101")
+        switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103", "door": "-screen1062",
+                  "hall": "-screen109"}.get(self.args.route, "-screen101")
         self.game = subprocess.Popen([exe, switch], cwd=self.folder, env=self.env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
 
@@ -681,6 +690,29 @@ def play_pier(s):
         raise Failure("the profile holds no board in the strip")
 
 
+def play_door(s):
+    """The pyramid door from "-screen1062": a stone spot's answer without a stone, and the door's
+    close-up opened."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    door = wait_for("the door", lambda: shows(s, "door", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.click("Target_stone1")
+    s.wait_text("the stone spot's text", ["hint_text"], door, text="It seems something is missing here...")
+    s.click("Target_pyramid")
+    close_up = s.rect(s.data["zoom3_target_sun"])
+    wait_for("the door's close-up", lambda: shows(s, "close-up", lambda sh: not sh.same_as(door, close_up)),
+             s.args.timeout)
+
+
+def play_hall(s):
+    """The hall from "-screen109": the scene with its HUD, and the case's answer to a click."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    hall = wait_for("the hall", lambda: shows(s, "hall", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.click("key_target")
+    s.wait_text("the case's text", ["hint_text"], hall, text="It is closed.")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -698,8 +730,9 @@ def main():
     p.add_argument("--timeout", type=float, default=60, help="seconds each wait may take")
     p.add_argument("--failures", default="smoke-failures", help="where a failed run keeps its screenshots")
     p.add_argument("--keep", action="store_true", help="keep the run's folder and its screenshots")
-    p.add_argument("--route", choices=("camp", "differences", "stela", "pier"), default="camp",
-                   help="the camp from the login to quitting, the differences picture to its end, the stela or the pier")
+    p.add_argument("--route", choices=("camp", "differences", "stela", "pier", "door", "hall"), default="camp",
+                   help="the camp from the login to quitting, the differences picture to its end, the stela, the pier, "
+                        "the pyramid door or the hall inside")
     args = p.parse_args()
 
     s = Session(args)
@@ -710,7 +743,8 @@ def main():
     print("smoke: %s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
     error = None
     try:
-        {"differences": play_differences, "stela": play_stela, "pier": play_pier}.get(args.route, play)(s)
+        {"differences": play_differences, "stela": play_stela, "pier": play_pier, "door": play_door,
+         "hall": play_hall}.get(args.route, play)(s)
         check_log(s)
     except (Failure, subprocess.TimeoutExpired) as e:
         error = e
