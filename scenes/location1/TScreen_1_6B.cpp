@@ -185,29 +185,20 @@ void TScreen_1_6B::ShowTask()
 
 // ---- zooms ----
 
-void TScreen_1_6B::SetZoom1(bool show, bool animate)
-{
-    if (!ShowSceneView(kZoomViews[0], m_bZoom1, show, animate, true))
-        return;
-    if (THintManager* hints = Hints()) {
-        if (!show)
-            hints->EndSkipMode();
-        else if (m_bBodySet1)
-            hints->StartSkipMode(kSkipCallbacks[0]);
-    }
-    RefreshSceneVisuals();
-    SetCursorKind(1);
-}
+void TScreen_1_6B::SetZoom1(bool show, bool animate) { SetFigureZoom(0, show, animate); }
 
-void TScreen_1_6B::SetZoom2(bool show, bool animate)
+void TScreen_1_6B::SetZoom2(bool show, bool animate) { SetFigureZoom(1, show, animate); }
+
+// A figure's close-up: while its figure is set the hint button is its skip.
+void TScreen_1_6B::SetFigureZoom(int figure, bool show, bool animate)
 {
-    if (!ShowSceneView(kZoomViews[1], m_bZoom2, show, animate, true))
+    if (!ShowSceneView(kZoomViews[figure], figure == 0 ? m_bZoom1 : m_bZoom2, show, animate, true))
         return;
     if (THintManager* hints = Hints()) {
         if (!show)
             hints->EndSkipMode();
-        else if (m_bBodySet2)
-            hints->StartSkipMode(kSkipCallbacks[1]);
+        else if (figure == 0 ? m_bBodySet1 : m_bBodySet2)
+            hints->StartSkipMode(kSkipCallbacks[figure]);
     }
     RefreshSceneVisuals();
     SetCursorKind(1);

@@ -115,6 +115,7 @@ private:
     void OnFigurePlace(int figure, const char* item);
     void OnSunPlace();
     void InitFigures();
+    void SetFigureZoom(int figure, bool show, bool animate);
     void SolveFigure(int figure);
     std::vector<hxCallbackRegistration> m_namedCallbacks;
 };

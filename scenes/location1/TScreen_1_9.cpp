@@ -83,6 +83,7 @@ bool BadgeOpenToFind(const std::vector<HiddenObject>& objects)
 
 } // namespace
 
+// The trailers do not clear the screen, so the state they are given is never used.
 TScreen_1_9::TScreen_1_9()
     : m_pTrailerEnd1(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1091, "screen\\Trailer_1_end1", false)),
       m_pTrailerEnd2(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1092, "screen\\Trailer_1_end2", false)),

@@ -68,23 +68,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ClickWhereShown(name));
         Run(50);
     }
-    // The clicks that bring figure 1 back into its pose from where it stands.
-    std::vector<std::string> FigureClicks(const BodyFigure& body, int zoom)
-    {
-        static const char* const kLimbs[] = {"hand_l", "hand_r", "leg_l", "leg_r"};
-        std::vector<std::string> clicks;
-        for (int side = 0; side < 2; ++side)
-            for (int segment = 0; segment < 3; ++segment)
-                for (bool leg : {false, true}) {
-                    const auto& angles = leg ? body.m_vLegAngles[side][segment] : body.m_vHandAngles[side][segment];
-                    const int n = static_cast<int>(angles.size());
-                    const int at = leg ? body.m_iLeg[side][segment] : body.m_iHand[side][segment];
-                    for (int i = 0; i < (n - at) % n; ++i)
-                        clicks.push_back("zoom_" + std::to_string(zoom) + "_" + kLimbs[(leg ? 2 : 0) + side] +
-                                         std::to_string(segment + 1));
-                }
-        return clicks;
-    }
     // A usable thing of the scene taken on the cursor and used on its target.
     void UseSceneItem(const std::string& item, const std::string& target, const char* animation)
     {
@@ -120,7 +103,7 @@ TEST_F(PyramidPlayThroughTest, TheDoorIsOpenedAndTheHallPlayedToTheNextLocation)
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_human_2"));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_1_target"));
     ASSERT_TRUE(door->m_bBodySet1);
-    std::vector<std::string> clicks = FigureClicks(door->m_Body[0], 1);
+    std::vector<std::string> clicks = PoseClicks(door->m_Body[0], 1);
     ASSERT_EQ(clicks.size(), 16u);
     for (size_t i = 0; i < 8; ++i)
         ASSERT_NO_FATAL_FAILURE(ClickWhereShown(clicks[i])) << i;
@@ -132,7 +115,7 @@ TEST_F(PyramidPlayThroughTest, TheDoorIsOpenedAndTheHallPlayedToTheNextLocation)
     ASSERT_TRUE(door->m_bZoom1);
     EXPECT_EQ(Int("zoom_1_hand_l1", "Rotate"), rotate);
     EXPECT_TRUE(Hints()->m_bSkipMode);
-    clicks = FigureClicks(door->m_Body[0], 1);
+    clicks = PoseClicks(door->m_Body[0], 1);
     ASSERT_EQ(clicks.size(), 8u);
     for (const std::string& click : clicks)
         ASSERT_NO_FATAL_FAILURE(ClickWhereShown(click)) << click;

@@ -28,22 +28,6 @@ protected:
         Hold(zoom == 1 ? "inventory_human_2" : "inventory_human_1");
         Target(zoom == 1 ? "zoom_1_target" : "zoom_2_target");
     }
-    // The clicks that bring every segment of the figure back to its pose.
-    std::vector<std::string> ShortestSolve(int zoom)
-    {
-        std::vector<std::string> clicks;
-        const BodyFigure& body = door->m_Body[zoom - 1];
-        for (int side = 0; side < 2; ++side)
-            for (int segment = 0; segment < 3; ++segment)
-                for (bool leg : {false, true}) {
-                    const auto& angles = leg ? body.m_vLegAngles[side][segment] : body.m_vHandAngles[side][segment];
-                    const int at = leg ? body.m_iLeg[side][segment] : body.m_iHand[side][segment];
-                    const int turns = (static_cast<int>(angles.size()) - at) % static_cast<int>(angles.size());
-                    for (int i = 0; i < turns; ++i)
-                        clicks.push_back(Segment(zoom, kLimbs[(leg ? 2 : 0) + side], segment + 1));
-                }
-        return clicks;
-    }
 };
 
 TEST_F(FigureTest, ANewFigureStandsStraightWithItsSegmentsOnTheirJoints)
@@ -149,7 +133,7 @@ TEST_F(FigureTest, TheShortestSolvesTake16And6ClicksAndLightTheirBeamOnlyAtTheLa
         SCOPED_TRACE(c.zoom);
         EnterFreshDoor();
         SetFigure(c.zoom);
-        const std::vector<std::string> clicks = ShortestSolve(c.zoom);
+        const std::vector<std::string> clicks = PoseClicks(door->m_Body[c.zoom - 1], c.zoom);
         ASSERT_EQ(clicks.size(), c.clicks);
         for (size_t i = 0; i < clicks.size(); ++i) {
             EXPECT_FALSE(door->*c.beam) << i;
@@ -171,7 +155,7 @@ TEST_F(FigureTest, InZoom2TheRightLimbsStartPosedAndATurnAwayMustBeUndone)
 {
     SetFigure(2);
     Target("zoom_2_hand_r2");
-    for (const std::string& click : ShortestSolve(2))
+    for (const std::string& click : PoseClicks(door->m_Body[1], 2))
         if (click != "zoom_2_hand_r2")
             Target(click);
     EXPECT_FALSE(door->m_bBeam2);
