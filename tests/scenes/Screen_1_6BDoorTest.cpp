@@ -180,9 +180,7 @@ TEST_F(DoorTest, AHeldItemBlocksTheWaysTheZoomsAndTheSegments)
     door->m_bStone1 = door->m_bStone2 = true;
     door->m_bBodySet1 = true;
     door->RefreshSceneVisuals();
-    door->SetZoom1(true, false);
     const int before = door->m_Body[0].m_iHand[0][0];
-    door->SetZoom1(false, false);
     Hold("inventory_stick_1_6");
     for (const char* target : {"Target_Back", "Target_pyramid", "Target_Zoom1", "Target_Zoom2", "zoom_1_hand_l1"}) {
         Target(target);

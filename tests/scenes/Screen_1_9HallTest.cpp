@@ -26,13 +26,25 @@ public:
 
 class HallTest : public EnteredHallTest {
 protected:
-    bool BadgeAccessible()
+    const HiddenObject* BadgeRecord(int& index)
     {
         for (const HiddenObject& o : hall->m_HiddenObjects)
-            for (int i = 0; i < o.count; ++i)
-                if (o.Widget[i] && std::string(o.Widget[i]->GetName()) == "zoom1_badge")
-                    return o.bAccesible[i];
-        return false;
+            for (index = 0; index < o.count; ++index)
+                if (o.Widget[index] && std::string(o.Widget[index]->GetName()) == "zoom1_badge")
+                    return &o;
+        return nullptr;
+    }
+    bool BadgeAccessible()
+    {
+        int i = 0;
+        const HiddenObject* badge = BadgeRecord(i);
+        return badge && badge->bAccesible[i];
+    }
+    bool BadgeShown()
+    {
+        int i = 0;
+        const HiddenObject* badge = BadgeRecord(i);
+        return badge && badge->bVisible[i];
     }
     void OpenZoom1()
     {
@@ -90,12 +102,15 @@ TEST_F(HallTest, TheBadgeIsTakenOnlyOnceTheDustIsGoneAndTheFindIsAccepted)
 
 TEST_F(HallTest, AClosedZoomHidesTheBadgeAndTheBrush)
 {
+    EXPECT_FALSE(BadgeShown());
+    EXPECT_TRUE(Usable("zoom1_brush_1")->bHidden);
     OpenZoom1();
-    EXPECT_TRUE(Usable("zoom1_brush_1")->bVisible && !Usable("zoom1_brush_1")->bHidden);
+    EXPECT_TRUE(BadgeShown());
+    EXPECT_FALSE(Usable("zoom1_brush_1")->bHidden);
     hall->OnZoom1Close();
     Settle();
+    EXPECT_FALSE(BadgeShown());
     EXPECT_TRUE(Usable("zoom1_brush_1")->bHidden);
-    EXPECT_FALSE(Visible("zoom1_badge"));
 }
 
 TEST_F(HallTest, TargetsAndTheBlockedBadgeAnswerWithTheirComments)
