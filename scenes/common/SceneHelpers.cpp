@@ -34,6 +34,16 @@ int SceneCurState(GameState state)
     return game ? game->m_iCurState : 0;
 }
 
+void ShowSceneHintAtWidget(THiddenObjectGame& game, const std::string& widget)
+{
+    hxWidget* found = gLayoutManager ? gLayoutManager->FindWidget(widget) : nullptr;
+    if (!found || !game.m_pHint)
+        return;
+    game.m_pHint->ShowHintEffect(static_cast<int>(found->GetLeft() + found->GetWidth() / 2),
+                                 static_cast<int>(found->GetTop() + found->GetHeight() / 2),
+                                 found->GetIntByName("Layer"));
+}
+
 TLocation1Hint* Location1Hint()
 {
     return gGameApp ? dynamic_cast<TLocation1Hint*>(gGameApp->m_pLocation1Hint.get()) : nullptr;

@@ -14,6 +14,9 @@ class THiddenObjectGame;
 class TLocation1Hint;
 class ThxFunctorBase;
 
+// The hint's glow on the centre of a widget of the scene, through the scene's hint manager.
+void ShowSceneHintAtWidget(THiddenObjectGame& game, const std::string& widget);
+
 // The progress (m_iCurState) of the scene of another state; 0 for a scene not built, which reads as
 // never visited.
 int SceneCurState(GameState state);

@@ -6,6 +6,8 @@
 #include "scenes/location1/TScreen_1_3.h"
 #include "scenes/location1/TScreen_1_5.h"
 #include "scenes/location1/TScreen_1_6A.h"
+#include "scenes/location1/TScreen_1_6B.h"
+#include "scenes/location1/TScreen_1_9.h"
 
 namespace {
 
@@ -24,4 +26,6 @@ void RegisterLocation1Scenes()
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_5, &MakeScene<TScreen_1_5>);
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_6A, &MakeScene<TScreen_1_6A>);
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_10, &MakeScene<TScreen_1_10>);
+    GameApp::RegisterSceneFactory(STATE_SCREEN_1_6B, &MakeScene<TScreen_1_6B>);
+    GameApp::RegisterSceneFactory(STATE_SCREEN_1_9, &MakeScene<TScreen_1_9>);
 }

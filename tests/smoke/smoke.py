@@ -18,6 +18,9 @@ left leaves the profile with the crossroads saved. A sixth ("--route crossbow") 
 "-screen207": Play shows the cross-bow's loose parts, one carried to its place is saved as placed.
 A seventh ("--route nest") starts with "-screen105": Play shows scene 1_5, zoom 4 shows its
 text, its closing plays the cut-scene, and the way on leaves the profile with the cut-scene seen.
+An eighth ("--route door") starts with "-screen1062": Play shows the pyramid door, a stone spot clicked
+without a stone says what is missing, and the door opens its close-up. A ninth ("--route hall") starts
+with "-screen109": Play shows the hall inside the pyramid, and the case, clicked, says it is closed.
 Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
@@ -156,8 +159,9 @@ class Data:
             for w in root.iter("Widget"):
                 props = {c.tag: c.get("value") for c in w}
                 self.widgets[w.get("name")] = Widget(layout, w.get("name"), props)
-        # Scene 1_5's screens and the zoom frame: only the names no screen above has.
-        for layout in ("Screen_1_5", "Screen_1_5/zoom_4", "Trailer_105", "zoomframe"):
+        # Scene 1_5's screens, the zoom frame and the pyramid's: only the names no screen above has.
+        for layout in ("Screen_1_5", "Screen_1_5/zoom_4", "Trailer_105", "zoomframe", "Screen_1_6b",
+                       "Screen_1_6b/zoom_3", "Screen_1_9"):
             root = ET.parse(self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))).getroot()
             for w in root.iter("Widget"):
                 self.widgets.setdefault(w.get("name"), Widget(layout, w.get("name"), {c.tag: c.get("value") for c in w}))
@@ -755,6 +759,29 @@ def play_nest(s):
     wait_for_profile(s, "the profile with the cut-scene seen", ".//Screen_1_5", "m_bTrailer105Shown", "1")
 
 
+def play_door(s):
+    """The pyramid door from "-screen1062": a stone spot's answer without a stone, and the door's
+    close-up opened."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    door = wait_for("the door", lambda: shows(s, "door", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.click("Target_stone1")
+    s.wait_text("the stone spot's text", ["hint_text"], door, text="It seems something is missing here...")
+    s.click("Target_pyramid")
+    close_up = s.rect(s.data["zoom3_target_sun"])
+    wait_for("the door's close-up", lambda: shows(s, "close-up", lambda sh: not sh.same_as(door, close_up)),
+             s.args.timeout)
+
+
+def play_hall(s):
+    """The hall from "-screen109": the scene with its HUD, and the case's answer to a click."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    hall = wait_for("the hall", lambda: shows(s, "hall", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.click("key_target")
+    s.wait_text("the case's text", ["hint_text"], hall, text="It is closed.")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -771,6 +798,8 @@ ROUTES = {
     "nest": ("-screen105", play_nest, "scene 1_5's zoom 4 and its cut-scene"),
     "crossroads": ("-screen209", play_crossroads, "the crossroads of location 2"),
     "crossbow": ("-screen207", play_crossbow, "a part of the cross-bow"),
+    "door": ("-screen1062", play_door, "the pyramid door's stone spot and close-up"),
+    "hall": ("-screen109", play_hall, "the hall's case"),
 }
 
 

@@ -1,0 +1,479 @@
+#include "scenes/location1/TScreen_1_6B.h"
+
+#include "files/LocTable.h"
+#include "hogame/GameApp.h"
+#include "hogame/LocationTasks.h"
+#include "hogame/MenuFadeOut.h"
+#include "hogame/THintManager.h"
+#include "hogame/THintWindow.h"
+#include "hogame/TLocation1Hint.h"
+#include "hogame/TZoomScreenFrame.h"
+#include "layout/hxLayoutManager.h"
+#include "scenes/common/SceneFrame.h"
+#include "scenes/common/SceneHelpers.h"
+#include "scenes/common/SceneState.h"
+#include "scenes/common/SceneView.h"
+
+namespace {
+
+constexpr const char* kStateName = "Screen_1_6B";
+constexpr const char* kTextGroup = "screen_1_6b";
+// The folders are "Screen_1_6b"; the files are asked for with a capital B.
+constexpr const char* kSceneLayout = "screen\\Screen_1_6B\\layout.xml";
+constexpr const char* kZoom1Layout = "screen\\Screen_1_6B\\zoom_1\\layout.xml";
+constexpr const char* kZoom2Layout = "screen\\Screen_1_6B\\zoom_2\\layout.xml";
+constexpr const char* kZoom3Layout = "screen\\Screen_1_6B\\zoom_3\\layout.xml";
+constexpr const char* kSunDiscIn = "screen\\Screen_1_6B\\zoom_3\\sun_disc_in.xml";
+constexpr const char* kSunDisc = "inventory_sun_disc";
+constexpr const char* kMissing = "It seems something is missing here...";
+constexpr int kHintReadySound = 10;
+constexpr int kTargetSound = 4;
+
+constexpr SceneView kZoomViews[3] = {
+    {true, kZoom1Layout, "zoom_1_blur_1_6b", 855.0f, 456.0f, 0, "S16B_ZOOM1_CLOSE"},
+    {true, kZoom2Layout, "zoom_2_blur_1_6b", 492.0f, 476.0f, 0, "S16B_ZOOM2_CLOSE"},
+    {false, kZoom3Layout, "zoom3_blur_1_6b", 562.0f, 167.0f, 0, "S16B_ZOOM3_CLOSE"},
+};
+constexpr const char* kSkipCallbacks[TScreen_1_6B::kFigures] = {"s_1_6b_skip_zoom1", "s_1_6b_skip_zoom2"};
+
+const TSavedAnimation<TScreen_1_6B> kSavedAnimations[] = {
+    {"screen\\Screen_1_6B\\plate1.xml", "plate1", nullptr},
+    {"screen\\Screen_1_6B\\plate2.xml", "plate2", nullptr},
+    {kSunDiscIn, "sun_disc_in", &TScreen_1_6B::OnSunDiscAnimationEnd},
+};
+
+bool IsSegmentName(const std::string& name)
+{
+    for (const char* part : {"zoom_2_hand_", "zoom_1_hand_", "zoom_2_leg_", "zoom_1_leg_"})
+        if (name.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+THintManager* Hints() { return gGameApp ? gGameApp->m_HintManager.get() : nullptr; }
+
+} // namespace
+
+TScreen_1_6B::TScreen_1_6B()
+{
+    InitFigures();
+    using Fn = void (TScreen_1_6B::*)(void*);
+    static constexpr const char* kNames[5] = {"S16B_ZOOM1_CLOSE", "S16B_ZOOM2_CLOSE", "S16B_ZOOM3_CLOSE",
+                                              "s_1_6b_skip_zoom1", "s_1_6b_skip_zoom2"};
+    static constexpr Fn kHandlers[5] = {&TScreen_1_6B::OnZoom1Close, &TScreen_1_6B::OnZoom2Close,
+                                        &TScreen_1_6B::OnZoom3Close, &TScreen_1_6B::OnSkipZoom1,
+                                        &TScreen_1_6B::OnSkipZoom2};
+    m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
+}
+
+std::unique_ptr<ThxFunctorBase> TScreen_1_6B::MakeFunctor(void (TScreen_1_6B::*fn)(void*))
+{
+    return MakeCallback(this, fn);
+}
+
+void TScreen_1_6B::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
+
+void TScreen_1_6B::OnHintReady() { PlayGameSound(kHintReadySound); }
+
+bool TScreen_1_6B::CanCombineItems(hxWidget* item, hxWidget* other)
+{
+    return GameApp::CanCombineInventoryItems(item, other);
+}
+
+// The segments of the figures turn without a sound.
+int TScreen_1_6B::GetTargetSound(hxWidget* widget)
+{
+    if (!widget || IsSegmentName(widget->GetName()))
+        return 0;
+    return kTargetSound;
+}
+
+std::vector<std::string> TScreen_1_6B::ListResourceFolders(bool withNeighbours)
+{
+    std::vector<std::string> folders = {"screen\\Screen_1_6b",        "screen\\Screen_1_6b\\zoom_1",
+                                        "screen\\Screen_1_6b\\zoom_2", "screen\\Screen_1_6b\\zoom_3",
+                                        "screen\\minizoomframe",       "screen\\zoomframe",
+                                        "screen\\cursor",              "screen\\inventory"};
+    if (!withNeighbours || !gGameApp)
+        return folders;
+    for (GameState state : {STATE_SCREEN_1_5, STATE_SCREEN_1_9})
+        if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
+            for (std::string& folder : neighbour->ListResourceFolders(false))
+                folders.push_back(std::move(folder));
+    return folders;
+}
+
+void TScreen_1_6B::Enter()
+{
+    EnterSceneHead(this);
+    LoadEffectLayouts();
+    if (gLayoutManager) {
+        for (const char* layout : {kSceneLayout, kZoom1Layout, kZoom2Layout, kZoom3Layout})
+            gLayoutManager->LoadLayout(layout, true);
+    }
+    SetZoomFrameLayers();
+    if (gLayoutManager) {
+        SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom1Layout), "Layer", "10");
+        SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom2Layout), "Layer", "10");
+        SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom3Layout), "Layer", "11");
+    }
+    for (const char* blur : {"zoom3_blur_1_6b", "zoom_2_blur_1_6b", "zoom_1_blur_1_6b"})
+        SetSceneProperty(blur, "Layer", "0");
+    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
+
+    for (int i = 1; i <= 5; ++i)
+        AddHintObject("hint_" + std::to_string(i), true, false);
+    AddPickableObject("zoom3_stick", "inventory_stick_1_6", gLocTable.GetHOItem("Stick"), true, false);
+
+    StartWindLoop();
+    ShowObjectList();
+    static constexpr std::pair<const char*, int> kTargets[] = {
+        {"Target_pyramid", 13}, {"Target_Zoom1", 13}, {"Target_Zoom2", 13},
+        {"zoom_1_target", 2},   {"zoom_2_target", 2}, {"Target_Back", 5},
+    };
+    for (const auto& [name, cursor] : kTargets)
+        AddTargetObject(name, cursor);
+    for (const char* zoom : {"zoom_2_", "zoom_1_"})
+        for (const char* part : {"hand_", "leg_"})
+            for (const char* side : {"l", "r"})
+                for (int segment = 1; segment <= BodyFigure::kSegments; ++segment)
+                    AddTargetObject(std::string(zoom) + part + side + std::to_string(segment), 14);
+    for (const char* spot : {"Target_stone1", "Target_stone2", "zoom3_target_sun"})
+        AddTargetObject(spot, 2);
+    SetZoom1(false, false);
+    SetZoom2(false, false);
+    SetZoom3(false, false);
+    LoadState(false);
+    ReopenFirstSavedView({{&m_bZoom1, [this](bool open, bool animated) { SetZoom1(open, animated); }},
+                          {&m_bZoom2, [this](bool open, bool animated) { SetZoom2(open, animated); }},
+                          {&m_bZoom3, [this](bool open, bool animated) { SetZoom3(open, animated); }}},
+                         false);
+    StartLocation1Ambience(m_AmbientSounds);
+    StartWindLoop();
+    Update();
+    for (const char* loop : {"screen\\Screen_1_6B\\fog.xml", "screen\\Screen_1_6B\\leaf.xml",
+                             "screen\\Screen_1_6B\\sun.xml", "screen\\Screen_1_6B\\zoom_3\\sun.xml"})
+        PlaySceneAnimation(loop, true);
+    PlaySceneFadeIn(this);
+    RefreshSceneVisuals();
+}
+
+void TScreen_1_6B::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
+
+bool TScreen_1_6B::OnMouseDown(int x, int y, int button, int clickCount)
+{
+    return SceneMouseDown(*this, x, y, button, clickCount);
+}
+
+// The way back leads where the back target leads.
+void TScreen_1_6B::GoBack() { GoBackToState(STATE_SCREEN_1_5); }
+
+void TScreen_1_6B::OnExitToMenu() { FadeOutToMainMenu(); }
+
+void TScreen_1_6B::ShowTask()
+{
+    const bool posing = (m_bZoom1 && m_bBodySet1) || (m_bZoom2 && m_bBodySet2);
+    if (!posing) {
+        ShowLocation1Task();
+        return;
+    }
+    if (THintWindow* window = GameHintWindow())
+        window->ShowTaskWindow(
+            {gLocTable.Get(kTextGroup, "It seems I need to set figures in correct positions to get inside pyramid...")},
+            true);
+}
+
+// ---- zooms ----
+
+void TScreen_1_6B::SetZoom1(bool show, bool animate) { SetFigureZoom(0, show, animate); }
+
+void TScreen_1_6B::SetZoom2(bool show, bool animate) { SetFigureZoom(1, show, animate); }
+
+// A figure's close-up: while its figure is set the hint button is its skip.
+void TScreen_1_6B::SetFigureZoom(int figure, bool show, bool animate)
+{
+    if (!ShowSceneView(kZoomViews[figure], figure == 0 ? m_bZoom1 : m_bZoom2, show, animate, true))
+        return;
+    if (THintManager* hints = Hints()) {
+        if (!show)
+            hints->EndSkipMode();
+        else if (figure == 0 ? m_bBodySet1 : m_bBodySet2)
+            hints->StartSkipMode(kSkipCallbacks[figure]);
+    }
+    RefreshSceneVisuals();
+    SetCursorKind(1);
+}
+
+void TScreen_1_6B::SetZoom3(bool show, bool animate)
+{
+    if (!ShowSceneView(kZoomViews[2], m_bZoom3, show, animate, true))
+        return;
+    if (show)
+        UnhidePickableObject("zoom3_stick");
+    else
+        HidePickableObject("zoom3_stick");
+    RefreshSceneVisuals();
+    SetCursorKind(1);
+}
+
+void TScreen_1_6B::OnZoom1Close(void*) { SetZoom1(false, true); }
+
+void TScreen_1_6B::OnZoom2Close(void*) { SetZoom2(false, true); }
+
+void TScreen_1_6B::OnZoom3Close(void*) { SetZoom3(false, true); }
+
+// ---- the widgets from the flags ----
+
+void TScreen_1_6B::RefreshSceneVisuals()
+{
+    RefreshObjectWidgets();
+    SetSceneVisible("beam_1", m_bBeam1);
+    SetSceneVisible("beam_2", m_bBeam2);
+    SetSceneVisible("stone_1", m_bStone1);
+    SetSceneVisible("stone_2", m_bStone2);
+    const bool zoom1 = m_bStone1 && !m_bBeam1;
+    const bool zoom2 = m_bStone2 && !m_bBeam2;
+    SetSceneVisible("Target_Zoom1", zoom1);
+    SetSceneVisible("Target_Zoom2", zoom2);
+    SetSceneVisible("Particle_zoom_1", zoom1);
+    SetSceneVisible("Particle_zoom_2", zoom2);
+    SetSceneVisible("door", !m_bDoorsOpened);
+    if (m_bZoom3) {
+        SetSceneVisible("zoom3_ray1", m_bBeam1);
+        SetSceneVisible("zoom3_ray2", m_bBeam2);
+    }
+    if (m_bZoom1)
+        RefreshFigureWidgets(0);
+    if (m_bZoom2)
+        RefreshFigureWidgets(1);
+    for (int figure = 0; figure < kFigures; ++figure)
+        LayoutFigure(figure);
+}
+
+// ---- target clicks ----
+
+void TScreen_1_6B::OnTargetClick(hxWidget* widget)
+{
+    if (!widget)
+        return;
+    const std::string name = widget->GetName();
+    if (name == "zoom3_target_sun")
+        OnSunPlace();
+    else if (name == "Target_stone1")
+        OnStoneSpot(name, m_bStone1, "screen\\Screen_1_6B\\plate1.xml");
+    else if (name == "Target_stone2")
+        OnStoneSpot(name, m_bStone2, "screen\\Screen_1_6B\\plate2.xml");
+    else if (name == "zoom_1_target")
+        OnFigurePlace(0, "inventory_human_2");
+    else if (name == "zoom_2_target")
+        OnFigurePlace(1, "inventory_human_1");
+
+    if (HeldItemFor(*this, {}) != ItemOnTarget::None)
+        return;
+    if (name == "Target_Back") {
+        FadeOutToState(STATE_SCREEN_1_5);
+    } else if (name == "Target_pyramid") {
+        if (m_bDoorsOpened)
+            FadeOutToState(STATE_SCREEN_1_9);
+        else
+            SetZoom3(true, true);
+    } else if (name == "Target_Zoom1") {
+        SetZoom1(true, true);
+    } else if (name == "Target_Zoom2") {
+        SetZoom2(true, true);
+    } else if (IsSegmentName(name)) {
+        OnSegmentClick(name);
+    }
+}
+
+void TScreen_1_6B::OnSunPlace()
+{
+    if (TLocation1Hint* location = Location1Hint())
+        location->m_bBeenToPyramid = true;
+    switch (HeldItemFor(*this, {kSunDisc})) {
+    case ItemOnTarget::None:
+        ShowComment(kMissing);
+        return;
+    case ItemOnTarget::Wrong:
+        return;
+    case ItemOnTarget::Right:
+        break;
+    }
+    if (!m_bBeam1 || !m_bBeam2) {
+        ShowComment("The sun rays necessary to set up the disc...");
+        return;
+    }
+    m_bDoorsOpened = true;
+    // The close field and button do nothing while the disc turns in.
+    if (gGameApp)
+        gGameApp->m_zoomFrame.ClearCloseCallback();
+    UseUpHeldItem(*this);
+    PlaySceneAnimation(kSunDiscIn, false, MakeFunctor(&TScreen_1_6B::OnSunDiscAnimationEnd));
+    RefreshSceneVisuals();
+}
+
+void TScreen_1_6B::OnStoneSpot(const std::string& spot, bool& stone, const char* plate)
+{
+    if (TLocation1Hint* location = Location1Hint())
+        location->m_bBeenToPyramid = true;
+    switch (HeldItemFor(*this, {"inventory_stone1", "inventory_stone2"})) {
+    case ItemOnTarget::None:
+        ShowComment(kMissing);
+        return;
+    case ItemOnTarget::Wrong:
+        return;
+    case ItemOnTarget::Right:
+        break;
+    }
+    stone = true;
+    RemoveTargetObject(spot);
+    UseUpHeldItem(*this);
+    PlaySceneAnimation(plate, false);
+    RefreshSceneVisuals();
+}
+
+void TScreen_1_6B::OnFigurePlace(int figure, const char* item)
+{
+    switch (HeldItemFor(*this, {item})) {
+    case ItemOnTarget::None:
+        ShowComment(kMissing);
+        return;
+    case ItemOnTarget::Wrong:
+        return;
+    case ItemOnTarget::Right:
+        break;
+    }
+    (figure == 0 ? m_bBodySet1 : m_bBodySet2) = true;
+    if (THintManager* hints = Hints())
+        hints->StartSkipMode(kSkipCallbacks[figure]);
+    UseUpHeldItem(*this);
+    RefreshSceneVisuals();
+}
+
+void TScreen_1_6B::OnSunDiscAnimationEnd(void*)
+{
+    if (gGameApp)
+        gGameApp->m_zoomFrame.CloseSolved();
+    SetSceneVisible("door", !m_bDoorsOpened);
+    RemoveTargetObject("Target_pyramid");
+    AddTargetObject("Target_pyramid", 6);
+}
+
+// ---- hints ----
+
+bool TScreen_1_6B::MakeHint()
+{
+    TLocation1Hint* location = Location1Hint();
+    if (location)
+        location->m_bBeenToPyramid = true;
+    if (HintHiddenObject() || HintPickableObject())
+        return true;
+    const auto bodyComment = [this](bool set) {
+        ShowComment(set ? "I need to set correct shape of the body..." : "I need to set body symbol here...");
+    };
+    if (m_bZoom1) {
+        bodyComment(m_bBodySet1);
+        return false;
+    }
+    if (m_bZoom2) {
+        bodyComment(m_bBodySet2);
+        return false;
+    }
+    if (m_bZoom3) {
+        ShowComment("I need to set the sun symbol to open the doors...");
+        return false;
+    }
+    const auto crystalAt = [this](int x, int y) {
+        ShowComment("I need to set crystal here...");
+        if (m_pHint)
+            m_pHint->ShowHintEffect(x, y, 0);
+    };
+    if (!m_bStone1) {
+        crystalAt(483, 313);
+        return false;
+    }
+    if (!(m_bBodySet1 && m_bBeam1)) {
+        ShowSceneHintAtWidget(*this, "Target_Zoom1");
+        return false;
+    }
+    if (!m_bStone2) {
+        crystalAt(848, 317);
+        return false;
+    }
+    if (!(m_bBodySet2 && m_bBeam2)) {
+        ShowSceneHintAtWidget(*this, "Target_Zoom2");
+        return false;
+    }
+    if (!m_bDoorsOpened) {
+        ShowSceneHintAtWidget(*this, "Target_pyramid");
+        return false;
+    }
+    auto* maker = gGameApp ? dynamic_cast<THintMakerInterface*>(gGameApp->m_pLocation1Hint.get()) : nullptr;
+    return maker ? maker->MakeHint() : false;
+}
+
+// ---- state element ----
+
+void TScreen_1_6B::SaveState() { SaveSceneStateOf(*this, kStateName); }
+
+namespace {
+
+// "Body<figure><hand|leg><side><segment>", in the order they are written.
+std::string BodyKey(int figure, bool leg, int side, int segment)
+{
+    return "Body" + std::to_string(figure) + (leg ? "leg" : "hand") + std::to_string(side) + std::to_string(segment);
+}
+
+struct SceneFlag {
+    const char* key;
+    bool TScreen_1_6B::*flag;
+};
+constexpr SceneFlag kFlags[] = {
+    {"m_bZoom1", &TScreen_1_6B::m_bZoom1},         {"m_bZoom2", &TScreen_1_6B::m_bZoom2},
+    {"m_bZoom3", &TScreen_1_6B::m_bZoom3},         {"m_bBeam1", &TScreen_1_6B::m_bBeam1},
+    {"m_bBeam2", &TScreen_1_6B::m_bBeam2},         {"m_bStone1", &TScreen_1_6B::m_bStone1},
+    {"m_bStone2", &TScreen_1_6B::m_bStone2},       {"m_bBodySet1", &TScreen_1_6B::m_bBodySet1},
+    {"m_bBodySet2", &TScreen_1_6B::m_bBodySet2},   {"m_bDoorsOpened", &TScreen_1_6B::m_bDoorsOpened},
+};
+
+} // namespace
+
+void TScreen_1_6B::SaveSceneElement(XmlElementRef scene)
+{
+    for (const SceneFlag& f : kFlags)
+        WriteStateFlag(scene, f.key, this->*f.flag);
+    for (int figure = 0; figure < kFigures; ++figure)
+        for (int side = 0; side < BodyFigure::kSides; ++side)
+            for (int segment = 0; segment < BodyFigure::kSegments; ++segment) {
+                const BodyFigure& body = m_Body[figure];
+                scene.SetAttribute(BodyKey(figure, false, side, segment), std::to_string(body.m_iHand[side][segment]));
+                scene.SetAttribute(BodyKey(figure, true, side, segment), std::to_string(body.m_iLeg[side][segment]));
+            }
+    SaveSceneAnimations(scene, kSavedAnimations);
+    THiddenObjectGame::Save(scene);
+}
+
+void TScreen_1_6B::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
+
+void TScreen_1_6B::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+{
+    THiddenObjectGame::Load(scene, sceneOnly);
+    for (const SceneFlag& f : kFlags)
+        this->*f.flag = ReadStateFlag(scene, f.key);
+    for (int figure = 0; figure < kFigures; ++figure)
+        for (int side = 0; side < BodyFigure::kSides; ++side)
+            for (int segment = 0; segment < BodyFigure::kSegments; ++segment) {
+                BodyFigure& body = m_Body[figure];
+                // A damaged profile's position outside its list is brought back into it.
+                body.m_iHand[side][segment] =
+                    BodyFigure::Wrap(ReadStateInt(scene, BodyKey(figure, false, side, segment).c_str()),
+                                     body.m_vHandAngles[side][segment].size());
+                body.m_iLeg[side][segment] =
+                    BodyFigure::Wrap(ReadStateInt(scene, BodyKey(figure, true, side, segment).c_str()),
+                                     body.m_vLegAngles[side][segment].size());
+            }
+    if (sceneOnly)
+        return;
+    LoadSceneAnimations(scene, kSavedAnimations, this);
+    RefreshSceneVisuals();
+}

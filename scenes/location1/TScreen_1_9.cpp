@@ -1,0 +1,509 @@
+#include "scenes/location1/TScreen_1_9.h"
+
+#include "files/LocTable.h"
+#include "frontend/TTrailer.h"
+#include "hogame/GameApp.h"
+#include "hogame/MenuFadeOut.h"
+#include "hogame/THintWindow.h"
+#include "hogame/TZoomScreenFrame.h"
+#include "layout/AnimationContainer.h"
+#include "layout/hxLayoutManager.h"
+#include "scenes/common/SceneFrame.h"
+#include "scenes/common/SceneHelpers.h"
+#include "scenes/common/SceneState.h"
+#include "scenes/common/SceneView.h"
+#include "sound/MusicPlayer.h"
+
+namespace {
+
+constexpr const char* kStateName = "Screen_1_9";
+constexpr const char* kTextGroup = "screen_1_9";
+constexpr const char* kSceneLayout = "screen\\Screen_1_9\\layout.xml";
+constexpr const char* kTrailerLayout = "Screen\\Trailer0109A\\layout.xml";
+constexpr const char* kZoom1Layout = "screen\\Screen_1_9\\Zoom_1\\layout.xml";
+constexpr const char* kZoom2Layout = "screen\\Screen_1_9\\zoom_2\\layout.xml";
+constexpr const char* kTrailerStart = "Screen\\Trailer0109A\\Start.xml";
+constexpr const char* kTrailerLoop = "Screen\\Trailer0109A\\loop1.xml";
+constexpr const char* kTrailerFadeOut = "Screen\\Trailer0109A\\fadeout.xml";
+constexpr const char* kEyesIn = "screen\\screen_1_9\\zoom_2\\eyes_in.xml";
+constexpr const char* kBadge = "zoom1_badge";
+constexpr const char* kBrush = "zoom1_brush_1";
+constexpr const char* kEyes = "inventory_monkey_eyes";
+constexpr const char* kRelic = "zoom2_scull";
+constexpr int kHintReadySound = 10;
+constexpr int kHiddenObjectsKept = 11;
+
+constexpr SceneView kZoom1View = {true, kZoom1Layout, "zoom_1_blur", 401.0f, 471.0f, 0, "S19_ZOOM1_CLOSE"};
+constexpr SceneView kZoom2View = {true, kZoom2Layout, "zoom2_blured", 639.0f, 522.0f, 0, "S19_ZOOM2_CLOSE"};
+
+// An item used on its target: the animation it plays and what its end sets.
+struct ItemUse {
+    const char* item;
+    const char* target;
+    const char* animation;
+    void (TScreen_1_9::*onEnd)(void*);
+};
+const ItemUse kItemUses[] = {
+    {kBrush, "zoom1_target", "screen\\screen_1_9\\zoom_1\\brush.xml", &TScreen_1_9::OnDustBrushed},
+    {"item_use_whip", "item_use_key_target", "screen\\screen_1_9\\key_fall.xml", &TScreen_1_9::OnKeyFallen},
+    {"item_use_hammer", "item_use_hammer_stencil", "screen\\screen_1_9\\hammer.xml", &TScreen_1_9::OnHammerDone},
+    {"item_use_key", "key_target", "screen\\screen_1_9\\case_open.xml", &TScreen_1_9::OnCaseOpened},
+};
+
+const TSavedAnimation<TScreen_1_9> kSavedAnimations[] = {
+    {"screen\\screen_1_9\\key_fall.xml", "key_fall", &TScreen_1_9::OnKeyFallen},
+    {"screen\\screen_1_9\\hammer.xml", "hammerfall", &TScreen_1_9::OnHammerDone},
+    {"screen\\screen_1_9\\zoom_1\\brush.xml", "brush", &TScreen_1_9::OnDustBrushed},
+    {"screen\\screen_1_9\\case_open.xml", "case_open", &TScreen_1_9::OnCaseOpened},
+    {kEyesIn, "eyes_in", nullptr},
+    {kTrailerStart, "Trailer0109A", &TScreen_1_9::OnTrailer0109AStartDone},
+    {kTrailerLoop, "Trailer0109A_loop", nullptr},
+};
+
+struct SceneFlag {
+    const char* key;
+    bool TScreen_1_9::*flag;
+};
+constexpr SceneFlag kFlags[] = {
+    {"m_bZoom1", &TScreen_1_9::m_bZoom1},           {"m_bZoom2", &TScreen_1_9::m_bZoom2},
+    {"m_bKeyDown", &TScreen_1_9::m_bKeyDown},       {"m_bHammerDown", &TScreen_1_9::m_bHammerDown},
+    {"m_bDustCleared", &TScreen_1_9::m_bDustCleared}, {"m_bBadgePicked", &TScreen_1_9::m_bBadgePicked},
+    {"m_bCaseOpened", &TScreen_1_9::m_bCaseOpened}, {"m_bTrailer1Finnished", &TScreen_1_9::m_bTrailer1Finnished},
+};
+
+// The badge can be found now (the core takes that away as it accepts the find).
+bool BadgeOpenToFind(const std::vector<HiddenObject>& objects)
+{
+    for (const HiddenObject& object : objects)
+        for (int i = 0; i < object.count && i < kMaxSubObjects; ++i)
+            if (object.Widget[i] && std::string(object.Widget[i]->GetName()) == kBadge)
+                return object.bAccesible[i] && !object.bFound[i];
+    return false;
+}
+
+} // namespace
+
+// The trailers do not clear the screen, so the state they are given is never used.
+TScreen_1_9::TScreen_1_9()
+    : m_pTrailerEnd1(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1091, "screen\\Trailer_1_end1", false)),
+      m_pTrailerEnd2(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1092, "screen\\Trailer_1_end2", false)),
+      m_pTrailerEnd3(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1093, "screen\\Trailer_1_end3", false)),
+      m_pOnTrailer2End(MakeCallback(this, &TScreen_1_9::StartEndTrailer3)),
+      m_pOnTrailer3End(MakeCallback(this, &TScreen_1_9::GoToScreen_4_1)),
+      m_pOnRelicZoomClosed(MakeCallback(this, &TScreen_1_9::StartTrailer0109A))
+{
+    using Fn = void (TScreen_1_9::*)(void*);
+    static constexpr const char* kNames[2] = {"S19_ZOOM1_CLOSE", "S19_ZOOM2_CLOSE"};
+    static constexpr Fn kHandlers[2] = {&TScreen_1_9::OnZoom1Close, &TScreen_1_9::OnZoom2Close};
+    m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
+}
+
+// The frame must not keep a pointer to the end this scene owns.
+TScreen_1_9::~TScreen_1_9()
+{
+    if (gGameApp && gGameApp->m_miniZoomFrame.m_pOnClosed == m_pOnRelicZoomClosed.get())
+        gGameApp->m_miniZoomFrame.m_pOnClosed = nullptr;
+}
+
+std::unique_ptr<ThxFunctorBase> TScreen_1_9::MakeFunctor(void (TScreen_1_9::*fn)(void*))
+{
+    return MakeCallback(this, fn);
+}
+
+void TScreen_1_9::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
+
+void TScreen_1_9::OnHintReady() { PlayGameSound(kHintReadySound); }
+
+bool TScreen_1_9::CanCombineItems(hxWidget* item, hxWidget* other)
+{
+    return GameApp::CanCombineInventoryItems(item, other);
+}
+
+std::vector<std::string> TScreen_1_9::ListResourceFolders(bool withNeighbours)
+{
+    std::vector<std::string> folders = {"screen\\Screen_1_9",     "screen\\Screen_1_9\\zoom_1",
+                                        "screen\\Screen_1_9\\zoom_2", "screen\\minizoomframe",
+                                        "screen\\zoomframe",      "screen\\cursor",
+                                        "screen\\inventory"};
+    if (!withNeighbours || !gGameApp)
+        return folders;
+    if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(STATE_SCREEN_1_6B)))
+        for (std::string& folder : neighbour->ListResourceFolders(false))
+            folders.push_back(std::move(folder));
+    return folders;
+}
+
+void TScreen_1_9::Enter()
+{
+    EnterSceneHead(this);
+    if (gLayoutManager) {
+        for (const char* layout : {kSceneLayout, kTrailerLayout, kZoom1Layout, kZoom2Layout})
+            gLayoutManager->LoadLayout(layout, true);
+        SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom1Layout), "Layer", "10");
+        SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom2Layout), "Layer", "10");
+    }
+    SetZoomFrameLayers();
+    SetSceneProperty(kZoom1View.blur, "Layer", "0");
+    SetSceneProperty(kZoom2View.blur, "Layer", "0");
+    LoadEffectLayouts();
+    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
+
+    AddTargetObject("Target_Zoom1", 13);
+    AddTargetObject("Target_Zoom2", 13);
+    AddTargetObject("zoom2_target", 2);
+    static constexpr std::pair<const char*, const char*> kObjects[] = {
+        {"Book", "item_book"},   {"Busk", "item_bust"},   {"Cup", "item_cup"},   {"Feather", "item_feather"},
+        {"Horseshoe", "item_horseshoe"}, {"Idol", "item_idol"}, {"Jag", "item_jag"}, {"Knife", "item_knife"},
+        {"Mask", "item_mask_1"}, {"Mask", "item_mask_2"}, {"Plate", "item_plate"}, {"Snake", "item_snake"},
+        {"Disk", "item_3"},
+    };
+    for (const auto& [name, widget] : kObjects)
+        AddHiddenObject(gLocTable.Get(kTextGroup, name), widget, 0, "", true, true, false, false);
+    KeepRandomHiddenObjects(kHiddenObjectsKept);
+    // The badge comes after the draw and so is always kept.
+    AddHiddenObject(gLocTable.Get(kTextGroup, "Archeologists name"), kBadge, 0, "", false, true, false, true);
+    AddUsableObject(kBrush, "zoom1_target", true, 14, false);
+    AddTargetObject("key_target", 2);
+
+    StartWindLoop();
+    ShowObjectList();
+    SetZoom1(false, false);
+    SetZoom2(false, false);
+    LoadState(false);
+    ReopenFirstSavedView({{&m_bZoom1, [this](bool open, bool animated) { SetZoom1(open, animated); }},
+                          {&m_bZoom2, [this](bool open, bool animated) { SetZoom2(open, animated); }}},
+                         false);
+    Update();
+    StartLocation1Ambience(m_AmbientSounds);
+    StartWindLoop();
+    PlaySceneAnimation("screen\\Screen_1_9\\sun.xml", true);
+    PlaySceneFadeIn(this);
+    if (m_iCurState == 1)
+        StartTrailer0109A();
+    RefreshVisuals();
+}
+
+void TScreen_1_9::Update()
+{
+    UpdateStencils();
+    if (!gGameApp || gGameApp->m_iState != STATE_SCREEN_1_9)
+        return;
+    m_AmbientSounds.Update();
+    for (TTrailer* trailer : {m_pTrailerEnd1.get(), m_pTrailerEnd2.get(), m_pTrailerEnd3.get()})
+        if (trailer)
+            trailer->Update();
+}
+
+void TScreen_1_9::GoBack() { GoBackToState(STATE_SCREEN_1_6B); }
+
+void TScreen_1_9::OnExitToMenu() { FadeOutToMainMenu(); }
+
+void TScreen_1_9::ShowTask()
+{
+    if (THintWindow* window = GameHintWindow())
+        window->ShowTaskWindow({gLocTable.Get("task_loc1", "I need to find Quorvane for Brannoch.")}, true);
+}
+
+// ---- the widgets from the flags ----
+
+void TScreen_1_9::RefreshVisuals()
+{
+    RefreshObjectWidgets();
+    if (m_bKeyDown) {
+        SetSceneProperty("item_use_key", "Left", "625");
+        SetSceneProperty("item_use_key", "Top", "550");
+    }
+    if (m_bHammerDown) {
+        SetSceneProperty("hammer_2", "IgnoreMouseClicks", "1");
+        SetSceneProperty("wall_crack", "Color", "0xffffffff");
+    }
+    if (m_bBadgePicked)
+        SetSceneVisible("Target_Zoom1", false);
+    if (m_bCaseOpened) {
+        SetSceneProperty("case_open", "Color", "0xffffffff");
+        SetSceneVisible("key_target", false);
+    }
+    if (m_bZoom1 && m_bDustCleared)
+        SetSceneProperty("zoom1_dust", "Color", "0x00ffffff");
+    const bool sequence = IsSceneAnimationPlaying(kTrailerLoop) || IsSceneAnimationPlaying(kTrailerFadeOut) ||
+                          IsSceneAnimationPlaying(kTrailerStart);
+    if (gLayoutManager)
+        SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kTrailerLayout), "Visible", sequence ? "1" : "0");
+}
+
+// ---- hints ----
+
+bool TScreen_1_9::MakeHint()
+{
+    if (HintHiddenObject())
+        return true;
+    if (!m_bBadgePicked)
+        ShowSceneHintAtWidget(*this, "Target_Zoom1");
+    else if (!m_bHammerDown)
+        ShowSceneHintAtWidget(*this, "item_use_hammer");
+    else if (!m_bKeyDown)
+        ShowSceneHintAtWidget(*this, "item_use_whip");
+    else if (!m_bCaseOpened)
+        ShowSceneHintAtWidget(*this, "key_target");
+    else if (!HintPickableObject())
+        ShowSceneHintAtWidget(*this, "Target_Zoom2");
+    return true;
+}
+
+// ---- state element ----
+
+void TScreen_1_9::SaveState() { SaveSceneStateOf(*this, kStateName); }
+
+void TScreen_1_9::SaveSceneElement(XmlElementRef scene)
+{
+    for (const SceneFlag& f : kFlags)
+        WriteStateFlag(scene, f.key, this->*f.flag);
+    SaveSceneAnimations(scene, kSavedAnimations);
+    THiddenObjectGame::Save(scene);
+}
+
+void TScreen_1_9::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
+
+void TScreen_1_9::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+{
+    THiddenObjectGame::Load(scene, sceneOnly);
+    for (const SceneFlag& f : kFlags)
+        this->*f.flag = ReadStateFlag(scene, f.key);
+    if (sceneOnly)
+        return;
+    LoadSceneAnimations(scene, kSavedAnimations, this);
+    RefreshVisuals();
+}
+
+// ---- zooms ----
+
+void TScreen_1_9::SetZoom1(bool open, bool animated)
+{
+    if (!ShowSceneView(kZoom1View, m_bZoom1, open, animated))
+        return;
+    if (open) {
+        ShowSubObject(kBadge);
+        UnhideUsableObject(kBrush);
+    } else {
+        HideSubObject(kBadge);
+        HideUsableObject(kBrush);
+    }
+    RefreshVisuals();
+    SetCursorKind(1);
+}
+
+void TScreen_1_9::SetZoom2(bool open, bool animated)
+{
+    if (!ShowSceneView(kZoom2View, m_bZoom2, open, animated))
+        return;
+    RefreshVisuals();
+    SetCursorKind(1);
+}
+
+void TScreen_1_9::OnZoom1Close(void*) { SetZoom1(false, true); }
+
+void TScreen_1_9::OnZoom2Close(void*) { SetZoom2(false, true); }
+
+// ---- clicks ----
+
+void TScreen_1_9::OnTargetClick(hxWidget* widget)
+{
+    if (!widget)
+        return;
+    const std::string name = widget->GetName();
+    if (name == "zoom1_target") {
+        ShowComment("There is so much dust... I need to clean it...");
+    } else if (name == "Target_Zoom1") {
+        SetZoom1(true, true);
+    } else if (name == "Target_Zoom2") {
+        SetZoom2(true, true);
+    } else if (name == "item_use_key_target") {
+        ShowComment("It is too high for me.");
+    } else if (name == "zoom2_target") {
+        switch (HeldItemFor(*this, {kEyes})) {
+        case ItemOnTarget::None:
+            ShowComment("Something is missing here...");
+            break;
+        case ItemOnTarget::Right:
+            SetInsetMonkeyEyes();
+            break;
+        case ItemOnTarget::Wrong:
+            break;
+        }
+    } else if (name == "key_target") {
+        if (HeldItemFor(*this, {}) == ItemOnTarget::None)
+            ShowComment("It is closed.");
+    }
+}
+
+void TScreen_1_9::SetInsetMonkeyEyes()
+{
+    RemoveTargetObject("zoom2_target");
+    PlaySceneAnimation(kEyesIn, false);
+    UseUpHeldItem(*this);
+    AddTaskObject(kRelic, kRelic, true, false);
+}
+
+// The badge is taken only when the find is accepted: a click the core ignores (an item held, the
+// misclick penalty) leaves it in its zoom.
+void TScreen_1_9::OnObjectClick(void* info)
+{
+    hxWidget* sender = hxCallbackSender(info);
+    if (!sender)
+        return;
+    const bool badge = std::string(sender->GetName()) == kBadge;
+    if (badge && !m_bDustCleared) {
+        ShowComment("It is to much dust to see anything.");
+        return;
+    }
+    const bool open = badge && BadgeOpenToFind(m_HiddenObjects);
+    THiddenObjectGame::OnObjectClick(info);
+    if (!open || m_bBadgePicked || BadgeOpenToFind(m_HiddenObjects))
+        return;
+    m_bBadgePicked = true;
+    if (gGameApp)
+        gGameApp->m_miniZoomFrame.CloseSolved();
+    RefreshVisuals();
+}
+
+void TScreen_1_9::OnBlockedObjectClick(hxWidget* widget)
+{
+    if (widget && std::string(widget->GetName()) == kBadge)
+        ShowComment("There is so much dust.");
+}
+
+void TScreen_1_9::OnUsableObjectUsed(UsableObject* record)
+{
+    if (record)
+        for (const ItemUse& use : kItemUses)
+            if (record->widgetName == use.item && record->onWidgetName == use.target) {
+                PlaySceneAnimation(use.animation, false, MakeFunctor(use.onEnd));
+                break;
+            }
+    THiddenObjectGame::OnUsableObjectUsed(record);
+}
+
+void TScreen_1_9::OnDustBrushed(void*)
+{
+    m_bDustCleared = true;
+    SetSubObjectAccessible(kBadge);
+    RefreshVisuals();
+}
+
+void TScreen_1_9::OnKeyFallen(void*)
+{
+    m_bKeyDown = true;
+    RefreshVisuals();
+}
+
+void TScreen_1_9::OnHammerDone(void*)
+{
+    m_bHammerDown = true;
+    RefreshVisuals();
+}
+
+void TScreen_1_9::OnCaseOpened(void*)
+{
+    m_bCaseOpened = true;
+    AddPickableObject("item_monkey_eyes", kEyes, gLocTable.GetHOItem("Monkey Eyes"), true, false);
+    RefreshVisuals();
+}
+
+void TScreen_1_9::OnAllObjectsFound()
+{
+    HideAllObjectWidgets();
+    ResetHiddenObjectGame(false, false, false, true);
+    for (const ItemUse& use : kItemUses)
+        if (use.item != std::string(kBrush))
+            AddUsableObject(use.item, use.target, true, 14, false);
+    if (m_pTrailerEnd1)
+        m_pTrailerEnd1->Start(nullptr);
+}
+
+void TScreen_1_9::OnTaskObjectClick(hxWidget* widget, TaskObject* record)
+{
+    if (record && record->widgetName == kRelic) {
+        RemoveTargetObject("Target_Zoom2");
+        if (gGameApp) {
+            gGameApp->m_miniZoomFrame.m_pOnClosed = m_pOnRelicZoomClosed.get();
+            gGameApp->m_miniZoomFrame.CloseSolved();
+        }
+        m_iCurState = 1;
+    }
+    THiddenObjectGame::OnTaskObjectClick(widget, record);
+}
+
+void TScreen_1_9::OnTaskObjectFound(std::string taskItemName)
+{
+    if (taskItemName == kRelic)
+        RefreshVisuals();
+}
+
+// ---- the end of the location ----
+
+void TScreen_1_9::EmptyInventory()
+{
+    if (!gGameApp)
+        return;
+    gGameApp->m_Inventory.m_vItems.clear();
+    gGameApp->m_Inventory.m_bAutoOpen = false;
+}
+
+void TScreen_1_9::StartTrailer0109A(void*)
+{
+    if (gGameApp) {
+        gGameApp->m_miniZoomFrame.m_pOnClosed = nullptr;
+        gGameApp->m_Inventory.HideHud();
+    }
+    EmptyInventory();
+    if (gLayoutManager)
+        gLayoutManager->LoadLayout(kTrailerLayout, true);
+    PlaySceneAnimation(kTrailerStart, false, MakeFunctor(&TScreen_1_9::OnTrailer0109AStartDone));
+    if (gGameApp && gGameApp->m_pMusicPlayer)
+        gGameApp->m_pMusicPlayer->PlayTrack(MUSIC_SEARCH2);
+    RefreshVisuals();
+}
+
+void TScreen_1_9::OnTrailer0109AStartDone(void*)
+{
+    if (gGameApp)
+        gGameApp->m_Inventory.SlideHudIn();
+    m_bTrailer1Finnished = true;
+    PlaySceneAnimation(kTrailerLoop, true);
+    RefreshVisuals();
+}
+
+// The click that ends the waiting loop of the closing cut-scene.
+bool TScreen_1_9::OnMouseDown(int x, int y, int button, int clickCount)
+{
+    if (IsSceneAnimationPlaying(kTrailerLoop)) {
+        if (AnimationContainer* loop = CachedSceneAnimation(kTrailerLoop))
+            loop->Stop();
+        if (auto* next = gGameApp ? dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(STATE_SCREEN_4_1))
+                                  : nullptr)
+            next->ListResourceFolders(true);
+        PlaySceneAnimation(kTrailerFadeOut, false, MakeFunctor(&TScreen_1_9::StartEndTrailer2));
+        RefreshVisuals();
+    }
+    return SceneMouseDown(*this, x, y, button, clickCount);
+}
+
+void TScreen_1_9::StartEndTrailer2(void*)
+{
+    RefreshVisuals();
+    if (m_pTrailerEnd2)
+        m_pTrailerEnd2->Start(m_pOnTrailer2End.get());
+}
+
+void TScreen_1_9::StartEndTrailer3(void*)
+{
+    if (m_pTrailerEnd3)
+        m_pTrailerEnd3->Start(m_pOnTrailer3End.get());
+}
+
+void TScreen_1_9::GoToScreen_4_1(void*)
+{
+    EmptyInventory();
+    if (gGameApp)
+        gGameApp->SetState(STATE_SCREEN_4_1, false);
+}
