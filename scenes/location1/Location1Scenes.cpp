@@ -3,7 +3,9 @@
 #include "hogame/GameApp.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "scenes/location1/TScreen_1_10.h"
+#include "scenes/location1/TScreen_1_2.h"
 #include "scenes/location1/TScreen_1_3.h"
+#include "scenes/location1/TScreen_1_4.h"
 #include "scenes/location1/TScreen_1_6A.h"
 
 namespace {
@@ -22,4 +24,6 @@ void RegisterLocation1Scenes()
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_3, &MakeScene<TScreen_1_3>);
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_6A, &MakeScene<TScreen_1_6A>);
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_10, &MakeScene<TScreen_1_10>);
+    GameApp::RegisterSceneFactory(STATE_SCREEN_1_2, &MakeScene<TScreen_1_2>);
+    GameApp::RegisterSceneFactory(STATE_SCREEN_1_4, &MakeScene<TScreen_1_4>);
 }
