@@ -44,6 +44,7 @@ struct StartCase {
     GameState state;
     const char* layout;
     const char* firstLine;
+    const char* firstText;
 };
 
 class NewPlayerStartTest : public TentClearingHarness, public ::testing::WithParamInterface<StartCase> {};
@@ -55,13 +56,13 @@ TEST_P(NewPlayerStartTest, ANewPlayerStartedInTheSceneSeesItsList)
     Run(1200);
     ExpectAnswered(c.code, c.layout);
     EXPECT_TRUE(Visible(c.firstLine));
-    EXPECT_FALSE(Prop(c.firstLine, "Text").empty());
+    EXPECT_EQ(Prop(c.firstLine, "Text"), c.firstText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, NewPlayerStartTest,
-    ::testing::Values(StartCase{"-screen102", STATE_SCREEN_1_2, "screen\\Screen_1_2\\layout.xml", "HOList_Item1"},
-                      StartCase{"-screen104", STATE_SCREEN_1_4, "screen\\Screen_1_4\\layout.xml", "HOList_BItem1"}),
+    ::testing::Values(StartCase{"-screen102", STATE_SCREEN_1_2, "screen\\Screen_1_2\\layout.xml", "HOList_Item1", "Apple"},
+                      StartCase{"-screen104", STATE_SCREEN_1_4, "screen\\Screen_1_4\\layout.xml", "HOList_BItem1", "Totem(0/3)"}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.code + 1); });
 
 // The comments of both scenes come from the workbook, none of them missing.

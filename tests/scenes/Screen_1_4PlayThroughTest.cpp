@@ -105,10 +105,10 @@ TEST_F(ClearingPlayThroughTest, TheSecondSearchWithTheWashTheBraidAndTheChasedDu
 
     // The duck flees the pointer and comes back when it leaves.
     ASSERT_EQ(DuckLeft(), 51);
-    Glide(300, 240, 600);
+    Glide(300, 240, 550);
     Run(2500);
     EXPECT_GE(DuckLeft(), 161);
-    Glide(240, 300, 600);
+    Glide(240, 300, 550);
     Run(2500);
     EXPECT_LE(DuckLeft(), 52);
     EXPECT_EQ(clearing->CountFoundSubObjects("Duck"), 0);
@@ -135,11 +135,11 @@ TEST_F(ClearingPlayThroughTest, TheSecondSearchWithTheWashTheBraidAndTheChasedDu
     // One last flight and the duck stays to be caught.
     MoveTo(600, 300);
     Run(100);
-    Glide(300, 240, 600);
+    Glide(300, 240, 550);
     Run(2500);
     EXPECT_GE(DuckLeft(), 161);
     EXPECT_EQ(Prop("duck_area", "OnMouseEnterCallback"), "");
-    Glide(240, 300, 600);
+    Glide(240, 300, 550);
     Run(1000);
     EXPECT_GE(DuckLeft(), 161);
     ASSERT_NO_FATAL_FAILURE(Find(STATE_SCREEN_1_4, "item_duck"));

@@ -12,8 +12,12 @@ Play shows the differences picture with its list, twelve finds bring up the foun
 leaves the profile with the picture done and the machete in the strip. A third ("--route stela") starts
 with "-screen110": Play shows the stela, and its banana place, clicked without the bananas, says so.
 A fourth ("--route pier") starts with "-screen103": Play shows the pier, a board clicked there flies
-into the strip, and the way back leaves the profile with the board taken. Nothing the game says may
-be "cannot open".
+into the strip, and the way back leaves the profile with the board taken. A fifth ("--route tent")
+starts with "-screen102": Play shows the tent with its list, the lemur clicked out of hiding is found,
+and the way back leaves the profile with both. A sixth ("--route clearing") starts with "-screen104":
+Play shows the clearing with its big list lines, the stone says what may lie below it, the jack set
+under it frees the bone, and the way back leaves the profile with the jack used and the bone found.
+Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
 label's colour, spread about as wide as the data's font sets the label's words, and clearly more of them
@@ -138,8 +142,9 @@ class Data:
         self.folder = folder
         self.widgets = {}
         self.layer_widths = {}
-        # The pier first: the names it shares with other screens keep theirs.
-        for layout in ("Screen_1_3", "Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects",
+        # The pier first: the names it shares with other screens keep theirs (the tent and the
+        # clearing before it, for the same reason).
+        for layout in ("Screen_1_2", "Screen_1_4", "Screen_1_3", "Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects",
                        "gamemenu", "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound", "Screen_1_10", "HintWindow"):
             path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
             root = ET.parse(path).getroot()
@@ -309,7 +314,8 @@ class Session:
         self.log = open(self.log_path, "wb")
         # "-screen101": Play takes the player to the camp; "-screen106" to the differences picture,
         # "-screen110" to the stela, "-screen103" to the pier.
-        switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103"}.get(self.args.route, "-screen101")
+        switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103", "tent": "-screen102",
+                  "clearing": "-screen104"}.get(self.args.route, "-screen101")
         self.game = subprocess.Popen([exe, switch], cwd=self.folder, env=self.env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
 
@@ -681,6 +687,47 @@ def play_pier(s):
         raise Failure("the profile holds no board in the strip")
 
 
+def play_tent(s):
+    """The tent from "-screen102": its list, the lemur brought out and found, and the way back saving
+    both."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    tent = s.wait_text("the tent's list", ["HOList_Item1"], menu, text="Apple")
+    steady_shot(s, "the tent after its fade-in", [s.rect(s.data["Target_Lemur"])], lambda sh: True, s.args.timeout)
+    s.click("Target_Lemur")
+    lemur = s.rect(s.data["i_lemur"])
+    wait_for("the lemur out of hiding", lambda: shows(s, "lemur", lambda sh: not sh.same_as(tent, lemur)),
+             s.args.timeout)
+    time.sleep(1.5)
+    s.click("i_lemur")
+    time.sleep(2)
+    s.click("goto_back")
+    saved = wait_for_profile(s, "the profile with the lemur clicked", ".//Screen_1_2", "m_bLemurClicked", "1")
+    if 'bFound="1"' not in ET.tostring(saved.find(".//Screen_1_2"), encoding="unicode"):
+        raise Failure("the profile holds no find in the tent")
+
+
+def play_clearing(s):
+    """The clearing from "-screen104": its big list lines, the stone's text, the jack under the stone
+    and the bone found, and the way back saving them."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    clearing = s.wait_text("the clearing's list", ["HOList_BItem1"], menu, text="Totem(0/3)")
+    steady_shot(s, "the clearing after its fade-in", [s.rect(s.data["domkrat"])], lambda sh: True, s.args.timeout)
+    s.click("domkrat_target")
+    s.wait_text("the stone's text", ["hint_text"], clearing, text="It seems something could be below the stone...")
+    s.click("domkrat")
+    time.sleep(1)
+    s.click("domkrat_target")
+    time.sleep(3)
+    s.click("H_O_bone")
+    time.sleep(2)
+    s.click("goto_back")
+    saved = wait_for_profile(s, "the profile with the jack used", ".//Screen_1_4", "m_bDomrkatUsed", "1")
+    if 'bFound="1"' not in ET.tostring(saved.find(".//Screen_1_4"), encoding="unicode"):
+        raise Failure("the profile holds no bone found in the clearing")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -698,8 +745,9 @@ def main():
     p.add_argument("--timeout", type=float, default=60, help="seconds each wait may take")
     p.add_argument("--failures", default="smoke-failures", help="where a failed run keeps its screenshots")
     p.add_argument("--keep", action="store_true", help="keep the run's folder and its screenshots")
-    p.add_argument("--route", choices=("camp", "differences", "stela", "pier"), default="camp",
-                   help="the camp from the login to quitting, the differences picture to its end, the stela or the pier")
+    p.add_argument("--route", choices=("camp", "differences", "stela", "pier", "tent", "clearing"), default="camp",
+                   help="the camp from the login to quitting, the differences picture to its end, the stela, the pier, "
+                        "the tent or the clearing")
     args = p.parse_args()
 
     s = Session(args)
@@ -710,7 +758,8 @@ def main():
     print("smoke: %s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
     error = None
     try:
-        {"differences": play_differences, "stela": play_stela, "pier": play_pier}.get(args.route, play)(s)
+        {"differences": play_differences, "stela": play_stela, "pier": play_pier, "tent": play_tent,
+         "clearing": play_clearing}.get(args.route, play)(s)
         check_log(s)
     except (Failure, subprocess.TimeoutExpired) as e:
         error = e
