@@ -269,21 +269,25 @@ void TScreen_1_1::OnTrailerMusicBack(void*)
         gGameApp->m_Inventory.SlideHudIn();
 }
 
-std::vector<std::string> TScreen_1_1::ListResourceFolders(bool withNeighbours)
+std::vector<std::string> FoldersWithNeighbours(std::vector<std::string> own, bool withNeighbours,
+                                               std::initializer_list<GameState> neighbours)
 {
-    std::vector<std::string> folders = {
-        "screen\\Screen_1_1",   "screen\\Screen_1_1\\zoom_1", "screen\\Screen_1_1\\zoom_2",
-        "screen\\Screen_1_1\\Scenario objects", "screen\\Puzzle_1_1a", "screen\\Puzzle_1_1b",
-        "screen\\Puzzle_1_1c",  "screen\\minizoomframe",      "screen\\zoomframe",
-        "screen\\cursor",       "screen\\inventory",
-    };
     if (!withNeighbours || !gGameApp)
-        return folders;
-    for (GameState state : {STATE_SCREEN_1_2, STATE_SCREEN_1_3, STATE_SCREEN_1_5})
+        return own;
+    for (GameState state : neighbours)
         if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
             for (std::string& folder : neighbour->ListResourceFolders(false))
-                folders.push_back(std::move(folder));
-    return folders;
+                own.push_back(std::move(folder));
+    return own;
+}
+
+std::vector<std::string> TScreen_1_1::ListResourceFolders(bool withNeighbours)
+{
+    return FoldersWithNeighbours({"screen\\Screen_1_1", "screen\\Screen_1_1\\zoom_1", "screen\\Screen_1_1\\zoom_2",
+                                  "screen\\Screen_1_1\\Scenario objects", "screen\\Puzzle_1_1a", "screen\\Puzzle_1_1b",
+                                  "screen\\Puzzle_1_1c", "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
+                                  "screen\\inventory"},
+                                 withNeighbours, {STATE_SCREEN_1_2, STATE_SCREEN_1_3, STATE_SCREEN_1_5});
 }
 
 void TScreen_1_1::Enter()

@@ -6,6 +6,7 @@
 //
 // The scene's own frame, panorama, restore, state element, targets and hints live in
 // TScreen_1_1.cpp; the views in TScreen_1_1_Zoom.cpp and the puzzles in TScreen_1_1_PuzzleA/B/C.cpp.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     virtual ~TSceneResourceFolders() = default;
     virtual std::vector<std::string> ListResourceFolders(bool withNeighbours) = 0;
 };
+
+// A scene's own folders, followed, when it is asked with its neighbours, by those of the scenes of the
+// given states that are built (each asked without theirs).
+std::vector<std::string> FoldersWithNeighbours(std::vector<std::string> own, bool withNeighbours,
+                                               std::initializer_list<GameState> neighbours);
 
 class TScreen_1_1 : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
                     public TSceneResourceFolders {

@@ -1,5 +1,7 @@
 #include "scenes/location1/TScreen_1_2.h"
 
+#include <utility>
+
 #include "files/LocTable.h"
 #include "hogame/GameApp.h"
 #include "hogame/LocationTasks.h"
@@ -52,15 +54,25 @@ constexpr TentObject kFirstObjects[] = {
     {"Feather", "i_feather"},       {"Flashlight", "i_flashlight"}, {"Flask", "i_flask"}, {"Frog", "i_frog"},
     {"Frog", "i_frog_2"},           {"Knife", "i_knife"},
 };
-constexpr TentObject kFirstHidden[] = {{"Butterfly", "i_butterfly"}, {"Lemur", "i_lemur"}, {"Magnifier", "i_magnifier"}};
+constexpr TentObject kFirstHidden[] = {
+    {"Butterfly", "i_butterfly"}, {"Lemur", "i_lemur"}, {"Magnifier", "i_magnifier"}};
 
 constexpr TentObject kSecondObjects[] = {
     {"Lemon", "i_lemon"},   {"Recharger", "i_recharger"}, {"Rock", "i_rock"},       {"Rope", "i_rope"},
     {"Shell", "i_shell"},   {"Shoe", "i_shoe"},           {"Thermos", "i_thermos"}, {"Wooden Doll", "i_wooden_doll"},
 };
-constexpr TentObject kSecondHidden[] = {{"Nails", "zoom1_i_nails"}, {"Card", "zoom1_i_cards"}, {"Watch", "zoom1_i_clocks"}};
+constexpr TentObject kSecondHidden[] = {
+    {"Nails", "zoom1_i_nails"}, {"Card", "zoom1_i_cards"}, {"Watch", "zoom1_i_clocks"}};
 
 constexpr int kKeep = 9;
+
+// The flags of the scene element, in its order.
+constexpr std::pair<const char*, bool TScreen_1_2::*> kFlags[] = {
+    {"m_bMagnifierFound", &TScreen_1_2::m_bMagnifierFound}, {"m_bLemurClicked", &TScreen_1_2::m_bLemurClicked},
+    {"m_bRadioClicked", &TScreen_1_2::m_bRadioClicked},     {"m_bSackClicked", &TScreen_1_2::m_bSackClicked},
+    {"m_bCaseUnlocked", &TScreen_1_2::m_bCaseUnlocked},     {"m_bHatClicked", &TScreen_1_2::m_bHatClicked},
+    {"m_bCaseOpened", &TScreen_1_2::m_bCaseOpened},         {"m_bZoom1", &TScreen_1_2::m_bZoom1},
+};
 
 } // namespace
 
@@ -90,14 +102,9 @@ void TScreen_1_2::ShowTask() { ShowLocation1Task(); }
 
 std::vector<std::string> TScreen_1_2::ListResourceFolders(bool withNeighbours)
 {
-    std::vector<std::string> folders = {"screen\\Screen_1_2", "screen\\Screen_1_2\\zoom_1", "screen\\minizoomframe",
-                                        "screen\\zoomframe", "screen\\cursor", "screen\\inventory"};
-    if (!withNeighbours || !gGameApp)
-        return folders;
-    if (auto* camp = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(STATE_SCREEN_1_1)))
-        for (std::string& folder : camp->ListResourceFolders(false))
-            folders.push_back(std::move(folder));
-    return folders;
+    return FoldersWithNeighbours({"screen\\Screen_1_2", "screen\\Screen_1_2\\zoom_1", "screen\\minizoomframe",
+                                  "screen\\zoomframe", "screen\\cursor", "screen\\inventory"},
+                                 withNeighbours, {STATE_SCREEN_1_1});
 }
 
 bool TScreen_1_2::CampLianasDone()
@@ -343,8 +350,9 @@ bool TScreen_1_2::MakeHint()
     if (HintHiddenObject() || HintPickableObject())
         return true;
     if (m_iCurState == 0) {
-        const std::pair<bool, const char*> targets[] = {
-            {m_bLemurClicked, "Target_Lemur"}, {m_bRadioClicked, "Target_TapeRecorder"}, {m_bSackClicked, "Target_BackPack"}};
+        const std::pair<bool, const char*> targets[] = {{m_bLemurClicked, "Target_Lemur"},
+                                                        {m_bRadioClicked, "Target_TapeRecorder"},
+                                                        {m_bSackClicked, "Target_BackPack"}};
         for (const auto& [clicked, widget] : targets)
             if (!clicked) {
                 HintAtSceneWidget(*this, widget);
@@ -379,14 +387,8 @@ void TScreen_1_2::SaveState() { SaveSceneStateOf(*this, kStateName); }
 
 void TScreen_1_2::SaveSceneElement(XmlElementRef scene)
 {
-    WriteStateFlag(scene, "m_bMagnifierFound", m_bMagnifierFound);
-    WriteStateFlag(scene, "m_bLemurClicked", m_bLemurClicked);
-    WriteStateFlag(scene, "m_bRadioClicked", m_bRadioClicked);
-    WriteStateFlag(scene, "m_bSackClicked", m_bSackClicked);
-    WriteStateFlag(scene, "m_bCaseUnlocked", m_bCaseUnlocked);
-    WriteStateFlag(scene, "m_bHatClicked", m_bHatClicked);
-    WriteStateFlag(scene, "m_bCaseOpened", m_bCaseOpened);
-    WriteStateFlag(scene, "m_bZoom1", m_bZoom1);
+    for (const auto& [key, flag] : kFlags)
+        WriteStateFlag(scene, key, this->*flag);
     SaveSceneAnimations(scene, kSavedAnimations);
     THiddenObjectGame::Save(scene);
 }
@@ -396,14 +398,8 @@ void TScreen_1_2::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName
 void TScreen_1_2::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
 {
     THiddenObjectGame::Load(scene, sceneOnly);
-    m_bMagnifierFound = ReadStateFlag(scene, "m_bMagnifierFound");
-    m_bLemurClicked = ReadStateFlag(scene, "m_bLemurClicked");
-    m_bRadioClicked = ReadStateFlag(scene, "m_bRadioClicked");
-    m_bSackClicked = ReadStateFlag(scene, "m_bSackClicked");
-    m_bCaseUnlocked = ReadStateFlag(scene, "m_bCaseUnlocked");
-    m_bHatClicked = ReadStateFlag(scene, "m_bHatClicked");
-    m_bCaseOpened = ReadStateFlag(scene, "m_bCaseOpened");
-    m_bZoom1 = ReadStateFlag(scene, "m_bZoom1");
+    for (const auto& [key, flag] : kFlags)
+        this->*flag = ReadStateFlag(scene, key);
     if (sceneOnly)
         return;
     LoadSceneAnimations(scene, kSavedAnimations, this);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "core/VyrnUtil.h"
 #include "files/LocTable.h"
@@ -43,6 +44,14 @@ constexpr TSavedAnimation<TScreen_1_4> kSavedAnimations[] = {
     {kWash, "wash", &TScreen_1_4::OnWashAnimationEnd},
     {kDomkrat, "domkrat", &TScreen_1_4::OnDomkratAnimationEnd},
     {kWater, "water", &TScreen_1_4::OnWaterAnimationEnd},
+};
+
+// The flags of the scene element, in its order.
+constexpr std::pair<const char*, bool TScreen_1_4::*> kFlags[] = {
+    {"m_bGrassDown", &TScreen_1_4::m_bGrassDown},
+    {"m_bWash", &TScreen_1_4::m_bWash},
+    {"m_bDomrkatUsed", &TScreen_1_4::m_bDomrkatUsed},
+    {"m_bWaterUp", &TScreen_1_4::m_bWaterUp},
 };
 
 // One widget of a hidden object, with whether it can be taken at once and whether something must
@@ -117,14 +126,9 @@ void TScreen_1_4::ShowTask() { ShowLocation1Task(); }
 
 std::vector<std::string> TScreen_1_4::ListResourceFolders(bool withNeighbours)
 {
-    std::vector<std::string> folders = {"screen\\Screen_1_4", "screen\\minizoomframe", "screen\\zoomframe",
-                                        "screen\\cursor", "screen\\inventory"};
-    if (!withNeighbours || !gGameApp)
-        return folders;
-    if (auto* pier = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(STATE_SCREEN_1_3)))
-        for (std::string& folder : pier->ListResourceFolders(false))
-            folders.push_back(std::move(folder));
-    return folders;
+    return FoldersWithNeighbours({"screen\\Screen_1_4", "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
+                                  "screen\\inventory"},
+                                 withNeighbours, {STATE_SCREEN_1_3});
 }
 
 void TScreen_1_4::Enter()
@@ -392,10 +396,8 @@ void TScreen_1_4::SaveState() { SaveSceneStateOf(*this, kStateName); }
 
 void TScreen_1_4::SaveSceneElement(XmlElementRef scene)
 {
-    WriteStateFlag(scene, "m_bGrassDown", m_bGrassDown);
-    WriteStateFlag(scene, "m_bWash", m_bWash);
-    WriteStateFlag(scene, "m_bDomrkatUsed", m_bDomrkatUsed);
-    WriteStateFlag(scene, "m_bWaterUp", m_bWaterUp);
+    for (const auto& [key, flag] : kFlags)
+        WriteStateFlag(scene, key, this->*flag);
     SaveSceneAnimations(scene, kSavedAnimations);
     THiddenObjectGame::Save(scene);
 }
@@ -405,10 +407,8 @@ void TScreen_1_4::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName
 void TScreen_1_4::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
 {
     THiddenObjectGame::Load(scene, sceneOnly);
-    m_bGrassDown = ReadStateFlag(scene, "m_bGrassDown");
-    m_bWash = ReadStateFlag(scene, "m_bWash");
-    m_bDomrkatUsed = ReadStateFlag(scene, "m_bDomrkatUsed");
-    m_bWaterUp = ReadStateFlag(scene, "m_bWaterUp");
+    for (const auto& [key, flag] : kFlags)
+        this->*flag = ReadStateFlag(scene, key);
     if (sceneOnly)
         return;
     LoadSceneAnimations(scene, kSavedAnimations, this);

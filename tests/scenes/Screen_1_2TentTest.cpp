@@ -314,19 +314,7 @@ TEST_P(TentHintTest, TheFirstRuleThatAppliesGivesTheHint)
     ClearComment();
     EXPECT_EQ(tent->MakeHint(), c.result);
     EXPECT_EQ(Comment(), c.comment);
-    const std::string at = c.glowAt;
-    if (at.empty()) {
-        EXPECT_TRUE(hint.points.empty());
-    } else if (at == "327,283") {
-        ASSERT_EQ(hint.points.size(), 1u);
-        EXPECT_EQ(hint.points[0], (std::array<int, 3>{327, 283, 0}));
-    } else {
-        hxWidget* w = gLayoutManager->FindWidget(at);
-        ASSERT_NE(w, nullptr);
-        ASSERT_EQ(hint.points.size(), 1u);
-        EXPECT_EQ(hint.points[0][0], static_cast<int>(w->GetLeft() + w->GetWidth() / 2));
-        EXPECT_EQ(hint.points[0][1], static_cast<int>(w->GetTop() + w->GetHeight() / 2));
-    }
+    ExpectGlow(hint, c.glowAt);
     tent->m_pHint = nullptr;
 }
 

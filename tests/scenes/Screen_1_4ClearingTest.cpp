@@ -292,19 +292,7 @@ TEST_P(ClearingHintTest, TheFirstRuleThatAppliesGivesTheHint)
     ClearComment();
     EXPECT_EQ(clearing->MakeHint(), c.result);
     EXPECT_EQ(Comment(), c.comment);
-    const std::string at = c.glowAt;
-    if (at.empty()) {
-        EXPECT_TRUE(hint.points.empty());
-    } else if (at == "200,484") {
-        ASSERT_EQ(hint.points.size(), 1u);
-        EXPECT_EQ(hint.points[0], (std::array<int, 3>{200, 484, 0}));
-    } else {
-        hxWidget* w = gLayoutManager->FindWidget(at);
-        ASSERT_NE(w, nullptr);
-        ASSERT_EQ(hint.points.size(), 1u);
-        EXPECT_EQ(hint.points[0][0], static_cast<int>(w->GetLeft() + w->GetWidth() / 2));
-        EXPECT_EQ(hint.points[0][1], static_cast<int>(w->GetTop() + w->GetHeight() / 2));
-    }
+    ExpectGlow(hint, c.glowAt);
     clearing->m_pHint = nullptr;
 }
 

@@ -26,6 +26,26 @@ public:
 
 class TentClearingHarness : public campviews::CampViewsHarness {
 protected:
+    // The one glow the hint showed: "" none, "x,y" at that point on layer 0, else at the centre of
+    // the widget of that name.
+    static void ExpectGlow(const RecordingHint& hint, const std::string& at)
+    {
+        if (at.empty()) {
+            EXPECT_TRUE(hint.points.empty());
+            return;
+        }
+        ASSERT_EQ(hint.points.size(), 1u);
+        const size_t comma = at.find(',');
+        if (comma != std::string::npos) {
+            EXPECT_EQ(hint.points[0],
+                      (std::array<int, 3>{std::stoi(at.substr(0, comma)), std::stoi(at.substr(comma + 1)), 0}));
+            return;
+        }
+        hxWidget* w = gLayoutManager->FindWidget(at);
+        ASSERT_NE(w, nullptr) << at;
+        EXPECT_EQ(hint.points[0][0], static_cast<int>(w->GetLeft() + w->GetWidth() / 2));
+        EXPECT_EQ(hint.points[0][1], static_cast<int>(w->GetTop() + w->GetHeight() / 2));
+    }
     // The game started and the scene of the state entered at once, its fade-in over.
     void EnterScene(GameState state)
     {
@@ -109,15 +129,6 @@ protected:
         return widgets;
     }
 
-    // A player's click on something shown in the scene, the strip lowered first.
-    void ClickInScene(const std::string& name)
-    {
-        MoveTo(512, 300);
-        Run(300);
-        ASSERT_TRUE(Visible(name)) << name;
-        ASSERT_TRUE(ClickShown(name)) << name;
-        Run(50);
-    }
     // A thing found by a click and flown to the list.
     void Find(GameState state, const std::string& name)
     {
