@@ -101,12 +101,14 @@ void THintManager::ShowHintText(const std::string& text) { ShowHintWindowText(te
 
 void THintManager::ShowHintEffectOnNamedWidget(const std::string& name) { ShowHintEffectOnWidget(Find(name)); }
 
-void THintManager::ShowHintEffectOnWidget(hxWidget* w)
+void ShowHintEffectAtWidget(THintInterface& hint, hxWidget* w)
 {
     if (w)
-        ShowHintEffect(static_cast<int>(w->GetLeft() + w->GetWidth() / 2), static_cast<int>(w->GetTop() + w->GetHeight() / 2),
-                       w->GetIntByName("Layer"));
+        hint.ShowHintEffect(static_cast<int>(w->GetLeft() + w->GetWidth() / 2),
+                            static_cast<int>(w->GetTop() + w->GetHeight() / 2), w->GetIntByName("Layer"));
 }
+
+void THintManager::ShowHintEffectOnWidget(hxWidget* w) { ShowHintEffectAtWidget(*this, w); }
 
 void THintManager::ShowNicelyEffectOnNamedWidget(const std::string& name) { ShowNicelyEffectOnWidget(Find(name)); }
 

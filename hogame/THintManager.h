@@ -23,6 +23,10 @@ inline constexpr const char* kHintGlowAnim = "screen\\gamemenu\\animations\\Hint
 inline constexpr const char* kHintRadioAnim = "screen\\gamemenu\\animations\\Hint_radio.xml";
 inline constexpr const char* kCoinsAddHintAnim = "screen\\GameMenu\\coins_add_hint.xml";
 
+// The hint effect at the widget's centre on the widget's layer, by whichever hint part is given; nothing
+// without a widget.
+void ShowHintEffectAtWidget(THintInterface& hint, hxWidget* widget);
+
 class THintManager : public THintInterface, public TFoundEffectsInterface {
 public:
     THintManager();

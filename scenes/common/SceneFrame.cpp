@@ -221,3 +221,15 @@ void GoToState(GameState state)
 void GoToScreen_2_2(void*) { GoToState(STATE_SCREEN_2_2); }
 
 void GoToScreen_3_3(void*) { GoToState(STATE_SCREEN_3_3); }
+
+std::vector<std::string> FoldersWithNeighbours(std::vector<std::string> own, bool withNeighbours,
+                                               std::initializer_list<GameState> neighbours)
+{
+    if (!withNeighbours || !gGameApp)
+        return own;
+    for (GameState state : neighbours)
+        if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
+            for (std::string& folder : neighbour->ListResourceFolders(false))
+                own.push_back(std::move(folder));
+    return own;
+}

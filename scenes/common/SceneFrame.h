@@ -23,6 +23,11 @@ public:
     virtual std::vector<std::string> ListResourceFolders(bool withNeighbours) = 0;
 };
 
+// A scene's own folders, followed, when it is asked with its neighbours, by those of the scenes of the
+// given states that are built (each asked without theirs).
+std::vector<std::string> FoldersWithNeighbours(std::vector<std::string> own, bool withNeighbours,
+                                               std::initializer_list<GameState> neighbours);
+
 inline constexpr const char* kFadeInAnimation = "screen\\fadeinfadeout\\fadein_animation.xml";
 inline constexpr const char* kFadeOutAnimation = "screen\\fadeinfadeout\\fadeout_animation.xml";
 inline constexpr const char* kLoadingLayout = "screen\\loading\\layout.xml";

@@ -6,6 +6,7 @@
 #include "core/VyrnUtil.h"
 #include "hogame/GameApp.h"
 #include "hogame/THiddenObjectGame.h"
+#include "hogame/THintManager.h"
 #include "hogame/TLocation1Hint.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
@@ -178,3 +179,9 @@ void PlayMusicTrack3(void*)
 }
 
 std::unique_ptr<ThxFunctorBase> NewPlayMusicTrack3() { return std::make_unique<TPlayMusicTrack3>(); }
+
+void HintAtSceneWidget(THiddenObjectGame& game, const std::string& widget)
+{
+    if (game.m_pHint && gLayoutManager)
+        ShowHintEffectAtWidget(*game.m_pHint, gLayoutManager->FindWidget(widget));
+}

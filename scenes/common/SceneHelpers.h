@@ -50,6 +50,10 @@ void UseUpHeldItem(THiddenObjectGame& game);
 void BeginItemStroke(THiddenObjectGame& game, const std::string& item);
 void EndItemStroke(THiddenObjectGame& game, const std::string& item, bool backOnCursor = true);
 
+// The scene's hint effect on a widget found by name (its centre, on its layer); nothing when the
+// loaded layouts lack it.
+void HintAtSceneWidget(THiddenObjectGame& game, const std::string& widget);
+
 // A widget property set by name; a widget the loaded layouts lack is skipped and logged.
 void SetSceneProperty(const std::string& widget, const char* property, const std::string& value);
 void SetSceneVisible(const std::string& widget, bool visible);

@@ -3,7 +3,9 @@
 #include "hogame/GameApp.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "scenes/location1/TScreen_1_10.h"
+#include "scenes/location1/TScreen_1_2.h"
 #include "scenes/location1/TScreen_1_3.h"
+#include "scenes/location1/TScreen_1_4.h"
 #include "scenes/location1/TScreen_1_5.h"
 #include "scenes/location1/TScreen_1_6A.h"
 #include "scenes/location1/TScreen_1_6B.h"
@@ -28,4 +30,6 @@ void RegisterLocation1Scenes()
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_10, &MakeScene<TScreen_1_10>);
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_6B, &MakeScene<TScreen_1_6B>);
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_9, &MakeScene<TScreen_1_9>);
+    GameApp::RegisterSceneFactory(STATE_SCREEN_1_2, &MakeScene<TScreen_1_2>);
+    GameApp::RegisterSceneFactory(STATE_SCREEN_1_4, &MakeScene<TScreen_1_4>);
 }

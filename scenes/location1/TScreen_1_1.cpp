@@ -271,19 +271,11 @@ void TScreen_1_1::OnTrailerMusicBack(void*)
 
 std::vector<std::string> TScreen_1_1::ListResourceFolders(bool withNeighbours)
 {
-    std::vector<std::string> folders = {
-        "screen\\Screen_1_1",   "screen\\Screen_1_1\\zoom_1", "screen\\Screen_1_1\\zoom_2",
-        "screen\\Screen_1_1\\Scenario objects", "screen\\Puzzle_1_1a", "screen\\Puzzle_1_1b",
-        "screen\\Puzzle_1_1c",  "screen\\minizoomframe",      "screen\\zoomframe",
-        "screen\\cursor",       "screen\\inventory",
-    };
-    if (!withNeighbours || !gGameApp)
-        return folders;
-    for (GameState state : {STATE_SCREEN_1_2, STATE_SCREEN_1_3, STATE_SCREEN_1_5})
-        if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
-            for (std::string& folder : neighbour->ListResourceFolders(false))
-                folders.push_back(std::move(folder));
-    return folders;
+    return FoldersWithNeighbours({"screen\\Screen_1_1", "screen\\Screen_1_1\\zoom_1", "screen\\Screen_1_1\\zoom_2",
+                                  "screen\\Screen_1_1\\Scenario objects", "screen\\Puzzle_1_1a", "screen\\Puzzle_1_1b",
+                                  "screen\\Puzzle_1_1c", "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
+                                  "screen\\inventory"},
+                                 withNeighbours, {STATE_SCREEN_1_2, STATE_SCREEN_1_3, STATE_SCREEN_1_5});
 }
 
 void TScreen_1_1::Enter()

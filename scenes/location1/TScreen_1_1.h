@@ -6,6 +6,7 @@
 //
 // The scene's own frame, panorama, restore, state element, targets and hints live in
 // TScreen_1_1.cpp; the views in TScreen_1_1_Zoom.cpp and the puzzles in TScreen_1_1_PuzzleA/B/C.cpp.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>

@@ -144,6 +144,15 @@ protected:
         Release(points.back().first, points.back().second);
     }
 
+    // A player's click on something shown in the scene, the strip lowered first.
+    void ClickInScene(const std::string& name)
+    {
+        MoveTo(512, 300);
+        Run(300);
+        ASSERT_TRUE(Visible(name)) << name;
+        ASSERT_TRUE(ClickShown(name)) << name;
+        Run(50);
+    }
     // Takes the item from the strip as a player does: the strip rises under the pointer, the item is
     // clicked and hangs on the cursor.
     void TakeFromStrip(const std::string& item)

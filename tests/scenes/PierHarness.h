@@ -63,10 +63,11 @@ protected:
         app->SetScene(state, std::move(scene));
         return raw;
     }
-    // The progress of 1_4, 1_5, 1_6A and 1_7 as the pier reads it, and the pier's widgets refreshed.
+    // The progress of 1_4, 1_5, 1_6A and 1_7 as the pier reads it (the clearing's its own), and the
+    // pier's widgets refreshed.
     void Progress(int s4, int s5, int s6a, int s7)
     {
-        StandIn(STATE_SCREEN_1_4, "Screen_1_4", s4);
+        app->GetScene(STATE_SCREEN_1_4)->GetHiddenObjectGame()->m_iCurState = s4;
         StandIn(STATE_SCREEN_1_5, "Screen_1_5", s5);
         StandIn(STATE_SCREEN_1_6A, "Screen_1_6A", s6a);
         StandIn(STATE_SCREEN_1_7, "Screen_1_7", s7);

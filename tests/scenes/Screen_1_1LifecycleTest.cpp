@@ -2,6 +2,7 @@
 // to the menu, the task window, and the names the scene registers and gives up.
 #include "CampHarness.h"
 
+#include "hogame/HogameTestSupport.h"
 #include "hogame/MenuFadeOut.h"
 #include "layout/hxRegisterCallback.h"
 
@@ -34,8 +35,10 @@ TEST_F(CampLifecycleTest, FirstEntryStartsTheOpeningCutSceneHidesTheHudAndPlaysT
         EXPECT_TRUE(Playing(loop)) << loop;
         EXPECT_TRUE(Anim(loop)->m_bLoop) << loop;
     }
-    // The wind blows over the camp for as long as it is shown.
+    // The wind blows over the camp for as long as it is shown (the tent, which has its own, stood in
+    // for by a bare scene).
     EXPECT_EQ(app->m_SoundEffects.m_effects[0].m_bLooping, 1);
+    app->SetScene(STATE_SCREEN_1_2, std::make_unique<hotest::TTestScene>("Screen_1_2"));
     app->SetState(STATE_SCREEN_1_2, false);
     EXPECT_EQ(app->m_SoundEffects.m_effects[0].m_bLooping, 0);
 }
@@ -177,12 +180,14 @@ TEST_F(CampLifecycleTest, ResourceFoldersAreOnlyNamed)
 {
     StartGame();
     const std::vector<std::string> folders = Camp()->ListResourceFolders(true);
-    // The camp's eleven, then those of the neighbours built (the pier's seven, scene 1_5's eight).
-    ASSERT_EQ(folders.size(), 11u + 7u + 8u);
+    // The camp's eleven, then those of the neighbours built (the tent's six, the pier's seven, scene 1_5's
+    // eight).
+    ASSERT_EQ(folders.size(), 11u + 6u + 7u + 8u);
     EXPECT_EQ(folders.front(), "screen\\Screen_1_1");
     EXPECT_EQ(folders[10], "screen\\inventory");
-    EXPECT_EQ(folders[11], "screen\\Screen_1_3");
-    EXPECT_EQ(folders[18], "screen\\Screen_1_5");
+    EXPECT_EQ(folders[11], "screen\\Screen_1_2");
+    EXPECT_EQ(folders[17], "screen\\Screen_1_3");
+    EXPECT_EQ(folders[24], "screen\\Screen_1_5");
     EXPECT_EQ(folders.back(), "screen\\inventory");
     EXPECT_EQ(Camp()->ListResourceFolders(false).size(), 11u);
 }

@@ -255,11 +255,8 @@ TEST_P(CampHintTest, GivesTheOpenViewsOrTheCampsHint)
     BuildTent();
     camp->m_bLockPartsSolved = true;
     // Scene 1_2 and 1_3 visited.
-    for (GameState state : {STATE_SCREEN_1_2, STATE_SCREEN_1_3}) {
-        auto scene = std::make_unique<hotest::TTestScene>("Visited");
-        scene->m_iCurState = 1;
-        app->SetScene(state, std::move(scene));
-    }
+    for (GameState state : {STATE_SCREEN_1_2, STATE_SCREEN_1_3})
+        app->GetScene(state)->GetHiddenObjectGame()->m_iCurState = 1;
     GetParam().arrange(*camp);
     ClearComment();
     EXPECT_TRUE(camp->MakeHint());
@@ -298,11 +295,8 @@ TEST_F(CampPlayTest, WithTheMacheteHeldTheHintGoesToTheLianasEvenWithoutTheirTar
 {
     BuildTent();
     camp->m_bLockPartsSolved = camp->m_bZoom1Solved = camp->m_bZoom2Solved = camp->m_bPuzzleC2Solved = true;
-    for (GameState state : {STATE_SCREEN_1_2, STATE_SCREEN_1_3}) {
-        auto scene = std::make_unique<hotest::TTestScene>("Visited");
-        scene->m_iCurState = 1;
-        app->SetScene(state, std::move(scene));
-    }
+    for (GameState state : {STATE_SCREEN_1_2, STATE_SCREEN_1_3})
+        app->GetScene(state)->GetHiddenObjectGame()->m_iCurState = 1;
     app->m_Inventory.AddItem("Machete", "inventory_machete", 0, false, false);
     EXPECT_TRUE(camp->MakeHint());
     EXPECT_EQ(Comment(), "There's something to do here...");

@@ -150,13 +150,8 @@ class CampLianaRuleTest : public CampRestoreTest, public ::testing::WithParamInt
 TEST_P(CampLianaRuleTest, TheLianasDecideTheSparkleTheWayToTheTentAndTheWall)
 {
     const LianCase& c = GetParam();
-    hotest::TTestScene* screen12 = nullptr;
-    if (c.screen12 >= 0) {
-        auto scene = std::make_unique<hotest::TTestScene>("Screen_1_2");
-        screen12 = scene.get();
-        screen12->m_iCurState = c.screen12;
-        app->SetScene(STATE_SCREEN_1_2, std::move(scene));
-    }
+    // The tent's progress, as the camp reads it from the tent itself (0: never visited).
+    app->GetScene(STATE_SCREEN_1_2)->GetHiddenObjectGame()->m_iCurState = c.screen12;
     camp->m_iCurLianGame = c.lian;
     camp->m_bLianSkipped = c.skipped;
     camp->m_bRopesPut = c.ropes;
@@ -169,10 +164,10 @@ TEST_P(CampLianaRuleTest, TheLianasDecideTheSparkleTheWayToTheTentAndTheWall)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CampLianaRuleTest,
-    ::testing::Values(LianCase{"NoTentYet", 6, false, false, -1, true, false, true},
-                      LianCase{"Uncut", 1, false, true, -1, true, true, false},
-                      LianCase{"AllCut", 6, false, true, -1, false, true, true},
-                      LianCase{"Skipped", 3, true, true, -1, false, true, true},
+    ::testing::Values(LianCase{"NoTentYet", 6, false, false, 0, true, false, true},
+                      LianCase{"Uncut", 1, false, true, 0, true, true, false},
+                      LianCase{"AllCut", 6, false, true, 0, false, true, true},
+                      LianCase{"Skipped", 3, true, true, 0, false, true, true},
                       LianCase{"TentVisitedLianasStand", 3, false, true, 1, true, false, false},
                       LianCase{"TentVisitedLianasCut", 6, false, true, 1, false, true, true},
                       LianCase{"TentDone", 2, false, true, 2, true, true, false},

@@ -16,15 +16,6 @@ protected:
         SaveProfile();
         return Saved(flag);
     }
-    // A player's click on something in the scene, the strip lowered first.
-    void ClickInScene(const std::string& name)
-    {
-        MoveTo(512, 300);
-        Run(300);
-        ASSERT_TRUE(Visible(name)) << name;
-        ASSERT_TRUE(ClickShown(name)) << name;
-        Run(50);
-    }
     // A pickable object clicked and flown into the strip.
     void PickUp(const std::string& name, const char* item)
     {

@@ -288,8 +288,10 @@ TEST_F(PierStateTest, ResourceFoldersAreThePiersThenTheCampsAndNothingForScenesN
                                           "screen\\inventory"};
     EXPECT_EQ(pier->ListResourceFolders(false), own);
     const std::vector<std::string> all = pier->ListResourceFolders(true);
-    ASSERT_EQ(all.size(), own.size() + 11u);
+    // The camp's eleven and the clearing's five.
+    ASSERT_EQ(all.size(), own.size() + 11u + 5u);
     EXPECT_EQ(all[7], "screen\\Screen_1_1");
+    EXPECT_EQ(all[18], "screen\\Screen_1_4");
     EXPECT_TRUE(std::equal(own.begin(), own.end(), all.begin()));
 }
 

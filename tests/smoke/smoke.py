@@ -21,6 +21,11 @@ text, its closing plays the cut-scene, and the way on leaves the profile with th
 An eighth ("--route door") starts with "-screen1062": Play shows the pyramid door, a stone spot clicked
 without a stone says what is missing, and the door opens its close-up. A ninth ("--route hall") starts
 with "-screen109": Play shows the hall inside the pyramid, and the case, clicked, says it is closed.
+A tenth ("--route tent") starts with "-screen102": Play shows the tent with its list, the lemur
+clicked out of hiding is found, and the way back leaves the profile with both. An eleventh ("--route
+clearing") starts with "-screen104": Play shows the clearing with its big list lines, the stone says
+what may lie below it, the jack set under it frees the bone, and the way back leaves the profile with
+the jack used and the bone found.
 Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
@@ -146,10 +151,10 @@ class Data:
         self.folder = folder
         self.widgets = {}
         self.layer_widths = {}
-        # The pier first: the names it shares with other screens keep theirs.
-        for layout in ("Screen_1_3", "Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects",
-                       "gamemenu", "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound", "Screen_1_10", "HintWindow",
-                       "Screen_2_9", "Screen_2_7"):
+        # The tent and the clearing, then the pier: the names they share with other screens keep theirs.
+        for layout in ("Screen_1_2", "Screen_1_4", "Screen_1_3", "Login", "MainMenu", "Trailer0101A", "Screen_1_1",
+                       "Screen_1_1/Scenario objects", "gamemenu", "FastMenu", "YesNo", "Screen_1_6a",
+                       "SceneryObjectsFound", "Screen_1_10", "HintWindow", "Screen_2_9", "Screen_2_7"):
             path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
             root = ET.parse(path).getroot()
             # The layers' widths are properties of the layout's screen widget.
@@ -782,6 +787,47 @@ def play_hall(s):
     s.wait_text("the case's text", ["hint_text"], hall, text="It is closed.")
 
 
+def play_tent(s):
+    """The tent from "-screen102": its list, the lemur brought out and found, and the way back saving
+    both."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    tent = s.wait_text("the tent's list", ["HOList_Item1"], menu, text="Apple")
+    steady_shot(s, "the tent after its fade-in", [s.rect(s.data["Target_Lemur"])], lambda sh: True, s.args.timeout)
+    s.click("Target_Lemur")
+    lemur = s.rect(s.data["i_lemur"])
+    wait_for("the lemur out of hiding", lambda: shows(s, "lemur", lambda sh: not sh.same_as(tent, lemur)),
+             s.args.timeout)
+    time.sleep(1.5)
+    s.click("i_lemur")
+    time.sleep(2)
+    s.click("goto_back")
+    saved = wait_for_profile(s, "the profile with the lemur clicked", ".//Screen_1_2", "m_bLemurClicked", "1")
+    if 'bFound="1"' not in ET.tostring(saved.find(".//Screen_1_2"), encoding="unicode"):
+        raise Failure("the profile holds no find in the tent")
+
+
+def play_clearing(s):
+    """The clearing from "-screen104": its big list lines, the stone's text, the jack under the stone
+    and the bone found, and the way back saving them."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    clearing = s.wait_text("the clearing's list", ["HOList_BItem1"], menu, text="Totem(0/3)")
+    steady_shot(s, "the clearing after its fade-in", [s.rect(s.data["domkrat"])], lambda sh: True, s.args.timeout)
+    s.click("domkrat_target")
+    s.wait_text("the stone's text", ["hint_text"], clearing, text="It seems something could be below the stone...")
+    s.click("domkrat")
+    time.sleep(1)
+    s.click("domkrat_target")
+    time.sleep(3)
+    s.click("H_O_bone")
+    time.sleep(2)
+    s.click("goto_back")
+    saved = wait_for_profile(s, "the profile with the jack used", ".//Screen_1_4", "m_bDomrkatUsed", "1")
+    if 'bFound="1"' not in ET.tostring(saved.find(".//Screen_1_4"), encoding="unicode"):
+        raise Failure("the profile holds no bone found in the clearing")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -800,6 +846,8 @@ ROUTES = {
     "crossbow": ("-screen207", play_crossbow, "a part of the cross-bow"),
     "door": ("-screen1062", play_door, "the pyramid door's stone spot and close-up"),
     "hall": ("-screen109", play_hall, "the hall's case"),
+    "tent": ("-screen102", play_tent, "the tent's lemur"),
+    "clearing": ("-screen104", play_clearing, "the clearing's stone, jack and bone"),
 }
 
 

@@ -1,0 +1,85 @@
+#pragma once
+// Scene 1_2, the tent's inside: twelve things to find, three of them brought out by clicks on the
+// lemur, the backpack and the tape recorder, for the magnifier; once the camp's lianas are cut, a
+// second search with notes, a hat and a locked case (zoom 1) whose key lies in the tent, for the nails.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/XmlDocument.h"
+#include "hogame/GameInterfaces.h"
+#include "hogame/TGameScreen.h"
+#include "hogame/THiddenObjectGame.h"
+#include "layout/hxRegisterCallback.h"
+#include "scenes/location1/TScreen_1_1.h"
+#include "sound/AmbientSounds.h"
+
+class TScreen_1_2 : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
+                    public TSceneResourceFolders {
+public:
+    TScreen_1_2();
+    ~TScreen_1_2() override = default;
+    TScreen_1_2(const TScreen_1_2&) = delete;
+    TScreen_1_2& operator=(const TScreen_1_2&) = delete;
+
+    // ---- THiddenObjectGame ----
+    bool MakeHint() override;
+    void OnHintReady() override;
+    void OnObjectClick(void* info) override;
+    void LoadState(bool sceneOnly) override;
+    void OnTargetClick(hxWidget* widget) override;
+    void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
+    void OnUsableObjectUsed(UsableObject* record) override;
+    void OnAllObjectsFound() override;
+    bool CanHintObject(hxWidget* widget) override;
+    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
+    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
+
+    // ---- TGameScreen ----
+    void Init() override {}
+    void Enter() override;
+    void Update() override;
+    void Save() override { SaveState(); }
+    void SaveState() override;
+    bool OnMouseDown(int x, int y, int button, int clickCount) override;
+    bool OnMouseUp(int, int, int, int) override { return false; }
+    void OnMouseMove(int, int) override {}
+    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
+    void GoBack() override;
+    bool CanGoBack() override { return true; }
+    void Draw(Vyrn::Graphics*) override {}
+    void ShowTask() override;
+
+    // ---- TInGameMenuListener ----
+    void OnExitToMenu() override;
+    TInGameMenuListener* MenuListener() { return this; }
+
+    // ---- frame ----
+    std::unique_ptr<ThxFunctorBase> MakeFunctor(void (TScreen_1_2::*fn)(void*));
+    void SaveSceneElement(XmlElementRef scene);
+    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    void RefreshVisuals();
+    void SetZoom1(bool open, bool animated);
+    void OnZoom1Close(void* info = nullptr);
+    void GoToScreen_1_1(void* info = nullptr);
+    // The camp's lianas are cut or skipped: the second search may open.
+    static bool CampLianasDone();
+
+    bool m_bMagnifierFound = false;
+    bool m_bLemurClicked = false;
+    bool m_bRadioClicked = false;
+    bool m_bSackClicked = false;
+    bool m_bHatClicked = false;
+    bool m_bZoom1 = false;
+    bool m_bCaseOpened = false;
+    bool m_bCaseUnlocked = false;
+    TAmbientSounds m_AmbientSounds;
+
+private:
+    void RegisterFirstPhase();
+    void OpenSecondPhase();
+    // A phase's end: its records go, the way back stays a target, the item is given.
+    void GiveItem(const char* item, const char* name);
+    void ShowComment(const char* text);
+    std::vector<hxCallbackRegistration> m_namedCallbacks;
+};

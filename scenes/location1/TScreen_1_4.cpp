@@ -1,0 +1,416 @@
+#include "scenes/location1/TScreen_1_4.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <utility>
+
+#include "core/VyrnUtil.h"
+#include "files/LocTable.h"
+#include "hogame/GameApp.h"
+#include "hogame/LocationTasks.h"
+#include "hogame/MenuFadeOut.h"
+#include "hogame/THintWindow.h"
+#include "layout/AnimationContainer.h"
+#include "layout/hxAnimationManager.h"
+#include "layout/hxLayoutManager.h"
+#include "scenes/common/SceneFrame.h"
+#include "scenes/common/SceneHelpers.h"
+#include "scenes/common/SceneState.h"
+
+namespace {
+
+constexpr const char* kStateName = "Screen_1_4";
+constexpr const char* kTextGroup = "screen_1_4";
+constexpr const char* kSceneLayout = "screen\\Screen_1_4\\layout.xml";
+constexpr const char* kDuck = "item_duck";
+constexpr const char* kDuckArea = "duck_area";
+constexpr const char* kDuckAnimation = "duck_animation";
+constexpr const char* kPaper = "inventory_s1_1_paper";
+constexpr const char* kGrindStone = "inventory_grinding_stone";
+constexpr int kHintReadySound = 10;
+constexpr int kFloatProperty = 3;
+// The paper's pieces; fewer found than this and the lever is still to be found.
+constexpr int kPaperPieces = 8;
+
+constexpr const char* kBraid = "screen\\screen_1_4\\braid.xml";
+constexpr const char* kWash = "screen\\screen_1_4\\wash.xml";
+constexpr const char* kDomkrat = "screen\\screen_1_4\\domkrat.xml";
+constexpr const char* kWater = "screen\\screen_1_4\\water.xml";
+
+// The four animations that change the scene, saved with the end that sets their flag.
+constexpr TSavedAnimation<TScreen_1_4> kSavedAnimations[] = {
+    {kBraid, "braid", &TScreen_1_4::OnBraidAnimationEnd},
+    {kWash, "wash", &TScreen_1_4::OnWashAnimationEnd},
+    {kDomkrat, "domkrat", &TScreen_1_4::OnDomkratAnimationEnd},
+    {kWater, "water", &TScreen_1_4::OnWaterAnimationEnd},
+};
+
+// The flags of the scene element, in its order.
+constexpr std::pair<const char*, bool TScreen_1_4::*> kFlags[] = {
+    {"m_bGrassDown", &TScreen_1_4::m_bGrassDown},
+    {"m_bWash", &TScreen_1_4::m_bWash},
+    {"m_bDomrkatUsed", &TScreen_1_4::m_bDomrkatUsed},
+    {"m_bWaterUp", &TScreen_1_4::m_bWaterUp},
+};
+
+// One widget of a hidden object, with whether it can be taken at once and whether something must
+// happen first.
+struct ClearingObject {
+    const char* name;
+    const char* widget;
+    bool accessible;
+    bool dependency;
+};
+
+constexpr ClearingObject kFirstObjects[] = {
+    {"Totem", "H_O_totem_1", true, false},   {"Totem", "H_O_totem_2", true, false},
+    {"Totem", "H_O_totem_3", true, false},   {"Wheel", "H_O_wheel", true, false},
+    {"Whip", "H_O_whip", true, false},       {"Slingshot", "H_O_slingshot", true, false},
+    {"Stone axe", "H_O_stone_ax", true, false}, {"Scull", "scull", true, false},
+    {"Bug", "item_bug_1", true, false},      {"Bug", "item_bug_2", true, false},
+    {"Paper", "item_map_1", true, false},    {"Paper", "item_map_2", true, false},
+    {"Paper", "item_map_3", true, false},    {"Paper", "item_map_4", true, false},
+    {"Paper", "item_map_5", true, false},    {"Paper", "item_map_6", false, false},
+    {"Paper", "item_map_7", true, false},    {"Paper", "item_map_8", true, false},
+    {"Bone", "H_O_bone", false, true},
+};
+
+constexpr ClearingObject kSecondObjects[] = {
+    {"Arrow", "H_O_arrow", true, false},     {"Bag", "H_O_bag", true, false},
+    {"Braselet", "H_O_braslet", true, false}, {"Cat", "H_O_cat", true, false},
+    {"Feather", "H_O_feather", true, false}, {"Firewood", "H_O_firewood", true, false},
+    {"Knife", "H_O_knife", true, false},     {"Mousetrap", "H_O_mousetrap", true, false},
+    {"Nest", "H_O_nest", true, false},       {"Quiver", "H_O_quiver", true, false},
+    {"Wreath", "H_O_wreath", true, false},
+};
+
+constexpr ClearingObject kSecondLast[] = {
+    {"Duck", kDuck, false, true},
+    {"Horns", "H_O_horns", false, true},
+    {"Grind Wheel", "H_O_grind_wheel", true, false},
+};
+
+} // namespace
+
+TScreen_1_4::TScreen_1_4()
+{
+    m_bBItemLayout = true;
+    // Critically damped; the enter handler stiffens it.
+    m_DuckSpring.mStiffness = 1.0f;
+    m_DuckSpring.mDamping = 2.0f;
+    m_DuckSpring.mRestDistance = 0.001f;
+    m_DuckSpring.mRestSpeed = 1.0e10f;
+    m_DuckSpring.mStopAtCrossing = true;
+    using Fn = void (TScreen_1_4::*)(void*);
+    static constexpr const char* kNames[2] = {"s_1_4_duck_enter", "s_1_4_duck_leave"};
+    static constexpr Fn kHandlers[2] = {&TScreen_1_4::OnDuckEnter, &TScreen_1_4::OnDuckLeave};
+    m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
+}
+
+std::unique_ptr<ThxFunctorBase> TScreen_1_4::MakeFunctor(void (TScreen_1_4::*fn)(void*))
+{
+    return MakeCallback(this, fn);
+}
+
+void TScreen_1_4::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
+
+void TScreen_1_4::OnHintReady() { PlayGameSound(kHintReadySound); }
+
+bool TScreen_1_4::CanCombineItems(hxWidget* item, hxWidget* other)
+{
+    return GameApp::CanCombineInventoryItems(item, other);
+}
+
+void TScreen_1_4::ShowTask() { ShowLocation1Task(); }
+
+std::vector<std::string> TScreen_1_4::ListResourceFolders(bool withNeighbours)
+{
+    return FoldersWithNeighbours({"screen\\Screen_1_4", "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
+                                  "screen\\inventory"},
+                                 withNeighbours, {STATE_SCREEN_1_3});
+}
+
+void TScreen_1_4::Enter()
+{
+    EnterSceneHead(this);
+    SetZoomLayerRects();
+    LoadEffectLayouts();
+    if (gLayoutManager)
+        gLayoutManager->LoadLayout(kSceneLayout, true);
+    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
+
+    AddTargetObject("goto_back", 5);
+    AddUsableObject("domkrat", "domkrat_target", true, 14, false);
+    AddTargetObject("water_target", 14);
+    if (m_pObjectList)
+        m_pObjectList->SetBItemLayout(true);
+    for (const ClearingObject& o : kFirstObjects)
+        AddHiddenObject(LOC_GET_SCRSTRING(kTextGroup, o.name), o.widget, 0, "", o.accessible, true, false,
+                        o.dependency);
+
+    StartWindLoop();
+    ShowObjectList();
+    if (m_iCurState == 2 && m_pObjectList)
+        m_pObjectList->SetBItemLayout(false);
+    LoadState(false);
+    if (m_iCurState == 1 && SceneCurState(STATE_SCREEN_1_6A) >= 1)
+        OpenSecondPhase();
+    Update();
+    PlaySceneAnimation("screen\\Screen_1_4\\fog.xml", true);
+    PlaySceneAnimation("screen\\Screen_1_4\\sun.xml", true);
+    StartLocation1Ambience(m_AmbientSounds);
+    StartWindLoop();
+    PlaySceneFadeIn(this);
+    RefreshSceneVisuals();
+}
+
+// The first search's records go, targets and the jack stay; the second search's come.
+void TScreen_1_4::OpenSecondPhase()
+{
+    ResetHiddenObjectGame(false, false, false, true);
+    m_bBItemLayout = false;
+    if (m_pObjectList)
+        m_pObjectList->SetBItemLayout(false);
+    AddUsableObject("UO_Braid", "Grass_stencil", true, 14, false);
+    AddTargetObject("wash_1", 14);
+    const auto add = [this](const ClearingObject& o) {
+        AddHiddenObject(LOC_GET_SCRSTRING(kTextGroup, o.name), o.widget, 0, "", o.accessible, true, false,
+                        o.dependency);
+    };
+    for (const ClearingObject& o : kSecondObjects)
+        add(o);
+    KeepRandomHiddenObjects(9);
+    for (const ClearingObject& o : kSecondLast)
+        add(o);
+    ShowObjectList();
+    m_iCurState = 2;
+}
+
+void TScreen_1_4::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
+
+bool TScreen_1_4::OnMouseDown(int x, int y, int button, int clickCount)
+{
+    return SceneMouseDown(*this, x, y, button, clickCount);
+}
+
+void TScreen_1_4::GoBack() { GoBackToState(STATE_SCREEN_1_3); }
+
+void TScreen_1_4::OnExitToMenu() { FadeOutToMainMenu(); }
+
+// ---- clicks and item uses ----
+
+void TScreen_1_4::OnTargetClick(hxWidget* widget)
+{
+    if (!widget)
+        return;
+    const std::string name = widget->GetName();
+    if (name == "Grass_stencil") {
+        ShowComment("It seems grass helps the duck to hide...");
+    } else if (name == "domkrat_target") {
+        ShowComment("It seems something could be below the stone...");
+    } else if (name == "goto_back") {
+        // No guard here, unlike GoBack: a second click restarts the fade-out.
+        FadeOutToState(STATE_SCREEN_1_3);
+    } else if (name == "wash_1") {
+        RemoveTargetObject("wash_1");
+        PlaySceneAnimation(kWash, false, MakeFunctor(&TScreen_1_4::OnWashAnimationEnd));
+    } else if (name == "water_target") {
+        RemoveTargetObject("water_target");
+        PlaySceneAnimation(kWater, false, MakeFunctor(&TScreen_1_4::OnWaterAnimationEnd));
+    }
+}
+
+void TScreen_1_4::OnUsableObjectUsed(UsableObject* record)
+{
+    if (record && record->widgetName == "UO_Braid" && record->onWidgetName == "Grass_stencil")
+        PlaySceneAnimation(kBraid, false, MakeFunctor(&TScreen_1_4::OnBraidAnimationEnd));
+    else if (record && record->widgetName == "domkrat" && record->onWidgetName == "domkrat_target")
+        PlaySceneAnimation(kDomkrat, false, MakeFunctor(&TScreen_1_4::OnDomkratAnimationEnd));
+    THiddenObjectGame::OnUsableObjectUsed(record);
+}
+
+void TScreen_1_4::OnBraidAnimationEnd(void*)
+{
+    m_bGrassDown = true;
+    SetSubObjectAccessible(kDuck);
+    RefreshSceneVisuals();
+}
+
+void TScreen_1_4::OnWashAnimationEnd(void*)
+{
+    m_bWash = true;
+    SetSubObjectAccessible("H_O_horns");
+    RefreshSceneVisuals();
+}
+
+void TScreen_1_4::OnDomkratAnimationEnd(void*)
+{
+    m_bDomrkatUsed = true;
+    SetSubObjectAccessible("H_O_bone");
+    RefreshSceneVisuals();
+}
+
+void TScreen_1_4::OnWaterAnimationEnd(void*)
+{
+    m_bWaterUp = true;
+    SetSubObjectAccessible("item_map_6");
+    RefreshSceneVisuals();
+}
+
+void TScreen_1_4::RefreshSceneVisuals()
+{
+    RefreshObjectWidgets();
+    if (m_iCurState > 0) {
+        SetSceneProperty(kDuckArea, "OnMouseEnterCallback", "s_1_4_duck_enter");
+        SetSceneProperty(kDuckArea, "OnMouseLeaveCallback", "s_1_4_duck_leave");
+    }
+    if (m_bGrassDown) {
+        SetSceneProperty(kDuck, "zOrder", "50");
+        SetSceneProperty(kDuckArea, "OnMouseLeaveCallback", "");
+    }
+    if (m_bWash) {
+        SetSceneProperty("wash_1", "Color", "0x00ffffff");
+        SetSceneProperty("wash_1", "IgnoreMouseClicks", "1");
+        SetSceneProperty("wash_2", "Color", "0xffffffff");
+    }
+    if (m_bDomrkatUsed) {
+        SetSceneProperty("domkrat3", "Color", "0xffffffff");
+        SetSceneProperty("domkrat2", "Color", "0x00ffffff");
+        SetSceneProperty("domkrat_target", "IgnoreMouseClicks", "1");
+        SetSceneProperty("rock", "Rotate", "-15");
+    }
+    if (m_bWaterUp) {
+        SetSceneProperty("item_map_6", "Top", "577");
+        SetSceneProperty("water", "Top", "571");
+        SetSceneProperty("water_anim", "TileAnimFrameIndex", "64");
+    }
+}
+
+// ---- the end of a search ----
+
+void TScreen_1_4::OnAllObjectsFound()
+{
+    const char* item = m_iCurState == 0 ? kPaper : m_iCurState == 2 ? kGrindStone : nullptr;
+    if (!item)
+        return;
+    HideAllObjectWidgets();
+    ResetHiddenObjectGame(false, false, false, true);
+    if (m_pInventory)
+        m_pInventory->AddItem(gLocTable.GetHOItem(m_iCurState == 0 ? "Paper" : "Grind Wheel"), item, 0, false, false);
+    if (gGameApp)
+        gGameApp->m_FoundWindow.Show({item}, nullptr);
+    if (m_iCurState == 0)
+        m_bBItemLayout = false;
+    m_iCurState = m_iCurState == 0 ? 1 : 3;
+}
+
+// ---- hints ----
+
+bool TScreen_1_4::MakeHint()
+{
+    if (HintHiddenObject() || HintPickableObject())
+        return true;
+    if (m_iCurState == 0 && !m_bDomrkatUsed) {
+        if (HintUsableObject())
+            return true;
+        HintAtSceneWidget(*this, "domkrat");
+        ShowComment("I should use adjustable jack somehow...");
+        return true;
+    }
+    if (m_iCurState == 0 && CountFoundSubObjects(GetObjectNameOfWidget("item_map_1")) < kPaperPieces) {
+        if (m_pHint)
+            m_pHint->ShowHintEffect(200, 484, 0);
+        ShowComment("I should use lever somehow...");
+        return true;
+    }
+    if (m_iCurState == 1) {
+        ShowComment("Now I've got a paper. Let's go back and use it somehow.");
+        return true;
+    }
+    if (m_iCurState == 2 && !m_bWash) {
+        HintAtSceneWidget(*this, "wash_1");
+        return true;
+    }
+    if (m_iCurState == 2 && !m_bGrassDown) {
+        HintAtSceneWidget(*this, "UO_Braid");
+        ShowComment("I should use braid somehow...");
+        return true;
+    }
+    if (m_iCurState == 3) {
+        ShowComment("Now have got a grind stone. Let's go back and use it.");
+        return true;
+    }
+    ShowComment("It seems everything is done here...");
+    return false;
+}
+
+// ---- the duck ----
+
+void TScreen_1_4::OnDuckEnter(void*)
+{
+    m_DuckSpring.mStiffness = 2.0f;
+    m_DuckSpring.mDamping = 2.828427f;
+    MoveDuck(kDuckAway, true);
+    // Once the grass is down the duck flees one last time and stays to be taken.
+    if (m_bGrassDown)
+        SetSceneProperty(kDuckArea, "OnMouseEnterCallback", "");
+}
+
+void TScreen_1_4::OnDuckLeave(void*) { MoveDuck(kDuckHome, false); }
+
+void TScreen_1_4::MoveDuck(float target, bool entering)
+{
+    if (!gAnimationManager)
+        return;
+    if (AnimationContainer* old = CachedSceneAnimation(kDuckAnimation)) {
+        if (!old->m_bPaused)
+            old->Stop();
+        gAnimationManager->ReleaseAnimation(old);
+    }
+    AnimationContainer* move = gAnimationManager->CreateAnimation(kDuckAnimation);
+    std::string left;
+    if (hxWidget* duck = gLayoutManager ? gLayoutManager->FindWidget(kDuck) : nullptr)
+        duck->GetValueByName("Left", left);
+    m_DuckSpring.mPosition = static_cast<float>(std::atoi(left.c_str()));
+    m_DuckSpring.mTarget = target;
+    // The whole flight keyed in advance, one key per tenth of a second of the spring's time.
+    int n = 0;
+    while (std::fabs(m_DuckSpring.mPosition - m_DuckSpring.mTarget) > 1.0f) {
+        std::ostringstream text;
+        text << m_DuckSpring.mPosition;
+        move->SetKey(kDuck, "Left", text.str(), kFloatProperty, n);
+        ++n;
+        if (entering)
+            DebugPrint("%d: %f\n", n, static_cast<double>(m_DuckSpring.mPosition));
+        else
+            DebugPrint("%f\n", static_cast<double>(m_DuckSpring.mPosition));
+        StepDampedSpring(m_DuckSpring, 1.0f);
+    }
+    move->Play(0, n, false, nullptr);
+}
+
+// ---- state element ----
+
+void TScreen_1_4::SaveState() { SaveSceneStateOf(*this, kStateName); }
+
+void TScreen_1_4::SaveSceneElement(XmlElementRef scene)
+{
+    for (const auto& [key, flag] : kFlags)
+        WriteStateFlag(scene, key, this->*flag);
+    SaveSceneAnimations(scene, kSavedAnimations);
+    THiddenObjectGame::Save(scene);
+}
+
+void TScreen_1_4::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
+
+void TScreen_1_4::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+{
+    THiddenObjectGame::Load(scene, sceneOnly);
+    for (const auto& [key, flag] : kFlags)
+        this->*flag = ReadStateFlag(scene, key);
+    if (sceneOnly)
+        return;
+    LoadSceneAnimations(scene, kSavedAnimations, this);
+    RefreshSceneVisuals();
+}

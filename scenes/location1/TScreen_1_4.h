@@ -1,0 +1,87 @@
+#pragma once
+// Scene 1_4, a clearing searched twice: first nine things (the bone under a stone the jack lifts, a
+// paper piece the water brings up) for the paper; after the differences picture of scene 1_6A, twelve
+// more (the horns behind the wash, the duck in the grass the braid lays down) for the grind wheel.
+// The duck flees the pointer on a spring computed into an animation.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ValueUtil.h"
+#include "files/XmlDocument.h"
+#include "hogame/GameInterfaces.h"
+#include "hogame/TGameScreen.h"
+#include "hogame/THiddenObjectGame.h"
+#include "layout/hxRegisterCallback.h"
+#include "scenes/location1/TScreen_1_1.h"
+#include "sound/AmbientSounds.h"
+
+class TScreen_1_4 : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
+                    public TSceneResourceFolders {
+public:
+    TScreen_1_4();
+    ~TScreen_1_4() override = default;
+    TScreen_1_4(const TScreen_1_4&) = delete;
+    TScreen_1_4& operator=(const TScreen_1_4&) = delete;
+
+    // Where the duck hides and where it flees to.
+    static constexpr float kDuckHome = 51.0f;
+    static constexpr float kDuckAway = 163.0f;
+
+    // ---- THiddenObjectGame ----
+    bool MakeHint() override;
+    void OnHintReady() override;
+    void LoadState(bool sceneOnly) override;
+    void OnTargetClick(hxWidget* widget) override;
+    void OnUsableObjectUsed(UsableObject* record) override;
+    void OnAllObjectsFound() override;
+    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
+    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
+
+    // ---- TGameScreen ----
+    void Init() override {}
+    void Enter() override;
+    void Update() override;
+    void Save() override { SaveState(); }
+    void SaveState() override;
+    bool OnMouseDown(int x, int y, int button, int clickCount) override;
+    bool OnMouseUp(int, int, int, int) override { return false; }
+    void OnMouseMove(int, int) override {}
+    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
+    void GoBack() override;
+    bool CanGoBack() override { return true; }
+    void Draw(Vyrn::Graphics*) override {}
+    void ShowTask() override;
+
+    // ---- TInGameMenuListener ----
+    void OnExitToMenu() override;
+    TInGameMenuListener* MenuListener() { return this; }
+
+    // ---- frame ----
+    std::unique_ptr<ThxFunctorBase> MakeFunctor(void (TScreen_1_4::*fn)(void*));
+    void SaveSceneElement(XmlElementRef scene);
+    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    void RefreshSceneVisuals();
+    void OnBraidAnimationEnd(void* info = nullptr);
+    void OnWashAnimationEnd(void* info = nullptr);
+    void OnDomkratAnimationEnd(void* info = nullptr);
+    void OnWaterAnimationEnd(void* info = nullptr);
+
+    // ---- the duck ----
+    void OnDuckEnter(void* info = nullptr);
+    void OnDuckLeave(void* info = nullptr);
+
+    bool m_bGrassDown = false;
+    bool m_bWash = false;
+    bool m_bDomrkatUsed = false;
+    bool m_bWaterUp = false;
+    DampedSpring m_DuckSpring;
+    TAmbientSounds m_AmbientSounds;
+
+private:
+    void OpenSecondPhase();
+    // The duck's move towards the target, keyed into "duck_animation" and played.
+    void MoveDuck(float target, bool entering);
+    void ShowComment(const char* text);
+    std::vector<hxCallbackRegistration> m_namedCallbacks;
+};
