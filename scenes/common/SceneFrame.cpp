@@ -163,7 +163,7 @@ bool SceneMouseDown(THiddenObjectGame& game, int x, int y, int button, int click
 {
     if (game.HandleMouseDown(x, y))
         return true;
-    return game.m_pInventory ? game.m_pInventory->OnMouseDown(x, y, button, clickCount) : false;
+    return StripMouseDown(game, x, y, button, clickCount);
 }
 
 void EndHiddenObjectPhase(THiddenObjectGame& game)
@@ -198,4 +198,15 @@ bool GoBackToState(GameState parent)
     PlayGameSound(kChangeScreenSound);
     FadeOutToState(parent);
     return true;
+}
+
+void PlayGoBackSound()
+{
+    if (!IsFadeOutRunning())
+        PlayGameSound(kChangeScreenSound);
+}
+
+bool StripMouseDown(THiddenObjectGame& game, int x, int y, int button, int clickCount)
+{
+    return game.m_pInventory ? game.m_pInventory->OnMouseDown(x, y, button, clickCount) : false;
 }

@@ -70,3 +70,9 @@ void FadeOutToState(GameState state);
 // GoBack of every scene that has one: nothing while the fade-out runs (a second request cannot start
 // a second switch), else sound effect 8 and the way to the parent state. True when it set out.
 bool GoBackToState(GameState parent);
+
+// GoBack of a scene that has no way back: sound effect 8 unless the fade-out runs, and nothing else.
+void PlayGoBackSound();
+
+// OnMouseDown of a scene where no item is used on the picture: the press goes straight to the strip.
+bool StripMouseDown(THiddenObjectGame& game, int x, int y, int button, int clickCount);

@@ -288,8 +288,10 @@ TEST_F(PierStateTest, ResourceFoldersAreThePiersThenTheCampsAndNothingForScenesN
                                           "screen\\inventory"};
     EXPECT_EQ(pier->ListResourceFolders(false), own);
     const std::vector<std::string> all = pier->ListResourceFolders(true);
-    ASSERT_EQ(all.size(), own.size() + 11u);
+    // The trip's five folders come last.
+    ASSERT_EQ(all.size(), own.size() + 11u + 5u);
     EXPECT_EQ(all[7], "screen\\Screen_1_1");
+    EXPECT_EQ(all[all.size() - 5], "screen\\Screen_1_7");
     EXPECT_TRUE(std::equal(own.begin(), own.end(), all.begin()));
 }
 
