@@ -6,6 +6,7 @@
 #include "scenes/location1/TScreen_1_3.h"
 #include "scenes/location1/TScreen_1_6A.h"
 #include "scenes/location1/TScreen_1_7.h"
+#include "scenes/location1/TScreen_1_8.h"
 
 namespace {
 
@@ -24,4 +25,5 @@ void RegisterLocation1Scenes()
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_6A, &MakeScene<TScreen_1_6A>);
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_10, &MakeScene<TScreen_1_10>);
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_7, &MakeScene<TScreen_1_7>);
+    GameApp::RegisterSceneFactory(STATE_SCREEN_1_8, &MakeScene<TScreen_1_8>);
 }
