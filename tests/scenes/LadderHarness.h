@@ -9,6 +9,7 @@
 
 #include "files/XmlTestAccess.h"
 #include "hogame/THintManager.h"
+#include "scenes/common/SceneHelpers.h"
 #include "scenes/CampViewsHarness.h"
 #include "scenes/location1/TScreen_1_8.h"
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "core/Random.h"
-#include "scenes/common/SceneHelpers.h"
 
 using namespace scenetest;
 
