@@ -12,8 +12,12 @@ Play shows the differences picture with its list, twelve finds bring up the foun
 leaves the profile with the picture done and the machete in the strip. A third ("--route stela") starts
 with "-screen110": Play shows the stela, and its banana place, clicked without the bananas, says so.
 A fourth ("--route pier") starts with "-screen103": Play shows the pier, a board clicked there flies
-into the strip, and the way back leaves the profile with the board taken. Nothing the game says may
-be "cannot open".
+into the strip, and the way back leaves the profile with the board taken. A fifth ("--route trip")
+starts with "-screen107": the trip greets the player, two animals are spotted (the second's coin
+collected), and the pause menu's exit leaves them in the profile. A sixth ("--route ladder") starts with
+"-screen108": the cut-scene speaks and is skipped, the high place is too high, zoom 4 shows its text,
+and the pause menu's exit leaves the search begun in the profile. Nothing the game says may be
+"cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
 label's colour, spread about as wide as the data's font sets the label's words, and clearly more of them
@@ -140,7 +144,8 @@ class Data:
         self.layer_widths = {}
         # The pier first: the names it shares with other screens keep theirs.
         for layout in ("Screen_1_3", "Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects",
-                       "gamemenu", "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound", "Screen_1_10", "HintWindow"):
+                       "gamemenu", "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound", "Screen_1_10", "HintWindow",
+                       "Screen_1_7", "Screen_1_8", "Screen_1_8/Zoom_4", "Trailer0108A"):
             path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
             root = ET.parse(path).getroot()
             # The layers' widths are properties of the layout's screen widget.
@@ -150,6 +155,8 @@ class Data:
             for w in root.iter("Widget"):
                 props = {c.tag: c.get("value") for c in w}
                 self.widgets[w.get("name")] = Widget(layout, w.get("name"), props)
+                # Also by "<layout>:<name>", for names several screens use.
+                self.widgets[layout + ":" + w.get("name")] = Widget(layout, w.get("name"), props)
         # The labels' font, where the game opens it: "fonts\sample" in the folder of language 0.
         self.advances = self.read_font(self.find(os.path.join("fonts", "LANG0", "sample")))
 
@@ -308,8 +315,10 @@ class Session:
         exe = os.path.join(self.folder, os.path.basename(self.args.game))
         self.log = open(self.log_path, "wb")
         # "-screen101": Play takes the player to the camp; "-screen106" to the differences picture,
-        # "-screen110" to the stela, "-screen103" to the pier.
-        switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103"}.get(self.args.route, "-screen101")
+        # "-screen110" to the stela, "-screen103" to the pier, "-screen107" to the trip, "-screen108" under
+        # the lianas.
+        switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103", "trip": "-screen107",
+                  "ladder": "-screen108"}.get(self.args.route, "-screen101")
         self.game = subprocess.Popen([exe, switch], cwd=self.folder, env=self.env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
 
@@ -681,6 +690,57 @@ def play_pier(s):
         raise Failure("the profile holds no board in the strip")
 
 
+TRIP_OPENING_SCROLL = 300
+
+
+def leave_by_the_pause_menu(s, shot):
+    s.click("GAMEMENU_menu_target")
+    s.wait_text("the pause menu", ["FastMenu_ok_text", "FastMenu_resume_text"], shot)
+    s.click("FastMenu_ok")
+
+
+def play_trip(s):
+    """The trip from "-screen107": its greeting, two animals spotted, the second's coin collected, and the
+    pause menu's exit saving them."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    greeting = "I could train and find as many animals as possible while I am traveling..."
+    trip = wait_for("the trip", lambda: shows(s, "trip", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.expect_text(trip, "G_m_Menu", menu)
+    if not s.text_in(trip, "hint_text", greeting):
+        raise Failure("the trip shows no greeting")
+    for animal in ("Screen_1_7:i_pig", "Screen_1_7:i_monkey"):
+        s.click(animal, TRIP_OPENING_SCROLL)
+        time.sleep(2)
+    spotted = steady_shot(s, "the trip after two finds", [s.rect(s.data["G_m_Menu"])], lambda sh: True, s.args.timeout)
+    leave_by_the_pause_menu(s, spotted)
+    saved = wait_for_profile(s, "the profile with two animals", ".//Screen_1_7", "m_iHoFoundCount", "2")
+    if "coin2" not in ET.tostring(saved, encoding="unicode"):
+        raise Failure("the profile holds no collected coin")
+
+
+def play_ladder(s):
+    """Scene 1_8 from "-screen108": its cut-scene, the high place out of reach, zoom 4's text, and the
+    pause menu's exit saving the search begun."""
+    menu, menu_texts = log_in(s)
+    data = s.data
+    s.click("menu_play")
+    lines = open(data.find(os.path.join("screen", "Trailer0108A", "text")), encoding="latin-1").read().splitlines()
+    cut = wait_for("the scene's cut-scene",
+                   lambda: shows(s, "cut-scene", lambda sh: not any(s.text_in(sh, n) for n in menu_texts)
+                                 and s.text_in(sh, "Trailer0108A_HeroPhrase", lines[1])), s.args.timeout)
+    s.click("Trailer0108A_Skip")
+    scene = wait_for("the scene", lambda: shows(s, "scene", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.expect_text(scene, "G_m_Menu", cut)
+    s.click("Screen_1_8:Target_Zoom1")
+    s.wait_text("the high place's answer", ["hint_text"], scene, text="It is too high.")
+    s.click("Screen_1_8:Target_Zoom4")
+    s.wait_text("zoom 4's text", ["zoom4_text"], scene)
+    # The pause menu over the open zoom (compared with the scene, whose picture is calmer there).
+    leave_by_the_pause_menu(s, scene)
+    wait_for_profile(s, "the profile with the search begun", ".//Screen_1_8/HiddenObjectGame", "m_iCurState", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -698,8 +758,9 @@ def main():
     p.add_argument("--timeout", type=float, default=60, help="seconds each wait may take")
     p.add_argument("--failures", default="smoke-failures", help="where a failed run keeps its screenshots")
     p.add_argument("--keep", action="store_true", help="keep the run's folder and its screenshots")
-    p.add_argument("--route", choices=("camp", "differences", "stela", "pier"), default="camp",
-                   help="the camp from the login to quitting, the differences picture to its end, the stela or the pier")
+    p.add_argument("--route", choices=("camp", "differences", "stela", "pier", "trip", "ladder"), default="camp",
+                   help="the camp from the login to quitting, the differences picture to its end, the stela, the "
+                        "pier, the trip or scene 1_8")
     args = p.parse_args()
 
     s = Session(args)
@@ -710,7 +771,8 @@ def main():
     print("smoke: %s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
     error = None
     try:
-        {"differences": play_differences, "stela": play_stela, "pier": play_pier}.get(args.route, play)(s)
+        {"differences": play_differences, "stela": play_stela, "pier": play_pier, "trip": play_trip,
+         "ladder": play_ladder}.get(args.route, play)(s)
         check_log(s)
     except (Failure, subprocess.TimeoutExpired) as e:
         error = e
