@@ -27,6 +27,18 @@ AnimationContainer* FindAnimation(const std::string& name)
 
 } // namespace
 
+std::vector<std::string> WithNeighbourFolders(std::vector<std::string> own, bool withNeighbours,
+                                              std::initializer_list<GameState> neighbours)
+{
+    if (!withNeighbours || !gGameApp)
+        return own;
+    for (GameState state : neighbours)
+        if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
+            for (std::string& folder : neighbour->ListResourceFolders(false))
+                own.push_back(std::move(folder));
+    return own;
+}
+
 int SceneCurState(GameState state)
 {
     TGameScreen* scene = gGameApp ? gGameApp->GetScene(state) : nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "hogame/GameState.h"
 
@@ -12,6 +13,18 @@ class AnimationContainer;
 class THiddenObjectGame;
 class TLocation1Hint;
 class ThxFunctorBase;
+
+// A scene that can name the folders of its resources (for a preload; nothing loads them yet).
+class TSceneResourceFolders {
+public:
+    virtual ~TSceneResourceFolders() = default;
+    virtual std::vector<std::string> ListResourceFolders(bool withNeighbours) = 0;
+};
+
+// A scene's own folders, then, when asked, those of the scenes of the states given, in that order
+// (a scene not built adds none).
+std::vector<std::string> WithNeighbourFolders(std::vector<std::string> own, bool withNeighbours,
+                                              std::initializer_list<GameState> neighbours);
 
 // The progress (m_iCurState) of the scene of another state; 0 for a scene not built, which reads as
 // never visited.

@@ -17,6 +17,7 @@
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/SceneHelpers.h"
 #include "scenes/common/ScenePanorama.h"
 #include "sound/AmbientSounds.h"
 
@@ -24,13 +25,6 @@ class TTrailer;
 class hxWidget;
 template <int Steps>
 class TBoxBoxGame;
-
-// A scene that can name the folders of its resources (for a preload; nothing loads them yet).
-class TSceneResourceFolders {
-public:
-    virtual ~TSceneResourceFolders() = default;
-    virtual std::vector<std::string> ListResourceFolders(bool withNeighbours) = 0;
-};
 
 class TScreen_1_1 : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
                     public TSceneResourceFolders {

@@ -119,14 +119,9 @@ std::unique_ptr<ThxFunctorBase> TScreen_1_10::MakeFunctor(void (TScreen_1_10::*f
 
 std::vector<std::string> TScreen_1_10::ListResourceFolders(bool withNeighbours)
 {
-    std::vector<std::string> folders = {"screen\\Screen_1_10", "screen\\minizoomframe", "screen\\zoomframe",
-                                        "screen\\cursor", "screen\\inventory"};
-    if (!withNeighbours || !gGameApp)
-        return folders;
-    if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(STATE_SCREEN_1_8)))
-        for (std::string& folder : neighbour->ListResourceFolders(false))
-            folders.push_back(std::move(folder));
-    return folders;
+    const std::vector<std::string> own = {"screen\\Screen_1_10", "screen\\minizoomframe", "screen\\zoomframe",
+                                          "screen\\cursor", "screen\\inventory"};
+    return WithNeighbourFolders(own, withNeighbours, {STATE_SCREEN_1_8});
 }
 
 void TScreen_1_10::BuildGraph()

@@ -84,16 +84,10 @@ void TScreen_1_3::ShowTask() { ShowLocation1Task(); }
 
 std::vector<std::string> TScreen_1_3::ListResourceFolders(bool withNeighbours)
 {
-    std::vector<std::string> folders = {"screen\\Screen_1_3", "screen\\Screen_1_3\\zoom_1", "screen\\Puzzle_1_3a",
-                                        "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
-                                        "screen\\inventory"};
-    if (!withNeighbours || !gGameApp)
-        return folders;
-    for (GameState state : {STATE_SCREEN_1_1, STATE_SCREEN_1_4, STATE_SCREEN_1_7})
-        if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
-            for (std::string& folder : neighbour->ListResourceFolders(false))
-                folders.push_back(std::move(folder));
-    return folders;
+    const std::vector<std::string> own = {"screen\\Screen_1_3", "screen\\Screen_1_3\\zoom_1",
+                                          "screen\\Puzzle_1_3a", "screen\\minizoomframe", "screen\\zoomframe",
+                                          "screen\\cursor", "screen\\inventory"};
+    return WithNeighbourFolders(own, withNeighbours, {STATE_SCREEN_1_1, STATE_SCREEN_1_4, STATE_SCREEN_1_7});
 }
 
 void TScreen_1_3::Enter()

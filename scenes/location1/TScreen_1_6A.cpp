@@ -57,15 +57,9 @@ void TScreen_1_6A::ShowTask() { ShowLocation1Task(); }
 
 std::vector<std::string> TScreen_1_6A::ListResourceFolders(bool withNeighbours)
 {
-    std::vector<std::string> folders = {"screen\\Screen_1_6a", "screen\\minizoomframe", "screen\\zoomframe",
-                                        "screen\\cursor", "screen\\inventory"};
-    if (!withNeighbours || !gGameApp)
-        return folders;
-    for (GameState state : {STATE_SCREEN_1_5, STATE_SCREEN_1_6B})
-        if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
-            for (std::string& folder : neighbour->ListResourceFolders(false))
-                folders.push_back(std::move(folder));
-    return folders;
+    const std::vector<std::string> own = {"screen\\Screen_1_6a", "screen\\minizoomframe", "screen\\zoomframe",
+                                          "screen\\cursor", "screen\\inventory"};
+    return WithNeighbourFolders(own, withNeighbours, {STATE_SCREEN_1_5, STATE_SCREEN_1_6B});
 }
 
 void TScreen_1_6A::Enter()

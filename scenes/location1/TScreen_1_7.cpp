@@ -78,15 +78,9 @@ bool TScreen_1_7::MakeHint()
 
 std::vector<std::string> TScreen_1_7::ListResourceFolders(bool withNeighbours)
 {
-    std::vector<std::string> folders = {"screen\\Screen_1_7", "screen\\minizoomframe", "screen\\zoomframe",
-                                        "screen\\cursor", "screen\\inventory"};
-    if (!withNeighbours || !gGameApp)
-        return folders;
-    for (GameState state : {STATE_SCREEN_1_8, STATE_SCREEN_1_3})
-        if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
-            for (std::string& folder : neighbour->ListResourceFolders(false))
-                folders.push_back(std::move(folder));
-    return folders;
+    const std::vector<std::string> own = {"screen\\Screen_1_7", "screen\\minizoomframe", "screen\\zoomframe",
+                                          "screen\\cursor", "screen\\inventory"};
+    return WithNeighbourFolders(own, withNeighbours, {STATE_SCREEN_1_8, STATE_SCREEN_1_3});
 }
 
 void TScreen_1_7::Enter()

@@ -93,15 +93,9 @@ bool TScreen_1_8::CanCombineItems(hxWidget* item, hxWidget* other)
 
 std::vector<std::string> TScreen_1_8::ListResourceFolders(bool withNeighbours)
 {
-    std::vector<std::string> folders = {"screen\\Screen_1_8",    "screen\\Puzzle_1_8a", "screen\\minizoomframe",
-                                        "screen\\zoomframe",     "screen\\cursor",      "screen\\inventory"};
-    if (!withNeighbours || !gGameApp)
-        return folders;
-    for (GameState state : {STATE_SCREEN_1_10, STATE_SCREEN_1_3})
-        if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
-            for (std::string& folder : neighbour->ListResourceFolders(false))
-                folders.push_back(std::move(folder));
-    return folders;
+    const std::vector<std::string> own = {"screen\\Screen_1_8", "screen\\Puzzle_1_8a", "screen\\minizoomframe",
+                                          "screen\\zoomframe", "screen\\cursor", "screen\\inventory"};
+    return WithNeighbourFolders(own, withNeighbours, {STATE_SCREEN_1_10, STATE_SCREEN_1_3});
 }
 
 void TScreen_1_8::Enter()

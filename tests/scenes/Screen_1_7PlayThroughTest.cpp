@@ -4,9 +4,9 @@
 // stage, until the ship arrives and the game goes on to scene 1_8.
 #include "TripHarness.h"
 
-#include <algorithm>
+#include "SavedScene.h"
 
-#include <tinyxml.h>
+#include <algorithm>
 
 using namespace scenetest;
 
@@ -19,16 +19,7 @@ protected:
     {
         Trip()->SaveState();
         app->SaveGame(profile);
-        TiXmlDocument doc;
-        if (!doc.LoadFile(profile.c_str()))
-            return "<no profile>";
-        TiXmlElement* e = doc.RootElement();
-        e = e ? e->FirstChildElement("Screen_1_7_State") : nullptr;
-        e = e ? e->FirstChildElement("Screen_1_7") : nullptr;
-        if (e && hiddenObjectGame)
-            e = e->FirstChildElement("HiddenObjectGame");
-        const char* v = e ? e->Attribute(name) : nullptr;
-        return v ? v : "";
+        return SavedAttribute(profile, "Screen_1_7", name, hiddenObjectGame);
     }
     // The animal brought into view by dragging the panorama, then clicked.
     void DragToAndSpot(const std::string& animal)
@@ -81,14 +72,8 @@ TEST_F(TripPlayThroughTest, AnimalsSpottedByScrollingAndDraggingUntilTheShipArri
     ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_8, 10000));
     EXPECT_EQ(trip->m_iCurState, 1);
     app->SaveGame(profile);
-    TiXmlDocument doc;
-    ASSERT_TRUE(doc.LoadFile(profile.c_str()));
-    TiXmlElement* scene = doc.RootElement()->FirstChildElement("Screen_1_7_State");
-    ASSERT_NE(scene, nullptr);
-    scene = scene->FirstChildElement("Screen_1_7");
-    ASSERT_NE(scene, nullptr);
-    EXPECT_STREQ(scene->Attribute("m_iHoFoundCount"), "6");
-    EXPECT_STREQ(scene->FirstChildElement("HiddenObjectGame")->Attribute("m_iCurState"), "1");
+    EXPECT_EQ(SavedAttribute(profile, "Screen_1_7", "m_iHoFoundCount"), "6");
+    EXPECT_EQ(SavedAttribute(profile, "Screen_1_7", "m_iCurState", true), "1");
 }
 
 } // namespace

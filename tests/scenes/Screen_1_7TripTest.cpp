@@ -3,6 +3,8 @@
 // panorama (hovering, clicks on the arrows, the cap on a late frame, a paused clock, the drag).
 #include "TripHarness.h"
 
+#include "SavedScene.h"
+
 #include <algorithm>
 
 #include "core/GameClock.h"
@@ -118,14 +120,8 @@ TEST_F(TripTest, TheSavedTripHoldsTheCountTheShipAndTheFinds)
     TiXmlElement* scene = xmltest::Raw(FindSceneState("Screen_1_7"));
     ASSERT_NE(scene, nullptr);
     EXPECT_STREQ(scene->Parent()->Value(), "Screen_1_7_State");
-    std::vector<std::string> attributes;
-    for (TiXmlAttribute* a = scene->FirstAttribute(); a; a = a->Next())
-        attributes.push_back(std::string(a->Name()) + "=" + a->Value());
-    EXPECT_EQ(attributes, (std::vector<std::string>{"version=1", "m_iHoFoundCount=1"}));
-    std::vector<std::string> children;
-    for (TiXmlElement* c = scene->FirstChildElement(); c; c = c->NextSiblingElement())
-        children.push_back(c->Value());
-    EXPECT_EQ(children, (std::vector<std::string>{"ship", "HiddenObjectGame"}));
+    EXPECT_EQ(AttributesOf(scene), (std::vector<std::string>{"version=1", "m_iHoFoundCount=1"}));
+    EXPECT_EQ(ChildrenOf(scene), (std::vector<std::string>{"ship", "HiddenObjectGame"}));
 
     // A new visit puts the ship back where it stood; the scroll starts at 300 again.
     Trip()->m_Panorama.Rest(700.0f);

@@ -3,6 +3,8 @@
 // place, zoom 4 and its text, the hints in every stage, and the state element.
 #include "LadderHarness.h"
 
+#include "SavedScene.h"
+
 #include <algorithm>
 
 #include "hogame/THintWindow.h"
@@ -204,15 +206,9 @@ TEST_F(LadderTest, TheElementHoldsTheFlagsTheFlowersInKeyOrderAndTheWinAnimation
     TiXmlElement* element = SceneElement();
     ASSERT_NE(element, nullptr);
     EXPECT_STREQ(element->Parent()->Value(), "Screen_1_8_State");
-    std::vector<std::string> attributes;
-    for (TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
-        attributes.push_back(std::string(a->Name()) + "=" + a->Value());
-    EXPECT_EQ(attributes, (std::vector<std::string>{"version=1", "m_bZoom1=0", "m_bZoom4=0",
-                                                    "m_bBananaGameSolved=0", "m_bLadderInstalled=1"}));
-    std::vector<std::string> children;
-    for (TiXmlElement* c = element->FirstChildElement(); c; c = c->NextSiblingElement())
-        children.push_back(c->Value());
-    EXPECT_EQ(children, (std::vector<std::string>{"Flowers", "win_anim", "HiddenObjectGame"}));
+    EXPECT_EQ(AttributesOf(element), (std::vector<std::string>{"version=1", "m_bZoom1=0", "m_bZoom4=0",
+                                                               "m_bBananaGameSolved=0", "m_bLadderInstalled=1"}));
+    EXPECT_EQ(ChildrenOf(element), (std::vector<std::string>{"Flowers", "win_anim", "HiddenObjectGame"}));
     std::vector<std::string> flowers;
     for (TiXmlElement* f = element->FirstChildElement("Flowers")->FirstChildElement(); f; f = f->NextSiblingElement()) {
         flowers.push_back(f->Value());

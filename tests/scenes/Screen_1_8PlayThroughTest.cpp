@@ -5,6 +5,8 @@
 // "Screen_1_8_State" is read back from the saved profile after every stage.
 #include "LadderHarness.h"
 
+#include "SavedScene.h"
+
 using namespace scenetest;
 
 namespace {
@@ -16,16 +18,7 @@ protected:
     {
         Scene()->SaveState();
         SaveProfile();
-        TiXmlDocument doc;
-        if (!doc.LoadFile(profile.c_str()))
-            return "<no profile>";
-        TiXmlElement* e = doc.RootElement();
-        e = e ? e->FirstChildElement("Screen_1_8_State") : nullptr;
-        e = e ? e->FirstChildElement("Screen_1_8") : nullptr;
-        if (e && hiddenObjectGame)
-            e = e->FirstChildElement("HiddenObjectGame");
-        const char* v = e ? e->Attribute(name) : nullptr;
-        return v ? v : "";
+        return SavedAttribute(profile, "Screen_1_8", name, hiddenObjectGame);
     }
     void ClickInScene(const std::string& name)
     {
