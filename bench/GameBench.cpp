@@ -222,7 +222,7 @@ public:
     // all but the last (the last would end the search).
     void CampStep()
     {
-        const float range = camp->ScrollRange();
+        const float range = TScenePanorama::ScrollRange();
         if (camp->m_Panorama.mTarget <= 0.0f && camp->m_Panorama.mPosition <= 1.0f)
             camp->OnScrollRightClick(nullptr);
         else if (camp->m_Panorama.mTarget >= range && camp->m_Panorama.mPosition >= range - 1.0f)

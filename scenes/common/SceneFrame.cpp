@@ -172,7 +172,7 @@ bool SceneMouseDown(THiddenObjectGame& game, int x, int y, int button, int click
 {
     if (game.HandleMouseDown(x, y))
         return true;
-    return game.m_pInventory ? game.m_pInventory->OnMouseDown(x, y, button, clickCount) : false;
+    return StripMouseDown(game, x, y, button, clickCount);
 }
 
 void EndHiddenObjectPhase(THiddenObjectGame& game)
@@ -232,4 +232,15 @@ std::vector<std::string> FoldersWithNeighbours(std::vector<std::string> own, boo
             for (std::string& folder : neighbour->ListResourceFolders(false))
                 own.push_back(std::move(folder));
     return own;
+}
+
+void PlayGoBackSound()
+{
+    if (!IsFadeOutRunning())
+        PlayGameSound(kChangeScreenSound);
+}
+
+bool StripMouseDown(THiddenObjectGame& game, int x, int y, int button, int clickCount)
+{
+    return game.m_pInventory ? game.m_pInventory->OnMouseDown(x, y, button, clickCount) : false;
 }

@@ -96,3 +96,9 @@ bool GoBackToState(GameState parent, bool listParentFolders = false);
 void GoToState(GameState state);
 void GoToScreen_2_2(void* info = nullptr);
 void GoToScreen_3_3(void* info = nullptr);
+
+// GoBack of a scene that has no way back: sound effect 8 unless the fade-out runs, and nothing else.
+void PlayGoBackSound();
+
+// OnMouseDown of a scene where no item is used on the picture: the press goes straight to the strip.
+bool StripMouseDown(THiddenObjectGame& game, int x, int y, int button, int clickCount);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "hogame/GameState.h"
 

@@ -73,7 +73,8 @@ bool ShowSceneView(const SceneView& view, bool& flag, bool open, bool animated, 
         frame->m_fTargetY = view.y;
         frame->m_iTargetLayer = view.layer;
         frame->SetContentLayout(view.layout);
-        frame->AddWidget(view.blur);
+        if (view.blur)
+            frame->AddWidget(view.blur);
     };
     if (!open) {
         if (frame && animated) {

@@ -10,8 +10,8 @@
 
 class TZoomScreenFrame;
 
-// What a view opens: its frame, its layout, its darkening blur, the point it grows from (on the given
-// layer) and the callback its close field and button run.
+// What a view opens: its frame, its layout, its darkening blur (none when null), the point it grows
+// from (on the given layer) and the callback its close field and button run.
 struct SceneView {
     bool mini;
     const char* layout;

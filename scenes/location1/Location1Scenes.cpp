@@ -10,6 +10,8 @@
 #include "scenes/location1/TScreen_1_6A.h"
 #include "scenes/location1/TScreen_1_6B.h"
 #include "scenes/location1/TScreen_1_9.h"
+#include "scenes/location1/TScreen_1_7.h"
+#include "scenes/location1/TScreen_1_8.h"
 
 namespace {
 
@@ -32,4 +34,6 @@ void RegisterLocation1Scenes()
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_9, &MakeScene<TScreen_1_9>);
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_2, &MakeScene<TScreen_1_2>);
     GameApp::RegisterSceneFactory(STATE_SCREEN_1_4, &MakeScene<TScreen_1_4>);
+    GameApp::RegisterSceneFactory(STATE_SCREEN_1_7, &MakeScene<TScreen_1_7>);
+    GameApp::RegisterSceneFactory(STATE_SCREEN_1_8, &MakeScene<TScreen_1_8>);
 }

@@ -41,11 +41,7 @@ constexpr const char* kStateName = "Screen_1_1";
 constexpr int kMusicSearch = 3;
 constexpr int kMusicCutScene = 4;
 constexpr int kWindSound = 0;
-constexpr int kChangeScreenSound = 8;
 constexpr int kHintReadySound = 10;
-constexpr float kHoverDelay = 0.5f;
-constexpr float kHoverSpeed = 600.0f;
-constexpr float kMaxStep = 0.1f;
 
 // The saved flags in the order of the element; "m_iCurLianGame" sits after "m_bMachettePut".
 struct FlagKey {
@@ -141,12 +137,6 @@ void PlayWorking(const std::string& name, bool loop, std::unique_ptr<ThxFunctorB
         animation->Play(animation->m_iWorkingStart, animation->m_iWorkingEnd, loop, std::move(onEnd));
 }
 
-bool IsPlaying(const std::string& name)
-{
-    AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(name) : nullptr;
-    return animation && !animation->m_bPaused;
-}
-
 void LoadLayout(const std::string& name, bool screenLayers)
 {
     if (gLayoutManager)
@@ -201,11 +191,6 @@ TScreen_1_1::TScreen_1_1()
     m_pBoxGame = std::make_unique<TBoxBoxGame<6>>();
     m_pTrailerA = std::make_unique<TTrailer>(STATE_SCREEN_1_1, 1011, "screen\\Trailer0101A", false);
     m_pTrailerB = std::make_unique<TTrailer>(STATE_SCREEN_1_1, 1012, "screen\\Trailer0101B", false);
-    m_Panorama.mStiffness = 4.0f;
-    m_Panorama.mDamping = 4.0f;
-    m_Panorama.mRestDistance = 0.001f;
-    m_Panorama.mRestSpeed = 1e10f;
-    m_Panorama.mStopAtCrossing = true;
     m_pTrailerEnd = std::make_unique<ThxFunctor<TScreen_1_1>>(this, &TScreen_1_1::OnTrailerMusicBack);
     RegisterCallbacks();
 }
@@ -350,8 +335,7 @@ void TScreen_1_1::Enter()
 
     if (app)
         app->m_SoundEffects.Play(kWindSound, true);
-    m_Panorama.mPosition = 300.0f;
-    m_Panorama.mTarget = 300.0f;
+    m_Panorama.Rest(300.0f);
     BindScrollCallbacks(false);
 
     ShowZoom1(false, false);
@@ -418,12 +402,7 @@ void TScreen_1_1::Leave()
     }
 }
 
-void TScreen_1_1::GoBack()
-{
-    if (IsPlaying(kFadeOut))
-        return;
-    PlayGameSound(kChangeScreenSound);
-}
+void TScreen_1_1::GoBack() { PlayGoBackSound(); }
 
 void TScreen_1_1::OnExitToMenu() { FadeOutToMainMenu(); }
 
@@ -658,103 +637,23 @@ void TScreen_1_1::BindScrollCallbacks(bool bind)
     }
 }
 
-float TScreen_1_1::ScrollRange() const
-{
-    return gLayoutManager ? static_cast<float>(gLayoutManager->GetScrollRange()) : 0.0f;
-}
+void TScreen_1_1::OnScrollLeftClick(void*) { m_Panorama.OnLeftClick(); }
 
-void TScreen_1_1::OnScrollLeftClick(void*) { m_Panorama.mTarget = 0.0f; }
+void TScreen_1_1::OnScrollRightClick(void*) { m_Panorama.OnRightClick(); }
 
-void TScreen_1_1::OnScrollRightClick(void*) { m_Panorama.mTarget = ScrollRange(); }
+void TScreen_1_1::OnScrollLeftEnter(void*) { m_Panorama.OnLeftEnter(); }
 
-void TScreen_1_1::OnScrollLeftEnter(void*)
-{
-    if (m_Panorama.mTarget > 0.0f)
-        SetCursorKind(3);
-    m_fScrollLeftHoverStart = static_cast<float>(GetGameTime());
-}
+void TScreen_1_1::OnScrollRightEnter(void*) { m_Panorama.OnRightEnter(); }
 
-void TScreen_1_1::OnScrollRightEnter(void*)
-{
-    if (ScrollRange() > m_Panorama.mTarget)
-        SetCursorKind(4);
-    m_fScrollRightHoverStart = static_cast<float>(GetGameTime());
-}
+void TScreen_1_1::OnScrollLeftLeave(void*) { m_Panorama.OnLeftLeave(); }
 
-void TScreen_1_1::OnScrollLeftLeave(void*)
-{
-    SetCursorKind(1);
-    m_fScrollLeftHoverStart = 0.0f;
-}
+void TScreen_1_1::OnScrollRightLeave(void*) { m_Panorama.OnRightLeave(); }
 
-void TScreen_1_1::OnScrollRightLeave(void*)
-{
-    SetCursorKind(1);
-    m_fScrollRightHoverStart = 0.0f;
-}
+void TScreen_1_1::OnBackMouseDown(void* info) { m_Panorama.OnDragStart(info); }
 
-namespace {
+void TScreen_1_1::OnBackMouseDrag(void* info) { m_Panorama.OnDrag(info); }
 
-// The pointer's x on the panorama: the callback's x plus where the foreground's framework widget sits.
-float PanoramaX(void* info)
-{
-    const auto* record = static_cast<const hxCallbackInfo*>(info);
-    float x = record ? static_cast<float>(record->x) : 0.0f;
-    if (hxWidget* foreground = Find("foreground"))
-        if (auto* widget = dynamic_cast<Vyrn::WidgetContainer*>(foreground->GetWidget()))
-            x += widget->m_fX;
-    return x;
-}
-
-} // namespace
-
-void TScreen_1_1::OnBackMouseDown(void* info)
-{
-    m_bDragging = true;
-    float offset = 0.0f;
-    if (gLayoutManager) {
-        const int widest = gLayoutManager->GetWidestLayer();
-        if (widest >= 0 && widest < HX_LAYER_COUNT)
-            offset = gLayoutManager->m_fLayerOffsetX[static_cast<size_t>(widest)];
-    }
-    m_iDragStartScroll = static_cast<int>(-offset);
-    m_Panorama.mTarget = m_Panorama.mPosition;
-    m_iDragStartX = static_cast<int>(PanoramaX(info));
-    SetCursorKind(14);
-}
-
-void TScreen_1_1::OnBackMouseDrag(void* info)
-{
-    if (!m_bDragging)
-        return;
-    const float position = static_cast<float>(m_iDragStartScroll) - (PanoramaX(info) - static_cast<float>(m_iDragStartX));
-    m_Panorama.mPosition = position;
-    m_Panorama.mTarget = position;
-    SetCursorKind(14);
-}
-
-void TScreen_1_1::OnBackMouseUp(void*)
-{
-    m_bDragging = false;
-    SetCursorKind(1);
-}
-
-void TScreen_1_1::ScrollStep(float dt)
-{
-    const float range = ScrollRange();
-    const int kind = m_pCursor ? m_pCursor->GetKind() : 0;
-    if (m_Panorama.mTarget == 0.0f && kind == 3)
-        SetCursorKind(1);
-    if (m_Panorama.mTarget == range && kind == 4)
-        SetCursorKind(1);
-    const float now = static_cast<float>(GetGameTime());
-    if (m_fScrollRightHoverStart > 0.0f) {
-        if (now - m_fScrollRightHoverStart > kHoverDelay)
-            m_Panorama.mTarget = std::min(m_Panorama.mTarget + kHoverSpeed * dt, range);
-    } else if (m_fScrollLeftHoverStart > 0.0f && now - m_fScrollLeftHoverStart > kHoverDelay) {
-        m_Panorama.mTarget = std::max(m_Panorama.mTarget - kHoverSpeed * dt, 0.0f);
-    }
-}
+void TScreen_1_1::OnBackMouseUp(void*) { m_Panorama.OnDragEnd(); }
 
 void TScreen_1_1::PointAtWidget(std::string text, std::string widgetName)
 {
@@ -781,16 +680,11 @@ void TScreen_1_1::Update()
     for (TTrailer* trailer : {m_pTrailerA.get(), m_pTrailerB.get()})
         if (trailer)
             trailer->Update();
-    const float now = static_cast<float>(GetGameTime());
-    float dt = now - m_fLastUpdateTime;
-    m_fLastUpdateTime = now;
-    dt = std::clamp(dt, 0.0f, kMaxStep);
-    ScrollStep(dt);
+    const float dt = m_Panorama.NextStep();
+    m_Panorama.Glide(dt);
     if (m_bMagnifierActive && MagnifierStep())
         return;
-    StepDampedSpring(m_Panorama, dt);
-    if (gLayoutManager)
-        gLayoutManager->SetScrollPosition(m_Panorama.mPosition);
+    m_Panorama.Settle(dt);
 }
 
 // ---- mouse hooks ----

@@ -19,6 +19,8 @@
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneFrame.h"
+#include "scenes/common/SceneHelpers.h"
+#include "scenes/common/ScenePanorama.h"
 #include "sound/AmbientSounds.h"
 
 class TTrailer;
@@ -101,9 +103,6 @@ public:
     // ---- panorama ----
     void BindScrollCallbacks(bool bind);
     void PointAtWidget(std::string text, std::string widgetName);
-    // One edge-scroll step (cursor at the ends, hovering); dt in seconds.
-    void ScrollStep(float dt);
-    float ScrollRange() const;
     void OnScrollLeftClick(void* info);
     void OnScrollLeftEnter(void* info);
     void OnScrollLeftLeave(void* info);
@@ -238,13 +237,8 @@ public:
     bool m_bPuzzleA = false;
     std::unique_ptr<TBoxBoxGame<6>> m_pBoxGame;
     int m_iBurnedSegments = 0;
-    DampedSpring m_Panorama;
-    float m_fScrollRightHoverStart = 0.0f;
-    float m_fScrollLeftHoverStart = 0.0f;
-    float m_fLastUpdateTime = 0.0f;
-    bool m_bDragging = false;
-    int m_iDragStartX = 0;
-    int m_iDragStartScroll = 0;
+    // Softer than the trip's panorama; the magnifier steps between the glide and the spring.
+    TScenePanorama m_Panorama{*this, {4.0f, true, true}};
     // [row - 1][0 for half a, 1 for half b]: true when the half is open.
     bool m_bCell[8][2] = {};
     // The half of the mosaic opened last and not yet matched (row 1 to 8, side 1 a or 2 b; 0 none).

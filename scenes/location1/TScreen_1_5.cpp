@@ -81,17 +81,10 @@ void TScreen_1_5::ShowTask() { ShowLocation1Task(); }
 
 std::vector<std::string> TScreen_1_5::ListResourceFolders(bool withNeighbours)
 {
-    std::vector<std::string> folders = {"screen\\Screen_1_5",    "screen\\Screen_1_5\\zoom_1",
-                                        "screen\\Screen_1_5\\zoom_3", "screen\\Puzzle_1_5a",
-                                        "screen\\minizoomframe", "screen\\zoomframe",
-                                        "screen\\cursor",        "screen\\inventory"};
-    if (!withNeighbours || !gGameApp)
-        return folders;
-    for (GameState state : {STATE_SCREEN_1_1, STATE_SCREEN_1_6A, STATE_SCREEN_1_6B})
-        if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
-            for (std::string& folder : neighbour->ListResourceFolders(false))
-                folders.push_back(std::move(folder));
-    return folders;
+    return FoldersWithNeighbours({"screen\\Screen_1_5", "screen\\Screen_1_5\\zoom_1", "screen\\Screen_1_5\\zoom_3",
+                                  "screen\\Puzzle_1_5a", "screen\\minizoomframe", "screen\\zoomframe",
+                                  "screen\\cursor", "screen\\inventory"},
+                                 withNeighbours, {STATE_SCREEN_1_1, STATE_SCREEN_1_6A, STATE_SCREEN_1_6B});
 }
 
 void TScreen_1_5::Enter()

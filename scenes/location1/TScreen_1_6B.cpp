@@ -90,17 +90,10 @@ int TScreen_1_6B::GetTargetSound(hxWidget* widget)
 
 std::vector<std::string> TScreen_1_6B::ListResourceFolders(bool withNeighbours)
 {
-    std::vector<std::string> folders = {"screen\\Screen_1_6b",        "screen\\Screen_1_6b\\zoom_1",
-                                        "screen\\Screen_1_6b\\zoom_2", "screen\\Screen_1_6b\\zoom_3",
-                                        "screen\\minizoomframe",       "screen\\zoomframe",
-                                        "screen\\cursor",              "screen\\inventory"};
-    if (!withNeighbours || !gGameApp)
-        return folders;
-    for (GameState state : {STATE_SCREEN_1_5, STATE_SCREEN_1_9})
-        if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
-            for (std::string& folder : neighbour->ListResourceFolders(false))
-                folders.push_back(std::move(folder));
-    return folders;
+    return FoldersWithNeighbours({"screen\\Screen_1_6b", "screen\\Screen_1_6b\\zoom_1", "screen\\Screen_1_6b\\zoom_2",
+                                  "screen\\Screen_1_6b\\zoom_3", "screen\\minizoomframe", "screen\\zoomframe",
+                                  "screen\\cursor", "screen\\inventory"},
+                                 withNeighbours, {STATE_SCREEN_1_5, STATE_SCREEN_1_9});
 }
 
 void TScreen_1_6B::Enter()

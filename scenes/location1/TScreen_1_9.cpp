@@ -121,16 +121,9 @@ bool TScreen_1_9::CanCombineItems(hxWidget* item, hxWidget* other)
 
 std::vector<std::string> TScreen_1_9::ListResourceFolders(bool withNeighbours)
 {
-    std::vector<std::string> folders = {"screen\\Screen_1_9",     "screen\\Screen_1_9\\zoom_1",
-                                        "screen\\Screen_1_9\\zoom_2", "screen\\minizoomframe",
-                                        "screen\\zoomframe",      "screen\\cursor",
-                                        "screen\\inventory"};
-    if (!withNeighbours || !gGameApp)
-        return folders;
-    if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(STATE_SCREEN_1_6B)))
-        for (std::string& folder : neighbour->ListResourceFolders(false))
-            folders.push_back(std::move(folder));
-    return folders;
+    return FoldersWithNeighbours({"screen\\Screen_1_9", "screen\\Screen_1_9\\zoom_1", "screen\\Screen_1_9\\zoom_2",
+                                  "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor", "screen\\inventory"},
+                                 withNeighbours, {STATE_SCREEN_1_6B});
 }
 
 void TScreen_1_9::Enter()

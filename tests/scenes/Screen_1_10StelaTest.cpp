@@ -388,8 +388,11 @@ TEST_F(StelaTest, TheTaskHasThreeNumberedLinesAndTheFoldersAreTheScenesOwn)
         EXPECT_TRUE(Visible("TaskMenu_N" + std::to_string(n))) << n;
     }
     EXPECT_FALSE(Visible("TaskMenu_text4"));
+    // Then those of scene 1_8.
     EXPECT_EQ(Scene()->ListResourceFolders(true),
               (std::vector<std::string>{"screen\\Screen_1_10", "screen\\minizoomframe", "screen\\zoomframe",
+                                        "screen\\cursor", "screen\\inventory", "screen\\Screen_1_8",
+                                        "screen\\Puzzle_1_8a", "screen\\minizoomframe", "screen\\zoomframe",
                                         "screen\\cursor", "screen\\inventory"}));
 }
 

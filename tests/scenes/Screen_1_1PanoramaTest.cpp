@@ -67,8 +67,8 @@ TEST_F(CampPanoramaTest, AFrameThatComesLateMovesAtMostSixtyPixels)
     EnterWithTent();
     TScreen_1_1* camp = Camp();
     const float now = static_cast<float>(GetGameTime());
-    camp->m_fScrollRightHoverStart = now - 5.0f;
-    camp->m_fLastUpdateTime = now - 1.0f;
+    camp->m_Panorama.m_fRightArrowTime = now - 5.0f;
+    camp->m_Panorama.m_fLastUpdateTime = now - 1.0f;
     const float before = Target();
     camp->Update();
     EXPECT_NEAR(Target() - before, 60.0f, 0.01f);
@@ -104,7 +104,7 @@ TEST_F(CampPanoramaTest, TheScrollCursorTurnsIntoTheArrowAtTheEnd)
     ASSERT_TRUE(ScreenCentre("ScrollLeft", x, y));
     MoveTo(x, y);
     EXPECT_EQ(app->m_Cursor.GetKind(), 1);
-    EXPECT_GT(camp->m_fScrollLeftHoverStart, 0.0f);
+    EXPECT_GT(camp->m_Panorama.m_fLeftArrowTime, 0.0f);
 }
 
 TEST_F(CampPanoramaTest, ClickingTheRightArrowAimsAtTheRightEnd)
@@ -122,8 +122,8 @@ TEST_F(CampPanoramaTest, TheDragIsFollowedOneToOne)
     Feed(plat::InputEvent::Type::MouseMove, 500, y, 0);
     Feed(plat::InputEvent::Type::ButtonDown, 500, y, 1);
     RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
-    ASSERT_TRUE(camp->m_bDragging);
-    EXPECT_EQ(camp->m_iDragStartScroll, 300);
+    ASSERT_TRUE(camp->m_Panorama.m_bDragging);
+    EXPECT_EQ(camp->m_Panorama.m_iDragStartScroll, 300);
     EXPECT_EQ(app->m_Cursor.GetKind(), 14);
     Feed(plat::InputEvent::Type::MouseMove, 600, y, 0);
     RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
@@ -131,7 +131,7 @@ TEST_F(CampPanoramaTest, TheDragIsFollowedOneToOne)
     EXPECT_FLOAT_EQ(Target(), 200.0f);
     Feed(plat::InputEvent::Type::ButtonUp, 600, y, 1);
     RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
-    EXPECT_FALSE(camp->m_bDragging);
+    EXPECT_FALSE(camp->m_Panorama.m_bDragging);
     EXPECT_EQ(app->m_Cursor.GetKind(), 1);
     RunMs(200);
     EXPECT_FLOAT_EQ(Position(), 200.0f);
@@ -150,7 +150,7 @@ TEST_F(CampPanoramaTest, BeforeTheTentStandsArrowsAndDragDoNothing)
     Feed(plat::InputEvent::Type::MouseMove, 600, 600, 0);
     Feed(plat::InputEvent::Type::ButtonUp, 600, 600, 1);
     RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
-    EXPECT_FALSE(camp->m_bDragging);
+    EXPECT_FALSE(camp->m_Panorama.m_bDragging);
     EXPECT_FLOAT_EQ(Target(), 300.0f);
     // The hints still turn the panorama.
     camp->PointAtWidget("There", "Target_Screen_1_3");

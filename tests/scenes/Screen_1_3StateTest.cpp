@@ -281,17 +281,18 @@ TEST_F(PierStateTest, AProfileLoadReadsTheFlagsOnlyAndAMissingFlagReadsAsFalse)
 
 namespace {
 
-TEST_F(PierStateTest, ResourceFoldersAreThePiersThenTheCampsAndNothingForScenesNotBuilt)
+TEST_F(PierStateTest, ResourceFoldersAreThePiersThenTheNeighbours)
 {
     const std::vector<std::string> own = {"screen\\Screen_1_3",    "screen\\Screen_1_3\\zoom_1", "screen\\Puzzle_1_3a",
                                           "screen\\minizoomframe", "screen\\zoomframe",          "screen\\cursor",
                                           "screen\\inventory"};
     EXPECT_EQ(pier->ListResourceFolders(false), own);
     const std::vector<std::string> all = pier->ListResourceFolders(true);
-    // The camp's eleven and the clearing's five.
-    ASSERT_EQ(all.size(), own.size() + 11u + 5u);
+    // The camp's eleven, the clearing's five and the trip's five.
+    ASSERT_EQ(all.size(), own.size() + 11u + 5u + 5u);
     EXPECT_EQ(all[7], "screen\\Screen_1_1");
     EXPECT_EQ(all[18], "screen\\Screen_1_4");
+    EXPECT_EQ(all[all.size() - 5], "screen\\Screen_1_7");
     EXPECT_TRUE(std::equal(own.begin(), own.end(), all.begin()));
 }
 

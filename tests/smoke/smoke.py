@@ -7,26 +7,11 @@ under Xvfb (with the openbox window manager or none), in a window or in full scr
 screen, a typed name appears in the name field, OK saves it and shows the main menu with its texts, Play
 reaches the camp's cut-scene, Skip shows the camp, the search shows the object list's names, a found
 object leaves the list, the pause menu's Exit returns to the main menu, and Exit with Yes ends the game
-cleanly with the profile saved. A second, shorter way ("--route differences") starts with "-screen106":
-Play shows the differences picture with its list, twelve finds bring up the found window, and its OK
-leaves the profile with the picture done and the machete in the strip. A third ("--route stela") starts
-with "-screen110": Play shows the stela, and its banana place, clicked without the bananas, says so.
-A fourth ("--route pier") starts with "-screen103": Play shows the pier, a board clicked there flies
-into the strip, and the way back leaves the profile with the board taken. A fifth ("--route
-crossroads") starts with "-screen209": Play shows the crossroads of location 2, and the way ahead
-left leaves the profile with the crossroads saved. A sixth ("--route crossbow") starts with
-"-screen207": Play shows the cross-bow's loose parts, one carried to its place is saved as placed.
-A seventh ("--route nest") starts with "-screen105": Play shows scene 1_5, zoom 4 shows its
-text, its closing plays the cut-scene, and the way on leaves the profile with the cut-scene seen.
-An eighth ("--route door") starts with "-screen1062": Play shows the pyramid door, a stone spot clicked
-without a stone says what is missing, and the door opens its close-up. A ninth ("--route hall") starts
-with "-screen109": Play shows the hall inside the pyramid, and the case, clicked, says it is closed.
-A tenth ("--route tent") starts with "-screen102": Play shows the tent with its list, the lemur
-clicked out of hiding is found, and the way back leaves the profile with both. An eleventh ("--route
-clearing") starts with "-screen104": Play shows the clearing with its big list lines, the stone says
-what may lie below it, the jack set under it frees the bone, and the way back leaves the profile with
-the jack used and the bone found.
-Nothing the game says may be "cannot open".
+cleanly with the profile saved.
+
+The other ways (ROUTES, at the end) each start from a "-screen" switch and play one scene: its
+function says what it shows and what the profile must hold after it. Nothing the game says may be
+"cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
 label's colour, spread about as wide as the data's font sets the label's words, and clearly more of them
@@ -154,7 +139,8 @@ class Data:
         # The tent and the clearing, then the pier: the names they share with other screens keep theirs.
         for layout in ("Screen_1_2", "Screen_1_4", "Screen_1_3", "Login", "MainMenu", "Trailer0101A", "Screen_1_1",
                        "Screen_1_1/Scenario objects", "gamemenu", "FastMenu", "YesNo", "Screen_1_6a",
-                       "SceneryObjectsFound", "Screen_1_10", "HintWindow", "Screen_2_9", "Screen_2_7"):
+                       "SceneryObjectsFound", "Screen_1_10", "HintWindow", "Screen_1_7", "Screen_1_8",
+                       "Screen_1_8/Zoom_4", "Trailer0108A", "Screen_2_9", "Screen_2_7"):
             path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
             root = ET.parse(path).getroot()
             # The layers' widths are properties of the layout's screen widget.
@@ -164,12 +150,16 @@ class Data:
             for w in root.iter("Widget"):
                 props = {c.tag: c.get("value") for c in w}
                 self.widgets[w.get("name")] = Widget(layout, w.get("name"), props)
+                # Also by "<layout>:<name>", for names several screens use.
+                self.widgets[layout + ":" + w.get("name")] = Widget(layout, w.get("name"), props)
         # Scene 1_5's screens, the zoom frame and the pyramid's: only the names no screen above has.
         for layout in ("Screen_1_5", "Screen_1_5/zoom_4", "Trailer_105", "zoomframe", "Screen_1_6b",
                        "Screen_1_6b/zoom_3", "Screen_1_9"):
             root = ET.parse(self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))).getroot()
             for w in root.iter("Widget"):
-                self.widgets.setdefault(w.get("name"), Widget(layout, w.get("name"), {c.tag: c.get("value") for c in w}))
+                widget = Widget(layout, w.get("name"), {c.tag: c.get("value") for c in w})
+                self.widgets.setdefault(w.get("name"), widget)
+                self.widgets[layout + ":" + w.get("name")] = widget
         # The labels' font, where the game opens it: "fonts\sample" in the folder of language 0.
         self.advances = self.read_font(self.find(os.path.join("fonts", "LANG0", "sample")))
 
@@ -746,11 +736,11 @@ def play_nest(s):
     saving it seen."""
     menu, _ = log_in(s)
     s.click("menu_play")
-    target = s.rect(s.data["Target_Zoom4"])
+    target = s.rect(s.data["Screen_1_5:Target_Zoom4"])
     wait_for("scene 1_5", lambda: shows(s, "scene 1_5", lambda sh: not sh.same_as(menu, target)), s.args.timeout)
     scene = steady_shot(s, "scene 1_5 after its fade-in", [target], lambda sh: True, s.args.timeout)
-    s.click("Target_Zoom4")
-    zoom = s.wait_text("zoom 4's text", ["zoom4_text"], scene)
+    s.click("Screen_1_5:Target_Zoom4")
+    zoom = s.wait_text("zoom 4's text", ["Screen_1_5/zoom_4:zoom4_text"], scene)
     s.click("global_zoom_frame_close_button")
     lines = open(s.data.find(os.path.join("screen", "Trailer_105", "text")), encoding="latin-1").read().splitlines()
     s.wait_text("the cut-scene's first phrase", ["Trailer_105_HeroPhrase"], zoom, text=lines[1])
@@ -760,7 +750,7 @@ def play_nest(s):
         time.sleep(1)
         return shows(s, "scene 1_5 again", lambda sh: sh.same_as(scene, target))
     wait_for("scene 1_5 again", over, s.args.timeout, 1)
-    s.click("Target_Screen_1_6")
+    s.click("Screen_1_5:Target_Screen_1_6")
     wait_for_profile(s, "the profile with the cut-scene seen", ".//Screen_1_5", "m_bTrailer105Shown", "1")
 
 
@@ -828,6 +818,57 @@ def play_clearing(s):
         raise Failure("the profile holds no bone found in the clearing")
 
 
+TRIP_OPENING_SCROLL = 300
+
+
+def leave_by_the_pause_menu(s, shot):
+    s.click("GAMEMENU_menu_target")
+    s.wait_text("the pause menu", ["FastMenu_ok_text", "FastMenu_resume_text"], shot)
+    s.click("FastMenu_ok")
+
+
+def play_trip(s):
+    """The trip from "-screen107": its greeting, two animals spotted, the second's coin collected, and the
+    pause menu's exit saving them."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    greeting = "I could train and find as many animals as possible while I am traveling..."
+    trip = wait_for("the trip", lambda: shows(s, "trip", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.expect_text(trip, "G_m_Menu", menu)
+    if not s.text_in(trip, "hint_text", greeting):
+        raise Failure("the trip shows no greeting")
+    for animal in ("Screen_1_7:i_pig", "Screen_1_7:i_monkey"):
+        s.click(animal, TRIP_OPENING_SCROLL)
+        time.sleep(2)
+    spotted = steady_shot(s, "the trip after two finds", [s.rect(s.data["G_m_Menu"])], lambda sh: True, s.args.timeout)
+    leave_by_the_pause_menu(s, spotted)
+    saved = wait_for_profile(s, "the profile with two animals", ".//Screen_1_7", "m_iHoFoundCount", "2")
+    if "coin2" not in ET.tostring(saved, encoding="unicode"):
+        raise Failure("the profile holds no collected coin")
+
+
+def play_ladder(s):
+    """Scene 1_8 from "-screen108": its cut-scene, the high place out of reach, zoom 4's text, and the
+    pause menu's exit saving the search begun."""
+    menu, menu_texts = log_in(s)
+    data = s.data
+    s.click("menu_play")
+    lines = open(data.find(os.path.join("screen", "Trailer0108A", "text")), encoding="latin-1").read().splitlines()
+    cut = wait_for("the scene's cut-scene",
+                   lambda: shows(s, "cut-scene", lambda sh: not any(s.text_in(sh, n) for n in menu_texts)
+                                 and s.text_in(sh, "Trailer0108A_HeroPhrase", lines[1])), s.args.timeout)
+    s.click("Trailer0108A_Skip")
+    scene = wait_for("the scene", lambda: shows(s, "scene", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.expect_text(scene, "G_m_Menu", cut)
+    s.click("Screen_1_8:Target_Zoom1")
+    s.wait_text("the high place's answer", ["hint_text"], scene, text="It is too high.")
+    s.click("Screen_1_8:Target_Zoom4")
+    s.wait_text("zoom 4's text", ["zoom4_text"], scene)
+    # The pause menu over the open zoom (compared with the scene, whose picture is calmer there).
+    leave_by_the_pause_menu(s, scene)
+    wait_for_profile(s, "the profile with the search begun", ".//Screen_1_8/HiddenObjectGame", "m_iCurState", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -848,6 +889,8 @@ ROUTES = {
     "hall": ("-screen109", play_hall, "the hall's case"),
     "tent": ("-screen102", play_tent, "the tent's lemur"),
     "clearing": ("-screen104", play_clearing, "the clearing's stone, jack and bone"),
+    "trip": ("-screen107", play_trip, "two animals of the trip"),
+    "ladder": ("-screen108", play_ladder, "scene 1_8's cut-scene, high place and zoom 4"),
 }
 
 

@@ -1,0 +1,166 @@
+#include "scenes/common/ScenePanorama.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GameClock.h"
+#include "hogame/GameInterfaces.h"
+#include "hogame/THiddenObjectGame.h"
+#include "layout/hxLayoutManager.h"
+#include "layout/hxRegisterCallback.h"
+#include "layout/hxWidget.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetContainer.h"
+
+namespace {
+
+constexpr float kHoverDelay = 0.5f;
+constexpr float kHoverSpeed = 600.0f;
+constexpr float kMaxStep = 0.1f;
+constexpr int kArrowCursor = 1;
+constexpr int kScrollLeftCursor = 3;
+constexpr int kScrollRightCursor = 4;
+constexpr int kHandCursor = 14;
+
+// The pointer's x on the panorama: the callback's x plus where the foreground's framework widget sits.
+float PanoramaX(void* info)
+{
+    const auto* record = static_cast<const hxCallbackInfo*>(info);
+    float x = record ? static_cast<float>(record->x) : 0.0f;
+    if (hxWidget* foreground = gLayoutManager ? gLayoutManager->FindWidget("foreground") : nullptr)
+        if (auto* widget = dynamic_cast<Vyrn::WidgetContainer*>(foreground->GetWidget()))
+            x += widget->m_fX;
+    return x;
+}
+
+// The scroll the layers show: the widest layer's offset with its sign reversed.
+float ShownScroll()
+{
+    if (!gLayoutManager)
+        return 0.0f;
+    const int widest = gLayoutManager->GetWidestLayer();
+    if (widest < 0 || widest >= HX_LAYER_COUNT)
+        return 0.0f;
+    return -gLayoutManager->m_fLayerOffsetX[static_cast<size_t>(widest)];
+}
+
+} // namespace
+
+void TScenePanorama::SetCursor(int kind)
+{
+    if (m_game.m_pCursor)
+        m_game.m_pCursor->SetKind(kind);
+}
+
+TScenePanorama::TScenePanorama(THiddenObjectGame& game, const PanoramaStyle& style) : m_game(game), m_style(style)
+{
+    mStiffness = style.stiffness;
+    mDamping = 2.0f * std::sqrt(style.stiffness);
+    mRestDistance = 0.001f;
+    mRestSpeed = 1e10f;
+    mStopAtCrossing = true;
+}
+
+void TScenePanorama::Rest(float position)
+{
+    mPosition = position;
+    mTarget = position;
+}
+
+float TScenePanorama::ScrollRange()
+{
+    return gLayoutManager ? static_cast<float>(gLayoutManager->GetScrollRange()) : 0.0f;
+}
+
+void TScenePanorama::OnLeftClick() { mTarget = 0.0f; }
+
+void TScenePanorama::OnRightClick() { mTarget = ScrollRange(); }
+
+void TScenePanorama::OnLeftEnter()
+{
+    if (!m_style.scrollCursorNeedsRoom || mTarget > 0.0f)
+        SetCursor(kScrollLeftCursor);
+    m_fLeftArrowTime = static_cast<float>(GetGameTime());
+}
+
+void TScenePanorama::OnRightEnter()
+{
+    if (!m_style.scrollCursorNeedsRoom || ScrollRange() > mTarget)
+        SetCursor(kScrollRightCursor);
+    m_fRightArrowTime = static_cast<float>(GetGameTime());
+}
+
+void TScenePanorama::OnLeftLeave()
+{
+    SetCursor(kArrowCursor);
+    m_fLeftArrowTime = 0.0f;
+}
+
+void TScenePanorama::OnRightLeave()
+{
+    SetCursor(kArrowCursor);
+    m_fRightArrowTime = 0.0f;
+}
+
+void TScenePanorama::OnDragStart(void* info)
+{
+    m_bDragging = true;
+    m_iDragStartScroll = static_cast<int>(ShownScroll());
+    m_iDragStartX = static_cast<int>(PanoramaX(info));
+    mTarget = mPosition;
+    SetCursor(kHandCursor);
+}
+
+void TScenePanorama::OnDrag(void* info)
+{
+    if (!m_bDragging)
+        return;
+    Rest(static_cast<float>(m_iDragStartScroll) - (PanoramaX(info) - static_cast<float>(m_iDragStartX)));
+    SetCursor(kHandCursor);
+}
+
+void TScenePanorama::OnDragEnd()
+{
+    m_bDragging = false;
+    SetCursor(kArrowCursor);
+}
+
+float TScenePanorama::NextStep()
+{
+    const float now = static_cast<float>(GetGameTime());
+    const float dt = now - m_fLastUpdateTime;
+    m_fLastUpdateTime = now;
+    return std::clamp(dt, 0.0f, kMaxStep);
+}
+
+void TScenePanorama::Glide(float dt)
+{
+    const float range = ScrollRange();
+    if (m_style.arrowCursorAtEnds) {
+        const int kind = m_game.m_pCursor ? m_game.m_pCursor->GetKind() : 0;
+        if ((mTarget == 0.0f && kind == kScrollLeftCursor) || (mTarget == range && kind == kScrollRightCursor))
+            SetCursor(kArrowCursor);
+    }
+    const float now = static_cast<float>(GetGameTime());
+    // The right arrow wins: while it is rested on, the left one is not looked at.
+    if (m_fRightArrowTime > 0.0f) {
+        if (now - m_fRightArrowTime > kHoverDelay)
+            mTarget = std::min(mTarget + kHoverSpeed * dt, range);
+    } else if (m_fLeftArrowTime > 0.0f && now - m_fLeftArrowTime > kHoverDelay) {
+        mTarget = std::max(mTarget - kHoverSpeed * dt, 0.0f);
+    }
+}
+
+void TScenePanorama::Settle(float dt)
+{
+    StepDampedSpring(*this, dt);
+    if (gLayoutManager)
+        gLayoutManager->SetScrollPosition(mPosition);
+}
+
+void TScenePanorama::Update()
+{
+    const float dt = NextStep();
+    Glide(dt);
+    Settle(dt);
+}

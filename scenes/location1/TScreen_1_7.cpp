@@ -1,0 +1,225 @@
+#include "scenes/location1/TScreen_1_7.h"
+
+#include "core/VyrnUtil.h"
+#include "files/LocTable.h"
+#include "hogame/GameApp.h"
+#include "hogame/LocationTasks.h"
+#include "hogame/MenuFadeOut.h"
+#include "hogame/THintWindow.h"
+#include "layout/hxLayoutManager.h"
+#include "layout/hxWidget.h"
+#include "scenes/common/SceneFrame.h"
+#include "scenes/common/SceneHelpers.h"
+#include "scenes/common/SceneState.h"
+
+namespace {
+
+constexpr const char* kStateName = "Screen_1_7";
+constexpr const char* kTextGroup = "screen_1_7";
+constexpr const char* kSceneLayout = "screen\\Screen_1_7\\layout.xml";
+constexpr const char* kShip = "screen\\Screen_1_7\\ship.xml";
+constexpr const char* kLeaf = "screen\\Screen_1_7\\leaf.xml";
+constexpr int kHintReadySound = 10;
+constexpr float kStartScroll = 300.0f;
+// Layers past the twelve, and negative ones, do not scroll.
+constexpr int kScrolledLayers = 12;
+
+// The animals in the order they are registered: a name given twice joins one record.
+constexpr std::pair<const char*, const char*> kAnimals[] = {
+    {"Gecco", "gecco"},          {"Ant eater", "i_ant-eater"}, {"Bird", "i_bird_1"},
+    {"Bird", "i_bird_2"},        {"Bird", "i_bird_3"},         {"Bronenosec", "i_bronenosec"},
+    {"Cayman", "i_cayman_1"},    {"Cayman", "i_cayman_2"},     {"Frog", "i_frog_1"},
+    {"Frog", "i_frog_2"},        {"Monkey", "i_monkey"},       {"Pig", "i_pig"},
+    {"Racoon", "i_racoon"},      {"Tapir", "i_tapir"},         {"Turtle", "i_turtle"},
+    {"Varanus", "i_varanus_1"},  {"Varanus", "i_varanus_2"},
+};
+
+void ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
+
+int IntOf(hxWidget* widget, const char* property) { return widget->GetIntByName(property); }
+
+} // namespace
+
+TScreen_1_7::TScreen_1_7()
+{
+    using Fn = void (TScreen_1_7::*)(void*);
+    static constexpr const char* kNames[9] = {
+        "S17_SLEFT_CLICK",  "S17_SLEFT_ENTER",  "S17_SLEFT_LEAVE", "S17_SRIGHT_CLICK", "S17_SRIGHT_ENTER",
+        "S17_SRIGHT_LEAVE", "S17_mouse_down",   "S17_mouse_drag",  "S17_mouse_up",
+    };
+    static constexpr Fn kHandlers[9] = {
+        &TScreen_1_7::OnScrollLeftClick,   &TScreen_1_7::OnScrollLeftEnter,  &TScreen_1_7::OnScrollArrowLeave,
+        &TScreen_1_7::OnScrollRightClick,  &TScreen_1_7::OnScrollRightEnter, &TScreen_1_7::OnScrollRightLeave,
+        &TScreen_1_7::OnPanoramaMouseDown, &TScreen_1_7::OnPanoramaDrag,     &TScreen_1_7::OnPanoramaMouseUp,
+    };
+    m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
+}
+
+std::unique_ptr<ThxFunctorBase> TScreen_1_7::MakeFunctor(void (TScreen_1_7::*fn)(void*))
+{
+    return MakeCallback(this, fn);
+}
+
+void TScreen_1_7::OnHintReady() { PlayGameSound(kHintReadySound); }
+
+bool TScreen_1_7::CanCombineItems(hxWidget* item, hxWidget* other)
+{
+    return GameApp::CanCombineInventoryItems(item, other);
+}
+
+void TScreen_1_7::ShowTask() { ShowLocation1Task(); }
+
+// The hint button only talks here: no animal is ever pointed out, and no charge is spent.
+bool TScreen_1_7::MakeHint()
+{
+    ShowComment("I can enjoy looking on rare animals here and get more hints.");
+    return false;
+}
+
+std::vector<std::string> TScreen_1_7::ListResourceFolders(bool withNeighbours)
+{
+    const std::vector<std::string> own = {"screen\\Screen_1_7", "screen\\minizoomframe", "screen\\zoomframe",
+                                          "screen\\cursor", "screen\\inventory"};
+    return FoldersWithNeighbours(own, withNeighbours, {STATE_SCREEN_1_8, STATE_SCREEN_1_3});
+}
+
+void TScreen_1_7::Enter()
+{
+    EnterSceneHead(this, false);
+    SetZoomLayerRects();
+    if (gLayoutManager)
+        gLayoutManager->LoadLayout(kSceneLayout, true);
+    LoadEffectLayouts();
+    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
+
+    for (const auto& [name, widget] : kAnimals)
+        AddHiddenObject(gLocTable.Get(kTextGroup, name), widget, 0, "", true, true, false, false);
+    KeepRandomHiddenObjects(12);
+
+    StartWindLoop();
+    ShowObjectList();
+    m_Panorama.Rest(kStartScroll);
+    PlaySceneAnimation(kShip, false, MakeFunctor(&TScreen_1_7::OnShipAnimationEnd));
+    PlaySceneAnimation(kLeaf, true);
+    LoadState(false);
+    StartLocation1Ambience(m_AmbientSounds);
+    StartWindLoop();
+    ShowComment("I could train and find as many animals as possible while I am traveling...");
+    Update();
+    PlaySceneFadeIn(this);
+    RefreshObjectWidgets();
+}
+
+void TScreen_1_7::Update()
+{
+    UpdateStencils();
+    if (!gGameApp || gGameApp->m_iState != STATE_SCREEN_1_7)
+        return;
+    m_AmbientSounds.Update();
+    m_Panorama.Update();
+}
+
+// No item is used on the trip: a press goes to the strip only.
+bool TScreen_1_7::OnMouseDown(int x, int y, int button, int clickCount)
+{
+    return StripMouseDown(*this, x, y, button, clickCount);
+}
+
+void TScreen_1_7::GoBack() { PlayGoBackSound(); }
+
+void TScreen_1_7::OnExitToMenu() { FadeOutToMainMenu(); }
+
+// ---- finds and coins ----
+
+void TScreen_1_7::OnHiddenObjectClick(const std::string& widgetName)
+{
+    ++m_iHoFoundCount;
+    if (m_iHoFoundCount % 2 == 0)
+        DropCoin(widgetName, m_iHoFoundCount);
+}
+
+void TScreen_1_7::DropCoin(const std::string& animal, int count)
+{
+    const std::string coin = "coin" + std::to_string(count);
+    hxWidget* a = gLayoutManager ? gLayoutManager->FindWidget(animal) : nullptr;
+    hxWidget* k = gLayoutManager ? gLayoutManager->FindWidget(coin) : nullptr;
+    // A count past the layout's coins (a damaged profile, or a flying animal clicked again) drops none.
+    if (!a || !k) {
+        DebugPrint("no coin \"%s\" for \"%s\"\n", coin.c_str(), animal.c_str());
+        return;
+    }
+    const int layer = IntOf(a, "Layer");
+    float scrolled = 0.0f;
+    if (gLayoutManager && layer >= 0 && layer < kScrolledLayers)
+        scrolled = -gLayoutManager->m_fLayerOffsetX[static_cast<size_t>(layer)];
+    const int centred = IntOf(a, "Left") + (IntOf(a, "Width") / 2 - IntOf(k, "Width") / 2);
+    const int left = static_cast<int>(static_cast<float>(centred) - scrolled);
+    const int top = IntOf(a, "Top") + (IntOf(a, "Height") / 2 - IntOf(k, "Height") / 2);
+    SetSceneProperty(coin, "Left", std::to_string(left));
+    SetSceneProperty(coin, "Top", std::to_string(top));
+    AddHintObject(coin, true, false);
+    HideHintObject(coin);
+    hxCallbackInfo info;
+    info.sender = k;
+    info.x = left;
+    info.y = top;
+    hxRegisterCallback::Run(CallbackName(kHintClick), &info);
+}
+
+void TScreen_1_7::OnAllObjectsFound()
+{
+    HideAllObjectWidgets();
+    ResetHiddenObjectGame(false, false, false, true);
+    LeaveForScreen_1_8();
+}
+
+// The ship goes on; only the search ends.
+void TScreen_1_7::OnShipAnimationEnd(void*) { LeaveForScreen_1_8(); }
+
+void TScreen_1_7::LeaveForScreen_1_8()
+{
+    m_iCurState = 1;
+    FadeOutToState(STATE_SCREEN_1_8);
+}
+
+// ---- panorama ----
+
+void TScreen_1_7::OnScrollLeftClick(void*) { m_Panorama.OnLeftClick(); }
+void TScreen_1_7::OnScrollLeftEnter(void*) { m_Panorama.OnLeftEnter(); }
+void TScreen_1_7::OnScrollArrowLeave(void*) { m_Panorama.OnLeftLeave(); }
+void TScreen_1_7::OnScrollRightClick(void*) { m_Panorama.OnRightClick(); }
+void TScreen_1_7::OnScrollRightEnter(void*) { m_Panorama.OnRightEnter(); }
+void TScreen_1_7::OnScrollRightLeave(void*) { m_Panorama.OnRightLeave(); }
+void TScreen_1_7::OnPanoramaMouseDown(void* info) { m_Panorama.OnDragStart(info); }
+void TScreen_1_7::OnPanoramaDrag(void* info) { m_Panorama.OnDrag(info); }
+void TScreen_1_7::OnPanoramaMouseUp(void*) { m_Panorama.OnDragEnd(); }
+
+// ---- state element ----
+
+namespace {
+
+const TSavedAnimation<TScreen_1_7> kSavedAnimations[] = {{kShip, "ship", &TScreen_1_7::OnShipAnimationEnd}};
+
+} // namespace
+
+void TScreen_1_7::SaveState() { SaveSceneStateOf(*this, kStateName); }
+
+void TScreen_1_7::SaveSceneElement(XmlElementRef scene)
+{
+    scene.SetAttribute("m_iHoFoundCount", std::to_string(m_iHoFoundCount));
+    SaveSceneAnimations(scene, kSavedAnimations);
+    THiddenObjectGame::Save(scene);
+}
+
+void TScreen_1_7::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
+
+void TScreen_1_7::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+{
+    THiddenObjectGame::Load(scene, sceneOnly);
+    m_iHoFoundCount = ReadStateInt(scene, "m_iHoFoundCount");
+    if (sceneOnly)
+        return;
+    // The passage goes on where it stood.
+    LoadSceneAnimations(scene, kSavedAnimations, this);
+    RefreshObjectWidgets();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Scene 1_7, the animal-watching trip: the ship crosses a panorama wider than the screen while the
+// player spots animals; every second animal drops a coin, collected at once. The trip ends when the
+// ship arrives or every animal is found, and leads on to scene 1_8.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/XmlDocument.h"
+#include "hogame/GameInterfaces.h"
+#include "hogame/TGameScreen.h"
+#include "hogame/THiddenObjectGame.h"
+#include "layout/hxRegisterCallback.h"
+#include "scenes/common/ScenePanorama.h"
+#include "scenes/location1/TScreen_1_1.h"
+#include "sound/AmbientSounds.h"
+
+class TScreen_1_7 : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
+                    public TSceneResourceFolders {
+public:
+    TScreen_1_7();
+    ~TScreen_1_7() override = default;
+    TScreen_1_7(const TScreen_1_7&) = delete;
+    TScreen_1_7& operator=(const TScreen_1_7&) = delete;
+
+    // ---- THiddenObjectGame ----
+    bool MakeHint() override;
+    void OnHintReady() override;
+    void LoadState(bool sceneOnly) override;
+    void OnTargetClick(hxWidget*) override {}
+    void OnHiddenObjectClick(const std::string& widgetName) override;
+    void OnAllObjectsFound() override;
+    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
+    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
+
+    // ---- TGameScreen ----
+    void Init() override {}
+    void Enter() override;
+    void Update() override;
+    void Save() override { SaveState(); }
+    void SaveState() override;
+    bool OnMouseDown(int x, int y, int button, int clickCount) override;
+    bool OnMouseUp(int, int, int, int) override { return false; }
+    void OnMouseMove(int, int) override {}
+    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
+    void GoBack() override;
+    bool CanGoBack() override { return false; }
+    void Draw(Vyrn::Graphics*) override {}
+    void ShowTask() override;
+
+    // ---- TInGameMenuListener ----
+    void OnExitToMenu() override;
+    TInGameMenuListener* MenuListener() { return this; }
+
+    // ---- frame ----
+    std::unique_ptr<ThxFunctorBase> MakeFunctor(void (TScreen_1_7::*fn)(void*));
+    void SaveSceneElement(XmlElementRef scene);
+    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    // The ship has arrived: on to scene 1_8, whatever is left to find.
+    void OnShipAnimationEnd(void* info = nullptr);
+
+    // ---- the panorama's named callbacks ----
+    void OnScrollLeftClick(void* info);
+    void OnScrollLeftEnter(void* info);
+    void OnScrollArrowLeave(void* info);
+    void OnScrollRightClick(void* info);
+    void OnScrollRightEnter(void* info);
+    void OnScrollRightLeave(void* info);
+    void OnPanoramaMouseDown(void* info);
+    void OnPanoramaDrag(void* info);
+    void OnPanoramaMouseUp(void* info);
+
+    // Animals found so far, kept over every visit; every even count drops its coin.
+    int32_t m_iHoFoundCount = 0;
+    TScenePanorama m_Panorama{*this, {40.0f, false, false}};
+    TAmbientSounds m_AmbientSounds;
+
+private:
+    void LeaveForScreen_1_8();
+    // The coin of the count, centred over the animal where the screen shows it, and collected.
+    void DropCoin(const std::string& animal, int count);
+    std::vector<hxCallbackRegistration> m_namedCallbacks;
+};

@@ -1,0 +1,107 @@
+#pragma once
+// Scene 1_8, below the lianas: a cut-scene on the first visit, twelve of fourteen objects to find, then
+// a second cut-scene and the way on to scene 1_10. A place high up takes the ladder and then opens the
+// lianas puzzle (flowers swapped back to their places free the bananas); zoom 4 shows a picture with
+// a text.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/XmlDocument.h"
+#include "frontend/TTrailer.h"
+#include "hogame/GameInterfaces.h"
+#include "hogame/TGameScreen.h"
+#include "hogame/THiddenObjectGame.h"
+#include "layout/hxRegisterCallback.h"
+#include "scenes/common/SceneView.h"
+#include "scenes/location1/TScreen_1_1.h"
+#include "sound/AmbientSounds.h"
+
+// A flower's "Left" and "Top".
+struct FlowerPosition {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool operator==(const FlowerPosition& other) const { return x == other.x && y == other.y; }
+};
+using FlowerMap = std::map<std::string, FlowerPosition>;
+
+class TScreen_1_8 : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
+                    public TSceneResourceFolders {
+public:
+    TScreen_1_8();
+    ~TScreen_1_8() override;
+    TScreen_1_8(const TScreen_1_8&) = delete;
+    TScreen_1_8& operator=(const TScreen_1_8&) = delete;
+
+    // ---- THiddenObjectGame ----
+    bool MakeHint() override;
+    void OnHintReady() override;
+    void LoadState(bool sceneOnly) override;
+    void OnTargetClick(hxWidget* widget) override;
+    void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
+    void OnAllObjectsFound() override;
+    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
+    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
+
+    // ---- TGameScreen ----
+    void Init() override {}
+    void Enter() override;
+    void Update() override;
+    void Save() override { SaveState(); }
+    void SaveState() override;
+    bool OnMouseDown(int x, int y, int button, int clickCount) override;
+    bool OnMouseUp(int, int, int, int) override { return false; }
+    void OnMouseMove(int, int) override {}
+    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
+    void GoBack() override;
+    bool CanGoBack() override { return true; }
+    void Draw(Vyrn::Graphics*) override {}
+    void ShowTask() override;
+
+    // ---- TInGameMenuListener ----
+    void OnExitToMenu() override;
+    TInGameMenuListener* MenuListener() { return this; }
+
+    // ---- frame ----
+    std::unique_ptr<ThxFunctorBase> MakeFunctor(void (TScreen_1_8::*fn)(void*));
+    void SaveSceneElement(XmlElementRef scene);
+    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    void RefreshVisuals();
+
+    // ---- zoom 4 ----
+    void SetZoom4(bool open, bool animate);
+    void OnZoom4Close(void* info = nullptr);
+
+    // ---- the lianas puzzle (TScreen_1_8_Lianas.cpp) ----
+    void SetZoom1(bool animate, bool open);
+    void OnZoom1Close(void* info = nullptr);
+    // The positions exchanged two by two, 200 times, the pairs drawn by the game's generator.
+    static FlowerMap ShuffleFlowers(const FlowerMap& flowers);
+    void OnFlowerClick(hxWidget* flower);
+    void OnBananaGameWon(void* info = nullptr);
+    void OnBananaSkip(void* info = nullptr);
+
+    bool m_bZoom1 = false;
+    bool m_bZoom4 = false;
+    bool m_bLadderInstalled = false;
+    bool m_bBananaGameSolved = false;
+    FlowerMap m_mapFlowersSolution;
+    FlowerMap m_mapFlowers;
+    // The cut-scenes' end, handed to them unowned; it goes after them.
+    std::unique_ptr<ThxFunctorBase> m_pTrailerEnd;
+    std::unique_ptr<TTrailer> m_pTrailerA;
+    std::unique_ptr<TTrailer> m_pTrailerB;
+    TAmbientSounds m_AmbientSounds;
+
+private:
+    void ShowComment(const char* text);
+    void PointAt(const char* widget, const char* text);
+    void StartCutScene(TTrailer* trailer);
+    void RegisterFlowers();
+    void RemoveFlowerTargets();
+    void PlayWin();
+    bool BananasTaken() const;
+    std::unique_ptr<TViewTextFade> m_pZoom4Text;
+    std::vector<hxCallbackRegistration> m_namedCallbacks;
+};

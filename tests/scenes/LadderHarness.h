@@ -1,0 +1,128 @@
+#pragma once
+// Scene 1_8 on the sample data: the game with its front end and location 1's scenes, the scene
+// entered directly or from a fixture profile, its cut-scenes, targets, flowers and element of the
+// profile reached as a player reaches them.
+#include <string>
+#include <vector>
+
+#include <tinyxml.h>
+
+#include "files/XmlTestAccess.h"
+#include "hogame/THintManager.h"
+#include "scenes/common/SceneHelpers.h"
+#include "scenes/CampViewsHarness.h"
+#include "scenes/location1/TScreen_1_8.h"
+
+namespace scenetest {
+
+inline constexpr const char* kLadderLayout = "screen\\Screen_1_8\\layout.xml";
+inline constexpr const char* kLianasLayout = "screen\\Puzzle_1_8a\\layout.xml";
+inline constexpr const char* kZoom4Layout = "screen\\Screen_1_8\\Zoom_4\\layout.xml";
+inline constexpr const char* kCutSceneA = "screen\\Trailer0108A\\layout.xml";
+inline constexpr const char* kCutSceneB = "screen\\Trailer0108B\\layout.xml";
+inline constexpr const char* kWinAnim = "Screen\\Puzzle_1_8a\\win_anim.xml";
+
+class LadderHarness : public campviews::CampViewsHarness {
+protected:
+    // The game started and the scene entered at once, its fade-in over (its first cut-scene showing).
+    void EnterScene()
+    {
+        StartGame();
+        GiveMusicTracks();
+        app->m_SoundEffects.LoadTable();
+        gAnimationManager->StopAll();
+        app->SetState(STATE_SCREEN_1_8, false);
+        Run(1200);
+    }
+    // Entered, its first cut-scene skipped.
+    void EnterPastCutScene()
+    {
+        EnterScene();
+        ASSERT_NO_FATAL_FAILURE(SkipCutScene("Trailer0108A"));
+        // The music back to the search, its fade over.
+        ASSERT_TRUE(RunUntil([&] { return app->m_pMusicPlayer->m_uIncomingTrack == 0; }, 5000));
+    }
+    // Through the menu onto the fixture profile as Play loads it.
+    void LoadProfile(const std::string& fixture)
+    {
+        StartToMenu();
+        std::filesystem::copy_file(std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture, profile,
+                                   std::filesystem::copy_options::overwrite_existing);
+        GiveMusicTracks();
+        ASSERT_TRUE(app->LoadGame(profile));
+        ASSERT_EQ(app->m_iState, STATE_SCREEN_1_8);
+        Run(1500);
+    }
+    // The scene left for the pier and entered again (its element saved as it is left and read back).
+    void Reenter()
+    {
+        Scene()->SaveState();
+        app->SetState(STATE_SCREEN_1_3, false);
+        Run(200);
+        app->SetState(STATE_SCREEN_1_8, false);
+        Run(1200);
+    }
+
+    TScreen_1_8* Scene() { return dynamic_cast<TScreen_1_8*>(app->GetScene(STATE_SCREEN_1_8)); }
+
+    bool CutSceneShown(const char* folder)
+    {
+        return gLayoutManager->GetLayoutWidgets(std::string("screen\\") + folder + "\\layout.xml") != nullptr;
+    }
+    // The cut-scene's skip button pressed, and its fade-out waited for.
+    void SkipCutScene(const char* folder)
+    {
+        ASSERT_TRUE(CutSceneShown(folder)) << folder;
+        ASSERT_TRUE(RunUntil([&] { return !Playing(std::string("screen\\") + folder + "\\start.xml"); }, 3000));
+        ASSERT_TRUE(ClickShown(std::string(folder) + "_Skip"));
+        ASSERT_TRUE(RunUntil([&] { return !CutSceneShown(folder); }, 3000)) << folder;
+        Run(100);
+    }
+    // The cut-scene clicked through phrase by phrase.
+    void ClickThroughCutScene(const char* folder)
+    {
+        ASSERT_TRUE(RunUntil([&] { return !Playing(std::string("screen\\") + folder + "\\start.xml"); }, 3000));
+        for (int i = 0; i < 6 && CutSceneShown(folder); ++i) {
+            ASSERT_TRUE(ClickShown(std::string(folder) + "_Back"));
+            Run(800);
+        }
+        ASSERT_FALSE(CutSceneShown(folder));
+    }
+
+    // The scene's answer to a click on one of its targets.
+    void Target(const std::string& name)
+    {
+        hxWidget* w = gLayoutManager->FindWidget(name);
+        ASSERT_NE(w, nullptr) << name;
+        Scene()->OnTargetClick(w);
+    }
+    const TargetObject* TargetRecord(const std::string& name)
+    {
+        for (const TargetObject& t : Scene()->m_TargetObjects)
+            if (t.Widget == name)
+                return &t;
+        return nullptr;
+    }
+    // An item put into the strip and taken on the cursor.
+    void HoldNew(const char* item)
+    {
+        app->m_Inventory.AddItem(item, item, 0, false, false);
+        hxWidget* widget = gLayoutManager->FindWidget(item);
+        ASSERT_NE(widget, nullptr) << item;
+        Scene()->OnItemClick(widget);
+        Run(30);
+    }
+    // The names of the kept objects, in the list's order.
+    std::vector<std::string> KeptObjects()
+    {
+        std::vector<std::string> names;
+        for (const HiddenObject& record : Scene()->m_HiddenObjects)
+            names.push_back(record.Widget[0] ? record.Widget[0]->GetName() : "");
+        return names;
+    }
+    static std::string Flower(int i) { return "puzzle_18a_f" + std::to_string(i); }
+    // The scene's element in the game's document.
+    TiXmlElement* SceneElement() { return xmltest::Raw(FindSceneState("Screen_1_8")); }
+};
+
+} // namespace scenetest
