@@ -16,6 +16,10 @@ into the strip, and the way back leaves the profile with the board taken. A fift
 crossroads") starts with "-screen209": Play shows the crossroads of location 2, and the way ahead
 left leaves the profile with the crossroads saved. A sixth ("--route crossbow") starts with
 "-screen207": Play shows the cross-bow's loose parts, one carried to its place is saved as placed.
+A seventh ("--route fireplace") starts with "-screen203": Play shows the fireplace with its list, its
+close-up opens and an object found in it is saved as found. An eighth ("--route statue") starts with
+"-screen204": Play shows the lion statue, its head's place answers without the head, and an ice piece
+of the opened temple sounds its note, saved with the temple open.
 Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
@@ -315,7 +319,7 @@ class Session:
         # "-screen110" to the stela, "-screen103" to the pier, "-screen209" to the crossroads, "-screen207"
         # to the cross-bow.
         switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103", "crossroads": "-screen209",
-                  "crossbow": "-screen207"}.get(self.args.route, "-screen101")
+                  "crossbow": "-screen207", "fireplace": "-screen203", "statue": "-screen204"}.get(self.args.route, "-screen101")
         self.game = subprocess.Popen([exe, switch], cwd=self.folder, env=self.env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
 
@@ -727,6 +731,51 @@ def play_crossbow(s):
     wait_for_profile(s, "the profile with the part placed", ".//Screen_2_7_State/Screen_2_7", "a_p2", "1")
 
 
+def leave_for_menu(s):
+    s.click("GAMEMENU_menu_target")
+    time.sleep(1)
+    s.click("FastMenu_ok")
+
+
+def play_fireplace(s):
+    """The fireplace from "-screen203": the scene with its list, its close-up opened, the magnet found
+    in it and saved as found once the game saves on the way to the menu."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    fireplace = wait_for("the fireplace", lambda: shows(s, "fireplace", lambda sh: s.text_in(sh, "G_m_Menu")),
+                         s.args.timeout)
+    s.expect_text(fireplace, "G_m_Menu", menu)
+    target = s.rect(s.data["Target_Zoom1"])
+    steady_shot(s, "the fireplace after its fade-in", [target], lambda sh: True, s.args.timeout)
+    s.click("Target_Zoom1")
+    time.sleep(2)
+    steady_shot(s, "the fireplace's close-up", [s.rect(s.data["zoom1_i_magnet"])], lambda sh: True, s.args.timeout)
+    s.click("zoom1_i_magnet")
+    time.sleep(2)
+    leave_for_menu(s)
+    wait_for_profile(s, "the profile with the magnet found", ".//Screen_2_3_State/Screen_2_3", "m_bZoom1ObjectFound0",
+                     "1")
+
+
+def play_statue(s):
+    """The lion statue from "-screen204": the head's place without the head says so, and the temple's
+    close-up opened, where an ice piece sounds its note, is saved open on the way to the menu."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    statue = wait_for("the lion statue", lambda: shows(s, "lion statue", lambda sh: s.text_in(sh, "G_m_Menu")),
+                      s.args.timeout)
+    s.expect_text(statue, "G_m_Menu", menu)
+    s.click("Target_Head")
+    s.wait_text("the head's place's text", ["hint_text"], statue, text="It seems the head is missing...")
+    s.click("Target_Zoom2")
+    time.sleep(2)
+    steady_shot(s, "the temple's close-up", [s.rect(s.data["zoom2_i4_b"])], lambda sh: True, s.args.timeout)
+    s.click("zoom2_i4_b")
+    s.wait_text("the ice piece's note", ["hint_text"], statue, text="Note E#")
+    leave_for_menu(s)
+    wait_for_profile(s, "the profile with the temple open", ".//Screen_2_4_State/Screen_2_4", "m_bZoom2", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -744,9 +793,10 @@ def main():
     p.add_argument("--timeout", type=float, default=60, help="seconds each wait may take")
     p.add_argument("--failures", default="smoke-failures", help="where a failed run keeps its screenshots")
     p.add_argument("--keep", action="store_true", help="keep the run's folder and its screenshots")
-    p.add_argument("--route", choices=("camp", "differences", "stela", "pier", "crossroads", "crossbow"), default="camp",
+    p.add_argument("--route", choices=("camp", "differences", "stela", "pier", "crossroads", "crossbow", "fireplace",
+                                       "statue"), default="camp",
                    help="the camp from the login to quitting, the differences picture to its end, the stela, the pier, "
-                        "the crossroads or the cross-bow")
+                        "the crossroads, the cross-bow, the fireplace or the lion statue")
     args = p.parse_args()
 
     s = Session(args)
@@ -758,7 +808,7 @@ def main():
     error = None
     try:
         {"differences": play_differences, "stela": play_stela, "pier": play_pier, "crossroads": play_crossroads,
-         "crossbow": play_crossbow}.get(args.route, play)(s)
+         "crossbow": play_crossbow, "fireplace": play_fireplace, "statue": play_statue}.get(args.route, play)(s)
         check_log(s)
     except (Failure, subprocess.TimeoutExpired) as e:
         error = e
