@@ -149,17 +149,22 @@ class Data:
         for layout in ("Screen_1_3", "Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects",
                        "gamemenu", "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound", "Screen_1_10", "HintWindow",
                        "Screen_2_9", "Screen_2_7"):
-            path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
-            root = ET.parse(path).getroot()
-            # The layers' widths are properties of the layout's screen widget.
-            for element in root.iter():
-                if re.fullmatch(r"Layer\d+Width", element.tag):
-                    self.layer_widths.setdefault(layout, {})[int(element.tag[5:-5])] = int(element.get("value"))
-            for w in root.iter("Widget"):
-                props = {c.tag: c.get("value") for c in w}
-                self.widgets[w.get("name")] = Widget(layout, w.get("name"), props)
+            self.load(layout)
         # The labels' font, where the game opens it: "fonts\sample" in the folder of language 0.
         self.advances = self.read_font(self.find(os.path.join("fonts", "LANG0", "sample")))
+
+    def load(self, layout):
+        """The layout's widgets by name; a name it shares with a layout read before becomes its own (a
+        way whose screen reuses common names reads its layouts last)."""
+        path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
+        root = ET.parse(path).getroot()
+        # The layers' widths are properties of the layout's screen widget.
+        for element in root.iter():
+            if re.fullmatch(r"Layer\d+Width", element.tag):
+                self.layer_widths.setdefault(layout, {})[int(element.tag[5:-5])] = int(element.get("value"))
+        for w in root.iter("Widget"):
+            props = {c.tag: c.get("value") for c in w}
+            self.widgets[w.get("name")] = Widget(layout, w.get("name"), props)
 
     def find(self, relative):
         """A data name as the game resolves it: any case (folders that differ only in case are all looked in)."""
@@ -741,6 +746,8 @@ def play_fireplace(s):
     """The fireplace from "-screen203": the scene with its list, its close-up opened, the magnet found
     in it and saved as found once the game saves on the way to the menu."""
     menu, _ = log_in(s)
+    for layout in ("Screen_2_3", "Screen_2_3/zoom_1"):
+        s.data.load(layout)
     s.click("menu_play")
     fireplace = wait_for("the fireplace", lambda: shows(s, "fireplace", lambda sh: s.text_in(sh, "G_m_Menu")),
                          s.args.timeout)
@@ -761,6 +768,8 @@ def play_statue(s):
     """The lion statue from "-screen204": the head's place without the head says so, and the temple's
     close-up opened, where an ice piece sounds its note, is saved open on the way to the menu."""
     menu, _ = log_in(s)
+    for layout in ("Screen_2_4", "Screen_2_4/Zoom_2"):
+        s.data.load(layout)
     s.click("menu_play")
     statue = wait_for("the lion statue", lambda: shows(s, "lion statue", lambda sh: s.text_in(sh, "G_m_Menu")),
                       s.args.timeout)
