@@ -19,15 +19,6 @@ using namespace loc2test;
 
 namespace {
 
-struct EffectAt {
-    int x, y, layer;
-    bool operator==(const EffectAt& o) const { return x == o.x && y == o.y && layer == o.layer; }
-};
-struct RecordingHints : hotest::NullHintManager {
-    void ShowHintEffect(int x, int y, int layer) override { effects.push_back({x, y, layer}); }
-    std::vector<EffectAt> effects;
-};
-
 const std::vector<std::string> kZoomObjects = {"zoom1_i_magnet", "zoom1_i_letter", "zoom1_i_rusk"};
 constexpr const char* kBoot = "screen\\screen_2_3\\boot.xml";
 constexpr const char* kFire = "screen\\screen_2_3\\fire.xml";

@@ -17,15 +17,6 @@ using namespace loc2test;
 
 namespace {
 
-struct EffectAt {
-    int x, y, layer;
-    bool operator==(const EffectAt& o) const { return x == o.x && y == o.y && layer == o.layer; }
-};
-struct RecordingHints : hotest::NullHintManager {
-    void ShowHintEffect(int x, int y, int layer) override { effects.push_back({x, y, layer}); }
-    std::vector<EffectAt> effects;
-};
-
 constexpr const char* kIce = "screen\\screen_2_4\\zoom_2\\ice.xml";
 constexpr const char* kRope = "screen\\screen_2_4\\zoom_1\\rope.xml";
 
