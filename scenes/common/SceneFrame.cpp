@@ -189,15 +189,20 @@ bool IsFadeOutRunning()
 
 void FadeOutToState(GameState state)
 {
+    FadeOutThen(std::make_unique<TSetStateAfterFade>(state));
+}
+
+void FadeOutThen(std::unique_ptr<ThxFunctorBase> onEnd)
+{
     LoadLayout(kLoadingLayout, true);
     AnimationContainer* fade = Animation(kFadeOutAnimation);
     if (!fade) {
-        DebugPrint("no fade-out animation: state %d set at once\n", state);
-        if (gGameApp)
-            gGameApp->SetState(state, false);
+        DebugPrint("no fade-out animation: its end runs at once\n");
+        if (onEnd)
+            onEnd->Invoke(nullptr);
         return;
     }
-    fade->Play(fade->m_iWorkingStart, fade->m_iWorkingEnd, false, std::make_unique<TSetStateAfterFade>(state));
+    fade->Play(fade->m_iWorkingStart, fade->m_iWorkingEnd, false, std::move(onEnd));
 }
 
 bool GoBackToState(GameState parent, bool listParentFolders)

@@ -2,6 +2,7 @@
 // What every scene after the camp does the same way as it is entered, left and saved: small steps a
 // scene calls in its own order, so that each scene's Enter, SaveState and LoadState still read as the
 // scene's own. The scenes' game states are theirs, but for the two fade-out ends two locations share.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ bool IsFadeOutRunning();
 // the state. A second call during the fade-out restarts it with a new end, so the state is still set
 // once. Without the fade-out animation the state is set at once.
 void FadeOutToState(GameState state);
+// The same way with the scene's own end in place of setting a state.
+void FadeOutThen(std::unique_ptr<ThxFunctorBase> onEnd);
 
 // GoBack of every scene that has one: nothing while the fade-out runs (a second request cannot start
 // a second switch), else sound effect 8, the parent's folders named when asked for (a parent not

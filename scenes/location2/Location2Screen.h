@@ -87,6 +87,8 @@ protected:
     // The screen's own attributes, after the flags.
     virtual void WriteOwn(XmlElementRef) {}
     virtual void ReadOwn(XmlElementRef) {}
+    // The play states of the screen's animations, read back only when the screen is loaded whole.
+    virtual void ReadPlayStates(XmlElementRef) {}
 
 private:
     const Location2Row& m_row;

@@ -284,7 +284,11 @@ TEST_F(Location2FrameTest, SavingTwiceLeavesOneStateElementLastUnderTheRoot)
         std::vector<std::string> children = {c.name};
         children.insert(children.end(), c.children.begin(), c.children.end());
         EXPECT_EQ(Children(StateElement(c.name)), children);
-        EXPECT_EQ(Children(ClassElement(c.name)), (std::vector<std::string>{"HiddenObjectGame"}));
+        // The statue keeps its fall, its rope and its head's play states first.
+        EXPECT_EQ(Children(ClassElement(c.name)),
+                  c.state == STATE_SCREEN_2_4
+                      ? (std::vector<std::string>{"ice", "rope", "head_open", "HiddenObjectGame"})
+                      : (std::vector<std::string>{"HiddenObjectGame"}));
         EXPECT_EQ(Attributes(ClassElement(c.name)).front(), "version");
         gAnimationManager->StopAll();
     }
@@ -300,7 +304,8 @@ TEST_F(Location2FrameTest, EachOwnerSavesItsFlagsAndOthersReadThemByName)
     };
     const Case cases[] = {
         {STATE_SCREEN_2_2, "Screen_2_2", {"m_bArbaletUsed"}},
-        {STATE_SCREEN_2_4, "Screen_2_4", {"m_bRedPicked", "m_bLionHead"}},
+        {STATE_SCREEN_2_4, "Screen_2_4", {"m_bZoom1", "m_bZoom2", "m_bZoom3", "m_bZoom2Complete", "m_bIceDown",
+                                          "m_bLionHead", "m_bRedPicked"}},
         {STATE_PUZZLE_2_4A, "Puzzle_2_4A", {"m_bPuzzleSolved", "m_bFanSet"}},
         {STATE_SCREEN_2_6, "Screen_2_6", {"m_bMouseSolved"}},
         {STATE_PUZZLE_2_6B, "Puzzle_2_6B", {"m_bPuzzleDone"}},

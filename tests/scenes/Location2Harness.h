@@ -10,6 +10,7 @@
 
 #include "files/XmlTestAccess.h"
 #include "hogame/HogameTestSupport.h"
+#include "hogame/NullGameParts.h"
 #include "hogame/THintManager.h"
 #include "hogame/TLocation2Hint.h"
 #include "scenes/CampViewsHarness.h"
@@ -17,6 +18,17 @@
 #include "scenes/location2/Location2Screen.h"
 
 namespace loc2test {
+
+// Where a hint effect glows: a point and its layer.
+struct EffectAt {
+    int x, y, layer;
+    bool operator==(const EffectAt& o) const { return x == o.x && y == o.y && layer == o.layer; }
+};
+// The hint effects a screen shows, by where they glow.
+struct RecordingHints : hotest::NullHintManager {
+    void ShowHintEffect(int x, int y, int layer) override { effects.push_back({x, y, layer}); }
+    std::vector<EffectAt> effects;
+};
 
 inline constexpr const char* kFadeOut = "screen\\fadeinfadeout\\fadeout_animation.xml";
 inline constexpr const char* kFadeIn = "screen\\fadeinfadeout\\fadein_animation.xml";

@@ -4,6 +4,8 @@
 #include "Location2Harness.h"
 
 #include "frontend/LayoutCallbacks.h"
+#include "scenes/location2/TScreen_2_3.h"
+#include "scenes/location2/TScreen_2_4.h"
 #include "scenes/location2/TScreen_2_7.h"
 
 using namespace loc2test;
@@ -47,6 +49,35 @@ TEST_F(Location2LayoutCallbacksTest, TheCrossroadsPauseMenuAndTheBuiltCrossBow)
     ScreenOf<TScreen_2_7>(STATE_SCREEN_2_7)->OnSkip();
     Run(100);
     ExpectAnswered("the built cross-bow", "screen\\screen_2_7\\layout.xml");
+}
+
+TEST_F(Location2LayoutCallbacksTest, TheFireplaceAndTheStatueWithTheirCloseUpsOpen)
+{
+    EnterScreen(STATE_SCREEN_2_3);
+    ScreenOf<TScreen_2_3>(STATE_SCREEN_2_3)->SetZoom1Open(false, true);
+    Run(100);
+    ExpectAnswered("the fireplace's close-up", "screen\\Screen_2_3\\zoom_1\\layout.xml");
+
+    struct Case {
+        const char* what;
+        const char* layout;
+        void (TScreen_2_4::*open)(bool, bool);
+    };
+    const Case cases[] = {
+        {"the mouse hole", "screen\\Screen_2_4\\zoom_1\\layout.xml", &TScreen_2_4::SetZoom1},
+        {"the temple's ice", "screen\\Screen_2_4\\Zoom_2\\layout.xml", &TScreen_2_4::SetZoom2},
+        {"the note", "screen\\Screen_2_4\\Zoom_3\\layout.xml", &TScreen_2_4::SetZoom3},
+    };
+    gAnimationManager->StopAll();
+    app->SetState(STATE_SCREEN_2_4, false);
+    Run(1200);
+    TScreen_2_4* statue = ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4);
+    for (const Case& c : cases) {
+        (statue->*c.open)(true, false);
+        Run(100);
+        ExpectAnswered(c.what, c.layout);
+        (statue->*c.open)(false, false);
+    }
 }
 
 } // namespace

@@ -11,16 +11,6 @@ using namespace loc2test;
 
 namespace {
 
-struct EffectAt {
-    int x, y, layer;
-    bool operator==(const EffectAt& o) const { return x == o.x && y == o.y && layer == o.layer; }
-};
-
-// The hint effects the scene shows, by where they glow.
-struct RecordingHints : hotest::NullHintManager {
-    void ShowHintEffect(int x, int y, int layer) override { effects.push_back({x, y, layer}); }
-    std::vector<EffectAt> effects;
-};
 
 class CrossroadsTest : public Location2Harness {
 protected:

@@ -141,27 +141,31 @@ class Data:
                        "Screen_1_1/Scenario objects", "gamemenu", "FastMenu", "YesNo", "Screen_1_6a",
                        "SceneryObjectsFound", "Screen_1_10", "HintWindow", "Screen_1_7", "Screen_1_8",
                        "Screen_1_8/Zoom_4", "Trailer0108A", "Screen_2_9", "Screen_2_7"):
-            path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
-            root = ET.parse(path).getroot()
-            # The layers' widths are properties of the layout's screen widget.
-            for element in root.iter():
-                if re.fullmatch(r"Layer\d+Width", element.tag):
-                    self.layer_widths.setdefault(layout, {})[int(element.tag[5:-5])] = int(element.get("value"))
-            for w in root.iter("Widget"):
-                props = {c.tag: c.get("value") for c in w}
-                self.widgets[w.get("name")] = Widget(layout, w.get("name"), props)
-                # Also by "<layout>:<name>", for names several screens use.
-                self.widgets[layout + ":" + w.get("name")] = Widget(layout, w.get("name"), props)
+            self.load(layout)
         # Scene 1_5's screens, the zoom frame and the pyramid's: only the names no screen above has.
         for layout in ("Screen_1_5", "Screen_1_5/zoom_4", "Trailer_105", "zoomframe", "Screen_1_6b",
                        "Screen_1_6b/zoom_3", "Screen_1_9"):
-            root = ET.parse(self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))).getroot()
-            for w in root.iter("Widget"):
-                widget = Widget(layout, w.get("name"), {c.tag: c.get("value") for c in w})
-                self.widgets.setdefault(w.get("name"), widget)
-                self.widgets[layout + ":" + w.get("name")] = widget
+            self.load(layout, keep=True)
         # The labels' font, where the game opens it: "fonts\sample" in the folder of language 0.
         self.advances = self.read_font(self.find(os.path.join("fonts", "LANG0", "sample")))
+
+    def load(self, layout, keep=False):
+        """The layout's widgets by name and by "<layout>:<name>"; a name it shares with a layout read
+        before becomes its own (a way whose screen reuses common names reads its layouts last), unless
+        `keep` leaves such names to the layout read first."""
+        path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
+        root = ET.parse(path).getroot()
+        # The layers' widths are properties of the layout's screen widget.
+        for element in root.iter():
+            if re.fullmatch(r"Layer\d+Width", element.tag):
+                self.layer_widths.setdefault(layout, {})[int(element.tag[5:-5])] = int(element.get("value"))
+        for w in root.iter("Widget"):
+            widget = Widget(layout, w.get("name"), {c.tag: c.get("value") for c in w})
+            if keep:
+                self.widgets.setdefault(w.get("name"), widget)
+            else:
+                self.widgets[w.get("name")] = widget
+            self.widgets[layout + ":" + w.get("name")] = widget
 
     def find(self, relative):
         """A data name as the game resolves it: any case (folders that differ only in case are all looked in)."""
@@ -869,6 +873,55 @@ def play_ladder(s):
     wait_for_profile(s, "the profile with the search begun", ".//Screen_1_8/HiddenObjectGame", "m_iCurState", "1")
 
 
+def leave_for_menu(s):
+    s.click("GAMEMENU_menu_target")
+    time.sleep(1)
+    s.click("FastMenu_ok")
+
+
+def play_fireplace(s):
+    """The fireplace from "-screen203": the scene with its list, its close-up opened, the magnet found
+    in it and saved as found once the game saves on the way to the menu."""
+    menu, _ = log_in(s)
+    for layout in ("Screen_2_3", "Screen_2_3/zoom_1"):
+        s.data.load(layout)
+    s.click("menu_play")
+    fireplace = wait_for("the fireplace", lambda: shows(s, "fireplace", lambda sh: s.text_in(sh, "G_m_Menu")),
+                         s.args.timeout)
+    s.expect_text(fireplace, "G_m_Menu", menu)
+    target = s.rect(s.data["Target_Zoom1"])
+    steady_shot(s, "the fireplace after its fade-in", [target], lambda sh: True, s.args.timeout)
+    s.click("Target_Zoom1")
+    time.sleep(2)
+    steady_shot(s, "the fireplace's close-up", [s.rect(s.data["zoom1_i_magnet"])], lambda sh: True, s.args.timeout)
+    s.click("zoom1_i_magnet")
+    time.sleep(2)
+    leave_for_menu(s)
+    wait_for_profile(s, "the profile with the magnet found", ".//Screen_2_3_State/Screen_2_3", "m_bZoom1ObjectFound0",
+                     "1")
+
+
+def play_statue(s):
+    """The lion statue from "-screen204": the head's place without the head says so, and the temple's
+    close-up opened, where an ice piece sounds its note, is saved open on the way to the menu."""
+    menu, _ = log_in(s)
+    for layout in ("Screen_2_4", "Screen_2_4/Zoom_2"):
+        s.data.load(layout)
+    s.click("menu_play")
+    statue = wait_for("the lion statue", lambda: shows(s, "lion statue", lambda sh: s.text_in(sh, "G_m_Menu")),
+                      s.args.timeout)
+    s.expect_text(statue, "G_m_Menu", menu)
+    s.click("Target_Head")
+    s.wait_text("the head's place's text", ["hint_text"], statue, text="It seems the head is missing...")
+    s.click("Target_Zoom2")
+    time.sleep(2)
+    steady_shot(s, "the temple's close-up", [s.rect(s.data["zoom2_i4_b"])], lambda sh: True, s.args.timeout)
+    s.click("zoom2_i4_b")
+    s.wait_text("the ice piece's note", ["hint_text"], statue, text="Note E#")
+    leave_for_menu(s)
+    wait_for_profile(s, "the profile with the temple open", ".//Screen_2_4_State/Screen_2_4", "m_bZoom2", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -891,6 +944,8 @@ ROUTES = {
     "clearing": ("-screen104", play_clearing, "the clearing's stone, jack and bone"),
     "trip": ("-screen107", play_trip, "two animals of the trip"),
     "ladder": ("-screen108", play_ladder, "scene 1_8's cut-scene, high place and zoom 4"),
+    "fireplace": ("-screen203", play_fireplace, "the fireplace's close-up and the magnet in it"),
+    "statue": ("-screen204", play_statue, "the lion statue's head place and an ice note"),
 }
 
 
