@@ -5,6 +5,7 @@
 
 #include "frontend/LayoutCallbacks.h"
 #include "scenes/location2/TScreen_2_7.h"
+#include "scenes/location2/TScreen_2_6.h"
 
 using namespace loc2test;
 using fetest::ExpectAnswered;
@@ -47,6 +48,15 @@ TEST_F(Location2LayoutCallbacksTest, TheCrossroadsPauseMenuAndTheBuiltCrossBow)
     ScreenOf<TScreen_2_7>(STATE_SCREEN_2_7)->OnSkip();
     Run(100);
     ExpectAnswered("the built cross-bow", "screen\\screen_2_7\\layout.xml");
+}
+
+TEST_F(Location2LayoutCallbacksTest, TheGongRoomsMazeOpen)
+{
+    EnterScreen(STATE_SCREEN_2_6);
+    ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6)->SetPuzzleZoom(true, false);
+    Run(100);
+    ExpectAnswered("the gong room", "screen\\Screen_2_6\\layout.xml");
+    ExpectAnswered("the mouse maze", "screen\\Puzzle_2_6A\\layout.xml");
 }
 
 } // namespace

@@ -18,6 +18,9 @@ left leaves the profile with the crossroads saved. A sixth ("--route crossbow") 
 "-screen207": Play shows the cross-bow's loose parts, one carried to its place is saved as placed.
 A seventh ("--route nest") starts with "-screen105": Play shows scene 1_5, zoom 4 shows its
 text, its closing plays the cut-scene, and the way on leaves the profile with the cut-scene seen.
+"--route gongroom" starts with "-screen206": the gong room's fan opened is saved on the way to the
+menu; "--route coinmachine" starts with "-screen2061": the coin machine's way back leaves the profile
+in the gong room.
 Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
@@ -755,6 +758,37 @@ def play_nest(s):
     wait_for_profile(s, "the profile with the cut-scene seen", ".//Screen_1_5", "m_bTrailer105Shown", "1")
 
 
+def play_gong_room(s):
+    """The gong room from "-screen206": the room after its fade-in, the fan opened, and the opened fan
+    saved once the game saves on the way to the menu."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    fan = s.rect(s.data["fan"])
+    wait_for("the gong room", lambda: shows(s, "gong room", lambda sh: not sh.same_as(menu, fan)), s.args.timeout)
+    steady_shot(s, "the gong room after its fade-in", [fan], lambda sh: True, s.args.timeout)
+    s.click("fan")
+    time.sleep(1)
+    steady_shot(s, "the fan opened", [fan], lambda sh: True, s.args.timeout)
+    s.click("GAMEMENU_menu_target")
+    time.sleep(1)
+    s.click("FastMenu_ok")
+    wait_for_profile(s, "the profile with the fan opened", ".//Screen_2_6_State/Screen_2_6", "m_bFanOpened", "1")
+
+
+def play_coin_machine(s):
+    """The coin machine from "-screen2061": the machine after its fade-in, and the way back to the gong
+    room saving it."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    lever = s.rect(s.data["puzzle26b_m_wheel"])
+    wait_for("the coin machine", lambda: shows(s, "coin machine", lambda sh: not sh.same_as(menu, lever)),
+             s.args.timeout)
+    steady_shot(s, "the coin machine after its fade-in", [lever], lambda sh: True, s.args.timeout)
+    s.click("puzzle26b_goto_back")
+    wait_for_profile(s, "the profile with the machine left", ".//Puzzle_2_6B_State/Puzzle_2_6B", "version", "1")
+    wait_for_profile(s, "the profile in the gong room", ".", "state", "27")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -771,6 +805,8 @@ ROUTES = {
     "nest": ("-screen105", play_nest, "scene 1_5's zoom 4 and its cut-scene"),
     "crossroads": ("-screen209", play_crossroads, "the crossroads of location 2"),
     "crossbow": ("-screen207", play_crossbow, "a part of the cross-bow"),
+    "gongroom": ("-screen206", play_gong_room, "the gong room's fan"),
+    "coinmachine": ("-screen2061", play_coin_machine, "the coin machine and the way back"),
 }
 
 
