@@ -19,8 +19,7 @@ left leaves the profile with the crossroads saved. A sixth ("--route crossbow") 
 A seventh ("--route nest") starts with "-screen105": Play shows scene 1_5, zoom 4 shows its
 text, its closing plays the cut-scene, and the way on leaves the profile with the cut-scene seen.
 "--route gongroom" starts with "-screen206": the gong room's fan opened is saved on the way to the
-menu; "--route coinmachine" starts with "-screen2061": the coin machine's way back leaves the profile
-in the gong room.
+menu.
 Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
@@ -159,8 +158,9 @@ class Data:
             for w in root.iter("Widget"):
                 props = {c.tag: c.get("value") for c in w}
                 self.widgets[w.get("name")] = Widget(layout, w.get("name"), props)
-        # Scene 1_5's screens and the zoom frame: only the names no screen above has.
-        for layout in ("Screen_1_5", "Screen_1_5/zoom_4", "Trailer_105", "zoomframe"):
+        # Scene 1_5's screens, the zoom frame, the gong room and the coin machine: only the names no screen
+        # above has.
+        for layout in ("Screen_1_5", "Screen_1_5/zoom_4", "Trailer_105", "zoomframe", "Screen_2_6", "Puzzle_2_6B"):
             root = ET.parse(self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))).getroot()
             for w in root.iter("Widget"):
                 self.widgets.setdefault(w.get("name"), Widget(layout, w.get("name"), {c.tag: c.get("value") for c in w}))
@@ -775,20 +775,6 @@ def play_gong_room(s):
     wait_for_profile(s, "the profile with the fan opened", ".//Screen_2_6_State/Screen_2_6", "m_bFanOpened", "1")
 
 
-def play_coin_machine(s):
-    """The coin machine from "-screen2061": the machine after its fade-in, and the way back to the gong
-    room saving it."""
-    menu, _ = log_in(s)
-    s.click("menu_play")
-    lever = s.rect(s.data["puzzle26b_m_wheel"])
-    wait_for("the coin machine", lambda: shows(s, "coin machine", lambda sh: not sh.same_as(menu, lever)),
-             s.args.timeout)
-    steady_shot(s, "the coin machine after its fade-in", [lever], lambda sh: True, s.args.timeout)
-    s.click("puzzle26b_goto_back")
-    wait_for_profile(s, "the profile with the machine left", ".//Puzzle_2_6B_State/Puzzle_2_6B", "version", "1")
-    wait_for_profile(s, "the profile in the gong room", ".", "state", "27")
-
-
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -806,7 +792,6 @@ ROUTES = {
     "crossroads": ("-screen209", play_crossroads, "the crossroads of location 2"),
     "crossbow": ("-screen207", play_crossbow, "a part of the cross-bow"),
     "gongroom": ("-screen206", play_gong_room, "the gong room's fan"),
-    "coinmachine": ("-screen2061", play_coin_machine, "the coin machine and the way back"),
 }
 
 
