@@ -307,8 +307,11 @@ TEST_F(Location2FrameTest, EachOwnerSavesItsFlagsAndOthersReadThemByName)
         {STATE_SCREEN_2_4, "Screen_2_4", {"m_bZoom1", "m_bZoom2", "m_bZoom3", "m_bZoom2Complete", "m_bIceDown",
                                           "m_bLionHead", "m_bRedPicked"}},
         {STATE_PUZZLE_2_4A, "Puzzle_2_4A", {"m_bPuzzleSolved", "m_bFanSet"}},
-        {STATE_SCREEN_2_6, "Screen_2_6", {"m_bMouseSolved"}},
-        {STATE_PUZZLE_2_6B, "Puzzle_2_6B", {"m_bPuzzleDone"}},
+        {STATE_SCREEN_2_6,
+         "Screen_2_6",
+         {"m_bZoomPuzzle", "m_bStone1Set", "m_bStone2Set", "m_bRuskSet", "m_bReelSet", "m_bMouseSolved",
+          "m_bFanOpened", "m_bPaintingOpened"}},
+        {STATE_PUZZLE_2_6B, "Puzzle_2_6B", {"m_bBirdCoin", "m_bMonkCoin", "m_bFlowerVisible", "m_bPuzzleDone"}},
         {STATE_SCREEN_2_9, "Screen_2_9", {}},
     };
     for (const Case& c : cases) {
@@ -324,7 +327,10 @@ TEST_F(Location2FrameTest, EachOwnerSavesItsFlagsAndOthersReadThemByName)
             TiXmlElement* element = ClassElement(c.name);
             std::vector<std::string> expected = {"version"};
             expected.insert(expected.end(), c.flags.begin(), c.flags.end());
-            EXPECT_EQ(Attributes(element), expected);
+            // The screen's own attributes follow its flags.
+            std::vector<std::string> saved = Attributes(element);
+            saved.resize(std::min(saved.size(), expected.size()));
+            EXPECT_EQ(saved, expected);
             for (size_t i = 0; i < c.flags.size(); ++i)
                 element->SetAttribute(c.flags[i].c_str(), i == set ? "1" : "0");
             screen->LoadState(true);

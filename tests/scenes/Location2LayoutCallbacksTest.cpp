@@ -7,6 +7,7 @@
 #include "scenes/location2/TScreen_2_3.h"
 #include "scenes/location2/TScreen_2_4.h"
 #include "scenes/location2/TScreen_2_7.h"
+#include "scenes/location2/TScreen_2_6.h"
 
 using namespace loc2test;
 using fetest::ExpectAnswered;
@@ -78,6 +79,15 @@ TEST_F(Location2LayoutCallbacksTest, TheFireplaceAndTheStatueWithTheirCloseUpsOp
         ExpectAnswered(c.what, c.layout);
         (statue->*c.open)(false, false);
     }
+}
+
+TEST_F(Location2LayoutCallbacksTest, TheGongRoomsMazeOpen)
+{
+    EnterScreen(STATE_SCREEN_2_6);
+    ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6)->SetPuzzleZoom(true, false);
+    Run(100);
+    ExpectAnswered("the gong room", "screen\\Screen_2_6\\layout.xml");
+    ExpectAnswered("the mouse maze", "screen\\Puzzle_2_6A\\layout.xml");
 }
 
 } // namespace

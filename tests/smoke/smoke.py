@@ -922,6 +922,23 @@ def play_statue(s):
     wait_for_profile(s, "the profile with the temple open", ".//Screen_2_4_State/Screen_2_4", "m_bZoom2", "1")
 
 
+def play_gong_room(s):
+    """The gong room from "-screen206": the room after its fade-in, the fan opened, and the opened fan
+    saved once the game saves on the way to the menu."""
+    menu, _ = log_in(s)
+    for layout in ("Screen_2_6", "Puzzle_2_6B"):
+        s.data.load(layout)
+    s.click("menu_play")
+    fan = s.rect(s.data["fan"])
+    wait_for("the gong room", lambda: shows(s, "gong room", lambda sh: not sh.same_as(menu, fan)), s.args.timeout)
+    steady_shot(s, "the gong room after its fade-in", [fan], lambda sh: True, s.args.timeout)
+    s.click("fan")
+    time.sleep(1)
+    steady_shot(s, "the fan opened", [fan], lambda sh: True, s.args.timeout)
+    leave_for_menu(s)
+    wait_for_profile(s, "the profile with the fan opened", ".//Screen_2_6_State/Screen_2_6", "m_bFanOpened", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -946,6 +963,7 @@ ROUTES = {
     "ladder": ("-screen108", play_ladder, "scene 1_8's cut-scene, high place and zoom 4"),
     "fireplace": ("-screen203", play_fireplace, "the fireplace's close-up and the magnet in it"),
     "statue": ("-screen204", play_statue, "the lion statue's head place and an ice note"),
+    "gongroom": ("-screen206", play_gong_room, "the gong room's fan"),
 }
 
 
