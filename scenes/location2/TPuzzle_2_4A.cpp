@@ -216,6 +216,15 @@ void TPuzzle_2_4A::RefreshVisuals()
     SetSceneVisible("puzzlea_lever_nepal_sh", !(location && location->m_bLeverPicked));
 }
 
+// Only a profile's load reads the element alone; an entry's replay keeps the barrels turning.
+void TPuzzle_2_4A::LoadState(bool sceneOnly)
+{
+    if (sceneOnly)
+        for (Barrel& barrel : m_Barrels)
+            barrel = Barrel();
+    TLocation2Screen::LoadState(sceneOnly);
+}
+
 void TPuzzle_2_4A::WriteOwn(XmlElementRef scene)
 {
     scene.SetAttribute("m_fPuzzleTimeAcc", static_cast<int>(m_fPuzzleTimeAcc));

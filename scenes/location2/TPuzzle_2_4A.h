@@ -30,6 +30,8 @@ public:
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     void Update() override;
+    // A profile loaded: the barrels stand still again.
+    void LoadState(bool sceneOnly) override;
     void ShowTask() override;
     void RefreshVisuals() override;
     // "p_2_4a_skip", and the end of the third stage: solved, back to the statue.

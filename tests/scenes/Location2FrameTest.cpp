@@ -319,7 +319,10 @@ TEST_F(Location2FrameTest, EachOwnerSavesItsFlagsAndOthersReadThemByName)
             TiXmlElement* element = ClassElement(c.name);
             std::vector<std::string> expected = {"version"};
             expected.insert(expected.end(), c.flags.begin(), c.flags.end());
-            EXPECT_EQ(Attributes(element), expected);
+            // The flags lead; a screen's own attributes follow them.
+            std::vector<std::string> saved = Attributes(element);
+            saved.resize(std::min(saved.size(), expected.size()));
+            EXPECT_EQ(saved, expected);
             for (size_t i = 0; i < c.flags.size(); ++i)
                 element->SetAttribute(c.flags[i].c_str(), i == set ? "1" : "0");
             screen->LoadState(true);

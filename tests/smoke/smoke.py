@@ -18,6 +18,8 @@ left leaves the profile with the crossroads saved. A sixth ("--route crossbow") 
 "-screen207": Play shows the cross-bow's loose parts, one carried to its place is saved as placed.
 A seventh ("--route nest") starts with "-screen105": Play shows scene 1_5, zoom 4 shows its
 text, its closing plays the cut-scene, and the way on leaves the profile with the cut-scene seen.
+An eighth ("--route barrels") starts with "-screen2040": Play shows the windmill's barrels, a barrel
+clicked without the windmill says so, and the lever taken leaves the profile with the lever picked.
 Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
@@ -146,7 +148,7 @@ class Data:
         # The pier first: the names it shares with other screens keep theirs.
         for layout in ("Screen_1_3", "Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects",
                        "gamemenu", "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound", "Screen_1_10", "HintWindow",
-                       "Screen_2_9", "Screen_2_7"):
+                       "Screen_2_9", "Screen_2_7", "Puzzle_2_4A"):
             path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
             root = ET.parse(path).getroot()
             # The layers' widths are properties of the layout's screen widget.
@@ -755,6 +757,25 @@ def play_nest(s):
     wait_for_profile(s, "the profile with the cut-scene seen", ".//Screen_1_5", "m_bTrailer105Shown", "1")
 
 
+def play_barrels(s):
+    """The windmill's barrels from "-screen2040": a barrel without power says so, and the lever taken
+    is saved once the game saves on the way to the menu."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    barrel = s.rect(s.data["puzzlea_mantra_3"])
+    wait_for("the barrels", lambda: shows(s, "barrels", lambda sh: not sh.same_as(menu, barrel)), s.args.timeout)
+    barrels = steady_shot(s, "the barrels after their fade-in", [barrel], lambda sh: True, s.args.timeout)
+    s.click("puzzlea_mantra_3")
+    s.wait_text("the barrel's text", ["hint_text"], barrels, text="There's no energy to turn barrels...")
+    s.click("puzzlea_lever_nepal")
+    time.sleep(2)
+    steady_shot(s, "the lever taken", [s.rect(s.data["puzzlea_lever_nepal_sh"])], lambda sh: True, s.args.timeout)
+    s.click("GAMEMENU_menu_target")
+    time.sleep(1)
+    s.click("FastMenu_ok")
+    wait_for_profile(s, "the profile with the lever taken", ".//Location2Hint", "m_bLeverPicked", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -771,6 +792,7 @@ ROUTES = {
     "nest": ("-screen105", play_nest, "scene 1_5's zoom 4 and its cut-scene"),
     "crossroads": ("-screen209", play_crossroads, "the crossroads of location 2"),
     "crossbow": ("-screen207", play_crossbow, "a part of the cross-bow"),
+    "barrels": ("-screen2040", play_barrels, "the windmill's barrels and the lever"),
 }
 
 
