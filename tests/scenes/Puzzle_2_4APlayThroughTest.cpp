@@ -12,14 +12,6 @@ namespace {
 
 class BarrelsPlayThroughTest : public Location2Harness {
 protected:
-    void ClickInScene(const std::string& name)
-    {
-        MoveTo(512, 200);
-        Run(300);
-        ASSERT_TRUE(Visible(name)) << name;
-        ASSERT_TRUE(ClickShown(name)) << name;
-        Run(30);
-    }
     TPuzzle_2_4A* Puzzle() { return ScreenOf<TPuzzle_2_4A>(STATE_PUZZLE_2_4A); }
     std::string SavedBarrels(const char* attribute)
     {

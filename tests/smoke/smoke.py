@@ -706,6 +706,14 @@ def play_crossroads(s):
     wait_for_profile(s, "the profile in the lion statue's scene", ".", "state", "25")
 
 
+def save_through_menu(s, what, path, attribute, value):
+    """The pause menu's exit taken, and the profile it saves waited for."""
+    s.click("GAMEMENU_menu_target")
+    time.sleep(1)
+    s.click("FastMenu_ok")
+    wait_for_profile(s, what, path, attribute, value)
+
+
 def play_crossbow(s):
     """The cross-bow from "-screen207": a loose part carried by its reference point to its place and
     saved as placed once the game saves on the way to the menu."""
@@ -728,10 +736,7 @@ def play_crossbow(s):
     s.xdotool("mouseup", 1)
     time.sleep(1)
     steady_shot(s, "the part in its place", [s.rect(part)], lambda sh: True, s.args.timeout)
-    s.click("GAMEMENU_menu_target")
-    time.sleep(1)
-    s.click("FastMenu_ok")
-    wait_for_profile(s, "the profile with the part placed", ".//Screen_2_7_State/Screen_2_7", "a_p2", "1")
+    save_through_menu(s, "the profile with the part placed", ".//Screen_2_7_State/Screen_2_7", "a_p2", "1")
 
 
 def play_nest(s):
@@ -770,10 +775,7 @@ def play_barrels(s):
     s.click("puzzlea_lever_nepal")
     time.sleep(2)
     steady_shot(s, "the lever taken", [s.rect(s.data["puzzlea_lever_nepal_sh"])], lambda sh: True, s.args.timeout)
-    s.click("GAMEMENU_menu_target")
-    time.sleep(1)
-    s.click("FastMenu_ok")
-    wait_for_profile(s, "the profile with the lever taken", ".//Location2Hint", "m_bLeverPicked", "1")
+    save_through_menu(s, "the profile with the lever taken", ".//Location2Hint", "m_bLeverPicked", "1")
 
 
 def check_log(s):
