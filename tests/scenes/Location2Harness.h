@@ -84,6 +84,16 @@ protected:
     void SaveNow() { app->SaveGame(ProfileFile()); }
     bool menuPlayer = false;
 
+    // The strip lowered, then a player's click on the widget where it is shown.
+    void ClickInScene(const std::string& name)
+    {
+        MoveTo(512, 300);
+        Run(300);
+        ASSERT_TRUE(Visible(name)) << name;
+        ASSERT_TRUE(ClickShown(name)) << name;
+        Run(50);
+    }
+
     template <class Screen>
     Screen* ScreenOf(GameState state)
     {

@@ -707,6 +707,19 @@ def play_crossroads(s):
     wait_for_profile(s, "the profile in the lion statue's scene", ".", "state", "25")
 
 
+def leave_for_menu(s):
+    """The pause menu's exit taken (the game saves on its way to the main menu)."""
+    s.click("GAMEMENU_menu_target")
+    time.sleep(1)
+    s.click("FastMenu_ok")
+
+
+def save_through_menu(s, what, path, attribute, value):
+    """The pause menu's exit taken, and the profile it saves waited for."""
+    leave_for_menu(s)
+    wait_for_profile(s, what, path, attribute, value)
+
+
 def play_crossbow(s):
     """The cross-bow from "-screen207": a loose part carried by its reference point to its place and
     saved as placed once the game saves on the way to the menu."""
@@ -729,10 +742,7 @@ def play_crossbow(s):
     s.xdotool("mouseup", 1)
     time.sleep(1)
     steady_shot(s, "the part in its place", [s.rect(part)], lambda sh: True, s.args.timeout)
-    s.click("GAMEMENU_menu_target")
-    time.sleep(1)
-    s.click("FastMenu_ok")
-    wait_for_profile(s, "the profile with the part placed", ".//Screen_2_7_State/Screen_2_7", "a_p2", "1")
+    save_through_menu(s, "the profile with the part placed", ".//Screen_2_7_State/Screen_2_7", "a_p2", "1")
 
 
 def play_nest(s):
@@ -873,12 +883,6 @@ def play_ladder(s):
     wait_for_profile(s, "the profile with the search begun", ".//Screen_1_8/HiddenObjectGame", "m_iCurState", "1")
 
 
-def leave_for_menu(s):
-    s.click("GAMEMENU_menu_target")
-    time.sleep(1)
-    s.click("FastMenu_ok")
-
-
 def play_fireplace(s):
     """The fireplace from "-screen203": the scene with its list, its close-up opened, the magnet found
     in it and saved as found once the game saves on the way to the menu."""
@@ -939,6 +943,23 @@ def play_gong_room(s):
     wait_for_profile(s, "the profile with the fan opened", ".//Screen_2_6_State/Screen_2_6", "m_bFanOpened", "1")
 
 
+def play_barrels(s):
+    """The windmill's barrels from "-screen2040": a barrel without power says so, and the lever taken
+    is saved once the game saves on the way to the menu."""
+    menu, _ = log_in(s)
+    s.data.load("Puzzle_2_4A")
+    s.click("menu_play")
+    barrel = s.rect(s.data["puzzlea_mantra_3"])
+    wait_for("the barrels", lambda: shows(s, "barrels", lambda sh: not sh.same_as(menu, barrel)), s.args.timeout)
+    barrels = steady_shot(s, "the barrels after their fade-in", [barrel], lambda sh: True, s.args.timeout)
+    s.click("puzzlea_mantra_3")
+    s.wait_text("the barrel's text", ["hint_text"], barrels, text="There's no energy to turn barrels...")
+    s.click("puzzlea_lever_nepal")
+    time.sleep(2)
+    steady_shot(s, "the lever taken", [s.rect(s.data["puzzlea_lever_nepal_sh"])], lambda sh: True, s.args.timeout)
+    save_through_menu(s, "the profile with the lever taken", ".//Location2Hint", "m_bLeverPicked", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -964,6 +985,7 @@ ROUTES = {
     "fireplace": ("-screen203", play_fireplace, "the fireplace's close-up and the magnet in it"),
     "statue": ("-screen204", play_statue, "the lion statue's head place and an ice note"),
     "gongroom": ("-screen206", play_gong_room, "the gong room's fan"),
+    "barrels": ("-screen2040", play_barrels, "the windmill's barrels and the lever"),
 }
 
 
