@@ -93,6 +93,8 @@ void TLocation2Screen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
     for (const auto& [name, flag] : Flags())
         *flag = ReadStateFlag(scene, name);
     ReadOwn(scene);
-    if (!sceneOnly)
-        RefreshVisuals();
+    if (sceneOnly)
+        return;
+    ReplayOwn(scene);
+    RefreshVisuals();
 }

@@ -87,6 +87,8 @@ protected:
     // The screen's own attributes, after the flags.
     virtual void WriteOwn(XmlElementRef) {}
     virtual void ReadOwn(XmlElementRef) {}
+    // What a whole load replays besides them (animations that go on), before the refresh.
+    virtual void ReplayOwn(XmlElementRef) {}
 
 private:
     const Location2Row& m_row;

@@ -20,7 +20,9 @@ A seventh ("--route nest") starts with "-screen105": Play shows scene 1_5, zoom 
 text, its closing plays the cut-scene, and the way on leaves the profile with the cut-scene seen.
 An eighth ("--route door") starts with "-screen1062": Play shows the pyramid door, a stone spot clicked
 without a stone says what is missing, and the door opens its close-up. A ninth ("--route hall") starts
-with "-screen109": Play shows the hall inside the pyramid, and the case, clicked, says it is closed.
+with "-screen109": Play shows the hall inside the pyramid, and the case, clicked, says it is closed. A
+tenth ("--route mirror") starts with "-screen208": Play shows the mirror room, and the empty mirror
+holder, clicked, says something is to be set there.
 Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
@@ -782,6 +784,16 @@ def play_hall(s):
     s.wait_text("the case's text", ["hint_text"], hall, text="It is closed.")
 
 
+def play_mirror(s):
+    """The mirror room from "-screen208": the room with its HUD, and the empty holder's answer to a click."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    room = wait_for("the mirror room", lambda: shows(s, "mirror room", lambda sh: s.text_in(sh, "G_m_Menu")),
+                    s.args.timeout)
+    s.click("target_mirror")
+    s.wait_text("the holder's text", ["hint_text"], room, text="There's something need to be set here...")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -800,6 +812,7 @@ ROUTES = {
     "crossbow": ("-screen207", play_crossbow, "a part of the cross-bow"),
     "door": ("-screen1062", play_door, "the pyramid door's stone spot and close-up"),
     "hall": ("-screen109", play_hall, "the hall's case"),
+    "mirror": ("-screen208", play_mirror, "the mirror room's holder"),
 }
 
 
