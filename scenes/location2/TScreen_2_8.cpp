@@ -492,7 +492,9 @@ void TScreen_2_8::OnLampLit(void* info)
         PlayFinaleMusic();
         HideHud();
     }
-    const int number = NumberFromName(file, "screen\\screen_2_8\\l", 1, kLamps);
+    // The lamp's number stands just before the file's ".xml".
+    const size_t dot = file.rfind(".xml");
+    const int number = dot != std::string::npos && dot > 0 ? NumberFromName(file.substr(dot - 1, 1), "", 1, kLamps) : 0;
     if (number > 0)
         m_bLightEnabled[number - 1] = true;
     if (AllLampsEnabled()) {
