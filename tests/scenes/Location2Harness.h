@@ -10,6 +10,7 @@
 
 #include "files/XmlTestAccess.h"
 #include "hogame/HogameTestSupport.h"
+#include "hogame/NullGameParts.h"
 #include "hogame/THintManager.h"
 #include "hogame/TLocation2Hint.h"
 #include "scenes/CampViewsHarness.h"
@@ -20,6 +21,16 @@ namespace loc2test {
 
 inline constexpr const char* kFadeOut = "screen\\fadeinfadeout\\fadeout_animation.xml";
 inline constexpr const char* kFadeIn = "screen\\fadeinfadeout\\fadein_animation.xml";
+
+// The strip, counting the presses passed on to it.
+struct CountingStrip : hotest::NullInventory {
+    bool OnMouseDown(int, int, int, int) override
+    {
+        ++presses;
+        return false;
+    }
+    int presses = 0;
+};
 
 class Location2Harness : public campviews::CampViewsHarness {
 protected:
@@ -67,6 +78,15 @@ protected:
     {
         const std::string file = menuPlayer && app->m_pMenu ? app->m_pMenu->GetProfileFileName() : std::string();
         return file.empty() ? profile : file;
+    }
+    // The strip lowered, then a player's click on the widget where it is shown.
+    void ClickInScene(const std::string& name)
+    {
+        MoveTo(512, 300);
+        Run(300);
+        ASSERT_TRUE(Visible(name)) << name;
+        ASSERT_TRUE(ClickShown(name)) << name;
+        Run(50);
     }
     // The game saves the profile, as it does when the player leaves for the menu.
     void SaveNow() { app->SaveGame(ProfileFile()); }

@@ -14,15 +14,6 @@ namespace {
 
 class Location2PlayThroughTest : public Location2Harness {
 protected:
-    // The strip lowered, then a player's click on the widget where it is shown.
-    void ClickInScene(const std::string& name)
-    {
-        MoveTo(512, 300);
-        Run(300);
-        ASSERT_TRUE(Visible(name)) << name;
-        ASSERT_TRUE(ClickShown(name)) << name;
-        Run(50);
-    }
     // The screen entered has saved nothing of its own yet but its element (until it is built).
     void ExpectEnteredAndSaved(GameState state, const char* name)
     {

@@ -18,16 +18,6 @@ constexpr const char* kOpening = "Screen\\Trailer0208A\\Start.xml";
 constexpr const char* kFading = "screen\\Trailer0208A\\fadeout.xml";
 constexpr const char* kCutSceneLayout = "Screen\\Trailer0208A\\layout.xml";
 
-// The strip, counting the presses passed on to it.
-struct CountingStrip : hotest::NullInventory {
-    bool OnMouseDown(int, int, int, int) override
-    {
-        ++presses;
-        return false;
-    }
-    int presses = 0;
-};
-
 const char* const kRays[] = {"r2_1", "r2_2", "r2_3", "r3_1", "r3_2", "r3_3", "r4_1", "r4_2",
                              "r4_3", "r4_f1", "r4_f2", "r4_f3", "r5_1", "r5_2", "r5_3", "r6_1",
                              "r6_2", "r6_3", "r7_1", "r7_2", "r7_3", "r6_f1", "r6_f2", "r6_f3"};

@@ -18,14 +18,6 @@ constexpr const char* kLoop = "Screen\\Trailer0208A\\loop1.xml";
 class MirrorRoomPlayThroughTest : public Location2Harness {
 protected:
     TScreen_2_8* Room() { return ScreenOf<TScreen_2_8>(STATE_SCREEN_2_8); }
-    void ClickInScene(const std::string& name)
-    {
-        MoveTo(512, 300);
-        Run(300);
-        ASSERT_TRUE(Visible(name)) << name;
-        ASSERT_TRUE(ClickShown(name)) << name;
-        Run(50);
-    }
     std::string SavedRoom(const std::string& attribute)
     {
         SaveNow();
