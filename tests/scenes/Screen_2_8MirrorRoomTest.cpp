@@ -298,6 +298,26 @@ TEST_F(MirrorRoomTest, NoRayShowsBeforeTheMirrorWhateverThePositions)
     EXPECT_EQ(Comment(), "There's something need to be set here...");
     EXPECT_TRUE(Hints()->m_bToFindMirror);
     EXPECT_FALSE(room->m_bMirrorPlaced);
+
+    // Another item held does nothing at the holder.
+    app->m_Inventory.AddItem("inventory_lion_head", "inventory_lion_head", 0, false, false);
+    room->OnItemClick(gLayoutManager->FindWidget("inventory_lion_head"));
+    Run(30);
+    ClearComment();
+    Click("target_mirror");
+    EXPECT_EQ(Comment(), "");
+    EXPECT_FALSE(room->m_bMirrorPlaced);
+    EXPECT_TRUE(Targeted("target_mirror"));
+    EXPECT_TRUE(HasItem("inventory_lion_head"));
+}
+
+TEST_F(MirrorRoomTest, TheWayBackLeadsToTheLionStatueThroughTheFadeOut)
+{
+    Click("Target_Back");
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_2_8);
+    ASSERT_TRUE(RunOutFadeOut());
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_2_4);
+    EXPECT_NE(ClassElement("Screen_2_8"), nullptr);
 }
 
 TEST_F(MirrorRoomTest, ThreeClicksBringEachMirrorBackToItsStart)
