@@ -62,6 +62,8 @@ void EnterLocation2Screen(THiddenObjectGame& game, TGameScreen& screen, const Lo
 
     game.ShowObjectList();
     game.LoadState(false);
+    if (entry.handsOn && entry.handsOn())
+        return;
     if (entry.afterReplay)
         entry.afterReplay();
     screen.Update();

@@ -34,6 +34,8 @@ struct Location2Entry {
     std::function<void()> content;
     // Between the replay of the saved state and the first update.
     std::function<void()> afterReplay;
+    // Right after the replay: true when the screen has handed on to another, and the entry ends there.
+    std::function<bool()> handsOn;
 };
 
 // Enters the screen: the screen cleared and its HUD rebuilt, its layouts, the zoom frames with their

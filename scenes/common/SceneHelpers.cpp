@@ -169,6 +169,14 @@ bool GiveFirstHint(std::initializer_list<SceneHintRow> rows)
     return false;
 }
 
+void EmptySceneInventory()
+{
+    if (!gGameApp)
+        return;
+    gGameApp->m_Inventory.m_vItems.clear();
+    gGameApp->m_Inventory.m_bAutoOpen = false;
+}
+
 void PlayMusicTrack3(void*)
 {
     if (!gGameApp)

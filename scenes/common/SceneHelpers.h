@@ -77,6 +77,9 @@ struct SceneHintRow {
 };
 bool GiveFirstHint(std::initializer_list<SceneHintRow> rows);
 
+// The player leaves the location with nothing: the strip emptied, and it no longer slides up on hover.
+void EmptySceneInventory();
+
 // The end of a cut-scene over a scene: the strip slides back in and the music goes back to track 3.
 void PlayMusicTrack3(void* info = nullptr);
 std::unique_ptr<ThxFunctorBase> NewPlayMusicTrack3();

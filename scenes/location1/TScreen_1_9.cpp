@@ -434,13 +434,7 @@ void TScreen_1_9::OnTaskObjectFound(std::string taskItemName)
 
 // ---- the end of the location ----
 
-void TScreen_1_9::EmptyInventory()
-{
-    if (!gGameApp)
-        return;
-    gGameApp->m_Inventory.m_vItems.clear();
-    gGameApp->m_Inventory.m_bAutoOpen = false;
-}
+void TScreen_1_9::EmptyInventory() { EmptySceneInventory(); }
 
 void TScreen_1_9::StartTrailer0109A(void*)
 {

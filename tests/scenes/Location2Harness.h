@@ -33,6 +33,16 @@ struct RecordingHints : hotest::NullHintManager {
 inline constexpr const char* kFadeOut = "screen\\fadeinfadeout\\fadeout_animation.xml";
 inline constexpr const char* kFadeIn = "screen\\fadeinfadeout\\fadein_animation.xml";
 
+// The strip, counting the presses passed on to it.
+struct CountingStrip : hotest::NullInventory {
+    bool OnMouseDown(int, int, int, int) override
+    {
+        ++presses;
+        return false;
+    }
+    int presses = 0;
+};
+
 class Location2Harness : public campviews::CampViewsHarness {
 protected:
     void SetUp() override
@@ -80,10 +90,6 @@ protected:
         const std::string file = menuPlayer && app->m_pMenu ? app->m_pMenu->GetProfileFileName() : std::string();
         return file.empty() ? profile : file;
     }
-    // The game saves the profile, as it does when the player leaves for the menu.
-    void SaveNow() { app->SaveGame(ProfileFile()); }
-    bool menuPlayer = false;
-
     // The strip lowered, then a player's click on the widget where it is shown.
     void ClickInScene(const std::string& name)
     {
@@ -93,6 +99,9 @@ protected:
         ASSERT_TRUE(ClickShown(name)) << name;
         Run(50);
     }
+    // The game saves the profile, as it does when the player leaves for the menu.
+    void SaveNow() { app->SaveGame(ProfileFile()); }
+    bool menuPlayer = false;
 
     template <class Screen>
     Screen* ScreenOf(GameState state)

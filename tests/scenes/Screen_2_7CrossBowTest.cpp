@@ -11,16 +11,6 @@ using namespace loc2test;
 
 namespace {
 
-// The strip, counting the presses passed on to it.
-struct CountingStrip : hotest::NullInventory {
-    bool OnMouseDown(int, int, int, int) override
-    {
-        ++presses;
-        return false;
-    }
-    int presses = 0;
-};
-
 class CrossBowTest : public Location2Harness {
 protected:
     void SetUp() override

@@ -960,6 +960,17 @@ def play_barrels(s):
     save_through_menu(s, "the profile with the lever taken", ".//Location2Hint", "m_bLeverPicked", "1")
 
 
+def play_mirror(s):
+    """The mirror room from "-screen208": the room with its HUD, and the empty holder's answer to a click."""
+    menu, _ = log_in(s)
+    s.data.load("Screen_2_8")
+    s.click("menu_play")
+    room = wait_for("the mirror room", lambda: shows(s, "mirror room", lambda sh: s.text_in(sh, "G_m_Menu")),
+                    s.args.timeout)
+    s.click("target_mirror")
+    s.wait_text("the holder's text", ["hint_text"], room, text="There's something need to be set here...")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -986,6 +997,7 @@ ROUTES = {
     "statue": ("-screen204", play_statue, "the lion statue's head place and an ice note"),
     "gongroom": ("-screen206", play_gong_room, "the gong room's fan"),
     "barrels": ("-screen2040", play_barrels, "the windmill's barrels and the lever"),
+    "mirror": ("-screen208", play_mirror, "the mirror room's holder"),
 }
 
 
