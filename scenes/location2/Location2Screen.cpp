@@ -93,6 +93,8 @@ void TLocation2Screen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
     for (const auto& [name, flag] : Flags())
         *flag = ReadStateFlag(scene, name);
     ReadOwn(scene);
-    if (!sceneOnly)
+    if (!sceneOnly) {
+        ReadPlayState(scene);
         RefreshVisuals();
+    }
 }

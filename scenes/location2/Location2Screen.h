@@ -87,6 +87,8 @@ protected:
     // The screen's own attributes, after the flags.
     virtual void WriteOwn(XmlElementRef) {}
     virtual void ReadOwn(XmlElementRef) {}
+    // What a whole load (the screen entered) reads besides: the play states of saved animations.
+    virtual void ReadPlayState(XmlElementRef) {}
 
 private:
     const Location2Row& m_row;

@@ -258,13 +258,15 @@ TEST_F(Location2FrameTest, SavingTwiceLeavesOneStateElementLastUnderTheRoot)
         GameState state;
         const char* name;
         std::vector<std::string> children;
+        std::vector<std::string> classChildren;
     };
     const std::vector<std::string> whole = {"HiddenObjectsList", "HiddenObjectsListPic", "EffectsManager",
                                             "InGameMenu", "HintWindow"};
     const Case cases[] = {
-        {STATE_SCREEN_2_9, "Screen_2_9", whole},
-        {STATE_PUZZLE_2_1A, "Puzzle_2_1A", {"HiddenObjectsList", "HiddenObjectsListPic", "EffectsManager"}},
-        {STATE_SCREEN_2_4, "Screen_2_4", whole},
+        {STATE_SCREEN_2_9, "Screen_2_9", whole, {"HiddenObjectGame"}},
+        {STATE_PUZZLE_2_1A, "Puzzle_2_1A", {"HiddenObjectsList", "HiddenObjectsListPic", "EffectsManager"},
+         {"addHint", "HiddenObjectGame"}},
+        {STATE_SCREEN_2_4, "Screen_2_4", whole, {"HiddenObjectGame"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,7 +286,7 @@ TEST_F(Location2FrameTest, SavingTwiceLeavesOneStateElementLastUnderTheRoot)
         std::vector<std::string> children = {c.name};
         children.insert(children.end(), c.children.begin(), c.children.end());
         EXPECT_EQ(Children(StateElement(c.name)), children);
-        EXPECT_EQ(Children(ClassElement(c.name)), (std::vector<std::string>{"HiddenObjectGame"}));
+        EXPECT_EQ(Children(ClassElement(c.name)), c.classChildren);
         EXPECT_EQ(Attributes(ClassElement(c.name)).front(), "version");
         gAnimationManager->StopAll();
     }
