@@ -216,3 +216,29 @@ TEST(DrawAreaTrace, TransitionsMoveAndScaleBetweenTheOpenPlaceAndTheClosedPoint)
 }
 
 } // namespace
+
+#include "Location2Harness.h"
+
+namespace {
+
+// The game's own cutting line: the torch's keys in the sample data, a line the player can cover.
+class DrawAreaDataTest : public loc2test::Location2Harness {};
+
+TEST_F(DrawAreaDataTest, TheSampleCuttingLineHasRecordsToCover)
+{
+    StartGame();
+    TDrawArea area;
+    area.Init();
+    ASSERT_GE(area.m_vPath.size(), 2u);
+    EXPECT_EQ(area.m_strCallback, "s22_fire_game_finnished");
+    EXPECT_EQ(area.m_iWidth, 800);
+    EXPECT_EQ(area.m_iZOrder, 10);
+    // Tracing every record of the line, as a player's drag would, covers it.
+    area.OnMouseButtonDown(area.m_vPath[0].x - 113, area.m_vPath[0].y - 42, 0, 1);
+    for (const AnimationPathPoint& p : area.m_vPath)
+        area.OnMouseDrag(p.x - 113, p.y - 42);
+    area.OnMouseButtonUp(area.m_vPath.back().x - 113, area.m_vPath.back().y - 42, 0, 1);
+    EXPECT_TRUE(area.IsPathCovered());
+}
+
+} // namespace
