@@ -275,3 +275,40 @@ TEST_F(SkyFlightTest, TheElementKeepsItsOrderAndDamagedValuesReadWithinTheirRang
 }
 
 } // namespace
+
+namespace {
+
+// A new player sent into the flight from the menu steers by clicks into the sky for the full two
+// minutes; the flight then goes on to the plane in the snow, its coins carried in the saved element.
+class SkyFlightPlayThrough : public Location2Harness {};
+
+TEST_F(SkyFlightPlayThrough, ClicksSteerForTwoMinutesThenTheGameGoesOnToThePlane)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAsNewPlayerIn(201, STATE_PUZZLE_2_1A));
+    auto* sky = ScreenOf<TPuzzle_2_1A>(STATE_PUZZLE_2_1A);
+    ASSERT_NE(sky, nullptr);
+    const float start = sky->m_fStartTime;
+    ASSERT_GT(start, 0.0f);
+    const int heights[] = {150, 600, 300, 450};
+    for (int second = 0; second < 116; second += 2) {
+        const int y = heights[(second / 2) % 4];
+        ClickAt(512, y);
+        ASSERT_FLOAT_EQ(sky->m_HeightSpring.mTarget, std::min(y - 40, 528)) << "at " << second << " s";
+        RunMs(2000);
+        ASSERT_EQ(app->m_iState, STATE_PUZZLE_2_1A) << "at " << second << " s";
+    }
+    const int coins = sky->m_gotCoinsCount;
+    EXPECT_GE(coins, 0);
+    EXPECT_LE(coins, 20);
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_2_2, 12000))
+        << "start " << start << " now " << GetGameTime() << " flight " << sky->m_fStartTime;
+    EXPECT_EQ(sky->m_fStartTime, 0.0f);
+    Run(1200);
+    SaveNow();
+    EXPECT_EQ(SavedProfileState(), STATE_SCREEN_2_2);
+    EXPECT_EQ(Saved("Puzzle_2_1A", "m_gotCoinsCount"), std::to_string(coins));
+    EXPECT_EQ(Saved("Puzzle_2_1A", "m_iNextLocation"), "2");
+    EXPECT_EQ(Saved("Puzzle_2_1A", "m_fStartTime"), "0");
+}
+
+} // namespace

@@ -16,6 +16,8 @@ into the strip, and the way back leaves the profile with the board taken. A fift
 crossroads") starts with "-screen209": Play shows the crossroads of location 2, and the way ahead
 left leaves the profile with the crossroads saved. A sixth ("--route crossbow") starts with
 "-screen207": Play shows the cross-bow's loose parts, one carried to its place is saved as placed.
+A seventh ("--route skyflight") starts with "-screen201": Play shows the flight through the sky, clicks
+steer the plane, and after its two minutes the game goes on to the plane in the snow, saved there.
 Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
@@ -144,7 +146,7 @@ class Data:
         # The pier first: the names it shares with other screens keep theirs.
         for layout in ("Screen_1_3", "Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects",
                        "gamemenu", "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound", "Screen_1_10", "HintWindow",
-                       "Screen_2_9", "Screen_2_7"):
+                       "Screen_2_9", "Screen_2_7", "Puzzle_2_1A"):
             path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
             root = ET.parse(path).getroot()
             # The layers' widths are properties of the layout's screen widget.
@@ -313,9 +315,9 @@ class Session:
         self.log = open(self.log_path, "wb")
         # "-screen101": Play takes the player to the camp; "-screen106" to the differences picture,
         # "-screen110" to the stela, "-screen103" to the pier, "-screen209" to the crossroads, "-screen207"
-        # to the cross-bow.
+        # to the cross-bow, "-screen201" to the sky flight.
         switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103", "crossroads": "-screen209",
-                  "crossbow": "-screen207"}.get(self.args.route, "-screen101")
+                  "crossbow": "-screen207", "skyflight": "-screen201"}.get(self.args.route, "-screen101")
         self.game = subprocess.Popen([exe, switch], cwd=self.folder, env=self.env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
 
@@ -615,7 +617,7 @@ def play(s):
         raise Failure("the settings do not record a clean end:\n" + settings)
 
 
-def wait_for_profile(s, what, path, attribute, value):
+def wait_for_profile(s, what, path, attribute, value, timeout=None):
     """The player's saved profile once its element at the path has the attribute's value."""
     profile = os.path.join(s.env["XDG_DATA_HOME"], "Murkwell", "Quorvane", PLAYER + ".xml")
 
@@ -628,7 +630,7 @@ def wait_for_profile(s, what, path, attribute, value):
             return None
         element = root.find(path)
         return root if element is not None and element.get(attribute) == value else None
-    return wait_for(what, saved, s.args.timeout)
+    return wait_for(what, saved, timeout or s.args.timeout)
 
 
 def play_differences(s):
@@ -727,6 +729,26 @@ def play_crossbow(s):
     wait_for_profile(s, "the profile with the part placed", ".//Screen_2_7_State/Screen_2_7", "a_p2", "1")
 
 
+def play_skyflight(s):
+    """The sky flight from "-screen201": the sky after its fade-in, clicks high and low steering the
+    plane, and the flight's end after 120 s leading to the plane in the snow, which saves the profile."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    counter = s.rect(s.data["back_2"])
+    wait_for("the sky flight", lambda: shows(s, "sky flight", lambda sh: not sh.same_as(menu, counter)), s.args.timeout)
+    x0, y0, x1, y1 = s.rect(s.data["sky"])
+    for fraction in (0.2, 0.7, 0.4):
+        x, y = int(x0 + (x1 - x0) * 0.5), int(y0 + (y1 - y0) * fraction)
+        print("smoke: steer at %d,%d" % (x, y))
+        s.xdotool("mousemove", x, y)
+        time.sleep(0.2)
+        s.xdotool("click", 1)
+        time.sleep(2)
+        s.shot("the plane steered to %d%% of the sky" % int(fraction * 100))
+    wait_for_profile(s, "the profile in the plane's scene", ".", "state", "23", timeout=240)
+    wait_for_profile(s, "the flight saved", ".//Puzzle_2_1A_State/Puzzle_2_1A", "version", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -744,9 +766,9 @@ def main():
     p.add_argument("--timeout", type=float, default=60, help="seconds each wait may take")
     p.add_argument("--failures", default="smoke-failures", help="where a failed run keeps its screenshots")
     p.add_argument("--keep", action="store_true", help="keep the run's folder and its screenshots")
-    p.add_argument("--route", choices=("camp", "differences", "stela", "pier", "crossroads", "crossbow"), default="camp",
+    p.add_argument("--route", choices=("camp", "differences", "stela", "pier", "crossroads", "crossbow", "skyflight"), default="camp",
                    help="the camp from the login to quitting, the differences picture to its end, the stela, the pier, "
-                        "the crossroads or the cross-bow")
+                        "the crossroads, the cross-bow or the sky flight")
     args = p.parse_args()
 
     s = Session(args)
@@ -757,7 +779,7 @@ def main():
     print("smoke: %s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
     error = None
     try:
-        {"differences": play_differences, "stela": play_stela, "pier": play_pier, "crossroads": play_crossroads,
+        {"differences": play_differences, "stela": play_stela, "pier": play_pier, "crossroads": play_crossroads, "skyflight": play_skyflight,
          "crossbow": play_crossbow}.get(args.route, play)(s)
         check_log(s)
     except (Failure, subprocess.TimeoutExpired) as e:
