@@ -301,7 +301,10 @@ TEST_F(Location2FrameTest, EachOwnerSavesItsFlagsAndOthersReadThemByName)
         std::vector<std::string> flags;
     };
     const Case cases[] = {
-        {STATE_SCREEN_2_2, "Screen_2_2", {"m_bArbaletUsed"}},
+        {STATE_SCREEN_2_2,
+         "Screen_2_2",
+         {"m_bZoom1", "m_bGameFinnished", "m_bFireInstalled", "m_bDoorOpened", "m_bArbaletUsed", "m_bBeenToScr_2_3",
+          "m_bBeenToScr_2_9"}},
         {STATE_SCREEN_2_4, "Screen_2_4", {"m_bRedPicked", "m_bLionHead"}},
         {STATE_PUZZLE_2_4A, "Puzzle_2_4A", {"m_bPuzzleSolved", "m_bFanSet"}},
         {STATE_SCREEN_2_6, "Screen_2_6", {"m_bMouseSolved"}},
