@@ -180,6 +180,12 @@ Location2Entry TScreen_2_2::Entry()
         // A zoom saved open comes back open, without its tween.
         if (m_bZoom1)
             SetZoom1(false, true);
+        // Saved during the second cut-scene or the zoom's closing: the way to the cross-bow is played again.
+        if (m_bGameFinnished && SceneCurState(STATE_SCREEN_2_7) == 0) {
+            if (m_bZoom1)
+                SetZoom1(false, false);
+            StartTrailer0202B();
+        }
     };
     return entry;
 }

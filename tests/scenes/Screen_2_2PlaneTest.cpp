@@ -75,6 +75,13 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    bool HasTarget2(const std::string& name)
+    {
+        for (const TargetObject& t : plane->m_TargetObjects)
+            if (t.Widget == name)
+                return true;
+        return false;
+    }
     void FindAllBut(size_t left)
     {
         for (size_t i = left; i < plane->m_HiddenObjects.size(); ++i)
@@ -147,6 +154,77 @@ TEST_F(PlaneTest, TheLastFindInTheOpenZoomClosesItBeforeTheSecondCutScene)
     for (const TargetObject& t : plane->m_TargetObjects)
         cutter = cutter || t.Widget == "zoom1_autogen_target";
     EXPECT_TRUE(cutter);
+}
+
+TEST_F(PlaneTest, AllFoundWithoutAVisitToTheCrossBowPlaysTheSecondCutSceneAgainWithTheZoomShut)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0202A"));
+    TargetClick("Target_Zoom1");
+    ASSERT_TRUE(Settle());
+    plane->m_bGameFinnished = true;
+    LeaveAndComeBack();
+    EXPECT_FALSE(plane->m_bZoom1);
+    EXPECT_FALSE(Visible("zoom1_back"));
+    EXPECT_TRUE(TrailerRunning("Trailer0202B"));
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0202B"));
+    ASSERT_TRUE(RunOutFadeOut());
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_2_7);
+    // Once the cross-bow was entered, the plane is entered quietly.
+    Run(500);
+    app->SetState(STATE_SCREEN_2_2, false);
+    Run(1200);
+    EXPECT_FALSE(TrailerRunning("Trailer0202B"));
+}
+
+TEST_F(PlaneTest, TheCutterOpensTheDoorAndTheCrossBowShootsTheRopeAcross)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0202A"));
+    TargetClick("Target_Zoom1");
+    ASSERT_TRUE(Settle());
+    FindAllBut(0);
+    plane->OnAllObjectsFound();
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0202B"));
+    ASSERT_TRUE(RunOutFadeOut());
+    app->SetState(STATE_SCREEN_2_2, false);
+    Run(1200);
+    // Wrong item or none: only the comment.
+    app->m_HintWindow->HintBoxText.clear();
+    TargetClick("zoom1_autogen_target");
+    EXPECT_EQ(Comment(), "I can use autogenous cutting here.");
+    EXPECT_FALSE(plane->m_bFireInstalled);
+    TargetClick("Target_Zoom1");
+    ASSERT_TRUE(Settle());
+    hxWidget* cutter = gLayoutManager->FindWidget("inventory_autogen");
+    ASSERT_NE(cutter, nullptr);
+    app->m_Cursor.AttachWidget(cutter, 2, false);
+    TargetClick("zoom1_autogen_target");
+    app->m_Cursor.AttachWidget(nullptr, 0, false);
+    EXPECT_TRUE(plane->m_bFireInstalled);
+    ASSERT_NE(plane->m_drawArea, nullptr);
+    EXPECT_TRUE(plane->m_drawArea->m_bVisible);
+    // The trace's end opens the door; its animation's end opens the ways in.
+    plane->OnFireGameFinished();
+    EXPECT_TRUE(plane->m_bDoorOpened);
+    ASSERT_TRUE(RunUntil([&] { return HasTarget2("zoom1_target_screen23"); }, 5000));
+    EXPECT_TRUE(plane->m_drawArea->m_bVisible);
+    TargetClick("Target_Zoom1");
+    EXPECT_TRUE(plane->m_bBeenToScr_2_3);
+    EXPECT_FALSE(plane->m_bZoom1);
+    ASSERT_TRUE(RunOutFadeOut());
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_2_3);
+    app->SetState(STATE_SCREEN_2_2, false);
+    Run(1200);
+    hxWidget* bow = gLayoutManager->FindWidget("inventory_arbalet");
+    ASSERT_NE(bow, nullptr);
+    app->m_Cursor.AttachWidget(bow, 2, false);
+    TargetClick("arrow_shoot_target");
+    app->m_Cursor.AttachWidget(nullptr, 0, false);
+    EXPECT_FALSE(HasTarget2("arrow_shoot_target"));
+    ASSERT_TRUE(RunUntil([&] { return plane->m_bArbaletUsed; }, 5000));
+    EXPECT_TRUE(HasTarget2("Target_Screen_2_9"));
+    EXPECT_TRUE(Visible("Target_Screen_2_9"));
+    EXPECT_FALSE(Visible("arrow_shoot_target"));
 }
 
 TEST_F(PlaneTest, TheTorchHidesThePointerOnlyStrictlyInsideTheZoomField)
