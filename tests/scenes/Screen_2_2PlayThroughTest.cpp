@@ -80,4 +80,64 @@ TEST_F(PlanePlayThroughTest, FromTheCutSceneThroughTheSearchToTheCrossBow)
     EXPECT_EQ(SavedProfileState(), STATE_SCREEN_2_7);
 }
 
+TEST_F(PlanePlayThroughTest, TheDoorCutByDraggingIntoThePlaneAndTheRopeShotToTheCrossroads)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("PlaneCutterAndBow.xml", STATE_SCREEN_2_2));
+    ASSERT_FALSE(TrailerRunning("Trailer0202A"));
+    ASSERT_FALSE(TrailerRunning("Trailer0202B"));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_autogen"));
+    ASSERT_NO_FATAL_FAILURE(UseOn("zoom1_autogen_target"));
+    ASSERT_TRUE(Plane()->m_bFireInstalled);
+    ASSERT_NE(Plane()->m_drawArea, nullptr);
+    const std::vector<AnimationPathPoint> path = Plane()->m_drawArea->m_vPath;
+    ASSERT_GE(path.size(), 2u);
+    // Half the line dragged, then the game saved and reloaded: the spots come back.
+    const size_t half = path.size() / 2;
+    Press(path[0].x, path[0].y);
+    for (size_t i = 1; i < half; ++i)
+        DragTo(path[i].x, path[i].y);
+    Release(path[half - 1].x, path[half - 1].y);
+    const size_t spots = Plane()->m_drawArea->m_vPoints.size();
+    ASSERT_GT(spots, 0u);
+    EXPECT_FALSE(Plane()->m_bDoorOpened);
+    SaveNow();
+    ASSERT_TRUE(app->LoadGame(ProfileFile()));
+    Run(1500);
+    ASSERT_NE(Plane()->m_drawArea, nullptr);
+    EXPECT_EQ(Plane()->m_drawArea->m_vPoints.size(), spots);
+    EXPECT_TRUE(Plane()->m_bZoom1);
+    EXPECT_TRUE(Plane()->m_bFireInstalled);
+    Press(path[half - 1].x, path[half - 1].y);
+    for (size_t i = half; i < path.size(); ++i)
+        DragTo(path[i].x, path[i].y);
+    Release(path.back().x, path.back().y);
+    ASSERT_TRUE(RunUntil([&] { return Plane()->m_bDoorOpened; }, 3000));
+    Run(2000);
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_2_2", "m_bDoorOpened"), "1");
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom1_target_screen23"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_2_3, 5000));
+    Run(1200);
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_2_2", "m_bBeenToScr_2_3"), "1");
+    EXPECT_EQ(SavedProfileState(), STATE_SCREEN_2_3);
+
+    app->SetState(STATE_SCREEN_2_2, false);
+    Run(1500);
+    EXPECT_FALSE(Plane()->m_bZoom1);
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_arbalet"));
+    ASSERT_NO_FATAL_FAILURE(UseOn("arrow_shoot_target"));
+    ASSERT_TRUE(RunUntil([&] { return Plane()->m_bArbaletUsed; }, 5000));
+    Run(500);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Screen_2_9"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_2_9, 5000));
+    Run(1200);
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_2_2", "m_bArbaletUsed"), "1");
+    EXPECT_EQ(Saved("Screen_2_2", "m_bBeenToScr_2_9"), "1");
+    EXPECT_EQ(SavedProfileState(), STATE_SCREEN_2_9);
+}
+
 } // namespace
