@@ -18,6 +18,8 @@ left leaves the profile with the crossroads saved. A sixth ("--route crossbow") 
 "-screen207": Play shows the cross-bow's loose parts, one carried to its place is saved as placed.
 A seventh ("--route skyflight") starts with "-screen201": Play shows the flight through the sky, clicks
 steer the plane, and after its two minutes the game goes on to the plane in the snow, saved there.
+An eighth ("--route plane") starts with "-screen202": Play shows the plane's cut-scene, clicked
+through, and an object found in the snow is saved as found once the game saves on the way to the menu.
 Nothing the game says may be "cannot open".
 
 Text is found without reading it: a label shows text when its rectangle holds enough pixels of the
@@ -146,7 +148,7 @@ class Data:
         # The pier first: the names it shares with other screens keep theirs.
         for layout in ("Screen_1_3", "Login", "MainMenu", "Trailer0101A", "Screen_1_1", "Screen_1_1/Scenario objects",
                        "gamemenu", "FastMenu", "YesNo", "Screen_1_6a", "SceneryObjectsFound", "Screen_1_10", "HintWindow",
-                       "Screen_2_9", "Screen_2_7", "Puzzle_2_1A"):
+                       "Screen_2_9", "Screen_2_7", "Puzzle_2_1A", "Trailer0202A", "Screen_2_2"):
             path = self.find(os.path.join("screen", *layout.split("/"), "layout.xml"))
             root = ET.parse(path).getroot()
             # The layers' widths are properties of the layout's screen widget.
@@ -317,7 +319,7 @@ class Session:
         # "-screen110" to the stela, "-screen103" to the pier, "-screen209" to the crossroads, "-screen207"
         # to the cross-bow, "-screen201" to the sky flight.
         switch = {"differences": "-screen106", "stela": "-screen110", "pier": "-screen103", "crossroads": "-screen209",
-                  "crossbow": "-screen207", "skyflight": "-screen201"}.get(self.args.route, "-screen101")
+                  "crossbow": "-screen207", "skyflight": "-screen201", "plane": "-screen202"}.get(self.args.route, "-screen101")
         self.game = subprocess.Popen([exe, switch], cwd=self.folder, env=self.env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
 
@@ -749,6 +751,29 @@ def play_skyflight(s):
     wait_for_profile(s, "the flight saved", ".//Puzzle_2_1A_State/Puzzle_2_1A", "version", "1")
 
 
+def play_plane(s):
+    """The plane in the snow from "-screen202": its cut-scene clicked through, an object found in the
+    snow and saved as found once the game saves on the way to the menu."""
+    menu, _ = log_in(s)
+    s.click("menu_play")
+    cut = s.rect(s.data["Trailer0202A_Back"])
+    wait_for("the plane's cut-scene", lambda: shows(s, "plane's cut-scene", lambda sh: not sh.same_as(menu, cut)),
+             s.args.timeout)
+    steady_shot(s, "the plane's cut-scene", [cut], lambda sh: True, s.args.timeout)
+    for _ in range(6):
+        time.sleep(1.5)
+        s.click("Trailer0202A_Back")
+    time.sleep(2)
+    s.shot("the plane in the snow")
+    s.click("HO_bow_1")
+    time.sleep(3)
+    s.shot("a bow part found")
+    s.click("GAMEMENU_menu_target")
+    time.sleep(1)
+    s.click("FastMenu_ok")
+    wait_for_profile(s, "the profile with the plane entered", ".//Screen_2_2_State/Screen_2_2", "version", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -766,7 +791,7 @@ def main():
     p.add_argument("--timeout", type=float, default=60, help="seconds each wait may take")
     p.add_argument("--failures", default="smoke-failures", help="where a failed run keeps its screenshots")
     p.add_argument("--keep", action="store_true", help="keep the run's folder and its screenshots")
-    p.add_argument("--route", choices=("camp", "differences", "stela", "pier", "crossroads", "crossbow", "skyflight"), default="camp",
+    p.add_argument("--route", choices=("camp", "differences", "stela", "pier", "crossroads", "crossbow", "skyflight", "plane"), default="camp",
                    help="the camp from the login to quitting, the differences picture to its end, the stela, the pier, "
                         "the crossroads, the cross-bow or the sky flight")
     args = p.parse_args()
@@ -780,7 +805,7 @@ def main():
     error = None
     try:
         {"differences": play_differences, "stela": play_stela, "pier": play_pier, "crossroads": play_crossroads, "skyflight": play_skyflight,
-         "crossbow": play_crossbow}.get(args.route, play)(s)
+         "crossbow": play_crossbow, "plane": play_plane}.get(args.route, play)(s)
         check_log(s)
     except (Failure, subprocess.TimeoutExpired) as e:
         error = e
