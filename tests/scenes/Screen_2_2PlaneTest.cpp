@@ -32,22 +32,6 @@ protected:
         plane = ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2);
         ASSERT_NE(plane, nullptr);
     }
-    static bool TrailerRunning(const std::string& folder)
-    {
-        return gLayoutManager->GetLayoutWidgets("screen\\" + folder + "\\layout.xml") != nullptr;
-    }
-    // The cut-scene clicked through phrase by phrase.
-    void ClickThrough(const std::string& folder)
-    {
-        for (int i = 0; i < 8 && TrailerRunning(folder); ++i) {
-            Run(1000);
-            if (TrailerRunning(folder)) {
-                ASSERT_TRUE(Click(folder + "_Back"));
-            }
-        }
-        Run(1000);
-        ASSERT_FALSE(TrailerRunning(folder));
-    }
     // Away to the crossroads and back, the fades skipped.
     void LeaveAndComeBack()
     {

@@ -13,21 +13,6 @@ namespace {
 class PlanePlayThroughTest : public Location2Harness {
 protected:
     TScreen_2_2* Plane() { return ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2); }
-    bool TrailerRunning(const std::string& folder)
-    {
-        return gLayoutManager->GetLayoutWidgets("screen\\" + folder + "\\layout.xml") != nullptr;
-    }
-    void ClickThrough(const std::string& folder)
-    {
-        for (int i = 0; i < 8 && TrailerRunning(folder); ++i) {
-            Run(1000);
-            if (TrailerRunning(folder)) {
-                ASSERT_TRUE(Click(folder + "_Back"));
-            }
-        }
-        Run(1000);
-        ASSERT_FALSE(TrailerRunning(folder));
-    }
     // The strip lowered, then a player's click on the widget where it is shown.
     void ClickInScene(const std::string& name)
     {
