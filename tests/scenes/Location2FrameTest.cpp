@@ -258,13 +258,16 @@ TEST_F(Location2FrameTest, SavingTwiceLeavesOneStateElementLastUnderTheRoot)
         GameState state;
         const char* name;
         std::vector<std::string> children;
+        std::vector<std::string> classChildren;
     };
     const std::vector<std::string> whole = {"HiddenObjectsList", "HiddenObjectsListPic", "EffectsManager",
                                             "InGameMenu", "HintWindow"};
     const Case cases[] = {
-        {STATE_SCREEN_2_9, "Screen_2_9", whole},
-        {STATE_PUZZLE_2_1A, "Puzzle_2_1A", {"HiddenObjectsList", "HiddenObjectsListPic", "EffectsManager"}},
-        {STATE_SCREEN_2_4, "Screen_2_4", whole},
+        {STATE_SCREEN_2_9, "Screen_2_9", whole, {"HiddenObjectGame"}},
+        {STATE_PUZZLE_2_1A, "Puzzle_2_1A", {"HiddenObjectsList", "HiddenObjectsListPic", "EffectsManager"},
+         {"addHint", "HiddenObjectGame"}},
+        // The statue keeps its fall, its rope and its head's play states first.
+        {STATE_SCREEN_2_4, "Screen_2_4", whole, {"ice", "rope", "head_open", "HiddenObjectGame"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,11 +287,7 @@ TEST_F(Location2FrameTest, SavingTwiceLeavesOneStateElementLastUnderTheRoot)
         std::vector<std::string> children = {c.name};
         children.insert(children.end(), c.children.begin(), c.children.end());
         EXPECT_EQ(Children(StateElement(c.name)), children);
-        // The statue keeps its fall, its rope and its head's play states first.
-        EXPECT_EQ(Children(ClassElement(c.name)),
-                  c.state == STATE_SCREEN_2_4
-                      ? (std::vector<std::string>{"ice", "rope", "head_open", "HiddenObjectGame"})
-                      : (std::vector<std::string>{"HiddenObjectGame"}));
+        EXPECT_EQ(Children(ClassElement(c.name)), c.classChildren);
         EXPECT_EQ(Attributes(ClassElement(c.name)).front(), "version");
         gAnimationManager->StopAll();
     }
@@ -303,7 +302,10 @@ TEST_F(Location2FrameTest, EachOwnerSavesItsFlagsAndOthersReadThemByName)
         std::vector<std::string> flags;
     };
     const Case cases[] = {
-        {STATE_SCREEN_2_2, "Screen_2_2", {"m_bArbaletUsed"}},
+        {STATE_SCREEN_2_2,
+         "Screen_2_2",
+         {"m_bZoom1", "m_bGameFinnished", "m_bFireInstalled", "m_bDoorOpened", "m_bArbaletUsed", "m_bBeenToScr_2_3",
+          "m_bBeenToScr_2_9"}},
         {STATE_SCREEN_2_4, "Screen_2_4", {"m_bZoom1", "m_bZoom2", "m_bZoom3", "m_bZoom2Complete", "m_bIceDown",
                                           "m_bLionHead", "m_bRedPicked"}},
         {STATE_PUZZLE_2_4A, "Puzzle_2_4A", {"m_bPuzzleSolved", "m_bFanSet"}},

@@ -163,6 +163,23 @@ protected:
         TiXmlElement* e = doc.RootElement()->FirstChildElement((name + "_State").c_str());
         return e && e->FirstChildElement(name.c_str());
     }
+    // A cut-scene over the scene is up while its layout is loaded.
+    static bool TrailerRunning(const std::string& folder)
+    {
+        return gLayoutManager->GetLayoutWidgets("screen\\" + folder + "\\layout.xml") != nullptr;
+    }
+    // The cut-scene clicked through phrase by phrase.
+    void ClickThrough(const std::string& folder)
+    {
+        for (int i = 0; i < 8 && TrailerRunning(folder); ++i) {
+            Run(1000);
+            if (TrailerRunning(folder)) {
+                ASSERT_TRUE(Click(folder + "_Back"));
+            }
+        }
+        Run(1000);
+        ASSERT_FALSE(TrailerRunning(folder));
+    }
     int SavedProfileState()
     {
         TiXmlDocument doc;

@@ -623,7 +623,7 @@ def play(s):
         raise Failure("the settings do not record a clean end:\n" + settings)
 
 
-def wait_for_profile(s, what, path, attribute, value):
+def wait_for_profile(s, what, path, attribute, value, timeout=None):
     """The player's saved profile once its element at the path has the attribute's value."""
     profile = os.path.join(s.env["XDG_DATA_HOME"], "Murkwell", "Quorvane", PLAYER + ".xml")
 
@@ -636,7 +636,7 @@ def wait_for_profile(s, what, path, attribute, value):
             return None
         element = root.find(path)
         return root if element is not None and element.get(attribute) == value else None
-    return wait_for(what, saved, s.args.timeout)
+    return wait_for(what, saved, timeout or s.args.timeout)
 
 
 def play_differences(s):
@@ -971,6 +971,52 @@ def play_mirror(s):
     s.wait_text("the holder's text", ["hint_text"], room, text="There's something need to be set here...")
 
 
+def play_skyflight(s):
+    """The sky flight from "-screen201": the sky after its fade-in, clicks high and low steering the
+    plane, and the flight's end after 120 s leading to the plane in the snow, which saves the profile."""
+    menu, _ = log_in(s)
+    s.data.load("Puzzle_2_1A")
+    s.click("menu_play")
+    counter = s.rect(s.data["back_2"])
+    wait_for("the sky flight", lambda: shows(s, "sky flight", lambda sh: not sh.same_as(menu, counter)), s.args.timeout)
+    x0, y0, x1, y1 = s.rect(s.data["sky"])
+    for fraction in (0.2, 0.7, 0.4):
+        x, y = int(x0 + (x1 - x0) * 0.5), int(y0 + (y1 - y0) * fraction)
+        print("smoke: steer at %d,%d" % (x, y))
+        s.xdotool("mousemove", x, y)
+        time.sleep(0.2)
+        s.xdotool("click", 1)
+        time.sleep(2)
+        s.shot("the plane steered to %d%% of the sky" % int(fraction * 100))
+    wait_for_profile(s, "the profile in the plane's scene", ".", "state", "23", timeout=240)
+    wait_for_profile(s, "the flight saved", ".//Puzzle_2_1A_State/Puzzle_2_1A", "version", "1")
+
+
+def play_plane(s):
+    """The plane in the snow from "-screen202": its cut-scene clicked through, an object found in the
+    snow and saved as found once the game saves on the way to the menu."""
+    menu, _ = log_in(s)
+    for layout in ("Trailer0202A", "Screen_2_2"):
+        s.data.load(layout)
+    s.click("menu_play")
+    cut = s.rect(s.data["Trailer0202A_Back"])
+    wait_for("the plane's cut-scene", lambda: shows(s, "plane's cut-scene", lambda sh: not sh.same_as(menu, cut)),
+             s.args.timeout)
+    steady_shot(s, "the plane's cut-scene", [cut], lambda sh: True, s.args.timeout)
+    for _ in range(6):
+        time.sleep(1.5)
+        s.click("Trailer0202A_Back")
+    time.sleep(2)
+    s.shot("the plane in the snow")
+    s.click("HO_bow_1")
+    time.sleep(3)
+    s.shot("a bow part found")
+    s.click("GAMEMENU_menu_target")
+    time.sleep(1)
+    s.click("FastMenu_ok")
+    wait_for_profile(s, "the profile with the plane entered", ".//Screen_2_2_State/Screen_2_2", "version", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -998,6 +1044,8 @@ ROUTES = {
     "gongroom": ("-screen206", play_gong_room, "the gong room's fan"),
     "barrels": ("-screen2040", play_barrels, "the windmill's barrels and the lever"),
     "mirror": ("-screen208", play_mirror, "the mirror room's holder"),
+    "skyflight": ("-screen201", play_skyflight, "the sky flight to its end"),
+    "plane": ("-screen202", play_plane, "the plane's cut-scene and a find in the snow"),
 }
 
 

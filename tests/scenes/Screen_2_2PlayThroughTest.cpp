@@ -1,0 +1,128 @@
+// The plane in the snow played on the sample data by mouse from fixture profiles loaded as Play loads
+// them: the opening cut-scene clicked through, the search over the scene and the zoom (the game
+// reloaded halfway), the second cut-scene on to the cross-bow; the element read back at each stage.
+#include "Location2Harness.h"
+
+#include "scenes/location2/TDrawArea.h"
+#include "scenes/location2/TScreen_2_2.h"
+
+using namespace loc2test;
+
+namespace {
+
+class PlanePlayThroughTest : public Location2Harness {
+protected:
+    TScreen_2_2* Plane() { return ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2); }
+    // The strip lowered, then a player's click on the widget where it is shown.
+    void ClickInScene(const std::string& name)
+    {
+        MoveTo(512, 300);
+        Run(300);
+        ASSERT_TRUE(Visible(name)) << name;
+        ASSERT_TRUE(ClickShown(name)) << name;
+        Run(100);
+    }
+    int Found()
+    {
+        int found = 0;
+        for (const HiddenObject& o : Plane()->m_HiddenObjects)
+            found += o.bFound[0] ? 1 : 0;
+        return found;
+    }
+};
+
+TEST_F(PlanePlayThroughTest, FromTheCutSceneThroughTheSearchToTheCrossBow)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("PlaneFresh.xml", STATE_SCREEN_2_2));
+    ASSERT_NE(Plane(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0202A"));
+    for (const char* bow : {"HO_bow_1", "HO_bow_2", "HO_bow_3"})
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(bow));
+    ASSERT_TRUE(RunUntil([&] { return Found() == 3; }, 5000));
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_2_2", "m_bGameFinnished"), "0");
+    // Reloaded mid-search: the finds and the quiet entry stay.
+    ASSERT_TRUE(app->LoadGame(ProfileFile()));
+    Run(1500);
+    EXPECT_EQ(Found(), 3);
+    EXPECT_FALSE(TrailerRunning("Trailer0202A"));
+    for (const char* bow : {"HO_bow_4", "HO_bow_5"})
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(bow));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Plane()->m_bZoom1);
+    for (const char* find : {"HO_arrow_1", "HO_arrow_2", "HO_arrow_3", "HO_rope_1", "HO_rope_2", "HO_rope_3"})
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(find));
+    ASSERT_TRUE(RunUntil([&] { return Plane()->m_bGameFinnished; }, 5000));
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(Plane()->m_bZoom1);
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0202B"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_2_7, 5000));
+    Run(1200);
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_2_2", "m_bGameFinnished"), "1");
+    EXPECT_EQ(Saved("Screen_2_2", "m_bZoom1"), "0");
+    EXPECT_EQ(SavedProfileState(), STATE_SCREEN_2_7);
+}
+
+TEST_F(PlanePlayThroughTest, TheDoorCutByDraggingIntoThePlaneAndTheRopeShotToTheCrossroads)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("PlaneCutterAndBow.xml", STATE_SCREEN_2_2));
+    ASSERT_FALSE(TrailerRunning("Trailer0202A"));
+    ASSERT_FALSE(TrailerRunning("Trailer0202B"));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_autogen"));
+    ASSERT_NO_FATAL_FAILURE(UseOn("zoom1_autogen_target"));
+    ASSERT_TRUE(Plane()->m_bFireInstalled);
+    ASSERT_NE(Plane()->m_drawArea, nullptr);
+    const std::vector<AnimationPathPoint> path = Plane()->m_drawArea->m_vPath;
+    ASSERT_GE(path.size(), 2u);
+    // Half the line dragged, then the game saved and reloaded: the spots come back.
+    const size_t half = path.size() / 2;
+    Press(path[0].x, path[0].y);
+    for (size_t i = 1; i < half; ++i)
+        DragTo(path[i].x, path[i].y);
+    Release(path[half - 1].x, path[half - 1].y);
+    const size_t spots = Plane()->m_drawArea->m_vPoints.size();
+    ASSERT_GT(spots, 0u);
+    EXPECT_FALSE(Plane()->m_bDoorOpened);
+    SaveNow();
+    ASSERT_TRUE(app->LoadGame(ProfileFile()));
+    Run(1500);
+    ASSERT_NE(Plane()->m_drawArea, nullptr);
+    EXPECT_EQ(Plane()->m_drawArea->m_vPoints.size(), spots);
+    EXPECT_TRUE(Plane()->m_bZoom1);
+    EXPECT_TRUE(Plane()->m_bFireInstalled);
+    Press(path[half - 1].x, path[half - 1].y);
+    for (size_t i = half; i < path.size(); ++i)
+        DragTo(path[i].x, path[i].y);
+    Release(path.back().x, path.back().y);
+    ASSERT_TRUE(RunUntil([&] { return Plane()->m_bDoorOpened; }, 3000));
+    Run(2000);
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_2_2", "m_bDoorOpened"), "1");
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom1_target_screen23"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_2_3, 5000));
+    Run(1200);
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_2_2", "m_bBeenToScr_2_3"), "1");
+    EXPECT_EQ(SavedProfileState(), STATE_SCREEN_2_3);
+
+    app->SetState(STATE_SCREEN_2_2, false);
+    Run(1500);
+    EXPECT_FALSE(Plane()->m_bZoom1);
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_arbalet"));
+    ASSERT_NO_FATAL_FAILURE(UseOn("arrow_shoot_target"));
+    ASSERT_TRUE(RunUntil([&] { return Plane()->m_bArbaletUsed; }, 5000));
+    Run(500);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Screen_2_9"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_2_9, 5000));
+    Run(1200);
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_2_2", "m_bArbaletUsed"), "1");
+    EXPECT_EQ(Saved("Screen_2_2", "m_bBeenToScr_2_9"), "1");
+    EXPECT_EQ(SavedProfileState(), STATE_SCREEN_2_9);
+}
+
+} // namespace
