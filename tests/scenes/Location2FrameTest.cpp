@@ -160,7 +160,7 @@ protected:
         StartGame();
         GiveMusicTracks();
         app->m_SoundEffects.LoadTable();
-        gAnimationManager->StopAll();
+        StopAnimations();
     }
 };
 
@@ -247,7 +247,7 @@ TEST_F(Location2FrameTest, TheFourScreensThatEnterDifferently)
             EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + 2),
                       (std::vector<std::string>{"cursor", "strip"}));
         }
-        gAnimationManager->StopAll();
+        StopAnimations();
     }
 }
 
@@ -289,7 +289,7 @@ TEST_F(Location2FrameTest, SavingTwiceLeavesOneStateElementLastUnderTheRoot)
         EXPECT_EQ(Children(StateElement(c.name)), children);
         EXPECT_EQ(Children(ClassElement(c.name)), c.classChildren);
         EXPECT_EQ(Attributes(ClassElement(c.name)).front(), "version");
-        gAnimationManager->StopAll();
+        StopAnimations();
     }
 }
 
@@ -426,7 +426,7 @@ TEST_F(Location2FrameTest, GoBackNamesTheParentsFoldersOnceAndIgnoresARepeatDuri
         } else {
             app->SetScene(c.parent, nullptr);
         }
-        gAnimationManager->StopAll();
+        StopAnimations();
         app->SetState(c.from, false);
         Run(50);
         TGameScreen* screen = app->GetScene(c.from);
@@ -480,7 +480,7 @@ TEST_F(Location2FrameTest, TheScreensWithoutAWayBack)
     for (const Case& c : {Case{STATE_SCREEN_2_2, false}, Case{STATE_SCREEN_2_5, true}, Case{STATE_SCREEN_2_7, false},
                           Case{STATE_SCREEN_2_8, false}}) {
         SCOPED_TRACE(c.state);
-        gAnimationManager->StopAll();
+        StopAnimations();
         app->SetState(c.state, false);
         TGameScreen* screen = app->GetScene(c.state);
         EXPECT_EQ(screen->CanGoBack(), c.offered);
@@ -523,7 +523,7 @@ TEST_F(Location2FrameTest, AutosaveWritesTheProfileInTheScenesButNotInThePuzzles
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        gAnimationManager->StopAll();
+        StopAnimations();
         // From the mirror room, which saves nothing as it is left.
         app->SetState(STATE_SCREEN_2_8, false);
         std::filesystem::remove(written);

@@ -51,6 +51,14 @@ protected:
         RegisterLocation2Scenes();
     }
 
+    // Every animation stopped, as leaving a screen stops them; the list's pictures let go of theirs, as
+    // they do when a screen is left.
+    void StopAnimations()
+    {
+        gAnimationManager->StopAll();
+        app->m_HOListPic.DropAnimations();
+    }
+
     // The game started and the screen entered at once, its fade-in over.
     void EnterScreen(GameState state)
     {

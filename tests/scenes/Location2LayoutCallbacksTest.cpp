@@ -26,7 +26,7 @@ TEST_F(Location2LayoutCallbacksTest, EveryScreenWithItsHud)
         if (!screen)
             continue;
         SCOPED_TRACE(screen->Row().name);
-        gAnimationManager->StopAll();
+        StopAnimations();
         app->SetState(state, false);
         Run(300);
         ExpectAnswered(screen->Row().name, screen->Row().mainLayout);
@@ -44,7 +44,7 @@ TEST_F(Location2LayoutCallbacksTest, TheCrossroadsPauseMenuAndTheBuiltCrossBow)
     hxRegisterCallback::Run("FastMenuResume", nullptr);
     Run(500);
 
-    gAnimationManager->StopAll();
+    StopAnimations();
     app->SetState(STATE_SCREEN_2_7, false);
     Run(1200);
     ScreenOf<TScreen_2_7>(STATE_SCREEN_2_7)->OnSkip();
@@ -69,7 +69,7 @@ TEST_F(Location2LayoutCallbacksTest, TheFireplaceAndTheStatueWithTheirCloseUpsOp
         {"the temple's ice", "screen\\Screen_2_4\\Zoom_2\\layout.xml", &TScreen_2_4::SetZoom2},
         {"the note", "screen\\Screen_2_4\\Zoom_3\\layout.xml", &TScreen_2_4::SetZoom3},
     };
-    gAnimationManager->StopAll();
+    StopAnimations();
     app->SetState(STATE_SCREEN_2_4, false);
     Run(1200);
     TScreen_2_4* statue = ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4);

@@ -129,7 +129,7 @@ TEST_F(BarrelsTest, EachStagePlaysOnceAboveTwoFourAndSixSeconds)
                           {4.01f, false, true, false}, {6.0f, false, true, false},  {6.01f, false, false, true}};
     for (const Case& c : cases) {
         puzzle->m_bRigel0 = puzzle->m_bRigel1 = puzzle->m_bRigel2 = false;
-        gAnimationManager->StopAll();
+        StopAnimations();
         SetSpeeds(0, 0, 0, 0, 0);
         puzzle->m_fPuzzleTimeAcc = c.time;
         puzzle->TurnBarrels(0.0f);
@@ -143,7 +143,7 @@ TEST_F(BarrelsTest, EachStagePlaysOnceAboveTwoFourAndSixSeconds)
     // A stage played is not played again.
     puzzle->m_bRigel2 = false;
     puzzle->m_bRigel0 = true;
-    gAnimationManager->StopAll();
+    StopAnimations();
     puzzle->m_fPuzzleTimeAcc = 3.0f;
     puzzle->TurnBarrels(0.0f);
     EXPECT_FALSE(IsSceneAnimationPlaying("screen\\Puzzle_2_4A\\cyl_1.xml"));
@@ -216,7 +216,7 @@ TEST_F(BarrelsTest, TheSkipIsOfferedOnEachEntryOnceTheWindmillIsSetAndSolves)
     for (int visit = 0; visit < 2; ++visit) {
         app->SetState(STATE_SCREEN_2_4, false);
         EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
-        gAnimationManager->StopAll();
+        StopAnimations();
         app->SetState(STATE_PUZZLE_2_4A, false);
         Run(200);
         EXPECT_TRUE(app->m_HintManager->m_bSkipMode) << visit;
@@ -263,7 +263,7 @@ TEST_F(BarrelsTest, TheHintPointsToTheLeverThenTheWindmillThenTheBarrels)
     }
     // The highlight stays hidden on later entries.
     app->SetState(STATE_SCREEN_2_4, false);
-    gAnimationManager->StopAll();
+    StopAnimations();
     app->SetState(STATE_PUZZLE_2_4A, false);
     Run(200);
     EXPECT_EQ(Prop("puzzlea_lever_nepal_sh", "Visible"), "0");

@@ -309,13 +309,14 @@ TEST_F(NestSceneTest, HintsFollowTheStoryAndAskTheLocationWhenTheSceneHasNothing
         {&TScreen_1_5::SetPuzzleZoom, [&] { std::fill(std::begin(nest->m_bPuzzlePart), std::end(nest->m_bPuzzlePart), true); },
          "It seems everything is done here..."},
     };
+    TScreen_1_5* const scene = nest;
     for (const ViewCase& v : views) {
         v.setUp();
-        (nest->*v.open)(true, false);
+        (scene->*v.open)(true, false);
         ClearComment();
-        EXPECT_TRUE(nest->MakeHint()) << v.comment;
+        EXPECT_TRUE(scene->MakeHint()) << v.comment;
         EXPECT_EQ(Comment(), v.comment);
-        (nest->*v.open)(false, false);
+        (scene->*v.open)(false, false);
     }
 }
 
@@ -332,14 +333,15 @@ TEST_F(NestSceneTest, TheNestsWheelIsHintedOnlyWithTheBirdGoneAndNoViewButZoomFo
         {"zoom 1 open", true, &TScreen_1_5::SetZoom1, false}, {"zoom 3 open", true, &TScreen_1_5::SetZoom3, false},
         {"statue open", true, &TScreen_1_5::SetPuzzleZoom, false}, {"zoom 4 open", true, &TScreen_1_5::SetZoom4, true},
     };
+    TScreen_1_5* const scene = nest;
     for (const Case& c : cases) {
-        nest->m_bBirdAway = c.birdAway;
+        scene->m_bBirdAway = c.birdAway;
         if (c.open)
-            (nest->*c.open)(true, false);
-        EXPECT_EQ(nest->CanHintPickableObject("wheel"), c.hinted) << c.name;
-        EXPECT_TRUE(nest->CanHintPickableObject("zoom_3_spike")) << c.name;
+            (scene->*c.open)(true, false);
+        EXPECT_EQ(scene->CanHintPickableObject("wheel"), c.hinted) << c.name;
+        EXPECT_TRUE(scene->CanHintPickableObject("zoom_3_spike")) << c.name;
         if (c.open)
-            (nest->*c.open)(false, false);
+            (scene->*c.open)(false, false);
     }
 }
 

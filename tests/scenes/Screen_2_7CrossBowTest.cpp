@@ -147,7 +147,7 @@ TEST_F(CrossBowTest, TheArrowCompletesTheBowBeforeOrAfterTheBody)
             ASSERT_NE(saved, nullptr);
             saved->Parent()->RemoveChild(saved);
             app->SetScene(STATE_SCREEN_2_7, std::make_unique<TScreen_2_7>());
-            gAnimationManager->StopAll();
+            StopAnimations();
             app->SetState(STATE_SCREEN_2_7, false);
             Run(200);
             bow = ScreenOf<TScreen_2_7>(STATE_SCREEN_2_7);
@@ -245,7 +245,7 @@ TEST_F(CrossBowTest, TheElementKeepsItsAttributesInOrderAndAReloadReturnsToTheSt
     app->SetState(STATE_SCREEN_2_2, false);
     EXPECT_TRUE(bow->m_strDraggedPart.empty());
     bow->m_PartPlaces["a_p3"].bPlaced = false;
-    gAnimationManager->StopAll();
+    StopAnimations();
     app->SetState(STATE_SCREEN_2_7, false);
     Run(200);
     EXPECT_TRUE(bow->m_PartPlaces["a_p3"].bPlaced);

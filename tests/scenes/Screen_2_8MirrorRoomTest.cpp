@@ -514,7 +514,7 @@ TEST_F(MirrorRoomFinaleTest, AProfileSavedBetweenLinksResumesTheFinale)
         room->m_bSkullTaken = true;
         room->m_bScullDoorOpened = true;
         room->m_bTrailer1Finnished = c.opened;
-        gAnimationManager->StopAll();
+        StopAnimations();
         app->m_Inventory.AddItem("inventory_lion_head", "inventory_lion_head", 0, false, false);
         SaveNow();
         ASSERT_TRUE(app->LoadGame(ProfileFile()));
@@ -525,7 +525,7 @@ TEST_F(MirrorRoomFinaleTest, AProfileSavedBetweenLinksResumesTheFinale)
         EXPECT_FALSE(room->m_bZoom1);
         if (room->m_pTrailerEnd)
             room->m_pTrailerEnd->StopAnimations();
-        gAnimationManager->StopAll();
+        StopAnimations();
     }
 }
 
