@@ -757,12 +757,14 @@ def play_nest(s):
     zoom = s.wait_text("zoom 4's text", ["Screen_1_5/zoom_4:zoom4_text"], scene)
     s.click("global_zoom_frame_close_button")
     lines = open(s.data.find(os.path.join("screen", "Trailer_105", "text")), encoding="latin-1").read().splitlines()
-    s.wait_text("the cut-scene's first phrase", ["Trailer_105_HeroPhrase"], zoom, text=lines[1])
-    # Clicked through phrase by phrase.
+    cut = s.wait_text("the cut-scene's first phrase", ["Trailer_105_HeroPhrase"], zoom, text=lines[1])
+    # Clicked through phrase by phrase, until its Skip button is gone (the scene's own sparkles may move
+    # meanwhile, so the scene is not compared with its earlier picture).
+    skip = s.rect(s.data["Trailer_105_Skip"])
     def over():
         s.click("Trailer_105_Back")
         time.sleep(1)
-        return shows(s, "scene 1_5 again", lambda sh: sh.same_as(scene, target))
+        return shows(s, "scene 1_5 again", lambda sh: not sh.same_as(cut, skip))
     wait_for("scene 1_5 again", over, s.args.timeout, 1)
     s.click("Screen_1_5:Target_Screen_1_6")
     wait_for_profile(s, "the profile with the cut-scene seen", ".//Screen_1_5", "m_bTrailer105Shown", "1")
