@@ -376,13 +376,4 @@ void TPuzzle_2_6B::ReadOwn(XmlElementRef scene)
     m_iCoin3 = kind("m_iCoin3");
 }
 
-void TPuzzle_2_6B::LoadState(bool sceneOnly)
-{
-    TLocation2Screen::LoadState(sceneOnly);
-    if (sceneOnly)
-        return;
-    if (XmlElementRef scene = FindLoadableSceneState(kRow.name)) {
-        LoadSceneAnimations(scene, kSavedAnimations, this);
-        RefreshVisuals();
-    }
-}
+void TPuzzle_2_6B::ReadPlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }

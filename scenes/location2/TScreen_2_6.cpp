@@ -335,16 +335,7 @@ void TScreen_2_6::WriteOwn(XmlElementRef scene)
 }
 
 // A whole load replays the animations: a rope still being carried in ends in the maze.
-void TScreen_2_6::LoadState(bool sceneOnly)
-{
-    TLocation2Screen::LoadState(sceneOnly);
-    if (sceneOnly)
-        return;
-    if (XmlElementRef scene = FindLoadableSceneState(kRow.name)) {
-        LoadSceneAnimations(scene, kReplayedAnimations, this);
-        RefreshVisuals();
-    }
-}
+void TScreen_2_6::ReadPlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kReplayedAnimations, this); }
 
 void TScreen_2_6::ReadOwn(XmlElementRef scene)
 {
