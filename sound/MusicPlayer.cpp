@@ -20,6 +20,8 @@ constexpr int32_t kMusicPriority = 20;
 // Mute bit 3 and the real-time clock: music plays on through pauses.
 constexpr uint8_t kMusicGroup = 3;
 constexpr uint8_t kMusicVolumeIndex = 1;
+// Less of a fade than this has not been heard (and is below what the float fade end resolves).
+constexpr float kFadeUnmovedSeconds = 0.005f;
 
 uint32_t ReadU32(const uint8_t* p)
 {
@@ -69,8 +71,13 @@ uint16_t MusicPlayer::AddTrack(const std::string& fileName, float volume, bool f
 
 void MusicPlayer::PlayTrack(uint16_t n)
 {
-    if (n == m_uCurrentTrack)
+    if (n == m_uCurrentTrack) {
+        // Asked back while fading away (a cut-scene skipped within the fade): the fade turns round
+        // from where it stands, or the scene would keep the cut-scene's music.
+        if (m_uIncomingVoice != 0)
+            TurnFadeBack();
         return;
+    }
     if (n == m_uIncomingTrack && m_uIncomingVoice != 0)
         return;
     // A number that names no track would read past the track list.
@@ -94,6 +101,26 @@ void MusicPlayer::PlayTrack(uint16_t n)
     }
     m_fFadeEnd = static_cast<float>(GetRealTime() + kMusicFadeSeconds);
     StartTrack(n, Slot::Incoming);
+}
+
+void MusicPlayer::TurnFadeBack()
+{
+    const double now = GetRealTime();
+    const float left = m_fFadeDuration > 0.0f
+                           ? std::clamp(static_cast<float>((m_fFadeEnd - now) / m_fFadeDuration), 0.0f, 1.0f)
+                           : 0.0f;
+    if ((1.0f - left) * m_fFadeDuration < kFadeUnmovedSeconds) {
+        // The fade had hardly moved: the newcomer goes and the track plays on whole.
+        SoundStop(m_uIncomingVoice);
+        m_uIncomingVoice = 0;
+        m_uIncomingTrack = 0;
+        m_fFadeEnd = 0.0f;
+        return;
+    }
+    std::swap(m_uCurrentVoice, m_uIncomingVoice);
+    std::swap(m_uCurrentTrack, m_uIncomingTrack);
+    // The returning track stands at `left` of its volume: the new fade starts there.
+    m_fFadeEnd = static_cast<float>(now + (1.0f - left) * m_fFadeDuration);
 }
 
 void MusicPlayer::StartTrack(uint16_t n, Slot slot)

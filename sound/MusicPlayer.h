@@ -49,7 +49,8 @@ public:
     // Reads the whole track file through the file layer; returns the new number of tracks, or 0
     // (nothing added) when the file cannot be opened or its header is refused.
     uint16_t AddTrack(const std::string& fileName, float volume, bool fromStart);
-    // Plays track n (numbered from 1), at once from silence or cross-fading from the playing one.
+    // Plays track n (numbered from 1), at once from silence or cross-fading from the playing one; asked
+    // for the track that is fading away, the fade turns back towards it.
     void PlayTrack(uint16_t n);
     // Ends a finished fade and sets the voices' volumes; called at every fixed update.
     void Update();
@@ -73,6 +74,7 @@ public:
 
 private:
     void StartTrack(uint16_t n, Slot slot);
+    void TurnFadeBack();
     void SetVoiceVolume(uint16_t voice, float volume);
 };
 

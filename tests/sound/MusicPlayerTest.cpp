@@ -211,11 +211,62 @@ TEST_F(MusicPlayerTest, PlayingTheCurrentOrTheIncomingTrackAgainChangesNothing)
     const float fadeEnd = m_player.m_fFadeEnd;
     m_clock.AdvanceMs(2000);
     m_player.PlayTrack(2);
-    m_player.PlayTrack(1);
     EXPECT_EQ(m_player.m_uCurrentVoice, current);
     EXPECT_EQ(m_player.m_uIncomingVoice, incoming);
     EXPECT_EQ(m_player.m_fFadeEnd, fadeEnd);
     EXPECT_NE(SoundGetVoice(current), nullptr);
+}
+
+// A cut-scene skipped within the fade asks for the scene's track while it fades away: the fade turns
+// back from where it stands, so the scene does not keep the cut-scene's music.
+TEST_F(MusicPlayerTest, AskingForTheTrackThatFadesAwayTurnsTheFadeBack)
+{
+    struct Row {
+        uint32_t askedAtMs; // after the change to track 2
+        bool newcomerStays;
+        float sceneGainAfter; // track 1 (volume 0.5) right after the ask
+        double fadeLeft;      // seconds until track 1 is whole again
+    };
+    const Row rows[] = {
+        {0, false, 0.5f, 0.0}, // nothing had moved: the newcomer goes at once
+        {3, false, 0.5f, 0.0},
+        {10, true, 0.499f, 0.01},
+        {2000, true, 0.3f, 2.0}, // 60 % of track 1's volume left: two seconds back up
+        {4999, true, 0.0001f, 4.999},
+        {5500, true, 0.0f, 5.0},  // past the end, no update yet: the whole way back
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.askedAtMs);
+        MusicPlayer player;
+        player.AddTrack("music\\menu.ogg", 0.5f, false);
+        player.AddTrack("music\\search.ogg", 1.0f, false);
+        player.PlayTrack(1);
+        const uint16_t scene = player.m_uCurrentVoice;
+        player.PlayTrack(2);
+        const uint16_t cutScene = player.m_uIncomingVoice;
+        m_clock.AdvanceMs(row.askedAtMs);
+        player.PlayTrack(1);
+
+        EXPECT_EQ(player.m_uCurrentTrack, row.newcomerStays ? 2 : 1);
+        EXPECT_EQ(player.m_uIncomingTrack, row.newcomerStays ? 1 : 0);
+        EXPECT_EQ(player.m_uIncomingVoice, row.newcomerStays ? scene : 0);
+        EXPECT_EQ(SoundGetVoice(cutScene) != nullptr, row.newcomerStays);
+        player.UpdateVolumes();
+        EXPECT_NEAR(VolumeOf(scene), row.sceneGainAfter, 2e-3);
+        if (row.newcomerStays) {
+            EXPECT_NEAR(player.m_fFadeEnd - Now(), row.fadeLeft, 3e-3);
+        }
+
+        // At the end of the way back the scene's track plays alone, whole.
+        m_clock.AdvanceMs(static_cast<uint32_t>(row.fadeLeft * 1000) + 10);
+        player.Update();
+        EXPECT_EQ(player.m_uCurrentVoice, scene);
+        EXPECT_EQ(player.m_uCurrentTrack, 1);
+        EXPECT_EQ(player.m_uIncomingVoice, 0);
+        EXPECT_EQ(SoundGetVoice(cutScene), nullptr);
+        EXPECT_FLOAT_EQ(VolumeOf(scene), 0.5f);
+        player.Shutdown();
+    }
 }
 
 TEST_F(MusicPlayerTest, ASecondChangeWithinTheFadeDropsTheOldestTrackAtOnce)
