@@ -23,30 +23,12 @@ class GongRoomPlayThroughTest : public Location2Harness {
 protected:
     TScreen_2_6* Room() { return ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6); }
     TPuzzle_2_6B* Machine() { return ScreenOf<TPuzzle_2_6B>(STATE_PUZZLE_2_6B); }
-    void Reload(GameState state)
-    {
-        SaveNow();
-        ASSERT_TRUE(app->LoadGame(ProfileFile()));
-        ASSERT_EQ(app->m_iState, state);
-        Run(300);
-    }
     std::string SavedRoom(const char* attribute)
     {
         SaveNow();
         return Saved("Screen_2_6", attribute);
     }
-    const HiddenObject* Object(const std::string& widget)
-    {
-        for (const HiddenObject& o : Room()->m_HiddenObjects)
-            if (o.Widget[0] && o.Widget[0]->GetName() == widget)
-                return &o;
-        return nullptr;
-    }
-    bool Found(const std::string& widget)
-    {
-        const HiddenObject* o = Object(widget);
-        return o && o->bFound[0];
-    }
+    bool Found(const std::string& widget) { return FoundOn(*Room(), widget); }
     // An object clicked where it is shown, and its flight to the list waited for.
     void Find(const std::string& widget)
     {
@@ -154,7 +136,7 @@ TEST_F(GongRoomPlayThroughTest, TheSearchWithTheFanTheGongAndTheStones)
     EXPECT_EQ(SavedRoom("m_bFanOpened"), "1");
 
     // Reloaded mid-search: the finds and the open fan stay.
-    ASSERT_NO_FATAL_FAILURE(Reload(STATE_SCREEN_2_6));
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_2_6));
     for (size_t i = 0; i < 4; ++i)
         EXPECT_TRUE(Found(shown[i])) << shown[i];
     EXPECT_TRUE(Room()->m_bFanOpened);
@@ -229,7 +211,7 @@ TEST_F(GongRoomPlayThroughTest, TheRuskAndTheReelSendTheMouseThroughTheMazeAfter
         // still open, and is sent on by the same click.
         ASSERT_NO_FATAL_FAILURE(ClickInScene(cell));
         ASSERT_TRUE(Moving());
-        ASSERT_NO_FATAL_FAILURE(Reload(STATE_SCREEN_2_6));
+        ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_2_6));
         EXPECT_TRUE(Room()->m_bZoomPuzzle);
         EXPECT_EQ(Room()->m_iCurX, 1);
         EXPECT_EQ(Room()->m_iCurY, 10);
@@ -283,7 +265,7 @@ TEST_F(GongRoomPlayThroughTest, TheCoinMachinePulledWrongSwappedAndPulledGrowsTh
     ASSERT_NO_FATAL_FAILURE(PullLever());
     Run(1500);
     ASSERT_TRUE(HolderRising());
-    ASSERT_NO_FATAL_FAILURE(Reload(STATE_PUZZLE_2_6B));
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_PUZZLE_2_6B));
     EXPECT_TRUE(HolderRising());
     // A click on a coin while the holder rises swaps nothing.
     ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzle26b_coin_1"));
