@@ -109,6 +109,14 @@ protected:
     }
     // The game saves the profile, as it does when the player leaves for the menu.
     void SaveNow() { app->SaveGame(ProfileFile()); }
+    // Saved and loaded again as Play loads it, back in the same screen.
+    void ReloadIn(GameState state, int settleMs = 300)
+    {
+        SaveNow();
+        ASSERT_TRUE(app->LoadGame(ProfileFile()));
+        ASSERT_EQ(app->m_iState, state);
+        Run(settleMs);
+    }
     bool menuPlayer = false;
 
     template <class Screen>
@@ -187,6 +195,19 @@ protected:
         }
         Run(1000);
         ASSERT_FALSE(TrailerRunning(folder));
+    }
+    // The scene's object record whose first place is the widget (null: none), and whether it is found.
+    static const HiddenObject* ObjectOn(const THiddenObjectGame& game, const std::string& widget)
+    {
+        for (const HiddenObject& o : game.m_HiddenObjects)
+            if (o.Widget[0] && o.Widget[0]->GetName() == widget)
+                return &o;
+        return nullptr;
+    }
+    static bool FoundOn(const THiddenObjectGame& game, const std::string& widget)
+    {
+        const HiddenObject* o = ObjectOn(game, widget);
+        return o && o->bFound[0];
     }
     int SavedProfileState()
     {

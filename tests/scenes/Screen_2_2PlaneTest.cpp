@@ -3,9 +3,12 @@
 // the way in, the hints, and its element with the traced spots.
 #include "Location2Harness.h"
 
+#include <sstream>
+
 #include "hogame/NullGameParts.h"
 #include "hogame/THintWindow.h"
 #include "hogame/TZoomScreenFrame.h"
+#include "platform/DebugOutput.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TDrawArea.h"
 #include "scenes/location2/TScreen_2_2.h"
@@ -308,6 +311,90 @@ TEST_F(PlaneTest, TheHintFollowsTheScenesProgress)
         EXPECT_EQ(glow.effects, c.glows);
     }
     plane->m_pHint = nullptr;
+}
+
+// The first row: with nothing left to find in the open zoom, the hint closes it and sends the player
+// back to the snow, where the bow's parts glow next; one object left in the zoom glows there instead.
+TEST_F(PlaneTest, TheHintClosesTheZoomOnceNothingInItIsLeftToFind)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0202A"));
+    struct Case {
+        const char* what;
+        bool arrowLeft;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"one arrow left in the zoom", true, false},
+        {"the zoom's objects all found, the bow's still to find", false, true},
+    };
+    GlowCount glow;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (HiddenObject& o : plane->m_HiddenObjects)
+            o.bFound[0] = o.displayName.rfind("HO_bow_", 0) != 0 && !(c.arrowLeft && o.displayName == "HO_arrow_1");
+        plane->RefreshVisuals();
+        TargetClick("Target_Zoom1");
+        ASSERT_TRUE(Settle());
+        ASSERT_TRUE(plane->m_bZoom1);
+        plane->m_pHint = &glow;
+        glow.effects = 0;
+        app->m_HintWindow->HintBoxText.clear();
+        EXPECT_TRUE(plane->MakeHint());
+        EXPECT_EQ(glow.effects, c.closes ? 0 : 1);
+        EXPECT_EQ(plane->m_bZoom1, !c.closes);
+        EXPECT_EQ(Tweening(Big()), c.closes);
+        EXPECT_EQ(app->m_HintWindow->HintBoxText,
+                  c.closes ? "It's a good idea to look not only near the plane..." : "");
+        ASSERT_TRUE(Settle());
+        EXPECT_FALSE(plane->m_bGameFinnished);
+        if (c.closes) {
+            EXPECT_FALSE(Visible("zoom1_back"));
+            // Back in the snow the bow's parts are there to be pointed at.
+            glow.effects = 0;
+            EXPECT_TRUE(plane->MakeHint());
+            EXPECT_EQ(glow.effects, 1);
+            EXPECT_TRUE(Visible("HO_bow_1"));
+        } else {
+            plane->OnZoom1Close();
+            ASSERT_TRUE(Settle());
+        }
+        plane->m_pHint = nullptr;
+    }
+}
+
+// The trace reports the frame's back when its closing ends; a layout without the back has nothing to
+// report and the closing ends all the same.
+TEST_F(PlaneTest, TheTracesClosingLogsTheFramesBackOnlyWhenTheLayoutHasIt)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0202A"));
+    plane->m_bGameFinnished = true;
+    plane->m_bFireInstalled = true;
+    for (const bool withBack : {true, false}) {
+        SCOPED_TRACE(withBack ? "with the back" : "without the back");
+        if (!withBack)
+            gLayoutManager->RemoveWidget("zoom1_back");
+        TargetClick("Target_Zoom1");
+        ASSERT_TRUE(Settle());
+        ASSERT_NE(plane->m_drawArea, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return !plane->m_drawArea->m_bOpening; }, 3000));
+        plat::DebugOutputCapture capture;
+        plane->OnZoom1Close();
+        ASSERT_TRUE(plane->m_drawArea->m_bClosing);
+        ASSERT_TRUE(RunUntil([&] { return !plane->m_drawArea->m_bClosing; }, 3000));
+        EXPECT_EQ(plane->m_drawArea->m_iWidth, 0);
+        std::vector<std::string> lines;
+        std::istringstream text(capture.Text());
+        for (std::string line; std::getline(text, line);)
+            if (line.rfind("Back ", 0) == 0)
+                lines.push_back(line.substr(0, 12));
+        if (withBack) {
+            EXPECT_EQ(lines, (std::vector<std::string>{"Back lefttop", "Back offset ", "Back size   ", "Back scale  "}));
+            EXPECT_NE(capture.Text().find("Back lefttop 112, 42,"), std::string::npos);
+            EXPECT_NE(capture.Text().find("Back size    800, 600,"), std::string::npos);
+        } else
+            EXPECT_TRUE(lines.empty()) << capture.Text();
+        ASSERT_TRUE(Settle());
+    }
 }
 
 TEST_F(PlaneTest, TheElementKeepsItsOrderAndTheTracedSpotsAsTheyStand)

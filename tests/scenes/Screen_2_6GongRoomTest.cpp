@@ -35,18 +35,8 @@ protected:
         room = ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6);
         ASSERT_NE(room, nullptr);
     }
-    const HiddenObject* Object(const std::string& widget)
-    {
-        for (const HiddenObject& o : room->m_HiddenObjects)
-            if (o.Widget[0] && o.Widget[0]->GetName() == widget)
-                return &o;
-        return nullptr;
-    }
-    bool Found(const std::string& widget)
-    {
-        const HiddenObject* o = Object(widget);
-        return o && o->bFound[0];
-    }
+    const HiddenObject* Object(const std::string& widget) { return ObjectOn(*room, widget); }
+    bool Found(const std::string& widget) { return FoundOn(*room, widget); }
     bool HasTarget(const std::string& name)
     {
         for (const TargetObject& t : room->m_TargetObjects)

@@ -1019,6 +1019,26 @@ def play_plane(s):
     wait_for_profile(s, "the profile with the plane entered", ".//Screen_2_2_State/Screen_2_2", "version", "1")
 
 
+def play_coin_machine(s):
+    """The coin machine from "-screen2061": the machine after its fade-in, the lever's text without its
+    coins, and the way back to the gong room, which saves the profile there."""
+    menu, _ = log_in(s)
+    s.data.load("Puzzle_2_6B")
+    s.click("menu_play")
+    lever = s.rect(s.data["puzzle26b_m_wheel"])
+    wait_for("the coin machine", lambda: shows(s, "coin machine", lambda sh: not sh.same_as(menu, lever)),
+             s.args.timeout)
+    machine = steady_shot(s, "the coin machine after its fade-in", [lever], lambda sh: True, s.args.timeout)
+    s.click("puzzle26b_m_wheel")
+    s.wait_text("the lever's text", ["hint_text"], machine, text="It seems some coin is missing in the device...")
+    s.click("puzzle26b_goto_back")
+    wait_for_profile(s, "the profile in the gong room", ".", "state", "27")
+    wait_for_profile(s, "the machine saved", ".//Puzzle_2_6B_State/Puzzle_2_6B", "version", "1")
+    s.data.load("Screen_2_6")
+    fan = s.rect(s.data["fan"])
+    steady_shot(s, "the gong room after its fade-in", [fan], lambda sh: not sh.same_as(machine, fan), s.args.timeout)
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -1048,6 +1068,7 @@ ROUTES = {
     "mirror": ("-screen208", play_mirror, "the mirror room's holder"),
     "skyflight": ("-screen201", play_skyflight, "the sky flight to its end"),
     "plane": ("-screen202", play_plane, "the plane's cut-scene and a find in the snow"),
+    "coinmachine": ("-screen2061", play_coin_machine, "the coin machine's lever and the way back"),
 }
 
 
