@@ -100,6 +100,17 @@ protected:
         ASSERT_TRUE(RunUntilState(to, 5000));
         Run(1200);
     }
+    // The name of the widget a click at the centre of the named one reaches, the strip lowered.
+    std::string MouseMeetsAtCentreOf(const std::string& name)
+    {
+        int x = 0;
+        int y = 0;
+        if (!ScreenCentre(name, x, y))
+            return "(no " + name + ")";
+        Vyrn::Widget* w = app->m_pWidgetManager->GetEnabledWidgetAt(x, y);
+        const hxWidget* met = dynamic_cast<const hxWidget*>(w);
+        return met ? met->GetName() : "(nothing)";
+    }
     bool HasPickable(TScreen_2_4* screen, const std::string& widget)
     {
         for (const PickableObject& p : screen->m_PickableObjects)
@@ -223,6 +234,60 @@ TEST_F(StatueAndFireplaceTest, TheLionHeadFromTheMirrorRoomGivesTheBirdCoin)
     EXPECT_FALSE(Visible("coin_bird"));
     EXPECT_TRUE(app->m_pInventory->HasItem("inventory_coin_bird"));
     EXPECT_EQ(Saved("Screen_2_4", "m_bLionHead"), "1");
+}
+
+// Each place of the gong room's hole, the maze's cells and the fireplace's second search is what a click
+// at its centre reaches at the stage it is used in, above the zoom frame and clear of the strip's buttons.
+TEST_F(StatueAndFireplaceTest, ThePlacesInUseMeetTheMouseAtTheirCentres)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("GongRoomRuskAndReel.xml", STATE_SCREEN_2_6));
+    MoveTo(512, 300);
+    Run(300);
+    struct Stage {
+        const char* what;
+        bool TScreen_2_6::*flag; // set before looking, or none
+        const char* place;
+    };
+    const Stage stages[] = {
+        {"the rusk not given", nullptr, "Target_Rusk"},
+        {"the mouse out", &TScreen_2_6::m_bRuskSet, "Target_Mouse"},
+        {"the rope carried in", &TScreen_2_6::m_bReelSet, "Target_Puzzle"},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.what);
+        if (stage.flag)
+            GongRoom()->*stage.flag = true;
+        GongRoom()->RefreshVisuals();
+        EXPECT_EQ(MouseMeetsAtCentreOf(stage.place), stage.place);
+    }
+
+    GongRoom()->SetPuzzleZoom(true, false);
+    Run(100);
+    int cells = 0;
+    for (int row = 0; row <= 14; ++row)
+        for (int column = 0; column <= 15; ++column) {
+            const std::string cell = "cell" + std::to_string(row) + "_" + std::to_string(column);
+            if (!gLayoutManager->FindWidget(cell))
+                continue;
+            ++cells;
+            EXPECT_EQ(MouseMeetsAtCentreOf(cell), cell);
+        }
+    EXPECT_EQ(cells, 76);
+    GongRoom()->SetPuzzleZoom(false, false);
+
+    // The fireplace's second search, before and after the boot is set.
+    Statue()->m_bRedPicked = true;
+    app->SetState(STATE_SCREEN_2_3, false);
+    Run(1500);
+    ASSERT_EQ(Fireplace()->m_iCurState, 2);
+    MoveTo(512, 300);
+    Run(300);
+    for (const char* place : {"i_boot", "i_boot_target", "i_matches", "fire_target"})
+        EXPECT_EQ(MouseMeetsAtCentreOf(place), place);
+    Fireplace()->OnBootAnimationDone();
+    Fireplace()->OnFireAnimationDone();
+    for (const char* place : {"i_footprint", "i_coal"})
+        EXPECT_EQ(MouseMeetsAtCentreOf(place), place);
 }
 
 } // namespace
