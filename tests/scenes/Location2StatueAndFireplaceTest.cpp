@@ -30,31 +30,6 @@ protected:
     TScreen_2_4* Statue() { return ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4); }
     TScreen_2_6* GongRoom() { return ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6); }
 
-    void Reload(GameState state)
-    {
-        SaveNow();
-        ASSERT_TRUE(app->LoadGame(ProfileFile()));
-        ASSERT_EQ(app->m_iState, state);
-        Run(1500);
-    }
-    std::string SavedFlag(const char* scene, const char* attribute)
-    {
-        SaveNow();
-        return Saved(scene, attribute);
-    }
-    // The object game's stage of a scene as saved.
-    std::string SavedStage(const char* scene)
-    {
-        SaveNow();
-        TiXmlDocument doc;
-        if (!doc.LoadFile(ProfileFile().c_str()) || !doc.RootElement())
-            return "";
-        TiXmlElement* e = doc.RootElement()->FirstChildElement((std::string(scene) + "_State").c_str());
-        e = e ? e->FirstChildElement(scene) : nullptr;
-        e = e ? e->FirstChildElement("HiddenObjectGame") : nullptr;
-        const char* v = e ? e->Attribute("m_iCurState") : nullptr;
-        return v ? v : "";
-    }
     // The objects of the fireplace's search the player can click now.
     std::vector<std::string> FindableLeft()
     {
@@ -126,9 +101,9 @@ TEST_F(StatueAndFireplaceTest, TheMazeTheRedChalkAndTheSecondSearch)
 
     // The mouse fed and given the reel carries the rope into the maze.
     ASSERT_NO_FATAL_FAILURE(Give("inventory_rusk", "Target_Rusk"));
-    EXPECT_EQ(SavedFlag("Screen_2_6", "m_bRuskSet"), "1");
+    EXPECT_EQ(SavedNow("Screen_2_6", "m_bRuskSet"), "1");
     ASSERT_NO_FATAL_FAILURE(Give("inventory_reel_and_hook", "Target_Mouse"));
-    EXPECT_EQ(SavedFlag("Screen_2_6", "m_bReelSet"), "1");
+    EXPECT_EQ(SavedNow("Screen_2_6", "m_bReelSet"), "1");
     ASSERT_TRUE(RunUntil([&] { return GongRoom()->m_bZoomPuzzle; }, 8000));
     ASSERT_TRUE(Settle());
     for (const char* corner : kMazeCorners) {
@@ -140,7 +115,7 @@ TEST_F(StatueAndFireplaceTest, TheMazeTheRedChalkAndTheSecondSearch)
     // Solved, the maze closes by itself.
     ASSERT_TRUE(RunUntil([&] { return !GongRoom()->m_bZoomPuzzle; }, 8000));
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(SavedFlag("Screen_2_6", "m_bMouseSolved"), "1");
+    EXPECT_EQ(SavedNow("Screen_2_6", "m_bMouseSolved"), "1");
     ASSERT_NO_FATAL_FAILURE(GoBack(STATE_SCREEN_2_4));
 
     // At the statue the rope hangs by the chalk; reloaded while it goes down, it ends after entry.
@@ -150,8 +125,8 @@ TEST_F(StatueAndFireplaceTest, TheMazeTheRedChalkAndTheSecondSearch)
     EXPECT_FALSE(Visible("zoom1_target_red_unavailable"));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom1_target_red"));
     ASSERT_TRUE(Playing(kRope));
-    EXPECT_EQ(SavedFlag("Screen_2_4", "m_bZoom1"), "1");
-    ASSERT_NO_FATAL_FAILURE(Reload(STATE_SCREEN_2_4));
+    EXPECT_EQ(SavedNow("Screen_2_4", "m_bZoom1"), "1");
+    ASSERT_NO_FATAL_FAILURE(ReloadProfile(STATE_SCREEN_2_4));
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(Statue()->m_bZoom1);
     ASSERT_TRUE(RunUntil([&] { return HasPickable(Statue(), "zoom1_chalk_red"); }, 5000));
@@ -163,9 +138,9 @@ TEST_F(StatueAndFireplaceTest, TheMazeTheRedChalkAndTheSecondSearch)
     ASSERT_TRUE(RunUntil([&] { return !Statue()->m_bZoom1; }, 8000));
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(HasPickable(Statue(), "zoom1_chalk_red"));
-    EXPECT_EQ(SavedFlag("Screen_2_4", "m_bRedPicked"), "1");
+    EXPECT_EQ(SavedNow("Screen_2_4", "m_bRedPicked"), "1");
     EXPECT_EQ(Saved("Screen_2_4", "m_bZoom1"), "0");
-    ASSERT_NO_FATAL_FAILURE(Reload(STATE_SCREEN_2_4));
+    ASSERT_NO_FATAL_FAILURE(ReloadProfile(STATE_SCREEN_2_4));
     EXPECT_FALSE(Statue()->m_bZoom1);
     EXPECT_FALSE(HasPickable(Statue(), "zoom1_chalk_red"));
 
@@ -183,11 +158,11 @@ TEST_F(StatueAndFireplaceTest, TheMazeTheRedChalkAndTheSecondSearch)
     // The boot set on its print; reloaded while it goes down, the footprint is findable after entry.
     ASSERT_NO_FATAL_FAILURE(Use("i_boot", "i_boot_target"));
     ASSERT_TRUE(Playing(kBoot));
-    EXPECT_EQ(SavedFlag("Screen_2_3", "m_bFootprintActive"), "0");
-    ASSERT_NO_FATAL_FAILURE(Reload(STATE_SCREEN_2_3));
+    EXPECT_EQ(SavedNow("Screen_2_3", "m_bFootprintActive"), "0");
+    ASSERT_NO_FATAL_FAILURE(ReloadProfile(STATE_SCREEN_2_3));
     ASSERT_TRUE(RunUntil([&] { return Fireplace()->m_bFootprintActive; }, 5000));
     EXPECT_EQ(FindableLeft(), std::vector<std::string>{"i_footprint"});
-    EXPECT_EQ(SavedFlag("Screen_2_3", "m_bFootprintActive"), "1");
+    EXPECT_EQ(SavedNow("Screen_2_3", "m_bFootprintActive"), "1");
     ASSERT_NO_FATAL_FAILURE(Find("i_footprint"));
 
     ASSERT_NO_FATAL_FAILURE(Use("i_matches", "fire_target"));
@@ -198,11 +173,11 @@ TEST_F(StatueAndFireplaceTest, TheMazeTheRedChalkAndTheSecondSearch)
     ASSERT_NO_FATAL_FAILURE(Find("i_coal"));
     ASSERT_TRUE(RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 5000));
     EXPECT_TRUE(app->m_pInventory->HasItem("inventory_coal"));
-    EXPECT_EQ(SavedFlag("Screen_2_3", "m_bCoalActive"), "1");
+    EXPECT_EQ(SavedNow("Screen_2_3", "m_bCoalActive"), "1");
     Run(500);
     ASSERT_TRUE(ClickShown("sof_ok"));
     ASSERT_TRUE(RunUntil([&] { return !app->m_FoundWindow.IsShown(); }, 3000));
-    ASSERT_NO_FATAL_FAILURE(Reload(STATE_SCREEN_2_3));
+    ASSERT_NO_FATAL_FAILURE(ReloadProfile(STATE_SCREEN_2_3));
     EXPECT_TRUE(Fireplace()->m_HiddenObjects.empty());
     EXPECT_EQ(Fireplace()->m_iCurState, 2);
 }
@@ -221,16 +196,16 @@ TEST_F(StatueAndFireplaceTest, TheLionHeadFromTheMirrorRoomGivesTheBirdCoin)
     EXPECT_FALSE(app->m_pInventory->HasItem("inventory_lion_head"));
     EXPECT_TRUE(Visible("lion_head"));
     EXPECT_FALSE(Visible("Target_Head"));
-    EXPECT_EQ(SavedFlag("Screen_2_4", "m_bLionHead"), "1");
+    EXPECT_EQ(SavedNow("Screen_2_4", "m_bLionHead"), "1");
     ASSERT_TRUE(RunUntil([] { return !Playing("screen\\screen_2_4\\head_open.xml"); }, 5000));
 
     // Reloaded before the coin is taken: it is still there.
-    ASSERT_NO_FATAL_FAILURE(Reload(STATE_SCREEN_2_4));
+    ASSERT_NO_FATAL_FAILURE(ReloadProfile(STATE_SCREEN_2_4));
     EXPECT_TRUE(Statue()->m_bLionHead);
     EXPECT_TRUE(Visible("lion_head"));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("coin_bird"));
     ASSERT_TRUE(RunUntil([&] { return app->m_pInventory->HasItem("inventory_coin_bird"); }, 4000));
-    ASSERT_NO_FATAL_FAILURE(Reload(STATE_SCREEN_2_4));
+    ASSERT_NO_FATAL_FAILURE(ReloadProfile(STATE_SCREEN_2_4));
     EXPECT_FALSE(Visible("coin_bird"));
     EXPECT_TRUE(app->m_pInventory->HasItem("inventory_coin_bird"));
     EXPECT_EQ(Saved("Screen_2_4", "m_bLionHead"), "1");

@@ -18,31 +18,6 @@ const char* const kZoomObjects[] = {"zoom1_i_magnet", "zoom1_i_letter", "zoom1_i
 class FireplacePlayThroughTest : public Location2Harness {
 protected:
     TScreen_2_3* Fireplace() { return ScreenOf<TScreen_2_3>(STATE_SCREEN_2_3); }
-    void Reload()
-    {
-        SaveNow();
-        ASSERT_TRUE(app->LoadGame(ProfileFile()));
-        ASSERT_EQ(app->m_iState, STATE_SCREEN_2_3);
-        Run(1500);
-    }
-    std::string SavedFlag(const char* attribute)
-    {
-        SaveNow();
-        return Saved("Screen_2_3", attribute);
-    }
-    // The object game's stage as saved.
-    std::string SavedStage()
-    {
-        SaveNow();
-        TiXmlDocument doc;
-        if (!doc.LoadFile(ProfileFile().c_str()) || !doc.RootElement())
-            return "";
-        TiXmlElement* e = doc.RootElement()->FirstChildElement("Screen_2_3_State");
-        e = e ? e->FirstChildElement("Screen_2_3") : nullptr;
-        e = e ? e->FirstChildElement("HiddenObjectGame") : nullptr;
-        const char* v = e ? e->Attribute("m_iCurState") : nullptr;
-        return v ? v : "";
-    }
     // The scene objects still to find (those of the close-up left out).
     std::vector<std::string> SceneObjectsLeft()
     {
@@ -87,12 +62,12 @@ TEST_F(FireplacePlayThroughTest, TheFirstSearchTheRuskAndTheThreeCutScenes)
     for (const std::string& object : scene)
         ASSERT_NO_FATAL_FAILURE(Find(object));
     EXPECT_TRUE(SceneObjectsLeft().empty());
-    EXPECT_EQ(SavedStage(), "0");
+    EXPECT_EQ(SavedStage("Screen_2_3"), "0");
 
     // The close-up, its cover slid off the rusk.
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(SavedFlag("m_bZoom1"), "1");
+    EXPECT_EQ(SavedNow("Screen_2_3", "m_bZoom1"), "1");
     ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom1_fore"));
     ASSERT_TRUE(RunUntil([] { return !Playing("screen\\screen_2_3\\zoom_1\\open.xml"); }, 3000));
     Run(100);
@@ -106,12 +81,12 @@ TEST_F(FireplacePlayThroughTest, TheFirstSearchTheRuskAndTheThreeCutScenes)
     Run(500);
     EXPECT_FALSE(Found("zoom1_i_magnet"));
     EXPECT_TRUE(app->m_pInventory->HasItem("inventory_arbalet"));
-    EXPECT_EQ(SavedFlag("m_bZoom1ObjectFound0"), "0");
+    EXPECT_EQ(SavedNow("Screen_2_3", "m_bZoom1ObjectFound0"), "0");
 
     ASSERT_NO_FATAL_FAILURE(Find("zoom1_i_letter"));
-    EXPECT_EQ(SavedFlag("m_bZoom1ObjectFound1"), "1");
+    EXPECT_EQ(SavedNow("Screen_2_3", "m_bZoom1ObjectFound1"), "1");
     // Reloaded with the close-up open: it opens again with the letter found and the magnet not.
-    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_NO_FATAL_FAILURE(ReloadProfile(STATE_SCREEN_2_3));
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(Fireplace()->m_bZoom1);
     EXPECT_TRUE(Fireplace()->m_bZoom1ObjectFound[1]);
@@ -127,8 +102,8 @@ TEST_F(FireplacePlayThroughTest, TheFirstSearchTheRuskAndTheThreeCutScenes)
     EXPECT_FALSE(Fireplace()->m_bZoom1);
     EXPECT_FALSE(HasTarget("Target_Zoom1"));
     EXPECT_TRUE(app->m_pInventory->HasItem("inventory_rusk"));
-    EXPECT_EQ(SavedStage(), "1");
-    EXPECT_EQ(SavedFlag("m_bZoom1"), "0");
+    EXPECT_EQ(SavedStage("Screen_2_3"), "1");
+    EXPECT_EQ(SavedNow("Screen_2_3", "m_bZoom1"), "0");
     for (const char* flag : {"m_bZoom1ObjectFound0", "m_bZoom1ObjectFound1", "m_bZoom1ObjectFound2"})
         EXPECT_EQ(Saved("Screen_2_3", flag), "1") << flag;
     Run(500);
@@ -145,7 +120,7 @@ TEST_F(FireplacePlayThroughTest, TheFirstSearchTheRuskAndTheThreeCutScenes)
     EXPECT_EQ(app->m_iState, STATE_SCREEN_2_3);
 
     // Played again from the profile: nothing left to find and no cut-scene again.
-    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_NO_FATAL_FAILURE(ReloadProfile(STATE_SCREEN_2_3));
     EXPECT_EQ(Fireplace()->m_iCurState, 1);
     EXPECT_TRUE(Fireplace()->m_HiddenObjects.empty());
     EXPECT_FALSE(HasTarget("Target_Zoom1"));
