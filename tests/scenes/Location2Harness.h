@@ -171,6 +171,25 @@ protected:
         const char* v = e ? e->Attribute(attribute) : nullptr;
         return v ? v : "";
     }
+    // An attribute of the class element as the game saves it now.
+    std::string SavedNow(const std::string& name, const char* attribute)
+    {
+        SaveNow();
+        return Saved(name, attribute);
+    }
+    // The stage of a scene's object game ("m_iCurState" of its "HiddenObjectGame") as saved now.
+    std::string SavedStage(const std::string& name)
+    {
+        SaveNow();
+        TiXmlDocument doc;
+        if (!doc.LoadFile(ProfileFile().c_str()) || !doc.RootElement())
+            return "";
+        TiXmlElement* e = doc.RootElement()->FirstChildElement((name + "_State").c_str());
+        e = e ? e->FirstChildElement(name.c_str()) : nullptr;
+        e = e ? e->FirstChildElement("HiddenObjectGame") : nullptr;
+        const char* v = e ? e->Attribute("m_iCurState") : nullptr;
+        return v ? v : "";
+    }
     bool SavedState(const std::string& name)
     {
         TiXmlDocument doc;
