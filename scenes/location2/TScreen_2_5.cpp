@@ -191,15 +191,8 @@ void TScreen_2_5::ShowTask()
 
 void TScreen_2_5::SetZoom1(bool animate, bool open)
 {
-    if (!ShowSceneView(ViewFrom(kZoom1, ViewOriginAtCentre("buddha_target")), m_bZoom1, open, animate))
+    if (!ShowSearchView(*this, ViewFrom(kZoom1, ViewOriginAtCentre("buddha_target")), m_bZoom1, open, animate))
         return;
-    if (open) {
-        ShowAllHiddenObjects();
-        RefillObjectList();
-    } else {
-        HideAllHiddenObjects();
-        FinishFlyOuts();
-    }
     RefreshVisuals();
     SetCursorKind(1);
 }

@@ -48,21 +48,8 @@ protected:
         ASSERT_EQ(app->m_iState, STATE_SCREEN_2_4);
         Run(1500);
     }
-    void Click(const std::string& name)
-    {
-        hxWidget* w = gLayoutManager->FindWidget(name);
-        ASSERT_NE(w, nullptr) << name;
-        statue->OnTargetClick(w);
-    }
-    // The strip gets the item and the cursor takes it, as a click on it in the strip does.
-    void Hold(const char* item)
-    {
-        app->m_pInventory->AddItem(item, item, 0, true, true);
-        hxWidget* w = gLayoutManager->FindWidget(item);
-        ASSERT_NE(w, nullptr) << item;
-        statue->OnItemClick(w);
-        ASSERT_NE(app->m_Cursor.GetAttachedWidget(), nullptr) << item;
-    }
+    void Click(const std::string& name) { ClickTargetOf(*statue, name); }
+    void Hold(const char* item) { HoldItemOn(*statue, item); }
     void Pick(const std::string& widget)
     {
         for (PickableObject& p : statue->m_PickableObjects)

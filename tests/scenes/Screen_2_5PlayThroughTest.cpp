@@ -44,14 +44,6 @@ protected:
         ASSERT_EQ(app->m_iState, expected);
         Run(1500);
     }
-    void CloseFoundWindow()
-    {
-        ASSERT_TRUE(RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 6000));
-        Run(500);
-        ASSERT_TRUE(ClickShown("sof_ok"));
-        ASSERT_TRUE(RunUntil([&] { return !app->m_FoundWindow.IsShown(); }, 3000));
-        Run(100);
-    }
     // The widgets of the search not found yet, in the records' order.
     int FoundPlaces()
     {
@@ -111,7 +103,7 @@ protected:
         EXPECT_TRUE(Statue()->m_bZoom1);
         EXPECT_EQ(FoundPlaces(), 6);
         ASSERT_NO_FATAL_FAILURE(Find(WidgetsLeft().size()));
-        ASSERT_NO_FATAL_FAILURE(CloseFoundWindow());
+        ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(6000));
         ASSERT_TRUE(RunUntil([&] { return HasItem("inventory_windmill"); }, 3000));
         EXPECT_FALSE(Statue()->m_bZoom1);
         EXPECT_TRUE(Hints()->m_bPropellerPicked);
@@ -141,16 +133,6 @@ protected:
         SaveNow();
         EXPECT_EQ(Saved("Puzzle_2_4A", "m_bFanSet"), "1");
         EXPECT_EQ(Saved("Screen_2_5", "bZoom1Solved"), "1");
-    }
-    void PushAll()
-    {
-        for (int i = 1; i <= TPuzzle_2_4A::kBarrels; ++i) {
-            int x = 0;
-            int y = 0;
-            ASSERT_TRUE(ScreenCentre("puzzlea_mantra_" + std::to_string(i), x, y));
-            ClickAt(x, y);
-            Run(20);
-        }
     }
     void ExpectBarrelsDoneAtTheLionStatue()
     {
@@ -185,7 +167,7 @@ TEST_F(StatueInSnowPlayThroughTest, FromTheBarrelsTheLeverTheHornAndTheSearchGiv
     MoveTo(512, 200);
     Run(300);
     for (int round = 0; round < 300 && !Barrels()->m_bRigel2; ++round)
-        ASSERT_NO_FATAL_FAILURE(PushAll());
+        ASSERT_NO_FATAL_FAILURE(PushAllBarrels());
     EXPECT_TRUE(Barrels()->m_bRigel0);
     EXPECT_TRUE(Barrels()->m_bRigel1);
     ASSERT_TRUE(Barrels()->m_bRigel2);

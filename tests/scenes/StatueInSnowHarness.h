@@ -37,21 +37,8 @@ protected:
         app->SetState(STATE_SCREEN_2_5, false);
         Run(1200);
     }
-    void Click(const std::string& name)
-    {
-        hxWidget* w = gLayoutManager->FindWidget(name);
-        ASSERT_NE(w, nullptr) << name;
-        statue->OnTargetClick(w);
-    }
-    // The strip gets the item and the cursor takes it, as a click on it in the strip does.
-    void HoldItem(const char* item)
-    {
-        app->m_pInventory->AddItem(item, item, 0, true, true);
-        hxWidget* w = gLayoutManager->FindWidget(item);
-        ASSERT_NE(w, nullptr) << item;
-        statue->OnItemClick(w);
-        ASSERT_NE(Held(), nullptr) << item;
-    }
+    void Click(const std::string& name) { ClickTargetOf(*statue, name); }
+    void HoldItem(const char* item) { HoldItemOn(*statue, item); }
     void LetGo(const char* item)
     {
         app->m_Cursor.DetachWidget();
