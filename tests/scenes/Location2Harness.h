@@ -123,6 +123,25 @@ protected:
         screen.OnItemClick(w);
         ASSERT_NE(app->m_Cursor.GetAttachedWidget(), nullptr) << item;
     }
+    // The screen's answer to a click on one of its pickable objects.
+    void PickOn(THiddenObjectGame& screen, const std::string& widget)
+    {
+        for (PickableObject& p : screen.m_PickableObjects)
+            if (p.widgetName == widget) {
+                screen.OnPickableObjectClick(gLayoutManager->FindWidget(widget), &p);
+                Run(50);
+                return;
+            }
+        FAIL() << "no pickable " << widget;
+    }
+    // The cursor kind of the screen's target on the widget, 0 when it is no target.
+    static int TargetCursorOf(const THiddenObjectGame& screen, const std::string& widget)
+    {
+        for (const TargetObject& t : screen.m_TargetObjects)
+            if (t.Widget == widget)
+                return t.Cursor;
+        return 0;
+    }
     // One push on each of the windmill's five barrels, as fast as a player clicks.
     void PushAllBarrels()
     {

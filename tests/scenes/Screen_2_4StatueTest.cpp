@@ -50,16 +50,7 @@ protected:
     }
     void Click(const std::string& name) { ClickTargetOf(*statue, name); }
     void Hold(const char* item) { HoldItemOn(*statue, item); }
-    void Pick(const std::string& widget)
-    {
-        for (PickableObject& p : statue->m_PickableObjects)
-            if (p.widgetName == widget) {
-                statue->OnPickableObjectClick(gLayoutManager->FindWidget(widget), &p);
-                Run(50);
-                return;
-            }
-        FAIL() << "no pickable " << widget;
-    }
+    void Pick(const std::string& widget) { PickOn(*statue, widget); }
     int Pickables(const std::string& widget)
     {
         int n = 0;
@@ -67,13 +58,7 @@ protected:
             n += p.widgetName == widget;
         return n;
     }
-    int TargetCursor(const std::string& widget)
-    {
-        for (const TargetObject& t : statue->m_TargetObjects)
-            if (t.Widget == widget)
-                return t.Cursor;
-        return 0;
-    }
+    int TargetCursor(const std::string& widget) { return TargetCursorOf(*statue, widget); }
     void Note(const std::string& piece)
     {
         hxCallbackInfo info;

@@ -44,16 +44,7 @@ protected:
         app->m_Cursor.DetachWidget();
         app->m_pInventory->RemoveItem(item);
     }
-    void Pick(const std::string& widget)
-    {
-        for (PickableObject& p : statue->m_PickableObjects)
-            if (p.widgetName == widget) {
-                statue->OnPickableObjectClick(gLayoutManager->FindWidget(widget), &p);
-                Run(50);
-                return;
-            }
-        FAIL() << "no pickable " << widget;
-    }
+    void Pick(const std::string& widget) { PickOn(*statue, widget); }
     bool IsPickable(const std::string& widget)
     {
         for (const PickableObject& p : statue->m_PickableObjects)
@@ -61,13 +52,7 @@ protected:
                 return true;
         return false;
     }
-    int TargetCursor(const std::string& widget)
-    {
-        for (const TargetObject& t : statue->m_TargetObjects)
-            if (t.Widget == widget)
-                return t.Cursor;
-        return 0;
-    }
+    int TargetCursor(const std::string& widget) { return TargetCursorOf(*statue, widget); }
     std::vector<std::pair<std::string, int>> Targets()
     {
         std::vector<std::pair<std::string, int>> targets;
