@@ -2,6 +2,7 @@
 
 #include "core/VyrnUtil.h"
 #include "hogame/GameApp.h"
+#include "hogame/THiddenObjectGame.h"
 #include "hogame/TZoomScreenFrame.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxLayoutManager.h"
@@ -99,6 +100,20 @@ bool ShowSceneView(const SceneView& view, bool& flag, bool open, bool animated, 
     }
     if (frame)
         frame->SetCloseCallback(view.closeCallback);
+    return true;
+}
+
+bool ShowSearchView(THiddenObjectGame& game, const SceneView& view, bool& flag, bool open, bool animated)
+{
+    if (!ShowSceneView(view, flag, open, animated))
+        return false;
+    if (open) {
+        game.ShowAllHiddenObjects();
+        game.RefillObjectList();
+    } else {
+        game.HideAllHiddenObjects();
+        game.FinishFlyOuts();
+    }
     return true;
 }
 

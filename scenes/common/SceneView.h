@@ -8,6 +8,7 @@
 
 #include "layout/hxRegisterCallback.h"
 
+class THiddenObjectGame;
 class TZoomScreenFrame;
 
 // What a view opens: its frame, its layout, its darkening blur (none when null), the point it grows
@@ -44,6 +45,10 @@ TZoomScreenFrame* FrameOfView(const SceneView& view);
 // run the view's close callback while it is open and nothing once it is closed. False when nothing
 // was done (the scene then skips its own steps).
 bool ShowSceneView(const SceneView& view, bool& flag, bool open, bool animated, bool skipWhenFlagEquals = false);
+
+// A view that holds the scene's search: as it opens the objects show and the list is filled again,
+// as it closes they hide and their flights land at once. False when nothing was done.
+bool ShowSearchView(THiddenObjectGame& game, const SceneView& view, bool& flag, bool open, bool animated);
 
 // A view a saved game may have left open: its flag and the scene's own opening of it.
 struct SavedView {

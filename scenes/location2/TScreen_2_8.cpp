@@ -300,15 +300,8 @@ void TScreen_2_8::RefreshVisuals()
 
 void TScreen_2_8::SetZoom1(bool animated, bool open)
 {
-    if (!ShowSceneView(ViewFrom(kZoom1View, ViewOriginAtCentre("target_zoom")), m_bZoom1, open, animated))
+    if (!ShowSearchView(*this, ViewFrom(kZoom1View, ViewOriginAtCentre("target_zoom")), m_bZoom1, open, animated))
         return;
-    if (open) {
-        ShowAllHiddenObjects();
-        RefillObjectList();
-    } else {
-        HideAllHiddenObjects();
-        FinishFlyOuts();
-    }
     RefreshVisuals();
     SetCursorKind(1);
 }

@@ -153,6 +153,15 @@ protected:
         ASSERT_TRUE(ClickShown(name)) << name;
         Run(50);
     }
+    // The found window's OK, as the player closes it once it has come up.
+    void CloseFoundWindow(int maxMs = 3000)
+    {
+        ASSERT_TRUE(RunUntil([&] { return app->m_FoundWindow.IsShown(); }, maxMs));
+        Run(500);
+        ASSERT_TRUE(ClickShown("sof_ok"));
+        ASSERT_TRUE(RunUntil([&] { return !app->m_FoundWindow.IsShown(); }, 3000));
+        Run(100);
+    }
     // Takes the item from the strip as a player does: the strip rises under the pointer, the item is
     // clicked and hangs on the cursor.
     void TakeFromStrip(const std::string& item)

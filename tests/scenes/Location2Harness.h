@@ -107,6 +107,52 @@ protected:
         ASSERT_TRUE(ClickShown(name)) << name;
         Run(50);
     }
+    // The screen's answer to a click on one of its targets (what the target's widget runs).
+    void ClickTargetOf(THiddenObjectGame& screen, const std::string& name)
+    {
+        hxWidget* w = gLayoutManager->FindWidget(name);
+        ASSERT_NE(w, nullptr) << name;
+        screen.OnTargetClick(w);
+    }
+    // The strip gets the item and the cursor takes it, as a click on it in the strip does.
+    void HoldItemOn(THiddenObjectGame& screen, const char* item)
+    {
+        app->m_pInventory->AddItem(item, item, 0, true, true);
+        hxWidget* w = gLayoutManager->FindWidget(item);
+        ASSERT_NE(w, nullptr) << item;
+        screen.OnItemClick(w);
+        ASSERT_NE(app->m_Cursor.GetAttachedWidget(), nullptr) << item;
+    }
+    // The screen's answer to a click on one of its pickable objects.
+    void PickOn(THiddenObjectGame& screen, const std::string& widget)
+    {
+        for (PickableObject& p : screen.m_PickableObjects)
+            if (p.widgetName == widget) {
+                screen.OnPickableObjectClick(gLayoutManager->FindWidget(widget), &p);
+                Run(50);
+                return;
+            }
+        FAIL() << "no pickable " << widget;
+    }
+    // The cursor kind of the screen's target on the widget, 0 when it is no target.
+    static int TargetCursorOf(const THiddenObjectGame& screen, const std::string& widget)
+    {
+        for (const TargetObject& t : screen.m_TargetObjects)
+            if (t.Widget == widget)
+                return t.Cursor;
+        return 0;
+    }
+    // One push on each of the windmill's five barrels, as fast as a player clicks.
+    void PushAllBarrels()
+    {
+        for (int i = 1; i <= 5; ++i) {
+            int x = 0;
+            int y = 0;
+            ASSERT_TRUE(ScreenCentre("puzzlea_mantra_" + std::to_string(i), x, y));
+            ClickAt(x, y);
+            Run(20);
+        }
+    }
     // The game saves the profile, as it does when the player leaves for the menu.
     void SaveNow() { app->SaveGame(ProfileFile()); }
     // Saved and loaded again as Play loads it, back in the same screen.

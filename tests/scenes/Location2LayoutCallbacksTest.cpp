@@ -3,9 +3,12 @@
 // offered.
 #include "Location2Harness.h"
 
+#include <functional>
+
 #include "frontend/LayoutCallbacks.h"
 #include "scenes/location2/TScreen_2_3.h"
 #include "scenes/location2/TScreen_2_4.h"
+#include "scenes/location2/TScreen_2_5.h"
 #include "scenes/location2/TScreen_2_7.h"
 #include "scenes/location2/TScreen_2_6.h"
 
@@ -88,6 +91,34 @@ TEST_F(Location2LayoutCallbacksTest, TheGongRoomsMazeOpen)
     Run(100);
     ExpectAnswered("the gong room", "screen\\Screen_2_6\\layout.xml");
     ExpectAnswered("the mouse maze", "screen\\Puzzle_2_6A\\layout.xml");
+}
+
+TEST_F(Location2LayoutCallbacksTest, TheStatueInTheSnowsZoomsAndItsPaintingOpen)
+{
+    EnterScreen(STATE_SCREEN_2_5);
+    TScreen_2_5* statue = ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5);
+    // The search set up, the palette full: every widget has its callbacks.
+    statue->OnTargetClick(gLayoutManager->FindWidget("gorn_target"));
+    for (bool& placed : statue->m_bChalkPlaced)
+        placed = true;
+    struct Case {
+        const char* what;
+        const char* layout;
+        std::function<void(bool)> show;
+    };
+    const Case cases[] = {
+        {"the statue", "screen\\Screen_2_5\\zoom_1\\layout.xml", [&](bool open) { statue->SetZoom1(false, open); }},
+        {"the stone's text", "screen\\Screen_2_5\\zoom_2\\layout.xml", [&](bool open) { statue->SetZoom2(open, false); }},
+        {"the chalk painting", "screen\\Puzzle_2_5a\\layout.xml", [&](bool open) { statue->SetPuzzleZoom(open, false); }},
+    };
+    ExpectAnswered("the statue in the snow", "screen\\Screen_2_5\\layout.xml");
+    for (const Case& c : cases) {
+        c.show(true);
+        Run(100);
+        ExpectAnswered(c.what, c.layout);
+        ExpectAnswered(c.what, app->m_zoomFrame.m_strFrameLayout);
+        c.show(false);
+    }
 }
 
 } // namespace

@@ -18,17 +18,6 @@ protected:
         SaveNow();
         return Saved("Puzzle_2_4A", attribute);
     }
-    // One push on each barrel, as fast as a player clicks.
-    void PushAll()
-    {
-        for (int i = 1; i <= TPuzzle_2_4A::kBarrels; ++i) {
-            int x = 0;
-            int y = 0;
-            ASSERT_TRUE(ScreenCentre("puzzlea_mantra_" + std::to_string(i), x, y));
-            ClickAt(x, y);
-            Run(20);
-        }
-    }
 };
 
 TEST_F(BarrelsPlayThroughTest, TheLeverTakenTheWindmillSetAndTheBarrelsKeptTurningToTheStatue)
@@ -61,7 +50,7 @@ TEST_F(BarrelsPlayThroughTest, TheLeverTakenTheWindmillSetAndTheBarrelsKeptTurni
     MoveTo(512, 200);
     Run(300);
     for (int round = 0; round < 100 && !Puzzle()->m_bRigel0; ++round)
-        ASSERT_NO_FATAL_FAILURE(PushAll());
+        ASSERT_NO_FATAL_FAILURE(PushAllBarrels());
     ASSERT_TRUE(Puzzle()->m_bRigel0);
     EXPECT_EQ(SavedBarrels("m_bRigel0"), "1");
     EXPECT_EQ(SavedBarrels("m_fPuzzleTimeAcc"), "2");
@@ -78,7 +67,7 @@ TEST_F(BarrelsPlayThroughTest, TheLeverTakenTheWindmillSetAndTheBarrelsKeptTurni
     MoveTo(512, 200);
     Run(300);
     for (int round = 0; round < 200 && !Puzzle()->m_bRigel2; ++round)
-        ASSERT_NO_FATAL_FAILURE(PushAll());
+        ASSERT_NO_FATAL_FAILURE(PushAllBarrels());
     EXPECT_TRUE(Puzzle()->m_bRigel1);
     ASSERT_TRUE(Puzzle()->m_bRigel2);
     ASSERT_TRUE(RunUntilState(STATE_SCREEN_2_4, 8000));

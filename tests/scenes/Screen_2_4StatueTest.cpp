@@ -48,31 +48,9 @@ protected:
         ASSERT_EQ(app->m_iState, STATE_SCREEN_2_4);
         Run(1500);
     }
-    void Click(const std::string& name)
-    {
-        hxWidget* w = gLayoutManager->FindWidget(name);
-        ASSERT_NE(w, nullptr) << name;
-        statue->OnTargetClick(w);
-    }
-    // The strip gets the item and the cursor takes it, as a click on it in the strip does.
-    void Hold(const char* item)
-    {
-        app->m_pInventory->AddItem(item, item, 0, true, true);
-        hxWidget* w = gLayoutManager->FindWidget(item);
-        ASSERT_NE(w, nullptr) << item;
-        statue->OnItemClick(w);
-        ASSERT_NE(app->m_Cursor.GetAttachedWidget(), nullptr) << item;
-    }
-    void Pick(const std::string& widget)
-    {
-        for (PickableObject& p : statue->m_PickableObjects)
-            if (p.widgetName == widget) {
-                statue->OnPickableObjectClick(gLayoutManager->FindWidget(widget), &p);
-                Run(50);
-                return;
-            }
-        FAIL() << "no pickable " << widget;
-    }
+    void Click(const std::string& name) { ClickTargetOf(*statue, name); }
+    void Hold(const char* item) { HoldItemOn(*statue, item); }
+    void Pick(const std::string& widget) { PickOn(*statue, widget); }
     int Pickables(const std::string& widget)
     {
         int n = 0;
@@ -80,13 +58,7 @@ protected:
             n += p.widgetName == widget;
         return n;
     }
-    int TargetCursor(const std::string& widget)
-    {
-        for (const TargetObject& t : statue->m_TargetObjects)
-            if (t.Widget == widget)
-                return t.Cursor;
-        return 0;
-    }
+    int TargetCursor(const std::string& widget) { return TargetCursorOf(*statue, widget); }
     void Note(const std::string& piece)
     {
         hxCallbackInfo info;

@@ -153,15 +153,6 @@ protected:
         ASSERT_NE(Held(), nullptr) << widget;
         ASSERT_EQ(std::string(Held()->GetName()), widget);
     }
-    // The found window's OK, as the player closes it.
-    void CloseFoundWindow()
-    {
-        ASSERT_TRUE(RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000));
-        Run(500);
-        ASSERT_TRUE(ClickShown("sof_ok"));
-        ASSERT_TRUE(RunUntil([&] { return !app->m_FoundWindow.IsShown(); }, 3000));
-        Run(100);
-    }
 
     // An attribute of the scene element "<scene>" in the profile file on disk ("" when missing).
     std::string Saved(const std::string& scene, const char* name)

@@ -962,6 +962,32 @@ def play_barrels(s):
     save_through_menu(s, "the profile with the lever taken", ".//Location2Hint", "m_bLeverPicked", "1")
 
 
+def play_snow_statue(s):
+    """The statue in the snow from "-screen205": the lifter without its lever says so, the stone's text
+    fades in in zoom 2, and the chalk painting opened, whose picture asks for a chalk, is saved open on
+    the way to the menu."""
+    menu, _ = log_in(s)
+    for layout in ("Screen_2_5", "Screen_2_5/zoom_2", "Puzzle_2_5a"):
+        s.data.load(layout)
+    s.click("menu_play")
+    statue = wait_for("the statue in the snow", lambda: shows(s, "statue in the snow", lambda sh: s.text_in(sh, "G_m_Menu")),
+                      s.args.timeout)
+    s.expect_text(statue, "G_m_Menu", menu)
+    s.click("lever_target")
+    s.wait_text("the lifter's text", ["hint_text"], statue, text="The lever is missing here...")
+    s.click("Target_Zoom2")
+    s.wait_text("the stone's text in zoom 2", ["zoom2_text"], statue)
+    s.click("global_zoom_frame_close_button")
+    time.sleep(2)
+    s.click("Target_Puzzle_2_5a")
+    time.sleep(2)
+    steady_shot(s, "the chalk painting", [s.rect(s.data["puzzlea_chalk_red_place"])], lambda sh: True, s.args.timeout)
+    s.click("puzzlea_whole_target")
+    # Measured against the statue before any comment: the lifter's text may still be up.
+    s.wait_text("the picture's text", ["hint_text"], statue, text="Need something to paint with.")
+    save_through_menu(s, "the profile with the painting open", ".//Screen_2_5_State/Screen_2_5", "m_bZoomPuzzle", "1")
+
+
 def play_mirror(s):
     """The mirror room from "-screen208": the room with its HUD, and the empty holder's answer to a click."""
     menu, _ = log_in(s)
@@ -1065,6 +1091,7 @@ ROUTES = {
     "statue": ("-screen204", play_statue, "the lion statue's head place and an ice note"),
     "gongroom": ("-screen206", play_gong_room, "the gong room's fan"),
     "barrels": ("-screen2040", play_barrels, "the windmill's barrels and the lever"),
+    "snowstatue": ("-screen205", play_snow_statue, "the statue in the snow's lifter, zoom 2 and painting"),
     "mirror": ("-screen208", play_mirror, "the mirror room's holder"),
     "skyflight": ("-screen201", play_skyflight, "the sky flight to its end"),
     "plane": ("-screen202", play_plane, "the plane's cut-scene and a find in the snow"),
