@@ -153,6 +153,30 @@ void StartLocation1Ambience(TAmbientSounds& sounds)
     sounds.Start();
 }
 
+void StartLocation3Ambience(TAmbientSounds& sounds, Location3Ambience set)
+{
+    static constexpr int32_t kSurf[] = {42, 43, 44};
+    static constexpr int32_t kBirds[] = {17, 18};
+    static constexpr int32_t kJungle[] = {24, 25, 26, 27, 28, 29, 30};
+    sounds.m_entries.clear();
+    switch (set) {
+    case Location3Ambience::Shore:
+        sounds.AddSet(kSurf, 3, 40.0f);
+        sounds.Add(74, 20.0f, 60.0f, 0.0f);
+        break;
+    case Location3Ambience::Cliff:
+        sounds.AddSet(kBirds, 2, 40.0f);
+        sounds.AddSet(kJungle, 7, 80.0f);
+        sounds.Add(74, 20.0f, 60.0f, 0.0f);
+        break;
+    case Location3Ambience::Mine:
+        sounds.Add(37, 2.0f, 20.0f, 60.0f);
+        sounds.AddSet(kJungle, 7, 80.0f);
+        break;
+    }
+    sounds.Start();
+}
+
 void PlaySceneFadeIn(TGameScreen* scene)
 {
     if (AnimationContainer* fade = Animation(kFadeInAnimation))
@@ -226,6 +250,10 @@ void GoToState(GameState state)
 void GoToScreen_2_2(void*) { GoToState(STATE_SCREEN_2_2); }
 
 void GoToScreen_3_3(void*) { GoToState(STATE_SCREEN_3_3); }
+
+void GoToScreen_4_1(void*) { GoToState(STATE_SCREEN_4_1); }
+
+void GoToScreen_4_4(void*) { GoToState(STATE_SCREEN_4_4); }
 
 std::vector<std::string> FoldersWithNeighbours(std::vector<std::string> own, bool withNeighbours,
                                                std::initializer_list<GameState> neighbours)

@@ -65,6 +65,10 @@ void BindSceneHud(THiddenObjectGame& game, THiddenObjectsListInterface* objectLi
 // The location's ambient sounds, the same in every scene: the scheduler emptied and filled with its
 // four entries, then started.
 void StartLocation1Ambience(TAmbientSounds& sounds);
+// Location 3's other sets: the shore and the hut (the surf and a gull), the cliff (the jungle's birds
+// without the distant drum), the mine and the lava cave (dripping rock and the jungle far off).
+enum class Location3Ambience { Shore, Cliff, Mine };
+void StartLocation3Ambience(TAmbientSounds& sounds, Location3Ambience set);
 
 // The fade-in played once; its end refreshes the scene (the scene's own Refresh when it has one).
 // Without the fade-in the scene is refreshed at once.
@@ -99,6 +103,8 @@ bool GoBackToState(GameState parent, bool listParentFolders = false);
 void GoToState(GameState state);
 void GoToScreen_2_2(void* info = nullptr);
 void GoToScreen_3_3(void* info = nullptr);
+void GoToScreen_4_1(void* info = nullptr);
+void GoToScreen_4_4(void* info = nullptr);
 
 // GoBack of a scene that has no way back: sound effect 8 unless the fade-out runs, and nothing else.
 void PlayGoBackSound();

@@ -15,6 +15,10 @@ class THiddenObjectGame;
 class TLocation1Hint;
 class ThxFunctorBase;
 
+// The shovel has dug and lies on the spot to be taken again: the pickable "showel" shown and made
+// afresh (whatever record it had, one visible, clickable record), and the shovel gone from the strip.
+void LeaveShovelInGround(THiddenObjectGame& game);
+
 // The hint's glow on the centre of a widget of the scene, through the scene's hint manager.
 void ShowSceneHintAtWidget(THiddenObjectGame& game, const std::string& widget);
 
