@@ -213,7 +213,7 @@ bool IsFadeOutRunning()
 
 void FadeOutToState(GameState state)
 {
-    FadeOutThen(std::make_unique<TSetStateAfterFade>(state));
+    FadeOutThen(NewGoToState(state));
 }
 
 void FadeOutThen(std::unique_ptr<ThxFunctorBase> onEnd)
@@ -246,6 +246,8 @@ void GoToState(GameState state)
     if (gGameApp)
         gGameApp->SetState(state, false);
 }
+
+std::unique_ptr<ThxFunctorBase> NewGoToState(GameState state) { return std::make_unique<TSetStateAfterFade>(state); }
 
 void GoToScreen_2_2(void*) { GoToState(STATE_SCREEN_2_2); }
 

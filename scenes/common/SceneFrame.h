@@ -101,6 +101,8 @@ bool GoBackToState(GameState parent, bool listParentFolders = false);
 
 // The end of the fade-out on a way on: GameApp::SetState with the state (the info is not read).
 void GoToState(GameState state);
+// The same end as a callback of its own (for a fade-out the scene plays itself).
+std::unique_ptr<ThxFunctorBase> NewGoToState(GameState state);
 void GoToScreen_2_2(void* info = nullptr);
 void GoToScreen_3_3(void* info = nullptr);
 void GoToScreen_4_1(void* info = nullptr);

@@ -187,6 +187,24 @@ void EmptySceneInventory()
     gGameApp->m_Inventory.m_bAutoOpen = false;
 }
 
+void HideSceneHud()
+{
+    if (gGameApp)
+        gGameApp->m_Inventory.HideHud();
+}
+
+void SlideSceneHudIn()
+{
+    if (gGameApp)
+        gGameApp->m_Inventory.SlideHudIn();
+}
+
+void PlayCutSceneMusic()
+{
+    if (gGameApp && gGameApp->m_pMusicPlayer)
+        gGameApp->m_pMusicPlayer->PlayTrack(MUSIC_SEARCH2);
+}
+
 void PlayMusicTrack3(void*)
 {
     if (!gGameApp)

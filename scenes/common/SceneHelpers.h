@@ -84,6 +84,11 @@ bool GiveFirstHint(std::initializer_list<SceneHintRow> rows);
 // The player leaves the location with nothing: the strip emptied, and it no longer slides up on hover.
 void EmptySceneInventory();
 
+// A cut-scene over a scene: the strip hidden, slid back in, and the cut-scenes' music (track 4).
+void HideSceneHud();
+void SlideSceneHudIn();
+void PlayCutSceneMusic();
+
 // The end of a cut-scene over a scene: the strip slides back in and the music goes back to track 3.
 void PlayMusicTrack3(void* info = nullptr);
 std::unique_ptr<ThxFunctorBase> NewPlayMusicTrack3();

@@ -1019,6 +1019,23 @@ def play_plane(s):
     wait_for_profile(s, "the profile with the plane entered", ".//Screen_2_2_State/Screen_2_2", "version", "1")
 
 
+def play_lava_cave(s):
+    """The lava cave from "-screen306": the lava's answer while the stones lie under it, and the rope taken
+    and saved as taken once the game saves on the way to the menu."""
+    menu, _ = log_in(s)
+    s.data.load("Screen_3_6")
+    s.click("menu_play")
+    lava = s.rect(s.data["hint_target"])
+    wait_for("the lava cave", lambda: shows(s, "lava cave", lambda sh: not sh.same_as(menu, lava)), s.args.timeout)
+    cave = steady_shot(s, "the lava cave after its fade-in", [lava], lambda sh: True, s.args.timeout)
+    s.click("hint_target")
+    s.wait_text("the lava's comment", ["hint_text"], cave, text="I cannot reach the scull because of hot lava.")
+    s.click("rope")
+    time.sleep(2)
+    s.shot("the rope taken")
+    save_through_menu(s, "the profile with the rope taken", ".//Screen_3_6_State/Screen_3_6", "m_bRopePicked", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -1048,6 +1065,7 @@ ROUTES = {
     "mirror": ("-screen208", play_mirror, "the mirror room's holder"),
     "skyflight": ("-screen201", play_skyflight, "the sky flight to its end"),
     "plane": ("-screen202", play_plane, "the plane's cut-scene and a find in the snow"),
+    "lavacave": ("-screen306", play_lava_cave, "the lava cave's comment and its rope"),
 }
 
 
