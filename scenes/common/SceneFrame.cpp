@@ -84,6 +84,19 @@ void EnterSceneHead(TInGameMenuListener* menuListener, bool zoomFrameHover, int 
     }
 }
 
+void LoadScreenLayouts(const std::vector<std::string>& layouts)
+{
+    for (const std::string& layout : layouts)
+        LoadLayout(layout.c_str(), true);
+}
+
+void ClickObjectOfSender(THiddenObjectGame& game, void* info)
+{
+    const auto* event = static_cast<const hxCallbackInfo*>(info);
+    if (event && event->sender)
+        game.THiddenObjectGame::OnObjectClick(info);
+}
+
 void StartWindLoop()
 {
     if (gGameApp)

@@ -42,6 +42,12 @@ void EnterSceneHead(TInGameMenuListener* menuListener, bool zoomFrameHover = tru
 // The first three steps of that head alone: layouts unloaded, picture list emptied, cursor started.
 void ClearSceneScreen();
 
+// The layouts loaded in order with the screen layers.
+void LoadScreenLayouts(const std::vector<std::string>& layouts);
+
+// OnObjectClick of the scenes after the camp: a click without its widget is not a find.
+void ClickObjectOfSender(THiddenObjectGame& game, void* info);
+
 // The wind, looped (Enter starts it before and after the scene's own middle steps).
 void StartWindLoop();
 

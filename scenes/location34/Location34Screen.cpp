@@ -14,13 +14,6 @@ namespace {
 
 constexpr int kHintReadySound = 10;
 
-void LoadScreenLayouts(const std::vector<std::string>& layouts)
-{
-    if (gLayoutManager)
-        for (const std::string& layout : layouts)
-            gLayoutManager->LoadLayout(layout, true);
-}
-
 void EmptyFinalAction()
 {
     if (gGameApp && gGameApp->m_pInGameMenu)
@@ -53,14 +46,7 @@ ThxFunctorBase* TLocation34Screen::KeepFrameCallback(std::unique_ptr<ThxFunctorB
 
 void TLocation34Screen::OnHintReady() { PlayGameSound(kHintReadySound); }
 
-// A click without its widget is not a find.
-void TLocation34Screen::OnObjectClick(void* info)
-{
-    const auto* event = static_cast<const hxCallbackInfo*>(info);
-    if (!event || !event->sender)
-        return;
-    THiddenObjectGame::OnObjectClick(info);
-}
+void TLocation34Screen::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
 
 void TLocation34Screen::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 
