@@ -17,6 +17,7 @@
 #include "platform/Process.h"
 #include "scenes/location1/Location1Scenes.h"
 #include "scenes/location2/Location2Scenes.h"
+#include "scenes/location34/Location34Scenes.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ int WinMain(void* instance, void* /*previousInstance*/, const char* commandLineT
     RegisterFrontEnd();
     RegisterLocation1Scenes();
     RegisterLocation2Scenes();
+    RegisterLocation34Scenes();
     GameApp* app = new GameApp(editorMode);
     app->InitGame(editorMode, startScreen);
     hxInitialize(app, editorMode);

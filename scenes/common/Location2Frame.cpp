@@ -10,13 +10,6 @@ namespace {
 
 constexpr int kLocation2Menu = 2;
 
-void LoadScreenLayouts(const std::vector<std::string>& layouts)
-{
-    if (gLayoutManager)
-        for (const std::string& layout : layouts)
-            gLayoutManager->LoadLayout(layout, true);
-}
-
 void StartLoop(int effect)
 {
     if (effect != kNoBackgroundLoop && gGameApp)

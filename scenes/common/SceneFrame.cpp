@@ -84,6 +84,19 @@ void EnterSceneHead(TInGameMenuListener* menuListener, bool zoomFrameHover, int 
     }
 }
 
+void LoadScreenLayouts(const std::vector<std::string>& layouts)
+{
+    for (const std::string& layout : layouts)
+        LoadLayout(layout.c_str(), true);
+}
+
+void ClickObjectOfSender(THiddenObjectGame& game, void* info)
+{
+    const auto* event = static_cast<const hxCallbackInfo*>(info);
+    if (event && event->sender)
+        game.THiddenObjectGame::OnObjectClick(info);
+}
+
 void StartWindLoop()
 {
     if (gGameApp)
@@ -153,6 +166,30 @@ void StartLocation1Ambience(TAmbientSounds& sounds)
     sounds.Start();
 }
 
+void StartLocation3Ambience(TAmbientSounds& sounds, Location3Ambience set)
+{
+    static constexpr int32_t kSurf[] = {42, 43, 44};
+    static constexpr int32_t kBirds[] = {17, 18};
+    static constexpr int32_t kJungle[] = {24, 25, 26, 27, 28, 29, 30};
+    sounds.m_entries.clear();
+    switch (set) {
+    case Location3Ambience::Shore:
+        sounds.AddSet(kSurf, 3, 40.0f);
+        sounds.Add(74, 20.0f, 60.0f, 0.0f);
+        break;
+    case Location3Ambience::Cliff:
+        sounds.AddSet(kBirds, 2, 40.0f);
+        sounds.AddSet(kJungle, 7, 80.0f);
+        sounds.Add(74, 20.0f, 60.0f, 0.0f);
+        break;
+    case Location3Ambience::Mine:
+        sounds.Add(37, 2.0f, 20.0f, 60.0f);
+        sounds.AddSet(kJungle, 7, 80.0f);
+        break;
+    }
+    sounds.Start();
+}
+
 void PlaySceneFadeIn(TGameScreen* scene)
 {
     if (AnimationContainer* fade = Animation(kFadeInAnimation))
@@ -189,7 +226,7 @@ bool IsFadeOutRunning()
 
 void FadeOutToState(GameState state)
 {
-    FadeOutThen(std::make_unique<TSetStateAfterFade>(state));
+    FadeOutThen(NewGoToState(state));
 }
 
 void FadeOutThen(std::unique_ptr<ThxFunctorBase> onEnd)
@@ -223,9 +260,15 @@ void GoToState(GameState state)
         gGameApp->SetState(state, false);
 }
 
+std::unique_ptr<ThxFunctorBase> NewGoToState(GameState state) { return std::make_unique<TSetStateAfterFade>(state); }
+
 void GoToScreen_2_2(void*) { GoToState(STATE_SCREEN_2_2); }
 
 void GoToScreen_3_3(void*) { GoToState(STATE_SCREEN_3_3); }
+
+void GoToScreen_4_1(void*) { GoToState(STATE_SCREEN_4_1); }
+
+void GoToScreen_4_4(void*) { GoToState(STATE_SCREEN_4_4); }
 
 std::vector<std::string> FoldersWithNeighbours(std::vector<std::string> own, bool withNeighbours,
                                                std::initializer_list<GameState> neighbours)

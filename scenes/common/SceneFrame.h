@@ -42,6 +42,12 @@ void EnterSceneHead(TInGameMenuListener* menuListener, bool zoomFrameHover = tru
 // The first three steps of that head alone: layouts unloaded, picture list emptied, cursor started.
 void ClearSceneScreen();
 
+// The layouts loaded in order with the screen layers.
+void LoadScreenLayouts(const std::vector<std::string>& layouts);
+
+// OnObjectClick of the scenes after the camp: a click without its widget is not a find.
+void ClickObjectOfSender(THiddenObjectGame& game, void* info);
+
 // The wind, looped (Enter starts it before and after the scene's own middle steps).
 void StartWindLoop();
 
@@ -65,6 +71,10 @@ void BindSceneHud(THiddenObjectGame& game, THiddenObjectsListInterface* objectLi
 // The location's ambient sounds, the same in every scene: the scheduler emptied and filled with its
 // four entries, then started.
 void StartLocation1Ambience(TAmbientSounds& sounds);
+// Location 3's other sets: the shore and the hut (the surf and a gull), the cliff (the jungle's birds
+// without the distant drum), the mine and the lava cave (dripping rock and the jungle far off).
+enum class Location3Ambience { Shore, Cliff, Mine };
+void StartLocation3Ambience(TAmbientSounds& sounds, Location3Ambience set);
 
 // The fade-in played once; its end refreshes the scene (the scene's own Refresh when it has one).
 // Without the fade-in the scene is refreshed at once.
@@ -97,8 +107,12 @@ bool GoBackToState(GameState parent, bool listParentFolders = false);
 
 // The end of the fade-out on a way on: GameApp::SetState with the state (the info is not read).
 void GoToState(GameState state);
+// The same end as a callback of its own (for a fade-out the scene plays itself).
+std::unique_ptr<ThxFunctorBase> NewGoToState(GameState state);
 void GoToScreen_2_2(void* info = nullptr);
 void GoToScreen_3_3(void* info = nullptr);
+void GoToScreen_4_1(void* info = nullptr);
+void GoToScreen_4_4(void* info = nullptr);
 
 // GoBack of a scene that has no way back: sound effect 8 unless the fade-out runs, and nothing else.
 void PlayGoBackSound();

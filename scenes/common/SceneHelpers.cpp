@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/VyrnUtil.h"
+#include "files/LocTable.h"
 #include "hogame/GameApp.h"
 #include "hogame/THiddenObjectGame.h"
 #include "hogame/THintManager.h"
@@ -27,6 +28,15 @@ AnimationContainer* FindAnimation(const std::string& name)
 }
 
 } // namespace
+
+void LeaveShovelInGround(THiddenObjectGame& game)
+{
+    game.ShowPickableObject("showel");
+    game.DeactivatePickableObject("showel", false);
+    game.AddPickableObject("showel", "inventory_shovel", gLocTable.GetHOItem("Shovel"), true, false);
+    if (game.m_pInventory)
+        game.m_pInventory->RemoveItem("inventory_shovel");
+}
 
 int SceneCurState(GameState state)
 {
@@ -175,6 +185,24 @@ void EmptySceneInventory()
         return;
     gGameApp->m_Inventory.m_vItems.clear();
     gGameApp->m_Inventory.m_bAutoOpen = false;
+}
+
+void HideSceneHud()
+{
+    if (gGameApp)
+        gGameApp->m_Inventory.HideHud();
+}
+
+void SlideSceneHudIn()
+{
+    if (gGameApp)
+        gGameApp->m_Inventory.SlideHudIn();
+}
+
+void PlayCutSceneMusic()
+{
+    if (gGameApp && gGameApp->m_pMusicPlayer)
+        gGameApp->m_pMusicPlayer->PlayTrack(MUSIC_SEARCH2);
 }
 
 void PlayMusicTrack3(void*)

@@ -15,6 +15,10 @@ class THiddenObjectGame;
 class TLocation1Hint;
 class ThxFunctorBase;
 
+// The shovel has dug and lies on the spot to be taken again: the pickable "showel" shown and made
+// afresh (whatever record it had, one visible, clickable record), and the shovel gone from the strip.
+void LeaveShovelInGround(THiddenObjectGame& game);
+
 // The hint's glow on the centre of a widget of the scene, through the scene's hint manager.
 void ShowSceneHintAtWidget(THiddenObjectGame& game, const std::string& widget);
 
@@ -79,6 +83,11 @@ bool GiveFirstHint(std::initializer_list<SceneHintRow> rows);
 
 // The player leaves the location with nothing: the strip emptied, and it no longer slides up on hover.
 void EmptySceneInventory();
+
+// A cut-scene over a scene: the strip hidden, slid back in, and the cut-scenes' music (track 4).
+void HideSceneHud();
+void SlideSceneHudIn();
+void PlayCutSceneMusic();
 
 // The end of a cut-scene over a scene: the strip slides back in and the music goes back to track 3.
 void PlayMusicTrack3(void* info = nullptr);

@@ -30,14 +30,7 @@ std::unique_ptr<ThxFunctorBase> TScreen_1_6A::MakeFunctor(void (TScreen_1_6A::*f
 
 void TScreen_1_6A::OnHintReady() { PlayGameSound(kHintReadySound); }
 
-// A click without its widget is not a find.
-void TScreen_1_6A::OnObjectClick(void* info)
-{
-    const auto* event = static_cast<const hxCallbackInfo*>(info);
-    if (!event || !event->sender)
-        return;
-    THiddenObjectGame::OnObjectClick(info);
-}
+void TScreen_1_6A::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
 
 void TScreen_1_6A::OnPickableObjectClick(hxWidget* widget, PickableObject* record)
 {

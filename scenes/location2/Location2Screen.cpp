@@ -16,14 +16,7 @@ constexpr int kHintReadySound = 10;
 
 void TLocation2Screen::OnHintReady() { PlayGameSound(kHintReadySound); }
 
-// A click without its widget is not a find.
-void TLocation2Screen::OnObjectClick(void* info)
-{
-    const auto* event = static_cast<const hxCallbackInfo*>(info);
-    if (!event || !event->sender)
-        return;
-    THiddenObjectGame::OnObjectClick(info);
-}
+void TLocation2Screen::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
 
 bool TLocation2Screen::CanCombineItems(hxWidget* item, hxWidget* other)
 {

@@ -119,24 +119,6 @@ bool CutSceneRunning()
 
 TZoomScreenFrame* MiniFrame() { return gGameApp ? &gGameApp->m_miniZoomFrame : nullptr; }
 
-void PlayFinaleMusic()
-{
-    if (gGameApp && gGameApp->m_pMusicPlayer)
-        gGameApp->m_pMusicPlayer->PlayTrack(MUSIC_SEARCH2);
-}
-
-void HideHud()
-{
-    if (gGameApp)
-        gGameApp->m_Inventory.HideHud();
-}
-
-void SlideHudIn()
-{
-    if (gGameApp)
-        gGameApp->m_Inventory.SlideHudIn();
-}
-
 } // namespace
 
 TScreen_2_8::TScreen_2_8()
@@ -482,8 +464,8 @@ void TScreen_2_8::OnLampLit(void* info)
     if (file == kLamp8) {
         if (m_pTrailer0208B)
             m_pTrailer0208B->Start(m_pOnTrailer0208BEnd.get());
-        PlayFinaleMusic();
-        HideHud();
+        PlayCutSceneMusic();
+        HideSceneHud();
     }
     // The lamp's number stands just before the file's ".xml".
     const size_t dot = file.rfind(".xml");
@@ -518,7 +500,7 @@ void TScreen_2_8::OnSkullZoomClosed(void*)
     if (TZoomScreenFrame* frame = MiniFrame())
         if (frame->m_pOnClosed == m_pOnSkullZoomClosed.get())
             frame->m_pOnClosed = nullptr;
-    HideHud();
+    HideSceneHud();
     EmptySceneInventory();
     if (gLayoutManager)
         gLayoutManager->LoadLayout(kCutSceneLayout, true);
@@ -527,7 +509,7 @@ void TScreen_2_8::OnSkullZoomClosed(void*)
 
 void TScreen_2_8::OnCutSceneOpened(void*)
 {
-    SlideHudIn();
+    SlideSceneHudIn();
     m_bTrailer1Finnished = true;
     PlaySceneAnimation(kCutSceneLoop, true);
     RefreshVisuals();
@@ -551,16 +533,16 @@ void TScreen_2_8::OnCutSceneFadedOut(void*)
         gLayoutManager->UnloadLayout(kCutSceneLayout);
     if (m_pTrailerEnd)
         m_pTrailerEnd->Start(m_pOnEndTrailer1Done.get());
-    PlayFinaleMusic();
-    HideHud();
+    PlayCutSceneMusic();
+    HideSceneHud();
 }
 
 void TScreen_2_8::OnEndTrailer1Done(void*)
 {
     if (m_pTrailerEnd2)
         m_pTrailerEnd2->Start(m_pOnEndTrailer2Done.get());
-    PlayFinaleMusic();
-    HideHud();
+    PlayCutSceneMusic();
+    HideSceneHud();
     if (auto* next = gGameApp ? dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(STATE_SCREEN_1_1)) : nullptr)
         next->ListResourceFolders(true);
 }
@@ -568,7 +550,7 @@ void TScreen_2_8::OnEndTrailer1Done(void*)
 void TScreen_2_8::OnEndTrailer2Done(void*)
 {
     m_bSwitchToScr_3_1 = true;
-    SlideHudIn();
+    SlideSceneHudIn();
     if (gGameApp)
         gGameApp->SetState(STATE_SCREEN_1_1, false);
 }

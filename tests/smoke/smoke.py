@@ -1065,6 +1065,23 @@ def play_coin_machine(s):
     steady_shot(s, "the gong room after its fade-in", [fan], lambda sh: not sh.same_as(machine, fan), s.args.timeout)
 
 
+def play_lava_cave(s):
+    """The lava cave from "-screen306": the lava's answer while the stones lie under it, and the rope taken
+    and saved as taken once the game saves on the way to the menu."""
+    menu, _ = log_in(s)
+    s.data.load("Screen_3_6")
+    s.click("menu_play")
+    lava = s.rect(s.data["hint_target"])
+    wait_for("the lava cave", lambda: shows(s, "lava cave", lambda sh: not sh.same_as(menu, lava)), s.args.timeout)
+    cave = steady_shot(s, "the lava cave after its fade-in", [lava], lambda sh: True, s.args.timeout)
+    s.click("hint_target")
+    s.wait_text("the lava's comment", ["hint_text"], cave, text="I cannot reach the scull because of hot lava.")
+    s.click("rope")
+    time.sleep(2)
+    s.shot("the rope taken")
+    save_through_menu(s, "the profile with the rope taken", ".//Screen_3_6_State/Screen_3_6", "m_bRopePicked", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -1096,6 +1113,7 @@ ROUTES = {
     "skyflight": ("-screen201", play_skyflight, "the sky flight to its end"),
     "plane": ("-screen202", play_plane, "the plane's cut-scene and a find in the snow"),
     "coinmachine": ("-screen2061", play_coin_machine, "the coin machine's lever and the way back"),
+    "lavacave": ("-screen306", play_lava_cave, "the lava cave's comment and its rope"),
 }
 
 

@@ -1,0 +1,97 @@
+#include "scenes/common/Location3Map.h"
+
+#include <cstdlib>
+
+#include "hogame/GameApp.h"
+#include "hogame/THiddenObjectGame.h"
+#include "layout/hxLayoutManager.h"
+#include "widgets/WidgetManager.h"
+#include "scenes/common/SceneHelpers.h"
+
+namespace {
+
+constexpr int kLayingReach = 50;
+constexpr int kTargetCursor = 2;
+constexpr const char* kOpaque = "0xffffffff";
+constexpr const char* kClear = "0x00ffffff";
+constexpr const char* kItemMark = "inventory_map";
+// Every piece is centred by the size of this one.
+constexpr const char* kSizingPiece = "map_3_3";
+
+const MapPiece kPieces[] = {
+    {STATE_SCREEN_3_1, "inventory_map31", "map_3_1", 170, 78, "screen\\Screen_3_1\\map_3_1.xml", "map_3_1",
+     "Target_Shovel", false, true},
+    {STATE_SCREEN_3_3, "inventory_map33", "map_3_3", 0, 26, "screen\\Screen_3_3\\map_3_3.xml", "map_3_3",
+     "Target_Shovel", false, true},
+    {STATE_SCREEN_3_4, "inventory_map34", "map_3_4", 306, 146, "screen\\Screen_3_4\\map_3_4.xml", "map_3_4",
+     "Target_Hole2", true, false},
+};
+
+hxWidget* Find(const std::string& name) { return gLayoutManager ? gLayoutManager->FindWidget(name) : nullptr; }
+
+void SetColor(const std::string& name, const char* color)
+{
+    if (hxWidget* widget = Find(name))
+        widget->SetValueByName("Color", color, 0);
+}
+
+int MouseY()
+{
+    Vyrn::WidgetManager* manager = gGameApp ? gGameApp->GetWidgetManager() : nullptr;
+    return manager ? manager->m_iMouseY : 0;
+}
+
+} // namespace
+
+const MapPiece* MapPieceOf(GameState owner)
+{
+    for (const MapPiece& piece : kPieces)
+        if (piece.owner == owner)
+            return &piece;
+    return nullptr;
+}
+
+void DragMapPieces(const MapPiece* ownPiece, bool ownLaid)
+{
+    for (const MapPiece& piece : kPieces)
+        if (!(ownLaid && &piece == ownPiece))
+            SetColor(piece.widget, kClear);
+    for (const MapPiece& piece : kPieces)
+        SetColor(piece.item, kOpaque);
+
+    hxWidget* held = gGameApp && gGameApp->m_pCursor ? gGameApp->m_pCursor->GetAttachedWidget() : nullptr;
+    if (!held)
+        return;
+    const std::string name = held->GetName();
+    if (name.find(kItemMark) == std::string::npos)
+        return;
+    hxWidget* large = Find(std::string("map_3_") + name.back());
+    hxWidget* sizing = Find(kSizingPiece);
+    if (!large || !sizing)
+        return;
+    large->SetIntByName("Left", GetMouseX() - sizing->GetIntByName("Width") / 2, 0);
+    large->SetIntByName("Top", MouseY() - sizing->GetIntByName("Height") / 2, 0);
+    large->SetValueByName("Color", kOpaque, 0);
+    held->SetValueByName("Color", kClear, 0);
+}
+
+bool TryLayMapPiece(THiddenObjectGame& game, const MapPiece& piece, bool& mapUsed)
+{
+    hxWidget* held = game.m_pCursor ? game.m_pCursor->GetAttachedWidget() : nullptr;
+    hxWidget* large = Find(piece.widget);
+    if (!held || !large || std::string(held->GetName()) != piece.item)
+        return false;
+    if (std::abs(large->GetIntByName("Left") - piece.left) >= kLayingReach ||
+        std::abs(large->GetIntByName("Top") - piece.top) >= kLayingReach)
+        return false;
+    if (piece.soundFirst && gGameApp)
+        gGameApp->m_SoundEffects.PlayTaskDone();
+    PlaySceneAnimation(piece.animation, false);
+    if (!piece.soundFirst && gGameApp)
+        gGameApp->m_SoundEffects.PlayTaskDone();
+    if (game.m_pInventory)
+        game.m_pInventory->RemoveItem(piece.item);
+    mapUsed = true;
+    game.AddTargetObject(piece.target, kTargetCursor);
+    return true;
+}

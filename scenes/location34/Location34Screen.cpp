@@ -1,0 +1,203 @@
+#include "scenes/location34/Location34Screen.h"
+
+#include <cstring>
+
+#include "core/VyrnUtil.h"
+#include "hogame/GameApp.h"
+#include "hogame/LocationTasks.h"
+#include "hogame/MenuFadeOut.h"
+#include "layout/hxLayoutManager.h"
+#include "scenes/common/Location3Map.h"
+#include "scenes/common/SceneState.h"
+
+namespace {
+
+constexpr int kHintReadySound = 10;
+
+void EmptyFinalAction()
+{
+    if (gGameApp && gGameApp->m_pInGameMenu)
+        gGameApp->m_pInGameMenu->SetFinalAction("");
+}
+
+} // namespace
+
+TLocation34Screen::TLocation34Screen(const Location34Row& row) : m_row(row), m_pMapPiece(MapPieceOf(row.state)) {}
+
+TLocation34Screen::~TLocation34Screen()
+{
+    GameApp* app = gGameApp;
+    if (!app)
+        return;
+    for (TZoomScreenFrame* frame : {&app->m_zoomFrame, &app->m_miniZoomFrame})
+        for (const auto& kept : m_frameCallbacks) {
+            if (frame->m_pOnOpened == kept.get())
+                frame->m_pOnOpened = nullptr;
+            if (frame->m_pOnClosed == kept.get())
+                frame->m_pOnClosed = nullptr;
+        }
+}
+
+ThxFunctorBase* TLocation34Screen::KeepFrameCallback(std::unique_ptr<ThxFunctorBase> callback)
+{
+    m_frameCallbacks.push_back(std::move(callback));
+    return m_frameCallbacks.back().get();
+}
+
+void TLocation34Screen::OnHintReady() { PlayGameSound(kHintReadySound); }
+
+void TLocation34Screen::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
+
+void TLocation34Screen::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
+
+bool TLocation34Screen::CanCombineItems(hxWidget* item, hxWidget* other)
+{
+    return GameApp::CanCombineInventoryItems(item, other);
+}
+
+// The names only: nothing loads them ahead yet.
+std::vector<std::string> TLocation34Screen::ListResourceFolders(bool withNeighbours)
+{
+    std::vector<std::string> own{SceneFolder(m_row), "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
+                                 "screen\\inventory"};
+    if (!withNeighbours || !gGameApp)
+        return own;
+    for (GameState state : m_row.neighbours)
+        if (state != STATE_NONE)
+            if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
+                for (std::string& folder : neighbour->ListResourceFolders(false))
+                    own.push_back(std::move(folder));
+    return own;
+}
+
+void TLocation34Screen::Enter()
+{
+    GameApp* app = gGameApp;
+    EnterSceneHead(MenuListener(), false);
+    LoadScreenLayouts({m_row.mainLayout});
+    if (IsLocation3())
+        LoadScreenLayouts({kLocation3MapLayout});
+    LoadScreenLayouts(ExtraLayouts());
+    if (m_row.zoomFrames && app) {
+        app->m_miniZoomFrame.SetHoverCallbacks();
+        app->m_zoomFrame.SetHoverCallbacks();
+    }
+    LoadScreenLayouts(ZoomLayouts());
+    SetViewLayers();
+    LoadEffectLayouts();
+    BindSceneHud(*this, app ? app->m_pHOList : nullptr);
+    for (int i = 1; i <= m_row.hintCount; ++i)
+        AddHintObject("hint_" + std::to_string(i), true, false);
+    AddRecords();
+    CloseViews();
+    if (m_row.finalActionBeforeRestore)
+        EmptyFinalAction();
+    LoadState(false);
+    AfterRestore();
+    Update();
+    ReopenSavedView();
+    if (m_row.namesFoldersOnEntry)
+        ListResourceFolders(true);
+    if (!m_row.finalActionBeforeRestore)
+        EmptyFinalAction();
+    StartAmbience();
+    StartLoops();
+    PlaySceneFadeIn(this);
+    RefreshSceneWidgets();
+    AfterEntry();
+}
+
+void TLocation34Screen::Update()
+{
+    UpdateStencils();
+    if (m_row.state >= STATE_SCREEN_4_2)
+        return;
+    if (IsLocation3())
+        m_ambientSounds.Update();
+    if (!gGameApp || gGameApp->m_iState != m_row.state)
+        return;
+    UpdateInState();
+    if (IsLocation3())
+        DragMapPieces(m_pMapPiece, m_bMapUsed);
+}
+
+bool TLocation34Screen::OnMouseDown(int x, int y, int button, int clickCount)
+{
+    if (HandleMouseDown(x, y))
+        return true;
+    if (OwnMouseDown(x, y))
+        return true;
+    if (m_pMapPiece && TryLayMapPiece(*this, *m_pMapPiece, m_bMapUsed) && m_pMapPiece->refresh)
+        RefreshSceneWidgets();
+    return StripMouseDown(*this, x, y, button, clickCount);
+}
+
+void TLocation34Screen::GoBack()
+{
+    if (m_row.parent != STATE_NONE)
+        GoBackToState(m_row.parent, true);
+}
+
+void TLocation34Screen::ShowTask()
+{
+    if (m_row.tasks == SceneTasks::Location3)
+        ShowLocation3Task();
+    else if (m_row.tasks == SceneTasks::Location4)
+        ShowLocation4Task();
+}
+
+void TLocation34Screen::OnExitToMenu() { FadeOutToMainMenu(); }
+
+int TLocation34Screen::GetSceneFlag(const char* key) const
+{
+    for (const SavedMember& member : const_cast<TLocation34Screen*>(this)->Members())
+        if (std::strcmp(member.name, key) == 0) {
+            if (auto* flag = std::get_if<bool*>(&member.value))
+                return **flag ? 1 : 0;
+            if (auto* number = std::get_if<int*>(&member.value))
+                return **number;
+            return std::get<std::string*>(member.value)->empty() ? 0 : 1;
+        }
+    return 0;
+}
+
+void TLocation34Screen::SaveState() { SaveSceneStateOf(*this, m_row.name); }
+
+void TLocation34Screen::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, m_row.name, sceneOnly); }
+
+void TLocation34Screen::SaveSceneElement(XmlElementRef scene)
+{
+    for (const SavedMember& member : Members()) {
+        if (auto* flag = std::get_if<bool*>(&member.value))
+            WriteStateFlag(scene, member.name, **flag);
+        else if (auto* number = std::get_if<int*>(&member.value))
+            scene.SetAttribute(member.name, std::to_string(**number));
+        else
+            scene.SetAttribute(member.name, *std::get<std::string*>(member.value));
+    }
+    for (const SavedAnimation& saved : SavedAnimations())
+        if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
+            animation->SaveState(saved.key, scene);
+    THiddenObjectGame::Save(scene);
+}
+
+void TLocation34Screen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+{
+    THiddenObjectGame::Load(scene, sceneOnly);
+    for (const SavedMember& member : Members()) {
+        if (auto* flag = std::get_if<bool*>(&member.value))
+            **flag = ReadStateFlag(scene, member.name);
+        else if (auto* number = std::get_if<int*>(&member.value))
+            **number = ReadStateInt(scene, member.name);
+        else {
+            const char* text = scene.Attribute(member.name);
+            *std::get<std::string*>(member.value) = text ? text : "";
+        }
+    }
+    if (sceneOnly)
+        return;
+    for (const SavedAnimation& saved : SavedAnimations())
+        if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
+            animation->LoadState(scene, saved.key, SavedAnimationEnd(saved.key));
+    RefreshSceneWidgets();
+}

@@ -1,0 +1,156 @@
+#pragma once
+// What the ten scenes of locations 3 and 4 answer alike: the entry in one order of steps (the scene
+// hands in its layouts, records, views and loops where they fall), the state element with the members
+// the scene lists, the way back by the scene's row, the way to the menu, the map pieces of location 3,
+// and the ends the scene leaves with the zoom frames, which go with the scene. Each scene adds its own.
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "files/XmlDocument.h"
+#include "hogame/GameState.h"
+#include "hogame/TGameScreen.h"
+#include "hogame/THiddenObjectGame.h"
+#include "hogame/TSceneFlags.h"
+#include "layout/hxRegisterCallback.h"
+#include "scenes/common/SceneFrame.h"
+#include "sound/AmbientSounds.h"
+
+struct MapPiece;
+
+// The task list a scene shows.
+enum class SceneTasks { Location3, Location4, Own };
+
+// A scene's row of the locations' table.
+struct Location34Row {
+    // The scene element ("Screen_3_6"), saved under "<name>_State".
+    const char* name;
+    // Its texts' group.
+    const char* textGroup;
+    GameState state;
+    // The scene layout, loaded first.
+    const char* mainLayout;
+    // Where GoBack leads; STATE_NONE: no way back (CanGoBack false).
+    GameState parent;
+    // The hint objects "hint_1" ... "hint_<n>".
+    int hintCount;
+    // The in-game menu's final action is emptied before the saved state is read, so a saved one stays.
+    bool finalActionBeforeRestore;
+    // The zoom frames' hover callbacks are set (all but the hut).
+    bool zoomFrames;
+    // Every folder is named on entry, with the neighbours'.
+    bool namesFoldersOnEntry;
+    SceneTasks tasks;
+    // The scenes whose folders follow this one's (STATE_NONE ends the list).
+    GameState neighbours[3];
+};
+
+class TLocation34Screen : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
+                          public TSceneResourceFolders, public TSceneFlags {
+public:
+    explicit TLocation34Screen(const Location34Row& row);
+    // Takes back the ends this scene left with either zoom frame.
+    ~TLocation34Screen() override;
+    TLocation34Screen(const TLocation34Screen&) = delete;
+    TLocation34Screen& operator=(const TLocation34Screen&) = delete;
+
+    // ---- THiddenObjectGame ----
+    bool MakeHint() override { return HintHiddenObject(); }
+    void OnHintReady() override;
+    void OnObjectClick(void* info) override;
+    void OnAllObjectsFound() override;
+    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
+    void LoadState(bool sceneOnly) override;
+    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
+
+    // ---- TGameScreen ----
+    void Init() override {}
+    void Enter() override;
+    void Update() override;
+    void Save() override { SaveState(); }
+    void SaveState() override;
+    bool OnMouseDown(int x, int y, int button, int clickCount) override;
+    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
+    void GoBack() override;
+    bool CanGoBack() override { return m_row.parent != STATE_NONE; }
+    void Draw(Vyrn::Graphics*) override {}
+    void ShowTask() override;
+
+    // ---- TSceneFlags: the saved members by name (a text counts 1 once noted) ----
+    int GetSceneFlag(const char* key) const override;
+
+    // ---- TInGameMenuListener ----
+    void OnExitToMenu() override;
+    TInGameMenuListener* MenuListener() { return this; }
+
+    // The scene element: "version", the members, the saved animations, "HiddenObjectGame".
+    void SaveSceneElement(XmlElementRef scene);
+    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    // Applies the scene's flags to its widgets (the end of the entry, a whole load, a view opened or
+    // closed).
+    virtual void RefreshSceneWidgets() { RefreshObjectWidgets(); }
+
+    // An end handed to a zoom frame (its opening's or closing's): the scene keeps it, and takes it back
+    // from the frames when it goes, so no frame runs it on a scene rebuilt for another player.
+    ThxFunctorBase* KeepFrameCallback(std::unique_ptr<ThxFunctorBase> callback);
+
+    const Location34Row& Row() const { return m_row; }
+    bool IsLocation3() const { return m_row.state <= STATE_SCREEN_3_6; }
+
+    // The map piece laid in this scene (location 3's owners of a piece).
+    bool m_bMapUsed = false;
+    // The random sounds of the location, filled again on every entry.
+    TAmbientSounds m_ambientSounds;
+
+protected:
+    // A member saved under its own name, in the scene's order.
+    struct SavedMember {
+        const char* name;
+        std::variant<bool*, int*, std::string*> value;
+    };
+    using MemberList = std::vector<SavedMember>;
+    // An animation whose play state the scene saves under the key.
+    struct SavedAnimation {
+        const char* file;
+        const char* key;
+    };
+
+    // The scene's saved members and animations, in their saved order.
+    virtual MemberList Members() { return {}; }
+    virtual std::vector<SavedAnimation> SavedAnimations() { return {}; }
+    // The end a saved animation gets back when it is loaded running (none by default).
+    virtual std::unique_ptr<ThxFunctorBase> SavedAnimationEnd(const std::string&) { return nullptr; }
+
+    // The entry's places for the scene's own steps, in the order they come.
+    // Layouts after the scene layout and the map, before the zoom frames (cut-scenes over the scene).
+    virtual std::vector<std::string> ExtraLayouts() { return {}; }
+    // The views' and puzzles' layouts, after the frames, and their layers.
+    virtual std::vector<std::string> ZoomLayouts() { return {}; }
+    virtual void SetViewLayers() {}
+    // Objects, pickables, targets and usables, after the hint objects.
+    virtual void AddRecords() {}
+    // Every view closed at once; the view the saved state left open opened again at once.
+    virtual void CloseViews() {}
+    virtual void ReopenSavedView() {}
+    // The strip's clean-ups after the restore.
+    virtual void AfterRestore() {}
+    // Location 3's random sounds (none in location 4).
+    virtual void StartAmbience() {}
+    // Looping effects and background animations, or the HUD hidden before the opening.
+    virtual void StartLoops() {}
+    // Trailers and tutorial messages after the fade-in and the widgets' refresh.
+    virtual void AfterEntry() {}
+    // The scene's own work of each update step in its own state (its trailers); the map follows.
+    virtual void UpdateInState() {}
+    // A mouse-down the scene takes before the map piece is tried; true ends the press there.
+    virtual bool OwnMouseDown(int, int) { return false; }
+
+private:
+    const Location34Row& m_row;
+    const MapPiece* m_pMapPiece = nullptr;
+    std::vector<std::unique_ptr<ThxFunctorBase>> m_frameCallbacks;
+};
+
+// The name of a scene's row as its trailers' and cut-scenes' folders are made from it.
+inline std::string SceneFolder(const Location34Row& row) { return std::string("screen\\") + row.name; }

@@ -1,0 +1,69 @@
+#pragma once
+// Locations 3 and 4's scenes on the sample data: the location-2 harness with the ten scenes of
+// locations 3 and 4 made too, a scene found by its state, items given and held, its targets answered
+// and the location-3 map's widgets read back.
+#include <string>
+
+#include "scenes/Location2Harness.h"
+#include "scenes/location34/Location34Scenes.h"
+#include "scenes/location34/Location34Screen.h"
+
+namespace loc34test {
+
+class Location34Harness : public loc2test::Location2Harness {
+protected:
+    void SetUp() override
+    {
+        Location2Harness::SetUp();
+        RegisterLocation34Scenes();
+    }
+
+    // The game up with its sound table and music, every animation stopped, no scene entered.
+    void StartSilent()
+    {
+        StartGame();
+        GiveMusicTracks();
+        app->m_SoundEffects.LoadTable();
+        StopAnimations();
+    }
+
+    TLocation34Screen* Scene(GameState state) { return ScreenOf<TLocation34Screen>(state); }
+
+    // An item put into the strip; an item of the strip taken on the cursor through the scene's strip
+    // listener, as a click on it does.
+    void Give(const char* item) { app->m_Inventory.AddItem(item, item, 0, false, false); }
+    void Hold(GameState state, const std::string& item)
+    {
+        hxWidget* widget = gLayoutManager->FindWidget(item);
+        ASSERT_NE(widget, nullptr) << item;
+        Scene(state)->OnItemClick(widget);
+        Run(30);
+    }
+    // The scene's answer to a click on one of its targets.
+    void Target(GameState state, const std::string& name)
+    {
+        hxWidget* widget = gLayoutManager->FindWidget(name);
+        ASSERT_NE(widget, nullptr) << name;
+        Scene(state)->OnTargetClick(widget);
+    }
+    bool HasTargetRecord(GameState state, const std::string& name)
+    {
+        for (const TargetObject& t : Scene(state)->m_TargetObjects)
+            if (t.Widget == name)
+                return true;
+        return false;
+    }
+    static int IntProp(const std::string& widget, const char* property)
+    {
+        hxWidget* found = gLayoutManager->FindWidget(widget);
+        return found ? found->GetIntByName(property) : -1;
+    }
+    static void SetIntProp(const std::string& widget, const char* property, int value)
+    {
+        hxWidget* found = gLayoutManager->FindWidget(widget);
+        ASSERT_NE(found, nullptr) << widget;
+        found->SetIntByName(property, value, 0);
+    }
+};
+
+} // namespace loc34test
