@@ -225,6 +225,16 @@ void TScreen_3_3::RefreshSceneWidgets()
              !m_bPuzzlePanelRemoved);
         SetSceneVisible("light_red", m_bGeneratorStarted);
     }
+    // The things the scene offers later lie hidden in the picture until their records are made.
+    const auto offered = [this](const char* widget) {
+        for (const PickableObject& record : m_PickableObjects)
+            if (record.widgetName == widget)
+                return record.bVisible && !record.bHidden;
+        return false;
+    };
+    show({"wheel"}, offered("wheel"));
+    show({"showel"}, m_bHole && offered("showel"));
+    show({"stone_red"}, m_bHole && offered("stone_red"));
     show({"hole"}, m_bHole);
     show({"wire"}, !m_bWiresTaped);
     show({"gen_pipe_cap"}, !m_bPuzzlePanelRemoved);
@@ -282,11 +292,12 @@ void TScreen_3_3::OnPickableObjectClick(hxWidget* widget, PickableObject* record
     THiddenObjectGame::OnPickableObjectClick(widget, record);
 }
 
-// The shovel is left where it dug, beside the red diamond.
+// The shovel is left where it dug, beside the red diamond; both show at once.
 void TScreen_3_3::OnShovelDug(void*)
 {
     LeaveShovelInGround(*this);
     AddPickableObject("stone_red", "inventory_d35r", gLocTable.GetHOItem("Red Diamond"), true, false);
+    RefreshSceneWidgets();
 }
 
 void TScreen_3_3::OnGeneratorDoorOpened(void*)

@@ -146,8 +146,11 @@ TEST_F(GeneratorTargetsTest, TheShovelDigsOnceWhereTheMapPointsAndLeavesItWithTh
     EXPECT_FALSE(app->m_Inventory.HasItem("inventory_shovel"));
     EXPECT_TRUE(Visible("hole"));
     EXPECT_EQ(Pickable("stone_red"), nullptr);
+    EXPECT_FALSE(Visible("stone_red"));
     ASSERT_TRUE(RunOut("screen\\screen_3_3\\shovel.xml"));
     Run(50);
+    EXPECT_TRUE(Visible("stone_red"));
+    EXPECT_TRUE(Visible("showel"));
     ASSERT_NE(Pickable("showel"), nullptr);
     EXPECT_EQ(Pickable("showel")->invWidgetName, "inventory_shovel");
     ASSERT_NE(Pickable("stone_red"), nullptr);
