@@ -1019,6 +1019,36 @@ def play_plane(s):
     wait_for_profile(s, "the profile with the plane entered", ".//Screen_2_2_State/Screen_2_2", "version", "1")
 
 
+def play_generator(s):
+    """The generator from "-screen303": its opening clicked through, the elevator's button answering
+    before the generator runs, an instruction part found, and the scene saved once the game saves on
+    the way to the menu."""
+    menu, _ = log_in(s)
+    for layout in ("Trailer0303A", "screen_3_3"):
+        s.data.load(layout)
+    s.click("menu_play")
+    cut = s.rect(s.data["Trailer0303A_Back"])
+    wait_for("the generator's cut-scene",
+             lambda: shows(s, "generator's cut-scene", lambda sh: not sh.same_as(menu, cut)), s.args.timeout)
+    steady_shot(s, "the generator's cut-scene", [cut], lambda sh: True, s.args.timeout)
+    for _ in range(6):
+        time.sleep(1.5)
+        s.click("Trailer0303A_Back")
+    time.sleep(2)
+    scene = s.shot("the generator scene")
+    s.click("Target_Button")
+    s.wait_text("the button's text", ["hint_text"], scene, text="The button doesn't work...")
+    part = s.rect(s.data["m_p1"])
+    s.click("m_p1")
+    wait_for("the part found", lambda: shows(s, "part found", lambda sh: not sh.same_as(scene, part)),
+             s.args.timeout)
+    s.click("GAMEMENU_menu_target")
+    time.sleep(1)
+    s.click("FastMenu_ok")
+    wait_for_profile(s, "the profile with the generator entered", ".//Screen_3_3_State/Screen_3_3/HiddenObjectGame",
+                     "m_iCurState", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -1048,6 +1078,7 @@ ROUTES = {
     "mirror": ("-screen208", play_mirror, "the mirror room's holder"),
     "skyflight": ("-screen201", play_skyflight, "the sky flight to its end"),
     "plane": ("-screen202", play_plane, "the plane's cut-scene and a find in the snow"),
+    "generator": ("-screen303", play_generator, "the generator's opening, its button and an instruction part"),
 }
 
 
