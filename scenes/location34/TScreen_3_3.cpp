@@ -134,16 +134,10 @@ void TScreen_3_3::ReopenSavedView()
                          false);
 }
 
+// The generator hears the jungle as location 1 does.
 void TScreen_3_3::StartAmbience()
 {
-    m_ambientSounds.m_entries.clear();
-    static constexpr int32_t kBirds[] = {17, 18};
-    static constexpr int32_t kJungle[] = {24, 25, 26, 27, 28, 29, 30};
-    m_ambientSounds.AddSet(kBirds, 2, 40.0f);
-    m_ambientSounds.AddSet(kJungle, 7, 80.0f);
-    m_ambientSounds.Add(58, 60.0f, 90.0f, 0.0f);
-    m_ambientSounds.Add(74, 20.0f, 60.0f, 0.0f);
-    m_ambientSounds.Start();
+    StartLocation1Ambience(m_ambientSounds);
     if (gGameApp)
         gGameApp->m_SoundEffects.Play(kAmbientLoop, true);
 }

@@ -3,6 +3,7 @@
 // scene's units.
 #include <cstdint>
 
+#include "scenes/common/SceneState.h"
 #include "scenes/location34/TScreen_3_3.h"
 
 namespace s33 {
@@ -92,56 +93,50 @@ inline constexpr int kStraightLavaPipes[] = {4, 11};
 
 // The animations whose play state the scene keeps, in their saved order, with the end a running one
 // gets back.
-using SavedEnd = void (TScreen_3_3::*)(void*);
-struct SavedPlay {
-    const char* key;
-    const char* file;
-    SavedEnd onEnd;
-};
-inline constexpr SavedPlay kSavedAnimations[] = {
-    {"A1_beer", "screen\\screen_3_3\\zoom_1\\1_beer.xml", nullptr},
-    {"A2_flour", "screen\\screen_3_3\\zoom_1\\2_flour.xml", nullptr},
-    {"A3_brick", "screen\\screen_3_3\\zoom_1\\3_brick.xml", nullptr},
-    {"A4_package", "screen\\screen_3_3\\zoom_1\\4_package.xml", nullptr},
-    {"A5_seeds", "screen\\screen_3_3\\zoom_1\\5_seeds.xml", nullptr},
-    {"A6_plate", "screen\\screen_3_3\\zoom_1\\6_plate.xml", nullptr},
-    {"A7_plate_b", "screen\\screen_3_3\\zoom_1\\7_plate_b.xml", nullptr},
-    {"A8_axe", "screen\\screen_3_3\\zoom_1\\8_axe.xml", nullptr},
-    {"catcha", "screen\\screen_3_3\\zoom_1\\catcha.xml", nullptr},
-    {"catchb", "screen\\screen_3_3\\zoom_1\\catchb.xml", nullptr},
-    {"box_opening", "screen\\screen_3_3\\zoom_1\\box_opening.xml", nullptr},
-    {"sparkle_animation", "screen\\screen_3_3\\sparkle_animation.xml", nullptr},
-    {"water_animation", "Screen\\Puzzle_3_3A\\water_animation.xml", nullptr},
-    {"lava_animation", "Screen\\Puzzle_3_3A\\lava_animation.xml", nullptr},
-    {"red_to_yell", "Screen\\Puzzle_3_3A\\red_to_yell.xml", nullptr},
-    {"yell_to_green", "Screen\\Puzzle_3_3A\\yell_to_green.xml", &TScreen_3_3::CloseSolvedZoom},
-    {"map_3_3", "screen\\Screen_3_3\\map_3_3.xml", nullptr},
-    {"generator", "screen\\screen_3_3\\zoom_4\\generator.xml", nullptr},
-    {"generator_main", "screen\\screen_3_3\\generator_main.xml", nullptr},
-    {"butterfly_2", "screen\\screen_3_3\\zoom_4\\butterfly_2.xml", nullptr},
-    {"tube_take", "screen\\screen_3_3\\zoom_2\\tube_take.xml", nullptr},
-    {"boiling", "Screen\\Puzzle_3_3A\\boiling.xml", &TScreen_3_3::OnBoilingEnd},
-    {"boiling_2", "Screen\\Puzzle_3_3A\\boiling_2.xml", nullptr},
-    {"turbine_2", "Screen\\Puzzle_3_3A\\turbine_2.xml", nullptr},
-    {"screw_1", "screen\\Puzzle_3_3A\\screw_1.xml", &TScreen_3_3::OnScrewRemoved},
-    {"screw_2", "screen\\Puzzle_3_3A\\screw_2.xml", &TScreen_3_3::OnScrewRemoved},
-    {"screw_3", "screen\\Puzzle_3_3A\\screw_3.xml", &TScreen_3_3::OnScrewRemoved},
-    {"screw_4", "screen\\Puzzle_3_3A\\screw_4.xml", &TScreen_3_3::OnScrewRemoved},
-    {"panel_fall", "screen\\Puzzle_3_3A\\panel_fall.xml", nullptr},
-    {"shovel", "screen\\screen_3_3\\shovel.xml", &TScreen_3_3::OnShovelDug},
-    {"pipe_1_2", "Screen\\Puzzle_3_3A\\pipe_1_2.xml", nullptr},
-    {"pipe_2_1", "Screen\\Puzzle_3_3A\\pipe_2_1.xml", nullptr},
-    {"pipe_2_3", "Screen\\Puzzle_3_3A\\pipe_2_3.xml", nullptr},
-    {"pipe_3_2", "Screen\\Puzzle_3_3A\\pipe_3_2.xml", nullptr},
-    {"puzzle_part2", "screen\\Puzzle_3_3A\\puzzle_part2.xml", nullptr},
-    {"puzzle_3_3a_complete", "screen\\screen_3_3\\puzzle_3_3a_complete.xml", nullptr},
-    {"lamp_1", "screen\\screen_3_3\\zoom_4\\lamp_1.xml", &TScreen_3_3::CloseSolvedZoom},
-    {"lamp_2", "screen\\screen_3_3\\zoom_4\\lamp_2.xml", nullptr},
-    {"paper_piece", "screen\\screen_3_3\\paper_piece.xml", nullptr},
-    {"puzzle_end", "screen\\Puzzle_3_3b\\puzzle_end.xml", nullptr},
-    {"buttons_hint", "screen\\screen_3_3\\zoom_4\\buttons_hint.xml", nullptr},
-    {"gates_open", "screen\\screen_3_3\\gates_open.xml", nullptr},
-    {"Trailer0303_hint", "screen\\Trailer0303_hint\\start.xml", nullptr},
+inline constexpr TSavedAnimation<TScreen_3_3> kSavedAnimations[] = {
+    {"screen\\screen_3_3\\zoom_1\\1_beer.xml", "A1_beer", nullptr},
+    {"screen\\screen_3_3\\zoom_1\\2_flour.xml", "A2_flour", nullptr},
+    {"screen\\screen_3_3\\zoom_1\\3_brick.xml", "A3_brick", nullptr},
+    {"screen\\screen_3_3\\zoom_1\\4_package.xml", "A4_package", nullptr},
+    {"screen\\screen_3_3\\zoom_1\\5_seeds.xml", "A5_seeds", nullptr},
+    {"screen\\screen_3_3\\zoom_1\\6_plate.xml", "A6_plate", nullptr},
+    {"screen\\screen_3_3\\zoom_1\\7_plate_b.xml", "A7_plate_b", nullptr},
+    {"screen\\screen_3_3\\zoom_1\\8_axe.xml", "A8_axe", nullptr},
+    {"screen\\screen_3_3\\zoom_1\\catcha.xml", "catcha", nullptr},
+    {"screen\\screen_3_3\\zoom_1\\catchb.xml", "catchb", nullptr},
+    {"screen\\screen_3_3\\zoom_1\\box_opening.xml", "box_opening", nullptr},
+    {"screen\\screen_3_3\\sparkle_animation.xml", "sparkle_animation", nullptr},
+    {"Screen\\Puzzle_3_3A\\water_animation.xml", "water_animation", nullptr},
+    {"Screen\\Puzzle_3_3A\\lava_animation.xml", "lava_animation", nullptr},
+    {"Screen\\Puzzle_3_3A\\red_to_yell.xml", "red_to_yell", nullptr},
+    {"Screen\\Puzzle_3_3A\\yell_to_green.xml", "yell_to_green", &TScreen_3_3::CloseSolvedZoom},
+    {"screen\\Screen_3_3\\map_3_3.xml", "map_3_3", nullptr},
+    {"screen\\screen_3_3\\zoom_4\\generator.xml", "generator", nullptr},
+    {"screen\\screen_3_3\\generator_main.xml", "generator_main", nullptr},
+    {"screen\\screen_3_3\\zoom_4\\butterfly_2.xml", "butterfly_2", nullptr},
+    {"screen\\screen_3_3\\zoom_2\\tube_take.xml", "tube_take", nullptr},
+    {"Screen\\Puzzle_3_3A\\boiling.xml", "boiling", &TScreen_3_3::OnBoilingEnd},
+    {"Screen\\Puzzle_3_3A\\boiling_2.xml", "boiling_2", nullptr},
+    {"Screen\\Puzzle_3_3A\\turbine_2.xml", "turbine_2", nullptr},
+    {"screen\\Puzzle_3_3A\\screw_1.xml", "screw_1", &TScreen_3_3::OnScrewRemoved},
+    {"screen\\Puzzle_3_3A\\screw_2.xml", "screw_2", &TScreen_3_3::OnScrewRemoved},
+    {"screen\\Puzzle_3_3A\\screw_3.xml", "screw_3", &TScreen_3_3::OnScrewRemoved},
+    {"screen\\Puzzle_3_3A\\screw_4.xml", "screw_4", &TScreen_3_3::OnScrewRemoved},
+    {"screen\\Puzzle_3_3A\\panel_fall.xml", "panel_fall", nullptr},
+    {"screen\\screen_3_3\\shovel.xml", "shovel", &TScreen_3_3::OnShovelDug},
+    {"Screen\\Puzzle_3_3A\\pipe_1_2.xml", "pipe_1_2", nullptr},
+    {"Screen\\Puzzle_3_3A\\pipe_2_1.xml", "pipe_2_1", nullptr},
+    {"Screen\\Puzzle_3_3A\\pipe_2_3.xml", "pipe_2_3", nullptr},
+    {"Screen\\Puzzle_3_3A\\pipe_3_2.xml", "pipe_3_2", nullptr},
+    {"screen\\Puzzle_3_3A\\puzzle_part2.xml", "puzzle_part2", nullptr},
+    {"screen\\screen_3_3\\puzzle_3_3a_complete.xml", "puzzle_3_3a_complete", nullptr},
+    {"screen\\screen_3_3\\zoom_4\\lamp_1.xml", "lamp_1", &TScreen_3_3::CloseSolvedZoom},
+    {"screen\\screen_3_3\\zoom_4\\lamp_2.xml", "lamp_2", nullptr},
+    {"screen\\screen_3_3\\paper_piece.xml", "paper_piece", nullptr},
+    {"screen\\Puzzle_3_3b\\puzzle_end.xml", "puzzle_end", nullptr},
+    {"screen\\screen_3_3\\zoom_4\\buttons_hint.xml", "buttons_hint", nullptr},
+    {"screen\\screen_3_3\\gates_open.xml", "gates_open", nullptr},
+    {"screen\\Trailer0303_hint\\start.xml", "Trailer0303_hint", nullptr},
 };
 
 } // namespace s33

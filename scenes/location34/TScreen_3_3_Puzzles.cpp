@@ -16,12 +16,6 @@ const SceneView kPuzzle2View = {false, kPuzzle2Layout, "puzzle_3_3b_blur", 0.0f,
 constexpr const char* kPipesComplete = "screen\\screen_3_3\\puzzle_3_3a_complete.xml";
 constexpr int kPipesCompleteSound = 89;
 
-void PlayEffect(int id)
-{
-    if (gGameApp)
-        gGameApp->m_SoundEffects.Play(id, false);
-}
-
 } // namespace
 
 void TScreen_3_3::ShowPuzzle(bool show, bool animated)
@@ -45,13 +39,13 @@ void TScreen_3_3::ShowPuzzle2(bool show, bool animated)
 
 void TScreen_3_3::OnPuzzleClose(void*)
 {
-    PlayEffect(kCloseSound);
+    PlayGameSound(kCloseSound);
     ShowPuzzle(false, true);
 }
 
 void TScreen_3_3::OnPuzzle2Close(void*)
 {
-    PlayEffect(kCloseSound);
+    PlayGameSound(kCloseSound);
     ShowPuzzle2(false, true);
 }
 
@@ -69,7 +63,7 @@ void TScreen_3_3::OnSolvedZoomClosed(void*)
     if (gGameApp)
         gGameApp->m_zoomFrame.m_pOnClosed = nullptr;
     PlaySceneAnimation(kPipesComplete, false);
-    PlayEffect(kPipesCompleteSound);
+    PlayGameSound(kPipesCompleteSound);
 }
 
 void TScreen_3_3::OnPuzzleMouseEnter(void*)

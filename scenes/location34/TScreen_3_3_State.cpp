@@ -116,21 +116,14 @@ void TScreen_3_3::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, Row().name
 
 void TScreen_3_3::SaveSceneElement(XmlElementRef scene)
 {
-    for (const SavedMember& member : Members()) {
-        if (auto* flag = std::get_if<bool*>(&member.value))
-            WriteStateFlag(scene, member.name, **flag);
-        else if (auto* number = std::get_if<int*>(&member.value))
-            scene.SetAttribute(member.name, std::to_string(**number));
-    }
+    WriteMembers(scene);
     for (int n = kFirstSavedPart; n <= kInstructionParts; ++n)
         for (const PartProperty& property : kPartProperties)
             scene.SetAttribute((PartName(n) + property.suffix).c_str(), std::to_string(IntOf(PartName(n), property.name)));
     for (int column = 0; column < kColumns; ++column)
         for (int row = 0; row < kRows; ++row)
             scene.SetAttribute(CellKey(column, row).c_str(), std::to_string(m_BlockMap[column][row]));
-    for (const SavedPlay& saved : kSavedAnimations)
-        if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
-            animation->SaveState(saved.key, scene);
+    SaveSceneAnimations(scene, kSavedAnimations);
     for (int k = 0; k < kWaterPipes; ++k)
         scene.SetAttribute(("WROT" + std::to_string(k)).c_str(), std::to_string(IntOf("w_" + std::to_string(k + 1), "Rotate")));
     for (int k = 0; k < kLavaPipes; ++k)
@@ -141,12 +134,7 @@ void TScreen_3_3::SaveSceneElement(XmlElementRef scene)
 void TScreen_3_3::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
 {
     THiddenObjectGame::Load(scene, sceneOnly);
-    for (const SavedMember& member : Members()) {
-        if (auto* flag = std::get_if<bool*>(&member.value))
-            **flag = ReadStateFlag(scene, member.name);
-        else if (auto* number = std::get_if<int*>(&member.value))
-            **number = ReadStateInt(scene, member.name);
-    }
+    ReadMembers(scene);
     int loadedMap[kColumns][kRows];
     for (int column = 0; column < kColumns; ++column)
         for (int row = 0; row < kRows; ++row)
@@ -157,9 +145,7 @@ void TScreen_3_3::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
     for (int n = kFirstSavedPart; n <= kInstructionParts; ++n)
         for (const PartProperty& property : kPartProperties)
             SetInt(PartName(n), property.name, ReadStateInt(scene, (PartName(n) + property.suffix).c_str()));
-    for (const SavedPlay& saved : kSavedAnimations)
-        if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
-            animation->LoadState(scene, saved.key, saved.onEnd ? MakeCallback(this, saved.onEnd) : nullptr);
+    LoadSceneAnimations(scene, kSavedAnimations, this);
     for (int k = 0; k < kWaterPipes; ++k)
         SetInt("w_" + std::to_string(k + 1), "Rotate", ReadStateInt(scene, ("WROT" + std::to_string(k)).c_str()));
     for (int k = 0; k < kLavaPipes; ++k)

@@ -61,8 +61,7 @@ bool TScreen_3_3::ZoomTargetBeforeGate(const std::string& name)
             ShowSceneText("It seems I should use shovel here...");
         } else if (item == ItemOnTarget::Right && !m_bHole) {
             m_bHole = true;
-            if (gGameApp)
-                gGameApp->m_SoundEffects.Play(kDigSound, false);
+            PlayGameSound(kDigSound);
             PlaySceneAnimation(kShovelDig, false, MakeCallback(this, &TScreen_3_3::OnShovelDug));
             RemoveTargetObject("Target_Shovel");
             DeactivatePickableObject(kShovel, false);

@@ -26,10 +26,10 @@ constexpr int kButtons = 4;
 std::string Zoom2(const std::string& file) { return kZoom2Folder + file + ".xml"; }
 std::string Zoom4(const std::string& file) { return kZoom4Folder + file + ".xml"; }
 
-void PlayEffect(int id, bool loop)
+void PlayLoop(int id)
 {
     if (gGameApp)
-        gGameApp->m_SoundEffects.Play(id, loop);
+        gGameApp->m_SoundEffects.Play(id, true);
 }
 
 void StopEffect(int id)
@@ -120,14 +120,14 @@ void TScreen_3_3::ShowZoom4(bool show, bool animated)
         }
         if (m_bGeneratorStarted) {
             StopEffect(kRunningOutside);
-            PlayEffect(kRunningInside, true);
+            PlayLoop(kRunningInside);
         }
     } else {
         RemoveTargetObject("Target_Can");
         RemoveTargetObject("zoom_4_door_close");
         StopEffect(kRunningInside);
         if (m_bGeneratorStarted)
-            PlayEffect(kRunningOutside, true);
+            PlayLoop(kRunningOutside);
     }
     RefreshSceneWidgets();
     if (m_pCursor)
@@ -136,25 +136,25 @@ void TScreen_3_3::ShowZoom4(bool show, bool animated)
 
 void TScreen_3_3::OnZoom1Close(void*)
 {
-    PlayEffect(kCloseSound, false);
+    PlayGameSound(kCloseSound);
     ShowZoom1(false, true);
 }
 
 void TScreen_3_3::OnZoom2Close(void*)
 {
-    PlayEffect(kCloseSound, false);
+    PlayGameSound(kCloseSound);
     ShowZoom2(false, true);
 }
 
 void TScreen_3_3::OnZoom3Close(void*)
 {
-    PlayEffect(kCloseSound, false);
+    PlayGameSound(kCloseSound);
     ShowZoom3(false, true);
 }
 
 void TScreen_3_3::OnZoom4Close(void*)
 {
-    PlayEffect(kCloseSound, false);
+    PlayGameSound(kCloseSound);
     ShowZoom4(false, true);
 }
 
@@ -294,7 +294,7 @@ void TScreen_3_3::UseHeldOnGenerator(const std::string& name)
         if (held == ItemOnTarget::None) {
             ShowSceneText("It's a good idea to fuel the generator...");
         } else if (held == ItemOnTarget::Right) {
-            PlayEffect(kFuelSound, false);
+            PlayGameSound(kFuelSound);
             PlaySceneAnimation(Zoom4("can"), false);
             m_bCanOnGeneratorUsed = true;
             RemoveTargetObject("Target_Can");
@@ -327,7 +327,7 @@ void TScreen_3_3::UseHeldOnGenerator(const std::string& name)
 void TScreen_3_3::StartGenerator()
 {
     PlaySceneAnimation(Zoom4("lever"), false);
-    PlayEffect(kStarterSound, false);
+    PlayGameSound(kStarterSound);
     if (!m_bCanOnGeneratorUsed) {
         ShowSceneText("It seems that generator can't be started due to absence of gas...");
         return;
@@ -338,7 +338,7 @@ void TScreen_3_3::StartGenerator()
     }
     if (m_bGeneratorStarted)
         return;
-    PlayEffect(kRunningInside, true);
+    PlayLoop(kRunningInside);
     PlaySceneAnimation(Zoom4("generator"), true);
     PlaySceneAnimation("screen\\screen_3_3\\generator_main.xml", true);
     PlaySceneAnimation(Zoom4("butterfly_2"), false);
