@@ -95,11 +95,11 @@ void TScreen_3_3::AddRecords()
 {
     for (const char* name : {"*1", "*2", "*3", "*4"})
         AddHiddenObject(name, kSearchFiller, 0, "", true, true, false, false);
-    const std::string part = gLocTable.Get(kRow.textGroup, "Instruction Part");
+    const std::string part = LOC_GET_SCRSTRING("screen_3_3", "Instruction Part");
     for (int i = 1; i <= kInstructionParts; ++i)
         AddHiddenObject(part, "m_p" + std::to_string(i), 0, "", true, true, false, false);
     ShowObjectList();
-    AddPickableObject(kShovel, kShovelItem, gLocTable.GetHOItem("Shovel"), true, false);
+    AddPickableObject(kShovel, kShovelItem, LOC_GET_SCRSTRING("Inventory", "Shovel"), true, false);
     for (const TargetKind& target : kEntryTargets)
         AddTargetObject(target.widget, target.cursor);
 }
@@ -247,8 +247,8 @@ void TScreen_3_3::OnAllObjectsFound()
     if (gGameApp)
         gGameApp->m_FoundWindow.Show({kInstructionItem}, MakeCallback(this, &TScreen_3_3::OnFoundWindowClosed));
     if (m_pInventory)
-        m_pInventory->AddItem(gLocTable.GetHOItem("Instruction parts"), kInstructionItem, 0, true, true);
-    AddPickableObject("wheel", "inventory_wheel", gLocTable.GetHOItem("Steel Wheel"), true, false);
+        m_pInventory->AddItem(LOC_GET_SCRSTRING("Inventory", "Instruction parts"), kInstructionItem, 0, true, true);
+    AddPickableObject("wheel", "inventory_wheel", LOC_GET_SCRSTRING("Inventory", "Steel Wheel"), true, false);
     m_iCurState = 2;
     RefreshSceneWidgets();
 }
@@ -264,7 +264,7 @@ void TScreen_3_3::OnPickableObjectClick(hxWidget* widget, PickableObject* record
     const std::string item = record ? record->invWidgetName : std::string();
     if (item == kShovelItem && !m_bHole) {
         if (m_iTrashRemovedCnt < kTrashToFreeShovel) {
-            ShowSceneText("I can't take shovel due to trash...");
+            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "I can't take shovel due to trash..."));
             return;
         }
         m_bShovelFound = true;
@@ -290,7 +290,7 @@ void TScreen_3_3::OnPickableObjectClick(hxWidget* widget, PickableObject* record
 void TScreen_3_3::OnShovelDug(void*)
 {
     LeaveShovelInGround(*this);
-    AddPickableObject("stone_red", "inventory_d35r", gLocTable.GetHOItem("Red Diamond"), true, false);
+    AddPickableObject("stone_red", "inventory_d35r", LOC_GET_SCRSTRING("Inventory", "Red Diamond"), true, false);
     RefreshSceneWidgets();
 }
 
@@ -328,7 +328,7 @@ std::vector<std::string> TScreen_3_3::ListResourceFolders(bool withNeighbours)
 void TScreen_3_3::ShowSceneText(const char* text)
 {
     if (THintWindow* window = GameHintWindow())
-        window->ShowText(gLocTable.Get(kRow.textGroup, text));
+        window->ShowText(text);
 }
 
 bool TScreen_3_3::IsSafeCodeSet() const

@@ -43,6 +43,17 @@ constexpr PartProperty kPartProperties[] = {{"Rotate", "_rotate"}, {"Left", "_le
 
 std::string PartName(int n) { return "puzzle_3_3b_part_" + std::to_string(n); }
 
+// The pipes' turns: pipe k + 1 of a row is saved under its key with k.
+struct PipeRow {
+    const char* widget;
+    const char* key;
+    int count;
+};
+constexpr PipeRow kPipeRows[] = {{"w_", "WROT", TScreen_3_3::kWaterPipes}, {"l_", "LROT", TScreen_3_3::kLavaPipes}};
+
+std::string PipeWidget(const PipeRow& pipes, int k) { return pipes.widget + std::to_string(k + 1); }
+std::string PipeKey(const PipeRow& pipes, int k) { return pipes.key + std::to_string(k); }
+
 std::string CellKey(int column, int row) { return "m_BlockMap" + std::to_string(column) + std::to_string(row); }
 
 void Scramble(hxWidget* const* pipes, int count)
@@ -119,15 +130,15 @@ void TScreen_3_3::SaveSceneElement(XmlElementRef scene)
     WriteMembers(scene);
     for (int n = kFirstSavedPart; n <= kInstructionParts; ++n)
         for (const PartProperty& property : kPartProperties)
-            scene.SetAttribute((PartName(n) + property.suffix).c_str(), std::to_string(IntOf(PartName(n), property.name)));
+            scene.SetAttribute((PartName(n) + property.suffix).c_str(),
+                               std::to_string(IntOf(PartName(n), property.name)));
     for (int column = 0; column < kColumns; ++column)
         for (int row = 0; row < kRows; ++row)
             scene.SetAttribute(CellKey(column, row).c_str(), std::to_string(m_BlockMap[column][row]));
     SaveSceneAnimations(scene, kSavedAnimations);
-    for (int k = 0; k < kWaterPipes; ++k)
-        scene.SetAttribute(("WROT" + std::to_string(k)).c_str(), std::to_string(IntOf("w_" + std::to_string(k + 1), "Rotate")));
-    for (int k = 0; k < kLavaPipes; ++k)
-        scene.SetAttribute(("LROT" + std::to_string(k)).c_str(), std::to_string(IntOf("l_" + std::to_string(k + 1), "Rotate")));
+    for (const PipeRow& pipes : kPipeRows)
+        for (int k = 0; k < pipes.count; ++k)
+            scene.SetAttribute(PipeKey(pipes, k).c_str(), std::to_string(IntOf(PipeWidget(pipes, k), "Rotate")));
     THiddenObjectGame::Save(scene);
 }
 
@@ -146,10 +157,9 @@ void TScreen_3_3::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
         for (const PartProperty& property : kPartProperties)
             SetInt(PartName(n), property.name, ReadStateInt(scene, (PartName(n) + property.suffix).c_str()));
     LoadSceneAnimations(scene, kSavedAnimations, this);
-    for (int k = 0; k < kWaterPipes; ++k)
-        SetInt("w_" + std::to_string(k + 1), "Rotate", ReadStateInt(scene, ("WROT" + std::to_string(k)).c_str()));
-    for (int k = 0; k < kLavaPipes; ++k)
-        SetInt("l_" + std::to_string(k + 1), "Rotate", ReadStateInt(scene, ("LROT" + std::to_string(k)).c_str()));
+    for (const PipeRow& pipes : kPipeRows)
+        for (int k = 0; k < pipes.count; ++k)
+            SetInt(PipeWidget(pipes, k), "Rotate", ReadStateInt(scene, PipeKey(pipes, k).c_str()));
     for (int wheel = 0; wheel < 3; ++wheel)
         SetInt("zoom_2_n" + std::to_string(wheel + 1), "TileAnimFrameIndex", kFramesPerDigit * SafeCounter(wheel));
     RefreshSceneWidgets();

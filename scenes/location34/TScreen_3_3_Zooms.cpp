@@ -55,7 +55,7 @@ void TScreen_3_3::ShowZoom1(bool show, bool animated)
     if (!ShowSceneView(ViewFrom(kZoom1View, ViewOriginAtCentre("Target_Box")), m_bZoom1, show, animated, true))
         return;
     if (show)
-        AddPickableObject(kShovel, kShovelItem, gLocTable.GetHOItem("Shovel"), true, false);
+        AddPickableObject(kShovel, kShovelItem, LOC_GET_SCRSTRING("Inventory", "Shovel"), true, false);
     else if (m_bShovelFound)
         RemoveTargetObject("Target_Box");
     RefreshSceneWidgets();
@@ -68,7 +68,7 @@ void TScreen_3_3::ShowZoom2(bool show, bool animated)
     if (!ShowSceneView(ViewFrom(kZoom2View, ViewOriginAtCentre("Target_Safe")), m_bZoom2, show, animated, true))
         return;
     if (show) {
-        AddPickableObject("zoom_2_can", kCanItem, gLocTable.GetHOItem("Empty Can"), true, false);
+        AddPickableObject("zoom_2_can", kCanItem, LOC_GET_SCRSTRING("Inventory", "Empty Can"), true, false);
         AddTargetObject("zoom_2_h1", kHandCursor);
         AddTargetObject("zoom_2_h2", kHandCursor);
     } else {
@@ -179,7 +179,8 @@ void TScreen_3_3::OpenCatch(bool left)
         return;
     opened = true;
     RemoveTargetObject(left ? "zoom_LeftLockTarget" : "zoom_RightLockTarget");
-    PlaySceneAnimation(left ? "screen\\screen_3_3\\zoom_1\\catcha.xml" : "screen\\screen_3_3\\zoom_1\\catchb.xml", false);
+    PlaySceneAnimation(left ? "screen\\screen_3_3\\zoom_1\\catcha.xml" : "screen\\screen_3_3\\zoom_1\\catchb.xml",
+                       false);
     if (m_bZoom1LockLeftOpened && m_bZoom1LockRightOpened) {
         m_bZoom1BoxOpened = true;
         PlaySceneAnimation("screen\\screen_3_3\\zoom_1\\box_opening.xml", false);
@@ -216,7 +217,7 @@ void TScreen_3_3::OnSafeWheelTurned(void*)
 {
     if (!IsSafeCodeSet())
         return;
-    AddPickableObject("zoom_2_tube", kCutOutItem, gLocTable.GetHOItem("Cut-out"), true, false);
+    AddPickableObject("zoom_2_tube", kCutOutItem, LOC_GET_SCRSTRING("Inventory", "Cut-out"), true, false);
     OpenSafeDoor();
     RefreshSceneWidgets();
 }
@@ -266,7 +267,7 @@ void TScreen_3_3::TapeWires()
 {
     switch (HeldItemFor(*this, {"inventory_scotch"})) {
     case ItemOnTarget::None:
-        ShowSceneText("It seems I should use tape here...");
+        ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "It seems I should use tape here..."));
         return;
     case ItemOnTarget::Wrong:
         return;
@@ -292,7 +293,7 @@ void TScreen_3_3::UseHeldOnGenerator(const std::string& name)
     } else if (name == "Target_Can") {
         const ItemOnTarget held = HeldItemFor(*this, {"inventory_canwithgas"});
         if (held == ItemOnTarget::None) {
-            ShowSceneText("It's a good idea to fuel the generator...");
+            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "It's a good idea to fuel the generator..."));
         } else if (held == ItemOnTarget::Right) {
             PlayGameSound(kFuelSound);
             PlaySceneAnimation(Zoom4("can"), false);
@@ -302,7 +303,7 @@ void TScreen_3_3::UseHeldOnGenerator(const std::string& name)
         }
     } else if (name == "zoom_4_tube_stencil") {
         if (HeldItemFor(*this, {kCutOutItem}) != ItemOnTarget::Right) {
-            ShowSceneText("The tube is missing here.");
+            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "The tube is missing here."));
             return;
         }
         m_bCutOutSet = true;
@@ -311,7 +312,7 @@ void TScreen_3_3::UseHeldOnGenerator(const std::string& name)
         RefreshSceneWidgets();
     } else if (name == "zoom_4_lever_stencil") {
         if (HeldItemFor(*this, {"inventory_lever"}) != ItemOnTarget::Right) {
-            ShowSceneText("The lever is missing here.");
+            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "The lever is missing here."));
             return;
         }
         m_bLeverSet = true;
@@ -329,11 +330,13 @@ void TScreen_3_3::StartGenerator()
     PlaySceneAnimation(Zoom4("lever"), false);
     PlayGameSound(kStarterSound);
     if (!m_bCanOnGeneratorUsed) {
-        ShowSceneText("It seems that generator can't be started due to absence of gas...");
+        ShowSceneText(LOC_GET_SCRSTRING("screen_3_3",
+                                        "It seems that generator can't be started due to absence of gas..."));
         return;
     }
     if (!m_bCutOutSet) {
-        ShowSceneText("It seems that generator can't be started due to absence of cut-out...");
+        ShowSceneText(LOC_GET_SCRSTRING("screen_3_3",
+                                        "It seems that generator can't be started due to absence of cut-out..."));
         return;
     }
     if (m_bGeneratorStarted)
@@ -358,7 +361,7 @@ void TScreen_3_3::PressGeneratorButton(const std::string& name)
             PlaySceneAnimation(Zoom4("lamp_2"), true);
             PlaySceneAnimation(kSparkle, true);
             AddTargetObject("Target_Zoom3", kZoomCursor);
-            ShowSceneText("The generator is now connected to network...");
+            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "The generator is now connected to network..."));
             m_bGeneratorConnectedToNetwork = true;
             RemoveTargetObject("Target_Zoom4");
         } else {

@@ -175,21 +175,23 @@ TEST_F(GeneratorTest, AHandleTurnPlaysTheWheelsNextDigitAndNineWrapsToTheTenthPi
         const char* animation;
         int after;
     };
-    const Case cases[] = {{0, 0, "n1_1", 1}, {0, 8, "n1_9", 9}, {0, 9, "n1_10", 0}, {1, 2, "n2_3", 3}, {2, 5, "n3_6", 6}};
+    const Case cases[] = {
+        {0, 0, "n1_1", 1}, {0, 8, "n1_9", 9}, {0, 9, "n1_10", 0}, {1, 2, "n2_3", 3}, {2, 5, "n3_6", 6},
+    };
+    int* const wheels[3] = {&G()->m_iSafeCounter0, &G()->m_iSafeCounter1, &G()->m_iSafeCounter2};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.animation);
         StopAnimations();
-        G()->m_iSafeCounter0 = G()->m_iSafeCounter1 = G()->m_iSafeCounter2 = 0;
+        for (int* wheel : wheels)
+            *wheel = 0;
         G()->m_iSafePointer = c.pointer;
-        (c.pointer == 0 ? G()->m_iSafeCounter0 : c.pointer == 1 ? G()->m_iSafeCounter1 : G()->m_iSafeCounter2) = c.digit;
+        *wheels[c.pointer] = c.digit;
         Tap("zoom_2_h1");
         EXPECT_TRUE(Playing(std::string("screen\\screen_3_3\\zoom_2\\") + c.animation + ".xml"));
-        const int digit = c.pointer == 0 ? G()->m_iSafeCounter0 : c.pointer == 1 ? G()->m_iSafeCounter1 : G()->m_iSafeCounter2;
-        EXPECT_EQ(digit, c.after);
+        EXPECT_EQ(*wheels[c.pointer], c.after);
         // While that turn plays the handle does nothing.
         Tap("zoom_2_h1");
-        const int still = c.pointer == 0 ? G()->m_iSafeCounter0 : c.pointer == 1 ? G()->m_iSafeCounter1 : G()->m_iSafeCounter2;
-        EXPECT_EQ(still, c.after);
+        EXPECT_EQ(*wheels[c.pointer], c.after);
     }
 }
 
