@@ -165,7 +165,7 @@ void TLocation34Screen::SaveState() { SaveSceneStateOf(*this, m_row.name); }
 
 void TLocation34Screen::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, m_row.name, sceneOnly); }
 
-void TLocation34Screen::SaveSceneElement(XmlElementRef scene)
+void TLocation34Screen::WriteMembers(XmlElementRef scene)
 {
     for (const SavedMember& member : Members()) {
         if (auto* flag = std::get_if<bool*>(&member.value))
@@ -175,15 +175,10 @@ void TLocation34Screen::SaveSceneElement(XmlElementRef scene)
         else
             scene.SetAttribute(member.name, *std::get<std::string*>(member.value));
     }
-    for (const SavedAnimation& saved : SavedAnimations())
-        if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
-            animation->SaveState(saved.key, scene);
-    THiddenObjectGame::Save(scene);
 }
 
-void TLocation34Screen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+void TLocation34Screen::ReadMembers(XmlElementRef scene)
 {
-    THiddenObjectGame::Load(scene, sceneOnly);
     for (const SavedMember& member : Members()) {
         if (auto* flag = std::get_if<bool*>(&member.value))
             **flag = ReadStateFlag(scene, member.name);
@@ -194,6 +189,21 @@ void TLocation34Screen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
             *std::get<std::string*>(member.value) = text ? text : "";
         }
     }
+}
+
+void TLocation34Screen::SaveSceneElement(XmlElementRef scene)
+{
+    WriteMembers(scene);
+    for (const SavedAnimation& saved : SavedAnimations())
+        if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
+            animation->SaveState(saved.key, scene);
+    THiddenObjectGame::Save(scene);
+}
+
+void TLocation34Screen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+{
+    THiddenObjectGame::Load(scene, sceneOnly);
+    ReadMembers(scene);
     if (sceneOnly)
         return;
     for (const SavedAnimation& saved : SavedAnimations())

@@ -118,6 +118,9 @@ protected:
 
     // The scene's saved members and animations, in their saved order.
     virtual MemberList Members() { return {}; }
+    // The members written by name (a flag "1" or "0"), and read back (missing: false, 0 or "").
+    void WriteMembers(XmlElementRef scene);
+    void ReadMembers(XmlElementRef scene);
     virtual std::vector<SavedAnimation> SavedAnimations() { return {}; }
     // The end a saved animation gets back when it is loaded running (none by default).
     virtual std::unique_ptr<ThxFunctorBase> SavedAnimationEnd(const std::string&) { return nullptr; }

@@ -1,36 +1,218 @@
 #pragma once
-// The generator, the hub of location 3: the box, the safe, the wires, the generator and its puzzles.
+// The generator, the hub of location 3: the instruction's six parts to find, the box with the shovel,
+// the safe, the wires, the generator with its button panel, the elevator and the hole with the diamond.
+#include <memory>
+#include <vector>
+
 #include "scenes/location34/Location34Screen.h"
+
+class TTrailer;
+class hxWidget;
 
 class TScreen_3_3 : public TLocation34Screen {
 public:
     TScreen_3_3();
+    ~TScreen_3_3() override;
+
+    // The safe's combination, wheel by wheel, and the buttons that connect the generator, in the order
+    // of pressing.
+    static constexpr int kSafeCombination[3] = {7, 3, 9};
+    static constexpr int kConnectionCode[4] = {2, 4, 1, 3};
+    static constexpr int kColumns = 7;
+    static constexpr int kRows = 3;
+    static constexpr int kWaterPipes = 19;
+    static constexpr int kLavaPipes = 16;
+
+    // ---- THiddenObjectGame ----
+    void OnTargetClick(hxWidget* widget) override;
+    void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
+    void OnAllObjectsFound() override;
+    void LoadState(bool sceneOnly) override;
+    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
+
+    // ---- TGameScreen ----
+    void SaveState() override;
+    void GoBack() override;
+
+    // The scene element, in its saved order.
+    void SaveSceneElement(XmlElementRef scene);
+    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    void RefreshSceneWidgets() override;
 
     // The safe's wheels show its combination.
     bool IsSafeCodeSet() const;
 
-    // The generator runs.
-    bool m_bGeneratorStarted = false;
-    // Its turbine is repaired.
-    bool m_bGeneratorFixed = false;
-    // It feeds the network.
-    bool m_bGeneratorConnectedToNetwork = false;
-    // The wires are taped.
-    bool m_bWiresTaped = false;
-    // The cut-out has been taken from the safe.
-    bool m_bCutOutTaken = false;
-    // The empty can has been taken from the safe.
-    bool m_bCanTaken = false;
-    // The digits the safe's three wheels show.
-    int m_iSafeCounter0 = 0;
-    int m_iSafeCounter1 = 0;
-    int m_iSafeCounter2 = 0;
-    // The close-ups open.
+    // The views: open or close, with the frame's tween or at once.
+    void ShowZoom1(bool show, bool animated);
+    void ShowZoom2(bool show, bool animated);
+    void ShowZoom3(bool show, bool animated);
+    void ShowZoom4(bool show, bool animated);
+    void ShowPuzzle(bool show, bool animated);
+    void ShowPuzzle2(bool show, bool animated);
+
+    // Ends of animations and the frames.
+    void OnSafeWheelTurned(void* info = nullptr);
+    void OnShovelDug(void* info = nullptr);
+    void OnGeneratorDoorOpened(void* info = nullptr);
+    void OnFoundWindowClosed(void* info = nullptr);
+    void GoToScreen_3_1(void* info = nullptr);
+    void CloseSolvedZoom(void* info = nullptr);
+    void OnSolvedZoomClosed(void* info = nullptr);
+    // The pipe puzzle's ends.
+    void OnBoilingEnd(void* info = nullptr);
+    void OnScrewRemoved(void* info = nullptr);
+
+    // A wire end of the third view: its colour (0 red, 1 green, 2 yellow) and its end (0 or 1).
+    void OnWireEndClick(int colour, int end);
+
+    // The pipe puzzle's sliding stage.
+    void ShuffleTiles();
+    void FindTile(int tile, int& column, int& row) const;
+    void ScrambleWaterPipes();
+    void ScrambleLavaPipes();
+    // The start layout of the stage (the solution with tile 4 one cell to the right).
+    static void StartLayout(int map[kColumns][kRows]);
+    // Walls where the start has them, tiles 1 to 10 once each and three empty cells.
+    static bool IsValidBlockMap(const int map[kColumns][kRows]);
+
+    // ---- progress (saved under these names) ----
     bool m_bZoom1 = false;
     bool m_bZoom2 = false;
     bool m_bZoom3 = false;
     bool m_bZoom4 = false;
+    bool m_bPuzzle = false;
+    bool m_bPuzzle2 = false;
+    bool m_bHole = false;
+    bool m_bShovelFound = false;
+    // Read back and saved; nothing sets it.
+    bool m_bCanFound = false;
+    bool m_bElevatorButtonPressed = false;
+    bool m_bInstructionsInstalled = false;
+    int m_iTrashRemovedCnt = 0;
+    bool m_bZoom1LockLeftOpened = false;
+    bool m_bZoom1LockRightOpened = false;
+    bool m_bZoom1BoxOpened = false;
+    // The digits the safe's three wheels show, the selected wheel and the selector's way.
+    int m_iSafeCounter0 = 0;
+    int m_iSafeCounter1 = 0;
+    int m_iSafeCounter2 = 0;
+    int m_iSafePointer = 0;
+    bool m_bSafePointerBackDirection = false;
+    bool m_bZoom2DoorOpened = false;
+    // The cut-out and the empty can have been taken from the safe.
+    bool m_bCutOutTaken = false;
+    bool m_bCanTaken = false;
+    bool m_bRedSelected0 = false;
+    bool m_bRedSelected1 = false;
+    bool m_bGreenSelected0 = false;
+    bool m_bGreenSelected1 = false;
+    bool m_bYellowSelected0 = false;
+    bool m_bYellowSelected1 = false;
+    bool m_bRedTwisted = false;
+    bool m_bGreenTwisted = false;
+    bool m_bYellowTwisted = false;
+    // The wires are taped.
+    bool m_bWiresTaped = false;
+    bool m_bGeneratorDoorOpened = false;
+    bool m_bCanOnGeneratorUsed = false;
+    bool m_bCutOutSet = false;
+    bool m_bLeverSet = false;
+    // The generator runs.
+    bool m_bGeneratorStarted = false;
+    bool m_bButtonsAnimPlayed = false;
+    // It feeds the network.
+    bool m_bGeneratorConnectedToNetwork = false;
+    bool m_bScrewRemoved1 = false;
+    bool m_bScrewRemoved2 = false;
+    bool m_bScrewRemoved3 = false;
+    bool m_bScrewRemoved4 = false;
+    bool m_bPuzzlePanelRemoved = false;
+    // Its turbine is repaired.
+    bool m_bGeneratorFixed = false;
+    // The valve lever (0 to 2), the way it moves next (+1 or -1), the selected tile (0: none).
+    int m_iRotateCode = 0;
+    int m_iRotateDir = 1;
+    int m_iDragAndDropID = 0;
+    // The sliding stage, [column][row]: -1 wall, 0 empty, 1 to 10 a tile.
+    int m_BlockMap[kColumns][kRows] = {};
+    // Bit n: instruction part n lies in place.
+    int m_iPuzzlePartSet = 0;
+    bool m_bInstructionGlued = false;
+
+    // ---- not saved ----
+    std::unique_ptr<TTrailer> m_pTrailer0303A;
+    // Its end: the strip slides in and the search's music comes back.
+    std::unique_ptr<ThxFunctorBase> m_pOpeningEnd;
+    hxWidget* m_WaterPipes[kWaterPipes] = {};
+    hxWidget* m_LavaPipes[kLavaPipes] = {};
+    bool m_WaterPipeStraight[kWaterPipes] = {};
+    bool m_LavaPipeStraight[kLavaPipes] = {};
+    // The generator buttons pressed since the panel last reset.
+    std::vector<int> m_PressedButtons;
+    int m_iDraggedPart = 0;
+    bool m_bGlueMessageShown = false;
 
 protected:
     MemberList Members() override;
+    std::vector<std::string> ExtraLayouts() override;
+    std::vector<std::string> ZoomLayouts() override;
+    void SetViewLayers() override;
+    void AddRecords() override;
+    void CloseViews() override;
+    void ReopenSavedView() override;
+    void AfterRestore() override;
+    void StartAmbience() override;
+    void StartLoops() override;
+    void AfterEntry() override;
+    void UpdateInState() override;
+
+private:
+    // The named callbacks of the layouts.
+    void OnRed1(void*) { OnWireEndClick(0, 0); }
+    void OnRed2(void*) { OnWireEndClick(0, 1); }
+    void OnGreen1(void*) { OnWireEndClick(1, 0); }
+    void OnGreen2(void*) { OnWireEndClick(1, 1); }
+    void OnYellow1(void*) { OnWireEndClick(2, 0); }
+    void OnYellow2(void*) { OnWireEndClick(2, 1); }
+    void OnPuzzleClick(void* info);
+    void OnPuzzleMouseUp(void* info);
+    void OnPuzzleMouseEnter(void* info);
+    void OnPuzzleMouseLeave(void* info);
+    void OnZoom1Close(void* info);
+    void OnZoom2Close(void* info);
+    void OnZoom3Close(void* info);
+    void OnZoom4Close(void* info);
+    void OnPuzzleClose(void* info);
+    void OnPuzzle2Close(void* info);
+    void OnPuzzleSkip(void* info);
+    void OnPuzzle2Skip(void* info);
+
+    // The rows of the views reached through a target click; true when the name was theirs and the
+    // click ends there (no refresh).
+    bool ZoomTargetBeforeGate(const std::string& name);
+    void ZoomTargetAfterGate(const std::string& name);
+    bool SceneTargetAfterGate(const std::string& name);
+    void PressGeneratorButton(const std::string& name);
+    // The puzzles' rows reached through a target click.
+    void OnScrewClick(const std::string& name);
+    void OnInstructionPieceClick(const std::string& name);
+    void CheckPressedButtons();
+    void PlayButtonResets();
+    void TurnSafeWheel();
+    void MoveSafeSelector();
+    void OpenSafeDoor();
+    void CloseSafeDoor();
+    void MoveTrash(const std::string& name);
+    void OpenCatch(bool left);
+    void TapeWires();
+    void StartGenerator();
+    void UseHeldOnGenerator(const std::string& name);
+    // The way to a neighbouring scene (nothing while the fade-out runs).
+    void LeaveTo(GameState state);
+    void ShowSceneText(const char* text);
+    int& SafeCounter(int wheel);
+    // Damaged profile values go back to their start values.
+    void CheckLoadedValues(const int loadedMap[kColumns][kRows]);
+
+    std::vector<hxCallbackRegistration> m_namedCallbacks;
 };

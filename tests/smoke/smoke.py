@@ -214,6 +214,7 @@ class Data:
 
 # ---- the X server and the game ----
 
+
 def run(cmd, env, timeout=20, check=True):
     r = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
     if check and r.returncode != 0:
@@ -496,6 +497,7 @@ class Session:
 
 
 # ---- the play ----
+
 
 def steady_shot(s, what, regions, condition, timeout):
     """Waits for a screenshot that meets the condition and shows the regions as the one before did (what
@@ -1082,6 +1084,36 @@ def play_lava_cave(s):
     save_through_menu(s, "the profile with the rope taken", ".//Screen_3_6_State/Screen_3_6", "m_bRopePicked", "1")
 
 
+def play_generator(s):
+    """The generator from "-screen303": its opening clicked through, the elevator's button answering
+    before the generator runs, an instruction part found, and the scene saved once the game saves on
+    the way to the menu."""
+    menu, _ = log_in(s)
+    for layout in ("Trailer0303A", "screen_3_3"):
+        s.data.load(layout)
+    s.click("menu_play")
+    cut = s.rect(s.data["Trailer0303A_Back"])
+    wait_for("the generator's cut-scene",
+             lambda: shows(s, "generator's cut-scene", lambda sh: not sh.same_as(menu, cut)), s.args.timeout)
+    steady_shot(s, "the generator's cut-scene", [cut], lambda sh: True, s.args.timeout)
+    for _ in range(6):
+        time.sleep(1.5)
+        s.click("Trailer0303A_Back")
+    time.sleep(2)
+    scene = s.shot("the generator scene")
+    s.click("Target_Button")
+    s.wait_text("the button's text", ["hint_text"], scene, text="The button doesn't work...")
+    part = s.rect(s.data["m_p1"])
+    s.click("m_p1")
+    wait_for("the part found", lambda: shows(s, "part found", lambda sh: not sh.same_as(scene, part)),
+             s.args.timeout)
+    s.click("GAMEMENU_menu_target")
+    time.sleep(1)
+    s.click("FastMenu_ok")
+    wait_for_profile(s, "the profile with the generator entered", ".//Screen_3_3_State/Screen_3_3/HiddenObjectGame",
+                     "m_iCurState", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -1114,6 +1146,7 @@ ROUTES = {
     "plane": ("-screen202", play_plane, "the plane's cut-scene and a find in the snow"),
     "coinmachine": ("-screen2061", play_coin_machine, "the coin machine's lever and the way back"),
     "lavacave": ("-screen306", play_lava_cave, "the lava cave's comment and its rope"),
+    "generator": ("-screen303", play_generator, "the generator's opening, its button and an instruction part"),
 }
 
 

@@ -1,0 +1,89 @@
+// The generator scene's two puzzles as views: the pipe puzzle on the generator and the instruction
+// parts on the info board. Their play (the screws, the pipes, the stage, the pieces) comes with them.
+#include "hogame/GameApp.h"
+#include "layout/AnimationContainer.h"
+#include "hogame/TZoomScreenFrame.h"
+#include "scenes/common/SceneHelpers.h"
+#include "scenes/common/SceneView.h"
+#include "scenes/location34/TScreen_3_3_Data.h"
+
+using namespace s33;
+
+namespace {
+
+const SceneView kPuzzleView = {false, kPuzzleLayout, "puzzle33_blur", 0.0f, 0.0f, 0, "S33_ZOOMP_CLOSE"};
+const SceneView kPuzzle2View = {false, kPuzzle2Layout, "puzzle_3_3b_blur", 0.0f, 0.0f, 0, "S33_ZOOMP2_CLOSE"};
+constexpr const char* kPipesComplete = "screen\\screen_3_3\\puzzle_3_3a_complete.xml";
+constexpr int kPipesCompleteSound = 89;
+
+} // namespace
+
+void TScreen_3_3::ShowPuzzle(bool show, bool animated)
+{
+    if (!ShowSceneView(ViewFrom(kPuzzleView, ViewOriginAtCentre("Target_Generator")), m_bPuzzle, show, animated, true))
+        return;
+    RefreshSceneWidgets();
+    if (m_pCursor)
+        m_pCursor->SetKind(kArrowCursor);
+}
+
+void TScreen_3_3::ShowPuzzle2(bool show, bool animated)
+{
+    if (!ShowSceneView(ViewFrom(kPuzzle2View, ViewOriginAtCentre("Target_GeneratorInfo")), m_bPuzzle2, show, animated,
+                       true))
+        return;
+    RefreshSceneWidgets();
+    if (m_pCursor)
+        m_pCursor->SetKind(kArrowCursor);
+}
+
+void TScreen_3_3::OnPuzzleClose(void*)
+{
+    PlayGameSound(kCloseSound);
+    ShowPuzzle(false, true);
+}
+
+void TScreen_3_3::OnPuzzle2Close(void*)
+{
+    PlayGameSound(kCloseSound);
+    ShowPuzzle2(false, true);
+}
+
+// The zoom frame closes as solved; once it has closed the generator's pipes show their work.
+void TScreen_3_3::CloseSolvedZoom(void*)
+{
+    if (!gGameApp)
+        return;
+    gGameApp->m_zoomFrame.m_pOnClosed = KeepFrameCallback(MakeCallback(this, &TScreen_3_3::OnSolvedZoomClosed));
+    gGameApp->m_zoomFrame.CloseSolved();
+}
+
+void TScreen_3_3::OnSolvedZoomClosed(void*)
+{
+    if (gGameApp)
+        gGameApp->m_zoomFrame.m_pOnClosed = nullptr;
+    PlaySceneAnimation(kPipesComplete, false);
+    PlayGameSound(kPipesCompleteSound);
+}
+
+void TScreen_3_3::OnPuzzleMouseEnter(void*)
+{
+    if (m_pCursor)
+        m_pCursor->SetKind(kHandCursor);
+}
+
+void TScreen_3_3::OnPuzzleMouseLeave(void*)
+{
+    if (m_pCursor)
+        m_pCursor->SetKind(kArrowCursor);
+}
+
+// The puzzles' play is still to come: these answer with nothing.
+void TScreen_3_3::OnPuzzleClick(void*) {}
+void TScreen_3_3::OnPuzzleMouseUp(void*) {}
+void TScreen_3_3::OnPuzzleSkip(void*) {}
+void TScreen_3_3::OnPuzzle2Skip(void*) {}
+void TScreen_3_3::OnBoilingEnd(void*) {}
+void TScreen_3_3::OnScrewRemoved(void*) {}
+void TScreen_3_3::OnScrewClick(const std::string&) {}
+void TScreen_3_3::OnInstructionPieceClick(const std::string&) {}

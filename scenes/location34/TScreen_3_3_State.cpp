@@ -1,0 +1,268 @@
+// The generator scene's element in the profile: the progress, the instruction parts' places, the
+// sliding stage, the kept animations, the pipes' turns, then the search.
+#include <cstring>
+
+#include "core/Random.h"
+#include "layout/hxLayoutManager.h"
+#include "layout/hxWidget.h"
+#include "scenes/common/SceneHelpers.h"
+#include "scenes/common/SceneState.h"
+#include "scenes/location34/TScreen_3_3_Data.h"
+
+using namespace s33;
+
+namespace {
+
+constexpr int kWall = -1;
+constexpr int kTiles = 10;
+constexpr int kFirstSavedPart = 2;
+constexpr int kShuffleMoves = 200;
+constexpr int kScrambleTurns = 230;
+constexpr int kFramesPerDigit = 4;
+
+hxWidget* Find(const std::string& name) { return gLayoutManager ? gLayoutManager->FindWidget(name) : nullptr; }
+
+int IntOf(const std::string& widget, const char* property)
+{
+    hxWidget* found = Find(widget);
+    return found ? found->GetIntByName(property) : 0;
+}
+
+void SetInt(const std::string& widget, const char* property, int value)
+{
+    if (hxWidget* found = Find(widget))
+        found->SetIntByName(property, value, 0);
+}
+
+// An instruction part's saved properties and their keys' endings.
+struct PartProperty {
+    const char* name;
+    const char* suffix;
+};
+constexpr PartProperty kPartProperties[] = {{"Rotate", "_rotate"}, {"Left", "_left"}, {"Top", "_top"}};
+
+std::string PartName(int n) { return "puzzle_3_3b_part_" + std::to_string(n); }
+
+// The pipes' turns: pipe k + 1 of a row is saved under its key with k.
+struct PipeRow {
+    const char* widget;
+    const char* key;
+    int count;
+};
+constexpr PipeRow kPipeRows[] = {{"w_", "WROT", TScreen_3_3::kWaterPipes}, {"l_", "LROT", TScreen_3_3::kLavaPipes}};
+
+std::string PipeWidget(const PipeRow& pipes, int k) { return pipes.widget + std::to_string(k + 1); }
+std::string PipeKey(const PipeRow& pipes, int k) { return pipes.key + std::to_string(k); }
+
+std::string CellKey(int column, int row) { return "m_BlockMap" + std::to_string(column) + std::to_string(row); }
+
+void Scramble(hxWidget* const* pipes, int count)
+{
+    for (int i = 0; i < kScrambleTurns; ++i)
+        if (hxWidget* pipe = pipes[Vyrn::Rand() % count])
+            pipe->SetIntByName("Rotate", (pipe->GetIntByName("Rotate") + 60) % 360, 0);
+}
+
+} // namespace
+
+TLocation34Screen::MemberList TScreen_3_3::Members()
+{
+    return {{"m_iTrashRemovedCnt", &m_iTrashRemovedCnt},
+            {"m_bLeverSet", &m_bLeverSet},
+            {"m_bCanOnGeneratorUsed", &m_bCanOnGeneratorUsed},
+            {"m_bGeneratorDoorOpened", &m_bGeneratorDoorOpened},
+            {"m_bGeneratorStarted", &m_bGeneratorStarted},
+            {"m_iPuzzlePartSet", &m_iPuzzlePartSet},
+            {"m_bInstructionGlued", &m_bInstructionGlued},
+            {"m_bCutOutTaken", &m_bCutOutTaken},
+            {"m_bCanTaken", &m_bCanTaken},
+            {"m_bZoom2DoorOpened", &m_bZoom2DoorOpened},
+            {"m_bCutOutSet", &m_bCutOutSet},
+            {"m_bZoom1", &m_bZoom1},
+            {"m_bZoom2", &m_bZoom2},
+            {"m_bZoom3", &m_bZoom3},
+            {"m_bZoom4", &m_bZoom4},
+            {"m_bPuzzle", &m_bPuzzle},
+            {"m_bPuzzle2", &m_bPuzzle2},
+            {"m_bMapUsed", &m_bMapUsed},
+            {"m_bRedTwisted", &m_bRedTwisted},
+            {"m_bGreenTwisted", &m_bGreenTwisted},
+            {"m_bYellowTwisted", &m_bYellowTwisted},
+            {"m_bHole", &m_bHole},
+            {"m_bZoom1BoxOpened", &m_bZoom1BoxOpened},
+            {"m_bRedSelected0", &m_bRedSelected0},
+            {"m_bRedSelected1", &m_bRedSelected1},
+            {"m_bGreenSelected0", &m_bGreenSelected0},
+            {"m_bGreenSelected1", &m_bGreenSelected1},
+            {"m_bYellowSelected0", &m_bYellowSelected0},
+            {"m_bYellowSelected1", &m_bYellowSelected1},
+            {"m_bZoom1LockLeftOpened", &m_bZoom1LockLeftOpened},
+            {"m_bZoom1LockRightOpened", &m_bZoom1LockRightOpened},
+            {"m_bShovelFound", &m_bShovelFound},
+            {"m_bCanFound", &m_bCanFound},
+            {"m_bGeneratorFixed", &m_bGeneratorFixed},
+            {"m_bWiresTaped", &m_bWiresTaped},
+            {"m_iRotateCode", &m_iRotateCode},
+            {"m_iRotateDir", &m_iRotateDir},
+            {"m_iDragAndDropID", &m_iDragAndDropID},
+            {"m_iSafeCounter0", &m_iSafeCounter0},
+            {"m_iSafeCounter1", &m_iSafeCounter1},
+            {"m_iSafeCounter2", &m_iSafeCounter2},
+            {"m_iSafePointer", &m_iSafePointer},
+            {"m_bSafePointerBackDirection", &m_bSafePointerBackDirection},
+            {"m_bScrewRemoved1", &m_bScrewRemoved1},
+            {"m_bScrewRemoved2", &m_bScrewRemoved2},
+            {"m_bScrewRemoved3", &m_bScrewRemoved3},
+            {"m_bScrewRemoved4", &m_bScrewRemoved4},
+            {"m_bPuzzlePanelRemoved", &m_bPuzzlePanelRemoved},
+            {"m_bGeneratorConnectedToNetwork", &m_bGeneratorConnectedToNetwork},
+            {"m_bInstructionsInstalled", &m_bInstructionsInstalled},
+            {"m_bButtonsAnimPlayed", &m_bButtonsAnimPlayed},
+            {"m_bElevatorButtonPressed", &m_bElevatorButtonPressed}};
+}
+
+void TScreen_3_3::SaveState() { SaveSceneStateOf(*this, Row().name); }
+
+void TScreen_3_3::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, Row().name, sceneOnly); }
+
+void TScreen_3_3::SaveSceneElement(XmlElementRef scene)
+{
+    WriteMembers(scene);
+    for (int n = kFirstSavedPart; n <= kInstructionParts; ++n)
+        for (const PartProperty& property : kPartProperties)
+            scene.SetAttribute((PartName(n) + property.suffix).c_str(),
+                               std::to_string(IntOf(PartName(n), property.name)));
+    for (int column = 0; column < kColumns; ++column)
+        for (int row = 0; row < kRows; ++row)
+            scene.SetAttribute(CellKey(column, row).c_str(), std::to_string(m_BlockMap[column][row]));
+    SaveSceneAnimations(scene, kSavedAnimations);
+    for (const PipeRow& pipes : kPipeRows)
+        for (int k = 0; k < pipes.count; ++k)
+            scene.SetAttribute(PipeKey(pipes, k).c_str(), std::to_string(IntOf(PipeWidget(pipes, k), "Rotate")));
+    THiddenObjectGame::Save(scene);
+}
+
+void TScreen_3_3::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+{
+    THiddenObjectGame::Load(scene, sceneOnly);
+    ReadMembers(scene);
+    int loadedMap[kColumns][kRows];
+    for (int column = 0; column < kColumns; ++column)
+        for (int row = 0; row < kRows; ++row)
+            loadedMap[column][row] = ReadStateInt(scene, CellKey(column, row).c_str());
+    CheckLoadedValues(loadedMap);
+    if (sceneOnly)
+        return;
+    for (int n = kFirstSavedPart; n <= kInstructionParts; ++n)
+        for (const PartProperty& property : kPartProperties)
+            SetInt(PartName(n), property.name, ReadStateInt(scene, (PartName(n) + property.suffix).c_str()));
+    LoadSceneAnimations(scene, kSavedAnimations, this);
+    for (const PipeRow& pipes : kPipeRows)
+        for (int k = 0; k < pipes.count; ++k)
+            SetInt(PipeWidget(pipes, k), "Rotate", ReadStateInt(scene, PipeKey(pipes, k).c_str()));
+    for (int wheel = 0; wheel < 3; ++wheel)
+        SetInt("zoom_2_n" + std::to_string(wheel + 1), "TileAnimFrameIndex", kFramesPerDigit * SafeCounter(wheel));
+    RefreshSceneWidgets();
+}
+
+// A profile edited by hand must not name a wheel, a lever position or a tile the scene does not have:
+// the numbers make animation names and index the wheels and the stage.
+void TScreen_3_3::CheckLoadedValues(const int loadedMap[kColumns][kRows])
+{
+    for (int wheel = 0; wheel < 3; ++wheel)
+        if (SafeCounter(wheel) < 0 || SafeCounter(wheel) > 9)
+            SafeCounter(wheel) = 0;
+    if (m_iSafePointer < 0 || m_iSafePointer > 2)
+        m_iSafePointer = 0;
+    if (m_iRotateCode < 0 || m_iRotateCode > 2)
+        m_iRotateCode = 0;
+    if (m_iRotateDir != 1 && m_iRotateDir != -1)
+        m_iRotateDir = 1;
+    if (m_iDragAndDropID < 0 || m_iDragAndDropID > kTiles)
+        m_iDragAndDropID = 0;
+    if (IsValidBlockMap(loadedMap))
+        std::memcpy(m_BlockMap, loadedMap, sizeof(m_BlockMap));
+}
+
+// ---- the sliding stage ----
+
+void TScreen_3_3::StartLayout(int map[kColumns][kRows])
+{
+    // By rows: W wall, 0 empty, else the tile.
+    static constexpr int kStart[kRows][kColumns] = {
+        {0, 0, 2, 3, 0, 4, 10},
+        {kWall, kWall, 1, kWall, 5, kWall, 9},
+        {kWall, kWall, kWall, kWall, 6, 7, 8},
+    };
+    for (int column = 0; column < kColumns; ++column)
+        for (int row = 0; row < kRows; ++row)
+            map[column][row] = kStart[row][column];
+}
+
+bool TScreen_3_3::IsValidBlockMap(const int map[kColumns][kRows])
+{
+    int start[kColumns][kRows];
+    StartLayout(start);
+    int seen[kTiles + 1] = {};
+    int empty = 0;
+    for (int column = 0; column < kColumns; ++column)
+        for (int row = 0; row < kRows; ++row) {
+            const int cell = map[column][row];
+            if ((cell == kWall) != (start[column][row] == kWall))
+                return false;
+            if (cell == 0)
+                ++empty;
+            else if (cell > 0 && cell <= kTiles)
+                ++seen[cell];
+            else if (cell != kWall)
+                return false;
+        }
+    for (int tile = 1; tile <= kTiles; ++tile)
+        if (seen[tile] != 1)
+            return false;
+    return empty == 3;
+}
+
+void TScreen_3_3::FindTile(int tile, int& column, int& row) const
+{
+    for (column = 0; column < kColumns; ++column)
+        for (row = 0; row < kRows; ++row)
+            if (m_BlockMap[column][row] == tile)
+                return;
+    column = -1;
+    row = -1;
+}
+
+void TScreen_3_3::ShuffleTiles()
+{
+    for (int i = 0; i < kShuffleMoves; ++i) {
+        const int tile = Vyrn::Rand() % kTiles + 1;
+        int column = 0;
+        int row = 0;
+        FindTile(tile, column, row);
+        const int d = Vyrn::Rand() % 4;
+        if (column < 0)
+            continue;
+        const auto tryMove = [&](int dc, int dr) {
+            const int c = column + dc;
+            const int r = row + dr;
+            if (c < 0 || c >= kColumns || r < 0 || r >= kRows || m_BlockMap[c][r] != 0)
+                return false;
+            m_BlockMap[c][r] = tile;
+            m_BlockMap[column][row] = 0;
+            return true;
+        };
+        if (d == 0)
+            tryMove(-1, 0) || tryMove(1, 0) || tryMove(0, -1);
+        else if (d == 1)
+            tryMove(1, 0) || tryMove(0, -1);
+        else if (d == 2)
+            tryMove(0, -1);
+        else
+            tryMove(0, 1);
+    }
+}
+
+void TScreen_3_3::ScrambleWaterPipes() { Scramble(m_WaterPipes, kWaterPipes); }
+
+void TScreen_3_3::ScrambleLavaPipes() { Scramble(m_LavaPipes, kLavaPipes); }
