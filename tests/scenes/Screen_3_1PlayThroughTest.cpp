@@ -71,11 +71,13 @@ TEST_F(ShorePlayThroughTest, ANewPlayerSeesTheOpeningAndFollowsTheTutorialToTheH
     EXPECT_FALSE(Playing(kScreenStart));
     EXPECT_TRUE(TrailerRunning("Trailer0301A"));
     EXPECT_EQ(MusicTrack(), 4);
+    EXPECT_TRUE(app->m_Inventory.IsHudHidden());
     EXPECT_FALSE(HasTarget("Target_S0301"));
 
     ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0301A"));
     EXPECT_EQ(MusicTrack(), 3);
     EXPECT_TRUE(HasTarget("Target_S0301"));
+    EXPECT_FALSE(app->m_Inventory.IsHudHidden());
     ASSERT_TRUE(ClickShown("YN_YesButton"));
     Run(1000);
     EXPECT_EQ(Message(), 0);

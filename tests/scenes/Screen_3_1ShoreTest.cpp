@@ -108,12 +108,14 @@ TEST_F(ShoreTest, TheOpeningPlaysTheAnimationThenTheTrailerThenAddsTheRecordsAnd
     ASSERT_NE(shore, nullptr);
     ASSERT_TRUE(RunUntil([] { return Playing(kScreenStart); }, 3000));
     EXPECT_EQ(shore->m_iCurState, 0);
+    EXPECT_TRUE(app->m_Inventory.IsHudHidden());
     EXPECT_TRUE(TargetNames().empty());
     const int hintsBefore = app->m_HintManager->m_iHintAvailable;
     ASSERT_TRUE(RunUntil([] { return !Playing(kScreenStart); }, 10000));
     Run(30);
     EXPECT_TRUE(TrailerRunning("Trailer0301A"));
     EXPECT_EQ(MusicTrack(), 4);
+    EXPECT_TRUE(app->m_Inventory.IsHudHidden());
     EXPECT_EQ(shore->m_iCurState, 1);
     EXPECT_TRUE(Playing(kWaves));
     // The hint button charged whole at once.
@@ -123,6 +125,7 @@ TEST_F(ShoreTest, TheOpeningPlaysTheAnimationThenTheTrailerThenAddsTheRecordsAnd
 
     ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0301A"));
     EXPECT_EQ(MusicTrack(), 3);
+    EXPECT_FALSE(app->m_Inventory.IsHudHidden());
     EXPECT_EQ(PickableNames(), (std::vector<std::string>{"s_blue", "zoom_2_fish", "zoom_3_screwdriver"}));
     EXPECT_EQ(TargetNames(), (std::vector<std::string>{"zoom_3_fish_target", "Target_S0301", "Target_Tube",
                                                        "Target_Zoom2", "Target_Zoom3", "zoom_1_target",
@@ -142,6 +145,7 @@ TEST_F(ShoreTest, TheOpeningPlaysTheAnimationThenTheTrailerThenAddsTheRecordsAnd
     EXPECT_TRUE(Playing(kWaves));
     EXPECT_FALSE(Playing(kScreenStart));
     EXPECT_FALSE(TrailerRunning("Trailer0301A"));
+    EXPECT_FALSE(app->m_Inventory.IsHudHidden());
     EXPECT_FALSE(Holds("inventory_s_1_9_skull"));
     EXPECT_EQ(TargetNames().size(), 8u);
 
