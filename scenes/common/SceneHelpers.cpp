@@ -203,3 +203,15 @@ void HintAtSceneWidget(THiddenObjectGame& game, const std::string& widget)
     if (game.m_pHint && gLayoutManager)
         ShowHintEffectAtWidget(*game.m_pHint, gLayoutManager->FindWidget(widget));
 }
+
+void HideSceneHud()
+{
+    if (gGameApp)
+        gGameApp->m_Inventory.HideHud();
+}
+
+void SlideSceneHudIn()
+{
+    if (gGameApp)
+        gGameApp->m_Inventory.SlideHudIn();
+}

@@ -87,3 +87,7 @@ void EmptySceneInventory();
 // The end of a cut-scene over a scene: the strip slides back in and the music goes back to track 3.
 void PlayMusicTrack3(void* info = nullptr);
 std::unique_ptr<ThxFunctorBase> NewPlayMusicTrack3();
+
+// The strip hidden at once, or slid back in, as a cut-scene over a scene starts and ends.
+void HideSceneHud();
+void SlideSceneHudIn();

@@ -125,18 +125,6 @@ void PlayFinaleMusic()
         gGameApp->m_pMusicPlayer->PlayTrack(MUSIC_SEARCH2);
 }
 
-void HideHud()
-{
-    if (gGameApp)
-        gGameApp->m_Inventory.HideHud();
-}
-
-void SlideHudIn()
-{
-    if (gGameApp)
-        gGameApp->m_Inventory.SlideHudIn();
-}
-
 } // namespace
 
 TScreen_2_8::TScreen_2_8()
@@ -490,7 +478,7 @@ void TScreen_2_8::OnLampLit(void* info)
         if (m_pTrailer0208B)
             m_pTrailer0208B->Start(m_pOnTrailer0208BEnd.get());
         PlayFinaleMusic();
-        HideHud();
+        HideSceneHud();
     }
     // The lamp's number stands just before the file's ".xml".
     const size_t dot = file.rfind(".xml");
@@ -525,7 +513,7 @@ void TScreen_2_8::OnSkullZoomClosed(void*)
     if (TZoomScreenFrame* frame = MiniFrame())
         if (frame->m_pOnClosed == m_pOnSkullZoomClosed.get())
             frame->m_pOnClosed = nullptr;
-    HideHud();
+    HideSceneHud();
     EmptySceneInventory();
     if (gLayoutManager)
         gLayoutManager->LoadLayout(kCutSceneLayout, true);
@@ -534,7 +522,7 @@ void TScreen_2_8::OnSkullZoomClosed(void*)
 
 void TScreen_2_8::OnCutSceneOpened(void*)
 {
-    SlideHudIn();
+    SlideSceneHudIn();
     m_bTrailer1Finnished = true;
     PlaySceneAnimation(kCutSceneLoop, true);
     RefreshVisuals();
@@ -559,7 +547,7 @@ void TScreen_2_8::OnCutSceneFadedOut(void*)
     if (m_pTrailerEnd)
         m_pTrailerEnd->Start(m_pOnEndTrailer1Done.get());
     PlayFinaleMusic();
-    HideHud();
+    HideSceneHud();
 }
 
 void TScreen_2_8::OnEndTrailer1Done(void*)
@@ -567,7 +555,7 @@ void TScreen_2_8::OnEndTrailer1Done(void*)
     if (m_pTrailerEnd2)
         m_pTrailerEnd2->Start(m_pOnEndTrailer2Done.get());
     PlayFinaleMusic();
-    HideHud();
+    HideSceneHud();
     if (auto* next = gGameApp ? dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(STATE_SCREEN_1_1)) : nullptr)
         next->ListResourceFolders(true);
 }
@@ -575,7 +563,7 @@ void TScreen_2_8::OnEndTrailer1Done(void*)
 void TScreen_2_8::OnEndTrailer2Done(void*)
 {
     m_bSwitchToScr_3_1 = true;
-    SlideHudIn();
+    SlideSceneHudIn();
     if (gGameApp)
         gGameApp->SetState(STATE_SCREEN_1_1, false);
 }

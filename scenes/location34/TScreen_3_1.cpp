@@ -82,18 +82,6 @@ void PlayTrack(int track)
         gGameApp->m_pMusicPlayer->PlayTrack(static_cast<uint16_t>(track));
 }
 
-void HideHud()
-{
-    if (gGameApp)
-        gGameApp->m_Inventory.HideHud();
-}
-
-void SlideHudIn()
-{
-    if (gGameApp)
-        gGameApp->m_Inventory.SlideHudIn();
-}
-
 // A close-up's animation stopped: its end goes uncalled.
 void StopSceneAnimation(const char* name)
 {
@@ -219,7 +207,7 @@ void TScreen_3_1::StartLoops()
     if (m_iCurState > 0)
         StartBackgroundLoops();
     else
-        HideHud();
+        HideSceneHud();
 }
 
 void TScreen_3_1::StartBackgroundLoops()
@@ -254,7 +242,7 @@ void TScreen_3_1::Refresh(void* info)
 {
     TGameScreen::Refresh(info);
     if (m_iCurState == 0) {
-        HideHud();
+        HideSceneHud();
         PlaySceneAnimation(kScreenStart, false, MakeCallback(this, &TScreen_3_1::OnOpeningAnimationEnd));
         return;
     }
@@ -262,7 +250,7 @@ void TScreen_3_1::Refresh(void* info)
     for (const TargetObject& target : m_TargetObjects)
         opened = opened || target.Widget == "Target_S0301";
     if (opened)
-        SlideHudIn();
+        SlideSceneHudIn();
     else
         StartOpeningTrailer();
 }
@@ -271,7 +259,7 @@ void TScreen_3_1::OnOpeningAnimationEnd(void*)
 {
     if (m_iCurState > 0) {
         PlayTrack(MUSIC_SEARCH);
-        SlideHudIn();
+        SlideSceneHudIn();
         return;
     }
     StartOpeningTrailer();
@@ -286,13 +274,13 @@ void TScreen_3_1::StartOpeningTrailer()
     if (m_pTrailer)
         m_pTrailer->Start(m_pOnTrailerEnd.get());
     PlayTrack(MUSIC_SEARCH2);
-    HideHud();
+    HideSceneHud();
 }
 
 void TScreen_3_1::OnOpeningTrailerEnd(void*)
 {
     PlayTrack(MUSIC_SEARCH);
-    SlideHudIn();
+    SlideSceneHudIn();
     AddOpeningRecords();
     if (gGameApp && gGameApp->m_pDlgYN)
         gGameApp->m_pDlgYN->Show(2, gLocTable.Get(kRow.textGroup, "Main game elements will be shown to you."),
