@@ -221,3 +221,4 @@ void HintAtSceneWidget(THiddenObjectGame& game, const std::string& widget)
     if (game.m_pHint && gLayoutManager)
         ShowHintEffectAtWidget(*game.m_pHint, gLayoutManager->FindWidget(widget));
 }
+

@@ -1114,6 +1114,36 @@ def play_generator(s):
                      "m_iCurState", "1")
 
 
+def play_shore(s):
+    """The shore from "-screen301": its opening and trailer clicked through, the tutorial declined, the
+    number on the rock commented, and the shore saved once the game saves on the way to the menu."""
+    menu, _ = log_in(s)
+    for layout in ("Trailer0301A", "Screen_3_1"):
+        s.data.load(layout)
+    s.click("menu_play")
+    cut = s.rect(s.data["Trailer0301A_Back"])
+    wait_for("the shore's trailer", lambda: shows(s, "shore's trailer", lambda sh: not sh.same_as(menu, cut)),
+             s.args.timeout)
+    # Its phrases' colours keep moving: a shot once the opening has given way to it.
+    time.sleep(4)
+    s.shot("the shore's trailer")
+    for _ in range(6):
+        time.sleep(1.5)
+        s.click("Trailer0301A_Back")
+    time.sleep(2)
+    s.shot("the tutorial question")
+    s.click("YN_NoButton")
+    time.sleep(2)
+    shore = s.shot("the shore")
+    s.click("Target_Numbers")
+    s.wait_text("the number's comment", ["hint_text"], shore, text="Hm, strange number... It may mean something...")
+    s.click("GAMEMENU_menu_target")
+    time.sleep(1)
+    s.click("FastMenu_ok")
+    wait_for_profile(s, "the profile with the shore opened", ".//Screen_3_1_State/Screen_3_1", "m_iCurrentMessage",
+                     "-1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -1147,6 +1177,7 @@ ROUTES = {
     "coinmachine": ("-screen2061", play_coin_machine, "the coin machine's lever and the way back"),
     "lavacave": ("-screen306", play_lava_cave, "the lava cave's comment and its rope"),
     "generator": ("-screen303", play_generator, "the generator's opening, its button and an instruction part"),
+    "shore": ("-screen301", play_shore, "the shore's opening, its question and a comment"),
 }
 
 
