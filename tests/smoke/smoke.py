@@ -1019,6 +1019,37 @@ def play_plane(s):
     wait_for_profile(s, "the profile with the plane entered", ".//Screen_2_2_State/Screen_2_2", "version", "1")
 
 
+def play_hut(s):
+    """The hut from "-screen302": its opening cut-scene clicked through, the tutorial's first message
+    over the hut with its HUD, the ship's first part taken beside the window's click guard, and the
+    next message saved once the game saves on the way to the menu."""
+    menu, _ = log_in(s)
+    for layout in ("Trailer0302A", "Screen_3_2"):
+        s.data.load(layout)
+    s.click("menu_play")
+    cut = s.rect(s.data["Trailer0302A_Back"])
+    wait_for("the hut's cut-scene", lambda: shows(s, "hut's cut-scene", lambda sh: not sh.same_as(menu, cut)),
+             s.args.timeout)
+    steady_shot(s, "the hut's cut-scene", [cut], lambda sh: True, s.args.timeout)
+    for _ in range(6):
+        time.sleep(1.5)
+        s.click("Trailer0302A_Back")
+    hut = wait_for("the hut", lambda: shows(s, "hut", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.expect_text(hut, "G_m_Menu", menu)
+    ship = s.rect(s.data["item_ship_1"])
+    steady_shot(s, "the hut with the tutorial's first message", [ship], lambda sh: True, s.args.timeout)
+    # The window guards the middle of what it points at: the ship is taken by its corner.
+    x, y = ship[0] + 3, ship[1] + 3
+    print("smoke: click item_ship_1 at %d,%d" % (x, y))
+    s.xdotool("mousemove", x, y)
+    s.xdotool("click", 1)
+    time.sleep(3)
+    s.shot("the ship's part taken and the hint button's message")
+    leave_for_menu(s)
+    wait_for_profile(s, "the profile with the tutorial's second message", ".//Screen_3_2_State/Screen_3_2",
+                     "m_iCurrentMessage", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -1048,6 +1079,7 @@ ROUTES = {
     "mirror": ("-screen208", play_mirror, "the mirror room's holder"),
     "skyflight": ("-screen201", play_skyflight, "the sky flight to its end"),
     "plane": ("-screen202", play_plane, "the plane's cut-scene and a find in the snow"),
+    "hut": ("-screen302", play_hut, "the hut's cut-scene, the tutorial's first message and the ship"),
 }
 
 
