@@ -29,8 +29,9 @@ constexpr const char* kCoconut = "screen\\screen_3_2\\coconut_3.xml";
 
 // The first search: the English name and the widget; the plain objects come first.
 constexpr const char* kFirstPlain[][2] = {
-    {"Dolphin", "item_dolphin"}, {"Fish", "item_fish"},   {"Hammer", "item_hammer"},     {"Lightbulb", "item_lightbulb"},
-    {"Padlock", "item_padlock"}, {"Spoon", "item_spoon"}, {"Sea horse", "item_seahorse"}, {"Tape", "item_tape"},
+    {"Dolphin", "item_dolphin"}, {"Fish", "item_fish"},       {"Hammer", "item_hammer"},
+    {"Lightbulb", "item_lightbulb"}, {"Padlock", "item_padlock"}, {"Spoon", "item_spoon"},
+    {"Sea horse", "item_seahorse"}, {"Tape", "item_tape"},
 };
 constexpr int kFirstKept = 8;
 constexpr const char* kShipParts[] = {"item_ship_1", "item_ship_2", "item_ship_3", "item_ship_4"};
