@@ -1,7 +1,10 @@
 #include "scenes/location34/Location34Screen.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "core/GameClock.h"
 #include "core/VyrnUtil.h"
 #include "hogame/GameApp.h"
 #include "hogame/LocationTasks.h"
@@ -13,6 +16,19 @@
 namespace {
 
 constexpr int kHintReadySound = 10;
+
+// A clock time as saved: its distance from now, truncated toward zero; 0 stays 0.
+int ClockSecondsFromNow(float time)
+{
+    return time == 0.0f ? 0 : static_cast<int>(time - static_cast<float>(GetGameTime()));
+}
+
+float ClockTimeFromSaved(const char* text)
+{
+    // A profile's "nan" or "inf" would stop the clock's arithmetic for good: it reads as never set.
+    const float saved = text ? std::strtof(text, nullptr) : 0.0f;
+    return saved == 0.0f || !std::isfinite(saved) ? 0.0f : saved + static_cast<float>(GetGameTime());
+}
 
 void EmptyFinalAction()
 {
@@ -156,6 +172,8 @@ int TLocation34Screen::GetSceneFlag(const char* key) const
                 return **flag ? 1 : 0;
             if (auto* number = std::get_if<int*>(&member.value))
                 return **number;
+            if (auto* time = std::get_if<float*>(&member.value))
+                return **time != 0.0f ? 1 : 0;
             return std::get<std::string*>(member.value)->empty() ? 0 : 1;
         }
     return 0;
@@ -172,6 +190,8 @@ void TLocation34Screen::WriteMembers(XmlElementRef scene)
             WriteStateFlag(scene, member.name, **flag);
         else if (auto* number = std::get_if<int*>(&member.value))
             scene.SetAttribute(member.name, std::to_string(**number));
+        else if (auto* time = std::get_if<float*>(&member.value))
+            scene.SetAttribute(member.name, std::to_string(ClockSecondsFromNow(**time)));
         else
             scene.SetAttribute(member.name, *std::get<std::string*>(member.value));
     }
@@ -184,6 +204,8 @@ void TLocation34Screen::ReadMembers(XmlElementRef scene)
             **flag = ReadStateFlag(scene, member.name);
         else if (auto* number = std::get_if<int*>(&member.value))
             **number = ReadStateInt(scene, member.name);
+        else if (auto* time = std::get_if<float*>(&member.value))
+            **time = ClockTimeFromSaved(scene.Attribute(member.name));
         else {
             const char* text = scene.Attribute(member.name);
             *std::get<std::string*>(member.value) = text ? text : "";
@@ -207,7 +229,9 @@ void TLocation34Screen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
     if (sceneOnly)
         return;
     for (const SavedAnimation& saved : SavedAnimations())
-        if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
-            animation->LoadState(scene, saved.key, SavedAnimationEnd(saved.key));
+        if (RestoresSavedAnimation(saved.key))
+            if (AnimationContainer* animation =
+                    gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
+                animation->LoadState(scene, saved.key, SavedAnimationEnd(saved.key));
     RefreshSceneWidgets();
 }

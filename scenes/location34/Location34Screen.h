@@ -104,10 +104,11 @@ public:
     TAmbientSounds m_ambientSounds;
 
 protected:
-    // A member saved under its own name, in the scene's order.
+    // A member saved under its own name, in the scene's order. A float is a time of the game clock,
+    // saved as its whole seconds from now (0 for a time never set) and read back onto the clock.
     struct SavedMember {
         const char* name;
-        std::variant<bool*, int*, std::string*> value;
+        std::variant<bool*, int*, std::string*, float*> value;
     };
     using MemberList = std::vector<SavedMember>;
     // An animation whose play state the scene saves under the key.
@@ -124,6 +125,8 @@ protected:
     virtual std::vector<SavedAnimation> SavedAnimations() { return {}; }
     // The end a saved animation gets back when it is loaded running (none by default).
     virtual std::unique_ptr<ThxFunctorBase> SavedAnimationEnd(const std::string&) { return nullptr; }
+    // Whether a whole load restores the saved animation of that key (all by default).
+    virtual bool RestoresSavedAnimation(const std::string&) { return true; }
 
     // The entry's places for the scene's own steps, in the order they come.
     // Layouts after the scene layout and the map, before the zoom frames (cut-scenes over the scene).

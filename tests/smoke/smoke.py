@@ -1022,20 +1022,27 @@ def play_skyflight(s):
     wait_for_profile(s, "the flight saved", ".//Puzzle_2_1A_State/Puzzle_2_1A", "version", "1")
 
 
+def play_opening_cut_scene(s, folder, scene, whose):
+    """Logged in and played on, the scene's opening cut-scene shown and clicked through; the menu's
+    screenshot."""
+    menu, _ = log_in(s)
+    for layout in (folder, scene):
+        s.data.load(layout)
+    s.click("menu_play")
+    cut = s.rect(s.data[folder + "_Back"])
+    wait_for("the %s cut-scene" % whose,
+             lambda: shows(s, "%s cut-scene" % whose, lambda sh: not sh.same_as(menu, cut)), s.args.timeout)
+    steady_shot(s, "the %s cut-scene" % whose, [cut], lambda sh: True, s.args.timeout)
+    for _ in range(6):
+        time.sleep(1.5)
+        s.click(folder + "_Back")
+    return menu
+
+
 def play_plane(s):
     """The plane in the snow from "-screen202": its cut-scene clicked through, an object found in the
     snow and saved as found once the game saves on the way to the menu."""
-    menu, _ = log_in(s)
-    for layout in ("Trailer0202A", "Screen_2_2"):
-        s.data.load(layout)
-    s.click("menu_play")
-    cut = s.rect(s.data["Trailer0202A_Back"])
-    wait_for("the plane's cut-scene", lambda: shows(s, "plane's cut-scene", lambda sh: not sh.same_as(menu, cut)),
-             s.args.timeout)
-    steady_shot(s, "the plane's cut-scene", [cut], lambda sh: True, s.args.timeout)
-    for _ in range(6):
-        time.sleep(1.5)
-        s.click("Trailer0202A_Back")
+    menu = play_opening_cut_scene(s, "Trailer0202A", "Screen_2_2", "plane's")
     time.sleep(2)
     s.shot("the plane in the snow")
     s.click("HO_bow_1")
@@ -1144,6 +1151,29 @@ def play_shore(s):
                      "-1")
 
 
+def play_hut(s):
+    """The hut from "-screen302": its opening cut-scene clicked through, the tutorial's first message
+    over the hut with its HUD, the ship's first part taken beside the window's click guard, and the
+    next message saved once the game saves on the way to the menu."""
+    menu = play_opening_cut_scene(s, "Trailer0302A", "Screen_3_2", "hut's")
+    hut = wait_for("the hut", lambda: shows(s, "hut", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.expect_text(hut, "G_m_Menu", menu)
+    ship = s.rect(s.data["item_ship_1"])
+    # The highlight over the ship glows on: the hut has come to rest where the axe lies.
+    steady_shot(s, "the hut with the tutorial's first message", [s.rect(s.data["axe"])], lambda sh: True,
+                s.args.timeout)
+    # The window guards the middle of what it points at: the ship is taken by its corner.
+    x, y = ship[0] + 3, ship[1] + 3
+    print("smoke: click item_ship_1 at %d,%d" % (x, y))
+    s.xdotool("mousemove", x, y)
+    s.xdotool("click", 1)
+    time.sleep(3)
+    s.shot("the ship's part taken and the hint button's message")
+    leave_for_menu(s)
+    wait_for_profile(s, "the profile with the tutorial's second message", ".//Screen_3_2_State/Screen_3_2",
+                     "m_iCurrentMessage", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -1178,6 +1208,7 @@ ROUTES = {
     "lavacave": ("-screen306", play_lava_cave, "the lava cave's comment and its rope"),
     "generator": ("-screen303", play_generator, "the generator's opening, its button and an instruction part"),
     "shore": ("-screen301", play_shore, "the shore's opening, its question and a comment"),
+    "hut": ("-screen302", play_hut, "the hut's cut-scene, the tutorial's first message and the ship"),
 }
 
 
