@@ -121,6 +121,9 @@ protected:
     virtual std::vector<SavedAnimation> SavedAnimations() { return {}; }
     // The end a saved animation gets back when it is loaded running (none by default).
     virtual std::unique_ptr<ThxFunctorBase> SavedAnimationEnd(const std::string&) { return nullptr; }
+    // The play states read back as a whole scene is loaded: every saved animation by default; a scene
+    // that brings back only some, or some only in a given state, reads its own.
+    virtual void RestorePlayStates(XmlElementRef scene);
 
     // The entry's places for the scene's own steps, in the order they come.
     // Layouts after the scene layout and the map, before the zoom frames (cut-scenes over the scene).
