@@ -45,19 +45,15 @@ constexpr const char* kLoops[] = {
     "screen\\screen_3_4\\trees.xml",        "screen\\screen_3_4\\zoom_2\\sky.xml", "screen\\screen_3_4\\zoom_2\\grass.xml",
 };
 
-// Where the hint glows.
-struct Place {
-    int x, y;
-};
-constexpr Place kDrumPlace{235, 270};
-constexpr Place kRopePlace{586, 117};
-constexpr Place kHookPlace{305, 354};
-constexpr Place kLeverHandles{729, 510};
-constexpr Place kFirstSpot{214, 523};
-constexpr Place kGasTank{218, 279};
-constexpr Place kWinch{736, 276};
-constexpr Place kSecondSpot{709, 495};
-constexpr Place kBolt{622, 584};
+constexpr TScreen_3_4::Place kDrumPlace{235, 270};
+constexpr TScreen_3_4::Place kRopePlace{586, 117};
+constexpr TScreen_3_4::Place kHookPlace{305, 354};
+constexpr TScreen_3_4::Place kLeverHandles{729, 510};
+constexpr TScreen_3_4::Place kFirstSpot{214, 523};
+constexpr TScreen_3_4::Place kGasTank{218, 279};
+constexpr TScreen_3_4::Place kWinch{736, 276};
+constexpr TScreen_3_4::Place kSecondSpot{709, 495};
+constexpr TScreen_3_4::Place kBolt{622, 584};
 
 TScreen_3_3* Generator()
 {
@@ -366,6 +362,23 @@ void TScreen_3_4::Hint(int x, int y)
         m_pHint->ShowHintEffect(x, y, 0);
 }
 
+std::function<bool()> TScreen_3_4::HintAt(const Place& place, const char* text)
+{
+    return [this, place, text] {
+        Hint(place.x, place.y);
+        Say(text);
+        return true;
+    };
+}
+
+std::function<bool()> TScreen_3_4::Saying(const char* text)
+{
+    return [this, text] {
+        Say(text);
+        return true;
+    };
+}
+
 bool TScreen_3_4::MakeHint()
 {
     if (m_bZoom2)
@@ -390,13 +403,6 @@ bool TScreen_3_4::MakeZoom2Hint()
 bool TScreen_3_4::MakeZoom1Hint()
 {
     const TScreen_3_3* generator = Generator();
-    const auto at = [this](Place place, const char* text) {
-        return [this, place, text] {
-            Hint(place.x, place.y);
-            Say(text);
-            return true;
-        };
-    };
     const auto onWidget = [this](const char* widget) {
         return [this, widget] {
             HintAtSceneWidget(*this, widget);
@@ -411,14 +417,11 @@ bool TScreen_3_4::MakeZoom1Hint()
              return true;
          }},
         {[&] { return generator && !generator->m_bGeneratorStarted; },
-         [this] {
-             Say("I should look at this disassembled crane later, after I fix generator.");
-             return true;
-         }},
-        {[this] { return !m_bDrumSet; }, at(kDrumPlace, "It seems I should set drum here...")},
-        {[this] { return !m_bRopeSet; }, at(kRopePlace, "It seems I should set rope here...")},
-        {[this] { return !m_bHookSet; }, at(kHookPlace, "It seems I should set hook here...")},
-        {[this] { return !m_bWagonUp; }, at(kLeverHandles, "It seems I should use handles to lift wagon...")},
+         Saying("I should look at this disassembled crane later, after I fix generator.")},
+        {[this] { return !m_bDrumSet; }, HintAt(kDrumPlace, "It seems I should set drum here...")},
+        {[this] { return !m_bRopeSet; }, HintAt(kRopePlace, "It seems I should set rope here...")},
+        {[this] { return !m_bHookSet; }, HintAt(kHookPlace, "It seems I should set hook here...")},
+        {[this] { return !m_bWagonUp; }, HintAt(kLeverHandles, "It seems I should use handles to lift wagon...")},
         {[this] { return !m_bStonePurpTaken; }, onWidget("zoom_stone_purp")},
         {[this] { return !m_bWrenchTaken; }, onWidget("zoom_wrench")},
     });
@@ -433,21 +436,8 @@ bool TScreen_3_4::MakeSceneHint()
         return true;
     const TScreen_3_3* generator = Generator();
     const auto holds = [](const char* item) { return InventoryHasItem(item); };
-    const auto at = [this](Place place, const char* text) {
-        return [this, place, text] {
-            Hint(place.x, place.y);
-            Say(text);
-            return true;
-        };
-    };
-    const auto say = [this](const char* text) {
-        return [this, text] {
-            Say(text);
-            return true;
-        };
-    };
     const bool given = GiveFirstHint({
-        {[this] { return !m_bHole1; }, at(kFirstSpot, "It seems something is dug here...")},
+        {[this] { return !m_bHole1; }, HintAt(kFirstSpot, "It seems something is dug here...")},
         {[this] { return !m_bCanTaken; },
          [&] {
              Hint(kGasTank.x, kGasTank.y);
@@ -462,9 +452,9 @@ bool TScreen_3_4::MakeSceneHint()
              return true;
          }},
         {[&] { return generator && !generator->m_bGeneratorConnectedToNetwork; },
-         say("I need to go back, fix generator and go down to the cave.")},
+         Saying("I need to go back, fix generator and go down to the cave.")},
         {[] { return SceneCurState(STATE_SCREEN_3_5) < 1; },
-         say("Now I can descend on the elevator and investigate the mine.")},
+         Saying("Now I can descend on the elevator and investigate the mine.")},
         {[this] { return !m_bWagonUp; },
          [&] {
              Hint(kWinch.x, kWinch.y);
@@ -486,11 +476,11 @@ bool TScreen_3_4::MakeSceneHint()
              return true;
          }},
         {[this] { return !m_bStonePurpTaken || !m_bWrenchTaken; },
-         at(kWinch, "It seems I should do something here...")},
-        {[&] { return !m_bMapUsed && holds("inventory_map34"); }, say("It's a good time to use the map here...")},
+         HintAt(kWinch, "It seems I should do something here...")},
+        {[&] { return !m_bMapUsed && holds("inventory_map34"); }, Saying("It's a good time to use the map here...")},
         {[&] { return !m_bHole2 && m_bMapUsed && holds("inventory_shovel"); },
-         at(kSecondSpot, "I need to use shovel here...")},
-        {[&] { return !m_bBoltFixed && holds("inventory_wrench"); }, at(kBolt, "The nut is tightly screwed.")},
+         HintAt(kSecondSpot, "I need to use shovel here...")},
+        {[&] { return !m_bBoltFixed && holds("inventory_wrench"); }, HintAt(kBolt, "The nut is tightly screwed.")},
     });
     if (!given)
         GetLocation3Hint();

@@ -2,6 +2,7 @@
 // The cliff with the winch and the wagon: the winch repaired in its close-up (drum, rope, hook) and
 // driven by three levers until the crane lifts the wagon; the gas tank that fills the empty can in the
 // second close-up; the switcher bolted down; two spots to dig, the second under the laid map piece.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,11 @@ public:
     bool m_bScrewDriverTaken = false;
     bool m_bWrenchTaken = false;
 
+    // Where a hint glows.
+    struct Place {
+        int x, y;
+    };
+
 protected:
     MemberList Members() override;
     std::vector<SavedAnimation> SavedAnimations() override;
@@ -84,6 +90,9 @@ private:
     std::string Held() const;
     void Say(const char* text) const;
     void Hint(int x, int y);
+    // A hint's answer: the glow at the place with the text, or the text alone.
+    std::function<bool()> HintAt(const Place& place, const char* text);
+    std::function<bool()> Saying(const char* text);
     // The winch's part places, its wagon place and its levers; false for any other target.
     bool OnWinchTarget(const std::string& name, const std::string& held);
     bool OnLeverTarget(const std::string& name);
