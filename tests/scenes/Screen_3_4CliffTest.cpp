@@ -75,8 +75,10 @@ TEST_F(CliffTest, TheMapPieceIsLaidOnlyWithinReachOfItsSpot)
         HoldItem("inventory_map34");
         SetIntProp("map_3_4", "Left", c.left);
         SetIntProp("map_3_4", "Top", c.top);
+        Rewind({61, 62, 63});
         Cliff()->OnMouseDown(5, 5, 1, 1);
         EXPECT_EQ(Cliff()->m_bMapUsed, c.laid);
+        EXPECT_EQ(Started(61) || Started(62) || Started(63), c.laid);
         EXPECT_EQ(HasTarget("Target_Hole2"), c.laid);
         EXPECT_EQ(app->m_Inventory.HasItem("inventory_map34"), !c.laid);
         EXPECT_EQ(Playing("screen\\Screen_3_4\\map_3_4.xml"), c.laid);
@@ -164,6 +166,27 @@ TEST_F(CliffTest, TheTanksZoomTargetStaysUntilTheFullCanAndTheSafeAreEmptied)
         Run(50);
         EXPECT_EQ(Visible("Target_Zoom2"), c.shown);
         EXPECT_EQ(Visible("Particle_zoom_2"), !c.canTaken);
+    }
+}
+
+TEST_F(CliffTest, TheSecondSpotSparklesOnlyOnTheSceneBetweenTheMapAndTheDigging)
+{
+    StartOnCliff();
+    struct Case {
+        bool mapUsed, dug;
+        int zoom; // 0: none open
+        bool sparkles;
+    };
+    const Case cases[] = {{true, false, 0, true},  {true, false, 1, false}, {true, false, 2, false},
+                          {false, false, 0, false}, {true, true, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mapUsed << c.dug << " zoom " << c.zoom);
+        Cliff()->m_bMapUsed = c.mapUsed;
+        Cliff()->m_bHole2 = c.dug;
+        Cliff()->ShowZoom1(c.zoom == 1, false);
+        Cliff()->ShowZoom2(c.zoom == 2, false);
+        Run(50);
+        EXPECT_EQ(Visible("Particle_hole"), c.sparkles);
     }
 }
 
