@@ -242,11 +242,12 @@ void FadeOutThen(std::unique_ptr<ThxFunctorBase> onEnd)
     fade->Play(fade->m_iWorkingStart, fade->m_iWorkingEnd, false, std::move(onEnd));
 }
 
-bool GoBackToState(GameState parent, bool listParentFolders)
+bool GoBackToState(GameState parent, bool listParentFolders, bool changeScreenSound)
 {
     if (IsFadeOutRunning())
         return false;
-    PlayGameSound(kChangeScreenSound);
+    if (changeScreenSound)
+        PlayGameSound(kChangeScreenSound);
     if (listParentFolders && gGameApp)
         if (auto* folders = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(parent)))
             folders->ListResourceFolders(true);

@@ -101,9 +101,10 @@ void FadeOutToState(GameState state);
 void FadeOutThen(std::unique_ptr<ThxFunctorBase> onEnd);
 
 // GoBack of every scene that has one: nothing while the fade-out runs (a second request cannot start
-// a second switch), else sound effect 8, the parent's folders named when asked for (a parent not
-// built is skipped) and the way to the parent state. True when it set out.
-bool GoBackToState(GameState parent, bool listParentFolders = false);
+// a second switch), else sound effect 8 (unless the way is a target of the scene's own, which clicks
+// itself), the parent's folders named when asked for (a parent not built is skipped) and the way to
+// the parent state. True when it set out.
+bool GoBackToState(GameState parent, bool listParentFolders = false, bool changeScreenSound = true);
 
 // The end of the fade-out on a way on: GameApp::SetState with the state (the info is not read).
 void GoToState(GameState state);

@@ -34,6 +34,10 @@ void LeaveShovelInGround(THiddenObjectGame& game)
     game.ShowPickableObject("showel");
     game.DeactivatePickableObject("showel", false);
     game.AddPickableObject("showel", "inventory_shovel", gLocTable.GetHOItem("Shovel"), true, false);
+    // The shovel that dug leaves the cursor with the strip, or it would hang there after the digging.
+    hxWidget* held = game.m_pCursor ? game.m_pCursor->GetAttachedWidget() : nullptr;
+    if (held && std::string(held->GetName()) == "inventory_shovel")
+        game.m_pCursor->DetachWidget();
     if (game.m_pInventory)
         game.m_pInventory->RemoveItem("inventory_shovel");
 }

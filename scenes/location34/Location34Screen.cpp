@@ -228,10 +228,15 @@ void TLocation34Screen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
     ReadMembers(scene);
     if (sceneOnly)
         return;
+    RestorePlayStates(scene);
+    RefreshSceneWidgets();
+}
+
+void TLocation34Screen::RestorePlayStates(XmlElementRef scene)
+{
     for (const SavedAnimation& saved : SavedAnimations())
         if (RestoresSavedAnimation(saved.key))
             if (AnimationContainer* animation =
                     gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
                 animation->LoadState(scene, saved.key, SavedAnimationEnd(saved.key));
-    RefreshSceneWidgets();
 }

@@ -125,8 +125,11 @@ protected:
     virtual std::vector<SavedAnimation> SavedAnimations() { return {}; }
     // The end a saved animation gets back when it is loaded running (none by default).
     virtual std::unique_ptr<ThxFunctorBase> SavedAnimationEnd(const std::string&) { return nullptr; }
-    // Whether a whole load restores the saved animation of that key (all by default).
+    // Whether the default reading of the play states restores the saved animation of that key (all).
     virtual bool RestoresSavedAnimation(const std::string&) { return true; }
+    // The play states read back as a whole scene is loaded: every saved animation the scene restores, in
+    // the saved order; a scene that brings some back in its own order or by its state reads its own.
+    virtual void RestorePlayStates(XmlElementRef scene);
 
     // The entry's places for the scene's own steps, in the order they come.
     // Layouts after the scene layout and the map, before the zoom frames (cut-scenes over the scene).

@@ -1181,6 +1181,30 @@ def check_log(s):
         raise Failure("the game could not open files of its data:\n  " + "\n  ".join(missing))
 
 
+def play_cliff(s):
+    """The cliff from "-screen304": the bolt's answer, the winch's close-up with the wagon's answer, and
+    the profile saved on the way to the menu with the winch looked at."""
+    menu, _ = log_in(s)
+    s.data.load("Screen_3_4")
+    s.data.load("Screen_3_4/zoom_1")
+    s.click("menu_play")
+    cliff = wait_for("the cliff", lambda: shows(s, "cliff", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.click("Screen_3_4:bolt")
+    answer = s.wait_text("the bolt's text", ["hint_text"], cliff, text="The nut is tightly screwed.")
+    s.click("Screen_3_4:Target_Zoom1")
+    wagon = s.rect(s.data["Screen_3_4/zoom_1:zoom_wagon_target"])
+    winch = wait_for("the winch", lambda: shows(s, "winch", lambda sh: not sh.same_as(answer, wagon)),
+                     s.args.timeout)
+    time.sleep(1)
+    s.click("Screen_3_4/zoom_1:zoom_wagon_target")
+    s.wait_text("the wagon's text", ["hint_text"], winch,
+                text="There is something down there, maybe if I can repair the crane...")
+    s.click("global_zoom_frame_close_button")
+    time.sleep(1.5)
+    save_through_menu(s, "the profile with the winch looked at", ".//Screen_3_4_State/Screen_3_4/HiddenObjectGame",
+                      "m_iCurState", "1")
+
+
 # Each way through the game: its "-screen" switch, its play and what it shows.
 ROUTES = {
     "camp": ("-screen101", play, "the camp from the login to quitting"),
@@ -1209,6 +1233,7 @@ ROUTES = {
     "generator": ("-screen303", play_generator, "the generator's opening, its button and an instruction part"),
     "shore": ("-screen301", play_shore, "the shore's opening, its question and a comment"),
     "hut": ("-screen302", play_hut, "the hut's cut-scene, the tutorial's first message and the ship"),
+    "cliff": ("-screen304", play_cliff, "the cliff's bolt and the winch's close-up"),
 }
 
 
