@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "frontend/LayoutCallbacks.h"
 #include "hogame/THintManager.h"
 #include "hogame/THintWindow.h"
 #include "scenes/location34/TScreen_3_5.h"
@@ -540,6 +541,23 @@ TEST_F(MineTest, HintsTakeTurnsBetweenCarriageAndReliefUntilThePitIsSearched)
         EXPECT_EQ(Comment(), "I need to set up plates and fix the picture.");
     }
     EXPECT_EQ(Mine()->m_iHintCounter, counter);
+}
+
+} // namespace
+
+namespace {
+
+class MineLayoutCallbacksTest : public MineTest {};
+
+TEST_F(MineLayoutCallbacksTest, TheMineAndBothItsViewsAnswerEveryCallbackTheirLayoutsName)
+{
+    Enter();
+    fetest::ExpectAnswered("the mine", "screen\\screen_3_5\\layout.xml");
+    Mine()->ShowZoom1(true, false);
+    fetest::ExpectAnswered("the pit", "screen\\screen_3_5\\zoom_1\\layout.xml");
+    Mine()->ShowZoom1(false, false);
+    Mine()->ShowZoom2(true, false);
+    fetest::ExpectAnswered("the bas-relief", "screen\\Puzzle_3_5a\\layout.xml");
 }
 
 } // namespace

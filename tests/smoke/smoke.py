@@ -1019,6 +1019,24 @@ def play_plane(s):
     wait_for_profile(s, "the profile with the plane entered", ".//Screen_2_2_State/Screen_2_2", "version", "1")
 
 
+def play_mine(s):
+    """The mine from "-screen305": the scene after its fade-in, the helmet's lamp lit by a click, the
+    skeleton's comment, and the pause menu's exit saving the scene."""
+    menu, _ = log_in(s)
+    s.data.load("Screen_3_5")
+    s.click("menu_play")
+    helmet = s.rect(s.data["helmet"])
+    wait_for("the mine", lambda: shows(s, "mine", lambda sh: not sh.same_as(menu, helmet)), s.args.timeout)
+    before = steady_shot(s, "the mine after its fade-in", [helmet], lambda sh: True, s.args.timeout)
+    lamp = s.rect(s.data["helmet_light"])
+    s.click("helmet")
+    steady_shot(s, "the helmet's lamp lit", [lamp], lambda sh: not sh.same_as(before, lamp), s.args.timeout)
+    s.click("zoom_1_skeleton")
+    time.sleep(1)
+    s.shot("the skeleton's comment")
+    save_through_menu(s, "the profile with the mine saved", ".//Screen_3_5_State/Screen_3_5", "m_bHelmetLight", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -1048,6 +1066,7 @@ ROUTES = {
     "mirror": ("-screen208", play_mirror, "the mirror room's holder"),
     "skyflight": ("-screen201", play_skyflight, "the sky flight to its end"),
     "plane": ("-screen202", play_plane, "the plane's cut-scene and a find in the snow"),
+    "mine": ("-screen305", play_mine, "the mine's helmet lamp and skeleton"),
 }
 
 
