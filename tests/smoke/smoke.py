@@ -1034,7 +1034,7 @@ def play_mine(s):
     s.click("zoom_1_skeleton")
     time.sleep(1)
     s.shot("the skeleton's comment")
-    save_through_menu(s, "the profile with the mine saved", ".//Screen_3_5_State/Screen_3_5", "m_bHelmetLight", "1")
+    save_through_menu(s, "the profile with the mine saved", ".//Screen_3_5_State/Screen_3_5", "version", "1")
 
 
 def check_log(s):
