@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "files/LocTable.h"
 #include "frontend/LayoutCallbacks.h"
 #include "hogame/THintManager.h"
 #include "hogame/THintWindow.h"
@@ -558,6 +559,75 @@ TEST_F(MineLayoutCallbacksTest, TheMineAndBothItsViewsAnswerEveryCallbackTheirLa
     Mine()->ShowZoom1(false, false);
     Mine()->ShowZoom2(true, false);
     fetest::ExpectAnswered("the bas-relief", "screen\\Puzzle_3_5a\\layout.xml");
+}
+
+} // namespace
+
+namespace {
+
+class MinePlayThroughTest : public MineTest {
+protected:
+    // A click where the player sees the widget, through the window's event queue.
+    void Click(const std::string& name)
+    {
+        MoveTo(512, 300);
+        Run(200);
+        ASSERT_TRUE(ClickShown(name)) << name;
+        Run(600);
+    }
+    void Reload()
+    {
+        SaveNow();
+        StopAnimations();
+        ASSERT_TRUE(app->LoadGame(ProfileFile()));
+        Run(1500);
+    }
+};
+
+TEST_F(MinePlayThroughTest, TheSearchThePlatesAndTheStonesPlayedByClicksAndSavedAtEachStage)
+{
+    Enter();
+    EXPECT_EQ(gLocTable.Get("screen_3_5", "Poor guy \x96 he was probably trying to dig up his luck here..."),
+              std::string("Poor guy \x96 he was probably trying to dig up his luck here..."));
+    for (const char* object : {"stone_1", "stone_2", "stone_3", "stone_4", "stone_5", "stone_6", "item_cap",
+                               "item_chain", "item_cork", "item_domino", "item_glasses", "item_ladle", "item_magnet",
+                               "item_metronom", "iyem_thermometer", "item_whip", "item_valve"})
+        ASSERT_NO_FATAL_FAILURE(Click(object));
+    RunUntil([&] { return Mine()->m_iCurState == 1; }, 5000);
+    ASSERT_EQ(Mine()->m_iCurState, 1);
+    EXPECT_TRUE(app->m_Inventory.HasItem("inventory_valve"));
+    EXPECT_TRUE(app->m_Inventory.HasItem("inventory_plates"));
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_3_5", "CellName00"), "stone_s12");
+
+    Mine()->OnSceneFoundClosed(nullptr);
+    app->m_FoundWindow.OnOkClick(nullptr);
+    Run(300);
+    Hold(STATE_SCREEN_3_5, "inventory_plates");
+    ASSERT_NO_FATAL_FAILURE(Click("Target_P0305"));
+    EXPECT_TRUE(Mine()->m_bPlatesInstalled);
+    ASSERT_NO_FATAL_FAILURE(Click("Target_P0305"));
+    Run(1500);
+    ASSERT_TRUE(Mine()->m_bZoom2);
+    // A wrong turn first, then its three more to undo it.
+    for (int n = 0; n < 4; ++n)
+        ASSERT_NO_FATAL_FAILURE(Click("Button_22"));
+    // Reloaded mid-relief: the stones lie as they were.
+    ASSERT_NO_FATAL_FAILURE(Click("Button_11"));
+    const std::string corner = Mine()->CellStone(0, 0);
+    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_EQ(app->m_iState, STATE_SCREEN_3_5);
+    EXPECT_EQ(Mine()->CellStone(0, 0), corner);
+    EXPECT_EQ(Saved("Screen_3_5", "CellName00"), corner);
+    EXPECT_TRUE(Mine()->m_bZoom2);
+    Run(1000);
+    for (const char* button : {"Button_11", "Button_11", "Button_33", "Button_33", "Button_33", "Button_13",
+                               "Button_13", "Button_13"})
+        ASSERT_NO_FATAL_FAILURE(Click(button));
+    EXPECT_TRUE(Mine()->m_bZoom2Done1);
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_3_5", "m_bZoom2Done1"), "1");
+    EXPECT_EQ(Saved("Screen_3_5", "CellName43"), "stone_s54");
 }
 
 } // namespace
