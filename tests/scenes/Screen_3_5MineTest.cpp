@@ -503,6 +503,14 @@ TEST_F(MineTest, ThePitsListFollowsTheOpenSearchAndItsEndGivesTheRewardOnce)
     for (const char* item : {"inventory_map31", "inventory_map33", "inventory_map34", "inventory_d35y"})
         EXPECT_TRUE(app->m_Inventory.HasItem(item)) << item;
     EXPECT_FALSE(HasTarget("Target_Z0305"));
+    // The reward is in the strip while the window is still up, so a save then keeps it.
+    EXPECT_TRUE(app->m_FoundWindow.IsShown());
+    GiveMusicTracks();
+    Mine()->OnZoom1FoundClosed(nullptr);
+    EXPECT_EQ(MusicTrack(), 4);
+    Mine()->OnTrailerBDone(nullptr);
+    Mine()->OnTrailerCDone(nullptr);
+    EXPECT_EQ(MusicTrack(), 3);
     Mine()->ShowZoom1(true, false);
     Mine()->ShowZoom1(false, false);
     EXPECT_EQ(Mine()->m_zoom1.m_iCurState, 2);
