@@ -98,13 +98,6 @@ void LeaveTo(GameState state)
     FadeOutToState(state);
 }
 
-void SetLayoutProperty(const char* layout, const char* property, const char* value)
-{
-    if (const hxWidgetSet* widgets = gLayoutManager ? gLayoutManager->GetLayoutWidgets(layout) : nullptr)
-        for (hxWidget* widget : *widgets)
-            widget->SetValueByName(property, value, 0);
-}
-
 } // namespace mine
 
 using namespace mine;
@@ -194,7 +187,8 @@ void TScreen_3_5::SetViewLayers()
 {
     SetZoomFrameLayers(10, 11);
     for (const char* layout : {kZoom1Layout, kPuzzleLayout})
-        SetLayoutProperty(layout, "Layer", "11");
+        if (gLayoutManager)
+            SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(layout), "Layer", "11");
     SetSceneProperty("zoom_1_blur", "Layer", "0");
     SetSceneProperty("zoom2_back_blur", "Layer", "0");
     FillHome();

@@ -43,7 +43,5 @@ void PlayMusic(int track);
 void EndSkipMode();
 // The way out to a neighbour, its folders named first; nothing while a fade-out runs.
 void LeaveTo(GameState state);
-// A property given to every widget of a loaded layout.
-void SetLayoutProperty(const char* layout, const char* property, const char* value);
 
 } // namespace mine
