@@ -1174,6 +1174,24 @@ def play_hut(s):
                      "m_iCurrentMessage", "1")
 
 
+def play_mine(s):
+    """The mine from "-screen305": the scene after its fade-in, the helmet's lamp lit by a click, the
+    skeleton's comment, and the pause menu's exit saving the scene."""
+    menu, _ = log_in(s)
+    s.data.load("Screen_3_5")
+    s.click("menu_play")
+    helmet = s.rect(s.data["helmet"])
+    wait_for("the mine", lambda: shows(s, "mine", lambda sh: not sh.same_as(menu, helmet)), s.args.timeout)
+    before = steady_shot(s, "the mine after its fade-in", [helmet], lambda sh: True, s.args.timeout)
+    lamp = s.rect(s.data["helmet_light"])
+    s.click("helmet")
+    steady_shot(s, "the helmet's lamp lit", [lamp], lambda sh: not sh.same_as(before, lamp), s.args.timeout)
+    s.click("zoom_1_skeleton")
+    time.sleep(1)
+    s.shot("the skeleton's comment")
+    save_through_menu(s, "the profile with the mine saved", ".//Screen_3_5_State/Screen_3_5", "version", "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -1234,6 +1252,7 @@ ROUTES = {
     "shore": ("-screen301", play_shore, "the shore's opening, its question and a comment"),
     "hut": ("-screen302", play_hut, "the hut's cut-scene, the tutorial's first message and the ship"),
     "cliff": ("-screen304", play_cliff, "the cliff's bolt and the winch's close-up"),
+    "mine": ("-screen305", play_mine, "the mine's helmet lamp and skeleton"),
 }
 
 

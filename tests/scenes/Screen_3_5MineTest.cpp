@@ -1,0 +1,641 @@
+// The mine on the sample data: the entry and its saved state, the bas-relief's stones and diamonds,
+// the carriage over the pit and the pit's own search, the helmet, the exits and the hints.
+#include "Location34Harness.h"
+
+#include <string>
+
+#include "files/LocTable.h"
+#include "frontend/LayoutCallbacks.h"
+#include "hogame/THintManager.h"
+#include "hogame/THintWindow.h"
+#include "scenes/location34/TScreen_3_5.h"
+#include "scenes/location34/TScreen_3_6.h"
+
+using namespace loc34test;
+using loc2test::kFadeOut;
+
+namespace {
+
+// The stones after the three turns of a first entry, row by row from the top.
+const char* const kStartRows[4][5] = {
+    {"stone_s12", "stone_s11", "stone_s31", "stone_s41", "stone_s51"},
+    {"stone_s22", "stone_s21", "stone_s32", "stone_s42", "stone_s52"},
+    {"stone_s14", "stone_s13", "stone_s34", "stone_s33", "stone_s53"},
+    {"stone_s24", "stone_s23", "stone_s44", "stone_s43", "stone_s54"},
+};
+
+class MineTest : public Location34Harness {
+protected:
+    void Enter()
+    {
+        StartSilent();
+        app->SetState(STATE_SCREEN_3_5, false);
+        Run(1200);
+    }
+    TScreen_3_5* Mine() { return ScreenOf<TScreen_3_5>(STATE_SCREEN_3_5); }
+    void TargetClick(const std::string& name) { Target(STATE_SCREEN_3_5, name); }
+    bool HasTarget(const std::string& name) { return HasTargetRecord(STATE_SCREEN_3_5, name); }
+    void HoldItem(const char* item)
+    {
+        Give(item);
+        Hold(STATE_SCREEN_3_5, item);
+    }
+    void Button(const std::string& digits)
+    {
+        hxWidget* button = gLayoutManager->FindWidget("Button_" + digits);
+        ASSERT_NE(button, nullptr) << digits;
+        Mine()->OnPuzzleButton(button);
+    }
+    // The scene's own search done, as finding its last object does.
+    void EndSceneSearch()
+    {
+        Mine()->OnAllObjectsFound();
+        Run(50);
+    }
+    bool StonesHome()
+    {
+        for (int x = 0; x < 5; ++x)
+            for (int y = 0; y < 4; ++y)
+                if (Mine()->CellStone(x, y) != "stone_s" + std::to_string(x + 1) + std::to_string(y + 1))
+                    return false;
+        return true;
+    }
+    void ExpectStartArrangement()
+    {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) {
+                SCOPED_TRACE(::testing::Message() << "cell " << x << ", " << y);
+                EXPECT_EQ(Mine()->CellStone(x, y), kStartRows[y][x]);
+                EXPECT_EQ(IntProp(kStartRows[y][x], "Left"), 239 + 110 * x);
+                EXPECT_EQ(IntProp(kStartRows[y][x], "Top"), 122 + 110 * y);
+            }
+    }
+    // The relief opened with the plates in and its stones in order.
+    void OpenSolvedRelief()
+    {
+        EndSceneSearch();
+        HoldItem("inventory_plates");
+        TargetClick("Target_P0305");
+        Mine()->ShowZoom2(true, false);
+        Mine()->OnPuzzleSkip(nullptr);
+        Run(50);
+    }
+    const HiddenObject* Record(THiddenObjectGame& game, const std::string& widget)
+    {
+        for (const HiddenObject& object : game.m_HiddenObjects)
+            for (int i = 0; i < object.count; ++i)
+                if (object.Widget[i] && object.Widget[i]->GetName() == widget)
+                    return &object;
+        return nullptr;
+    }
+    std::string Comment() const { return app->m_HintWindow ? app->m_HintWindow->HintBoxText : std::string(); }
+};
+
+// ---- entry and state ----
+
+TEST_F(MineTest, AFirstEntryScramblesTheStonesAndLaterEntriesKeepTheSavedArrangement)
+{
+    Enter();
+    ExpectStartArrangement();
+    Mine()->RotateBlock(4, 3);
+    app->SetState(STATE_SCREEN_3_3, false);
+    Run(200);
+    app->SetState(STATE_SCREEN_3_5, false);
+    Run(200);
+    EXPECT_EQ(Mine()->CellStone(3, 2), "stone_s43");
+    EXPECT_EQ(Mine()->CellStone(4, 2), "stone_s33");
+    EXPECT_EQ(IntProp("stone_s43", "Left"), 239 + 110 * 3);
+    EXPECT_EQ(IntProp("stone_s43", "Top"), 122 + 110 * 2);
+}
+
+TEST_F(MineTest, EntryMakesTheSceneTheHintMakerAndHidesItsTargetsUntilItsSearchEnds)
+{
+    Enter();
+    EXPECT_EQ(app->m_HintManager->m_pHintMaker, static_cast<THintMakerInterface*>(Mine()));
+    const HiddenObject* plate = Record(*Mine(), "stone_1");
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(plate->count, 6);
+    EXPECT_EQ(Record(*Mine(), "stone_6"), plate);
+    const HiddenObject* valve = Record(*Mine(), "item_valve");
+    ASSERT_NE(valve, nullptr);
+    EXPECT_TRUE(valve->bHasDependency[0]);
+    EXPECT_EQ(Mine()->m_HiddenObjects.size(), 12u);
+    for (const char* target : {"Target_P0305", "Target_Z0305", "Target_Scr36", "Target_Wheel", "switcher_stencil"})
+        EXPECT_FALSE(Visible(target)) << target;
+    EXPECT_FALSE(Visible("puzzle_a_blocks"));
+    EXPECT_EQ(Prop("puzzle_a_blocks", "Color"), "0x00000000");
+    EndSceneSearch();
+    for (const char* target : {"Target_P0305", "Target_Z0305", "Target_Scr36", "Target_Wheel", "switcher_stencil"})
+        EXPECT_TRUE(Visible(target)) << target;
+    EXPECT_TRUE(Visible("puzzle_a_blocks"));
+    EXPECT_EQ(Prop("puzzle_a_blocks", "Color"), "0x00000000");
+    HoldItem("inventory_plates");
+    TargetClick("Target_P0305");
+    EXPECT_EQ(Prop("puzzle_a_blocks", "Color"), "0xffffffff");
+    EXPECT_EQ(HeldItemFor(*Mine(), {}), ItemOnTarget::None);
+    EXPECT_FALSE(app->m_Inventory.HasItem("inventory_plates"));
+}
+
+TEST_F(MineTest, ThePitsSearchHasTwelveRecordsAndIsSavedOnlyWhenTheGameIs)
+{
+    Enter();
+    TZoom1_3_5& pit = Mine()->m_zoom1;
+    ASSERT_EQ(pit.m_HiddenObjects.size(), 12u);
+    EXPECT_NE(Record(pit, "zoom_1_item_stone_yell"), nullptr);
+    EXPECT_NE(Record(pit, "zoom_1_item_letter"), nullptr);
+    if (const HiddenObject* ruler = Record(pit, "i_lever")) {
+        EXPECT_EQ(ruler->count, 2);
+        EXPECT_EQ(Record(pit, "zoom_1_item_ruller"), ruler);
+    }
+    std::vector<std::string> drawn;
+    for (const HiddenObject& object : pit.m_HiddenObjects)
+        drawn.push_back(object.Widget[0]->GetName());
+
+    // Leaving writes the scene's element only.
+    app->SetState(STATE_SCREEN_3_3, false);
+    Run(200);
+    ASSERT_NE(StateElement("Screen_3_5"), nullptr);
+    EXPECT_EQ(xmltest::Raw(app->m_SaveDoc.FindPart("TZoom1_3_5")), nullptr);
+
+    // A save writes it and the next entry draws the same records.
+    app->SetState(STATE_SCREEN_3_5, false);
+    Run(200);
+    Mine()->Save();
+    EXPECT_EQ(Children(xmltest::Raw(app->m_SaveDoc.FindPart("TZoom1_3_5"))),
+              (std::vector<std::string>{"HiddenObjectGame", "HiddenObjectsListPic", "EffectsManager", "InGameMenu",
+                                        "HintWindow"}));
+    std::vector<std::string> savedDraw;
+    for (const HiddenObject& object : pit.m_HiddenObjects)
+        savedDraw.push_back(object.Widget[0]->GetName());
+    app->SetState(STATE_SCREEN_3_3, false);
+    Run(200);
+    app->SetState(STATE_SCREEN_3_5, false);
+    Run(200);
+    std::vector<std::string> restored;
+    for (const HiddenObject& object : pit.m_HiddenObjects)
+        restored.push_back(object.Widget[0]->GetName());
+    EXPECT_EQ(restored, savedDraw);
+}
+
+TEST_F(MineTest, ASavedGridThatDoesNotNameEachStoneOnceLeavesTheStartArrangement)
+{
+    struct Case {
+        const char* attribute;
+        const char* value; // null: the attribute removed
+    };
+    const Case cases[] = {
+        {"CellName00", nullptr},        {"CellName43", "stone_s99"},   {"CellName21", "stone_s11"},
+        {"CellName10", "back"},         {"CellName32", "stone_s1"},    {"CellName00", "stone_s111"},
+    };
+    Enter();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + " = " + (c.value ? c.value : "(none)"));
+        app->SetState(STATE_SCREEN_3_3, false);
+        Run(100);
+        XmlElementRef scene = FindSceneState("Screen_3_5");
+        ASSERT_TRUE(scene);
+        if (c.value)
+            scene.SetAttribute(c.attribute, c.value);
+        else
+            xmltest::Raw(scene)->RemoveAttribute(c.attribute);
+        app->SetState(STATE_SCREEN_3_5, false);
+        Run(100);
+        ExpectStartArrangement();
+        EXPECT_FALSE(Mine()->CheckBlocks());
+    }
+}
+
+// ---- the bas-relief ----
+
+TEST_F(MineTest, ATurnMovesItsBlockClockwiseAndFourTurnsRestoreIt)
+{
+    Enter();
+    Mine()->OnPuzzleSkip(nullptr); // all home
+    Mine()->m_bZoom2Done1 = false;
+    Mine()->RotateBlock(1, 1);
+    EXPECT_EQ(Mine()->CellStone(1, 0), "stone_s11");
+    EXPECT_EQ(Mine()->CellStone(1, 1), "stone_s21");
+    EXPECT_EQ(Mine()->CellStone(0, 1), "stone_s22");
+    EXPECT_EQ(Mine()->CellStone(0, 0), "stone_s12");
+    EXPECT_EQ(Mine()->CellStone(2, 0), "stone_s31");
+    EXPECT_EQ(IntProp("stone_s11", "Left"), 349);
+    EXPECT_EQ(IntProp("stone_s11", "Top"), 122);
+    for (int turn = 0; turn < 3; ++turn)
+        Mine()->RotateBlock(1, 1);
+    EXPECT_TRUE(StonesHome());
+}
+
+TEST_F(MineTest, NineButtonClicksPutTheStonesInOrderAndTheLastOneLightsTheRelief)
+{
+    Enter();
+    EndSceneSearch();
+    GiveMusicTracks();
+    const char* const clicks[] = {"11", "11", "11", "33", "33", "33", "13", "13", "13"};
+    for (int n = 0; n < 9; ++n) {
+        ASSERT_FALSE(Mine()->m_bZoom2Done1) << n;
+        ASSERT_FALSE(HasTarget("d35b_stencil")) << n;
+        Button(clicks[n]);
+    }
+    EXPECT_TRUE(Mine()->m_bZoom2Done1);
+    EXPECT_TRUE(StonesHome());
+    EXPECT_EQ(Comment(), "All blocks are in place I should find and set up the diamonds now...");
+    EXPECT_TRUE(Playing("Screen\\Puzzle_3_5A\\light.xml"));
+    EXPECT_EQ(app->m_pMusicPlayer->m_uIncomingTrack ? app->m_pMusicPlayer->m_uIncomingTrack
+                                                   : app->m_pMusicPlayer->m_uCurrentTrack,
+              2);
+    for (const char* stencil : {"d35b_stencil", "d35r_stencil", "d35y_stencil", "d35p_stencil", "d35g_stencil"})
+        EXPECT_TRUE(HasTarget(stencil)) << stencil;
+
+    // Solved stays solved: later clicks turn nothing and say nothing.
+    app->m_HintWindow->HintBoxText.clear();
+    Button("22");
+    EXPECT_TRUE(StonesHome());
+    EXPECT_TRUE(Mine()->CheckBlocks());
+    EXPECT_EQ(Comment(), "");
+}
+
+TEST_F(MineTest, ButtonsOutsideTheTwelveBlocksTurnNothing)
+{
+    Enter();
+    for (const char* name : {"Button_51", "Button_14", "Button_01", "Button_10", "Button_", "p35_back"}) {
+        SCOPED_TRACE(name);
+        hxWidget* stray = gLayoutManager->FindWidget(name);
+        if (!stray)
+            stray = gLayoutManager->CreateWidget("Bitmap", name, nullptr);
+        ASSERT_NE(stray, nullptr);
+        hxCallbackInfo info;
+        info.sender = stray;
+        Mine()->OnPuzzleClick(&info);
+        ExpectStartArrangement();
+    }
+    // The block next to the edge still turns.
+    Button("43");
+    EXPECT_EQ(Mine()->CellStone(3, 2), "stone_s43");
+}
+
+TEST_F(MineTest, TheSkipOffersItselfOnlyWhileTheStonesAreOutOfOrderAndWorksOnce)
+{
+    Enter();
+    EndSceneSearch();
+    HoldItem("inventory_plates");
+    TargetClick("Target_P0305");
+    TargetClick("Target_P0305");
+    RunUntil([&] { return app->m_HintManager->m_bSkipMode; }, 1000);
+    EXPECT_TRUE(Mine()->m_bZoom2);
+    EXPECT_TRUE(Mine()->m_bPuzzleVisited);
+    EXPECT_TRUE(app->m_HintManager->m_bSkipMode);
+    EXPECT_EQ(app->m_HintManager->m_CallBackName, "on_3_5_puzzle_skip");
+    app->m_HintWindow->HintBoxText.clear();
+    Mine()->OnPuzzleSkip(nullptr);
+    EXPECT_TRUE(StonesHome());
+    EXPECT_TRUE(Mine()->m_bZoom2Done1);
+    EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
+    EXPECT_EQ(Comment(), "");
+    EXPECT_TRUE(HasTarget("d35g_stencil"));
+    // A second skip does nothing.
+    Mine()->RotateBlock(1, 1);
+    Mine()->OnPuzzleSkip(nullptr);
+    EXPECT_FALSE(StonesHome());
+
+    // Closed and opened again in order: no skip, no text.
+    Mine()->ShowZoom2(false, false);
+    app->m_HintWindow->HintBoxText.clear();
+    Mine()->ShowZoom2(true, false);
+    EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
+    EXPECT_EQ(Comment(), "");
+}
+
+TEST_F(MineTest, ADiamondSetsOnlyItsOwnStencilAndTheFifthClosesTheReliefAsSolved)
+{
+    Enter();
+    OpenSolvedRelief();
+    struct Case {
+        const char* held; // null: nothing held
+        const char* stencil;
+        const char* comment;
+        bool sets;
+    };
+    const Case cases[] = {
+        {nullptr, "d35b_stencil", "It seems diamond is missing here...", false},
+        {"inventory_d35g", "d35b_stencil", "It doesn't work.", false},
+        {"inventory_d35b", "d35b_stencil", "", true},
+        {"inventory_d35r", "d35r_stencil", "", true},
+        {"inventory_d35y", "d35y_stencil", "", true},
+        {"inventory_d35p", "d35p_stencil", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stencil);
+        app->m_HintWindow->HintBoxText.clear();
+        if (c.held)
+            HoldItem(c.held);
+        std::string held;
+        HeldItemFor(*Mine(), {}, &held);
+        ASSERT_EQ(held, c.held ? c.held : "");
+        const bool blueBefore = Mine()->m_bBlue;
+        TargetClick(c.stencil);
+        Run(50);
+        if (!c.sets) {
+            EXPECT_EQ(Comment(), c.comment);
+            EXPECT_EQ(Mine()->m_bBlue, blueBefore);
+            EXPECT_FALSE(Mine()->m_bGreen);
+            if (c.held)
+                app->m_pCursor->DetachWidget();
+        } else {
+            EXPECT_EQ(HeldItemFor(*Mine(), {}), ItemOnTarget::None);
+            EXPECT_FALSE(app->m_Inventory.HasItem(c.held));
+        }
+        EXPECT_FALSE(Mine()->m_bZoom2Done2);
+    }
+    EXPECT_TRUE(Mine()->m_bBlue && Mine()->m_bRed && Mine()->m_bYellow && Mine()->m_bPurple);
+    EXPECT_TRUE(Visible("p35_s_blue"));
+    EXPECT_FALSE(Visible("p35_s_green"));
+    HoldItem("inventory_d35g");
+    TargetClick("d35g_stencil");
+    EXPECT_TRUE(Mine()->m_bZoom2Done2);
+    RunUntil([&] { return !Mine()->m_bZoom2; }, 5000);
+    RunUntil([&] { return Playing("screen\\screen_3_5\\puzzle_complete.xml"); }, 5000);
+    EXPECT_FALSE(Mine()->m_bZoom2);
+    EXPECT_EQ(Mine()->m_iCurState, 2);
+    EXPECT_FALSE(HasTarget("Target_P0305"));
+    app->SetState(STATE_SCREEN_3_3, false);
+    Run(200);
+    app->SetState(STATE_SCREEN_3_5, false);
+    Run(200);
+    EXPECT_EQ(Mine()->m_iCurState, 2);
+    EXPECT_FALSE(HasTarget("Target_P0305"));
+}
+
+// ---- the scene's targets ----
+
+TEST_F(MineTest, TheSwitcherTakesItsLeverThenGoesDownOnceWhateverIsHeld)
+{
+    Enter();
+    EndSceneSearch();
+    TargetClick("switcher_stencil");
+    EXPECT_EQ(Comment(), "There is no switch lever.");
+    HoldItem("inventory_wheel");
+    TargetClick("switcher_stencil");
+    EXPECT_FALSE(Mine()->m_bSwitcherSet);
+    app->m_pCursor->DetachWidget();
+    HoldItem("inventory_switcher");
+    TargetClick("switcher_stencil");
+    EXPECT_TRUE(Mine()->m_bSwitcherSet);
+    EXPECT_FALSE(app->m_Inventory.HasItem("inventory_switcher"));
+    EXPECT_EQ(HeldItemFor(*Mine(), {}), ItemOnTarget::None);
+    EXPECT_TRUE(Visible("switcher"));
+    HoldItem("inventory_wheel");
+    TargetClick("switcher_stencil");
+    EXPECT_TRUE(Mine()->m_bSwitcherDown);
+    EXPECT_TRUE(Playing("screen\\screen_3_5\\switch_down.xml"));
+    EXPECT_FALSE(HasTarget("switcher_stencil"));
+}
+
+TEST_F(MineTest, TheCarriageWaitsForTheWheelTheSwitchAndTheWheelsAnimationThenOpensThePit)
+{
+    Enter();
+    EndSceneSearch();
+    Mine()->ShowZoom2(true, false); // give the pit's target back on closing
+    Mine()->ShowZoom2(false, false);
+    TargetClick("Target_Z0305");
+    EXPECT_EQ(Comment(),
+              "There is something under the wagon, but I have to move the wagon before I can see what it is.");
+    HoldItem("inventory_wheel");
+    TargetClick("Target_Wheel");
+    EXPECT_TRUE(Mine()->m_bWheelRepaired);
+    EXPECT_FALSE(HasTarget("Target_Wheel"));
+    TargetClick("Target_Z0305");
+    EXPECT_EQ(Comment(), "The switch is in the wrong position. I need to switch it...");
+    Mine()->m_bSwitcherSet = Mine()->m_bSwitcherDown = true;
+    ASSERT_TRUE(Playing("screen\\screen_3_5\\wheel.xml"));
+    TargetClick("Target_Z0305");
+    EXPECT_FALSE(Mine()->m_bCarriageDropped);
+    RunUntil([&] { return !Playing("screen\\screen_3_5\\wheel.xml"); }, 5000);
+    TargetClick("Target_Z0305");
+    EXPECT_TRUE(Mine()->m_bCarriageDropped);
+    EXPECT_TRUE(Playing("Screen\\Screen_3_5\\fall.xml"));
+    TargetClick("Target_Z0305");
+    EXPECT_TRUE(Mine()->m_bZoom1);
+}
+
+TEST_F(MineTest, TheHelmetLetsTheBatGoOnceAndTogglesItsLamp)
+{
+    Enter();
+    for (int click = 1; click <= 3; ++click) {
+        TargetClick("helmet");
+        EXPECT_TRUE(Mine()->m_bBatPlayed);
+        if (click == 1)
+            EXPECT_TRUE(Playing("screen\\Screen_3_5\\bat.xml"));
+        else
+            EXPECT_FALSE(Playing("screen\\Screen_3_5\\bat.xml")) << click;
+        EXPECT_EQ(Visible("helmet_light"), click % 2 == 1) << click;
+        StopAnimations();
+    }
+    // With an item held the helmet is left alone.
+    HoldItem("inventory_wheel");
+    TargetClick("helmet");
+    EXPECT_TRUE(Mine()->m_bHelmetLight);
+}
+
+TEST_F(MineTest, ThePickBreaksTheStalactite)
+{
+    Enter();
+    UsableObject pick{"pick", "Target_Staloctite"};
+    Mine()->OnUsableObjectUsed(&pick);
+    EXPECT_TRUE(Playing("screen\\screen_3_5\\stalactite.xml"));
+    StopAnimations();
+    UsableObject other{"rope", "Target_Staloctite"};
+    Mine()->OnUsableObjectUsed(&other);
+    EXPECT_FALSE(Playing("screen\\screen_3_5\\stalactite.xml"));
+}
+
+TEST_F(MineTest, EachExitFadesOutOnceAndLeadsOn)
+{
+    struct Case {
+        const char* target;
+        GameState to;
+    };
+    Enter();
+    EndSceneSearch();
+    for (const Case& c : {Case{"Target_Back", STATE_SCREEN_3_3}, Case{"Target_Scr36", STATE_SCREEN_3_6}}) {
+        SCOPED_TRACE(c.target);
+        app->SetState(STATE_SCREEN_3_5, false);
+        Run(1200);
+        TargetClick(c.target);
+        ASSERT_TRUE(Playing(kFadeOut));
+        const int frame = Anim(kFadeOut)->m_iCurrentFrame;
+        Run(30);
+        TargetClick(c.target);
+        EXPECT_GE(Anim(kFadeOut)->m_iCurrentFrame, frame);
+        ASSERT_TRUE(RunUntilState(c.to, 5000));
+    }
+}
+
+TEST_F(MineTest, TheScenesSearchGivesValveAndPlatesBeforeItsWindowShows)
+{
+    Enter();
+    EndSceneSearch();
+    EXPECT_EQ(Mine()->m_iCurState, 1);
+    EXPECT_TRUE(app->m_Inventory.HasItem("inventory_valve"));
+    EXPECT_TRUE(app->m_Inventory.HasItem("inventory_plates"));
+    EXPECT_TRUE(app->m_FoundWindow.IsShown());
+    // Closing the window adds nothing more.
+    Mine()->OnSceneFoundClosed(nullptr);
+    int valves = 0;
+    for (const InventoryItem& item : app->m_Inventory.m_vItems)
+        valves += item.inventoryWidgetName == "inventory_valve" ? 1 : 0;
+    EXPECT_EQ(valves, 1);
+}
+
+// ---- the pit ----
+
+TEST_F(MineTest, ThePitsListFollowsTheOpenSearchAndItsEndGivesTheRewardOnce)
+{
+    Enter();
+    EndSceneSearch();
+    Mine()->m_bCarriageDropped = true;
+    Mine()->ShowZoom1(true, false);
+    EXPECT_EQ(Mine()->m_zoom1.m_pObjectList, app->m_pHOList);
+    Mine()->m_zoom1.OnAllObjectsFound();
+    EXPECT_EQ(Mine()->m_zoom1.m_iCurState, 1);
+    RunUntil([&] { return !Mine()->m_bZoom1; }, 5000);
+    EXPECT_FALSE(Mine()->m_bZoom1);
+    EXPECT_EQ(Mine()->m_zoom1.m_iCurState, 2);
+    for (const char* item : {"inventory_map31", "inventory_map33", "inventory_map34", "inventory_d35y"})
+        EXPECT_TRUE(app->m_Inventory.HasItem(item)) << item;
+    EXPECT_FALSE(HasTarget("Target_Z0305"));
+    // The reward is in the strip while the window is still up, so a save then keeps it.
+    EXPECT_TRUE(app->m_FoundWindow.IsShown());
+    GiveMusicTracks();
+    Mine()->OnZoom1FoundClosed(nullptr);
+    EXPECT_EQ(MusicTrack(), 4);
+    Mine()->OnTrailerBDone(nullptr);
+    Mine()->OnTrailerCDone(nullptr);
+    EXPECT_EQ(MusicTrack(), 3);
+    Mine()->ShowZoom1(true, false);
+    Mine()->ShowZoom1(false, false);
+    EXPECT_EQ(Mine()->m_zoom1.m_iCurState, 2);
+    EXPECT_FALSE(HasTarget("Target_Z0305"));
+}
+
+// ---- hints ----
+
+TEST_F(MineTest, HintsTakeTurnsBetweenCarriageAndReliefUntilThePitIsSearched)
+{
+    Enter();
+    EndSceneSearch();
+    ScreenOf<TScreen_3_6>(STATE_SCREEN_3_6)->m_bRopePicked = true;
+    const char* const expected[] = {"I need to find switcher to set it here...", "I need to set up plates and fix the picture.",
+                                    "I need to find switcher to set it here...", "I need to set up plates and fix the picture."};
+    for (const char* text : expected) {
+        EXPECT_TRUE(Mine()->MakeHint());
+        EXPECT_EQ(Comment(), text);
+    }
+    // The wheel waiting in the strip comes first every time.
+    Give("inventory_wheel");
+    for (int n = 0; n < 2; ++n) {
+        Mine()->MakeHint();
+        EXPECT_EQ(Comment(), "It's time to set up the wheel...");
+    }
+    // The rope not yet taken: the cave first.
+    ScreenOf<TScreen_3_6>(STATE_SCREEN_3_6)->m_bRopePicked = false;
+    Mine()->MakeHint();
+    EXPECT_EQ(Comment(), "Let's explore this cave.");
+    ScreenOf<TScreen_3_6>(STATE_SCREEN_3_6)->m_bRopePicked = true;
+    app->m_Inventory.RemoveItem("inventory_wheel");
+    // After the pit only the relief's rules, and the turn no longer moves.
+    Mine()->m_zoom1.m_iCurState = 2;
+    const int counter = Mine()->m_iHintCounter;
+    for (int n = 0; n < 2; ++n) {
+        Mine()->MakeHint();
+        EXPECT_EQ(Comment(), "I need to set up plates and fix the picture.");
+    }
+    EXPECT_EQ(Mine()->m_iHintCounter, counter);
+}
+
+} // namespace
+
+namespace {
+
+class MineLayoutCallbacksTest : public MineTest {};
+
+TEST_F(MineLayoutCallbacksTest, TheMineAndBothItsViewsAnswerEveryCallbackTheirLayoutsName)
+{
+    Enter();
+    fetest::ExpectAnswered("the mine", "screen\\screen_3_5\\layout.xml");
+    Mine()->ShowZoom1(true, false);
+    fetest::ExpectAnswered("the pit", "screen\\screen_3_5\\zoom_1\\layout.xml");
+    Mine()->ShowZoom1(false, false);
+    Mine()->ShowZoom2(true, false);
+    fetest::ExpectAnswered("the bas-relief", "screen\\Puzzle_3_5a\\layout.xml");
+}
+
+} // namespace
+
+namespace {
+
+class MinePlayThroughTest : public MineTest {
+protected:
+    // A click where the player sees the widget, through the window's event queue.
+    void Click(const std::string& name)
+    {
+        MoveTo(512, 300);
+        Run(200);
+        ASSERT_TRUE(ClickShown(name)) << name;
+        Run(600);
+    }
+    void Reload()
+    {
+        SaveNow();
+        StopAnimations();
+        ASSERT_TRUE(app->LoadGame(ProfileFile()));
+        Run(1500);
+    }
+};
+
+TEST_F(MinePlayThroughTest, TheSearchThePlatesAndTheStonesPlayedByClicksAndSavedAtEachStage)
+{
+    Enter();
+    EXPECT_EQ(gLocTable.Get("screen_3_5", "Poor guy \x96 he was probably trying to dig up his luck here..."),
+              std::string("Poor guy \x96 he was probably trying to dig up his luck here..."));
+    for (const char* object : {"stone_1", "stone_2", "stone_3", "stone_4", "stone_5", "stone_6", "item_cap",
+                               "item_chain", "item_cork", "item_domino", "item_glasses", "item_ladle", "item_magnet",
+                               "item_metronom", "iyem_thermometer", "item_whip", "item_valve"})
+        ASSERT_NO_FATAL_FAILURE(Click(object));
+    RunUntil([&] { return Mine()->m_iCurState == 1; }, 5000);
+    ASSERT_EQ(Mine()->m_iCurState, 1);
+    EXPECT_TRUE(app->m_Inventory.HasItem("inventory_valve"));
+    EXPECT_TRUE(app->m_Inventory.HasItem("inventory_plates"));
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_3_5", "CellName00"), "stone_s12");
+
+    Mine()->OnSceneFoundClosed(nullptr);
+    app->m_FoundWindow.OnOkClick(nullptr);
+    Run(300);
+    Hold(STATE_SCREEN_3_5, "inventory_plates");
+    ASSERT_NO_FATAL_FAILURE(Click("Target_P0305"));
+    EXPECT_TRUE(Mine()->m_bPlatesInstalled);
+    ASSERT_NO_FATAL_FAILURE(Click("Target_P0305"));
+    Run(1500);
+    ASSERT_TRUE(Mine()->m_bZoom2);
+    // A wrong turn first, then its three more to undo it.
+    for (int n = 0; n < 4; ++n)
+        ASSERT_NO_FATAL_FAILURE(Click("Button_22"));
+    // Reloaded mid-relief: the stones lie as they were.
+    ASSERT_NO_FATAL_FAILURE(Click("Button_11"));
+    const std::string corner = Mine()->CellStone(0, 0);
+    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_EQ(app->m_iState, STATE_SCREEN_3_5);
+    EXPECT_EQ(Mine()->CellStone(0, 0), corner);
+    EXPECT_EQ(Saved("Screen_3_5", "CellName00"), corner);
+    EXPECT_TRUE(Mine()->m_bZoom2);
+    Run(1000);
+    for (const char* button : {"Button_11", "Button_11", "Button_33", "Button_33", "Button_33", "Button_13",
+                               "Button_13", "Button_13"})
+        ASSERT_NO_FATAL_FAILURE(Click(button));
+    EXPECT_TRUE(Mine()->m_bZoom2Done1);
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_3_5", "m_bZoom2Done1"), "1");
+    EXPECT_EQ(Saved("Screen_3_5", "CellName43"), "stone_s54");
+}
+
+} // namespace
