@@ -1,17 +1,148 @@
 #include "scenes/location34/TScreen_4_4.h"
 
+#include "hogame/GameApp.h"
+#include "layout/hxLayoutManager.h"
+#include "scenes/common/SceneFrame.h"
+#include "scenes/common/SceneHelpers.h"
+#include "scenes/common/SceneView.h"
+
 namespace {
 
 const Location34Row kRow = {"Screen_4_4", "screen_4_4", STATE_SCREEN_4_4, "screen\\Screen_4_4\\layout.xml",
                            STATE_SCREEN_4_1, 2, false, true, true, SceneTasks::Location4,
                            {STATE_SCREEN_4_1, STATE_SCREEN_4_3}};
 
+constexpr const char* kZoom1Layout = "screen\\Screen_4_4\\zoom_1\\layout.xml";
+constexpr const char* kZoom2Layout = "screen\\Screen_4_4\\zoom_2\\layout.xml";
+constexpr SceneView kZoom1 = {true, kZoom1Layout, "zoom1_back_blur", 0.0f, 0.0f, 0, "S44_ZOOM1_CLOSE"};
+constexpr SceneView kZoom2 = {true, kZoom2Layout, "zoom2_back_blur", 0.0f, 0.0f, 0, "S44_ZOOM2_CLOSE"};
+constexpr const char* kLight = "screen\\screen_4_4\\light.xml";
+
+constexpr int kBackCursor = 5;
+constexpr int kZoomCursor = 13;
+constexpr int kActionCursor = 2;
+constexpr int kPlainCursor = 1;
+constexpr int kRoomSound = 0;
+
+void SetLayoutLayer(const char* layout, const char* layer)
+{
+    if (gLayoutManager)
+        SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(layout), "Layer", layer);
+}
+
+const char* Shown(bool shown) { return shown ? "0xffffffff" : "0x00000000"; }
+
 } // namespace
 
-TScreen_4_4::TScreen_4_4() : TLocation34Screen(kRow) {}
+TScreen_4_4::TScreen_4_4() : TLocation34Screen(kRow)
+{
+    using Fn = void (TScreen_4_4::*)(void*);
+    static constexpr const char* kNames[2] = {"S44_ZOOM1_CLOSE", "S44_ZOOM2_CLOSE"};
+    static constexpr Fn kHandlers[2] = {&TScreen_4_4::OnZoom1Close, &TScreen_4_4::OnZoom2Close};
+    m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
+}
 
 TLocation34Screen::MemberList TScreen_4_4::Members()
 {
-    return {{"m_bZoom1", &m_bZoom1}, {"m_bZoom2", &m_bZoom2}, {"m_bHandleInstalled", &m_bHandleInstalled},
-            {"m_bEyePicked", &m_bEyePicked}};
+    return {{"m_bZoom1", &m_bZoom1},
+            {"m_bZoom2", &m_bZoom2},
+            {"m_bEyePushed", &m_bEyePushed},
+            {"m_bPaperInstalled", &m_bPaperInstalled},
+            {"m_bPaperPushed", &m_bPaperPushed},
+            {"m_bPaperEyeGet", &m_bPaperEyeGet},
+            {"m_bEyePicked", &m_bEyePicked},
+            {"m_bHandleInstalled", &m_bHandleInstalled}};
+}
+
+std::vector<TLocation34Screen::SavedAnimation> TScreen_4_4::SavedAnimations()
+{
+    return {{"screen\\screen_4_4\\zoom_1\\eye_push.xml", "eye_push"},
+            {"screen\\screen_4_4\\zoom_2\\paper_2.xml", "paper_2"},
+            {"screen\\screen_4_4\\zoom_2\\paper_3.xml", "paper_3"},
+            {"screen\\screen_4_4\\paper2.xml", "paper_2_main"},
+            {"screen\\screen_4_4\\paper3.xml", "paper_3_main"}};
+}
+
+std::vector<std::string> TScreen_4_4::ZoomLayouts() { return {kZoom1Layout, kZoom2Layout}; }
+
+void TScreen_4_4::SetViewLayers()
+{
+    SetZoomLayerRects();
+    SetLayoutLayer(kZoom1Layout, "10");
+    SetLayoutLayer(kZoom2Layout, "10");
+    SetSceneProperty("zoom1_back_blur", "Layer", "0");
+    SetSceneProperty("zoom2_back_blur", "Layer", "0");
+}
+
+void TScreen_4_4::AddRecords()
+{
+    AddTargetObject("Target_goto_back", kBackCursor);
+    AddTargetObject("Target_Zoom_1", kZoomCursor);
+    AddTargetObject("Target_Zoom_2", kZoomCursor);
+    AddTargetObject("zoom1_eye_target", kActionCursor);
+    AddTargetObject("zoom2_paper_target", kActionCursor);
+    if (gGameApp)
+        gGameApp->m_SoundEffects.Play(kRoomSound, true);
+    ShowObjectList();
+}
+
+void TScreen_4_4::CloseViews()
+{
+    ShowZoom1(false, false);
+    ShowZoom2(false, false);
+}
+
+void TScreen_4_4::ReopenSavedView()
+{
+    ReopenFirstSavedView({{&m_bZoom1, [this](bool open, bool animate) { ShowZoom1(open, animate); }},
+                          {&m_bZoom2, [this](bool open, bool animate) { ShowZoom2(open, animate); }}},
+                         false);
+}
+
+void TScreen_4_4::StartLoops() { PlaySceneAnimation(kLight, true, nullptr); }
+
+void TScreen_4_4::ShowZoom1(bool open, bool animate)
+{
+    if (!ShowSceneView(ViewFrom(kZoom1, ViewOriginAtCentre("Target_Zoom_1")), m_bZoom1, open, animate))
+        return;
+    RefreshSceneWidgets();
+    if (m_pCursor)
+        m_pCursor->SetKind(kPlainCursor);
+}
+
+void TScreen_4_4::ShowZoom2(bool open, bool animate)
+{
+    if (!ShowSceneView(ViewFrom(kZoom2, ViewOriginAtCentre("Target_Zoom_2")), m_bZoom2, open, animate))
+        return;
+    RefreshSceneWidgets();
+    if (m_pCursor)
+        m_pCursor->SetKind(kPlainCursor);
+}
+
+void TScreen_4_4::OnZoom1Close(void*) { ShowZoom1(false, true); }
+void TScreen_4_4::OnZoom2Close(void*) { ShowZoom2(false, true); }
+
+// Once the street's search is over, its door is not offered again.
+void TScreen_4_4::RefreshSceneWidgets()
+{
+    RefreshObjectWidgets();
+    if (m_bZoom2) {
+        SetSceneProperty("zoom2_paper", "Color", Shown(m_bPaperInstalled));
+        SetSceneVisible("zoom2_paper_target", !m_bPaperEyeGet);
+    }
+    const bool streetDone = SceneCurState(STATE_SCREEN_4_3) == 2;
+    SetSceneVisible("Target_Zoom_1", !streetDone);
+    SetSceneVisible("Particle_Screen_4_3", m_bHandleInstalled && !streetDone);
+    SetSceneVisible("Particle_zoom_1", !m_bHandleInstalled);
+    SetSceneVisible("Particle_zoom_2", !m_bEyePicked);
+    SetSceneVisible("Target_Zoom_2", !m_bEyePicked);
+    SetSceneProperty("s4_4_handle", "Color", Shown(m_bHandleInstalled));
+    SetSceneProperty("paper", "Color", Shown(m_bPaperInstalled));
+}
+
+std::vector<std::string> TScreen_4_4::ListResourceFolders(bool withNeighbours)
+{
+    std::vector<std::string> own = TLocation34Screen::ListResourceFolders(withNeighbours);
+    own.insert(own.begin() + 1, {"screen\\Screen_4_4\\zoom_1", "screen\\Screen_4_4\\zoom_2"});
+    return own;
 }
