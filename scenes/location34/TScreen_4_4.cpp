@@ -1,6 +1,9 @@
 #include "scenes/location34/TScreen_4_4.h"
 
+#include "files/LocTable.h"
 #include "hogame/GameApp.h"
+#include "hogame/THintWindow.h"
+#include "hogame/TZoomScreenFrame.h"
 #include "layout/hxLayoutManager.h"
 #include "scenes/common/SceneFrame.h"
 #include "scenes/common/SceneHelpers.h"
@@ -18,7 +21,15 @@ constexpr SceneView kZoom1 = {true, kZoom1Layout, "zoom1_back_blur", 0.0f, 0.0f,
 constexpr SceneView kZoom2 = {true, kZoom2Layout, "zoom2_back_blur", 0.0f, 0.0f, 0, "S44_ZOOM2_CLOSE"};
 constexpr const char* kLight = "screen\\screen_4_4\\light.xml";
 
+constexpr const char* kEyePush = "screen\\screen_4_4\\zoom_1\\eye_push.xml";
+constexpr const char* kPaperPush = "screen\\screen_4_4\\zoom_2\\paper_2.xml";
+constexpr const char* kPaperPushInScene = "screen\\screen_4_4\\paper2.xml";
+constexpr const char* kPaperPull = "screen\\screen_4_4\\zoom_2\\paper_3.xml";
+constexpr const char* kPaperPullInScene = "screen\\screen_4_4\\paper3.xml";
+
 constexpr int kBackCursor = 5;
+constexpr int kPassageCursor = 6;
+constexpr int kTakeCursor = 14;
 constexpr int kZoomCursor = 13;
 constexpr int kActionCursor = 2;
 constexpr int kPlainCursor = 1;
@@ -29,6 +40,8 @@ void SetLayoutLayer(const char* layout, const char* layer)
     if (gLayoutManager)
         SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(layout), "Layer", layer);
 }
+
+void Say(const char* key) { ShowHintWindowText(gLocTable.Get(kRow.textGroup, key)); }
 
 const char* Shown(bool shown) { return shown ? "0xffffffff" : "0x00000000"; }
 
@@ -61,6 +74,17 @@ std::vector<TLocation34Screen::SavedAnimation> TScreen_4_4::SavedAnimations()
             {"screen\\screen_4_4\\zoom_2\\paper_3.xml", "paper_3"},
             {"screen\\screen_4_4\\paper2.xml", "paper_2_main"},
             {"screen\\screen_4_4\\paper3.xml", "paper_3_main"}};
+}
+
+std::unique_ptr<ThxFunctorBase> TScreen_4_4::SavedAnimationEnd(const std::string& key)
+{
+    if (key == "eye_push")
+        return MakeCallback(this, &TScreen_4_4::OnEyePushed);
+    if (key == "paper_2")
+        return MakeCallback(this, &TScreen_4_4::OnPaperPushed);
+    if (key == "paper_3")
+        return MakeCallback(this, &TScreen_4_4::OnPaperPulled);
+    return nullptr;
 }
 
 std::vector<std::string> TScreen_4_4::ZoomLayouts() { return {kZoom1Layout, kZoom2Layout}; }
@@ -145,4 +169,117 @@ std::vector<std::string> TScreen_4_4::ListResourceFolders(bool withNeighbours)
     std::vector<std::string> own = TLocation34Screen::ListResourceFolders(withNeighbours);
     own.insert(own.begin() + 1, {"screen\\Screen_4_4\\zoom_1", "screen\\Screen_4_4\\zoom_2"});
     return own;
+}
+
+void TScreen_4_4::ReAddTarget(const char* name, int cursor)
+{
+    RemoveTargetObject(name);
+    AddTargetObject(name, cursor);
+}
+
+void TScreen_4_4::OnTargetClick(hxWidget* widget)
+{
+    if (!widget)
+        return;
+    const std::string name = widget->GetName();
+    if (name == "Target_goto_back")
+        FadeOutToState(STATE_SCREEN_4_1);
+    else if (name == "Target_Zoom_1")
+        OnDoorClick();
+    else if (name == "Target_Zoom_2")
+        ShowZoom2(true, true);
+    else if (name == "zoom1_eye_target")
+        OnKeyholeClick();
+    else if (name == "zoom2_paper_target")
+        OnGapClick();
+}
+
+// Once the eye is out, the keyhole's target stands for the door.
+void TScreen_4_4::OnDoorClick()
+{
+    if (!m_bEyePushed) {
+        ShowZoom1(true, true);
+    } else if (m_bHandleInstalled) {
+        FadeOutToState(STATE_SCREEN_4_3);
+    } else if (HeldItemFor(*this, {"inventory_s_4_1_handle"}) == ItemOnTarget::Right) {
+        UseUpHeldItem(*this);
+        ReAddTarget("Target_Zoom_1", kPassageCursor);
+        m_bHandleInstalled = true;
+        RefreshSceneWidgets();
+    } else {
+        Say("No handle.");
+    }
+}
+
+void TScreen_4_4::OnKeyholeClick()
+{
+    if (HeldItemFor(*this, {"inventory_awl"}) != ItemOnTarget::Right) {
+        Say("Hm... an eye. But it is definitelly not a man watching at me.");
+    } else if (!m_bPaperPushed) {
+        Say("If I push the eye inside, I would not be able to get it.");
+    } else {
+        UseUpHeldItem(*this);
+        RemoveTargetObject("zoom1_eye_target");
+        if (TZoomScreenFrame* frame = FrameOfView(kZoom1))
+            frame->ClearCloseCallback();
+        PlaySceneAnimation(kEyePush, false, MakeCallback(this, &TScreen_4_4::OnEyePushed));
+    }
+}
+
+void TScreen_4_4::OnGapClick()
+{
+    if (m_bEyePushed) {
+        RemoveTargetObject("zoom2_paper_target");
+        PlaySceneAnimation(kPaperPull, false, MakeCallback(this, &TScreen_4_4::OnPaperPulled));
+        PlaySceneAnimation(kPaperPullInScene, false, nullptr);
+    } else if (m_bPaperPushed) {
+        Say("This paper will be useful to get an eye.");
+    } else if (m_bPaperInstalled) {
+        RemoveTargetObject("zoom2_paper_target");
+        PlaySceneAnimation(kPaperPush, false, MakeCallback(this, &TScreen_4_4::OnPaperPushed));
+        PlaySceneAnimation(kPaperPushInScene, false, nullptr);
+    } else if (HeldItemFor(*this, {"inventory_paper"}) == ItemOnTarget::Right) {
+        UseUpHeldItem(*this);
+        ReAddTarget("zoom2_paper_target", kTakeCursor);
+        m_bPaperInstalled = true;
+        RefreshSceneWidgets();
+    } else {
+        Say("The gap betwean the door and floor is wide enought to put something in it.");
+    }
+}
+
+void TScreen_4_4::OnPaperPushed(void*)
+{
+    m_bPaperPushed = true;
+    AddTargetObject("zoom2_paper_target", kActionCursor);
+    RefreshSceneWidgets();
+}
+
+void TScreen_4_4::OnEyePushed(void*)
+{
+    if (TZoomScreenFrame* frame = FrameOfView(kZoom1))
+        frame->CloseSolved();
+    ReAddTarget("zoom1_eye_target", kActionCursor);
+    ReAddTarget("zoom2_paper_target", kTakeCursor);
+    ReAddTarget("Target_Zoom_1", kActionCursor);
+    m_bEyePushed = true;
+    RefreshSceneWidgets();
+}
+
+void TScreen_4_4::OnPaperPulled(void*)
+{
+    m_bPaperEyeGet = true;
+    AddPickableObject("zoom2_eye", "inventory_eye_r", gLocTable.GetHOItem("Eye"), true, false);
+    RefreshSceneWidgets();
+}
+
+void TScreen_4_4::OnPickableObjectClick(hxWidget* widget, PickableObject* record)
+{
+    if (record && record->widgetName == "zoom2_eye" && record->invWidgetName == "inventory_eye_r") {
+        if (TZoomScreenFrame* frame = FrameOfView(kZoom2))
+            frame->CloseSolved();
+        m_bEyePicked = true;
+        RefreshSceneWidgets();
+    }
+    TLocation34Screen::OnPickableObjectClick(widget, record);
 }

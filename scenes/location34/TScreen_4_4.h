@@ -31,11 +31,18 @@ public:
     void OnZoom1Close(void* info = nullptr);
     void OnZoom2Close(void* info = nullptr);
     void RefreshSceneWidgets() override;
+    void OnTargetClick(hxWidget* widget) override;
+    void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
+    // The ends of the paper's push and pull and of the eye's push.
+    void OnPaperPushed(void* info = nullptr);
+    void OnEyePushed(void* info = nullptr);
+    void OnPaperPulled(void* info = nullptr);
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
 protected:
     MemberList Members() override;
     std::vector<SavedAnimation> SavedAnimations() override;
+    std::unique_ptr<ThxFunctorBase> SavedAnimationEnd(const std::string& key) override;
     std::vector<std::string> ZoomLayouts() override;
     void SetViewLayers() override;
     void AddRecords() override;
@@ -44,5 +51,10 @@ protected:
     void StartLoops() override;
 
 private:
+    void OnDoorClick();
+    void OnKeyholeClick();
+    void OnGapClick();
+    void ReAddTarget(const char* name, int cursor);
+
     std::vector<hxCallbackRegistration> m_namedCallbacks;
 };
