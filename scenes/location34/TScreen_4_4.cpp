@@ -8,6 +8,8 @@
 #include "scenes/common/SceneFrame.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/common/SceneView.h"
+#include "scenes/location34/TScreen_4_2.h"
+#include "scenes/location34/TScreen_4_3.h"
 
 namespace {
 
@@ -282,4 +284,43 @@ void TScreen_4_4::OnPickableObjectClick(hxWidget* widget, PickableObject* record
         RefreshSceneWidgets();
     }
     TLocation34Screen::OnPickableObjectClick(widget, record);
+}
+
+bool TScreen_4_4::MakeHint()
+{
+    if (HintHiddenObject() || HintPickableObject())
+        return true;
+    // The text, and the widget its effect lands on (none: the text alone).
+    auto hint = [this](const char* key, const char* widget) {
+        Say(key);
+        if (widget)
+            HintAtSceneWidget(*this, widget);
+        return true;
+    };
+    const char* gap = m_bZoom2 ? "zoom2_paper_target" : "Target_Zoom_2";
+    constexpr const char* kPaperAndEye = "Let's put some paper under the door and push this eye.";
+    if (!m_bPaperInstalled)
+        return m_bZoom1 ? hint(kPaperAndEye, nullptr)
+                        : hint("The gap betwean the door and floor is wide enought to put something in it.", gap);
+    if (!m_bPaperPushed)
+        return m_bZoom1 ? hint(kPaperAndEye, nullptr) : hint("This paper can be pushed into the gap.", gap);
+    if (!m_bEyePushed)
+        return m_bZoom2 ? hint("This gap betwean the door and floor is so wide, I could get some small item on "
+                               "this paper through it.",
+                               nullptr)
+                        : hint("This eye can be pushed into the keyhole with something thin.",
+                               m_bZoom1 ? "zoom1_eye_target" : "Target_Zoom_1");
+    if (!m_bPaperEyeGet)
+        return hint("Perhabs the eye has fallen on the paper.", gap);
+    if (!m_bEyePicked)
+        return hint("Perhabs the eye has fallen on the paper.", m_bZoom2 ? "zoom2_eye" : "Target_Zoom_2");
+    if (!m_bHandleInstalled)
+        return hint("I need a handle to open this door.", "Target_Zoom_1");
+    const auto* street = gGameApp ? dynamic_cast<TScreen_4_3*>(gGameApp->GetScene(STATE_SCREEN_4_3)) : nullptr;
+    const auto* library = gGameApp ? dynamic_cast<TScreen_4_2*>(gGameApp->GetScene(STATE_SCREEN_4_2)) : nullptr;
+    if (SceneCurState(STATE_SCREEN_4_3) >= 2)
+        return hint("Now I have the book I needed in the cabinet.", nullptr);
+    if (street && street->m_bPhoneNumberGot && library && !library->m_bNumberCorrect)
+        return hint("I can try use the phone in the cabinet.", nullptr);
+    return hint("Let's look at here.", "Target_Zoom_1");
 }

@@ -32,6 +32,8 @@ public:
     void OnZoom2Close(void* info = nullptr);
     void RefreshSceneWidgets() override;
     void OnTargetClick(hxWidget* widget) override;
+    // Always a hint: the first step of the door's puzzle still to do, or where to go on.
+    bool MakeHint() override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     // The ends of the paper's push and pull and of the eye's push.
     void OnPaperPushed(void* info = nullptr);

@@ -6,9 +6,13 @@
 
 #include "hogame/HogameTestSupport.h"
 #include "hogame/THintWindow.h"
+#include "scenes/common/SceneView.h"
+#include "scenes/location34/TScreen_4_2.h"
+#include "scenes/location34/TScreen_4_3.h"
 #include "scenes/location34/TScreen_4_4.h"
 
 using namespace loc34test;
+using loc2test::RecordingHints;
 
 namespace {
 
@@ -159,6 +163,68 @@ TEST_F(StreetDoorTest, TheWayBackByItsTargetChangesTheStateOnce)
     Target(STATE_SCREEN_4_4, "Target_goto_back");
     ASSERT_TRUE(RunOutFadeOut());
     EXPECT_EQ(app->m_iState, STATE_SCREEN_4_1);
+}
+
+// The first step still to do decides; with a close-up open the hint points into it.
+TEST_F(StreetDoorTest, TheHintFollowsThePuzzlesFirstOpenStep)
+{
+    struct Case {
+        int done; // steps done: paper placed, pushed, eye pushed, pulled back, picked, handle
+        bool zoom1;
+        bool zoom2;
+        int street;
+        bool phoneNumber;
+        const char* said;
+        const char* pointAt;
+    };
+    const Case cases[] = {
+        {0, false, false, 1, false, "The gap betwean the door and floor is wide enought to put something in it.",
+         "Target_Zoom_2"},
+        {0, true, false, 1, false, "Let's put some paper under the door and push this eye.", nullptr},
+        {1, false, true, 1, false, "This paper can be pushed into the gap.", "zoom2_paper_target"},
+        {2, false, true, 1, false,
+         "This gap betwean the door and floor is so wide, I could get some small item on this paper through it.",
+         nullptr},
+        {2, true, false, 1, false, "This eye can be pushed into the keyhole with something thin.", "zoom1_eye_target"},
+        {2, false, false, 1, false, "This eye can be pushed into the keyhole with something thin.", "Target_Zoom_1"},
+        {3, false, false, 1, false, "Perhabs the eye has fallen on the paper.", "Target_Zoom_2"},
+        {4, false, false, 1, false, "Perhabs the eye has fallen on the paper.", "Target_Zoom_2"},
+        {5, false, false, 1, false, "I need a handle to open this door.", "Target_Zoom_1"},
+        {6, false, false, 2, false, "Now I have the book I needed in the cabinet.", nullptr},
+        {6, false, false, 1, true, "I can try use the phone in the cabinet.", nullptr},
+        {6, false, false, 1, false, "Let's look at here.", "Target_Zoom_1"},
+    };
+    RecordingHints hints;
+    auto* const gameHints = Door()->m_pHint;
+    Door()->m_pHint = &hints;
+    bool TScreen_4_4::*steps[] = {&TScreen_4_4::m_bPaperInstalled, &TScreen_4_4::m_bPaperPushed,
+                                  &TScreen_4_4::m_bEyePushed,     &TScreen_4_4::m_bPaperEyeGet,
+                                  &TScreen_4_4::m_bEyePicked,     &TScreen_4_4::m_bHandleInstalled};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        for (int i = 0; i < 6; ++i)
+            Door()->*steps[i] = i < c.done;
+        Door()->m_bZoom1 = c.zoom1;
+        Door()->m_bZoom2 = c.zoom2;
+        Scene(STATE_SCREEN_4_3)->m_iCurState = c.street;
+        ScreenOf<TScreen_4_3>(STATE_SCREEN_4_3)->m_bPhoneNumberGot = c.phoneNumber;
+        hints.effects.clear();
+        ClearSaid();
+        EXPECT_TRUE(Door()->MakeHint());
+        EXPECT_EQ(Said(), c.said);
+        std::vector<loc2test::EffectAt> expected;
+        if (c.pointAt) {
+            const SceneViewOrigin at = ViewOriginAtCentre(c.pointAt);
+            expected.push_back({static_cast<int>(at.x), static_cast<int>(at.y), at.layer});
+        }
+        EXPECT_EQ(hints.effects, expected);
+    }
+    // The phone is no longer worth a word once the number was dialled.
+    ScreenOf<TScreen_4_2>(STATE_SCREEN_4_2)->m_bNumberCorrect = true;
+    ClearSaid();
+    Door()->MakeHint();
+    EXPECT_EQ(Said(), "Let's look at here.");
+    Door()->m_pHint = gameHints;
 }
 
 } // namespace
