@@ -2,6 +2,8 @@
 
 #include "files/LocTable.h"
 #include "hogame/GameApp.h"
+#include "hogame/THintWindow.h"
+#include "hogame/TZoomScreenFrame.h"
 #include "layout/hxLayoutManager.h"
 #include "scenes/common/SceneFrame.h"
 #include "scenes/common/SceneHelpers.h"
@@ -49,6 +51,15 @@ constexpr int kForwardCursor = 6;
 constexpr int kZoomCursor = 13;
 constexpr int kPlainCursor = 1;
 constexpr int kHallSound = 0;
+
+constexpr const char* kHeadUp = "screen\\screen_4_1\\zoom_2\\head_up.xml";
+constexpr const char* kPharaohOpening = "screen\\screen_4_1\\zoom_5\\opening.xml";
+constexpr const char* kPaperFallInZoom = "screen\\screen_4_1\\zoom_3\\paper_fall.xml";
+constexpr const char* kPaperDown = "screen\\screen_4_1\\paper_fall.xml";
+constexpr const char* kMaskOpening = "screen\\screen_4_1\\zoom_4\\mask_opening.xml";
+constexpr const char* kDoorOpen = "screen\\screen_4_1\\zoom_3\\door_open.xml";
+
+void Say(const char* key) { ShowHintWindowText(gLocTable.Get(kRow.textGroup, key)); }
 
 const char* Shown(bool shown) { return shown ? "0xffffffff" : "0x00000000"; }
 
@@ -103,6 +114,21 @@ std::vector<TLocation34Screen::SavedAnimation> TScreen_4_1::SavedAnimations()
             {"screen\\screen_4_1\\paper_fall.xml", "paper_down"},
             {"screen\\screen_4_1\\zoom_4\\mask_opening.xml", "mask_opening"},
             {"screen\\screen_4_1\\zoom_3\\door_open.xml", "door_open"}};
+}
+
+std::unique_ptr<ThxFunctorBase> TScreen_4_1::SavedAnimationEnd(const std::string& key)
+{
+    using Fn = void (TScreen_4_1::*)(void*);
+    const struct {
+        const char* key;
+        Fn end;
+    } ends[] = {{"head_up", &TScreen_4_1::OnHeadUp},         {"opening", &TScreen_4_1::OnPharaohOpened},
+                {"paper_fall", &TScreen_4_1::OnPaperFallenInZoom}, {"paper_down", &TScreen_4_1::OnPaperDown},
+                {"mask_opening", &TScreen_4_1::OnMaskOpened}, {"door_open", &TScreen_4_1::OnDoorOpened}};
+    for (const auto& row : ends)
+        if (key == row.key)
+            return MakeCallback(this, row.end);
+    return nullptr;
 }
 
 std::vector<std::string> TScreen_4_1::ZoomLayouts()
@@ -263,4 +289,146 @@ std::vector<std::string> TScreen_4_1::ListResourceFolders(bool withNeighbours)
     own.insert(own.begin() + 1, {"screen\\Screen_4_1\\zoom_1", "screen\\Screen_4_1\\zoom_2", "screen\\Screen_4_1\\zoom_3",
                                  "screen\\Screen_4_1\\zoom_4", "screen\\Screen_4_1\\zoom_5"});
     return own;
+}
+
+void TScreen_4_1::CloseSolved()
+{
+    if (TZoomScreenFrame* frame = FrameOfView(kZooms[0].view))
+        frame->CloseSolved();
+}
+
+void TScreen_4_1::FitMaskPart(const char* target, bool& fitted)
+{
+    UseUpHeldItem(*this);
+    RemoveTargetObject(target);
+    fitted = true;
+    if (m_bToothInstalled && m_bEyeRInstalled && m_bEyeLInstalled)
+        PlaySceneAnimation(kMaskOpening, false, MakeCallback(this, &TScreen_4_1::OnMaskOpened));
+    RefreshSceneWidgets();
+}
+
+// The statues' chain: each target takes its item or says what it lacks.
+void TScreen_4_1::OnTargetClick(hxWidget* widget)
+{
+    if (!widget)
+        return;
+    const std::string name = widget->GetName();
+    auto holds = [this](std::initializer_list<const char*> fits) {
+        return HeldItemFor(*this, fits) == ItemOnTarget::Right;
+    };
+    if (name == "Target_Screen_4_4") {
+        FadeOutToState(STATE_SCREEN_4_4);
+    } else if (name == "Target_zoom1" || name == "Target_zoom2" || name == "Target_zoom4" || name == "Target_zoom5") {
+        ShowZoom(name.back() - '0', true, true);
+    } else if (name == "Target_zoom3") {
+        if (m_bZoom3Completed)
+            FadeOutToState(STATE_SCREEN_4_2);
+        else if (!IsSceneAnimationPlaying(kPaperDown))
+            ShowZoom(3, true, true);
+    } else if (name == "zoom2_sword_target") {
+        if (!holds({"inventory_sword"}))
+            return Say("The knight usually carries some arms.");
+        UseUpHeldItem(*this);
+        RemoveTargetObject(name);
+        PlaySceneAnimation(kHeadUp, false, MakeCallback(this, &TScreen_4_1::OnHeadUp));
+        m_bSwordInstalled = true;
+        RefreshSceneWidgets();
+    } else if (name == "zoom5_scourge_wand_target") {
+        const bool scourge = holds({"inventory_bich"});
+        if (!scourge && !holds({"inventory_wand"}))
+            return Say("This pharaon must care scourge and wang.");
+        UseUpHeldItem(*this);
+        (scourge ? m_bBichInstalled : m_bWandInstalled) = true;
+        if (m_bBichInstalled && m_bWandInstalled) {
+            RemoveTargetObject(name);
+            PlaySceneAnimation(kPharaohOpening, false, MakeCallback(this, &TScreen_4_1::OnPharaohOpened));
+        }
+        RefreshSceneWidgets();
+    } else if (name == "zoom4_tooth_target") {
+        if (!holds({"inventory_tooth"}))
+            return Say("A nose is missing.");
+        FitMaskPart("zoom4_tooth_target", m_bToothInstalled);
+    } else if (name.find("zoom4_eye_target_r") != std::string::npos ||
+               name.find("zoom4_eye_target_l") != std::string::npos) {
+        if (!holds({"inventory_eye_l", "inventory_eye_r"}))
+            return Say("An eye is missing.");
+        if (name.find("zoom4_eye_target_r") != std::string::npos)
+            FitMaskPart("zoom4_eye_target_r", m_bEyeRInstalled);
+        else
+            FitMaskPart("zoom4_eye_target_l", m_bEyeLInstalled);
+    } else if (name == "zoom3_key_target") {
+        if (!holds({"inventory_s_4_1key"}))
+            return Say("This door is locked.");
+        UseUpHeldItem(*this);
+        RemoveTargetObject(name);
+        if (TZoomScreenFrame* frame = FrameOfView(kZooms[2].view))
+            frame->ClearCloseCallback();
+        PlaySceneAnimation(kDoorOpen, false, MakeCallback(this, &TScreen_4_1::OnDoorOpened));
+    }
+}
+
+void TScreen_4_1::OnPickableObjectClick(hxWidget* widget, PickableObject* record)
+{
+    const std::string item = record ? record->widgetName + ">" + record->invWidgetName : "";
+    if (item == "zoom2_bich>inventory_bich") {
+        AddTargetObject("zoom2_sword_target", kActionCursor);
+        m_bBichTaken = true;
+        RefreshSceneWidgets();
+    } else if (item == "zoom2_tooth>inventory_tooth" || item == "zoom5_sword>inventory_sword" ||
+               item == "zoom4_key>inventory_s_4_1key") {
+        CloseSolved();
+        (item[4] == '2' ? m_bZoom2Complete : item[4] == '5' ? m_bZoom5Complete : m_bZoom4Complete) = true;
+        RefreshSceneWidgets();
+    } else if (item == "zoom3_awl>inventory_awl") {
+        if (TZoomScreenFrame* frame = FrameOfView(kZooms[2].view))
+            frame->ClearCloseCallback();
+        PlaySceneAnimation(kPaperFallInZoom, false, MakeCallback(this, &TScreen_4_1::OnPaperFallenInZoom));
+        m_bAwlTaken = true;
+        RefreshSceneWidgets();
+    } else if (item == "zoom1_eye>inventory_eye_l" || item == "zoom1_posoh>inventory_wand") {
+        (item == "zoom1_eye>inventory_eye_l" ? m_bEyeTaken : m_bWandTaken) = true;
+        RefreshSceneWidgets();
+        if (m_bEyeTaken && m_bWandTaken)
+            CloseSolved();
+    }
+    TLocation34Screen::OnPickableObjectClick(widget, record);
+}
+
+void TScreen_4_1::OnHeadUp(void*)
+{
+    AddPickableObject("zoom2_tooth", "inventory_tooth", gLocTable.GetHOItem("Nose"), true, false);
+}
+
+void TScreen_4_1::OnPharaohOpened(void*)
+{
+    AddPickableObject("zoom5_sword", "inventory_sword", gLocTable.GetHOItem("Sword"), true, false);
+}
+
+void TScreen_4_1::OnMaskOpened(void*)
+{
+    m_bMouseOpened = true;
+    AddPickableObject("zoom4_key", "inventory_s_4_1key", gLocTable.GetHOItem("Key"), true, false);
+    RefreshSceneWidgets();
+}
+
+void TScreen_4_1::OnPaperFallenInZoom(void*)
+{
+    ShowZoom(3, false, true);
+    if (TZoomScreenFrame* frame = FrameOfView(kZooms[2].view))
+        frame->RestoreCloseCallback();
+    PlaySceneAnimation(kPaperDown, false, MakeCallback(this, &TScreen_4_1::OnPaperDown));
+}
+
+void TScreen_4_1::OnPaperDown(void*)
+{
+    AddPickableObject("s4_1_paper", "inventory_paper", gLocTable.GetHOItem("Paper"), true, false);
+}
+
+void TScreen_4_1::OnDoorOpened(void*)
+{
+    CloseSolved();
+    m_bZoom3Completed = true;
+    RemoveTargetObject("Target_zoom3");
+    AddTargetObject("Target_zoom3", kForwardCursor);
+    RefreshSceneWidgets();
 }

@@ -45,11 +45,21 @@ public:
     void OnZoom4Close(void* info = nullptr);
     void OnZoom5Close(void* info = nullptr);
     void RefreshSceneWidgets() override;
+    void OnTargetClick(hxWidget* widget) override;
+    void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
+    // The statues' animations' ends.
+    void OnHeadUp(void* info = nullptr);
+    void OnPharaohOpened(void* info = nullptr);
+    void OnMaskOpened(void* info = nullptr);
+    void OnPaperFallenInZoom(void* info = nullptr);
+    void OnPaperDown(void* info = nullptr);
+    void OnDoorOpened(void* info = nullptr);
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
 protected:
     MemberList Members() override;
     std::vector<SavedAnimation> SavedAnimations() override;
+    std::unique_ptr<ThxFunctorBase> SavedAnimationEnd(const std::string& key) override;
     std::vector<std::string> ZoomLayouts() override;
     void SetViewLayers() override;
     void AddRecords() override;
@@ -64,6 +74,9 @@ private:
     void OnZoom4Closed(void* info = nullptr);
     void OnZoom5Closed(void* info = nullptr);
     void HideZoomObjects(int zoom);
+    void CloseSolved();
+    // An eye into a socket; the mask opens once its nose and both eyes are in.
+    void FitMaskPart(const char* target, bool& fitted);
     bool* ZoomFlag(int zoom);
 
     std::vector<hxCallbackRegistration> m_namedCallbacks;
