@@ -28,13 +28,6 @@ protected:
     TScreen_4_4* Door() { return ScreenOf<TScreen_4_4>(STATE_SCREEN_4_4); }
     static std::string Prop(const std::string& widget, const char* property) { return hotest::Prop(widget, property); }
     static bool Visible(const std::string& widget) { return Prop(widget, "Visible") == "1"; }
-    int TargetCursor(GameState state, const std::string& name)
-    {
-        for (const TargetObject& t : Scene(state)->m_TargetObjects)
-            if (t.Widget == name)
-                return t.Cursor;
-        return -1;
-    }
     // The scene saved with its flags as set, entered from the other scene and entered again.
     void ReenterSaved(GameState state, GameState other)
     {

@@ -29,36 +29,14 @@ protected:
         Run(50);
     }
     TScreen_4_1* Hall() { return ScreenOf<TScreen_4_1>(STATE_SCREEN_4_1); }
-    std::string Said() const { return app->m_HintWindow ? app->m_HintWindow->HintBoxText : std::string(); }
     void Use(const char* item, const char* target)
     {
         Give(item);
         Hold(STATE_SCREEN_4_1, item);
         Target(STATE_SCREEN_4_1, target);
     }
-    bool RunOut(const std::string& animation)
-    {
-        const bool ended = RunUntil([&] { return !Playing(animation); }, 5000);
-        Run(30);
-        return ended;
-    }
-    bool HasPickable(const std::string& widget)
-    {
-        for (const PickableObject& p : Hall()->m_PickableObjects)
-            if (p.widgetName == widget)
-                return true;
-        return false;
-    }
-    void Pick(const std::string& widget)
-    {
-        for (PickableObject& p : Hall()->m_PickableObjects)
-            if (p.widgetName == widget) {
-                Hall()->OnPickableObjectClick(gLayoutManager->FindWidget(widget), &p);
-                Run(30);
-                return;
-            }
-        ADD_FAILURE() << "no pickable " << widget;
-    }
+    bool HasPickable(const std::string& widget) { return Location34Harness::HasPickable(STATE_SCREEN_4_1, widget); }
+    void Pick(const std::string& widget) { Location34Harness::Pick(STATE_SCREEN_4_1, widget); }
 };
 
 TEST_F(HallStatuesTest, AWrongItemOrNoneOnlySaysWhatIsMissing)

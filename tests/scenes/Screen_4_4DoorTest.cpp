@@ -30,36 +30,10 @@ protected:
         Run(50);
     }
     TScreen_4_4* Door() { return ScreenOf<TScreen_4_4>(STATE_SCREEN_4_4); }
-    std::string Said() const { return app->m_HintWindow ? app->m_HintWindow->HintBoxText : std::string(); }
-    void ClearSaid()
-    {
-        if (app->m_HintWindow)
-            app->m_HintWindow->HintBoxText.clear();
-    }
-    bool RunOut(const std::string& animation)
-    {
-        const bool ended = RunUntil([&] { return !Playing(animation); }, 5000);
-        Run(30);
-        return ended;
-    }
     static std::string ColorOf(const std::string& widget) { return hotest::Prop(widget, "Color"); }
     static bool IsShown(const std::string& widget) { return hotest::Prop(widget, "Visible") == "1"; }
-    int TargetCursor(const std::string& name)
-    {
-        for (const TargetObject& t : Door()->m_TargetObjects)
-            if (t.Widget == name)
-                return t.Cursor;
-        return -1;
-    }
-    void PickEye()
-    {
-        for (PickableObject& p : Door()->m_PickableObjects)
-            if (p.widgetName == "zoom2_eye") {
-                Door()->OnPickableObjectClick(gLayoutManager->FindWidget("zoom2_eye"), &p);
-                return;
-            }
-        ADD_FAILURE() << "no pickable eye";
-    }
+    int TargetCursor(const std::string& name) { return Location34Harness::TargetCursor(STATE_SCREEN_4_4, name); }
+    void PickEye() { Pick(STATE_SCREEN_4_4, "zoom2_eye"); }
     // The gap's paper placed and pushed through.
     void PushPaperThrough()
     {
