@@ -1,15 +1,35 @@
 #pragma once
-// The hall, where location 4 begins; there is no way back from it.
+// The hall, where location 4 begins; there is no way back from it. Five statue close-ups pass their
+// items on from one to the next; the last one opens the way to the library.
+#include <vector>
+
+#include "layout/hxRegisterCallback.h"
 #include "scenes/location34/Location34Screen.h"
 
 class TScreen_4_1 : public TLocation34Screen {
 public:
     TScreen_4_1();
 
-    // The cabinet door was opened with the key.
+    // The first statue's eye and wand were picked up.
+    bool m_bEyeTaken = false;
+    bool m_bWandTaken = false;
+    // The knight's scourge was picked up; the sword was given to him; his nose was picked up.
+    bool m_bBichTaken = false;
+    bool m_bSwordInstalled = false;
+    bool m_bZoom2Complete = false;
+    // The awl was taken from the cabinet door; the door was opened with the key.
+    bool m_bAwlTaken = false;
     bool m_bZoom3Completed = false;
-    // The mask's key was taken.
+    // The mask's nose and eyes in place, its mouth open, its key taken.
+    bool m_bToothInstalled = false;
+    bool m_bEyeRInstalled = false;
+    bool m_bEyeLInstalled = false;
+    bool m_bMouseOpened = false;
     bool m_bZoom4Complete = false;
+    // The pharaoh's scourge and wand given, his sword taken.
+    bool m_bBichInstalled = false;
+    bool m_bWandInstalled = false;
+    bool m_bZoom5Complete = false;
     // The close-ups open.
     bool m_bZoom1 = false;
     bool m_bZoom2 = false;
@@ -17,6 +37,47 @@ public:
     bool m_bZoom4 = false;
     bool m_bZoom5 = false;
 
+    // Zoom n (1 to 5) opened or closed; with the tween nothing while the frame still moves.
+    void ShowZoom(int zoom, bool open, bool animate);
+    void OnZoom1Close(void* info = nullptr);
+    void OnZoom2Close(void* info = nullptr);
+    void OnZoom3Close(void* info = nullptr);
+    void OnZoom4Close(void* info = nullptr);
+    void OnZoom5Close(void* info = nullptr);
+    void RefreshSceneWidgets() override;
+    void OnTargetClick(hxWidget* widget) override;
+    void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
+    // The statues' animations' ends.
+    void OnHeadUp(void* info = nullptr);
+    void OnPharaohOpened(void* info = nullptr);
+    void OnMaskOpened(void* info = nullptr);
+    void OnPaperFallenInZoom(void* info = nullptr);
+    void OnPaperDown(void* info = nullptr);
+    void OnDoorOpened(void* info = nullptr);
+    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
+
 protected:
     MemberList Members() override;
+    std::vector<SavedAnimation> SavedAnimations() override;
+    std::unique_ptr<ThxFunctorBase> SavedAnimationEnd(const std::string& key) override;
+    std::vector<std::string> ZoomLayouts() override;
+    void SetViewLayers() override;
+    void AddRecords() override;
+    void CloseViews() override;
+    void AfterRestore() override;
+
+private:
+    // The frame's after-close: the closed zoom's pickable objects hidden.
+    void OnZoom1Closed(void* info = nullptr);
+    void OnZoom2Closed(void* info = nullptr);
+    void OnZoom3Closed(void* info = nullptr);
+    void OnZoom4Closed(void* info = nullptr);
+    void OnZoom5Closed(void* info = nullptr);
+    void HideZoomObjects(int zoom);
+    void CloseSolved();
+    // An eye into a socket; the mask opens once its nose and both eyes are in.
+    void FitMaskPart(const char* target, bool& fitted);
+    bool* ZoomFlag(int zoom);
+
+    std::vector<hxCallbackRegistration> m_namedCallbacks;
 };

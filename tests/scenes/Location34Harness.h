@@ -4,6 +4,7 @@
 // and the location-3 map's widgets read back.
 #include <string>
 
+#include "hogame/THintWindow.h"
 #include "scenes/Location2Harness.h"
 #include "scenes/location34/Location34Scenes.h"
 #include "scenes/location34/Location34Screen.h"
@@ -52,6 +53,46 @@ protected:
             if (t.Widget == name)
                 return true;
         return false;
+    }
+    // The cursor kind of a target record, -1 without one.
+    int TargetCursor(GameState state, const std::string& name)
+    {
+        for (const TargetObject& t : Scene(state)->m_TargetObjects)
+            if (t.Widget == name)
+                return t.Cursor;
+        return -1;
+    }
+    bool HasPickable(GameState state, const std::string& widget)
+    {
+        for (const PickableObject& p : Scene(state)->m_PickableObjects)
+            if (p.widgetName == widget)
+                return true;
+        return false;
+    }
+    // A click on one of the scene's pickable objects.
+    void Pick(GameState state, const std::string& widget)
+    {
+        for (PickableObject& p : Scene(state)->m_PickableObjects)
+            if (p.widgetName == widget) {
+                Scene(state)->OnPickableObjectClick(gLayoutManager->FindWidget(widget), &p);
+                Run(30);
+                return;
+            }
+        ADD_FAILURE() << "no pickable " << widget;
+    }
+    // What the hint window last said, and that emptied.
+    std::string Said() const { return app->m_HintWindow ? app->m_HintWindow->HintBoxText : std::string(); }
+    void ClearSaid()
+    {
+        if (app->m_HintWindow)
+            app->m_HintWindow->HintBoxText.clear();
+    }
+    // Runs until the animation has ended.
+    bool RunOut(const std::string& animation)
+    {
+        const bool ended = RunUntil([&] { return !Playing(animation); }, 5000);
+        Run(30);
+        return ended;
     }
     static int IntProp(const std::string& widget, const char* property)
     {
