@@ -21,7 +21,9 @@ protected:
     void EnterWith(const std::function<void(TScreen_3_3&)>& set = nullptr, int runMs = 1200)
     {
         StopAnimations();
-        if (set && !m_bEnteredOnce) {
+        // Set over the records of an entry: entered first unless the scene is the one on screen (a scene
+        // left keeps records of widgets its leaving unloaded).
+        if (set && (!m_bEnteredOnce || app->m_iState != kGenerator)) {
             app->SetState(kGenerator, false);
             Run(100);
             StopAnimations();
