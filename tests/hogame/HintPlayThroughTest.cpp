@@ -120,7 +120,7 @@ TEST_F(HintPlayThroughTest, HintCoinSkipAndTasksPlayedByClicks)
     EXPECT_EQ(Prop("cs_hud_hint_1", "Visible"), "1");
     EXPECT_EQ(Prop("cs_hud_hint_0", "Visible"), "0");
 
-    ASSERT_TRUE(Click("GAMEMENU_hint"));
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
     EXPECT_EQ(hints->m_iHintAvailable, 0);
     EXPECT_NE(hints->lastHintUse, 0u) << "the last hint used starts the recharge";
     hxWidget* glow = gLayoutManager->FindWidget("effect_hint");
@@ -142,11 +142,11 @@ TEST_F(HintPlayThroughTest, HintCoinSkipAndTasksPlayedByClicks)
     RunUntil([] { return false; }, 100);
     EXPECT_EQ(Prop("GAMEMENU_skiptext", "Visible"), "1");
     EXPECT_EQ(Prop("GAMEMENU_hinttext", "Visible"), "0");
-    ASSERT_TRUE(Click("GAMEMENU_hint"));
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
     EXPECT_EQ(scene->skips, 0);
     clock->AdvanceMs(180000);
     RunUntil([] { return false; }, 100);
-    ASSERT_TRUE(Click("GAMEMENU_hint"));
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
     EXPECT_EQ(scene->skips, 1);
     EXPECT_FALSE(scene->skippedWithInfo);
     RunUntil([] { return false; }, 100);

@@ -72,7 +72,7 @@ TEST_F(CampLayoutCallbacksTest, ThePauseMenuItsHelpTheCaseTheTaskAndTheTutorial)
     RunMs(500);
     ExpectAnswered("the task window", kTaskLayout);
 
-    app->m_TutorialWindow.Show(nullptr, "Click here.", "GAMEMENU_hint");
+    app->m_TutorialWindow.Show(nullptr, "Click here.", "GAMEMENU_Hint");
     ExpectAnswered("the tutorial", "screen\\Tutorial\\layout.xml");
 }
 

@@ -161,7 +161,7 @@ TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
     ASSERT_TRUE(app->m_HintManager->m_bSkipMode);
     clock->AdvanceMs(180000);
     Run(100);
-    ASSERT_TRUE(ClickOn("GAMEMENU_hint"));
+    ASSERT_TRUE(ClickOn("GAMEMENU_Hint"));
     EXPECT_TRUE(camp->m_bLianSkipped);
     ASSERT_TRUE(RunUntil([&] { return camp->m_iCurLianGame == 6; }, 5000));
     EXPECT_EQ(MusicTrack(), 4);

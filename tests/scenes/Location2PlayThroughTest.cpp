@@ -65,7 +65,7 @@ TEST_F(Location2PlayThroughTest, TheCrossroadsHintAndItsThreeWays)
     ASSERT_NO_FATAL_FAILURE(LoadProfile("CrossroadsFresh.xml", STATE_SCREEN_2_9));
     ASSERT_EQ(app->m_HintManager->m_iHintAvailable, 1);
     Run(1200);
-    ASSERT_TRUE(Click("GAMEMENU_hint"));
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
     EXPECT_EQ(Comment(), "Let's explore everything here.");
     EXPECT_EQ(app->m_HintManager->m_iHintAvailable, 0);
     Run(2000);
@@ -155,12 +155,12 @@ TEST_F(Location2PlayThroughTest, TheCrossBowSkippedOnceTheSkipHasCharged)
     ASSERT_TRUE(app->m_HintManager->m_bSkipMode);
     ASSERT_NO_FATAL_FAILURE(Carry("a_p2", 0, 0));
     // Not yet charged: the button does nothing.
-    ASSERT_TRUE(Click("GAMEMENU_hint"));
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
     Run(100);
     EXPECT_FALSE(Bow()->m_ropeInstalled);
     clock->AdvanceMs(180000);
     Run(100);
-    ASSERT_TRUE(Click("GAMEMENU_hint"));
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
     Run(300);
     EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
     EXPECT_EQ(SavedPart("m_ropeInstalled"), "1");

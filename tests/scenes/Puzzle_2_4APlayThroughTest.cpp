@@ -85,12 +85,12 @@ TEST_F(BarrelsPlayThroughTest, TheBarrelsSkippedOnceTheSkipHasCharged)
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Mill"));
     ASSERT_TRUE(app->m_HintManager->m_bSkipMode);
     // Not yet charged: the button does nothing.
-    ASSERT_TRUE(Click("GAMEMENU_hint"));
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
     Run(100);
     EXPECT_FALSE(Puzzle()->m_bPuzzleSolved);
     clock->AdvanceMs(180000);
     Run(100);
-    ASSERT_TRUE(Click("GAMEMENU_hint"));
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
     Run(100);
     EXPECT_TRUE(Puzzle()->m_bPuzzleSolved);
     ASSERT_TRUE(RunUntilState(STATE_SCREEN_2_4, 5000));

@@ -135,7 +135,7 @@ TEST_F(PyramidPlayThroughTest, TheDoorIsOpenedAndTheHallPlayedToTheNextLocation)
     EXPECT_EQ(Hints()->m_CallBackName, "s_1_6b_skip_zoom2");
     clock->AdvanceMs(180000);
     Run(100);
-    ASSERT_TRUE(ClickOn("GAMEMENU_hint"));
+    ASSERT_TRUE(ClickOn("GAMEMENU_Hint"));
     EXPECT_TRUE(door->m_bBeam2);
     ASSERT_TRUE(RunUntil([&] { return !door->m_bZoom2; }, 5000));
     ASSERT_TRUE(Settle());

@@ -153,7 +153,7 @@ TEST_F(StelaPlayThroughTest, TheBananasLaidAndThePuzzleSkippedOnceTheSkipHasChar
     ASSERT_NO_FATAL_FAILURE(Move(1));
     clock->AdvanceMs(180000);
     RunMs(100);
-    ASSERT_TRUE(Click("GAMEMENU_hint"));
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
     ASSERT_NO_FATAL_FAILURE(Settle());
     EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
     EXPECT_EQ(Scene()->m_statuePosition, 5);

@@ -197,7 +197,7 @@ TEST_F(CampPlayThroughTest, ANewPlayerPlaysTheCampFromArrivalToTheTent)
     // The fifth coin gave a hint: with the stones gathered it points into the tent.
     ASSERT_GE(app->m_HintManager->m_iHintAvailable, 1);
     RunMs(1200);
-    ASSERT_TRUE(Click("GAMEMENU_hint"));
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
     EXPECT_TRUE(camp->m_bLockPartsSolved);
     EXPECT_EQ(Comment(), "Lets enter this tent.");
     ASSERT_TRUE(RunUntil([&] { return Settled(); }, 8000));

@@ -183,13 +183,13 @@ TEST_F(LianasTest, TheHintButtonSkipsThePuzzleOnceItsTimeHasPassed)
     // Before its time the button skips nothing.
     clock->AdvanceMs(170000);
     Run(100);
-    ASSERT_TRUE(Click("GAMEMENU_hint"));
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
     Run(50);
     EXPECT_FALSE(IsSceneAnimationPlaying(kWinAnim));
     EXPECT_TRUE(SkipMode());
     clock->AdvanceMs(11000);
     Run(100);
-    ASSERT_TRUE(Click("GAMEMENU_hint"));
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
     Run(50);
     EXPECT_TRUE(IsSceneAnimationPlaying(kWinAnim));
     EXPECT_FALSE(SkipMode());

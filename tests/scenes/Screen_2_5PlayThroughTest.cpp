@@ -183,7 +183,7 @@ TEST_F(StatueInSnowPlayThroughTest, TheWindmillsBarrelRunSkipped)
     ASSERT_TRUE(app->m_HintManager->m_bSkipMode);
     clock->AdvanceMs(180000);
     Run(100);
-    ASSERT_TRUE(Click("GAMEMENU_hint"));
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
     Run(100);
     EXPECT_TRUE(Barrels()->m_bPuzzleSolved);
     EXPECT_FALSE(Barrels()->m_bRigel0);

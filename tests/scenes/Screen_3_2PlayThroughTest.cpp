@@ -110,7 +110,7 @@ TEST_F(HutPlayThroughTest, ANewPlayerFollowsTheTutorialFindsEverythingAndGoesBac
     ASSERT_TRUE(TutorialAt(0));
     ASSERT_NO_FATAL_FAILURE(ClickBesideGuard("item_ship_1"));
     ASSERT_TRUE(TutorialAt(1));
-    ASSERT_NO_FATAL_FAILURE(ClickBesideGuard("GAMEMENU_hint"));
+    ASSERT_NO_FATAL_FAILURE(ClickBesideGuard("GAMEMENU_Hint"));
     ASSERT_TRUE(TutorialAt(2));
     ASSERT_NO_FATAL_FAILURE(ClickBesideGuard("brick"));
     ASSERT_TRUE(TutorialAt(3));
