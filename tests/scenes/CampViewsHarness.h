@@ -9,12 +9,26 @@
 
 #include <tinyxml.h>
 
+#include "hogame/THiddenObjectGame.h"
 #include "hogame/THintManager.h"
 #include "hogame/TTraectoryGame.h"
 #include "hogame/TZoomScreenFrame.h"
 #include "scenes/CampHarness.h"
 
 namespace campviews {
+
+// The search's record that shows on the widget, and which of its copies the widget is.
+inline const HiddenObject* RecordOn(const THiddenObjectGame& game, const std::string& widget, int* index = nullptr)
+{
+    for (const HiddenObject& o : game.m_HiddenObjects)
+        for (int i = 0; i < o.count; ++i)
+            if (o.Widget[i] && o.Widget[i]->GetName() == widget) {
+                if (index)
+                    *index = i;
+                return &o;
+            }
+    return nullptr;
+}
 
 class CampViewsHarness : public camptest::CampHarness {
 protected:

@@ -59,14 +59,7 @@ protected:
     }
     const HiddenObject* Record(const std::string& widget, int* index = nullptr)
     {
-        for (const HiddenObject& r : fireplace->m_HiddenObjects)
-            for (int i = 0; i < r.count; ++i)
-                if (r.Widget[i] && widget == r.Widget[i]->GetName()) {
-                    if (index)
-                        *index = i;
-                    return &r;
-                }
-        return nullptr;
+        return campviews::RecordOn(*fireplace, widget, index);
     }
     // Found once its flight to the list has landed.
     bool Found(const std::string& widget)

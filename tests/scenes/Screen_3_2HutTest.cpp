@@ -87,14 +87,7 @@ protected:
     }
     const HiddenObject* Record(const std::string& widget, int* index = nullptr)
     {
-        for (const HiddenObject& r : Hut()->m_HiddenObjects)
-            for (int i = 0; i < r.count; ++i)
-                if (r.Widget[i] && widget == r.Widget[i]->GetName()) {
-                    if (index)
-                        *index = i;
-                    return &r;
-                }
-        return nullptr;
+        return campviews::RecordOn(*Hut(), widget, index);
     }
     bool Found(const std::string& widget)
     {

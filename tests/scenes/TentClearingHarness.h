@@ -99,14 +99,7 @@ protected:
     }
     static const HiddenObject* Record(const THiddenObjectGame& game, const std::string& widget, int* index = nullptr)
     {
-        for (const HiddenObject& o : game.m_HiddenObjects)
-            for (int i = 0; i < o.count; ++i)
-                if (o.Widget[i] && o.Widget[i]->GetName() == widget) {
-                    if (index)
-                        *index = i;
-                    return &o;
-                }
-        return nullptr;
+        return campviews::RecordOn(game, widget, index);
     }
     static bool IsTarget(const THiddenObjectGame& game, const std::string& widget, int* cursor = nullptr)
     {
