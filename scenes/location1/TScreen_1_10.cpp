@@ -626,8 +626,14 @@ void TScreen_1_10::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
                 resume(m_vertices[i].bananaAppear, "bananaAppear" + n, &TScreen_1_10::OnBananaAppeared);
                 resume(m_vertices[i].bananaDisappear, "bananaDisappear" + n, &TScreen_1_10::OnBananaDisappeared);
             }
-            resume(m_vertices[i].monkeyAppear, "monkeyAppear" + n, &TScreen_1_10::OnMonkeyAppeared);
+            // A column left in an earlier attempt keeps its old "disappear": where the monkey rests now,
+            // its "appear" is the later one and is laid over it.
+            const bool restsHere = static_cast<int>(i) == m_currentPosition && m_newPosition == m_currentPosition;
+            if (!restsHere)
+                resume(m_vertices[i].monkeyAppear, "monkeyAppear" + n, &TScreen_1_10::OnMonkeyAppeared);
             resume(m_vertices[i].monkeyDisappear, "monkeyDisappear" + n, &TScreen_1_10::OnMonkeyDisappeared);
+            if (restsHere)
+                resume(m_vertices[i].monkeyAppear, "monkeyAppear" + n, &TScreen_1_10::OnMonkeyAppeared);
         }
     }
     if (sceneOnly) {

@@ -514,6 +514,26 @@ TEST_F(StelaTest, AMoveSavedHalfWayIsResumedUnlessItLeftTheFirstColumn)
     }
 }
 
+// A column the monkey left in the failed attempt and rests on in the next one shows it after a load.
+TEST_F(StelaTest, AMonkeyRestingOnAColumnItLeftBeforeIsShownAfterALoad)
+{
+    ASSERT_NO_FATAL_FAILURE(WalkHomeFromTheDeadEnd());
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    for (int column : {1, 4})
+        ASSERT_NO_FATAL_FAILURE(Move(column));
+    ASSERT_EQ(Scene()->m_currentPosition, 4);
+    ASSERT_EQ(Prop("monkey4", "Color"), "0xffffffff");
+    app->SaveGame(profile);
+    app->SetState(STATE_SCREEN_1_8, false);
+    gAnimationManager->StopAll();
+    ASSERT_TRUE(app->LoadGame(profile));
+    ASSERT_EQ(app->m_iState, STATE_SCREEN_1_10);
+    RunMs(1200);
+    EXPECT_EQ(Scene()->m_currentPosition, 4);
+    EXPECT_EQ(Prop("monkey4", "Color"), "0xffffffff");
+    EXPECT_EQ(Prop("monkey6", "Color"), "0x00ffffff");
+}
+
 TEST_F(StelaTest, TheFirstColumnRestoresNoVisitedFlags)
 {
     EnterStela();
