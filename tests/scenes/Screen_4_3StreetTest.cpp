@@ -9,7 +9,6 @@
 
 #include "core/Random.h"
 #include "hogame/HogameTestSupport.h"
-#include "scenes/common/SceneView.h"
 #include "scenes/location34/TScreen_4_3.h"
 
 using namespace loc34test;
@@ -352,12 +351,7 @@ TEST_F(StreetTest, TheHintFollowsTheFirstOpenStep)
         ClearSaid();
         EXPECT_TRUE(Street()->MakeHint());
         EXPECT_EQ(Said(), c.said);
-        std::vector<loc2test::EffectAt> expected;
-        if (c.pointAt) {
-            const SceneViewOrigin at = ViewOriginAtCentre(c.pointAt);
-            expected.push_back({static_cast<int>(at.x), static_cast<int>(at.y), at.layer});
-        }
-        EXPECT_EQ(hints.effects, expected);
+        EXPECT_EQ(hints.effects, GlowOn(c.pointAt));
     }
     Street()->m_pHint = gameHints;
 }
