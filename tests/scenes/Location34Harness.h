@@ -3,8 +3,10 @@
 // locations 3 and 4 made too, a scene found by its state, items given and held, its targets answered
 // and the location-3 map's widgets read back.
 #include <string>
+#include <vector>
 
 #include "hogame/THintWindow.h"
+#include "scenes/common/SceneView.h"
 #include "scenes/Location2Harness.h"
 #include "scenes/location34/Location34Scenes.h"
 #include "scenes/location34/Location34Screen.h"
@@ -93,6 +95,14 @@ protected:
         const bool ended = RunUntil([&] { return !Playing(animation); }, 5000);
         Run(30);
         return ended;
+    }
+    // Where the hint glows on a widget: its centre, on its layer; nowhere for none.
+    static std::vector<loc2test::EffectAt> GlowOn(const char* widget)
+    {
+        if (!widget)
+            return {};
+        const SceneViewOrigin at = ViewOriginAtCentre(widget);
+        return {{static_cast<int>(at.x), static_cast<int>(at.y), at.layer}};
     }
     static int IntProp(const std::string& widget, const char* property)
     {

@@ -50,3 +50,20 @@ TEST_F(Location34LayoutCallbacksTest, TheLavaCavesCutScenes)
 }
 
 } // namespace
+
+namespace {
+
+// The street's end: its found window over the scene.
+TEST_F(Location34LayoutCallbacksTest, TheStreetsFoundWindow)
+{
+    StartSilent();
+    app->SetState(STATE_SCREEN_4_3, false);
+    Run(300);
+    Scene(STATE_SCREEN_4_3)->OnAllObjectsFound();
+    Run(300);
+    ASSERT_TRUE(app->m_FoundWindow.IsShown());
+    ExpectAnswered("the street", "screen\\Screen_4_3\\layout.xml");
+    ExpectAnswered("the found window", "screen\\SceneryObjectsFound\\layout.xml");
+}
+
+} // namespace

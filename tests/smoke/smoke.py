@@ -1192,6 +1192,22 @@ def play_mine(s):
     save_through_menu(s, "the profile with the mine saved", ".//Screen_3_5_State/Screen_3_5", "version", "1")
 
 
+def play_street(s):
+    """The street from "-screen403": the telephone's number read, the egg opened by a click, and the pause
+    menu's exit saving the number as read."""
+    menu, _ = log_in(s)
+    s.data.load("Screen_4_3")
+    s.click("menu_play")
+    street = wait_for("the street", lambda: shows(s, "street", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.click("phone_number")
+    number = s.wait_text("the number", ["hint_text"], street, text="41 - 86 - 93")
+    egg = s.rect(s.data["egg"])
+    s.click("ballerina_target")
+    steady_shot(s, "the egg opened", [egg], lambda sh: not sh.same_as(number, egg), s.args.timeout)
+    save_through_menu(s, "the profile with the number read", ".//Screen_4_3_State/Screen_4_3", "m_bPhoneNumberGot",
+                      "1")
+
+
 def check_log(s):
     text = open(s.log_path, "rb").read().decode(errors="replace") if os.path.exists(s.log_path) else ""
     missing = [line for line in text.splitlines() if "cannot open" in line]
@@ -1253,6 +1269,7 @@ ROUTES = {
     "hut": ("-screen302", play_hut, "the hut's cut-scene, the tutorial's first message and the ship"),
     "cliff": ("-screen304", play_cliff, "the cliff's bolt and the winch's close-up"),
     "mine": ("-screen305", play_mine, "the mine's helmet lamp and skeleton"),
+    "street": ("-screen403", play_street, "the street's number and egg"),
 }
 
 
