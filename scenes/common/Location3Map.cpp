@@ -5,8 +5,8 @@
 #include "hogame/GameApp.h"
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxLayoutManager.h"
-#include "widgets/WidgetManager.h"
 #include "scenes/common/SceneHelpers.h"
+#include "widgets/WidgetManager.h"
 
 namespace {
 
@@ -33,12 +33,6 @@ void SetColor(const std::string& name, const char* color)
 {
     if (hxWidget* widget = Find(name))
         widget->SetValueByName("Color", color, 0);
-}
-
-int MouseY()
-{
-    Vyrn::WidgetManager* manager = gGameApp ? gGameApp->GetWidgetManager() : nullptr;
-    return manager ? manager->m_iMouseY : 0;
 }
 
 } // namespace
@@ -70,7 +64,7 @@ void DragMapPieces(const MapPiece* ownPiece, bool ownLaid)
     if (!large || !sizing)
         return;
     large->SetIntByName("Left", GetMouseX() - sizing->GetIntByName("Width") / 2, 0);
-    large->SetIntByName("Top", MouseY() - sizing->GetIntByName("Height") / 2, 0);
+    large->SetIntByName("Top", SceneMouseY() - sizing->GetIntByName("Height") / 2, 0);
     large->SetValueByName("Color", kOpaque, 0);
     held->SetValueByName("Color", kClear, 0);
 }
@@ -94,4 +88,10 @@ bool TryLayMapPiece(THiddenObjectGame& game, const MapPiece& piece, bool& mapUse
     mapUsed = true;
     game.AddTargetObject(piece.target, kTargetCursor);
     return true;
+}
+
+int SceneMouseY()
+{
+    Vyrn::WidgetManager* manager = gGameApp ? gGameApp->GetWidgetManager() : nullptr;
+    return manager ? manager->m_iMouseY : 0;
 }

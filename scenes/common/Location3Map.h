@@ -42,3 +42,7 @@ void DragMapPieces(const MapPiece* ownPiece, bool ownLaid);
 // animation, the task-done sound, the item gone, the flag set, the target added). True when it was
 // laid.
 bool TryLayMapPiece(THiddenObjectGame& game, const MapPiece& piece, bool& mapUsed);
+
+// The pointer's play-field y as the widget manager last saw it (0 without a game), beside GetMouseX:
+// what a dragged piece or tile follows.
+int SceneMouseY();

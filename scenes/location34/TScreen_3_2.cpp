@@ -9,11 +9,11 @@
 #include "hogame/GameApp.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxWidget.h"
+#include "scenes/common/Location3Map.h"
 #include "scenes/common/SceneFrame.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location34/TScreen_3_1.h"
 #include "sound/MusicPlayer.h"
-#include "widgets/WidgetManager.h"
 
 namespace {
 
@@ -57,12 +57,6 @@ constexpr const char* kTutorial[][2] = {
     {"Now you can open this door and take an insulating ribbon inside.", "scotch"},
     {"Sometimes you can find coins at the location, pick them to get an additional hints.", "hint_1"},
 };
-
-int MouseY()
-{
-    Vyrn::WidgetManager* manager = gGameApp ? gGameApp->GetWidgetManager() : nullptr;
-    return manager ? manager->m_iMouseY : 0;
-}
 
 } // namespace
 
@@ -182,7 +176,7 @@ void TScreen_3_2::UpdateInState()
     hxWidget* held = m_pCursor ? m_pCursor->GetAttachedWidget() : nullptr;
     if (held && std::string(held->GetName()) == "dart") {
         SetSceneProperty("target", "Left", std::to_string(GetMouseX() + kSightRight));
-        SetSceneProperty("target", "Top", std::to_string(MouseY() - kSightAbove));
+        SetSceneProperty("target", "Top", std::to_string(SceneMouseY() - kSightAbove));
         SetSceneVisible("target", true);
     } else {
         SetSceneVisible("target", false);

@@ -167,6 +167,8 @@ void TScreen_3_3::UpdateInState()
 {
     if (m_pTrailer0303A)
         m_pTrailer0303A->Update();
+    if (m_bPuzzle)
+        DragSelectedTile();
 }
 
 // ---- the widgets follow the flags ----

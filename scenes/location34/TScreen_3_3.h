@@ -215,4 +215,29 @@ private:
     void CheckLoadedValues(const int loadedMap[kColumns][kRows]);
 
     std::vector<hxCallbackRegistration> m_namedCallbacks;
+
+    // The pipe puzzle
+public:
+    // The water flows with every water pipe fitting and the lever open; the lava with every lava pipe
+    // fitting; the steam reaches the turbine through the tiles.
+    bool IsWaterConnected() const;
+    bool IsLavaConnected() const;
+    bool IsSteamPathComplete() const;
+    // A click (or a mouse-up) on a widget of the plant: the tiles, the lever, the pipes.
+    void HandlePuzzleClick(hxWidget* sender);
+    void HandlePuzzleMouseUp(hxWidget* sender);
+    void OnPipePuzzleSolved();
+    void OnFlowAnimationEnd(void* info = nullptr);
+    // The selected tile follows the pointer, and every tile stands in its cell.
+    void DragSelectedTile();
+
+private:
+    // The screws become targets while the plant is shown; the skip is offered with the panel off and
+    // the generator running.
+    void OnPipeViewShown(bool open);
+    void StartPipeSkip();
+    void TurnPipe(hxWidget* pipe, bool water);
+    void MoveValveLever();
+    void SelectTile(const std::string& name);
+    static bool PipesFit(hxWidget* const* pipes, const bool* straight, int count);
 };

@@ -22,6 +22,7 @@ void TScreen_3_3::ShowPuzzle(bool show, bool animated)
 {
     if (!ShowSceneView(ViewFrom(kPuzzleView, ViewOriginAtCentre("Target_Generator")), m_bPuzzle, show, animated, true))
         return;
+    OnPipeViewShown(show);
     RefreshSceneWidgets();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
@@ -79,11 +80,5 @@ void TScreen_3_3::OnPuzzleMouseLeave(void*)
 }
 
 // The puzzles' play is still to come: these answer with nothing.
-void TScreen_3_3::OnPuzzleClick(void*) {}
-void TScreen_3_3::OnPuzzleMouseUp(void*) {}
-void TScreen_3_3::OnPuzzleSkip(void*) {}
 void TScreen_3_3::OnPuzzle2Skip(void*) {}
-void TScreen_3_3::OnBoilingEnd(void*) {}
-void TScreen_3_3::OnScrewRemoved(void*) {}
-void TScreen_3_3::OnScrewClick(const std::string&) {}
 void TScreen_3_3::OnInstructionPieceClick(const std::string&) {}

@@ -2,22 +2,19 @@
 // sliding stage, the kept animations, the pipes' turns, then the search.
 #include <cstring>
 
-#include "core/Random.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxWidget.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/common/SceneState.h"
+#include "scenes/location34/Puzzle_3_3a.h"
 #include "scenes/location34/TScreen_3_3_Data.h"
 
 using namespace s33;
 
 namespace {
 
-constexpr int kWall = -1;
 constexpr int kTiles = 10;
 constexpr int kFirstSavedPart = 2;
-constexpr int kShuffleMoves = 200;
-constexpr int kScrambleTurns = 230;
 constexpr int kFramesPerDigit = 4;
 
 hxWidget* Find(const std::string& name) { return gLayoutManager ? gLayoutManager->FindWidget(name) : nullptr; }
@@ -58,9 +55,13 @@ std::string CellKey(int column, int row) { return "m_BlockMap" + std::to_string(
 
 void Scramble(hxWidget* const* pipes, int count)
 {
-    for (int i = 0; i < kScrambleTurns; ++i)
-        if (hxWidget* pipe = pipes[Vyrn::Rand() % count])
-            pipe->SetIntByName("Rotate", (pipe->GetIntByName("Rotate") + 60) % 360, 0);
+    int turns[TScreen_3_3::kWaterPipes];
+    for (int i = 0; i < count; ++i)
+        turns[i] = pipes[i] ? pipes[i]->GetIntByName("Rotate") : Puzzle_3_3a::kMissingPipe;
+    Puzzle_3_3a::ScramblePipes(turns, count);
+    for (int i = 0; i < count; ++i)
+        if (pipes[i])
+            pipes[i]->SetIntByName("Rotate", turns[i], 0);
 }
 
 } // namespace
@@ -186,82 +187,13 @@ void TScreen_3_3::CheckLoadedValues(const int loadedMap[kColumns][kRows])
 
 // ---- the sliding stage ----
 
-void TScreen_3_3::StartLayout(int map[kColumns][kRows])
-{
-    // By rows: W wall, 0 empty, else the tile.
-    static constexpr int kStart[kRows][kColumns] = {
-        {0, 0, 2, 3, 0, 4, 10},
-        {kWall, kWall, 1, kWall, 5, kWall, 9},
-        {kWall, kWall, kWall, kWall, 6, 7, 8},
-    };
-    for (int column = 0; column < kColumns; ++column)
-        for (int row = 0; row < kRows; ++row)
-            map[column][row] = kStart[row][column];
-}
+void TScreen_3_3::StartLayout(int map[kColumns][kRows]) { Puzzle_3_3a::StartLayout(map); }
 
-bool TScreen_3_3::IsValidBlockMap(const int map[kColumns][kRows])
-{
-    int start[kColumns][kRows];
-    StartLayout(start);
-    int seen[kTiles + 1] = {};
-    int empty = 0;
-    for (int column = 0; column < kColumns; ++column)
-        for (int row = 0; row < kRows; ++row) {
-            const int cell = map[column][row];
-            if ((cell == kWall) != (start[column][row] == kWall))
-                return false;
-            if (cell == 0)
-                ++empty;
-            else if (cell > 0 && cell <= kTiles)
-                ++seen[cell];
-            else if (cell != kWall)
-                return false;
-        }
-    for (int tile = 1; tile <= kTiles; ++tile)
-        if (seen[tile] != 1)
-            return false;
-    return empty == 3;
-}
+bool TScreen_3_3::IsValidBlockMap(const int map[kColumns][kRows]) { return Puzzle_3_3a::IsValidBlockMap(map); }
 
-void TScreen_3_3::FindTile(int tile, int& column, int& row) const
-{
-    for (column = 0; column < kColumns; ++column)
-        for (row = 0; row < kRows; ++row)
-            if (m_BlockMap[column][row] == tile)
-                return;
-    column = -1;
-    row = -1;
-}
+void TScreen_3_3::FindTile(int tile, int& column, int& row) const { Puzzle_3_3a::FindTile(m_BlockMap, tile, column, row); }
 
-void TScreen_3_3::ShuffleTiles()
-{
-    for (int i = 0; i < kShuffleMoves; ++i) {
-        const int tile = Vyrn::Rand() % kTiles + 1;
-        int column = 0;
-        int row = 0;
-        FindTile(tile, column, row);
-        const int d = Vyrn::Rand() % 4;
-        if (column < 0)
-            continue;
-        const auto tryMove = [&](int dc, int dr) {
-            const int c = column + dc;
-            const int r = row + dr;
-            if (c < 0 || c >= kColumns || r < 0 || r >= kRows || m_BlockMap[c][r] != 0)
-                return false;
-            m_BlockMap[c][r] = tile;
-            m_BlockMap[column][row] = 0;
-            return true;
-        };
-        if (d == 0)
-            tryMove(-1, 0) || tryMove(1, 0) || tryMove(0, -1);
-        else if (d == 1)
-            tryMove(1, 0) || tryMove(0, -1);
-        else if (d == 2)
-            tryMove(0, -1);
-        else
-            tryMove(0, 1);
-    }
-}
+void TScreen_3_3::ShuffleTiles() { Puzzle_3_3a::ShuffleTiles(m_BlockMap); }
 
 void TScreen_3_3::ScrambleWaterPipes() { Scramble(m_WaterPipes, kWaterPipes); }
 

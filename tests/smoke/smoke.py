@@ -1121,6 +1121,43 @@ def play_generator(s):
                      "m_iCurState", "1")
 
 
+def play_plant(s):
+    """The generator's steam plant from "-screen303": the opening clicked through, the instruction's six
+    parts found, the plant's view opened, a screw without the screwdriver, a pipe while the generator is
+    off, the valve lever moved, and the lever's place saved once the game saves on the way to the menu."""
+    menu, _ = log_in(s)
+    for layout in ("Trailer0303A", "screen_3_3", "Puzzle_3_3a"):
+        s.data.load(layout)
+    s.click("menu_play")
+    cut = s.rect(s.data["Trailer0303A_Back"])
+    wait_for("the generator's cut-scene",
+             lambda: shows(s, "generator's cut-scene", lambda sh: not sh.same_as(menu, cut)), s.args.timeout)
+    for _ in range(6):
+        time.sleep(1.5)
+        s.click("Trailer0303A_Back")
+    time.sleep(2)
+    scene = s.shot("the generator scene")
+    for n in range(1, 7):
+        s.click("m_p%d" % n)
+        time.sleep(1.5)
+    s.wait_text("the found window", ["sof_oktext"], scene)
+    s.click("sof_ok")
+    time.sleep(4)
+    before = s.shot("the instruction found")
+    lever = s.rect(s.data["p303_button"])
+    s.click("Target_Generator")
+    wait_for("the plant", lambda: shows(s, "plant", lambda sh: not sh.same_as(before, lever)), s.args.timeout)
+    plant = steady_shot(s, "the plant open", [lever], lambda sh: True, s.args.timeout)
+    s.click("p303_TargetScrew1")
+    s.wait_text("the screw's text", ["hint_text"], plant, text="It seems I should use screw-driver here...")
+    time.sleep(3)
+    s.click("w_1")
+    s.wait_text("the pipe's text", ["hint_text"], plant, text="The generator is off...")
+    s.click("p303_button")
+    steady_shot(s, "the lever moved", [lever], lambda sh: True, s.args.timeout)
+    save_through_menu(s, "the profile with the lever moved", ".//Screen_3_3_State/Screen_3_3", "m_iRotateCode", "1")
+
+
 def play_shore(s):
     """The shore from "-screen301": its opening and trailer clicked through, the tutorial declined, the
     number on the rock commented, and the shore saved once the game saves on the way to the menu."""
@@ -1265,6 +1302,7 @@ ROUTES = {
     "coinmachine": ("-screen2061", play_coin_machine, "the coin machine's lever and the way back"),
     "lavacave": ("-screen306", play_lava_cave, "the lava cave's comment and its rope"),
     "generator": ("-screen303", play_generator, "the generator's opening, its button and an instruction part"),
+    "plant": ("-screen303", play_plant, "the generator's steam plant: a screw, a pipe and the valve lever"),
     "shore": ("-screen301", play_shore, "the shore's opening, its question and a comment"),
     "hut": ("-screen302", play_hut, "the hut's cut-scene, the tutorial's first message and the ship"),
     "cliff": ("-screen304", play_cliff, "the cliff's bolt and the winch's close-up"),

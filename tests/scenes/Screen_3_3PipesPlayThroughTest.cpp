@@ -1,0 +1,183 @@
+// The generator's steam plant played by mouse on the sample data, from a fixture profile loaded as
+// Play loads it (the generator running, the screwdriver in the strip): the four screws, the game
+// saved and loaded again in the middle, the pipes turned, the lever opened, the boiling, the tiles
+// dragged into the steam's path and the view closed as solved; and a run skipped once the skip has
+// charged. The scene's element is read back from the saved profile.
+#include "GeneratorHarness.h"
+
+#include <string>
+
+#include "hogame/THintManager.h"
+#include "scenes/location34/Puzzle_3_3a.h"
+
+using namespace gentest;
+
+namespace {
+
+constexpr const char* kScrewdriver = "inventory_screwdriver";
+constexpr const char* kComplete = "screen\\screen_3_3\\puzzle_3_3a_complete.xml";
+
+class PipesPlayThroughTest : public GeneratorHarness {
+protected:
+    void ExpectSaved(const char* member, const char* value) { EXPECT_EQ(Saved("Screen_3_3", member), value) << member; }
+    void ClickView(const std::string& name, int runMs = 100)
+    {
+        ASSERT_TRUE(Visible(name)) << name;
+        ASSERT_TRUE(ClickShown(name)) << name;
+        Run(runMs);
+    }
+    void OpenPlant()
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Generator"));
+        ASSERT_TRUE(RunUntil([&] { return G()->m_bPuzzle && Visible("p303_button"); }, 3000));
+        Run(1200);
+    }
+    // Each pipe clicked round until it fits: a click turns it back by 60 degrees.
+    void TurnIntoPlace(const char* prefix, int count, const bool* straight)
+    {
+        for (int n = 1; n <= count; ++n) {
+            const std::string pipe = prefix + std::to_string(n);
+            for (int i = 0; i < 6 && !Puzzle_3_3a::PipeFits(IntProp(pipe, "Rotate"), straight[n - 1]); ++i)
+                ASSERT_NO_FATAL_FAILURE(ClickView(pipe, 30));
+            ASSERT_TRUE(Puzzle_3_3a::PipeFits(IntProp(pipe, "Rotate"), straight[n - 1])) << pipe;
+        }
+    }
+    static void CellCentre(int column, int row, int& x, int& y)
+    {
+        x = Puzzle_3_3a::CellLeft(column) + 23;
+        y = Puzzle_3_3a::CellTop(row) + 23;
+    }
+    // A tile pressed in its cell and carried cell by cell along the way.
+    void Carry(int fromColumn, int fromRow, std::initializer_list<std::pair<int, int>> way)
+    {
+        int x = 0;
+        int y = 0;
+        CellCentre(fromColumn, fromRow, x, y);
+        Press(x, y);
+        ASSERT_NE(G()->m_iDragAndDropID, 0) << "no tile at " << fromColumn << "," << fromRow;
+        for (const auto& [column, row] : way) {
+            CellCentre(column, row, x, y);
+            DragTo(x, y);
+            Run(30);
+        }
+        Release(x, y);
+        Run(50);
+        EXPECT_EQ(G()->m_iDragAndDropID, 0);
+    }
+};
+
+TEST_F(PipesPlayThroughTest, ScrewsPipesLeverBoilingAndTilesRepairTheGenerator)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("GeneratorPipes.xml", kGenerator));
+    ASSERT_NO_FATAL_FAILURE(OpenPlant());
+    EXPECT_TRUE(Visible("panel_hole"));
+    EXPECT_TRUE(Visible("light_red"));
+
+    // The screws: the screwdriver back on the cursor after each of the first three.
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip(kScrewdriver));
+    for (int screw = 1; screw <= 4; ++screw) {
+        SCOPED_TRACE(screw);
+        ASSERT_NO_FATAL_FAILURE(UseOn("p303_TargetScrew" + std::to_string(screw)));
+        ASSERT_TRUE(RunOut("screen\\Puzzle_3_3A\\screw_" + std::to_string(screw) + ".xml"));
+        if (screw < 4) {
+            ASSERT_EQ(Held(), gLayoutManager->FindWidget(kScrewdriver));
+        }
+    }
+    EXPECT_EQ(Held(), nullptr);
+    EXPECT_FALSE(app->m_Inventory.HasItem(kScrewdriver));
+    ASSERT_TRUE(G()->m_bPuzzlePanelRemoved);
+    EXPECT_FALSE(Visible("panel_hole"));
+    EXPECT_TRUE(app->m_HintManager->m_bSkipMode);
+
+    // A first water pipe turned, then the game saved and loaded again with the view open.
+    MoveTo(512, 300);
+    Run(300);
+    ASSERT_NO_FATAL_FAILURE(ClickView("w_1"));
+    EXPECT_EQ(IntProp("w_1", "Rotate"), 0);
+    SaveNow();
+    ExpectSaved("m_bPuzzle", "1");
+    ExpectSaved("m_bPuzzlePanelRemoved", "1");
+    ExpectSaved("m_bScrewRemoved4", "1");
+    ExpectSaved("WROT0", "0");
+    ExpectSaved("WROT11", "240");
+    ExpectSaved("LROT15", "60");
+    ExpectSaved("m_BlockMap00", "2");
+    ExpectSaved("m_BlockMap50", "4");
+
+    ASSERT_TRUE(app->LoadGame(ProfileFile()));
+    Run(1500);
+    ASSERT_EQ(app->m_iState, kGenerator);
+    ASSERT_TRUE(G()->m_bPuzzle);
+    EXPECT_EQ(IntProp("w_1", "Rotate"), 0);
+    EXPECT_EQ(IntProp("w_12", "Rotate"), 240);
+    EXPECT_EQ(IntProp("w_7", "Rotate"), 180);
+    EXPECT_EQ(G()->m_BlockMap[0][0], 2);
+    EXPECT_FALSE(Visible("panel_hole"));
+
+    // The pipes, then the lever opened: the water after the lava, the boiling after both.
+    MoveTo(512, 300);
+    Run(300);
+    ASSERT_NO_FATAL_FAILURE(TurnIntoPlace("w_", TScreen_3_3::kWaterPipes, G()->m_WaterPipeStraight));
+    ASSERT_NO_FATAL_FAILURE(TurnIntoPlace("l_", TScreen_3_3::kLavaPipes, G()->m_LavaPipeStraight));
+    EXPECT_TRUE(G()->IsLavaConnected());
+    EXPECT_FALSE(G()->IsWaterConnected()) << "the lever is shut";
+    ASSERT_NO_FATAL_FAILURE(ClickView("p303_button", 50));
+    EXPECT_EQ(G()->m_iRotateCode, 1);
+    ASSERT_NO_FATAL_FAILURE(ClickView("p303_button", 50));
+    EXPECT_EQ(G()->m_iRotateCode, 2);
+    ASSERT_TRUE(G()->IsWaterConnected());
+    ASSERT_TRUE(RunUntil([&] { return Comment() == "Now I can direct steam to turbine."; }, 10000));
+    EXPECT_TRUE(Playing("Screen\\Puzzle_3_3A\\boiling_2.xml"));
+    SaveNow();
+    ExpectSaved("m_iRotateCode", "2");
+    ExpectSaved("WROT11", "0");
+    ExpectSaved("LROT0", "0");
+
+    // The tiles: row 0 holds 2 3 . . . 4 10; tile 3 carried two cells right, tile 2 two, tile 4 one
+    // left; the last release finds the steam's path.
+    ASSERT_NO_FATAL_FAILURE(Carry(1, 0, {{2, 0}, {3, 0}}));
+    EXPECT_EQ(G()->m_BlockMap[3][0], 3);
+    ASSERT_NO_FATAL_FAILURE(Carry(0, 0, {{1, 0}, {2, 0}}));
+    EXPECT_EQ(G()->m_BlockMap[2][0], 2);
+    EXPECT_FALSE(G()->m_bGeneratorFixed);
+    ASSERT_NO_FATAL_FAILURE(Carry(5, 0, {{4, 0}}));
+    EXPECT_TRUE(G()->IsSteamPathComplete());
+    ASSERT_TRUE(G()->m_bGeneratorFixed);
+    ASSERT_TRUE(RunUntil([&] { return !G()->m_bPuzzle && Playing(kComplete); }, 8000));
+    Run(500);
+    EXPECT_FALSE(Visible("Target_Generator"));
+    EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
+    SaveNow();
+    ExpectSaved("m_bGeneratorFixed", "1");
+    ExpectSaved("m_bPuzzle", "0");
+    ExpectSaved("m_BlockMap20", "2");
+    ExpectSaved("m_BlockMap30", "3");
+    ExpectSaved("m_BlockMap40", "4");
+    ExpectSaved("m_BlockMap50", "0");
+}
+
+TEST_F(PipesPlayThroughTest, TheHintButtonSkipsThePlantOnceTheSkipHasCharged)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("GeneratorPipes.xml", kGenerator));
+    ASSERT_NO_FATAL_FAILURE(OpenPlant());
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip(kScrewdriver));
+    for (int screw = 1; screw <= 4; ++screw) {
+        ASSERT_NO_FATAL_FAILURE(UseOn("p303_TargetScrew" + std::to_string(screw)));
+        ASSERT_TRUE(RunOut("screen\\Puzzle_3_3A\\screw_" + std::to_string(screw) + ".xml"));
+    }
+    ASSERT_TRUE(app->m_HintManager->m_bSkipMode);
+    clock->AdvanceMs(180000);
+    Run(100);
+    ASSERT_TRUE(ClickOn("GAMEMENU_Hint"));
+    EXPECT_TRUE(G()->m_bGeneratorFixed);
+    EXPECT_EQ(G()->m_iRotateCode, 2);
+    EXPECT_TRUE(G()->IsSteamPathComplete());
+    ASSERT_TRUE(RunUntil([&] { return !G()->m_bPuzzle && Playing(kComplete); }, 8000));
+    Run(500);
+    SaveNow();
+    ExpectSaved("m_bGeneratorFixed", "1");
+    ExpectSaved("WROT11", "0");
+    ExpectSaved("m_BlockMap40", "4");
+}
+
+} // namespace
