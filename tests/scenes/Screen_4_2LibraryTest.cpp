@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <tinyxml.h>
+
 #include "core/Random.h"
+#include "files/XmlTestAccess.h"
 #include "hogame/HogameTestSupport.h"
 #include "hogame/THintManager.h"
 #include "hogame/TZoomScreenFrame.h"
@@ -322,14 +325,15 @@ TEST_F(LibraryTest, ASwitchKeysArcsForTheTwoBooksAndSlidesTheOthers)
     }
     EXPECT_NEAR(std::stof(Key("b2", "Left", 10)), (before[1] + before[4]) / 2.0f, 0.5f);
     EXPECT_NEAR(std::stof(Key("b2", "Top", 20)), static_cast<float>(top), 0.01f);
+    // Over the others, then back above the frame at their own depth.
     for (const char* moved : {"b2", "b5"}) {
         EXPECT_EQ(Key(moved, "zOrder", 0), "90") << moved;
-        EXPECT_EQ(Key(moved, "zOrder", 20), "60") << moved;
+        EXPECT_EQ(Key(moved, "zOrder", 20), "80") << moved;
     }
     ASSERT_TRUE(RunOut(TScreen_4_2::kSwitchAnimation));
     EXPECT_EQ(IntProp("b5", "Left"), 270 + IntProp("b1", "Width"));
     EXPECT_EQ(IntProp("b2", "Top"), top);
-    EXPECT_EQ(IntProp("b2", "zOrder"), 60);
+    EXPECT_EQ(IntProp("b2", "zOrder"), 80);
 }
 
 // A shelf already in order when the third book comes is solved only at the end of a switch into order.
@@ -575,6 +579,101 @@ TEST_F(LibraryTest, TheBooksAreNotHintedWhileAViewIsOpen)
     for (const char* book : {"s4_2_book1", "s4_2_book3"})
         EXPECT_FALSE(Lib()->CanHintPickableObject(book)) << book;
     EXPECT_TRUE(Lib()->CanHintPickableObject("zoom2_door_handle"));
+}
+
+
+// A "BookShell" the game did not write leaves the new shuffle, with the books whose places the loaded
+// records show as filled standing on the shelf; a shelf as the game writes it comes back as it was.
+TEST_F(LibraryTest, ABadSavedShelfKeepsThePlacedBooks)
+{
+    struct Book {
+        const char* index; // null: no "index"
+        const char* name;  // null: no "widgetName"
+    };
+    struct Case {
+        const char* what;
+        std::vector<Book> books;
+        bool taken;
+    };
+    const std::vector<Book> good = {{"0", "b4"}, {"1", "b1"}, {"2", "empty2"}, {"3", "b3"},
+                                    {"4", "b5"}, {"5", "b6"}, {"6", "b7"}};
+    auto with = [&](size_t at, Book book) {
+        std::vector<Book> books = good;
+        books[at] = book;
+        return books;
+    };
+    const Case cases[] = {
+        {"as written", good, true},
+        {"an index past the shelf", with(6, {"7", "b7"}), false},
+        {"a negative index", with(0, {"-1", "b4"}), false},
+        {"an index twice", with(6, {"0", "b7"}), false},
+        {"no index (read as 0)", with(6, {nullptr, "b7"}), false},
+        {"no name", with(6, {"6", nullptr}), false},
+        {"a book the shelf lacks", with(6, {"6", "b8"}), false},
+        {"a book twice", with(6, {"6", "b4"}), false},
+        {"a book and its place", with(6, {"6", "empty1"}), false},
+        {"six places", std::vector<Book>(good.begin(), good.end() - 1), false},
+    };
+    const std::vector<std::string> placed = {"b1", "b3", "b4", "b5", "b6", "b7", "empty2"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnterLibrary();
+        Lib()->RemoveTargetObject("zoom1_b1_target");
+        Lib()->RemoveTargetObject("zoom1_b3_target");
+        app->SetState(STATE_SCREEN_4_1, false);
+        Run(50);
+        TiXmlElement* root = xmltest::Raw(app->m_SaveDoc.GetRoot());
+        TiXmlElement* state = root ? root->FirstChildElement("Screen_4_2_State") : nullptr;
+        TiXmlElement* scene = state ? state->FirstChildElement("Screen_4_2") : nullptr;
+        TiXmlElement* shelf = scene ? scene->FirstChildElement("BookShell") : nullptr;
+        ASSERT_NE(shelf, nullptr);
+        shelf->Clear();
+        for (size_t i = 0; i < c.books.size(); ++i) {
+            TiXmlElement book(("BOOK" + std::to_string(i)).c_str());
+            if (c.books[i].index)
+                book.SetAttribute("index", c.books[i].index);
+            if (c.books[i].name)
+                book.SetAttribute("widgetName", c.books[i].name);
+            shelf->InsertEndChild(book);
+        }
+        app->SetState(kLibrary, false);
+        Run(50);
+        std::vector<std::string> shelfNow = Names(Lib()->m_Shelf);
+        if (c.taken) {
+            EXPECT_EQ(shelfNow, (std::vector<std::string>{"b4", "b1", "empty2", "b3", "b5", "b6", "b7"}));
+            continue;
+        }
+        std::sort(shelfNow.begin(), shelfNow.end());
+        EXPECT_EQ(shelfNow, placed);
+    }
+}
+
+// The game left for the menu in zoom 1's solved closing drops the frame's tween, and the shelf's opening
+// with it: the next entry opens the solved shelf.
+TEST_F(LibraryTest, AnExitToTheMenuInTheSolvedClosingOpensTheShelfOnTheNextEntry)
+{
+    Lib()->ShowZoom1(true, true);
+    ASSERT_TRUE(Settle());
+    SetShelf({"b1", "b6", "b3", "b5", "b4", "b2", "b7"});
+    ClickBook("b5");
+    ClickBook("b4");
+    ASSERT_TRUE(RunOut(TScreen_4_2::kSwitchAnimation));
+    ASSERT_TRUE(RunUntil([&] { return !Lib()->m_bZoom1; }, 5000));
+    ASSERT_TRUE(Tweening(Big()));
+    Lib()->OnExitToMenu();
+    ASSERT_TRUE(RunUntilState(STATE_MAIN_MENU, 5000));
+    EXPECT_FALSE(HasTargetRecord(kLibrary, "Target_secret_room"));
+    app->SetState(kLibrary, false);
+    ASSERT_TRUE(RunUntil([&] { return HasTargetRecord(kLibrary, "Target_secret_room"); }, 5000));
+    EXPECT_TRUE(Lib()->m_bZoom1Completed);
+    EXPECT_FALSE(Visible("Target_zoom1"));
+    // Once open, later entries leave it so.
+    app->SetState(STATE_SCREEN_4_1, false);
+    Run(50);
+    app->SetState(kLibrary, false);
+    Run(50);
+    EXPECT_FALSE(Playing(TScreen_4_2::kShelfOpenAnimation));
+    EXPECT_EQ(TargetCursor(kLibrary, "Target_secret_room"), 6);
 }
 
 } // namespace
