@@ -37,12 +37,6 @@ constexpr int kRoomSound = 0;
 
 THintManager* HintManager() { return gGameApp ? gGameApp->m_HintManager.get() : nullptr; }
 
-void SetLayoutLayer(const char* layout, const char* layer)
-{
-    if (gLayoutManager)
-        SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(layout), "Layer", layer);
-}
-
 // The view aimed at its target in the scene.
 SceneView Zoom1() { return ViewFrom(kZoom1, ViewOriginAtCentre("Target_zoom1")); }
 SceneView Zoom2() { return ViewFrom(kZoom2, ViewOriginAtCentre("Target_zoom2")); }
@@ -111,11 +105,7 @@ std::vector<std::string> TScreen_4_2::ZoomLayouts() { return {kZoom1Layout, kZoo
 
 void TScreen_4_2::SetViewLayers()
 {
-    SetZoomLayerRects();
-    SetLayoutLayer(kZoom1Layout, "11");
-    SetLayoutLayer(kZoom2Layout, "11");
-    SetSceneProperty("zoom1_blur_4_2", "Layer", "0");
-    SetSceneProperty("zoom2_blur_4_2", "Layer", "0");
+    SetZoomViewLayers({kZoom1Layout, kZoom2Layout}, "11", {"zoom1_blur_4_2", "zoom2_blur_4_2"});
 }
 
 void TScreen_4_2::AddRecords()

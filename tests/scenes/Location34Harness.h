@@ -3,8 +3,10 @@
 // locations 3 and 4 made too, a scene found by its state, items given and held, its targets answered
 // and the location-3 map's widgets read back.
 #include <string>
+#include <vector>
 
 #include "hogame/THintWindow.h"
+#include "scenes/common/SceneView.h"
 #include "scenes/Location2Harness.h"
 #include "scenes/location34/Location34Scenes.h"
 #include "scenes/location34/Location34Screen.h"
@@ -86,6 +88,14 @@ protected:
     {
         if (app->m_HintWindow)
             app->m_HintWindow->HintBoxText.clear();
+    }
+    // The hint's glow a scene shows on the widget's centre, or none for no widget.
+    static std::vector<loc2test::EffectAt> GlowOn(const char* widget)
+    {
+        if (!widget)
+            return {};
+        const SceneViewOrigin at = ViewOriginAtCentre(widget);
+        return {{static_cast<int>(at.x), static_cast<int>(at.y), at.layer}};
     }
     // Runs until the animation has ended.
     bool RunOut(const std::string& animation)

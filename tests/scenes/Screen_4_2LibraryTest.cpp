@@ -562,12 +562,7 @@ TEST_F(LibraryTest, TheHintFollowsTheOpenViewAndWhatIsLeft)
         ClearSaid();
         EXPECT_TRUE(Lib()->MakeHint());
         EXPECT_EQ(Said(), c.said);
-        std::vector<loc2test::EffectAt> expected;
-        if (c.pointAt) {
-            const SceneViewOrigin at = ViewOriginAtCentre(c.pointAt);
-            expected.push_back({static_cast<int>(at.x), static_cast<int>(at.y), at.layer});
-        }
-        EXPECT_EQ(hints.effects, expected);
+        EXPECT_EQ(hints.effects, GlowOn(c.pointAt));
     }
     Lib()->m_pHint = gameHints;
 }

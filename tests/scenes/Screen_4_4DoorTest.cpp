@@ -186,12 +186,7 @@ TEST_F(StreetDoorTest, TheHintFollowsThePuzzlesFirstOpenStep)
         ClearSaid();
         EXPECT_TRUE(Door()->MakeHint());
         EXPECT_EQ(Said(), c.said);
-        std::vector<loc2test::EffectAt> expected;
-        if (c.pointAt) {
-            const SceneViewOrigin at = ViewOriginAtCentre(c.pointAt);
-            expected.push_back({static_cast<int>(at.x), static_cast<int>(at.y), at.layer});
-        }
-        EXPECT_EQ(hints.effects, expected);
+        EXPECT_EQ(hints.effects, GlowOn(c.pointAt));
     }
     // The phone is no longer worth a word once the number was dialled.
     ScreenOf<TScreen_4_2>(STATE_SCREEN_4_2)->m_bNumberCorrect = true;
