@@ -11,6 +11,7 @@
 #include "hogame/MenuFadeOut.h"
 #include "layout/hxLayoutManager.h"
 #include "scenes/common/Location3Map.h"
+#include "scenes/common/SceneHelpers.h"
 #include "scenes/common/SceneState.h"
 
 namespace {
@@ -239,4 +240,15 @@ void TLocation34Screen::RestorePlayStates(XmlElementRef scene)
             if (AnimationContainer* animation =
                     gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
                 animation->LoadState(scene, saved.key, SavedAnimationEnd(saved.key));
+}
+
+void SetZoomViewLayers(std::initializer_list<const char*> layouts, const char* layer,
+                       std::initializer_list<const char*> blurs)
+{
+    SetZoomLayerRects();
+    if (gLayoutManager)
+        for (const char* layout : layouts)
+            SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(layout), "Layer", layer);
+    for (const char* blur : blurs)
+        SetSceneProperty(blur, "Layer", "0");
 }

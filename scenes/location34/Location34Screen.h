@@ -3,6 +3,7 @@
 // hands in its layouts, records, views and loops where they fall), the state element with the members
 // the scene lists, the way back by the scene's row, the way to the menu, the map pieces of location 3,
 // and the ends the scene leaves with the zoom frames, which go with the scene. Each scene adds its own.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <variant>
@@ -160,6 +161,11 @@ private:
     const MapPiece* m_pMapPiece = nullptr;
     std::vector<std::unique_ptr<ThxFunctorBase>> m_frameCallbacks;
 };
+
+// The zoom layers' rectangles set, every widget of the views' layouts put on the layer and their
+// darkening blurs on layer 0 (the scenes with two close-ups in one frame).
+void SetZoomViewLayers(std::initializer_list<const char*> layouts, const char* layer,
+                       std::initializer_list<const char*> blurs);
 
 // The name of a scene's row as its trailers' and cut-scenes' folders are made from it.
 inline std::string SceneFolder(const Location34Row& row) { return std::string("screen\\") + row.name; }

@@ -37,12 +37,6 @@ constexpr int kActionCursor = 2;
 constexpr int kPlainCursor = 1;
 constexpr int kRoomSound = 0;
 
-void SetLayoutLayer(const char* layout, const char* layer)
-{
-    if (gLayoutManager)
-        SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(layout), "Layer", layer);
-}
-
 void Say(const char* key) { ShowHintWindowText(gLocTable.Get(kRow.textGroup, key)); }
 
 const char* Shown(bool shown) { return shown ? "0xffffffff" : "0x00000000"; }
@@ -93,11 +87,7 @@ std::vector<std::string> TScreen_4_4::ZoomLayouts() { return {kZoom1Layout, kZoo
 
 void TScreen_4_4::SetViewLayers()
 {
-    SetZoomLayerRects();
-    SetLayoutLayer(kZoom1Layout, "10");
-    SetLayoutLayer(kZoom2Layout, "10");
-    SetSceneProperty("zoom1_back_blur", "Layer", "0");
-    SetSceneProperty("zoom2_back_blur", "Layer", "0");
+    SetZoomViewLayers({kZoom1Layout, kZoom2Layout}, "10", {"zoom1_back_blur", "zoom2_back_blur"});
 }
 
 void TScreen_4_4::AddRecords()

@@ -89,6 +89,14 @@ protected:
         if (app->m_HintWindow)
             app->m_HintWindow->HintBoxText.clear();
     }
+    // The hint's glow a scene shows on the widget's centre, or none for no widget.
+    static std::vector<loc2test::EffectAt> GlowOn(const char* widget)
+    {
+        if (!widget)
+            return {};
+        const SceneViewOrigin at = ViewOriginAtCentre(widget);
+        return {{static_cast<int>(at.x), static_cast<int>(at.y), at.layer}};
+    }
     // Runs until the animation has ended.
     bool RunOut(const std::string& animation)
     {

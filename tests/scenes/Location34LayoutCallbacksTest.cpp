@@ -49,6 +49,17 @@ TEST_F(Location34LayoutCallbacksTest, TheLavaCavesCutScenes)
     }
 }
 
+// The bookshelf's books and the globe's buttons name their callbacks in the layouts.
+TEST_F(Location34LayoutCallbacksTest, TheLibrarysCloseUps)
+{
+    StartSilent();
+    StopAnimations();
+    app->SetState(STATE_SCREEN_4_2, false);
+    Run(300);
+    ExpectAnswered("the bookshelf", "screen\\Screen_4_2\\zoom_1\\layout.xml");
+    ExpectAnswered("the desk", "screen\\Screen_4_2\\zoom_2\\layout.xml");
+}
+
 } // namespace
 
 namespace {

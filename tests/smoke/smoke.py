@@ -1276,6 +1276,38 @@ def play_cliff(s):
                       "m_iCurState", "1")
 
 
+def play_library(s):
+    """The library from "-screen402": the desk's close-up with a day page turned and the globe's first
+    button lit, the bookshelf's close-up with its places waiting, and the profile saved on the way to
+    the menu with the day turned."""
+    menu, _ = log_in(s)
+    s.data.load("Screen_4_2")
+    s.data.load("Screen_4_2/zoom_1")
+    s.data.load("Screen_4_2/zoom_2")
+    s.click("menu_play")
+    library = wait_for("the library", lambda: shows(s, "library", lambda sh: s.text_in(sh, "G_m_Menu")),
+                       s.args.timeout)
+    s.click("Screen_4_2:Target_zoom2")
+    pages = s.rect(s.data["Screen_4_2/zoom_2:zoom2_day_target"])
+    desk = wait_for("the desk", lambda: shows(s, "desk", lambda sh: not sh.same_as(library, pages)), s.args.timeout)
+    time.sleep(1)
+    s.click("Screen_4_2/zoom_2:zoom2_day_target")
+    s.click("Screen_4_2/zoom_2:zoom2_butt_on_1")
+    steady_shot(s, "the next day page and the first button lit", [pages], lambda sh: not sh.same_as(desk, pages),
+                s.args.timeout)
+    s.click("global_zoom_frame_close_button")
+    time.sleep(1.5)
+    s.click("Screen_4_2:Target_zoom1")
+    places = s.rect(s.data["Screen_4_2/zoom_1:zoom1_b1_target"])
+    wait_for("the bookshelf", lambda: shows(s, "bookshelf", lambda sh: not sh.same_as(library, places)),
+             s.args.timeout)
+    time.sleep(1)
+    s.shot("the bookshelf with its places waiting")
+    s.click("global_zoom_frame_close_button")
+    time.sleep(1.5)
+    save_through_menu(s, "the profile with a day turned", ".//Screen_4_2_State/Screen_4_2", "m_iDay", "1")
+
+
 # Each way through the game: its "-screen" switch, its play and what it shows.
 ROUTES = {
     "camp": ("-screen101", play, "the camp from the login to quitting"),
@@ -1308,6 +1340,7 @@ ROUTES = {
     "cliff": ("-screen304", play_cliff, "the cliff's bolt and the winch's close-up"),
     "mine": ("-screen305", play_mine, "the mine's helmet lamp and skeleton"),
     "street": ("-screen403", play_street, "the street's number and egg"),
+    "library": ("-screen402", play_library, "the library's desk and bookshelf close-ups"),
 }
 
 
