@@ -104,14 +104,6 @@ protected:
         Run(30);
         return ended;
     }
-    // Where the hint glows on a widget: its centre, on its layer; nowhere for none.
-    static std::vector<loc2test::EffectAt> GlowOn(const char* widget)
-    {
-        if (!widget)
-            return {};
-        const SceneViewOrigin at = ViewOriginAtCentre(widget);
-        return {{static_cast<int>(at.x), static_cast<int>(at.y), at.layer}};
-    }
     static int IntProp(const std::string& widget, const char* property)
     {
         hxWidget* found = gLayoutManager->FindWidget(widget);
