@@ -14,7 +14,6 @@
 #include "hogame/THintWindow.h"
 #include "scenes/location34/TScreen_3_5.h"
 #include "scenes/location34/TScreen_3_6.h"
-#include "sound/SoundEngine.h"
 
 using namespace loc34test;
 using loc2test::kFadeOut;
@@ -113,18 +112,6 @@ protected:
                 found += record->bFound[i] ? 1 : 0;
             EXPECT_EQ(list.numFound[line], found) << list.m_itemNames[line];
         }
-    }
-    // An effect started since the last Quiet().
-    bool Started(int effect)
-    {
-        const SoundVoice* v = SoundGetVoice(app->m_SoundEffects.m_effects.at(effect).m_uVoice);
-        return v && (v->m_uFlags.load() & SOUND_VOICE_STARTED);
-    }
-    void Quiet()
-    {
-        for (auto& [id, entry] : app->m_SoundEffects.m_effects)
-            if (!entry.m_bLooping)
-                SoundRewind(entry.m_uVoice);
     }
     // The pit's places still to find, as widget names.
     std::vector<std::string> PitPlacesLeft()
