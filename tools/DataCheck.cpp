@@ -3,12 +3,18 @@
 #include "core/VyrnUtil.h"
 #include "files/GroupFile.h"
 #include "files/ImageLib.h"
+#include "files/LocTable.h"
+#include "render/FontData.h"
 #include "render/ImageFont.h"
+#include "render/MemoryImage.h"
+#include "render/SharedImage.h"
 #include "tools/SampleData.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -116,6 +122,82 @@ bool FontComplete(const std::string& dataDir, const DataIndex& index, const std:
         }
     }
     return true;
+}
+
+// A font's strips as the descriptor needs them to cut its cells: images of the strips' sizes.
+class StripSizes : public FontAppServices {
+public:
+    ~StripSizes() override
+    {
+        for (auto& [name, record] : m_images)
+            delete record->mImage;
+    }
+    void Popup(const std::string&) override {}
+    SharedImageHandle GetSharedImage(const std::string& name, const std::string&, bool& created) override
+    {
+        created = false;
+        SharedImageHandle handle;
+        std::unique_ptr<SharedImage>& record = m_images[Key(name)];
+        if (!record) {
+            std::unique_ptr<ImageLib::Image> strip(ImageLib::LoadImageFile(name, true));
+            if (!strip || strip->GetWidth() <= 0 || strip->GetHeight() <= 0)
+                return handle;
+            const std::vector<uint32_t> pixels(static_cast<size_t>(strip->GetWidth()) * strip->GetHeight());
+            auto* image = new MemoryImage(nullptr);
+            image->SetBits(pixels.data(), strip->GetWidth(), strip->GetHeight());
+            record = std::make_unique<SharedImage>();
+            record->mImage = image;
+            created = true;
+        }
+        handle.mSharedImage = record.get();
+        ++record->mRefCount;
+        return handle;
+    }
+    ImageAppServices* GetImageApp() override { return nullptr; }
+
+private:
+    std::map<std::string, std::unique_ptr<SharedImage>> m_images;
+};
+
+// The 8-bit characters a font draws: those with a cell in one of its layers. A descriptor that does
+// not read draws nothing.
+std::set<unsigned char> DrawnCharacters(const std::string& descriptor)
+{
+    StripSizes app;
+    FontData data;
+    std::set<unsigned char> drawn;
+    if (!data.Load(&app, descriptor))
+        return drawn;
+    for (const FontLayer& layer : data.m_fontLayerList)
+        for (int c = 0; c < 256; ++c)
+            if (layer.m_charData[c].m_imageRect.mWidth > 0)
+                drawn.insert(static_cast<unsigned char>(c));
+    return drawn;
+}
+
+// Every character of the texts shown in the sample's language (the source column and the English
+// one of "loc.xml") that one of the fonts cannot draw, one line per character and font. Blanks and
+// line breaks are spacing, not glyphs.
+void ReportTextsWithoutGlyphs(const std::vector<std::string>& descriptors,
+                              const std::function<void(const std::string&, const std::string&)>& report)
+{
+    LocTable table;
+    if (!table.ReadWorkbook("loc.xml"))
+        return;
+    for (const std::string& descriptor : descriptors) {
+        const std::set<unsigned char> drawn = DrawnCharacters(descriptor);
+        for (const LocRow* row : table.Rows())
+            for (int column = 0; column < 2; ++column)
+                for (const char c : row->texts[static_cast<size_t>(column)]) {
+                    const auto code = static_cast<unsigned char>(c);
+                    if (code <= ' ' || drawn.count(code))
+                        continue;
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "0x%02X", code);
+                    report(std::string("glyph ") + hex + " in " + descriptor,
+                           "the text \"" + row->texts[static_cast<size_t>(column)] + "\" of loc.xml");
+                }
+    }
 }
 
 // The string literals of one C++ source, with what stands just before and after each.
@@ -327,6 +409,7 @@ std::vector<std::string> MissingResources(const std::string& dataDir, const std:
                 all.push_back({"sounds\\voices\\LANG00\\" + voice, ResourceKind::File, phrases});
     }
 
+    std::vector<std::string> fonts;
     for (const ResourceReference& r : all) {
         std::string what;
         switch (r.kind) {
@@ -341,6 +424,8 @@ std::vector<std::string> MissingResources(const std::string& dataDir, const std:
         case ResourceKind::Font:
             if (!FontComplete(dataDir, index, r.name, &what))
                 report(what, r.askedBy);
+            else if (std::find(fonts.begin(), fonts.end(), LanguageFontPath(r.name, 0)) == fonts.end())
+                fonts.push_back(LanguageFontPath(r.name, 0));
             break;
         case ResourceKind::PictureOrFolder:
             if (!index.HasFolder(r.name) && !PictureLoads(r.name))
@@ -356,6 +441,7 @@ std::vector<std::string> MissingResources(const std::string& dataDir, const std:
             break;
         }
     }
+    ReportTextsWithoutGlyphs(fonts, report);
     FreeFileIndex();
     return missing;
 }

@@ -40,7 +40,9 @@ SourceScan ScanSources(const std::vector<std::string>& sourceFiles, const std::s
 // folders).
 std::vector<std::string> GameSourceFiles(const std::string& sourceRoot);
 
-// Every reference that the built data folder does not satisfy, one line each: "name (asked by)".
+// Every reference that the built data folder does not satisfy, one line each: "name (asked by)";
+// and every character of a text of the folder's "loc.xml" that a font it holds cannot draw
+// ("glyph 0x96 in fonts\LANG0\sample.txt (asked for by the text ...)").
 // The cut-scene files are required in every folder the references name that is a cut-scene folder
 // (one holding any of the cut-scene's files), with the folder's music and the voices of its phrases.
 std::vector<std::string> MissingResources(const std::string& dataDir, const std::vector<ResourceReference>& references,

@@ -1,6 +1,7 @@
 #include "tools/SampleData.h"
 
 #include "core/VyrnUtil.h"
+#include "files/LocTable.h"
 #include "render/ImageFont.h"
 #include "sound/SoundEffects.h"
 #include "sound/SoundFile.h"
@@ -155,7 +156,30 @@ std::vector<uint8_t> EncodeJpeg(const Rgba& image)
 
 // ---- fonts ----
 
-// Cuts printable ASCII from the face into one strip and writes the descriptor beside it.
+// The characters a font is cut with: printable ASCII and the upper half of the texts' code page
+// (Windows-1252 in the sample's language, e.g. the en dash 0x96), each with its character in the face.
+struct FontChar {
+    unsigned char code;
+    FT_ULong unicode;
+};
+std::vector<FontChar> FontCharacters()
+{
+    std::vector<FontChar> chars;
+    for (int c = 33; c < 127; ++c)
+        // The double quote and the backslash stay out: the descriptor language escapes with them, and
+        // no name a player types needs them. The single quote is written in double quotes below.
+        if (c != '"' && c != '\\')
+            chars.push_back({static_cast<unsigned char>(c), static_cast<FT_ULong>(c)});
+    // The code page's holes and controls have no character to cut.
+    for (int c = 0x80; c < 0x100; ++c) {
+        const std::u16string wide = LangToWide(std::string(1, static_cast<char>(c)), 0);
+        if (wide.size() == 1 && wide[0] >= 0xA0 && wide[0] != 0xFFFD)
+            chars.push_back({static_cast<unsigned char>(c), wide[0]});
+    }
+    return chars;
+}
+
+// Cuts the font's characters from the face into one strip and writes the descriptor beside it.
 bool MakeFont(const std::string& outDir, const std::string& descriptorName, int pixelSize, std::string* error)
 {
     FT_Face face = SampleFace();
@@ -168,24 +192,24 @@ bool MakeFont(const std::string& outDir, const std::string& descriptorName, int 
     const int height = static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6) + 1;
 
     struct Cell {
-        int code, x, width, advance, left;
+        int code;
+        FT_ULong unicode;
+        int x, width, advance, left;
     };
     std::vector<Cell> cells;
     int stripWidth = 0;
-    for (int c = 33; c < 127; ++c) {
-        // The double quote and the backslash stay out: the descriptor language escapes with them, and
-        // no name a player types needs them. The single quote is written in double quotes below.
-        if (c == '"' || c == '\\')
-            continue;
-        if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0)
+    for (const FontChar& c : FontCharacters()) {
+        // A character the face lacks is left out rather than drawn as the face's empty box.
+        if (FT_Get_Char_Index(face, c.unicode) == 0 || FT_Load_Char(face, c.unicode, FT_LOAD_RENDER) != 0)
             continue;
         const int w = std::max(1, static_cast<int>(face->glyph->bitmap.width));
-        cells.push_back({c, stripWidth, w, static_cast<int>(face->glyph->advance.x >> 6), face->glyph->bitmap_left});
+        cells.push_back({c.code, c.unicode, stripWidth, w, static_cast<int>(face->glyph->advance.x >> 6),
+                         face->glyph->bitmap_left});
         stripWidth += w + 1;
     }
     Rgba strip(std::max(1, stripWidth), height, 0x00FFFFFF);
     for (const Cell& cell : cells) {
-        FT_Load_Char(face, static_cast<FT_ULong>(cell.code), FT_LOAD_RENDER);
+        FT_Load_Char(face, cell.unicode, FT_LOAD_RENDER);
         const FT_GlyphSlot g = face->glyph;
         for (unsigned row = 0; row < g->bitmap.rows; ++row)
             for (unsigned col = 0; col < g->bitmap.width; ++col) {

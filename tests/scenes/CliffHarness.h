@@ -94,15 +94,6 @@ protected:
         return ended;
     }
 
-    // The effect's voice has been started since it was last rewound.
-    bool Started(int effect)
-    {
-        const auto found = app->m_SoundEffects.m_effects.find(effect);
-        if (found == app->m_SoundEffects.m_effects.end())
-            return false;
-        const SoundVoice* v = SoundGetVoice(found->second.m_uVoice);
-        return v && (v->m_uFlags.load() & SOUND_VOICE_STARTED);
-    }
     void Rewind(std::initializer_list<int> effects)
     {
         for (int effect : effects)

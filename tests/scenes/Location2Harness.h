@@ -16,6 +16,7 @@
 #include "scenes/CampViewsHarness.h"
 #include "scenes/location2/Location2Scenes.h"
 #include "scenes/location2/Location2Screen.h"
+#include "sound/SoundEngine.h"
 
 namespace loc2test {
 
@@ -152,6 +153,22 @@ protected:
             ClickAt(x, y);
             Run(20);
         }
+    }
+    // The effect's voice has been started since Quiet() rewound it.
+    bool Started(int effect)
+    {
+        const auto found = app->m_SoundEffects.m_effects.find(effect);
+        if (found == app->m_SoundEffects.m_effects.end())
+            return false;
+        const SoundVoice* v = SoundGetVoice(found->second.m_uVoice);
+        return v && (v->m_uFlags.load() & SOUND_VOICE_STARTED);
+    }
+    // Every effect that does not loop rewound.
+    void Quiet()
+    {
+        for (auto& [id, entry] : app->m_SoundEffects.m_effects)
+            if (!entry.m_bLooping)
+                SoundRewind(entry.m_uVoice);
     }
     // The game saves the profile, as it does when the player leaves for the menu.
     void SaveNow() { app->SaveGame(ProfileFile()); }

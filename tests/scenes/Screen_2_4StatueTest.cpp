@@ -67,17 +67,6 @@ protected:
         statue->OnIceNoteClick(&info);
     }
     std::string Said() { return app->m_HintWindow->HintBoxText; }
-    bool Started(int effect)
-    {
-        const SoundVoice* v = SoundGetVoice(app->m_SoundEffects.m_effects.at(effect).m_uVoice);
-        return v && (v->m_uFlags.load() & SOUND_VOICE_STARTED);
-    }
-    void Quiet()
-    {
-        for (auto& [id, entry] : app->m_SoundEffects.m_effects)
-            if (!entry.m_bLooping)
-                SoundRewind(entry.m_uVoice);
-    }
     bool Tweening(const TZoomScreenFrame& frame) { return frame.m_pTweenAnimation && !frame.m_pTweenAnimation->m_bPaused; }
 
     TScreen_2_4* statue = nullptr;

@@ -2,11 +2,15 @@
 // the carriage over the pit and the pit's own search, the helmet, the exits and the hints.
 #include "Location34Harness.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "files/LocTable.h"
 #include "frontend/LayoutCallbacks.h"
 #include "hogame/THintManager.h"
+#include "hogame/THiddenObjectsList.h"
 #include "hogame/THintWindow.h"
 #include "scenes/location34/TScreen_3_5.h"
 #include "scenes/location34/TScreen_3_6.h"
@@ -89,6 +93,36 @@ protected:
         return nullptr;
     }
     std::string Comment() const { return app->m_HintWindow ? app->m_HintWindow->HintBoxText : std::string(); }
+    // The HUD's list shows the open search: every line one of its records with that record's found
+    // places, as many lines as it has records (up to the list's lines).
+    void ExpectListShows(const THiddenObjectGame& game, const char* which)
+    {
+        SCOPED_TRACE(which);
+        ASSERT_EQ(app->m_pHOList, static_cast<THiddenObjectsListInterface*>(&app->m_HOList));
+        const THiddenObjectsList& list = app->m_HOList;
+        EXPECT_EQ(list.usedCount, std::min(static_cast<int>(game.m_HiddenObjects.size()), list.LineCount()));
+        for (int line = 0; line < list.usedCount; ++line) {
+            const HiddenObject* record = nullptr;
+            for (const HiddenObject& object : game.m_HiddenObjects)
+                if (object.displayName == list.m_itemNames[line])
+                    record = &object;
+            ASSERT_NE(record, nullptr) << "listed " << list.m_itemNames[line];
+            int found = 0;
+            for (int i = 0; i < record->count; ++i)
+                found += record->bFound[i] ? 1 : 0;
+            EXPECT_EQ(list.numFound[line], found) << list.m_itemNames[line];
+        }
+    }
+    // The pit's places still to find, as widget names.
+    std::vector<std::string> PitPlacesLeft()
+    {
+        std::vector<std::string> left;
+        for (const HiddenObject& object : Mine()->m_zoom1.m_HiddenObjects)
+            for (int i = 0; i < object.count; ++i)
+                if (!object.bFound[i] && object.Widget[i])
+                    left.push_back(object.Widget[i]->GetName());
+        return left;
+    }
 };
 
 // ---- entry and state ----
@@ -410,8 +444,10 @@ TEST_F(MineTest, TheCarriageWaitsForTheWheelTheSwitchAndTheWheelsAnimationThenOp
     TargetClick("Target_Z0305");
     EXPECT_FALSE(Mine()->m_bCarriageDropped);
     RunUntil([&] { return !Playing("screen\\screen_3_5\\wheel.xml"); }, 5000);
+    Quiet();
     TargetClick("Target_Z0305");
     EXPECT_TRUE(Mine()->m_bCarriageDropped);
+    EXPECT_TRUE(Started(90));
     EXPECT_TRUE(Playing("Screen\\Screen_3_5\\fall.xml"));
     TargetClick("Target_Z0305");
     EXPECT_TRUE(Mine()->m_bZoom1);
@@ -439,13 +475,17 @@ TEST_F(MineTest, TheHelmetLetsTheBatGoOnceAndTogglesItsLamp)
 TEST_F(MineTest, ThePickBreaksTheStalactite)
 {
     Enter();
+    Quiet();
     UsableObject pick{"pick", "Target_Staloctite"};
     Mine()->OnUsableObjectUsed(&pick);
     EXPECT_TRUE(Playing("screen\\screen_3_5\\stalactite.xml"));
+    EXPECT_TRUE(Started(91));
     StopAnimations();
+    Quiet();
     UsableObject other{"rope", "Target_Staloctite"};
     Mine()->OnUsableObjectUsed(&other);
     EXPECT_FALSE(Playing("screen\\screen_3_5\\stalactite.xml"));
+    EXPECT_FALSE(Started(91));
 }
 
 TEST_F(MineTest, EachExitFadesOutOnceAndLeadsOn)
@@ -486,6 +526,125 @@ TEST_F(MineTest, TheScenesSearchGivesValveAndPlatesBeforeItsWindowShows)
     EXPECT_EQ(valves, 1);
 }
 
+// With an item on the cursor the scene's ways on, the carriage and the helmet keep still; the places
+// that take an item answer whatever is held.
+TEST_F(MineTest, AHeldItemStopsTheWaysOnButNotThePlacesThatTakeItems)
+{
+    struct Case {
+        const char* target;
+        bool held;
+        bool fades;   // a way on starts
+        bool opens;   // the pit opens
+        bool helmet;  // the lamp switches
+        const char* said;
+    };
+    const Case cases[] = {
+        {"Target_Back", true, false, false, false, ""},
+        {"Target_Scr36", true, false, false, false, ""},
+        {"Target_Z0305", true, false, false, false, ""},
+        {"helmet", true, false, false, false, ""},
+        {"switcher_stencil", true, false, false, false, "There is no switch lever."},
+        {"Target_P0305", true, false, false, false, "The picture is damaged... I should put back all pieces first..."},
+        {"zoom_1_skeleton", true, false, false, false, "Poor guy \x96 he was probably trying to dig up his luck here..."},
+        {"Target_Back", false, true, false, false, ""},
+        {"Target_Scr36", false, true, false, false, ""},
+        {"Target_Z0305", false, false, true, false, ""},
+        {"helmet", false, false, false, true, ""},
+    };
+    Enter();
+    EndSceneSearch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + (c.held ? " with the wheel held" : " with nothing held"));
+        app->SetState(STATE_SCREEN_3_5, false);
+        Run(1200);
+        Mine()->ShowZoom1(false, false);
+        Mine()->m_bWheelRepaired = Mine()->m_bCarriageDropped = true;
+        app->m_HintWindow->HintBoxText.clear();
+        if (c.held)
+            HoldItem("inventory_wheel");
+        const bool light = Mine()->m_bHelmetLight;
+        TargetClick(c.target);
+        EXPECT_EQ(Playing(kFadeOut), c.fades);
+        EXPECT_EQ(Mine()->m_bZoom1, c.opens);
+        EXPECT_EQ(Mine()->m_bHelmetLight != light, c.helmet);
+        EXPECT_EQ(Comment(), c.said);
+        if (c.held)
+            app->m_pCursor->DetachWidget();
+        if (c.fades) {
+            ASSERT_TRUE(RunOutFadeOut());
+        }
+    }
+}
+
+TEST_F(MineTest, TheWheelTakesOnlyTheWheelAndSaysSoOtherwise)
+{
+    struct Case {
+        const char* held; // null: nothing
+        bool repaired;
+        const char* hintWindow;
+    };
+    const Case cases[] = {
+        {nullptr, false, "It seems I should try to fix wheel..."},
+        {"inventory_switcher", false, "It seems I should try to fix wheel..."},
+        {"inventory_wheel", true, ""},
+    };
+    Enter();
+    EndSceneSearch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held ? c.held : "nothing");
+        app->m_HintWindow->HintBoxText.clear();
+        if (c.held)
+            HoldItem(c.held);
+        TargetClick("Target_Wheel");
+        EXPECT_EQ(Mine()->m_bWheelRepaired, c.repaired);
+        EXPECT_EQ(HasTarget("Target_Wheel"), !c.repaired);
+        EXPECT_EQ(Playing("screen\\screen_3_5\\wheel.xml"), c.repaired);
+        EXPECT_EQ(Comment(), c.hintWindow);
+        if (c.held) {
+            EXPECT_EQ(app->m_Inventory.HasItem(c.held), !c.repaired);
+        }
+        app->m_pCursor->DetachWidget();
+    }
+}
+
+// A profile saved while a search's found window is up keeps what that search gave, and the game goes
+// on from the search's end.
+TEST_F(MineTest, AProfileSavedWithEitherFoundWindowUpKeepsItsItems)
+{
+    struct Case {
+        const char* search;
+        bool pit;
+        std::vector<const char*> items;
+    };
+    const Case cases[] = {
+        {"the scene's", false, {"inventory_valve", "inventory_plates"}},
+        {"the pit's", true, {"inventory_map31", "inventory_map33", "inventory_map34", "inventory_d35y"}},
+    };
+    Enter();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        if (!c.pit) {
+            EndSceneSearch();
+        } else {
+            Mine()->m_bCarriageDropped = true;
+            Mine()->ShowZoom1(true, false);
+            Mine()->m_zoom1.OnAllObjectsFound();
+            ASSERT_TRUE(RunUntil([&] { return !Mine()->m_bZoom1; }, 5000));
+        }
+        ASSERT_TRUE(app->m_FoundWindow.IsShown());
+        SaveNow();
+        StopAnimations();
+        ASSERT_TRUE(app->LoadGame(ProfileFile()));
+        ASSERT_EQ(app->m_iState, STATE_SCREEN_3_5);
+        Run(1200);
+        for (const char* item : c.items)
+            EXPECT_TRUE(app->m_Inventory.HasItem(item)) << item;
+        EXPECT_EQ(Mine()->m_iCurState, 1);
+        EXPECT_EQ(Mine()->m_zoom1.m_iCurState, c.pit ? 2 : 0);
+        EXPECT_FALSE(Mine()->m_bZoom1);
+    }
+}
+
 // ---- the pit ----
 
 TEST_F(MineTest, ThePitsListFollowsTheOpenSearchAndItsEndGivesTheRewardOnce)
@@ -511,10 +670,73 @@ TEST_F(MineTest, ThePitsListFollowsTheOpenSearchAndItsEndGivesTheRewardOnce)
     Mine()->OnTrailerBDone(nullptr);
     Mine()->OnTrailerCDone(nullptr);
     EXPECT_EQ(MusicTrack(), 3);
+    app->m_FoundWindow.OnOkClick(nullptr);
+    Run(300);
+    ASSERT_FALSE(app->m_FoundWindow.IsShown());
     Mine()->ShowZoom1(true, false);
     Mine()->ShowZoom1(false, false);
     EXPECT_EQ(Mine()->m_zoom1.m_iCurState, 2);
     EXPECT_FALSE(HasTarget("Target_Z0305"));
+    // The window came once.
+    EXPECT_FALSE(app->m_FoundWindow.IsShown());
+}
+
+TEST_F(MineTest, WithoutItsSavedElementThePitIsDrawnAfreshOnEntry)
+{
+    Enter();
+    TZoom1_3_5& pit = Mine()->m_zoom1;
+    const size_t places = PitPlacesLeft().size();
+    pit.HandleObjectClick(PitPlacesLeft().front());
+    ASSERT_TRUE(RunUntil([&] { return !pit.IsFlyOutRunning(); }, 5000));
+    ASSERT_EQ(PitPlacesLeft().size(), places - 1);
+    ASSERT_EQ(xmltest::Raw(app->m_SaveDoc.FindPart("TZoom1_3_5")), nullptr);
+    // Left without a save: the find is not kept, a whole new search is laid.
+    app->SetState(STATE_SCREEN_3_3, false);
+    Run(200);
+    app->SetState(STATE_SCREEN_3_5, false);
+    Run(200);
+    ASSERT_EQ(pit.m_HiddenObjects.size(), 12u);
+    for (const HiddenObject& object : pit.m_HiddenObjects)
+        for (int i = 0; i < object.count; ++i)
+            EXPECT_FALSE(object.bFound[i]) << object.displayName;
+    EXPECT_EQ(pit.m_iCurState, 0);
+}
+
+TEST_F(MineTest, TheHudListsThePitWhileItIsOpenAndTheSceneOtherwiseAlsoAfterAReload)
+{
+    Enter();
+    EndSceneSearch();
+    Mine()->OnSceneFoundClosed(nullptr);
+    app->m_FoundWindow.OnOkClick(nullptr);
+    Run(300);
+    ExpectListShows(*Mine(), "the scene after its search");
+    Mine()->m_bCarriageDropped = true;
+    Mine()->ShowZoom1(true, false);
+    ExpectListShows(Mine()->m_zoom1, "the pit opened");
+    // Two places found: the list counts them.
+    const size_t places = PitPlacesLeft().size();
+    for (int n = 0; n < 2; ++n) {
+        Mine()->m_zoom1.HandleObjectClick(PitPlacesLeft().front());
+        ASSERT_TRUE(RunUntil([&] { return !Mine()->m_zoom1.IsFlyOutRunning(); }, 5000));
+    }
+    ASSERT_EQ(PitPlacesLeft().size(), places - 2);
+    ExpectListShows(Mine()->m_zoom1, "the pit with two found");
+    Mine()->ShowZoom1(false, false);
+    ExpectListShows(*Mine(), "the scene after the pit closed");
+    Mine()->ShowZoom1(true, false);
+    ExpectListShows(Mine()->m_zoom1, "the pit reopened");
+
+    // Saved and loaded with the pit open: it opens again with its list and its two finds.
+    SaveNow();
+    StopAnimations();
+    ASSERT_TRUE(app->LoadGame(ProfileFile()));
+    Run(1500);
+    ASSERT_EQ(app->m_iState, STATE_SCREEN_3_5);
+    ASSERT_TRUE(Mine()->m_bZoom1);
+    EXPECT_EQ(PitPlacesLeft().size(), places - 2);
+    ExpectListShows(Mine()->m_zoom1, "the pit after a reload");
+    Mine()->ShowZoom1(false, false);
+    ExpectListShows(*Mine(), "the scene after the reloaded pit closed");
 }
 
 // ---- hints ----
@@ -590,6 +812,42 @@ protected:
         ASSERT_TRUE(app->LoadGame(ProfileFile()));
         Run(1500);
     }
+    // The pit's element as saved in the profile file: its stage ("" without the element) and the
+    // places found.
+    struct SavedPit {
+        std::string stage;
+        std::set<std::string> found;
+    };
+    SavedPit PitInFile()
+    {
+        SavedPit pit;
+        TiXmlDocument doc;
+        if (!doc.LoadFile(ProfileFile().c_str()) || !doc.RootElement())
+            return pit;
+        TiXmlElement* game = doc.RootElement()->FirstChildElement("TZoom1_3_5");
+        game = game ? game->FirstChildElement("HiddenObjectGame") : nullptr;
+        if (!game)
+            return pit;
+        pit.stage = game->Attribute("m_iCurState") ? game->Attribute("m_iCurState") : "";
+        for (TiXmlElement* object = game->FirstChildElement("HiddenObject"); object;
+             object = object->NextSiblingElement("HiddenObject"))
+            for (TiXmlElement* place = object->FirstChildElement("SubObject"); place;
+                 place = place->NextSiblingElement("SubObject"))
+                if (place->Attribute("bFound") && std::string(place->Attribute("bFound")) == "1")
+                    pit.found.insert(place->Attribute("Widget"));
+        return pit;
+    }
+    // The zoom frame has flown shut (until then it lies over the scene and takes its clicks).
+    bool FrameClosed()
+    {
+        return RunUntil([] { return Prop("global_zoom_frame", "Visible") == "0"; }, 5000);
+    }
+    // An item of the strip set on a place of the scene, by clicks.
+    void Use(const std::string& item, const std::string& place)
+    {
+        ASSERT_NO_FATAL_FAILURE(TakeFromStrip(item));
+        ASSERT_NO_FATAL_FAILURE(Click(place));
+    }
 };
 
 TEST_F(MinePlayThroughTest, TheSearchThePlatesAndTheStonesPlayedByClicksAndSavedAtEachStage)
@@ -636,6 +894,120 @@ TEST_F(MinePlayThroughTest, TheSearchThePlatesAndTheStonesPlayedByClicksAndSaved
     SaveNow();
     EXPECT_EQ(Saved("Screen_3_5", "m_bZoom2Done1"), "1");
     EXPECT_EQ(Saved("Screen_3_5", "CellName43"), "stone_s54");
+}
+
+TEST_F(MinePlayThroughTest, TheCarriageThePitTheDiamondsAndTheWayOnPlayedByClicksFromAProfile)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("MineSwitcherWheelDiamonds.xml", STATE_SCREEN_3_5));
+    ASSERT_EQ(Mine()->m_iCurState, 1);
+    ASSERT_TRUE(Mine()->m_bZoom2Done1);
+    ASSERT_TRUE(StonesHome());
+    StopAnimations();
+
+    // The switcher set, then pulled.
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_switcher", "switcher_stencil"));
+    EXPECT_TRUE(Mine()->m_bSwitcherSet);
+    EXPECT_FALSE(app->m_Inventory.HasItem("inventory_switcher"));
+    EXPECT_EQ(SavedNow("Screen_3_5", "m_bSwitcherSet"), "1");
+    EXPECT_EQ(Saved("Screen_3_5", "m_bSwitcherDown"), "0");
+    ASSERT_NO_FATAL_FAILURE(Click("switcher_stencil"));
+    EXPECT_TRUE(Mine()->m_bSwitcherDown);
+    EXPECT_EQ(SavedNow("Screen_3_5", "m_bSwitcherDown"), "1");
+
+    // The wheel, and the carriage let down once the wheel has turned.
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_wheel", "Target_Wheel"));
+    EXPECT_TRUE(Mine()->m_bWheelRepaired);
+    ASSERT_TRUE(RunOut("screen\\screen_3_5\\wheel.xml"));
+    EXPECT_EQ(SavedNow("Screen_3_5", "m_bWheelRepaired"), "1");
+    ASSERT_NO_FATAL_FAILURE(Click("Target_Z0305"));
+    EXPECT_TRUE(Mine()->m_bCarriageDropped);
+    ASSERT_TRUE(RunOut("Screen\\Screen_3_5\\fall.xml"));
+    EXPECT_EQ(SavedNow("Screen_3_5", "m_bCarriageDropped"), "1");
+    EXPECT_EQ(PitInFile().stage, "0");
+
+    // The pit: its list on the HUD, half its places found, a reload, the rest.
+    ASSERT_NO_FATAL_FAILURE(Click("Target_Z0305"));
+    ASSERT_TRUE(RunUntil([&] { return Mine()->m_bZoom1; }, 3000));
+    Run(1500);
+    ExpectListShows(Mine()->m_zoom1, "the pit");
+    std::vector<std::string> left = PitPlacesLeft();
+    const size_t places = left.size();
+    ASSERT_GE(places, 12u);
+    std::set<std::string> found;
+    for (size_t n = 0; n < left.size() / 2; ++n) {
+        ASSERT_NO_FATAL_FAILURE(Click(left[n]));
+        found.insert(left[n]);
+    }
+    ASSERT_TRUE(RunUntil([&] { return !Mine()->m_zoom1.IsFlyOutRunning(); }, 5000));
+    ExpectListShows(Mine()->m_zoom1, "the pit half searched");
+    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_EQ(app->m_iState, STATE_SCREEN_3_5);
+    EXPECT_EQ(PitInFile().stage, "0");
+    EXPECT_EQ(PitInFile().found, found);
+    EXPECT_EQ(Saved("Screen_3_5", "m_bZoom1"), "1");
+    ASSERT_TRUE(Mine()->m_bZoom1);
+    ExpectListShows(Mine()->m_zoom1, "the pit reloaded");
+    left = PitPlacesLeft();
+    EXPECT_EQ(left.size() + found.size(), places);
+    for (const std::string& place : found)
+        EXPECT_FALSE(Visible(place)) << place;
+    for (const std::string& place : left)
+        ASSERT_NO_FATAL_FAILURE(Click(place));
+    ASSERT_TRUE(RunUntil([&] { return !Mine()->m_bZoom1; }, 5000));
+    ASSERT_TRUE(FrameClosed());
+    EXPECT_EQ(Mine()->m_zoom1.m_iCurState, 2);
+    for (const char* item : {"inventory_map31", "inventory_map33", "inventory_map34", "inventory_d35y"})
+        EXPECT_TRUE(app->m_Inventory.HasItem(item)) << item;
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow());
+    ExpectListShows(*Mine(), "the scene after the pit");
+    SaveNow();
+    EXPECT_EQ(PitInFile().stage, "2");
+    EXPECT_EQ(Saved("Screen_3_5", "m_bZoom1"), "0");
+
+    // The two trailers clicked through; the strip comes back with the search's music.
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0305B"));
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0305C"));
+    EXPECT_FALSE(app->m_Inventory.IsHudHidden());
+    EXPECT_EQ(MusicTrack(), 3);
+
+    // The bas-relief: two diamonds, a reload, the other three.
+    ASSERT_NO_FATAL_FAILURE(Click("Target_P0305"));
+    ASSERT_TRUE(RunUntil([&] { return Mine()->m_bZoom2; }, 3000));
+    Run(1500);
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_d35b", "d35b_stencil"));
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_d35y", "d35y_stencil"));
+    EXPECT_TRUE(Mine()->m_bBlue && Mine()->m_bYellow);
+    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_EQ(app->m_iState, STATE_SCREEN_3_5);
+    EXPECT_EQ(Saved("Screen_3_5", "m_bZoom2"), "1");
+    EXPECT_EQ(Saved("Screen_3_5", "m_bBlue"), "1");
+    EXPECT_EQ(Saved("Screen_3_5", "m_bYellow"), "1");
+    EXPECT_EQ(Saved("Screen_3_5", "m_bRed"), "0");
+    EXPECT_EQ(PitInFile().stage, "2");
+    ASSERT_TRUE(Mine()->m_bZoom2);
+    EXPECT_TRUE(Visible("p35_s_blue"));
+    EXPECT_TRUE(Visible("p35_s_yell"));
+    EXPECT_FALSE(Visible("p35_s_red"));
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_d35r", "d35r_stencil"));
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_d35p", "d35p_stencil"));
+    EXPECT_EQ(SavedNow("Screen_3_5", "m_bZoom2Done2"), "0");
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_d35g", "d35g_stencil"));
+    EXPECT_TRUE(Mine()->m_bZoom2Done2);
+    ASSERT_TRUE(RunUntil([&] { return !Mine()->m_bZoom2; }, 5000));
+    EXPECT_EQ(Mine()->m_iCurState, 2);
+    EXPECT_EQ(SavedStage("Screen_3_5"), "2");
+    EXPECT_EQ(Saved("Screen_3_5", "m_bZoom2Done2"), "1");
+    EXPECT_EQ(Saved("Screen_3_5", "m_bZoom2"), "0");
+
+    // On to the cave, once the view has closed and the relief lit up.
+    ASSERT_TRUE(FrameClosed());
+    ASSERT_TRUE(Playing("screen\\screen_3_5\\puzzle_complete.xml"));
+    ASSERT_NO_FATAL_FAILURE(Click("Target_Scr36"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_3_6, 5000));
+    SaveNow();
+    EXPECT_EQ(SavedProfileState(), STATE_SCREEN_3_6);
+    EXPECT_EQ(Saved("Screen_3_5", "m_bZoom2Done2"), "1");
+    EXPECT_EQ(PitInFile().stage, "2");
 }
 
 } // namespace

@@ -185,7 +185,8 @@ class Data:
 
     @staticmethod
     def read_font(path):
-        text = open(path, encoding="latin-1").read()
+        # The descriptor is written in the texts' code page.
+        text = open(path, encoding="cp1252", errors="replace").read()
         m = re.search(r"LayerSetCharWidths\s+\w+\s+\((.*?)\)\s+\((.*?)\)", text, re.S)
         if not m:
             raise Failure("the font " + path + " has no character widths")
@@ -1224,8 +1225,8 @@ def play_mine(s):
     s.click("helmet")
     steady_shot(s, "the helmet's lamp lit", [lamp], lambda sh: not sh.same_as(before, lamp), s.args.timeout)
     s.click("zoom_1_skeleton")
-    time.sleep(1)
-    s.shot("the skeleton's comment")
+    s.wait_text("the skeleton's comment", ["hint_text"], before,
+                text="Poor guy \u2013 he was probably trying to dig up his luck here...")
     save_through_menu(s, "the profile with the mine saved", ".//Screen_3_5_State/Screen_3_5", "version", "1")
 
 

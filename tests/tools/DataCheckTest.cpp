@@ -154,6 +154,51 @@ void Start()
             << name << "\nmissing:\n" << JoinLines(missing);
 }
 
+// Every character of a text the player reads must have a cell in the fonts: a blank needs none, a
+// character of the code page's upper half (the en dash 0x96) one of its own.
+TEST_F(DataCheckTest, ACharacterOfATextThatAFontCannotDrawIsNamedWithTheText)
+{
+    struct Case {
+        const char* source;  // the source column, UTF-8
+        const char* english; // the English column, UTF-8
+        const char* cells;   // the font's characters
+        const char* missing; // the line's start, null: none about glyphs
+    };
+    const Case cases[] = {
+        {"ab", "a b", "'a' 'b'", nullptr},
+        {"ab", "a \xE2\x80\x93 b", "'a' 'b'", "glyph 0x96 in fonts\\LANG0\\list16.txt (asked for by the text \"a \x96 b\""},
+        {"ab", "a \xE2\x80\x93 b", "'a' 'b' '\x96'", nullptr},
+        {"abc", "ab", "'a' 'b'", "glyph 0x63 in fonts\\LANG0\\list16.txt (asked for by the text \"abc\""},
+        {"a\xC3\xA9", "ab", "'a' 'b' '\xE9'", nullptr},
+    };
+    WritePicture("fonts/LANG0/list16.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.english) + " / " + c.cells);
+        data.Write("fonts/LANG0/list16.txt",
+                   std::string("Define Face \"list16.png\";\nCreateLayer Main;\nLayerSetImage Main Face;\n") +
+                       "LayerSetImageMap Main (" + c.cells + ") (" +
+                       (std::string(c.cells).size() > 8 ? "(0 0 1 4) (1 0 1 4) (2 0 1 4)" : "(0 0 1 4) (1 0 1 4)") +
+                       ");\n");
+        data.Write("loc.xml", std::string("<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                                          "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet ss:Name=\"Common\"><Table>"
+                                          "<Row><Cell><Data>") +
+                                  c.source + "</Data></Cell><Cell><Data>" + c.english +
+                                  "</Data></Cell></Row></Table></Worksheet></Workbook>\n");
+        const std::vector<std::string> missing = Missing();
+        const auto glyph = std::find_if(missing.begin(), missing.end(),
+                                        [](const std::string& line) { return line.rfind("glyph ", 0) == 0; });
+        if (!c.missing) {
+            EXPECT_EQ(glyph, missing.end()) << JoinLines(missing);
+            continue;
+        }
+        ASSERT_NE(glyph, missing.end()) << JoinLines(missing);
+        EXPECT_EQ(glyph->rfind(c.missing, 0), 0u) << *glyph;
+        EXPECT_EQ(std::count_if(missing.begin(), missing.end(),
+                                [](const std::string& line) { return line.rfind("glyph ", 0) == 0; }),
+                  1);
+    }
+}
+
 // The data folder the build makes for the game holds everything the game's sources and its data ask for.
 TEST(BuiltDataCheckTest, TheGameFolderHoldsEverythingAskedFor)
 {
