@@ -1224,16 +1224,23 @@ def play_cliff(s):
 
 
 def play_statue_hall(s):
-    """The hall from "-screen401": the knight's close-up and the answer of his sword's place, the right
+    """The hall from "-screen401": the knight's close-up, his scourge and his sword's place, the right
     arrow's glide across the hall to the passage, and the pause menu's exit saving the scene."""
     menu, _ = log_in(s)
     s.data.load("Screen_4_1")
     s.data.load("Screen_4_1/zoom_2")
+    s.data.load("miniZoomFrame")
     s.click("menu_play")
     hall = wait_for("the hall", lambda: shows(s, "hall", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
     s.click("Screen_4_1:Target_zoom2")
     sword = s.rect(s.data["Screen_4_1/zoom_2:zoom2_sword_target"])
-    knight = wait_for("the knight", lambda: shows(s, "knight", lambda sh: not sh.same_as(hall, sword)), s.args.timeout)
+    wait_for("the knight", lambda: shows(s, "knight", lambda sh: not sh.same_as(hall, sword)), s.args.timeout)
+    # The close-up's frame comes to rest before it takes clicks.
+    steady_shot(s, "the knight's close-up", [sword], lambda sh: True, s.args.timeout)
+    # His scourge taken, the place of his sword answers.
+    s.click("Screen_4_1/zoom_2:zoom2_bich")
+    time.sleep(2)
+    knight = s.shot("the scourge taken")
     s.click("Screen_4_1/zoom_2:zoom2_sword_target")
     s.wait_text("the sword place's text", ["hint_text"], knight, text="The knight usually carries some arms.")
     s.click("global_minizoom_close_button")
@@ -1250,6 +1257,7 @@ def play_street_door(s):
     menu, _ = log_in(s)
     s.data.load("Screen_4_4")
     s.data.load("Screen_4_4/zoom_1")
+    s.data.load("miniZoomFrame")
     s.click("menu_play")
     door = wait_for("the door", lambda: shows(s, "door", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
     s.click("Screen_4_4:Target_Zoom_1")
