@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/GameClock.h"
 #include "hogame/GameInterfaces.h"
@@ -22,17 +23,6 @@ constexpr int kScrollLeftCursor = 3;
 constexpr int kScrollRightCursor = 4;
 constexpr int kHandCursor = 14;
 
-// The pointer's x on the panorama: the callback's x plus where the foreground's framework widget sits.
-float PanoramaX(void* info)
-{
-    const auto* record = static_cast<const hxCallbackInfo*>(info);
-    float x = record ? static_cast<float>(record->x) : 0.0f;
-    if (hxWidget* foreground = gLayoutManager ? gLayoutManager->FindWidget("foreground") : nullptr)
-        if (auto* widget = dynamic_cast<Vyrn::WidgetContainer*>(foreground->GetWidget()))
-            x += widget->m_fX;
-    return x;
-}
-
 // The scroll the layers show: the widest layer's offset with its sign reversed.
 float ShownScroll()
 {
@@ -45,6 +35,18 @@ float ShownScroll()
 }
 
 } // namespace
+
+// The callback's x plus where the origin's framework widget sits, which moves with its layer.
+bool TScenePanorama::DragX(void* info, float& x) const
+{
+    const auto* record = static_cast<const hxCallbackInfo*>(info);
+    x = record ? static_cast<float>(record->x) : 0.0f;
+    hxWidget* origin = gLayoutManager ? gLayoutManager->FindWidget(m_style.dragOrigin) : nullptr;
+    auto* widget = origin ? dynamic_cast<Vyrn::WidgetContainer*>(origin->GetWidget()) : nullptr;
+    if (widget)
+        x += widget->m_fX;
+    return widget || !m_style.dragNeedsOrigin;
+}
 
 void TScenePanorama::SetCursor(int kind)
 {
@@ -104,18 +106,22 @@ void TScenePanorama::OnRightLeave()
 
 void TScenePanorama::OnDragStart(void* info)
 {
+    float x = 0.0f;
+    if (!DragX(info, x))
+        return;
     m_bDragging = true;
     m_iDragStartScroll = static_cast<int>(ShownScroll());
-    m_iDragStartX = static_cast<int>(PanoramaX(info));
+    m_iDragStartX = static_cast<int>(x);
     mTarget = mPosition;
     SetCursor(kHandCursor);
 }
 
 void TScenePanorama::OnDrag(void* info)
 {
-    if (!m_bDragging)
+    float x = 0.0f;
+    if (!m_bDragging || !DragX(info, x))
         return;
-    Rest(static_cast<float>(m_iDragStartScroll) - (PanoramaX(info) - static_cast<float>(m_iDragStartX)));
+    Rest(static_cast<float>(m_iDragStartScroll) - (x - static_cast<float>(m_iDragStartX)));
     SetCursor(kHandCursor);
 }
 
@@ -163,4 +169,24 @@ void TScenePanorama::Update()
     const float dt = NextStep();
     Glide(dt);
     Settle(dt);
+}
+
+void BindPanoramaCallbacks(const char* prefix, std::initializer_list<const char*> catchers, bool bind)
+{
+    auto set = [prefix, bind](const char* widget, const char* property, const char* event) {
+        hxWidget* found = gLayoutManager ? gLayoutManager->FindWidget(widget) : nullptr;
+        if (found)
+            found->SetValueByName(property, bind ? std::string(prefix) + event : std::string(), 0);
+    };
+    set("ScrollLeft", "OnClickCallback", "_SLEFT_CLICK");
+    set("ScrollLeft", "OnMouseEnterCallback", "_SLEFT_ENTER");
+    set("ScrollLeft", "OnMouseLeaveCallback", "_SLEFT_LEAVE");
+    set("ScrollRight", "OnClickCallback", "_SRIGHT_CLICK");
+    set("ScrollRight", "OnMouseEnterCallback", "_SRIGHT_ENTER");
+    set("ScrollRight", "OnMouseLeaveCallback", "_SRIGHT_LEAVE");
+    for (const char* catcher : catchers) {
+        set(catcher, "OnClickCallback", "_mouse_down");
+        set(catcher, "OnMouseDragCallback", "_mouse_drag");
+        set(catcher, "OnMouseUpCallback", "_mouse_up");
+    }
 }

@@ -3,6 +3,8 @@
 // the shown scroll to a target that the arrows (a click jumps to an end, resting on one glides after
 // half a second) and a drag of the picture move. The scene owns one, wires its named callbacks to it
 // and steps it in its Update.
+#include <initializer_list>
+
 #include "core/ValueUtil.h"
 
 class THiddenObjectGame;
@@ -14,6 +16,10 @@ struct PanoramaStyle {
     bool scrollCursorNeedsRoom;
     // A scroll cursor turns back into the arrow once the target has reached its end.
     bool arrowCursorAtEnds;
+    // The widget whose framework x is added to the pointer's x while dragging.
+    const char* dragOrigin = "foreground";
+    // Without that widget a drag does nothing (else the pointer's x is taken alone).
+    bool dragNeedsOrigin = false;
 };
 
 // The spring is the panorama itself: position is what is shown, target where it goes.
@@ -55,6 +61,12 @@ public:
 
 private:
     void SetCursor(int kind);
+    // The pointer's x on the panorama; false when the style needs the origin widget and it is missing.
+    bool DragX(void* info, float& x) const;
     THiddenObjectGame& m_game;
     PanoramaStyle m_style;
 };
+
+// The arrows' and the catchers' callback names ("<prefix>_SLEFT_CLICK" ... "<prefix>_mouse_up") written
+// into their widgets, or emptied; a widget the layouts lack is skipped.
+void BindPanoramaCallbacks(const char* prefix, std::initializer_list<const char*> catchers, bool bind);

@@ -619,23 +619,7 @@ void TScreen_1_1::RestoreVisuals()
 
 // ---- panorama ----
 
-void TScreen_1_1::BindScrollCallbacks(bool bind)
-{
-    auto set = [bind](const char* widget, const char* property, const char* name) {
-        Set(widget, property, bind ? name : "");
-    };
-    set("ScrollLeft", "OnClickCallback", "S11_SLEFT_CLICK");
-    set("ScrollLeft", "OnMouseEnterCallback", "S11_SLEFT_ENTER");
-    set("ScrollLeft", "OnMouseLeaveCallback", "S11_SLEFT_LEAVE");
-    set("ScrollRight", "OnClickCallback", "S11_SRIGHT_CLICK");
-    set("ScrollRight", "OnMouseEnterCallback", "S11_SRIGHT_ENTER");
-    set("ScrollRight", "OnMouseLeaveCallback", "S11_SRIGHT_LEAVE");
-    for (const char* back : {"back", "back_2"}) {
-        set(back, "OnClickCallback", "S11_mouse_down");
-        set(back, "OnMouseDragCallback", "S11_mouse_drag");
-        set(back, "OnMouseUpCallback", "S11_mouse_up");
-    }
-}
+void TScreen_1_1::BindScrollCallbacks(bool bind) { BindPanoramaCallbacks("S11", {"back", "back_2"}, bind); }
 
 void TScreen_1_1::OnScrollLeftClick(void*) { m_Panorama.OnLeftClick(); }
 

@@ -8,6 +8,8 @@
 #include "scenes/common/SceneFrame.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/common/SceneView.h"
+#include "scenes/location34/TScreen_4_2.h"
+#include "scenes/location34/TScreen_4_3.h"
 #include "scenes/location34/TScreen_4_4.h"
 
 namespace {
@@ -74,11 +76,16 @@ bool DoorHandleFitted()
 TScreen_4_1::TScreen_4_1() : TLocation34Screen(kRow)
 {
     using Fn = void (TScreen_4_1::*)(void*);
-    static constexpr const char* kNames[kZoomCount] = {"S41_ZOOM1_CLOSE", "S41_ZOOM2_CLOSE", "S41_ZOOM3_CLOSE",
-                                                       "S41_ZOOM4_CLOSE", "S41_ZOOM5_CLOSE"};
-    static constexpr Fn kHandlers[kZoomCount] = {&TScreen_4_1::OnZoom1Close, &TScreen_4_1::OnZoom2Close,
-                                                 &TScreen_4_1::OnZoom3Close, &TScreen_4_1::OnZoom4Close,
-                                                 &TScreen_4_1::OnZoom5Close};
+    static constexpr const char* kNames[] = {
+        "S41_SLEFT_CLICK",  "S41_SLEFT_ENTER", "S41_SLEFT_LEAVE", "S41_SRIGHT_CLICK", "S41_SRIGHT_ENTER",
+        "S41_SRIGHT_LEAVE", "S41_mouse_down",  "S41_mouse_drag",  "S41_mouse_up",     "S41_ZOOM1_CLOSE",
+        "S41_ZOOM2_CLOSE",  "S41_ZOOM3_CLOSE", "S41_ZOOM4_CLOSE", "S41_ZOOM5_CLOSE"};
+    static constexpr Fn kHandlers[] = {
+        &TScreen_4_1::OnScrollLeftClick,  &TScreen_4_1::OnScrollLeftEnter, &TScreen_4_1::OnScrollLeftLeave,
+        &TScreen_4_1::OnScrollRightClick, &TScreen_4_1::OnScrollRightEnter, &TScreen_4_1::OnScrollRightLeave,
+        &TScreen_4_1::OnScrollMouseDown,  &TScreen_4_1::OnScrollDrag,       &TScreen_4_1::OnScrollMouseUp,
+        &TScreen_4_1::OnZoom1Close,       &TScreen_4_1::OnZoom2Close,       &TScreen_4_1::OnZoom3Close,
+        &TScreen_4_1::OnZoom4Close,       &TScreen_4_1::OnZoom5Close};
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
@@ -177,6 +184,30 @@ void TScreen_4_1::AfterRestore()
     ReopenFirstSavedView({{&m_bZoom1, show(1)}, {&m_bZoom2, show(2)}, {&m_bZoom3, show(3)}, {&m_bZoom4, show(4)},
                           {&m_bZoom5, show(5)}},
                          false);
+    BindScrollCallbacks();
+}
+
+void TScreen_4_1::UpdateInState() { m_ScrollSpring.Update(); }
+
+// The hall stays where it was left, without a glide.
+void TScreen_4_1::AfterEntry() { m_ScrollSpring.mTarget = m_ScrollSpring.mPosition; }
+
+void TScreen_4_1::BindScrollCallbacks() { BindPanoramaCallbacks("S41", {"Scroll_cather"}, true); }
+
+void TScreen_4_1::OnScrollLeftClick(void*) { m_ScrollSpring.OnLeftClick(); }
+void TScreen_4_1::OnScrollLeftEnter(void*) { m_ScrollSpring.OnLeftEnter(); }
+void TScreen_4_1::OnScrollLeftLeave(void*) { m_ScrollSpring.OnLeftLeave(); }
+void TScreen_4_1::OnScrollRightClick(void*) { m_ScrollSpring.OnRightClick(); }
+void TScreen_4_1::OnScrollRightEnter(void*) { m_ScrollSpring.OnRightEnter(); }
+void TScreen_4_1::OnScrollRightLeave(void*) { m_ScrollSpring.OnRightLeave(); }
+void TScreen_4_1::OnScrollMouseDown(void* info) { m_ScrollSpring.OnDragStart(info); }
+void TScreen_4_1::OnScrollDrag(void* info) { m_ScrollSpring.OnDrag(info); }
+void TScreen_4_1::OnScrollMouseUp(void*) { m_ScrollSpring.OnDragEnd(); }
+
+void TScreen_4_1::AimAt(const char* widget)
+{
+    if (hxWidget* found = gLayoutManager ? gLayoutManager->FindWidget(widget) : nullptr)
+        m_ScrollSpring.mTarget = found->GetFloatByName("Left") + 0.5f * found->GetFloatByName("Width");
 }
 
 bool* TScreen_4_1::ZoomFlag(int zoom)
@@ -197,6 +228,8 @@ void TScreen_4_1::ShowZoom(int zoom, bool open, bool animate)
         for (const char* object : row.objects)
             if (object)
                 UnhidePickableObject(object);
+        // The hall stops moving behind the close-up.
+        m_ScrollSpring.mTarget = m_ScrollSpring.mPosition;
     } else {
         if (!animate)
             HideZoomObjects(zoom);
@@ -431,4 +464,81 @@ void TScreen_4_1::OnDoorOpened(void*)
     RemoveTargetObject("Target_zoom3");
     AddTargetObject("Target_zoom3", kForwardCursor);
     RefreshSceneWidgets();
+}
+
+// The core's hints first, then the open close-up's, else the statue or passage of the next step.
+bool TScreen_4_1::MakeHint()
+{
+    if (HintHiddenObject() || HintPickableObject())
+        return true;
+    auto hint = [this](const char* key, const char* widget) {
+        Say(key);
+        HintAtSceneWidget(*this, widget);
+        return true;
+    };
+    if (m_bZoom1) {
+        Say("If you see this message, some shit happened.");
+        return true;
+    }
+    if (m_bZoom2)
+        return m_bSwordInstalled || hint("This warrior must care a sword.", "zoom2_sword_target");
+    if (m_bZoom3)
+        return m_bZoom3Completed || hint("If I had a key, I would open this door.", "zoom3_key_target");
+    if (m_bZoom4) {
+        if (!m_bEyeRInstalled)
+            return hint("I can put an eye here.", "zoom4_eye_target_r");
+        if (!m_bEyeLInstalled)
+            return hint("I can put an eye here.", "zoom4_eye_target_l");
+        return m_bToothInstalled || hint("I can put nose here.", "zoom4_tooth_target");
+    }
+    if (m_bZoom5)
+        return (m_bBichInstalled && m_bWandInstalled) ||
+               hint("The pharaon usually carries a wand and a scourge.", "zoom5_scourge_wand_target");
+    const auto* door = gGameApp ? dynamic_cast<TScreen_4_4*>(gGameApp->GetScene(STATE_SCREEN_4_4)) : nullptr;
+    const auto* library = gGameApp ? dynamic_cast<TScreen_4_2*>(gGameApp->GetScene(STATE_SCREEN_4_2)) : nullptr;
+    const auto* street = gGameApp ? dynamic_cast<TScreen_4_3*>(gGameApp->GetScene(STATE_SCREEN_4_3)) : nullptr;
+    constexpr const char* kLook = "Lets look here.";
+    const struct {
+        bool applies;
+        const char* text;
+        const char* target;
+    } rows[] = {
+        {!m_bBichTaken, kLook, "Target_zoom2"},
+        {!(m_bEyeTaken && m_bWandTaken), kLook, "Target_zoom1"},
+        {!m_bZoom5Complete, kLook, "Target_zoom5"},
+        {!m_bSwordInstalled, "I can put the sword here.", "Target_zoom2"},
+        {!m_bZoom2Complete, kLook, "Target_zoom2"},
+        {!m_bAwlTaken, kLook, "Target_zoom3"},
+        {!(door && door->m_bEyePicked), kLook, "Target_Screen_4_4"},
+        {!m_bZoom4Complete, kLook, "Target_zoom4"},
+        {!(library && library->m_bHandlePicked), kLook, "Target_zoom3"},
+        {SceneCurState(STATE_SCREEN_4_3) >= 2, kLook, "Target_zoom3"},
+        {street && street->m_bPhoneNumberGot && !(library && library->m_bNumberCorrect), kLook, "Target_zoom3"},
+        {true, kLook, "Target_Screen_4_4"},
+    };
+    for (const auto& row : rows)
+        if (row.applies) {
+            HintAtTarget(row.target, row.text);
+            break;
+        }
+    return true;
+}
+
+void TScreen_4_1::HintAtTarget(const char* widget, const char* text)
+{
+    if (text && *text)
+        Say(text);
+    HintAtSceneWidget(*this, widget);
+    AimAt(widget);
+}
+
+// The paper lying in the hall is not pointed at behind a close-up; otherwise the hall turns to it.
+bool TScreen_4_1::CanHintPickableObject(std::string widgetName)
+{
+    if (widgetName != "s4_1_paper")
+        return true;
+    if (m_bZoom1 || m_bZoom2 || m_bZoom3 || m_bZoom4 || m_bZoom5)
+        return false;
+    AimAt("s4_1_paper");
+    return true;
 }

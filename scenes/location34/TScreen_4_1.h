@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/ScenePanorama.h"
 #include "scenes/location34/Location34Screen.h"
 
 class TScreen_4_1 : public TLocation34Screen {
@@ -56,6 +57,27 @@ public:
     void OnDoorOpened(void* info = nullptr);
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
+    // ---- scrolling: the arrows, hovering on them and dragging the hall ----
+    // The nine scroll callbacks written into the arrows and the drag catcher (on every entry).
+    void BindScrollCallbacks();
+    void OnScrollLeftClick(void* info = nullptr);
+    void OnScrollLeftEnter(void* info = nullptr);
+    void OnScrollLeftLeave(void* info = nullptr);
+    void OnScrollRightClick(void* info = nullptr);
+    void OnScrollRightEnter(void* info = nullptr);
+    void OnScrollRightLeave(void* info = nullptr);
+    void OnScrollMouseDown(void* info = nullptr);
+    void OnScrollDrag(void* info = nullptr);
+    void OnScrollMouseUp(void* info = nullptr);
+    // Critically damped and slow; a new hall starts at the left end and keeps its place between visits.
+    TScenePanorama m_ScrollSpring{*this, {1.0f, false, true, "s4_1_back", true}};
+
+    // ---- hints ----
+    bool MakeHint() override;
+    bool CanHintPickableObject(std::string widgetName) override;
+    // The text said, the hint's glow on the widget, and the hall turned toward it.
+    void HintAtTarget(const char* widget, const char* text);
+
 protected:
     MemberList Members() override;
     std::vector<SavedAnimation> SavedAnimations() override;
@@ -65,8 +87,12 @@ protected:
     void AddRecords() override;
     void CloseViews() override;
     void AfterRestore() override;
+    void UpdateInState() override;
+    void AfterEntry() override;
 
 private:
+    // The spring's target on a widget's middle ("Left" plus half its "Width").
+    void AimAt(const char* widget);
     // The frame's after-close: the closed zoom's pickable objects hidden.
     void OnZoom1Closed(void* info = nullptr);
     void OnZoom2Closed(void* info = nullptr);

@@ -157,4 +157,56 @@ TEST_F(HallStatuesTest, TheKnightGivesHisNoseForTheSword)
     EXPECT_FALSE(hotest::Prop("Target_zoom2", "Visible") == "1");
 }
 
+// The knight's head saved while it rises rises on after the load and gives the nose then.
+TEST_F(HallStatuesTest, TheKnightsHeadSavedWhileRisingGivesTheNoseAfterTheLoad)
+{
+    Target(STATE_SCREEN_4_1, "Target_zoom2");
+    Run(1500);
+    Pick("zoom2_bich");
+    Use("inventory_sword", "zoom2_sword_target");
+    ASSERT_TRUE(Playing(kHeadUp));
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_4_1, 20));
+    EXPECT_TRUE(Hall()->m_bZoom2);
+    EXPECT_TRUE(Hall()->m_bSwordInstalled);
+    ASSERT_TRUE(Playing(kHeadUp));
+    EXPECT_FALSE(HasPickable("zoom2_tooth"));
+    ASSERT_TRUE(RunOut(kHeadUp));
+    EXPECT_TRUE(HasPickable("zoom2_tooth"));
+    Pick("zoom2_tooth");
+    EXPECT_TRUE(Hall()->m_bZoom2Complete);
+}
+
+// While a close-up's frame still moves, another close-up asked for, or the same one closed, is ignored.
+TEST_F(HallStatuesTest, ACloseUpAskedWhileTheFrameMovesIsIgnored)
+{
+    Target(STATE_SCREEN_4_1, "Target_zoom2");
+    ASSERT_TRUE(Hall()->m_bZoom2);
+    for (int zoom : {4, 5, 1}) {
+        SCOPED_TRACE(zoom);
+        Target(STATE_SCREEN_4_1, std::string("Target_zoom") + std::to_string(zoom));
+        EXPECT_FALSE(Hall()->m_bZoom4 || Hall()->m_bZoom5 || Hall()->m_bZoom1);
+    }
+    Hall()->OnZoom2Close();
+    EXPECT_TRUE(Hall()->m_bZoom2);
+    Run(1500);
+    Hall()->OnZoom2Close();
+    EXPECT_FALSE(Hall()->m_bZoom2);
+    Run(1500);
+    Target(STATE_SCREEN_4_1, "Target_zoom4");
+    EXPECT_TRUE(Hall()->m_bZoom4);
+}
+
+// The passage leads to the door scene; a second click restarts the fade-out and the state changes once.
+TEST_F(HallStatuesTest, ThePassageLeadsToTheDoorScene)
+{
+    Target(STATE_SCREEN_4_1, "Target_Screen_4_4");
+    Run(100);
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_4_1);
+    Target(STATE_SCREEN_4_1, "Target_Screen_4_4");
+    ASSERT_TRUE(RunOutFadeOut());
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_4_4);
+    Run(2000);
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_4_4);
+}
+
 } // namespace

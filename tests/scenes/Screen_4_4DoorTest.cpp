@@ -196,4 +196,25 @@ TEST_F(StreetDoorTest, TheHintFollowsThePuzzlesFirstOpenStep)
     Door()->m_pHint = gameHints;
 }
 
+// The eye saved while the awl pushes it goes on after the load: the keyhole's close-up closes at its end.
+TEST_F(StreetDoorTest, TheEyeSavedWhilePushedClosesTheKeyholeAfterTheLoad)
+{
+    ASSERT_NO_FATAL_FAILURE(PushPaperThrough());
+    Door()->ShowZoom2(false, false);
+    Door()->ShowZoom1(true, false);
+    Give("inventory_awl");
+    Hold(STATE_SCREEN_4_4, "inventory_awl");
+    Target(STATE_SCREEN_4_4, "zoom1_eye_target");
+    ASSERT_TRUE(Playing(kEyePush));
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_4_4, 20));
+    ASSERT_TRUE(Door()->m_bZoom1);
+    ASSERT_TRUE(Playing(kEyePush));
+    EXPECT_FALSE(Door()->m_bEyePushed);
+    ASSERT_TRUE(RunOut(kEyePush));
+    EXPECT_TRUE(Door()->m_bEyePushed);
+    EXPECT_TRUE(RunUntil([&] { return !Door()->m_bZoom1; }, 5000));
+    EXPECT_EQ(SavedNow("Screen_4_4", "m_bZoom1"), "0");
+    EXPECT_EQ(SavedNow("Screen_4_4", "m_bEyePushed"), "1");
+}
+
 } // namespace

@@ -1309,6 +1309,60 @@ def play_library(s):
     save_through_menu(s, "the profile with a day turned", ".//Screen_4_2_State/Screen_4_2", "m_iDay", "1")
 
 
+def play_statue_hall(s):
+    """The hall from "-screen401": the knight's close-up, his scourge and his sword's place, the right
+    arrow's glide across the hall to the passage, and the pause menu's exit saving the scene."""
+    menu, _ = log_in(s)
+    s.data.load("Screen_4_1")
+    s.data.load("Screen_4_1/zoom_2")
+    s.data.load("miniZoomFrame")
+    s.click("menu_play")
+    hall = wait_for("the hall", lambda: shows(s, "hall", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.click("Screen_4_1:Target_zoom2")
+    sword = s.rect(s.data["Screen_4_1/zoom_2:zoom2_sword_target"])
+    wait_for("the knight", lambda: shows(s, "knight", lambda sh: not sh.same_as(hall, sword)), s.args.timeout)
+    # The close-up's frame comes to rest before it takes clicks.
+    steady_shot(s, "the knight's close-up", [sword], lambda sh: True, s.args.timeout)
+    # His scourge taken, the place of his sword answers.
+    s.click("Screen_4_1/zoom_2:zoom2_bich")
+    time.sleep(2)
+    knight = s.shot("the scourge taken")
+    s.click("Screen_4_1/zoom_2:zoom2_sword_target")
+    s.wait_text("the sword place's text", ["hint_text"], knight, text="The knight usually carries some arms.")
+    s.click("global_minizoom_close_button")
+    before = steady_shot(s, "the hall with the knight closed", [sword], lambda sh: True, s.args.timeout)
+    s.click("Screen_4_1:ScrollRight")
+    passage = s.rect(s.data["Screen_4_1:Target_Screen_4_4"], scroll=500)
+    steady_shot(s, "the hall at its right end", [passage], lambda sh: not sh.same_as(before, passage), s.args.timeout)
+    save_through_menu(s, "the profile with the hall saved", ".//Screen_4_1_State/Screen_4_1", "m_bZoom2", "0")
+
+
+def play_street_door(s):
+    """The street door from "-screen404": the keyhole's close-up and the eye's answer, the gap's answer,
+    and the pause menu's exit saving the scene."""
+    menu, _ = log_in(s)
+    s.data.load("Screen_4_4")
+    s.data.load("Screen_4_4/zoom_1")
+    s.data.load("miniZoomFrame")
+    s.click("menu_play")
+    door = wait_for("the door", lambda: shows(s, "door", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
+    s.click("Screen_4_4:Target_Zoom_1")
+    eye = s.rect(s.data["Screen_4_4/zoom_1:zoom1_eye_target"])
+    keyhole = wait_for("the keyhole", lambda: shows(s, "keyhole", lambda sh: not sh.same_as(door, eye)),
+                       s.args.timeout)
+    s.click("Screen_4_4/zoom_1:zoom1_eye_target")
+    s.wait_text("the eye's text", ["hint_text"], keyhole,
+                text="Hm... an eye. But it is definitelly not a man watching at me.")
+    s.click("global_minizoom_close_button")
+    time.sleep(1.5)
+    s.click("Screen_4_4:Target_Zoom_2")
+    time.sleep(1.5)
+    s.shot("the gap's close-up")
+    s.click("global_minizoom_close_button")
+    time.sleep(1.5)
+    save_through_menu(s, "the profile with the door saved", ".//Screen_4_4_State/Screen_4_4", "m_bZoom1", "0")
+
+
 # Each way through the game: its "-screen" switch, its play and what it shows.
 ROUTES = {
     "camp": ("-screen101", play, "the camp from the login to quitting"),
@@ -1342,6 +1396,8 @@ ROUTES = {
     "mine": ("-screen305", play_mine, "the mine's helmet lamp and skeleton"),
     "street": ("-screen403", play_street, "the street's number and egg"),
     "library": ("-screen402", play_library, "the library's desk and bookshelf close-ups"),
+    "statuehall": ("-screen401", play_statue_hall, "the hall's knight and its glide to the passage"),
+    "streetdoor": ("-screen404", play_street_door, "the street door's keyhole and gap"),
 }
 
 
