@@ -32,6 +32,7 @@ void TScreen_3_3::ShowPuzzle2(bool show, bool animated)
     if (!ShowSceneView(ViewFrom(kPuzzle2View, ViewOriginAtCentre("Target_GeneratorInfo")), m_bPuzzle2, show, animated,
                        true))
         return;
+    OnPuzzle2Shown(show);
     RefreshSceneWidgets();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
@@ -82,8 +83,6 @@ void TScreen_3_3::OnPuzzleMouseLeave(void*)
 void TScreen_3_3::OnPuzzleClick(void*) {}
 void TScreen_3_3::OnPuzzleMouseUp(void*) {}
 void TScreen_3_3::OnPuzzleSkip(void*) {}
-void TScreen_3_3::OnPuzzle2Skip(void*) {}
 void TScreen_3_3::OnBoilingEnd(void*) {}
 void TScreen_3_3::OnScrewRemoved(void*) {}
 void TScreen_3_3::OnScrewClick(const std::string&) {}
-void TScreen_3_3::OnInstructionPieceClick(const std::string&) {}
