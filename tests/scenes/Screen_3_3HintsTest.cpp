@@ -184,6 +184,23 @@ TEST_F(GeneratorHintsTest, WithNoViewOpenTheFirstUnfinishedSpotIsHinted)
     }
 }
 
+TEST_F(GeneratorHintsTest, AThingToTakeComesFirstUnlessTheSceneHoldsItBack)
+{
+    G()->m_bInstructionGlued = false;
+    G()->AddPickableObject("wheel", "inventory_wheel", "Steel Wheel", true, false);
+    SetSceneVisible("wheel", true);
+    ClearComment();
+    hints.effects.clear();
+    EXPECT_TRUE(G()->MakeHint());
+    // The wheel glows and the board's row says nothing.
+    ASSERT_EQ(hints.effects.size(), 1u);
+    EXPECT_EQ(Comment(), "");
+    // With the pipes open the wheel is not hinted: the view's own rule speaks.
+    G()->m_bPuzzle = true;
+    G()->m_bGeneratorStarted = false;
+    Ask("I should start generator first...", {});
+}
+
 TEST_F(GeneratorHintsTest, TheOpenViewSpeaksBeforeTheScene)
 {
     G()->m_bInstructionGlued = false;
