@@ -150,6 +150,18 @@ void SetSceneProperty(const std::string& widget, const char* property, const std
 
 void SetSceneVisible(const std::string& widget, bool visible) { SetSceneProperty(widget, "Visible", visible ? "1" : "0"); }
 
+int SceneIntProperty(const std::string& widget, const char* property)
+{
+    hxWidget* found = gLayoutManager ? gLayoutManager->FindWidget(widget) : nullptr;
+    return found ? found->GetIntByName(property) : 0;
+}
+
+void SetSceneIntProperty(const std::string& widget, const char* property, int value)
+{
+    if (hxWidget* found = gLayoutManager ? gLayoutManager->FindWidget(widget) : nullptr)
+        found->SetIntByName(property, value, 0);
+}
+
 AnimationContainer* PlaySceneAnimation(const std::string& name, bool loop, std::unique_ptr<ThxFunctorBase> onEnd)
 {
     AnimationContainer* animation = FindAnimation(name);

@@ -63,6 +63,9 @@ void HintAtSceneWidget(THiddenObjectGame& game, const std::string& widget);
 // A widget property set by name; a widget the loaded layouts lack is skipped and logged.
 void SetSceneProperty(const std::string& widget, const char* property, const std::string& value);
 void SetSceneVisible(const std::string& widget, bool visible);
+// A whole-number property by name: 0 from a widget the loaded layouts lack; a missing widget is not set.
+int SceneIntProperty(const std::string& widget, const char* property);
+void SetSceneIntProperty(const std::string& widget, const char* property, int value);
 // An animation played over its working range, once or looped, with its end (owned by the animation
 // from then on); one the data lacks is skipped and logged, and the end is freed. The animation, or
 // null.

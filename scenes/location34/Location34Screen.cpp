@@ -140,9 +140,9 @@ void TLocation34Screen::Update()
 
 bool TLocation34Screen::OnMouseDown(int x, int y, int button, int clickCount)
 {
-    if (HandleMouseDown(x, y))
+    if (SearchTakesMouseDown() && HandleMouseDown(x, y))
         return true;
-    if (OwnMouseDown(x, y))
+    if (OwnMouseDown(x, y, button))
         return true;
     if (m_pMapPiece && TryLayMapPiece(*this, *m_pMapPiece, m_bMapUsed) && m_pMapPiece->refresh)
         RefreshSceneWidgets();

@@ -154,7 +154,9 @@ protected:
     // The scene's own work of each update step in its own state (its trailers); the map follows.
     virtual void UpdateInState() {}
     // A mouse-down the scene takes before the map piece is tried; true ends the press there.
-    virtual bool OwnMouseDown(int, int) { return false; }
+    virtual bool OwnMouseDown(int, int, int) { return false; }
+    // Whether the search sees the press first (its click penalty counts it).
+    virtual bool SearchTakesMouseDown() { return true; }
 
 private:
     const Location34Row& m_row;

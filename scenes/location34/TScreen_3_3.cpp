@@ -165,6 +165,7 @@ void TScreen_3_3::AfterEntry()
 
 void TScreen_3_3::UpdateInState()
 {
+    UpdateInstructionPieces();
     if (m_pTrailer0303A)
         m_pTrailer0303A->Update();
     if (m_bPuzzle)

@@ -214,6 +214,31 @@ private:
     // Damaged profile values go back to their start values.
     void CheckLoadedValues(const int loadedMap[kColumns][kRows]);
 
+    // The instruction parts and the hints
+public:
+    // ---- THintMakerInterface, THiddenObjectGame, TGameScreen ----
+    bool MakeHint() override;
+    bool CanHintPickableObject(std::string widgetName) override;
+    void ShowTask() override;
+    // Whether the piece (2 to 6) lies unturned close enough to its place; x and y get the place.
+    bool IsPartInPlace(int piece, int* x, int* y);
+    // The end of the view's tip: the tutorial stays off from then on.
+    void DisableTutorialWindow(void* info = nullptr);
+
+private:
+    bool SearchTakesMouseDown() override { return !m_bPuzzle; }
+    bool OwnMouseDown(int x, int y, int button) override;
+    // The pieces' targets and the words as the instruction's view opens or closes.
+    void OnPuzzle2Shown(bool open);
+    // The carried piece follows the pointer; the others show whether they lie in place.
+    void UpdateInstructionPieces();
+    void DropCarriedPiece();
+    // Every piece in place: the instruction is glued.
+    void GlueInstruction();
+    void MakeGluedPiecesTargets();
+    void GiveSafeHint();
+    std::unique_ptr<ThxFunctorBase> m_pDisableTutorial;
+
     std::vector<hxCallbackRegistration> m_namedCallbacks;
 
     // The pipe puzzle

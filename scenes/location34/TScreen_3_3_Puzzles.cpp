@@ -33,6 +33,7 @@ void TScreen_3_3::ShowPuzzle2(bool show, bool animated)
     if (!ShowSceneView(ViewFrom(kPuzzle2View, ViewOriginAtCentre("Target_GeneratorInfo")), m_bPuzzle2, show, animated,
                        true))
         return;
+    OnPuzzle2Shown(show);
     RefreshSceneWidgets();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
@@ -78,7 +79,3 @@ void TScreen_3_3::OnPuzzleMouseLeave(void*)
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
 }
-
-// The puzzles' play is still to come: these answer with nothing.
-void TScreen_3_3::OnPuzzle2Skip(void*) {}
-void TScreen_3_3::OnInstructionPieceClick(const std::string&) {}

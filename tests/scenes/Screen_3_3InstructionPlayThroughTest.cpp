@@ -1,0 +1,184 @@
+// The torn instruction played by mouse on the sample data from a fixture profile loaded as Play loads
+// it: the board opened, pieces picked up, turned with the right button and dropped with the left, the
+// game saved and loaded mid-puzzle with the view open, the last pieces glued; and a run that skips
+// once the hint button's skip has charged. The scene's element is read back from the saved profile.
+#include "GeneratorHarness.h"
+
+#include <string>
+
+using namespace gentest;
+
+namespace {
+
+constexpr const char* kFixture = "GeneratorInstructionOnBoard.xml";
+
+std::string Piece(int n) { return "puzzle_3_3b_part_" + std::to_string(n); }
+
+struct PlaceOf {
+    int left, top;
+};
+constexpr PlaceOf kPlaces[] = {{0, 0}, {0, 0}, {166, -101}, {590, 90}, {-9, 217}, {251, 144}, {436, 264}};
+
+class InstructionPlayThroughTest : public GeneratorHarness {
+protected:
+    std::string SavedPiece(int n, const char* suffix) { return Saved("Screen_3_3", (Piece(n) + suffix).c_str()); }
+    void OpenBoard()
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_GeneratorInfo"));
+        ASSERT_TRUE(RunUntil([&] { return G()->m_bPuzzle2 && !G()->m_bZoom1; }, 3000));
+        Run(1200);
+    }
+    // The piece picked up where it lies, as a player clicks it.
+    void PickUp(int n)
+    {
+        ASSERT_TRUE(Visible(Piece(n))) << n;
+        ASSERT_TRUE(ClickShown(Piece(n))) << n;
+        Run(50);
+        ASSERT_EQ(G()->m_iDraggedPart, n);
+    }
+    // The pointer carries the carried piece so that its corner lands at (left, top).
+    void CarryTo(int n, int left, int top)
+    {
+        const int x = left + IntProp(Piece(n), "PointerX");
+        const int y = top + IntProp(Piece(n), "PointerY");
+        MoveTo(x, y);
+        Run(50);
+        ASSERT_EQ(IntProp(Piece(n), "Left"), left);
+        ASSERT_EQ(IntProp(Piece(n), "Top"), top);
+    }
+    void PressHere(int button)
+    {
+        const int x = GetMouseX();
+        const int y = app->m_pWidgetManager->m_iMouseY;
+        Feed(plat::InputEvent::Type::ButtonDown, x, y, button);
+        Feed(plat::InputEvent::Type::ButtonUp, x, y, button);
+        RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
+        Run(50);
+    }
+    void TurnToUpright(int n)
+    {
+        for (int i = 0; i < 8 && IntProp(Piece(n), "Rotate") != 0; ++i)
+            PressHere(kRightButton);
+        ASSERT_EQ(IntProp(Piece(n), "Rotate"), 0);
+    }
+    // Picked up, turned upright, carried onto its place with the given miss and dropped.
+    void Place(int n, int dx = 0, int dy = 0)
+    {
+        ASSERT_NO_FATAL_FAILURE(PickUp(n));
+        ASSERT_NO_FATAL_FAILURE(TurnToUpright(n));
+        ASSERT_NO_FATAL_FAILURE(CarryTo(n, kPlaces[n].left + dx, kPlaces[n].top + dy));
+        PressHere(kLeftButton);
+        ASSERT_EQ(G()->m_iDraggedPart, 0);
+    }
+    static constexpr int kLeftButton = 1;
+    static constexpr int kRightButton = 3;
+};
+
+TEST_F(InstructionPlayThroughTest, PiecesCarriedTurnedAndDroppedGlueTheInstructionAcrossAReload)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProfile(kFixture, kGenerator));
+    ASSERT_FALSE(G()->m_bInstructionGlued);
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    EXPECT_TRUE(app->m_HintManager->m_bSkipMode);
+
+    // Piece 3 lies unturned: dropped 15 off it stays loose, 14 off it snaps.
+    ASSERT_NO_FATAL_FAILURE(Place(3, 15, 0));
+    EXPECT_EQ(G()->m_iPuzzlePartSet, 2);
+    EXPECT_EQ(IntProp(Piece(3), "Left"), 605);
+    ASSERT_NO_FATAL_FAILURE(Place(3, 14, 0));
+    EXPECT_EQ(G()->m_iPuzzlePartSet, 2 | 1 << 3);
+    EXPECT_EQ(IntProp(Piece(3), "Left"), 590);
+
+    // Piece 2 turned a quarter: dropped on its place still turned, it stays loose.
+    ASSERT_NO_FATAL_FAILURE(PickUp(2));
+    PressHere(kRightButton);
+    EXPECT_EQ(IntProp(Piece(2), "Rotate"), 45);
+    ASSERT_NO_FATAL_FAILURE(CarryTo(2, 166, -101));
+    PressHere(kLeftButton);
+    EXPECT_EQ(G()->m_iDraggedPart, 0);
+    EXPECT_EQ(G()->m_iPuzzlePartSet & 1 << 2, 0);
+    EXPECT_EQ(IntProp(Piece(2), "Top"), -101);
+
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_3_3", "m_bPuzzle2"), "1");
+    EXPECT_EQ(Saved("Screen_3_3", "m_iPuzzlePartSet"), "10");
+    EXPECT_EQ(SavedPiece(3, "_left"), "590");
+    EXPECT_EQ(SavedPiece(3, "_top"), "90");
+    EXPECT_EQ(SavedPiece(2, "_rotate"), "45");
+    EXPECT_EQ(SavedPiece(2, "_top"), "-101");
+    EXPECT_EQ(SavedPiece(4, "_rotate"), "315");
+
+    // Loaded again, the view is open with the pieces where they lay.
+    ASSERT_TRUE(app->LoadGame(ProfileFile()));
+    Run(1500);
+    ASSERT_EQ(app->m_iState, kGenerator);
+    ASSERT_TRUE(G()->m_bPuzzle2);
+    EXPECT_EQ(IntProp(Piece(2), "Rotate"), 45);
+    EXPECT_EQ(IntProp(Piece(3), "Left"), 590);
+    EXPECT_EQ(TargetCursor(Piece(3)), -1);
+    EXPECT_EQ(TargetCursor(Piece(2)), 14);
+
+    // Piece 2 picked up where it lies above the board, turned upright, and the rest.
+    MoveTo(400, 300);
+    Run(50);
+    ASSERT_NO_FATAL_FAILURE(Place(2));
+    for (int n : {4, 5})
+        ASSERT_NO_FATAL_FAILURE(Place(n, -7, 9));
+    EXPECT_FALSE(G()->m_bInstructionGlued);
+    MarkLooping(61);
+    ASSERT_NO_FATAL_FAILURE(Place(6));
+    EXPECT_TRUE(G()->m_bInstructionGlued);
+    EXPECT_EQ(G()->m_iPuzzlePartSet, 0x7e);
+    EXPECT_TRUE(PlayedOnce(61));
+    EXPECT_EQ(Comment(), "Now I can try to repair generator.");
+    EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_3_3", "m_bInstructionGlued"), "1");
+    EXPECT_EQ(Saved("Screen_3_3", "m_iPuzzlePartSet"), "126");
+    for (int n = 2; n <= 6; ++n) {
+        EXPECT_EQ(SavedPiece(n, "_rotate"), "0") << n;
+        EXPECT_EQ(SavedPiece(n, "_left"), std::to_string(kPlaces[n].left)) << n;
+        EXPECT_EQ(SavedPiece(n, "_top"), std::to_string(kPlaces[n].top)) << n;
+    }
+
+    // Closed, the generator's panel opens.
+    ASSERT_NO_FATAL_FAILURE(ClickShown("global_zoom_frame_close_button"));
+    ASSERT_TRUE(RunUntil([&] { return !G()->m_bPuzzle2; }, 3000));
+    Run(1000);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom4"));
+    Run(1200);
+    EXPECT_TRUE(G()->m_bZoom4);
+}
+
+TEST_F(InstructionPlayThroughTest, TheSkipGluesTheInstructionOnceItHasCharged)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProfile(kFixture, kGenerator));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    ASSERT_TRUE(app->m_HintManager->m_bSkipMode);
+    ASSERT_NO_FATAL_FAILURE(Place(3));
+    // Not yet charged: the button does nothing.
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
+    Run(100);
+    EXPECT_FALSE(G()->m_bInstructionGlued);
+    clock->AdvanceMs(180000);
+    Run(100);
+    ASSERT_TRUE(Click("GAMEMENU_Hint"));
+    Run(300);
+    EXPECT_TRUE(G()->m_bInstructionGlued);
+    EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
+    SaveNow();
+    EXPECT_EQ(Saved("Screen_3_3", "m_iPuzzlePartSet"), "126");
+    EXPECT_EQ(Saved("Screen_3_3", "m_bInstructionGlued"), "1");
+    for (int n = 2; n <= 6; ++n) {
+        EXPECT_EQ(SavedPiece(n, "_rotate"), "0") << n;
+        EXPECT_EQ(SavedPiece(n, "_left"), std::to_string(kPlaces[n].left)) << n;
+    }
+    // A glued piece only comments.
+    ClearComment();
+    ASSERT_TRUE(ClickShown(Piece(5)));
+    Run(50);
+    EXPECT_EQ(G()->m_iDraggedPart, 0);
+    EXPECT_EQ(Comment(), "I should use this instruction to fix generetor and go down to the mine.");
+}
+
+} // namespace
