@@ -539,6 +539,48 @@ void WholeGameRoute::PlayLocation2()
                                          true}));
 }
 
-void WholeGameRoute::PlayLocation1() {}
+// ---- location 1: from the camp to the hall ----
+
+void WholeGameRoute::CampToTheTent()
+{
+    TScreen_1_1* camp = Camp();
+    ASSERT_NE(camp, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickThroughTheCutScene());
+    // The tent's place, the search for its parts, the tent put up.
+    ASSERT_TRUE(ClickShown("Target_Tent"));
+    for (const std::string& object : CampObjects()) {
+        ASSERT_TRUE(ClickShown(object)) << object;
+        Run(1500);
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(5000));
+    ASSERT_TRUE(camp->m_bTentGameSolved);
+    ASSERT_NO_FATAL_FAILURE(PutUpTheTent());
+    ASSERT_TRUE(camp->m_bRopesPut);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 8000));
+    // The five coins and the six stones, wherever the panorama shows them.
+    for (const char* coin : {"hint_5", "hint_1", "hint_2", "hint_3", "hint_4"}) {
+        ASSERT_NO_FATAL_FAILURE(BringIntoView(coin));
+        ASSERT_TRUE(ClickShown(coin)) << coin;
+        Run(1200);
+    }
+    for (int i = 1; i <= 6; ++i) {
+        const std::string stone = "b_" + std::to_string(i);
+        ASSERT_NO_FATAL_FAILURE(BringIntoView(stone));
+        ASSERT_TRUE(ClickShown(stone)) << stone;
+        Run(1200);
+        ASSERT_TRUE(app->m_Inventory.HasItem(("inventory_s1_1_lock_part" + std::to_string(i)).c_str())) << stone;
+    }
+    ASSERT_NO_FATAL_FAILURE(BringIntoView("Target_Screen_1_2"));
+    ASSERT_TRUE(ClickShown("Target_Screen_1_2"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_2, 5000));
+    Run(1500);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_1_2, {"Screen_1_1"}, false}));
+}
+
+// Location 1 from the camp: what the route plays so far, then the steps still to write, in order.
+void WholeGameRoute::PlayLocation1()
+{
+    ASSERT_NO_FATAL_FAILURE(CampToTheTent());
+}
 
 } // namespace route

@@ -60,6 +60,9 @@ protected:
     void CoinMachineLotus();
     void LotusAndMirror();
     void MirrorRoomFinale();
+
+    // Location 1's stages.
+    void CampToTheTent();
 };
 
 } // namespace route
