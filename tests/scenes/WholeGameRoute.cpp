@@ -17,6 +17,7 @@
 #include "scenes/location2/TScreen_2_6.h"
 #include "scenes/location2/TScreen_2_7.h"
 #include "scenes/location2/TScreen_2_8.h"
+#include "scenes/location34/TScreen_3_1.h"
 
 namespace route {
 
@@ -581,6 +582,60 @@ void WholeGameRoute::CampToTheTent()
 void WholeGameRoute::PlayLocation1()
 {
     ASSERT_NO_FATAL_FAILURE(CampToTheTent());
+}
+
+// ---- location 3: from the story intro to the plane ----
+
+void WholeGameRoute::StoryIntroToTheShore()
+{
+    ASSERT_NO_FATAL_FAILURE(StartAsANewPlayerWith("", STATE_INTRO));
+    menuPlayer = true;
+    app->m_SoundEffects.LoadTable();
+    // Each slide read to its end and clicked on.
+    ASSERT_TRUE(RunUntil([&] {
+        if (app->m_iState == STATE_SCREEN_3_1)
+            return true;
+        for (int n = 1; n <= 6; ++n)
+            if (Click("intro" + std::to_string(n) + "_Back"))
+                break;
+        return false;
+    }, 60000));
+    Run(1500);
+}
+
+void WholeGameRoute::ShoreTutorialToTheHut()
+{
+    ASSERT_TRUE(RunUntil([] { return TrailerRunning("Trailer0301A"); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0301A"));
+    // The tutorial accepted and followed: the fish to the crab, the screwdriver, the way to the hut.
+    ASSERT_TRUE(ClickShown("YN_YesButton"));
+    Run(1000);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_Zoom2"));
+    Run(2500);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("zoom_2_fish"));
+    Run(2500);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_Zoom3"));
+    Run(2500);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("inventory_fish", 745));
+    ASSERT_NE(Held(), nullptr);
+    Run(500);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("zoom_3_fish_target"));
+    Run(3000);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("zoom_3_screwdriver"));
+    Run(2500);
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_screwdriver"));
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_S0301"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_3_2, 8000));
+    Run(1500);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_3_2, {"Screen_3_1"}, false}));
+}
+
+// Location 3 as far as it can be played today; the steps after the generator's puzzles are listed
+// where they go.
+void WholeGameRoute::PlayLocation3()
+{
+    ASSERT_NO_FATAL_FAILURE(StoryIntroToTheShore());
+    ASSERT_NO_FATAL_FAILURE(ShoreTutorialToTheHut());
 }
 
 } // namespace route

@@ -43,6 +43,7 @@ protected:
     int SavedInventoryObjects();
 
     // The route's segments, each from where the one before leaves the player.
+    void PlayLocation3();    // a new player from the story intro (as far as it can be played now)
     void ArriveInThePlane(); // location 3's end: 23, its opening cut-scene, the strip empty
     void PlayLocation2();    // from there to 8 (the camp)
     void PlayLocation1();    // 8 to 37 (the hall)
@@ -60,6 +61,10 @@ protected:
     void CoinMachineLotus();
     void LotusAndMirror();
     void MirrorRoomFinale();
+
+    // Location 3's stages.
+    void StoryIntroToTheShore();
+    void ShoreTutorialToTheHut();
 
     // Location 1's stages.
     void CampToTheTent();

@@ -18,5 +18,11 @@ TEST_F(WholeGameRouteTest, LocationsTwoAndOneFromThePlaneToTheHall)
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
 }
 
+// A new player from the story intro through location 3, as far as the route reaches.
+TEST_F(WholeGameRouteTest, LocationThreeFromTheStoryIntro)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation3());
+}
+
 } // namespace
 } // namespace route
