@@ -18,6 +18,7 @@
 #include "scenes/location2/TScreen_2_7.h"
 #include "scenes/location2/TScreen_2_8.h"
 #include "scenes/location34/TScreen_3_1.h"
+#include "scenes/location34/TScreen_3_2.h"
 
 namespace route {
 
@@ -582,6 +583,16 @@ void WholeGameRoute::CampToTheTent()
 void WholeGameRoute::PlayLocation1()
 {
     ASSERT_NO_FATAL_FAILURE(CampToTheTent());
+    // Still to play, in this order (the scenes' own play-throughs hold each step), to the hall:
+    //  1_2 first search (lemur, backpack, tape recorder, magnifier) and back to 1_1; 1_1 views (paper,
+    //  magnifier, machete; lianas cut); 1_4 first phase (jack, water); 1_6A twelve differences; 1_4
+    //  second (wash, braid, the chased duck); 1_2 second search (notes, hat, key, case, nails); 1_5
+    //  (machete sharpened at 1_3's grinder first: bark, bird, wheel, stone, spike, zoom 4, statue,
+    //  picture); 1_3 (cage, diamond, spike, stone, machete ground, boards, nails, the ship to 15); 1_7
+    //  the trip to 16; 1_8 (ladder, flowers, bananas) to 18; 1_10 (bananas to the stela, disc, ladder)
+    //  back to 16; 1_6B (stones, figures, door); 1_9 (objects, dust, badge, whip, hammer, key, eyes,
+    //  relic, cut-scenes) to 37, then
+    //  ExpectSaved({STATE_SCREEN_4_1, {"Screen_1_1", ..., "Screen_1_10"}, true}).
 }
 
 // ---- location 3: from the story intro to the plane ----
@@ -630,12 +641,60 @@ void WholeGameRoute::ShoreTutorialToTheHut()
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_3_2, {"Screen_3_1"}, false}));
 }
 
+void WholeGameRoute::HutFirstSearchToTheRibbon()
+{
+    auto* hut = ScreenOf<TScreen_3_2>(STATE_SCREEN_3_2);
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0302A"));
+    // The five messages of the hut's tutorial, each closed by what it asks for.
+    const auto at = [&](int message) {
+        return RunUntil([&] { return hut->m_iCurrentMessage == message; }, 2000) &&
+               (message >= 5 || RunUntil([&] { return app->m_TutorialWindow.m_bOpened; }, 2000));
+    };
+    ASSERT_TRUE(at(0));
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("item_ship_1"));
+    ASSERT_TRUE(at(1));
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("GAMEMENU_Hint"));
+    ASSERT_TRUE(at(2));
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("brick"));
+    ASSERT_TRUE(at(3));
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_DoorClosed"));
+    Run(800);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("scotch"));
+    ASSERT_TRUE(at(4));
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("hint_1"));
+    Run(500);
+    ASSERT_TRUE(at(5));
+    // The rest of the list, the ribbon, and the closing cut-scene back to the shore.
+    for (int round = 0; round < 3 && !app->m_FoundWindow.IsShown(); ++round) {
+        ASSERT_NO_FATAL_FAILURE(FindAllShown(*hut));
+        RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000);
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(3000));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_scotch"));
+    ASSERT_TRUE(RunUntil([] { return TrailerRunning("Trailer0302B"); }, 3000));
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0302B"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_3_1, 5000));
+    Run(1200);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_3_1, {"Screen_3_1", "Screen_3_2"}, false}));
+}
+
 // Location 3 as far as it can be played today; the steps after the generator's puzzles are listed
 // where they go.
 void WholeGameRoute::PlayLocation3()
 {
     ASSERT_NO_FATAL_FAILURE(StoryIntroToTheShore());
     ASSERT_NO_FATAL_FAILURE(ShoreTutorialToTheHut());
+    ASSERT_NO_FATAL_FAILURE(HutFirstSearchToTheRibbon());
+    // Still to play, in this order, to reach ArriveInThePlane:
+    //  31 blue diamond, message 7, "Target_Back"; 33 parts, wheel, shovel, safe (cut-out, can), parts on
+    //  the board, glued; 34 green diamond, lever, can filled, first spot dug, shovel; 33 fuel, cut-out,
+    //  lever, start, then the generator's pipe puzzle and its instruction parts puzzle (both stubs until
+    //  they are merged), code, wires taped, button; 35 search (valve, plates), wheel, plates, relief
+    //  ordered, blue, green; 36 rope; 32 by 33 and 31: second search, hook; 31 valve, reel; 34 drum,
+    //  rope, hook, levers (green up, red up, yellow up, green down), purple, wrench, bolt, switcher; 35
+    //  switcher set and pulled, carriage, pit (maps, yellow); 33 map 33 laid, dug, red; 35 red, purple,
+    //  yellow (mine at 2); 36 path, Quorvane, trailers: 23, then
+    //  ExpectSaved({STATE_SCREEN_2_2, {"Screen_3_1", ..., "Screen_3_6"}, true}).
 }
 
 } // namespace route

@@ -65,6 +65,7 @@ protected:
     // Location 3's stages.
     void StoryIntroToTheShore();
     void ShoreTutorialToTheHut();
+    void HutFirstSearchToTheRibbon();
 
     // Location 1's stages.
     void CampToTheTent();
