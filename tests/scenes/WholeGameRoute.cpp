@@ -17,6 +17,7 @@
 #include "scenes/location2/TScreen_2_6.h"
 #include "scenes/location2/TScreen_2_7.h"
 #include "scenes/location2/TScreen_2_8.h"
+#include "scenes/location1/TScreen_1_2.h"
 #include "scenes/location34/TScreen_3_1.h"
 #include "scenes/location34/TScreen_3_2.h"
 
@@ -579,12 +580,28 @@ void WholeGameRoute::CampToTheTent()
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_1_2, {"Screen_1_1"}, false}));
 }
 
+void WholeGameRoute::TentFirstSearchAndBack()
+{
+    auto* tent = ScreenOf<TScreen_1_2>(STATE_SCREEN_1_2);
+    ASSERT_NE(tent, nullptr);
+    for (const char* target : {"Target_Lemur", "Target_BackPack", "Target_TapeRecorder"})
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(target));
+    for (int round = 0; round < 3 && !app->m_FoundWindow.IsShown(); ++round) {
+        ASSERT_NO_FATAL_FAILURE(FindAllShown(*tent));
+        RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000);
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(3000));
+    ASSERT_NO_FATAL_FAILURE(Go("goto_back", STATE_SCREEN_1_1));
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_1_1, {"Screen_1_1", "Screen_1_2"}, false}));
+}
+
 // Location 1 from the camp: what the route plays so far, then the steps still to write, in order.
 void WholeGameRoute::PlayLocation1()
 {
     ASSERT_NO_FATAL_FAILURE(CampToTheTent());
+    ASSERT_NO_FATAL_FAILURE(TentFirstSearchAndBack());
     // Still to play, in this order (the scenes' own play-throughs hold each step), to the hall:
-    //  1_2 first search (lemur, backpack, tape recorder, magnifier) and back to 1_1; 1_1 views (paper,
+    //  1_1 views (paper,
     //  magnifier, machete; lianas cut); 1_4 first phase (jack, water); 1_6A twelve differences; 1_4
     //  second (wash, braid, the chased duck); 1_2 second search (notes, hat, key, case, nails); 1_5
     //  (machete sharpened at 1_3's grinder first: bark, bird, wheel, stone, spike, zoom 4, statue,

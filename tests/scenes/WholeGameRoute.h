@@ -69,6 +69,7 @@ protected:
 
     // Location 1's stages.
     void CampToTheTent();
+    void TentFirstSearchAndBack();
 };
 
 } // namespace route
