@@ -40,6 +40,12 @@ void WholeGameRoute::Go(const std::string& target, GameState to)
     Run(1500);
 }
 
+void WholeGameRoute::Walk(const std::vector<std::pair<std::string, GameState>>& ways)
+{
+    for (const auto& [target, to] : ways)
+        ASSERT_NO_FATAL_FAILURE(Go(target, to));
+}
+
 void WholeGameRoute::Find(THiddenObjectGame& game, const std::string& widget)
 {
     ASSERT_NO_FATAL_FAILURE(ClickInScene(widget));
@@ -238,9 +244,9 @@ void WholeGameRoute::LeverHornAndWindmillThenTheBarrels()
     ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzlea_lever_nepal"));
     ASSERT_NO_FATAL_FAILURE(Await("inventory_lever_nepal"));
     Run(1000);
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_2_4));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_2_9));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_2_5", STATE_SCREEN_2_5));
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Back", STATE_SCREEN_2_4},
+                                  {"Target_Back", STATE_SCREEN_2_9},
+                                  {"Target_Screen_2_5", STATE_SCREEN_2_5}}));
     auto* snow = ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5);
     ASSERT_NO_FATAL_FAILURE(Use("inventory_lever_nepal", "lever_target"));
     ASSERT_TRUE(RunUntil([&] { return snow->m_bLeverInstalled; }, 4000));
@@ -259,9 +265,9 @@ void WholeGameRoute::LeverHornAndWindmillThenTheBarrels()
     ASSERT_NO_FATAL_FAILURE(Await("inventory_windmill"));
     ASSERT_TRUE(Settle());
     // The windmill set on the barrels' mount, the barrels kept turning to the end.
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_2_9));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_2_4", STATE_SCREEN_2_4));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Door", STATE_PUZZLE_2_4A));
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Back", STATE_SCREEN_2_9},
+                                  {"Target_Screen_2_4", STATE_SCREEN_2_4},
+                                  {"Target_Door", STATE_PUZZLE_2_4A}}));
     ASSERT_NO_FATAL_FAILURE(Use("inventory_windmill", "Target_Mill"));
     auto* barrels = ScreenOf<TPuzzle_2_4A>(STATE_PUZZLE_2_4A);
     ASSERT_TRUE(barrels->m_bFanSet);
@@ -297,9 +303,9 @@ void WholeGameRoute::GongRoomSearch()
 
 void WholeGameRoute::PlaneDoorCutAndTheFireplace()
 {
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_2_4));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_2_9));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_goto_back", STATE_SCREEN_2_2));
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Back", STATE_SCREEN_2_4},
+                                  {"Target_Back", STATE_SCREEN_2_9},
+                                  {"Target_goto_back", STATE_SCREEN_2_2}}));
     auto* plane = ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2);
     // The welder lit in the open door's zoom, its line traced by one drag.
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
@@ -337,10 +343,10 @@ void WholeGameRoute::PlaneDoorCutAndTheFireplace()
 
 void WholeGameRoute::MouseMaze()
 {
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Goto_back2", STATE_SCREEN_2_2));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_2_9", STATE_SCREEN_2_9));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_2_4", STATE_SCREEN_2_4));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Door", STATE_SCREEN_2_6));
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Goto_back2", STATE_SCREEN_2_2},
+                                  {"Target_Screen_2_9", STATE_SCREEN_2_9},
+                                  {"Target_Screen_2_4", STATE_SCREEN_2_4},
+                                  {"Target_Door", STATE_SCREEN_2_6}}));
     auto* room = ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6);
     ASSERT_NO_FATAL_FAILURE(Use("inventory_rusk", "Target_Rusk"));
     ASSERT_NO_FATAL_FAILURE(Use("inventory_reel_and_hook", "Target_Mouse"));
@@ -380,8 +386,7 @@ void WholeGameRoute::RedChalkAndTheSecondFireplaceSearch()
     ASSERT_TRUE(RunUntil([&] { return !statue->m_bZoom1; }, 8000));
     ASSERT_TRUE(Settle());
     // Back in the fireplace the second search: the boot and the matches free footprint and coal.
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_2_9));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_goto_back", STATE_SCREEN_2_2));
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Back", STATE_SCREEN_2_9}, {"Target_goto_back", STATE_SCREEN_2_2}}));
     // The cut door leads straight in now.
     ASSERT_NO_FATAL_FAILURE(Go("Target_Zoom1", STATE_SCREEN_2_3));
     auto* fireplace = ScreenOf<TScreen_2_3>(STATE_SCREEN_2_3);
@@ -399,9 +404,9 @@ void WholeGameRoute::RedChalkAndTheSecondFireplaceSearch()
 
 void WholeGameRoute::PaintingAndMonkCoin()
 {
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Goto_back2", STATE_SCREEN_2_2));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_2_9", STATE_SCREEN_2_9));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_2_5", STATE_SCREEN_2_5));
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Goto_back2", STATE_SCREEN_2_2},
+                                  {"Target_Screen_2_9", STATE_SCREEN_2_9},
+                                  {"Target_Screen_2_5", STATE_SCREEN_2_5}}));
     auto* snow = ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5);
     // The painting brought from the gong room goes up as the scene is entered.
     ASSERT_TRUE(snow->m_bPaintingFound);
@@ -423,21 +428,23 @@ void WholeGameRoute::PaintingAndMonkCoin()
     };
     ASSERT_NO_FATAL_FAILURE(paint(3, "puzzlea_w0"));
     for (int i = 1; i < TScreen_2_5::kAreas; ++i)
-        ASSERT_NO_FATAL_FAILURE(paint(TScreen_2_5::PaintingAreaTable[i].solution, TScreen_2_5::PaintingAreaTable[i].widget));
+        ASSERT_NO_FATAL_FAILURE(
+            paint(TScreen_2_5::PaintingAreaTable[i].solution, TScreen_2_5::PaintingAreaTable[i].widget));
     ASSERT_NO_FATAL_FAILURE(paint(0, "puzzlea_w0"));
     ASSERT_TRUE(RunUntil([&] { return snow->m_bPuzzleSolved; }, 4000));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzlea_coin_monk"));
-    ASSERT_TRUE(RunUntil([&] { return app->m_Inventory.HasItem("inventory_coin_monk") && !snow->m_bZoomPuzzle; }, 8000));
+    ASSERT_TRUE(
+        RunUntil([&] { return app->m_Inventory.HasItem("inventory_coin_monk") && !snow->m_bZoomPuzzle; }, 8000));
     ASSERT_TRUE(Settle());
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_5, {"Screen_2_5"}, false}));
 }
 
 void WholeGameRoute::CoinMachineLotus()
 {
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_2_9));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_2_4", STATE_SCREEN_2_4));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Door", STATE_SCREEN_2_6));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_PuzzleBudha", STATE_PUZZLE_2_6B));
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Back", STATE_SCREEN_2_9},
+                                  {"Target_Screen_2_4", STATE_SCREEN_2_4},
+                                  {"Target_Door", STATE_SCREEN_2_6},
+                                  {"Target_PuzzleBudha", STATE_PUZZLE_2_6B}}));
     auto* machine = ScreenOf<TPuzzle_2_6B>(STATE_PUZZLE_2_6B);
     ASSERT_NO_FATAL_FAILURE(Use("inventory_coin_bird", "puzzle26b_coin_2"));
     ASSERT_NO_FATAL_FAILURE(Use("inventory_coin_monk", "puzzle26b_coin_4"));
@@ -469,9 +476,9 @@ void WholeGameRoute::CoinMachineLotus()
 
 void WholeGameRoute::LotusAndMirror()
 {
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_2_4));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_2_9));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_2_5", STATE_SCREEN_2_5));
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Back", STATE_SCREEN_2_4},
+                                  {"Target_Back", STATE_SCREEN_2_9},
+                                  {"Target_Screen_2_5", STATE_SCREEN_2_5}}));
     auto* snow = ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5);
     ASSERT_NO_FATAL_FAILURE(ClickInScene("buddha_target"));
     ASSERT_TRUE(Settle());
@@ -486,9 +493,9 @@ void WholeGameRoute::LotusAndMirror()
 
 void WholeGameRoute::MirrorRoomFinale()
 {
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_2_9));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_2_4", STATE_SCREEN_2_4));
-    ASSERT_NO_FATAL_FAILURE(Go("Target_Zoom2", STATE_SCREEN_2_8));
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Back", STATE_SCREEN_2_9},
+                                  {"Target_Screen_2_4", STATE_SCREEN_2_4},
+                                  {"Target_Zoom2", STATE_SCREEN_2_8}}));
     auto* room = ScreenOf<TScreen_2_8>(STATE_SCREEN_2_8);
     ASSERT_NO_FATAL_FAILURE(Use("inventory_mirror", "target_mirror"));
     // Each lamp in turn: the mirrors' moves, the last of which sends the beam to it.

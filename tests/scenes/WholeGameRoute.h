@@ -3,6 +3,7 @@
 // or a key given through the window, the game's clock advanced by the harness only. A location is a
 // list of steps on the running game; after each the saved profile is read back from disk.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scenes/Location34Harness.h"
@@ -23,6 +24,8 @@ protected:
 
     // A click on a way on where the scene shows it; the next screen entered, its fade-in over.
     void Go(const std::string& target, GameState to);
+    // Ways taken one after the other.
+    void Walk(const std::vector<std::pair<std::string, GameState>>& ways);
     // An object of the running search found by a click where it is shown, its flight to the list over.
     void Find(THiddenObjectGame& game, const std::string& widget);
     // Every object of the search that can be found now (shown and not locked), found in record order;
