@@ -4,6 +4,7 @@
 // where the panorama shows them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,30 @@ protected:
         UseItemOn("inventory_s1_rope", "s1_1_tent3_stencil");
     }
 
+    // The camp's panorama at rest.
+    bool Settled()
+    {
+        TScreen_1_1* camp = Camp();
+        return camp && std::abs(camp->m_Panorama.mPosition - camp->m_Panorama.mTarget) < 2.0f;
+    }
+    // Scrolls by hovering an arrow until the widget is well inside the screen.
+    void BringIntoView(const std::string& name)
+    {
+        int x = 0, y = 0;
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_TRUE(ScreenCentre(name, x, y)) << name;
+            if (x > 120 && x < 960)
+                break;
+            const char* arrow = x <= 120 ? "ScrollLeft" : "ScrollRight";
+            int ax = 0, ay = 0;
+            ASSERT_TRUE(ScreenCentre(arrow, ax, ay));
+            MoveTo(ax, ay);
+            RunMs(600);
+            MoveTo(512, 300);
+            RunUntil([&] { return Settled(); }, 3000);
+        }
+        ASSERT_TRUE(x > 120 && x < 960) << name << " at " << x;
+    }
     // The camp's hidden objects in the sample data.
     static const std::vector<std::string>& CampObjects()
     {

@@ -121,4 +121,32 @@ TEST_F(Location2LayoutCallbacksTest, TheStatueInTheSnowsZoomsAndItsPaintingOpen)
     }
 }
 
+// Every way back of location 2 takes a player's click where the scene shows it, the strip lowered:
+// none lies under the HUD.
+TEST_F(Location2LayoutCallbacksTest, EveryWayBackTakesAClickClearOfTheHud)
+{
+    struct Way {
+        GameState from;
+        const char* target;
+        GameState to;
+    };
+    const Way ways[] = {
+        {STATE_SCREEN_2_3, "Target_Goto_back", STATE_SCREEN_2_2}, {STATE_SCREEN_2_3, "Target_Goto_back2", STATE_SCREEN_2_2},
+        {STATE_SCREEN_2_4, "Target_Back", STATE_SCREEN_2_9},      {STATE_SCREEN_2_5, "Target_Back", STATE_SCREEN_2_9},
+        {STATE_SCREEN_2_5, "Target_Back2", STATE_SCREEN_2_9},     {STATE_SCREEN_2_6, "Target_Back", STATE_SCREEN_2_4},
+        {STATE_SCREEN_2_8, "Target_Back", STATE_SCREEN_2_4},
+    };
+    EnterScreen(STATE_SCREEN_2_9);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.target);
+        SCOPED_TRACE(way.from);
+        StopAnimations();
+        app->SetState(way.from, false);
+        Run(1500);
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(way.target));
+        EXPECT_TRUE(RunUntilState(way.to, 5000));
+        Run(1500);
+    }
+}
+
 } // namespace

@@ -66,12 +66,10 @@ protected:
         AnimationContainer* move = CachedSceneAnimation(TScreen_2_6::kMoveAnimation);
         return move && !move->m_bPaused;
     }
-    // The way back along the bottom edge, clicked beside the strip's panel.
+    // The way back, clicked where the scene shows it.
     void GoBack(GameState to)
     {
-        MoveTo(512, 300);
-        Run(300);
-        ClickAt(60, 760);
+        ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Back"));
         ASSERT_TRUE(RunUntilState(to, 5000));
         Run(1200);
     }

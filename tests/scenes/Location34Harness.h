@@ -97,6 +97,20 @@ protected:
             }
         ADD_FAILURE() << "no pickable " << widget;
     }
+    // A click on the widget beside its centre, where the tutorial window's blocker lies while the
+    // window points at it.
+    void ClickBeside(const std::string& name, int mouseY = 300)
+    {
+        MoveTo(512, mouseY);
+        Run(mouseY == 300 ? 300 : 800);
+        ASSERT_TRUE(Visible(name)) << name;
+        hxWidget* widget = gLayoutManager->FindWidget(name);
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ScreenCentre(name, x, y)) << name;
+        ClickAt(x - widget->GetWidth() / 2 + 2, y - widget->GetHeight() / 2 + 2);
+        Run(50);
+    }
     // What the hint window last said, and that emptied.
     std::string Said() const { return app->m_HintWindow ? app->m_HintWindow->HintBoxText : std::string(); }
     void ClearSaid()

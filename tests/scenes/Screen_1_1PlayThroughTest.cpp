@@ -47,29 +47,6 @@ protected:
         return saved;
     }
     void SaveNow() { app->m_pMenu->SaveCurrentProfile(); }
-    bool Settled()
-    {
-        TScreen_1_1* camp = Camp();
-        return camp && std::abs(camp->m_Panorama.mPosition - camp->m_Panorama.mTarget) < 2.0f;
-    }
-    // Scrolls by hovering an arrow until the widget is well inside the screen.
-    void BringIntoView(const std::string& name)
-    {
-        int x = 0, y = 0;
-        for (int i = 0; i < 100; ++i) {
-            ASSERT_TRUE(ScreenCentre(name, x, y)) << name;
-            if (x > 120 && x < 960)
-                break;
-            const char* arrow = x <= 120 ? "ScrollLeft" : "ScrollRight";
-            int ax = 0, ay = 0;
-            ASSERT_TRUE(ScreenCentre(arrow, ax, ay));
-            MoveTo(ax, ay);
-            RunMs(600);
-            MoveTo(512, 300);
-            RunUntil([&] { return Settled(); }, 3000);
-        }
-        ASSERT_TRUE(x > 120 && x < 960) << name << " at " << x;
-    }
 };
 
 TEST_F(CampPlayThroughTest, ANewPlayerPlaysTheCampFromArrivalToTheTent)

@@ -29,20 +29,6 @@ protected:
         ASSERT_EQ(app->m_iState, STATE_SCREEN_3_1);
         Run(1500);
     }
-    // A click on the widget beside its centre, where the tutorial window's blocker lies while the
-    // window points at it.
-    void ClickBeside(const std::string& name, int mouseY = 300)
-    {
-        MoveTo(512, mouseY);
-        Run(mouseY == 300 ? 300 : 800);
-        ASSERT_TRUE(Visible(name)) << name;
-        hxWidget* widget = gLayoutManager->FindWidget(name);
-        int x = 0;
-        int y = 0;
-        ASSERT_TRUE(ScreenCentre(name, x, y)) << name;
-        ClickAt(x - widget->GetWidth() / 2 + 2, y - widget->GetHeight() / 2 + 2);
-        Run(50);
-    }
     int Message() { return Shore()->m_iCurrentMessage; }
     std::string TutorialText()
     {

@@ -1,0 +1,724 @@
+#include "WholeGameRoute.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+
+#include "layout/AnimationContainer.h"
+#include "layout/hxAnimationManager.h"
+#include "scenes/common/SceneHelpers.h"
+#include "scenes/location2/TDrawArea.h"
+#include "scenes/location2/TPuzzle_2_4A.h"
+#include "scenes/location2/TPuzzle_2_6B.h"
+#include "scenes/location2/TScreen_2_2.h"
+#include "scenes/location2/TScreen_2_3.h"
+#include "scenes/location2/TScreen_2_4.h"
+#include "scenes/location2/TScreen_2_5.h"
+#include "scenes/location2/TScreen_2_6.h"
+#include "scenes/location2/TScreen_2_7.h"
+#include "scenes/location2/TScreen_2_8.h"
+#include "scenes/location1/TScreen_1_2.h"
+#include "scenes/location34/TScreen_3_1.h"
+#include "scenes/location34/TScreen_3_2.h"
+
+namespace route {
+
+// ---- the driver ----
+
+void WholeGameRoute::SavedAndLoadedAgain(GameState state)
+{
+    SaveNow();
+    ASSERT_TRUE(app->LoadGame(ProfileFile()));
+    ASSERT_EQ(app->m_iState, state);
+    Run(1500);
+}
+
+void WholeGameRoute::Go(const std::string& target, GameState to)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickInScene(target));
+    ASSERT_TRUE(RunUntilState(to, 8000)) << target << " to " << to;
+    Run(1500);
+}
+
+void WholeGameRoute::Walk(const std::vector<std::pair<std::string, GameState>>& ways)
+{
+    for (const auto& [target, to] : ways)
+        ASSERT_NO_FATAL_FAILURE(Go(target, to));
+}
+
+void WholeGameRoute::Find(THiddenObjectGame& game, const std::string& widget)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickInScene(widget));
+    ASSERT_TRUE(RunUntil([&] { return !game.IsFlyOutRunning(); }, 5000)) << widget;
+    Run(100);
+}
+
+void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip)
+{
+    std::vector<std::string> left;
+    for (const HiddenObject& o : game.m_HiddenObjects)
+        for (int i = 0; i < o.count; ++i) {
+            if (!o.Widget[i] || o.bFound[i] || !o.bVisible[i] || !o.bAccesible[i])
+                continue;
+            const std::string name = o.Widget[i]->GetName();
+            if (std::none_of(skip.begin(), skip.end(), [&](const std::string& p) { return name.rfind(p, 0) == 0; }))
+                left.push_back(name);
+        }
+    for (const std::string& widget : left) {
+        SCOPED_TRACE(widget);
+        ASSERT_NO_FATAL_FAILURE(Find(game, widget));
+    }
+}
+
+void WholeGameRoute::Use(const std::string& item, const std::string& place)
+{
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip(item));
+    ASSERT_NO_FATAL_FAILURE(UseOn(place));
+    Run(300);
+}
+
+void WholeGameRoute::Carry(const std::string& item, const std::string& place)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickInScene(item));
+    ASSERT_NE(Held(), nullptr) << item;
+    ASSERT_NO_FATAL_FAILURE(ClickInScene(place));
+    Run(300);
+}
+
+void WholeGameRoute::ClickThroughTrailer(const std::string& name)
+{
+    const std::string layout = "screen\\" + name + "\\layout.xml";
+    ASSERT_TRUE(RunUntil([&] { return gLayoutManager->GetLayoutWidgets(layout) != nullptr; }, 5000)) << name;
+    for (int i = 0; i < 10 && gLayoutManager->GetLayoutWidgets(layout); ++i) {
+        ClickShown(name + "_Back");
+        Run(800);
+    }
+    ASSERT_EQ(gLayoutManager->GetLayoutWidgets(layout), nullptr) << name;
+}
+
+void WholeGameRoute::Await(const char* item, int maxMs)
+{
+    ASSERT_TRUE(RunUntil([&] { return app->m_Inventory.HasItem(item); }, maxMs)) << item;
+}
+
+int WholeGameRoute::SavedInventoryObjects()
+{
+    TiXmlDocument doc;
+    if (!doc.LoadFile(ProfileFile().c_str()) || !doc.RootElement())
+        return -1;
+    const TiXmlElement* strip = doc.RootElement()->FirstChildElement("Inventory");
+    int n = 0;
+    for (const TiXmlElement* o = strip ? strip->FirstChildElement("Object") : nullptr; o;
+         o = o->NextSiblingElement("Object"))
+        ++n;
+    return n;
+}
+
+void WholeGameRoute::ExpectSaved(const LocationEnd& end)
+{
+    SaveNow();
+    EXPECT_EQ(SavedProfileState(), end.state);
+    for (const std::string& element : end.elements)
+        EXPECT_TRUE(SavedState(element)) << element;
+    if (end.inventoryEmpty) {
+        EXPECT_EQ(SavedInventoryObjects(), 0);
+    }
+}
+
+// ---- location 2: from the plane in the snow to the camp ----
+
+void WholeGameRoute::ArriveInThePlane()
+{
+    ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer("Trailer0202A"));
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_2, {}, true}));
+}
+
+void WholeGameRoute::PlaneSearchToTheCrossBow()
+{
+    auto* plane = ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2);
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*plane, {"HO_arrow", "HO_rope"}));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*plane));
+    ASSERT_TRUE(RunUntil([&] { return plane->m_bGameFinnished; }, 5000));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer("Trailer0202B"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_2_7, 5000));
+    Run(1200);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_7, {"Screen_2_2"}, false}));
+}
+
+void WholeGameRoute::CrossBowBuiltAndTheRopeShot()
+{
+    auto* bow = ScreenOf<TScreen_2_7>(STATE_SCREEN_2_7);
+    // Each loose part clicked and dropped on its place by its reference point.
+    for (const char* part : {"a_p2", "a_p3", "a_p4", "arrow_p1", "arrow_p2"}) {
+        SCOPED_TRACE(part);
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(std::string("!") + part));
+        ASSERT_EQ(bow->m_strDraggedPart, part);
+        const TScreen_2_7::PartPlace& place = bow->m_PartPlaces[part];
+        const int x = place.x + std::stoi(Prop(part, "PointerX"));
+        const int y = place.y + std::stoi(Prop(part, "PointerY"));
+        MoveTo(x, y);
+        Run(100);
+        ClickAt(x, y);
+        Run(100);
+        ASSERT_TRUE(bow->m_PartPlaces[part].bPlaced);
+    }
+    ASSERT_NO_FATAL_FAILURE(Carry("arrow", "target_arrow"));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("!a_p5"));
+    {
+        const TScreen_2_7::PartPlace& place = bow->m_PartPlaces["a_p5"];
+        const int x = place.x + std::stoi(Prop("a_p5", "PointerX"));
+        const int y = place.y + std::stoi(Prop("a_p5", "PointerY"));
+        MoveTo(x, y);
+        Run(100);
+        ClickAt(x, y);
+        Run(100);
+    }
+    ASSERT_TRUE(bow->m_arbaletComplete);
+    ASSERT_NO_FATAL_FAILURE(Carry("rope_1", "rope_target"));
+    ASSERT_NO_FATAL_FAILURE(Go("arbalet_complete", STATE_SCREEN_2_2));
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_arbalet", "arrow_shoot_target"));
+    auto* plane = ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2);
+    ASSERT_TRUE(RunUntil([&] { return plane->m_bArbaletUsed; }, 5000));
+    Run(500);
+    ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_2_9", STATE_SCREEN_2_9));
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_9, {"Screen_2_2", "Screen_2_7", "Screen_2_9"}, false}));
+}
+
+void WholeGameRoute::LionStatueNoteMelodyAndReel()
+{
+    auto* statue = ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4);
+    ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_2_4", STATE_SCREEN_2_4));
+    // The note and its chalk; the cut-scene on closing it.
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom3"));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("chalk_blue"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_chalk_blue"));
+    Run(1500);
+    ASSERT_TRUE(ClickShown(app->m_zoomFrame.m_strCloseButton));
+    ASSERT_TRUE(RunUntil([&] { return statue->m_iCurState == 1; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer("Trailer0204A"));
+    // The melody the horn's notes tell, a wrong third note first.
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom2"));
+    ASSERT_TRUE(Settle());
+    for (const char* piece : {"zoom2_i4_b", "zoom2_i1_b", "zoom2_i4_b", "zoom2_i4_b", "zoom2_i1_b", "zoom2_i5_b",
+                              "zoom2_i3_b", "zoom2_i5_b"})
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(piece));
+    ASSERT_TRUE(RunUntil([&] { return statue->m_bIceDown; }, 8000));
+    Run(300);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom2_reel_with_hook"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_reel_and_hook"));
+    Run(1500);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom2_chalk_yell"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_chalk_yell"));
+    Run(1500);
+    ASSERT_TRUE(statue->m_bZoom2Complete);
+    ASSERT_TRUE(ClickShown(app->m_zoomFrame.m_strCloseButton));
+    ASSERT_TRUE(Settle());
+    // Through the temple to the mirror room: the lion's head, the closet and its chalk.
+    ASSERT_NO_FATAL_FAILURE(Go("Target_Zoom2", STATE_SCREEN_2_8));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("lion_head"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_lion_head"));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("door"));
+    ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer("Trailer0208B"));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("chalk_white"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_chalk_white"));
+    Run(1000);
+    // Back at the statue the head goes on and lets the bird coin fall.
+    ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_2_4));
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_lion_head", "Target_Head"));
+    ASSERT_TRUE(statue->m_bLionHead);
+    Run(1500);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("coin_bird"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_coin_bird"));
+    Run(1000);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_4, {"Screen_2_4", "Screen_2_8"}, false}));
+}
+
+void WholeGameRoute::LeverHornAndWindmillThenTheBarrels()
+{
+    // The lever lies by the barrels, which stand still without the windmill.
+    ASSERT_NO_FATAL_FAILURE(Go("Target_Door", STATE_PUZZLE_2_4A));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzlea_lever_nepal"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_lever_nepal"));
+    Run(1000);
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Back", STATE_SCREEN_2_4},
+                                  {"Target_Back", STATE_SCREEN_2_9},
+                                  {"Target_Screen_2_5", STATE_SCREEN_2_5}}));
+    auto* snow = ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5);
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_lever_nepal", "lever_target"));
+    ASSERT_TRUE(RunUntil([&] { return snow->m_bLeverInstalled; }, 4000));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("lever_target"));
+    ASSERT_TRUE(RunUntil([&] {
+        return std::any_of(snow->m_TargetObjects.begin(), snow->m_TargetObjects.end(),
+                           [](const TargetObject& t) { return t.Widget == "gorn_target"; });
+    }, 4000));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("gorn_target"));
+    ASSERT_TRUE(RunUntil([&] { return snow->m_bSnowOut; }, 5000));
+    Run(500);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("buddha_target"));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*snow));
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(6000));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_windmill"));
+    ASSERT_TRUE(Settle());
+    // The windmill set on the barrels' mount, the barrels kept turning to the end.
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Back", STATE_SCREEN_2_9},
+                                  {"Target_Screen_2_4", STATE_SCREEN_2_4},
+                                  {"Target_Door", STATE_PUZZLE_2_4A}}));
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_windmill", "Target_Mill"));
+    auto* barrels = ScreenOf<TPuzzle_2_4A>(STATE_PUZZLE_2_4A);
+    ASSERT_TRUE(barrels->m_bFanSet);
+    MoveTo(512, 200);
+    Run(300);
+    for (int round = 0; round < 300 && !barrels->m_bRigel2; ++round)
+        ASSERT_NO_FATAL_FAILURE(PushAllBarrels());
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_2_4, 8000));
+    Run(1500);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_4, {"Screen_2_5", "Puzzle_2_4A"}, false}));
+}
+
+void WholeGameRoute::GongRoomSearch()
+{
+    ASSERT_NO_FATAL_FAILURE(Go("Target_Door", STATE_SCREEN_2_6));
+    auto* room = ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6);
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*room));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("fan"));
+    Run(500);
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*room));
+    ASSERT_NO_FATAL_FAILURE(Carry("kalatushka", "Target_Gong"));
+    Run(500);
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*room));
+    ASSERT_NO_FATAL_FAILURE(Carry("neck_stone_1", "Target_Necklace1"));
+    ASSERT_NO_FATAL_FAILURE(Carry("neck_stone_2", "Target_Necklace2"));
+    Run(500);
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*room));
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(6000));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_autogen"));
+    ASSERT_TRUE(app->m_Inventory.HasItem("inventory_painting"));
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_6, {"Screen_2_6"}, false}));
+}
+
+void WholeGameRoute::PlaneDoorCutAndTheFireplace()
+{
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Back", STATE_SCREEN_2_4},
+                                  {"Target_Back", STATE_SCREEN_2_9},
+                                  {"Target_goto_back", STATE_SCREEN_2_2}}));
+    auto* plane = ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2);
+    // The welder lit in the open door's zoom, its line traced by one drag.
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_autogen", "zoom1_autogen_target"));
+    ASSERT_TRUE(plane->m_bFireInstalled);
+    ASSERT_NE(plane->m_drawArea, nullptr);
+    const std::vector<AnimationPathPoint> path = plane->m_drawArea->m_vPath;
+    ASSERT_GE(path.size(), 2u);
+    Press(path[0].x, path[0].y);
+    for (size_t i = 1; i < path.size(); ++i)
+        DragTo(path[i].x, path[i].y);
+    Release(path.back().x, path.back().y);
+    ASSERT_TRUE(RunUntil([&] { return plane->m_bDoorOpened; }, 3000));
+    Run(2000);
+    ASSERT_NO_FATAL_FAILURE(Go("zoom1_target_screen23", STATE_SCREEN_2_3));
+    // The fireplace's first search, the close-up's cover slid away; the rusk and three cut-scenes.
+    auto* fireplace = ScreenOf<TScreen_2_3>(STATE_SCREEN_2_3);
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*fireplace, {"zoom1_"}));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom1_fore"));
+    ASSERT_TRUE(RunUntil([] { return !Playing("screen\\screen_2_3\\zoom_1\\open.xml"); }, 3000));
+    Run(100);
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*fireplace));
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(5000));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_rusk"));
+    for (const char* folder : {"Trailer0203A", "Trailer0203B", "Trailer0203C"}) {
+        SCOPED_TRACE(folder);
+        ASSERT_TRUE(RunUntil([&] { return TrailerRunning(folder); }, 3000));
+        ASSERT_NO_FATAL_FAILURE(ClickThrough(folder));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_3, {"Screen_2_2", "Screen_2_3"}, false}));
+}
+
+void WholeGameRoute::MouseMaze()
+{
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Goto_back2", STATE_SCREEN_2_2},
+                                  {"Target_Screen_2_9", STATE_SCREEN_2_9},
+                                  {"Target_Screen_2_4", STATE_SCREEN_2_4},
+                                  {"Target_Door", STATE_SCREEN_2_6}}));
+    auto* room = ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6);
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_rusk", "Target_Rusk"));
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_reel_and_hook", "Target_Mouse"));
+    ASSERT_TRUE(RunUntil([&] { return room->m_bZoomPuzzle; }, 8000));
+    ASSERT_TRUE(Settle());
+    const auto moving = [] {
+        AnimationContainer* move = CachedSceneAnimation(TScreen_2_6::kMoveAnimation);
+        return move && !move->m_bPaused;
+    };
+    // Every corner of the way over the chalks to the exit.
+    for (const char* cell : {"cell5_14", "cell0_14", "cell0_13", "cell12_13", "cell12_11", "cell1_11", "cell1_7",
+                             "cell7_7", "cell7_5", "cell0_5", "cell0_1", "cell7_1", "cell7_3", "cell14_3"}) {
+        SCOPED_TRACE(cell);
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(cell));
+        ASSERT_TRUE(RunUntil([&] { return !moving(); }, 5000));
+        Run(50);
+    }
+    ASSERT_TRUE(room->m_bMouseSolved);
+    ASSERT_TRUE(RunUntil([&] { return !room->m_bZoomPuzzle; }, 8000));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_6, {"Screen_2_6"}, false}));
+}
+
+void WholeGameRoute::RedChalkAndTheSecondFireplaceSearch()
+{
+    // The mouse's rope lowers the red chalk within reach.
+    ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_2_4));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Mouse"));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom1_target_red"));
+    ASSERT_TRUE(RunUntil([] { return !Playing("screen\\screen_2_4\\zoom_1\\rope.xml"); }, 5000));
+    Run(300);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom1_chalk_red"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_chalk_red"));
+    // The close-up closes by itself, solved.
+    auto* statue = ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4);
+    ASSERT_TRUE(RunUntil([&] { return !statue->m_bZoom1; }, 8000));
+    ASSERT_TRUE(Settle());
+    // Back in the fireplace the second search: the boot and the matches free footprint and coal.
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Back", STATE_SCREEN_2_9}, {"Target_goto_back", STATE_SCREEN_2_2}}));
+    // The cut door leads straight in now.
+    ASSERT_NO_FATAL_FAILURE(Go("Target_Zoom1", STATE_SCREEN_2_3));
+    auto* fireplace = ScreenOf<TScreen_2_3>(STATE_SCREEN_2_3);
+    ASSERT_EQ(fireplace->m_iCurState, 2);
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*fireplace));
+    ASSERT_NO_FATAL_FAILURE(Carry("i_boot", "i_boot_target"));
+    ASSERT_TRUE(RunUntil([&] { return fireplace->m_bFootprintActive; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(Carry("i_matches", "fire_target"));
+    ASSERT_TRUE(RunUntil([&] { return fireplace->m_bCoalActive; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*fireplace));
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(5000));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_coal"));
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_3, {"Screen_2_3", "Screen_2_4"}, false}));
+}
+
+void WholeGameRoute::PaintingAndMonkCoin()
+{
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Goto_back2", STATE_SCREEN_2_2},
+                                  {"Target_Screen_2_9", STATE_SCREEN_2_9},
+                                  {"Target_Screen_2_5", STATE_SCREEN_2_5}}));
+    auto* snow = ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5);
+    // The painting brought from the gong room goes up as the scene is entered.
+    ASSERT_TRUE(snow->m_bPaintingFound);
+    ASSERT_FALSE(app->m_Inventory.HasItem("inventory_painting"));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Puzzle_2_5a"));
+    ASSERT_TRUE(Settle());
+    for (const char* chalk : {"inventory_coal", "inventory_chalk_red", "inventory_chalk_yell", "inventory_chalk_blue",
+                              "inventory_chalk_white"}) {
+        SCOPED_TRACE(chalk);
+        ASSERT_NO_FATAL_FAILURE(Use(chalk, "puzzlea_whole_target"));
+    }
+    // Every area painted, one with a wrong colour first and mended.
+    const auto paint = [&](int chalk, const char* area) {
+        const char* wanted = TScreen_2_5::ChalkWidgetNames[chalk];
+        if (!Held() || std::string(Held()->GetName()) != wanted) {
+            ASSERT_NO_FATAL_FAILURE(ClickInScene(wanted));
+        }
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(area));
+    };
+    ASSERT_NO_FATAL_FAILURE(paint(3, "puzzlea_w0"));
+    for (int i = 1; i < TScreen_2_5::kAreas; ++i)
+        ASSERT_NO_FATAL_FAILURE(
+            paint(TScreen_2_5::PaintingAreaTable[i].solution, TScreen_2_5::PaintingAreaTable[i].widget));
+    ASSERT_NO_FATAL_FAILURE(paint(0, "puzzlea_w0"));
+    ASSERT_TRUE(RunUntil([&] { return snow->m_bPuzzleSolved; }, 4000));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzlea_coin_monk"));
+    ASSERT_TRUE(
+        RunUntil([&] { return app->m_Inventory.HasItem("inventory_coin_monk") && !snow->m_bZoomPuzzle; }, 8000));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_5, {"Screen_2_5"}, false}));
+}
+
+void WholeGameRoute::CoinMachineLotus()
+{
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Back", STATE_SCREEN_2_9},
+                                  {"Target_Screen_2_4", STATE_SCREEN_2_4},
+                                  {"Target_Door", STATE_SCREEN_2_6},
+                                  {"Target_PuzzleBudha", STATE_PUZZLE_2_6B}}));
+    auto* machine = ScreenOf<TPuzzle_2_6B>(STATE_PUZZLE_2_6B);
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_coin_bird", "puzzle26b_coin_2"));
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_coin_monk", "puzzle26b_coin_4"));
+    // Flower, bird, moon, monk swapped to monk, bird, flower, moon.
+    for (const auto& [a, b] : {std::pair{1, 4}, std::pair{3, 4}}) {
+        ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzle26b_coin_" + std::to_string(a)));
+        ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzle26b_coin_" + std::to_string(b)));
+    }
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ScreenCentre("puzzle26b_m_wheel", x, y));
+    Press(x, y);
+    ASSERT_TRUE(machine->m_bLeverHeld);
+    DragTo(x, 650);
+    const auto rising = [] {
+        AnimationContainer* holder = gAnimationManager->GetAnimation("screen\\Puzzle_2_6B\\holder_up.xml");
+        return holder && !holder->m_bPaused;
+    };
+    ASSERT_TRUE(RunUntil(rising, 5000));
+    Release(x, 650);
+    ASSERT_TRUE(RunUntil([&] { return machine->m_bFlowerVisible; }, 30000));
+    ASSERT_TRUE(RunUntil([&] { return !machine->m_PickableObjects.empty(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzle26b_lotus"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_lotos"));
+    Run(1000);
+    ASSERT_NO_FATAL_FAILURE(Go("puzzle26b_goto_back", STATE_SCREEN_2_6));
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_6, {"Puzzle_2_6B"}, false}));
+}
+
+void WholeGameRoute::LotusAndMirror()
+{
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Back", STATE_SCREEN_2_4},
+                                  {"Target_Back", STATE_SCREEN_2_9},
+                                  {"Target_Screen_2_5", STATE_SCREEN_2_5}}));
+    auto* snow = ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("buddha_target"));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_lotos", "zoom1_target_lotus"));
+    ASSERT_TRUE(snow->m_bLotusPlaced);
+    Run(1500);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom1_mirror"));
+    ASSERT_TRUE(RunUntil([&] { return app->m_Inventory.HasItem("inventory_mirror") && !snow->m_bZoom1; }, 8000));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_5, {"Screen_2_5"}, false}));
+}
+
+void WholeGameRoute::MirrorRoomFinale()
+{
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Target_Back", STATE_SCREEN_2_9},
+                                  {"Target_Screen_2_4", STATE_SCREEN_2_4},
+                                  {"Target_Zoom2", STATE_SCREEN_2_8}}));
+    auto* room = ScreenOf<TScreen_2_8>(STATE_SCREEN_2_8);
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_mirror", "target_mirror"));
+    // Each lamp in turn: the mirrors' moves, the last of which sends the beam to it.
+    const std::vector<std::pair<int, std::vector<std::pair<int, int>>>> lamps = {
+        {4, {{2, 3}}},         {3, {{4, 2}, {2, 2}}}, {6, {{3, 1}, {7, 1}, {2, 1}}}, {1, {{4, 1}, {5, 2}, {3, 2}}},
+        {2, {{5, 1}}},         {5, {{6, 2}, {4, 3}}}, {7, {{6, 1}}},
+    };
+    for (const auto& [lamp, turns] : lamps) {
+        SCOPED_TRACE(lamp);
+        for (const auto& [mirror, position] : turns) {
+            for (int i = 0; i < 3 && room->m_mirrorPos[mirror - 2] != position - 1; ++i)
+                ASSERT_NO_FATAL_FAILURE(ClickInScene("m" + std::to_string(mirror) + "_" +
+                                                     std::to_string(room->m_mirrorPos[mirror - 2] + 1)));
+            ASSERT_EQ(room->m_mirrorPos[mirror - 2], position - 1) << mirror;
+        }
+        ASSERT_TRUE(RunUntil([&] { return room->m_bLightEnabled[lamp - 1]; }, 5000));
+    }
+    ASSERT_TRUE(room->AllLampsEnabled());
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("target_zoom"));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom1_ring_2"));
+    ASSERT_TRUE(RunUntil([&] { return room->m_bScullDoorOpened; }, 4000));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom1_scull"));
+    // The room's cut-scene and both trailers clicked through to the camp.
+    ASSERT_TRUE(RunUntil([&] { return Playing("Screen\\Trailer0208A\\loop1.xml"); }, 10000));
+    ClickAt(512, 300);
+    ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer("Trailer_208_end"));
+    ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer("Trailer_208_end2"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_1, 5000));
+    Run(1500);
+}
+
+void WholeGameRoute::PlayLocation2()
+{
+    ASSERT_NO_FATAL_FAILURE(PlaneSearchToTheCrossBow());
+    ASSERT_NO_FATAL_FAILURE(CrossBowBuiltAndTheRopeShot());
+    ASSERT_NO_FATAL_FAILURE(LionStatueNoteMelodyAndReel());
+    ASSERT_NO_FATAL_FAILURE(LeverHornAndWindmillThenTheBarrels());
+    ASSERT_NO_FATAL_FAILURE(GongRoomSearch());
+    ASSERT_NO_FATAL_FAILURE(PlaneDoorCutAndTheFireplace());
+    ASSERT_NO_FATAL_FAILURE(MouseMaze());
+    ASSERT_NO_FATAL_FAILURE(RedChalkAndTheSecondFireplaceSearch());
+    ASSERT_NO_FATAL_FAILURE(PaintingAndMonkCoin());
+    ASSERT_NO_FATAL_FAILURE(CoinMachineLotus());
+    ASSERT_NO_FATAL_FAILURE(LotusAndMirror());
+    ASSERT_NO_FATAL_FAILURE(MirrorRoomFinale());
+    // The camp: every scene of location 2 saved, nothing carried over.
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_1_1,
+                                         {"Screen_2_2", "Screen_2_3", "Screen_2_4", "Screen_2_5", "Screen_2_6",
+                                          "Screen_2_7", "Screen_2_8", "Screen_2_9", "Puzzle_2_4A", "Puzzle_2_6B"},
+                                         true}));
+}
+
+// ---- location 1: from the camp to the hall ----
+
+void WholeGameRoute::CampToTheTent()
+{
+    TScreen_1_1* camp = Camp();
+    ASSERT_NE(camp, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickThroughTheCutScene());
+    // The tent's place, the search for its parts, the tent put up.
+    ASSERT_TRUE(ClickShown("Target_Tent"));
+    for (const std::string& object : CampObjects()) {
+        ASSERT_TRUE(ClickShown(object)) << object;
+        Run(1500);
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(5000));
+    ASSERT_TRUE(camp->m_bTentGameSolved);
+    ASSERT_NO_FATAL_FAILURE(PutUpTheTent());
+    ASSERT_TRUE(camp->m_bRopesPut);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 8000));
+    // The five coins and the six stones, wherever the panorama shows them.
+    for (const char* coin : {"hint_5", "hint_1", "hint_2", "hint_3", "hint_4"}) {
+        ASSERT_NO_FATAL_FAILURE(BringIntoView(coin));
+        ASSERT_TRUE(ClickShown(coin)) << coin;
+        Run(1200);
+    }
+    for (int i = 1; i <= 6; ++i) {
+        const std::string stone = "b_" + std::to_string(i);
+        ASSERT_NO_FATAL_FAILURE(BringIntoView(stone));
+        ASSERT_TRUE(ClickShown(stone)) << stone;
+        Run(1200);
+        ASSERT_TRUE(app->m_Inventory.HasItem(("inventory_s1_1_lock_part" + std::to_string(i)).c_str())) << stone;
+    }
+    ASSERT_NO_FATAL_FAILURE(BringIntoView("Target_Screen_1_2"));
+    ASSERT_TRUE(ClickShown("Target_Screen_1_2"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_2, 5000));
+    Run(1500);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_1_2, {"Screen_1_1"}, false}));
+}
+
+void WholeGameRoute::TentFirstSearchAndBack()
+{
+    auto* tent = ScreenOf<TScreen_1_2>(STATE_SCREEN_1_2);
+    ASSERT_NE(tent, nullptr);
+    for (const char* target : {"Target_Lemur", "Target_BackPack", "Target_TapeRecorder"})
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(target));
+    for (int round = 0; round < 3 && !app->m_FoundWindow.IsShown(); ++round) {
+        ASSERT_NO_FATAL_FAILURE(FindAllShown(*tent));
+        RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000);
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(3000));
+    ASSERT_NO_FATAL_FAILURE(Go("goto_back", STATE_SCREEN_1_1));
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_1_1, {"Screen_1_1", "Screen_1_2"}, false}));
+}
+
+// Location 1 from the camp: what the route plays so far, then the steps still to write, in order.
+void WholeGameRoute::PlayLocation1()
+{
+    ASSERT_NO_FATAL_FAILURE(CampToTheTent());
+    ASSERT_NO_FATAL_FAILURE(TentFirstSearchAndBack());
+    // Still to play, in this order (the scenes' own play-throughs hold each step), to the hall:
+    //  1_1 views (paper,
+    //  magnifier, machete; lianas cut); 1_4 first phase (jack, water); 1_6A twelve differences; 1_4
+    //  second (wash, braid, the chased duck); 1_2 second search (notes, hat, key, case, nails); 1_5
+    //  (machete sharpened at 1_3's grinder first: bark, bird, wheel, stone, spike, zoom 4, statue,
+    //  picture); 1_3 (cage, diamond, spike, stone, machete ground, boards, nails, the ship to 15); 1_7
+    //  the trip to 16; 1_8 (ladder, flowers, bananas) to 18; 1_10 (bananas to the stela, disc, ladder)
+    //  back to 16; 1_6B (stones, figures, door); 1_9 (objects, dust, badge, whip, hammer, key, eyes,
+    //  relic, cut-scenes) to 37, then
+    //  ExpectSaved({STATE_SCREEN_4_1, {"Screen_1_1", ..., "Screen_1_10"}, true}).
+}
+
+// ---- location 3: from the story intro to the plane ----
+
+void WholeGameRoute::StoryIntroToTheShore()
+{
+    ASSERT_NO_FATAL_FAILURE(StartAsANewPlayerWith("", STATE_INTRO));
+    menuPlayer = true;
+    app->m_SoundEffects.LoadTable();
+    // Each slide read to its end and clicked on.
+    ASSERT_TRUE(RunUntil([&] {
+        if (app->m_iState == STATE_SCREEN_3_1)
+            return true;
+        for (int n = 1; n <= 6; ++n)
+            if (Click("intro" + std::to_string(n) + "_Back"))
+                break;
+        return false;
+    }, 60000));
+    Run(1500);
+}
+
+void WholeGameRoute::ShoreTutorialToTheHut()
+{
+    ASSERT_TRUE(RunUntil([] { return TrailerRunning("Trailer0301A"); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0301A"));
+    // The tutorial accepted and followed: the fish to the crab, the screwdriver, the way to the hut.
+    ASSERT_TRUE(ClickShown("YN_YesButton"));
+    Run(1000);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_Zoom2"));
+    Run(2500);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("zoom_2_fish"));
+    Run(2500);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_Zoom3"));
+    Run(2500);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("inventory_fish", 745));
+    ASSERT_NE(Held(), nullptr);
+    Run(500);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("zoom_3_fish_target"));
+    Run(3000);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("zoom_3_screwdriver"));
+    Run(2500);
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_screwdriver"));
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_S0301"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_3_2, 8000));
+    Run(1500);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_3_2, {"Screen_3_1"}, false}));
+}
+
+void WholeGameRoute::HutFirstSearchToTheRibbon()
+{
+    auto* hut = ScreenOf<TScreen_3_2>(STATE_SCREEN_3_2);
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0302A"));
+    // The five messages of the hut's tutorial, each closed by what it asks for.
+    const auto at = [&](int message) {
+        return RunUntil([&] { return hut->m_iCurrentMessage == message; }, 2000) &&
+               (message >= 5 || RunUntil([&] { return app->m_TutorialWindow.m_bOpened; }, 2000));
+    };
+    ASSERT_TRUE(at(0));
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("item_ship_1"));
+    ASSERT_TRUE(at(1));
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("GAMEMENU_Hint"));
+    ASSERT_TRUE(at(2));
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("brick"));
+    ASSERT_TRUE(at(3));
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_DoorClosed"));
+    Run(800);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("scotch"));
+    ASSERT_TRUE(at(4));
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("hint_1"));
+    Run(500);
+    ASSERT_TRUE(at(5));
+    // The rest of the list, the ribbon, and the closing cut-scene back to the shore.
+    for (int round = 0; round < 3 && !app->m_FoundWindow.IsShown(); ++round) {
+        ASSERT_NO_FATAL_FAILURE(FindAllShown(*hut));
+        RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000);
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(3000));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_scotch"));
+    ASSERT_TRUE(RunUntil([] { return TrailerRunning("Trailer0302B"); }, 3000));
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0302B"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_3_1, 5000));
+    Run(1200);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_3_1, {"Screen_3_1", "Screen_3_2"}, false}));
+}
+
+// Location 3 as far as it can be played today; the steps after the generator's puzzles are listed
+// where they go.
+void WholeGameRoute::PlayLocation3()
+{
+    ASSERT_NO_FATAL_FAILURE(StoryIntroToTheShore());
+    ASSERT_NO_FATAL_FAILURE(ShoreTutorialToTheHut());
+    ASSERT_NO_FATAL_FAILURE(HutFirstSearchToTheRibbon());
+    // Still to play, in this order, to reach ArriveInThePlane:
+    //  31 blue diamond, message 7, "Target_Back"; 33 parts, wheel, shovel, safe (cut-out, can), parts on
+    //  the board, glued; 34 green diamond, lever, can filled, first spot dug, shovel; 33 fuel, cut-out,
+    //  lever, start, then the generator's pipe puzzle and its instruction parts puzzle (both stubs until
+    //  they are merged), code, wires taped, button; 35 search (valve, plates), wheel, plates, relief
+    //  ordered, blue, green; 36 rope; 32 by 33 and 31: second search, hook; 31 valve, reel; 34 drum,
+    //  rope, hook, levers (green up, red up, yellow up, green down), purple, wrench, bolt, switcher; 35
+    //  switcher set and pulled, carriage, pit (maps, yellow); 33 map 33 laid, dug, red; 35 red, purple,
+    //  yellow (mine at 2); 36 path, Quorvane, trailers: 23, then
+    //  ExpectSaved({STATE_SCREEN_2_2, {"Screen_3_1", ..., "Screen_3_6"}, true}).
+}
+
+} // namespace route
