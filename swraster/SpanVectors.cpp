@@ -234,6 +234,15 @@ __attribute__((target("avx2"))) inline bool SampleNearTexel(const RasterTexture&
     return true;
 }
 
+// Eight pixels stored, or only the lanes `inSpan` of them when `part`.
+__attribute__((target("avx2"))) inline void Store(uint32_t* p, __m256i pixels, bool part, __m256i inSpan)
+{
+    if (part)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), inSpan, pixels);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), pixels);
+}
+
 // Whether a span stepping (du, dv) a pixel from (u, v) lays its picture about a texel a pixel, its first
 // sample within a hair of a texel centre: SampleNearTexel is then worth a try.
 bool NearTexelSpan(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
@@ -281,8 +290,12 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
     const __m256i kBlue = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[3]) : 0);
     // A picture moved by whole texels (give or take a hair) reads one texel a pixel.
     const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
-    const int64_t whole = count - count % 8;
-    for (int64_t i = 0; i < whole; i += 8) {
+    for (int64_t i = 0; i < count; i += 8) {
+        // The last few pixels of a span: the lanes past its end are worked out too but neither read
+        // nor written.
+        const bool part = count - i < 8;
+        const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(count - i)), lanes)
+                                    : _mm256_set1_epi32(-1);
         __m256i t;
         if (!nearTexels || !SampleNearTexel(tex, uu, vv, width, last, t))
             t = Sample(tex, uu, vv, width, last, bilinear);
@@ -308,10 +321,11 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
         uint32_t* p = dst + i;
         // Eight opaque pixels (a weight above 239 is no skipped texel either) store the colour unread.
         if (_mm256_movemask_epi8(opaque) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(colour, opaqueAlpha));
+            Store(p, _mm256_or_si256(colour, opaqueAlpha), part, inSpan);
             continue;
         }
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i d = part ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), inSpan)
+                               : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         // Premultiplied colour (the bilinear sample already is).
         __m256i pm = colour;
         if (!bilinear)
@@ -332,12 +346,12 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
         // 240 and above store the colour opaque.
         __m256i out = _mm256_blendv_epi8(blended, _mm256_or_si256(colour, opaqueAlpha), opaque);
         out = _mm256_blendv_epi8(out, d, keep);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+        Store(p, out, part, inSpan);
     }
     // Said outright: the compiler adds it only when it optimises, and the narrower code that runs after
     // the stretch pays for dirty upper halves on every instruction.
     _mm256_zeroupper();
-    return whole;
+    return count;
 }
 
 #else

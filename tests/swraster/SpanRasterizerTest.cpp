@@ -418,7 +418,7 @@ TEST(SpanVectorStretch, LeavesTheWideRegistersClean)
             for (const bool alphaDestination : {false, true}) {
                 const int64_t done = Vyrn::ShadeBlendedSpan32(row.data(), 37, 0x8000, 0x28000, du, dv, tex, bilinear,
                                                               alphaDestination);
-                EXPECT_EQ(done, 32);
+                EXPECT_EQ(done, 37);
                 EXPECT_FALSE(vectorstate::UpperHalvesInUse())
                     << "step " << du << ", bilinear " << bilinear << ", alpha " << alphaDestination;
             }
