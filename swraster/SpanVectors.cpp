@@ -143,6 +143,28 @@ __attribute__((target("avx2"))) inline __m256i Modulate(__m256i t, __m256i kRed,
                                            _mm256_srli_epi32(_mm256_mullo_epi16(blue, kBlue), 8)));
 }
 
+// Where eight bilinear samples fall: the texel up and left of each (its u and v, whole), and the weights
+// of the texel columns and rows, right and below (fx, fy, odd, 1..65535) and left and above (gx, gy).
+struct Place {
+    __m256i iu, iv, fx, fy, gx, gy;
+};
+
+__attribute__((target("avx2"))) inline Place PlaceOf(__m256i u, __m256i v)
+{
+    const __m256i high = _mm256_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i odd = _mm256_set1_epi32(0xFFFE);
+    const __m256i whole = _mm256_set1_epi32(65536);
+    Place at;
+    at.iu = _mm256_and_si256(u, high);
+    at.iv = _mm256_and_si256(v, high);
+    at.fx = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(u, at.iu), odd), one);
+    at.fy = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(v, at.iv), odd), one);
+    at.gx = _mm256_sub_epi32(whole, at.fx);
+    at.gy = _mm256_sub_epi32(whole, at.fy);
+    return at;
+}
+
 // The eight samples: point (BilinearSample's rules when `bilinear`), as ShadePixel takes them.
 __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, __m256i u, __m256i v, __m256i width,
                                                       __m256i last, bool bilinear)
@@ -150,16 +172,11 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
     if (!bilinear)
         return Fetch(tex, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16)),
                      last);
-    const __m256i high = _mm256_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
-    const __m256i iu = _mm256_and_si256(u, high), iv = _mm256_and_si256(v, high);
+    const Place at = PlaceOf(u, v);
+    const __m256i fx = at.fx, fy = at.fy, gx = at.gx, gy = at.gy;
     const __m256i i =
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(iv, 16), width), _mm256_srai_epi32(iu, 16));
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(at.iv, 16), width), _mm256_srai_epi32(at.iu, 16));
     const __m256i one = _mm256_set1_epi32(1);
-    const __m256i odd = _mm256_set1_epi32(0xFFFE);
-    const __m256i fx = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(u, iu), odd), one);
-    const __m256i fy = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(v, iv), odd), one);
-    const __m256i whole = _mm256_set1_epi32(65536);
-    const __m256i gx = _mm256_sub_epi32(whole, fx), gy = _mm256_sub_epi32(whole, fy);
     const __m256i w00 = MulHigh16(gx, gy), w10 = MulHigh16(fx, gy), w01 = MulHigh16(gx, fy), w11 = MulHigh16(fx, fy);
     __m256i t00, t10, t01, t11;
     // A span that steps about one texel a pixel (a picture moved, not scaled) reads eight texels in a
@@ -199,14 +216,9 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
 __attribute__((target("avx2"))) inline bool SampleNearTexel(const RasterTexture& tex, __m256i u, __m256i v,
                                                             __m256i width, __m256i last, __m256i& out)
 {
-    const __m256i high = _mm256_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
-    const __m256i iu = _mm256_and_si256(u, high), iv = _mm256_and_si256(v, high);
+    const Place at = PlaceOf(u, v);
+    const __m256i iu = at.iu, iv = at.iv, fx = at.fx, fy = at.fy, gx = at.gx, gy = at.gy;
     const __m256i one = _mm256_set1_epi32(1);
-    const __m256i odd = _mm256_set1_epi32(0xFFFE);
-    const __m256i fx = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(u, iu), odd), one);
-    const __m256i fy = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(v, iv), odd), one);
-    const __m256i whole = _mm256_set1_epi32(65536);
-    const __m256i gx = _mm256_sub_epi32(whole, fx), gy = _mm256_sub_epi32(whole, fy);
     // Past half a texel the next texel (right, below) is the near one.
     const __m256i half = _mm256_set1_epi32(0x8000);
     const __m256i right = _mm256_cmpgt_epi32(fx, half), down = _mm256_cmpgt_epi32(fy, half);
