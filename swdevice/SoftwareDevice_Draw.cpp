@@ -85,6 +85,11 @@ void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex*
     const bool blend = m_renderStates[D3DRENDERSTATE_ALPHABLENDENABLE] != 0 && !gSettings.ignoreBlend;
     const uint32_t srcBlend = m_renderStates[D3DRENDERSTATE_SRCBLEND];
     const uint32_t destBlend = m_renderStates[D3DRENDERSTATE_DESTBLEND];
+    // A picture faded out to nothing (a drawing colour of alpha 0) weighs nothing against the pixels
+    // kept whole, as on a card: it changes none of them, so it is not drawn at all.
+    if (blend && !vertexColors && color.mAlpha == 0 && srcBlend == D3DBLEND_SRCALPHA &&
+        (destBlend == D3DBLEND_INVSRCALPHA || destBlend == D3DBLEND_ONE))
+        return;
     if (t.direct && blend && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_INVSRCALPHA) {
         // The rasterizer leaves its clip's last column and row undrawn: one more of each reaches the
         // viewport's edge (geometry is cut at that edge, so nothing lands past it).

@@ -371,7 +371,7 @@ void SpanRasterizerT(const RasterVertex* vertices, void* bits, uint32_t pitch, c
             }
         }
         if constexpr (kVectorStretch) {
-            if (n >= 8 && SpanVectorsInUse()) {
+            if (SpanVectorsInUse()) {
                 const int64_t done =
                     ShadeBlendedSpan32(dst, n, q[kAttrs - 2], q[kAttrs - 1], gradient[kAttrs - 2], gradient[kAttrs - 1],
                                        ctx.tex, kBilinear, kGroup == 0, kModulate ? modulation : nullptr);

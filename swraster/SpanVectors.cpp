@@ -143,6 +143,28 @@ __attribute__((target("avx2"))) inline __m256i Modulate(__m256i t, __m256i kRed,
                                            _mm256_srli_epi32(_mm256_mullo_epi16(blue, kBlue), 8)));
 }
 
+// Where eight bilinear samples fall: the texel up and left of each (its u and v, whole), and the weights
+// of the texel columns and rows, right and below (fx, fy, odd, 1..65535) and left and above (gx, gy).
+struct Place {
+    __m256i iu, iv, fx, fy, gx, gy;
+};
+
+__attribute__((target("avx2"))) inline Place PlaceOf(__m256i u, __m256i v)
+{
+    const __m256i high = _mm256_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i odd = _mm256_set1_epi32(0xFFFE);
+    const __m256i whole = _mm256_set1_epi32(65536);
+    Place at;
+    at.iu = _mm256_and_si256(u, high);
+    at.iv = _mm256_and_si256(v, high);
+    at.fx = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(u, at.iu), odd), one);
+    at.fy = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(v, at.iv), odd), one);
+    at.gx = _mm256_sub_epi32(whole, at.fx);
+    at.gy = _mm256_sub_epi32(whole, at.fy);
+    return at;
+}
+
 // The eight samples: point (BilinearSample's rules when `bilinear`), as ShadePixel takes them.
 __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, __m256i u, __m256i v, __m256i width,
                                                       __m256i last, bool bilinear)
@@ -150,16 +172,11 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
     if (!bilinear)
         return Fetch(tex, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16)),
                      last);
-    const __m256i high = _mm256_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
-    const __m256i iu = _mm256_and_si256(u, high), iv = _mm256_and_si256(v, high);
+    const Place at = PlaceOf(u, v);
+    const __m256i fx = at.fx, fy = at.fy, gx = at.gx, gy = at.gy;
     const __m256i i =
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(iv, 16), width), _mm256_srai_epi32(iu, 16));
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(at.iv, 16), width), _mm256_srai_epi32(at.iu, 16));
     const __m256i one = _mm256_set1_epi32(1);
-    const __m256i odd = _mm256_set1_epi32(0xFFFE);
-    const __m256i fx = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(u, iu), odd), one);
-    const __m256i fy = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(v, iv), odd), one);
-    const __m256i whole = _mm256_set1_epi32(65536);
-    const __m256i gx = _mm256_sub_epi32(whole, fx), gy = _mm256_sub_epi32(whole, fy);
     const __m256i w00 = MulHigh16(gx, gy), w10 = MulHigh16(fx, gy), w01 = MulHigh16(gx, fy), w11 = MulHigh16(fx, fy);
     __m256i t00, t10, t01, t11;
     // A span that steps about one texel a pixel (a picture moved, not scaled) reads eight texels in a
@@ -190,6 +207,61 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
     redBlue = _mm256_and_si256(_mm256_srli_epi32(redBlue, 8), _mm256_set1_epi32(0xFF00FF));
     green = _mm256_and_si256(green, _mm256_set1_epi32(0xFF00));
     return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_or_si256(redBlue, green));
+}
+
+// The bilinear sample of a picture laid about a texel a pixel, where every sample sits within a hair of
+// a texel centre: the three texels around that one then weigh 257 or less each and add
+// (257 x 255) >> 16 = 0 to every sum, so the sample is the near texel's share alone, read once. False
+// (and `out` untouched) when some lane's sample is not so near.
+__attribute__((target("avx2"))) inline bool SampleNearTexel(const RasterTexture& tex, __m256i u, __m256i v,
+                                                            __m256i width, __m256i last, __m256i& out)
+{
+    const Place at = PlaceOf(u, v);
+    const __m256i iu = at.iu, iv = at.iv, fx = at.fx, fy = at.fy, gx = at.gx, gy = at.gy;
+    const __m256i one = _mm256_set1_epi32(1);
+    // Past half a texel the next texel (right, below) is the near one.
+    const __m256i half = _mm256_set1_epi32(0x8000);
+    const __m256i right = _mm256_cmpgt_epi32(fx, half), down = _mm256_cmpgt_epi32(fy, half);
+    const __m256i nearX = _mm256_blendv_epi8(gx, fx, right), farX = _mm256_blendv_epi8(fx, gx, right);
+    const __m256i nearY = _mm256_blendv_epi8(gy, fy, down), farY = _mm256_blendv_epi8(fy, gy, down);
+    const __m256i farthest =
+        _mm256_max_epu32(MulHigh16(farX, nearY), _mm256_max_epu32(MulHigh16(nearX, farY), MulHigh16(farX, farY)));
+    if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(farthest, _mm256_set1_epi32(257))) != 0)
+        return false;
+    // The near texel's index as Sample reaches it from the texel up and left.
+    const __m256i corner =
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(iv, 16), width), _mm256_srai_epi32(iu, 16));
+    const __m256i i = _mm256_add_epi32(
+        corner, _mm256_add_epi32(_mm256_and_si256(right, one), _mm256_and_si256(down, width)));
+    const int32_t first = _mm256_cvtsi256_si32(i);
+    const bool inRow = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                           i, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1;
+    const __m256i t = inRow && first >= 0 && int64_t{first} + 8 <= int64_t{tex.texelCount}
+                          ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex.bits + first))
+                          : Fetch(tex, i, last);
+    const __m256i alpha = MulHigh16(MulHigh16(nearX, nearY), _mm256_srli_epi32(t, 24));
+    const __m256i redBlue = _mm256_and_si256(_mm256_srli_epi32(MulRedBlue(t, alpha), 8), _mm256_set1_epi32(0xFF00FF));
+    const __m256i green = _mm256_and_si256(MulGreen(t, alpha), _mm256_set1_epi32(0xFF00));
+    out = _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_or_si256(redBlue, green));
+    return true;
+}
+
+// Eight pixels stored, or only the lanes `inSpan` of them when `part`.
+__attribute__((target("avx2"))) inline void Store(uint32_t* p, __m256i pixels, bool part, __m256i inSpan)
+{
+    if (part)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), inSpan, pixels);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), pixels);
+}
+
+// Whether a span stepping (du, dv) a pixel from (u, v) lays its picture about a texel a pixel, its first
+// sample within a hair of a texel centre: SampleNearTexel is then worth a try.
+bool NearTexelSpan(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+{
+    auto nearWhole = [](uint32_t q) { return ((q + 0x400) & 0xFFFF) <= 0x800; };
+    auto small = [](uint32_t d) { return static_cast<int32_t>(d) >= -64 && static_cast<int32_t>(d) <= 64; };
+    return small(du - 0x10000) && small(dv) && nearWhole(u) && nearWhole(v);
 }
 
 } // namespace
@@ -228,9 +300,17 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
     const __m256i kRed = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[1]) : 0);
     const __m256i kGreen = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[2]) : 0);
     const __m256i kBlue = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[3]) : 0);
-    const int64_t whole = count - count % 8;
-    for (int64_t i = 0; i < whole; i += 8) {
-        const __m256i t = Sample(tex, uu, vv, width, last, bilinear);
+    // A picture moved by whole texels (give or take a hair) reads one texel a pixel.
+    const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
+    for (int64_t i = 0; i < count; i += 8) {
+        // The last few pixels of a span: the lanes past its end are worked out too but neither read
+        // nor written.
+        const bool part = count - i < 8;
+        const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(count - i)), lanes)
+                                    : _mm256_set1_epi32(-1);
+        __m256i t;
+        if (!nearTexels || !SampleNearTexel(tex, uu, vv, width, last, t))
+            t = Sample(tex, uu, vv, width, last, bilinear);
         uu = _mm256_add_epi32(uu, stepU);
         vv = _mm256_add_epi32(vv, stepV);
         // Texel alphas of 8 and below keep the pixel.
@@ -253,10 +333,11 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
         uint32_t* p = dst + i;
         // Eight opaque pixels (a weight above 239 is no skipped texel either) store the colour unread.
         if (_mm256_movemask_epi8(opaque) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(colour, opaqueAlpha));
+            Store(p, _mm256_or_si256(colour, opaqueAlpha), part, inSpan);
             continue;
         }
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i d = part ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), inSpan)
+                               : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         // Premultiplied colour (the bilinear sample already is).
         __m256i pm = colour;
         if (!bilinear)
@@ -277,12 +358,12 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
         // 240 and above store the colour opaque.
         __m256i out = _mm256_blendv_epi8(blended, _mm256_or_si256(colour, opaqueAlpha), opaque);
         out = _mm256_blendv_epi8(out, d, keep);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+        Store(p, out, part, inSpan);
     }
     // Said outright: the compiler adds it only when it optimises, and the narrower code that runs after
     // the stretch pays for dirty upper halves on every instruction.
     _mm256_zeroupper();
-    return whole;
+    return count;
 }
 
 #else

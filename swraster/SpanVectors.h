@@ -18,8 +18,8 @@ bool UseSpanVectors(bool on);
 // Textured, blended spans into 32-bit pixels (format group 0 when `alphaDestination`, else group 1)
 // without vertex colours, point sampled or bilinear (u and v then already half a texel back), plain or
 // modulated by a drawing colour (`modulation`: alpha, red, green, blue, each 0..255; null for none):
-// shades the first count - count % 8 pixels from (u, v) stepping (du, dv) per pixel, and returns how
-// many it shaded (none unless SpanVectorsInUse()).
+// shades the count pixels from (u, v) stepping (du, dv) per pixel, and returns how many it shaded (all,
+// or none unless SpanVectorsInUse() and the span suits it).
 int64_t ShadeBlendedSpan32(uint32_t* dst, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                            const RasterTexture& tex, bool bilinear, bool alphaDestination,
                            const uint32_t* modulation = nullptr);

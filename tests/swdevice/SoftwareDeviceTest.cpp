@@ -232,6 +232,46 @@ TEST(SoftwareDeviceBlendTest, OverlappingTrianglesOfOneListEachAddOnce)
     EXPECT_EQ(f.Rgb(1, 1), 0x606060u);
 }
 
+// A picture faded out to nothing (the layouts' fade pictures wait so, over the whole screen) leaves
+// every pixel as it was, in every target format, point sampled or filtered, blended over or added;
+// the same picture a step less faded does draw.
+TEST(SoftwareDeviceBlendTest, PicturesInAColourOfAlphaZeroLeaveEveryPixel)
+{
+    struct Blend {
+        const char* name;
+        uint32_t dest;
+    };
+    const Blend blends[] = {{"over", D3DBLEND_INVSRCALPHA}, {"added", D3DBLEND_ONE}};
+    std::vector<uint32_t> texels(8 * 8);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = (i % 3 ? 0xFF000000u : 0x80000000u) | static_cast<uint32_t>(i * 0x050709);
+    for (const FormatCase& c : kFormats)
+        for (const Blend& b : blends)
+            for (const bool linear : {false, true})
+                for (const uint32_t color : {0x00FFFFFFu, 0x00000000u, 0x40FFFFFFu}) {
+                    SCOPED_TRACE(std::string(c.name) + " " + b.name + (linear ? " linear " : " point ") +
+                                 std::to_string(color >> 24));
+                    DeviceFixture f(c.format, 12, 12);
+                    for (size_t i = 0; i < f.m_pixels.size(); ++i)
+                        f.m_pixels[i] = static_cast<uint8_t>(i * 13 + 5);
+                    const std::vector<uint8_t> before = f.m_pixels;
+                    f.m_device->SetRenderState(D3DRENDERSTATE_DESTBLEND, b.dest);
+                    const uint32_t filter = linear ? D3DTFG_LINEAR : D3DTFG_POINT;
+                    f.m_device->SetTextureStageState(0, D3DTSS_MAGFILTER, filter);
+                    f.m_device->SetTextureStageState(0, D3DTSS_MINFILTER, filter);
+                    TextureSurface* tex = f.Texture(8, 8, TextureFormatA8R8G8B8(), texels);
+                    f.m_device->SetTexture(0, tex);
+                    f.Quad(-0.5f, -0.5f, 12, 12, color);
+                    f.Quad(1.25f, 0.75f, 7, 9, color, 0.1f, 0.2f, 0.9f, 0.7f);
+                    f.m_device->SetTexture(0, nullptr);
+                    tex->Release();
+                    if (color >> 24 == 0)
+                        EXPECT_EQ(f.m_pixels, before);
+                    else
+                        EXPECT_NE(f.m_pixels, before);
+                }
+}
+
 TEST(SoftwareDeviceDrawTest, VertexColoursShadeAcrossTheQuad)
 {
     DeviceFixture f(kX8R8G8B8, 16, 4);

@@ -245,6 +245,42 @@ TEST_P(ReferenceModel, PicturesMovedByAHairFromTexelCentresMatch)
     }
 }
 
+// Pictures laid a texel a pixel give or take the steps' rounding: the samples start a hair before, on or
+// after texel centres and drift across them along a row (and down it), so that within one row the
+// texel that weighs (the one up and left, or the one right of or below it) changes, and the texels
+// around it weigh 257 or less, or just more. Drawn as the model draws them, by the alpha of the texels
+// and a drawing colour of alpha 0 as well.
+TEST_P(ReferenceModel, PicturesDriftingAcrossTexelCentresMatch)
+{
+    constexpr int tw = 120, th = 60;
+    std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
+    struct Drift {
+        int startX, startY; // 1/65536 of a texel from the centre
+        double alongX, downX; // texels a pixel past one, along the row and down it
+    };
+    const Drift drifts[] = {{0, 0, 0, 0},         {-1, -1, 0, 0},           {-257, 0, 0, 0},
+                            {0, -258, 0, 0},      {-300, 300, 1.0 / 8192, 0}, {300, -300, -1.0 / 8192, 0},
+                            {-2, 0, 0, -1.0 / 32768}, {0, 2, 1.0 / 16384, 1.0 / 32768}, {-400, -400, 1.0 / 8192, 1.0 / 8192}};
+    for (int index : {25, 57, 27, 59}) {
+        for (const Drift& d : drifts) {
+            for (uint32_t& t : texels)
+                t = RandomArgb();
+            const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
+            const RasterColor color{static_cast<int32_t>(Random(2) ? 0 : AwkwardAlpha()), 255, 90, 200};
+            const double startU = 3.5 + d.startX / 65536.0, startV = 2.5 + d.startY / 65536.0;
+            auto at = [&](double x, double y) {
+                return Record(x, y, 0xFFFFFFFF, startU + x * (1 + d.alongX), startV + y + x * d.downX);
+            };
+            const double x0 = -2, y0 = -1, x1 = kWideWidth + 2, y1 = kWideHeight + 1;
+            const RasterVertex upper[3] = {at(x0, y0), at(x1, y0), at(x0, y1)};
+            const RasterVertex lower[3] = {at(x1, y0), at(x1, y1), at(x0, y1)};
+            SCOPED_TRACE("start " + std::to_string(d.startX) + ", " + std::to_string(d.startY));
+            ExpectWideTriangleMatches(index, upper, tex, color, d.startX);
+            ExpectWideTriangleMatches(index, lower, tex, color, d.startX);
+        }
+    }
+}
+
 // A destination that is its own texture: each pixel reads what the pixels before it have just drawn,
 // as the pixel loop always has.
 TEST_P(ReferenceModel, DestinationThatIsItsOwnTextureMatches)

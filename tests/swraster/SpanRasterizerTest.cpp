@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "VectorState.h"
@@ -410,13 +411,17 @@ TEST(SpanVectorStretch, LeavesTheWideRegistersClean)
         texels[i] = static_cast<uint32_t>(i * 2654435761u) | (i % 3 ? 0x80000000u : 0xFF000000u);
     const Vyrn::RasterTexture tex{texels.data(), 16, static_cast<uint32_t>(texels.size())};
     std::vector<uint32_t> row(40, 0xFF204060u);
-    for (const bool bilinear : {false, true})
-        for (const bool alphaDestination : {false, true}) {
-            const int64_t done = Vyrn::ShadeBlendedSpan32(row.data(), 37, 0x8000, 0x28000, 0x6000, 0x1000, tex,
-                                                          bilinear, alphaDestination);
-            EXPECT_EQ(done, 32);
-            EXPECT_FALSE(vectorstate::UpperHalvesInUse()) << "bilinear " << bilinear << ", alpha " << alphaDestination;
-        }
+    // Scaled, and laid a texel a pixel on texel centres (one texel read a pixel).
+    const std::pair<uint32_t, uint32_t> steps[] = {{0x6000, 0x1000}, {0x10000, 0}};
+    for (const auto& [du, dv] : steps)
+        for (const bool bilinear : {false, true})
+            for (const bool alphaDestination : {false, true}) {
+                const int64_t done = Vyrn::ShadeBlendedSpan32(row.data(), 37, 0x8000, 0x28000, du, dv, tex, bilinear,
+                                                              alphaDestination);
+                EXPECT_EQ(done, 37);
+                EXPECT_FALSE(vectorstate::UpperHalvesInUse())
+                    << "step " << du << ", bilinear " << bilinear << ", alpha " << alphaDestination;
+            }
     Vyrn::UseSpanVectors(before);
 }
 
