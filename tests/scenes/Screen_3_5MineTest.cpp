@@ -510,6 +510,25 @@ TEST_F(MineTest, EachExitFadesOutOnceAndLeadsOn)
     }
 }
 
+// Both ways out lie clear of the HUD: a player's click on their middle leaves the mine.
+TEST_F(MineTest, EachExitTakesAClickOnItsMiddleClearOfTheHud)
+{
+    struct Case {
+        const char* target;
+        GameState to;
+    };
+    Enter();
+    EndSceneSearch();
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow());
+    for (const Case& c : {Case{"Target_Back", STATE_SCREEN_3_3}, Case{"Target_Scr36", STATE_SCREEN_3_6}}) {
+        SCOPED_TRACE(c.target);
+        app->SetState(STATE_SCREEN_3_5, false);
+        Run(1200);
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(c.target));
+        EXPECT_TRUE(RunUntilState(c.to, 5000));
+    }
+}
+
 TEST_F(MineTest, TheScenesSearchGivesValveAndPlatesBeforeItsWindowShows)
 {
     Enter();
