@@ -17,20 +17,6 @@ constexpr int kTiles = 10;
 constexpr int kFirstSavedPart = 2;
 constexpr int kFramesPerDigit = 4;
 
-hxWidget* Find(const std::string& name) { return gLayoutManager ? gLayoutManager->FindWidget(name) : nullptr; }
-
-int IntOf(const std::string& widget, const char* property)
-{
-    hxWidget* found = Find(widget);
-    return found ? found->GetIntByName(property) : 0;
-}
-
-void SetInt(const std::string& widget, const char* property, int value)
-{
-    if (hxWidget* found = Find(widget))
-        found->SetIntByName(property, value, 0);
-}
-
 // An instruction part's saved properties and their keys' endings.
 struct PartProperty {
     const char* name;
@@ -132,14 +118,14 @@ void TScreen_3_3::SaveSceneElement(XmlElementRef scene)
     for (int n = kFirstSavedPart; n <= kInstructionParts; ++n)
         for (const PartProperty& property : kPartProperties)
             scene.SetAttribute((PartName(n) + property.suffix).c_str(),
-                               std::to_string(IntOf(PartName(n), property.name)));
+                               std::to_string(SceneIntProperty(PartName(n), property.name)));
     for (int column = 0; column < kColumns; ++column)
         for (int row = 0; row < kRows; ++row)
             scene.SetAttribute(CellKey(column, row).c_str(), std::to_string(m_BlockMap[column][row]));
     SaveSceneAnimations(scene, kSavedAnimations);
     for (const PipeRow& pipes : kPipeRows)
         for (int k = 0; k < pipes.count; ++k)
-            scene.SetAttribute(PipeKey(pipes, k).c_str(), std::to_string(IntOf(PipeWidget(pipes, k), "Rotate")));
+            scene.SetAttribute(PipeKey(pipes, k).c_str(), std::to_string(SceneIntProperty(PipeWidget(pipes, k), "Rotate")));
     THiddenObjectGame::Save(scene);
 }
 
@@ -156,13 +142,13 @@ void TScreen_3_3::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
         return;
     for (int n = kFirstSavedPart; n <= kInstructionParts; ++n)
         for (const PartProperty& property : kPartProperties)
-            SetInt(PartName(n), property.name, ReadStateInt(scene, (PartName(n) + property.suffix).c_str()));
+            SetSceneIntProperty(PartName(n), property.name, ReadStateInt(scene, (PartName(n) + property.suffix).c_str()));
     LoadSceneAnimations(scene, kSavedAnimations, this);
     for (const PipeRow& pipes : kPipeRows)
         for (int k = 0; k < pipes.count; ++k)
-            SetInt(PipeWidget(pipes, k), "Rotate", ReadStateInt(scene, PipeKey(pipes, k).c_str()));
+            SetSceneIntProperty(PipeWidget(pipes, k), "Rotate", ReadStateInt(scene, PipeKey(pipes, k).c_str()));
     for (int wheel = 0; wheel < 3; ++wheel)
-        SetInt("zoom_2_n" + std::to_string(wheel + 1), "TileAnimFrameIndex", kFramesPerDigit * SafeCounter(wheel));
+        SetSceneIntProperty("zoom_2_n" + std::to_string(wheel + 1), "TileAnimFrameIndex", kFramesPerDigit * SafeCounter(wheel));
     RefreshSceneWidgets();
 }
 
