@@ -4,6 +4,7 @@
 // reloaded while it rings), the coin in the automat, the newspaper, the last find and book 2; the
 // street's element of the saved profile read back at each stage.
 #include "Location34Harness.h"
+#include "StreetAnimations.h"
 
 #include <string>
 
@@ -11,15 +12,10 @@
 #include "scenes/location34/TScreen_4_3.h"
 
 using namespace loc34test;
+using namespace streettest;
 using loc2test::kFadeIn;
 
 namespace {
-
-constexpr const char* kEgg = "screen\\screen_4_3\\egg.xml";
-constexpr const char* kFly = "screen\\screen_4_3\\fly.xml";
-constexpr const char* kPhone = "screen\\screen_4_3\\phone.xml";
-constexpr const char* kCoin = "screen\\screen_4_3\\coin.xml";
-constexpr const char* kNewspaper = "screen\\screen_4_3\\newspaper.xml";
 
 class StreetPlayThroughTest : public Location34Harness {
 protected:

@@ -2,6 +2,7 @@
 // the fly, the telephone's coin for the automat), the number, the telephone that rings once after the
 // dial, the end with book 2, the hints and its element of the profile.
 #include "Location34Harness.h"
+#include "StreetAnimations.h"
 
 #include <set>
 #include <string>
@@ -12,15 +13,10 @@
 #include "scenes/location34/TScreen_4_3.h"
 
 using namespace loc34test;
+using namespace streettest;
 using loc2test::RecordingHints;
 
 namespace {
-
-constexpr const char* kEgg = "screen\\screen_4_3\\egg.xml";
-constexpr const char* kFly = "screen\\screen_4_3\\fly.xml";
-constexpr const char* kPhone = "screen\\screen_4_3\\phone.xml";
-constexpr const char* kCoin = "screen\\screen_4_3\\coin.xml";
-constexpr const char* kNewspaper = "screen\\screen_4_3\\newspaper.xml";
 
 const std::vector<std::string> kDrawn = {"i_bag",    "i_box",   "i_bracelet", "i_brush",     "i_clock", "i_frog",
                                          "i_glasses", "i_goblet", "i_hanger",  "i_horse",     "i_iron",  "i_jar",
