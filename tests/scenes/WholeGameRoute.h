@@ -73,6 +73,26 @@ protected:
     // Location 1's stages.
     void CampToTheTent();
     void TentFirstSearchAndBack();
+
+    // ---- location 4: from the hall (37, the strip empty) to the end and the menu ----
+    void PlayLocation4();       // 37 to the menu after the ending, the profile read back after the location
+    void ExpectTheGameEnded();  // at the menu: the ending kept in the game's document, not in the file
+    void HallStatuesToThePaper();
+    void DoorPaperAndEye();
+    void MaskKeyToTheLibrary();
+    void LibraryBooksGlobeAndHandle();
+    void HandleFittedToTheStreet();
+    void StreetNumberEggAndFly();
+    void LibraryDial();
+    void StreetRingCoinAndBookTwo();
+    void ShelfInOrderToTheSecretRoom();
+    void SecretRoomToTheMenu();
+    // Location 4's moves between its scenes: the hall glided by an arrow until the widget is in view,
+    // and the door's way back, which lies by the strip.
+    void HallShows(const std::string& widget);
+    void DoorBackToTheHall();
+    // The hall's glide at rest.
+    bool HallAtRest();
 };
 
 } // namespace route
