@@ -284,10 +284,11 @@ void WholeGameRoute::StreetRingCoinAndBookTwo()
     ASSERT_TRUE(RunOut(kPhone));
     ASSERT_TRUE(RunOut(kCoin));
     Run(300);
-    ASSERT_NO_FATAL_FAILURE(FindAllShown(*street, {"i_newspaper"}));
+    // The coin in the automat lets the newspaper out; then every object the search shows is found.
     ASSERT_NO_FATAL_FAILURE(ClickInScene("coin"));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("avt_target"));
     ASSERT_TRUE(RunOut(kNewspaper));
+    ASSERT_NO_FATAL_FAILURE(Find(*street, "i_newspaper"));
     ASSERT_NO_FATAL_FAILURE(FindAllShown(*street));
     // All found: book 2, and the way back to the door.
     ASSERT_TRUE(RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 5000));
