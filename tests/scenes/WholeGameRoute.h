@@ -93,6 +93,8 @@ protected:
     void DoorBackToTheHall();
     // The hall's glide at rest.
     bool HallAtRest();
+    // ExpectSaved, and the scene's element saved with each of the flags set.
+    void ExpectSavedWithFlags(const LocationEnd& end, const std::string& scene, const std::vector<const char*>& flags);
 };
 
 } // namespace route

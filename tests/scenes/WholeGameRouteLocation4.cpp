@@ -55,6 +55,14 @@ void WholeGameRoute::DoorBackToTheHall()
     Run(1500);
 }
 
+void WholeGameRoute::ExpectSavedWithFlags(const LocationEnd& end, const std::string& scene,
+                                          const std::vector<const char*>& flags)
+{
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved(end));
+    for (const char* flag : flags)
+        EXPECT_EQ(Saved(scene, flag), "1") << scene << " " << flag;
+}
+
 // ---- the stages ----
 
 void WholeGameRoute::HallStatuesToThePaper()
@@ -106,10 +114,9 @@ void WholeGameRoute::HallStatuesToThePaper()
     ASSERT_NO_FATAL_FAILURE(take("s4_1_paper", "inventory_paper"));
     ASSERT_NO_FATAL_FAILURE(HallShows("Target_Screen_4_4"));
     ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_4_4", STATE_SCREEN_4_4));
-    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_4_4, {"Screen_4_1"}, false}));
-    EXPECT_EQ(Saved("Screen_4_1", "m_bZoom2Complete"), "1");
-    EXPECT_EQ(Saved("Screen_4_1", "m_bZoom5Complete"), "1");
-    EXPECT_EQ(Saved("Screen_4_1", "m_bAwlTaken"), "1");
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedWithFlags({STATE_SCREEN_4_4, {"Screen_4_1"}, false},
+                                                 "Screen_4_1",
+                                                 {"m_bZoom2Complete", "m_bZoom5Complete", "m_bAwlTaken"}));
 }
 
 void WholeGameRoute::DoorPaperAndEye()
@@ -145,8 +152,8 @@ void WholeGameRoute::DoorPaperAndEye()
     ASSERT_TRUE(Settle());
     Run(300);
     ASSERT_NO_FATAL_FAILURE(DoorBackToTheHall());
-    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_4_1, {"Screen_4_1", "Screen_4_4"}, false}));
-    EXPECT_EQ(Saved("Screen_4_4", "m_bEyePicked"), "1");
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedWithFlags({STATE_SCREEN_4_1, {"Screen_4_1", "Screen_4_4"}, false},
+                                                 "Screen_4_4", {"m_bEyePicked"}));
 }
 
 void WholeGameRoute::MaskKeyToTheLibrary()
@@ -177,8 +184,8 @@ void WholeGameRoute::MaskKeyToTheLibrary()
     Run(300);
     ASSERT_NO_FATAL_FAILURE(Go("Target_zoom3", STATE_SCREEN_4_2));
     EXPECT_TRUE(app->m_Inventory.m_vItems.empty());
-    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_4_2, {"Screen_4_1", "Screen_4_4"}, true}));
-    EXPECT_EQ(Saved("Screen_4_1", "m_bZoom3Completed"), "1");
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedWithFlags({STATE_SCREEN_4_2, {"Screen_4_1", "Screen_4_4"}, true},
+                                                 "Screen_4_1", {"m_bZoom3Completed"}));
 }
 
 void WholeGameRoute::LibraryBooksGlobeAndHandle()
@@ -215,8 +222,8 @@ void WholeGameRoute::LibraryBooksGlobeAndHandle()
     ASSERT_TRUE(RunUntil([&] { return !library->m_bZoom2; }, 5000));
     ASSERT_TRUE(Settle());
     ASSERT_NO_FATAL_FAILURE(Go("Target_goto_back", STATE_SCREEN_4_1));
-    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_4_1, {"Screen_4_2"}, false}));
-    EXPECT_EQ(Saved("Screen_4_2", "m_bHandlePicked"), "1");
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedWithFlags({STATE_SCREEN_4_1, {"Screen_4_2"}, false},
+                                                 "Screen_4_2", {"m_bHandlePicked"}));
 }
 
 void WholeGameRoute::HandleFittedToTheStreet()
@@ -227,8 +234,8 @@ void WholeGameRoute::HandleFittedToTheStreet()
     ASSERT_TRUE(ScreenOf<TScreen_4_4>(STATE_SCREEN_4_4)->m_bHandleInstalled);
     Run(1000);
     ASSERT_NO_FATAL_FAILURE(Go("Target_Zoom_1", STATE_SCREEN_4_3));
-    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_4_3, {"Screen_4_4"}, true}));
-    EXPECT_EQ(Saved("Screen_4_4", "m_bHandleInstalled"), "1");
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedWithFlags({STATE_SCREEN_4_3, {"Screen_4_4"}, true},
+                                                 "Screen_4_4", {"m_bHandleInstalled"}));
 }
 
 void WholeGameRoute::StreetNumberEggAndFly()
@@ -244,10 +251,8 @@ void WholeGameRoute::StreetNumberEggAndFly()
     ASSERT_TRUE(RunOut(kFly));
     ASSERT_NO_FATAL_FAILURE(Go("Target_goto_back", STATE_SCREEN_4_4));
     ASSERT_NO_FATAL_FAILURE(DoorBackToTheHall());
-    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_4_1, {"Screen_4_3"}, true}));
-    EXPECT_EQ(Saved("Screen_4_3", "m_bPhoneNumberGot"), "1");
-    EXPECT_EQ(Saved("Screen_4_3", "m_bEggOpened"), "1");
-    EXPECT_EQ(Saved("Screen_4_3", "m_bFlyOut"), "1");
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedWithFlags({STATE_SCREEN_4_1, {"Screen_4_3"}, true},
+                                                 "Screen_4_3", {"m_bPhoneNumberGot", "m_bEggOpened", "m_bFlyOut"}));
 }
 
 void WholeGameRoute::LibraryDial()
@@ -267,8 +272,8 @@ void WholeGameRoute::LibraryDial()
     ASSERT_TRUE(RunUntil([&] { return !library->m_bZoom2; }, 8000));
     ASSERT_TRUE(Settle());
     ASSERT_NO_FATAL_FAILURE(Go("Target_goto_back", STATE_SCREEN_4_1));
-    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_4_1, {"Screen_4_2"}, true}));
-    EXPECT_EQ(Saved("Screen_4_2", "m_bNumberCorrect"), "1");
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedWithFlags({STATE_SCREEN_4_1, {"Screen_4_2"}, true},
+                                                 "Screen_4_2", {"m_bNumberCorrect"}));
 }
 
 void WholeGameRoute::StreetRingCoinAndBookTwo()
@@ -359,8 +364,8 @@ void WholeGameRoute::PlayLocation4()
     ASSERT_NO_FATAL_FAILURE(StreetRingCoinAndBookTwo());
     ASSERT_NO_FATAL_FAILURE(ShelfInOrderToTheSecretRoom());
     // The location played through, the strip empty again; the ending saves nothing more.
-    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_4_2, kLocation4Scenes, true}));
-    EXPECT_EQ(Saved("Screen_4_2", "m_bZoom1Completed"), "1");
+    ASSERT_NO_FATAL_FAILURE(ExpectSavedWithFlags({STATE_SCREEN_4_2, kLocation4Scenes, true},
+                                                 "Screen_4_2", {"m_bZoom1Completed"}));
     ASSERT_NO_FATAL_FAILURE(SecretRoomToTheMenu());
 }
 
