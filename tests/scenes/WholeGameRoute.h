@@ -73,6 +73,18 @@ protected:
     // Location 1's stages.
     void CampToTheTent();
     void TentFirstSearchAndBack();
+
+    // Location 1 from 1_3's ship to the hall of location 4 (the trip, the landing, the stela, the
+    // pyramid).
+    void PlayLocation1FromTheShip();
+    void TripAnimalsToTheLanding();
+    void LandingSearchToTheStela();
+    void LadderFromTheStela();
+    void LianasAndBananas();
+    void StelaMonkeyAndSunDisc();
+    void BackToThePyramidDoor();
+    void PyramidDoorOpened();
+    void HallToTheNextLocation();
 };
 
 } // namespace route
