@@ -52,8 +52,15 @@ void WholeGameRoute::LandingSearchToTheStela()
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_1_10, {"Screen_1_8"}, false}));
 }
 
+// The stela's search, and the ladder that lies by it.
 void WholeGameRoute::LadderFromTheStela()
 {
+    auto* stela = ScreenOf<TScreen_1_10>(STATE_SCREEN_1_10);
+    ASSERT_NE(stela, nullptr);
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*stela));
+    for (const HiddenObject& o : stela->m_HiddenObjects)
+        for (int i = 0; i < o.count; ++i)
+            EXPECT_TRUE(o.bFound[i]) << o.displayName;
     ASSERT_NO_FATAL_FAILURE(ClickInScene("ladder"));
     ASSERT_NO_FATAL_FAILURE(Await("inventory_ladder"));
     Run(1500);
@@ -145,6 +152,8 @@ void WholeGameRoute::BackToThePyramidDoor()
     ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_1_5", STATE_SCREEN_1_5));
     ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_1_6", STATE_SCREEN_1_6B));
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_1_6B, {"Screen_1_1", "Screen_1_3", "Screen_1_5"}, false}));
+    // The player leaves for the menu and comes back to the door.
+    ASSERT_NO_FATAL_FAILURE(SavedAndLoadedAgain(STATE_SCREEN_1_6B));
 }
 
 // The stones on their spots, each dancing man set into its close-up and turned into its pose, the sun
