@@ -4,6 +4,7 @@
 // where the panorama shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -121,6 +122,35 @@ protected:
     void RunMs(int ms)
     {
         RunUntil([] { return false; }, ms);
+    }
+    // The widget is in the open part of the screen (clear of the arrows and the strip).
+    static bool InView(const std::string& name)
+    {
+        int x = 0, y = 0;
+        return ScreenCentre(name, x, y) && x > 90 && x < 930 && y < 640;
+    }
+    // Drags a panorama by dx pixels from a point on the ground.
+    void Drag(int dx)
+    {
+        const int x = dx > 0 ? 200 : 800;
+        const int y = 440;
+        Feed(plat::InputEvent::Type::MouseMove, x, y, 0);
+        Feed(plat::InputEvent::Type::ButtonDown, x, y, 1);
+        for (int step = 1; step <= 4; ++step)
+            Feed(plat::InputEvent::Type::MouseMove, x + dx * step / 4, y, 0);
+        Feed(plat::InputEvent::Type::ButtonUp, x + dx, y, 1);
+        RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
+    }
+    // The widget brought into the open part of the screen by dragging the panorama towards it.
+    void DragIntoView(const std::string& name)
+    {
+        for (int i = 0; i < 4 && !InView(name); ++i) {
+            int x = 0, y = 0;
+            ASSERT_TRUE(ScreenCentre(name, x, y)) << name;
+            Drag(std::clamp(512 - x, -500, 500));
+            RunMs(100);
+        }
+        ASSERT_TRUE(InView(name)) << name;
     }
 
     // The main menu shown and its fade-in over.

@@ -13,7 +13,9 @@
 #include "hogame/THintManager.h"
 #include "hogame/TTraectoryGame.h"
 #include "hogame/TZoomScreenFrame.h"
+#include "layout/LayoutAppServices.h"
 #include "scenes/CampHarness.h"
+#include "widgets/WidgetManager.h"
 
 namespace campviews {
 
@@ -158,6 +160,27 @@ protected:
         Release(points.back().first, points.back().second);
     }
 
+    // A click on the widget at a point where nothing lies over it (the limbs cross as they turn).
+    void ClickWhereShown(const std::string& name)
+    {
+        hxWidget* widget = gLayoutManager->FindWidget(name);
+        ASSERT_NE(widget, nullptr) << name;
+        Vyrn::WidgetManager* manager = Vyrn::gLayoutApp->GetWidgetManager();
+        const int left = static_cast<int>(widget->GetLeft());
+        const int top = static_cast<int>(widget->GetTop());
+        for (int dy = widget->GetHeight() / 2; dy < widget->GetHeight(); dy += 3)
+            for (int dx = 1; dx < widget->GetWidth(); dx += 3) {
+                for (int y : {top + dy, top + widget->GetHeight() - 1 - dy}) {
+                    if (manager->GetEnabledWidgetAt(left + dx, y) != widget->GetWidget())
+                        continue;
+                    ClickAt(left + dx, y);
+                    Run(30);
+                    return;
+                }
+            }
+        Vyrn::Widget* over = manager->GetEnabledWidgetAt(left + widget->GetWidth() / 2, top + widget->GetHeight() / 2);
+        FAIL() << name << " is covered everywhere, by " << (over ? over->GetName() : std::string("nothing"));
+    }
     // A player's click on something shown in the scene, the strip lowered first.
     void ClickInScene(const std::string& name)
     {

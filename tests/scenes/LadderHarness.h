@@ -22,6 +22,24 @@ inline constexpr const char* kCutSceneA = "screen\\Trailer0108A\\layout.xml";
 inline constexpr const char* kCutSceneB = "screen\\Trailer0108B\\layout.xml";
 inline constexpr const char* kWinAnim = "Screen\\Puzzle_1_8a\\win_anim.xml";
 
+// The flower stands on its own place.
+inline bool FlowerHome(const TScreen_1_8& scene, const std::string& flower)
+{
+    return scene.m_mapFlowers.at(flower) == scene.m_mapFlowersSolution.at(flower);
+}
+// A player's next move on the lianas with `held` on the cursor ("" for none): the flower to click (the
+// first misplaced one, or the one standing on the held flower's place), or "" when the held flower is
+// at home and is to be dropped.
+inline std::string NextFlowerClick(const TScreen_1_8& scene, const std::string& held)
+{
+    if (!held.empty() && FlowerHome(scene, held))
+        return "";
+    for (const auto& [name, at] : scene.m_mapFlowers)
+        if (held.empty() ? !FlowerHome(scene, name) : at == scene.m_mapFlowersSolution.at(held))
+            return name;
+    return "";
+}
+
 class LadderHarness : public campviews::CampViewsHarness {
 protected:
     // The game started and the scene entered at once, its fade-in over (its first cut-scene showing).

@@ -25,6 +25,24 @@ inline constexpr const char* kDoorZoomLayout = "screen\\Screen_1_6B\\zoom_3\\lay
 inline constexpr const char* kSunDiscIn = "screen\\Screen_1_6B\\zoom_3\\sun_disc_in.xml";
 inline constexpr const char* kFadeOut = "screen\\fadeinfadeout\\fadeout_animation.xml";
 
+// The clicks that bring the figure of that zoom (1 or 2) back into its pose from where it stands.
+inline std::vector<std::string> PoseClicks(const BodyFigure& body, int zoom)
+{
+    static const char* const kLimbs[] = {"hand_l", "hand_r", "leg_l", "leg_r"};
+    std::vector<std::string> clicks;
+    for (int side = 0; side < BodyFigure::kSides; ++side)
+        for (int segment = 0; segment < BodyFigure::kSegments; ++segment)
+            for (bool leg : {false, true}) {
+                const auto& angles = leg ? body.m_vLegAngles[side][segment] : body.m_vHandAngles[side][segment];
+                const int n = static_cast<int>(angles.size());
+                const int at = leg ? body.m_iLeg[side][segment] : body.m_iHand[side][segment];
+                for (int i = 0; i < (n - at) % n; ++i)
+                    clicks.push_back("zoom_" + std::to_string(zoom) + "_" + kLimbs[(leg ? 2 : 0) + side] +
+                                     std::to_string(segment + 1));
+            }
+    return clicks;
+}
+
 class PyramidHarness : public campviews::CampViewsHarness {
 protected:
     // The game started and the scene of that state entered at once, its fade-in over.
@@ -130,23 +148,6 @@ protected:
             RunMs(800);
         }
         ASSERT_EQ(gLayoutManager->GetLayoutWidgets(layout), nullptr) << name;
-    }
-    // The clicks that bring the figure of that zoom (1 or 2) back into its pose from where it stands.
-    static std::vector<std::string> PoseClicks(const BodyFigure& body, int zoom)
-    {
-        static const char* const kLimbs[] = {"hand_l", "hand_r", "leg_l", "leg_r"};
-        std::vector<std::string> clicks;
-        for (int side = 0; side < BodyFigure::kSides; ++side)
-            for (int segment = 0; segment < BodyFigure::kSegments; ++segment)
-                for (bool leg : {false, true}) {
-                    const auto& angles = leg ? body.m_vLegAngles[side][segment] : body.m_vHandAngles[side][segment];
-                    const int n = static_cast<int>(angles.size());
-                    const int at = leg ? body.m_iLeg[side][segment] : body.m_iHand[side][segment];
-                    for (int i = 0; i < (n - at) % n; ++i)
-                        clicks.push_back("zoom_" + std::to_string(zoom) + "_" + kLimbs[(leg ? 2 : 0) + side] +
-                                         std::to_string(segment + 1));
-                }
-        return clicks;
     }
     static int Int(const std::string& widget, const char* property)
     {

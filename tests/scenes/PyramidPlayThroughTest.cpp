@@ -7,9 +7,6 @@
 // are read back from the saved profile after every stage.
 #include "PyramidHarness.h"
 
-#include "layout/LayoutAppServices.h"
-#include "widgets/WidgetManager.h"
-
 using namespace pyramidtest;
 
 namespace {
@@ -38,27 +35,6 @@ protected:
         ASSERT_EQ(app->m_iState, expected);
         Run(1500);
         Settle();
-    }
-    // A click on the widget at a point where nothing lies over it (the limbs cross as they turn).
-    void ClickWhereShown(const std::string& name)
-    {
-        hxWidget* widget = gLayoutManager->FindWidget(name);
-        ASSERT_NE(widget, nullptr) << name;
-        Vyrn::WidgetManager* manager = Vyrn::gLayoutApp->GetWidgetManager();
-        const int left = static_cast<int>(widget->GetLeft());
-        const int top = static_cast<int>(widget->GetTop());
-        for (int dy = widget->GetHeight() / 2; dy < widget->GetHeight(); dy += 3)
-            for (int dx = 1; dx < widget->GetWidth(); dx += 3) {
-                for (int y : {top + dy, top + widget->GetHeight() - 1 - dy}) {
-                    if (manager->GetEnabledWidgetAt(left + dx, y) != widget->GetWidget())
-                        continue;
-                    ClickAt(left + dx, y);
-                    Run(30);
-                    return;
-                }
-            }
-        Vyrn::Widget* over = manager->GetEnabledWidgetAt(left + widget->GetWidth() / 2, top + widget->GetHeight() / 2);
-        FAIL() << name << " is covered everywhere, by " << (over ? over->GetName() : std::string("nothing"));
     }
     void ClickInScene(const std::string& name)
     {

@@ -6,8 +6,6 @@
 
 #include "SavedScene.h"
 
-#include <algorithm>
-
 using namespace scenetest;
 
 namespace {
@@ -24,13 +22,7 @@ protected:
     // The animal brought into view by dragging the panorama, then clicked.
     void DragToAndSpot(const std::string& animal)
     {
-        for (int i = 0; i < 4 && !InView(animal); ++i) {
-            int x = 0, y = 0;
-            ASSERT_TRUE(ScreenCentre(animal, x, y));
-            Drag(std::clamp(512 - x, -500, 500));
-            RunMs(100);
-        }
-        ASSERT_TRUE(InView(animal)) << animal;
+        ASSERT_NO_FATAL_FAILURE(DragIntoView(animal));
         ASSERT_NO_FATAL_FAILURE(Spot(animal));
     }
 };

@@ -33,30 +33,20 @@ protected:
         hxWidget* held = Held();
         return held ? held->GetName() : "";
     }
-    bool Home(const std::string& flower)
-    {
-        return Scene()->m_mapFlowers.at(flower) == Scene()->m_mapFlowersSolution.at(flower);
-    }
+    bool Home(const std::string& flower) { return FlowerHome(*Scene(), flower); }
     // One move as a player makes it: a flower held at home is dropped, a misplaced one picked up,
     // and the held one put on the flower that stands on its place.
     void MoveAFlower()
     {
-        TScreen_1_8* scene = Scene();
         const std::string held = HeldName();
-        if (!held.empty() && Home(held)) {
+        const std::string next = NextFlowerClick(*Scene(), held);
+        if (next.empty()) {
+            ASSERT_FALSE(held.empty());
             ClickAt(450, 300);
             ASSERT_TRUE(RunUntil([&] { return Held() == nullptr; }, 3000));
             Run(600);
             return;
         }
-        std::string next;
-        for (const auto& [name, at] : scene->m_mapFlowers) {
-            if (held.empty() ? !Home(name) : at == scene->m_mapFlowersSolution.at(held)) {
-                next = name;
-                break;
-            }
-        }
-        ASSERT_FALSE(next.empty());
         ASSERT_TRUE(ClickShown(next)) << next;
         Run(30);
     }

@@ -17,6 +17,26 @@ namespace scenetest {
 
 inline constexpr const char* kStelaLayout = "screen\\Screen_1_10\\layout.xml";
 
+// Nothing of the monkey, the stela or the walk home is moving.
+inline bool StelaAtRest(const TScreen_1_10& scene)
+{
+    if (scene.m_bFailDisappearPlaying || IsSceneAnimationPlaying(TScreen_1_10::kGlide))
+        return false;
+    for (const MonkeyVertex& v : scene.m_vertices)
+        for (const std::string* a : {&v.bananaAppear, &v.bananaDisappear, &v.monkeyAppear, &v.monkeyDisappear})
+            if (IsSceneAnimationPlaying(*a))
+                return false;
+    return true;
+}
+// The first banana still lying on its place (1 to 5), 6 when all are spent.
+inline int FirstBananaLeft(const TScreen_1_10& scene)
+{
+    int k = 1;
+    while (k <= 5 && scene.m_bananaUsed[k - 1])
+        ++k;
+    return k;
+}
+
 class StelaHarness : public camptest::CampHarness {
 protected:
     // The game started and the stela entered at once, its fade-in over.
@@ -71,26 +91,13 @@ protected:
     // The first banana still on the place taken and given to the column; the monkey left to move.
     void Give(int column)
     {
-        int k = 1;
-        while (k <= 5 && Scene()->m_bananaUsed[k - 1])
-            ++k;
+        const int k = FirstBananaLeft(*Scene());
         ASSERT_LE(k, 5) << "no banana left for column " << column;
         ASSERT_TRUE(ClickShown("!banana" + std::to_string(k)));
         ASSERT_NE(app->m_Cursor.GetAttachedWidget(), nullptr);
         ASSERT_TRUE(ClickShown("l-" + std::to_string(column)));
     }
-    // Nothing of the monkey, the stela or the walk home is moving.
-    bool AtRest()
-    {
-        TScreen_1_10* scene = Scene();
-        if (scene->m_bFailDisappearPlaying || Running(TScreen_1_10::kGlide))
-            return false;
-        for (const MonkeyVertex& v : scene->m_vertices)
-            for (const std::string* a : {&v.bananaAppear, &v.bananaDisappear, &v.monkeyAppear, &v.monkeyDisappear})
-                if (Running(*a))
-                    return false;
-        return true;
-    }
+    bool AtRest() { return StelaAtRest(*Scene()); }
     void Settle() { ASSERT_TRUE(RunUntil([&] { return AtRest(); }, 10000)); }
     // A move played to its end.
     void Move(int column)

@@ -44,24 +44,6 @@ protected:
     {
         return -gLayoutManager->m_fLayerOffsetX[static_cast<size_t>(gLayoutManager->GetWidestLayer())];
     }
-    // The animal is in the open part of the screen (clear of the arrows and the strip).
-    static bool InView(const std::string& name)
-    {
-        int x = 0, y = 0;
-        return ScreenCentre(name, x, y) && x > 90 && x < 930 && y < 640;
-    }
-    // Drags the panorama by dx pixels from a point on the ground.
-    void Drag(int dx)
-    {
-        const int x = dx > 0 ? 200 : 800;
-        const int y = 440;
-        Feed(plat::InputEvent::Type::MouseMove, x, y, 0);
-        Feed(plat::InputEvent::Type::ButtonDown, x, y, 1);
-        for (int step = 1; step <= 4; ++step)
-            Feed(plat::InputEvent::Type::MouseMove, x + dx * step / 4, y, 0);
-        Feed(plat::InputEvent::Type::ButtonUp, x + dx, y, 1);
-        RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
-    }
     // A player's click on the animal, and its flight to the list.
     void Spot(const std::string& name)
     {

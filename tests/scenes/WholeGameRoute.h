@@ -95,6 +95,18 @@ protected:
     bool HallAtRest();
     // ExpectSaved, and the scene's element saved with each of the flags set.
     void ExpectSavedWithFlags(const LocationEnd& end, const std::string& scene, const std::vector<const char*>& flags);
+
+    // Location 1 from 1_3's ship to the hall of location 4 (the trip, the landing, the stela, the
+    // pyramid).
+    void PlayLocation1FromTheShip();
+    void TripAnimalsToTheLanding();
+    void LandingSearchToTheStela();
+    void LadderFromTheStela();
+    void LianasAndBananas();
+    void StelaMonkeyAndSunDisc();
+    void BackToThePyramidDoor();
+    void PyramidDoorOpened();
+    void HallToTheNextLocation();
 };
 
 } // namespace route
