@@ -273,7 +273,7 @@ void WholeGameRoute::TentSecondSearch()
     ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom1_TargetOpen"));
     ASSERT_TRUE(RunOut("screen\\screen_1_2\\zoom_1\\locker_open.xml"));
     ASSERT_TRUE(tent->m_bCaseOpened);
-    ASSERT_NO_FATAL_FAILURE(FindAllShown(*tent, {"i_"}));
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*tent, {"i_", "number7"}));
     Run(500);
     if (tent->m_bZoom1) {
         ClickAt(20, 20);
