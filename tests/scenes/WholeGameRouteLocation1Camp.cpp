@@ -152,14 +152,8 @@ void WholeGameRoute::DifferencesAndTheStick()
     ASSERT_NE(picture, nullptr);
     // The twelfth difference gives the dull machete; the found window's OK leads on to the pyramid.
     // The list's four empty lines stand on a placeholder nobody is to click.
-    for (int round = 0; round < 3 && !app->m_FoundWindow.IsShown(); ++round) {
-        ASSERT_NO_FATAL_FAILURE(FindAllShown(*picture, {"scr16a_temp"}));
-        RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000);
-    }
-    ASSERT_NO_FATAL_FAILURE(Await("inventory_machete_dull"));
-    ASSERT_TRUE(RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000));
-    Run(500);
-    ASSERT_TRUE(ClickShown("sof_ok"));
+    ASSERT_NO_FATAL_FAILURE(FindAllUntilTheFoundWindow(*picture, {"scr16a_temp"}));
+    ASSERT_TRUE(app->m_Inventory.HasItem("inventory_machete_dull"));
     ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_6B, 5000));
     Run(1500);
     // The stick lies by the sun disc's place in the pyramid's close-up.
