@@ -240,6 +240,15 @@ protected:
         ASSERT_NE(Held(), nullptr) << item;
         ASSERT_EQ(std::string(Held()->GetName()), item);
     }
+    // A thing of the scene clicked where it lies and flown into the strip as the item.
+    void TakeIntoStrip(const std::string& widget, const char* item)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(widget));
+        hxWidget* flown = gLayoutManager->FindWidget(item);
+        ASSERT_TRUE(RunUntil([&] { return HasItem(item) && !app->m_Inventory.ContainsWidget(flown); }, 5000))
+            << widget;
+        Run(100);
+    }
     // Uses the item on the cursor on a place of the open view.
     void UseOn(const std::string& place)
     {

@@ -81,8 +81,6 @@ protected:
     // A way, or a view, of the camp's panorama scrolled into sight and clicked.
     void GoInCamp(const std::string& target, GameState to);
     void OpenInCamp(const std::string& target);
-    // A thing of the scene clicked and flown into the strip as the item.
-    void TakeIntoStrip(const std::string& widget, const char* item);
     void ClearingFirstSearch();     // by the pier: the jack, the water, the paper
     void BeehiveAndBarrel();        // magnifier and paper, the burnt path, corkscrew, hammer
     void StoneDoorOpened();         // the stones in the mosaic, the rock, the beams; into 1_5

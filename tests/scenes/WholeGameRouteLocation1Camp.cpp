@@ -26,16 +26,6 @@ void WholeGameRoute::FindAllUntilTheFoundWindow(THiddenObjectGame& game, const s
     ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(3000));
 }
 
-void WholeGameRoute::TakeIntoStrip(const std::string& widget, const char* item)
-{
-    ASSERT_NO_FATAL_FAILURE(ClickInScene(widget));
-    hxWidget* flown = gLayoutManager->FindWidget(item);
-    ASSERT_TRUE(RunUntil([&] { return app->m_Inventory.HasItem(item) && !app->m_Inventory.ContainsWidget(flown); },
-                         5000))
-        << widget;
-    Run(100);
-}
-
 void WholeGameRoute::GoInCamp(const std::string& target, GameState to)
 {
     ASSERT_NO_FATAL_FAILURE(BringIntoView(target));
