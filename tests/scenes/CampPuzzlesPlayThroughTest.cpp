@@ -13,31 +13,8 @@ using namespace campviews;
 
 namespace {
 
-// The cuts of the sample data: the guide's top-left corner at each key of the path.
-const std::vector<std::pair<int, int>> kCuts[5] = {
-    {{368, 110}, {368, 290}, {368, 470}},
-    {{598, 110}, {598, 290}, {598, 470}},
-    {{290, 110}, {480, 290}, {670, 470}},
-    {{488, 470}, {488, 290}, {488, 110}},
-    {{260, 485}, {480, 485}, {720, 485}},
-};
-const char* const kSlots[6] = {"puzzlec_p8b", "puzzlec_p7a", "puzzlec_p2b", "puzzlec_p6a", "puzzlec_p4a", "puzzlec_p2a"};
-
 class CampPuzzlesPlayThrough : public CampViewsHarness {
 protected:
-    // The stroke of a player along the key points, in steps of at most 20 pixels.
-    void TraceCut(const std::vector<std::pair<int, int>>& keys)
-    {
-        std::vector<std::pair<int, int>> points{keys[0]};
-        for (size_t k = 1; k < keys.size(); ++k) {
-            const auto [x0, y0] = keys[k - 1];
-            const auto [x1, y1] = keys[k];
-            const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / 20 + 1;
-            for (int i = 1; i <= steps; ++i)
-                points.push_back({x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps});
-        }
-        Stroke(points);
-    }
     // Drags the panorama's background until the widget's centre is near the middle of the screen.
     void ScrollToShow(const std::string& name)
     {
@@ -62,32 +39,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ScrollToShow(target));
         ASSERT_TRUE(ClickShown(target));
         ASSERT_TRUE(Settle());
-    }
-    // Raises the strip and takes the item on the cursor with a click, scrolling the strip to it.
-    void TakeFromStrip(const std::string& item)
-    {
-        MoveTo(500, 760);
-        Run(1200);
-        for (int i = 0; i < 10; ++i) {
-            const float left = gLayoutManager->FindWidget(item)->GetLeft();
-            if (left < 195.0f)
-                ASSERT_TRUE(ClickOn("GAMEMENU_LArrow"));
-            else if (left > 195.0f + 80 * 7)
-                ASSERT_TRUE(ClickOn("GAMEMENU_RArrow"));
-            else
-                break;
-            Run(3000);
-        }
-        ASSERT_TRUE(ClickOn(item));
-        ASSERT_EQ(Held(), gLayoutManager->FindWidget(item)) << item;
-    }
-    // A drag of a cross-beam's picture by dx, dy.
-    void DragBeam(const std::string& name, int dx, int dy)
-    {
-        int x = 0;
-        int y = 0;
-        ASSERT_TRUE(ScreenCentre(name, x, y)) << name;
-        Stroke({{x, y}, {x + dx / 3, y + dy / 3}, {x + 2 * dx / 3, y + 2 * dy / 3}, {x + dx, y + dy}});
     }
     int Left(const char* name) { return static_cast<int>(gLayoutManager->FindWidget(name)->GetLeft()); }
     int Top(const char* name) { return static_cast<int>(gLayoutManager->FindWidget(name)->GetTop()); }
@@ -133,14 +84,14 @@ TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
     EXPECT_EQ(Comment(), "To cut down theese lianas I have to repeat those traectories.");
     Run(300);
 
-    TraceCut(kCuts[0]);
+    TraceCut(kLianaCuts[0]);
     ASSERT_EQ(camp->m_iCurLianGame, 2);
     ASSERT_TRUE(RunUntil([&] { return !camp->m_bLianCutPlaying; }, 5000));
     // The second cut missed: the stroke wanders off to the side.
     Stroke({{598, 110}, {598, 160}, {598, 200}, {800, 220}});
     EXPECT_EQ(Comment(), "Move is not accurate, lets try again.");
     EXPECT_EQ(camp->m_iCurLianGame, 2);
-    TraceCut(kCuts[1]);
+    TraceCut(kLianaCuts[1]);
     ASSERT_EQ(camp->m_iCurLianGame, 3);
     ASSERT_TRUE(RunUntil([&] { return !camp->m_bLianCutPlaying; }, 5000));
     SaveProfile();
@@ -153,7 +104,7 @@ TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
     camp = Camp();
     ASSERT_TRUE(camp->m_bPuzzleB);
     EXPECT_EQ(camp->m_iCurLianGame, 3);
-    TraceCut(kCuts[2]);
+    TraceCut(kLianaCuts[2]);
     ASSERT_EQ(camp->m_iCurLianGame, 4);
     ASSERT_TRUE(RunUntil([&] { return !camp->m_bLianCutPlaying; }, 5000));
 
@@ -186,9 +137,9 @@ TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
     ASSERT_TRUE(camp->m_bPuzzleC);
     EXPECT_EQ(Comment(), "I need all parts of mosaic to unlock it.");
     for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE(kSlots[i]);
+        SCOPED_TRACE(kMosaicSlots[i]);
         ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_s1_1_lock_part" + std::to_string(6 - i)));
-        ASSERT_TRUE(ClickOn(kSlots[i]));
+        ASSERT_TRUE(ClickOn(kMosaicSlots[i]));
         EXPECT_EQ(camp->CountInstalledLockParts(), i + 1);
     }
     EXPECT_EQ(app->m_HintManager->m_CallBackName, "s_1_1_skip_puzzleC1");

@@ -2,6 +2,8 @@
 // The camp's close-ups played on the sample data: the game started headless with its front end, the
 // camp entered from a fixture profile in which the tent stands and the strip holds the paper, the
 // magnifier and the machete, and the mouse driven through the window as a player drives it.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -31,6 +33,18 @@ inline const HiddenObject* RecordOn(const THiddenObjectGame& game, const std::st
             }
     return nullptr;
 }
+
+// The lianas' cuts of the sample data: the guide's top-left corner at each key of the path.
+inline const std::vector<std::pair<int, int>> kLianaCuts[5] = {
+    {{368, 110}, {368, 290}, {368, 470}},
+    {{598, 110}, {598, 290}, {598, 470}},
+    {{290, 110}, {480, 290}, {670, 470}},
+    {{488, 470}, {488, 290}, {488, 110}},
+    {{260, 485}, {480, 485}, {720, 485}},
+};
+// The mosaic's slots for the stones 6 down to 1.
+inline const char* const kMosaicSlots[6] = {"puzzlec_p8b", "puzzlec_p7a", "puzzlec_p2b",
+                                            "puzzlec_p6a", "puzzlec_p4a", "puzzlec_p2a"};
 
 class CampViewsHarness : public camptest::CampHarness {
 protected:
@@ -159,6 +173,27 @@ protected:
             DragTo(points[i].first, points[i].second);
         Release(points.back().first, points.back().second);
     }
+    // The stroke of a player along the key points, in steps of at most 20 pixels.
+    void TraceCut(const std::vector<std::pair<int, int>>& keys)
+    {
+        std::vector<std::pair<int, int>> points{keys[0]};
+        for (size_t k = 1; k < keys.size(); ++k) {
+            const auto [x0, y0] = keys[k - 1];
+            const auto [x1, y1] = keys[k];
+            const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / 20 + 1;
+            for (int i = 1; i <= steps; ++i)
+                points.push_back({x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps});
+        }
+        Stroke(points);
+    }
+    // A drag of a cross-beam's picture by dx, dy.
+    void DragBeam(const std::string& name, int dx, int dy)
+    {
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ScreenCentre(name, x, y)) << name;
+        Stroke({{x, y}, {x + dx / 3, y + dy / 3}, {x + 2 * dx / 3, y + 2 * dy / 3}, {x + dx, y + dy}});
+    }
 
     // A click on the widget at a point where nothing lies over it (the limbs cross as they turn).
     void ClickWhereShown(const std::string& name)
@@ -205,6 +240,20 @@ protected:
     {
         MoveTo(512, 745);
         Run(800);
+        // A strip of more than eight items is scrolled by its arrows until the item is on it.
+        for (int i = 0; i < 10; ++i) {
+            hxWidget* widget = gLayoutManager->FindWidget(item);
+            ASSERT_NE(widget, nullptr) << item;
+            const float left = widget->GetLeft();
+            if (left < 195.0f) {
+                ASSERT_TRUE(ClickOn("GAMEMENU_LArrow"));
+            } else if (left > 195.0f + 80 * 7) {
+                ASSERT_TRUE(ClickOn("GAMEMENU_RArrow"));
+            } else {
+                break;
+            }
+            Run(3000);
+        }
         int x = 0;
         int y = 0;
         ASSERT_TRUE(ScreenCentre(item, x, y)) << item;
@@ -213,6 +262,15 @@ protected:
         Run(50);
         ASSERT_NE(Held(), nullptr) << item;
         ASSERT_EQ(std::string(Held()->GetName()), item);
+    }
+    // A thing of the scene clicked where it lies and flown into the strip as the item.
+    void TakeIntoStrip(const std::string& widget, const char* item)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(widget));
+        hxWidget* flown = gLayoutManager->FindWidget(item);
+        ASSERT_TRUE(RunUntil([&] { return HasItem(item) && !app->m_Inventory.ContainsWidget(flown); }, 5000))
+            << widget;
+        Run(100);
     }
     // Uses the item on the cursor on a place of the open view.
     void UseOn(const std::string& place)

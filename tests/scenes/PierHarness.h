@@ -17,6 +17,11 @@ inline constexpr const char* kZoom1Layout = "screen\\Screen_1_3\\Zoom_1\\layout.
 inline constexpr const char* kPuzzleLayout = "screen\\Puzzle_1_3a\\layout.xml";
 inline constexpr const char* kFadeOut = "screen\\fadeinfadeout\\fadeout_animation.xml";
 
+// A nail's click area in the puzzle, and the animations of its setting and its knocking in.
+inline std::string NailArea(int n) { return "zoom_puzzle_1_3_nail_" + std::to_string(n) + "_a"; }
+inline std::string NailAppear(int n) { return "screen\\puzzle_1_3a\\nail_" + std::to_string(n) + "_apear.xml"; }
+inline std::string NailDown(int n) { return "screen\\puzzle_1_3a\\nail_" + std::to_string(n) + "_down.xml"; }
+
 class PierHarness : public scenetest::SceneHarness<TScreen_1_3, STATE_SCREEN_1_3> {
 protected:
     // The game started and the pier entered at once, its fade-in over.
@@ -73,10 +78,6 @@ protected:
         StandIn(STATE_SCREEN_1_7, "Screen_1_7", s7);
         Pier()->RefreshVisuals();
     }
-
-    static std::string NailArea(int n) { return "zoom_puzzle_1_3_nail_" + std::to_string(n) + "_a"; }
-    static std::string NailAppear(int n) { return "screen\\puzzle_1_3a\\nail_" + std::to_string(n) + "_apear.xml"; }
-    static std::string NailDown(int n) { return "screen\\puzzle_1_3a\\nail_" + std::to_string(n) + "_down.xml"; }
 
     std::string Saved(const char* name) { return SavedAttribute("Screen_1_3", name); }
 };

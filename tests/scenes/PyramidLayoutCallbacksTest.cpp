@@ -75,6 +75,33 @@ TEST_F(PyramidLayoutCallbacksTest, TheHallItsCloseUpsAndItsCutScenes)
     ExpectAnswered("the third trailer", "screen\\Trailer_1_end3\\layout.xml");
 }
 
+// Every way back of location 1's scenes takes a player's click where the scene shows it, the strip
+// lowered: none lies under the HUD.
+TEST_F(PyramidLayoutCallbacksTest, EveryWayBackTakesAClickClearOfTheHud)
+{
+    struct Way {
+        GameState from;
+        const char* target;
+        GameState to;
+    };
+    const Way ways[] = {
+        {STATE_SCREEN_1_2, "goto_back", STATE_SCREEN_1_1},        {STATE_SCREEN_1_3, "goto_back", STATE_SCREEN_1_1},
+        {STATE_SCREEN_1_4, "goto_back", STATE_SCREEN_1_3},        {STATE_SCREEN_1_5, "goto_back", STATE_SCREEN_1_1},
+        {STATE_SCREEN_1_6B, "Target_Back", STATE_SCREEN_1_5},
+    };
+    EnterScene(STATE_SCREEN_1_1);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.target);
+        SCOPED_TRACE(way.from);
+        gAnimationManager->StopAll();
+        app->SetState(way.from, false);
+        Run(1500);
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(way.target));
+        EXPECT_TRUE(RunUntilState(way.to, 5000));
+        Run(1500);
+    }
+}
+
 TEST_F(PyramidLayoutCallbacksTest, ANewPlayerStartedAtTheDoor)
 {
     ASSERT_NO_FATAL_FAILURE(StartAsANewPlayerWith("-screen1062", STATE_SCREEN_1_6B));

@@ -16,16 +16,6 @@ protected:
         SaveProfile();
         return Saved(flag);
     }
-    // A pickable object clicked and flown into the strip.
-    void PickUp(const std::string& name, const char* item)
-    {
-        ASSERT_NO_FATAL_FAILURE(ClickInScene(name));
-        hxWidget* widget = gLayoutManager->FindWidget(item);
-        ASSERT_TRUE(RunUntil([&] { return app->m_Inventory.HasItem(item) && !app->m_Inventory.ContainsWidget(widget); },
-                             5000))
-            << name;
-        Run(100);
-    }
     void OpenPuzzle()
     {
         ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Puzzle_1_3"));
@@ -35,7 +25,8 @@ protected:
     void LayBoards(int from, int to)
     {
         for (int k = from; k <= to; ++k)
-            ASSERT_NO_FATAL_FAILURE(PickUp("w" + std::to_string(k), ("inventory_w" + std::to_string(k)).c_str()));
+            ASSERT_NO_FATAL_FAILURE(
+                TakeIntoStrip("w" + std::to_string(k), ("inventory_w" + std::to_string(k)).c_str()));
         ASSERT_NO_FATAL_FAILURE(OpenPuzzle());
         for (int k = from; k <= to; ++k) {
             ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_w" + std::to_string(k)));
@@ -72,12 +63,12 @@ TEST_F(PierPlayThroughTest, ThePierIsPlayedFromTheCageToTheShip)
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Cage"));
     ASSERT_TRUE(RunOut("screen\\screen_1_3\\pick_cage.xml"));
     EXPECT_EQ(SavedNow("m_bCagePicked"), "1");
-    ASSERT_NO_FATAL_FAILURE(PickUp("cage", "inventory_cage"));
+    ASSERT_NO_FATAL_FAILURE(TakeIntoStrip("cage", "inventory_cage"));
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_cage"));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Crocodile2"));
     ASSERT_TRUE(RunOut("screen\\screen_1_3\\cage_break.xml"));
     EXPECT_EQ(SavedNow("m_bCageBroken"), "1");
-    ASSERT_NO_FATAL_FAILURE(PickUp("stone_2", "inventory_stone2"));
+    ASSERT_NO_FATAL_FAILURE(TakeIntoStrip("stone_2", "inventory_stone2"));
 
     // The spike in the jaws.
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_spike"));

@@ -21,14 +21,6 @@ protected:
         ASSERT_TRUE(ClickShown(name)) << name;
         Run(50);
     }
-    void PickUp(const std::string& name, const char* item)
-    {
-        ASSERT_NO_FATAL_FAILURE(ClickInScene(name));
-        hxWidget* widget = gLayoutManager->FindWidget(item);
-        ASSERT_TRUE(RunUntil([&] { return HasItem(item) && !app->m_Inventory.ContainsWidget(widget); }, 5000))
-            << name;
-        Run(100);
-    }
     void Open(const char* target, bool TScreen_1_5::*flag)
     {
         ASSERT_NO_FATAL_FAILURE(ClickInScene(target));
@@ -78,7 +70,7 @@ TEST_F(NestPlayThroughTest, TheSceneIsPlayedFromTheBarkToTheWayOn)
     EXPECT_EQ(Prop("Target_Zoom1", "Visible"), "0");
 
     // The nest's wheel, then the well: the wheel mounted, the game reloaded, the stone and the spike.
-    ASSERT_NO_FATAL_FAILURE(PickUp("wheel", "inventory_wheel_amaz"));
+    ASSERT_NO_FATAL_FAILURE(TakeIntoStrip("wheel", "inventory_wheel_amaz"));
     EXPECT_EQ(SavedNow("m_bWheelTaken"), "1");
     ASSERT_NO_FATAL_FAILURE(Open("Target_Zoom3", &TScreen_1_5::m_bZoom3));
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_wheel_amaz"));
@@ -87,8 +79,8 @@ TEST_F(NestPlayThroughTest, TheSceneIsPlayedFromTheBarkToTheWayOn)
     EXPECT_EQ(SavedNow("m_bBucketUp"), "1");
     ASSERT_NO_FATAL_FAILURE(SaveAndLoadAgain());
     ASSERT_TRUE(Nest()->m_bZoom3);
-    ASSERT_NO_FATAL_FAILURE(PickUp("zoom_3_stone_1", "inventory_stone1"));
-    ASSERT_NO_FATAL_FAILURE(PickUp("zoom_3_spike", "inventory_spike"));
+    ASSERT_NO_FATAL_FAILURE(TakeIntoStrip("zoom_3_stone_1", "inventory_stone1"));
+    ASSERT_NO_FATAL_FAILURE(TakeIntoStrip("zoom_3_spike", "inventory_spike"));
     ASSERT_TRUE(RunUntil([&] { return !Nest()->m_bZoom3; }, 5000));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(SavedNow("m_bStonePicked"), "1");
@@ -120,7 +112,7 @@ TEST_F(NestPlayThroughTest, TheSceneIsPlayedFromTheBarkToTheWayOn)
     ASSERT_TRUE(RunUntil([&] { return HasPickable("puzzlea_human_2"); }, 5000));
     EXPECT_EQ(SavedNow("m_bWaterOpen"), "1");
     Run(600);
-    ASSERT_NO_FATAL_FAILURE(PickUp("puzzlea_human_2", "inventory_human_2"));
+    ASSERT_NO_FATAL_FAILURE(TakeIntoStrip("puzzlea_human_2", "inventory_human_2"));
     ASSERT_TRUE(RunUntil([&] { return !Nest()->m_bZoomPuzzle; }, 5000));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(SavedNow("m_bPuzzleDone"), "1");

@@ -107,6 +107,25 @@ protected:
     void BackToThePyramidDoor();
     void PyramidDoorOpened();
     void HallToTheNextLocation();
+
+    // Location 1 from the camp after the tent's first search to the pier's ship leaving for the trip
+    // (8 to 15), in the order the game opens the way.
+    // Rounds of finding what is shown until the found window comes up, then its OK.
+    void FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip = {});
+    // A way, or a view, of the camp's panorama scrolled into sight and clicked.
+    void GoInCamp(const std::string& target, GameState to);
+    void OpenInCamp(const std::string& target);
+    void ClearingFirstSearch();     // by the pier: the jack, the water, the paper
+    void BeehiveAndBarrel();        // magnifier and paper, the burnt path, corkscrew, hammer
+    void StoneDoorOpened();         // the stones in the mosaic, the rock, the beams; into 1_5
+    void DifferencesAndTheStick();  // 1_6A's twelve, the pyramid's stick, back to the camp
+    void ClearingSecondSearch();    // wash, braid, the chased duck, the grind wheel
+    void MacheteGround();           // the pier's grinding device
+    void LianasCut();               // the five cuts, the figure in the view
+    void TentSecondSearch();        // notes, hat, key, case, nails
+    void NestWellAndStatue();       // bark, bird, wheel, stone, spike, zoom 4, statue, picture
+    void PierToTheShip();           // cage, diamond, spike, boards, nails, the ship to the trip
+    void PlayLocation1ToTheShip();
 };
 
 } // namespace route
