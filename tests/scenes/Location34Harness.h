@@ -3,7 +3,9 @@
 // locations 3 and 4 made too, a scene found by its state, items given and held, its targets answered
 // and the location-3 map's widgets read back.
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hogame/THintWindow.h"
@@ -11,8 +13,13 @@
 #include "scenes/Location2Harness.h"
 #include "scenes/location34/Location34Scenes.h"
 #include "scenes/location34/Location34Screen.h"
+#include "scenes/location34/Puzzle_3_3a.h"
+#include "scenes/location34/TScreen_3_3.h"
 
 namespace loc34test {
+
+// The widget of the instruction's loose piece 2 to 6.
+inline std::string InstructionPiece(int n) { return "puzzle_3_3b_part_" + std::to_string(n); }
 
 class Location34Harness : public loc2test::Location2Harness {
 protected:
@@ -144,6 +151,105 @@ protected:
         ASSERT_NE(found, nullptr) << widget;
         found->SetIntByName(property, value, 0);
     }
+
+    // ---- the generator's two puzzles played by mouse ----
+
+    TScreen_3_3* Plant() { return ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3); }
+    // The steam plant opened from the scene, its view grown.
+    void OpenSteamPlant()
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Generator"));
+        ASSERT_TRUE(RunUntil([&] { return Plant()->m_bPuzzle && Visible("p303_button"); }, 3000));
+        Run(1200);
+    }
+    // Each pipe clicked round until it fits: a click turns it back by 60 degrees.
+    void TurnPipesIntoPlace(const char* prefix, int count, const bool* straight)
+    {
+        for (int n = 1; n <= count; ++n) {
+            const std::string pipe = prefix + std::to_string(n);
+            for (int i = 0; i < 6 && !Puzzle_3_3a::PipeFits(IntProp(pipe, "Rotate"), straight[n - 1]); ++i) {
+                ASSERT_TRUE(Visible(pipe)) << pipe;
+                ASSERT_TRUE(ClickShown(pipe)) << pipe;
+                Run(30);
+            }
+            ASSERT_TRUE(Puzzle_3_3a::PipeFits(IntProp(pipe, "Rotate"), straight[n - 1])) << pipe;
+        }
+    }
+    static void TileCellCentre(int column, int row, int& x, int& y)
+    {
+        x = Puzzle_3_3a::CellLeft(column) + 23;
+        y = Puzzle_3_3a::CellTop(row) + 23;
+    }
+    // A tile pressed in its cell and carried cell by cell along the way.
+    void SlideTile(int fromColumn, int fromRow, std::initializer_list<std::pair<int, int>> way)
+    {
+        int x = 0;
+        int y = 0;
+        TileCellCentre(fromColumn, fromRow, x, y);
+        Press(x, y);
+        ASSERT_NE(Plant()->m_iDragAndDropID, 0) << "no tile at " << fromColumn << "," << fromRow;
+        for (const auto& [column, row] : way) {
+            TileCellCentre(column, row, x, y);
+            DragTo(x, y);
+            Run(30);
+        }
+        Release(x, y);
+        Run(50);
+        EXPECT_EQ(Plant()->m_iDragAndDropID, 0);
+    }
+
+    // The board with the instruction's parts opened from the scene, its view grown.
+    void OpenInstructionBoard()
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_GeneratorInfo"));
+        ASSERT_TRUE(RunUntil([&] { return Plant()->m_bPuzzle2 && !Plant()->m_bZoom1; }, 3000));
+        Run(1200);
+    }
+    // The piece picked up where it lies, as a player clicks it.
+    void PickUpPiece(int n)
+    {
+        ASSERT_TRUE(Visible(InstructionPiece(n))) << n;
+        ASSERT_TRUE(ClickShown(InstructionPiece(n))) << n;
+        Run(50);
+        ASSERT_EQ(Plant()->m_iDraggedPart, n);
+    }
+    // The pointer carries the carried piece so that its corner lands at (left, top).
+    void CarryPieceTo(int n, int left, int top)
+    {
+        const int x = left + IntProp(InstructionPiece(n), "PointerX");
+        const int y = top + IntProp(InstructionPiece(n), "PointerY");
+        MoveTo(x, y);
+        Run(50);
+        ASSERT_EQ(IntProp(InstructionPiece(n), "Left"), left);
+        ASSERT_EQ(IntProp(InstructionPiece(n), "Top"), top);
+    }
+    // A press and release of the button where the pointer is.
+    void PressHere(int button)
+    {
+        const int x = GetMouseX();
+        const int y = app->m_pWidgetManager->m_iMouseY;
+        Feed(plat::InputEvent::Type::ButtonDown, x, y, button);
+        Feed(plat::InputEvent::Type::ButtonUp, x, y, button);
+        RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
+        Run(50);
+    }
+    void TurnPieceUpright(int n)
+    {
+        for (int i = 0; i < 8 && IntProp(InstructionPiece(n), "Rotate") != 0; ++i)
+            PressHere(kRightButton);
+        ASSERT_EQ(IntProp(InstructionPiece(n), "Rotate"), 0);
+    }
+    // Picked up, turned upright, carried with its corner to (left, top) and dropped.
+    void PlacePiece(int n, int left, int top)
+    {
+        ASSERT_NO_FATAL_FAILURE(PickUpPiece(n));
+        ASSERT_NO_FATAL_FAILURE(TurnPieceUpright(n));
+        ASSERT_NO_FATAL_FAILURE(CarryPieceTo(n, left, top));
+        PressHere(kLeftButton);
+        ASSERT_EQ(Plant()->m_iDraggedPart, 0);
+    }
+    static constexpr int kLeftButton = 1;
+    static constexpr int kRightButton = 3;
 };
 
 } // namespace loc34test

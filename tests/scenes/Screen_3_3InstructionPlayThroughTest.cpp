@@ -7,12 +7,11 @@
 #include <string>
 
 using namespace gentest;
+using loc34test::InstructionPiece;
 
 namespace {
 
 constexpr const char* kFixture = "GeneratorInstructionOnBoard.xml";
-
-std::string Piece(int n) { return "puzzle_3_3b_part_" + std::to_string(n); }
 
 struct PlaceOf {
     int left, top;
@@ -21,83 +20,38 @@ constexpr PlaceOf kPlaces[] = {{0, 0}, {0, 0}, {166, -101}, {590, 90}, {-9, 217}
 
 class InstructionPlayThroughTest : public GeneratorHarness {
 protected:
-    std::string SavedPiece(int n, const char* suffix) { return Saved("Screen_3_3", (Piece(n) + suffix).c_str()); }
-    void OpenBoard()
+    std::string SavedPiece(int n, const char* suffix)
     {
-        ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_GeneratorInfo"));
-        ASSERT_TRUE(RunUntil([&] { return G()->m_bPuzzle2 && !G()->m_bZoom1; }, 3000));
-        Run(1200);
+        return Saved("Screen_3_3", (InstructionPiece(n) + suffix).c_str());
     }
-    // The piece picked up where it lies, as a player clicks it.
-    void PickUp(int n)
-    {
-        ASSERT_TRUE(Visible(Piece(n))) << n;
-        ASSERT_TRUE(ClickShown(Piece(n))) << n;
-        Run(50);
-        ASSERT_EQ(G()->m_iDraggedPart, n);
-    }
-    // The pointer carries the carried piece so that its corner lands at (left, top).
-    void CarryTo(int n, int left, int top)
-    {
-        const int x = left + IntProp(Piece(n), "PointerX");
-        const int y = top + IntProp(Piece(n), "PointerY");
-        MoveTo(x, y);
-        Run(50);
-        ASSERT_EQ(IntProp(Piece(n), "Left"), left);
-        ASSERT_EQ(IntProp(Piece(n), "Top"), top);
-    }
-    void PressHere(int button)
-    {
-        const int x = GetMouseX();
-        const int y = app->m_pWidgetManager->m_iMouseY;
-        Feed(plat::InputEvent::Type::ButtonDown, x, y, button);
-        Feed(plat::InputEvent::Type::ButtonUp, x, y, button);
-        RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
-        Run(50);
-    }
-    void TurnToUpright(int n)
-    {
-        for (int i = 0; i < 8 && IntProp(Piece(n), "Rotate") != 0; ++i)
-            PressHere(kRightButton);
-        ASSERT_EQ(IntProp(Piece(n), "Rotate"), 0);
-    }
-    // Picked up, turned upright, carried onto its place with the given miss and dropped.
-    void Place(int n, int dx = 0, int dy = 0)
-    {
-        ASSERT_NO_FATAL_FAILURE(PickUp(n));
-        ASSERT_NO_FATAL_FAILURE(TurnToUpright(n));
-        ASSERT_NO_FATAL_FAILURE(CarryTo(n, kPlaces[n].left + dx, kPlaces[n].top + dy));
-        PressHere(kLeftButton);
-        ASSERT_EQ(G()->m_iDraggedPart, 0);
-    }
-    static constexpr int kLeftButton = 1;
-    static constexpr int kRightButton = 3;
+    // Placed with the given miss from its place.
+    void Place(int n, int dx = 0, int dy = 0) { PlacePiece(n, kPlaces[n].left + dx, kPlaces[n].top + dy); }
 };
 
 TEST_F(InstructionPlayThroughTest, PiecesCarriedTurnedAndDroppedGlueTheInstructionAcrossAReload)
 {
     ASSERT_NO_FATAL_FAILURE(LoadProfile(kFixture, kGenerator));
     ASSERT_FALSE(G()->m_bInstructionGlued);
-    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    ASSERT_NO_FATAL_FAILURE(OpenInstructionBoard());
     EXPECT_TRUE(app->m_HintManager->m_bSkipMode);
 
     // Piece 3 lies unturned: dropped 15 off it stays loose, 14 off it snaps.
     ASSERT_NO_FATAL_FAILURE(Place(3, 15, 0));
     EXPECT_EQ(G()->m_iPuzzlePartSet, 2);
-    EXPECT_EQ(IntProp(Piece(3), "Left"), 605);
+    EXPECT_EQ(IntProp(InstructionPiece(3), "Left"), 605);
     ASSERT_NO_FATAL_FAILURE(Place(3, 14, 0));
     EXPECT_EQ(G()->m_iPuzzlePartSet, 2 | 1 << 3);
-    EXPECT_EQ(IntProp(Piece(3), "Left"), 590);
+    EXPECT_EQ(IntProp(InstructionPiece(3), "Left"), 590);
 
     // Piece 2 turned a quarter: dropped on its place still turned, it stays loose.
-    ASSERT_NO_FATAL_FAILURE(PickUp(2));
+    ASSERT_NO_FATAL_FAILURE(PickUpPiece(2));
     PressHere(kRightButton);
-    EXPECT_EQ(IntProp(Piece(2), "Rotate"), 45);
-    ASSERT_NO_FATAL_FAILURE(CarryTo(2, 166, -101));
+    EXPECT_EQ(IntProp(InstructionPiece(2), "Rotate"), 45);
+    ASSERT_NO_FATAL_FAILURE(CarryPieceTo(2, 166, -101));
     PressHere(kLeftButton);
     EXPECT_EQ(G()->m_iDraggedPart, 0);
     EXPECT_EQ(G()->m_iPuzzlePartSet & 1 << 2, 0);
-    EXPECT_EQ(IntProp(Piece(2), "Top"), -101);
+    EXPECT_EQ(IntProp(InstructionPiece(2), "Top"), -101);
 
     SaveNow();
     EXPECT_EQ(Saved("Screen_3_3", "m_bPuzzle2"), "1");
@@ -113,10 +67,10 @@ TEST_F(InstructionPlayThroughTest, PiecesCarriedTurnedAndDroppedGlueTheInstructi
     Run(1500);
     ASSERT_EQ(app->m_iState, kGenerator);
     ASSERT_TRUE(G()->m_bPuzzle2);
-    EXPECT_EQ(IntProp(Piece(2), "Rotate"), 45);
-    EXPECT_EQ(IntProp(Piece(3), "Left"), 590);
-    EXPECT_EQ(TargetCursor(Piece(3)), -1);
-    EXPECT_EQ(TargetCursor(Piece(2)), 14);
+    EXPECT_EQ(IntProp(InstructionPiece(2), "Rotate"), 45);
+    EXPECT_EQ(IntProp(InstructionPiece(3), "Left"), 590);
+    EXPECT_EQ(TargetCursor(InstructionPiece(3)), -1);
+    EXPECT_EQ(TargetCursor(InstructionPiece(2)), 14);
 
     // Piece 2 picked up where it lies above the board, turned upright, and the rest.
     MoveTo(400, 300);
@@ -153,7 +107,7 @@ TEST_F(InstructionPlayThroughTest, PiecesCarriedTurnedAndDroppedGlueTheInstructi
 TEST_F(InstructionPlayThroughTest, TheSkipGluesTheInstructionOnceItHasCharged)
 {
     ASSERT_NO_FATAL_FAILURE(LoadProfile(kFixture, kGenerator));
-    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    ASSERT_NO_FATAL_FAILURE(OpenInstructionBoard());
     ASSERT_TRUE(app->m_HintManager->m_bSkipMode);
     ASSERT_NO_FATAL_FAILURE(Place(3));
     // Not yet charged: the button does nothing.
@@ -175,7 +129,7 @@ TEST_F(InstructionPlayThroughTest, TheSkipGluesTheInstructionOnceItHasCharged)
     }
     // A glued piece only comments.
     ClearComment();
-    ASSERT_TRUE(ClickShown(Piece(5)));
+    ASSERT_TRUE(ClickShown(InstructionPiece(5)));
     Run(50);
     EXPECT_EQ(G()->m_iDraggedPart, 0);
     EXPECT_EQ(Comment(), "I should use this instruction to fix generetor and go down to the mine.");

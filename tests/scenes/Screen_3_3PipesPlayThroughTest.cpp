@@ -26,50 +26,12 @@ protected:
         ASSERT_TRUE(ClickShown(name)) << name;
         Run(runMs);
     }
-    void OpenPlant()
-    {
-        ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Generator"));
-        ASSERT_TRUE(RunUntil([&] { return G()->m_bPuzzle && Visible("p303_button"); }, 3000));
-        Run(1200);
-    }
-    // Each pipe clicked round until it fits: a click turns it back by 60 degrees.
-    void TurnIntoPlace(const char* prefix, int count, const bool* straight)
-    {
-        for (int n = 1; n <= count; ++n) {
-            const std::string pipe = prefix + std::to_string(n);
-            for (int i = 0; i < 6 && !Puzzle_3_3a::PipeFits(IntProp(pipe, "Rotate"), straight[n - 1]); ++i)
-                ASSERT_NO_FATAL_FAILURE(ClickView(pipe, 30));
-            ASSERT_TRUE(Puzzle_3_3a::PipeFits(IntProp(pipe, "Rotate"), straight[n - 1])) << pipe;
-        }
-    }
-    static void CellCentre(int column, int row, int& x, int& y)
-    {
-        x = Puzzle_3_3a::CellLeft(column) + 23;
-        y = Puzzle_3_3a::CellTop(row) + 23;
-    }
-    // A tile pressed in its cell and carried cell by cell along the way.
-    void Carry(int fromColumn, int fromRow, std::initializer_list<std::pair<int, int>> way)
-    {
-        int x = 0;
-        int y = 0;
-        CellCentre(fromColumn, fromRow, x, y);
-        Press(x, y);
-        ASSERT_NE(G()->m_iDragAndDropID, 0) << "no tile at " << fromColumn << "," << fromRow;
-        for (const auto& [column, row] : way) {
-            CellCentre(column, row, x, y);
-            DragTo(x, y);
-            Run(30);
-        }
-        Release(x, y);
-        Run(50);
-        EXPECT_EQ(G()->m_iDragAndDropID, 0);
-    }
 };
 
 TEST_F(PipesPlayThroughTest, ScrewsPipesLeverBoilingAndTilesRepairTheGenerator)
 {
     ASSERT_NO_FATAL_FAILURE(LoadProfile("GeneratorPipes.xml", kGenerator));
-    ASSERT_NO_FATAL_FAILURE(OpenPlant());
+    ASSERT_NO_FATAL_FAILURE(OpenSteamPlant());
     EXPECT_TRUE(Visible("panel_hole"));
     EXPECT_TRUE(Visible("light_red"));
 
@@ -117,8 +79,8 @@ TEST_F(PipesPlayThroughTest, ScrewsPipesLeverBoilingAndTilesRepairTheGenerator)
     // The pipes, then the lever opened: the water after the lava, the boiling after both.
     MoveTo(512, 300);
     Run(300);
-    ASSERT_NO_FATAL_FAILURE(TurnIntoPlace("w_", TScreen_3_3::kWaterPipes, G()->m_WaterPipeStraight));
-    ASSERT_NO_FATAL_FAILURE(TurnIntoPlace("l_", TScreen_3_3::kLavaPipes, G()->m_LavaPipeStraight));
+    ASSERT_NO_FATAL_FAILURE(TurnPipesIntoPlace("w_", TScreen_3_3::kWaterPipes, G()->m_WaterPipeStraight));
+    ASSERT_NO_FATAL_FAILURE(TurnPipesIntoPlace("l_", TScreen_3_3::kLavaPipes, G()->m_LavaPipeStraight));
     EXPECT_TRUE(G()->IsLavaConnected());
     EXPECT_FALSE(G()->IsWaterConnected()) << "the lever is shut";
     ASSERT_NO_FATAL_FAILURE(ClickView("p303_button", 50));
@@ -135,12 +97,12 @@ TEST_F(PipesPlayThroughTest, ScrewsPipesLeverBoilingAndTilesRepairTheGenerator)
 
     // The tiles: row 0 holds 2 3 . . . 4 10; tile 3 carried two cells right, tile 2 two, tile 4 one
     // left; the last release finds the steam's path.
-    ASSERT_NO_FATAL_FAILURE(Carry(1, 0, {{2, 0}, {3, 0}}));
+    ASSERT_NO_FATAL_FAILURE(SlideTile(1, 0, {{2, 0}, {3, 0}}));
     EXPECT_EQ(G()->m_BlockMap[3][0], 3);
-    ASSERT_NO_FATAL_FAILURE(Carry(0, 0, {{1, 0}, {2, 0}}));
+    ASSERT_NO_FATAL_FAILURE(SlideTile(0, 0, {{1, 0}, {2, 0}}));
     EXPECT_EQ(G()->m_BlockMap[2][0], 2);
     EXPECT_FALSE(G()->m_bGeneratorFixed);
-    ASSERT_NO_FATAL_FAILURE(Carry(5, 0, {{4, 0}}));
+    ASSERT_NO_FATAL_FAILURE(SlideTile(5, 0, {{4, 0}}));
     EXPECT_TRUE(G()->IsSteamPathComplete());
     ASSERT_TRUE(G()->m_bGeneratorFixed);
     ASSERT_TRUE(RunUntil([&] { return !G()->m_bPuzzle && Playing(kComplete); }, 8000));
@@ -159,7 +121,7 @@ TEST_F(PipesPlayThroughTest, ScrewsPipesLeverBoilingAndTilesRepairTheGenerator)
 TEST_F(PipesPlayThroughTest, TheHintButtonSkipsThePlantOnceTheSkipHasCharged)
 {
     ASSERT_NO_FATAL_FAILURE(LoadProfile("GeneratorPipes.xml", kGenerator));
-    ASSERT_NO_FATAL_FAILURE(OpenPlant());
+    ASSERT_NO_FATAL_FAILURE(OpenSteamPlant());
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip(kScrewdriver));
     for (int screw = 1; screw <= 4; ++screw) {
         ASSERT_NO_FATAL_FAILURE(UseOn("p303_TargetScrew" + std::to_string(screw)));

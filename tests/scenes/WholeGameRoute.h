@@ -126,6 +126,19 @@ protected:
     void NestWellAndStatue();       // bark, bird, wheel, stone, spike, zoom 4, statue, picture
     void PierToTheShip();           // cage, diamond, spike, boards, nails, the ship to the trip
     void PlayLocation1ToTheShip();
+
+    // Location 3 from the shore after the hut's first search to the generator's button pressed
+    // (WholeGameRouteLocation3Generator.cpp).
+    void PlayLocation3ToTheGenerator();
+    void BlueDiamondAndTheWayToTheGenerator();
+    void GeneratorSearchBoxAndSafe();
+    void InstructionGluedOnTheBoard();
+    void CliffDiamondLeverCanAndFirstSpot();
+    void GeneratorStartedAndRepaired();
+    void GeneratorConnectedWiresTapedAndButton();
+    // The plant's tiles slid one cell at a time along the fewest moves that complete the steam's path
+    // from the shuffle the game made.
+    void SlideTilesIntoTheSteamPath();
 };
 
 } // namespace route

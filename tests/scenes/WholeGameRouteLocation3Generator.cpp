@@ -1,0 +1,378 @@
+// Location 3 from the shore, back from the hut's first search with the ribbon, to the generator's
+// button pressed: the blue diamond, the generator's search, box and safe, the instruction glued, the
+// cliff's diamond, lever, gas and first spot, then the generator fuelled, started, repaired, connected,
+// its wires taped and the elevator called.
+#include "WholeGameRoute.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "scenes/location34/Puzzle_3_3a.h"
+#include "scenes/location34/Puzzle_3_3b.h"
+#include "scenes/location34/TScreen_3_1.h"
+#include "scenes/location34/TScreen_3_3.h"
+#include "scenes/location34/TScreen_3_4.h"
+
+namespace route {
+
+namespace {
+
+constexpr const char* kHintCutScene = "screen\\Trailer0303_hint\\start.xml";
+
+using Puzzle_3_3a::kColumns;
+using Puzzle_3_3a::kRows;
+using TileMap = int[kColumns][kRows];
+
+struct Cell {
+    int column;
+    int row;
+};
+struct TileMove {
+    Cell from;
+    Cell to;
+};
+
+// The plant's tiles as the steam sees them: tiles with the same openings are one, so a state keeps the
+// first tile of each kind, four bits for each open cell of the frame.
+class SteamTiles {
+public:
+    explicit SteamTiles(const TileMap& map)
+    {
+        for (int column = 0; column < kColumns; ++column)
+            for (int row = 0; row < kRows; ++row)
+                if (map[column][row] != Puzzle_3_3a::kWall)
+                    m_cells.push_back({column, row});
+        for (size_t a = 0; a < m_cells.size(); ++a)
+            for (size_t b = a + 1; b < m_cells.size(); ++b)
+                if (std::abs(m_cells[a].column - m_cells[b].column) + std::abs(m_cells[a].row - m_cells[b].row) == 1)
+                    m_neighbours.push_back({static_cast<int>(a), static_cast<int>(b)});
+        std::memcpy(m_walls, map, sizeof(m_walls));
+        for (size_t i = 0; i < m_cells.size(); ++i)
+            m_walls[m_cells[i].column][m_cells[i].row] = 0;
+        m_start = Encode(map);
+    }
+
+    // The fewest one-cell moves to a complete path; empty when none is found within the bound.
+    std::vector<TileMove> Solve(size_t maxStates) const
+    {
+        std::unordered_map<uint64_t, std::pair<uint64_t, int>> cameFrom{{m_start, {m_start, -1}}};
+        std::deque<uint64_t> queue{m_start};
+        while (!queue.empty() && cameFrom.size() < maxStates) {
+            const uint64_t state = queue.front();
+            queue.pop_front();
+            if (Complete(state))
+                return MovesTo(state, cameFrom);
+            for (size_t n = 0; n < m_neighbours.size(); ++n)
+                for (int side = 0; side < 2; ++side) {
+                    const int from = side ? m_neighbours[n].second : m_neighbours[n].first;
+                    const int to = side ? m_neighbours[n].first : m_neighbours[n].second;
+                    if (At(state, from) == 0 || At(state, to) != 0)
+                        continue;
+                    const uint64_t next = With(With(state, to, At(state, from)), from, 0);
+                    if (cameFrom.emplace(next, std::make_pair(state, from * 64 + to)).second)
+                        queue.push_back(next);
+                }
+        }
+        return {};
+    }
+
+private:
+    static int Kind(int tile)
+    {
+        for (int first = 1; first < tile; ++first)
+            if (Puzzle_3_3a::TileCode(first) == Puzzle_3_3a::TileCode(tile))
+                return first;
+        return tile;
+    }
+    static int At(uint64_t state, int cell) { return static_cast<int>((state >> (4 * cell)) & 0xf); }
+    static uint64_t With(uint64_t state, int cell, int kind)
+    {
+        return (state & ~(uint64_t{0xf} << (4 * cell))) | (static_cast<uint64_t>(kind) << (4 * cell));
+    }
+    uint64_t Encode(const TileMap& map) const
+    {
+        uint64_t state = 0;
+        for (size_t i = 0; i < m_cells.size(); ++i)
+            state = With(state, static_cast<int>(i), Kind(map[m_cells[i].column][m_cells[i].row]));
+        return state;
+    }
+    bool Complete(uint64_t state) const
+    {
+        TileMap map;
+        std::memcpy(map, m_walls, sizeof(map));
+        for (size_t i = 0; i < m_cells.size(); ++i)
+            map[m_cells[i].column][m_cells[i].row] = At(state, static_cast<int>(i));
+        return Puzzle_3_3a::IsSteamPathComplete(map);
+    }
+    std::vector<TileMove> MovesTo(uint64_t state,
+                                  const std::unordered_map<uint64_t, std::pair<uint64_t, int>>& cameFrom) const
+    {
+        std::vector<TileMove> moves;
+        for (auto at = cameFrom.find(state); at->second.second >= 0; at = cameFrom.find(at->second.first))
+            moves.insert(moves.begin(), {m_cells[static_cast<size_t>(at->second.second / 64)],
+                                         m_cells[static_cast<size_t>(at->second.second % 64)]});
+        return moves;
+    }
+
+    std::vector<Cell> m_cells;
+    std::vector<std::pair<int, int>> m_neighbours;
+    TileMap m_walls = {};
+    uint64_t m_start = 0;
+};
+
+} // namespace
+
+void WholeGameRoute::SlideTilesIntoTheSteamPath()
+{
+    const std::vector<TileMove> moves = SteamTiles(Plant()->m_BlockMap).Solve(4000000);
+    ASSERT_FALSE(moves.empty()) << "no way to the steam's path from the shuffle";
+    for (const TileMove& move : moves) {
+        ASSERT_NO_FATAL_FAILURE(SlideTile(move.from.column, move.from.row, {{move.to.column, move.to.row}}));
+        ASSERT_NE(Plant()->m_BlockMap[move.to.column][move.to.row], 0) << move.to.column << "," << move.to.row;
+    }
+    ASSERT_TRUE(Plant()->IsSteamPathComplete());
+}
+
+// On the shore again: the blue diamond by the water, then the tutorial's last message and the way up
+// to the generator it points at.
+void WholeGameRoute::BlueDiamondAndTheWayToTheGenerator()
+{
+    auto* shore = ScreenOf<TScreen_3_1>(STATE_SCREEN_3_1);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("s_blue"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_d35b"));
+    Run(1000);
+    ASSERT_EQ(shore->m_iCurrentMessage, 7);
+    ASSERT_TRUE(app->m_TutorialWindow.m_bOpened);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_Back"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_3_3, 8000));
+    Run(1500);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_3_3, {"Screen_3_1", "Screen_3_2", "Screen_3_3"}, false}));
+}
+
+// The generator's opening, the instruction's six parts, the wheel, the box emptied for the shovel and
+// the safe opened for the cut-out and the can.
+void WholeGameRoute::GeneratorSearchBoxAndSafe()
+{
+    TScreen_3_3* generator = Plant();
+    ASSERT_TRUE(RunUntil([] { return TrailerRunning("Trailer0303A"); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0303A"));
+    // The list's four fillers stand for no object in the picture.
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*generator, {"scr33_temp"}));
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(5000));
+    ASSERT_TRUE(app->m_Inventory.HasItem("inventory_instruction_parts"));
+    ASSERT_TRUE(RunUntil([] { return !Playing(kHintCutScene); }, 15000));
+    Run(300);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("wheel"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_wheel"));
+    Run(1000);
+
+    const auto view = [&](const std::string& widget, int runMs) {
+        ASSERT_TRUE(Visible(widget)) << widget;
+        ASSERT_TRUE(ClickShown(widget)) << widget;
+        Run(runMs);
+    };
+    // The box: both catches, the trash, the shovel under it.
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Box"));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(generator->m_bZoom1);
+    for (const char* widget : {"zoom_LeftLockTarget", "zoom_RightLockTarget"})
+        ASSERT_NO_FATAL_FAILURE(view(widget, 400));
+    for (const char* trash : {"zoom_item_1_beer", "zoom_item_2_flour", "zoom_item_3_brick", "zoom_item_4_package",
+                              "zoom_item_5_seeds", "zoom_item_6_plate", "zoom_item_7_plate_b", "zoom_item_8_axe",
+                              "zoom_case"})
+        ASSERT_NO_FATAL_FAILURE(view(trash, 500));
+    ASSERT_NO_FATAL_FAILURE(view("zoom_shovel", 300));
+    ASSERT_TRUE(RunUntil([&] { return !generator->m_bZoom1; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_shovel"));
+    ASSERT_TRUE(Settle());
+    Run(500);
+
+    // The safe: each wheel turned to its digit, the selector moved on between them.
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Safe"));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(generator->m_bZoom2);
+    for (int wheel = 0; wheel < 3; ++wheel) {
+        if (wheel > 0) {
+            ASSERT_NO_FATAL_FAILURE(view("zoom_2_h2", 300));
+        }
+        for (int turn = 0; turn < TScreen_3_3::kSafeCombination[wheel]; ++turn)
+            ASSERT_NO_FATAL_FAILURE(view("zoom_2_h1", 300));
+    }
+    Run(500);
+    ASSERT_TRUE(generator->m_bZoom2DoorOpened);
+    ASSERT_NO_FATAL_FAILURE(view("zoom_2_tube", 300));
+    ASSERT_NO_FATAL_FAILURE(view("zoom_2_can", 300));
+    ASSERT_TRUE(RunUntil([&] { return !generator->m_bZoom2; }, 5000));
+    ASSERT_TRUE(Settle());
+    Run(500);
+    ASSERT_TRUE(app->m_Inventory.HasItem("inventory_tube"));
+    ASSERT_TRUE(app->m_Inventory.HasItem("inventory_can"));
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_3_3, {"Screen_3_3"}, false}));
+    EXPECT_EQ(Saved("Screen_3_3", "m_bCanTaken"), "1");
+    EXPECT_EQ(Saved("Screen_3_3", "m_bShovelFound"), "1");
+}
+
+// The parts laid on the board, then the torn instruction put together where its pieces lie.
+void WholeGameRoute::InstructionGluedOnTheBoard()
+{
+    TScreen_3_3* generator = Plant();
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_instruction_parts", "Target_GeneratorInfo"));
+    ASSERT_TRUE(generator->m_bInstructionsInstalled);
+    ASSERT_NO_FATAL_FAILURE(OpenInstructionBoard());
+    for (int piece = Puzzle_3_3b::kFirstPiece; piece <= Puzzle_3_3b::kLastPiece; ++piece) {
+        SCOPED_TRACE(piece);
+        const Puzzle_3_3b::Place place = Puzzle_3_3b::PlaceOf(piece);
+        ASSERT_NO_FATAL_FAILURE(PlacePiece(piece, place.left, place.top));
+    }
+    ASSERT_TRUE(generator->m_bInstructionGlued);
+    ASSERT_TRUE(ClickShown(app->m_zoomFrame.m_strCloseButton));
+    ASSERT_TRUE(RunUntil([&] { return !generator->m_bPuzzle2; }, 3000));
+    ASSERT_TRUE(Settle());
+    Run(500);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_3_3, {"Screen_3_3"}, false}));
+    EXPECT_EQ(Saved("Screen_3_3", "m_bInstructionGlued"), "1");
+}
+
+// Down the ravine: the green diamond and the lever, the empty can filled at the tank, the first spot
+// dug and the shovel taken back; then back to the generator.
+void WholeGameRoute::CliffDiamondLeverCanAndFirstSpot()
+{
+    ASSERT_NO_FATAL_FAILURE(Go("Target_Ravine", STATE_SCREEN_3_4));
+    auto* cliff = ScreenOf<TScreen_3_4>(STATE_SCREEN_3_4);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("stone_green"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_d35g"));
+    Run(1000);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("item_lever"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_lever"));
+    Run(1000);
+
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom2"));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_can", "zoom_TargetAction"));
+    Run(1200);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_TargetValve"));
+    ASSERT_TRUE(RunUntil([] { return !Playing("screen\\screen_3_4\\zoom_2\\gas_2.xml"); }, 10000));
+    Run(100);
+    ASSERT_TRUE(cliff->m_bCanFilled);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_2_can"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_canwithgas"));
+    Run(1000);
+    ASSERT_TRUE(ClickShown(app->m_miniZoomFrame.m_strCloseButton));
+    ASSERT_TRUE(Settle());
+
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_shovel", "Target_Hole1"));
+    ASSERT_TRUE(cliff->m_bHole1);
+    ASSERT_TRUE(RunUntil([] { return !Playing("screen\\screen_3_4\\shovel_1.xml"); }, 10000));
+    Run(100);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("showel"));
+    ASSERT_NO_FATAL_FAILURE(Await("inventory_shovel"));
+    Run(1000);
+    ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_3_3));
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_3_3, {"Screen_3_3", "Screen_3_4"}, false}));
+    EXPECT_EQ(Saved("Screen_3_4", "m_bHole1"), "1");
+    EXPECT_EQ(Saved("Screen_3_4", "m_bLeverTaken"), "1");
+}
+
+// The generator fuelled, fitted and started, then its steam plant: the screws, the pipes, the valve
+// lever, the boiling and the tiles slid into the steam's path.
+void WholeGameRoute::GeneratorStartedAndRepaired()
+{
+    TScreen_3_3* generator = Plant();
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom4"));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(generator->m_bZoom4);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_4_door_close"));
+    Run(800);
+    ASSERT_TRUE(generator->m_bGeneratorDoorOpened);
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_canwithgas", "Target_Can"));
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_tube", "zoom_4_tube_stencil"));
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_lever", "zoom_4_lever_stencil"));
+    ASSERT_TRUE(generator->m_bCanOnGeneratorUsed && generator->m_bCutOutSet && generator->m_bLeverSet);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_4_lever_2"));
+    Run(500);
+    ASSERT_TRUE(generator->m_bGeneratorStarted);
+    ASSERT_TRUE(ClickShown(app->m_zoomFrame.m_strCloseButton));
+    ASSERT_TRUE(RunUntil([&] { return !generator->m_bZoom4; }, 3000));
+    ASSERT_TRUE(Settle());
+    Run(500);
+
+    ASSERT_NO_FATAL_FAILURE(OpenSteamPlant());
+    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_screwdriver"));
+    for (int screw = 1; screw <= 4; ++screw) {
+        SCOPED_TRACE(screw);
+        ASSERT_NO_FATAL_FAILURE(UseOn("p303_TargetScrew" + std::to_string(screw)));
+        ASSERT_TRUE(RunOut("screen\\Puzzle_3_3A\\screw_" + std::to_string(screw) + ".xml"));
+    }
+    ASSERT_TRUE(generator->m_bPuzzlePanelRemoved);
+    MoveTo(512, 300);
+    Run(300);
+    ASSERT_NO_FATAL_FAILURE(TurnPipesIntoPlace("w_", TScreen_3_3::kWaterPipes, generator->m_WaterPipeStraight));
+    ASSERT_NO_FATAL_FAILURE(TurnPipesIntoPlace("l_", TScreen_3_3::kLavaPipes, generator->m_LavaPipeStraight));
+    for (int i = 0; i < 4 && !generator->IsWaterConnected(); ++i) {
+        ASSERT_TRUE(ClickShown("p303_button"));
+        Run(50);
+    }
+    ASSERT_TRUE(generator->IsWaterConnected() && generator->IsLavaConnected());
+    ASSERT_TRUE(RunUntil([&] { return Comment() == "Now I can direct steam to turbine."; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(SlideTilesIntoTheSteamPath());
+    ASSERT_TRUE(generator->m_bGeneratorFixed);
+    ASSERT_TRUE(RunUntil([&] { return !generator->m_bPuzzle; }, 8000));
+    ASSERT_TRUE(Settle());
+    Run(500);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_3_3, {"Screen_3_3"}, false}));
+    EXPECT_EQ(Saved("Screen_3_3", "m_bGeneratorStarted"), "1");
+    EXPECT_EQ(Saved("Screen_3_3", "m_bGeneratorFixed"), "1");
+}
+
+// The connection code, the wires twisted and taped with the ribbon, the elevator's button.
+void WholeGameRoute::GeneratorConnectedWiresTapedAndButton()
+{
+    TScreen_3_3* generator = Plant();
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom4"));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(generator->m_bZoom4);
+    for (int button : TScreen_3_3::kConnectionCode)
+        ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_4_button_" + std::to_string(button)));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_4_button_END"));
+    ASSERT_TRUE(generator->m_bGeneratorConnectedToNetwork);
+    ASSERT_TRUE(RunUntil([&] { return !generator->m_bZoom4; }, 8000));
+    ASSERT_TRUE(Settle());
+    Run(500);
+
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom3"));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(generator->m_bZoom3);
+    for (const char* colour : {"red", "green", "yell"})
+        for (const char* end : {"_1", "_2"})
+            ASSERT_NO_FATAL_FAILURE(ClickInScene(std::string("zoom_3_") + colour + end));
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_scotch", "Target_Tape"));
+    ASSERT_TRUE(generator->m_bWiresTaped);
+    ASSERT_TRUE(RunUntil([&] { return !generator->m_bZoom3; }, 5000));
+    ASSERT_TRUE(Settle());
+    Run(500);
+
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Button"));
+    ASSERT_TRUE(generator->m_bElevatorButtonPressed);
+    Run(1000);
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_3_3, {"Screen_3_1", "Screen_3_3", "Screen_3_4"}, false}));
+    EXPECT_EQ(Saved("Screen_3_3", "m_bWiresTaped"), "1");
+    EXPECT_EQ(Saved("Screen_3_3", "m_bElevatorButtonPressed"), "1");
+}
+
+void WholeGameRoute::PlayLocation3ToTheGenerator()
+{
+    ASSERT_NO_FATAL_FAILURE(BlueDiamondAndTheWayToTheGenerator());
+    ASSERT_NO_FATAL_FAILURE(GeneratorSearchBoxAndSafe());
+    ASSERT_NO_FATAL_FAILURE(InstructionGluedOnTheBoard());
+    ASSERT_NO_FATAL_FAILURE(CliffDiamondLeverCanAndFirstSpot());
+    ASSERT_NO_FATAL_FAILURE(GeneratorStartedAndRepaired());
+    ASSERT_NO_FATAL_FAILURE(GeneratorConnectedWiresTapedAndButton());
+}
+
+} // namespace route
