@@ -73,6 +73,18 @@ protected:
     // Location 1's stages.
     void CampToTheTent();
     void TentFirstSearchAndBack();
+
+    // Location 3 from the generator's button to the plane in the snow (the mine's side).
+    void PlayLocation3FromTheGenerator();
+    void MineSearchReliefAndFirstDiamonds();
+    void CaveRope();
+    void HutSecondSearchToTheHook();
+    void ShoreValveAndReel();
+    void CliffWinchToTheSwitcher();
+    void MineSwitcherCarriageAndPit();
+    void GeneratorMapHoleAndRedDiamond();
+    void MineLastDiamonds();
+    void CavePathToThePlane();
 };
 
 } // namespace route
