@@ -2,6 +2,8 @@
 // pressed, loaded from a profile as Play loads it, to the plane in the snow and its opening cut-scene.
 #include "WholeGameRoute.h"
 
+#include "core/Random.h"
+
 namespace route {
 namespace {
 
@@ -13,6 +15,8 @@ using WholeGameRouteLocation3MineTest = WholeGameRoute;
 TEST_F(WholeGameRouteLocation3MineTest, FromTheGeneratorsButtonToThePlane)
 {
     ASSERT_NO_FATAL_FAILURE(LoadProfile("GeneratorElevatorCalled.xml", STATE_SCREEN_3_3));
+    // A draw that keeps the slid brick in the hut's second search.
+    Vyrn::SeedRand(1);
     ASSERT_NO_FATAL_FAILURE(PlayLocation3FromTheGenerator());
     ASSERT_NO_FATAL_FAILURE(ArriveInThePlane());
 }
