@@ -148,7 +148,7 @@ void WholeGameRoute::CliffWinchToTheSwitcher()
         ASSERT_NO_FATAL_FAILURE(Use(part, stencil));
         Run(1200);
     }
-    ASSERT_TRUE(RunUntil([] { return !Playing(kHookSetting); }, 10000));
+    ASSERT_TRUE(RunOut(kHookSetting, 10000));
     ASSERT_TRUE(cliff->m_bDrumSet && cliff->m_bRopeSet && cliff->m_bHookSet);
     // Green up, red up, yellow up, green down lift the wagon.
     for (const char* lever : {"zoom_green_up", "zoom_red_up", "zoom_yell_up", "zoom_green_down"}) {
@@ -168,7 +168,7 @@ void WholeGameRoute::CliffWinchToTheSwitcher()
     Run(1500);
     // The wrench on the bolt frees the switcher.
     ASSERT_NO_FATAL_FAILURE(Use("inventory_wrench", "bolt"));
-    ASSERT_TRUE(RunUntil([] { return !Playing(kWrenchTurning); }, 10000));
+    ASSERT_TRUE(RunOut(kWrenchTurning, 10000));
     ASSERT_TRUE(cliff->m_bBoltFixed);
     ASSERT_NO_FATAL_FAILURE(ClickInScene("switcher"));
     ASSERT_NO_FATAL_FAILURE(Await("inventory_switcher"));
@@ -213,14 +213,8 @@ void WholeGameRoute::GeneratorMapHoleAndRedDiamond()
 {
     ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_3_3));
     auto* generator = ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3);
-    // The held piece hangs centred on the pointer; its spot is the scene's top left.
-    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_map33"));
-    const int x = IntProp("map_3_3", "Width") / 2;
-    const int y = 26 + IntProp("map_3_3", "Height") / 2;
-    MoveTo(x, y);
-    Run(100);
-    ClickAt(x, y);
-    Run(500);
+    // Map piece 33 on its spot at the scene's top left opens the place to dig.
+    ASSERT_NO_FATAL_FAILURE(LayMapPiece("inventory_map33", 0, 26));
     ASSERT_TRUE(generator->m_bMapUsed);
     ASSERT_NO_FATAL_FAILURE(Use("inventory_shovel", "Target_Shovel"));
     ASSERT_TRUE(generator->m_bHole);
