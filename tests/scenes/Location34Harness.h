@@ -118,6 +118,18 @@ protected:
         ClickAt(x - widget->GetWidth() / 2 + 2, y - widget->GetHeight() / 2 + 2);
         Run(50);
     }
+    // A location-3 map piece taken from the strip and laid by a click on its spot (the spot's top left
+    // given): the held piece hangs centred on the pointer by half the size of the generator's piece.
+    void LayMapPiece(const std::string& item, int spotLeft, int spotTop)
+    {
+        ASSERT_NO_FATAL_FAILURE(TakeFromStrip(item));
+        const int x = spotLeft + IntProp("map_3_3", "Width") / 2;
+        const int y = spotTop + IntProp("map_3_3", "Height") / 2;
+        MoveTo(x, y);
+        Run(100);
+        ClickAt(x, y);
+        Run(500);
+    }
     // What the hint window last said, and that emptied.
     std::string Said() const { return app->m_HintWindow ? app->m_HintWindow->HintBoxText : std::string(); }
     void ClearSaid()
@@ -134,9 +146,9 @@ protected:
         return {{static_cast<int>(at.x), static_cast<int>(at.y), at.layer}};
     }
     // Runs until the animation has ended.
-    bool RunOut(const std::string& animation)
+    bool RunOut(const std::string& animation, int maxMs = 5000)
     {
-        const bool ended = RunUntil([&] { return !Playing(animation); }, 5000);
+        const bool ended = RunUntil([&] { return !Playing(animation); }, maxMs);
         Run(30);
         return ended;
     }

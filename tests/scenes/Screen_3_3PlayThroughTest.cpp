@@ -184,14 +184,8 @@ TEST_F(GeneratorPlayThroughTest, WithTheOtherScenesItemsTheGeneratorRunsTheEleva
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Button"));
     EXPECT_TRUE(G()->m_bElevatorButtonPressed);
 
-    // The map piece laid on its spot: the held piece hangs centred on the pointer.
-    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_map33"));
-    const int x = IntProp("map_3_3", "Width") / 2;
-    const int y = 26 + IntProp("map_3_3", "Height") / 2;
-    MoveTo(x, y);
-    Run(100);
-    ClickAt(x, y);
-    Run(500);
+    // The map piece laid on its spot.
+    ASSERT_NO_FATAL_FAILURE(LayMapPiece("inventory_map33", 0, 26));
     ASSERT_TRUE(G()->m_bMapUsed);
     SaveNow();
     ExpectSaved("m_bMapUsed", "1");

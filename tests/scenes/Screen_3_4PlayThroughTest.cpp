@@ -137,14 +137,8 @@ TEST_F(CliffPlayThroughTest, FromTheWinchPartsToTheSecondSpot)
     Run(1500);
     ASSERT_TRUE(app->m_Inventory.HasItem("inventory_shovel"));
 
-    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_map34"));
-    // The large piece hangs centred on the pointer by half the size of the generator's piece.
-    const int x = 306 + IntProp("map_3_3", "Width") / 2;
-    const int y = 146 + IntProp("map_3_3", "Height") / 2;
-    MoveTo(x, y);
-    Run(100);
-    ClickAt(x, y);
-    Run(1500);
+    ASSERT_NO_FATAL_FAILURE(LayMapPiece("inventory_map34", 306, 146));
+    Run(1000);
     EXPECT_EQ(SavedFlag("m_bMapUsed"), "1");
     EXPECT_TRUE(Visible("Particle_hole"));
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_shovel"));

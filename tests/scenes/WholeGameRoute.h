@@ -139,6 +139,18 @@ protected:
     // The plant's tiles slid one cell at a time along the fewest moves that complete the steam's path
     // from the shuffle the game made.
     void SlideTilesIntoTheSteamPath();
+
+    // Location 3 from the generator's button to the plane in the snow (the mine's side).
+    void PlayLocation3FromTheGenerator();
+    void MineSearchReliefAndFirstDiamonds();
+    void CaveRope();
+    void HutSecondSearchToTheHook();
+    void ShoreValveAndReel();
+    void CliffWinchToTheSwitcher();
+    void MineSwitcherCarriageAndPit();
+    void GeneratorMapHoleAndRedDiamond();
+    void MineLastDiamonds();
+    void CavePathToThePlane();
 };
 
 } // namespace route
