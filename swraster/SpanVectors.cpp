@@ -2,6 +2,8 @@
 
 #include "swraster/PixelStages.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define VYRN_SPAN_VECTORS 1
@@ -246,6 +248,73 @@ __attribute__((target("avx2"))) inline bool SampleNearTexel(const RasterTexture&
     return true;
 }
 
+// A run of pixels of a span that steps about a texel a pixel along a row of texels, where every sample
+// gives an opaque texel the same share of its alpha (255) at each of its four places (up and left,
+// right, below, below right). Found when the run's fractions neither wrap (the texels then move on one a
+// pixel, from `first`) nor, from end to end, carry any share across a step: each weight rises or falls
+// with each fraction, so two corners of the fractions' ranges bound it.
+struct EvenRun {
+    bool even = false;
+    int64_t first = 0;
+    uint32_t shares[4] = {};
+};
+
+EvenRun FindEvenRun(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int64_t length, int32_t width)
+{
+    EvenRun run;
+    const int64_t u0 = static_cast<int32_t>(u), v0 = static_cast<int32_t>(v);
+    const int64_t u1 = u0 + (length - 1) * int64_t{static_cast<int32_t>(du)};
+    const int64_t v1 = v0 + (length - 1) * int64_t{static_cast<int32_t>(dv)};
+    if (u1 != static_cast<int32_t>(u + static_cast<uint32_t>(length - 1) * du) ||
+        v1 != static_cast<int32_t>(v + static_cast<uint32_t>(length - 1) * dv))
+        return run; // past the 32 bits the lanes step in
+    if ((u1 >> 16) != (u0 >> 16) + length - 1 || (v1 >> 16) != (v0 >> 16))
+        return run;
+    // Odd fractions 1..65535 as Sample takes them, and their complements.
+    auto fraction = [](int64_t q) { return static_cast<uint32_t>((q & 0xFFFE) + 1); };
+    const uint32_t fx[2] = {std::min(fraction(u0), fraction(u1)), std::max(fraction(u0), fraction(u1))};
+    const uint32_t fy[2] = {std::min(fraction(v0), fraction(v1)), std::max(fraction(v0), fraction(v1))};
+    const uint32_t gx[2] = {65536 - fx[1], 65536 - fx[0]}, gy[2] = {65536 - fy[1], 65536 - fy[0]};
+    auto share = [](uint32_t a, uint32_t b) { return (((a * b) >> 16) * 255) >> 16; };
+    const uint32_t low[4] = {share(gx[0], gy[0]), share(fx[0], gy[0]), share(gx[0], fy[0]), share(fx[0], fy[0])};
+    const uint32_t high[4] = {share(gx[1], gy[1]), share(fx[1], gy[1]), share(gx[1], fy[1]), share(fx[1], fy[1])};
+    for (int k = 0; k < 4; ++k)
+        if (low[k] != high[k])
+            return run;
+    std::copy(low, low + 4, run.shares);
+    run.first = static_cast<int32_t>(static_cast<uint32_t>(v0 >> 16) * static_cast<uint32_t>(width) +
+                                     static_cast<uint32_t>(u0 >> 16));
+    run.even = true;
+    return run;
+}
+
+// The eight bilinear samples of an even run from `at` on, when all four texels of every one are opaque:
+// Sample's sums with the run's shares in place of each texel's. False (and `out` untouched) otherwise.
+__attribute__((target("avx2"))) inline bool SampleOpaqueEven(const uint32_t* at, int32_t rowLength,
+                                                             const __m256i (&pairs)[4], const __m256i (&shares)[4],
+                                                             __m256i alpha, __m256i& out)
+{
+    const __m256i t[4] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1))};
+    const __m256i all = _mm256_and_si256(_mm256_and_si256(t[0], t[1]), _mm256_and_si256(t[2], t[3]));
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    if (!_mm256_testc_si256(all, alphaBits))
+        return false;
+    const __m256i low = _mm256_set1_epi32(0xFF00FF), byte = _mm256_set1_epi32(0xFF);
+    __m256i redBlue = _mm256_setzero_si256(), green = _mm256_setzero_si256();
+    for (int k = 0; k < 4; ++k) {
+        redBlue = _mm256_add_epi32(redBlue, _mm256_mullo_epi16(_mm256_and_si256(t[k], low), pairs[k]));
+        green = _mm256_add_epi32(green,
+                                 _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t[k], 8), byte), shares[k]));
+    }
+    redBlue = _mm256_and_si256(_mm256_srli_epi32(redBlue, 8), low);
+    green = _mm256_and_si256(green, _mm256_set1_epi32(0xFF00));
+    out = _mm256_or_si256(alpha, _mm256_or_si256(redBlue, green));
+    return true;
+}
+
 // Eight pixels stored, or only the lanes `inSpan` of them when `part`.
 __attribute__((target("avx2"))) inline void Store(uint32_t* p, __m256i pixels, bool part, __m256i inSpan)
 {
@@ -262,6 +331,14 @@ bool NearTexelSpan(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
     auto nearWhole = [](uint32_t q) { return ((q + 0x400) & 0xFFFF) <= 0x800; };
     auto small = [](uint32_t d) { return static_cast<int32_t>(d) >= -64 && static_cast<int32_t>(d) <= 64; };
     return small(du - 0x10000) && small(dv) && nearWhole(u) && nearWhole(v);
+}
+
+// Whether a span steps about one texel a pixel along a row of texels (the rounding of the steps of an
+// unscaled picture leaves them a hair off).
+bool AboutATexelAPixel(uint32_t du, uint32_t dv)
+{
+    const int32_t alongRow = static_cast<int32_t>(du - 0x10000), down = static_cast<int32_t>(dv);
+    return alongRow >= -64 && alongRow <= 64 && down >= -64 && down <= 64;
 }
 
 } // namespace
@@ -302,14 +379,43 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
     const __m256i kBlue = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[3]) : 0);
     // A picture moved by whole texels (give or take a hair) reads one texel a pixel.
     const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
+    // A picture moved by part of a texel, unscaled: long runs of its samples share their weights.
+    constexpr int64_t kRunLength = 64, kShortestRun = 16;
+    const bool unscaled = bilinear && count >= kShortestRun && AboutATexelAPixel(du, dv);
+    EvenRun run;
+    int64_t runEnd = 0;
+    __m256i pairs[4], shares[4], runAlpha = _mm256_setzero_si256();
     for (int64_t i = 0; i < count; i += 8) {
+        if (unscaled && i >= runEnd) {
+            // The longest run of up to kRunLength pixels, halved down to two stretches, that is even: a
+            // share steps rarely, and the run after the step is long again.
+            for (int64_t length = kRunLength;; length /= 2) {
+                runEnd = std::min(count, i + length);
+                run = FindEvenRun(u + static_cast<uint32_t>(i) * du, v + static_cast<uint32_t>(i) * dv, du, dv,
+                                  runEnd - i, tex.width);
+                if (run.even || length == kShortestRun)
+                    break;
+            }
+            if (run.even) {
+                for (int k = 0; k < 4; ++k) {
+                    shares[k] = _mm256_set1_epi32(static_cast<int32_t>(run.shares[k]));
+                    pairs[k] = _mm256_set1_epi32(static_cast<int32_t>(run.shares[k] | (run.shares[k] << 16)));
+                }
+                runAlpha = _mm256_set1_epi32(static_cast<int32_t>(
+                    (run.shares[0] + run.shares[1] + run.shares[2] + run.shares[3]) << 24));
+                run.first -= i;
+            }
+        }
         // The last few pixels of a span: the lanes past its end are worked out too but neither read
         // nor written.
         const bool part = count - i < 8;
         const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(count - i)), lanes)
                                     : _mm256_set1_epi32(-1);
         __m256i t;
-        if (!nearTexels || !SampleNearTexel(tex, uu, vv, width, last, t))
+        const int64_t at = run.even ? run.first + i : -1;
+        const bool evenLoads = unscaled && run.even && at >= 0 && at + tex.width + 8 < int64_t{tex.texelCount};
+        if ((!evenLoads || !SampleOpaqueEven(tex.bits + at, tex.width, pairs, shares, runAlpha, t)) &&
+            (!nearTexels || !SampleNearTexel(tex, uu, vv, width, last, t)))
             t = Sample(tex, uu, vv, width, last, bilinear);
         uu = _mm256_add_epi32(uu, stepU);
         vv = _mm256_add_epi32(vv, stepV);
