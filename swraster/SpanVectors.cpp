@@ -290,28 +290,35 @@ EvenRun FindEvenRun(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int64_t le
 
 // The eight bilinear samples of an even run from `at` on, when all four texels of every one are opaque:
 // Sample's sums with the run's shares in place of each texel's. False (and `out` untouched) otherwise.
+struct EvenShares {
+    __m256i pair[4]; // each share in both halves of the lane, for red and blue side by side
+    __m256i single[4];
+    __m256i alpha; // the shares' sum, in place
+};
+
 __attribute__((target("avx2"))) inline bool SampleOpaqueEven(const uint32_t* at, int32_t rowLength,
-                                                             const __m256i (&pairs)[4], const __m256i (&shares)[4],
-                                                             __m256i alpha, __m256i& out)
+                                                             const EvenShares& s, __m256i& out)
 {
-    const __m256i t[4] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength)),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1))};
-    const __m256i all = _mm256_and_si256(_mm256_and_si256(t[0], t[1]), _mm256_and_si256(t[2], t[3]));
-    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    if (!_mm256_testc_si256(all, alphaBits))
+    const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    const __m256i t2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength));
+    const __m256i t3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1));
+    const __m256i all = _mm256_and_si256(_mm256_and_si256(t0, t1), _mm256_and_si256(t2, t3));
+    if (!_mm256_testc_si256(all, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))))
         return false;
     const __m256i low = _mm256_set1_epi32(0xFF00FF), byte = _mm256_set1_epi32(0xFF);
-    __m256i redBlue = _mm256_setzero_si256(), green = _mm256_setzero_si256();
-    for (int k = 0; k < 4; ++k) {
-        redBlue = _mm256_add_epi32(redBlue, _mm256_mullo_epi16(_mm256_and_si256(t[k], low), pairs[k]));
-        green = _mm256_add_epi32(green,
-                                 _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t[k], 8), byte), shares[k]));
-    }
-    redBlue = _mm256_and_si256(_mm256_srli_epi32(redBlue, 8), low);
-    green = _mm256_and_si256(green, _mm256_set1_epi32(0xFF00));
-    out = _mm256_or_si256(alpha, _mm256_or_si256(redBlue, green));
+    const __m256i redBlue = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(t0, low), s.pair[0]),
+                         _mm256_mullo_epi16(_mm256_and_si256(t1, low), s.pair[1])),
+        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(t2, low), s.pair[2]),
+                         _mm256_mullo_epi16(_mm256_and_si256(t3, low), s.pair[3])));
+    const __m256i green = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t0, 8), byte), s.single[0]),
+                         _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t1, 8), byte), s.single[1])),
+        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t2, 8), byte), s.single[2]),
+                         _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t3, 8), byte), s.single[3])));
+    out = _mm256_or_si256(s.alpha, _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(redBlue, 8), low),
+                                                   _mm256_and_si256(green, _mm256_set1_epi32(0xFF00))));
     return true;
 }
 
@@ -363,10 +370,10 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
     if (texBegin < rowBegin + static_cast<uintptr_t>(count) * sizeof(uint32_t) && rowBegin < texEnd)
         return 0;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)),
-                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(du))));
-    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v)),
-                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(dv))));
+    const __m256i laneStepU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(du)));
+    const __m256i laneStepV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(dv)));
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)), laneStepU);
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v)), laneStepV);
     const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(du * 8));
     const __m256i stepV = _mm256_set1_epi32(static_cast<int32_t>(dv * 8));
     const __m256i width = _mm256_set1_epi32(tex.width);
@@ -384,7 +391,8 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
     const bool unscaled = bilinear && count >= kShortestRun && AboutATexelAPixel(du, dv);
     EvenRun run;
     int64_t runEnd = 0;
-    __m256i pairs[4], shares[4], runAlpha = _mm256_setzero_si256();
+    EvenShares shares{};
+    uint32_t shareSum = 0;
     for (int64_t i = 0; i < count; i += 8) {
         if (unscaled && i >= runEnd) {
             // The longest run of up to kRunLength pixels, halved down to two stretches, that is even: a
@@ -398,12 +406,33 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
             }
             if (run.even) {
                 for (int k = 0; k < 4; ++k) {
-                    shares[k] = _mm256_set1_epi32(static_cast<int32_t>(run.shares[k]));
-                    pairs[k] = _mm256_set1_epi32(static_cast<int32_t>(run.shares[k] | (run.shares[k] << 16)));
+                    shares.single[k] = _mm256_set1_epi32(static_cast<int32_t>(run.shares[k]));
+                    shares.pair[k] = _mm256_set1_epi32(static_cast<int32_t>(run.shares[k] | (run.shares[k] << 16)));
                 }
-                runAlpha = _mm256_set1_epi32(static_cast<int32_t>(
-                    (run.shares[0] + run.shares[1] + run.shares[2] + run.shares[3]) << 24));
+                shareSum = run.shares[0] + run.shares[1] + run.shares[2] + run.shares[3];
+                shares.alpha = _mm256_set1_epi32(static_cast<int32_t>(shareSum << 24));
                 run.first -= i;
+                // Opaque samples of a picture drawn as it is store their colour unread: eight at a
+                // time while they last.
+                const int64_t lastAt = run.first + runEnd + tex.width + 8;
+                if (!modulation && shareSum > 239 && run.first + i >= 0 && lastAt < int64_t{tex.texelCount}) {
+                    const int64_t from = i;
+                    for (__m256i t; i + 8 <= runEnd && SampleOpaqueEven(tex.bits + run.first + i, tex.width, shares, t);
+                         i += 8)
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(t, opaqueAlpha));
+                    if (i != from) {
+                        uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u + static_cast<uint32_t>(i) * du)),
+                                              laneStepU);
+                        vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v + static_cast<uint32_t>(i) * dv)),
+                                              laneStepV);
+                    }
+                    if (i >= count)
+                        break;
+                    if (i >= runEnd) {
+                        i -= 8; // the loop's step brings it back to the next run
+                        continue;
+                    }
+                }
             }
         }
         // The last few pixels of a span: the lanes past its end are worked out too but neither read
@@ -414,7 +443,7 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
         __m256i t;
         const int64_t at = run.even ? run.first + i : -1;
         const bool evenLoads = unscaled && run.even && at >= 0 && at + tex.width + 8 < int64_t{tex.texelCount};
-        if ((!evenLoads || !SampleOpaqueEven(tex.bits + at, tex.width, pairs, shares, runAlpha, t)) &&
+        if ((!evenLoads || !SampleOpaqueEven(tex.bits + at, tex.width, shares, t)) &&
             (!nearTexels || !SampleNearTexel(tex, uu, vv, width, last, t)))
             t = Sample(tex, uu, vv, width, last, bilinear);
         uu = _mm256_add_epi32(uu, stepU);
