@@ -322,6 +322,37 @@ __attribute__((target("avx2"))) inline bool SampleOpaqueEven(const uint32_t* at,
     return true;
 }
 
+// The samples of an even run, eight at a time from `texels` (the first one's texel up and left) on, as
+// long as all their texels are opaque and the weight they come to stores the colour unread (above 239,
+// the drawing colour's alpha taken in): at most `groups` eights. Returns how many pixels it stored.
+__attribute__((target("avx2"), noinline)) int64_t StoreOpaqueRun(uint32_t* dst, const uint32_t* texels,
+                                                                 int32_t rowLength, const uint32_t (&k)[4],
+                                                                 int64_t groups, const uint32_t* modulation)
+{
+    const uint32_t sum = k[0] + k[1] + k[2] + k[3];
+    const uint32_t weight = modulation ? (modulation[0] * sum) >> 8 : sum;
+    if (weight <= 239)
+        return 0;
+    EvenShares shares;
+    for (int j = 0; j < 4; ++j) {
+        shares.single[j] = _mm256_set1_epi32(static_cast<int32_t>(k[j]));
+        shares.pair[j] = _mm256_set1_epi32(static_cast<int32_t>(k[j] | (k[j] << 16)));
+    }
+    shares.alpha = _mm256_set1_epi32(static_cast<int32_t>(sum << 24));
+    const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m256i kAlpha = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[0]) : 0);
+    const __m256i kRed = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[1]) : 0);
+    const __m256i kGreen = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[2]) : 0);
+    const __m256i kBlue = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[3]) : 0);
+    int64_t g = 0;
+    for (__m256i t; g < groups && SampleOpaqueEven(texels + g * 8, rowLength, shares, t); ++g) {
+        if (modulation)
+            t = Modulate(Modulate(t, kRed, kGreen, kBlue), kAlpha, kAlpha, kAlpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + g * 8), _mm256_or_si256(t, opaqueAlpha));
+    }
+    return g * 8;
+}
+
 // Eight pixels stored, or only the lanes `inSpan` of them when `part`.
 __attribute__((target("avx2"))) inline void Store(uint32_t* p, __m256i pixels, bool part, __m256i inSpan)
 {
@@ -340,6 +371,14 @@ bool NearTexelSpan(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
     return small(du - 0x10000) && small(dv) && nearWhole(u) && nearWhole(v);
 }
 
+// An interpolant of eight lanes from pixel `i` of a span on: q at the span's start, stepping dq a pixel.
+__attribute__((target("avx2"))) inline __m256i LanesFrom(uint32_t q, uint32_t dq, int64_t i)
+{
+    return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(q + static_cast<uint32_t>(i) * dq)),
+                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                               _mm256_set1_epi32(static_cast<int32_t>(dq))));
+}
+
 // Whether a span steps about one texel a pixel along a row of texels (the rounding of the steps of an
 // unscaled picture leaves them a hair off).
 bool AboutATexelAPixel(uint32_t du, uint32_t dv)
@@ -348,32 +387,15 @@ bool AboutATexelAPixel(uint32_t du, uint32_t dv)
     return alongRow >= -64 && alongRow <= 64 && down >= -64 && down <= 64;
 }
 
-} // namespace
-
-__attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_t count, uint32_t u, uint32_t v,
-                                                           uint32_t du, uint32_t dv, const RasterTexture& tex,
-                                                           bool bilinear, bool alphaDestination,
-                                                           const uint32_t* modulation)
+// Pixels [from, to) of a span, eight at a time with the general samples (ShadeBlendedSpan32's
+// arguments; `nearTexels` where the span lays its picture within a hair of texel centres).
+__attribute__((target("avx2"), noinline)) void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t v,
+                                                  uint32_t du, uint32_t dv, const RasterTexture& tex, bool bilinear,
+                                                  bool alphaDestination, const uint32_t* modulation, bool nearTexels)
 {
-    // Gathers take signed 32-bit indices: larger textures stay with the pixel loop, and so does a
-    // texture that is this very row (the pixel loop reads what it has just drawn), and a drawing colour
-    // outside 0..255.
-    if (!gInUse || tex.texelCount == 0 || tex.texelCount > 0x7FFFFFFFu)
-        return 0;
-    if (modulation)
-        for (int k = 0; k < 4; ++k)
-            if (modulation[k] > 255)
-                return 0;
-    const auto texBegin = reinterpret_cast<uintptr_t>(tex.bits);
-    const auto texEnd = texBegin + uintptr_t{tex.texelCount} * sizeof(uint32_t);
-    const auto rowBegin = reinterpret_cast<uintptr_t>(dst);
-    if (texBegin < rowBegin + static_cast<uintptr_t>(count) * sizeof(uint32_t) && rowBegin < texEnd)
-        return 0;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i laneStepU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(du)));
-    const __m256i laneStepV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(dv)));
-    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)), laneStepU);
-    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v)), laneStepV);
+    __m256i uu = LanesFrom(u, du, from);
+    __m256i vv = LanesFrom(v, dv, from);
     const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(du * 8));
     const __m256i stepV = _mm256_set1_epi32(static_cast<int32_t>(dv * 8));
     const __m256i width = _mm256_set1_epi32(tex.width);
@@ -384,67 +406,14 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
     const __m256i kRed = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[1]) : 0);
     const __m256i kGreen = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[2]) : 0);
     const __m256i kBlue = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[3]) : 0);
-    // A picture moved by whole texels (give or take a hair) reads one texel a pixel.
-    const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
-    // A picture moved by part of a texel, unscaled: long runs of its samples share their weights.
-    constexpr int64_t kRunLength = 64, kShortestRun = 16;
-    const bool unscaled = bilinear && count >= kShortestRun && AboutATexelAPixel(du, dv);
-    EvenRun run;
-    int64_t runEnd = 0;
-    EvenShares shares{};
-    uint32_t shareSum = 0;
-    for (int64_t i = 0; i < count; i += 8) {
-        if (unscaled && i >= runEnd) {
-            // The longest run of up to kRunLength pixels, halved down to two stretches, that is even: a
-            // share steps rarely, and the run after the step is long again.
-            for (int64_t length = kRunLength;; length /= 2) {
-                runEnd = std::min(count, i + length);
-                run = FindEvenRun(u + static_cast<uint32_t>(i) * du, v + static_cast<uint32_t>(i) * dv, du, dv,
-                                  runEnd - i, tex.width);
-                if (run.even || length == kShortestRun)
-                    break;
-            }
-            if (run.even) {
-                for (int k = 0; k < 4; ++k) {
-                    shares.single[k] = _mm256_set1_epi32(static_cast<int32_t>(run.shares[k]));
-                    shares.pair[k] = _mm256_set1_epi32(static_cast<int32_t>(run.shares[k] | (run.shares[k] << 16)));
-                }
-                shareSum = run.shares[0] + run.shares[1] + run.shares[2] + run.shares[3];
-                shares.alpha = _mm256_set1_epi32(static_cast<int32_t>(shareSum << 24));
-                run.first -= i;
-                // Opaque samples of a picture drawn as it is store their colour unread: eight at a
-                // time while they last.
-                const int64_t lastAt = run.first + runEnd + tex.width + 8;
-                if (!modulation && shareSum > 239 && run.first + i >= 0 && lastAt < int64_t{tex.texelCount}) {
-                    const int64_t from = i;
-                    for (__m256i t; i + 8 <= runEnd && SampleOpaqueEven(tex.bits + run.first + i, tex.width, shares, t);
-                         i += 8)
-                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(t, opaqueAlpha));
-                    if (i != from) {
-                        uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u + static_cast<uint32_t>(i) * du)),
-                                              laneStepU);
-                        vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v + static_cast<uint32_t>(i) * dv)),
-                                              laneStepV);
-                    }
-                    if (i >= count)
-                        break;
-                    if (i >= runEnd) {
-                        i -= 8; // the loop's step brings it back to the next run
-                        continue;
-                    }
-                }
-            }
-        }
+    for (int64_t i = from; i < to; i += 8) {
         // The last few pixels of a span: the lanes past its end are worked out too but neither read
         // nor written.
-        const bool part = count - i < 8;
-        const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(count - i)), lanes)
+        const bool part = to - i < 8;
+        const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(to - i)), lanes)
                                     : _mm256_set1_epi32(-1);
         __m256i t;
-        const int64_t at = run.even ? run.first + i : -1;
-        const bool evenLoads = unscaled && run.even && at >= 0 && at + tex.width + 8 < int64_t{tex.texelCount};
-        if ((!evenLoads || !SampleOpaqueEven(tex.bits + at, tex.width, shares, t)) &&
-            (!nearTexels || !SampleNearTexel(tex, uu, vv, width, last, t)))
+        if (!nearTexels || !SampleNearTexel(tex, uu, vv, width, last, t))
             t = Sample(tex, uu, vv, width, last, bilinear);
         uu = _mm256_add_epi32(uu, stepU);
         vv = _mm256_add_epi32(vv, stepV);
@@ -494,6 +463,69 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
         __m256i out = _mm256_blendv_epi8(blended, _mm256_or_si256(colour, opaqueAlpha), opaque);
         out = _mm256_blendv_epi8(out, d, keep);
         Store(p, out, part, inSpan);
+    }
+}
+
+} // namespace
+
+__attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_t count, uint32_t u, uint32_t v,
+                                                           uint32_t du, uint32_t dv, const RasterTexture& tex,
+                                                           bool bilinear, bool alphaDestination,
+                                                           const uint32_t* modulation)
+{
+    // Gathers take signed 32-bit indices: larger textures stay with the pixel loop, and so does a
+    // texture that is this very row (the pixel loop reads what it has just drawn), and a drawing colour
+    // outside 0..255.
+    if (!gInUse || tex.texelCount == 0 || tex.texelCount > 0x7FFFFFFFu)
+        return 0;
+    if (modulation)
+        for (int k = 0; k < 4; ++k)
+            if (modulation[k] > 255)
+                return 0;
+    const auto texBegin = reinterpret_cast<uintptr_t>(tex.bits);
+    const auto texEnd = texBegin + uintptr_t{tex.texelCount} * sizeof(uint32_t);
+    const auto rowBegin = reinterpret_cast<uintptr_t>(dst);
+    if (texBegin < rowBegin + static_cast<uintptr_t>(count) * sizeof(uint32_t) && rowBegin < texEnd)
+        return 0;
+    // A picture moved by whole texels (give or take a hair) reads one texel a pixel.
+    const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
+    // A picture moved by part of a texel, unscaled: long runs of its samples share their weights, and
+    // the opaque ones are stored eight samples at a time.
+    constexpr int64_t kRunLength = 64, kShortestRun = 16;
+    if (!bilinear || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
+        ShadeStretch(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
+    } else {
+        // Runs whose first eight samples were not all opaque, one after the other: two say the picture
+        // is not opaque here, and the rest of the span takes the general samples.
+        int misses = 0;
+        for (int64_t i = 0; i < count;) {
+            if (misses == 2) {
+                ShadeStretch(dst, i, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
+                break;
+            }
+            // The longest run of up to kRunLength pixels, halved down to two stretches, that is even: a
+            // share steps rarely, and the run after the step is long again.
+            EvenRun run;
+            int64_t runEnd = i;
+            for (int64_t length = kRunLength;; length /= 2) {
+                runEnd = std::min(count, i + length);
+                run = FindEvenRun(u + static_cast<uint32_t>(i) * du, v + static_cast<uint32_t>(i) * dv, du, dv,
+                                  runEnd - i, tex.width);
+                if (run.even || length == kShortestRun)
+                    break;
+            }
+            const int64_t groups = (runEnd - i) / 8;
+            if (run.even && groups > 0 && run.first >= 0 &&
+                run.first + groups * 8 + tex.width + 8 < int64_t{tex.texelCount}) {
+                const int64_t done =
+                    StoreOpaqueRun(dst + i, tex.bits + run.first, tex.width, run.shares, groups, modulation);
+                misses = done > 0 ? 0 : misses + 1;
+                i += done;
+            }
+            if (i < runEnd)
+                ShadeStretch(dst, i, runEnd, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
+            i = runEnd;
+        }
     }
     // Said outright: the compiler adds it only when it optimises, and the narrower code that runs after
     // the stretch pays for dirty upper halves on every instruction.
