@@ -2,6 +2,8 @@
 
 #include "swraster/PixelStages.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define VYRN_SPAN_VECTORS 1
@@ -246,6 +248,111 @@ __attribute__((target("avx2"))) inline bool SampleNearTexel(const RasterTexture&
     return true;
 }
 
+// A run of pixels of a span that steps about a texel a pixel along a row of texels, where every sample
+// gives an opaque texel the same share of its alpha (255) at each of its four places (up and left,
+// right, below, below right). Found when the run's fractions neither wrap (the texels then move on one a
+// pixel, from `first`) nor, from end to end, carry any share across a step: each weight rises or falls
+// with each fraction, so two corners of the fractions' ranges bound it.
+struct EvenRun {
+    bool even = false;
+    int64_t first = 0;
+    uint32_t shares[4] = {};
+};
+
+EvenRun FindEvenRun(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int64_t length, int32_t width)
+{
+    EvenRun run;
+    const int64_t u0 = static_cast<int32_t>(u), v0 = static_cast<int32_t>(v);
+    const int64_t u1 = u0 + (length - 1) * int64_t{static_cast<int32_t>(du)};
+    const int64_t v1 = v0 + (length - 1) * int64_t{static_cast<int32_t>(dv)};
+    if (u1 != static_cast<int32_t>(u + static_cast<uint32_t>(length - 1) * du) ||
+        v1 != static_cast<int32_t>(v + static_cast<uint32_t>(length - 1) * dv))
+        return run; // past the 32 bits the lanes step in
+    if ((u1 >> 16) != (u0 >> 16) + length - 1 || (v1 >> 16) != (v0 >> 16))
+        return run;
+    // Odd fractions 1..65535 as Sample takes them, and their complements.
+    auto fraction = [](int64_t q) { return static_cast<uint32_t>((q & 0xFFFE) + 1); };
+    const uint32_t fx[2] = {std::min(fraction(u0), fraction(u1)), std::max(fraction(u0), fraction(u1))};
+    const uint32_t fy[2] = {std::min(fraction(v0), fraction(v1)), std::max(fraction(v0), fraction(v1))};
+    const uint32_t gx[2] = {65536 - fx[1], 65536 - fx[0]}, gy[2] = {65536 - fy[1], 65536 - fy[0]};
+    auto share = [](uint32_t a, uint32_t b) { return (((a * b) >> 16) * 255) >> 16; };
+    const uint32_t low[4] = {share(gx[0], gy[0]), share(fx[0], gy[0]), share(gx[0], fy[0]), share(fx[0], fy[0])};
+    const uint32_t high[4] = {share(gx[1], gy[1]), share(fx[1], gy[1]), share(gx[1], fy[1]), share(fx[1], fy[1])};
+    for (int k = 0; k < 4; ++k)
+        if (low[k] != high[k])
+            return run;
+    std::copy(low, low + 4, run.shares);
+    run.first = static_cast<int32_t>(static_cast<uint32_t>(v0 >> 16) * static_cast<uint32_t>(width) +
+                                     static_cast<uint32_t>(u0 >> 16));
+    run.even = true;
+    return run;
+}
+
+// The eight bilinear samples of an even run from `at` on, when all four texels of every one are opaque:
+// Sample's sums with the run's shares in place of each texel's. False (and `out` untouched) otherwise.
+struct EvenShares {
+    __m256i pair[4]; // each share in both halves of the lane, for red and blue side by side
+    __m256i single[4];
+    __m256i alpha; // the shares' sum, in place
+};
+
+__attribute__((target("avx2"))) inline bool SampleOpaqueEven(const uint32_t* at, int32_t rowLength,
+                                                             const EvenShares& s, __m256i& out)
+{
+    const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    const __m256i t2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength));
+    const __m256i t3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1));
+    const __m256i all = _mm256_and_si256(_mm256_and_si256(t0, t1), _mm256_and_si256(t2, t3));
+    if (!_mm256_testc_si256(all, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))))
+        return false;
+    const __m256i low = _mm256_set1_epi32(0xFF00FF), byte = _mm256_set1_epi32(0xFF);
+    const __m256i redBlue = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(t0, low), s.pair[0]),
+                         _mm256_mullo_epi16(_mm256_and_si256(t1, low), s.pair[1])),
+        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(t2, low), s.pair[2]),
+                         _mm256_mullo_epi16(_mm256_and_si256(t3, low), s.pair[3])));
+    const __m256i green = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t0, 8), byte), s.single[0]),
+                         _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t1, 8), byte), s.single[1])),
+        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t2, 8), byte), s.single[2]),
+                         _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t3, 8), byte), s.single[3])));
+    out = _mm256_or_si256(s.alpha, _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(redBlue, 8), low),
+                                                   _mm256_and_si256(green, _mm256_set1_epi32(0xFF00))));
+    return true;
+}
+
+// The samples of an even run, eight at a time from `texels` (the first one's texel up and left) on, as
+// long as all their texels are opaque and the weight they come to stores the colour unread (above 239,
+// the drawing colour's alpha taken in): at most `groups` eights. Returns how many pixels it stored.
+__attribute__((target("avx2"), noinline)) int64_t StoreOpaqueRun(uint32_t* dst, const uint32_t* texels,
+                                                                 int32_t rowLength, const uint32_t (&k)[4],
+                                                                 int64_t groups, const uint32_t* modulation)
+{
+    const uint32_t sum = k[0] + k[1] + k[2] + k[3];
+    const uint32_t weight = modulation ? (modulation[0] * sum) >> 8 : sum;
+    if (weight <= 239)
+        return 0;
+    EvenShares shares;
+    for (int j = 0; j < 4; ++j) {
+        shares.single[j] = _mm256_set1_epi32(static_cast<int32_t>(k[j]));
+        shares.pair[j] = _mm256_set1_epi32(static_cast<int32_t>(k[j] | (k[j] << 16)));
+    }
+    shares.alpha = _mm256_set1_epi32(static_cast<int32_t>(sum << 24));
+    const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m256i kAlpha = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[0]) : 0);
+    const __m256i kRed = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[1]) : 0);
+    const __m256i kGreen = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[2]) : 0);
+    const __m256i kBlue = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[3]) : 0);
+    int64_t g = 0;
+    for (__m256i t; g < groups && SampleOpaqueEven(texels + g * 8, rowLength, shares, t); ++g) {
+        if (modulation)
+            t = Modulate(Modulate(t, kRed, kGreen, kBlue), kAlpha, kAlpha, kAlpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + g * 8), _mm256_or_si256(t, opaqueAlpha));
+    }
+    return g * 8;
+}
+
 // Eight pixels stored, or only the lanes `inSpan` of them when `part`.
 __attribute__((target("avx2"))) inline void Store(uint32_t* p, __m256i pixels, bool part, __m256i inSpan)
 {
@@ -264,32 +371,31 @@ bool NearTexelSpan(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
     return small(du - 0x10000) && small(dv) && nearWhole(u) && nearWhole(v);
 }
 
-} // namespace
-
-__attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_t count, uint32_t u, uint32_t v,
-                                                           uint32_t du, uint32_t dv, const RasterTexture& tex,
-                                                           bool bilinear, bool alphaDestination,
-                                                           const uint32_t* modulation)
+// An interpolant of eight lanes from pixel `i` of a span on: q at the span's start, stepping dq a pixel.
+__attribute__((target("avx2"))) inline __m256i LanesFrom(uint32_t q, uint32_t dq, int64_t i)
 {
-    // Gathers take signed 32-bit indices: larger textures stay with the pixel loop, and so does a
-    // texture that is this very row (the pixel loop reads what it has just drawn), and a drawing colour
-    // outside 0..255.
-    if (!gInUse || tex.texelCount == 0 || tex.texelCount > 0x7FFFFFFFu)
-        return 0;
-    if (modulation)
-        for (int k = 0; k < 4; ++k)
-            if (modulation[k] > 255)
-                return 0;
-    const auto texBegin = reinterpret_cast<uintptr_t>(tex.bits);
-    const auto texEnd = texBegin + uintptr_t{tex.texelCount} * sizeof(uint32_t);
-    const auto rowBegin = reinterpret_cast<uintptr_t>(dst);
-    if (texBegin < rowBegin + static_cast<uintptr_t>(count) * sizeof(uint32_t) && rowBegin < texEnd)
-        return 0;
+    return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(q + static_cast<uint32_t>(i) * dq)),
+                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                               _mm256_set1_epi32(static_cast<int32_t>(dq))));
+}
+
+// Whether a span steps about one texel a pixel along a row of texels (the rounding of the steps of an
+// unscaled picture leaves them a hair off).
+bool AboutATexelAPixel(uint32_t du, uint32_t dv)
+{
+    const int32_t alongRow = static_cast<int32_t>(du - 0x10000), down = static_cast<int32_t>(dv);
+    return alongRow >= -64 && alongRow <= 64 && down >= -64 && down <= 64;
+}
+
+// Pixels [from, to) of a span, eight at a time with the general samples (ShadeBlendedSpan32's
+// arguments; `nearTexels` where the span lays its picture within a hair of texel centres).
+__attribute__((target("avx2"), noinline)) void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t v,
+                                                  uint32_t du, uint32_t dv, const RasterTexture& tex, bool bilinear,
+                                                  bool alphaDestination, const uint32_t* modulation, bool nearTexels)
+{
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)),
-                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(du))));
-    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v)),
-                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(dv))));
+    __m256i uu = LanesFrom(u, du, from);
+    __m256i vv = LanesFrom(v, dv, from);
     const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(du * 8));
     const __m256i stepV = _mm256_set1_epi32(static_cast<int32_t>(dv * 8));
     const __m256i width = _mm256_set1_epi32(tex.width);
@@ -300,13 +406,11 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
     const __m256i kRed = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[1]) : 0);
     const __m256i kGreen = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[2]) : 0);
     const __m256i kBlue = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[3]) : 0);
-    // A picture moved by whole texels (give or take a hair) reads one texel a pixel.
-    const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
-    for (int64_t i = 0; i < count; i += 8) {
+    for (int64_t i = from; i < to; i += 8) {
         // The last few pixels of a span: the lanes past its end are worked out too but neither read
         // nor written.
-        const bool part = count - i < 8;
-        const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(count - i)), lanes)
+        const bool part = to - i < 8;
+        const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(to - i)), lanes)
                                     : _mm256_set1_epi32(-1);
         __m256i t;
         if (!nearTexels || !SampleNearTexel(tex, uu, vv, width, last, t))
@@ -359,6 +463,69 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
         __m256i out = _mm256_blendv_epi8(blended, _mm256_or_si256(colour, opaqueAlpha), opaque);
         out = _mm256_blendv_epi8(out, d, keep);
         Store(p, out, part, inSpan);
+    }
+}
+
+} // namespace
+
+__attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_t count, uint32_t u, uint32_t v,
+                                                           uint32_t du, uint32_t dv, const RasterTexture& tex,
+                                                           bool bilinear, bool alphaDestination,
+                                                           const uint32_t* modulation)
+{
+    // Gathers take signed 32-bit indices: larger textures stay with the pixel loop, and so does a
+    // texture that is this very row (the pixel loop reads what it has just drawn), and a drawing colour
+    // outside 0..255.
+    if (!gInUse || tex.texelCount == 0 || tex.texelCount > 0x7FFFFFFFu)
+        return 0;
+    if (modulation)
+        for (int k = 0; k < 4; ++k)
+            if (modulation[k] > 255)
+                return 0;
+    const auto texBegin = reinterpret_cast<uintptr_t>(tex.bits);
+    const auto texEnd = texBegin + uintptr_t{tex.texelCount} * sizeof(uint32_t);
+    const auto rowBegin = reinterpret_cast<uintptr_t>(dst);
+    if (texBegin < rowBegin + static_cast<uintptr_t>(count) * sizeof(uint32_t) && rowBegin < texEnd)
+        return 0;
+    // A picture moved by whole texels (give or take a hair) reads one texel a pixel.
+    const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
+    // A picture moved by part of a texel, unscaled: long runs of its samples share their weights, and
+    // the opaque ones are stored eight samples at a time.
+    constexpr int64_t kRunLength = 64, kShortestRun = 16;
+    if (!bilinear || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
+        ShadeStretch(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
+    } else {
+        // Runs whose first eight samples were not all opaque, one after the other: two say the picture
+        // is not opaque here, and the rest of the span takes the general samples.
+        int misses = 0;
+        for (int64_t i = 0; i < count;) {
+            if (misses == 2) {
+                ShadeStretch(dst, i, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
+                break;
+            }
+            // The longest run of up to kRunLength pixels, halved down to two stretches, that is even: a
+            // share steps rarely, and the run after the step is long again.
+            EvenRun run;
+            int64_t runEnd = i;
+            for (int64_t length = kRunLength;; length /= 2) {
+                runEnd = std::min(count, i + length);
+                run = FindEvenRun(u + static_cast<uint32_t>(i) * du, v + static_cast<uint32_t>(i) * dv, du, dv,
+                                  runEnd - i, tex.width);
+                if (run.even || length == kShortestRun)
+                    break;
+            }
+            const int64_t groups = (runEnd - i) / 8;
+            if (run.even && groups > 0 && run.first >= 0 &&
+                run.first + groups * 8 + tex.width + 8 < int64_t{tex.texelCount}) {
+                const int64_t done =
+                    StoreOpaqueRun(dst + i, tex.bits + run.first, tex.width, run.shares, groups, modulation);
+                misses = done > 0 ? 0 : misses + 1;
+                i += done;
+            }
+            if (i < runEnd)
+                ShadeStretch(dst, i, runEnd, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
+            i = runEnd;
+        }
     }
     // Said outright: the compiler adds it only when it optimises, and the narrower code that runs after
     // the stretch pays for dirty upper halves on every instruction.

@@ -61,12 +61,13 @@ protected:
     // Draws one triangle of the table entry over a wide canvas of random pixels and holds every pixel
     // to the model's.
     void ExpectWideTriangleMatches(int index, const RasterVertex (&records)[3], const RasterTexture& tex,
-                                   const RasterColor& color, int trial)
+                                   const RasterColor& color, int trial, int width = kWideWidth,
+                                   int height = kWideHeight)
     {
-        const RasterClip clip{1, 2, 95, 40};
-        Canvas actual(kWideWidth, kWideHeight, index >> 5);
-        for (int y = 0; y < kWideHeight; ++y)
-            for (int x = 0; x < kWideWidth; ++x)
+        const RasterClip clip{1, 2, width - 2, height - 1};
+        Canvas actual(width, height, index >> 5);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
                 actual.Set(x, y, (Random(4) == 0 ? 0u : AwkwardAlpha() << 24) | Random(1u << 24));
         Canvas expected = actual;
         RasterizerTable[index](records, actual.bits(), actual.pitch, &tex, &color, &clip);
@@ -277,6 +278,40 @@ TEST_P(ReferenceModel, PicturesDriftingAcrossTexelCentresMatch)
             SCOPED_TRACE("start " + std::to_string(d.startX) + ", " + std::to_string(d.startY));
             ExpectWideTriangleMatches(index, upper, tex, color, d.startX);
             ExpectWideTriangleMatches(index, lower, tex, color, d.startX);
+        }
+    }
+}
+
+// Long rows of pictures moved by part of a texel, unscaled but for the steps' rounding: runs of samples
+// share their weights, opaque texels or not, and a run may end where a fraction wraps or a weight of an
+// opaque texel steps. Opaque pictures with a few translucent texels, and a drawing colour or none.
+TEST_P(ReferenceModel, LongRowsOfPicturesMovedByPartOfATexelMatch)
+{
+    constexpr int kWidth = 700, kHeight = 6;
+    constexpr int tw = 720, th = 12;
+    std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
+    for (int index : {25, 57, 27, 59}) {
+        for (int trial = 0; trial < 24; ++trial) {
+            const uint32_t translucentOneIn = trial % 3 == 0 ? 2 : 200;
+            for (uint32_t& t : texels)
+                t = Random(translucentOneIn) == 0 ? RandomArgb() : 0xFF000000u | Random(1u << 24);
+            const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
+            const RasterColor color = trial % 2 ? RasterColor{255, 255, 255, 255}
+                                                : RasterColor{static_cast<int32_t>(AwkwardAlpha()), 200, 255, 90};
+            // Fractions anywhere, or just either side of a whole texel; a drift of a few 1/65536 a pixel
+            // along the row and down it, either way, or none.
+            const double fu = trial % 4 == 1 ? 1.0 - Random(600) / 65536.0 : Uniform(0, 1);
+            const double fv = trial % 4 == 2 ? Random(600) / 65536.0 : Uniform(0, 1);
+            const double alongX = (static_cast<double>(Random(9)) - 4) / 65536.0;
+            const double downX = (static_cast<double>(Random(5)) - 2) / 65536.0;
+            auto at = [&](double x, double y) {
+                return Record(x, y, 0xFFFFFFFF, 4 + fu + x * (1 + alongX), 3 + fv + y + x * downX);
+            };
+            const double x0 = -2, y0 = -1, x1 = kWidth + 2, y1 = kHeight + 1;
+            const RasterVertex upper[3] = {at(x0, y0), at(x1, y0), at(x0, y1)};
+            const RasterVertex lower[3] = {at(x1, y0), at(x1, y1), at(x0, y1)};
+            ExpectWideTriangleMatches(index, upper, tex, color, trial, kWidth, kHeight);
+            ExpectWideTriangleMatches(index, lower, tex, color, trial, kWidth, kHeight);
         }
     }
 }
