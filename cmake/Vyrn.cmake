@@ -2,6 +2,13 @@
 
 set(VYRN_WARNINGS -Wall -Wextra)
 
+# A test's bound: the sanitizer build runs the same tests several times slower.
+if(VYRN_SANITIZE)
+  set(VYRN_TEST_TIMEOUT 900)
+else()
+  set(VYRN_TEST_TIMEOUT 300)
+endif()
+
 # vyrn_library(<name> [DEPS <targets>...] [PUBLIC_DEPS <targets>...] [EXCLUDE <file>...])
 # Builds every .cpp of the calling folder (not its subfolders) into a static library.
 function(vyrn_library name)
@@ -37,7 +44,7 @@ function(vyrn_tests folder)
     VYRN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${folder} TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+    PROPERTIES LABELS ${folder} TIMEOUT ${VYRN_TEST_TIMEOUT} ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
