@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "core/Random.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
 #include "scenes/common/SceneHelpers.h"
@@ -602,21 +603,13 @@ void WholeGameRoute::TentFirstSearchAndBack()
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_1_1, {"Screen_1_1", "Screen_1_2"}, false}));
 }
 
-// Location 1 from the camp: what the route plays so far, then the steps still to write, in order.
+// Location 1 from the camp to the hall of location 4.
 void WholeGameRoute::PlayLocation1()
 {
     ASSERT_NO_FATAL_FAILURE(CampToTheTent());
     ASSERT_NO_FATAL_FAILURE(TentFirstSearchAndBack());
-    // Still to play, in this order (the scenes' own play-throughs hold each step), to the hall:
-    //  1_1 views (paper,
-    //  magnifier, machete; lianas cut); 1_4 first phase (jack, water); 1_6A twelve differences; 1_4
-    //  second (wash, braid, the chased duck); 1_2 second search (notes, hat, key, case, nails); 1_5
-    //  (machete sharpened at 1_3's grinder first: bark, bird, wheel, stone, spike, zoom 4, statue,
-    //  picture); 1_3 (cage, diamond, spike, stone, machete ground, boards, nails, the ship to 15); 1_7
-    //  the trip to 16; 1_8 (ladder, flowers, bananas) to 18; 1_10 (bananas to the stela, disc, ladder)
-    //  back to 16; 1_6B (stones, figures, door); 1_9 (objects, dust, badge, whip, hammer, key, eyes,
-    //  relic, cut-scenes) to 37, then
-    //  ExpectSaved({STATE_SCREEN_4_1, {"Screen_1_1", ..., "Screen_1_10"}, true}).
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1ToTheShip());
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1FromTheShip());
 }
 
 // ---- location 3: from the story intro to the plane ----
@@ -702,23 +695,16 @@ void WholeGameRoute::HutFirstSearchToTheRibbon()
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_3_1, {"Screen_3_1", "Screen_3_2"}, false}));
 }
 
-// Location 3 as far as it can be played today; the steps after the generator's puzzles are listed
-// where they go.
+// Location 3 from the story intro to the plane in the snow.
 void WholeGameRoute::PlayLocation3()
 {
     ASSERT_NO_FATAL_FAILURE(StoryIntroToTheShore());
+    // The game seeds its draws from the clock at start; a fixed seed keeps the run the same each time.
+    Vyrn::SeedRand(1);
     ASSERT_NO_FATAL_FAILURE(ShoreTutorialToTheHut());
     ASSERT_NO_FATAL_FAILURE(HutFirstSearchToTheRibbon());
-    // Still to play, in this order, to reach ArriveInThePlane:
-    //  31 blue diamond, message 7, "Target_Back"; 33 parts, wheel, shovel, safe (cut-out, can), parts on
-    //  the board, glued; 34 green diamond, lever, can filled, first spot dug, shovel; 33 fuel, cut-out,
-    //  lever, start, then the generator's pipe puzzle and its instruction parts puzzle (both stubs until
-    //  they are merged), code, wires taped, button; 35 search (valve, plates), wheel, plates, relief
-    //  ordered, blue, green; 36 rope; 32 by 33 and 31: second search, hook; 31 valve, reel; 34 drum,
-    //  rope, hook, levers (green up, red up, yellow up, green down), purple, wrench, bolt, switcher; 35
-    //  switcher set and pulled, carriage, pit (maps, yellow); 33 map 33 laid, dug, red; 35 red, purple,
-    //  yellow (mine at 2); 36 path, Quorvane, trailers: 23, then
-    //  ExpectSaved({STATE_SCREEN_2_2, {"Screen_3_1", ..., "Screen_3_6"}, true}).
+    ASSERT_NO_FATAL_FAILURE(PlayLocation3ToTheGenerator());
+    ASSERT_NO_FATAL_FAILURE(PlayLocation3FromTheGenerator());
 }
 
 } // namespace route

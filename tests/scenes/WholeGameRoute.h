@@ -46,7 +46,7 @@ protected:
     int SavedInventoryObjects();
 
     // The route's segments, each from where the one before leaves the player.
-    void PlayLocation3();    // a new player from the story intro (as far as it can be played now)
+    void PlayLocation3();    // a new player from the story intro to the plane in the snow (23)
     void ArriveInThePlane(); // location 3's end: 23, its opening cut-scene, the strip empty
     void PlayLocation2();    // from there to 8 (the camp)
     void PlayLocation1();    // 8 to 37 (the hall)

@@ -18,10 +18,17 @@ TEST_F(WholeGameRouteTest, LocationsTwoAndOneFromThePlaneToTheHall)
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
 }
 
-// A new player from the story intro through location 3, as far as the route reaches.
-TEST_F(WholeGameRouteTest, LocationThreeFromTheStoryIntro)
+// The whole game: a new player from the story intro through locations 3, 2, 1 and 4 to the ending and
+// the menu, the profile read back after each location.
+TEST_F(WholeGameRouteTest, TheWholeGameFromTheStoryIntroToTheEnd)
 {
     ASSERT_NO_FATAL_FAILURE(PlayLocation3());
+    ASSERT_NO_FATAL_FAILURE(ArriveInThePlane());
+    ASSERT_NO_FATAL_FAILURE(PlayLocation2());
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    ASSERT_TRUE(app->m_Inventory.m_vItems.empty());
+    ASSERT_NO_FATAL_FAILURE(PlayLocation4());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheGameEnded());
 }
 
 } // namespace
