@@ -102,6 +102,19 @@ void WholeGameRoute::Await(const char* item, int maxMs)
     ASSERT_TRUE(RunUntil([&] { return app->m_Inventory.HasItem(item); }, maxMs)) << item;
 }
 
+void WholeGameRoute::ClickThroughSlides(const std::string& prefix, int slides, GameState to, int maxMs)
+{
+    ASSERT_TRUE(RunUntil([&] {
+        if (app->m_iState == to)
+            return true;
+        for (int n = 1; n <= slides; ++n)
+            if (Click(prefix + std::to_string(n) + "_Back"))
+                break;
+        return false;
+    }, maxMs)) << prefix;
+    Run(1500);
+}
+
 int WholeGameRoute::SavedInventoryObjects()
 {
     TiXmlDocument doc;
@@ -619,16 +632,7 @@ void WholeGameRoute::StoryIntroToTheShore()
     ASSERT_NO_FATAL_FAILURE(StartAsANewPlayerWith("", STATE_INTRO));
     menuPlayer = true;
     app->m_SoundEffects.LoadTable();
-    // Each slide read to its end and clicked on.
-    ASSERT_TRUE(RunUntil([&] {
-        if (app->m_iState == STATE_SCREEN_3_1)
-            return true;
-        for (int n = 1; n <= 6; ++n)
-            if (Click("intro" + std::to_string(n) + "_Back"))
-                break;
-        return false;
-    }, 60000));
-    Run(1500);
+    ASSERT_NO_FATAL_FAILURE(ClickThroughSlides("intro", 6, STATE_SCREEN_3_1, 60000));
 }
 
 void WholeGameRoute::ShoreTutorialToTheHut()

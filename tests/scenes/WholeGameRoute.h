@@ -37,6 +37,9 @@ protected:
     void Carry(const std::string& item, const std::string& place);
     // The cut-scene whose layout is "screen\<name>\layout.xml" waited for, then clicked through.
     void ClickThroughTrailer(const std::string& name);
+    // The story's slides ("<prefix>1_Back" ... "<prefix><slides>_Back") each read to its end and clicked
+    // on, until the game reaches the state.
+    void ClickThroughSlides(const std::string& prefix, int slides, GameState to, int maxMs);
     // Waits for the item to reach the strip.
     void Await(const char* item, int maxMs = 5000);
 

@@ -340,16 +340,7 @@ void WholeGameRoute::SecretRoomToTheMenu()
 {
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_secret_room"));
     ASSERT_TRUE(RunUntilState(STATE_GAMEEND, 8000));
-    // Each slide of the ending read to its end and clicked on, until the menu is back.
-    ASSERT_TRUE(RunUntil([&] {
-        if (app->m_iState == STATE_MAIN_MENU)
-            return true;
-        for (int n = 1; n <= 4; ++n)
-            if (Click("outro" + std::to_string(n) + "_Back"))
-                break;
-        return false;
-    }, 120000));
-    Run(1500);
+    ASSERT_NO_FATAL_FAILURE(ClickThroughSlides("outro", 4, STATE_MAIN_MENU, 120000));
 }
 
 void WholeGameRoute::PlayLocation4()
