@@ -71,6 +71,15 @@ void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std
     }
 }
 
+void WholeGameRoute::FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip)
+{
+    for (int round = 0; round < 4 && !app->m_FoundWindow.IsShown(); ++round) {
+        ASSERT_NO_FATAL_FAILURE(FindAllShown(game, skip));
+        RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000);
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(3000));
+}
+
 void WholeGameRoute::Use(const std::string& item, const std::string& place)
 {
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip(item));
@@ -607,11 +616,7 @@ void WholeGameRoute::TentFirstSearchAndBack()
     ASSERT_NE(tent, nullptr);
     for (const char* target : {"Target_Lemur", "Target_BackPack", "Target_TapeRecorder"})
         ASSERT_NO_FATAL_FAILURE(ClickInScene(target));
-    for (int round = 0; round < 3 && !app->m_FoundWindow.IsShown(); ++round) {
-        ASSERT_NO_FATAL_FAILURE(FindAllShown(*tent));
-        RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000);
-    }
-    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(3000));
+    ASSERT_NO_FATAL_FAILURE(FindAllUntilTheFoundWindow(*tent));
     ASSERT_NO_FATAL_FAILURE(Go("goto_back", STATE_SCREEN_1_1));
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_1_1, {"Screen_1_1", "Screen_1_2"}, false}));
 }
@@ -686,11 +691,7 @@ void WholeGameRoute::HutFirstSearchToTheRibbon()
     Run(500);
     ASSERT_TRUE(at(5));
     // The rest of the list, the ribbon, and the closing cut-scene back to the shore.
-    for (int round = 0; round < 3 && !app->m_FoundWindow.IsShown(); ++round) {
-        ASSERT_NO_FATAL_FAILURE(FindAllShown(*hut));
-        RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000);
-    }
-    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(3000));
+    ASSERT_NO_FATAL_FAILURE(FindAllUntilTheFoundWindow(*hut));
     ASSERT_NO_FATAL_FAILURE(Await("inventory_scotch"));
     ASSERT_TRUE(RunUntil([] { return TrailerRunning("Trailer0302B"); }, 3000));
     ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0302B"));

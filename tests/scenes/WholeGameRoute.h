@@ -31,6 +31,8 @@ protected:
     // Every object of the search that can be found now (shown and not locked), found in record order;
     // widgets starting with a prefix in `skip` are left alone.
     void FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip = {});
+    // Rounds of finding what is shown until the found window comes up, then its OK.
+    void FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip = {});
     // An item taken from the strip and used where the scene shows the place.
     void Use(const std::string& item, const std::string& place);
     // An item of the scene (not of the strip) picked up by a click and clicked on its place.
@@ -113,8 +115,6 @@ protected:
 
     // Location 1 from the camp after the tent's first search to the pier's ship leaving for the trip
     // (8 to 15), in the order the game opens the way.
-    // Rounds of finding what is shown until the found window comes up, then its OK.
-    void FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip = {});
     // A way, or a view, of the camp's panorama scrolled into sight and clicked.
     void GoInCamp(const std::string& target, GameState to);
     void OpenInCamp(const std::string& target);

@@ -17,15 +17,6 @@ namespace route {
 
 // ---- the driver ----
 
-void WholeGameRoute::FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip)
-{
-    for (int round = 0; round < 4 && !app->m_FoundWindow.IsShown(); ++round) {
-        ASSERT_NO_FATAL_FAILURE(FindAllShown(game, skip));
-        RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000);
-    }
-    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(3000));
-}
-
 void WholeGameRoute::GoInCamp(const std::string& target, GameState to)
 {
     ASSERT_NO_FATAL_FAILURE(BringIntoView(target));

@@ -107,11 +107,7 @@ void WholeGameRoute::HutSecondSearchToTheHook()
         ASSERT_TRUE(RunUntil([&] { return !hut->IsFlyOutRunning(); }, 3000));
         ASSERT_TRUE(brick->bFound[0]);
     }
-    for (int round = 0; round < 3 && !app->m_FoundWindow.IsShown(); ++round) {
-        ASSERT_NO_FATAL_FAILURE(FindAllShown(*hut, {"brick"}));
-        RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000);
-    }
-    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(3000));
+    ASSERT_NO_FATAL_FAILURE(FindAllUntilTheFoundWindow(*hut, {"brick"}));
     ASSERT_TRUE(app->m_Inventory.HasItem("inventory_hook"));
     ASSERT_EQ(hut->m_iCurState, 5);
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_3_2, {"Screen_3_2"}, false}));
