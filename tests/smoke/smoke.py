@@ -774,8 +774,8 @@ def play_nest(s):
 
 
 def play_door(s):
-    """The pyramid door from "-screen1062": a stone spot's answer without a stone, and the door's
-    close-up opened."""
+    """The pyramid door from "-screen1062": a stone spot's answer without a stone, the door's close-up
+    opened and closed, and the way back to scene 1_5 taken."""
     menu, _ = log_in(s)
     s.click("menu_play")
     door = wait_for("the door", lambda: shows(s, "door", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
@@ -785,6 +785,10 @@ def play_door(s):
     close_up = s.rect(s.data["zoom3_target_sun"])
     wait_for("the door's close-up", lambda: shows(s, "close-up", lambda sh: not sh.same_as(door, close_up)),
              s.args.timeout)
+    s.click("global_zoom_frame_close_button")
+    time.sleep(2)
+    s.click("Screen_1_6b:Target_Back")
+    wait_for_profile(s, "the profile back in scene 1_5", ".", "state", "12")
 
 
 def play_hall(s):
@@ -1372,7 +1376,7 @@ ROUTES = {
     "nest": ("-screen105", play_nest, "scene 1_5's zoom 4 and its cut-scene"),
     "crossroads": ("-screen209", play_crossroads, "the crossroads of location 2"),
     "crossbow": ("-screen207", play_crossbow, "a part of the cross-bow"),
-    "door": ("-screen1062", play_door, "the pyramid door's stone spot and close-up"),
+    "door": ("-screen1062", play_door, "the pyramid door's stone spot, close-up and way back"),
     "hall": ("-screen109", play_hall, "the hall's case"),
     "tent": ("-screen102", play_tent, "the tent's lemur"),
     "clearing": ("-screen104", play_clearing, "the clearing's stone, jack and bone"),
