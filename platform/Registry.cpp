@@ -37,6 +37,7 @@ struct StoredKey {
 struct Store {
     std::string root;                      // "SOFTWARE\Tolmar"
     std::map<std::string, StoredKey> keys; // by folded relative path
+    std::string saved;                     // the text the file holds since we read or wrote it
 };
 
 std::mutex gMutex;
@@ -317,6 +318,7 @@ Store& GetStore(const Location& loc)
         parsed.root = loc.root;
         if (Parse(text, loc.root, &parsed, &why)) {
             store = std::move(parsed);
+            store.saved = Serialize(store);
         } else {
             const std::string aside = loc.file + ".damaged";
             MoveFileReplace(loc.file, aside);
@@ -327,12 +329,18 @@ Store& GetStore(const Location& loc)
     return gStores.emplace(loc.file, std::move(store)).first->second;
 }
 
-bool Save(const Location& loc, const Store& store)
+// A store whose text is what the file already holds is not written again: the game sets its settings
+// at every start, mostly to what they were, and each write waits for the disk.
+bool Save(const Location& loc, Store& store)
 {
+    std::string text = Serialize(store);
+    if (!store.saved.empty() && text == store.saved)
+        return true;
     const std::string folder = loc.file.substr(0, loc.file.rfind('/'));
-    if (!CreateDirectoryPath(folder))
+    if (!CreateDirectoryPath(folder) || !WriteFileAtomic(loc.file, text))
         return false;
-    return WriteFileAtomic(loc.file, Serialize(store));
+    store.saved = std::move(text);
+    return true;
 }
 
 // Applies a change to a copy and keeps it only when the file took it, so memory and disk agree.

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -255,6 +258,50 @@ TEST(Registry, AStoreThatCannotBeWrittenChangesNothing)
     home.WriteFile("config/tolmar", "in the way");
     EXPECT_EQ(Write(kAppKey, "A", plat::REG_DWORD, Dword(2)), plat::ERROR_CANTWRITE);
     EXPECT_EQ(Read(kAppKey, "A").bytes, Dword(1)); // memory still agrees with what was last stored
+}
+
+// Every save replaces the file by a new one, so the file's inode tells whether a call wrote it.
+ino_t StoreInode()
+{
+    struct stat st {};
+    return ::stat(plat::RegistryStoreFile(kAppKey).c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(Registry, OnlyACallThatChangesTheStoreRewritesTheFile)
+{
+    struct Case {
+        const char* what;
+        bool afterRestart; // the store read back from the file first
+        std::function<long()> call;
+        bool rewrites;
+    } cases[] = {
+        {"the same value again", false, [] { return Write(kAppKey, "A", plat::REG_DWORD, Dword(1)); }, false},
+        {"the same value after a restart", true, [] { return Write(kAppKey, "A", plat::REG_DWORD, Dword(1)); }, false},
+        {"the same value under another case", false, [] { return Write(kAppKey, "a", plat::REG_DWORD, Dword(1)); }, false},
+        {"an existing key created again", true, [] { return Write(std::string(kAppKey) + "\\SUB", "B", plat::REG_SZ, "x"); }, false},
+        {"another value", false, [] { return Write(kAppKey, "A", plat::REG_DWORD, Dword(2)); }, true},
+        {"the same bytes as another type", false, [] { return Write(kAppKey, "A", plat::REG_BINARY, Dword(1)); }, true},
+        {"a new value", true, [] { return Write(kAppKey, "C", plat::REG_DWORD, Dword(1)); }, true},
+        {"a new empty key", false, [] {
+             plat::HKEY key = nullptr;
+             const long r = plat::RegCreateKey(plat::HKEY_CURRENT_USER, std::string(kAppKey) + "\\Empty", &key);
+             plat::RegCloseKey(key);
+             return r;
+         }, true},
+    };
+    for (const Case& c : cases) {
+        ScopedTempHome home;
+        ASSERT_EQ(Write(kAppKey, "A", plat::REG_DWORD, Dword(1)), plat::ERROR_SUCCESS);
+        ASSERT_EQ(Write(std::string(kAppKey) + "\\Sub", "B", plat::REG_SZ, "x"), plat::ERROR_SUCCESS);
+        if (c.afterRestart)
+            plat::RegistryDropCache();
+        const ino_t before = StoreInode();
+        ASSERT_NE(before, 0u);
+        EXPECT_EQ(c.call(), plat::ERROR_SUCCESS) << c.what;
+        EXPECT_EQ(StoreInode() != before, c.rewrites) << c.what;
+        plat::RegistryDropCache();
+        EXPECT_EQ(Read(kAppKey, "A").result, plat::ERROR_SUCCESS) << c.what; // the file still reads
+    }
 }
 
 TEST(Registry, OneApplicationKeyIsOneStoreWhateverItsSpelling)
