@@ -1,10 +1,13 @@
 #include "sound/SoundCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <memory>
 
 #include "core/VyrnUtil.h"
 #include "files/GroupFile.h"
+#include "platform/Thread.h"
 
 std::map<std::string, SoundCacheEntry> gSoundCache;
 std::recursive_mutex gSoundCacheLock;
@@ -73,10 +76,12 @@ bool SoundCacheAddFile(const std::string& name, std::vector<uint8_t> bytes, bool
     return true;
 }
 
-void SoundLoadCached(const std::string& name)
+namespace {
+
+// A sound's file as SoundLoadCached picks it: the lower-cased base name with ".wav" first, else
+// with ".ogg". False when neither is there.
+bool ReadSoundFile(const std::string& name, std::vector<uint8_t>& bytes, bool& isOgg)
 {
-    if (SoundFindCached(name))
-        return;
     std::string base = name.substr(0, std::min(name.size(), kMaxSoundName));
     std::transform(base.begin(), base.end(), base.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -84,14 +89,59 @@ void SoundLoadCached(const std::string& name)
     const size_t slash = base.rfind('\\');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         base.resize(dot);
+    isOgg = false;
+    if (ReadWholeFile(base + ".wav", bytes))
+        return true;
+    isOgg = true;
+    return ReadWholeFile(base + ".ogg", bytes);
+}
 
-    std::vector<uint8_t> bytes;
-    if (ReadWholeFile(base + ".wav", bytes)) {
-        SoundCacheAddFile(name, std::move(bytes), false);
+} // namespace
+
+void SoundLoadCached(const std::string& name)
+{
+    if (SoundFindCached(name))
         return;
+    std::vector<uint8_t> bytes;
+    bool isOgg = false;
+    if (ReadSoundFile(name, bytes, isOgg))
+        SoundCacheAddFile(name, std::move(bytes), isOgg);
+}
+
+void SoundLoadCachedMany(const std::vector<std::string>& names)
+{
+    struct Job {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        bool isOgg = false;
+    };
+    // The files are read here, one after another (archive reads share one handle); only the
+    // decoding, most of the time, runs on helper threads.
+    std::vector<Job> jobs;
+    for (const std::string& name : names) {
+        if (SoundFindCached(name) ||
+            std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) { return job.name == name; }))
+            continue;
+        Job job;
+        job.name = name;
+        if (ReadSoundFile(name, job.bytes, job.isOgg))
+            jobs.push_back(std::move(job));
     }
-    if (ReadWholeFile(base + ".ogg", bytes))
-        SoundCacheAddFile(name, std::move(bytes), true);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++)
+            SoundCacheAddFile(jobs[i].name, std::move(jobs[i].bytes), jobs[i].isOgg);
+    };
+    const size_t helpers = std::min<size_t>(kSoundDecodeHelpers, jobs.size() / 2);
+    std::vector<std::unique_ptr<plat::Thread>> threads;
+    for (size_t i = 0; i < helpers; ++i) {
+        auto thread = std::make_unique<plat::Thread>();
+        if (thread->Start(work))
+            threads.push_back(std::move(thread));
+    }
+    work();
+    for (auto& thread : threads)
+        thread->Join();
 }
 
 void SoundFreeCache()

@@ -30,6 +30,11 @@ inline constexpr uint64_t kMaxCachedSoundBytes = 256ull << 20;
 // the lower-cased base name with ".wav" first, else with ".ogg". Nothing is cached when neither file
 // exists or the file is refused.
 void SoundLoadCached(const std::string& name);
+// SoundLoadCached for each name, the decoding of the files spread over helper threads; returns once
+// every sound is in the cache (or refused), as the calls one after another would.
+void SoundLoadCachedMany(const std::vector<std::string>& names);
+// Helper threads SoundLoadCachedMany decodes on besides the calling one.
+inline constexpr size_t kSoundDecodeHelpers = 3;
 // The entry of that exact name, or null.
 const SoundCacheEntry* SoundFindCached(const std::string& name);
 // Adds an entry built from a file's bytes; `isOgg` decodes the stream behind the header. False (and

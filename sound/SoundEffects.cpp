@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/Random.h"
 #include "sound/SoundCache.h"
@@ -114,9 +115,14 @@ const SoundEffectRow SoundEffectTable[] = {
 
 void TSoundEffects::LoadTable()
 {
+    // Every effect is decoded here, before the first row gets its voice; the sounds decode side by
+    // side, which the start would otherwise wait for one after another.
+    std::vector<std::string> names;
+    for (const SoundEffectRow* row = SoundEffectTable; row->file; ++row)
+        names.push_back(std::string("sounds\\") + row->file);
+    // The channel count is known only once the sound is in the cache.
+    SoundLoadCachedMany(names);
     for (const SoundEffectRow* row = SoundEffectTable; row->file; ++row) {
-        // The channel count is known only once the sound is in the cache.
-        SoundLoadCached(std::string("sounds\\") + row->file);
         uint32_t voice;
         if (row->positional && SoundGetChannelCount(row->file) == 1) {
             voice = SoundPlay(row->file, 0);

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "SoundTestData.h"
 
@@ -160,6 +163,59 @@ TEST_F(SoundCacheTest, RefusesBrokenFilesAndPlaysUnreadableOggDataAsSilence)
     ASSERT_NE(silent, nullptr);
     for (size_t i = 44; i < silent->size; ++i)
         ASSERT_EQ(silent->data[i], 0);
+}
+
+} // namespace
+
+namespace {
+
+// Loading many sounds at once fills the cache exactly as loading them one by one: the same entries
+// under the same names, with the same bytes, whichever thread decoded them.
+TEST_F(SoundCacheTest, LoadingManyAtOnceCachesWhatLoadingThemOneByOneDoes)
+{
+    std::vector<uint8_t> garbage = SoundTestData::Fixture("sine440.ogg");
+    garbage.resize(500, 0x33);
+    m_data.Put("sounds/amb/ramp.wav", SoundTestData::Fixture("ramp_mono16.wav"));
+    m_data.Put("sounds/amb/ramp.ogg", SoundTestData::Fixture("sine440.ogg"));
+    m_data.Put("sounds/garbage.ogg", garbage);
+    for (int i = 0; i < 12; ++i)
+        m_data.Put("sounds/tone" + std::to_string(i) + ".ogg",
+                   SoundTestData::Fixture(i % 2 ? "tone_stereo.ogg" : "sine440.ogg"));
+    m_data.Index();
+    std::vector<std::string> names = {"sounds\\amb\\ramp.ogg", "sounds\\garbage.ogg", "sounds\\missing.ogg",
+                                      "sounds\\AMB\\ramp.ogg", "sounds\\amb\\ramp.ogg"};
+    for (int i = 0; i < 12; ++i) {
+        names.push_back("sounds\\tone" + std::to_string(i) + ".ogg");
+        if (i % 4 == 0)
+            names.push_back(names.back()); // a sound two rows share
+    }
+
+    for (const std::string& name : names)
+        SoundLoadCached(name);
+    std::map<std::string, std::vector<uint8_t>> oneByOne;
+    for (const auto& [name, entry] : gSoundCache) {
+        EXPECT_EQ(entry.size, entry.data.size()) << name;
+        oneByOne[name] = entry.data;
+    }
+    ASSERT_EQ(oneByOne.size(), 15u); // 12 tones, the unreadable one (silence), the ramp under two spellings
+
+    SoundFreeCache();
+    SoundLoadCachedMany(names);
+    std::map<std::string, std::vector<uint8_t>> many;
+    for (const auto& [name, entry] : gSoundCache) {
+        EXPECT_EQ(entry.size, entry.data.size()) << name;
+        EXPECT_EQ(entry.name, name);
+        many[name] = entry.data;
+    }
+    EXPECT_EQ(many, oneByOne);
+
+    // What is cached already stays as it is; only the rest is loaded.
+    SoundFreeCache();
+    SoundLoadCached("sounds\\tone0.ogg");
+    const SoundCacheEntry* kept = SoundFindCached("sounds\\tone0.ogg");
+    SoundLoadCachedMany(names);
+    EXPECT_EQ(SoundFindCached("sounds\\tone0.ogg"), kept);
+    EXPECT_EQ(gSoundCache.size(), 15u);
 }
 
 } // namespace
