@@ -87,32 +87,34 @@ FindData DescribeStat(const struct stat& st, bool isLink, std::string name)
     return d;
 }
 
-// Describes a path by its target; a dangling link is described as itself.
-std::optional<FindData> Describe(const std::string& systemPath, std::string name)
+// Describes a path (relative to an open folder, or to the current folder with AT_FDCWD) by its
+// target; a dangling link is described as itself.
+std::optional<FindData> DescribeAt(int folder, const std::string& path, std::string name)
 {
     struct stat lst;
-    if (lstat(systemPath.c_str(), &lst) != 0)
+    if (fstatat(folder, path.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     const bool isLink = S_ISLNK(lst.st_mode);
     struct stat st;
-    if (isLink && stat(systemPath.c_str(), &st) == 0)
+    if (isLink && fstatat(folder, path.c_str(), &st, 0) == 0)
         return DescribeStat(st, true, std::move(name));
     return DescribeStat(lst, isLink, std::move(name));
 }
 
-// Names in a folder, sorted without regard to case (then by bytes). "." and ".." come first when
-// asked for (never in "/", as Windows lists them in every folder but a drive's root).
-bool ReadFolderNames(const std::string& folder, std::vector<std::string>* names, bool withDots = false)
+std::optional<FindData> Describe(const std::string& systemPath, std::string name)
 {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return false;
+    return DescribeAt(AT_FDCWD, systemPath, std::move(name));
+}
+
+// Names in an open folder, sorted without regard to case (then by bytes). "." and ".." come first when
+// asked for (never in "/", as Windows lists them in every folder but a drive's root).
+void ReadOpenFolderNames(DIR* dir, const std::string& folder, std::vector<std::string>* names, bool withDots)
+{
     while (const dirent* e = readdir(dir)) {
         const std::string_view n = e->d_name;
         if (n != "." && n != "..")
             names->emplace_back(n);
     }
-    closedir(dir);
     std::sort(names->begin(), names->end(), [](const std::string& a, const std::string& b) {
         const size_t common = std::min(a.size(), b.size());
         for (size_t i = 0; i < common; ++i) {
@@ -127,6 +129,15 @@ bool ReadFolderNames(const std::string& folder, std::vector<std::string>* names,
     });
     if (withDots && folder != "/")
         names->insert(names->begin(), {".", ".."});
+}
+
+bool ReadFolderNames(const std::string& folder, std::vector<std::string>* names, bool withDots = false)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return false;
+    ReadOpenFolderNames(dir, folder, names, withDots);
+    closedir(dir);
     return true;
 }
 
@@ -311,7 +322,10 @@ std::string ResolvePathCase(std::string_view path)
     const std::string sys = ToSystemPath(path);
     std::string result = (!sys.empty() && sys[0] == '/') ? "/" : "";
     const bool trailing = sys.size() > 1 && sys.back() == '/';
-    bool lookUp = true; // stops once a part is missing: nothing below it can exist
+    struct stat st;
+    // A path that is there as spelled is its own answer: no part needs a look-up.
+    const bool asSpelled = !sys.empty() && lstat(sys.c_str(), &st) == 0;
+    bool lookUp = !asSpelled; // stops once a part is missing: nothing below it can exist
     size_t pos = 0;
     while (pos < sys.size()) {
         size_t end = sys.find('/', pos);
@@ -322,7 +336,6 @@ std::string ResolvePathCase(std::string_view path)
         if (part.empty())
             continue;
         std::string chosen = part;
-        struct stat st;
         if (lookUp && part != "." && part != ".." && lstat(JoinPath(result, part).c_str(), &st) != 0) {
             lookUp = false;
             std::vector<std::string> names;
@@ -401,15 +414,20 @@ std::vector<FindData> ListFiles(std::string_view pattern)
     }
     if (namePattern.empty())
         return out;
-    std::vector<std::string> names;
-    if (!ReadFolderNames(folder, &names, true))
+    // Each entry is described relative to the open folder: a scan of the data tree makes thousands of
+    // these calls, and a full path would be walked from the root every time.
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
         return out;
+    std::vector<std::string> names;
+    ReadOpenFolderNames(dir, folder, &names, true);
     for (const std::string& n : names) {
         if (!MatchFileName(namePattern, n))
             continue;
-        if (auto d = Describe(JoinPath(folder, n), n))
+        if (auto d = DescribeAt(dirfd(dir), n, n))
             out.push_back(std::move(*d));
     }
+    closedir(dir);
     return out;
 }
 

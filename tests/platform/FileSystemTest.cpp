@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -80,6 +81,58 @@ TEST_F(FileSearch, FolderPartIsMatchedWithoutCaseAndBackslashesWork)
     EXPECT_EQ(plat::ResolvePathCase(home.Root() + "/D/sub/INNER.TXT"), home.Root() + "/d/Sub/inner.txt");
     // A part that does not exist is kept as given.
     EXPECT_EQ(plat::ResolvePathCase(home.Root() + "/D/nothing/x"), home.Root() + "/d/nothing/x");
+}
+
+// A path is spelled back with the case the disk has, whether every part is there as given or not.
+TEST_F(FileSearch, PathsAreSpelledAsTheDiskHasThem)
+{
+    std::filesystem::create_directory_symlink(home.Path("d/Sub"), home.Path("d/toSub"));
+    const std::string r = home.Root();
+    struct Case {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {r + "/d/Sub/inner.txt", r + "/d/Sub/inner.txt"},    // there as spelled
+        {r + "//d/./Sub//inner.txt", r + "/d/./Sub/inner.txt"}, // doubled separators go, dots stay
+        {r + "/d/Sub/", r + "/d/Sub/"},                    // a trailing separator stays
+        {r + "/d/Sub/../abc.png", r + "/d/Sub/../abc.png"},
+        {r + "/d/toSub/inner.txt", r + "/d/toSub/inner.txt"}, // through a link
+        {r + "/d/TOSUB/INNER.txt", r + "/d/toSub/inner.txt"},
+        {r + "/d/Sub/inner.txt/", r + "/d/Sub/inner.txt/"},   // a file is no folder: nothing to correct
+        {r + "/D/Sub/inner.txt/", r + "/d/Sub/inner.txt/"},
+        {r + "/d/abc.PNG", r + "/d/abc.png"},               // a prefix of another name ("ABCD.PNG")
+        {r + "/d/ABCD.png", r + "/d/ABCD.PNG"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::ResolvePathCase(c.path), c.expected) << c.path;
+}
+
+// Entries are described as their paths are: a link by its target, a dangling link as itself.
+TEST_F(FileSearch, ListedLinksAreDescribedByWhatTheyPointTo)
+{
+    std::filesystem::create_directory_symlink(home.Path("d/Sub"), home.Path("d/toSub"));
+    std::filesystem::create_symlink(home.Path("d/abc.png"), home.Path("d/toAbc"));
+    std::filesystem::create_symlink(home.Path("d/gone"), home.Path("d/toGone"));
+    for (const plat::FindData& d : plat::ListFiles(home.Path("d/*"))) {
+        const std::optional<plat::FindData> single = plat::GetFileInfo(home.Path("d/") + d.cFileName);
+        ASSERT_TRUE(single.has_value()) << d.cFileName;
+        EXPECT_EQ(d.dwFileAttributes, single->dwFileAttributes) << d.cFileName;
+        EXPECT_EQ(d.size, single->size) << d.cFileName;
+        EXPECT_EQ(d.lastWriteUnix, single->lastWriteUnix) << d.cFileName;
+    }
+    const auto find = [&](const std::string& name) {
+        for (const plat::FindData& d : plat::ListFiles(home.Path("d/") + name))
+            return d;
+        return plat::FindData{};
+    };
+    EXPECT_TRUE(find("toSub").IsDirectory());
+    EXPECT_NE(find("toSub").dwFileAttributes & plat::FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(find("toAbc").FileSize(), 5u);
+    EXPECT_NE(find("toAbc").dwFileAttributes & plat::FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(find("toGone").cFileName, "toGone");
+    EXPECT_FALSE(find("toGone").IsDirectory());
+    EXPECT_EQ(find("..").cFileName, "..");
+    EXPECT_TRUE(find("..").IsDirectory());
 }
 
 TEST_F(FileSearch, EntriesDescribeTheirFiles)
