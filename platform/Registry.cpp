@@ -4,6 +4,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -34,10 +36,32 @@ struct StoredKey {
     std::vector<StoredValue> values;
 };
 
+// Which file, of what size, written when: another writer's change or a removal shows in it.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec written {};
+    bool operator==(const FileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && written.tv_sec == o.written.tv_sec &&
+               written.tv_nsec == o.written.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> StampOf(const std::string& file)
+{
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
 struct Store {
     std::string root;                      // "SOFTWARE\Tolmar"
     std::map<std::string, StoredKey> keys; // by folded relative path
     std::string saved;                     // the text the file holds since we read or wrote it
+    std::optional<FileStamp> savedStamp;   // the file as it was then
 };
 
 std::mutex gMutex;
@@ -319,6 +343,7 @@ Store& GetStore(const Location& loc)
         if (Parse(text, loc.root, &parsed, &why)) {
             store = std::move(parsed);
             store.saved = Serialize(store);
+            store.savedStamp = StampOf(loc.file);
         } else {
             const std::string aside = loc.file + ".damaged";
             MoveFileReplace(loc.file, aside);
@@ -329,17 +354,19 @@ Store& GetStore(const Location& loc)
     return gStores.emplace(loc.file, std::move(store)).first->second;
 }
 
-// A store whose text is what the file already holds is not written again: the game sets its settings
-// at every start, mostly to what they were, and each write waits for the disk.
+// A store whose text is what the file already holds, the file untouched since, is not written again:
+// the game sets its settings at every start, mostly to what they were, and each write waits for the
+// disk.
 bool Save(const Location& loc, Store& store)
 {
     std::string text = Serialize(store);
-    if (!store.saved.empty() && text == store.saved)
+    if (store.savedStamp && text == store.saved && StampOf(loc.file) == store.savedStamp)
         return true;
     const std::string folder = loc.file.substr(0, loc.file.rfind('/'));
     if (!CreateDirectoryPath(folder) || !WriteFileAtomic(loc.file, text))
         return false;
     store.saved = std::move(text);
+    store.savedStamp = StampOf(loc.file);
     return true;
 }
 

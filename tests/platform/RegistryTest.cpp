@@ -304,6 +304,31 @@ TEST(Registry, OnlyACallThatChangesTheStoreRewritesTheFile)
     }
 }
 
+// Only what this process wrote or read last is taken as already stored: a store file that went or was
+// replaced meanwhile is written again even by a call that changes nothing.
+TEST(Registry, AStoreFileChangedBehindOurBackIsWrittenAgain)
+{
+    struct Case {
+        const char* what;
+        std::string (*replacement)(); // the file's new contents; none: it is removed
+    } cases[] = {
+        {"removed", nullptr},
+        {"replaced", [] { return std::string("VYRNREG 1\nR \"SOFTWARE\\Tolmar\"\nK \"\"\nEND\n"); }},
+    };
+    for (const Case& c : cases) {
+        ScopedTempHome home;
+        ASSERT_EQ(Write(kAppKey, "A", plat::REG_DWORD, Dword(1)), plat::ERROR_SUCCESS);
+        const std::string file = plat::RegistryStoreFile(kAppKey);
+        if (c.replacement)
+            ASSERT_TRUE(plat::WriteFileAtomic(file, c.replacement()));
+        else
+            ASSERT_TRUE(plat::DeleteFile(file));
+        EXPECT_EQ(Write(kAppKey, "A", plat::REG_DWORD, Dword(1)), plat::ERROR_SUCCESS) << c.what;
+        plat::RegistryDropCache();
+        EXPECT_EQ(Read(kAppKey, "A").bytes, Dword(1)) << c.what;
+    }
+}
+
 TEST(Registry, OneApplicationKeyIsOneStoreWhateverItsSpelling)
 {
     ScopedTempHome home;
