@@ -167,6 +167,26 @@ __attribute__((target("avx2"))) inline Place PlaceOf(__m256i u, __m256i v)
     return at;
 }
 
+// Eight texels from `index` on: a plain load where the lanes' indices run on one a pixel and all eight
+// lie inside the texture, gathers otherwise.
+__attribute__((target("avx2"))) inline __m256i FetchRow(const RasterTexture& tex, __m256i index, __m256i last)
+{
+    const int32_t first = _mm256_cvtsi256_si32(index);
+    const bool inRow = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                           index, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1;
+    if (inRow && first >= 0 && int64_t{first} + 8 <= int64_t{tex.texelCount})
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex.bits + first));
+    return Fetch(tex, index, last);
+}
+
+// Whether every lane of these texels has an alpha of 8 or less: weighted by at most 65536 between them,
+// they then sum to an alpha of 8 or less, which keeps the pixel whatever the weights.
+__attribute__((target("avx2"))) inline bool AllClear(__m256i a, __m256i b)
+{
+    const __m256i alpha = _mm256_max_epu32(_mm256_srli_epi32(a, 24), _mm256_srli_epi32(b, 24));
+    return _mm256_movemask_epi8(_mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(8))) == 0;
+}
+
 // The eight samples: point (BilinearSample's rules when `bilinear`), as ShadePixel takes them.
 __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, __m256i u, __m256i v, __m256i width,
                                                       __m256i last, bool bilinear)
@@ -180,6 +200,26 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
         _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(at.iv, 16), width), _mm256_srai_epi32(at.iu, 16));
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i w00 = MulHigh16(gx, gy), w10 = MulHigh16(fx, gy), w01 = MulHigh16(gx, fy), w11 = MulHigh16(fx, fy);
+    // A picture moved across by part of a texel but lying on its rows (give or take a hair): one row of
+    // texels weighs 257 or less in every lane and adds (257 x 255) >> 16 = 0 to every sum, so the other
+    // row's two texels make the sample.
+    const __m256i hair = _mm256_set1_epi32(257);
+    const bool upperOnly = _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_max_epu32(w01, w11), hair)) == 0;
+    const bool lowerOnly = !upperOnly && _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_max_epu32(w00, w10), hair)) == 0;
+    if (upperOnly || lowerOnly) {
+        const __m256i row = lowerOnly ? _mm256_add_epi32(i, width) : i;
+        const __m256i t0 = FetchRow(tex, row, last);
+        const __m256i t1 = FetchRow(tex, _mm256_add_epi32(row, one), last);
+        if (AllClear(t0, t1))
+            return _mm256_setzero_si256();
+        __m256i alpha = MulHigh16(lowerOnly ? w01 : w00, _mm256_srli_epi32(t0, 24));
+        __m256i redBlue = MulRedBlue(t0, alpha);
+        __m256i green = MulGreen(t0, alpha);
+        AddWeighted(t1, lowerOnly ? w11 : w10, alpha, redBlue, green);
+        redBlue = _mm256_and_si256(_mm256_srli_epi32(redBlue, 8), _mm256_set1_epi32(0xFF00FF));
+        green = _mm256_and_si256(green, _mm256_set1_epi32(0xFF00));
+        return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_or_si256(redBlue, green));
+    }
     __m256i t00, t10, t01, t11;
     // A span that steps about one texel a pixel (a picture moved, not scaled) reads eight texels in a
     // row from each of the four places: plain loads then, where all of them lie inside the texture.
@@ -199,6 +239,8 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
         t01 = Fetch(tex, _mm256_add_epi32(i, width), last);
         t11 = Fetch(tex, _mm256_add_epi32(_mm256_add_epi32(i, width), one), last);
     }
+    if (AllClear(_mm256_max_epu32(t00, t10), _mm256_max_epu32(t01, t11)))
+        return _mm256_setzero_si256();
     // Alpha, red and blue, green: each texel's channels times its weight, summed.
     __m256i alpha = MulHigh16(w00, _mm256_srli_epi32(t00, 24));
     __m256i redBlue = MulRedBlue(t00, alpha);
@@ -290,33 +332,38 @@ EvenRun FindEvenRun(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int64_t le
 
 // The eight bilinear samples of an even run from `at` on, when all four texels of every one are opaque:
 // Sample's sums with the run's shares in place of each texel's. False (and `out` untouched) otherwise.
+// A run whose lower (or upper) two shares are 0 reads the other row alone (`rows` 1, `at` then on that
+// row): the texels of a row that weighs nothing add 0 whatever their alpha.
 struct EvenShares {
     __m256i pair[4]; // each share in both halves of the lane, for red and blue side by side
     __m256i single[4];
     __m256i alpha; // the shares' sum, in place
 };
 
+template <int Rows>
 __attribute__((target("avx2"))) inline bool SampleOpaqueEven(const uint32_t* at, int32_t rowLength,
                                                              const EvenShares& s, __m256i& out)
 {
     const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-    const __m256i t2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength));
-    const __m256i t3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1));
-    const __m256i all = _mm256_and_si256(_mm256_and_si256(t0, t1), _mm256_and_si256(t2, t3));
+    const __m256i low = _mm256_set1_epi32(0xFF00FF), byte = _mm256_set1_epi32(0xFF);
+    __m256i redBlue = _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(t0, low), s.pair[0]),
+                                       _mm256_mullo_epi16(_mm256_and_si256(t1, low), s.pair[1]));
+    __m256i green = _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t0, 8), byte), s.single[0]),
+                                     _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t1, 8), byte), s.single[1]));
+    __m256i all = _mm256_and_si256(t0, t1);
+    if constexpr (Rows == 2) {
+        const __m256i t2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength));
+        const __m256i t3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1));
+        all = _mm256_and_si256(all, _mm256_and_si256(t2, t3));
+        redBlue = _mm256_add_epi32(redBlue, _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(t2, low), s.pair[2]),
+                                                             _mm256_mullo_epi16(_mm256_and_si256(t3, low), s.pair[3])));
+        green = _mm256_add_epi32(
+            green, _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t2, 8), byte), s.single[2]),
+                                    _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t3, 8), byte), s.single[3])));
+    }
     if (!_mm256_testc_si256(all, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))))
         return false;
-    const __m256i low = _mm256_set1_epi32(0xFF00FF), byte = _mm256_set1_epi32(0xFF);
-    const __m256i redBlue = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(t0, low), s.pair[0]),
-                         _mm256_mullo_epi16(_mm256_and_si256(t1, low), s.pair[1])),
-        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(t2, low), s.pair[2]),
-                         _mm256_mullo_epi16(_mm256_and_si256(t3, low), s.pair[3])));
-    const __m256i green = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t0, 8), byte), s.single[0]),
-                         _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t1, 8), byte), s.single[1])),
-        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t2, 8), byte), s.single[2]),
-                         _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t3, 8), byte), s.single[3])));
     out = _mm256_or_si256(s.alpha, _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(redBlue, 8), low),
                                                    _mm256_and_si256(green, _mm256_set1_epi32(0xFF00))));
     return true;
@@ -325,6 +372,25 @@ __attribute__((target("avx2"))) inline bool SampleOpaqueEven(const uint32_t* at,
 // The samples of an even run, eight at a time from `texels` (the first one's texel up and left) on, as
 // long as all their texels are opaque and the weight they come to stores the colour unread (above 239,
 // the drawing colour's alpha taken in): at most `groups` eights. Returns how many pixels it stored.
+template <int Rows>
+__attribute__((target("avx2"))) inline int64_t StoreOpaqueGroups(uint32_t* dst, const uint32_t* texels,
+                                                                  int32_t rowLength, const EvenShares& shares,
+                                                                  int64_t groups, const uint32_t* modulation)
+{
+    const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m256i kAlpha = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[0]) : 0);
+    const __m256i kRed = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[1]) : 0);
+    const __m256i kGreen = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[2]) : 0);
+    const __m256i kBlue = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[3]) : 0);
+    int64_t g = 0;
+    for (__m256i t; g < groups && SampleOpaqueEven<Rows>(texels + g * 8, rowLength, shares, t); ++g) {
+        if (modulation)
+            t = Modulate(Modulate(t, kRed, kGreen, kBlue), kAlpha, kAlpha, kAlpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + g * 8), _mm256_or_si256(t, opaqueAlpha));
+    }
+    return g * 8;
+}
+
 __attribute__((target("avx2"), noinline)) int64_t StoreOpaqueRun(uint32_t* dst, const uint32_t* texels,
                                                                  int32_t rowLength, const uint32_t (&k)[4],
                                                                  int64_t groups, const uint32_t* modulation)
@@ -333,24 +399,21 @@ __attribute__((target("avx2"), noinline)) int64_t StoreOpaqueRun(uint32_t* dst, 
     const uint32_t weight = modulation ? (modulation[0] * sum) >> 8 : sum;
     if (weight <= 239)
         return 0;
+    // The shares in the order the samples read them: the row that weighs alone first.
+    const bool lowerOnly = k[0] == 0 && k[1] == 0;
+    const uint32_t order[4] = {lowerOnly ? k[2] : k[0], lowerOnly ? k[3] : k[1], lowerOnly ? 0 : k[2],
+                               lowerOnly ? 0 : k[3]};
     EvenShares shares;
     for (int j = 0; j < 4; ++j) {
-        shares.single[j] = _mm256_set1_epi32(static_cast<int32_t>(k[j]));
-        shares.pair[j] = _mm256_set1_epi32(static_cast<int32_t>(k[j] | (k[j] << 16)));
+        shares.single[j] = _mm256_set1_epi32(static_cast<int32_t>(order[j]));
+        shares.pair[j] = _mm256_set1_epi32(static_cast<int32_t>(order[j] | (order[j] << 16)));
     }
     shares.alpha = _mm256_set1_epi32(static_cast<int32_t>(sum << 24));
-    const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    const __m256i kAlpha = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[0]) : 0);
-    const __m256i kRed = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[1]) : 0);
-    const __m256i kGreen = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[2]) : 0);
-    const __m256i kBlue = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[3]) : 0);
-    int64_t g = 0;
-    for (__m256i t; g < groups && SampleOpaqueEven(texels + g * 8, rowLength, shares, t); ++g) {
-        if (modulation)
-            t = Modulate(Modulate(t, kRed, kGreen, kBlue), kAlpha, kAlpha, kAlpha);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + g * 8), _mm256_or_si256(t, opaqueAlpha));
-    }
-    return g * 8;
+    if (lowerOnly)
+        return StoreOpaqueGroups<1>(dst, texels + rowLength, rowLength, shares, groups, modulation);
+    if (k[2] == 0 && k[3] == 0)
+        return StoreOpaqueGroups<1>(dst, texels, rowLength, shares, groups, modulation);
+    return StoreOpaqueGroups<2>(dst, texels, rowLength, shares, groups, modulation);
 }
 
 // Eight pixels stored, or only the lanes `inSpan` of them when `part`.

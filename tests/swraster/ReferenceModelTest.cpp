@@ -246,6 +246,43 @@ TEST_P(ReferenceModel, PicturesMovedByAHairFromTexelCentresMatch)
     }
 }
 
+// Pictures moved across by part of a texel that lie on their rows, or a hair above or below them (one
+// row of texels then weighs 257 or less, or just more), with clear patches (alphas of 8 and below),
+// translucent and opaque ones, reaching past the texture's last column and row: drawn as the model
+// draws them, with a drawing colour or without.
+TEST_P(ReferenceModel, PicturesMovedAcrossOnTheirRowsMatch)
+{
+    constexpr int tw = 110, th = 50;
+    std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
+    const int rowFractions[] = {0, 1, 256, 257, 258, 300, 32768, 65535 - 300, 65535 - 258, 65535 - 257, 65535 - 256, 65535};
+    for (int index : {25, 57, 27, 59}) {
+        for (int fy : rowFractions) {
+            for (int patch = 0; patch < 3; ++patch) {
+                // Patches of 16 texels: clear, translucent or opaque, one kind more often than the others.
+                for (int k = 0; k < tw * th; ++k) {
+                    const int kind = (k / 16 + patch) % 5 < 3 ? patch : static_cast<int>(Random(3));
+                    const uint32_t alpha = kind == 0 ? Random(9) : kind == 1 ? AwkwardAlpha() : 240 + Random(16);
+                    texels[k] = (alpha << 24) | Random(1u << 24);
+                }
+                const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
+                const RasterColor color = patch == 1 ? RasterColor{255, 255, 255, 255}
+                                                     : RasterColor{static_cast<int32_t>(AwkwardAlpha()), 90, 255, 200};
+                const double offsetX = 15.5 + Uniform(0, 1), offsetY = 12.5 + fy / 65536.0;
+                const double x0 = -2, y0 = -1, x1 = kWideWidth + 2, y1 = kWideHeight + 1;
+                const RasterVertex upper[3] = {Record(x0, y0, 0xFFFFFFFF, x0 + offsetX, y0 + offsetY),
+                                               Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
+                                               Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
+                const RasterVertex lower[3] = {Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
+                                               Record(x1, y1, 0xFFFFFFFF, x1 + offsetX, y1 + offsetY),
+                                               Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
+                SCOPED_TRACE("row fraction " + std::to_string(fy) + ", patches " + std::to_string(patch));
+                ExpectWideTriangleMatches(index, upper, tex, color, fy);
+                ExpectWideTriangleMatches(index, lower, tex, color, fy);
+            }
+        }
+    }
+}
+
 // Pictures laid a texel a pixel give or take the steps' rounding: the samples start a hair before, on or
 // after texel centres and drift across them along a row (and down it), so that within one row the
 // texel that weighs (the one up and left, or the one right of or below it) changes, and the texels
