@@ -249,7 +249,7 @@ TEST_P(ReferenceModel, PicturesMovedByAHairFromTexelCentresMatch)
 // Pictures moved across by part of a texel that lie on their rows, or a hair above or below them (one
 // row of texels then weighs 257 or less, or just more), with clear patches (alphas of 8 and below),
 // translucent and opaque ones, reaching past the texture's last column and row: drawn as the model
-// draws them, with a drawing colour or without.
+// draws them, with a drawing colour (grey or not) or without.
 TEST_P(ReferenceModel, PicturesMovedAcrossOnTheirRowsMatch)
 {
     constexpr int tw = 110, th = 50;
@@ -265,8 +265,11 @@ TEST_P(ReferenceModel, PicturesMovedAcrossOnTheirRowsMatch)
                     texels[k] = (alpha << 24) | Random(1u << 24);
                 }
                 const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
-                const RasterColor color = patch == 1 ? RasterColor{255, 255, 255, 255}
-                                                     : RasterColor{static_cast<int32_t>(AwkwardAlpha()), 90, 255, 200};
+                // White, a grey (its channels scale as one) and a colour.
+                const int32_t alpha = static_cast<int32_t>(AwkwardAlpha());
+                const RasterColor color = patch == 1   ? RasterColor{255, 255, 255, 255}
+                                          : patch == 0 ? RasterColor{alpha, 130, 130, 130}
+                                                       : RasterColor{alpha, 90, 255, 200};
                 const double offsetX = 15.5 + Uniform(0, 1), offsetY = 12.5 + fy / 65536.0;
                 const double x0 = -2, y0 = -1, x1 = kWideWidth + 2, y1 = kWideHeight + 1;
                 const RasterVertex upper[3] = {Record(x0, y0, 0xFFFFFFFF, x0 + offsetX, y0 + offsetY),
