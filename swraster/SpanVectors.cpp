@@ -371,57 +371,61 @@ EvenRun FindEvenRun(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int64_t le
     return run;
 }
 
-// The eight bilinear samples of an even run from `at` on, when all four texels of every one are opaque:
-// Sample's sums with the run's shares in place of each texel's. False (and `out` untouched) otherwise.
-// A run whose lower (or upper) two shares are 0 reads the other row alone (`rows` 1, `at` then on that
-// row): the texels of a row that weighs nothing add 0 whatever their alpha.
+// The eight bilinear samples of an even run, when every texel they read is opaque: Sample's sums with
+// the run's shares in place of each texel's. False (and `out` untouched) otherwise. Only the texels
+// whose share is not 0 are read (`Taps` of them: the first at `at`, the next `step` on, then a row down
+// from both): a texel whose share is 0 weighs 257 or less and adds 0 whatever its alpha.
 struct EvenShares {
     __m256i pair[4]; // each share in both halves of the lane, for red and blue side by side
     __m256i single[4];
     __m256i alpha; // the shares' sum, in place
 };
 
-template <int Rows>
-__attribute__((target("avx2"), always_inline)) inline bool SampleOpaqueEven(const uint32_t* at, int32_t rowLength,
-                                                             const EvenShares& s, __m256i& out)
+// One texel's channels times its share, added to the sums; its bits kept in `all`.
+__attribute__((target("avx2"), always_inline)) inline void AddShare(const uint32_t* at, const EvenShares& s, int k,
+                                                                    __m256i& redBlue, __m256i& green, __m256i& all)
 {
-    const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-    const __m256i low = _mm256_set1_epi32(0xFF00FF), byte = _mm256_set1_epi32(0xFF);
-    __m256i redBlue = _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(t0, low), s.pair[0]),
-                                       _mm256_mullo_epi16(_mm256_and_si256(t1, low), s.pair[1]));
-    __m256i green = _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t0, 8), byte), s.single[0]),
-                                     _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t1, 8), byte), s.single[1]));
-    __m256i all = _mm256_and_si256(t0, t1);
-    if constexpr (Rows == 2) {
-        const __m256i t2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength));
-        const __m256i t3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1));
-        all = _mm256_and_si256(all, _mm256_and_si256(t2, t3));
-        redBlue = _mm256_add_epi32(redBlue, _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(t2, low), s.pair[2]),
-                                                             _mm256_mullo_epi16(_mm256_and_si256(t3, low), s.pair[3])));
-        green = _mm256_add_epi32(
-            green, _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t2, 8), byte), s.single[2]),
-                                    _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t3, 8), byte), s.single[3])));
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    redBlue = _mm256_add_epi32(redBlue, _mm256_mullo_epi16(_mm256_and_si256(t, _mm256_set1_epi32(0xFF00FF)), s.pair[k]));
+    green = _mm256_add_epi32(
+        green, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(0xFF)), s.single[k]));
+    all = _mm256_and_si256(all, t);
+}
+
+template <int Taps>
+__attribute__((target("avx2"), always_inline)) inline bool SampleOpaqueEven(const uint32_t* at, int32_t step,
+                                                                            int32_t rowLength, const EvenShares& s,
+                                                                            __m256i& out)
+{
+    __m256i redBlue = _mm256_setzero_si256(), green = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
+    AddShare(at, s, 0, redBlue, green, all);
+    if constexpr (Taps >= 2)
+        AddShare(at + step, s, 1, redBlue, green, all);
+    if constexpr (Taps == 4) {
+        AddShare(at + rowLength, s, 2, redBlue, green, all);
+        AddShare(at + rowLength + step, s, 3, redBlue, green, all);
     }
     if (!_mm256_testc_si256(all, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))))
         return false;
-    out = _mm256_or_si256(s.alpha, _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(redBlue, 8), low),
-                                                   _mm256_and_si256(green, _mm256_set1_epi32(0xFF00))));
+    out = _mm256_or_si256(s.alpha,
+                          _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(redBlue, 8), _mm256_set1_epi32(0xFF00FF)),
+                                          _mm256_and_si256(green, _mm256_set1_epi32(0xFF00))));
     return true;
 }
 
-// The samples of an even run, eight at a time from `texels` (the first one's texel up and left) on, as
-// long as all their texels are opaque and the weight they come to stores the colour unread (above 239,
-// the drawing colour's alpha taken in): at most `groups` eights. Returns how many pixels it stored.
-template <int Rows>
+// The samples of an even run, eight at a time from `texels` on, as long as all the texels they read are
+// opaque and the weight they come to stores the colour unread (above 239, the drawing colour's alpha
+// taken in): at most `groups` eights. Returns how many pixels it stored.
+template <int Taps>
 __attribute__((target("avx2"), always_inline)) inline int64_t StoreOpaqueGroups(uint32_t* dst, const uint32_t* texels,
-                                                                  int32_t rowLength, const EvenShares& shares,
-                                                                  int64_t groups, const uint32_t* modulation)
+                                                                               int32_t step, int32_t rowLength,
+                                                                               const EvenShares& shares, int64_t groups,
+                                                                               const uint32_t* modulation)
 {
     const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const Tint tint = TintOf(modulation);
     int64_t g = 0;
-    for (__m256i t; g < groups && SampleOpaqueEven<Rows>(texels + g * 8, rowLength, shares, t); ++g) {
+    for (__m256i t; g < groups && SampleOpaqueEven<Taps>(texels + g * 8, step, rowLength, shares, t); ++g) {
         if (modulation)
             t = ScaleColourBy(TintColour(t, tint), tint.alpha, tint.alphaPair);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + g * 8), _mm256_or_si256(t, opaqueAlpha));
@@ -429,6 +433,8 @@ __attribute__((target("avx2"), always_inline)) inline int64_t StoreOpaqueGroups(
     return g * 8;
 }
 
+// The samples of an even run from `texels` (the first one's texel up and left) on, its shares `k` at the
+// four places (up and left, right, below, below right).
 __attribute__((target("avx2"), noinline)) int64_t StoreOpaqueRun(uint32_t* dst, const uint32_t* texels,
                                                                  int32_t rowLength, const uint32_t (&k)[4],
                                                                  int64_t groups, const uint32_t* modulation)
@@ -437,21 +443,33 @@ __attribute__((target("avx2"), noinline)) int64_t StoreOpaqueRun(uint32_t* dst, 
     const uint32_t weight = modulation ? (modulation[0] * sum) >> 8 : sum;
     if (weight <= 239)
         return 0;
-    // The shares in the order the samples read them: the row that weighs alone first.
-    const bool lowerOnly = k[0] == 0 && k[1] == 0;
-    const uint32_t order[4] = {lowerOnly ? k[2] : k[0], lowerOnly ? k[3] : k[1], lowerOnly ? 0 : k[2],
-                               lowerOnly ? 0 : k[3]};
+    // The places whose share is not 0, in order.
+    const int32_t offsets[4] = {0, 1, rowLength, rowLength + 1};
+    int32_t at[4] = {};
+    uint32_t share[4] = {};
+    int taps = 0;
+    for (int j = 0; j < 4; ++j)
+        if (k[j] != 0) {
+            at[taps] = offsets[j];
+            share[taps++] = k[j];
+        }
+    if (taps == 3) {
+        // Three places read as four, in their own order.
+        taps = 4;
+        std::copy(offsets, offsets + 4, at);
+        std::copy(k, k + 4, share);
+    }
     EvenShares shares;
     for (int j = 0; j < 4; ++j) {
-        shares.single[j] = _mm256_set1_epi32(static_cast<int32_t>(order[j]));
-        shares.pair[j] = _mm256_set1_epi32(static_cast<int32_t>(order[j] | (order[j] << 16)));
+        shares.single[j] = _mm256_set1_epi32(static_cast<int32_t>(share[j]));
+        shares.pair[j] = _mm256_set1_epi32(static_cast<int32_t>(share[j] | (share[j] << 16)));
     }
     shares.alpha = _mm256_set1_epi32(static_cast<int32_t>(sum << 24));
-    if (lowerOnly)
-        return StoreOpaqueGroups<1>(dst, texels + rowLength, rowLength, shares, groups, modulation);
-    if (k[2] == 0 && k[3] == 0)
-        return StoreOpaqueGroups<1>(dst, texels, rowLength, shares, groups, modulation);
-    return StoreOpaqueGroups<2>(dst, texels, rowLength, shares, groups, modulation);
+    if (taps == 1)
+        return StoreOpaqueGroups<1>(dst, texels + at[0], 0, rowLength, shares, groups, modulation);
+    if (taps == 2)
+        return StoreOpaqueGroups<2>(dst, texels + at[0], at[1] - at[0], rowLength, shares, groups, modulation);
+    return StoreOpaqueGroups<4>(dst, texels, 1, rowLength, shares, groups, modulation);
 }
 
 // Eight pixels stored, or only the lanes `inSpan` of them when `part`.

@@ -338,10 +338,12 @@ TEST_P(ReferenceModel, LongRowsOfPicturesMovedByPartOfATexelMatch)
             const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
             const RasterColor color = trial % 2 ? RasterColor{255, 255, 255, 255}
                                                 : RasterColor{static_cast<int32_t>(AwkwardAlpha()), 200, 255, 90};
-            // Fractions anywhere, or just either side of a whole texel; a drift of a few 1/65536 a pixel
-            // along the row and down it, either way, or none.
-            const double fu = trial % 4 == 1 ? 1.0 - Random(600) / 65536.0 : Uniform(0, 1);
-            const double fv = trial % 4 == 2 ? Random(600) / 65536.0 : Uniform(0, 1);
+            // Fractions anywhere, or just either side of a whole texel, or both samples just either
+            // side of a texel centre (one texel alone then weighs, any of the four); a drift of a few
+            // 1/65536 a pixel along the row and down it, either way, or none.
+            auto nearCentre = [&] { return 0.5 + (static_cast<double>(Random(1200)) - 600) / 65536.0; };
+            const double fu = trial % 4 == 1 ? 1.0 - Random(600) / 65536.0 : trial % 4 == 3 ? nearCentre() : Uniform(0, 1);
+            const double fv = trial % 4 == 2 ? Random(600) / 65536.0 : trial % 4 == 3 ? nearCentre() : Uniform(0, 1);
             const double alongX = (static_cast<double>(Random(9)) - 4) / 65536.0;
             const double downX = (static_cast<double>(Random(5)) - 2) / 65536.0;
             auto at = [&](double x, double y) {
