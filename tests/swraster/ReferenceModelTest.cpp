@@ -75,6 +75,22 @@ protected:
         ASSERT_TRUE(SamePixels(actual, expected)) << "index " << index << " trial " << trial;
         ASSERT_TRUE(actual.GuardsIntact());
     }
+
+    // The picture laid unscaled over the wide canvas and past it, in two triangles, texel (offsetX,
+    // offsetY) at the canvas's corner: every pixel the model's.
+    void ExpectMovedPictureMatches(int index, const RasterTexture& tex, const RasterColor& color, double offsetX,
+                                   double offsetY, int trial)
+    {
+        const double x0 = -2, y0 = -1, x1 = kWideWidth + 2, y1 = kWideHeight + 1;
+        const RasterVertex upper[3] = {Record(x0, y0, 0xFFFFFFFF, x0 + offsetX, y0 + offsetY),
+                                       Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
+                                       Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
+        const RasterVertex lower[3] = {Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
+                                       Record(x1, y1, 0xFFFFFFFF, x1 + offsetX, y1 + offsetY),
+                                       Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
+        ExpectWideTriangleMatches(index, upper, tex, color, trial);
+        ExpectWideTriangleMatches(index, lower, tex, color, trial);
+    }
 };
 
 TEST_P(ReferenceModel, EveryTableEntryMatchesOnRandomTriangles)
@@ -215,7 +231,6 @@ TEST_P(ReferenceModel, WideColouredMovedAndOneColourSpansMatch)
 // as the model does, over translucent pictures and over opaque ones.
 TEST_P(ReferenceModel, PicturesMovedByAHairFromTexelCentresMatch)
 {
-    const int kWidth = kWideWidth, kHeight = kWideHeight;
     constexpr int tw = 110, th = 50;
     std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
     // Fractions of a texel in 1/65536: either side of the weight that stops counting, and far from it.
@@ -229,18 +244,8 @@ TEST_P(ReferenceModel, PicturesMovedByAHairFromTexelCentresMatch)
                     t = mostlyOpaque && Random(16) != 0 ? ((240 + Random(16)) << 24) | Random(1u << 24) : RandomArgb();
                 const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
                 const RasterColor color{static_cast<int32_t>(AwkwardAlpha()), 255, static_cast<int32_t>(Random(256)), 200};
-                const double offsetX = 3.5 + fx / 65536.0, offsetY = 2.5 + fy / 65536.0;
-                // The canvas and past it, in two triangles.
-                const double x0 = -2, y0 = -1, x1 = kWidth + 2, y1 = kHeight + 1;
-                const RasterVertex upper[3] = {Record(x0, y0, 0xFFFFFFFF, x0 + offsetX, y0 + offsetY),
-                                               Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
-                                               Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
-                const RasterVertex lower[3] = {Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
-                                               Record(x1, y1, 0xFFFFFFFF, x1 + offsetX, y1 + offsetY),
-                                               Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
                 SCOPED_TRACE("fractions " + std::to_string(fx) + ", " + std::to_string(fy));
-                ExpectWideTriangleMatches(index, upper, tex, color, fx);
-                ExpectWideTriangleMatches(index, lower, tex, color, fx);
+                ExpectMovedPictureMatches(index, tex, color, 3.5 + fx / 65536.0, 2.5 + fy / 65536.0, fx);
             }
         }
     }
@@ -270,17 +275,8 @@ TEST_P(ReferenceModel, PicturesMovedAcrossOnTheirRowsMatch)
                 const RasterColor color = patch == 1   ? RasterColor{255, 255, 255, 255}
                                           : patch == 0 ? RasterColor{alpha, 130, 130, 130}
                                                        : RasterColor{alpha, 90, 255, 200};
-                const double offsetX = 15.5 + Uniform(0, 1), offsetY = 12.5 + fy / 65536.0;
-                const double x0 = -2, y0 = -1, x1 = kWideWidth + 2, y1 = kWideHeight + 1;
-                const RasterVertex upper[3] = {Record(x0, y0, 0xFFFFFFFF, x0 + offsetX, y0 + offsetY),
-                                               Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
-                                               Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
-                const RasterVertex lower[3] = {Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
-                                               Record(x1, y1, 0xFFFFFFFF, x1 + offsetX, y1 + offsetY),
-                                               Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
                 SCOPED_TRACE("row fraction " + std::to_string(fy) + ", patches " + std::to_string(patch));
-                ExpectWideTriangleMatches(index, upper, tex, color, fy);
-                ExpectWideTriangleMatches(index, lower, tex, color, fy);
+                ExpectMovedPictureMatches(index, tex, color, 15.5 + Uniform(0, 1), 12.5 + fy / 65536.0, fy);
             }
         }
     }
