@@ -49,7 +49,7 @@ bool UseSpanVectors(bool on)
 namespace {
 
 // Texels at `index` where it is below the texel count (`last` = count - 1), transparent black elsewhere.
-__attribute__((target("avx2"))) inline __m256i Fetch(const RasterTexture& tex, __m256i index, __m256i last)
+__attribute__((target("avx2"), always_inline)) inline __m256i Fetch(const RasterTexture& tex, __m256i index, __m256i last)
 {
     const __m256i inside = _mm256_cmpeq_epi32(_mm256_max_epu32(index, last), last);
     return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(tex.bits), index, inside,
@@ -57,33 +57,39 @@ __attribute__((target("avx2"))) inline __m256i Fetch(const RasterTexture& tex, _
 }
 
 // (a b) >> 16 of lanes whose factors are below 65536 (the upper halves are 0, and stay so).
-__attribute__((target("avx2"))) inline __m256i MulHigh16(__m256i a, __m256i b)
+__attribute__((target("avx2"), always_inline)) inline __m256i MulHigh16(__m256i a, __m256i b)
 {
     return _mm256_mulhi_epu16(a, b);
 }
 
 // (c & 0xFF00FF) k for factors k of 0..255: red and blue times k each stay below 2^16, so both products
 // are made side by side in the halves of the lane, where the full product would have them.
-__attribute__((target("avx2"))) inline __m256i MulRedBlue(__m256i c, __m256i k)
+__attribute__((target("avx2"), always_inline)) inline __m256i MulRedBlue(__m256i c, __m256i k)
 {
     return _mm256_mullo_epi16(_mm256_and_si256(c, _mm256_set1_epi32(0xFF00FF)), _mm256_or_si256(k, _mm256_slli_epi32(k, 16)));
 }
 
 // Green times k (0..255) in the lane's lower half: ((c & 0xFF00) k) >> 8.
-__attribute__((target("avx2"))) inline __m256i MulGreen(__m256i c, __m256i k)
+__attribute__((target("avx2"), always_inline)) inline __m256i MulGreen(__m256i c, __m256i k)
 {
     return _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(c, 8), _mm256_set1_epi32(0xFF)), k);
 }
 
-// Red, green and blue of `c` each times a (0..255) / 256, alpha 0.
-__attribute__((target("avx2"))) inline __m256i ScaleColour(__m256i c, __m256i a)
+// Red, green and blue of `c` each times k (0..255) / 256, alpha 0; `kPair` is k in both halves of the lane.
+__attribute__((target("avx2"), always_inline)) inline __m256i ScaleColourBy(__m256i c, __m256i k, __m256i kPair)
 {
-    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(MulRedBlue(c, a), 8), _mm256_set1_epi32(0xFF00FF)),
-                           _mm256_and_si256(MulGreen(c, a), _mm256_set1_epi32(0xFF00)));
+    const __m256i redBlue = _mm256_mullo_epi16(_mm256_and_si256(c, _mm256_set1_epi32(0xFF00FF)), kPair);
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(redBlue, 8), _mm256_set1_epi32(0xFF00FF)),
+                           _mm256_and_si256(MulGreen(c, k), _mm256_set1_epi32(0xFF00)));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i ScaleColour(__m256i c, __m256i a)
+{
+    return ScaleColourBy(c, a, _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
 }
 
 // Quotient of dividends below 2^17 by the divisors whose reciprocals are given (BlendPixelChannels).
-__attribute__((target("avx2"))) inline __m256i Divide(__m256i dividend, __m256i reciprocal)
+__attribute__((target("avx2"), always_inline)) inline __m256i Divide(__m256i dividend, __m256i reciprocal)
 {
     const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(dividend, reciprocal), 31);
     const __m256i odd =
@@ -93,7 +99,7 @@ __attribute__((target("avx2"))) inline __m256i Divide(__m256i dividend, __m256i 
 
 // One texel of a bilinear sample: its alpha times its position weight added to `alpha`, its red and blue,
 // and its green, times that, to the sums.
-__attribute__((target("avx2"))) inline void AddWeighted(__m256i t, __m256i w, __m256i& alpha, __m256i& redBlue,
+__attribute__((target("avx2"), always_inline)) inline void AddWeighted(__m256i t, __m256i w, __m256i& alpha, __m256i& redBlue,
                                                         __m256i& green)
 {
     const __m256i k = MulHigh16(w, _mm256_srli_epi32(t, 24));
@@ -104,7 +110,7 @@ __attribute__((target("avx2"))) inline void AddWeighted(__m256i t, __m256i w, __
 
 // One channel (at `shift`) of BlendPixelChannels: ((dc dA) >> 8) inv + 256 pc over the combined alpha,
 // held to 255, back in place.
-__attribute__((target("avx2"))) inline __m256i BlendChannel(__m256i d, __m256i pm, __m256i dA, __m256i inv,
+__attribute__((target("avx2"), always_inline)) inline __m256i BlendChannel(__m256i d, __m256i pm, __m256i dA, __m256i inv,
                                                             __m256i reciprocal, int shift)
 {
     const __m256i byte = _mm256_set1_epi32(0xFF);
@@ -117,7 +123,7 @@ __attribute__((target("avx2"))) inline __m256i BlendChannel(__m256i d, __m256i p
 
 // BlendPixelChannels for eight pixels of premultiplied colour `pm` with weights `a`. Lanes whose combined
 // alpha is 0 (a weight of 0 over a clear pixel) are to keep their pixel: `none` marks them.
-__attribute__((target("avx2"))) inline __m256i BlendArgb(__m256i d, __m256i pm, __m256i a, __m256i& none)
+__attribute__((target("avx2"), always_inline)) inline __m256i BlendArgb(__m256i d, __m256i pm, __m256i a, __m256i& none)
 {
     const __m256i k256 = _mm256_set1_epi32(256);
     const __m256i dA = _mm256_srli_epi32(d, 24);
@@ -134,7 +140,7 @@ __attribute__((target("avx2"))) inline __m256i BlendArgb(__m256i d, __m256i pm, 
 
 // Red, green and blue of `t` each times its factor / 256 in its own place (ModulateColor), alpha 0. Channels and
 // factors of 0..255 multiply in the lower halves of the lanes.
-__attribute__((target("avx2"))) inline __m256i Modulate(__m256i t, __m256i kRed, __m256i kGreen, __m256i kBlue)
+__attribute__((target("avx2"), always_inline)) inline __m256i Modulate(__m256i t, __m256i kRed, __m256i kGreen, __m256i kBlue)
 {
     const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m256i red = _mm256_and_si256(_mm256_srli_epi32(t, 16), byte);
@@ -145,13 +151,43 @@ __attribute__((target("avx2"))) inline __m256i Modulate(__m256i t, __m256i kRed,
                                            _mm256_srli_epi32(_mm256_mullo_epi16(blue, kBlue), 8)));
 }
 
+// The drawing colour's factors as the stretches take them. A grey colour (red, green and blue alike, as
+// white is) scales the three channels as one: ModulateColor by k, k, k is ScaleColour by k.
+struct Tint {
+    __m256i alpha, red, green, blue;
+    __m256i alphaPair, greyPair;
+    bool grey;
+};
+
+__attribute__((target("avx2"), always_inline)) inline Tint TintOf(const uint32_t* modulation)
+{
+    int32_t k[4] = {};
+    for (int j = 0; modulation && j < 4; ++j)
+        k[j] = static_cast<int32_t>(modulation[j]);
+    Tint tint;
+    tint.alpha = _mm256_set1_epi32(k[0]);
+    tint.red = _mm256_set1_epi32(k[1]);
+    tint.green = _mm256_set1_epi32(k[2]);
+    tint.blue = _mm256_set1_epi32(k[3]);
+    tint.alphaPair = _mm256_or_si256(tint.alpha, _mm256_slli_epi32(tint.alpha, 16));
+    tint.greyPair = _mm256_or_si256(tint.red, _mm256_slli_epi32(tint.red, 16));
+    tint.grey = modulation && modulation[1] == modulation[2] && modulation[2] == modulation[3];
+    return tint;
+}
+
+// ModulateColor of eight texels by the colour's red, green and blue.
+__attribute__((target("avx2"), always_inline)) inline __m256i TintColour(__m256i t, const Tint& tint)
+{
+    return tint.grey ? ScaleColourBy(t, tint.red, tint.greyPair) : Modulate(t, tint.red, tint.green, tint.blue);
+}
+
 // Where eight bilinear samples fall: the texel up and left of each (its u and v, whole), and the weights
 // of the texel columns and rows, right and below (fx, fy, odd, 1..65535) and left and above (gx, gy).
 struct Place {
     __m256i iu, iv, fx, fy, gx, gy;
 };
 
-__attribute__((target("avx2"))) inline Place PlaceOf(__m256i u, __m256i v)
+__attribute__((target("avx2"), always_inline)) inline Place PlaceOf(__m256i u, __m256i v)
 {
     const __m256i high = _mm256_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
     const __m256i one = _mm256_set1_epi32(1);
@@ -167,8 +203,33 @@ __attribute__((target("avx2"))) inline Place PlaceOf(__m256i u, __m256i v)
     return at;
 }
 
+// The texels at `index` and those right of them: plain loads where the lanes' indices run on one a
+// pixel and all nine texels lie inside the texture, gathers otherwise.
+__attribute__((target("avx2"), always_inline)) inline void FetchPair(const RasterTexture& tex, __m256i index, __m256i last,
+                                                      __m256i& here, __m256i& right)
+{
+    const int32_t first = _mm256_cvtsi256_si32(index);
+    const bool inRow = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                           index, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1;
+    if (inRow && first >= 0 && int64_t{first} + 9 <= int64_t{tex.texelCount}) {
+        here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex.bits + first));
+        right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex.bits + first + 1));
+    } else {
+        here = Fetch(tex, index, last);
+        right = Fetch(tex, _mm256_add_epi32(index, _mm256_set1_epi32(1)), last);
+    }
+}
+
+// Whether every lane of these texels has an alpha of 8 or less: weighted by at most 65536 between them,
+// they then sum to an alpha of 8 or less, which keeps the pixel whatever the weights.
+__attribute__((target("avx2"), always_inline)) inline bool AllClear(__m256i a, __m256i b)
+{
+    const __m256i alpha = _mm256_max_epu32(_mm256_srli_epi32(a, 24), _mm256_srli_epi32(b, 24));
+    return _mm256_movemask_epi8(_mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(8))) == 0;
+}
+
 // The eight samples: point (BilinearSample's rules when `bilinear`), as ShadePixel takes them.
-__attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, __m256i u, __m256i v, __m256i width,
+__attribute__((target("avx2"), always_inline)) inline __m256i Sample(const RasterTexture& tex, __m256i u, __m256i v, __m256i width,
                                                       __m256i last, bool bilinear)
 {
     if (!bilinear)
@@ -180,6 +241,26 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
         _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(at.iv, 16), width), _mm256_srai_epi32(at.iu, 16));
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i w00 = MulHigh16(gx, gy), w10 = MulHigh16(fx, gy), w01 = MulHigh16(gx, fy), w11 = MulHigh16(fx, fy);
+    // A picture moved across by part of a texel but lying on its rows (give or take a hair): one row of
+    // texels weighs 257 or less in every lane and adds (257 x 255) >> 16 = 0 to every sum, so the other
+    // row's two texels make the sample.
+    const __m256i hair = _mm256_set1_epi32(257);
+    const bool upperOnly = _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_max_epu32(w01, w11), hair)) == 0;
+    const bool lowerOnly = !upperOnly && _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_max_epu32(w00, w10), hair)) == 0;
+    if (upperOnly || lowerOnly) {
+        const __m256i row = lowerOnly ? _mm256_add_epi32(i, width) : i;
+        __m256i t0, t1;
+        FetchPair(tex, row, last, t0, t1);
+        if (AllClear(t0, t1))
+            return _mm256_setzero_si256();
+        __m256i alpha = MulHigh16(lowerOnly ? w01 : w00, _mm256_srli_epi32(t0, 24));
+        __m256i redBlue = MulRedBlue(t0, alpha);
+        __m256i green = MulGreen(t0, alpha);
+        AddWeighted(t1, lowerOnly ? w11 : w10, alpha, redBlue, green);
+        redBlue = _mm256_and_si256(_mm256_srli_epi32(redBlue, 8), _mm256_set1_epi32(0xFF00FF));
+        green = _mm256_and_si256(green, _mm256_set1_epi32(0xFF00));
+        return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_or_si256(redBlue, green));
+    }
     __m256i t00, t10, t01, t11;
     // A span that steps about one texel a pixel (a picture moved, not scaled) reads eight texels in a
     // row from each of the four places: plain loads then, where all of them lie inside the texture.
@@ -199,6 +280,8 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
         t01 = Fetch(tex, _mm256_add_epi32(i, width), last);
         t11 = Fetch(tex, _mm256_add_epi32(_mm256_add_epi32(i, width), one), last);
     }
+    if (AllClear(_mm256_max_epu32(t00, t10), _mm256_max_epu32(t01, t11)))
+        return _mm256_setzero_si256();
     // Alpha, red and blue, green: each texel's channels times its weight, summed.
     __m256i alpha = MulHigh16(w00, _mm256_srli_epi32(t00, 24));
     __m256i redBlue = MulRedBlue(t00, alpha);
@@ -215,7 +298,7 @@ __attribute__((target("avx2"))) inline __m256i Sample(const RasterTexture& tex, 
 // a texel centre: the three texels around that one then weigh 257 or less each and add
 // (257 x 255) >> 16 = 0 to every sum, so the sample is the near texel's share alone, read once. False
 // (and `out` untouched) when some lane's sample is not so near.
-__attribute__((target("avx2"))) inline bool SampleNearTexel(const RasterTexture& tex, __m256i u, __m256i v,
+__attribute__((target("avx2"), always_inline)) inline bool SampleNearTexel(const RasterTexture& tex, __m256i u, __m256i v,
                                                             __m256i width, __m256i last, __m256i& out)
 {
     const Place at = PlaceOf(u, v);
@@ -288,43 +371,70 @@ EvenRun FindEvenRun(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int64_t le
     return run;
 }
 
-// The eight bilinear samples of an even run from `at` on, when all four texels of every one are opaque:
-// Sample's sums with the run's shares in place of each texel's. False (and `out` untouched) otherwise.
+// The eight bilinear samples of an even run, when every texel they read is opaque: Sample's sums with
+// the run's shares in place of each texel's. False (and `out` untouched) otherwise. Only the texels
+// whose share is not 0 are read (`Taps` of them: the first at `at`, the next `step` on, then a row down
+// from both): a texel whose share is 0 weighs 257 or less and adds 0 whatever its alpha.
 struct EvenShares {
     __m256i pair[4]; // each share in both halves of the lane, for red and blue side by side
     __m256i single[4];
     __m256i alpha; // the shares' sum, in place
 };
 
-__attribute__((target("avx2"))) inline bool SampleOpaqueEven(const uint32_t* at, int32_t rowLength,
-                                                             const EvenShares& s, __m256i& out)
+// One texel's channels times its share, added to the sums; its bits kept in `all`.
+__attribute__((target("avx2"), always_inline)) inline void AddShare(const uint32_t* at, const EvenShares& s, int k,
+                                                                    __m256i& redBlue, __m256i& green, __m256i& all)
 {
-    const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-    const __m256i t2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength));
-    const __m256i t3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1));
-    const __m256i all = _mm256_and_si256(_mm256_and_si256(t0, t1), _mm256_and_si256(t2, t3));
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    redBlue = _mm256_add_epi32(redBlue, _mm256_mullo_epi16(_mm256_and_si256(t, _mm256_set1_epi32(0xFF00FF)), s.pair[k]));
+    green = _mm256_add_epi32(
+        green, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(0xFF)), s.single[k]));
+    all = _mm256_and_si256(all, t);
+}
+
+template <int Taps>
+__attribute__((target("avx2"), always_inline)) inline bool SampleOpaqueEven(const uint32_t* at, int32_t step,
+                                                                            int32_t rowLength, const EvenShares& s,
+                                                                            __m256i& out)
+{
+    __m256i redBlue = _mm256_setzero_si256(), green = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
+    AddShare(at, s, 0, redBlue, green, all);
+    if constexpr (Taps >= 2)
+        AddShare(at + step, s, 1, redBlue, green, all);
+    if constexpr (Taps == 4) {
+        AddShare(at + rowLength, s, 2, redBlue, green, all);
+        AddShare(at + rowLength + step, s, 3, redBlue, green, all);
+    }
     if (!_mm256_testc_si256(all, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))))
         return false;
-    const __m256i low = _mm256_set1_epi32(0xFF00FF), byte = _mm256_set1_epi32(0xFF);
-    const __m256i redBlue = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(t0, low), s.pair[0]),
-                         _mm256_mullo_epi16(_mm256_and_si256(t1, low), s.pair[1])),
-        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(t2, low), s.pair[2]),
-                         _mm256_mullo_epi16(_mm256_and_si256(t3, low), s.pair[3])));
-    const __m256i green = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t0, 8), byte), s.single[0]),
-                         _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t1, 8), byte), s.single[1])),
-        _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t2, 8), byte), s.single[2]),
-                         _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t3, 8), byte), s.single[3])));
-    out = _mm256_or_si256(s.alpha, _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(redBlue, 8), low),
-                                                   _mm256_and_si256(green, _mm256_set1_epi32(0xFF00))));
+    out = _mm256_or_si256(s.alpha,
+                          _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(redBlue, 8), _mm256_set1_epi32(0xFF00FF)),
+                                          _mm256_and_si256(green, _mm256_set1_epi32(0xFF00))));
     return true;
 }
 
-// The samples of an even run, eight at a time from `texels` (the first one's texel up and left) on, as
-// long as all their texels are opaque and the weight they come to stores the colour unread (above 239,
-// the drawing colour's alpha taken in): at most `groups` eights. Returns how many pixels it stored.
+// The samples of an even run, eight at a time from `texels` on, as long as all the texels they read are
+// opaque and the weight they come to stores the colour unread (above 239, the drawing colour's alpha
+// taken in): at most `groups` eights. Returns how many pixels it stored.
+template <int Taps>
+__attribute__((target("avx2"), always_inline)) inline int64_t StoreOpaqueGroups(uint32_t* dst, const uint32_t* texels,
+                                                                               int32_t step, int32_t rowLength,
+                                                                               const EvenShares& shares, int64_t groups,
+                                                                               const uint32_t* modulation)
+{
+    const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const Tint tint = TintOf(modulation);
+    int64_t g = 0;
+    for (__m256i t; g < groups && SampleOpaqueEven<Taps>(texels + g * 8, step, rowLength, shares, t); ++g) {
+        if (modulation)
+            t = ScaleColourBy(TintColour(t, tint), tint.alpha, tint.alphaPair);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + g * 8), _mm256_or_si256(t, opaqueAlpha));
+    }
+    return g * 8;
+}
+
+// The samples of an even run from `texels` (the first one's texel up and left) on, its shares `k` at the
+// four places (up and left, right, below, below right).
 __attribute__((target("avx2"), noinline)) int64_t StoreOpaqueRun(uint32_t* dst, const uint32_t* texels,
                                                                  int32_t rowLength, const uint32_t (&k)[4],
                                                                  int64_t groups, const uint32_t* modulation)
@@ -333,28 +443,37 @@ __attribute__((target("avx2"), noinline)) int64_t StoreOpaqueRun(uint32_t* dst, 
     const uint32_t weight = modulation ? (modulation[0] * sum) >> 8 : sum;
     if (weight <= 239)
         return 0;
+    // The places whose share is not 0, in order.
+    const int32_t offsets[4] = {0, 1, rowLength, rowLength + 1};
+    int32_t at[4] = {};
+    uint32_t share[4] = {};
+    int taps = 0;
+    for (int j = 0; j < 4; ++j)
+        if (k[j] != 0) {
+            at[taps] = offsets[j];
+            share[taps++] = k[j];
+        }
+    if (taps == 3) {
+        // Three places read as four, in their own order.
+        taps = 4;
+        std::copy(offsets, offsets + 4, at);
+        std::copy(k, k + 4, share);
+    }
     EvenShares shares;
     for (int j = 0; j < 4; ++j) {
-        shares.single[j] = _mm256_set1_epi32(static_cast<int32_t>(k[j]));
-        shares.pair[j] = _mm256_set1_epi32(static_cast<int32_t>(k[j] | (k[j] << 16)));
+        shares.single[j] = _mm256_set1_epi32(static_cast<int32_t>(share[j]));
+        shares.pair[j] = _mm256_set1_epi32(static_cast<int32_t>(share[j] | (share[j] << 16)));
     }
     shares.alpha = _mm256_set1_epi32(static_cast<int32_t>(sum << 24));
-    const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    const __m256i kAlpha = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[0]) : 0);
-    const __m256i kRed = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[1]) : 0);
-    const __m256i kGreen = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[2]) : 0);
-    const __m256i kBlue = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[3]) : 0);
-    int64_t g = 0;
-    for (__m256i t; g < groups && SampleOpaqueEven(texels + g * 8, rowLength, shares, t); ++g) {
-        if (modulation)
-            t = Modulate(Modulate(t, kRed, kGreen, kBlue), kAlpha, kAlpha, kAlpha);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + g * 8), _mm256_or_si256(t, opaqueAlpha));
-    }
-    return g * 8;
+    if (taps == 1)
+        return StoreOpaqueGroups<1>(dst, texels + at[0], 0, rowLength, shares, groups, modulation);
+    if (taps == 2)
+        return StoreOpaqueGroups<2>(dst, texels + at[0], at[1] - at[0], rowLength, shares, groups, modulation);
+    return StoreOpaqueGroups<4>(dst, texels, 1, rowLength, shares, groups, modulation);
 }
 
 // Eight pixels stored, or only the lanes `inSpan` of them when `part`.
-__attribute__((target("avx2"))) inline void Store(uint32_t* p, __m256i pixels, bool part, __m256i inSpan)
+__attribute__((target("avx2"), always_inline)) inline void Store(uint32_t* p, __m256i pixels, bool part, __m256i inSpan)
 {
     if (part)
         _mm256_maskstore_epi32(reinterpret_cast<int*>(p), inSpan, pixels);
@@ -372,7 +491,7 @@ bool NearTexelSpan(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
 }
 
 // An interpolant of eight lanes from pixel `i` of a span on: q at the span's start, stepping dq a pixel.
-__attribute__((target("avx2"))) inline __m256i LanesFrom(uint32_t q, uint32_t dq, int64_t i)
+__attribute__((target("avx2"), always_inline)) inline __m256i LanesFrom(uint32_t q, uint32_t dq, int64_t i)
 {
     return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(q + static_cast<uint32_t>(i) * dq)),
                             _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
@@ -389,9 +508,11 @@ bool AboutATexelAPixel(uint32_t du, uint32_t dv)
 
 // Pixels [from, to) of a span, eight at a time with the general samples (ShadeBlendedSpan32's
 // arguments; `nearTexels` where the span lays its picture within a hair of texel centres).
-__attribute__((target("avx2"), noinline)) void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t v,
-                                                  uint32_t du, uint32_t dv, const RasterTexture& tex, bool bilinear,
-                                                  bool alphaDestination, const uint32_t* modulation, bool nearTexels)
+template <bool Bilinear, bool AlphaDestination, bool Modulated>
+__attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int64_t from, int64_t to, uint32_t u,
+                                                             uint32_t v, uint32_t du, uint32_t dv,
+                                                             const RasterTexture& tex, const uint32_t* modulation,
+                                                             bool nearTexels)
 {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i uu = LanesFrom(u, du, from);
@@ -402,10 +523,7 @@ __attribute__((target("avx2"), noinline)) void ShadeStretch(uint32_t* dst, int64
     const __m256i last = _mm256_set1_epi32(static_cast<int32_t>(tex.texelCount - 1));
     const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const __m256i skipBelow = _mm256_set1_epi32(9), opaqueAbove = _mm256_set1_epi32(239);
-    const __m256i kAlpha = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[0]) : 0);
-    const __m256i kRed = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[1]) : 0);
-    const __m256i kGreen = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[2]) : 0);
-    const __m256i kBlue = _mm256_set1_epi32(modulation ? static_cast<int32_t>(modulation[3]) : 0);
+    const Tint tint = TintOf(modulation);
     for (int64_t i = from; i < to; i += 8) {
         // The last few pixels of a span: the lanes past its end are worked out too but neither read
         // nor written.
@@ -414,7 +532,7 @@ __attribute__((target("avx2"), noinline)) void ShadeStretch(uint32_t* dst, int64
                                     : _mm256_set1_epi32(-1);
         __m256i t;
         if (!nearTexels || !SampleNearTexel(tex, uu, vv, width, last, t))
-            t = Sample(tex, uu, vv, width, last, bilinear);
+            t = Sample(tex, uu, vv, width, last, Bilinear);
         uu = _mm256_add_epi32(uu, stepU);
         vv = _mm256_add_epi32(vv, stepV);
         // Texel alphas of 8 and below keep the pixel.
@@ -427,11 +545,11 @@ __attribute__((target("avx2"), noinline)) void ShadeStretch(uint32_t* dst, int64
         // and the texel's alpha by the colour's.
         __m256i colour = t;
         __m256i a = texelAlpha;
-        if (modulation) {
-            colour = Modulate(t, kRed, kGreen, kBlue);
-            if (bilinear)
-                colour = Modulate(colour, kAlpha, kAlpha, kAlpha);
-            a = _mm256_srli_epi32(_mm256_mullo_epi16(kAlpha, texelAlpha), 8);
+        if constexpr (Modulated) {
+            colour = TintColour(t, tint);
+            if constexpr (Bilinear)
+                colour = ScaleColourBy(colour, tint.alpha, tint.alphaPair);
+            a = _mm256_srli_epi32(_mm256_mullo_epi16(tint.alpha, texelAlpha), 8);
         }
         const __m256i opaque = _mm256_cmpgt_epi32(a, opaqueAbove);
         uint32_t* p = dst + i;
@@ -444,11 +562,11 @@ __attribute__((target("avx2"), noinline)) void ShadeStretch(uint32_t* dst, int64
                                : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         // Premultiplied colour (the bilinear sample already is).
         __m256i pm = colour;
-        if (!bilinear)
+        if constexpr (!Bilinear)
             pm = ScaleColour(colour, a);
         __m256i blended;
         __m256i keep = skip;
-        if (!alphaDestination) {
+        if constexpr (!AlphaDestination) {
             // Group 1: the destination weighted by 255 - alpha, the colour added, alpha set.
             const __m256i w = _mm256_sub_epi32(_mm256_set1_epi32(255), a);
             const __m256i kept = ScaleColour(d, w);
@@ -464,6 +582,22 @@ __attribute__((target("avx2"), noinline)) void ShadeStretch(uint32_t* dst, int64
         out = _mm256_blendv_epi8(out, d, keep);
         Store(p, out, part, inSpan);
     }
+}
+
+
+// ShadeStretchT for the span's kind, each kind compiled on its own.
+void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                  const RasterTexture& tex, bool bilinear, bool alphaDestination, const uint32_t* modulation,
+                  bool nearTexels)
+{
+    using Stretch = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const RasterTexture&,
+                             const uint32_t*, bool);
+    static constexpr Stretch kinds[8] = {
+        &ShadeStretchT<false, false, false>, &ShadeStretchT<false, false, true>, &ShadeStretchT<false, true, false>,
+        &ShadeStretchT<false, true, true>,   &ShadeStretchT<true, false, false>, &ShadeStretchT<true, false, true>,
+        &ShadeStretchT<true, true, false>,   &ShadeStretchT<true, true, true>};
+    kinds[(bilinear ? 4 : 0) | (alphaDestination ? 2 : 0) | (modulation ? 1 : 0)](dst, from, to, u, v, du, dv, tex,
+                                                                                   modulation, nearTexels);
 }
 
 } // namespace

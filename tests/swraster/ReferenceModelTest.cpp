@@ -75,6 +75,22 @@ protected:
         ASSERT_TRUE(SamePixels(actual, expected)) << "index " << index << " trial " << trial;
         ASSERT_TRUE(actual.GuardsIntact());
     }
+
+    // The picture laid unscaled over the wide canvas and past it, in two triangles, texel (offsetX,
+    // offsetY) at the canvas's corner: every pixel the model's.
+    void ExpectMovedPictureMatches(int index, const RasterTexture& tex, const RasterColor& color, double offsetX,
+                                   double offsetY, int trial)
+    {
+        const double x0 = -2, y0 = -1, x1 = kWideWidth + 2, y1 = kWideHeight + 1;
+        const RasterVertex upper[3] = {Record(x0, y0, 0xFFFFFFFF, x0 + offsetX, y0 + offsetY),
+                                       Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
+                                       Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
+        const RasterVertex lower[3] = {Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
+                                       Record(x1, y1, 0xFFFFFFFF, x1 + offsetX, y1 + offsetY),
+                                       Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
+        ExpectWideTriangleMatches(index, upper, tex, color, trial);
+        ExpectWideTriangleMatches(index, lower, tex, color, trial);
+    }
 };
 
 TEST_P(ReferenceModel, EveryTableEntryMatchesOnRandomTriangles)
@@ -215,7 +231,6 @@ TEST_P(ReferenceModel, WideColouredMovedAndOneColourSpansMatch)
 // as the model does, over translucent pictures and over opaque ones.
 TEST_P(ReferenceModel, PicturesMovedByAHairFromTexelCentresMatch)
 {
-    const int kWidth = kWideWidth, kHeight = kWideHeight;
     constexpr int tw = 110, th = 50;
     std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
     // Fractions of a texel in 1/65536: either side of the weight that stops counting, and far from it.
@@ -229,18 +244,39 @@ TEST_P(ReferenceModel, PicturesMovedByAHairFromTexelCentresMatch)
                     t = mostlyOpaque && Random(16) != 0 ? ((240 + Random(16)) << 24) | Random(1u << 24) : RandomArgb();
                 const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
                 const RasterColor color{static_cast<int32_t>(AwkwardAlpha()), 255, static_cast<int32_t>(Random(256)), 200};
-                const double offsetX = 3.5 + fx / 65536.0, offsetY = 2.5 + fy / 65536.0;
-                // The canvas and past it, in two triangles.
-                const double x0 = -2, y0 = -1, x1 = kWidth + 2, y1 = kHeight + 1;
-                const RasterVertex upper[3] = {Record(x0, y0, 0xFFFFFFFF, x0 + offsetX, y0 + offsetY),
-                                               Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
-                                               Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
-                const RasterVertex lower[3] = {Record(x1, y0, 0xFFFFFFFF, x1 + offsetX, y0 + offsetY),
-                                               Record(x1, y1, 0xFFFFFFFF, x1 + offsetX, y1 + offsetY),
-                                               Record(x0, y1, 0xFFFFFFFF, x0 + offsetX, y1 + offsetY)};
                 SCOPED_TRACE("fractions " + std::to_string(fx) + ", " + std::to_string(fy));
-                ExpectWideTriangleMatches(index, upper, tex, color, fx);
-                ExpectWideTriangleMatches(index, lower, tex, color, fx);
+                ExpectMovedPictureMatches(index, tex, color, 3.5 + fx / 65536.0, 2.5 + fy / 65536.0, fx);
+            }
+        }
+    }
+}
+
+// Pictures moved across by part of a texel that lie on their rows, or a hair above or below them (one
+// row of texels then weighs 257 or less, or just more), with clear patches (alphas of 8 and below),
+// translucent and opaque ones, reaching past the texture's last column and row: drawn as the model
+// draws them, with a drawing colour (grey or not) or without.
+TEST_P(ReferenceModel, PicturesMovedAcrossOnTheirRowsMatch)
+{
+    constexpr int tw = 110, th = 50;
+    std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
+    const int rowFractions[] = {0, 1, 256, 257, 258, 300, 32768, 65535 - 300, 65535 - 258, 65535 - 257, 65535 - 256, 65535};
+    for (int index : {25, 57, 27, 59}) {
+        for (int fy : rowFractions) {
+            for (int patch = 0; patch < 3; ++patch) {
+                // Patches of 16 texels: clear, translucent or opaque, one kind more often than the others.
+                for (int k = 0; k < tw * th; ++k) {
+                    const int kind = (k / 16 + patch) % 5 < 3 ? patch : static_cast<int>(Random(3));
+                    const uint32_t alpha = kind == 0 ? Random(9) : kind == 1 ? AwkwardAlpha() : 240 + Random(16);
+                    texels[k] = (alpha << 24) | Random(1u << 24);
+                }
+                const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
+                // White, a grey (its channels scale as one) and a colour.
+                const int32_t alpha = static_cast<int32_t>(AwkwardAlpha());
+                const RasterColor color = patch == 1   ? RasterColor{255, 255, 255, 255}
+                                          : patch == 0 ? RasterColor{alpha, 130, 130, 130}
+                                                       : RasterColor{alpha, 90, 255, 200};
+                SCOPED_TRACE("row fraction " + std::to_string(fy) + ", patches " + std::to_string(patch));
+                ExpectMovedPictureMatches(index, tex, color, 15.5 + Uniform(0, 1), 12.5 + fy / 65536.0, fy);
             }
         }
     }
@@ -298,10 +334,12 @@ TEST_P(ReferenceModel, LongRowsOfPicturesMovedByPartOfATexelMatch)
             const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
             const RasterColor color = trial % 2 ? RasterColor{255, 255, 255, 255}
                                                 : RasterColor{static_cast<int32_t>(AwkwardAlpha()), 200, 255, 90};
-            // Fractions anywhere, or just either side of a whole texel; a drift of a few 1/65536 a pixel
-            // along the row and down it, either way, or none.
-            const double fu = trial % 4 == 1 ? 1.0 - Random(600) / 65536.0 : Uniform(0, 1);
-            const double fv = trial % 4 == 2 ? Random(600) / 65536.0 : Uniform(0, 1);
+            // Fractions anywhere, or just either side of a whole texel, or both samples just either
+            // side of a texel centre (one texel alone then weighs, any of the four); a drift of a few
+            // 1/65536 a pixel along the row and down it, either way, or none.
+            auto nearCentre = [&] { return 0.5 + (static_cast<double>(Random(1200)) - 600) / 65536.0; };
+            const double fu = trial % 4 == 1 ? 1.0 - Random(600) / 65536.0 : trial % 4 == 3 ? nearCentre() : Uniform(0, 1);
+            const double fv = trial % 4 == 2 ? Random(600) / 65536.0 : trial % 4 == 3 ? nearCentre() : Uniform(0, 1);
             const double alongX = (static_cast<double>(Random(9)) - 4) / 65536.0;
             const double downX = (static_cast<double>(Random(5)) - 2) / 65536.0;
             auto at = [&](double x, double y) {
