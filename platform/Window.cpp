@@ -260,21 +260,38 @@ bool ShowsAPicture(const void* rows, int32_t pitch, int32_t width, int32_t heigh
 void FinishProbedRun(WindowRecord& r)
 {
     const char* file = std::getenv("VYRN_FRAME_FILE");
+    // Written a row at a time: the frame is the last thing a measured run does, and adds nothing to
+    // its peak beyond a row (the window's surface is read in place; a renderer gives one copy).
     int w = 0, h = 0;
     std::vector<uint32_t> shown;
-    if (file && *file && ReadDrawable(r, shown, w, h)) {
-        std::vector<uint8_t> rgb;
-        rgb.reserve(shown.size() * 3);
-        for (const uint32_t p : shown) {
-            rgb.push_back(static_cast<uint8_t>(p >> 16));
-            rgb.push_back(static_cast<uint8_t>(p >> 8));
-            rgb.push_back(static_cast<uint8_t>(p));
-        }
-        if (std::FILE* out = std::fopen(file, "wb")) {
-            std::fprintf(out, "P6\n%d %d\n255\n", w, h);
+    SDL_Surface* screen = r.direct ? SDL_GetWindowSurface(r.window) : nullptr;
+    if (screen) {
+        w = screen->w;
+        h = screen->h;
+    } else if (r.direct || !ReadDrawable(r, shown, w, h)) {
+        w = h = 0;
+    }
+    std::FILE* out = file && *file && w > 0 && h > 0 ? std::fopen(file, "wb") : nullptr;
+    if (out) {
+        std::fprintf(out, "P6\n%d %d\n255\n", w, h);
+        std::vector<uint32_t> line(static_cast<size_t>(w));
+        std::vector<uint8_t> rgb(static_cast<size_t>(w) * 3);
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* row = shown.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+            if (screen) {
+                SDL_ConvertPixels(w, 1, screen->format->format,
+                                  static_cast<const uint8_t*>(screen->pixels) + static_cast<ptrdiff_t>(y) * screen->pitch,
+                                  screen->pitch, SDL_PIXELFORMAT_RGB888, line.data(), w * 4);
+                row = line.data();
+            }
+            for (int x = 0; x < w; ++x) {
+                rgb[3 * static_cast<size_t>(x)] = static_cast<uint8_t>(row[x] >> 16);
+                rgb[3 * static_cast<size_t>(x) + 1] = static_cast<uint8_t>(row[x] >> 8);
+                rgb[3 * static_cast<size_t>(x) + 2] = static_cast<uint8_t>(row[x]);
+            }
             std::fwrite(rgb.data(), 1, rgb.size(), out);
-            std::fclose(out);
         }
+        std::fclose(out);
     }
     PostMessage(&r, WM_CLOSE, 0, 0);
 }
