@@ -178,8 +178,9 @@ public:
     // The texel (x, y) as the device reads it, 0xAARRGGBB (tests).
     uint32_t ConvertedTexel(int32_t x, int32_t y);
     // One byte per converted texel: how many texels from it to the right, within its row, share its
-    // kind (alpha up to 8: skipped; from 240: stored; between: blended), at most 255. Made with View.
-    const uint8_t* AlphaRuns() const { return m_runs.data(); }
+    // kind (alpha up to 8: skipped; from 240: stored; between: blended), at most 255. Made with View,
+    // for a texture that has transparent or translucent texels (null for an opaque one).
+    const uint8_t* AlphaRuns() const { return m_runs.empty() ? nullptr : m_runs.data(); }
 
 private:
     friend class Direct3D7;

@@ -206,19 +206,24 @@ void TextureSurface::Convert()
     std::copy_n(m_texels.get() + viewWidth, viewWidth, m_texels.get());
     std::copy_n(m_texels.get() + static_cast<size_t>(m_height) * static_cast<size_t>(viewWidth), viewWidth,
                 m_texels.get() + static_cast<size_t>(m_height + 1) * static_cast<size_t>(viewWidth));
-    // Runs of texels of one kind, counted from the right end of each row.
-    m_runs.resize(m_texelCount);
-    auto kind = [](uint32_t texel) {
-        const uint32_t a = texel >> 24;
-        return a <= 8 ? 0 : (a >= 240 ? 1 : 2);
-    };
-    for (int32_t y = 0; y < m_height + 2; ++y) {
-        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(viewWidth);
-        uint32_t run = 0;
-        for (int32_t x = viewWidth - 1; x >= 0; --x) {
-            const bool same = x + 1 < viewWidth && kind(m_texels[row + x]) == kind(m_texels[row + x + 1]);
-            run = same ? std::min<uint32_t>(run + 1, 255) : 1;
-            m_runs[row + static_cast<size_t>(x)] = static_cast<uint8_t>(run);
+    // Runs of texels of one kind, counted from the right end of each row: read only by drawings that
+    // blend, so an opaque texture keeps none.
+    if (!transparent && !translucent) {
+        std::vector<uint8_t>().swap(m_runs);
+    } else {
+        m_runs.resize(m_texelCount);
+        auto kind = [](uint32_t texel) {
+            const uint32_t a = texel >> 24;
+            return a <= 8 ? 0 : (a >= 240 ? 1 : 2);
+        };
+        for (int32_t y = 0; y < m_height + 2; ++y) {
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(viewWidth);
+            uint32_t run = 0;
+            for (int32_t x = viewWidth - 1; x >= 0; --x) {
+                const bool same = x + 1 < viewWidth && kind(m_texels[row + x]) == kind(m_texels[row + x + 1]);
+                run = same ? std::min<uint32_t>(run + 1, 255) : 1;
+                m_runs[row + static_cast<size_t>(x)] = static_cast<uint8_t>(run);
+            }
         }
     }
     m_view.bits = m_texels.get();
