@@ -414,11 +414,11 @@ bool ShowThroughRenderer(WindowRecord& r, PresentedView& view, const void* rows,
 // asked (full screen refused, a window made smaller), so nothing is taken for granted.
 // With `part` (a rectangle of the picture, `rows` its first row) only that part of the kept picture
 // is replaced, when it holds a whole picture of this size; otherwise `rows` is the whole.
-void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int32_t height,
+bool Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int32_t height,
             const RECT* part = nullptr)
 {
     if (width <= 0 || height <= 0 || !EnsureRenderer(r))
-        return;
+        return false;
     PresentedView view;
     view.sourceWidth = width;
     view.sourceHeight = height;
@@ -426,7 +426,7 @@ void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int
     const bool shown = r.direct ? ShowOnSurface(r, view, rows, pitch, width, height, part)
                                 : ShowThroughRenderer(r, view, rows, pitch, width, height, part);
     if (!shown)
-        return;
+        return false;
     {
         std::lock_guard<std::mutex> lock(r.mutex);
         r.view = view;
@@ -453,6 +453,7 @@ void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int
     if (!r.direct)
         SDL_RenderPresent(r.renderer);
     r.presents.fetch_add(1);
+    return true;
 }
 
 } // namespace
@@ -642,19 +643,21 @@ void PresentPixels(HWND window, const void* pixels, int32_t pitch, const Present
         const RECT part = c.right > c.left && c.bottom > c.top
                               ? RECT{c.left - source.left, c.top - source.top, c.right - source.left, c.bottom - source.top}
                               : RECT{0, 0, 0, 0};
+        // A part goes where the whole picture is held; a window that changed size since holds
+        // nothing of it, and gets the whole below.
+        bool shown = false;
         if (part.right <= part.left) {
-            Render(*window, pixels, pitch, w, h, &part); // nothing changed: the picture is shown again
-            return;
-        }
-        if (IsXrgb(format)) {
+            shown = Render(*window, pixels, pitch, w, h, &part); // nothing changed: the picture is shown again
+        } else if (IsXrgb(format)) {
             const auto* first = static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(c.top) * pitch +
                                 4 * static_cast<ptrdiff_t>(c.left);
-            Render(*window, first, pitch, w, h, &part);
-            return;
+            shown = Render(*window, first, pitch, w, h, &part);
+        } else {
+            ToXrgb(pixels, pitch, format, c, window->converted);
+            shown = Render(*window, window->converted.data(), (c.right - c.left) * 4, w, h, &part);
         }
-        ToXrgb(pixels, pitch, format, c, window->converted);
-        Render(*window, window->converted.data(), (c.right - c.left) * 4, w, h, &part);
-        return;
+        if (shown)
+            return;
     }
     if (IsXrgb(format)) {
         const auto* first = static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(source.top) * pitch +

@@ -87,6 +87,36 @@ protected:
         return desc;
     }
 
+    // A full-screen window of 200 x 100 in a mode of that depth, its flipping primary and back buffer.
+    struct FlipScreen {
+        HWND window = nullptr;
+        DirectDrawSurface* primary = nullptr;
+        DirectDrawSurface* backBuffer = nullptr;
+    };
+    void OpenFlipScreen(const char* title, uint32_t bits, FlipScreen& s)
+    {
+        EmulateModeDepth();
+        s.window = CreateBareWindow(title, 0, 0, 200, 100, true);
+        ASSERT_NE(s.window, nullptr);
+        SetPresentCapture(s.window, true);
+        ASSERT_EQ(mDD->SetCooperativeLevel(s.window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+        ASSERT_EQ(mDD->SetDisplayMode(200, 100, bits), DD_OK);
+        DDSURFACEDESC2 desc = FlippingPrimary();
+        ASSERT_EQ(mDD->CreateSurface(&desc, &s.primary, nullptr), DD_OK);
+        DDSCAPS back;
+        back.dwCaps = DDSCAPS_BACKBUFFER;
+        ASSERT_EQ(s.primary->GetAttachedSurface(&back, &s.backBuffer), DD_OK);
+    }
+    void CloseFlipScreen(FlipScreen& s)
+    {
+        if (s.backBuffer)
+            s.backBuffer->Release();
+        if (s.primary)
+            s.primary->Release();
+        EXPECT_EQ(mDD->SetCooperativeLevel(s.window, DDSCL_NORMAL), DD_OK);
+        DestroyBareWindow(s.window);
+    }
+
     DirectDraw* mDD = nullptr;
 };
 
@@ -270,19 +300,13 @@ TEST_F(DirectDrawTest, PresentsOfWhatChangedShowTheWholePicture)
     for (const Case& k : {Case{32, 0x102030, 0xA0B0C0, 0x00FF00, 0x102030, 0xA0B0C0, 0x00FF00},
                           Case{16, 0xF800, 0x07E0, 0x001F, 0xFF0000, 0x00FF00, 0x0000FF}}) {
         SCOPED_TRACE(k.bits);
-        EmulateModeDepth();
-        HWND window = CreateBareWindow("parts", 0, 0, 200, 100, true);
-        ASSERT_NE(window, nullptr);
-        SetPresentCapture(window, true);
-        ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-        ASSERT_EQ(mDD->SetDisplayMode(200, 100, k.bits), DD_OK);
-        DDSURFACEDESC2 desc = FlippingPrimary();
-        DirectDrawSurface* primary = nullptr;
-        ASSERT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
-        DDSCAPS back;
-        back.dwCaps = DDSCAPS_BACKBUFFER;
-        DirectDrawSurface* backBuffer = nullptr;
-        ASSERT_EQ(primary->GetAttachedSurface(&back, &backBuffer), DD_OK);
+        FlipScreen screen;
+        OpenFlipScreen("parts", k.bits, screen);
+        if (HasFatalFailure())
+            return;
+        HWND window = screen.window;
+        DirectDrawSurface* primary = screen.primary;
+        DirectDrawSurface* backBuffer = screen.backBuffer;
         auto shown = [&] {
             std::vector<uint32_t> frame;
             int32_t w = 0, h = 0;
@@ -317,10 +341,7 @@ TEST_F(DirectDrawTest, PresentsOfWhatChangedShowTheWholePicture)
                 expected[static_cast<size_t>(y) * 200 + x] = k.shownC;
         EXPECT_EQ(shown(), expected);
         patch->Release();
-        backBuffer->Release();
-        primary->Release();
-        ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
-        DestroyBareWindow(window);
+        CloseFlipScreen(screen);
     }
 }
 
@@ -332,19 +353,13 @@ TEST_F(DirectDrawTest, FlipsAfterBlitsFromTheDrawSurfaceShowItsPicture)
 {
     for (const uint32_t bits : {32u, 16u}) {
         SCOPED_TRACE(bits);
-        EmulateModeDepth();
-        HWND window = CreateBareWindow("flips", 0, 0, 200, 100, true);
-        ASSERT_NE(window, nullptr);
-        SetPresentCapture(window, true);
-        ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-        ASSERT_EQ(mDD->SetDisplayMode(200, 100, bits), DD_OK);
-        DDSURFACEDESC2 desc = FlippingPrimary();
-        DirectDrawSurface* primary = nullptr;
-        ASSERT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
-        DDSCAPS back;
-        back.dwCaps = DDSCAPS_BACKBUFFER;
-        DirectDrawSurface* backBuffer = nullptr;
-        ASSERT_EQ(primary->GetAttachedSurface(&back, &backBuffer), DD_OK);
+        FlipScreen screen;
+        OpenFlipScreen("flips", bits, screen);
+        if (HasFatalFailure())
+            return;
+        HWND window = screen.window;
+        DirectDrawSurface* primary = screen.primary;
+        DirectDrawSurface* backBuffer = screen.backBuffer;
         DirectDrawSurface* draw = Offscreen(200, 100);
         DirectDrawSurface* patch = Offscreen(10, 5);
         const uint32_t a = bits == 32 ? 0x102030u : 0x1234u, b = bits == 32 ? 0xA0B0C0u : 0xF800u;
@@ -411,10 +426,7 @@ TEST_F(DirectDrawTest, FlipsAfterBlitsFromTheDrawSurfaceShowItsPicture)
         present();
         patch->Release();
         draw->Release();
-        backBuffer->Release();
-        primary->Release();
-        ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
-        DestroyBareWindow(window);
+        CloseFlipScreen(screen);
     }
 }
 
