@@ -586,7 +586,7 @@ TEST(SoftwareDeviceTextureTest, LockingRules)
     TextureSurface* tex = f.Texture(2, 2, TextureFormatA8R8G8B8(), {1, 2, 3, 4});
     LockedRect locked;
     ASSERT_EQ(tex->Lock(DDLOCK_WAIT | DDLOCK_READONLY, locked), D3D_OK);
-    EXPECT_EQ(locked.lPitch, 8);
+    EXPECT_EQ(locked.lPitch, 16); // the texels drawn from, a border texel each side of a row
     EXPECT_EQ(tex->Lock(DDLOCK_WAIT, locked), DDERR_SURFACEBUSY);
     EXPECT_EQ(tex->Unlock(), D3D_OK);
     EXPECT_EQ(tex->Unlock(), DDERR_NOTLOCKED);
