@@ -276,9 +276,70 @@ HRESULT DirectDrawSurface::Unlock(const RECT*)
     if (!m_locked)
         return DDERR_NOTLOCKED;
     m_locked = false;
-    if (m_lockWrites)
+    if (m_lockWrites) {
+        Wrote(nullptr);
         Present();
+    }
     return DD_OK;
+}
+
+void DirectDrawSurface::Wrote(const RECT* rows)
+{
+    if (m_backBuffer)
+        m_backBuffer->m_frontRowsKnown = false; // the front changed under its back buffer
+    if (!m_frontOf)
+        return;
+    if (!rows) {
+        m_frontRowsKnown = false;
+    } else if (m_frontRowsTop >= m_frontRowsBottom) {
+        m_frontRowsTop = rows->top;
+        m_frontRowsBottom = rows->bottom;
+    } else {
+        m_frontRowsTop = std::min(m_frontRowsTop, rows->top);
+        m_frontRowsBottom = std::max(m_frontRowsBottom, rows->bottom);
+    }
+}
+
+bool DirectDrawSurface::CopyAgainstFront(const SurfaceMemory& src, const RECT& from, const RECT& to)
+{
+    if (!m_frontOf || !m_frontRowsKnown)
+        return false;
+    const SurfaceMemory& front = *m_frontOf->m_memory;
+    SurfaceMemory& dst = *m_memory;
+    if (front.bytes.size() != dst.bytes.size() || front.pitch != dst.pitch || !SameFormat(front.format, dst.format))
+        return false;
+    const uint32_t bytes = BytesPerPixel(dst.format);
+    const size_t length = static_cast<size_t>(to.right - to.left) * bytes;
+    const bool wholeRows = to.left == 0 && to.right == static_cast<int32_t>(dst.width);
+    int32_t top = to.bottom, bottom = to.top; // the rows of the blit that differ from the front
+    for (int32_t y = to.top; y < to.bottom; ++y) {
+        const uint8_t* from_ = src.bytes.data() + static_cast<ptrdiff_t>(from.top + (y - to.top)) * src.pitch +
+                               static_cast<ptrdiff_t>(from.left) * bytes;
+        const ptrdiff_t at = static_cast<ptrdiff_t>(y) * dst.pitch + static_cast<ptrdiff_t>(to.left) * bytes;
+        const bool differs = std::memcmp(from_, front.bytes.data() + at, length) != 0;
+        if (differs) {
+            top = std::min(top, y);
+            bottom = y + 1;
+        }
+        // A row the back buffer holds as the front does needs no copy of the front's own pixels.
+        if (differs || (y >= m_frontRowsTop && y < m_frontRowsBottom))
+            std::memcpy(dst.bytes.data() + at, from_, length);
+    }
+    if (wholeRows) {
+        // The rows the blit covered now differ from the front only where it found them differing.
+        if (m_frontRowsTop < m_frontRowsBottom && (m_frontRowsTop < to.top || m_frontRowsBottom > to.bottom)) {
+            const int32_t keptTop = m_frontRowsTop < to.top ? m_frontRowsTop : to.bottom;
+            const int32_t keptBottom = m_frontRowsBottom > to.bottom ? m_frontRowsBottom : to.top;
+            top = std::min(top, keptTop);
+            bottom = std::max(bottom, keptBottom);
+        }
+        m_frontRowsTop = top < bottom ? top : 0;
+        m_frontRowsBottom = top < bottom ? bottom : 0;
+    } else if (top < bottom) {
+        const RECT rows{0, top, 0, bottom};
+        Wrote(&rows);
+    }
+    return true;
 }
 
 bool DirectDrawSurface::IsLocked() const { return m_locked; }
@@ -329,6 +390,11 @@ HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, 
     const int64_t dw = d.right - d.left, dh = d.bottom - d.top;
     const bool same = SameFormat(src.format, dst.format);
 
+    if (!useKey && same && sw == dw && sh == dh && source != this &&
+        CopyAgainstFront(src, RECT{s.left + (drawn.left - d.left), s.top + (drawn.top - d.top), 0, 0}, drawn)) {
+        Present(&drawn);
+        return DD_OK;
+    }
     // A blit within one surface reads from a copy, so overlapping rectangles come out whole.
     std::vector<uint8_t> copy;
     const uint8_t* srcBytes = src.bytes.data();
@@ -354,6 +420,7 @@ HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, 
             WritePixel(dstRow + static_cast<ptrdiff_t>(x) * db, db, same ? v : Convert(v, src.format, dst.format));
         }
     }
+    Wrote(&drawn);
     Present(&drawn);
     return DD_OK;
 }
@@ -367,11 +434,17 @@ HRESULT DirectDrawSurface::Flip(DirectDrawSurface*, uint32_t)
     if (m_locked || m_backBuffer->m_locked)
         return DDERR_SURFACEBUSY;
     std::swap(m_memory, m_backBuffer->m_memory);
-    // The back buffer now holds the picture shown before: the rows that differ are all that changed.
+    // The back buffer now holds the picture shown before: the rows that differ are all that changed,
+    // known already when every write to the back buffer since the last flip kept count of them.
     const SurfaceMemory& shown = *m_backBuffer->m_memory;
     RECT changed{0, 0, static_cast<int32_t>(m_memory->width), 0};
-    if (shown.bytes.size() == m_memory->bytes.size() && shown.pitch == m_memory->pitch &&
-        SameFormat(shown.format, m_memory->format)) {
+    DirectDrawSurface& back = *m_backBuffer;
+    if (back.m_frontRowsKnown) {
+        changed.top = back.m_frontRowsTop;
+        changed.bottom = back.m_frontRowsBottom;
+        Present(&changed);
+    } else if (shown.bytes.size() == m_memory->bytes.size() && shown.pitch == m_memory->pitch &&
+               SameFormat(shown.format, m_memory->format)) {
         const size_t rowBytes = static_cast<size_t>(m_memory->width) * BytesPerPixel(m_memory->format);
         const auto differs = [&](uint32_t y) {
             const size_t at = static_cast<size_t>(y) * static_cast<size_t>(m_memory->pitch);
@@ -384,10 +457,16 @@ HRESULT DirectDrawSurface::Flip(DirectDrawSurface*, uint32_t)
             --bottom;
         changed.top = static_cast<int32_t>(top);
         changed.bottom = static_cast<int32_t>(bottom);
+        back.m_frontRowsKnown = true;
         Present(&changed);
     } else {
+        changed.bottom = static_cast<int32_t>(m_memory->height);
+        back.m_frontRowsKnown = true;
         Present();
     }
+    // The two pictures now differ in those rows only.
+    back.m_frontRowsTop = changed.top;
+    back.m_frontRowsBottom = changed.bottom;
     return DD_OK;
 }
 
@@ -465,6 +544,7 @@ HRESULT DirectDrawSurface::GetDC(TextSurface* dc)
     dc->mRedMask = m_memory->format.dwRBitMask;
     dc->mGreenMask = m_memory->format.dwGBitMask;
     dc->mBlueMask = m_memory->format.dwBBitMask;
+    Wrote(nullptr);
     m_locked = true;
     m_lockWrites = true;
     return DD_OK;

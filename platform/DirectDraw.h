@@ -288,6 +288,16 @@ private:
     DirectDrawClipper* m_clipper = nullptr;
     DirectDrawSurface* m_backBuffer = nullptr; // owned reference, flipping primary only
     DirectDrawSurface* m_frontOf = nullptr;    // the primary this back buffer belongs to
+    // A back buffer: the rows [top, bottom) outside which it holds what the front holds, while known
+    // (a flip then need not compare them).
+    bool m_frontRowsKnown = true;
+    int32_t m_frontRowsTop = 0;
+    int32_t m_frontRowsBottom = 0;
+    // This surface's rows [top, bottom) were written (all of them when null).
+    void Wrote(const RECT* rows);
+    // Copies rows of the source into this back buffer only where they differ from the front or may
+    // differ from it here; false when the surfaces do not allow it.
+    bool CopyAgainstFront(const SurfaceMemory& src, const RECT& from, const RECT& to);
 };
 
 // The DirectDraw object (IDirectDraw and IDirectDraw7 in one).

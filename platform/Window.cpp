@@ -31,6 +31,11 @@ struct WindowRecord {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    // No renderer but a software one: the picture goes straight into the window's own surface (one to
+    // one), or through `picture` (scaled), never through a texture copied in full at every present.
+    bool direct = false;
+    SDL_Surface* picture = nullptr;
+    SDL_Surface* shownSurface = nullptr; // the window surface the last direct present wrote to
     int32_t textureWidth = 0;
     int32_t textureHeight = 0;
     int rendererWidth = 0;
@@ -41,7 +46,7 @@ struct WindowRecord {
     bool savedBordered = true;
     std::atomic<uint32_t> presents{0};
     bool probeDone = false; // a probed run has written its frame
-    bool textureWhole = false; // the texture holds a whole picture, so a present may update a part of it
+    bool textureWhole = false; // the texture (or surface) holds a whole picture: a present may update a part
     std::vector<uint32_t> converted; // rows of a present converted to 0x00RRGGBB
 
     std::mutex mutex; // guards what follows: the pending present, the captured frame and the view
@@ -165,9 +170,16 @@ bool ViewToPicture(const PresentedView& v, int32_t& x, int32_t& y)
 bool EnsureRenderer(WindowRecord& r)
 {
     // A renderer drawing into the window's surface keeps the size it was made with: a new one after
-    // every change of size.
+    // every change of size. The surface itself is new then, holding nothing of the picture.
     int w = 0, h = 0;
     SDL_GetWindowSize(r.window, &w, &h);
+    if (r.direct) {
+        if (w != r.rendererWidth || h != r.rendererHeight)
+            r.textureWhole = false;
+        r.rendererWidth = w;
+        r.rendererHeight = h;
+        return true;
+    }
     if (r.renderer && (w != r.rendererWidth || h != r.rendererHeight)) {
         if (r.texture)
             SDL_DestroyTexture(r.texture);
@@ -183,7 +195,37 @@ bool EnsureRenderer(WindowRecord& r)
     r.renderer = SDL_CreateRenderer(r.window, -1, SDL_RENDERER_ACCELERATED);
     if (!r.renderer)
         r.renderer = SDL_CreateRenderer(r.window, -1, 0);
-    return r.renderer != nullptr;
+    SDL_RendererInfo info{};
+    if (!r.renderer || (SDL_GetRendererInfo(r.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))) {
+        // A software renderer only copies its texture into the window's surface: that surface is
+        // written directly instead.
+        if (r.renderer)
+            SDL_DestroyRenderer(r.renderer);
+        r.renderer = nullptr;
+        r.direct = SDL_GetWindowSurface(r.window) != nullptr;
+        r.textureWhole = false;
+        return r.direct;
+    }
+    return true;
+}
+
+// The drawable's pixels as 0x00RRGGBB rows (`out` holds w x h of them).
+bool ReadDrawable(WindowRecord& r, std::vector<uint32_t>& out, int& w, int& h)
+{
+    if (r.direct) {
+        SDL_Surface* screen = SDL_GetWindowSurface(r.window);
+        if (!screen || screen->w <= 0 || screen->h <= 0)
+            return false;
+        w = screen->w;
+        h = screen->h;
+        out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        return SDL_ConvertPixels(w, h, screen->format->format, screen->pixels, screen->pitch, SDL_PIXELFORMAT_RGB888,
+                                 out.data(), w * 4) == 0;
+    }
+    if (SDL_GetRendererOutputSize(r.renderer, &w, &h) != 0 || w <= 0 || h <= 0)
+        return false;
+    out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    return SDL_RenderReadPixels(r.renderer, nullptr, SDL_PIXELFORMAT_RGB888, out.data(), w * 4) == 0;
 }
 
 // A whole-program run under test (the program started as a process): VYRN_EXIT_AFTER_FRAMES=n has the
@@ -218,16 +260,38 @@ bool ShowsAPicture(const void* rows, int32_t pitch, int32_t width, int32_t heigh
 void FinishProbedRun(WindowRecord& r)
 {
     const char* file = std::getenv("VYRN_FRAME_FILE");
+    // Written a row at a time: the frame is the last thing a measured run does, and adds nothing to
+    // its peak beyond a row (the window's surface is read in place; a renderer gives one copy).
     int w = 0, h = 0;
-    if (file && *file && SDL_GetRendererOutputSize(r.renderer, &w, &h) == 0 && w > 0 && h > 0) {
-        std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
-        if (SDL_RenderReadPixels(r.renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) == 0) {
-            if (std::FILE* out = std::fopen(file, "wb")) {
-                std::fprintf(out, "P6\n%d %d\n255\n", w, h);
-                std::fwrite(rgb.data(), 1, rgb.size(), out);
-                std::fclose(out);
+    std::vector<uint32_t> shown;
+    SDL_Surface* screen = r.direct ? SDL_GetWindowSurface(r.window) : nullptr;
+    if (screen) {
+        w = screen->w;
+        h = screen->h;
+    } else if (r.direct || !ReadDrawable(r, shown, w, h)) {
+        w = h = 0;
+    }
+    std::FILE* out = file && *file && w > 0 && h > 0 ? std::fopen(file, "wb") : nullptr;
+    if (out) {
+        std::fprintf(out, "P6\n%d %d\n255\n", w, h);
+        std::vector<uint32_t> line(static_cast<size_t>(w));
+        std::vector<uint8_t> rgb(static_cast<size_t>(w) * 3);
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* row = shown.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+            if (screen) {
+                SDL_ConvertPixels(w, 1, screen->format->format,
+                                  static_cast<const uint8_t*>(screen->pixels) + static_cast<ptrdiff_t>(y) * screen->pitch,
+                                  screen->pitch, SDL_PIXELFORMAT_RGB888, line.data(), w * 4);
+                row = line.data();
             }
+            for (int x = 0; x < w; ++x) {
+                rgb[3 * static_cast<size_t>(x)] = static_cast<uint8_t>(row[x] >> 16);
+                rgb[3 * static_cast<size_t>(x) + 1] = static_cast<uint8_t>(row[x] >> 8);
+                rgb[3 * static_cast<size_t>(x) + 2] = static_cast<uint8_t>(row[x]);
+            }
+            std::fwrite(rgb.data(), 1, rgb.size(), out);
         }
+        std::fclose(out);
     }
     PostMessage(&r, WM_CLOSE, 0, 0);
 }
@@ -238,18 +302,80 @@ void FinishProbedRun(WindowRecord& r)
 // asked (full screen refused, a window made smaller), so nothing is taken for granted.
 // With `part` (a rectangle of the picture, `rows` its first row) only that part of the texture is
 // replaced, when the texture holds a whole picture of this size; otherwise `rows` is the whole.
-void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int32_t height,
-            const RECT* part = nullptr)
+// Rows of 0x00RRGGBB (`pitch` bytes apart) into a surface at (x, y).
+void PutRows(SDL_Surface* to, int32_t x, int32_t y, const void* rows, int32_t pitch, int32_t w, int32_t h)
 {
-    if (width <= 0 || height <= 0 || !EnsureRenderer(r))
-        return;
-    PresentedView view;
-    view.sourceWidth = width;
-    view.sourceHeight = height;
-    SDL_GetWindowSize(r.window, &view.windowWidth, &view.windowHeight);
+    auto* at = static_cast<uint8_t*>(to->pixels) + static_cast<ptrdiff_t>(y) * to->pitch +
+               static_cast<ptrdiff_t>(x) * to->format->BytesPerPixel;
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, rows, pitch, to->format->format, at, to->pitch);
+}
+
+// Keeps the picture in the window's surface, or in `picture` scaled onto it; false when `part` comes
+// for a picture that is not held (the caller sends the whole).
+bool ShowOnSurface(WindowRecord& r, PresentedView& view, const void* rows, int32_t pitch, int32_t width,
+                   int32_t height, const RECT* part)
+{
+    SDL_Surface* screen = SDL_GetWindowSurface(r.window);
+    if (!screen || screen->w <= 0 || screen->h <= 0)
+        return false;
+    view.drawableWidth = screen->w;
+    view.drawableHeight = screen->h;
+    view.picture = FitPicture(width, height, screen->w, screen->h);
+    const RECT& p = view.picture;
+    const bool oneToOne = p.left == 0 && p.top == 0 && p.right == width && p.bottom == height &&
+                          width == screen->w && height == screen->h;
+    // A new window surface (after a change of size) holds nothing of the picture.
+    if (screen != r.shownSurface || r.textureWidth != width || r.textureHeight != height ||
+        oneToOne != (r.picture == nullptr))
+        r.textureWhole = false;
+    r.shownSurface = screen;
+    r.textureWidth = width;
+    r.textureHeight = height;
+    if (part && !r.textureWhole)
+        return false;
+    if (oneToOne) {
+        if (r.picture) {
+            SDL_FreeSurface(r.picture);
+            r.picture = nullptr;
+        }
+        if (!part) {
+            PutRows(screen, 0, 0, rows, pitch, width, height);
+            r.textureWhole = true;
+            SDL_UpdateWindowSurface(r.window);
+        } else if (part->right > part->left && part->bottom > part->top) {
+            PutRows(screen, part->left, part->top, rows, pitch, part->right - part->left, part->bottom - part->top);
+            const SDL_Rect area{part->left, part->top, part->right - part->left, part->bottom - part->top};
+            SDL_UpdateWindowSurfaceRects(r.window, &area, 1);
+        }
+        return true;
+    }
+    if (!r.picture || r.picture->w != width || r.picture->h != height) {
+        if (r.picture)
+            SDL_FreeSurface(r.picture);
+        r.picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+        r.textureWhole = false;
+        if (!r.picture || part)
+            return false;
+    }
+    if (!part)
+        PutRows(r.picture, 0, 0, rows, pitch, width, height);
+    else if (part->right > part->left && part->bottom > part->top)
+        PutRows(r.picture, part->left, part->top, rows, pitch, part->right - part->left, part->bottom - part->top);
+    r.textureWhole = true;
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    SDL_Rect dest{p.left, p.top, p.right - p.left, p.bottom - p.top};
+    SDL_BlitScaled(r.picture, nullptr, screen, &dest);
+    SDL_UpdateWindowSurface(r.window);
+    return true;
+}
+
+// Keeps the picture in the renderer's texture and draws it; false as ShowOnSurface.
+bool ShowThroughRenderer(WindowRecord& r, PresentedView& view, const void* rows, int32_t pitch, int32_t width,
+                         int32_t height, const RECT* part)
+{
     if (SDL_GetRendererOutputSize(r.renderer, &view.drawableWidth, &view.drawableHeight) != 0 ||
         view.drawableWidth <= 0 || view.drawableHeight <= 0)
-        return;
+        return false;
     view.picture = FitPicture(width, height, view.drawableWidth, view.drawableHeight);
     if (!r.texture || r.textureWidth != width || r.textureHeight != height) {
         if (r.texture)
@@ -259,7 +385,7 @@ void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int
         r.textureHeight = r.texture ? height : 0;
         r.textureWhole = false;
         if (!r.texture)
-            return;
+            return false;
     }
     if (part && r.textureWhole) {
         if (part->right > part->left && part->bottom > part->top) {
@@ -270,7 +396,7 @@ void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int
         SDL_UpdateTexture(r.texture, nullptr, rows, pitch);
         r.textureWhole = true;
     } else {
-        return; // a part of a picture the texture does not hold: the caller sends the whole
+        return false;
     }
     const RECT& p = view.picture;
     if (p.left != 0 || p.top != 0 || p.right != view.drawableWidth || p.bottom != view.drawableHeight) {
@@ -279,20 +405,39 @@ void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int
     }
     const SDL_Rect dest{p.left, p.top, p.right - p.left, p.bottom - p.top};
     SDL_RenderCopy(r.renderer, r.texture, nullptr, &dest);
+    return true;
+}
+
+// Draws rows of 0x00RRGGBB (or the source block itself when it already is) over what the window
+// really has to show it in, at every present: the whole of it, or the largest part of the picture's
+// shape, centred between black bars. The window manager may leave the window another size than was
+// asked (full screen refused, a window made smaller), so nothing is taken for granted.
+// With `part` (a rectangle of the picture, `rows` its first row) only that part of the kept picture
+// is replaced, when it holds a whole picture of this size; otherwise `rows` is the whole.
+bool Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int32_t height,
+            const RECT* part = nullptr)
+{
+    if (width <= 0 || height <= 0 || !EnsureRenderer(r))
+        return false;
+    PresentedView view;
+    view.sourceWidth = width;
+    view.sourceHeight = height;
+    SDL_GetWindowSize(r.window, &view.windowWidth, &view.windowHeight);
+    const bool shown = r.direct ? ShowOnSurface(r, view, rows, pitch, width, height, part)
+                                : ShowThroughRenderer(r, view, rows, pitch, width, height, part);
+    if (!shown)
+        return false;
     {
         std::lock_guard<std::mutex> lock(r.mutex);
         r.view = view;
         if (r.capture) {
             int w = 0, h = 0;
-            if (SDL_GetRendererOutputSize(r.renderer, &w, &h) == 0 && w > 0 && h > 0) {
-                r.frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-                if (SDL_RenderReadPixels(r.renderer, nullptr, SDL_PIXELFORMAT_RGB888, r.frame.data(), w * 4) == 0) {
-                    for (uint32_t& p : r.frame)
-                        p &= 0xFFFFFF;
-                    r.frameWidth = w;
-                    r.frameHeight = h;
-                    r.captured = true;
-                }
+            if (ReadDrawable(r, r.frame, w, h)) {
+                for (uint32_t& p : r.frame)
+                    p &= 0xFFFFFF;
+                r.frameWidth = w;
+                r.frameHeight = h;
+                r.captured = true;
             }
         }
     }
@@ -305,8 +450,10 @@ void Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int
         r.probeDone = true;
         FinishProbedRun(r);
     }
-    SDL_RenderPresent(r.renderer);
+    if (!r.direct)
+        SDL_RenderPresent(r.renderer);
     r.presents.fetch_add(1);
+    return true;
 }
 
 } // namespace
@@ -391,6 +538,8 @@ void DestroyBareWindow(HWND window)
     }
     if (window->texture)
         SDL_DestroyTexture(window->texture);
+    if (window->picture)
+        SDL_FreeSurface(window->picture);
     if (window->renderer)
         SDL_DestroyRenderer(window->renderer);
     SDL_DestroyWindow(window->window);
@@ -494,19 +643,21 @@ void PresentPixels(HWND window, const void* pixels, int32_t pitch, const Present
         const RECT part = c.right > c.left && c.bottom > c.top
                               ? RECT{c.left - source.left, c.top - source.top, c.right - source.left, c.bottom - source.top}
                               : RECT{0, 0, 0, 0};
+        // A part goes where the whole picture is held; a window that changed size since holds
+        // nothing of it, and gets the whole below.
+        bool shown = false;
         if (part.right <= part.left) {
-            Render(*window, pixels, pitch, w, h, &part); // nothing changed: the picture is shown again
-            return;
-        }
-        if (IsXrgb(format)) {
+            shown = Render(*window, pixels, pitch, w, h, &part); // nothing changed: the picture is shown again
+        } else if (IsXrgb(format)) {
             const auto* first = static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(c.top) * pitch +
                                 4 * static_cast<ptrdiff_t>(c.left);
-            Render(*window, first, pitch, w, h, &part);
-            return;
+            shown = Render(*window, first, pitch, w, h, &part);
+        } else {
+            ToXrgb(pixels, pitch, format, c, window->converted);
+            shown = Render(*window, window->converted.data(), (c.right - c.left) * 4, w, h, &part);
         }
-        ToXrgb(pixels, pitch, format, c, window->converted);
-        Render(*window, window->converted.data(), (c.right - c.left) * 4, w, h, &part);
-        return;
+        if (shown)
+            return;
     }
     if (IsXrgb(format)) {
         const auto* first = static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(source.top) * pitch +

@@ -178,8 +178,9 @@ public:
     // The texel (x, y) as the device reads it, 0xAARRGGBB (tests).
     uint32_t ConvertedTexel(int32_t x, int32_t y);
     // One byte per converted texel: how many texels from it to the right, within its row, share its
-    // kind (alpha up to 8: skipped; from 240: stored; between: blended), at most 255. Made with View.
-    const uint8_t* AlphaRuns() const { return m_runs.data(); }
+    // kind (alpha up to 8: skipped; from 240: stored; between: blended), at most 255. Made with View,
+    // for a texture that has transparent or translucent texels (null for an opaque one).
+    const uint8_t* AlphaRuns() const { return m_runs.empty() ? nullptr : m_runs.data(); }
 
 private:
     friend class Direct3D7;
@@ -192,13 +193,16 @@ private:
     PixelFormatDesc m_format;
     int32_t m_pitch;
     struct FreeBytes {
-        void operator()(uint8_t* p) const { std::free(p); }
+        void operator()(void* p) const { std::free(p); }
     };
     // The texture in its own format: held from creation and while locked, and for good in formats
     // whose texels do not give it back (Palette8); else made again from the texels at the next lock.
+    // An A8R8G8B8 texture has none: its locks hand out the texels themselves.
     std::unique_ptr<uint8_t, FreeBytes> m_storage;
-    std::unique_ptr<uint32_t[]> m_texels; // (width + 2) x (height + 2), edges copied outward
+    // (width + 2) x (height + 2), edges copied outward; zero from the system until written.
+    std::unique_ptr<uint32_t, FreeBytes> m_texels;
     size_t m_texelCount = 0;
+    bool m_inPlace = false; // A8R8G8B8: locked and drawn from the same texels
     void MakeStorage();
     std::vector<uint8_t> m_runs;
     Vyrn::RasterTextureView m_view;

@@ -45,25 +45,32 @@ HRESULT TexturePalette::SetEntries(uint32_t start, uint32_t count, const Palette
 // --- Texture ---
 
 // A new texture reads as zeros; the memory comes zeroed from the system, so pages a creator fills
-// whole are never cleared first. The texels are all written by each conversion.
+// whole are never cleared first. An A8R8G8B8 texture is written and drawn in place: its texels are its
+// storage, with a border between rows.
 TextureSurface::TextureSurface(int32_t width, int32_t height, const PixelFormatDesc& format, int32_t bytesPerPixel)
     : m_width(width),
       m_height(height),
       m_format(format),
       m_pitch(width * bytesPerPixel),
-      m_storage(static_cast<uint8_t*>(std::calloc(
-          std::max<size_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel),
-                           1),
-          1))),
-      m_texels(std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(width + 2) *
-                                                           static_cast<size_t>(height + 2))),
-      m_texelCount(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2))
+      m_texels(static_cast<uint32_t*>(
+          std::calloc(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2), sizeof(uint32_t)))),
+      m_texelCount(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2)),
+      m_inPlace(ClassifyTexture(format) == TexFormat::A8R8G8B8)
 {
+    if (!m_texels)
+        throw std::bad_alloc();
+    if (m_inPlace) {
+        m_pitch = (width + 2) * 4;
+        return;
+    }
+    m_storage.reset(static_cast<uint8_t*>(std::calloc(
+        std::max<size_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel), 1),
+        1)));
     if (!m_storage)
         throw std::bad_alloc();
 }
 
-// The storage again from the texels, for the formats whose conversion loses nothing.
+// The storage again from the texels, for the 16-bit formats, whose conversion loses nothing.
 void TextureSurface::MakeStorage()
 {
     const TexFormat format = ClassifyTexture(m_format);
@@ -78,7 +85,6 @@ void TextureSurface::MakeStorage()
         for (int32_t x = 0; x < m_width; ++x) {
             const uint32_t p = texel[x];
             switch (format) {
-            case TexFormat::A8R8G8B8: std::memcpy(row + 4 * x, &p, 4); break;
             case TexFormat::A4R4G4B4: {
                 const auto v = static_cast<uint16_t>((p >> 16 & 0xF000) | (p >> 12 & 0xF00) | (p >> 8 & 0xF0) | (p >> 4 & 0xF));
                 std::memcpy(row + 2 * x, &v, 2);
@@ -107,12 +113,12 @@ HRESULT TextureSurface::Lock(uint32_t flags, LockedRect& locked)
         return gSettings.failWith;
     if (m_locked)
         return DDERR_SURFACEBUSY;
-    if (!m_storage)
+    if (!m_storage && !m_inPlace)
         MakeStorage();
     m_locked = true;
     if (!(flags & DDLOCK_READONLY))
         m_stale = true;
-    locked.lpSurface = m_storage.get();
+    locked.lpSurface = m_inPlace ? static_cast<void*>(m_texels.get() + m_width + 3) : m_storage.get();
     locked.lPitch = m_pitch;
     return D3D_OK;
 }
@@ -145,7 +151,7 @@ HRESULT TextureSurface::SetPalette(TexturePalette* palette)
 
 void TextureSurface::Convert()
 {
-    if (!m_storage)
+    if (!m_storage && !m_inPlace)
         MakeStorage();
     const TexFormat format = ClassifyTexture(m_format);
     const int32_t viewWidth = m_width + 2;
@@ -169,13 +175,14 @@ void TextureSurface::Convert()
     bool transparent = false;
     bool translucent = false;
     for (int32_t y = 0; y < m_height; ++y) {
-        const uint8_t* row = m_storage.get() + static_cast<size_t>(y) * static_cast<size_t>(m_pitch);
         uint32_t* out = m_texels.get() + static_cast<size_t>(y + 1) * static_cast<size_t>(viewWidth) + 1;
+        const uint8_t* row = m_inPlace ? reinterpret_cast<const uint8_t*>(out)
+                                       : m_storage.get() + static_cast<size_t>(y) * static_cast<size_t>(m_pitch);
         for (int32_t x = 0; x < m_width; ++x) {
             uint32_t p;
             switch (format) {
             case TexFormat::A8R8G8B8: {
-                std::memcpy(&p, row + 4 * x, 4);
+                p = out[x];
                 break;
             }
             case TexFormat::A4R4G4B4: {
@@ -206,19 +213,24 @@ void TextureSurface::Convert()
     std::copy_n(m_texels.get() + viewWidth, viewWidth, m_texels.get());
     std::copy_n(m_texels.get() + static_cast<size_t>(m_height) * static_cast<size_t>(viewWidth), viewWidth,
                 m_texels.get() + static_cast<size_t>(m_height + 1) * static_cast<size_t>(viewWidth));
-    // Runs of texels of one kind, counted from the right end of each row.
-    m_runs.resize(m_texelCount);
-    auto kind = [](uint32_t texel) {
-        const uint32_t a = texel >> 24;
-        return a <= 8 ? 0 : (a >= 240 ? 1 : 2);
-    };
-    for (int32_t y = 0; y < m_height + 2; ++y) {
-        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(viewWidth);
-        uint32_t run = 0;
-        for (int32_t x = viewWidth - 1; x >= 0; --x) {
-            const bool same = x + 1 < viewWidth && kind(m_texels[row + x]) == kind(m_texels[row + x + 1]);
-            run = same ? std::min<uint32_t>(run + 1, 255) : 1;
-            m_runs[row + static_cast<size_t>(x)] = static_cast<uint8_t>(run);
+    // Runs of texels of one kind, counted from the right end of each row: read only by drawings that
+    // blend, so an opaque texture keeps none.
+    if (!transparent && !translucent) {
+        std::vector<uint8_t>().swap(m_runs);
+    } else {
+        m_runs.resize(m_texelCount);
+        auto kind = [](uint32_t texel) {
+            const uint32_t a = texel >> 24;
+            return a <= 8 ? 0 : (a >= 240 ? 1 : 2);
+        };
+        for (int32_t y = 0; y < m_height + 2; ++y) {
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(viewWidth);
+            uint32_t run = 0;
+            for (int32_t x = viewWidth - 1; x >= 0; --x) {
+                const bool same = x + 1 < viewWidth && kind(m_texels.get()[row + x]) == kind(m_texels.get()[row + x + 1]);
+                run = same ? std::min<uint32_t>(run + 1, 255) : 1;
+                m_runs[row + static_cast<size_t>(x)] = static_cast<uint8_t>(run);
+            }
         }
     }
     m_view.bits = m_texels.get();
@@ -239,7 +251,7 @@ const Vyrn::RasterTextureView& TextureSurface::View()
 uint32_t TextureSurface::ConvertedTexel(int32_t x, int32_t y)
 {
     View();
-    return m_texels[static_cast<size_t>(y + 1) * static_cast<size_t>(m_width + 2) + static_cast<size_t>(x + 1)];
+    return m_texels.get()[static_cast<size_t>(y + 1) * static_cast<size_t>(m_width + 2) + static_cast<size_t>(x + 1)];
 }
 
 } // namespace swdev

@@ -87,6 +87,36 @@ protected:
         return desc;
     }
 
+    // A full-screen window of 200 x 100 in a mode of that depth, its flipping primary and back buffer.
+    struct FlipScreen {
+        HWND window = nullptr;
+        DirectDrawSurface* primary = nullptr;
+        DirectDrawSurface* backBuffer = nullptr;
+    };
+    void OpenFlipScreen(const char* title, uint32_t bits, FlipScreen& s)
+    {
+        EmulateModeDepth();
+        s.window = CreateBareWindow(title, 0, 0, 200, 100, true);
+        ASSERT_NE(s.window, nullptr);
+        SetPresentCapture(s.window, true);
+        ASSERT_EQ(mDD->SetCooperativeLevel(s.window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+        ASSERT_EQ(mDD->SetDisplayMode(200, 100, bits), DD_OK);
+        DDSURFACEDESC2 desc = FlippingPrimary();
+        ASSERT_EQ(mDD->CreateSurface(&desc, &s.primary, nullptr), DD_OK);
+        DDSCAPS back;
+        back.dwCaps = DDSCAPS_BACKBUFFER;
+        ASSERT_EQ(s.primary->GetAttachedSurface(&back, &s.backBuffer), DD_OK);
+    }
+    void CloseFlipScreen(FlipScreen& s)
+    {
+        if (s.backBuffer)
+            s.backBuffer->Release();
+        if (s.primary)
+            s.primary->Release();
+        EXPECT_EQ(mDD->SetCooperativeLevel(s.window, DDSCL_NORMAL), DD_OK);
+        DestroyBareWindow(s.window);
+    }
+
     DirectDraw* mDD = nullptr;
 };
 
@@ -270,19 +300,13 @@ TEST_F(DirectDrawTest, PresentsOfWhatChangedShowTheWholePicture)
     for (const Case& k : {Case{32, 0x102030, 0xA0B0C0, 0x00FF00, 0x102030, 0xA0B0C0, 0x00FF00},
                           Case{16, 0xF800, 0x07E0, 0x001F, 0xFF0000, 0x00FF00, 0x0000FF}}) {
         SCOPED_TRACE(k.bits);
-        EmulateModeDepth();
-        HWND window = CreateBareWindow("parts", 0, 0, 200, 100, true);
-        ASSERT_NE(window, nullptr);
-        SetPresentCapture(window, true);
-        ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-        ASSERT_EQ(mDD->SetDisplayMode(200, 100, k.bits), DD_OK);
-        DDSURFACEDESC2 desc = FlippingPrimary();
-        DirectDrawSurface* primary = nullptr;
-        ASSERT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
-        DDSCAPS back;
-        back.dwCaps = DDSCAPS_BACKBUFFER;
-        DirectDrawSurface* backBuffer = nullptr;
-        ASSERT_EQ(primary->GetAttachedSurface(&back, &backBuffer), DD_OK);
+        FlipScreen screen;
+        OpenFlipScreen("parts", k.bits, screen);
+        if (HasFatalFailure())
+            return;
+        HWND window = screen.window;
+        DirectDrawSurface* primary = screen.primary;
+        DirectDrawSurface* backBuffer = screen.backBuffer;
         auto shown = [&] {
             std::vector<uint32_t> frame;
             int32_t w = 0, h = 0;
@@ -317,10 +341,92 @@ TEST_F(DirectDrawTest, PresentsOfWhatChangedShowTheWholePicture)
                 expected[static_cast<size_t>(y) * 200 + x] = k.shownC;
         EXPECT_EQ(shown(), expected);
         patch->Release();
-        backBuffer->Release();
-        primary->Release();
-        ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
-        DestroyBareWindow(window);
+        CloseFlipScreen(screen);
+    }
+}
+
+// The game's way to the screen: its draw surface blitted whole onto the back buffer, then a flip. The
+// flip knows from the blits which rows differ from the picture shown and skips the rest; whatever
+// else wrote to the back buffer or to the front in between, the front holds the draw surface's picture,
+// the back buffer the one shown before, and the window shows the front.
+TEST_F(DirectDrawTest, FlipsAfterBlitsFromTheDrawSurfaceShowItsPicture)
+{
+    for (const uint32_t bits : {32u, 16u}) {
+        SCOPED_TRACE(bits);
+        FlipScreen screen;
+        OpenFlipScreen("flips", bits, screen);
+        if (HasFatalFailure())
+            return;
+        HWND window = screen.window;
+        DirectDrawSurface* primary = screen.primary;
+        DirectDrawSurface* backBuffer = screen.backBuffer;
+        DirectDrawSurface* draw = Offscreen(200, 100);
+        DirectDrawSurface* patch = Offscreen(10, 5);
+        const uint32_t a = bits == 32 ? 0x102030u : 0x1234u, b = bits == 32 ? 0xA0B0C0u : 0xF800u;
+        const uint32_t c = bits == 32 ? 0x00FF00u : 0x07E0u;
+        Put(patch, std::vector<uint32_t>(50, c));
+        // The window shows exactly what the front holds (the same values widened alike).
+        auto showsFront = [&] {
+            std::vector<uint32_t> frame, frontShown;
+            int32_t w = 0, h = 0;
+            ASSERT_TRUE(ReadPresentedFrame(window, frame, w, h));
+            for (const uint32_t v : Get(primary))
+                frontShown.push_back(bits == 32 ? v : ((v >> 11) * 255 / 31) << 16 | (((v >> 5) & 63) * 255 / 63) << 8 |
+                                                          (v & 31) * 255 / 31);
+            EXPECT_EQ(frame, frontShown);
+        };
+        std::vector<uint32_t> picture(200 * 100, a), before(200 * 100, 0);
+        auto present = [&] {
+            ASSERT_EQ(backBuffer->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+            ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+            EXPECT_EQ(Get(primary), picture);
+            EXPECT_EQ(Get(backBuffer), before);
+            showsFront();
+            before = picture;
+        };
+        const RECT corner{0, 0, 10, 5}, lower{185, 90, 195, 95};
+        auto stamp = [&](std::vector<uint32_t>& onto, const RECT& r) {
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    onto[static_cast<size_t>(y) * 200 + x] = c;
+        };
+        Put(draw, picture);
+        present();
+        for (size_t i = 40 * 200; i < 60 * 200; ++i)
+            picture[i] = b;
+        Put(draw, picture);
+        present();
+        present(); // the same picture twice: the back buffer still takes the rows of the last change
+        present();
+        // A patch on the back buffer alone (part of some rows) shows, and goes with the next frame.
+        ASSERT_EQ(backBuffer->Blt(&lower, patch, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        std::vector<uint32_t> patched = picture;
+        stamp(patched, lower);
+        EXPECT_EQ(Get(primary), patched);
+        showsFront();
+        before = patched;
+        present();
+        // A patch blitted onto the front while the draw surface gets the same: rows the back buffer
+        // held as the front did before differ from it now.
+        ASSERT_EQ(primary->Blt(&corner, patch, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        stamp(before, corner);
+        stamp(picture, corner);
+        Put(draw, picture);
+        present();
+        present();
+        // The back buffer written through a lock, then the draw surface's frames again.
+        std::vector<uint32_t> locked(200 * 100, b);
+        Put(backBuffer, locked);
+        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        EXPECT_EQ(Get(primary), locked);
+        showsFront();
+        before = locked;
+        present();
+        present();
+        patch->Release();
+        draw->Release();
+        CloseFlipScreen(screen);
     }
 }
 

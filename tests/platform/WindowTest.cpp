@@ -84,6 +84,38 @@ TEST_F(WindowTest, PresentStretchesTheSourceOverTheClientArea)
     EXPECT_EQ(GetPresentCount(mWindow), 1u);
 }
 
+// A present of the part that changed, right after the window changed size (full screen on, and off
+// again), finds nothing of the picture where it now draws: the window shows the whole picture all the
+// same, scaled or one to one.
+TEST_F(WindowTest, PartsPresentedAfterAChangeOfSizeShowTheWholePicture)
+{
+    std::vector<uint32_t> block(8 * 4, 0x0000FF);
+    for (int32_t x = 4; x < 8; ++x)
+        block[x] = 0xFF0000;
+    PresentPixels(mWindow, block.data(), 32, PresentFormat{}, RECT{0, 0, 8, 4});
+    SetDesktopSizeOverride(16, 8);
+    struct Step {
+        bool fullScreen;
+        int32_t width, height;
+    };
+    for (const Step& step : {Step{true, 16, 8}, Step{false, 8, 4}}) {
+        SCOPED_TRACE(step.width);
+        SetWindowFullScreen(mWindow, step.fullScreen);
+        block[8] = block[8] == 0x00FF00 ? 0x0000FF : 0x00FF00; // pixel (0, 1) changes
+        const RECT changed{0, 1, 1, 2};
+        PresentPixels(mWindow, block.data(), 32, PresentFormat{}, RECT{0, 0, 8, 4}, &changed);
+        int32_t w = 0, h = 0;
+        const std::vector<uint32_t> frame = Frame(w, h);
+        ASSERT_EQ(w, step.width);
+        ASSERT_EQ(h, step.height);
+        const int32_t scale = step.width / 8;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                ASSERT_EQ(frame[static_cast<size_t>(y * w + x)], block[static_cast<size_t>(y / scale * 8 + x / scale)])
+                    << x << ", " << y;
+    }
+}
+
 TEST_F(WindowTest, SixteenBitSourcesAreWidenedByTheirMasks)
 {
     struct Case {

@@ -546,13 +546,47 @@ TEST(SoftwareDeviceTextureTest, EachLockHandsOutWhatWasWritten)
     }
 }
 
+// The runs of texel kinds serve only drawings that blend: an opaque texture keeps none, and one that
+// gains or loses its transparent texels in a later lock gains or loses them too.
+TEST(SoftwareDeviceTextureTest, OnlyTexturesWithAlphaKeepTheirRuns)
+{
+    DeviceFixture f(kX8R8G8B8, 4, 4);
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> texels;
+        bool runs;
+    } cases[] = {{"opaque", {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0}, false},
+                 {"one texel at 254", {0xFF102030, 0xFE405060, 0xFF708090, 0xFFA0B0C0}, true},
+                 {"one texel at 0", {0xFF102030, 0xFF405060, 0x00708090, 0xFFA0B0C0}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextureSurface* tex = f.Texture(2, 2, TextureFormatA8R8G8B8(), c.texels);
+        ASSERT_NE(tex, nullptr);
+        tex->View();
+        EXPECT_EQ(tex->AlphaRuns() != nullptr, c.runs);
+        // Rewritten opaque, then back: the runs follow.
+        for (const bool opaque : {true, false}) {
+            LockedRect locked;
+            ASSERT_EQ(tex->Lock(DDLOCK_WAIT, locked), D3D_OK);
+            for (int32_t i = 0; i < 4; ++i) {
+                const uint32_t v = opaque ? (c.texels[i] | 0xFF000000u) : c.texels[i];
+                std::memcpy(static_cast<uint8_t*>(locked.lpSurface) + (i / 2) * locked.lPitch + (i % 2) * 4, &v, 4);
+            }
+            ASSERT_EQ(tex->Unlock(), D3D_OK);
+            tex->View();
+            EXPECT_EQ(tex->AlphaRuns() != nullptr, opaque ? false : c.runs);
+        }
+        tex->Release();
+    }
+}
+
 TEST(SoftwareDeviceTextureTest, LockingRules)
 {
     DeviceFixture f(kX8R8G8B8, 4, 4);
     TextureSurface* tex = f.Texture(2, 2, TextureFormatA8R8G8B8(), {1, 2, 3, 4});
     LockedRect locked;
     ASSERT_EQ(tex->Lock(DDLOCK_WAIT | DDLOCK_READONLY, locked), D3D_OK);
-    EXPECT_EQ(locked.lPitch, 8);
+    EXPECT_EQ(locked.lPitch, 16); // the texels drawn from, a border texel each side of a row
     EXPECT_EQ(tex->Lock(DDLOCK_WAIT, locked), DDERR_SURFACEBUSY);
     EXPECT_EQ(tex->Unlock(), D3D_OK);
     EXPECT_EQ(tex->Unlock(), DDERR_NOTLOCKED);
