@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "layout/AnimationContainer.h"
 #include "layout/hxRegisterCallback.h"
@@ -52,6 +54,7 @@ public:
     void SetKey(AnimationContainer* container, const std::string& widgetName, const std::string& property,
                 const std::string& value, int32_t propertyType, int32_t frame) override;
 
+    // Change the cache only through the methods above while Update runs: its pass follows them.
     std::map<std::string, AnimationContainer*> m_mapAnimations;
     AnimationContainer* m_pEditAnimation = nullptr;
     bool m_bRecord = false;
@@ -59,6 +62,19 @@ public:
     bool m_bShowPath = true;
     int32_t m_iPathStart = 0;
     int32_t m_iPathEnd = 1000;
+
+private:
+    // One Update pass: the containers cached when it began, in name order. Once the cache changes
+    // under it, the rest of the pass goes by those names, found again one by one.
+    struct UpdatePass {
+        std::vector<std::pair<const std::string*, AnimationContainer*>> entries;
+        std::vector<std::string> names; // filled at the first change
+        size_t next = 0;
+        UpdatePass* outer = nullptr;
+    };
+    // Called before any change of the cache.
+    void CacheChanging();
+    UpdatePass* m_pPass = nullptr;
 };
 
 // The layer's animation manager, from hxInitialize on.
