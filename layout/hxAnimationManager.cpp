@@ -129,10 +129,15 @@ void hxAnimationManager::Update()
 {
     const int64_t counter = plat::QueryPerformanceCounter();
     // End callbacks may create, play or release containers: the pass goes by the names it began with.
+    if (m_bInOrderStale || m_vInOrder.size() != m_mapAnimations.size()) {
+        m_vInOrder.clear();
+        m_vInOrder.reserve(m_mapAnimations.size());
+        for (const auto& entry : m_mapAnimations)
+            m_vInOrder.emplace_back(&entry.first, entry.second);
+        m_bInOrderStale = false;
+    }
     UpdatePass pass;
-    pass.entries.reserve(m_mapAnimations.size());
-    for (const auto& entry : m_mapAnimations)
-        pass.entries.emplace_back(&entry.first, entry.second);
+    pass.entries = m_vInOrder;
     pass.outer = m_pPass;
     m_pPass = &pass;
     while (pass.next < pass.entries.size()) {
@@ -151,6 +156,7 @@ void hxAnimationManager::Update()
 
 void hxAnimationManager::CacheChanging()
 {
+    m_bInOrderStale = true;
     for (UpdatePass* pass = m_pPass; pass; pass = pass->outer) {
         if (!pass->names.empty() || pass->entries.empty())
             continue;

@@ -54,7 +54,8 @@ public:
     void SetKey(AnimationContainer* container, const std::string& widgetName, const std::string& property,
                 const std::string& value, int32_t propertyType, int32_t frame) override;
 
-    // Change the cache only through the methods above while Update runs: its pass follows them.
+    // Change the cache through the methods above: Update keeps its walking order by them (a change
+    // made on the map itself is seen only when it changes the map's size).
     std::map<std::string, AnimationContainer*> m_mapAnimations;
     AnimationContainer* m_pEditAnimation = nullptr;
     bool m_bRecord = false;
@@ -75,6 +76,10 @@ private:
     // Called before any change of the cache.
     void CacheChanging();
     UpdatePass* m_pPass = nullptr;
+    // The cache in name order as Update walks it, made again after a change (or when the cache's
+    // size says it was changed behind the methods' back).
+    std::vector<std::pair<const std::string*, AnimationContainer*>> m_vInOrder;
+    bool m_bInOrderStale = true;
 };
 
 // The layer's animation manager, from hxInitialize on.

@@ -175,6 +175,16 @@ TEST_F(AnimationManagerTest, AContainerMadeAgainUnderALaterNameOfThePassAdvances
     Animations().Update();
     EXPECT_EQ(made->m_iCurrentFrame, 6);
     EXPECT_EQ(Animations().GetAnimation("b")->m_iCurrentFrame, 3);
+
+    // Released and added between updates, through the methods or on the map itself.
+    Animations().ReleaseAnimationByName("b");
+    auto* added = new AnimationContainer;
+    Animations().m_mapAnimations.emplace("e", added);
+    added->Play(0, 10, false, nullptr);
+    m_clock.AdvanceMs(100);
+    Animations().Update();
+    EXPECT_EQ(made->m_iCurrentFrame, 9);
+    EXPECT_EQ(added->m_iCurrentFrame, 3);
 }
 
 TEST_F(AnimationManagerTest, ParticleLayoutKeysGoToTheContainerGiven)
