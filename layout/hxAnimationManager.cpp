@@ -22,6 +22,7 @@ hxAnimationManager::hxAnimationManager()
 
 hxAnimationManager::~hxAnimationManager()
 {
+    CacheChanging();
     for (auto& entry : m_mapAnimations)
         FreeAnimation(entry.second);
     m_mapAnimations.clear();
@@ -41,6 +42,7 @@ AnimationContainer* hxAnimationManager::GetAnimation(const std::string& name)
         FreeAnimation(container);
         return nullptr;
     }
+    CacheChanging();
     it = m_mapAnimations.emplace(name, container).first;
     container->m_szName = it->first.c_str();
     return container;
@@ -65,6 +67,7 @@ AnimationContainer* hxAnimationManager::CreateAnimation(const std::string& name)
         return container;
     }
     auto* container = new AnimationContainer;
+    CacheChanging();
     it = m_mapAnimations.emplace(name, container).first;
     container->m_szName = it->first.c_str();
     return container;
@@ -74,6 +77,7 @@ void hxAnimationManager::ReleaseAnimation(AnimationContainer* container)
 {
     for (auto it = m_mapAnimations.begin(); it != m_mapAnimations.end(); ++it) {
         if (it->second == container) {
+            CacheChanging();
             FreeAnimation(container);
             m_mapAnimations.erase(it);
             return;
@@ -86,12 +90,14 @@ void hxAnimationManager::ReleaseAnimationByName(const std::string& name)
     auto it = m_mapAnimations.find(name);
     if (it == m_mapAnimations.end())
         return;
+    CacheChanging();
     FreeAnimation(it->second);
     m_mapAnimations.erase(it);
 }
 
 void hxAnimationManager::ReleaseAllButMainMenu()
 {
+    CacheChanging();
     FreeAnimation(m_pEditAnimation);
     m_pEditAnimation = new AnimationContainer;
     for (auto it = m_mapAnimations.begin(); it != m_mapAnimations.end();) {
@@ -106,6 +112,7 @@ void hxAnimationManager::ReleaseAllButMainMenu()
 
 void hxAnimationManager::StopAll()
 {
+    CacheChanging();
     for (auto it = m_mapAnimations.begin(); it != m_mapAnimations.end();) {
         AnimationContainer* container = it->second;
         container->Stop();
@@ -121,15 +128,41 @@ void hxAnimationManager::StopAll()
 void hxAnimationManager::Update()
 {
     const int64_t counter = plat::QueryPerformanceCounter();
-    // End callbacks may create, play or release containers: go by the names of this pass.
-    std::vector<std::string> names;
-    names.reserve(m_mapAnimations.size());
-    for (const auto& entry : m_mapAnimations)
-        names.push_back(entry.first);
-    for (const std::string& name : names) {
-        auto it = m_mapAnimations.find(name);
+    // End callbacks may create, play or release containers: the pass goes by the names it began with.
+    if (m_bInOrderStale || m_vInOrder.size() != m_mapAnimations.size()) {
+        m_vInOrder.clear();
+        m_vInOrder.reserve(m_mapAnimations.size());
+        for (const auto& entry : m_mapAnimations)
+            m_vInOrder.emplace_back(&entry.first, entry.second);
+        m_bInOrderStale = false;
+    }
+    UpdatePass pass;
+    pass.entries = m_vInOrder;
+    pass.outer = m_pPass;
+    m_pPass = &pass;
+    while (pass.next < pass.entries.size()) {
+        const size_t i = pass.next++;
+        if (pass.names.empty()) {
+            // The cache is as the pass found it.
+            pass.entries[i].second->Advance(counter);
+            continue;
+        }
+        auto it = m_mapAnimations.find(pass.names[i]);
         if (it != m_mapAnimations.end())
             it->second->Advance(counter);
+    }
+    m_pPass = pass.outer;
+}
+
+void hxAnimationManager::CacheChanging()
+{
+    m_bInOrderStale = true;
+    for (UpdatePass* pass = m_pPass; pass; pass = pass->outer) {
+        if (!pass->names.empty() || pass->entries.empty())
+            continue;
+        pass->names.reserve(pass->entries.size());
+        for (const auto& entry : pass->entries)
+            pass->names.push_back(*entry.first);
     }
 }
 

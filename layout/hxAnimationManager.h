@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "layout/AnimationContainer.h"
 #include "layout/hxRegisterCallback.h"
@@ -52,6 +54,8 @@ public:
     void SetKey(AnimationContainer* container, const std::string& widgetName, const std::string& property,
                 const std::string& value, int32_t propertyType, int32_t frame) override;
 
+    // Change the cache through the methods above: Update keeps its walking order by them (a change
+    // made on the map itself is seen only when it changes the map's size).
     std::map<std::string, AnimationContainer*> m_mapAnimations;
     AnimationContainer* m_pEditAnimation = nullptr;
     bool m_bRecord = false;
@@ -59,6 +63,23 @@ public:
     bool m_bShowPath = true;
     int32_t m_iPathStart = 0;
     int32_t m_iPathEnd = 1000;
+
+private:
+    // One Update pass: the containers cached when it began, in name order. Once the cache changes
+    // under it, the rest of the pass goes by those names, found again one by one.
+    struct UpdatePass {
+        std::vector<std::pair<const std::string*, AnimationContainer*>> entries;
+        std::vector<std::string> names; // filled at the first change
+        size_t next = 0;
+        UpdatePass* outer = nullptr;
+    };
+    // Called before any change of the cache.
+    void CacheChanging();
+    UpdatePass* m_pPass = nullptr;
+    // The cache in name order as Update walks it, made again after a change (or when the cache's
+    // size says it was changed behind the methods' back).
+    std::vector<std::pair<const std::string*, AnimationContainer*>> m_vInOrder;
+    bool m_bInOrderStale = true;
 };
 
 // The layer's animation manager, from hxInitialize on.

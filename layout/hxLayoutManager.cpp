@@ -464,6 +464,9 @@ void hxLayoutManager::SetScrollPosition(float position)
 
 void hxLayoutManager::SetLayerOffsets()
 {
+    // A scroll moves every widget: the hovered one is looked up again only where a move touches the
+    // mouse.
+    const Vyrn::WidgetMovesScope moves(Vyrn::gLayoutApp ? Vyrn::gLayoutApp->GetWidgetManager() : nullptr);
     for (const auto& entry : m_mapWidgets)
         entry.second->ApplyPosition();
 }

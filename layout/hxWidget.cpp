@@ -1,8 +1,14 @@
 #include "layout/hxWidget.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "core/ValueUtil.h"
 #include "core/VyrnUtil.h"
@@ -106,12 +112,62 @@ int hxWidget::GetPropertyType(int index) const
     return m_pPropertyTable[index].type;
 }
 
+// The shared properties by the names every table but "Screen"'s gives them.
+enum SharedProperty : uint8_t { kNotShared, kSharedTop, kSharedLeft, kSharedWidth, kSharedHeight, kSharedZOrder,
+                                kSharedVisible, kSharedLayer };
+
+struct hxWidget::PropertyIndex {
+    const hxPropertyDesc* table = nullptr;
+    int32_t count = 0;
+    // The first entry of each name: the table's names live as long as the program.
+    std::unordered_map<std::string_view, int> byName;
+    std::vector<uint8_t> shared;
+};
+
+const hxWidget::PropertyIndex& hxWidget::Index() const
+{
+    if (m_pPropertyIndex && m_pPropertyIndex->table == m_pPropertyTable && m_pPropertyIndex->count == m_iPropertyCount)
+        return *m_pPropertyIndex;
+    // Property tables are constant: one lookup per table serves every widget of its class.
+    static std::mutex lock;
+    static std::map<std::pair<const hxPropertyDesc*, int32_t>, std::unique_ptr<PropertyIndex>> indexes;
+    const std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<PropertyIndex>& slot = indexes[{m_pPropertyTable, m_iPropertyCount}];
+    if (!slot) {
+        static const std::pair<std::string_view, SharedProperty> kShared[] = {
+            {"Top", kSharedTop},         {"Left", kSharedLeft},       {"Width", kSharedWidth}, {"Height", kSharedHeight},
+            {"zOrder", kSharedZOrder}, {"Visible", kSharedVisible}, {"Layer", kSharedLayer}};
+        auto index = std::make_unique<PropertyIndex>();
+        index->table = m_pPropertyTable;
+        index->count = m_iPropertyCount;
+        index->shared.assign(static_cast<size_t>(m_iPropertyCount), kNotShared);
+        for (int i = 0; i < m_iPropertyCount; ++i) {
+            const std::string_view name = m_pPropertyTable[i].name;
+            index->byName.emplace(name, i);
+            for (const auto& [sharedName, kind] : kShared)
+                if (name == sharedName)
+                    index->shared[static_cast<size_t>(i)] = kind;
+        }
+        slot = std::move(index);
+    }
+    m_pPropertyIndex = slot.get();
+    return *m_pPropertyIndex;
+}
+
+int hxWidget::SharedKind(int index) const
+{
+    if (index < 0 || index >= m_iPropertyCount)
+        return kNotShared;
+    return Index().shared[static_cast<size_t>(index)];
+}
+
 int hxWidget::FindPropertyIndex(const std::string& name) const
 {
-    for (int i = 0; i < m_iPropertyCount; ++i)
-        if (name == m_pPropertyTable[i].name)
-            return i;
-    return -1;
+    if (m_iPropertyCount <= 0)
+        return -1;
+    const PropertyIndex& index = Index();
+    const auto found = index.byName.find(std::string_view(name));
+    return found == index.byName.end() ? -1 : found->second;
 }
 
 void hxWidget::GetValueByName(const std::string& name, std::string& out) { GetValue(FindPropertyIndex(name), out); }
@@ -360,7 +416,11 @@ void hxWidget::OnMouseUpCallback(int, int, int, int) {}
 
 // --- Text forms ---
 
-std::string hxWidget::FormatInt(int value) { return FormatString("%d", value); }
+std::string hxWidget::FormatInt(int value)
+{
+    char text[16];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
 
 std::string hxWidget::FormatColor(const Vyrn::Color& c)
 {
@@ -369,8 +429,22 @@ std::string hxWidget::FormatColor(const Vyrn::Color& c)
     return FormatString("0x%08x", packed);
 }
 
-std::string hxWidget::FormatFloat(float value) { return FormatString("%f", static_cast<double>(value)); }
-std::string hxWidget::FormatFloat5(float value) { return FormatString("%1.5f", static_cast<double>(value)); }
+namespace {
+
+// printf's "%.Nf" text without printf's cost: animations format values many times a frame.
+std::string FormatFixed(double value, int precision)
+{
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
+    if (error != std::errc())
+        return FormatString("%.*f", precision, value); // far beyond any position or scale
+    return std::string(text, end);
+}
+
+} // namespace
+
+std::string hxWidget::FormatFloat(float value) { return FormatFixed(static_cast<double>(value), 6); }
+std::string hxWidget::FormatFloat5(float value) { return FormatFixed(static_cast<double>(value), 5); }
 
 int hxWidget::ParseIntText(const std::string& text)
 {
@@ -451,44 +525,34 @@ void hxWidget::SendPropertyChange(int type, int index, const std::string& oldTex
 
 bool hxWidget::GetSharedValue(int index, std::string& out)
 {
-    if (index < 0 || index >= m_iPropertyCount)
+    const int kind = SharedKind(index);
+    if (kind == kNotShared)
         return false;
-    const std::string name = m_pPropertyTable[index].name;
     Vyrn::Widget* w = GetWidget();
-    if (name == "Top")
-        out = FormatFloat(m_fTop);
-    else if (name == "Left")
-        out = FormatFloat(m_fLeft);
-    else if (name == "Width")
-        out = FormatInt(w->m_iWidth);
-    else if (name == "Height")
-        out = FormatInt(w->m_iHeight);
-    else if (name == "zOrder")
-        out = FormatInt(w->m_iZOrder);
-    else if (name == "Visible")
-        out = FormatInt(w->m_bVisible ? 1 : 0);
-    else if (name == "Layer")
-        out = FormatInt(m_iLayer);
-    else
-        return false;
+    switch (kind) {
+    case kSharedTop: out = FormatFloat(m_fTop); break;
+    case kSharedLeft: out = FormatFloat(m_fLeft); break;
+    case kSharedWidth: out = FormatInt(w->m_iWidth); break;
+    case kSharedHeight: out = FormatInt(w->m_iHeight); break;
+    case kSharedZOrder: out = FormatInt(w->m_iZOrder); break;
+    case kSharedVisible: out = FormatInt(w->m_bVisible ? 1 : 0); break;
+    default: out = FormatInt(m_iLayer); break;
+    }
     return true;
 }
 
 bool hxWidget::SetSharedValue(int index, const std::string& text, int flags)
 {
-    if (index < 0 || index >= m_iPropertyCount)
+    const int kind = SharedKind(index);
+    if (kind == kNotShared)
         return false;
-    const std::string name = m_pPropertyTable[index].name;
     Vyrn::Widget* w = GetWidget();
-    if (name == "Top") {
-        SetTop(ParseFloatProperty(text, index, m_fTop, flags));
-    } else if (name == "Left") {
-        SetLeft(ParseFloatProperty(text, index, m_fLeft, flags));
-    } else if (name == "Width") {
-        SetWidth(ParseIntProperty(text, index, w->m_iWidth, flags));
-    } else if (name == "Height") {
-        SetHeight(ParseIntProperty(text, index, w->m_iHeight, flags));
-    } else if (name == "zOrder") {
+    switch (kind) {
+    case kSharedTop: SetTop(ParseFloatProperty(text, index, m_fTop, flags)); break;
+    case kSharedLeft: SetLeft(ParseFloatProperty(text, index, m_fLeft, flags)); break;
+    case kSharedWidth: SetWidth(ParseIntProperty(text, index, w->m_iWidth, flags)); break;
+    case kSharedHeight: SetHeight(ParseIntProperty(text, index, w->m_iHeight, flags)); break;
+    case kSharedZOrder: {
         const int z = ParseIntProperty(text, index, w->m_iZOrder, flags);
         // Re-inserting keeps the parent's children sorted by z-order.
         Vyrn::WidgetContainer* parent = w->m_pParent;
@@ -499,12 +563,10 @@ bool hxWidget::SetSharedValue(int index, const std::string& text, int flags)
         } else {
             w->m_iZOrder = z;
         }
-    } else if (name == "Visible") {
-        w->m_bVisible = ParseIntProperty(text, index, w->m_bVisible ? 1 : 0, flags) != 0;
-    } else if (name == "Layer") {
-        m_iLayer = ParseIntProperty(text, index, m_iLayer, flags);
-    } else {
-        return false;
+        break;
+    }
+    case kSharedVisible: w->m_bVisible = ParseIntProperty(text, index, w->m_bVisible ? 1 : 0, flags) != 0; break;
+    default: m_iLayer = ParseIntProperty(text, index, m_iLayer, flags); break;
     }
     return true;
 }

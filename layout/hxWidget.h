@@ -177,6 +177,14 @@ public:
     uint32_t m_dwSelectTime = 0;
 
 private:
+    struct PropertyIndex;
+    // The lookup of m_pPropertyTable by name, shared by every widget of that table; built on first
+    // use and again when the table or its count is not the one it was built for.
+    const PropertyIndex& Index() const;
+    // Which of the shared properties the entry at index is (0 for none or outside the table).
+    int SharedKind(int index) const;
+
+    mutable const PropertyIndex* m_pPropertyIndex = nullptr;
     void SendPropertyChange(int type, int index, const std::string& oldText, const std::string& newText, int flags);
 };
 

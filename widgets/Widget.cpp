@@ -134,6 +134,10 @@ void Widget::Resize(float x, float y, int width, int height)
 {
     if (x == m_fX && y == m_fY && width == m_iWidth && height == m_iHeight)
         return;
+    WidgetManager* moves = m_pManager && m_pManager->InMoves() ? m_pManager : nullptr;
+    WidgetManager::HitArea before;
+    if (moves)
+        before = moves->GetHitArea(this);
     SetDirtyFull();
     m_fX = x;
     m_fY = y;
@@ -142,7 +146,9 @@ void Widget::Resize(float x, float y, int width, int height)
     // The old area left the widget dirty; clear it so that the new area propagates as well.
     m_bDirty = false;
     SetDirty();
-    if (m_pManager)
+    if (m_pManager && m_pManager == moves)
+        m_pManager->RefreshMouseOverAfterMove(this, before);
+    else if (m_pManager)
         m_pManager->RefreshMouseOver();
 }
 

@@ -90,6 +90,25 @@ public:
     void TrackMouseOver(int x, int y);
     // Re-evaluates the hovered widget after the tree changed.
     void RefreshMouseOver();
+    // --- Moves in a row (a scroll places every widget of a screen anew) ---
+    // Between BeginMoves and EndMoves (nested pairs count) the first move looks the hovered widget up
+    // as any move does; a later one looks again only when what it moved can be hit under the mouse,
+    // before or after the move, or something other than a move happened since the last look.
+    void BeginMoves();
+    void EndMoves();
+    bool InMoves() const { return m_iMovesDepth > 0; }
+    // Where a widget or any widget under it can be hit, in manager coordinates, with a spare pixel
+    // per level for the rounding of the hit test; `everywhere` when the widget is not in this tree.
+    struct HitArea {
+        double mLeft = 0.0, mTop = 0.0, mRight = 0.0, mBottom = 0.0;
+        bool mAny = false;
+        bool mEverywhere = false;
+        bool Holds(int32_t x, int32_t y) const;
+    };
+    HitArea GetHitArea(Widget* widget);
+    // What a move calls instead of RefreshMouseOver while moves run in a row.
+    void RefreshMouseOverAfterMove(Widget* moved, const HitArea& before);
+
     // The topmost enabled widget under the point, with the flags of a hit test.
     Widget* GetEnabledWidgetAt(int x, int y, int* localX = nullptr, int* localY = nullptr);
     // Sends a mouse-up for each button of the mask (left, right, middle) at the last mouse position.
@@ -132,6 +151,33 @@ private:
     // Hovered := null and the old hovered widget gets LeaveWidget.
     void DropHover();
     void RecordInput() { m_iLastInputUpdate = m_iUpdateCount; }
+
+    int32_t m_iMovesDepth = 0;
+    // The last look during moves in a row found the widget already hovered and sent nothing: until
+    // something else happens, only moves over the mouse can change what it would find.
+    bool m_bHoverSettled = false;
+    // Enter and leave notices sent so far.
+    uint32_t m_iHoverNotices = 0;
+};
+
+// BeginMoves / EndMoves for a scope; a null manager does nothing.
+class WidgetMovesScope {
+public:
+    explicit WidgetMovesScope(WidgetManager* manager) : mManager(manager)
+    {
+        if (mManager)
+            mManager->BeginMoves();
+    }
+    ~WidgetMovesScope()
+    {
+        if (mManager)
+            mManager->EndMoves();
+    }
+    WidgetMovesScope(const WidgetMovesScope&) = delete;
+    WidgetMovesScope& operator=(const WidgetMovesScope&) = delete;
+
+private:
+    WidgetManager* mManager;
 };
 
 } // namespace Vyrn

@@ -1,4 +1,5 @@
 // Mouse, keyboard, focus and modal layers of the widget manager.
+#include <algorithm>
 #include <cstdint>
 
 #include "widgets/Widget.h"
@@ -58,6 +59,7 @@ Widget* WidgetManager::GetEnabledWidgetAt(int x, int y, int* localX, int* localY
 
 void WidgetManager::EnterWidget(Widget* widget)
 {
+    ++m_iHoverNotices;
     widget->m_bIsOver = true;
     widget->OnMouseEnter();
     if (widget->m_bShowHandCursor)
@@ -66,6 +68,7 @@ void WidgetManager::EnterWidget(Widget* widget)
 
 void WidgetManager::LeaveWidget(Widget* widget)
 {
+    ++m_iHoverNotices;
     widget->m_bIsOver = false;
     widget->OnMouseLeave();
     if (widget->m_bShowHandCursor)
@@ -114,12 +117,85 @@ void WidgetManager::TrackMouseOver(int x, int y)
 
 void WidgetManager::RefreshMouseOver()
 {
+    const uint32_t notices = m_iHoverNotices;
     if (m_pPressedWidget) {
         if (m_pOverWidget && GetEnabledWidgetAt(m_iMouseX, m_iMouseY) != m_pPressedWidget)
             DropHover();
     } else if (m_bMouseInside) {
         TrackMouseOver(m_iMouseX, m_iMouseY);
     }
+    m_bHoverSettled = m_iMovesDepth > 0 && m_iHoverNotices == notices;
+}
+
+void WidgetManager::BeginMoves()
+{
+    if (m_iMovesDepth++ == 0)
+        m_bHoverSettled = false;
+}
+
+void WidgetManager::EndMoves()
+{
+    if (m_iMovesDepth > 0 && --m_iMovesDepth == 0)
+        m_bHoverSettled = false;
+}
+
+bool WidgetManager::HitArea::Holds(int32_t x, int32_t y) const
+{
+    if (mEverywhere)
+        return true;
+    const double px = x, py = y;
+    return mAny && px >= mLeft && px < mRight && py >= mTop && py < mBottom;
+}
+
+namespace {
+
+void AddHitArea(WidgetManager::HitArea& area, Widget* widget, double originX, double originY, int depth)
+{
+    const Rect r = widget->GetInsetBounds();
+    if (r.mWidth > 0 && r.mHeight > 0) {
+        const double spare = depth + 2;
+        const double left = originX + r.mX - spare, top = originY + r.mY - spare;
+        const double right = originX + r.mX + static_cast<double>(r.mWidth) + spare;
+        const double bottom = originY + r.mY + static_cast<double>(r.mHeight) + spare;
+        if (!area.mAny) {
+            area.mLeft = left, area.mTop = top, area.mRight = right, area.mBottom = bottom;
+            area.mAny = true;
+        } else {
+            area.mLeft = std::min(area.mLeft, left), area.mTop = std::min(area.mTop, top);
+            area.mRight = std::max(area.mRight, right), area.mBottom = std::max(area.mBottom, bottom);
+        }
+    }
+    // Children are hit wherever they lie, inside their parent or not.
+    for (Widget* child : widget->m_lstChildren)
+        AddHitArea(area, child, originX + widget->m_fX, originY + widget->m_fY, depth + 1);
+}
+
+} // namespace
+
+WidgetManager::HitArea WidgetManager::GetHitArea(Widget* widget)
+{
+    HitArea area;
+    double originX = 0.0, originY = 0.0;
+    int depth = 0;
+    WidgetContainer* parent = widget->m_pParent;
+    for (; parent && parent != this; parent = parent->m_pParent, ++depth) {
+        originX += parent->m_fX;
+        originY += parent->m_fY;
+    }
+    if (parent != this) {
+        area.mEverywhere = true;
+        return area;
+    }
+    AddHitArea(area, widget, originX, originY, depth);
+    return area;
+}
+
+void WidgetManager::RefreshMouseOverAfterMove(Widget* moved, const HitArea& before)
+{
+    // Nothing under the mouse moved since a look that changed nothing: it would find the same.
+    if (m_bHoverSettled && !before.Holds(m_iMouseX, m_iMouseY) && !GetHitArea(moved).Holds(m_iMouseX, m_iMouseY))
+        return;
+    RefreshMouseOver();
 }
 
 bool WidgetManager::HandleMouseMove(int x, int y)
@@ -333,6 +409,7 @@ void WidgetManager::OnWindowFocusLost()
             m_pFocusWidget->OnKeyUp(key);
     }
     m_bWindowHasFocus = false;
+    m_bHoverSettled = false;
     // It stays the focus widget and is told again when the window gets the focus back.
     if (m_pFocusWidget)
         m_pFocusWidget->OnFocusLost();
@@ -342,6 +419,7 @@ void WidgetManager::ForgetWidget(Widget* widget)
 {
     if (!widget)
         return;
+    m_bHoverSettled = false;
     if (m_pOverWidget == widget) {
         m_pOverWidget = nullptr;
         LeaveWidget(widget);
@@ -362,6 +440,7 @@ void WidgetManager::ForgetWidget(Widget* widget)
 
 void WidgetManager::SetModalLayer(Widget* widget, const WidgetFlagsMod& belowMasks)
 {
+    m_bHoverSettled = false;
     m_pBaseModalWidget = widget;
     m_BelowModalMasks = belowMasks;
 

@@ -147,6 +147,46 @@ TEST_F(AnimationManagerTest, AnEndCallbackMayReleaseItsOwnAndOtherContainersDuri
     EXPECT_EQ(w->GetWidth(), 6);
 }
 
+TEST_F(AnimationManagerTest, AContainerMadeAgainUnderALaterNameOfThePassAdvancesInIt)
+{
+    AnimationContainer* a = Animations().CreateAnimation("a");
+    AnimationContainer* c = Animations().CreateAnimation("c");
+    AnimationContainer* made = nullptr;
+    EndCallbackProbe probe;
+    probe.onCall = [&] {
+        Animations().ReleaseAnimationByName("c");
+        made = Animations().CreateAnimation("c");
+        made->Play(0, 10, false, nullptr);
+        made->m_iStartCounter -= Animations().m_iCounterFrequency / 10; // 100 ms in: frame 3
+        Animations().CreateAnimation("b")->Play(0, 10, false, nullptr);
+    };
+    a->Play(0, 2, false, probe.Make());
+    c->Play(0, 10, false, nullptr);
+    m_clock.AdvanceMs(200);
+    Animations().Update();
+    ASSERT_EQ(probe.calls, 1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Animations().GetAnimation("c"), made);
+    EXPECT_EQ(made->m_iCurrentFrame, 3); // "c" was a name of the pass: whatever holds it now advances
+    EXPECT_EQ(Animations().GetAnimation("b")->m_iCurrentFrame, 0); // a new name waits for the next update
+
+    // The next pass goes by the cache as it is again.
+    m_clock.AdvanceMs(100);
+    Animations().Update();
+    EXPECT_EQ(made->m_iCurrentFrame, 6);
+    EXPECT_EQ(Animations().GetAnimation("b")->m_iCurrentFrame, 3);
+
+    // Released and added between updates, through the methods or on the map itself.
+    Animations().ReleaseAnimationByName("b");
+    auto* added = new AnimationContainer;
+    Animations().m_mapAnimations.emplace("e", added);
+    added->Play(0, 10, false, nullptr);
+    m_clock.AdvanceMs(100);
+    Animations().Update();
+    EXPECT_EQ(made->m_iCurrentFrame, 9);
+    EXPECT_EQ(added->m_iCurrentFrame, 3);
+}
+
 TEST_F(AnimationManagerTest, ParticleLayoutKeysGoToTheContainerGiven)
 {
     AnimationContainer* c = Animations().CreateAnimation("sparks");

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+#include <string>
+
+#include "core/VyrnUtil.h"
+
 #include "LayoutTestSupport.h"
 
 using namespace layouttest;
@@ -62,6 +68,57 @@ TEST_F(WidgetPropertyTest, NamesTheTableLacksChangeNothingAndReadAsZero)
     EXPECT_EQ(Value(w, "NoSuchProperty"), "<untouched>");
     EXPECT_EQ(w->FindPropertyIndex("Scale"), TestWidget::kScale);
     EXPECT_EQ(w->FindPropertyIndex(""), -1);
+}
+
+TEST_F(WidgetPropertyTest, NamesAreFoundExactlyAndFirstInTheTableThatIsThereNow)
+{
+    static const hxPropertyDesc table[] = {
+        {"Layer", HX_PROPERTY_INT}, {"Layer0Width", HX_PROPERTY_INT}, {"Lay", HX_PROPERTY_INT},
+        {"Top", HX_PROPERTY_FLOAT}, {"Layer", HX_PROPERTY_INT},       {"top", HX_PROPERTY_FLOAT},
+        {"Extra", HX_PROPERTY_INT}, {nullptr, 0},
+    };
+    TestWidget* w = Make("w");
+    ASSERT_EQ(w->FindPropertyIndex("Scale"), TestWidget::kScale); // a lookup of the class's own table first
+    w->m_pPropertyTable = table;
+    w->m_iPropertyCount = 6;
+    const struct {
+        std::string name;
+        int index;
+    } cases[] = {
+        {"Layer", 0}, {"Layer0Width", 1}, {"Lay", 2},   {"Top", 3},   {"top", 5},   {"Layer0", -1},
+        {"Layerx", -1}, {"La", -1},      {"", -1},    {"Scale", -1}, {"Extra", -1}, {std::string("Lay\0", 4), -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(w->FindPropertyIndex(c.name), c.index) << c.name;
+
+    // An entry named like a shared property is that property wherever it stands.
+    w->SetValueByName("Top", "12.5", 0);
+    EXPECT_EQ(w->GetTop(), 12.5f);
+    std::string text;
+    w->GetValue(3, text);
+    EXPECT_EQ(text, "12.500000");
+
+    // One more entry counted after the lookups: it is found at once.
+    w->m_iPropertyCount = 7;
+    EXPECT_EQ(w->FindPropertyIndex("Extra"), 6);
+    w->m_pPropertyTable = TestWidget::Table();
+    w->m_iPropertyCount = 12;
+    EXPECT_EQ(w->FindPropertyIndex("Lay"), -1);
+    EXPECT_EQ(w->FindPropertyIndex("Top"), 0);
+}
+
+TEST(WidgetTextForms, NumbersReadAsPrintfWritesThem)
+{
+    for (const int value : {0, 1, -1, 7, -42, 100000, INT_MAX, INT_MIN})
+        EXPECT_EQ(hxWidget::FormatInt(value), FormatString("%d", value));
+    const float floats[] = {0.0f, -0.0f, 0.5f, -2.5f, 1.0000005f, 0.0000005f, -0.0000005f, 0.0000015f, 1e-40f,
+                            123456.789f, 16777217.0f, 1e30f, 3.4e38f, -3.4e38f, 1.0f / 3.0f, 2.0f / 3.0f,
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+    for (const float value : floats) {
+        EXPECT_EQ(hxWidget::FormatFloat(value), FormatString("%f", static_cast<double>(value))) << value;
+        EXPECT_EQ(hxWidget::FormatFloat5(value), FormatString("%1.5f", static_cast<double>(value))) << value;
+    }
 }
 
 TEST_F(WidgetPropertyTest, AnnouncesIntegerChangesInTheGameAndEveryChangeInTheEditor)

@@ -463,3 +463,118 @@ TEST_F(InputTest, TreeChangesReevaluateTheHover)
 }
 
 } // namespace
+
+namespace {
+
+// Moves in a row look the hover up again only where a move touches the mouse; what they send must
+// be what a look after every single move sends.
+struct MoveStep {
+    int widget;       // index into the row's widgets
+    float x, y;       // where it goes
+    bool remove = false; // take it out of the tree instead
+};
+
+struct MoveRow {
+    Log log;
+    int looks = 0; // how often the hit test asked a, under the mouse at first
+};
+
+// back (0,0,800,600) under a (100,100), b (400,100) and frame (600,400), whose child far lies
+// outside it at (100,150) on the screen; the mouse rests at (120,120).
+MoveRow PlayMoveRow(const std::vector<MoveStep>& steps, bool inARow)
+{
+    MoveRow row;
+    FakeApp app;
+    Vyrn::WidgetManager manager(&app);
+    manager.SetInputMapping(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600));
+    LogWidget back("back", &row.log, 0, 0, 800, 600, 0);
+    LogWidget a("a", &row.log, 100, 100, 50, 50, 1);
+    LogWidget b("b", &row.log, 400, 100, 50, 50, 2);
+    LogWidget frame("frame", &row.log, 600, 400, 20, 20, 3);
+    LogWidget far("far", &row.log, -500, -250, 30, 30);
+    a.mAcceptsMouse = [&row](int, int) { return ++row.looks > 0; };
+    for (LogWidget* w : {&back, &a, &b, &frame})
+        manager.AddChild(w);
+    frame.AddChild(&far);
+    manager.HandleMouseMove(120, 120);
+    row.log.push_back("-- row");
+    row.looks = 0;
+    LogWidget* widgets[] = {&back, &a, &b, &frame, &far};
+    if (inARow)
+        manager.BeginMoves();
+    for (const MoveStep& step : steps) {
+        LogWidget* w = widgets[step.widget];
+        if (step.remove)
+            w->m_pParent->RemoveChild(w);
+        else
+            w->Move(step.x, step.y);
+    }
+    if (inARow)
+        manager.EndMoves();
+    row.log.push_back(std::string("-- hovered ") + (manager.m_pOverWidget ? manager.m_pOverWidget->GetName() : "none"));
+    return row;
+}
+
+TEST(WidgetMovesInARow, SendTheHoverNoticesOfALookAfterEveryMove)
+{
+    struct Case {
+        const char* name;
+        std::vector<MoveStep> steps;
+    };
+    const Case cases[] = {
+        {"far moves look no further",
+         {{2, 420, 300}, {2, 430, 310}, {3, 650, 450}, {2, 400, 100}}},
+        {"a leaves the mouse, b comes over it and passes on",
+         {{1, 200, 100}, {2, 450, 100}, {2, 110, 110}, {2, 112, 112}, {1, 100, 100}, {2, 121, 121}, {2, 400, 400}}},
+        {"a child outside its parent is carried under the mouse and away",
+         {{2, 420, 300}, {3, 610, 370}, {2, 430, 300}, {3, 600, 400}, {2, 440, 300}}},
+        {"the mouse one pixel off a moved edge", {{2, 121, 121}, {2, 70, 70}, {2, 71, 71}, {2, 69, 69}, {1, 300, 300}}},
+        {"the hovered widget leaves the tree, then a far move looks again",
+         {{2, 420, 300}, {1, 0, 0, true}, {2, 430, 300}, {2, 440, 300}}},
+        {"a resize of the moved widget's parent chain", {{3, 605, 395}, {4, -490, -280}, {4, -480, -270}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MoveRow single = PlayMoveRow(c.steps, false);
+        const MoveRow row = PlayMoveRow(c.steps, true);
+        EXPECT_EQ(row.log, single.log);
+        EXPECT_LE(row.looks, single.looks);
+    }
+    // Far moves skip the look but the first of the row.
+    const std::vector<MoveStep> far = {{2, 420, 300}, {2, 430, 310}, {2, 440, 320}, {2, 450, 330}};
+    EXPECT_EQ(PlayMoveRow(far, true).looks, 1);
+    EXPECT_EQ(PlayMoveRow(far, false).looks, 4);
+}
+
+TEST(WidgetMovesInARow, EndsWithItsOutermostScopeAndTheNextMoveLooksAgain)
+{
+    Log log;
+    FakeApp app;
+    Vyrn::WidgetManager manager(&app);
+    manager.SetInputMapping(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600));
+    LogWidget back("back", &log, 0, 0, 800, 600, 0);
+    LogWidget cover("cover", &log, 0, 0, 800, 600, 1);
+    LogWidget far("far", &log, 500, 500, 10, 10, 2);
+    manager.AddChild(&back);
+    manager.AddChild(&far);
+    manager.HandleMouseMove(50, 50);
+    {
+        const Vyrn::WidgetMovesScope outer(&manager);
+        {
+            const Vyrn::WidgetMovesScope inner(&manager);
+            far.Move(510, 510);
+        }
+        EXPECT_TRUE(manager.InMoves());
+    }
+    EXPECT_FALSE(manager.InMoves());
+    // Outside a row a change no move announces is seen by the next move, wherever it goes.
+    manager.m_lstChildren.push_back(&cover);
+    cover.m_pParent = &manager;
+    cover.m_pManager = &manager;
+    far.Move(520, 520);
+    EXPECT_EQ(manager.m_pOverWidget, &cover);
+    manager.RemoveChild(&cover);
+    EXPECT_EQ(EventsOf(log, "cover"), (Log{"enter", "move 50,50", "leave"}));
+}
+
+} // namespace
