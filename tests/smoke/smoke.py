@@ -493,17 +493,23 @@ class Session:
         return found
 
     def wait_text(self, what, names, blank, timeout=None, text=None):
-        """Waits for a screenshot in which every named label shows its text (or the text given)."""
+        """Waits for a screenshot in which every named label shows its text (or the text given) as in
+        the screenshot before (where and how much of its colour): what fades or slides in has come to
+        rest (the game may not take clicks before)."""
         def look():
             s = self.shot(what)
             try:
-                for n in names:
-                    self.expect_text(s, n, blank, text)
+                found = [self.expect_text(s, n, blank, text) for n in names]
             except Failure as e:
-                look.last = str(e)
+                look.last, look.found = str(e), None
+                return None
+            previous, look.found = look.found, found
+            if found != previous:
+                look.last = "%s still changing" % ", ".join(names)
                 return None
             return s
         look.last = ""
+        look.found = None
         try:
             return wait_for(what, look, timeout or self.args.timeout, 0.3)
         except Failure as e:
