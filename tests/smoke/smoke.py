@@ -447,8 +447,12 @@ class Session:
         """Presses and releases the left button over the middle of the widget, then rests the pointer
         where it hovers over nothing (a hovered label may change its colour)."""
         x0, y0, x1, y1 = self.rect(self.data[name], scroll)
-        x, y = int((x0 + x1) / 2), int((y0 + y1) / 2)
-        say("click %s at %d,%d" % (name, x, y))
+        self.click_at((x0 + x1) / 2, (y0 + y1) / 2, name)
+
+    def click_at(self, x, y, what):
+        """Presses and releases the left button at the screen point, then rests the pointer."""
+        x, y = int(x), int(y)
+        say("click %s at %d,%d" % (what, x, y))
         self.xdotool("mousemove", x, y)
         self.xdotool("mousedown", 1)
         time.sleep(0.05)
@@ -848,13 +852,8 @@ def play_crossbow(s):
     place = Widget(part.layout, part.name, dict(part.props, Left=str(part.x + float(part.props["PointerX"])),
                                                 Top=str(part.y + float(part.props["PointerY"])), Width="0", Height="0"))
     x0, y0, _, _ = s.rect(place)
-    say("carry a_p2 to %d,%d" % (x0, y0))
     carried = s.shot("the part carried")
-    s.xdotool("mousemove", int(x0), int(y0))
-    time.sleep(0.05)
-    s.xdotool("mousedown", 1)
-    time.sleep(0.05)
-    s.xdotool("mouseup", 1)
+    s.click_at(x0, y0, "a_p2's place")
     settled_change(s, "the part in its place", [s.rect(part)], carried)
     save_through_menu(s, "the profile with the part placed", ".//Screen_2_7_State/Screen_2_7", "a_p2", "1")
 
@@ -1246,11 +1245,8 @@ def play_hut(s):
     steady_shot(s, "the hut with the tutorial's first message", [s.rect(s.data["axe"])], lambda sh: True,
                 s.args.timeout)
     # The window guards the middle of what it points at: the ship is taken by its corner.
-    x, y = ship[0] + 3, ship[1] + 3
-    say("click item_ship_1 at %d,%d" % (x, y))
     before = s.shot("before the ship's part is taken")
-    s.xdotool("mousemove", x, y)
-    s.xdotool("click", 1)
+    s.click_at(ship[0] + 3, ship[1] + 3, "item_ship_1")
     settled_change(s, "the ship's part taken and the hint button's message", [ship], before)
     leave_for_menu(s)
     wait_for_profile(s, "the profile with the tutorial's second message", ".//Screen_3_2_State/Screen_3_2",
