@@ -564,17 +564,19 @@ class Session:
 # ---- the play ----
 
 
-def steady_shot(s, what, regions, condition, timeout):
-    """Waits for a screenshot that meets the condition and shows the regions as the one before did (what
-    moves there has come to rest)."""
-    last = [None]
+def steady_shot(s, what, regions, condition, timeout, calm=1):
+    """Waits for a screenshot that meets the condition and shows the regions as the one before did, and
+    the `calm` ones before it (what moves there has come to rest)."""
+    last = [None, 0]
 
     def look():
         shot = s.shot(what)
         previous, last[0] = last[0], shot
         if previous is None or not condition(shot):
+            last[1] = 0
             return None
-        return shot if all(shot.same_as(previous, r) for r in regions) else None
+        last[1] = last[1] + 1 if all(shot.same_as(previous, r) for r in regions) else 0
+        return shot if last[1] >= calm else None
     return wait_for(what, look, timeout, 0.3)
 
 
@@ -600,6 +602,18 @@ def click_and_settle(s, name, what, regions=None, scroll=0, rest=True):
         return wait_for(what, lambda: shows(s, what, lambda sh: any(not sh.same_as(before, r) for r in regions)),
                         s.args.timeout)
     return settled_change(s, what, regions, before)
+
+
+def cut_scene_up(s, folder, what):
+    """The cut-scene once it takes clicks: its Skip button's word and its first phrase show, and its
+    background above the phrases has come to rest (its opening's fade is over; a scene may play its own
+    opening before the cut-scene comes in, and a cut-scene's phrases and Skip button may keep changing
+    colour)."""
+    lines = open(s.data.find(os.path.join("screen", folder, "text")), encoding="latin-1").read().splitlines()
+    x0, y0, x1, y1 = s.rect(s.data[folder + "_Back"])
+    back = (x0, y0, x1, min(y1, s.rect(s.data[folder + "_HeroPhrase"])[1]))
+    return steady_shot(s, what, [back], lambda sh: s.text_in(sh, folder + "_Skip", "Skip")
+                       and s.text_in(sh, folder + "_HeroPhrase", lines[1]), s.args.timeout)
 
 
 def click_through(s, folder, cut):
@@ -1114,11 +1128,7 @@ def play_opening_cut_scene(s, folder, scene, whose):
     for layout in (folder, scene):
         s.data.load(layout)
     s.click("menu_play")
-    cut = s.rect(s.data[folder + "_Back"])
-    wait_for("the %s cut-scene" % whose,
-             lambda: shows(s, "%s cut-scene" % whose, lambda sh: not sh.same_as(menu, cut)), s.args.timeout)
-    # Its background at rest: the opening is over and the first phrase up.
-    shown = steady_shot(s, "the %s cut-scene" % whose, [cut], lambda sh: True, s.args.timeout)
+    shown = cut_scene_up(s, folder, "the %s cut-scene" % whose)
     return menu, click_through(s, folder, shown)
 
 
@@ -1198,7 +1208,10 @@ def play_plant(s):
     lever = s.rect(s.data["p303_button"])
     s.click("Target_Generator")
     wait_for("the plant", lambda: shows(s, "plant", lambda sh: not sh.same_as(before, lever)), s.args.timeout)
-    plant = steady_shot(s, "the plant open", [lever], lambda sh: True, s.args.timeout)
+    # The view grows out of the generator and takes no clicks before it is open; its last steps move
+    # less than a pixel: at rest for three screenshots where it moves most, by its corner's screw.
+    plant = steady_shot(s, "the plant open", [lever, s.rect(s.data["p303_TargetScrew1"])], lambda sh: True,
+                        s.args.timeout, calm=3)
     s.click("p303_TargetScrew1")
     s.wait_text("the screw's text", ["hint_text"], plant, text="It seems I should use screw-driver here...")
     s.click("w_1")
@@ -1214,15 +1227,7 @@ def play_shore(s):
     for layout in ("Trailer0301A", "Screen_3_1"):
         s.data.load(layout)
     s.click("menu_play")
-    cut = s.rect(s.data["Trailer0301A_Back"])
-    wait_for("the shore's trailer", lambda: shows(s, "shore's trailer", lambda sh: not sh.same_as(menu, cut)),
-             s.args.timeout)
-    # The scene's opening plays first, then the trailer comes in: its Skip button's word shows, and its
-    # background above the phrases comes to rest (its phrases' and Skip button's colours keep moving).
-    x0, y0, x1, _ = cut
-    back = (x0, y0, x1, s.rect(s.data["Trailer0301A_HeroPhrase"])[1])
-    trailer = steady_shot(s, "the shore's trailer", [back], lambda sh: s.text_in(sh, "Trailer0301A_Skip", "Skip"),
-                          s.args.timeout)
+    trailer = cut_scene_up(s, "Trailer0301A", "the shore's trailer")
     click_through(s, "Trailer0301A", trailer)
     s.wait_text("the tutorial question", ["YN_TextTutorial"], trailer)
     shore = click_and_settle(s, "YN_NoButton", "the shore", [s.rect(s.data["YN_TextTutorial"])])
