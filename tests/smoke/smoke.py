@@ -1137,7 +1137,8 @@ def play_plane(s):
     snow and saved as found once the game saves on the way to the menu."""
     play_opening_cut_scene(s, "Trailer0202A", "Screen_2_2", "plane's")
     s.shot("the plane in the snow")
-    click_and_settle(s, "HO_bow_1", "a bow part found")
+    # The find answers where it was clicked (the snow's sparkles may keep moving there).
+    click_and_settle(s, "HO_bow_1", "a bow part found", rest=False)
     leave_for_menu(s)
     wait_for_profile(s, "the profile with the plane entered", ".//Screen_2_2_State/Screen_2_2", "version", "1")
 
