@@ -881,10 +881,10 @@ def play_nest(s):
     wait_for("scene 1_5", lambda: shows(s, "scene 1_5", lambda sh: not sh.same_as(menu, target)), s.args.timeout)
     scene = steady_shot(s, "scene 1_5 after its fade-in", [target], lambda sh: True, s.args.timeout)
     s.click("Screen_1_5:Target_Zoom4")
-    zoom = s.wait_text("zoom 4's text", ["Screen_1_5/zoom_4:zoom4_text"], scene)
+    s.wait_text("zoom 4's text", ["Screen_1_5/zoom_4:zoom4_text"], scene)
     s.click("global_zoom_frame_close_button")
-    lines = open(s.data.find(os.path.join("screen", "Trailer_105", "text")), encoding="latin-1").read().splitlines()
-    cut = s.wait_text("the cut-scene's first phrase", ["Trailer_105_HeroPhrase"], zoom, text=lines[1])
+    # The scene's sparkles move under the phrase: the cut-scene is taken as up by its own background.
+    cut = cut_scene_up(s, "Trailer_105", "the cut-scene's first phrase")
     click_through(s, "Trailer_105", cut)
     s.click("Screen_1_5:Target_Screen_1_6")
     wait_for_profile(s, "the profile with the cut-scene seen", ".//Screen_1_5", "m_bTrailer105Shown", "1")
