@@ -22,6 +22,7 @@ Every wait polls for its condition with a time limit. A failed run keeps its scr
 output in the failures folder and prints their paths.
 """
 import argparse
+import ctypes
 import math
 import os
 import re
@@ -51,6 +52,14 @@ class Failure(Exception):
     pass
 
 
+START = time.monotonic()
+
+
+def say(message):
+    """A line of the run's story, with the seconds since its start (where a slow run spends them)."""
+    print("smoke: %6.1f %s" % (time.monotonic() - START, message), flush=True)
+
+
 # ---- screenshots ----
 
 class Shot:
@@ -58,26 +67,6 @@ class Shot:
 
     def __init__(self, name, width, height, rgb):
         self.name, self.width, self.height, self.rgb = name, width, height, rgb
-
-    @staticmethod
-    def from_ppm(name, data):
-        # P6 <w> <h> <max>\n<bytes>
-        fields, pos = [], 0
-        while len(fields) < 4:
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            if data[pos:pos + 1] == b"#":
-                pos = data.index(b"\n", pos) + 1
-                continue
-            end = pos
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(data[pos:end])
-            pos = end
-        if fields[0] != b"P6" or int(fields[3]) != 255:
-            raise Failure("screenshot is not an 8-bit PPM")
-        w, h = int(fields[1]), int(fields[2])
-        return Shot(name, w, h, data[pos + 1:pos + 1 + w * h * 3])
 
     def pixels(self, rect):
         x0, y0, x1, y1 = self.clip(rect)
@@ -114,6 +103,61 @@ class Shot:
         with open(path, "wb") as f:
             f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
                     + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+class XImage(ctypes.Structure):
+    # The head of Xlib's XImage: what a screenshot reads of it.
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_char)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+class Screen:
+    """The X screen read straight from the server: the waits take a screenshot every few tenths of a
+    second, and a program per screenshot would cost more than the game's step it waits for."""
+    Z_PIXMAP = 2
+
+    def __init__(self, display):
+        self.x = x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.POINTER(XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = x.XOpenDisplay(display.encode())
+        if not self.display:
+            raise Failure("cannot open the X display " + display)
+        self.root = x.XDefaultRootWindow(self.display)
+
+    def grab(self, name, width, height):
+        image = self.x.XGetImage(self.display, self.root, 0, 0, width, height, 0xFFFFFFFF, self.Z_PIXMAP)
+        if not image:
+            raise Failure("the X server gave no picture of its screen")
+        try:
+            i = image.contents
+            # Xvfb's 24-bit screen: 32 bits a pixel, blue in the lowest byte.
+            if i.bits_per_pixel != 32 or i.byte_order != 0 or (i.red_mask, i.green_mask, i.blue_mask) != (0xFF0000, 0xFF00, 0xFF):
+                raise Failure("the X screen's pixels are not 8-bit BGRX (%d bits, masks %x %x %x)"
+                              % (i.bits_per_pixel, i.red_mask, i.green_mask, i.blue_mask))
+            raw = ctypes.string_at(i.data, i.bytes_per_line * i.height)
+            if i.bytes_per_line != i.width * 4:
+                raw = b"".join(raw[y * i.bytes_per_line:y * i.bytes_per_line + i.width * 4] for y in range(i.height))
+            rgb = bytearray(i.width * i.height * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = raw[2::4], raw[1::4], raw[0::4]
+            return Shot(name, i.width, i.height, bytes(rgb))
+        finally:
+            self.x.XDestroyImage(image)
+
+    def close(self):
+        if self.display:
+            self.x.XCloseDisplay(self.display)
+            self.display = None
 
 
 # ---- the data folder ----
@@ -225,10 +269,13 @@ def run(cmd, env, timeout=20, check=True):
 
 def wait_for(what, condition, timeout, interval=0.2):
     """Polls the condition until it gives something true; fails naming what was awaited."""
-    end = time.monotonic() + timeout
+    begin = time.monotonic()
+    end = begin + timeout
     while True:
         value = condition()
         if value:
+            if time.monotonic() - begin >= 1:
+                say("%s: %.1f s" % (what, time.monotonic() - begin))
             return value
         if time.monotonic() > end:
             raise Failure("timed out waiting for " + what)
@@ -240,8 +287,10 @@ class Session:
         self.args = args
         self.work = tempfile.mkdtemp(prefix="vyrn-smoke-")
         self.shots = []
+        self.shot_count = 0
         self.procs = []
         self.game = None
+        self.screen = None
         self.log_path = os.path.join(self.work, "game.log")
         sw, sh = (int(v) for v in args.screen.split("x"))
         self.screen_size = (sw, sh)
@@ -283,7 +332,7 @@ class Session:
             os.close(rd)
             self.display = ":" + number.decode().strip()
         self.env["DISPLAY"] = self.display
-        print("smoke: X server on %s" % self.display)
+        say("X server on %s" % self.display)
         wait_for("the X server on " + self.display,
                  lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL).returncode == 0, 30)
@@ -294,8 +343,11 @@ class Session:
                      lambda: b"window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env, check=False), 30)
 
     def shot(self, name):
-        data = run(["import", "-window", "root", "-depth", "8", "ppm:-"], self.env, timeout=30)
-        s = Shot.from_ppm("%02d-%s" % (len(self.shots), name), data)
+        if self.screen is None:
+            self.screen = Screen(self.display)
+        # Numbered in the run's order: the first stays, the oldest of the others give way.
+        s = self.screen.grab("%03d-%s" % (self.shot_count, name), *self.screen_size)
+        self.shot_count += 1
         self.shots.append(s)
         # Only the screenshots worth keeping stay in memory: the waits take many.
         if len(self.shots) > 60:
@@ -375,7 +427,7 @@ class Session:
             self.visible = (0, 0, LAYOUT_W, LAYOUT_H)
             if self.client[2:] != (LAYOUT_W, LAYOUT_H):
                 raise Failure("the window's client area is %dx%d, not %dx%d" % (self.client[2], self.client[3], LAYOUT_W, LAYOUT_H))
-        print("smoke: window client %s, layouts %s shown" % (self.client, self.visible))
+        say("window client %s, layouts %s shown" % (self.client, self.visible))
 
     def to_screen(self, lx, ly):
         cx, cy, cw, ch = self.client
@@ -395,8 +447,12 @@ class Session:
         """Presses and releases the left button over the middle of the widget, then rests the pointer
         where it hovers over nothing (a hovered label may change its colour)."""
         x0, y0, x1, y1 = self.rect(self.data[name], scroll)
-        x, y = int((x0 + x1) / 2), int((y0 + y1) / 2)
-        print("smoke: click %s at %d,%d" % (name, x, y))
+        self.click_at((x0 + x1) / 2, (y0 + y1) / 2, name)
+
+    def click_at(self, x, y, what):
+        """Presses and releases the left button at the screen point, then rests the pointer."""
+        x, y = int(x), int(y)
+        say("click %s at %d,%d" % (what, x, y))
         self.xdotool("mousemove", x, y)
         self.xdotool("mousedown", 1)
         time.sleep(0.05)
@@ -441,17 +497,23 @@ class Session:
         return found
 
     def wait_text(self, what, names, blank, timeout=None, text=None):
-        """Waits for a screenshot in which every named label shows its text (or the text given)."""
+        """Waits for a screenshot in which every named label shows its text (or the text given) as in
+        the screenshot before (where and how much of its colour): what fades or slides in has come to
+        rest (the game may not take clicks before)."""
         def look():
             s = self.shot(what)
             try:
-                for n in names:
-                    self.expect_text(s, n, blank, text)
+                found = [self.expect_text(s, n, blank, text) for n in names]
             except Failure as e:
-                look.last = str(e)
+                look.last, look.found = str(e), None
+                return None
+            previous, look.found = look.found, found
+            if found != previous:
+                look.last = "%s still changing" % ", ".join(names)
                 return None
             return s
         look.last = ""
+        look.found = None
         try:
             return wait_for(what, look, timeout or self.args.timeout, 0.3)
         except Failure as e:
@@ -468,12 +530,14 @@ class Session:
             shutil.copy(self.log_path, os.path.join(out, "game.log"))
         with open(os.path.join(out, "failure.txt"), "w") as f:
             f.write(str(error) + "\n")
-        print("smoke: FAILED: %s" % error)
-        print("smoke: screenshots and the game's output are kept in %s" % out)
+        say("FAILED: %s" % error)
+        say("screenshots and the game's output are kept in %s" % out)
         for s in self.shots:
-            print("smoke:   %s" % os.path.join(out, s.name + ".png"))
+            say("  %s" % os.path.join(out, s.name + ".png"))
 
     def stop(self):
+        if self.screen is not None:
+            self.screen.close()
         if self.game is not None and self.game.poll() is None:
             self.game.terminate()
             try:
@@ -492,7 +556,7 @@ class Session:
         if self.args.keep:
             for s in self.shots:
                 s.save_png(os.path.join(self.work, s.name + ".png"))
-            print("smoke: the run's folder and screenshots are kept in %s" % self.work)
+            say("the run's folder and screenshots are kept in %s" % self.work)
         else:
             shutil.rmtree(self.work, ignore_errors=True)
 
@@ -500,17 +564,19 @@ class Session:
 # ---- the play ----
 
 
-def steady_shot(s, what, regions, condition, timeout):
-    """Waits for a screenshot that meets the condition and shows the regions as the one before did (what
-    moves there has come to rest)."""
-    last = [None]
+def steady_shot(s, what, regions, condition, timeout, calm=1):
+    """Waits for a screenshot that meets the condition and shows the regions as the one before did, and
+    the `calm` ones before it (what moves there has come to rest)."""
+    last = [None, 0]
 
     def look():
         shot = s.shot(what)
         previous, last[0] = last[0], shot
         if previous is None or not condition(shot):
+            last[1] = 0
             return None
-        return shot if all(shot.same_as(previous, r) for r in regions) else None
+        last[1] = last[1] + 1 if all(shot.same_as(previous, r) for r in regions) else 0
+        return shot if last[1] >= calm else None
     return wait_for(what, look, timeout, 0.3)
 
 
@@ -518,6 +584,65 @@ def shows(s, what, condition):
     """A screenshot when it meets the condition, else None (for wait_for)."""
     shot = s.shot(what)
     return shot if condition(shot) else None
+
+
+def settled_change(s, what, regions, before):
+    """A screenshot once the regions no longer show what `before` showed there and have come to rest."""
+    return steady_shot(s, what, regions, lambda sh: any(not sh.same_as(before, r) for r in regions),
+                       s.args.timeout)
+
+
+def click_and_settle(s, name, what, regions=None, scroll=0, rest=True):
+    """Clicks the widget and waits for its answer: what it changes (by default its own place) has
+    changed and, unless `rest` is false, come to rest. The screenshot then."""
+    regions = regions or [s.rect(s.data[name], scroll)]
+    before = s.shot("before " + what)
+    s.click(name, scroll)
+    if not rest:
+        return wait_for(what, lambda: shows(s, what, lambda sh: any(not sh.same_as(before, r) for r in regions)),
+                        s.args.timeout)
+    return settled_change(s, what, regions, before)
+
+
+def cut_scene_up(s, folder, what):
+    """The cut-scene once it takes clicks: its Skip button's word and its first phrase show, and its
+    background above the phrases has come to rest (its opening's fade is over; a scene may play its own
+    opening before the cut-scene comes in, and a cut-scene's phrases and Skip button may keep changing
+    colour)."""
+    lines = open(s.data.find(os.path.join("screen", folder, "text")), encoding="latin-1").read().splitlines()
+    x0, y0, x1, y1 = s.rect(s.data[folder + "_Back"])
+    back = (x0, y0, x1, min(y1, s.rect(s.data[folder + "_HeroPhrase"])[1]))
+    return steady_shot(s, what, [back], lambda sh: s.text_in(sh, folder + "_Skip", "Skip")
+                       and s.text_in(sh, folder + "_HeroPhrase", lines[1]), s.args.timeout)
+
+
+def click_through(s, folder, cut):
+    """The cut-scene shown in `cut` (its opening over, its first phrase up) clicked through on its
+    background as a player reads it: a click once each phrase is up, the last one closing it. The
+    screenshot once the scene's bar shows and the cut-scene's Skip button is gone."""
+    lines = open(s.data.find(os.path.join("screen", folder, "text")), encoding="latin-1").read().splitlines()
+    # Four lines a phrase: the speaker, the text, the voice and a dash.
+    phrases = sum(1 for speaker in lines[0::4] if speaker.strip())
+    phrase = s.rect(s.data[folder + "_HeroPhrase"])
+    skip = s.rect(s.data[folder + "_Skip"])
+    last = cut
+    for n in range(1, phrases + 1):
+        s.click(folder + "_Back")
+        if n < phrases:
+            last = wait_for("the cut-scene's phrase %d" % (n + 1),
+                            lambda: shows(s, "the cut-scene's phrase %d" % (n + 1),
+                                          lambda sh: not sh.same_as(last, phrase)), s.args.timeout)
+    return wait_for("the scene after the cut-scene",
+                    lambda: shows(s, "the scene after the cut-scene",
+                                  lambda sh: not sh.same_as(cut, skip) and s.text_in(sh, "G_m_Menu")), s.args.timeout)
+
+
+def wait_found_window(s, blank):
+    """The found window once it shows its OK and has come to rest in its place (it comes in moving, and
+    a click on its OK on the way may miss)."""
+    s.wait_text("the found window", ["sof_oktext"], blank)
+    return steady_shot(s, "the found window at rest", [s.rect(s.data["sof_ok"])],
+                       lambda sh: s.text_in(sh, "sof_oktext"), s.args.timeout)
 
 
 def log_in(s):
@@ -591,7 +716,7 @@ def play(s):
     slot_rects = [s.rect(data[n]) for n in slots]
     search = steady_shot(s, "the object list", slot_rects,
                          lambda sh: all(not sh.same_as(camp, r) for r in slot_rects), s.args.timeout)
-    print("smoke: the object list shows %d names" % len(slots))
+    say("the object list shows %d names" % len(slots))
 
     # A found object leaves the list; the others stay.
     s.click("s1_1_HO_bottle", CAMP_OPENING_SCROLL)
@@ -657,10 +782,11 @@ def play_differences(s):
             raise Failure("list line %d is not empty in the picture" % n)
 
     # Twelve finds, the machete last: the found window comes up.
+    # Each find answered where it was clicked before the next (a player does not wait for its mark to
+    # finish fading in).
     for name in ["item_%d" % i for i in range(1, 12)] + ["machete_dull"]:
-        s.click(name)
-        time.sleep(1.5)
-    s.wait_text("the found window", ["sof_oktext"], picture)
+        click_and_settle(s, name, "%s found" % name, rest=False)
+    wait_found_window(s, picture)
 
     # OK: on to the pyramid door, the picture saved as done with the machete in the strip.
     s.click("sof_ok")
@@ -689,8 +815,7 @@ def play_pier(s):
     wait_for("the pier", lambda: shows(s, "pier", lambda sh: not sh.same_as(menu, cage)), s.args.timeout)
     board = s.rect(s.data["w1"])
     steady_shot(s, "the pier after its fade-in", [board], lambda sh: True, s.args.timeout)
-    s.click("w1")
-    time.sleep(2)
+    click_and_settle(s, "w1", "the board taken")
     s.click("goto_back")
     saved = wait_for_profile(s, "the profile with the board taken", ".//Screen_1_3//PickableObject[@widgetName='w1']",
                              "bVisible", "0")
@@ -710,10 +835,15 @@ def play_crossroads(s):
     wait_for_profile(s, "the profile in the lion statue's scene", ".", "state", "25")
 
 
-def leave_for_menu(s):
-    """The pause menu's exit taken (the game saves on its way to the main menu)."""
-    s.click("GAMEMENU_menu_target")
-    time.sleep(1)
+def leave_for_menu(s, shot=None):
+    """The pause menu opened and its exit taken (the game saves on its way to the main menu). Given a
+    screenshot of the scene, the menu's texts are measured against it (a scene's own light may fill
+    their places; without one, the menu's exit button at rest in its place is enough)."""
+    if shot:
+        s.click("GAMEMENU_menu_target")
+        s.wait_text("the pause menu", ["FastMenu_ok_text", "FastMenu_resume_text"], shot)
+    else:
+        click_and_settle(s, "GAMEMENU_menu_target", "the pause menu", [s.rect(s.data["FastMenu_ok"])])
     s.click("FastMenu_ok")
 
 
@@ -731,20 +861,14 @@ def play_crossbow(s):
     loose = s.rect(s.data["!a_p2"])
     wait_for("the cross-bow", lambda: shows(s, "cross-bow", lambda sh: not sh.same_as(menu, loose)), s.args.timeout)
     steady_shot(s, "the cross-bow after its fade-in", [loose], lambda sh: True, s.args.timeout)
-    s.click("!a_p2")
-    time.sleep(1)
+    click_and_settle(s, "!a_p2", "the part taken up", [loose])
     part = s.data["a_p2"]
     place = Widget(part.layout, part.name, dict(part.props, Left=str(part.x + float(part.props["PointerX"])),
                                                 Top=str(part.y + float(part.props["PointerY"])), Width="0", Height="0"))
     x0, y0, _, _ = s.rect(place)
-    print("smoke: carry a_p2 to %d,%d" % (x0, y0))
-    s.xdotool("mousemove", int(x0), int(y0))
-    time.sleep(0.5)
-    s.xdotool("mousedown", 1)
-    time.sleep(0.05)
-    s.xdotool("mouseup", 1)
-    time.sleep(1)
-    steady_shot(s, "the part in its place", [s.rect(part)], lambda sh: True, s.args.timeout)
+    carried = s.shot("the part carried")
+    s.click_at(x0, y0, "a_p2's place")
+    settled_change(s, "the part in its place", [s.rect(part)], carried)
     save_through_menu(s, "the profile with the part placed", ".//Screen_2_7_State/Screen_2_7", "a_p2", "1")
 
 
@@ -757,18 +881,11 @@ def play_nest(s):
     wait_for("scene 1_5", lambda: shows(s, "scene 1_5", lambda sh: not sh.same_as(menu, target)), s.args.timeout)
     scene = steady_shot(s, "scene 1_5 after its fade-in", [target], lambda sh: True, s.args.timeout)
     s.click("Screen_1_5:Target_Zoom4")
-    zoom = s.wait_text("zoom 4's text", ["Screen_1_5/zoom_4:zoom4_text"], scene)
+    s.wait_text("zoom 4's text", ["Screen_1_5/zoom_4:zoom4_text"], scene)
     s.click("global_zoom_frame_close_button")
-    lines = open(s.data.find(os.path.join("screen", "Trailer_105", "text")), encoding="latin-1").read().splitlines()
-    cut = s.wait_text("the cut-scene's first phrase", ["Trailer_105_HeroPhrase"], zoom, text=lines[1])
-    # Clicked through phrase by phrase, until its Skip button is gone (the scene's own sparkles may move
-    # meanwhile, so the scene is not compared with its earlier picture).
-    skip = s.rect(s.data["Trailer_105_Skip"])
-    def over():
-        s.click("Trailer_105_Back")
-        time.sleep(1)
-        return shows(s, "scene 1_5 again", lambda sh: not sh.same_as(cut, skip))
-    wait_for("scene 1_5 again", over, s.args.timeout, 1)
+    # The scene's sparkles move under the phrase: the cut-scene is taken as up by its own background.
+    cut = cut_scene_up(s, "Trailer_105", "the cut-scene's first phrase")
+    click_through(s, "Trailer_105", cut)
     s.click("Screen_1_5:Target_Screen_1_6")
     wait_for_profile(s, "the profile with the cut-scene seen", ".//Screen_1_5", "m_bTrailer105Shown", "1")
 
@@ -785,8 +902,7 @@ def play_door(s):
     close_up = s.rect(s.data["zoom3_target_sun"])
     wait_for("the door's close-up", lambda: shows(s, "close-up", lambda sh: not sh.same_as(door, close_up)),
              s.args.timeout)
-    s.click("global_zoom_frame_close_button")
-    time.sleep(2)
+    click_and_settle(s, "global_zoom_frame_close_button", "the close-up closed", [close_up])
     s.click("Screen_1_6b:Target_Back")
     wait_for_profile(s, "the profile back in scene 1_5", ".", "state", "12")
 
@@ -809,11 +925,8 @@ def play_tent(s):
     steady_shot(s, "the tent after its fade-in", [s.rect(s.data["Target_Lemur"])], lambda sh: True, s.args.timeout)
     s.click("Target_Lemur")
     lemur = s.rect(s.data["i_lemur"])
-    wait_for("the lemur out of hiding", lambda: shows(s, "lemur", lambda sh: not sh.same_as(tent, lemur)),
-             s.args.timeout)
-    time.sleep(1.5)
-    s.click("i_lemur")
-    time.sleep(2)
+    settled_change(s, "the lemur out of hiding", [lemur], tent)
+    click_and_settle(s, "i_lemur", "the lemur found")
     s.click("goto_back")
     saved = wait_for_profile(s, "the profile with the lemur clicked", ".//Screen_1_2", "m_bLemurClicked", "1")
     if 'bFound="1"' not in ET.tostring(saved.find(".//Screen_1_2"), encoding="unicode"):
@@ -829,12 +942,10 @@ def play_clearing(s):
     steady_shot(s, "the clearing after its fade-in", [s.rect(s.data["domkrat"])], lambda sh: True, s.args.timeout)
     s.click("domkrat_target")
     s.wait_text("the stone's text", ["hint_text"], clearing, text="It seems something could be below the stone...")
-    s.click("domkrat")
-    time.sleep(1)
-    s.click("domkrat_target")
-    time.sleep(3)
-    s.click("H_O_bone")
-    time.sleep(2)
+    click_and_settle(s, "domkrat", "the jack taken")
+    # The jack lifts the stone off the bone.
+    click_and_settle(s, "domkrat_target", "the stone lifted", [s.rect(s.data["H_O_bone"])])
+    click_and_settle(s, "H_O_bone", "the bone found")
     s.click("goto_back")
     saved = wait_for_profile(s, "the profile with the jack used", ".//Screen_1_4", "m_bDomrkatUsed", "1")
     if 'bFound="1"' not in ET.tostring(saved.find(".//Screen_1_4"), encoding="unicode"):
@@ -842,12 +953,6 @@ def play_clearing(s):
 
 
 TRIP_OPENING_SCROLL = 300
-
-
-def leave_by_the_pause_menu(s, shot):
-    s.click("GAMEMENU_menu_target")
-    s.wait_text("the pause menu", ["FastMenu_ok_text", "FastMenu_resume_text"], shot)
-    s.click("FastMenu_ok")
 
 
 def play_trip(s):
@@ -861,10 +966,9 @@ def play_trip(s):
     if not s.text_in(trip, "hint_text", greeting):
         raise Failure("the trip shows no greeting")
     for animal in ("Screen_1_7:i_pig", "Screen_1_7:i_monkey"):
-        s.click(animal, TRIP_OPENING_SCROLL)
-        time.sleep(2)
+        click_and_settle(s, animal, "%s spotted" % animal, scroll=TRIP_OPENING_SCROLL)
     spotted = steady_shot(s, "the trip after two finds", [s.rect(s.data["G_m_Menu"])], lambda sh: True, s.args.timeout)
-    leave_by_the_pause_menu(s, spotted)
+    leave_for_menu(s, spotted)
     saved = wait_for_profile(s, "the profile with two animals", ".//Screen_1_7", "m_iHoFoundCount", "2")
     if "coin2" not in ET.tostring(saved, encoding="unicode"):
         raise Failure("the profile holds no collected coin")
@@ -888,7 +992,7 @@ def play_ladder(s):
     s.click("Screen_1_8:Target_Zoom4")
     s.wait_text("zoom 4's text", ["zoom4_text"], scene)
     # The pause menu over the open zoom (compared with the scene, whose picture is calmer there).
-    leave_by_the_pause_menu(s, scene)
+    leave_for_menu(s, scene)
     wait_for_profile(s, "the profile with the search begun", ".//Screen_1_8/HiddenObjectGame", "m_iCurState", "1")
 
 
@@ -904,11 +1008,8 @@ def play_fireplace(s):
     s.expect_text(fireplace, "G_m_Menu", menu)
     target = s.rect(s.data["Target_Zoom1"])
     steady_shot(s, "the fireplace after its fade-in", [target], lambda sh: True, s.args.timeout)
-    s.click("Target_Zoom1")
-    time.sleep(2)
-    steady_shot(s, "the fireplace's close-up", [s.rect(s.data["zoom1_i_magnet"])], lambda sh: True, s.args.timeout)
-    s.click("zoom1_i_magnet")
-    time.sleep(2)
+    click_and_settle(s, "Target_Zoom1", "the fireplace's close-up", [s.rect(s.data["zoom1_i_magnet"])])
+    click_and_settle(s, "zoom1_i_magnet", "the magnet found")
     leave_for_menu(s)
     wait_for_profile(s, "the profile with the magnet found", ".//Screen_2_3_State/Screen_2_3", "m_bZoom1ObjectFound0",
                      "1")
@@ -926,9 +1027,7 @@ def play_statue(s):
     s.expect_text(statue, "G_m_Menu", menu)
     s.click("Target_Head")
     s.wait_text("the head's place's text", ["hint_text"], statue, text="It seems the head is missing...")
-    s.click("Target_Zoom2")
-    time.sleep(2)
-    steady_shot(s, "the temple's close-up", [s.rect(s.data["zoom2_i4_b"])], lambda sh: True, s.args.timeout)
+    click_and_settle(s, "Target_Zoom2", "the temple's close-up", [s.rect(s.data["zoom2_i4_b"])])
     s.click("zoom2_i4_b")
     s.wait_text("the ice piece's note", ["hint_text"], statue, text="Note E#")
     leave_for_menu(s)
@@ -945,9 +1044,7 @@ def play_gong_room(s):
     fan = s.rect(s.data["fan"])
     wait_for("the gong room", lambda: shows(s, "gong room", lambda sh: not sh.same_as(menu, fan)), s.args.timeout)
     steady_shot(s, "the gong room after its fade-in", [fan], lambda sh: True, s.args.timeout)
-    s.click("fan")
-    time.sleep(1)
-    steady_shot(s, "the fan opened", [fan], lambda sh: True, s.args.timeout)
+    click_and_settle(s, "fan", "the fan opened")
     leave_for_menu(s)
     wait_for_profile(s, "the profile with the fan opened", ".//Screen_2_6_State/Screen_2_6", "m_bFanOpened", "1")
 
@@ -963,9 +1060,7 @@ def play_barrels(s):
     barrels = steady_shot(s, "the barrels after their fade-in", [barrel], lambda sh: True, s.args.timeout)
     s.click("puzzlea_mantra_3")
     s.wait_text("the barrel's text", ["hint_text"], barrels, text="There's no energy to turn barrels...")
-    s.click("puzzlea_lever_nepal")
-    time.sleep(2)
-    steady_shot(s, "the lever taken", [s.rect(s.data["puzzlea_lever_nepal_sh"])], lambda sh: True, s.args.timeout)
+    click_and_settle(s, "puzzlea_lever_nepal", "the lever taken", [s.rect(s.data["puzzlea_lever_nepal_sh"])])
     save_through_menu(s, "the profile with the lever taken", ".//Location2Hint", "m_bLeverPicked", "1")
 
 
@@ -984,11 +1079,8 @@ def play_snow_statue(s):
     s.wait_text("the lifter's text", ["hint_text"], statue, text="The lever is missing here...")
     s.click("Target_Zoom2")
     s.wait_text("the stone's text in zoom 2", ["zoom2_text"], statue)
-    s.click("global_zoom_frame_close_button")
-    time.sleep(2)
-    s.click("Target_Puzzle_2_5a")
-    time.sleep(2)
-    steady_shot(s, "the chalk painting", [s.rect(s.data["puzzlea_chalk_red_place"])], lambda sh: True, s.args.timeout)
+    click_and_settle(s, "global_zoom_frame_close_button", "zoom 2 closed", [s.rect(s.data["zoom2_text"])])
+    click_and_settle(s, "Target_Puzzle_2_5a", "the chalk painting", [s.rect(s.data["puzzlea_chalk_red_place"])])
     s.click("puzzlea_whole_target")
     # Measured against the statue before any comment: the lifter's text may still be up.
     s.wait_text("the picture's text", ["hint_text"], statue, text="Need something to paint with.")
@@ -1015,9 +1107,11 @@ def play_skyflight(s):
     counter = s.rect(s.data["back_2"])
     wait_for("the sky flight", lambda: shows(s, "sky flight", lambda sh: not sh.same_as(menu, counter)), s.args.timeout)
     x0, y0, x1, y1 = s.rect(s.data["sky"])
+    # The flight lasts its two minutes however it is steered: a player's pause between the clicks
+    # costs the route nothing.
     for fraction in (0.2, 0.7, 0.4):
         x, y = int(x0 + (x1 - x0) * 0.5), int(y0 + (y1 - y0) * fraction)
-        print("smoke: steer at %d,%d" % (x, y))
+        say("steer at %d,%d" % (x, y))
         s.xdotool("mousemove", x, y)
         time.sleep(0.2)
         s.xdotool("click", 1)
@@ -1029,33 +1123,23 @@ def play_skyflight(s):
 
 def play_opening_cut_scene(s, folder, scene, whose):
     """Logged in and played on, the scene's opening cut-scene shown and clicked through; the menu's
-    screenshot."""
+    screenshot and the scene's after it."""
     menu, _ = log_in(s)
     for layout in (folder, scene):
         s.data.load(layout)
     s.click("menu_play")
-    cut = s.rect(s.data[folder + "_Back"])
-    wait_for("the %s cut-scene" % whose,
-             lambda: shows(s, "%s cut-scene" % whose, lambda sh: not sh.same_as(menu, cut)), s.args.timeout)
-    steady_shot(s, "the %s cut-scene" % whose, [cut], lambda sh: True, s.args.timeout)
-    for _ in range(6):
-        time.sleep(1.5)
-        s.click(folder + "_Back")
-    return menu
+    shown = cut_scene_up(s, folder, "the %s cut-scene" % whose)
+    return menu, click_through(s, folder, shown)
 
 
 def play_plane(s):
     """The plane in the snow from "-screen202": its cut-scene clicked through, an object found in the
     snow and saved as found once the game saves on the way to the menu."""
-    menu = play_opening_cut_scene(s, "Trailer0202A", "Screen_2_2", "plane's")
-    time.sleep(2)
+    play_opening_cut_scene(s, "Trailer0202A", "Screen_2_2", "plane's")
     s.shot("the plane in the snow")
-    s.click("HO_bow_1")
-    time.sleep(3)
-    s.shot("a bow part found")
-    s.click("GAMEMENU_menu_target")
-    time.sleep(1)
-    s.click("FastMenu_ok")
+    # The find answers where it was clicked (the snow's sparkles may keep moving there).
+    click_and_settle(s, "HO_bow_1", "a bow part found", rest=False)
+    leave_for_menu(s)
     wait_for_profile(s, "the profile with the plane entered", ".//Screen_2_2_State/Screen_2_2", "version", "1")
 
 
@@ -1090,9 +1174,7 @@ def play_lava_cave(s):
     cave = steady_shot(s, "the lava cave after its fade-in", [lava], lambda sh: True, s.args.timeout)
     s.click("hint_target")
     s.wait_text("the lava's comment", ["hint_text"], cave, text="I cannot reach the scull because of hot lava.")
-    s.click("rope")
-    time.sleep(2)
-    s.shot("the rope taken")
+    click_and_settle(s, "rope", "the rope taken")
     save_through_menu(s, "the profile with the rope taken", ".//Screen_3_6_State/Screen_3_6", "m_bRopePicked", "1")
 
 
@@ -1100,28 +1182,14 @@ def play_generator(s):
     """The generator from "-screen303": its opening clicked through, the elevator's button answering
     before the generator runs, an instruction part found, and the scene saved once the game saves on
     the way to the menu."""
-    menu, _ = log_in(s)
-    for layout in ("Trailer0303A", "screen_3_3"):
-        s.data.load(layout)
-    s.click("menu_play")
-    cut = s.rect(s.data["Trailer0303A_Back"])
-    wait_for("the generator's cut-scene",
-             lambda: shows(s, "generator's cut-scene", lambda sh: not sh.same_as(menu, cut)), s.args.timeout)
-    steady_shot(s, "the generator's cut-scene", [cut], lambda sh: True, s.args.timeout)
-    for _ in range(6):
-        time.sleep(1.5)
-        s.click("Trailer0303A_Back")
-    time.sleep(2)
-    scene = s.shot("the generator scene")
+    _, scene = play_opening_cut_scene(s, "Trailer0303A", "screen_3_3", "generator's")
     s.click("Target_Button")
     s.wait_text("the button's text", ["hint_text"], scene, text="The button doesn't work...")
     part = s.rect(s.data["m_p1"])
     s.click("m_p1")
     wait_for("the part found", lambda: shows(s, "part found", lambda sh: not sh.same_as(scene, part)),
              s.args.timeout)
-    s.click("GAMEMENU_menu_target")
-    time.sleep(1)
-    s.click("FastMenu_ok")
+    leave_for_menu(s)
     wait_for_profile(s, "the profile with the generator entered", ".//Screen_3_3_State/Screen_3_3/HiddenObjectGame",
                      "m_iCurState", "1")
 
@@ -1130,36 +1198,26 @@ def play_plant(s):
     """The generator's steam plant from "-screen303": the opening clicked through, the instruction's six
     parts found, the plant's view opened, a screw without the screwdriver, a pipe while the generator is
     off, the valve lever moved, and the lever's place saved once the game saves on the way to the menu."""
-    menu, _ = log_in(s)
-    for layout in ("Trailer0303A", "screen_3_3", "Puzzle_3_3a"):
-        s.data.load(layout)
-    s.click("menu_play")
-    cut = s.rect(s.data["Trailer0303A_Back"])
-    wait_for("the generator's cut-scene",
-             lambda: shows(s, "generator's cut-scene", lambda sh: not sh.same_as(menu, cut)), s.args.timeout)
-    for _ in range(6):
-        time.sleep(1.5)
-        s.click("Trailer0303A_Back")
-    time.sleep(2)
-    scene = s.shot("the generator scene")
+    _, scene = play_opening_cut_scene(s, "Trailer0303A", "screen_3_3", "generator's")
+    s.data.load("Puzzle_3_3a")
+    # Each part's place answers before the next is clicked (a sparkle may stay on where it lay).
     for n in range(1, 7):
-        s.click("m_p%d" % n)
-        time.sleep(1.5)
-    s.wait_text("the found window", ["sof_oktext"], scene)
-    s.click("sof_ok")
-    time.sleep(4)
-    before = s.shot("the instruction found")
+        click_and_settle(s, "m_p%d" % n, "instruction part %d found" % n, rest=False)
+    wait_found_window(s, scene)
+    # The window goes at once (the scene's own sparkles keep moving where it was).
+    before = click_and_settle(s, "sof_ok", "the instruction found", rest=False)
     lever = s.rect(s.data["p303_button"])
     s.click("Target_Generator")
     wait_for("the plant", lambda: shows(s, "plant", lambda sh: not sh.same_as(before, lever)), s.args.timeout)
-    plant = steady_shot(s, "the plant open", [lever], lambda sh: True, s.args.timeout)
+    # The view grows out of the generator and takes no clicks before it is open; its last steps move
+    # less than a pixel: at rest for three screenshots where it moves most, by its corner's screw.
+    plant = steady_shot(s, "the plant open", [lever, s.rect(s.data["p303_TargetScrew1"])], lambda sh: True,
+                        s.args.timeout, calm=3)
     s.click("p303_TargetScrew1")
     s.wait_text("the screw's text", ["hint_text"], plant, text="It seems I should use screw-driver here...")
-    time.sleep(3)
     s.click("w_1")
     s.wait_text("the pipe's text", ["hint_text"], plant, text="The generator is off...")
-    s.click("p303_button")
-    steady_shot(s, "the lever moved", [lever], lambda sh: True, s.args.timeout)
+    click_and_settle(s, "p303_button", "the lever moved")
     save_through_menu(s, "the profile with the lever moved", ".//Screen_3_3_State/Screen_3_3", "m_iRotateCode", "1")
 
 
@@ -1170,25 +1228,13 @@ def play_shore(s):
     for layout in ("Trailer0301A", "Screen_3_1"):
         s.data.load(layout)
     s.click("menu_play")
-    cut = s.rect(s.data["Trailer0301A_Back"])
-    wait_for("the shore's trailer", lambda: shows(s, "shore's trailer", lambda sh: not sh.same_as(menu, cut)),
-             s.args.timeout)
-    # Its phrases' colours keep moving: a shot once the opening has given way to it.
-    time.sleep(4)
-    s.shot("the shore's trailer")
-    for _ in range(6):
-        time.sleep(1.5)
-        s.click("Trailer0301A_Back")
-    time.sleep(2)
-    s.shot("the tutorial question")
-    s.click("YN_NoButton")
-    time.sleep(2)
-    shore = s.shot("the shore")
+    trailer = cut_scene_up(s, "Trailer0301A", "the shore's trailer")
+    click_through(s, "Trailer0301A", trailer)
+    s.wait_text("the tutorial question", ["YN_TextTutorial"], trailer)
+    shore = click_and_settle(s, "YN_NoButton", "the shore", [s.rect(s.data["YN_TextTutorial"])])
     s.click("Target_Numbers")
     s.wait_text("the number's comment", ["hint_text"], shore, text="Hm, strange number... It may mean something...")
-    s.click("GAMEMENU_menu_target")
-    time.sleep(1)
-    s.click("FastMenu_ok")
+    leave_for_menu(s)
     wait_for_profile(s, "the profile with the shore opened", ".//Screen_3_1_State/Screen_3_1", "m_iCurrentMessage",
                      "-1")
 
@@ -1197,7 +1243,7 @@ def play_hut(s):
     """The hut from "-screen302": its opening cut-scene clicked through, the tutorial's first message
     over the hut with its HUD, the ship's first part taken beside the window's click guard, and the
     next message saved once the game saves on the way to the menu."""
-    menu = play_opening_cut_scene(s, "Trailer0302A", "Screen_3_2", "hut's")
+    menu, _ = play_opening_cut_scene(s, "Trailer0302A", "Screen_3_2", "hut's")
     hut = wait_for("the hut", lambda: shows(s, "hut", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
     s.expect_text(hut, "G_m_Menu", menu)
     ship = s.rect(s.data["item_ship_1"])
@@ -1205,12 +1251,9 @@ def play_hut(s):
     steady_shot(s, "the hut with the tutorial's first message", [s.rect(s.data["axe"])], lambda sh: True,
                 s.args.timeout)
     # The window guards the middle of what it points at: the ship is taken by its corner.
-    x, y = ship[0] + 3, ship[1] + 3
-    print("smoke: click item_ship_1 at %d,%d" % (x, y))
-    s.xdotool("mousemove", x, y)
-    s.xdotool("click", 1)
-    time.sleep(3)
-    s.shot("the ship's part taken and the hint button's message")
+    before = s.shot("before the ship's part is taken")
+    s.click_at(ship[0] + 3, ship[1] + 3, "item_ship_1")
+    settled_change(s, "the ship's part taken and the hint button's message", [ship], before)
     leave_for_menu(s)
     wait_for_profile(s, "the profile with the tutorial's second message", ".//Screen_3_2_State/Screen_3_2",
                      "m_iCurrentMessage", "1")
@@ -1269,14 +1312,11 @@ def play_cliff(s):
     answer = s.wait_text("the bolt's text", ["hint_text"], cliff, text="The nut is tightly screwed.")
     s.click("Screen_3_4:Target_Zoom1")
     wagon = s.rect(s.data["Screen_3_4/zoom_1:zoom_wagon_target"])
-    winch = wait_for("the winch", lambda: shows(s, "winch", lambda sh: not sh.same_as(answer, wagon)),
-                     s.args.timeout)
-    time.sleep(1)
+    winch = settled_change(s, "the winch", [wagon], answer)
     s.click("Screen_3_4/zoom_1:zoom_wagon_target")
     s.wait_text("the wagon's text", ["hint_text"], winch,
                 text="There is something down there, maybe if I can repair the crane...")
-    s.click("global_zoom_frame_close_button")
-    time.sleep(1.5)
+    click_and_settle(s, "global_zoom_frame_close_button", "the winch closed", [wagon])
     save_through_menu(s, "the profile with the winch looked at", ".//Screen_3_4_State/Screen_3_4/HiddenObjectGame",
                       "m_iCurState", "1")
 
@@ -1294,22 +1334,16 @@ def play_library(s):
                        s.args.timeout)
     s.click("Screen_4_2:Target_zoom2")
     pages = s.rect(s.data["Screen_4_2/zoom_2:zoom2_day_target"])
-    desk = wait_for("the desk", lambda: shows(s, "desk", lambda sh: not sh.same_as(library, pages)), s.args.timeout)
-    time.sleep(1)
+    desk = settled_change(s, "the desk", [pages], library)
     s.click("Screen_4_2/zoom_2:zoom2_day_target")
     s.click("Screen_4_2/zoom_2:zoom2_butt_on_1")
     steady_shot(s, "the next day page and the first button lit", [pages], lambda sh: not sh.same_as(desk, pages),
                 s.args.timeout)
-    s.click("global_zoom_frame_close_button")
-    time.sleep(1.5)
+    click_and_settle(s, "global_zoom_frame_close_button", "the desk closed", [pages])
     s.click("Screen_4_2:Target_zoom1")
     places = s.rect(s.data["Screen_4_2/zoom_1:zoom1_b1_target"])
-    wait_for("the bookshelf", lambda: shows(s, "bookshelf", lambda sh: not sh.same_as(library, places)),
-             s.args.timeout)
-    time.sleep(1)
-    s.shot("the bookshelf with its places waiting")
-    s.click("global_zoom_frame_close_button")
-    time.sleep(1.5)
+    settled_change(s, "the bookshelf with its places waiting", [places], library)
+    click_and_settle(s, "global_zoom_frame_close_button", "the bookshelf closed", [places])
     save_through_menu(s, "the profile with a day turned", ".//Screen_4_2_State/Screen_4_2", "m_iDay", "1")
 
 
@@ -1328,9 +1362,7 @@ def play_statue_hall(s):
     # The close-up's frame comes to rest before it takes clicks.
     steady_shot(s, "the knight's close-up", [sword], lambda sh: True, s.args.timeout)
     # His scourge taken, the place of his sword answers.
-    s.click("Screen_4_1/zoom_2:zoom2_bich")
-    time.sleep(2)
-    knight = s.shot("the scourge taken")
+    knight = click_and_settle(s, "Screen_4_1/zoom_2:zoom2_bich", "the scourge taken")
     s.click("Screen_4_1/zoom_2:zoom2_sword_target")
     s.wait_text("the sword place's text", ["hint_text"], knight, text="The knight usually carries some arms.")
     s.click("global_minizoom_close_button")
@@ -1357,13 +1389,10 @@ def play_street_door(s):
     s.click("Screen_4_4/zoom_1:zoom1_eye_target")
     s.wait_text("the eye's text", ["hint_text"], keyhole,
                 text="Hm... an eye. But it is definitelly not a man watching at me.")
-    s.click("global_minizoom_close_button")
-    time.sleep(1.5)
-    s.click("Screen_4_4:Target_Zoom_2")
-    time.sleep(1.5)
-    s.shot("the gap's close-up")
-    s.click("global_minizoom_close_button")
-    time.sleep(1.5)
+    close = [s.rect(s.data["global_minizoom_close_button"])]
+    click_and_settle(s, "global_minizoom_close_button", "the keyhole closed", [eye] + close)
+    click_and_settle(s, "Screen_4_4:Target_Zoom_2", "the gap's close-up", close)
+    click_and_settle(s, "global_minizoom_close_button", "the gap closed", close)
     save_through_menu(s, "the profile with the door saved", ".//Screen_4_4_State/Screen_4_4", "m_bZoom1", "0")
 
 
@@ -1424,7 +1453,7 @@ def main():
         raise Failure("stopped from outside (a time limit?)")
     # ctest's time limit ends the run as a failure: the screenshots are kept and everything stopped.
     signal.signal(signal.SIGTERM, stopped)
-    print("smoke: %s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
+    say("%s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
     error = None
     try:
         ROUTES[args.route][1](s)
@@ -1440,12 +1469,12 @@ def main():
             try:
                 check_log(s)
             except Failure as e:
-                print("smoke: " + str(e))
+                say("" + str(e))
             s.keep_failure(error)
         s.stop()
     if error:
         return 1
-    print("smoke: passed")
+    say("passed")
     return 0
 
 
