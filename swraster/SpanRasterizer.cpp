@@ -200,7 +200,8 @@ inline void ShadePixel(RasterPixel<(Index >> 5)>* dst, const uint32_t (&q)[Attrs
 }
 
 // `count` pixels of an untextured span whose interpolants do not change along it: the pixel ShadePixel
-// gives the first is what it gives every one, so an opaque pixel is worked out once and stored n times.
+// gives the first is what it gives every one, so an opaque pixel is worked out once and stored n times
+// (the screen's black under the scene is such a span, every row of every frame).
 template <int Index, int Attrs>
 inline void ShadeFlatSpan(RasterPixel<(Index >> 5)>* dst, int64_t count, const uint32_t (&q)[Attrs],
                           const TriangleContext& ctx)
@@ -210,6 +211,10 @@ inline void ShadeFlatSpan(RasterPixel<(Index >> 5)>* dst, int64_t count, const u
     const uint32_t a = ClampChannel(q[0]);
     if (a > 0xF00000) {
         ShadePixel<Index, Attrs>(dst, q, ctx);
+        if constexpr ((Index >> 5) <= 1) {
+            if (FillSpan32(dst + 1, count - 1, dst[0]) == count - 1)
+                return;
+        }
         std::fill(dst + 1, dst + count, dst[0]);
         return;
     }

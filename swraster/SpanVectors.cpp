@@ -667,7 +667,36 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
     return count;
 }
 
+__attribute__((target("avx2"))) int64_t FillSpan32(uint32_t* dst, int64_t count, uint32_t pixel)
+{
+    if (!gInUse)
+        return 0;
+    const __m256i eight = _mm256_set1_epi32(static_cast<int32_t>(pixel));
+    int64_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        auto* p = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(p, eight);
+        _mm256_storeu_si256(p + 1, eight);
+        _mm256_storeu_si256(p + 2, eight);
+        _mm256_storeu_si256(p + 3, eight);
+    }
+    for (; i + 8 <= count; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), eight);
+    if (i < count) {
+        const __m256i inSpan = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(count - i)),
+                                                  _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), inSpan, eight);
+    }
+    _mm256_zeroupper();
+    return count;
+}
+
 #else
+
+int64_t FillSpan32(uint32_t*, int64_t, uint32_t)
+{
+    return 0;
+}
 
 int64_t ShadeBlendedSpan32(uint32_t*, int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const RasterTexture&, bool, bool,
                            const uint32_t*)

@@ -24,4 +24,8 @@ int64_t ShadeBlendedSpan32(uint32_t* dst, int64_t count, uint32_t u, uint32_t v,
                            const RasterTexture& tex, bool bilinear, bool alphaDestination,
                            const uint32_t* modulation = nullptr);
 
+// One opaque 32-bit pixel stored `count` times from dst (a span of one colour): returns how many it
+// stored (all, or none unless SpanVectorsInUse()).
+int64_t FillSpan32(uint32_t* dst, int64_t count, uint32_t pixel);
+
 } // namespace Vyrn

@@ -226,6 +226,26 @@ TEST_P(ReferenceModel, WideColouredMovedAndOneColourSpansMatch)
     }
 }
 
+// The store of a one-colour span, at every length up to past two of its widest steps and from every
+// lane of a vector: each pixel of the span takes the colour and the words on either side stay, or
+// (without the vector stretches) it stores nothing and says so.
+TEST_P(ReferenceModel, OneColourFillStoresExactlyTheSpan)
+{
+    constexpr uint32_t kGuard = 0x5A5A5A5A, kPixel = 0xFF102030;
+    for (int64_t start = 0; start < 8; ++start) {
+        for (int64_t count = 0; count <= 72; ++count) {
+            std::vector<uint32_t> row(static_cast<size_t>(count + 16), kGuard);
+            const int64_t stored = Vyrn::FillSpan32(row.data() + start, count, kPixel);
+            ASSERT_EQ(stored, Vyrn::SpanVectorsInUse() ? count : 0) << "count " << count;
+            for (int64_t i = 0; i < static_cast<int64_t>(row.size()); ++i) {
+                const bool inSpan = i >= start && i < start + stored;
+                ASSERT_EQ(row[static_cast<size_t>(i)], inSpan ? kPixel : kGuard)
+                    << "start " << start << " count " << count << " word " << i;
+            }
+        }
+    }
+}
+
 // Pictures moved by a hair from texel centres, sideways, down or both: the texels beside and below
 // weigh 257 or less (they add nothing) or just more (they do), and the bilinear routines tell them apart
 // as the model does, over translucent pictures and over opaque ones.
