@@ -356,12 +356,14 @@ TEST_P(ReferenceModel, LongRowsOfPicturesMovedByPartOfATexelMatch)
                                                 : RasterColor{static_cast<int32_t>(AwkwardAlpha()), 200, 255, 90};
             // Fractions anywhere, or just either side of a whole texel, or both samples just either
             // side of a texel centre (one texel alone then weighs, any of the four); a drift of a few
-            // 1/65536 a pixel along the row and down it, either way, or none.
+            // 1/65536 a pixel along the row and down it, either way, or none; now and then the most
+            // drift the runs take (64), so that a weight steps every few pixels.
             auto nearCentre = [&] { return 0.5 + (static_cast<double>(Random(1200)) - 600) / 65536.0; };
             const double fu = trial % 4 == 1 ? 1.0 - Random(600) / 65536.0 : trial % 4 == 3 ? nearCentre() : Uniform(0, 1);
             const double fv = trial % 4 == 2 ? Random(600) / 65536.0 : trial % 4 == 3 ? nearCentre() : Uniform(0, 1);
-            const double alongX = (static_cast<double>(Random(9)) - 4) / 65536.0;
-            const double downX = (static_cast<double>(Random(5)) - 2) / 65536.0;
+            const bool steep = trial % 6 == 5;
+            const double alongX = (steep ? Random(129) - 64.0 : Random(9) - 4.0) / 65536.0;
+            const double downX = (steep ? Random(129) - 64.0 : Random(5) - 2.0) / 65536.0;
             auto at = [&](double x, double y) {
                 return Record(x, y, 0xFFFFFFFF, 4 + fu + x * (1 + alongX), 3 + fv + y + x * downX);
             };
