@@ -360,10 +360,10 @@ EvenRun FindEvenRun(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int64_t le
     const uint32_t gx[2] = {65536 - fx[1], 65536 - fx[0]}, gy[2] = {65536 - fy[1], 65536 - fy[0]};
     auto share = [](uint32_t a, uint32_t b) { return (((a * b) >> 16) * 255) >> 16; };
     const uint32_t low[4] = {share(gx[0], gy[0]), share(fx[0], gy[0]), share(gx[0], fy[0]), share(fx[0], fy[0])};
-    const uint32_t high[4] = {share(gx[1], gy[1]), share(fx[1], gy[1]), share(gx[1], fy[1]), share(fx[1], fy[1])};
-    for (int k = 0; k < 4; ++k)
-        if (low[k] != high[k])
-            return run;
+    // Compared as values, not through the stack: this runs for every few dozen pixels of a frame.
+    if (low[0] != share(gx[1], gy[1]) || low[1] != share(fx[1], gy[1]) || low[2] != share(gx[1], fy[1]) ||
+        low[3] != share(fx[1], fy[1]))
+        return run;
     std::copy(low, low + 4, run.shares);
     run.first = static_cast<int32_t>(static_cast<uint32_t>(v0 >> 16) * static_cast<uint32_t>(width) +
                                      static_cast<uint32_t>(u0 >> 16));
