@@ -57,19 +57,84 @@ int32_t CurrentGameState() { return gCacheGameState ? gCacheGameState() : 0; }
 // alpha image included) into an image of the application, and its mask; both null when nothing loads.
 void LoadImageWithHitMask(const std::string& name, std::shared_ptr<Vyrn::Image>& image, std::unique_ptr<HitMask>& mask)
 {
-    std::unique_ptr<ImageLib::Image> loaded(ImageLib::LoadImageFile(name, true));
-    if (!loaded)
+    std::unique_ptr<HitMask> bits;
+    std::shared_ptr<hxFilePicture> picture = hxFilePicture::Load(name, &bits);
+    if (!picture)
         return;
-    auto picture = std::make_shared<Vyrn::MemoryImage>();
-    picture->mFilePath = name;
-    picture->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), true);
-    auto bits = std::make_unique<HitMask>();
-    bits->BuildFromImage(*loaded);
     image = std::move(picture);
     mask = std::move(bits);
 }
 
 } // namespace
+
+hxFilePicture::hxFilePicture()
+{
+    // The cache's pictures are drawn through their textures: the file keeps their pixels meanwhile.
+    mPurgeBits = true;
+}
+
+std::shared_ptr<hxFilePicture> hxFilePicture::Load(const std::string& name, std::unique_ptr<HitMask>* mask)
+{
+    std::unique_ptr<ImageLib::Image> loaded(ImageLib::LoadImageFile(name, true));
+    if (!loaded)
+        return nullptr;
+    auto picture = std::make_shared<hxFilePicture>();
+    picture->mFilePath = name;
+    picture->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), true);
+    picture->m_iFileCount = picture->mBitsChangedCount;
+    if (mask) {
+        *mask = std::make_unique<HitMask>();
+        (*mask)->BuildFromImage(*loaded);
+    }
+    return picture;
+}
+
+void hxFilePicture::TakeFrom(hxFilePicture& other)
+{
+    const bool asFile = other.IsAsFile();
+    SetBits(other.GetBits(), other.GetWidth(), other.GetHeight(), true);
+    if (asFile)
+        m_iFileCount = mBitsChangedCount;
+}
+
+uint32_t* hxFilePicture::GetBits()
+{
+    if (!mBits && !mColorIndices && IsAsFile() && !mFilePath.empty()) {
+        std::unique_ptr<ImageLib::Image> loaded(ImageLib::LoadImageFile(mFilePath, true));
+        // A file changed or gone meanwhile falls back on the image's other copies.
+        if (loaded && loaded->GetWidth() == mWidth && loaded->GetHeight() == mHeight) {
+            const size_t n = GetPixelCount();
+            mBits = std::make_unique_for_overwrite<uint32_t[]>(n + 1);
+            std::copy(loaded->GetBits(), loaded->GetBits() + n, mBits.get());
+            mBits[n] = Vyrn::MEMORYIMAGE_GUARD_WORD;
+            return mBits.get();
+        }
+    }
+    return MemoryImage::GetBits();
+}
+
+void hxFilePicture::PurgeBits()
+{
+    // Only pixels the file holds go, and only to textures: a display-format copy in their place would
+    // be as large, and changed pixels could not come back exactly.
+    Vyrn::ImageDisplayServices* display = mApp ? mApp->GetImageDisplay() : nullptr;
+    if (!display || !display->m_bIs3D || !IsAsFile()) {
+        mPurgeBits = true;
+        return;
+    }
+    MemoryImage::PurgeBits();
+}
+
+void hxFilePicture::DeleteNativeData()
+{
+    // The file keeps the pixels: nothing is read back before the display's copies go.
+    if (!mBits && !mColorIndices && IsAsFile()) {
+        mNativeAlphaData.reset();
+        mRLAdditiveData.reset();
+        return;
+    }
+    MemoryImage::DeleteNativeData();
+}
 
 void hxCreateResourceCache()
 {
@@ -345,20 +410,18 @@ void hxResourceCache::ReloadEntry(hxCacheEntry* entry, const std::string& key, c
     } else if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return changed.count(n) != 0; })) {
         return;
     }
-    std::shared_ptr<Vyrn::Image> image;
     std::unique_ptr<HitMask> mask;
-    LoadImageWithHitMask(key, image, mask);
+    std::shared_ptr<hxFilePicture> picture = hxFilePicture::Load(key, &mask);
     // A file that does not load (half written, removed) leaves the old picture.
-    if (!image)
+    if (!picture)
         return;
-    auto* target = dynamic_cast<Vyrn::MemoryImage*>(entry->m_pImage.get());
-    auto* source = dynamic_cast<Vyrn::MemoryImage*>(image.get());
-    if (target && source) {
-        // Into the same object: holders of the image see the new picture.
-        target->SetBits(source->GetBits(), source->GetWidth(), source->GetHeight(), true);
-    } else {
-        entry->m_pImage = std::move(image);
-    }
+    // Into the same object: holders of the image see the new picture.
+    if (auto* same = dynamic_cast<hxFilePicture*>(entry->m_pImage.get()))
+        same->TakeFrom(*picture);
+    else if (auto* target = dynamic_cast<Vyrn::MemoryImage*>(entry->m_pImage.get()))
+        target->SetBits(picture->GetBits(), picture->GetWidth(), picture->GetHeight(), true);
+    else
+        entry->m_pImage = std::move(picture);
     if (entry->m_pMask)
         *entry->m_pMask = std::move(*mask);
     else

@@ -22,6 +22,7 @@
 #include "files/HitMask.h"
 #include "layout/hxVideoController.h"
 #include "platform/Sync.h"
+#include "render/MemoryImage.h"
 
 namespace Vyrn {
 class Image;
@@ -32,6 +33,30 @@ namespace plat {
 class DirectoryWatcher;
 enum class WatchEvent;
 } // namespace plat
+
+// A still picture of the cache, as its file holds it. Drawn through Direct3D, its pixels go once its
+// textures hold them (the purge flag) and are read again from the file whenever something asks for
+// them: a pixel read, a software draw, textures made again after a display change. The textures may
+// keep fewer bits per channel than the file, so reading them back would not give the same picture.
+// Once its pixels change in memory, the picture keeps them like any other image.
+class hxFilePicture : public Vyrn::MemoryImage {
+public:
+    hxFilePicture();
+    // The picture of that data name through the image loader, and its hit mask; null when nothing loads.
+    static std::shared_ptr<hxFilePicture> Load(const std::string& name, std::unique_ptr<HitMask>* mask = nullptr);
+    // Takes the pixels of another load of the same file, size and all (a live reload).
+    void TakeFrom(hxFilePicture& other);
+    // The pixels in memory are those of the file (or would be, read again).
+    bool IsAsFile() const { return m_iFileCount == mBitsChangedCount; }
+
+    uint32_t* GetBits() override;
+    void PurgeBits() override;
+    void DeleteNativeData() override;
+
+private:
+    // The change count at which the pixels were read from the file.
+    int32_t m_iFileCount = -1;
+};
 
 // The last use of an entry: game time in seconds and the game state it was used in.
 struct hxCacheStamp {

@@ -10,6 +10,7 @@
 #include "files/ImageTestSupport.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
+#include "render/D3DTestSupport.h"
 #include "render/ImageFont.h"
 #include "render/MemoryImage.h"
 
@@ -454,6 +455,127 @@ TEST_F(hxResourceCacheTest, ImagesOfNewFilesAndFoldersLoadOnceTheyAreSeen)
     Vyrn::Image* pic = cache->GetImage("later\\pic");
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(FirstPixel(pic), 0xFF123456u);
+}
+
+
+// --- Pictures drawn through textures ---
+
+// The cache over a data folder, its pictures made for a Direct3D interface on a block of memory.
+class hxFilePictureTest : public hxResourceCacheTest {
+protected:
+    hxFilePicture* Picture(const std::string& name) { return dynamic_cast<hxFilePicture*>(cache->GetImage(name)); }
+    std::vector<uint32_t> Frame() const { return display.mPixels; }
+    void Draw(hxFilePicture* picture)
+    {
+        display.mD3D.Blt(picture, 3, 2, Vyrn::Rect(0, 0, picture->mWidth, picture->mHeight), Vyrn::gColorWhite,
+                         Vyrn::DRAWMODE_NORMAL, false);
+        display.mD3D.Flush();
+    }
+
+    VyrnTest::D3DFixture display{80, 60};
+};
+
+// Every channel with its low bits set, so that fewer bits per channel would show.
+std::vector<uint32_t> Pattern(int width, int height, uint32_t alpha)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(alpha << 24 | static_cast<uint32_t>((x * 37 + y) & 0xFF) << 16 |
+                             static_cast<uint32_t>((y * 29 + 7) & 0xFF) << 8 | static_cast<uint32_t>((x + y * 3) | 1));
+    return pixels;
+}
+
+TEST_F(hxFilePictureTest, APictureInItsTexturesIsReadAgainFromItsFileAsItWas)
+{
+    struct Case {
+        const char* name;
+        uint32_t alpha; // opaque pictures keep 16 bits a texel, translucent ones 32
+    };
+    const Case cases[] = {{"opaque", 0xFF}, {"translucent", 0x80}};
+    for (const Case& c : cases)
+        tree.Write(std::string(c.name) + ".tga", TgaBytes(70, 40, kTopLeft32, 32, Pattern(70, 40, c.alpha)));
+    Start(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> pixels = Pattern(70, 40, c.alpha);
+        hxFilePicture* picture = Picture(c.name);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(display.mD3D.PrepareImage(picture));
+        EXPECT_EQ(picture->mBits, nullptr) << "the textures hold the picture";
+        const uint32_t* bits = picture->GetBits();
+        ASSERT_NE(bits, nullptr);
+        EXPECT_EQ(std::vector<uint32_t>(bits, bits + pixels.size()), pixels);
+        EXPECT_EQ(bits[pixels.size()], Vyrn::MEMORYIMAGE_GUARD_WORD);
+        // Read, not changed: the textures still hold the picture and nothing is made again.
+        EXPECT_TRUE(picture->IsAsFile());
+        picture->PurgeBits();
+        EXPECT_EQ(picture->mBits, nullptr);
+    }
+}
+
+TEST_F(hxFilePictureTest, APictureChangedInMemoryKeepsItsPixels)
+{
+    tree.Write("sign.tga", TgaBytes(4, 2, kTopLeft32, 32, Pattern(4, 2, 0xFF)));
+    Start(false);
+    hxFilePicture* picture = Picture("sign");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(display.mD3D.PrepareImage(picture));
+    picture->GetBits()[5] = 0xFF123456;
+    picture->BitsChanged();
+    EXPECT_FALSE(picture->IsAsFile());
+    ASSERT_TRUE(display.mD3D.PrepareImage(picture));
+    picture->PurgeBits();
+    picture->DeleteNativeData();
+    ASSERT_NE(picture->mBits, nullptr) << "the file no longer holds these pixels";
+    EXPECT_EQ(picture->GetBits()[5], 0xFF123456u);
+}
+
+TEST_F(hxFilePictureTest, AfterADisplayChangeAReleasedPictureDrawsTheSameFrame)
+{
+    tree.Write("door.tga", TgaBytes(70, 40, kTopLeft32, 32, Pattern(70, 40, 0xFF)));
+    tree.Write("glow.tga", TgaBytes(30, 20, kTopLeft32, 32, Pattern(30, 20, 0x60)));
+    Start(false);
+    hxFilePicture* door = Picture("door");
+    hxFilePicture* glow = Picture("glow");
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(glow, nullptr);
+    Draw(door);
+    Draw(glow);
+    const std::vector<uint32_t> before = Frame();
+    ASSERT_EQ(door->mBits, nullptr);
+    ASSERT_EQ(glow->mBits, nullptr);
+
+    // What the application does to its images around a new display: their display data go, the
+    // device and every texture with it; then the memory options are applied again.
+    for (hxFilePicture* picture : {door, glow})
+        picture->DeleteNativeData();
+    EXPECT_EQ(door->mBits, nullptr) << "nothing is read back: the file keeps the pixels";
+    display.mD3D.ReleaseAll();
+    ASSERT_EQ(door->mD3DData, nullptr);
+    display.ClearTo(0);
+    ASSERT_TRUE(display.Init());
+    for (hxFilePicture* picture : {door, glow})
+        picture->ApplyMemoryOptions();
+
+    Draw(door);
+    Draw(glow);
+    EXPECT_EQ(Frame(), before);
+    EXPECT_EQ(door->mBits, nullptr) << "released again once its new textures hold it";
+    EXPECT_TRUE(Vyrn::gDirect3DFailureText.empty());
+}
+
+TEST_F(hxFilePictureTest, WithoutADeviceAPictureKeepsItsPixels)
+{
+    tree.Write("flat.tga", TgaBytes(2, 2, kTopLeft32, 32, Pattern(2, 2, 0xFF)));
+    Start(false);
+    hxFilePicture* picture = Picture("flat");
+    ASSERT_NE(picture, nullptr);
+    // Drawn in software: a display-format copy would take the pixels' place at the same size.
+    display.mApp.m_bIs3D = false;
+    picture->ApplyMemoryOptions();
+    EXPECT_NE(picture->mBits, nullptr);
+    EXPECT_EQ(picture->mNativeAlphaData, nullptr);
 }
 
 } // namespace
