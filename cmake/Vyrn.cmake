@@ -2,6 +2,10 @@
 
 set(VYRN_WARNINGS -Wall -Wextra)
 
+# The tests' own units are thin drivers of the libraries (which keep their optimisation): -O1 and line
+# tables (all a failure's file and line need) halve their compile time, which is most of a build's.
+set(VYRN_TEST_OPTIONS -O1 -g1)
+
 # A test's bound: the sanitizer build runs the same tests several times slower.
 if(VYRN_SANITIZE)
   set(VYRN_TEST_TIMEOUT 900)
@@ -37,7 +41,7 @@ function(vyrn_tests folder)
   set(exe ${folder}_tests)
   add_executable(${exe} ${sources})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_options(${exe} PRIVATE ${VYRN_WARNINGS})
+  target_compile_options(${exe} PRIVATE ${VYRN_WARNINGS} ${VYRN_TEST_OPTIONS})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${exe} PRIVATE
     VYRN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"

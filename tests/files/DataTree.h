@@ -31,6 +31,9 @@ public:
         const std::string path = Path(relative);
         const size_t slash = path.find_last_of('/');
         plat::CreateDirectoryPath(path.substr(0, slash));
+        // A new file in place of the old, never the old one written over: the old may be a hard link
+        // into the data folder the game plays.
+        std::remove(path.c_str());
         std::FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr) << path;
         std::fwrite(bytes.data(), 1, bytes.size(), f);

@@ -53,7 +53,10 @@ protected:
     }
 
     // The data folder beside the game executable, the program itself left behind: a test may change
-    // its copy, never the folder the game plays.
+    // its copy, never the folder the game plays. The copy's folders are its own and its files hard links
+    // where the file system allows (a hundred megabytes copied for every test otherwise): a test deletes
+    // or replaces files of its copy, and the game writes a file only by replacing it, so the linked
+    // files are only read.
     static void CopyGameData(const std::string& to)
     {
         namespace fs = std::filesystem;
@@ -62,8 +65,15 @@ protected:
         for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
             const bool program = entry.is_regular_file() &&
                                  (entry.status().permissions() & fs::perms::owner_exec) != fs::perms::none;
-            if (!program)
-                fs::copy(entry.path(), fs::path(to) / entry.path().filename(), fs::copy_options::recursive);
+            if (program)
+                continue;
+            const fs::path target = fs::path(to) / entry.path().filename();
+            std::error_code linked;
+            fs::copy(entry.path(), target, fs::copy_options::recursive | fs::copy_options::create_hard_links, linked);
+            if (linked) {
+                fs::remove_all(target);
+                fs::copy(entry.path(), target, fs::copy_options::recursive);
+            }
         }
     }
 
