@@ -121,6 +121,28 @@ const uint32_t* SixteenBitTable(const PresentFormat& f)
     return table.data();
 }
 
+// One row of `w` pixels of the format (from its first pixel) as 0x00RRGGBB; `table` is the format's
+// SixteenBitTable when it has 16 bits.
+void RowToXrgb(const uint8_t* row, const PresentFormat& f, const uint32_t* table, int32_t w, uint32_t* dst)
+{
+    if (table) {
+        for (int32_t x = 0; x < w; ++x) {
+            uint16_t v;
+            std::memcpy(&v, row + 2 * static_cast<ptrdiff_t>(x), 2);
+            dst[x] = table[v];
+        }
+        return;
+    }
+    const bool xrgb = IsXrgb(f);
+    for (int32_t x = 0; x < w; ++x) {
+        uint32_t p;
+        std::memcpy(&p, row + 4 * static_cast<ptrdiff_t>(x), 4);
+        dst[x] = xrgb ? (p & 0xFFFFFF) : WidenPixel(p, f);
+    }
+}
+
+int32_t PresentBytesPerPixel(const PresentFormat& f) { return f.bitsPerPixel / 8; }
+
 // The source rectangle as 0x00RRGGBB rows.
 void ToXrgb(const void* pixels, int32_t pitch, const PresentFormat& f, const RECT& source, std::vector<uint32_t>& out)
 {
@@ -129,21 +151,10 @@ void ToXrgb(const void* pixels, int32_t pitch, const PresentFormat& f, const REC
     out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     const auto* base = static_cast<const uint8_t*>(pixels);
     const uint32_t* table = f.bitsPerPixel == 16 ? SixteenBitTable(f) : nullptr;
-    const bool xrgb = IsXrgb(f);
     for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* row = base + static_cast<ptrdiff_t>(source.top + y) * pitch;
-        uint32_t* dst = out.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-        for (int32_t x = 0; x < w; ++x) {
-            if (table) {
-                uint16_t v;
-                std::memcpy(&v, row + 2 * static_cast<ptrdiff_t>(source.left + x), 2);
-                dst[x] = table[v];
-                continue;
-            }
-            uint32_t p;
-            std::memcpy(&p, row + 4 * static_cast<ptrdiff_t>(source.left + x), 4);
-            dst[x] = xrgb ? (p & 0xFFFFFF) : WidenPixel(p, f);
-        }
+        const uint8_t* row = base + static_cast<ptrdiff_t>(source.top + y) * pitch +
+                             static_cast<ptrdiff_t>(source.left) * PresentBytesPerPixel(f);
+        RowToXrgb(row, f, table, w, out.data() + static_cast<size_t>(y) * static_cast<size_t>(w));
     }
 }
 
@@ -245,13 +256,15 @@ uint32_t RunProbeFrames()
     return frames;
 }
 
-// Some pixel of the rows (0x00RRGGBB, `pitch` bytes apart) is not black.
-bool ShowsAPicture(const void* rows, int32_t pitch, int32_t width, int32_t height)
+// Some pixel of the rows (of the format, `pitch` bytes apart) is not black.
+bool ShowsAPicture(const void* rows, int32_t pitch, const PresentFormat& format, int32_t width, int32_t height)
 {
+    const uint32_t* table = format.bitsPerPixel == 16 ? SixteenBitTable(format) : nullptr;
+    std::vector<uint32_t> row(static_cast<size_t>(std::max(width, 0)));
     for (int32_t y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rows) + static_cast<ptrdiff_t>(y) * pitch);
+        RowToXrgb(static_cast<const uint8_t*>(rows) + static_cast<ptrdiff_t>(y) * pitch, format, table, width, row.data());
         for (int32_t x = 0; x < width; ++x)
-            if (row[x] & 0xFFFFFF)
+            if (row[x])
                 return true;
     }
     return false;
@@ -302,18 +315,37 @@ void FinishProbedRun(WindowRecord& r)
 // asked (full screen refused, a window made smaller), so nothing is taken for granted.
 // With `part` (a rectangle of the picture, `rows` its first row) only that part of the texture is
 // replaced, when the texture holds a whole picture of this size; otherwise `rows` is the whole.
-// Rows of 0x00RRGGBB (`pitch` bytes apart) into a surface at (x, y).
-void PutRows(SDL_Surface* to, int32_t x, int32_t y, const void* rows, int32_t pitch, int32_t w, int32_t h)
+// Rows of the format (`pitch` bytes apart) into a surface at (x, y). Rows that are not 0x00RRGGBB
+// are widened straight into an XRGB surface (the window's own, as most desktops give it): no whole
+// converted copy of the picture lies between the block and the window.
+void PutRows(SDL_Surface* to, int32_t x, int32_t y, const void* rows, int32_t pitch, const PresentFormat& format,
+             int32_t w, int32_t h)
 {
     auto* at = static_cast<uint8_t*>(to->pixels) + static_cast<ptrdiff_t>(y) * to->pitch +
                static_cast<ptrdiff_t>(x) * to->format->BytesPerPixel;
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, rows, pitch, to->format->format, at, to->pitch);
+    if (IsXrgb(format)) {
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, rows, pitch, to->format->format, at, to->pitch);
+        return;
+    }
+    const uint32_t* table = format.bitsPerPixel == 16 ? SixteenBitTable(format) : nullptr;
+    const bool xrgbSurface = to->format->format == SDL_PIXELFORMAT_RGB888;
+    std::vector<uint32_t> row(xrgbSurface ? 0 : static_cast<size_t>(w));
+    for (int32_t i = 0; i < h; ++i) {
+        const auto* from = static_cast<const uint8_t*>(rows) + static_cast<ptrdiff_t>(i) * pitch;
+        uint8_t* dst = at + static_cast<ptrdiff_t>(i) * to->pitch;
+        if (xrgbSurface) {
+            RowToXrgb(from, format, table, w, reinterpret_cast<uint32_t*>(dst));
+        } else {
+            RowToXrgb(from, format, table, w, row.data());
+            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGB888, row.data(), w * 4, to->format->format, dst, to->pitch);
+        }
+    }
 }
 
 // Keeps the picture in the window's surface, or in `picture` scaled onto it; false when `part` comes
 // for a picture that is not held (the caller sends the whole).
-bool ShowOnSurface(WindowRecord& r, PresentedView& view, const void* rows, int32_t pitch, int32_t width,
-                   int32_t height, const RECT* part)
+bool ShowOnSurface(WindowRecord& r, PresentedView& view, const void* rows, int32_t pitch,
+                   const PresentFormat& format, int32_t width, int32_t height, const RECT* part)
 {
     SDL_Surface* screen = SDL_GetWindowSurface(r.window);
     if (!screen || screen->w <= 0 || screen->h <= 0)
@@ -339,11 +371,12 @@ bool ShowOnSurface(WindowRecord& r, PresentedView& view, const void* rows, int32
             r.picture = nullptr;
         }
         if (!part) {
-            PutRows(screen, 0, 0, rows, pitch, width, height);
+            PutRows(screen, 0, 0, rows, pitch, format, width, height);
             r.textureWhole = true;
             SDL_UpdateWindowSurface(r.window);
         } else if (part->right > part->left && part->bottom > part->top) {
-            PutRows(screen, part->left, part->top, rows, pitch, part->right - part->left, part->bottom - part->top);
+            PutRows(screen, part->left, part->top, rows, pitch, format, part->right - part->left,
+                    part->bottom - part->top);
             const SDL_Rect area{part->left, part->top, part->right - part->left, part->bottom - part->top};
             SDL_UpdateWindowSurfaceRects(r.window, &area, 1);
         }
@@ -358,9 +391,10 @@ bool ShowOnSurface(WindowRecord& r, PresentedView& view, const void* rows, int32
             return false;
     }
     if (!part)
-        PutRows(r.picture, 0, 0, rows, pitch, width, height);
+        PutRows(r.picture, 0, 0, rows, pitch, format, width, height);
     else if (part->right > part->left && part->bottom > part->top)
-        PutRows(r.picture, part->left, part->top, rows, pitch, part->right - part->left, part->bottom - part->top);
+        PutRows(r.picture, part->left, part->top, rows, pitch, format, part->right - part->left,
+                part->bottom - part->top);
     r.textureWhole = true;
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     SDL_Rect dest{p.left, p.top, p.right - p.left, p.bottom - p.top};
@@ -370,9 +404,17 @@ bool ShowOnSurface(WindowRecord& r, PresentedView& view, const void* rows, int32
 }
 
 // Keeps the picture in the renderer's texture and draws it; false as ShowOnSurface.
-bool ShowThroughRenderer(WindowRecord& r, PresentedView& view, const void* rows, int32_t pitch, int32_t width,
-                         int32_t height, const RECT* part)
+bool ShowThroughRenderer(WindowRecord& r, PresentedView& view, const void* rows, int32_t pitch,
+                         const PresentFormat& format, int32_t width, int32_t height, const RECT* part)
 {
+    // A texture takes 0x00RRGGBB only.
+    if (!IsXrgb(format)) {
+        const int32_t w = part ? part->right - part->left : width;
+        const int32_t h = part ? part->bottom - part->top : height;
+        ToXrgb(rows, pitch, format, RECT{0, 0, w, h}, r.converted);
+        rows = r.converted.data();
+        pitch = w * 4;
+    }
     if (SDL_GetRendererOutputSize(r.renderer, &view.drawableWidth, &view.drawableHeight) != 0 ||
         view.drawableWidth <= 0 || view.drawableHeight <= 0)
         return false;
@@ -408,14 +450,14 @@ bool ShowThroughRenderer(WindowRecord& r, PresentedView& view, const void* rows,
     return true;
 }
 
-// Draws rows of 0x00RRGGBB (or the source block itself when it already is) over what the window
+// Draws rows of the format (the source block itself, or a part of it) over what the window
 // really has to show it in, at every present: the whole of it, or the largest part of the picture's
 // shape, centred between black bars. The window manager may leave the window another size than was
 // asked (full screen refused, a window made smaller), so nothing is taken for granted.
 // With `part` (a rectangle of the picture, `rows` its first row) only that part of the kept picture
 // is replaced, when it holds a whole picture of this size; otherwise `rows` is the whole.
-bool Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int32_t height,
-            const RECT* part = nullptr)
+bool Render(WindowRecord& r, const void* rows, int32_t pitch, const PresentFormat& format, int32_t width,
+            int32_t height, const RECT* part = nullptr)
 {
     if (width <= 0 || height <= 0 || !EnsureRenderer(r))
         return false;
@@ -423,8 +465,8 @@ bool Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int
     view.sourceWidth = width;
     view.sourceHeight = height;
     SDL_GetWindowSize(r.window, &view.windowWidth, &view.windowHeight);
-    const bool shown = r.direct ? ShowOnSurface(r, view, rows, pitch, width, height, part)
-                                : ShowThroughRenderer(r, view, rows, pitch, width, height, part);
+    const bool shown = r.direct ? ShowOnSurface(r, view, rows, pitch, format, width, height, part)
+                                : ShowThroughRenderer(r, view, rows, pitch, format, width, height, part);
     if (!shown)
         return false;
     {
@@ -444,8 +486,8 @@ bool Render(WindowRecord& r, const void* rows, int32_t pitch, int32_t width, int
     const uint32_t presented = r.presents.load() + 1;
     const uint32_t probe = RunProbeFrames();
     const bool picture = probe == kProbeFirstPicture && !r.probeDone &&
-                         (part ? ShowsAPicture(rows, pitch, part->right - part->left, part->bottom - part->top)
-                               : ShowsAPicture(rows, pitch, width, height));
+                         (part ? ShowsAPicture(rows, pitch, format, part->right - part->left, part->bottom - part->top)
+                               : ShowsAPicture(rows, pitch, format, width, height));
     if (presented == probe || picture) {
         r.probeDone = true;
         FinishProbedRun(r);
@@ -635,6 +677,12 @@ void PresentPixels(HWND window, const void* pixels, int32_t pitch, const Present
         window->partsStale = false;
         window->pending = false;
     }
+    // The block goes to the window as it is: a format other than 0x00RRGGBB is widened on its way into
+    // the window's surface or texture, not into a whole copy first.
+    const auto at = [&](const RECT& r) {
+        return static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(r.top) * pitch +
+               static_cast<ptrdiff_t>(r.left) * (format.bitsPerPixel / 8);
+    };
     // Only what changed is converted and sent, when the window's texture holds the rest (a present of
     // another thread in between may have put other pixels there: then all of it).
     if (changed && !superseded && window->textureWhole && window->textureWidth == w && window->textureHeight == h) {
@@ -645,28 +693,13 @@ void PresentPixels(HWND window, const void* pixels, int32_t pitch, const Present
                               : RECT{0, 0, 0, 0};
         // A part goes where the whole picture is held; a window that changed size since holds
         // nothing of it, and gets the whole below.
-        bool shown = false;
-        if (part.right <= part.left) {
-            shown = Render(*window, pixels, pitch, w, h, &part); // nothing changed: the picture is shown again
-        } else if (IsXrgb(format)) {
-            const auto* first = static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(c.top) * pitch +
-                                4 * static_cast<ptrdiff_t>(c.left);
-            shown = Render(*window, first, pitch, w, h, &part);
-        } else {
-            ToXrgb(pixels, pitch, format, c, window->converted);
-            shown = Render(*window, window->converted.data(), (c.right - c.left) * 4, w, h, &part);
-        }
+        const bool shown = part.right <= part.left
+                               ? Render(*window, pixels, pitch, format, w, h, &part) // nothing changed: shown again
+                               : Render(*window, at(c), pitch, format, w, h, &part);
         if (shown)
             return;
     }
-    if (IsXrgb(format)) {
-        const auto* first = static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(source.top) * pitch +
-                            4 * static_cast<ptrdiff_t>(source.left);
-        Render(*window, first, pitch, w, h);
-        return;
-    }
-    ToXrgb(pixels, pitch, format, source, window->converted);
-    Render(*window, window->converted.data(), w * 4, w, h);
+    Render(*window, at(source), pitch, format, w, h);
 }
 
 bool PresentPending(HWND window)
@@ -684,7 +717,7 @@ bool PresentPending(HWND window)
         w = window->pendingWidth;
         h = window->pendingHeight;
     }
-    Render(*window, rows.data(), w * 4, w, h);
+    Render(*window, rows.data(), w * 4, PresentFormat{}, w, h);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -134,6 +135,72 @@ TEST_F(WindowTest, SixteenBitSourcesAreWidenedByTheirMasks)
         PresentPixels(mWindow, block.data(), 16, c.format, RECT{0, 0, 8, 4});
         int32_t w = 0, h = 0;
         EXPECT_EQ(Frame(w, h)[9], c.shown) << std::hex << c.pixel;
+    }
+}
+
+// A block in another format than 0x00RRGGBB goes to the window from where its source rectangle
+// starts in it, and later only the part that changed, one to one and scaled: every pixel shown is
+// its own pixel widened by its masks.
+TEST_F(WindowTest, OtherFormatsShowTheirSourceRectangleAndChangedParts)
+{
+    struct Case {
+        const char* name;
+        PresentFormat format;
+        int32_t width, height; // of the source rectangle; the window is 8 x 4
+    };
+    const Case cases[] = {
+        {"565 one to one", PresentFormat{16, 0xF800, 0x07E0, 0x001F}, 8, 4},
+        {"565 scaled", PresentFormat{16, 0xF800, 0x07E0, 0x001F}, 4, 2},
+        {"555 one to one", PresentFormat{16, 0x7C00, 0x03E0, 0x001F}, 8, 4},
+        {"32-bit BGR one to one", PresentFormat{32, 0x000000FF, 0x0000FF00, 0x00FF0000}, 8, 4},
+        {"32-bit BGR scaled", PresentFormat{32, 0x000000FF, 0x0000FF00, 0x00FF0000}, 4, 2},
+    };
+    const auto widen = [](uint32_t pixel, uint32_t mask) {
+        const uint32_t shift = static_cast<uint32_t>(__builtin_ctz(mask));
+        return ((pixel & mask) >> shift) * 255u / (mask >> shift);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t bytes = c.format.bitsPerPixel / 8;
+        const int32_t left = 3, top = 2; // the source rectangle inside a larger block
+        const int32_t pitch = (c.width + 5) * bytes + 4;
+        std::vector<uint8_t> block(static_cast<size_t>(pitch) * static_cast<size_t>(c.height + 3));
+        const auto put = [&](int32_t x, int32_t y, uint32_t v) {
+            std::memcpy(&block[static_cast<size_t>((top + y) * pitch + (left + x) * bytes)], &v,
+                        static_cast<size_t>(bytes));
+        };
+        const auto get = [&](int32_t x, int32_t y) {
+            uint32_t v = 0;
+            std::memcpy(&v, &block[static_cast<size_t>((top + y) * pitch + (left + x) * bytes)],
+                        static_cast<size_t>(bytes));
+            return (widen(v, c.format.redMask) << 16) | (widen(v, c.format.greenMask) << 8) |
+                   widen(v, c.format.blueMask);
+        };
+        for (int32_t y = -top; y < c.height + 1; ++y)
+            for (int32_t x = -left; x < c.width + 2; ++x)
+                put(x, y, 0xFFFFFFFFu); // white around the source rectangle must not show
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                put(x, y, static_cast<uint32_t>(x * 0x0F0B03 + y * 0x31A7 + 0x0841));
+        const RECT source{left, top, left + c.width, top + c.height};
+        const auto check = [&] {
+            int32_t w = 0, h = 0;
+            const std::vector<uint32_t> frame = Frame(w, h);
+            ASSERT_EQ(w, 8);
+            ASSERT_EQ(h, 4);
+            const int32_t scale = 8 / c.width;
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    ASSERT_EQ(frame[static_cast<size_t>(y * w + x)], get(x / scale, y / scale)) << x << ", " << y;
+        };
+        PresentPixels(mWindow, block.data(), pitch, c.format, source);
+        check();
+        // Two pixels of the second row change; the present is told only them.
+        put(1, 1, 0x1234567u);
+        put(2, 1, 0x7654321u);
+        const RECT changed{left + 1, top + 1, left + 3, top + 2};
+        PresentPixels(mWindow, block.data(), pitch, c.format, source, &changed);
+        check();
     }
 }
 
