@@ -681,7 +681,7 @@ void PresentPixels(HWND window, const void* pixels, int32_t pitch, const Present
     // the window's surface or texture, not into a whole copy first.
     const auto at = [&](const RECT& r) {
         return static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(r.top) * pitch +
-               static_cast<ptrdiff_t>(r.left) * (format.bitsPerPixel / 8);
+               static_cast<ptrdiff_t>(r.left) * PresentBytesPerPixel(format);
     };
     // Only what changed is converted and sent, when the window's texture holds the rest (a present of
     // another thread in between may have put other pixels there: then all of it).
