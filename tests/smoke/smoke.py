@@ -900,8 +900,10 @@ def play_door(s):
     s.wait_text("the stone spot's text", ["hint_text"], door, text="It seems something is missing here...")
     s.click("Target_pyramid")
     close_up = s.rect(s.data["zoom3_target_sun"])
-    wait_for("the door's close-up", lambda: shows(s, "close-up", lambda sh: not sh.same_as(door, close_up)),
-             s.args.timeout)
+    # The close button takes no click before the close-up has flown all the way open: one clicked
+    # half-way is lost, and the way back's click then only closes the close-up.
+    steady_shot(s, "the door's close-up open", [close_up], lambda sh: not sh.same_as(door, close_up),
+                s.args.timeout, calm=2)
     click_and_settle(s, "global_zoom_frame_close_button", "the close-up closed", [close_up])
     s.click("Screen_1_6b:Target_Back")
     wait_for_profile(s, "the profile back in scene 1_5", ".", "state", "12")
