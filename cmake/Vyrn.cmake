@@ -5,6 +5,11 @@ set(VYRN_WARNINGS -Wall -Wextra)
 # The tests' own units are thin drivers of the libraries (which keep their optimisation): -O1 and line
 # tables (all a failure's file and line need) halve their compile time, which is most of a build's.
 set(VYRN_TEST_OPTIONS -O1 -g1)
+# Under the sanitizers their instrumentation doubles that again, and what the sanitizers watch is the
+# libraries' code: the tests' own units build without optimisation there.
+if(VYRN_SANITIZE)
+  set(VYRN_TEST_OPTIONS -O0 -g1)
+endif()
 
 # A test's bound: the sanitizer build runs the same tests several times slower.
 if(VYRN_SANITIZE)
@@ -46,10 +51,43 @@ function(vyrn_tests folder)
   target_compile_definitions(${exe} PRIVATE
     VYRN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     VYRN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(VYRN_SANITIZE)
+    vyrn_test_shards(${exe} ${folder} "${sources}")
+    return()
+  endif()
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${folder} TIMEOUT ${VYRN_TEST_TIMEOUT} ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
     DISCOVERY_TIMEOUT 60)
+  # The binary once more as one process, its tests shuffled: a test that leans on what another left
+  # behind shows up. Google Test prints the seed (GTEST_RANDOM_SEED brings the same order back). It is
+  # the longest run of its folder, so it starts first.
+  add_test(NAME ${folder}.whole COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${folder}.whole PROPERTIES LABELS "${folder};whole" TIMEOUT 900 COST 500
+    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# vyrn_test_shards(<exe> <folder> <sources>)
+# The sanitizer build runs a binary's tests in shards of about eight, each shard one process: a process
+# of these binaries spends half a second starting and ending under the sanitizers, more than most of its
+# tests. Each test still passes in its own process in the normal build, and whole there.
+function(vyrn_test_shards exe folder sources)
+  set(count 0)
+  foreach(source ${sources})
+    file(STRINGS ${source} tests REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH tests n)
+    math(EXPR count "${count} + ${n}")
+  endforeach()
+  math(EXPR shards "(${count} + 7) / 8")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${folder}.shard${index} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${folder}.shard${index} PROPERTIES LABELS ${folder} TIMEOUT ${VYRN_TEST_TIMEOUT}
+      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # Libraries the game executable links, in the order they were added (lowest first).

@@ -19,6 +19,7 @@
 #include "files/DataTree.h"
 #include "files/GroupFile.h"
 #include "layout/hxLayoutManager.h"
+#include "layout/hxResourceCache.h"
 #include "platform/Clock.h"
 #include "platform/Cursors.h"
 #include "platform/DebugOutput.h"
@@ -105,9 +106,12 @@ protected:
         app->OnLoadingCompleted();
     }
 
-    // The program's end: the game object and its window go.
+    // The program's end: the resource cache, the game object and its window go. The cache lives as long
+    // as the program: its fonts draw from the game's own pictures, its pictures come from this test's
+    // copy of the data and leave the game's list of pictures as they go.
     void CloseProgram()
     {
+        delete gResourceCache;
         if (app && app->m_hWnd == window)
             app->m_hWnd = nullptr;
         app.reset();

@@ -51,8 +51,9 @@ TEST_F(PlayHarnessDataTest, ChangesToTheCopyNeverReachTheGamesFolder)
         c.change(data, c.file);
         EXPECT_EQ(ReadBytes(original), before) << "the game's folder kept its file";
         EXPECT_EQ(fs::exists(data.Path(c.file)), !c.goneFromCopy);
-        if (!c.goneFromCopy)
+        if (!c.goneFromCopy) {
             EXPECT_NE(ReadBytes(data.Path(c.file)), before) << "the copy changed";
+        }
     }
 }
 
