@@ -4,7 +4,8 @@
 // renderer and a streaming texture, one frame drawn, shown and read back) and shows its frame. Both
 // are this binary's children, started in turns; each says it has shown its frame by writing it to a
 // file, and a turn ends when the file is there. Then the peak resident memory of one run of the game to
-// its main menu (400 frames on: the logos are over), beside the minimal program's, SDL's floor.
+// its main menu (800 frames on: the three logos take about 525 frames, then the menu loads and asks a
+// new player's name, which a fresh home is), beside the minimal program's, SDL's floor.
 // Flags: --rounds=N, Google Benchmark's; --minimal-sdl=FILE runs the minimal program (the children).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -35,7 +36,7 @@ using BenchSupport::Contender;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr int kMenuFrames = 400;
+constexpr int kMenuFrames = 800;
 
 // The minimal program: what the game's platform layer does to show one frame, and no more.
 int MinimalSdl(const char* frameFile)
