@@ -70,7 +70,9 @@ endfunction()
 # vyrn_test_shards(<exe> <folder> <sources>)
 # The sanitizer build runs a binary's tests in shards of about eight, each shard one process: a process
 # of these binaries spends half a second starting and ending under the sanitizers, more than most of its
-# tests. Each test still passes in its own process in the normal build, and whole there.
+# tests. Each test still passes in its own process in the normal build, and whole there. The biggest
+# binaries' shards start first (ctest's order on a machine with no timings of earlier runs is the tests'
+# own), so that the last shards to end are short ones.
 function(vyrn_test_shards exe folder sources)
   set(count 0)
   foreach(source ${sources})
@@ -85,7 +87,7 @@ function(vyrn_test_shards exe folder sources)
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     add_test(NAME ${folder}.shard${index} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${folder}.shard${index} PROPERTIES LABELS ${folder} TIMEOUT ${VYRN_TEST_TIMEOUT}
+    set_tests_properties(${folder}.shard${index} PROPERTIES LABELS ${folder} TIMEOUT ${VYRN_TEST_TIMEOUT} COST ${count}
       ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()
