@@ -9,7 +9,9 @@
 // The game's clock is a test clock moved 10 ms (one update) a frame, so that every run draws the same
 // frames. Settings, profiles and the single-instance lock live in a private folder removed at the end.
 // Flags: --rounds=N --turn_ms=M, --mode_depth=emulated (full screen switches the display to the
-// 16-bit mode the game asks for, as a display that really switches depth does), Google Benchmark's.
+// 16-bit mode the game asks for, as a display that really switches depth does), --row_band_threads=N
+// (how many threads share the rows of a large drawing, as the game does with the processor's cores, at
+// most 8; 1 draws every row on the game's own thread), Google Benchmark's.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -44,6 +46,7 @@
 #include "render/MemoryImage.h"
 #include "scenes/location1/Location1Scenes.h"
 #include "scenes/location1/TScreen_1_1.h"
+#include "swraster/RowBands.h"
 #include "sound/MusicPlayer.h"
 #include "widgets/WidgetManager.h"
 
@@ -395,6 +398,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--mode_depth=emulated") == 0)
             gEmulateModeDepth = true;
+        else if (std::strncmp(argv[i], "--row_band_threads=", 19) == 0)
+            Vyrn::SetRowBandThreads(std::atoi(argv[i] + 19));
         else
             argv[kept++] = argv[i];
     }

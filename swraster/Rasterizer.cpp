@@ -1,9 +1,11 @@
 #include "swraster/Rasterizer.h"
 
 #include "swraster/RasterClip.h"
+#include "swraster/RowBands.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Vyrn {
 
@@ -28,6 +30,31 @@ bool IsFinite(const TexturedVertex& v, bool textured)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && (!textured || (std::isfinite(v.u) && std::isfinite(v.v)));
 }
+
+// Below this many pixels a strip's rows cost less than sharing them out.
+constexpr int64_t kBandedPixels = 8 * 1024;
+
+// A strip's converted triangles, drawn over some of its rows.
+struct StripRows {
+    SpanRasterizer routine;
+    const RasterVertex* triangles;
+    size_t count;
+    void* bits;
+    uint32_t pitch;
+    const RasterTexture* texture;
+    const RasterColor* color;
+    RasterClip clip;
+
+    static void Draw(void* context, int32_t top, int32_t bottom)
+    {
+        const auto& s = *static_cast<const StripRows*>(context);
+        RasterClip rows = s.clip;
+        rows.top = std::max(rows.top, top);
+        rows.bottom = std::min(rows.bottom, bottom);
+        for (size_t k = 0; k < s.count; ++k)
+            s.routine(s.triangles + 3 * k, s.bits, s.pitch, s.texture, s.color, &rows);
+    }
+};
 
 } // namespace
 
@@ -83,6 +110,11 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
         textureHeight = static_cast<float>(texture->height);
     }
 
+    // Every triangle is clipped and converted first; then the rows are drawn, those of a large strip in
+    // bands side by side. A triangle's span routine steps through all its rows whatever the band, so
+    // each row comes out as drawn in one go.
+    thread_local std::vector<RasterVertex> pieces;
+    pieces.clear();
     const TexturedVertex* polygon[CLIP_LIST_SIZE];
     RasterVertex records[CLIP_LIST_SIZE];
     for (int32_t k = 0; k + 2 < count; ++k) {
@@ -113,12 +145,41 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
         if (!representable)
             continue;
 
-        routine(&records[0], bits, static_cast<uint32_t>(pitch), &rasterTexture, &rasterColor, &pixels);
-        for (int m = 3; m < n; ++m) {
-            const RasterVertex fan[3] = {records[0], records[m - 1], records[m]};
-            routine(fan, bits, static_cast<uint32_t>(pitch), &rasterTexture, &rasterColor, &pixels);
-        }
+        pieces.insert(pieces.end(), records, records + 3);
+        for (int m = 3; m < n; ++m)
+            pieces.insert(pieces.end(), {records[0], records[m - 1], records[m]});
     }
+    if (pieces.empty())
+        return;
+
+    StripRows strip{routine, pieces.data(), pieces.size() / 3, bits, static_cast<uint32_t>(pitch), &rasterTexture,
+                    &rasterColor, pixels};
+    // Rows the strip reaches, and how much of them it covers.
+    int32_t minY = INT32_MAX, maxY = INT32_MIN, minX = INT32_MAX, maxX = INT32_MIN;
+    for (const RasterVertex& r : pieces) {
+        minY = std::min(minY, r.y);
+        maxY = std::max(maxY, r.y);
+        minX = std::min(minX, r.x);
+        maxX = std::max(maxX, r.x);
+    }
+    const int64_t firstRow = std::max<int64_t>(pixels.top, (int64_t{minY} + 0xFFFF) >> 16);
+    const int64_t endRow = std::min<int64_t>(pixels.bottom, ((int64_t{maxY} + 0xFFFF) >> 16) + 1);
+    const int64_t columns = ((int64_t{maxX} - minX) >> 16) + 1;
+    if (endRow <= firstRow)
+        return;
+    // A texture that is the destination itself reads rows other bands write: it keeps to one thread.
+    bool readsItsRows = false;
+    if (textured) {
+        const auto texBegin = reinterpret_cast<uintptr_t>(rasterTexture.bits);
+        const auto texEnd = texBegin + uintptr_t{rasterTexture.texelCount} * sizeof(uint32_t);
+        const auto rowsBegin = reinterpret_cast<uintptr_t>(bits);
+        const auto rowsEnd = rowsBegin + static_cast<uintptr_t>(pixels.bottom) * static_cast<uint32_t>(pitch);
+        readsItsRows = texBegin < rowsEnd && rowsBegin < texEnd;
+    }
+    if (!readsItsRows && (endRow - firstRow) * columns >= kBandedPixels)
+        DrawInRowBands(static_cast<int32_t>(firstRow), static_cast<int32_t>(endRow), &StripRows::Draw, &strip);
+    else
+        StripRows::Draw(&strip, pixels.top, pixels.bottom);
 }
 
 } // namespace Vyrn

@@ -1,6 +1,7 @@
 #include "RasterTestSupport.h"
 
 #include "swraster/RasterClip.h"
+#include "swraster/RowBands.h"
 
 #include <gtest/gtest.h>
 
@@ -375,6 +376,82 @@ TEST_F(RasterizerDrawing, SharedEdgesDrawEachPixelOnce)
                 }
             }
     }
+}
+
+// Large strips have their rows shared among threads: every kind of drawing, in every format group, comes
+// out byte for byte as one thread draws it. The strips cover the screen moved by part of a pixel (the
+// runs of shared weights and the general samples), turned so that the clip cuts them into fans, and
+// with the clip's top and bottom inside the screen.
+TEST_F(RasterizerDrawing, SharedRowsDrawTheSameBytesAsOneThread)
+{
+    constexpr int kW = 640, kH = 480;
+    const int threadsBefore = RowBandThreads();
+    std::vector<uint32_t> texels(256 * 256);
+    std::mt19937 rng(11);
+    for (size_t i = 0; i < texels.size(); ++i) {
+        const uint32_t alpha = (i / 256) < 128 ? 0xFF : (i % 5 == 0 ? 0 : (i % 3 == 0 ? 0xFF : rng() & 0xFF));
+        texels[i] = (alpha << 24) | (rng() & 0xFFFFFF);
+    }
+    const RasterTextureView view{texels.data(), 256, 256, true, true};
+    const RasterFormat formats[4] = {RasterFormat::ARGB8888, RasterFormat::RGB888, RasterFormat::RGB565,
+                                     RasterFormat::RGB555};
+    struct Strip {
+        const char* name;
+        std::vector<TexturedVertex> vertices;
+        Rect clip;
+    };
+    const float c = std::cos(0.3f), s = std::sin(0.3f);
+    auto turned = [&](float x, float y, float u, float v) {
+        const float dx = x - kW / 2.0f, dy = y - kH / 2.0f;
+        return V(kW / 2.0f + dx * c - dy * s, kH / 2.0f + dx * s + dy * c, 0xC0FF8040, u, v);
+    };
+    const Strip strips[] = {
+        {"moved by part of a pixel",
+         {V(0.37f, 0.61f, 0xFFFFFFFF, 0, 0), V(kW + 0.37f, 0.61f, 0xFFFFFFFF, 2.5f, 0),
+          V(0.37f, kH + 0.61f, 0xFFFFFFFF, 0, 1.875f), V(kW + 0.37f, kH + 0.61f, 0xFFFFFFFF, 2.5f, 1.875f)},
+         Rect(0, 0, kW + 1, kH + 1)},
+        {"turned and cut into fans",
+         {turned(-80, -60, 0, 0), turned(kW + 80, -60, 1, 0), turned(-80, kH + 60, 0, 1),
+          turned(kW + 80, kH + 60, 1, 1)},
+         Rect(0, 0, kW + 1, kH + 1)},
+        {"clip inside the screen",
+         {V(0, 0, 0xFFFFFFFF, 0, 0), V(kW, 0, 0xFFFFFFFF, 1, 0), V(0, kH, 0xFFFFFFFF, 0, 1),
+          V(kW, kH, 0xFFFFFFFF, 1, 1)},
+         Rect(13, 101, 500, 257)},
+    };
+    struct Kind {
+        const char* name;
+        bool textured, bilinear, vertexColors;
+        Color color;
+    };
+    const Kind kinds[] = {{"bilinear", true, true, false, gColorWhite},
+                          {"bilinear, modulated", true, true, false, Color(250, 180, 90, 200)},
+                          {"nearest, modulated", true, false, false, Color(128, 255, 64, 255)},
+                          {"vertex colours", false, false, true, gColorWhite},
+                          {"textured with vertex colours", true, true, true, Color(200, 220, 240, 250)}};
+    for (const Strip& strip : strips)
+        for (const Kind& kind : kinds)
+            for (int group = 0; group < 4; ++group) {
+                std::vector<uint8_t> byOne;
+                for (const int threads : {1, 2, 8}) {
+                    SetRowBandThreads(threads);
+                    Canvas canvas(kW + 1, kH + 1, group);
+                    for (int y = 0; y <= kH; ++y)
+                        for (int x = 0; x <= kW; ++x)
+                            canvas.Set(x, y, static_cast<uint32_t>(x * 7 + y * 131) * 2654435761u);
+                    RasterizePolygon(strip.clip, kind.color, strip.vertices.data(),
+                                     static_cast<int32_t>(strip.vertices.size()), kind.textured ? &view : nullptr,
+                                     canvas.bits(), static_cast<int32_t>(canvas.pitch), formats[group],
+                                     kind.bilinear, kind.vertexColors);
+                    ASSERT_TRUE(canvas.GuardsIntact()) << strip.name << ", " << kind.name;
+                    if (threads == 1)
+                        byOne = canvas.storage;
+                    else
+                        EXPECT_TRUE(canvas.storage == byOne) << strip.name << ", " << kind.name << ", group "
+                                                             << group << ", " << threads << " threads";
+                }
+            }
+    SetRowBandThreads(threadsBefore);
 }
 
 } // namespace

@@ -1,0 +1,170 @@
+#include "swraster/RowBands.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace Vyrn {
+
+namespace {
+
+constexpr int kMaxThreads = 8;
+// Bands per thread: the rows of a picture are not all equally dear (a translucent sprite over one part of
+// the screen), so each thread takes several smaller bands, the next free one as it gets done.
+constexpr int32_t kBandsPerThread = 4;
+constexpr int32_t kFewestBandRows = 8;
+constexpr std::chrono::microseconds kStayAwake{500};
+
+inline void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+int DefaultThreads()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores), 1, kMaxThreads);
+}
+
+std::atomic<int> gThreads{DefaultThreads()};
+
+// The helpers and the one drawing they share. A drawing's bands are taken through `m_ticket`: the
+// drawing's number in its upper half, the next band in bits 16..31 and the band count in the lowest 16.
+// A helper that wakes late for a drawing already done finds another number there and takes nothing, so
+// no band is drawn twice and a finished drawing's work is never read again.
+class BandPool {
+public:
+    // Runs the drawing; false when the pool is busy with another caller's.
+    bool Run(int32_t top, int32_t bottom, int32_t bandRows, int32_t bands, RowBandWork work, void* context)
+    {
+        if (m_busy.exchange(true, std::memory_order_acquire))
+            return false;
+        StartHelpers(gThreads.load(std::memory_order_relaxed) - 1);
+        m_top = top;
+        m_bottom = bottom;
+        m_bandRows = bandRows;
+        m_work = work;
+        m_context = context;
+        m_left.store(bands, std::memory_order_relaxed);
+        ++m_drawing;
+        m_ticket.store((m_drawing << 32) | static_cast<uint64_t>(bands), std::memory_order_release);
+        m_wake.fetch_add(1, std::memory_order_release);
+        m_wake.notify_all();
+        TakeBands();
+        for (int32_t left; (left = m_left.load(std::memory_order_acquire)) != 0;)
+            m_left.wait(left, std::memory_order_acquire);
+        m_busy.store(false, std::memory_order_release);
+        return true;
+    }
+
+    void Rest() { m_rest.fetch_add(1, std::memory_order_relaxed); }
+
+private:
+    void StartHelpers(int wanted)
+    {
+        for (; m_helpers < wanted; ++m_helpers)
+            std::thread([this] { Serve(); }).detach();
+    }
+
+    void Serve()
+    {
+        uint32_t seen = m_wake.load(std::memory_order_acquire);
+        for (;;) {
+            // A frame asks for many drawings in a row: stay awake a while for the next one, as waking a
+            // sleeping thread can take longer than the drawing.
+            const auto until = std::chrono::steady_clock::now() + kStayAwake;
+            const uint32_t rest = m_rest.load(std::memory_order_relaxed);
+            for (int spins = 0; m_wake.load(std::memory_order_acquire) == seen; ++spins) {
+                Pause();
+                if ((spins & 63) == 63 &&
+                    (m_rest.load(std::memory_order_relaxed) != rest || std::chrono::steady_clock::now() > until)) {
+                    m_wake.wait(seen, std::memory_order_acquire);
+                    break;
+                }
+            }
+            seen = m_wake.load(std::memory_order_acquire);
+            TakeBands();
+        }
+    }
+
+    // Draws free bands of the current drawing until none is left.
+    void TakeBands()
+    {
+        uint64_t ticket = m_ticket.load(std::memory_order_acquire);
+        for (;;) {
+            const uint64_t next = (ticket >> 16) & 0xFFFF;
+            const uint64_t bands = ticket & 0xFFFF;
+            if (next >= bands)
+                return;
+            if (!m_ticket.compare_exchange_weak(ticket, ticket + (uint64_t{1} << 16), std::memory_order_acq_rel,
+                                                std::memory_order_acquire))
+                continue;
+            // The band is ours and the drawing cannot end before it is done: its work is still in place.
+            const int32_t from = m_top + static_cast<int32_t>(next) * m_bandRows;
+            m_work(m_context, from, std::min(m_bottom, from + m_bandRows));
+            if (m_left.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                m_left.notify_one();
+            ticket = m_ticket.load(std::memory_order_acquire);
+        }
+    }
+
+    std::atomic<bool> m_busy{false};
+    std::atomic<uint64_t> m_ticket{0};
+    std::atomic<uint32_t> m_wake{0};
+    std::atomic<int32_t> m_left{0};
+    std::atomic<uint32_t> m_rest{0};
+    uint64_t m_drawing = 0;
+    int m_helpers = 0;
+    int32_t m_top = 0;
+    int32_t m_bottom = 0;
+    int32_t m_bandRows = 0;
+    RowBandWork m_work = nullptr;
+    void* m_context = nullptr;
+};
+
+BandPool& Pool()
+{
+    // Never destroyed: its helpers wait on it until the program ends.
+    static BandPool* pool = new BandPool;
+    return *pool;
+}
+
+} // namespace
+
+void DrawInRowBands(int32_t top, int32_t bottom, RowBandWork work, void* context)
+{
+    if (bottom <= top)
+        return;
+    const int threads = gThreads.load(std::memory_order_relaxed);
+    const int32_t rows = bottom - top;
+    if (threads > 1 && rows >= 2 * kFewestBandRows) {
+        const int32_t wanted = std::min<int32_t>(threads * kBandsPerThread, rows / kFewestBandRows);
+        const int32_t bandRows = (rows + wanted - 1) / wanted;
+        const int32_t bands = (rows + bandRows - 1) / bandRows;
+        if (Pool().Run(top, bottom, bandRows, bands, work, context))
+            return;
+    }
+    work(context, top, bottom);
+}
+
+void RestRowBandThreads()
+{
+    Pool().Rest();
+}
+
+int RowBandThreads()
+{
+    return gThreads.load(std::memory_order_relaxed);
+}
+
+void SetRowBandThreads(int threads)
+{
+    gThreads.store(std::clamp(threads, 1, kMaxThreads), std::memory_order_relaxed);
+}
+
+} // namespace Vyrn
