@@ -15,6 +15,7 @@ constexpr int kMaxThreads = 8;
 constexpr int32_t kBandsPerThread = 4;
 constexpr int32_t kFewestBandRows = 8;
 constexpr std::chrono::microseconds kStayAwake{500};
+constexpr int kJoinSpins = 1 << 14;
 
 inline void Pause()
 {
@@ -51,18 +52,27 @@ public:
         m_work = work;
         m_context = context;
         m_left.store(bands, std::memory_order_relaxed);
+        m_resting.store(false, std::memory_order_relaxed);
         ++m_drawing;
         m_ticket.store((m_drawing << 32) | static_cast<uint64_t>(bands), std::memory_order_release);
         m_wake.fetch_add(1, std::memory_order_release);
         m_wake.notify_all();
         TakeBands();
-        for (int32_t left; (left = m_left.load(std::memory_order_acquire)) != 0;)
-            m_left.wait(left, std::memory_order_acquire);
+        // The last bands are short: wait for them awake, and asleep only if one is held up (its thread
+        // taken off the processor).
+        for (int spins = 0; m_left.load(std::memory_order_acquire) != 0; ++spins) {
+            if (spins < kJoinSpins) {
+                Pause();
+                continue;
+            }
+            for (int32_t left; (left = m_left.load(std::memory_order_acquire)) != 0;)
+                m_left.wait(left, std::memory_order_acquire);
+        }
         m_busy.store(false, std::memory_order_release);
         return true;
     }
 
-    void Rest() { m_rest.fetch_add(1, std::memory_order_relaxed); }
+    void Rest() { m_resting.store(true, std::memory_order_relaxed); }
 
 private:
     void StartHelpers(int wanted)
@@ -78,11 +88,10 @@ private:
             // A frame asks for many drawings in a row: stay awake a while for the next one, as waking a
             // sleeping thread can take longer than the drawing.
             const auto until = std::chrono::steady_clock::now() + kStayAwake;
-            const uint32_t rest = m_rest.load(std::memory_order_relaxed);
             for (int spins = 0; m_wake.load(std::memory_order_acquire) == seen; ++spins) {
                 Pause();
                 if ((spins & 63) == 63 &&
-                    (m_rest.load(std::memory_order_relaxed) != rest || std::chrono::steady_clock::now() > until)) {
+                    (m_resting.load(std::memory_order_relaxed) || std::chrono::steady_clock::now() > until)) {
                     m_wake.wait(seen, std::memory_order_acquire);
                     break;
                 }
@@ -117,7 +126,8 @@ private:
     std::atomic<uint64_t> m_ticket{0};
     std::atomic<uint32_t> m_wake{0};
     std::atomic<int32_t> m_left{0};
-    std::atomic<uint32_t> m_rest{0};
+    // Set at the end of a scene, cleared by the next drawing: the helpers go to sleep at once.
+    std::atomic<bool> m_resting{false};
     uint64_t m_drawing = 0;
     int m_helpers = 0;
     int32_t m_top = 0;
