@@ -17,12 +17,16 @@ constexpr int32_t kFewestBandRows = 8;
 constexpr std::chrono::microseconds kStayAwake{500};
 constexpr int kJoinSpins = 1 << 14;
 
-inline void Pause()
+// One turn of a wait kept awake: a moment's pause, and now and then the processor handed to any other
+// thread that wants it, so that a machine with more threads than cores loses little to the waiting.
+inline void Pause(int spins)
 {
+    if ((spins & 15) == 15) {
+        std::this_thread::yield();
+        return;
+    }
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
 #endif
 }
 
@@ -62,7 +66,7 @@ public:
         // taken off the processor).
         for (int spins = 0; m_left.load(std::memory_order_acquire) != 0; ++spins) {
             if (spins < kJoinSpins) {
-                Pause();
+                Pause(spins);
                 continue;
             }
             for (int32_t left; (left = m_left.load(std::memory_order_acquire)) != 0;)
@@ -89,7 +93,7 @@ private:
             // sleeping thread can take longer than the drawing.
             const auto until = std::chrono::steady_clock::now() + kStayAwake;
             for (int spins = 0; m_wake.load(std::memory_order_acquire) == seen; ++spins) {
-                Pause();
+                Pause(spins);
                 if ((spins & 63) == 63 &&
                     (m_resting.load(std::memory_order_relaxed) || std::chrono::steady_clock::now() > until)) {
                     m_wake.wait(seen, std::memory_order_acquire);
