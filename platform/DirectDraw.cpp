@@ -13,6 +13,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "swraster/RowBands.h"
 
 namespace plat {
 
@@ -311,20 +312,47 @@ bool DirectDrawSurface::CopyAgainstFront(const SurfaceMemory& src, const RECT& f
     const uint32_t bytes = BytesPerPixel(dst.format);
     const size_t length = static_cast<size_t>(to.right - to.left) * bytes;
     const bool wholeRows = to.left == 0 && to.right == static_cast<int32_t>(dst.width);
-    int32_t top = to.bottom, bottom = to.top; // the rows of the blit that differ from the front
-    for (int32_t y = to.top; y < to.bottom; ++y) {
-        const uint8_t* from_ = src.bytes.data() + static_cast<ptrdiff_t>(from.top + (y - to.top)) * src.pitch +
-                               static_cast<ptrdiff_t>(from.left) * bytes;
-        const ptrdiff_t at = static_cast<ptrdiff_t>(y) * dst.pitch + static_cast<ptrdiff_t>(to.left) * bytes;
-        const bool differs = std::memcmp(from_, front.bytes.data() + at, length) != 0;
-        if (differs) {
-            top = std::min(top, y);
-            bottom = y + 1;
+    // The rows go in bands side by side on the processor's cores; each band finds its own rows that
+    // differ from the front, and the first and last of them are kept.
+    struct Rows {
+        const SurfaceMemory& src;
+        const SurfaceMemory& front;
+        SurfaceMemory& dst;
+        RECT from, to;
+        uint32_t bytes;
+        size_t length;
+        int32_t frontRowsTop, frontRowsBottom;
+        std::atomic<int32_t> top, bottom; // the rows of the blit that differ from the front
+
+        static void Compare(void* context, int32_t first, int32_t end)
+        {
+            Rows& r = *static_cast<Rows*>(context);
+            int32_t top = r.to.bottom, bottom = r.to.top;
+            for (int32_t y = first; y < end; ++y) {
+                const uint8_t* from_ = r.src.bytes.data() +
+                                       static_cast<ptrdiff_t>(r.from.top + (y - r.to.top)) * r.src.pitch +
+                                       static_cast<ptrdiff_t>(r.from.left) * r.bytes;
+                const ptrdiff_t at = static_cast<ptrdiff_t>(y) * r.dst.pitch + static_cast<ptrdiff_t>(r.to.left) * r.bytes;
+                const bool differs = std::memcmp(from_, r.front.bytes.data() + at, r.length) != 0;
+                if (differs) {
+                    top = std::min(top, y);
+                    bottom = y + 1;
+                }
+                // A row the back buffer holds as the front does needs no copy of the front's own pixels.
+                if (differs || (y >= r.frontRowsTop && y < r.frontRowsBottom))
+                    std::memcpy(r.dst.bytes.data() + at, from_, r.length);
+            }
+            if (top < bottom) {
+                for (int32_t seen = r.top.load(); top < seen && !r.top.compare_exchange_weak(seen, top);) {
+                }
+                for (int32_t seen = r.bottom.load(); bottom > seen && !r.bottom.compare_exchange_weak(seen, bottom);) {
+                }
+            }
         }
-        // A row the back buffer holds as the front does needs no copy of the front's own pixels.
-        if (differs || (y >= m_frontRowsTop && y < m_frontRowsBottom))
-            std::memcpy(dst.bytes.data() + at, from_, length);
-    }
+    };
+    Rows rows{src, front, dst, from, to, bytes, length, m_frontRowsTop, m_frontRowsBottom, {to.bottom}, {to.top}};
+    Vyrn::DrawInRowBands(to.top, to.bottom, &Rows::Compare, &rows);
+    int32_t top = rows.top.load(), bottom = rows.bottom.load();
     if (wholeRows) {
         // The rows the blit covered now differ from the front only where it found them differing.
         if (m_frontRowsTop < m_frontRowsBottom && (m_frontRowsTop < to.top || m_frontRowsBottom > to.bottom)) {
