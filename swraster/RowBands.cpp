@@ -21,7 +21,7 @@ constexpr int kJoinSpins = 1 << 14;
 // thread that wants it, so that a machine with more threads than cores loses little to the waiting.
 inline void Pause(int spins)
 {
-    if ((spins & 15) == 15) {
+    if ((spins & 255) == 255) {
         std::this_thread::yield();
         return;
     }
