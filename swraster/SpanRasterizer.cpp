@@ -396,6 +396,19 @@ void SpanRasterizerT(const RasterVertex* vertices, void* bits, uint32_t pitch, c
 
     constexpr bool kBlendsIntoDestination = (kFlags & RASTER_BLEND) != 0 || kVertexColors;
     auto walkHalf = [&](int64_t from, int64_t to, uint32_t shortX, uint32_t shortSlope) {
+        // Rows above the clip are stepped over at once: every step is a whole-number addition, so k of
+        // them come to k times one. Rows below it are not walked at all (a half that starts there draws
+        // nothing either).
+        if (from < clip->top) {
+            const int64_t skipped = std::min<int64_t>(to, clip->top) - from;
+            const auto k = static_cast<uint32_t>(skipped);
+            longX += longXSlope * k;
+            shortX += shortSlope * k;
+            for (int j = 0; j < kAttrs; ++j)
+                longQ[j] += longSlope[j] * k;
+            from += skipped;
+        }
+        to = std::min<int64_t>(to, clip->bottom);
         for (int64_t line = from; line < to; ++line) {
             if constexpr (kBlendsIntoDestination) {
                 // The next row's span is read soon: ask for its first line of pixels now, so that small

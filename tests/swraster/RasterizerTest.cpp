@@ -454,4 +454,42 @@ TEST_F(RasterizerDrawing, SharedRowsDrawTheSameBytesAsOneThread)
     SetRowBandThreads(threadsBefore);
 }
 
+// A span routine given a clip that cuts rows off a triangle's top and bottom draws the rows left as it
+// draws them under no cut (the rows above are stepped over at once, in every kind and format group).
+TEST_F(RasterizerDrawing, RowsUnderACutClipComeOutAsWithoutIt)
+{
+    constexpr int kW = 300, kH = 400;
+    std::vector<uint32_t> texels(64 * 64);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = static_cast<uint32_t>(i * 2654435761u) | (i % 3 == 0 ? 0xFF000000u : 0x60000000u);
+    const RasterTexture tex{texels.data(), 64, 64 * 64};
+    const RasterColor color{230, 200, 180, 250};
+    const RasterVertex triangle[3] = {Record(3.3, -20.6, 0xFF102030, 0.2, 0.4),
+                                      Record(290.7, 75.2, 0x80FFEEDD, 63.1, 7.9),
+                                      Record(40.4, 395.9, 0xC0407080, 12.6, 62.7)};
+    const int kinds[] = {16 + 8 + 1, 16 + 8 + 2 + 1, 16 + 8 + 2, 4, 4 + 2, 16 + 8 + 4 + 1};
+    const RasterClip cuts[] = {{0, 120, kW, 200}, {0, 0, kW, 1}, {0, 74, kW, 76}, {0, 395, kW, kH}};
+    for (int group = 0; group < 4; ++group)
+        for (const int kind : kinds) {
+            const SpanRasterizer routine = RasterizerTable[group * 32 + kind];
+            Canvas whole(kW, kH, group);
+            whole.Fill(0x5A3C1E0F);
+            const RasterClip all{0, 0, kW, kH};
+            routine(triangle, whole.bits(), whole.pitch, &tex, &color, &all);
+            for (const RasterClip& cut : cuts) {
+                Canvas part(kW, kH, group);
+                part.Fill(0x5A3C1E0F);
+                routine(triangle, part.bits(), part.pitch, &tex, &color, &cut);
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x) {
+                        const bool inside = y >= cut.top && y < cut.bottom;
+                        ASSERT_EQ(part.Get(x, y), inside ? whole.Get(x, y) : (0x5A3C1E0Fu & (group >= 2 ? 0xFFFF : ~0u)))
+                            << "group " << group << " kind " << kind << " rows " << cut.top << ".." << cut.bottom
+                            << " at " << x << "," << y;
+                    }
+            }
+        }
+}
+
 } // namespace
+
