@@ -113,8 +113,8 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
     // Every triangle is clipped and converted first; then the rows are drawn, those of a large strip in
     // bands side by side. A triangle's span routine steps through all its rows whatever the band, so
     // each row comes out as drawn in one go.
-    thread_local std::vector<RasterVertex> pieces;
-    pieces.clear();
+    thread_local std::vector<RasterVertex> converted;
+    converted.clear();
     const TexturedVertex* polygon[CLIP_LIST_SIZE];
     RasterVertex records[CLIP_LIST_SIZE];
     for (int32_t k = 0; k + 2 < count; ++k) {
@@ -145,18 +145,18 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
         if (!representable)
             continue;
 
-        pieces.insert(pieces.end(), records, records + 3);
+        converted.insert(converted.end(), records, records + 3);
         for (int m = 3; m < n; ++m)
-            pieces.insert(pieces.end(), {records[0], records[m - 1], records[m]});
+            converted.insert(converted.end(), {records[0], records[m - 1], records[m]});
     }
-    if (pieces.empty())
+    if (converted.empty())
         return;
 
-    StripRows strip{routine, pieces.data(), pieces.size() / 3, bits, static_cast<uint32_t>(pitch), &rasterTexture,
+    StripRows strip{routine, converted.data(), converted.size() / 3, bits, static_cast<uint32_t>(pitch), &rasterTexture,
                     &rasterColor, pixels};
     // Rows the strip reaches, and how much of them it covers.
     int32_t minY = INT32_MAX, maxY = INT32_MIN, minX = INT32_MAX, maxX = INT32_MIN;
-    for (const RasterVertex& r : pieces) {
+    for (const RasterVertex& r : converted) {
         minY = std::min(minY, r.y);
         maxY = std::max(maxY, r.y);
         minX = std::min(minX, r.x);
