@@ -101,6 +101,8 @@ void InitRasterizerTable();
 // is given and blended when that texture has transparent or translucent texels or `bilinear` is on.
 // `bits` is the destination's pixel at row 0, column 0 and `pitch` its row length in bytes; the caller
 // keeps `clip` inside the destination. Must not run on two threads at once (the clip shares one store).
+// The rows of a strip that covers many pixels are drawn by the band threads (RowBands.h), each row as
+// one thread would draw it; a texture that overlaps the destination keeps the strip on this thread.
 void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex* vertices, int32_t count,
                       const RasterTextureView* texture, void* bits, int32_t pitch, RasterFormat format,
                       bool bilinear, bool vertexColors);
