@@ -715,12 +715,15 @@ void AddRowPremultipliedSse2(uint32_t* d, const uint32_t* s, int32_t width)
 {
     const __m128i zero = _mm_setzero_si128();
     int32_t i = 0;
-    for (; i + 4 <= width; i += 4) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, zero)) == 0xFFFF)
+    for (; i + 8 <= width; i += 8) {
+        const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(p0, p1), zero)) == 0xFFFF)
             continue;
-        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(q, p));
+        const __m128i q0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i q1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(q0, p0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), _mm_adds_epu8(q1, p1));
     }
     AddRowPremultipliedPortable(d + i, s + i, width - i);
 }
