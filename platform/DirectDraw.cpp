@@ -352,8 +352,6 @@ bool DirectDrawSurface::CopyAgainstFront(const SurfaceMemory& src, const RECT& f
     };
     Rows rows{src, front, dst, from, to, bytes, length, m_frontRowsTop, m_frontRowsBottom, {to.bottom}, {to.top}};
     Vyrn::DrawInRowBands(to.top, to.bottom, &Rows::Compare, &rows);
-    // The frame's last rows are copied: nothing more comes for the helpers until the next scene.
-    Vyrn::RestRowBandThreads();
     int32_t top = rows.top.load(), bottom = rows.bottom.load();
     if (wholeRows) {
         // The rows the blit covered now differ from the front only where it found them differing.

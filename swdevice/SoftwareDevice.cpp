@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "swdevice/SoftwareDeviceInternal.h"
-#include "swraster/RowBands.h"
 
 namespace swdev {
 
@@ -423,7 +422,6 @@ HRESULT Direct3DDevice7::EndScene()
     if (!m_inScene)
         return D3DERR_SCENE_NOT_IN_SCENE;
     m_inScene = false;
-    Vyrn::RestRowBandThreads();
     return D3D_OK;
 }
 

@@ -130,7 +130,7 @@ private:
     std::atomic<uint64_t> m_ticket{0};
     std::atomic<uint32_t> m_wake{0};
     std::atomic<int32_t> m_left{0};
-    // Set at the end of a scene, cleared by the next drawing: the helpers go to sleep at once.
+    // Set once a frame is out, cleared by the next drawing: the helpers go to sleep at once.
     std::atomic<bool> m_resting{false};
     uint64_t m_drawing = 0;
     int m_helpers = 0;

@@ -15,7 +15,7 @@ using RowBandWork = void (*)(void* context, int32_t top, int32_t bottom);
 void DrawInRowBands(int32_t top, int32_t bottom, RowBandWork work, void* context);
 
 // The helpers stay awake a little after a drawing, for the next one a frame is sure to ask for; this
-// sends them to sleep at once (the 3D device calls it at the end of a scene).
+// sends them to sleep at once (the display calls it once a frame is out).
 void RestRowBandThreads();
 
 // How many threads draw bands, the caller included (1 to 8). By default the processor's cores, at most
