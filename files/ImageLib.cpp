@@ -20,7 +20,7 @@ bool ImageSizeAllowed(int64_t width, int64_t height)
 
 Image::Image(int32_t width, int32_t height) : mWidth(width), mHeight(height)
 {
-    mBits.reset(new uint32_t[static_cast<size_t>(width) * static_cast<size_t>(height)]());
+    mBits = plat::MakePixelArray<uint32_t>(static_cast<size_t>(width) * static_cast<size_t>(height) + 1);
 }
 
 Image::~Image() = default;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "files/GroupFile.h"
+#include "platform/PixelMemory.h"
 
 namespace plat {
 struct J2kCodecModule;
@@ -45,8 +46,9 @@ public:
     int32_t mWidth = 0;
     int32_t mHeight = 0;
     // mWidth x mHeight pixels 0xAARRGGBB, rows from the top without gaps: in memory blue, green, red,
-    // alpha.
-    std::unique_ptr<uint32_t[]> mBits;
+    // alpha. One word more lies past the last pixel, so that a memory image can take the pixels over
+    // for its guard word instead of copying them.
+    plat::PixelArray<uint32_t> mBits;
 };
 
 // The colour of a picture that exists only as an alpha image (0x00FFFFFF unless a caller set

@@ -80,12 +80,13 @@ std::shared_ptr<hxFilePicture> hxFilePicture::Load(const std::string& name, std:
         return nullptr;
     auto picture = std::make_shared<hxFilePicture>();
     picture->mFilePath = name;
-    picture->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), true);
-    picture->m_iFileCount = picture->mBitsChangedCount;
     if (mask) {
         *mask = std::make_unique<HitMask>();
         (*mask)->BuildFromImage(*loaded);
     }
+    // The decoded pixels become the picture's own: a full-screen picture is not held twice.
+    picture->TakeBits(std::move(loaded->mBits), loaded->GetWidth(), loaded->GetHeight(), true);
+    picture->m_iFileCount = picture->mBitsChangedCount;
     return picture;
 }
 
@@ -102,11 +103,9 @@ uint32_t* hxFilePicture::GetBits()
     if (!mBits && !mColorIndices && IsAsFile() && !mFilePath.empty()) {
         std::unique_ptr<ImageLib::Image> loaded(ImageLib::LoadImageFile(mFilePath, true));
         // A file changed or gone meanwhile falls back on the image's other copies.
-        if (loaded && loaded->GetWidth() == mWidth && loaded->GetHeight() == mHeight) {
-            const size_t n = GetPixelCount();
-            mBits = std::make_unique_for_overwrite<uint32_t[]>(n + 1);
-            std::copy(loaded->GetBits(), loaded->GetBits() + n, mBits.get());
-            mBits[n] = Vyrn::MEMORYIMAGE_GUARD_WORD;
+        if (loaded && loaded->GetWidth() == mWidth && loaded->GetHeight() == mHeight && loaded->mBits) {
+            mBits = std::move(loaded->mBits);
+            mBits[GetPixelCount()] = Vyrn::MEMORYIMAGE_GUARD_WORD;
             return mBits.get();
         }
     }

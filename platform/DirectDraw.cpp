@@ -13,12 +13,30 @@
 
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/PixelMemory.h"
 #include "swraster/RowBands.h"
 
 namespace plat {
 
+// A surface's pixels, zero from the start.
+class SurfaceBytes {
+public:
+    void Allocate(size_t size)
+    {
+        m_bytes = MakePixelArray<uint8_t>(size);
+        m_size = size;
+    }
+    uint8_t* data() { return m_bytes.get(); }
+    const uint8_t* data() const { return m_bytes.get(); }
+    size_t size() const { return m_size; }
+
+private:
+    PixelArray<uint8_t> m_bytes;
+    size_t m_size = 0;
+};
+
 struct SurfaceMemory {
-    std::vector<uint8_t> bytes;
+    SurfaceBytes bytes;
     uint32_t width = 0;
     uint32_t height = 0;
     int32_t pitch = 0;
@@ -427,7 +445,7 @@ HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, 
     std::vector<uint8_t> copy;
     const uint8_t* srcBytes = src.bytes.data();
     if (source == this) {
-        copy = src.bytes;
+        copy.assign(src.bytes.data(), src.bytes.data() + src.bytes.size());
         srcBytes = copy.data();
     }
     for (int32_t y = drawn.top; y < drawn.bottom; ++y) {
@@ -773,7 +791,7 @@ HRESULT DirectDraw::MakeSurface(uint32_t flags, uint32_t width, uint32_t height,
         memory->height = height;
         memory->pitch = static_cast<int32_t>((width * BytesPerPixel(pixelFormat) + 3) & ~3u);
         memory->format = pixelFormat;
-        memory->bytes.assign(static_cast<size_t>(memory->pitch) * height, 0);
+        memory->bytes.Allocate(static_cast<size_t>(memory->pitch) * height);
         return memory;
     };
     const uint64_t bytes = static_cast<uint64_t>((width * BytesPerPixel(pixelFormat) + 3) & ~3u) * height;

@@ -306,7 +306,7 @@ uint32_t* DDImage::GetBits()
     if (m_bNoLock || !LockSurface())
         return nullptr;
     const size_t n = GetPixelCount();
-    mBits = std::make_unique<uint32_t[]>(n + 1);
+    mBits = plat::MakePixelArray<uint32_t>(n + 1);
     mBits[n] = MEMORYIMAGE_GUARD_WORD;
     const DDInterface& d = *m_pDDInterface;
     const bool is16 = m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16;

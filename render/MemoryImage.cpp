@@ -65,11 +65,11 @@ MemoryImage::MemoryImage(const MemoryImage& other)
         // A purged image: fetch its pixels for the copy and purge it again, so it stays as it was.
         MemoryImage& source = const_cast<MemoryImage&>(other);
         const uint32_t* bits = source.GetBits();
-        mBits = std::make_unique<uint32_t[]>(n + 1);
+        mBits = plat::MakePixelArray<uint32_t>(n + 1, false);
         std::memcpy(mBits.get(), bits, (n + 1) * sizeof(uint32_t));
         source.mBits.reset();
     } else if (other.mBits) {
-        mBits = std::make_unique<uint32_t[]>(n + 1);
+        mBits = plat::MakePixelArray<uint32_t>(n + 1, false);
         std::memcpy(mBits.get(), other.mBits.get(), (n + 1) * sizeof(uint32_t));
     }
     if (other.mColorTable) {
@@ -114,7 +114,7 @@ ImageDisplayServices* MemoryImage::GetDisplay() const
 void MemoryImage::AllocBits(bool zeroed)
 {
     const size_t n = GetPixelCount();
-    mBits = zeroed ? std::make_unique<uint32_t[]>(n + 1) : std::make_unique_for_overwrite<uint32_t[]>(n + 1);
+    mBits = plat::MakePixelArray<uint32_t>(n + 1, zeroed);
     mBits[n] = MEMORYIMAGE_GUARD_WORD;
 }
 
@@ -383,6 +383,20 @@ void MemoryImage::SetBits(const uint32_t* bits, int32_t width, int32_t height, b
     const size_t n = GetPixelCount();
     std::memcpy(mBits.get(), bits, n * sizeof(uint32_t));
     mBits[n] = MEMORYIMAGE_GUARD_WORD;
+    BitsChanged();
+    if (commitBits)
+        CommitBits();
+}
+
+void MemoryImage::TakeBits(plat::PixelArray<uint32_t> bits, int32_t width, int32_t height, bool commitBits)
+{
+    if (!bits)
+        return;
+    FreePalette();
+    mWidth = std::max(width, 0);
+    mHeight = std::max(height, 0);
+    mBits = std::move(bits);
+    mBits[GetPixelCount()] = MEMORYIMAGE_GUARD_WORD;
     BitsChanged();
     if (commitBits)
         CommitBits();

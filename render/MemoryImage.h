@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/VyrnTypes.h"
+#include "platform/PixelMemory.h"
 #include "render/Image.h"
 #include "render/ImageServices.h"
 
@@ -74,6 +75,9 @@ public:
     virtual void DeleteNativeData();
     virtual void Clear();
     virtual void SetBits(const uint32_t* bits, int32_t width, int32_t height, bool commitBits = true);
+    // As SetBits, taking the pixels over instead of copying them: `bits` holds width x height pixels
+    // and one word more, for the guard word. Null changes nothing.
+    void TakeBits(plat::PixelArray<uint32_t> bits, int32_t width, int32_t height, bool commitBits = true);
     virtual void SetBitsFromChannels(int32_t width, int32_t height, const uint8_t* luma, int32_t lumaPitch,
                                      const uint8_t* blueDiff, int32_t blueDiffPitch, const uint8_t* redDiff,
                                      int32_t redDiffPitch);
@@ -109,7 +113,7 @@ public:
     bool HasAlpha() const { return mHasAlpha; }
     bool IsPalletized() const { return !mBits && mColorTable && mColorIndices; }
 
-    std::unique_ptr<uint32_t[]> mBits; // width x height pixels and the guard word, or none
+    plat::PixelArray<uint32_t> mBits; // width x height pixels and the guard word, or none
     int32_t mBitsChangedCount = 0;
     ImageTextureData* mD3DData = nullptr; // owned by the renderer
     uint32_t mD3DFlags = 0;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/DirectDraw.h"
+#include "platform/PixelMemory.h"
 #include "swraster/Rasterizer.h"
 
 namespace swdev {
@@ -192,15 +193,12 @@ private:
     int32_t m_height;
     PixelFormatDesc m_format;
     int32_t m_pitch;
-    struct FreeBytes {
-        void operator()(void* p) const { std::free(p); }
-    };
     // The texture in its own format: held from creation and while locked, and for good in formats
     // whose texels do not give it back (Palette8); else made again from the texels at the next lock.
     // An A8R8G8B8 texture has none: its locks hand out the texels themselves.
-    std::unique_ptr<uint8_t, FreeBytes> m_storage;
+    plat::PixelArray<uint8_t> m_storage;
     // (width + 2) x (height + 2), edges copied outward; zero from the system until written.
-    std::unique_ptr<uint32_t, FreeBytes> m_texels;
+    plat::PixelArray<uint32_t> m_texels;
     size_t m_texelCount = 0;
     bool m_inPlace = false; // A8R8G8B8: locked and drawn from the same texels
     void MakeStorage();

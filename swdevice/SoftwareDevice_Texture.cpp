@@ -52,32 +52,23 @@ TextureSurface::TextureSurface(int32_t width, int32_t height, const PixelFormatD
       m_height(height),
       m_format(format),
       m_pitch(width * bytesPerPixel),
-      m_texels(static_cast<uint32_t*>(
-          std::calloc(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2), sizeof(uint32_t)))),
+      m_texels(plat::MakePixelArray<uint32_t>(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2))),
       m_texelCount(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2)),
       m_inPlace(ClassifyTexture(format) == TexFormat::A8R8G8B8)
 {
-    if (!m_texels)
-        throw std::bad_alloc();
     if (m_inPlace) {
         m_pitch = (width + 2) * 4;
         return;
     }
-    m_storage.reset(static_cast<uint8_t*>(std::calloc(
-        std::max<size_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel), 1),
-        1)));
-    if (!m_storage)
-        throw std::bad_alloc();
+    m_storage = plat::MakePixelArray<uint8_t>(
+        std::max<size_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel), 1));
 }
 
 // The storage again from the texels, for the 16-bit formats, whose conversion loses nothing.
 void TextureSurface::MakeStorage()
 {
     const TexFormat format = ClassifyTexture(m_format);
-    m_storage.reset(static_cast<uint8_t*>(
-        std::calloc(std::max<size_t>(static_cast<size_t>(m_pitch) * static_cast<size_t>(m_height), 1), 1)));
-    if (!m_storage)
-        throw std::bad_alloc();
+    m_storage = plat::MakePixelArray<uint8_t>(std::max<size_t>(static_cast<size_t>(m_pitch) * static_cast<size_t>(m_height), 1));
     const int32_t viewWidth = m_width + 2;
     for (int32_t y = 0; y < m_height; ++y) {
         uint8_t* row = m_storage.get() + static_cast<size_t>(y) * static_cast<size_t>(m_pitch);

@@ -200,7 +200,7 @@ TEST_F(D3DPaletteTest, PalettisedImageUsesEightBitTexturesAndReadsBackThroughThe
     EXPECT_EQ(t->mFormat, PixelFormat_Palette8);
     ASSERT_NE(t->mPalette, nullptr);
     EXPECT_EQ(t->mMemorySize, 4 * 2 + 1024);
-    m_image.mBits = std::make_unique<uint32_t[]>(9);
+    m_image.mBits = plat::MakePixelArray<uint32_t>(9);
     ASSERT_TRUE(m_f.mD3D.ReadBackImage(&m_image));
     EXPECT_EQ(m_image.mBits[0], 0xFF0000FFu);
     EXPECT_EQ(m_image.mBits[7], 0x80FF0000u);

@@ -117,6 +117,35 @@ TEST(MemoryImageTest, SetBitsCopiesWritesGuardAndCountsTheChange)
     EXPECT_EQ(image.GetBits()[6], MEMORYIMAGE_GUARD_WORD);
 }
 
+TEST(MemoryImageTest, TakeBitsKeepsTheBlockWritesGuardAndDropsThePalette)
+{
+    MemoryImage image;
+    std::vector<uint32_t> colours(4, 0xFF00FF00);
+    image.SetBits(colours.data(), 2, 2);
+    ASSERT_TRUE(image.ConvertToPalette());
+    const int32_t count = image.mBitsChangedCount;
+
+    plat::PixelArray<uint32_t> block = plat::MakePixelArray<uint32_t>(7);
+    for (uint32_t i = 0; i < 6; ++i)
+        block[i] = 0xFF000000u | i;
+    block[6] = 0; // the guard's place
+    const uint32_t* taken = block.get();
+    image.TakeBits(std::move(block), 3, 2, false);
+    EXPECT_EQ(image.mBits.get(), taken) << "taken over, not copied";
+    EXPECT_FALSE(image.IsPalletized());
+    EXPECT_EQ(image.mColorTable, nullptr);
+    EXPECT_EQ(image.mWidth, 3);
+    EXPECT_EQ(image.mHeight, 2);
+    EXPECT_EQ(image.mBitsChangedCount, count + 1);
+    EXPECT_EQ(image.GetBits()[6], MEMORYIMAGE_GUARD_WORD);
+    EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0xFF000000, 0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004,
+                                                    0xFF000005}));
+
+    image.TakeBits(nullptr, 9, 9);
+    EXPECT_EQ(image.mWidth, 3) << "no block, no change";
+    EXPECT_EQ(image.mBitsChangedCount, count + 1);
+}
+
 TEST(MemoryImageTest, BitsChangedDropsDerivedData)
 {
     FakeImageApp app;

@@ -1,0 +1,118 @@
+#include "platform/PixelMemory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+namespace plat {
+
+namespace {
+
+// Every block starts with this, one cache line before the caller's bytes.
+struct BlockHeader {
+    uint64_t kind;
+    void* base;    // the mapping, or the heap block
+    size_t length; // of the mapping
+};
+constexpr size_t kHeaderBytes = 64;
+static_assert(sizeof(BlockHeader) <= kHeaderBytes);
+constexpr uint64_t kHeapBlock = 0x48454150'424c4b31ull;
+constexpr uint64_t kMappedBlock = 0x4d415050'424c4b31ull;
+constexpr size_t kHugePage = 2u << 20;
+
+// The sanitizers watch the heap: under them every block comes from it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMapLargeBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kMapLargeBlocks = false;
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+
+size_t PageSize()
+{
+    static const size_t page = [] {
+        const long size = sysconf(_SC_PAGESIZE);
+        return size > 0 ? static_cast<size_t>(size) : size_t{4096};
+    }();
+    return page;
+}
+
+void* Finish(void* base, size_t length, uint64_t kind)
+{
+    auto* header = static_cast<BlockHeader*>(base);
+    header->kind = kind;
+    header->base = base;
+    header->length = length;
+    return static_cast<uint8_t*>(base) + kHeaderBytes;
+}
+
+// A mapping of `length` bytes; one of 2 MiB or more starts on a 2 MiB boundary, so that its whole
+// 2 MiB stretches can be huge pages. Null when the system refuses.
+void* MapBlock(size_t length)
+{
+    if (length < kHugePage) {
+        void* at = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return at == MAP_FAILED ? nullptr : at;
+    }
+    const size_t padded = length + kHugePage;
+    void* at = mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED)
+        return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(at);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+    if (aligned > start)
+        munmap(at, aligned - start);
+    const uintptr_t end = start + padded;
+    if (end > aligned + length)
+        munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
+    void* block = reinterpret_cast<void*>(aligned);
+    // Refused where the system has no huge pages: the block keeps small ones.
+    madvise(block, length, MADV_HUGEPAGE);
+    return block;
+}
+
+} // namespace
+
+void* AllocatePixelMemory(size_t bytes, bool zeroed)
+{
+    if (bytes > SIZE_MAX / 2)
+        throw std::bad_alloc();
+    if (kMapLargeBlocks && bytes >= kPixelMemoryLargeBlock) {
+        const size_t page = PageSize();
+        const size_t length = (bytes + kHeaderBytes + page - 1) / page * page;
+        if (void* base = MapBlock(length)) {
+            // Every page at once; an older system without this takes them as they are first written.
+            madvise(base, length, MADV_POPULATE_WRITE);
+            return Finish(base, length, kMappedBlock);
+        }
+    }
+    void* base = zeroed ? std::calloc(1, bytes + kHeaderBytes) : std::malloc(bytes + kHeaderBytes);
+    if (!base)
+        throw std::bad_alloc();
+    return Finish(base, 0, kHeapBlock);
+}
+
+void FreePixelMemory(void* block) noexcept
+{
+    if (!block)
+        return;
+    const auto* header = reinterpret_cast<const BlockHeader*>(static_cast<uint8_t*>(block) - kHeaderBytes);
+    if (header->kind == kMappedBlock)
+        munmap(header->base, header->length);
+    else
+        std::free(header->base);
+}
+
+} // namespace plat

@@ -1,0 +1,36 @@
+#pragma once
+// Memory for pictures, textures and screen surfaces. A large block takes all its pages from the system
+// at once, in 2 MiB pages where the system gives them: taken one fault at a time, the fresh pages of a
+// full-screen picture cost more than decoding it, and the first screen waits for them. Small blocks come
+// from the heap.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace plat {
+
+// Blocks of this size or more come straight from the system, every page made at once.
+constexpr size_t kPixelMemoryLargeBlock = 256 * 1024;
+
+// `bytes` of memory aligned for any pixel type, every byte 0 when `zeroed` (a large block always is).
+// Throws std::bad_alloc when no memory is left.
+void* AllocatePixelMemory(size_t bytes, bool zeroed = true);
+
+// Gives back a block of AllocatePixelMemory; null does nothing.
+void FreePixelMemory(void* block) noexcept;
+
+struct PixelMemoryDeleter {
+    void operator()(void* block) const noexcept { FreePixelMemory(block); }
+};
+
+// An owned array of pixels (or texels, or surface bytes).
+template <class T>
+using PixelArray = std::unique_ptr<T[], PixelMemoryDeleter>;
+
+template <class T>
+PixelArray<T> MakePixelArray(size_t count, bool zeroed = true)
+{
+    return PixelArray<T>(static_cast<T*>(AllocatePixelMemory(count * sizeof(T), zeroed)));
+}
+
+} // namespace plat

@@ -1,0 +1,118 @@
+// Blocks of pixel memory on both sides of the sizes where they change source: the heap, whole pages,
+// whole 2 MiB pages.
+#include "platform/PixelMemory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kHuge = 2u << 20;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+const size_t kSizes[] = {0,
+                         1,
+                         4095,
+                         plat::kPixelMemoryLargeBlock - 1,
+                         plat::kPixelMemoryLargeBlock,
+                         plat::kPixelMemoryLargeBlock + 1,
+                         kHuge - 64,
+                         kHuge - 63,
+                         kHuge,
+                         3 * (1u << 20) + 5,
+                         2 * kHuge + 4096};
+
+size_t MappingCount()
+{
+    std::ifstream maps("/proc/self/maps");
+    size_t lines = 0;
+    for (std::string line; std::getline(maps, line);)
+        ++lines;
+    return lines;
+}
+
+TEST(PixelMemoryTest, EveryBlockIsZeroAlignedAndWritableToItsLastByte)
+{
+    for (const size_t size : kSizes) {
+        for (const bool zeroed : {true, false}) {
+            auto* block = static_cast<uint8_t*>(plat::AllocatePixelMemory(size, zeroed));
+            ASSERT_NE(block, nullptr) << size;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u) << size;
+            if (zeroed) {
+                size_t nonZero = 0;
+                for (size_t i = 0; i < size; ++i)
+                    nonZero += block[i] != 0;
+                EXPECT_EQ(nonZero, 0u) << size << " bytes";
+            }
+            for (size_t i = 0; i < size; ++i)
+                block[i] = static_cast<uint8_t>(i * 7 + 1);
+            size_t wrong = 0;
+            for (size_t i = 0; i < size; ++i)
+                wrong += block[i] != static_cast<uint8_t>(i * 7 + 1);
+            EXPECT_EQ(wrong, 0u) << size << " bytes";
+            plat::FreePixelMemory(block);
+        }
+    }
+    plat::FreePixelMemory(nullptr);
+}
+
+TEST(PixelMemoryTest, ArraysFreeThemselvesAndGiveEveryMappingBack)
+{
+    // Warm up whatever the first calls map for themselves.
+    plat::MakePixelArray<uint32_t>(kHuge);
+    const size_t before = MappingCount();
+    for (int round = 0; round < 20; ++round) {
+        std::vector<plat::PixelArray<uint32_t>> held;
+        for (const size_t size : kSizes)
+            held.push_back(plat::MakePixelArray<uint32_t>(size / 4 + static_cast<size_t>(round)));
+        held.back()[0] = 1;
+    }
+    EXPECT_EQ(MappingCount(), before) << "a freed block left part of its mapping behind";
+}
+
+TEST(PixelMemoryTest, ALargeBlockComesWithItsPages)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "under the sanitizers every block comes from their heap";
+    // The system must be able to make pages in advance at all.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(probe, MAP_FAILED);
+    const bool canPopulate = madvise(probe, page, 23 /* MADV_POPULATE_WRITE */) == 0;
+    munmap(probe, page);
+    if (!canPopulate)
+        GTEST_SKIP() << "this system makes pages only when they are first touched";
+
+    for (const size_t size : {plat::kPixelMemoryLargeBlock, size_t{3 * (1u << 20) + 5}}) {
+        auto* block = static_cast<uint8_t*>(plat::AllocatePixelMemory(size));
+        const uintptr_t first = reinterpret_cast<uintptr_t>(block) / page * page;
+        const size_t span = reinterpret_cast<uintptr_t>(block) + size - first;
+        std::vector<unsigned char> resident((span + page - 1) / page);
+        ASSERT_EQ(mincore(reinterpret_cast<void*>(first), span, resident.data()), 0);
+        size_t missing = 0;
+        for (const unsigned char r : resident)
+            missing += (r & 1) == 0;
+        EXPECT_EQ(missing, 0u) << size << " bytes: pages left for the first touch";
+        plat::FreePixelMemory(block);
+    }
+}
+
+} // namespace
