@@ -198,7 +198,8 @@ hxResourceCache::~hxResourceCache()
 void hxResourceCache::StartWatching(const std::string& folder)
 {
     m_pWatcher = std::make_unique<plat::DirectoryWatcher>();
-    // The watcher thread only collects names; the main thread reloads (ReloadChanged).
+    // The watcher thread only collects names; the main thread reloads (ReloadChanged). It watches the
+    // data's folders itself, on its own time: hundreds of them, and the first logo need not wait.
     const bool watching = m_pWatcher->Start(folder, [](plat::WatchEvent event, const std::string& path) {
         plat::CriticalSectionLock lock(gChangedFilesLock);
         switch (event) {
@@ -216,9 +217,14 @@ void hxResourceCache::StartWatching(const std::string& folder)
             gAllFilesChanged = false;
             break;
         }
-    });
+    }, false);
     if (!watching)
         m_pWatcher.reset();
+}
+
+bool hxResourceCache::IsWatchingEveryFolder() const
+{
+    return m_pWatcher && m_pWatcher->IsWatchingBelow();
 }
 
 void hxResourceCache::StopWatching()

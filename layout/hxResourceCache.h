@@ -108,6 +108,9 @@ public:
     void StampEntry(hxCacheEntry* entry);
     // Ends live reload (the watcher thread is stopped and joined).
     void StopWatching();
+    // Live reload sees every folder of the data: the watcher puts its watches in place on its own
+    // thread after start-up.
+    bool IsWatchingEveryFolder() const;
 
     static constexpr int kBudgetMB = 256;
     static constexpr uint32_t kQuietMs = 2000;

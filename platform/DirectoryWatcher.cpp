@@ -45,6 +45,7 @@ struct DirectoryWatcher::State {
     std::unordered_set<std::string> written;
     std::thread thread;
     std::atomic<bool> running{false};
+    std::atomic<bool> watchingBelow{false};
 
     void CloseHandles()
     {
@@ -57,20 +58,35 @@ struct DirectoryWatcher::State {
         folders.clear();
         written.clear();
         rootWatch = -1;
+        watchingBelow = false;
     }
 
     // Watches the folder and everything below it. With report, files already inside are announced:
     // they may have been written before the watch was in place.
     int AddTree(const std::string& relative, bool report)
     {
+        const int watch = AddWatch(relative);
+        if (watch >= 0)
+            AddBelow(relative, report);
+        return watch;
+    }
+
+    int AddWatch(const std::string& relative)
+    {
         const std::string path = relative.empty() ? root : root + "/" + relative;
         const int watch = inotify_add_watch(notifyFd, path.c_str(), kWatchMask);
-        if (watch < 0)
-            return -1;
-        folders[watch] = relative;
+        if (watch >= 0)
+            folders[watch] = relative;
+        return watch;
+    }
+
+    // Watches every folder below a watched one.
+    void AddBelow(const std::string& relative, bool report)
+    {
+        const std::string path = relative.empty() ? root : root + "/" + relative;
         DIR* dir = opendir(path.c_str());
         if (!dir)
-            return watch;
+            return;
         std::vector<std::pair<std::string, bool>> children;
         while (dirent* entry = readdir(dir)) {
             if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
@@ -94,7 +110,6 @@ struct DirectoryWatcher::State {
             else
                 onChange(WatchEvent::FileChanged, child);
         }
-        return watch;
     }
 
     // Forgets the folder and every folder below it (moved away: their paths no longer hold).
@@ -188,7 +203,7 @@ DirectoryWatcher::DirectoryWatcher() : m_state(std::make_unique<State>()) {}
 
 DirectoryWatcher::~DirectoryWatcher() { Stop(); }
 
-bool DirectoryWatcher::Start(const std::string& folder, ChangeFn onChange)
+bool DirectoryWatcher::Start(const std::string& folder, ChangeFn onChange, bool belowBeforeReturning)
 {
     State& s = *m_state;
     if (s.running)
@@ -206,14 +221,21 @@ bool DirectoryWatcher::Start(const std::string& folder, ChangeFn onChange)
         s.CloseHandles();
         return false;
     }
-    s.rootWatch = s.AddTree(std::string(), false);
+    s.rootWatch = belowBeforeReturning ? s.AddTree(std::string(), false) : s.AddWatch(std::string());
     if (s.rootWatch < 0) {
         s.CloseHandles();
         return false;
     }
     s.running = true;
+    s.watchingBelow = belowBeforeReturning;
     try {
-        s.thread = std::thread([&s] { s.Run(); });
+        s.thread = std::thread([&s, belowBeforeReturning] {
+            if (!belowBeforeReturning) {
+                s.AddBelow(std::string(), false);
+                s.watchingBelow = true;
+            }
+            s.Run();
+        });
     } catch (...) {
         s.running = false;
         s.CloseHandles();
@@ -235,5 +257,7 @@ void DirectoryWatcher::Stop()
 }
 
 bool DirectoryWatcher::IsRunning() const { return m_state->running; }
+
+bool DirectoryWatcher::IsWatchingBelow() const { return m_state->running && m_state->watchingBelow; }
 
 } // namespace plat

@@ -34,13 +34,17 @@ public:
 
     // Puts a watch on the folder and on every folder below it, then starts the thread. Returns once the
     // watches are in place, so a change made after the call is seen. False (and nothing runs) when the
-    // folder cannot be watched or a watch already runs.
-    bool Start(const std::string& folder, ChangeFn onChange);
+    // folder cannot be watched or a watch already runs. Without `belowBeforeReturning`, only the folder's
+    // own watch is in place when the call returns: the thread watches the folders below before it
+    // reports anything, so a change below made meanwhile may go unseen (a large tree takes a while).
+    bool Start(const std::string& folder, ChangeFn onChange, bool belowBeforeReturning = true);
     // Ends the thread and waits for it; nothing happens when none runs. Never call it from the
     // callback.
     void Stop();
     // True from a successful Start until the thread has ended (by Stop or by an Ended event).
     bool IsRunning() const;
+    // True while running with every folder below the watched one watched.
+    bool IsWatchingBelow() const;
 
 private:
     struct State;

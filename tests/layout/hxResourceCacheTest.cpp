@@ -72,6 +72,11 @@ protected:
     {
         BuildFileIndex(tree.Root());
         cache = std::make_unique<hxResourceCache>(watch ? tree.Root() : std::string());
+        // The watcher watches the folders below on its own thread; a change before that may go unseen.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (watch && !cache->IsWatchingEveryFolder() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(!watch || cache->IsWatchingEveryFolder()) << "the watcher never watched every folder";
     }
 
     // Waits (bounded, real time) until the watcher has noted the name.

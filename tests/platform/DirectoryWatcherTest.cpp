@@ -209,10 +209,40 @@ TEST_F(DirectoryWatcherTest, StopEndsTheThreadAndNothingIsReportedAfterwards)
 
 TEST_F(DirectoryWatcherTest, RefusesAFolderThatCannotBeWatched)
 {
-    EXPECT_FALSE(m_watcher.Start(Path("missing"), m_recorder.Callback()));
-    EXPECT_FALSE(m_watcher.IsRunning());
-    WriteInPlace("plain.png", "x");
-    EXPECT_FALSE(m_watcher.Start(Path("plain.png"), m_recorder.Callback())) << "a file is no folder";
+    for (const bool belowBeforeReturning : {true, false}) {
+        EXPECT_FALSE(m_watcher.Start(Path("missing"), m_recorder.Callback(), belowBeforeReturning));
+        EXPECT_FALSE(m_watcher.IsRunning());
+        EXPECT_FALSE(m_watcher.IsWatchingBelow());
+        WriteInPlace("plain.png", "x");
+        EXPECT_FALSE(m_watcher.Start(Path("plain.png"), m_recorder.Callback(), belowBeforeReturning))
+            << "a file is no folder";
+    }
+}
+
+TEST_F(DirectoryWatcherTest, WatchesTheFoldersBelowOnItsOwnThreadWhenAsked)
+{
+    ASSERT_TRUE(plat::CreateDirectoryPath(Path("Scenes/Deep/Deeper")));
+    ASSERT_TRUE(plat::CreateDirectoryPath(Path("Fonts")));
+    WriteInPlace("Scenes/Deep/old.png", "there before");
+    ASSERT_TRUE(m_watcher.Start(m_root, m_recorder.Callback(), false));
+    EXPECT_TRUE(m_watcher.IsRunning());
+    // The folder's own watch is in place at once.
+    WriteInPlace("Top.png", "one");
+    EXPECT_TRUE(m_recorder.WaitForFile("Top.png"));
+
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (!m_watcher.IsWatchingBelow() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(m_watcher.IsWatchingBelow());
+    WriteInPlace("Scenes/Deep/Deeper/Rock.jpg", "two");
+    EXPECT_TRUE(m_recorder.WaitForFile("Scenes/Deep/Deeper/Rock.jpg"));
+    WriteInPlace("Fonts/a.png", "three");
+    EXPECT_TRUE(m_recorder.WaitForFile("Fonts/a.png"));
+    EXPECT_FALSE(m_recorder.Has(plat::WatchEvent::FileChanged, "Scenes/Deep/old.png"))
+        << "files already there are no change";
+
+    m_watcher.Stop();
+    EXPECT_FALSE(m_watcher.IsWatchingBelow());
 }
 
 TEST_F(DirectoryWatcherTest, EndsWhenTheWatchedFolderGoesAway)
