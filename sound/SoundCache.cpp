@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <memory>
+#include <thread>
 
 #include "core/VyrnUtil.h"
 #include "files/GroupFile.h"
@@ -108,6 +109,12 @@ void SoundLoadCached(const std::string& name)
         SoundCacheAddFile(name, std::move(bytes), isOgg);
 }
 
+size_t SoundDecodeHelpers()
+{
+    const size_t cores = std::thread::hardware_concurrency();
+    return std::clamp(cores > 0 ? cores - 1 : 0, kSoundDecodeHelpers, kMostSoundDecodeHelpers);
+}
+
 void SoundLoadCachedMany(const std::vector<std::string>& names)
 {
     struct Job {
@@ -132,7 +139,7 @@ void SoundLoadCachedMany(const std::vector<std::string>& names)
         for (size_t i = next++; i < jobs.size(); i = next++)
             SoundCacheAddFile(jobs[i].name, std::move(jobs[i].bytes), jobs[i].isOgg);
     };
-    const size_t helpers = std::min<size_t>(kSoundDecodeHelpers, jobs.size() / 2);
+    const size_t helpers = std::min<size_t>(SoundDecodeHelpers(), jobs.size() / 2);
     std::vector<std::unique_ptr<plat::Thread>> threads;
     for (size_t i = 0; i < helpers; ++i) {
         auto thread = std::make_unique<plat::Thread>();

@@ -33,8 +33,11 @@ void SoundLoadCached(const std::string& name);
 // SoundLoadCached for each name, the decoding of the files spread over helper threads; returns once
 // every sound is in the cache (or refused), as the calls one after another would.
 void SoundLoadCachedMany(const std::vector<std::string>& names);
-// Helper threads SoundLoadCachedMany decodes on besides the calling one.
+// Helper threads SoundLoadCachedMany decodes on besides the calling one: one fewer than the processor
+// has cores, at least kSoundDecodeHelpers and at most kMostSoundDecodeHelpers.
 inline constexpr size_t kSoundDecodeHelpers = 3;
+inline constexpr size_t kMostSoundDecodeHelpers = 7;
+size_t SoundDecodeHelpers();
 // The entry of that exact name, or null.
 const SoundCacheEntry* SoundFindCached(const std::string& name);
 // Adds an entry built from a file's bytes; `isOgg` decodes the stream behind the header. False (and

@@ -227,9 +227,9 @@ HRESULT Direct3D7::CreateTexture(int32_t width, int32_t height, const PixelForma
                         static_cast<uint64_t>(height) > uint64_t{aspect} * static_cast<uint64_t>(width)))
         return D3DERR_TEXTURE_BADSIZE;
     const int32_t bytes = kind == TexFormat::A8R8G8B8 ? 4 : (kind == TexFormat::Palette8 ? 1 : 2);
-    auto* made = new TextureSurface(width, height, format, bytes);
-    made->Convert();
-    *texture = made;
+    // Its texels are made at the first drawing or unlock: a creator fills a new texture before anything
+    // draws it.
+    *texture = new TextureSurface(width, height, format, bytes);
     return D3D_OK;
 }
 
