@@ -104,6 +104,11 @@ void* AllocatePixelMemory(size_t bytes, bool zeroed)
     return Finish(base, 0, kHeapBlock);
 }
 
+bool PixelMemoryMapsLargeBlocks()
+{
+    return kMapLargeBlocks;
+}
+
 void FreePixelMemory(void* block) noexcept
 {
     if (!block)

@@ -19,6 +19,9 @@ void* AllocatePixelMemory(size_t bytes, bool zeroed = true);
 // Gives back a block of AllocatePixelMemory; null does nothing.
 void FreePixelMemory(void* block) noexcept;
 
+// False where every block comes from the heap (under the sanitizers, which watch it).
+bool PixelMemoryMapsLargeBlocks();
+
 struct PixelMemoryDeleter {
     void operator()(void* block) const noexcept { FreePixelMemory(block); }
 };

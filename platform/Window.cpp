@@ -1,6 +1,7 @@
 // The bare main window over SDL: client area, desktop mapping and presentation through a renderer.
 #include "platform/Window.h"
 #include "platform/MessageQueue.h"
+#include "swraster/RowBands.h"
 
 #include <SDL.h>
 
@@ -321,25 +322,49 @@ void FinishProbedRun(WindowRecord& r)
 void PutRows(SDL_Surface* to, int32_t x, int32_t y, const void* rows, int32_t pitch, const PresentFormat& format,
              int32_t w, int32_t h)
 {
+    struct Rows {
+        uint8_t* at;
+        int32_t toPitch;
+        uint32_t toFormat;
+        const uint8_t* rows;
+        int32_t pitch;
+        const PresentFormat& format;
+        const uint32_t* table; // the caller's, for 16 bits
+        int32_t w;
+
+        static void Put(void* context, int32_t first, int32_t end)
+        {
+            const Rows& r = *static_cast<const Rows*>(context);
+            const uint8_t* from = r.rows + static_cast<ptrdiff_t>(first) * r.pitch;
+            uint8_t* dst = r.at + static_cast<ptrdiff_t>(first) * r.toPitch;
+            if (IsXrgb(r.format)) {
+                SDL_ConvertPixels(r.w, end - first, SDL_PIXELFORMAT_RGB888, from, r.pitch, r.toFormat, dst, r.toPitch);
+                return;
+            }
+            const uint32_t* table = r.table;
+            const bool xrgbSurface = r.toFormat == SDL_PIXELFORMAT_RGB888;
+            std::vector<uint32_t> row(xrgbSurface ? 0 : static_cast<size_t>(r.w));
+            for (int32_t i = first; i < end; ++i, from += r.pitch, dst += r.toPitch) {
+                if (xrgbSurface) {
+                    RowToXrgb(from, r.format, table, r.w, reinterpret_cast<uint32_t*>(dst));
+                } else {
+                    RowToXrgb(from, r.format, table, r.w, row.data());
+                    SDL_ConvertPixels(r.w, 1, SDL_PIXELFORMAT_RGB888, row.data(), r.w * 4, r.toFormat, dst, r.toPitch);
+                }
+            }
+        }
+    };
     auto* at = static_cast<uint8_t*>(to->pixels) + static_cast<ptrdiff_t>(y) * to->pitch +
                static_cast<ptrdiff_t>(x) * to->format->BytesPerPixel;
-    if (IsXrgb(format)) {
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, rows, pitch, to->format->format, at, to->pitch);
-        return;
-    }
     const uint32_t* table = format.bitsPerPixel == 16 ? SixteenBitTable(format) : nullptr;
-    const bool xrgbSurface = to->format->format == SDL_PIXELFORMAT_RGB888;
-    std::vector<uint32_t> row(xrgbSurface ? 0 : static_cast<size_t>(w));
-    for (int32_t i = 0; i < h; ++i) {
-        const auto* from = static_cast<const uint8_t*>(rows) + static_cast<ptrdiff_t>(i) * pitch;
-        uint8_t* dst = at + static_cast<ptrdiff_t>(i) * to->pitch;
-        if (xrgbSurface) {
-            RowToXrgb(from, format, table, w, reinterpret_cast<uint32_t*>(dst));
-        } else {
-            RowToXrgb(from, format, table, w, row.data());
-            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGB888, row.data(), w * 4, to->format->format, dst, to->pitch);
-        }
-    }
+    Rows work{at, to->pitch, to->format->format, static_cast<const uint8_t*>(rows), pitch, format, table, w};
+    // A whole screen's rows go in bands side by side on the processor's cores; a small part is not worth
+    // waking them.
+    constexpr int64_t kBandedPixels = 65536;
+    if (int64_t{w} * h >= kBandedPixels)
+        Vyrn::DrawInRowBands(0, h, &Rows::Put, &work);
+    else
+        Rows::Put(&work, 0, h);
 }
 
 // Keeps the picture in the window's surface, or in `picture` scaled onto it; false when `part` comes

@@ -16,18 +16,6 @@ namespace {
 
 constexpr size_t kHuge = 2u << 20;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 const size_t kSizes[] = {0,
                          1,
                          4095,
@@ -85,12 +73,15 @@ TEST(PixelMemoryTest, ArraysFreeThemselvesAndGiveEveryMappingBack)
             held.push_back(plat::MakePixelArray<uint32_t>(size / 4 + static_cast<size_t>(round)));
         held.back()[0] = 1;
     }
-    EXPECT_EQ(MappingCount(), before) << "a freed block left part of its mapping behind";
+    // The sanitizers' heap maps and unmaps as it likes: only our own mappings are counted on.
+    if (plat::PixelMemoryMapsLargeBlocks()) {
+        EXPECT_EQ(MappingCount(), before) << "a freed block left part of its mapping behind";
+    }
 }
 
 TEST(PixelMemoryTest, ALargeBlockComesWithItsPages)
 {
-    if (kSanitized)
+    if (!plat::PixelMemoryMapsLargeBlocks())
         GTEST_SKIP() << "under the sanitizers every block comes from their heap";
     // The system must be able to make pages in advance at all.
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));

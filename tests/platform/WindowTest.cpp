@@ -1,8 +1,10 @@
 #include "platform/Window.h"
+#include "swraster/RowBands.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -202,6 +204,70 @@ TEST_F(WindowTest, OtherFormatsShowTheirSourceRectangleAndChangedParts)
         PresentPixels(mWindow, block.data(), pitch, c.format, source, &changed);
         check();
     }
+}
+
+TEST_F(WindowTest, LargePresentsShowEveryRowHoweverManyThreadsShareThem)
+{
+    // Large enough that its rows go out in bands; a changed part as large.
+    constexpr int32_t kW = 320, kH = 240;
+    DestroyBareWindow(mWindow);
+    mWindow = CreateBareWindow("window test", 12, 34, kW, kH, false);
+    ASSERT_NE(mWindow, nullptr);
+    SetPresentCapture(mWindow, true);
+    struct Case {
+        const char* name;
+        PresentFormat format;
+    };
+    const Case cases[] = {
+        {"XRGB", PresentFormat{}},
+        {"565", PresentFormat{16, 0xF800, 0x07E0, 0x001F}},
+        {"32-bit BGR", PresentFormat{32, 0x000000FF, 0x0000FF00, 0x00FF0000}},
+    };
+    const auto widen = [](uint32_t pixel, uint32_t mask) {
+        const uint32_t shift = static_cast<uint32_t>(__builtin_ctz(mask));
+        return ((pixel & mask) >> shift) * 255u / (mask >> shift);
+    };
+    const int before = Vyrn::RowBandThreads();
+    for (const Case& c : cases) {
+        const PresentFormat& f = c.format;
+        const int32_t bytes = f.bitsPerPixel / 8;
+        const int32_t pitch = kW * bytes + 12;
+        std::vector<uint8_t> block(static_cast<size_t>(pitch) * kH);
+        const auto put = [&](int32_t x, int32_t y, uint32_t v) {
+            std::memcpy(&block[static_cast<size_t>(y * pitch + x * bytes)], &v, static_cast<size_t>(bytes));
+        };
+        const auto get = [&](int32_t x, int32_t y) {
+            uint32_t v = 0;
+            std::memcpy(&v, &block[static_cast<size_t>(y * pitch + x * bytes)], static_cast<size_t>(bytes));
+            return (widen(v, f.redMask) << 16) | (widen(v, f.greenMask) << 8) | widen(v, f.blueMask);
+        };
+        for (const int threads : {1, 3, 8}) {
+            SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(threads) + " threads");
+            Vyrn::SetRowBandThreads(threads);
+            const auto check = [&] {
+                int32_t w = 0, h = 0;
+                const std::vector<uint32_t> frame = Frame(w, h);
+                ASSERT_EQ(w, kW);
+                ASSERT_EQ(h, kH);
+                for (int32_t y = 0; y < kH; ++y)
+                    for (int32_t x = 0; x < kW; ++x)
+                        ASSERT_EQ(frame[static_cast<size_t>(y * kW + x)], get(x, y)) << x << ", " << y;
+            };
+            for (int32_t y = 0; y < kH; ++y)
+                for (int32_t x = 0; x < kW; ++x)
+                    put(x, y, static_cast<uint32_t>(x * 0x0F0B03 + y * 0x31A7 + threads * 0x10101));
+            PresentPixels(mWindow, block.data(), pitch, f, RECT{0, 0, kW, kH});
+            check();
+            // A changed part of 295 x 226 pixels, told alone.
+            const RECT changed{5, 7, 300, 233};
+            for (int32_t y = changed.top; y < changed.bottom; ++y)
+                for (int32_t x = changed.left; x < changed.right; ++x)
+                    put(x, y, static_cast<uint32_t>(x * 0x1357 + y * 0x0B0D05 + threads));
+            PresentPixels(mWindow, block.data(), pitch, f, RECT{0, 0, kW, kH}, &changed);
+            check();
+        }
+    }
+    Vyrn::SetRowBandThreads(before);
 }
 
 TEST_F(WindowTest, PresentsFromAnotherThreadWaitForTheWindowsThread)
