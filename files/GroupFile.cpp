@@ -4,12 +4,18 @@
 #include "core/VyrnUtil.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/Thread.h"
 #include "files/GroupArchive.h"
 #include "files/TextUtils.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 std::string gBaseFolder;
 std::vector<FileIndexEntry> gFileIndex;
@@ -159,28 +165,105 @@ bool HasHighByte(const std::string& name)
     return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; });
 }
 
-void ScanLooseFiles(const std::string& relativeFolder, std::vector<FileScanRecord>& records)
+// One folder of the data as listed: its entries in the listing's order, each a file's record or a
+// folder below with a listing of its own.
+struct ListedFolder {
+    struct Entry {
+        std::string name;
+        int32_t folder = -1; // the listing of a folder below; -1 for a file or a folder not entered
+        bool enter = false;  // a folder below, to be listed
+        bool isFile = false;
+        FileScanRecord record;
+    };
+    std::string relative; // "" or ending in "\\"
+    std::vector<Entry> entries;
+};
+
+void ListFolder(ListedFolder& listed)
 {
-    for (const plat::FindData& found : plat::ListFiles(plat::ToSystemPath(gBaseFolder + relativeFolder + "*.*"))) {
-        if (HasHighByte(found.cFileName)) {
+    for (const plat::FindData& found : plat::ListFiles(plat::ToSystemPath(gBaseFolder + listed.relative + "*.*"))) {
+        ListedFolder::Entry entry;
+        entry.name = found.cFileName;
+        const std::string relative = listed.relative + found.cFileName;
+        if (found.IsDirectory()) {
+            entry.enter = !found.cFileName.empty() && found.cFileName[0] != '.';
+        } else {
+            entry.isFile = true;
+            entry.record.name = gBaseFolder + ToUpper(relative);
+            entry.record.diskName = gBaseFolder + relative;
+            entry.record.size = found.nFileSizeLow;
+            entry.record.timeStamp = TimeStampFromFileTime(found.ftLastWriteTime);
+        }
+        listed.entries.push_back(std::move(entry));
+    }
+}
+
+// The records of a folder and of every folder below it, in the order of a walk down the listings; a
+// name with letters outside ASCII is reported as the walk meets it.
+void CollectListed(std::deque<ListedFolder>& folders, int32_t index, std::vector<FileScanRecord>& records)
+{
+    for (ListedFolder::Entry& entry : folders[static_cast<size_t>(index)].entries) {
+        if (HasHighByte(entry.name)) {
             plat::MessageBox(FormatString("Incorrect filename <%s%s>! Please, remove this file, it contains non-english "
                                           "symbols and may cause the problems",
-                                          (gBaseFolder + relativeFolder).c_str(), found.cFileName.c_str()),
+                                          (gBaseFolder + folders[static_cast<size_t>(index)].relative).c_str(),
+                                          entry.name.c_str()),
                              "Error", plat::MB_OK);
         }
-        const std::string relative = relativeFolder + found.cFileName;
-        if (found.IsDirectory()) {
-            if (!found.cFileName.empty() && found.cFileName[0] != '.')
-                ScanLooseFiles(relative + "\\", records);
-            continue;
-        }
-        FileScanRecord record;
-        record.name = gBaseFolder + ToUpper(relative);
-        record.diskName = gBaseFolder + relative;
-        record.size = found.nFileSizeLow;
-        record.timeStamp = TimeStampFromFileTime(found.ftLastWriteTime);
-        records.push_back(std::move(record));
+        if (entry.folder >= 0)
+            CollectListed(folders, entry.folder, records);
+        else if (entry.isFile)
+            records.push_back(std::move(entry.record));
     }
+}
+
+int gFileScanThreads = 0;
+
+// Every loose file of the data folder. The folders are listed side by side on the processor's cores (a
+// file's size and time each take a call to the system, thousands of them at start-up); the records come
+// out in the order one thread walking down the folders finds them.
+void ScanLooseFiles(std::vector<FileScanRecord>& records)
+{
+    std::deque<ListedFolder> folders(1);
+    std::deque<int32_t> waiting{0};
+    int32_t listing = 0;
+    std::mutex lock;
+    std::condition_variable changed;
+    auto work = [&] {
+        std::unique_lock<std::mutex> held(lock);
+        for (;;) {
+            changed.wait(held, [&] { return !waiting.empty() || listing == 0; });
+            if (waiting.empty())
+                return;
+            const int32_t index = waiting.front();
+            waiting.pop_front();
+            ++listing;
+            ListedFolder& listed = folders[static_cast<size_t>(index)];
+            held.unlock();
+            ListFolder(listed);
+            held.lock();
+            for (ListedFolder::Entry& entry : listed.entries) {
+                if (!entry.enter)
+                    continue;
+                entry.folder = static_cast<int32_t>(folders.size());
+                folders.emplace_back().relative = listed.relative + entry.name + "\\";
+                waiting.push_back(entry.folder);
+            }
+            --listing;
+            changed.notify_all();
+        }
+    };
+    const int threads = FileScanThreads();
+    std::vector<std::unique_ptr<plat::Thread>> helpers;
+    for (int i = 1; i < threads; ++i) {
+        auto helper = std::make_unique<plat::Thread>();
+        if (helper->Start(work))
+            helpers.push_back(std::move(helper));
+    }
+    work();
+    for (auto& helper : helpers)
+        helper->Join();
+    CollectListed(folders, 0, records);
 }
 
 void FindArchives(std::vector<FileScanRecord>& records)
@@ -340,7 +423,7 @@ void BuildFileIndex(const std::string& folder)
 
     std::vector<FileScanRecord> records;
     FindArchives(records);
-    ScanLooseFiles("", records);
+    ScanLooseFiles(records);
 
     SoundListTable cache;
     const std::string cachePath = gBaseFolder + kSoundListCacheName;
@@ -377,6 +460,18 @@ void BuildFileIndex(const std::string& folder)
     gFileIndexCount = static_cast<int32_t>(gFileIndex.size());
     gFileIndexSortedCount = gFileIndexCount;
     gFileIndexBuilt = true;
+}
+
+int FileScanThreads()
+{
+    if (gFileScanThreads > 0)
+        return gFileScanThreads;
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+void SetFileScanThreads(int threads)
+{
+    gFileScanThreads = std::clamp(threads, 0, 8);
 }
 
 void FreeFileIndex()

@@ -92,6 +92,10 @@ extern std::recursive_mutex gFileIndexLock;
 // Builds the index of every data file under the folder (the executable's folder) and refreshes the
 // sound-list cache "cache\sndlist.dat". Frees any earlier index first.
 void BuildFileIndex(const std::string& folder);
+// How many threads list the data's folders for BuildFileIndex, the caller included: by default the
+// processor's cores, at most 8; 0 goes back to that.
+int FileScanThreads();
+void SetFileScanThreads(int threads);
 void FreeFileIndex();
 
 // Entry number of the name, or -1.

@@ -278,6 +278,57 @@ TEST(GroupFileBaseTest, LookupsFromAnotherThreadSurviveRegistering)
     EXPECT_EQ(gFileIndexCount, gFileIndexSortedCount + 200);
 }
 
+TEST(GroupFileBaseTest, TheIndexIsTheSameHoweverManyThreadsListTheFolders)
+{
+    DataTree tree;
+    // Folders three deep, one hidden, and two folders whose names differ only in case, each with a file
+    // of the same name and time: the walk's order decides which one the index keeps.
+    for (int a = 0; a < 6; ++a)
+        for (int b = 0; b < 5; ++b)
+            for (int c = 0; c < 3; ++c)
+                tree.Write("L" + std::to_string(a) + "/M" + std::to_string(b) + "/N" + std::to_string(c) + "/f.txt",
+                           std::string(static_cast<size_t>(a * 15 + b * 3 + c), 'x'));
+    tree.Write("Maps/a.txt", "upper");
+    tree.Write("maps/A.TXT", "lower!");
+    const uint32_t stamp = tree.SetTime("Maps/a.txt", 1600000000);
+    tree.SetTime("maps/A.TXT", 1600000000);
+    // Such pairs deeper down, in folders that different threads may list in either order.
+    for (int k = 0; k < 6; ++k) {
+        const std::string upper = "P" + std::to_string(k) + "/Q/R/s.txt", lower = "p" + std::to_string(k) + "/q/r/S.TXT";
+        tree.Write(upper, "upper");
+        tree.Write(lower, "lower!");
+        tree.SetTime(upper, 1600000000);
+        tree.SetTime(lower, 1600000000);
+    }
+    tree.Write(".hidden/x.txt", "not indexed");
+    tree.Write("top.txt", "t");
+
+    struct Entry {
+        std::string name, diskName;
+        uint32_t size, timeStamp;
+        bool operator==(const Entry&) const = default;
+    };
+    const auto index = [&](int threads) {
+        SetFileScanThreads(threads);
+        BuildFileIndex(tree.Root());
+        std::vector<Entry> entries;
+        for (const FileIndexEntry& e : gFileIndex)
+            entries.push_back({e.name, e.diskName, e.size, e.timeStamp});
+        return entries;
+    };
+    const std::vector<Entry> one = index(1);
+    ASSERT_EQ(one.size(), 6u * 5 * 3 + 2 + 6) << "every name once, the hidden folder left out";
+    for (const int threads : {2, 8}) {
+        for (int run = 0; run < 5; ++run)
+            EXPECT_TRUE(index(threads) == one) << threads << " threads, run " << run;
+    }
+    SetFileScanThreads(0);
+    const int32_t n = GroupFileFind("MAPS\\A.TXT");
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(gFileIndex[static_cast<size_t>(n)].timeStamp, stamp);
+    EXPECT_EQ(gFileIndex[static_cast<size_t>(n)].diskName, one[static_cast<size_t>(n)].diskName);
+}
+
 TEST(GroupFileBaseTest, NamesWithNonEnglishLettersAreStillIndexed)
 {
     DataTree tree;
