@@ -253,16 +253,7 @@ void ScanLooseFiles(std::vector<FileScanRecord>& records)
             changed.notify_all();
         }
     };
-    const int threads = FileScanThreads();
-    std::vector<std::unique_ptr<plat::Thread>> helpers;
-    for (int i = 1; i < threads; ++i) {
-        auto helper = std::make_unique<plat::Thread>();
-        if (helper->Start(work))
-            helpers.push_back(std::move(helper));
-    }
-    work();
-    for (auto& helper : helpers)
-        helper->Join();
+    plat::RunOnThreads(static_cast<size_t>(FileScanThreads() - 1), work);
     CollectListed(folders, 0, records);
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -146,6 +147,19 @@ bool Thread::SetPriority(int priority)
     if (id == 0 || m_state->finished.load())
         return false;
     return ApplyPriority(id, priority);
+}
+
+void RunOnThreads(size_t helpers, const std::function<void()>& work)
+{
+    std::vector<std::unique_ptr<Thread>> threads;
+    for (size_t i = 0; i < helpers; ++i) {
+        auto thread = std::make_unique<Thread>();
+        if (thread->Start(work))
+            threads.push_back(std::move(thread));
+    }
+    work();
+    for (auto& thread : threads)
+        thread->Join();
 }
 
 } // namespace plat

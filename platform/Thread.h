@@ -1,6 +1,7 @@
 #pragma once
 // Threads in place of the Windows thread calls: start on a function, join, priorities (best effort),
 // thread ids.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,5 +54,9 @@ private:
     struct State;
     std::unique_ptr<State> m_state;
 };
+
+// Runs `work` on up to `helpers` new threads and on the calling one, and returns once every one of them
+// has returned (a helper the system cannot make is done without).
+void RunOnThreads(size_t helpers, const std::function<void()>& work);
 
 } // namespace plat

@@ -139,16 +139,7 @@ void SoundLoadCachedMany(const std::vector<std::string>& names)
         for (size_t i = next++; i < jobs.size(); i = next++)
             SoundCacheAddFile(jobs[i].name, std::move(jobs[i].bytes), jobs[i].isOgg);
     };
-    const size_t helpers = std::min<size_t>(SoundDecodeHelpers(), jobs.size() / 2);
-    std::vector<std::unique_ptr<plat::Thread>> threads;
-    for (size_t i = 0; i < helpers; ++i) {
-        auto thread = std::make_unique<plat::Thread>();
-        if (thread->Start(work))
-            threads.push_back(std::move(thread));
-    }
-    work();
-    for (auto& thread : threads)
-        thread->Join();
+    plat::RunOnThreads(std::min<size_t>(SoundDecodeHelpers(), jobs.size() / 2), work);
 }
 
 void SoundFreeCache()

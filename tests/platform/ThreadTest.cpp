@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -77,3 +78,23 @@ TEST(Thread, PriorityLevelsAreClampedAndRememberedEvenWhenRefused)
 }
 
 } // namespace
+
+TEST(Thread, RunOnThreadsReturnsOnceEveryThreadHasDoneItsWork)
+{
+    for (const size_t helpers : {size_t{0}, size_t{1}, size_t{7}}) {
+        std::atomic<int> started{0};
+        std::atomic<int> finished{0};
+        const uint32_t caller = plat::GetCurrentThreadId();
+        std::atomic<int> onCaller{0};
+        plat::RunOnThreads(helpers, [&] {
+            ++started;
+            onCaller += plat::GetCurrentThreadId() == caller ? 1 : 0;
+            // Every thread waits (bounded) for all of them, so none can finish before the rest start.
+            for (int spin = 0; spin < 2000000 && started.load() < static_cast<int>(helpers) + 1; ++spin)
+                std::this_thread::yield();
+            ++finished;
+        });
+        EXPECT_EQ(finished.load(), static_cast<int>(helpers) + 1) << helpers << " helpers";
+        EXPECT_EQ(onCaller.load(), 1) << "the caller works too";
+    }
+}
