@@ -359,9 +359,10 @@ void PutRows(SDL_Surface* to, int32_t x, int32_t y, const void* rows, int32_t pi
     const uint32_t* table = format.bitsPerPixel == 16 ? SixteenBitTable(format) : nullptr;
     Rows work{at, to->pitch, to->format->format, static_cast<const uint8_t*>(rows), pitch, format, table, w};
     // A whole screen's rows go in bands side by side on the processor's cores; a small part is not worth
-    // waking them.
+    // waking them. Only rows that end as plain copies or our own widening share out: SDL's conversion to
+    // another surface format is not said to be safe on several threads at once.
     constexpr int64_t kBandedPixels = 65536;
-    if (int64_t{w} * h >= kBandedPixels)
+    if (int64_t{w} * h >= kBandedPixels && to->format->format == SDL_PIXELFORMAT_RGB888)
         Vyrn::DrawInRowBands(0, h, &Rows::Put, &work);
     else
         Rows::Put(&work, 0, h);
