@@ -337,10 +337,22 @@ class Session:
                  lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL).returncode == 0, 30)
         if self.args.wm == "openbox":
-            self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            wait_for("openbox to manage the screen",
-                     lambda: b"window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env, check=False), 30)
+            self.start_openbox()
+
+    def start_openbox(self):
+        """Openbox on the screen; one that ends before it manages it (a loaded machine) is started again."""
+        def manages():
+            if self.procs[-1].poll() is not None:
+                say("openbox ended (exit %s) before managing the screen: starting it again" % self.procs[-1].returncode)
+                self.procs[-1] = self.openbox()
+                return False
+            return b"window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env, check=False)
+        self.procs.append(self.openbox())
+        wait_for("openbox to manage the screen", manages, 90)
+
+    def openbox(self):
+        with open(os.path.join(self.work, "openbox.log"), "ab") as log:
+            return subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=log, stderr=subprocess.STDOUT)
 
     def shot(self, name):
         if self.screen is None:
@@ -528,12 +540,47 @@ class Session:
             s.save_png(os.path.join(out, s.name + ".png"))
         if os.path.exists(self.log_path):
             shutil.copy(self.log_path, os.path.join(out, "game.log"))
+        stacks = self.game_stacks()
         with open(os.path.join(out, "failure.txt"), "w") as f:
             f.write(str(error) + "\n")
+            if stacks:
+                f.write("\nthe game's threads when it failed:\n" + stacks)
         say("FAILED: %s" % error)
         say("screenshots and the game's output are kept in %s" % out)
         for s in self.shots:
             say("  %s" % os.path.join(out, s.name + ".png"))
+        # The failures folder stays on the machine that ran the test: what the game said and where it
+        # stood come out with the test's own output.
+        if os.path.exists(self.log_path):
+            with open(self.log_path, "rb") as f:
+                lines = f.read().decode(errors="replace").splitlines()
+            say("the game's last %d lines of output:" % min(len(lines), 40))
+            for line in lines[-40:]:
+                print("    " + line, flush=True)
+        openbox_log = os.path.join(self.work, "openbox.log")
+        if self.args.wm == "openbox" and os.path.exists(openbox_log):
+            shutil.copy(openbox_log, os.path.join(out, "openbox.log"))
+            with open(openbox_log, "rb") as f:
+                said = f.read().decode(errors="replace").strip()
+            if said:
+                say("openbox said:")
+                print("    " + said.replace("\n", "\n    "), flush=True)
+        if stacks:
+            say("the game's threads, still running when it failed:")
+            print(stacks, flush=True)
+
+    def game_stacks(self):
+        """Where each thread of a game still running stands (gdb's backtraces), or "" without gdb."""
+        if not self.game_running() or shutil.which("gdb") is None:
+            return ""
+        try:
+            r = subprocess.run(["gdb", "-p", str(self.game.pid), "-batch", "-nx", "-ex", "set pagination off",
+                                "-ex", "thread apply all bt 12"], stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, timeout=60)
+        except subprocess.TimeoutExpired:
+            return ""
+        return "\n".join(line[:200] for line in r.stdout.decode(errors="replace").splitlines()
+                         if line.startswith(("Thread ", "#")))
 
     def stop(self):
         if self.screen is not None:
