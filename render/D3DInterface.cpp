@@ -8,6 +8,7 @@
 #include "core/VyrnUtil.h"
 #include "render/DDInterface.h"
 #include "render/MemoryImage.h"
+#include "render/SurfaceAccess.h"
 
 namespace Vyrn {
 
@@ -163,6 +164,7 @@ bool D3DInterface::InitDevice(swdev::Direct3D7* d3d, swdev::RenderTarget* render
 
 void D3DInterface::Flush()
 {
+    DrawWaitingFill();
     if (m_bInScene) {
         if (m_pD3DDevice)
             m_pD3DDevice->EndScene();
@@ -201,6 +203,14 @@ void D3DInterface::ReleaseDevice()
 }
 
 bool D3DInterface::EnsureScene()
+{
+    if (!BeginScene())
+        return false;
+    DrawWaitingFill();
+    return true;
+}
+
+bool D3DInterface::BeginScene()
 {
     if (gD3DApp && gD3DApp->IsWindowMinimized())
         return false;
@@ -268,8 +278,14 @@ void D3DInterface::Blt(MemoryImage* image, float x, float y, const Rect& srcRect
 void D3DInterface::BltTransformed(const Matrix3& matrix, MemoryImage* image, const Rect* clip, const Color& color,
                                   DrawMode drawMode, const Rect& srcRect, bool linear, float tx, float ty, bool center)
 {
-    if (!EnsureScene() || !PrepareImage(image))
+    // The display's own picture drawn onto itself is read from the target: the fill goes first.
+    auto* surfaceImage = dynamic_cast<SurfaceAccess*>(image);
+    if (!(surfaceImage && surfaceImage->Is3DDrawSurface() ? EnsureScene() : BeginScene()) || !PrepareImage(image))
         return;
+    if (m_bFillWaiting && CoversTargetOpaquely(static_cast<ImageTextures*>(image->mD3DData), matrix, srcRect,
+                                               D3DColor(color), drawMode, clip, tx, ty, center))
+        m_bFillWaiting = false;
+    DrawWaitingFill();
     SetDrawMode(drawMode);
     SetFiltering(linear);
     DrawTilesTransformed(static_cast<ImageTextures*>(image->mD3DData), matrix, srcRect, D3DColor(color), clip, tx, ty,
@@ -412,6 +428,38 @@ void D3DInterface::DrawTilesTransformed(ImageTextures* textures, const Matrix3& 
                 });
 }
 
+bool D3DInterface::CoversTargetOpaquely(ImageTextures* textures, const Matrix3& matrix, const Rect& srcRect,
+                                        uint32_t color, DrawMode drawMode, const Rect* clip, float tx, float ty,
+                                        bool center)
+{
+    // A picture without alpha becomes 16-bit textures: every texel opaque, the border and the padding too.
+    if (!textures || textures->mFormat != PixelFormat_R5G6B5 || drawMode != DRAWMODE_NORMAL || (color >> 24) != 0xFF ||
+        srcRect.mWidth <= 0 || srcRect.mHeight <= 0)
+        return false;
+    // A turned or slanted picture is left to draw over the fill.
+    if (matrix.m[0][1] != 0.0f || matrix.m[1][0] != 0.0f)
+        return false;
+    if (clip && (clip->mX > 0 || clip->mY > 0 || int64_t{clip->mX} + clip->mWidth < m_iWidth ||
+                 int64_t{clip->mY} + clip->mHeight < m_iHeight))
+        return false;
+    // The picture's corners as DrawTilesTransformed places them. The pixels drawn are those whose centres
+    // lie from the left edge on and before the right one (the top and bottom alike).
+    const float w = static_cast<float>(srcRect.mWidth), h = static_cast<float>(srcRect.mHeight);
+    const float startX = center ? -0.5f * w : 0.0f, startY = center ? -0.5f * h : 0.0f;
+    float x0, y0, x1, y1;
+    matrix.TransformPoint(startX, startY, x0, y0);
+    matrix.TransformPoint(startX + w, startY + h, x1, y1);
+    x0 += tx - 0.5f;
+    x1 += tx - 0.5f;
+    y0 += ty - 0.5f;
+    y1 += ty - 0.5f;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return false;
+    const float right = static_cast<float>(m_iWidth) - 0.5f, bottom = static_cast<float>(m_iHeight) - 0.5f;
+    return std::min(x0, x1) <= 0.0f && std::min(y0, y1) <= 0.0f && std::max(x0, x1) >= right &&
+           std::max(y0, y1) >= bottom;
+}
+
 void D3DInterface::DrawClippedFan(const D3DClipVertexList& vertices, const Rect& clip)
 {
     D3DClipVertexList list = vertices;
@@ -427,10 +475,36 @@ void D3DInterface::DrawClippedFan(const D3DClipVertexList& vertices, const Rect&
 
 void D3DInterface::FillRect(const Rect& rect, const Color& color, DrawMode drawMode)
 {
+    const uint32_t c = D3DColor(color);
+    const bool wholeTarget = rect.mX <= 0 && rect.mY <= 0 && int64_t{rect.mX} + rect.mWidth >= m_iWidth &&
+                             int64_t{rect.mY} + rect.mHeight >= m_iHeight;
+    if (drawMode == DRAWMODE_NORMAL && (c >> 24) == 0xFF && wholeTarget) {
+        // Covers a fill still waiting, which is then never seen either.
+        m_bFillWaiting = false;
+        if (!BeginScene())
+            return;
+        m_bFillWaiting = true;
+        m_rcWaitingFill = rect;
+        m_dwWaitingFillColor = c;
+        return;
+    }
     if (!EnsureScene())
         return;
+    DrawFill(rect, c, drawMode);
+}
+
+void D3DInterface::DrawWaitingFill()
+{
+    if (!m_bFillWaiting)
+        return;
+    m_bFillWaiting = false;
+    if (m_bInScene && m_pD3DDevice)
+        DrawFill(m_rcWaitingFill, m_dwWaitingFillColor, DRAWMODE_NORMAL);
+}
+
+void D3DInterface::DrawFill(const Rect& rect, uint32_t c, DrawMode drawMode)
+{
     SetDrawMode(drawMode);
-    const uint32_t c = D3DColor(color);
     const float x0 = static_cast<float>(rect.mX) - 0.5f, y0 = static_cast<float>(rect.mY) - 0.5f;
     const float x1 = x0 + static_cast<float>(rect.mWidth), y1 = y0 + static_cast<float>(rect.mHeight);
     const D3DTLVertex strip[4] = {MakeVertex(x0, y0, c), MakeVertex(x0, y1, c), MakeVertex(x1, y0, c),

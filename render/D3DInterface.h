@@ -63,6 +63,7 @@ public:
     void Flush();
     // Records a failed result as the failure text and in the registry; true when it failed.
     bool RecordDXError(swdev::HRESULT result, const char* context);
+    // Begins the scene when none is open, and draws a waiting fill: the target is then ready for any drawing.
     bool EnsureScene();
     void SetDrawMode(DrawMode drawMode);
     void SetFiltering(bool linear);
@@ -109,8 +110,18 @@ public:
     swdev::Direct3DDevice7* m_pD3DDevice = nullptr;
     swdev::D3DVIEWPORT7 m_viewport;
     bool m_bInScene = false;
+    // A fill of the whole target in one opaque colour is kept back until the target is drawn on by other
+    // means or the scene ends: when the next drawing is an opaque picture over the whole target (a screen's
+    // background picture over the screen's colour), it would never be seen and is not drawn at all.
+    bool m_bFillWaiting = false;
 
 private:
+    bool BeginScene();
+    void DrawWaitingFill();
+    void DrawFill(const Rect& rect, uint32_t color, DrawMode drawMode);
+    // The target's every pixel is covered by these tiles, drawn opaque.
+    bool CoversTargetOpaquely(ImageTextures* textures, const Matrix3& matrix, const Rect& srcRect, uint32_t color,
+                              DrawMode drawMode, const Rect* clip, float tx, float ty, bool center);
     void ReleaseDevice();
     void DrawTiles(ImageTextures* textures, float x, float y, const Rect& srcRect, uint32_t color);
     void DrawTilesTransformed(ImageTextures* textures, const Matrix3& matrix, const Rect& srcRect, uint32_t color,
@@ -121,6 +132,8 @@ private:
                   int32_t textureHeight, PixelFormat format);
     swdev::TextureSurface* CreateTileTexture(int32_t width, int32_t height, PixelFormat format);
 
+    Rect m_rcWaitingFill;
+    uint32_t m_dwWaitingFillColor = 0;
     std::unique_ptr<swdev::SurfaceRenderTarget> m_pSurfaceTarget;
     std::set<MemoryImage*> m_texturedImages;
     plat::CriticalSection m_ownLock;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "D3DTestSupport.h"
 
@@ -319,7 +321,115 @@ TEST(D3DInterfaceStateTest, NothingIsDrawnWhileMinimisedOrWithoutATarget)
     EXPECT_TRUE(gDirect3DFailureText.empty()); // a lost target is not reported
     swdev::GetSoftwareDeviceSettings().failSetRenderTarget = false;
     f.mD3D.FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), DRAWMODE_NORMAL);
+    f.mD3D.Flush(); // the target is read by other means
     EXPECT_EQ(f.Rgb(3, 3), 0xFFFFFFu);
+}
+
+// A fill of the whole target waits for what is drawn next; the picture that comes out is always the
+// one of the fill drawn at once (a fill in two halves, which never waits).
+TEST(D3DInterfaceStateTest, AWholeTargetFillGivesThePictureOfAFillDrawnAtOnce)
+{
+    constexpr int32_t kW = 24, kH = 16;
+    const Color red(255, 0, 0);
+    struct Case {
+        const char* name;
+        std::function<void(D3DInterface&, MemoryImage& opaque, MemoryImage& translucent)> then;
+    };
+    const Case cases[] = {
+        {"nothing, the scene ends", [](D3DInterface&, MemoryImage&, MemoryImage&) {}},
+        {"an opaque picture over all of it",
+         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
+             d.BltClipped(&o, 0, 0, Rect(0, 0, kW, kH), Rect(0, 0, kW, kH), gColorWhite, DRAWMODE_NORMAL);
+         }},
+        {"an opaque picture a quarter pixel left and up, larger",
+         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
+             d.BltClipped(&o, -0.25f, -0.25f, Rect(0, 0, kW + 2, kH + 2), Rect(0, 0, kW, kH), gColorWhite,
+                          DRAWMODE_NORMAL);
+         }},
+        {"an opaque picture half a pixel right: its edge on the first centres",
+         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
+             d.BltClipped(&o, 0.5f, 0.5f, Rect(0, 0, kW, kH), Rect(0, 0, kW, kH), gColorWhite, DRAWMODE_NORMAL);
+         }},
+        {"an opaque picture a hair past half a pixel right: the first column and row uncovered",
+         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
+             d.BltClipped(&o, 0.55f, 0.55f, Rect(0, 0, kW + 1, kH + 1), Rect(0, 0, kW, kH), gColorWhite,
+                          DRAWMODE_NORMAL);
+         }},
+        {"an opaque picture one pixel short on the right",
+         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
+             d.BltClipped(&o, 0, 0, Rect(0, 0, kW - 1, kH), Rect(0, 0, kW, kH), gColorWhite, DRAWMODE_NORMAL);
+         }},
+        {"an opaque picture clipped short of the bottom",
+         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
+             d.BltClipped(&o, 0, 0, Rect(0, 0, kW, kH), Rect(0, 0, kW, kH - 1), gColorWhite, DRAWMODE_NORMAL);
+         }},
+        {"an opaque picture faded",
+         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
+             d.BltClipped(&o, 0, 0, Rect(0, 0, kW, kH), Rect(0, 0, kW, kH), Color(255, 255, 255, 128),
+                          DRAWMODE_NORMAL);
+         }},
+        {"an opaque picture added",
+         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
+             d.BltClipped(&o, 0, 0, Rect(0, 0, kW, kH), Rect(0, 0, kW, kH), gColorWhite, DRAWMODE_ADDITIVE);
+         }},
+        {"an opaque picture turned a quarter over all of it",
+         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
+             Matrix3 m;
+             m.LoadIdentity();
+             m.Rotate(static_cast<float>(M_PI / 2));
+             d.BltTransformed(m, &o, nullptr, gColorWhite, DRAWMODE_NORMAL, Rect(0, 0, kW + 8, kW + 8), false,
+                              kW / 2.0f, kH / 2.0f, true);
+         }},
+        {"a picture with a translucent texel over all of it",
+         [](D3DInterface& d, MemoryImage&, MemoryImage& t) {
+             d.BltClipped(&t, 0, 0, Rect(0, 0, kW, kH), Rect(0, 0, kW, kH), gColorWhite, DRAWMODE_NORMAL);
+         }},
+        {"a line",
+         [](D3DInterface& d, MemoryImage&, MemoryImage&) {
+             d.DrawLine(1, 1, 9, 5, Color(0, 255, 0), DRAWMODE_NORMAL);
+         }},
+        {"a second whole fill, half see-through",
+         [](D3DInterface& d, MemoryImage&, MemoryImage&) {
+             d.FillRect(Rect(0, 0, kW, kH), Color(0, 0, 255, 128), DRAWMODE_NORMAL);
+         }},
+        {"a second whole fill, then an opaque picture over all of it",
+         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
+             d.FillRect(Rect(-4, -4, kW + 8, kH + 8), Color(0, 0, 255), DRAWMODE_NORMAL);
+             d.BltClipped(&o, 0, 0, Rect(0, 0, kW, kH), Rect(0, 0, kW, kH), gColorWhite, DRAWMODE_NORMAL);
+         }},
+    };
+    auto draw = [&](const Case& c, bool whole) {
+        D3DFixture f(kW, kH);
+        f.ClearTo(0x336699);
+        MemoryImage opaque(&f.mApp), translucent(&f.mApp);
+        // Colours 5-6-5 keeps, so that the opaque picture's 16-bit textures hold them exactly.
+        MakeImage(opaque, kW + 8, kW + 8, [](int32_t x, int32_t y) {
+            return 0xFF000000u | static_cast<uint32_t>(x * 8) << 16 | static_cast<uint32_t>(y * 4) << 8 | 0x80u;
+        });
+        MakeImage(translucent, kW, kH, [](int32_t x, int32_t y) { return x == 5 && y == 3 ? 0x80FFFFFFu : 0xFF00FF00u; });
+        if (whole) {
+            f.mD3D.FillRect(Rect(0, 0, kW, kH), red, DRAWMODE_NORMAL);
+        } else {
+            f.mD3D.FillRect(Rect(0, 0, kW, kH / 2), red, DRAWMODE_NORMAL);
+            f.mD3D.FillRect(Rect(0, kH / 2, kW, kH - kH / 2), red, DRAWMODE_NORMAL);
+        }
+        c.then(f.mD3D, opaque, translucent);
+        f.mD3D.Flush();
+        EXPECT_EQ(VyrnTest::TexturesOf(opaque) ? VyrnTest::TexturesOf(opaque)->mFormat : PixelFormat_R5G6B5,
+                  PixelFormat_R5G6B5);
+        return f.mPixels;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> atOnce = draw(c, false), waited = draw(c, true);
+        int differing = 0, first = -1;
+        for (int32_t i = 0; i < kW * kH; ++i)
+            if ((waited[static_cast<size_t>(i)] ^ atOnce[static_cast<size_t>(i)]) & 0xFFFFFF) {
+                ++differing;
+                first = first < 0 ? i : first;
+            }
+        EXPECT_EQ(differing, 0) << "first at " << first % kW << "," << first / kW;
+    }
 }
 
 TEST(D3DInterfaceStateTest, FiltersAreSetOnlyWhenTheyChange)
