@@ -354,7 +354,8 @@ private:
 
     struct Target;
     bool CurrentTarget(Target& target) const;
-    void DrawTriangles(const Target& target, const Vyrn::TexturedVertex* strip, int32_t count);
+    void DrawTriangles(const Target& target, const Vyrn::TexturedVertex* strip, int32_t count,
+                       Vyrn::RasterShape shape = Vyrn::RasterShape::Strip);
     bool DrawAlignedQuad(const Target& target, const void* vertices);
     void DrawLine(const Target& target, const float* a, uint32_t colorA, const float* b, uint32_t colorB);
     void PutPixel(const Target& target, int32_t x, int32_t y, uint32_t color);

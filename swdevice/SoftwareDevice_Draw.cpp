@@ -64,7 +64,8 @@ void Direct3DDevice7::PutPixel(const Target& t, int32_t x, int32_t y, uint32_t s
     t.WriteRaw(p, t.Encode(out));
 }
 
-void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex* strip, int32_t count)
+void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex* strip, int32_t count,
+                                    Vyrn::RasterShape shape)
 {
     if (count < 3)
         return;
@@ -95,7 +96,7 @@ void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex*
         // viewport's edge (geometry is cut at that edge, so nothing lands past it).
         const Vyrn::Rect clip(t.clip.mX, t.clip.mY, t.clip.mWidth + 1, t.clip.mHeight + 1);
         Vyrn::RasterizePolygon(clip, color, strip, count, view, t.desc.lpSurface, t.desc.lPitch, t.format, bilinear,
-                               vertexColors);
+                               vertexColors, shape);
         return;
     }
 
@@ -132,7 +133,7 @@ void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex*
             v.color |= 0xFF000000u;
     }
     Vyrn::RasterizePolygon(Vyrn::Rect(0, 0, w + 1, h + 1), color, moved.data(), count, view, m_layer.data(), w * 4,
-                           Vyrn::RasterFormat::ARGB8888, bilinear, vertexColors);
+                           Vyrn::RasterFormat::ARGB8888, bilinear, vertexColors, shape);
     for (int32_t y = 0; y < h; ++y) {
         const uint32_t* row = m_layer.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
         for (int32_t x = 0; x < w; ++x) {
@@ -393,10 +394,7 @@ HRESULT Direct3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t vertexFor
         for (uint32_t i = 0; i + 2 < count; i += 3)
             DrawTriangles(t, all + i, 3);
     } else {
-        for (uint32_t i = 1; i + 1 < count; ++i) {
-            const Vyrn::TexturedVertex triangle[3] = {all[0], all[i], all[i + 1]};
-            DrawTriangles(t, triangle, 3);
-        }
+        DrawTriangles(t, all, static_cast<int32_t>(count), Vyrn::RasterShape::Fan);
     }
     return D3D_OK;
 }

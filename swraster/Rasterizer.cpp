@@ -60,7 +60,7 @@ struct StripRows {
 
 void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex* vertices, int32_t count,
                       const RasterTextureView* texture, void* bits, int32_t pitch, RasterFormat format,
-                      bool bilinear, bool vertexColors)
+                      bool bilinear, bool vertexColors, RasterShape shape)
 {
     // Inclusive bounds: the clip's last column and row lie outside them.
     const int64_t clipRight = int64_t{clip.mX} + clip.mWidth;
@@ -118,8 +118,10 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
     const TexturedVertex* polygon[CLIP_LIST_SIZE];
     RasterVertex records[CLIP_LIST_SIZE];
     for (int32_t k = 0; k + 2 < count; ++k) {
-        // Odd triangles swap their last two vertices so that the whole strip keeps one winding.
+        // Odd triangles of a strip swap their last two vertices so that the whole strip keeps one winding.
         const TexturedVertex* triangle[3] = {&vertices[k], &vertices[k + 1 + (k & 1)], &vertices[k + 2 - (k & 1)]};
+        if (shape == RasterShape::Fan)
+            triangle[0] = &vertices[0], triangle[1] = &vertices[k + 1], triangle[2] = &vertices[k + 2];
         if (!IsFinite(*triangle[0], textured) || !IsFinite(*triangle[1], textured) ||
             !IsFinite(*triangle[2], textured))
             continue;

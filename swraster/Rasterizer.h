@@ -95,7 +95,13 @@ extern SpanRasterizer RasterizerTable[RASTER_TABLE_SIZE];
 // Fills all 128 entries. The game application calls it once, before anything is drawn.
 void InitRasterizerTable();
 
-// Draws `vertices` as a triangle strip (triangle k is k, k+1, k+2, with the last two swapped for odd k),
+// How a polygon's vertices make its triangles.
+enum class RasterShape {
+    Strip, // triangle k is k, k+1, k+2, with the last two swapped for odd k
+    Fan,   // triangle k is 0, k+1, k+2
+};
+
+// Draws `vertices` as a triangle strip, or as a fan when `shape` says so,
 // each triangle clipped to `clip` (whose last column and row stay undrawn), modulated by `color` unless
 // it is opaque white, shaded by the vertex colours when `vertexColors` is set, textured when `texture`
 // is given and blended when that texture has transparent or translucent texels or `bilinear` is on.
@@ -105,6 +111,6 @@ void InitRasterizerTable();
 // one thread would draw it; a texture that overlaps the destination keeps the strip on this thread.
 void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex* vertices, int32_t count,
                       const RasterTextureView* texture, void* bits, int32_t pitch, RasterFormat format,
-                      bool bilinear, bool vertexColors);
+                      bool bilinear, bool vertexColors, RasterShape shape = RasterShape::Strip);
 
 } // namespace Vyrn

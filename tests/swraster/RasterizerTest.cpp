@@ -55,10 +55,11 @@ protected:
 
     void Rasterize(const std::vector<TexturedVertex>& v, const RasterTextureView* tex = nullptr,
                    const Color& color = gColorWhite, RasterFormat format = RasterFormat::ARGB8888,
-                   bool bilinear = false, bool vertexColors = false, Rect clip = Rect(0, 0, 100, 100))
+                   bool bilinear = false, bool vertexColors = false, Rect clip = Rect(0, 0, 100, 100),
+                   RasterShape shape = RasterShape::Strip)
     {
         RasterizePolygon(clip, color, v.data(), static_cast<int32_t>(v.size()), tex, dest, 400, format, bilinear,
-                         vertexColors);
+                         vertexColors, shape);
     }
 };
 
@@ -69,6 +70,15 @@ TexturedVertex V(float x, float y, uint32_t color = 0xFFFFFFFF, float u = 0, flo
 
 std::pair<int32_t, int32_t> At(const RasterVertex& r) { return {r.x >> 16, r.y >> 16}; }
 
+// The span routine was handed these triangles, in this order, their vertices at these whole pixels.
+void ExpectTriangles(const std::vector<std::vector<std::pair<int32_t, int32_t>>>& expected)
+{
+    ASSERT_EQ(gCalls.size(), expected.size());
+    for (size_t t = 0; t < expected.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(At(gCalls[t].v[k]), expected[t].at(static_cast<size_t>(k))) << "triangle " << t << " vertex " << k;
+}
+
 TEST_F(RasterizerEntry, WalksTheStripSwappingEveryOddTriangle)
 {
     const std::vector<TexturedVertex> strip = {V(10, 10), V(20, 10), V(10, 20), V(20, 20), V(10, 30)};
@@ -76,13 +86,15 @@ TEST_F(RasterizerEntry, WalksTheStripSwappingEveryOddTriangle)
     EXPECT_TRUE(gCalls.empty()) << "two vertices draw nothing";
 
     Rasterize(strip, nullptr, gColorWhite, RasterFormat::ARGB8888, false, true);
-    ASSERT_EQ(gCalls.size(), 3u);
-    using P = std::pair<int32_t, int32_t>;
-    const P expected[3][3] = {{{10, 10}, {20, 10}, {10, 20}}, {{20, 10}, {20, 20}, {10, 20}},
-                              {{10, 20}, {20, 20}, {10, 30}}};
-    for (int t = 0; t < 3; ++t)
-        for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(At(gCalls[t].v[k]), expected[t][k]) << "triangle " << t << " vertex " << k;
+    ExpectTriangles({{{10, 10}, {20, 10}, {10, 20}}, {{20, 10}, {20, 20}, {10, 20}}, {{10, 20}, {20, 20}, {10, 30}}});
+}
+
+TEST_F(RasterizerEntry, WalksAFanFromItsFirstVertexInTheFansOwnOrder)
+{
+    // A pentagon as a clipped picture's tile comes: each triangle as drawn alone (0, k + 1, k + 2).
+    const std::vector<TexturedVertex> fan = {V(10, 10), V(30, 10), V(40, 20), V(30, 30), V(10, 30)};
+    Rasterize(fan, nullptr, gColorWhite, RasterFormat::ARGB8888, false, true, Rect(0, 0, 100, 100), RasterShape::Fan);
+    ExpectTriangles({{{10, 10}, {30, 10}, {40, 20}}, {{10, 10}, {40, 20}, {30, 30}}, {{10, 10}, {30, 30}, {10, 30}}});
 }
 
 TEST_F(RasterizerEntry, TriangleOutsideTheClipStillCountsInTheAlternation)
