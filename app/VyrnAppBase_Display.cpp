@@ -123,8 +123,14 @@ void VyrnAppBase::CreateMainWindow()
         // Shown by the main loop, or by the mode switch that asked for it.
         m_bCurrentlyWindowed = true;
     }
-    if (m_hWnd)
-        plat::SetWindowLongPtr(m_hWnd, plat::GWLP_USERDATA, reinterpret_cast<intptr_t>(this));
+    if (!m_hWnd) {
+        // Without its window the game would run unseen, and nothing could end it.
+        const std::string why = plat::LastWindowError();
+        ShowErrorPopup(GetString("FAILED_CREATE_WINDOW", "Failed to create the game's window") +
+                       (why.empty() ? std::string() : ": " + why));
+        ExitWithCode(1);
+    }
+    plat::SetWindowLongPtr(m_hWnd, plat::GWLP_USERDATA, reinterpret_cast<intptr_t>(this));
     if (m_pNotifyListener && m_iNotifySource == 0) {
         // A second copy's notice arrives as the notify message of whatever window is the main one.
         m_iNotifySource = plat::AddMessageSource([this](const auto& post) {

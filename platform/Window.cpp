@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,17 +69,41 @@ namespace {
 
 std::mutex gWindowsMutex;
 std::vector<WindowRecord*> gWindows;
+std::string gLastWindowError; // guarded by gWindowsMutex
 std::atomic<int32_t> gDesktopWidthOverride{0};
 std::atomic<int32_t> gDesktopHeightOverride{0};
 
-// SDL video stays up once started: windows come and go with every display change.
+// SDL falls back to its offscreen driver when no window system answers. A game there would run unseen,
+// with nothing to end it: only a run that asks for that driver by name may have it.
+bool UnseenFallback()
+{
+    const char* current = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return current && SDL_strcasecmp(current, "offscreen") == 0 && !(asked && SDL_strcasestr(asked, "offscreen"));
+}
+
+constexpr int kVideoAttempts = 10;
+constexpr auto kVideoRetryPause = std::chrono::milliseconds(200);
+
+// SDL video stays up once started: windows come and go with every display change. A window system
+// that does not answer at once is asked again for a while (a desktop still starting, a busy machine).
 bool EnsureVideo()
 {
     static std::mutex initMutex;
     std::lock_guard<std::mutex> lock(initMutex);
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         return true;
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            if (!UnseenFallback())
+                return true;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_SetError("no window system answered (only SDL's offscreen driver started)");
+        }
+        if (attempt == kVideoAttempts)
+            return false;
+        std::this_thread::sleep_for(kVideoRetryPause);
+    }
 }
 
 bool Known(HWND window)
@@ -579,20 +604,34 @@ bool MapWindowPointToClient(HWND window, int32_t& x, int32_t& y)
 HWND CreateBareWindow(const std::string& titleUtf8, int32_t x, int32_t y, int32_t clientWidth, int32_t clientHeight,
                       bool popup)
 {
-    if (!EnsureVideo() || clientWidth <= 0 || clientHeight <= 0)
+    auto failed = [](std::string why) -> HWND {
+        std::lock_guard<std::mutex> lock(gWindowsMutex);
+        gLastWindowError = std::move(why);
         return nullptr;
+    };
+    if (!EnsureVideo())
+        return failed(std::string("SDL video did not start: ") + SDL_GetError());
+    if (clientWidth <= 0 || clientHeight <= 0)
+        return failed("a client area of " + std::to_string(clientWidth) + " x " + std::to_string(clientHeight));
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (popup)
         flags |= SDL_WINDOW_BORDERLESS;
     SDL_Window* sdl = SDL_CreateWindow(titleUtf8.c_str(), x, y, clientWidth, clientHeight, flags);
     if (!sdl)
-        return nullptr;
+        return failed(SDL_GetError());
     auto* record = new WindowRecord;
     record->window = sdl;
     record->owner = std::this_thread::get_id();
     std::lock_guard<std::mutex> lock(gWindowsMutex);
     gWindows.push_back(record);
+    gLastWindowError.clear();
     return record;
+}
+
+std::string LastWindowError()
+{
+    std::lock_guard<std::mutex> lock(gWindowsMutex);
+    return gLastWindowError;
 }
 
 void DestroyBareWindow(HWND window)

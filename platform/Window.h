@@ -43,6 +43,8 @@ void SetDesktopSizeOverride(int32_t width, int32_t height);
 // The window is shown. Null when SDL video cannot start or the window cannot be made.
 HWND CreateBareWindow(const std::string& titleUtf8, int32_t x, int32_t y, int32_t clientWidth,
                       int32_t clientHeight, bool popup);
+// Why the last window could not be made (SDL's words), or "" when the last one was.
+std::string LastWindowError();
 void DestroyBareWindow(HWND window);
 bool IsWindow(HWND window);
 
