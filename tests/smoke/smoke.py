@@ -290,6 +290,7 @@ class Session:
         self.shot_count = 0
         self.procs = []
         self.game = None
+        self.restarted = False
         self.screen = None
         self.log_path = os.path.join(self.work, "game.log")
         sw, sh = (int(v) for v in args.screen.split("x"))
@@ -396,10 +397,23 @@ class Session:
     def game_running(self):
         return self.game is not None and self.game.poll() is None
 
+    def said(self, text):
+        """The game's output so far holds the text."""
+        with open(self.log_path, "rb") as f:
+            return text.encode() in f.read()
+
     def find_window(self):
         """The game's top-level window as the X screen shows it: (x, y, width, height) of its client."""
         def look():
             if not self.game_running():
+                # The X server that did not answer the game in time is given one more start of it.
+                if self.game.returncode == 1 and not self.restarted and self.said("Failed to create the game's window"):
+                    self.restarted = True
+                    say("the game found no window system; starting it once more")
+                    self.log.close()
+                    os.replace(self.log_path, self.log_path + ".first")
+                    self.start_game()
+                    return None
                 raise Failure("the game ended early (exit %s)" % self.game.returncode)
             ids = run(["xdotool", "search", "--onlyvisible", "--pid", str(self.game.pid)], self.env, check=False).split()
             best = None
@@ -541,8 +555,11 @@ class Session:
         if os.path.exists(self.log_path):
             shutil.copy(self.log_path, os.path.join(out, "game.log"))
         stacks = self.game_stacks()
+        windows = self.x_windows()
         with open(os.path.join(out, "failure.txt"), "w") as f:
             f.write(str(error) + "\n")
+            if windows:
+                f.write("\nthe X screen's windows when it failed:\n" + windows + "\n")
             if stacks:
                 f.write("\nthe game's threads when it failed:\n" + stacks)
         say("FAILED: %s" % error)
@@ -565,9 +582,29 @@ class Session:
             if said:
                 say("openbox said:")
                 print("    " + said.replace("\n", "\n    "), flush=True)
+        if windows:
+            say("the X screen's windows:")
+            print(windows, flush=True)
         if stacks:
             say("the game's threads, still running when it failed:")
             print(stacks, flush=True)
+
+    def x_windows(self):
+        """The X screen's top-level windows (size, place, map state) and the game's own, mapped or not."""
+        if getattr(self, "display", None) is None:
+            return ""
+        try:
+            said = [run(["xwininfo", "-root", "-children"], self.env, check=False).decode(errors="replace").strip()]
+            if self.game is not None:
+                ids = run(["xdotool", "search", "--pid", str(self.game.pid)], self.env, check=False).split()
+                said.append("the game's windows (any map state): " + (" ".join(w.decode() for w in ids) or "none"))
+                for wid in ids[:4]:
+                    info = run(["xwininfo", "-id", wid.decode()], self.env, check=False).decode(errors="replace")
+                    said.append(" ".join(line.strip() for line in info.splitlines()
+                                         if re.match(r"\s*(Absolute|Width|Height|Map State|Override)", line)))
+        except (subprocess.TimeoutExpired, OSError) as e:
+            said = ["the windows could not be listed: %s" % e]
+        return "\n".join("    " + line for block in said for line in block.splitlines()[:40])
 
     def game_stacks(self):
         """Where each thread of a game still running stands (gdb's backtraces), or "" without gdb."""
