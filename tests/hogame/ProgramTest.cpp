@@ -135,16 +135,18 @@ TEST_F(ProgramTest, StartsWithoutAWorkingWorkbookMusicOrSoundDevice)
 
 // With no window system to answer, SDL would start its offscreen driver and the game would run unseen
 // for ever: it says why it cannot go on and ends instead, in a window and in full screen alike.
-TEST_F(ProgramTest, NoWindowSystemEndsTheGameWithItsReasonInsteadOfRunningUnseen)
+TEST_F(ProgramTest, NoWindowSystemEndsWithItsReason)
 {
     MakeSampleData();
+    // SDL's search for a window system starts the session bus's library, whose own leak is named there.
+    const std::string leaks = "suppressions=" + (fs::path(VYRN_FIXTURES_DIR) / "../smoke/lsan.supp").string();
     for (const char* mode : {"full screen", "window"}) {
         SCOPED_TRACE(mode);
         std::vector<std::string> args;
         if (std::string(mode) == "window")
             args.push_back("-editor"); // the editor starts windowed
-        const RunResult r = RunFrames(5, {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ":32767"}, {"WAYLAND_DISPLAY", ""}},
-                                      args);
+        const RunResult r = RunFrames(
+            5, {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ":32767"}, {"WAYLAND_DISPLAY", ""}, {"LSAN_OPTIONS", leaks}}, args);
         EXPECT_EQ(r.exitCode, 1) << r.output;
         EXPECT_NE(r.output.find("Failed to create the game's window: SDL video did not start: no window system"),
                   std::string::npos)
