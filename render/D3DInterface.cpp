@@ -479,10 +479,9 @@ void D3DInterface::FillRect(const Rect& rect, const Color& color, DrawMode drawM
     const bool wholeTarget = rect.mX <= 0 && rect.mY <= 0 && int64_t{rect.mX} + rect.mWidth >= m_iWidth &&
                              int64_t{rect.mY} + rect.mHeight >= m_iHeight;
     if (drawMode == DRAWMODE_NORMAL && (c >> 24) == 0xFF && wholeTarget) {
-        // Covers a fill still waiting, which is then never seen either.
-        m_bFillWaiting = false;
         if (!BeginScene())
             return;
+        // Takes the place of a fill still waiting, which it covers.
         m_bFillWaiting = true;
         m_rcWaitingFill = rect;
         m_dwWaitingFillColor = c;

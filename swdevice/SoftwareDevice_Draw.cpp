@@ -86,12 +86,23 @@ void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex*
     const bool blend = m_renderStates[D3DRENDERSTATE_ALPHABLENDENABLE] != 0 && !gSettings.ignoreBlend;
     const uint32_t srcBlend = m_renderStates[D3DRENDERSTATE_SRCBLEND];
     const uint32_t destBlend = m_renderStates[D3DRENDERSTATE_DESTBLEND];
+    const bool direct = t.direct && blend && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_INVSRCALPHA;
+    // A fan goes to the rasterizer whole only in one colour straight onto the target, where each pixel
+    // still meets its triangles one after the other. Through the coverage layer (a folded polygon's
+    // triangles overlap there) or shaded by vertex, each triangle is drawn alone, as a fan always was.
+    if (shape == Vyrn::RasterShape::Fan && !(direct && uniform)) {
+        for (int32_t k = 1; k + 1 < count; ++k) {
+            const Vyrn::TexturedVertex triangle[3] = {strip[0], strip[k], strip[k + 1]};
+            DrawTriangles(t, triangle, 3);
+        }
+        return;
+    }
     // A picture faded out to nothing (a drawing colour of alpha 0) weighs nothing against the pixels
     // kept whole, as on a card: it changes none of them, so it is not drawn at all.
     if (blend && !vertexColors && color.mAlpha == 0 && srcBlend == D3DBLEND_SRCALPHA &&
         (destBlend == D3DBLEND_INVSRCALPHA || destBlend == D3DBLEND_ONE))
         return;
-    if (t.direct && blend && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_INVSRCALPHA) {
+    if (direct) {
         // The rasterizer leaves its clip's last column and row undrawn: one more of each reaches the
         // viewport's edge (geometry is cut at that edge, so nothing lands past it).
         const Vyrn::Rect clip(t.clip.mX, t.clip.mY, t.clip.mWidth + 1, t.clip.mHeight + 1);
@@ -133,7 +144,7 @@ void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex*
             v.color |= 0xFF000000u;
     }
     Vyrn::RasterizePolygon(Vyrn::Rect(0, 0, w + 1, h + 1), color, moved.data(), count, view, m_layer.data(), w * 4,
-                           Vyrn::RasterFormat::ARGB8888, bilinear, vertexColors, shape);
+                           Vyrn::RasterFormat::ARGB8888, bilinear, vertexColors);
     for (int32_t y = 0; y < h; ++y) {
         const uint32_t* row = m_layer.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
         for (int32_t x = 0; x < w; ++x) {

@@ -122,6 +122,40 @@ TEST(D3DInterfaceDrawTest, FillRectBlendsByDrawMode)
     EXPECT_NEAR(static_cast<int>(additive & 0xFF), 0x40, 3);
 }
 
+// A polygon that folds over itself is a fan whose triangles overlap. Added, or see-through with shades
+// by vertex, each triangle still lands on its own: where two overlap, the pixel takes both.
+TEST(D3DInterfaceDrawTest, AFoldedPolygonDrawsEachOfItsTrianglesAlone)
+{
+    const Point folded[4] = {{4, 4}, {28, 4}, {4, 28}, {28, 28}};
+    const struct {
+        const char* name;
+        Color color;
+        DrawMode mode;
+    } cases[] = {
+        {"added", Color(64, 32, 0, 200), DRAWMODE_ADDITIVE},
+        {"see-through", Color(0, 128, 255, 100), DRAWMODE_NORMAL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3DFixture whole(32, 32), alone(32, 32);
+        whole.ClearTo(0x202020);
+        alone.ClearTo(0x202020);
+        whole.mD3D.FillPolygon(folded, 4, nullptr, c.color, c.mode, 0, 0);
+        for (int k = 1; k + 1 < 4; ++k) {
+            const Point triangle[3] = {folded[0], folded[k], folded[k + 1]};
+            alone.mD3D.FillPolygon(triangle, 3, nullptr, c.color, c.mode, 0, 0);
+        }
+        whole.mD3D.Flush();
+        alone.mD3D.Flush();
+        int differing = 0;
+        for (size_t i = 0; i < whole.mPixels.size(); ++i)
+            differing += (whole.mPixels[i] ^ alone.mPixels[i]) & 0xFFFFFF ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+        // The overlap took both: not the colour of a place only one triangle covers.
+        EXPECT_NE(whole.Rgb(8, 14), whole.Rgb(20, 6));
+    }
+}
+
 TEST(D3DInterfaceDrawTest, LineIncludesItsEndPoint)
 {
     D3DFixture f(16, 16);
@@ -323,6 +357,19 @@ TEST(D3DInterfaceStateTest, NothingIsDrawnWhileMinimisedOrWithoutATarget)
     f.mD3D.FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), DRAWMODE_NORMAL);
     f.mD3D.Flush(); // the target is read by other means
     EXPECT_EQ(f.Rgb(3, 3), 0xFFFFFFu);
+}
+
+// A waiting fill is the target's picture until something covers it: a second one that cannot be drawn
+// (the window minimised) leaves it in place.
+TEST(D3DInterfaceStateTest, AWaitingFillStaysWhenTheNextCannotBeDrawn)
+{
+    D3DFixture f(8, 8);
+    f.mD3D.FillRect(Rect(0, 0, 8, 8), Color(255, 0, 0), DRAWMODE_NORMAL);
+    f.mApp.mMinimized = true;
+    f.mD3D.FillRect(Rect(0, 0, 8, 8), Color(0, 0, 255), DRAWMODE_NORMAL);
+    f.mApp.mMinimized = false;
+    f.mD3D.Flush();
+    EXPECT_EQ(f.Rgb(3, 3), 0xFF0000u);
 }
 
 // A fill of the whole target waits for what is drawn next; the picture that comes out is always the
