@@ -152,7 +152,13 @@ public:
         if (scenario)
             scenario();
     }
-    void Draw() { app->m_pWidgetManager->DrawScreen(); }
+    // The rows the software device held back for the band threads are part of the drawing: drawn
+    // here, not left to the present's end of the scene.
+    void Draw()
+    {
+        app->m_pWidgetManager->DrawScreen();
+        Vyrn::DrawHeldRows();
+    }
     void Present() { app->RedrawScreen(nullptr); }
     void Step()
     {

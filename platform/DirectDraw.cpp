@@ -204,6 +204,7 @@ DirectDrawSurface::DirectDrawSurface(DirectDraw* owner, SurfaceMemory* memory, u
 
 DirectDrawSurface::~DirectDrawSurface()
 {
+    Vyrn::DrawHeldRows();
     if (m_caps & DDSCAPS_VIDEOMEMORY)
         m_owner->m_videoBytes -= std::min<uint64_t>(m_owner->m_videoBytes, m_memory->bytes.size());
     if (m_owner->m_primary == this)
@@ -268,6 +269,21 @@ HRESULT DirectDrawSurface::GetSurfaceDesc(DDSURFACEDESC2* desc) const
 }
 
 HRESULT DirectDrawSurface::Lock(const RECT* rect, DDSURFACEDESC* desc, uint32_t flags, void*)
+{
+    Vyrn::DrawHeldRows();
+    return TakeLock(rect, desc, flags);
+}
+
+HRESULT DirectDrawSurface::LockForDevice(DDSURFACEDESC* desc)
+{
+    const HRESULT result = TakeLock(nullptr, desc, DDLOCK_WAIT);
+    if (DdFailed(result))
+        return result;
+    Unlock(nullptr);
+    return DD_OK;
+}
+
+HRESULT DirectDrawSurface::TakeLock(const RECT* rect, DDSURFACEDESC* desc, uint32_t flags)
 {
     if (!desc || desc->dwSize != kDDSurfaceDescSize)
         return DDERR_INVALIDPARAMS;
@@ -393,6 +409,7 @@ bool DirectDrawSurface::IsLocked() const { return m_locked; }
 HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, const RECT* srcRect, uint32_t flags,
                                const DDBLTFX* fx)
 {
+    Vyrn::DrawHeldRows();
     if (!source)
         return DDERR_INVALIDPARAMS;
     if (fx && fx->dwSize != kDDBltFxSize)
@@ -473,6 +490,7 @@ HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, 
 
 HRESULT DirectDrawSurface::Flip(DirectDrawSurface*, uint32_t)
 {
+    Vyrn::DrawHeldRows();
     if (!m_backBuffer)
         return DDERR_NOTFLIPPABLE;
     if (m_lost || m_backBuffer->m_lost)
@@ -573,6 +591,7 @@ HRESULT DirectDrawSurface::SetClipper(DirectDrawClipper* clipper)
 
 HRESULT DirectDrawSurface::GetDC(TextSurface* dc)
 {
+    Vyrn::DrawHeldRows();
     if (!dc)
         return DDERR_INVALIDPARAMS;
     const uint32_t bytes = BytesPerPixel(m_memory->format);

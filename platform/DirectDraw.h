@@ -236,9 +236,15 @@ public:
 
     // Locks the whole surface (a rectangle, when given, moves the pointer to its top-left): fills the
     // pointer, pitch, size and pixel format. DDERR_SURFACEBUSY when it is locked already.
+    // Every way into the pixels (a lock, a blit either way, a flip, a device context, the end of the
+    // surface) first draws the rows a drawing device holds back for it (swraster/RowBands.h).
     HRESULT Lock(const RECT* rect, DDSURFACEDESC* desc, uint32_t flags, void* event);
     HRESULT Unlock(const RECT* rect);
     bool IsLocked() const;
+    // A lock and its unlock at once, for the software 3D device, which draws into the pixels after
+    // it: what Lock fills in, and the pixels count as written, as after Unlock. The device's own held
+    // rows stay held.
+    HRESULT LockForDevice(DDSURFACEDESC* desc);
 
     // Copies the source rectangle (all of the source when null) to the destination rectangle (all of
     // this surface when null), stretched nearest-neighbour when the sizes differ. DDBLT_KEYSRC leaves
@@ -274,6 +280,7 @@ private:
     ~DirectDrawSurface();
     // `changed`: the part of the surface that differs from what was last shown (null: all of it).
     void Present(const RECT* changed = nullptr);
+    HRESULT TakeLock(const RECT* rect, DDSURFACEDESC* desc, uint32_t flags);
     HRESULT Describe(uint32_t& width, uint32_t& height, int32_t& pitch, DDPIXELFORMAT& format) const;
 
     DirectDraw* m_owner;

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "swdevice/SoftwareDeviceInternal.h"
+#include "swraster/RowBands.h"
 
 namespace swdev {
 
@@ -157,14 +158,14 @@ bool SurfaceRenderTarget::DescribeTarget(TargetDesc& desc)
         return false;
     plat::DDSURFACEDESC locked;
     locked.dwSize = plat::kDDSurfaceDescSize;
-    if (plat::DdFailed(m_surface->Lock(nullptr, &locked, plat::DDLOCK_WAIT, nullptr)))
+    // Asked at every drawing: the rows the device holds back must stay held.
+    if (plat::DdFailed(m_surface->LockForDevice(&locked)))
         return false;
     desc.lpSurface = locked.lpSurface;
     desc.lPitch = locked.lPitch;
     desc.dwWidth = static_cast<int32_t>(locked.dwWidth);
     desc.dwHeight = static_cast<int32_t>(locked.dwHeight);
     desc.ddpfPixelFormat = locked.ddpfPixelFormat;
-    m_surface->Unlock(nullptr);
     return desc.lpSurface != nullptr;
 }
 
@@ -275,6 +276,7 @@ Direct3DDevice7::Direct3DDevice7(RenderTarget* target) : m_target(target)
 
 Direct3DDevice7::~Direct3DDevice7()
 {
+    Vyrn::DrawHeldRows();
     if (m_texture)
         m_texture->Release();
 }
@@ -350,6 +352,7 @@ HRESULT Direct3DDevice7::SetRenderTarget(RenderTarget* target, uint32_t)
     TargetDesc desc;
     if (!target->DescribeTarget(desc))
         return DDERR_INVALIDOBJECT;
+    Vyrn::DrawHeldRows();
     m_target = target;
     return D3D_OK;
 }
@@ -389,6 +392,7 @@ HRESULT Direct3DDevice7::Clear(uint32_t count, const D3DRECT* rects, uint32_t fl
     Target t;
     if (!CurrentTarget(t))
         return D3D_OK;
+    Vyrn::DrawHeldRows();
     const uint32_t raw = t.Encode(color);
     auto fill = [&](const Vyrn::Rect& r) {
         const Vyrn::Rect area = Vyrn::Rect::Intersection(r, t.clip);
@@ -421,6 +425,8 @@ HRESULT Direct3DDevice7::EndScene()
 {
     if (!m_inScene)
         return D3DERR_SCENE_NOT_IN_SCENE;
+    // The scene's drawings held back for the band threads are all drawn by its end.
+    Vyrn::DrawHeldRows();
     m_inScene = false;
     return D3D_OK;
 }

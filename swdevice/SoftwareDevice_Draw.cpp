@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "swdevice/SoftwareDeviceInternal.h"
 #include "swraster/PixelStages.h"
+#include "swraster/RowBands.h"
 
 namespace swdev {
 
@@ -104,10 +106,11 @@ void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex*
         return;
     if (direct) {
         // The rasterizer leaves its clip's last column and row undrawn: one more of each reaches the
-        // viewport's edge (geometry is cut at that edge, so nothing lands past it).
+        // viewport's edge (geometry is cut at that edge, so nothing lands past it). Held back, the
+        // scene's triangles share the band threads together.
         const Vyrn::Rect clip(t.clip.mX, t.clip.mY, t.clip.mWidth + 1, t.clip.mHeight + 1);
-        Vyrn::RasterizePolygon(clip, color, strip, count, view, t.desc.lpSurface, t.desc.lPitch, t.format, bilinear,
-                               vertexColors, shape);
+        Vyrn::HoldPolygon(clip, color, strip, count, view, t.desc.lpSurface, t.desc.lPitch, t.format, bilinear,
+                          vertexColors, shape);
         return;
     }
 
@@ -129,6 +132,7 @@ void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex*
                                          static_cast<int64_t>(std::ceil(std::min(maxY, 1e9f))) + 1);
     if (x1 <= x0 || y1 <= y0)
         return;
+    Vyrn::DrawHeldRows();
     const int32_t w = static_cast<int32_t>(x1 - x0);
     const int32_t h = static_cast<int32_t>(y1 - y0);
     m_layer.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
@@ -207,6 +211,30 @@ void CopyAlignedTexels(const Vyrn::RasterTextureView& view, const uint8_t* runs,
     }
 }
 
+// Texels laid on the target, held back with the scene's triangles: drawn later, a band of rows at a time.
+struct HeldTexels {
+    Vyrn::RasterTextureView view;
+    const uint8_t* runs;
+    int64_t u, v;
+    Vyrn::Rect area;
+    uint8_t* surface;
+    int32_t pitch;
+    Vyrn::RasterFormat format;
+    bool blend;
+
+    static void Draw(const void* drawing, int32_t top, int32_t bottom)
+    {
+        const auto& h = *static_cast<const HeldTexels*>(drawing);
+        const Vyrn::Rect rows(h.area.mX, top, h.area.mWidth, bottom - top);
+        const int64_t v = h.v + (top - h.area.mY);
+        switch (h.format) {
+        case Vyrn::RasterFormat::RGB565: CopyAlignedTexels<2>(h.view, h.runs, h.u, v, rows, h.surface, h.pitch, h.blend); break;
+        case Vyrn::RasterFormat::RGB555: CopyAlignedTexels<3>(h.view, h.runs, h.u, v, rows, h.surface, h.pitch, h.blend); break;
+        default: CopyAlignedTexels<1>(h.view, h.runs, h.u, v, rows, h.surface, h.pitch, h.blend); break;
+        }
+    }
+};
+
 } // namespace
 
 // A strip of four vertices that lays the texture on the target texel for pixel, unshaded and point
@@ -246,17 +274,15 @@ bool Direct3DDevice7::DrawAlignedQuad(const Target& t, const void* vertices)
                             m_renderStates[D3DRENDERSTATE_SRCBLEND] == D3DBLEND_SRCALPHA &&
                             m_renderStates[D3DRENDERSTATE_DESTBLEND] == D3DBLEND_INVSRCALPHA;
     if (sourceOver) {
-        auto* surface = static_cast<uint8_t*>(t.desc.lpSurface);
-        const uint8_t* runs = m_texture->AlphaRuns();
-        const int32_t pitch = t.desc.lPitch;
-        switch (t.format) {
-        case Vyrn::RasterFormat::RGB565: CopyAlignedTexels<2>(view, runs, u, v, area, surface, pitch, blend); break;
-        case Vyrn::RasterFormat::RGB555: CopyAlignedTexels<3>(view, runs, u, v, area, surface, pitch, blend); break;
-        default: CopyAlignedTexels<1>(view, runs, u, v, area, surface, pitch, blend); break;
-        }
+        const HeldTexels held{view, m_texture->AlphaRuns(), u,        v,   area, static_cast<uint8_t*>(t.desc.lpSurface),
+                              t.desc.lPitch, t.format,      blend};
+        void* room = Vyrn::HoldRows(area.mY, area.mY + area.mHeight,
+                                    int64_t{area.mWidth} * area.mHeight, &HeldTexels::Draw, sizeof(HeldTexels));
+        new (room) HeldTexels(held);
         return true;
     }
     // Any other blend: each texel as the coverage layer would hold it, blended with the target.
+    Vyrn::DrawHeldRows();
     for (int32_t y = 0; y < area.mHeight; ++y) {
         const uint32_t* texel =
             view.bits + static_cast<size_t>(v + y + 1) * static_cast<size_t>(view.width) + static_cast<size_t>(u + 1);
@@ -358,6 +384,9 @@ HRESULT Direct3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t vertexFor
         return D3D_OK;
     const auto* records = static_cast<const TLVertexRecord*>(vertices);
 
+    // Points and lines are drawn here and now, after what the scene holds back.
+    if (type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_LINESTRIP)
+        Vyrn::DrawHeldRows();
     if (type == D3DPT_POINTLIST) {
         for (uint32_t i = 0; i < count; ++i) {
             const float x = std::floor(records[i].sx + 0.5f), y = std::floor(records[i].sy + 0.5f);

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "swdevice/SoftwareDeviceInternal.h"
+#include "swraster/RowBands.h"
 
 namespace swdev {
 
@@ -37,6 +38,8 @@ HRESULT TexturePalette::SetEntries(uint32_t start, uint32_t count, const Palette
 {
     if (!entries || start > 256 || count > 256 - start)
         return DDERR_INVALIDPARAMS;
+    // Held drawings read the texels these entries made.
+    Vyrn::DrawHeldRows();
     std::copy(entries, entries + count, m_entries + start);
     ++m_version;
     return D3D_OK;
@@ -94,6 +97,7 @@ void TextureSurface::MakeStorage()
 
 TextureSurface::~TextureSurface()
 {
+    Vyrn::DrawHeldRows();
     if (m_palette)
         m_palette->Release();
 }
@@ -104,6 +108,8 @@ HRESULT TextureSurface::Lock(uint32_t flags, LockedRect& locked)
         return gSettings.failWith;
     if (m_locked)
         return DDERR_SURFACEBUSY;
+    // Drawings held back may still read these texels: they are drawn before anything can change them.
+    Vyrn::DrawHeldRows();
     if (!m_storage && !m_inPlace)
         MakeStorage();
     m_locked = true;
@@ -131,6 +137,7 @@ HRESULT TextureSurface::SetPalette(TexturePalette* palette)
 {
     if (palette && ClassifyTexture(m_format) != TexFormat::Palette8)
         return DDERR_INVALIDPIXELFORMAT;
+    Vyrn::DrawHeldRows();
     if (palette)
         palette->AddRef();
     if (m_palette)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace Vyrn {
@@ -31,36 +32,43 @@ bool IsFinite(const TexturedVertex& v, bool textured)
     return std::isfinite(v.x) && std::isfinite(v.y) && (!textured || (std::isfinite(v.u) && std::isfinite(v.v)));
 }
 
-// Below this many pixels a strip's rows cost less than sharing them out.
-constexpr int64_t kBandedPixels = 8 * 1024;
-
-// A strip's converted triangles, drawn over some of its rows.
+// A strip's converted triangles, drawn over some of its rows. Held (HoldPolygon), the record is copied
+// into its room with the triangles right after it.
 struct StripRows {
     SpanRasterizer routine;
     const RasterVertex* triangles;
     size_t count;
     void* bits;
     uint32_t pitch;
-    const RasterTexture* texture;
-    const RasterColor* color;
+    RasterTexture texture;
+    RasterColor color;
     RasterClip clip;
 
-    static void Draw(void* context, int32_t top, int32_t bottom)
+    static void Draw(const void* context, int32_t top, int32_t bottom)
     {
         const auto& s = *static_cast<const StripRows*>(context);
         RasterClip rows = s.clip;
         rows.top = std::max(rows.top, top);
         rows.bottom = std::min(rows.bottom, bottom);
         for (size_t k = 0; k < s.count; ++k)
-            s.routine(s.triangles + 3 * k, s.bits, s.pitch, s.texture, s.color, &rows);
+            s.routine(s.triangles + 3 * k, s.bits, s.pitch, &s.texture, &s.color, &rows);
     }
 };
 
-} // namespace
+// A polygon made ready to draw: its routine and converted triangles, the rows it reaches, how many
+// pixels it may cover, and whether its texture is its destination.
+struct PreparedStrip {
+    StripRows strip;
+    int32_t firstRow;
+    int32_t endRow;
+    int64_t pixels;
+    bool readsItsRows;
+};
 
-void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex* vertices, int32_t count,
-                      const RasterTextureView* texture, void* bits, int32_t pitch, RasterFormat format,
-                      bool bilinear, bool vertexColors, RasterShape shape)
+// Clips and converts every triangle (into `converted`); false when nothing is left to draw.
+bool PrepareStrip(const Rect& clip, const Color& color, const TexturedVertex* vertices, int32_t count,
+                  const RasterTextureView* texture, void* bits, int32_t pitch, RasterFormat format, bool bilinear,
+                  bool vertexColors, RasterShape shape, std::vector<RasterVertex>& converted, PreparedStrip& out)
 {
     // Inclusive bounds: the clip's last column and row lie outside them.
     const int64_t clipRight = int64_t{clip.mX} + clip.mWidth;
@@ -77,9 +85,9 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
     const bool blended = textured && (texture->hasTranslucency || texture->hasTransparency || bilinear);
 
     if (count < 3)
-        return;
+        return false;
     if (textured && texture->bits == nullptr)
-        return; // the image could not hand over its pixels
+        return false; // the image could not hand over its pixels
 
     int index = RasterFormatGroup(format) * 32;
     if (bilinear)
@@ -94,7 +102,7 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
         index += RASTER_TEXTURED;
     const SpanRasterizer routine = RasterizerTable[index];
     if (routine == nullptr)
-        return;
+        return false;
 
     RasterTexture rasterTexture{};
     float textureWidth = 0;
@@ -113,7 +121,6 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
     // Every triangle is clipped and converted first; then the rows are drawn, those of a large strip in
     // bands side by side. A triangle's span routine steps through all its rows whatever the band, so
     // each row comes out as drawn in one go.
-    thread_local std::vector<RasterVertex> converted;
     converted.clear();
     const TexturedVertex* polygon[CLIP_LIST_SIZE];
     RasterVertex records[CLIP_LIST_SIZE];
@@ -152,10 +159,8 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
             converted.insert(converted.end(), {records[0], records[m - 1], records[m]});
     }
     if (converted.empty())
-        return;
+        return false;
 
-    StripRows strip{routine, converted.data(), converted.size() / 3, bits, static_cast<uint32_t>(pitch), &rasterTexture,
-                    &rasterColor, pixels};
     // Rows the strip reaches, and how much of them it covers.
     int32_t minY = INT32_MAX, maxY = INT32_MIN, minX = INT32_MAX, maxX = INT32_MIN;
     for (const RasterVertex& r : converted) {
@@ -168,7 +173,7 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
     const int64_t endRow = std::min<int64_t>(pixels.bottom, ((int64_t{maxY} + 0xFFFF) >> 16) + 1);
     const int64_t columns = ((int64_t{maxX} - minX) >> 16) + 1;
     if (endRow <= firstRow)
-        return;
+        return false;
     // A texture that is the destination itself reads rows other bands write: it keeps to one thread.
     bool readsItsRows = false;
     if (textured) {
@@ -178,10 +183,59 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
         const auto rowsEnd = rowsBegin + static_cast<uintptr_t>(pixels.bottom) * static_cast<uint32_t>(pitch);
         readsItsRows = texBegin < rowsEnd && rowsBegin < texEnd;
     }
-    if (!readsItsRows && (endRow - firstRow) * columns >= kBandedPixels)
-        DrawInRowBands(static_cast<int32_t>(firstRow), static_cast<int32_t>(endRow), &StripRows::Draw, &strip);
+    out.strip = StripRows{routine,     converted.data(), converted.size() / 3, bits, static_cast<uint32_t>(pitch),
+                          rasterTexture, rasterColor,      pixels};
+    out.firstRow = static_cast<int32_t>(firstRow);
+    out.endRow = static_cast<int32_t>(endRow);
+    out.pixels = (endRow - firstRow) * columns;
+    out.readsItsRows = readsItsRows;
+    return true;
+}
+
+void DrawNow(const PreparedStrip& p)
+{
+    if (!p.readsItsRows && p.pixels >= kSharedRowPixels)
+        DrawInRowBands(p.firstRow, p.endRow, [](void* s, int32_t top, int32_t bottom) { StripRows::Draw(s, top, bottom); },
+                       const_cast<StripRows*>(&p.strip));
     else
-        StripRows::Draw(&strip, pixels.top, pixels.bottom);
+        StripRows::Draw(&p.strip, p.strip.clip.top, p.strip.clip.bottom);
+}
+
+} // namespace
+
+void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex* vertices, int32_t count,
+                      const RasterTextureView* texture, void* bits, int32_t pitch, RasterFormat format,
+                      bool bilinear, bool vertexColors, RasterShape shape)
+{
+    // Held drawings come first: this one may read what they write, or write what they read.
+    DrawHeldRows();
+    thread_local std::vector<RasterVertex> converted;
+    PreparedStrip p;
+    if (PrepareStrip(clip, color, vertices, count, texture, bits, pitch, format, bilinear, vertexColors, shape,
+                     converted, p))
+        DrawNow(p);
+}
+
+void HoldPolygon(const Rect& clip, const Color& color, const TexturedVertex* vertices, int32_t count,
+                 const RasterTextureView* texture, void* bits, int32_t pitch, RasterFormat format, bool bilinear,
+                 bool vertexColors, RasterShape shape)
+{
+    thread_local std::vector<RasterVertex> converted;
+    PreparedStrip p;
+    if (!PrepareStrip(clip, color, vertices, count, texture, bits, pitch, format, bilinear, vertexColors, shape,
+                      converted, p))
+        return;
+    if (p.readsItsRows) {
+        DrawHeldRows();
+        DrawNow(p);
+        return;
+    }
+    const size_t triangles = sizeof(RasterVertex) * converted.size();
+    void* room = HoldRows(p.firstRow, p.endRow, p.pixels, &StripRows::Draw, sizeof(StripRows) + triangles);
+    auto* held = new (room) StripRows(p.strip);
+    auto* copied = reinterpret_cast<RasterVertex*>(held + 1);
+    std::copy(converted.begin(), converted.end(), copied);
+    held->triangles = copied;
 }
 
 } // namespace Vyrn

@@ -113,4 +113,12 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
                       const RasterTextureView* texture, void* bits, int32_t pitch, RasterFormat format,
                       bool bilinear, bool vertexColors, RasterShape shape = RasterShape::Strip);
 
+// RasterizePolygon, with the rows held back (RowBands.h) to be drawn with the drawings held beside it:
+// the texture's texels and the destination's pixels must stay in place, unchanged by anything else,
+// until DrawHeldRows. RasterizePolygon draws what is held before it draws. A texture that overlaps the
+// destination is drawn at once.
+void HoldPolygon(const Rect& clip, const Color& color, const TexturedVertex* vertices, int32_t count,
+                 const RasterTextureView* texture, void* bits, int32_t pitch, RasterFormat format, bool bilinear,
+                 bool vertexColors, RasterShape shape = RasterShape::Strip);
+
 } // namespace Vyrn

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace Vyrn {
 
@@ -179,6 +181,115 @@ int RowBandThreads()
 void SetRowBandThreads(int threads)
 {
     gThreads.store(std::clamp(threads, 1, kMaxThreads), std::memory_order_relaxed);
+}
+
+namespace {
+
+// Room for held drawings: blocks kept from one frame to the next, so that holding takes no fresh memory
+// once the first frames have been drawn. A room never moves while it is held.
+class HeldRoom {
+public:
+    void* Take(size_t size)
+    {
+        size = (size + kAlign - 1) & ~(kAlign - 1);
+        while (m_block < m_blocks.size() && m_used + size > m_blocks[m_block].size) {
+            ++m_block;
+            m_used = 0;
+        }
+        if (m_block == m_blocks.size())
+            m_blocks.push_back(Block{std::make_unique<Unit[]>(std::max(size, kBlockBytes) / kAlign),
+                                     std::max(size, kBlockBytes)});
+        void* room = reinterpret_cast<unsigned char*>(m_blocks[m_block].bytes.get()) + m_used;
+        m_used += size;
+        return room;
+    }
+
+    void Clear()
+    {
+        m_block = 0;
+        m_used = 0;
+    }
+
+private:
+    static constexpr size_t kAlign = 16;
+    static constexpr size_t kBlockBytes = 256 * 1024;
+    struct alignas(kAlign) Unit {
+        unsigned char bytes[kAlign];
+    };
+    struct Block {
+        std::unique_ptr<Unit[]> bytes;
+        size_t size;
+    };
+    std::vector<Block> m_blocks;
+    size_t m_block = 0;
+    size_t m_used = 0;
+};
+
+struct HeldDrawing {
+    HeldRowsWork work;
+    const void* room;
+    int32_t top;
+    int32_t bottom;
+};
+
+struct HeldRows {
+    std::vector<HeldDrawing> drawings;
+    HeldRoom room;
+    int32_t top = 0;
+    int32_t bottom = 0;
+    int64_t pixels = 0;
+    bool drawing = false;
+
+    static void Draw(void* context, int32_t top, int32_t bottom)
+    {
+        for (const HeldDrawing& d : static_cast<const HeldRows*>(context)->drawings) {
+            const int32_t from = std::max(top, d.top);
+            const int32_t to = std::min(bottom, d.bottom);
+            if (from < to)
+                d.work(d.room, from, to);
+        }
+    }
+};
+
+thread_local HeldRows tHeld;
+
+} // namespace
+
+void* HoldRows(int32_t top, int32_t bottom, int64_t pixels, HeldRowsWork work, size_t size)
+{
+    HeldRows& held = tHeld;
+    if (held.drawings.empty()) {
+        held.top = top;
+        held.bottom = bottom;
+    } else {
+        held.top = std::min(held.top, top);
+        held.bottom = std::max(held.bottom, bottom);
+    }
+    held.pixels += pixels;
+    void* room = held.room.Take(size);
+    held.drawings.push_back(HeldDrawing{work, room, top, bottom});
+    return room;
+}
+
+void DrawHeldRows()
+{
+    HeldRows& held = tHeld;
+    if (held.drawings.empty() || held.drawing)
+        return;
+    held.drawing = true;
+    if (held.pixels >= kSharedRowPixels)
+        DrawInRowBands(held.top, held.bottom, &HeldRows::Draw, &held);
+    else
+        HeldRows::Draw(&held, held.top, held.bottom);
+    held.drawings.clear();
+    held.room.Clear();
+    held.pixels = 0;
+    held.drawing = false;
+}
+
+bool HoldsRows()
+{
+    return !tHeld.drawings.empty();
 }
 
 } // namespace Vyrn

@@ -2,9 +2,13 @@
 // The rows of a large drawing shared out among the processor's cores. Each band of rows is drawn by one
 // thread, the bands side by side, and the call returns once every row is drawn. A drawing whose pixels
 // depend only on their own row's work comes out the same, bit for bit, however its rows are shared.
+#include <cstddef>
 #include <cstdint>
 
 namespace Vyrn {
+
+// Below this many pixels a drawing's rows cost less than sharing them out.
+inline constexpr int64_t kSharedRowPixels = 8 * 1024;
 
 // Draws rows [top, bottom) of one band; called once for each band.
 using RowBandWork = void (*)(void* context, int32_t top, int32_t bottom);
@@ -22,5 +26,25 @@ void RestRowBandThreads();
 // 8; helper threads start on first use and stay for the program's life.
 int RowBandThreads();
 void SetRowBandThreads(int threads);
+
+// Drawings held back to be drawn together. A frame is many small drawings, each too small to share
+// out alone; held, their rows go out to the band threads in one sharing, and each band draws every held
+// drawing's part of it in the order they were held. So each pixel meets the drawings in that order, and
+// comes out as if they had been drawn one by one. Each thread holds its own.
+//
+// Draws rows [top, bottom) of one held drawing (`drawing` is the room HoldRows gave it).
+using HeldRowsWork = void (*)(const void* drawing, int32_t top, int32_t bottom);
+
+// Room for a drawing of `size` bytes over rows [top, bottom), about `pixels` of them drawn, which `work`
+// draws when the held drawings are. The room is aligned for any plain record and stays where it is until
+// then; what is put there must need no destructor.
+void* HoldRows(int32_t top, int32_t bottom, int64_t pixels, HeldRowsWork work, size_t size);
+
+// Draws every drawing this thread holds, in the order held, and lets them go. Whoever reads or writes
+// pixels or texels a held drawing may touch calls it first.
+void DrawHeldRows();
+
+// This thread holds drawings not yet drawn.
+bool HoldsRows();
 
 } // namespace Vyrn

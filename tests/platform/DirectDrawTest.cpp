@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <new>
 #include <vector>
 
 #include "platform/Window.h"
+#include "swraster/RowBands.h"
 
 namespace {
 
@@ -243,6 +246,91 @@ TEST_F(DirectDrawTest, BlitBetweenFormatsMovesEachChannelsTopBits)
     EXPECT_EQ(Get(src)[0], 0x88C438u);
     src->Release();
     dst->Release();
+}
+
+// A drawing the software device holds back for its band threads: it writes one pixel when drawn.
+struct HeldPixel {
+    uint8_t* pixel;
+    uint32_t value;
+    static void Draw(const void* room, int32_t, int32_t)
+    {
+        const auto& h = *static_cast<const HeldPixel*>(room);
+        std::memcpy(h.pixel, &h.value, 2);
+    }
+    // Held over the surface's first pixel, which the device finds as it does (a lock that keeps what
+    // is held).
+    static void Hold(DirectDrawSurface* s, uint32_t value)
+    {
+        DDSURFACEDESC desc;
+        desc.dwSize = kDDSurfaceDescSize;
+        ASSERT_EQ(s->LockForDevice(&desc), DD_OK);
+        EXPECT_FALSE(s->IsLocked());
+        new (Vyrn::HoldRows(0, 1, 1, &Draw, sizeof(HeldPixel))) HeldPixel{static_cast<uint8_t*>(desc.lpSurface), value};
+    }
+};
+
+// Every way into a surface's pixels draws what the device holds back first, so that each sees the
+// drawing, or lands over it; the device's own way in keeps it held.
+TEST_F(DirectDrawTest, EveryWayIntoThePixelsDrawsWhatIsHeldFirst)
+{
+    EmulateModeDepth();
+    FlipScreen screen;
+    OpenFlipScreen("held", 16, screen);
+    DirectDrawSurface* other = Offscreen(4, 4);
+    Put(other, std::vector<uint32_t>(16, 0x07E0));
+    struct Case {
+        const char* name;
+        std::function<uint32_t(DirectDrawSurface*)> in; // the first pixel as that way in leaves it
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"a lock", [](DirectDrawSurface* s) { return Get(s)[0]; }, 0xF800},
+        {"a device context",
+         [](DirectDrawSurface* s) {
+             TextSurface dc;
+             EXPECT_EQ(s->GetDC(&dc), DD_OK);
+             uint32_t v = 0;
+             std::memcpy(&v, dc.mBits, 2);
+             s->ReleaseDC(&dc);
+             return v;
+         },
+         0xF800},
+        {"a blit from it",
+         [other](DirectDrawSurface* s) {
+             const RECT part{0, 0, 4, 4};
+             EXPECT_EQ(other->Blt(nullptr, s, &part, DDBLT_WAIT, nullptr), DD_OK);
+             return Get(other)[0];
+         },
+         0xF800},
+        {"a blit onto it",
+         [other](DirectDrawSurface* s) {
+             const RECT part{0, 0, 4, 4};
+             Put(other, std::vector<uint32_t>(16, 0x001F));
+             EXPECT_EQ(s->Blt(&part, other, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+             return Get(s)[0];
+         },
+         0x001F},
+        {"a flip",
+         [&screen](DirectDrawSurface*) {
+             EXPECT_EQ(screen.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+             return Get(screen.primary)[0];
+         },
+         0xF800},
+    };
+    for (const Case& c : cases) {
+        Put(screen.backBuffer, std::vector<uint32_t>(200 * 100, 0));
+        HeldPixel::Hold(screen.backBuffer, 0xF800);
+        EXPECT_TRUE(Vyrn::HoldsRows()) << c.name;
+        EXPECT_EQ(c.in(screen.backBuffer), c.expected) << c.name;
+        EXPECT_FALSE(Vyrn::HoldsRows()) << c.name;
+    }
+    // The end of a surface draws what is held into it while its pixels are still there.
+    DirectDrawSurface* doomed = Offscreen(4, 4);
+    HeldPixel::Hold(doomed, 0xF800);
+    doomed->Release();
+    EXPECT_FALSE(Vyrn::HoldsRows());
+    other->Release();
+    CloseFlipScreen(screen);
 }
 
 TEST_F(DirectDrawTest, FullScreenPrimaryFlipsWithItsBackBuffer)

@@ -13,6 +13,7 @@
 #include "render/ImageServices.h"
 #include "render/MemoryImage.h"
 #include "render/SharedImage.h"
+#include "swraster/RowBands.h"
 
 namespace VyrnTest {
 
@@ -119,7 +120,12 @@ public:
         d3d->Release();
         return ok;
     }
-    uint32_t Rgb(int32_t x, int32_t y) const { return mPixels[static_cast<size_t>(y * mWidth + x)] & 0xFFFFFF; }
+    // A read of the target's pixels, as a lock would give them: what the device holds back drawn first.
+    uint32_t Rgb(int32_t x, int32_t y) const
+    {
+        Vyrn::DrawHeldRows();
+        return mPixels[static_cast<size_t>(y * mWidth + x)] & 0xFFFFFF;
+    }
     void ClearTo(uint32_t rgb) { std::fill(mPixels.begin(), mPixels.end(), rgb | 0xFF000000u); }
 
     // Every device failure switched off, the settings at their defaults: made before the interface.

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "swraster/RowBands.h"
 
 namespace swdev {
 namespace {
@@ -75,6 +78,8 @@ public:
     // that have it).
     uint32_t Pixel(int32_t x, int32_t y) const
     {
+        // Read as a lock would give them: what the device holds back drawn first.
+        Vyrn::DrawHeldRows();
         uint32_t raw = 0;
         std::memcpy(&raw, m_pixels.data() + static_cast<size_t>(y) * m_pitch + static_cast<size_t>(x) * m_bytes,
                     static_cast<size_t>(m_bytes));
@@ -490,6 +495,86 @@ TEST(SoftwareDeviceTextureTest, PaletteTextureFollowsItsPaletteAndItsAlpha)
     plain->Release();
     tex->Release();
     palette->Release();
+}
+
+// What the device holds back for the band threads is drawn as it stood when it was drawn: later changes
+// to its texels (a lock, a palette entry, the texture let go) do not reach it, and later drawings of other
+// kinds (a clear, a point) land over it. Each case draws the texture texel for pixel and stretched.
+TEST(SoftwareDeviceDrawTest, HeldDrawingsKeepTheirMomentAndTheirOrder)
+{
+    const PaletteColor red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    struct Case {
+        const char* name;
+        std::function<void(DeviceFixture&, TextureSurface*&, TexturePalette*)> after;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"nothing after", [](DeviceFixture&, TextureSurface*&, TexturePalette*) {}, 0xFF0000},
+        {"texels written",
+         [](DeviceFixture&, TextureSurface*& tex, TexturePalette*) {
+             LockedRect locked;
+             ASSERT_EQ(tex->Lock(DDLOCK_WAIT, locked), D3D_OK);
+             for (int32_t y = 0; y < 8; ++y)
+                 std::memset(static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch, 2, 8);
+             ASSERT_EQ(tex->Unlock(), D3D_OK);
+         },
+         0xFF0000},
+        {"palette entry changed",
+         [&](DeviceFixture&, TextureSurface*& tex, TexturePalette* palette) {
+             palette->SetEntries(1, 1, &green);
+             EXPECT_EQ(tex->ConvertedTexel(0, 0), 0xFF00FF00u); // as the next drawing of it reads it
+         },
+         0xFF0000},
+        {"texture let go",
+         [](DeviceFixture& f, TextureSurface*& tex, TexturePalette*) {
+             f.m_device->SetTexture(0, nullptr);
+             tex->Release();
+             tex = nullptr;
+         },
+         0xFF0000},
+        {"cleared", [](DeviceFixture& f, TextureSurface*&, TexturePalette*) {
+             f.m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+         }, 0x00FF00},
+        {"a point over it",
+         [](DeviceFixture& f, TextureSurface*&, TexturePalette*) {
+             const Vertex point{2, 2, 0, 1, 0xFFFFFFFF, 0, 0, 0};
+             f.m_device->DrawPrimitive(D3DPT_POINTLIST, D3DFVF_TLVERTEX, &point, 1, 0);
+         },
+         0xFFFFFF},
+        {"scene ended",
+         [](DeviceFixture& f, TextureSurface*&, TexturePalette*) {
+             f.m_device->EndScene();
+             EXPECT_FALSE(Vyrn::HoldsRows());
+         },
+         0xFF0000},
+    };
+    for (const Case& c : cases)
+        for (const bool aligned : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (aligned ? ", texel for pixel" : ", stretched"));
+            DeviceFixture f(kX8R8G8B8, 8, 8);
+            PaletteColor entries[256] = {};
+            entries[1] = red;
+            entries[2] = blue;
+            TexturePalette* palette = nullptr;
+            ASSERT_EQ(f.m_d3d->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette), D3D_OK);
+            TextureSurface* tex = f.Texture(8, 8, TextureFormatPalette8(), std::vector<uint32_t>(64, 1));
+            ASSERT_EQ(tex->SetPalette(palette), D3D_OK);
+            ASSERT_EQ(f.m_device->SetTexture(0, tex), D3D_OK);
+            if (aligned)
+                f.Quad(-0.5f, -0.5f, 8, 8, 0xFFFFFFFF);
+            else
+                f.Quad(-0.25f, -0.25f, 9, 9, 0xFFFFFFFF);
+            EXPECT_TRUE(Vyrn::HoldsRows());
+            c.after(f, tex, palette);
+            EXPECT_EQ(f.Rgb(2, 2), c.expected);
+            if (c.expected == 0xFF0000) {
+                EXPECT_EQ(f.Rgb(7, 7), 0xFF0000u);
+            }
+            f.m_device->SetTexture(0, nullptr);
+            if (tex)
+                tex->Release();
+            palette->Release();
+        }
 }
 
 // Between locks a texture may keep only its converted texels: each lock must still hand out exactly

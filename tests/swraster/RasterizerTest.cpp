@@ -466,6 +466,86 @@ TEST_F(RasterizerDrawing, SharedRowsDrawTheSameBytesAsOneThread)
     SetRowBandThreads(threadsBefore);
 }
 
+// A scene of drawings held back and drawn at once comes out byte for byte as drawn one by one on one
+// thread, in every format group and on any number of threads: small and large pictures over each other,
+// translucent and bilinear, modulated, shaded by vertex, fans, clips inside the target, a picture drawn at
+// once between the held ones (it draws them first), and one that reads its own target's rows (drawn at
+// once too, after them).
+TEST_F(RasterizerDrawing, HeldDrawingsComeOutAsDrawnOneByOne)
+{
+    constexpr int kW = 320, kH = 240;
+    const int threadsBefore = RowBandThreads();
+    std::vector<uint32_t> texels(64 * 64);
+    std::mt19937 rng(23);
+    for (size_t i = 0; i < texels.size(); ++i) {
+        const uint32_t alpha = i % 7 == 0 ? 0 : (i % 3 == 0 ? 0xFF : rng() & 0xFF);
+        texels[i] = (alpha << 24) | (rng() & 0xFFFFFF);
+    }
+    const RasterTextureView view{texels.data(), 64, 64, true, true};
+    const RasterFormat formats[4] = {RasterFormat::ARGB8888, RasterFormat::RGB888, RasterFormat::RGB565,
+                                     RasterFormat::RGB555};
+    struct Drawing {
+        std::vector<TexturedVertex> vertices;
+        Rect clip;
+        Color color;
+        bool textured, bilinear, vertexColors, now, fan, ownRows;
+    };
+    std::vector<Drawing> scene;
+    const Rect whole(0, 0, kW + 1, kH + 1);
+    scene.push_back({{V(0.37f, 0.61f, 0xFFFFFFFF, 0, 0), V(kW + 0.37f, 0.61f, 0xFFFFFFFF, 1, 0),
+                      V(0.37f, kH + 0.61f, 0xFFFFFFFF, 0, 1), V(kW + 0.37f, kH + 0.61f, 0xFFFFFFFF, 1, 1)},
+                     whole, gColorWhite, true, true, false, false, false, false});
+    for (int i = 0; i < 60; ++i) {
+        const float x = static_cast<float>(rng() % kW) - 10.25f, y = static_cast<float>(rng() % kH) - 10.5f;
+        const float w = 4.0f + static_cast<float>(rng() % 60), h = 3.0f + static_cast<float>(rng() % 50);
+        const uint32_t shade = 0x80000000u | (rng() & 0xFFFFFF);
+        Drawing d{{V(x, y, shade, 0, 0), V(x + w, y, 0xFFFFFFFF, 1, 0), V(x, y + h, 0xC0FFFFFF, 0, 1),
+                   V(x + w, y + h, shade, 1, 1)},
+                  whole, i % 4 == 0 ? Color(250, 180, 90, 200) : gColorWhite, i % 5 != 4, i % 2 == 0, i % 5 >= 3,
+                  i % 11 == 5, i % 6 == 1, false};
+        if (d.fan)
+            std::swap(d.vertices[2], d.vertices[3]); // the same square walked round its edge
+        if (i % 9 == 2)
+            d.clip = Rect(37, 29, 150, 101);
+        scene.push_back(d);
+    }
+    scene.push_back({{V(100.5f, 80, 0xFFFFFFFF, 0, 0), V(140.5f, 80, 0xFFFFFFFF, 1, 0), V(100.5f, 120, 0xFFFFFFFF, 0, 1),
+                      V(140.5f, 120, 0xFFFFFFFF, 1, 1)},
+                     whole, gColorWhite, true, true, false, false, false, true});
+    scene.push_back(scene[3]);
+    for (int group = 0; group < 4; ++group) {
+        std::vector<uint8_t> byOne;
+        for (const int threads : {1, 1, 3, 8}) {
+            const bool holding = !byOne.empty();
+            SetRowBandThreads(threads);
+            Canvas canvas(kW + 1, kH + 1, group);
+            for (int y = 0; y <= kH; ++y)
+                for (int x = 0; x <= kW; ++x)
+                    canvas.Set(x, y, static_cast<uint32_t>(x * 7 + y * 131) * 2654435761u);
+            // The target's own first rows as a texture (32-bit groups only).
+            const RasterTextureView ownRows{reinterpret_cast<const uint32_t*>(canvas.bits()),
+                                            static_cast<int32_t>(canvas.pitch / 4), 20, true, true};
+            for (const Drawing& d : scene) {
+                if (d.ownRows && group >= 2)
+                    continue;
+                const RasterTextureView* texture = d.ownRows ? &ownRows : (d.textured ? &view : nullptr);
+                const auto shape = d.fan ? RasterShape::Fan : RasterShape::Strip;
+                auto draw = holding && !d.now ? &HoldPolygon : &RasterizePolygon;
+                draw(d.clip, d.color, d.vertices.data(), static_cast<int32_t>(d.vertices.size()), texture,
+                     canvas.bits(), static_cast<int32_t>(canvas.pitch), formats[group], d.bilinear, d.vertexColors,
+                     shape);
+            }
+            DrawHeldRows();
+            ASSERT_TRUE(canvas.GuardsIntact()) << "group " << group << ", " << threads << " threads";
+            if (!holding)
+                byOne = canvas.storage;
+            else
+                EXPECT_TRUE(canvas.storage == byOne) << "group " << group << ", " << threads << " threads";
+        }
+    }
+    SetRowBandThreads(threadsBefore);
+}
+
 // A span routine given a clip that cuts rows off a triangle's top and bottom draws the rows left as it
 // draws them under no cut (the rows above are stepped over at once, in every kind and format group).
 TEST_F(RasterizerDrawing, RowsUnderACutClipComeOutAsWithoutIt)

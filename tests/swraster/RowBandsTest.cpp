@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
+#include <new>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -105,6 +109,103 @@ TEST_F(RowBands, ThreadCountIsKeptBetweenOneAndEight)
         SetRowBandThreads(asked);
         EXPECT_EQ(RowBandThreads(), kept) << asked;
     }
+}
+
+// A picture held back in drawings, each over some rows: each pixel takes every drawing that covers it
+// in turn (value * 33 + the drawing's number), so the order each pixel met them in shows in its value.
+struct HeldPicture {
+    static constexpr int32_t kWidth = 64;
+    static constexpr int32_t kRows = 400;
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kRows, 1);
+
+    struct Drawing {
+        HeldPicture* picture;
+        uint32_t number;
+        int32_t left, right;
+        // Filled to the end and checked when drawn: the room is the drawing's own until then.
+        uint32_t pattern[3];
+
+        static void Draw(const void* room, int32_t top, int32_t bottom)
+        {
+            const auto& d = *static_cast<const Drawing*>(room);
+            for (int32_t y = top; y < bottom; ++y)
+                for (int32_t x = d.left; x < d.right; ++x) {
+                    uint32_t& p = d.picture->pixels[static_cast<size_t>(y * kWidth + x)];
+                    p = p * 33 + d.number + (d.pattern[0] ^ d.pattern[2] ^ d.number * 7919u);
+                }
+        }
+    };
+
+    void Hold(uint32_t number, int32_t top, int32_t bottom, int32_t left, int32_t right, size_t extra = 0)
+    {
+        void* room = HoldRows(top, bottom, int64_t{bottom - top} * (right - left), &Drawing::Draw,
+                              sizeof(Drawing) + extra);
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(room) % 16, 0u);
+        new (room) Drawing{this, number, left, right, {number * 7919u, 0, 0}};
+        auto* tail = reinterpret_cast<unsigned char*>(room) + sizeof(Drawing);
+        std::memset(tail, 0xA5, extra); // a large room is the drawing's to the last byte
+    }
+    void DrawNow(uint32_t number, int32_t top, int32_t bottom, int32_t left, int32_t right)
+    {
+        const Drawing d{this, number, left, right, {number * 7919u, 0, 0}};
+        Drawing::Draw(&d, top, bottom);
+    }
+};
+
+// Held drawings come out as drawn one by one, in the order held, however many threads share their rows:
+// a few small ones (drawn on this thread), many overlapping ones over the whole height (shared), some
+// with no rows, one in a room larger than a block of the held room, and again after the first lot.
+TEST_F(RowBands, HeldDrawingsComeOutAsDrawnOneByOne)
+{
+    struct Case {
+        const char* name;
+        int count;
+        int32_t tallest;
+    };
+    const Case cases[] = {{"a few small", 3, 4}, {"many over the height", 300, HeldPicture::kRows}};
+    std::mt19937 rng(5);
+    for (const Case& c : cases)
+        for (const int threads : {1, 3, 8}) {
+            SetRowBandThreads(threads);
+            HeldPicture held, oneByOne;
+            for (int round = 0; round < 2; ++round) {
+                for (int i = 0; i < c.count; ++i) {
+                    const int32_t top = static_cast<int32_t>(rng() % HeldPicture::kRows);
+                    const int32_t height = i == 1 ? 0 : 1 + static_cast<int32_t>(rng() % c.tallest);
+                    const int32_t bottom = std::min<int32_t>(HeldPicture::kRows, top + height);
+                    const int32_t left = static_cast<int32_t>(rng() % 60);
+                    const int32_t right = left + 1 + static_cast<int32_t>(rng() % (HeldPicture::kWidth - left));
+                    const size_t extra = i == 7 ? 300 * 1024 : 0;
+                    held.Hold(static_cast<uint32_t>(i), top, bottom, left, right, extra);
+                    oneByOne.DrawNow(static_cast<uint32_t>(i), top, bottom, left, right);
+                }
+                EXPECT_TRUE(HoldsRows());
+                EXPECT_TRUE(held.pixels != oneByOne.pixels) << "nothing is drawn while held";
+                DrawHeldRows();
+                EXPECT_FALSE(HoldsRows());
+                ASSERT_TRUE(held.pixels == oneByOne.pixels) << c.name << " on " << threads << " threads, round " << round;
+            }
+            DrawHeldRows(); // none held: nothing happens
+            EXPECT_TRUE(held.pixels == oneByOne.pixels);
+        }
+}
+
+// Each thread holds its own: another thread's drawings are not drawn here, nor these there.
+TEST_F(RowBands, EachThreadDrawsOnlyWhatItHolds)
+{
+    HeldPicture mine, theirs;
+    mine.Hold(1, 0, 10, 0, 10);
+    std::thread other([&theirs] {
+        theirs.Hold(2, 0, 10, 0, 10);
+        DrawHeldRows();
+        EXPECT_FALSE(HoldsRows());
+    });
+    other.join();
+    EXPECT_TRUE(HoldsRows());
+    EXPECT_EQ(mine.pixels[0], 1u);
+    EXPECT_NE(theirs.pixels[0], 1u);
+    DrawHeldRows();
+    EXPECT_NE(mine.pixels[0], 1u);
 }
 
 } // namespace
