@@ -3,6 +3,7 @@
 #include "swraster/PixelStages.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -48,12 +49,63 @@ bool UseSpanVectors(bool on)
 
 namespace {
 
+// The R5G6B5 texels in the lower halves of the lanes as ExpandColor565 gives them (the upper halves
+// are not read).
+__attribute__((target("avx2"), always_inline)) inline __m256i Expand565(__m256i v)
+{
+    const __m256i red = _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0xF800)), 8),
+                                        _mm256_slli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0xE000)), 3));
+    const __m256i green = _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x7E0)), 5),
+                                          _mm256_srli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x600)), 1));
+    const __m256i blue = _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x1F)), 3),
+                                         _mm256_srli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x1C)), 2));
+    return _mm256_or_si256(_mm256_or_si256(red, green),
+                           _mm256_or_si256(blue, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))));
+}
+
+// Whether `Texel` is the R5G6B5 form (RasterTexture::bits565); uint32_t is 0xAARRGGBB.
+template <typename Texel>
+inline constexpr bool kIs565 = std::is_same_v<Texel, uint16_t>;
+
+// Eight texels from `at` on, as 0xAARRGGBB.
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline __m256i Load8(const Texel* at)
+{
+    if constexpr (kIs565<Texel>)
+        return Expand565(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+    else
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+template <typename Texel>
+inline const Texel* TexelsOf(const RasterTexture& tex)
+{
+    if constexpr (kIs565<Texel>)
+        return tex.bits565;
+    else
+        return tex.bits;
+}
+
+// Lanes whose index is at most `last` (unsigned).
+__attribute__((target("avx2"), always_inline)) inline __m256i Inside(__m256i index, __m256i last)
+{
+    return _mm256_cmpeq_epi32(_mm256_max_epu32(index, last), last);
+}
+
 // Texels at `index` where it is below the texel count (`last` = count - 1), transparent black elsewhere.
+// An R5G6B5 lane reads its texel and the next one (the spare past the last) and keeps the first.
+template <typename Texel>
 __attribute__((target("avx2"), always_inline)) inline __m256i Fetch(const RasterTexture& tex, __m256i index, __m256i last)
 {
-    const __m256i inside = _mm256_cmpeq_epi32(_mm256_max_epu32(index, last), last);
-    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(tex.bits), index, inside,
-                                       4);
+    const __m256i inside = Inside(index, last);
+    if constexpr (kIs565<Texel>) {
+        const __m256i pairs = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
+                                                          reinterpret_cast<const int*>(tex.bits565), index, inside, 2);
+        return _mm256_and_si256(Expand565(pairs), inside);
+    } else {
+        return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(tex.bits), index,
+                                           inside, 4);
+    }
 }
 
 // (a b) >> 16 of lanes whose factors are below 65536 (the upper halves are 0, and stay so).
@@ -203,8 +255,31 @@ __attribute__((target("avx2"), always_inline)) inline Place PlaceOf(__m256i u, _
     return at;
 }
 
+// The texels at `index` and those right of them by gathers. An R5G6B5 lane's one read brings both,
+// unless some lane's index is -1 (past the end as it stands, but its right neighbour is texel 0).
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline void GatherPair(const RasterTexture& tex, __m256i index,
+                                                                      __m256i last, __m256i& here, __m256i& right)
+{
+    const __m256i next = _mm256_add_epi32(index, _mm256_set1_epi32(1));
+    if constexpr (kIs565<Texel>) {
+        const __m256i inside = Inside(index, last);
+        const __m256i nextInside = Inside(next, last);
+        if (_mm256_movemask_epi8(_mm256_andnot_si256(inside, nextInside)) == 0) {
+            const __m256i pairs = _mm256_mask_i32gather_epi32(
+                _mm256_setzero_si256(), reinterpret_cast<const int*>(tex.bits565), index, inside, 2);
+            here = _mm256_and_si256(Expand565(pairs), inside);
+            right = _mm256_and_si256(Expand565(_mm256_srli_epi32(pairs, 16)), nextInside);
+            return;
+        }
+    }
+    here = Fetch<Texel>(tex, index, last);
+    right = Fetch<Texel>(tex, next, last);
+}
+
 // The texels at `index` and those right of them: plain loads where the lanes' indices run on one a
 // pixel and all nine texels lie inside the texture, gathers otherwise.
+template <typename Texel>
 __attribute__((target("avx2"), always_inline)) inline void FetchPair(const RasterTexture& tex, __m256i index, __m256i last,
                                                       __m256i& here, __m256i& right)
 {
@@ -212,11 +287,10 @@ __attribute__((target("avx2"), always_inline)) inline void FetchPair(const Raste
     const bool inRow = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                            index, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1;
     if (inRow && first >= 0 && int64_t{first} + 9 <= int64_t{tex.texelCount}) {
-        here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex.bits + first));
-        right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex.bits + first + 1));
+        here = Load8(TexelsOf<Texel>(tex) + first);
+        right = Load8(TexelsOf<Texel>(tex) + first + 1);
     } else {
-        here = Fetch(tex, index, last);
-        right = Fetch(tex, _mm256_add_epi32(index, _mm256_set1_epi32(1)), last);
+        GatherPair<Texel>(tex, index, last, here, right);
     }
 }
 
@@ -229,11 +303,12 @@ __attribute__((target("avx2"), always_inline)) inline bool AllClear(__m256i a, _
 }
 
 // The eight samples: point (BilinearSample's rules when `bilinear`), as ShadePixel takes them.
+template <typename Texel>
 __attribute__((target("avx2"), always_inline)) inline __m256i Sample(const RasterTexture& tex, __m256i u, __m256i v, __m256i width,
                                                       __m256i last, bool bilinear)
 {
     if (!bilinear)
-        return Fetch(tex, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16)),
+        return Fetch<Texel>(tex, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16)),
                      last);
     const Place at = PlaceOf(u, v);
     const __m256i fx = at.fx, fy = at.fy, gx = at.gx, gy = at.gy;
@@ -250,7 +325,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Sample(const Raste
     if (upperOnly || lowerOnly) {
         const __m256i row = lowerOnly ? _mm256_add_epi32(i, width) : i;
         __m256i t0, t1;
-        FetchPair(tex, row, last, t0, t1);
+        FetchPair<Texel>(tex, row, last, t0, t1);
         if (AllClear(t0, t1))
             return _mm256_setzero_si256();
         __m256i alpha = MulHigh16(lowerOnly ? w01 : w00, _mm256_srli_epi32(t0, 24));
@@ -269,16 +344,20 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Sample(const Raste
     const bool inRow = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                            i, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1;
     if (inRow && first >= 0 && int64_t{first} + rowLength + 8 < int64_t{tex.texelCount}) {
-        const uint32_t* at = tex.bits + first;
-        t00 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        t10 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-        t01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength));
-        t11 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1));
+        const Texel* at = TexelsOf<Texel>(tex) + first;
+        t00 = Load8(at);
+        t10 = Load8(at + 1);
+        t01 = Load8(at + rowLength);
+        t11 = Load8(at + rowLength + 1);
+    } else if constexpr (kIs565<Texel>) {
+        // The upper two texels of each sample in one read, and the lower two in another.
+        GatherPair<Texel>(tex, i, last, t00, t10);
+        GatherPair<Texel>(tex, _mm256_add_epi32(i, width), last, t01, t11);
     } else {
-        t00 = Fetch(tex, i, last);
-        t10 = Fetch(tex, _mm256_add_epi32(i, one), last);
-        t01 = Fetch(tex, _mm256_add_epi32(i, width), last);
-        t11 = Fetch(tex, _mm256_add_epi32(_mm256_add_epi32(i, width), one), last);
+        t00 = Fetch<Texel>(tex, i, last);
+        t10 = Fetch<Texel>(tex, _mm256_add_epi32(i, one), last);
+        t01 = Fetch<Texel>(tex, _mm256_add_epi32(i, width), last);
+        t11 = Fetch<Texel>(tex, _mm256_add_epi32(_mm256_add_epi32(i, width), one), last);
     }
     if (AllClear(_mm256_max_epu32(t00, t10), _mm256_max_epu32(t01, t11)))
         return _mm256_setzero_si256();
@@ -298,6 +377,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Sample(const Raste
 // a texel centre: the three texels around that one then weigh 257 or less each and add
 // (257 x 255) >> 16 = 0 to every sum, so the sample is the near texel's share alone, read once. False
 // (and `out` untouched) when some lane's sample is not so near.
+template <typename Texel>
 __attribute__((target("avx2"), always_inline)) inline bool SampleNearTexel(const RasterTexture& tex, __m256i u, __m256i v,
                                                             __m256i width, __m256i last, __m256i& out)
 {
@@ -322,8 +402,8 @@ __attribute__((target("avx2"), always_inline)) inline bool SampleNearTexel(const
     const bool inRow = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                            i, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1;
     const __m256i t = inRow && first >= 0 && int64_t{first} + 8 <= int64_t{tex.texelCount}
-                          ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex.bits + first))
-                          : Fetch(tex, i, last);
+                          ? Load8(TexelsOf<Texel>(tex) + first)
+                          : Fetch<Texel>(tex, i, last);
     const __m256i alpha = MulHigh16(MulHigh16(nearX, nearY), _mm256_srli_epi32(t, 24));
     const __m256i redBlue = _mm256_and_si256(_mm256_srli_epi32(MulRedBlue(t, alpha), 8), _mm256_set1_epi32(0xFF00FF));
     const __m256i green = _mm256_and_si256(MulGreen(t, alpha), _mm256_set1_epi32(0xFF00));
@@ -382,18 +462,19 @@ struct EvenShares {
 };
 
 // One texel's channels times its share, added to the sums; its bits kept in `all`.
-__attribute__((target("avx2"), always_inline)) inline void AddShare(const uint32_t* at, const EvenShares& s, int k,
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline void AddShare(const Texel* at, const EvenShares& s, int k,
                                                                     __m256i& redBlue, __m256i& green, __m256i& all)
 {
-    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i t = Load8(at);
     redBlue = _mm256_add_epi32(redBlue, _mm256_mullo_epi16(_mm256_and_si256(t, _mm256_set1_epi32(0xFF00FF)), s.pair[k]));
     green = _mm256_add_epi32(
         green, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(0xFF)), s.single[k]));
     all = _mm256_and_si256(all, t);
 }
 
-template <int Taps>
-__attribute__((target("avx2"), always_inline)) inline bool SampleOpaqueEven(const uint32_t* at, int32_t step,
+template <int Taps, typename Texel>
+__attribute__((target("avx2"), always_inline)) inline bool SampleOpaqueEven(const Texel* at, int32_t step,
                                                                             int32_t rowLength, const EvenShares& s,
                                                                             __m256i& out)
 {
@@ -405,7 +486,8 @@ __attribute__((target("avx2"), always_inline)) inline bool SampleOpaqueEven(cons
         AddShare(at + rowLength, s, 2, redBlue, green, all);
         AddShare(at + rowLength + step, s, 3, redBlue, green, all);
     }
-    if (!_mm256_testc_si256(all, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))))
+    // R5G6B5 texels are opaque, every one.
+    if (!kIs565<Texel> && !_mm256_testc_si256(all, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))))
         return false;
     out = _mm256_or_si256(s.alpha,
                           _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(redBlue, 8), _mm256_set1_epi32(0xFF00FF)),
@@ -416,8 +498,8 @@ __attribute__((target("avx2"), always_inline)) inline bool SampleOpaqueEven(cons
 // The samples of an even run, eight at a time from `texels` on, as long as all the texels they read are
 // opaque and the weight they come to stores the colour unread (above 239, the drawing colour's alpha
 // taken in): at most `groups` eights. Returns how many pixels it stored.
-template <int Taps>
-__attribute__((target("avx2"), always_inline)) inline int64_t StoreOpaqueGroups(uint32_t* dst, const uint32_t* texels,
+template <int Taps, typename Texel>
+__attribute__((target("avx2"), always_inline)) inline int64_t StoreOpaqueGroups(uint32_t* dst, const Texel* texels,
                                                                                int32_t step, int32_t rowLength,
                                                                                const EvenShares& shares, int64_t groups,
                                                                                const uint32_t* modulation)
@@ -435,7 +517,8 @@ __attribute__((target("avx2"), always_inline)) inline int64_t StoreOpaqueGroups(
 
 // The samples of an even run from `texels` (the first one's texel up and left) on, its shares `k` at the
 // four places (up and left, right, below, below right).
-__attribute__((target("avx2"), noinline)) int64_t StoreOpaqueRun(uint32_t* dst, const uint32_t* texels,
+template <typename Texel>
+__attribute__((target("avx2"), noinline)) int64_t StoreOpaqueRun(uint32_t* dst, const Texel* texels,
                                                                  int32_t rowLength, const uint32_t (&k)[4],
                                                                  int64_t groups, const uint32_t* modulation)
 {
@@ -508,7 +591,7 @@ bool AboutATexelAPixel(uint32_t du, uint32_t dv)
 
 // Pixels [from, to) of a span, eight at a time with the general samples (ShadeBlendedSpan32's
 // arguments; `nearTexels` where the span lays its picture within a hair of texel centres).
-template <bool Bilinear, bool AlphaDestination, bool Modulated>
+template <bool Bilinear, bool AlphaDestination, bool Modulated, typename Texel>
 __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int64_t from, int64_t to, uint32_t u,
                                                              uint32_t v, uint32_t du, uint32_t dv,
                                                              const RasterTexture& tex, const uint32_t* modulation,
@@ -531,8 +614,8 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
         const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(to - i)), lanes)
                                     : _mm256_set1_epi32(-1);
         __m256i t;
-        if (!nearTexels || !SampleNearTexel(tex, uu, vv, width, last, t))
-            t = Sample(tex, uu, vv, width, last, Bilinear);
+        if (!nearTexels || !SampleNearTexel<Texel>(tex, uu, vv, width, last, t))
+            t = Sample<Texel>(tex, uu, vv, width, last, Bilinear);
         uu = _mm256_add_epi32(uu, stepU);
         vv = _mm256_add_epi32(vv, stepV);
         // Texel alphas of 8 and below keep the pixel.
@@ -586,6 +669,7 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
 
 
 // ShadeStretchT for the span's kind, each kind compiled on its own.
+template <typename Texel>
 void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                   const RasterTexture& tex, bool bilinear, bool alphaDestination, const uint32_t* modulation,
                   bool nearTexels)
@@ -593,11 +677,69 @@ void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t 
     using Stretch = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const RasterTexture&,
                              const uint32_t*, bool);
     static constexpr Stretch kinds[8] = {
-        &ShadeStretchT<false, false, false>, &ShadeStretchT<false, false, true>, &ShadeStretchT<false, true, false>,
-        &ShadeStretchT<false, true, true>,   &ShadeStretchT<true, false, false>, &ShadeStretchT<true, false, true>,
-        &ShadeStretchT<true, true, false>,   &ShadeStretchT<true, true, true>};
+        &ShadeStretchT<false, false, false, Texel>, &ShadeStretchT<false, false, true, Texel>,
+        &ShadeStretchT<false, true, false, Texel>,  &ShadeStretchT<false, true, true, Texel>,
+        &ShadeStretchT<true, false, false, Texel>,  &ShadeStretchT<true, false, true, Texel>,
+        &ShadeStretchT<true, true, false, Texel>,   &ShadeStretchT<true, true, true, Texel>};
     kinds[(bilinear ? 4 : 0) | (alphaDestination ? 2 : 0) | (modulation ? 1 : 0)](dst, from, to, u, v, du, dv, tex,
                                                                                    modulation, nearTexels);
+}
+
+// ShadeBlendedSpan32 for the texture's form of texel, once the span is known to suit the stretches.
+template <typename Texel>
+__attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, uint32_t u, uint32_t v, uint32_t du,
+                                                  uint32_t dv, const RasterTexture& tex, bool bilinear,
+                                                  bool alphaDestination, const uint32_t* modulation)
+{
+    const auto texBegin = reinterpret_cast<uintptr_t>(TexelsOf<Texel>(tex));
+    const auto texEnd = texBegin + uintptr_t{tex.texelCount} * sizeof(Texel);
+    const auto rowBegin = reinterpret_cast<uintptr_t>(dst);
+    if (texBegin < rowBegin + static_cast<uintptr_t>(count) * sizeof(uint32_t) && rowBegin < texEnd)
+        return 0;
+    // A picture moved by whole texels (give or take a hair) reads one texel a pixel.
+    const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
+    // A picture moved by part of a texel, unscaled: long runs of its samples share their weights, and
+    // the opaque ones are stored eight samples at a time.
+    constexpr int64_t kRunLength = 64, kShortestRun = 16;
+    if (!bilinear || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
+        ShadeStretch<Texel>(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
+    } else {
+        // Runs whose first eight samples were not all opaque, one after the other: two say the picture
+        // is not opaque here, and the rest of the span takes the general samples.
+        int misses = 0;
+        for (int64_t i = 0; i < count;) {
+            if (misses == 2) {
+                ShadeStretch<Texel>(dst, i, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
+                break;
+            }
+            // The longest run of up to kRunLength pixels, halved down to two stretches, that is even: a
+            // share steps rarely, and the run after the step is long again.
+            EvenRun run;
+            int64_t runEnd = i;
+            for (int64_t length = kRunLength;; length /= 2) {
+                runEnd = std::min(count, i + length);
+                run = FindEvenRun(u + static_cast<uint32_t>(i) * du, v + static_cast<uint32_t>(i) * dv, du, dv,
+                                  runEnd - i, tex.width);
+                if (run.even || length == kShortestRun)
+                    break;
+            }
+            const int64_t groups = (runEnd - i) / 8;
+            if (run.even && groups > 0 && run.first >= 0 &&
+                run.first + groups * 8 + tex.width + 8 < int64_t{tex.texelCount}) {
+                const int64_t done =
+                    StoreOpaqueRun(dst + i, TexelsOf<Texel>(tex) + run.first, tex.width, run.shares, groups, modulation);
+                misses = done > 0 ? 0 : misses + 1;
+                i += done;
+            }
+            if (i < runEnd)
+                ShadeStretch<Texel>(dst, i, runEnd, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
+            i = runEnd;
+        }
+    }
+    // Said outright: the compiler adds it only when it optimises, and the narrower code that runs after
+    // the stretch pays for dirty upper halves on every instruction.
+    _mm256_zeroupper();
+    return count;
 }
 
 } // namespace
@@ -616,55 +758,9 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
         for (int k = 0; k < 4; ++k)
             if (modulation[k] > 255)
                 return 0;
-    const auto texBegin = reinterpret_cast<uintptr_t>(tex.bits);
-    const auto texEnd = texBegin + uintptr_t{tex.texelCount} * sizeof(uint32_t);
-    const auto rowBegin = reinterpret_cast<uintptr_t>(dst);
-    if (texBegin < rowBegin + static_cast<uintptr_t>(count) * sizeof(uint32_t) && rowBegin < texEnd)
-        return 0;
-    // A picture moved by whole texels (give or take a hair) reads one texel a pixel.
-    const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
-    // A picture moved by part of a texel, unscaled: long runs of its samples share their weights, and
-    // the opaque ones are stored eight samples at a time.
-    constexpr int64_t kRunLength = 64, kShortestRun = 16;
-    if (!bilinear || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
-        ShadeStretch(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
-    } else {
-        // Runs whose first eight samples were not all opaque, one after the other: two say the picture
-        // is not opaque here, and the rest of the span takes the general samples.
-        int misses = 0;
-        for (int64_t i = 0; i < count;) {
-            if (misses == 2) {
-                ShadeStretch(dst, i, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
-                break;
-            }
-            // The longest run of up to kRunLength pixels, halved down to two stretches, that is even: a
-            // share steps rarely, and the run after the step is long again.
-            EvenRun run;
-            int64_t runEnd = i;
-            for (int64_t length = kRunLength;; length /= 2) {
-                runEnd = std::min(count, i + length);
-                run = FindEvenRun(u + static_cast<uint32_t>(i) * du, v + static_cast<uint32_t>(i) * dv, du, dv,
-                                  runEnd - i, tex.width);
-                if (run.even || length == kShortestRun)
-                    break;
-            }
-            const int64_t groups = (runEnd - i) / 8;
-            if (run.even && groups > 0 && run.first >= 0 &&
-                run.first + groups * 8 + tex.width + 8 < int64_t{tex.texelCount}) {
-                const int64_t done =
-                    StoreOpaqueRun(dst + i, tex.bits + run.first, tex.width, run.shares, groups, modulation);
-                misses = done > 0 ? 0 : misses + 1;
-                i += done;
-            }
-            if (i < runEnd)
-                ShadeStretch(dst, i, runEnd, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
-            i = runEnd;
-        }
-    }
-    // Said outright: the compiler adds it only when it optimises, and the narrower code that runs after
-    // the stretch pays for dirty upper halves on every instruction.
-    _mm256_zeroupper();
-    return count;
+    if (tex.bits565 != nullptr)
+        return ShadeSpan<uint16_t>(dst, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation);
+    return ShadeSpan<uint32_t>(dst, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation);
 }
 
 __attribute__((target("avx2"))) int64_t FillSpan32(uint32_t* dst, int64_t count, uint32_t pixel)
