@@ -49,18 +49,37 @@ bool UseSpanVectors(bool on)
 
 namespace {
 
+// 5-bit and 6-bit channels in 16-bit halves widened to 8 bits, top bits repeated below: c 33 / 4 puts
+// c at bit 3 and again at bit -2, c 65 / 16 puts c at bit 2 and again at bit -4.
+__attribute__((target("avx2"), always_inline)) inline __m256i Widen5(__m256i c)
+{
+    return _mm256_srli_epi16(_mm256_mullo_epi16(c, _mm256_set1_epi16(33)), 2);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i Widen6(__m256i c)
+{
+    return _mm256_srli_epi16(_mm256_mullo_epi16(c, _mm256_set1_epi16(65)), 4);
+}
+
+// Red and blue of the R5G6B5 texels in the lower halves of the lanes, widened, in place for
+// 0xAARRGGBB (red in the upper half, blue in the lower); then green, widened, in the lower half.
+__attribute__((target("avx2"), always_inline)) inline __m256i RedBlue565(__m256i v)
+{
+    return Widen5(_mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0xF800)), 5),
+                                  _mm256_and_si256(v, _mm256_set1_epi32(0x1F))));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i Green565(__m256i v)
+{
+    return Widen6(_mm256_and_si256(_mm256_srli_epi32(v, 5), _mm256_set1_epi32(0x3F)));
+}
+
 // The R5G6B5 texels in the lower halves of the lanes as ExpandColor565 gives them (the upper halves
 // are not read).
 __attribute__((target("avx2"), always_inline)) inline __m256i Expand565(__m256i v)
 {
-    const __m256i red = _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0xF800)), 8),
-                                        _mm256_slli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0xE000)), 3));
-    const __m256i green = _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x7E0)), 5),
-                                          _mm256_srli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x600)), 1));
-    const __m256i blue = _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x1F)), 3),
-                                         _mm256_srli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x1C)), 2));
-    return _mm256_or_si256(_mm256_or_si256(red, green),
-                           _mm256_or_si256(blue, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))));
+    return _mm256_or_si256(_mm256_or_si256(RedBlue565(v), _mm256_slli_epi32(Green565(v), 8)),
+                           _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
 }
 
 // Whether `Texel` is the R5G6B5 form (RasterTexture::bits565); uint32_t is 0xAARRGGBB.
@@ -255,26 +274,81 @@ __attribute__((target("avx2"), always_inline)) inline Place PlaceOf(__m256i u, _
     return at;
 }
 
-// The texels at `index` and those right of them by gathers. An R5G6B5 lane's one read brings both,
-// unless some lane's index is -1 (past the end as it stands, but its right neighbour is texel 0).
-template <typename Texel>
-__attribute__((target("avx2"), always_inline)) inline void GatherPair(const RasterTexture& tex, __m256i index,
-                                                                      __m256i last, __m256i& here, __m256i& right)
+// The R5G6B5 texels at `index` and right of them, one pair a lane, the left one in the lower half:
+// the two texels of one row of a bilinear sample. `inside` has 0xFFFF in the halves whose texel lies
+// inside the texture (the others read as transparent black: their bits are not to be used). One
+// 32-bit read at scale 2 brings both (the spare texel past the last makes that safe), unless some
+// lane's index is -1: past the end as it stands, but its right neighbour is texel 0.
+struct TexelPairs {
+    __m256i texels, inside;
+};
+
+__attribute__((target("avx2"), always_inline)) inline TexelPairs PairsAt(const RasterTexture& tex, __m256i index,
+                                                                         __m256i last)
 {
-    const __m256i next = _mm256_add_epi32(index, _mm256_set1_epi32(1));
-    if constexpr (kIs565<Texel>) {
-        const __m256i inside = Inside(index, last);
-        const __m256i nextInside = Inside(next, last);
-        if (_mm256_movemask_epi8(_mm256_andnot_si256(inside, nextInside)) == 0) {
-            const __m256i pairs = _mm256_mask_i32gather_epi32(
-                _mm256_setzero_si256(), reinterpret_cast<const int*>(tex.bits565), index, inside, 2);
-            here = _mm256_and_si256(Expand565(pairs), inside);
-            right = _mm256_and_si256(Expand565(_mm256_srli_epi32(pairs, 16)), nextInside);
-            return;
-        }
+    TexelPairs pairs;
+    const int32_t first = _mm256_cvtsi256_si32(index);
+    const bool inRow = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                           index, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1;
+    if (inRow && first >= 0 && int64_t{first} + 9 <= int64_t{tex.texelCount}) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tex.bits565 + first));
+        const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tex.bits565 + first + 1));
+        pairs.texels = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(here, right)),
+                                               _mm_unpackhi_epi16(here, right), 1);
+        pairs.inside = _mm256_set1_epi32(-1);
+        return pairs;
     }
-    here = Fetch<Texel>(tex, index, last);
-    right = Fetch<Texel>(tex, next, last);
+    const __m256i next = _mm256_add_epi32(index, _mm256_set1_epi32(1));
+    const __m256i inside = Inside(index, last);
+    const __m256i nextInside = Inside(next, last);
+    const auto* texels = reinterpret_cast<const int*>(tex.bits565);
+    pairs.texels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), texels, index, inside, 2);
+    if (_mm256_movemask_epi8(_mm256_andnot_si256(inside, nextInside)) != 0) {
+        const __m256i right = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), texels, next, nextInside, 2);
+        pairs.texels = _mm256_blend_epi16(pairs.texels, _mm256_slli_epi32(right, 16), 0xAA);
+    }
+    pairs.inside = _mm256_blend_epi16(inside, nextInside, 0xAA);
+    return pairs;
+}
+
+// A bilinear sample's sums over R5G6B5 texel pairs, kept in the halves of the lanes (left texels'
+// in the lower half): the weights times alpha, and red, green and blue times those. Every sum stays
+// below 65536: the weights times 255 come to 255 at most.
+struct PairSums {
+    __m256i alpha, red, green, blue;
+};
+
+// One row's pairs added to the sums, `weights` their position weights (left in the lower half).
+__attribute__((target("avx2"), always_inline)) inline void AddPairs(const TexelPairs& p, __m256i weights, PairSums& s)
+{
+    const __m256i k = _mm256_mulhi_epu16(weights, _mm256_and_si256(p.inside, _mm256_set1_epi16(255)));
+    const __m256i t = p.texels;
+    s.alpha = _mm256_add_epi16(s.alpha, k);
+    s.red = _mm256_add_epi16(s.red, _mm256_mullo_epi16(Widen5(_mm256_srli_epi16(t, 11)), k));
+    s.green = _mm256_add_epi16(
+        s.green, _mm256_mullo_epi16(Widen6(_mm256_and_si256(_mm256_srli_epi16(t, 5), _mm256_set1_epi16(0x3F))), k));
+    s.blue = _mm256_add_epi16(s.blue, _mm256_mullo_epi16(Widen5(_mm256_and_si256(t, _mm256_set1_epi16(0x1F))), k));
+}
+
+// The two halves' sums added: the lane's sum.
+__attribute__((target("avx2"), always_inline)) inline __m256i SumHalves(__m256i v)
+{
+    return _mm256_add_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0xFFFF)), _mm256_srli_epi32(v, 16));
+}
+
+// The sample as BilinearSample packs it.
+__attribute__((target("avx2"), always_inline)) inline __m256i PackPairSums(const PairSums& s)
+{
+    const __m256i red = _mm256_slli_epi32(_mm256_srli_epi32(SumHalves(s.red), 8), 16);
+    const __m256i green = _mm256_and_si256(SumHalves(s.green), _mm256_set1_epi32(0xFF00));
+    const __m256i blue = _mm256_srli_epi32(SumHalves(s.blue), 8);
+    return _mm256_or_si256(_mm256_slli_epi32(SumHalves(s.alpha), 24), _mm256_or_si256(red, _mm256_or_si256(green, blue)));
+}
+
+// Two lanes' 16-bit values side by side, `left` in the lower half.
+__attribute__((target("avx2"), always_inline)) inline __m256i Pair(__m256i left, __m256i right)
+{
+    return _mm256_or_si256(left, _mm256_slli_epi32(right, 16));
 }
 
 // The texels at `index` and those right of them: plain loads where the lanes' indices run on one a
@@ -290,7 +364,8 @@ __attribute__((target("avx2"), always_inline)) inline void FetchPair(const Raste
         here = Load8(TexelsOf<Texel>(tex) + first);
         right = Load8(TexelsOf<Texel>(tex) + first + 1);
     } else {
-        GatherPair<Texel>(tex, index, last, here, right);
+        here = Fetch<Texel>(tex, index, last);
+        right = Fetch<Texel>(tex, _mm256_add_epi32(index, _mm256_set1_epi32(1)), last);
     }
 }
 
@@ -322,6 +397,15 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Sample(const Raste
     const __m256i hair = _mm256_set1_epi32(257);
     const bool upperOnly = _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_max_epu32(w01, w11), hair)) == 0;
     const bool lowerOnly = !upperOnly && _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_max_epu32(w00, w10), hair)) == 0;
+    if constexpr (kIs565<Texel>) {
+        // Opaque texels: their sums straight from the texel pairs, each row's two texels in one read.
+        PairSums sums{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+        if (!lowerOnly)
+            AddPairs(PairsAt(tex, i, last), Pair(w00, w10), sums);
+        if (!upperOnly)
+            AddPairs(PairsAt(tex, _mm256_add_epi32(i, width), last), Pair(w01, w11), sums);
+        return PackPairSums(sums);
+    }
     if (upperOnly || lowerOnly) {
         const __m256i row = lowerOnly ? _mm256_add_epi32(i, width) : i;
         __m256i t0, t1;
@@ -349,10 +433,6 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Sample(const Raste
         t10 = Load8(at + 1);
         t01 = Load8(at + rowLength);
         t11 = Load8(at + rowLength + 1);
-    } else if constexpr (kIs565<Texel>) {
-        // The upper two texels of each sample in one read, and the lower two in another.
-        GatherPair<Texel>(tex, i, last, t00, t10);
-        GatherPair<Texel>(tex, _mm256_add_epi32(i, width), last, t01, t11);
     } else {
         t00 = Fetch<Texel>(tex, i, last);
         t10 = Fetch<Texel>(tex, _mm256_add_epi32(i, one), last);
@@ -466,6 +546,12 @@ template <typename Texel>
 __attribute__((target("avx2"), always_inline)) inline void AddShare(const Texel* at, const EvenShares& s, int k,
                                                                     __m256i& redBlue, __m256i& green, __m256i& all)
 {
+    if constexpr (kIs565<Texel>) {
+        const __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+        redBlue = _mm256_add_epi32(redBlue, _mm256_mullo_epi16(RedBlue565(v), s.pair[k]));
+        green = _mm256_add_epi32(green, _mm256_mullo_epi16(Green565(v), s.single[k]));
+        return;
+    }
     const __m256i t = Load8(at);
     redBlue = _mm256_add_epi32(redBlue, _mm256_mullo_epi16(_mm256_and_si256(t, _mm256_set1_epi32(0xFF00FF)), s.pair[k]));
     green = _mm256_add_epi32(
