@@ -581,6 +581,44 @@ __attribute__((target("avx2"), always_inline)) inline bool SampleOpaqueEven(cons
     return true;
 }
 
+// Sixteen texels of R5G6B5 from `at`: each channel, widened, times its share (`share` in every 16-bit
+// lane) added to the sums, a texel to a 16-bit lane. No sum reaches 65536: the shares come to 255 at
+// most.
+__attribute__((target("avx2"), always_inline)) inline void AddShare16(const uint16_t* at, __m256i share, __m256i& red,
+                                                                      __m256i& green, __m256i& blue)
+{
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    red = _mm256_add_epi16(red, _mm256_mullo_epi16(Widen5(_mm256_srli_epi16(t, 11)), share));
+    green = _mm256_add_epi16(
+        green, _mm256_mullo_epi16(Widen6(_mm256_and_si256(_mm256_srli_epi16(t, 5), _mm256_set1_epi16(0x3F))), share));
+    blue = _mm256_add_epi16(blue, _mm256_mullo_epi16(Widen5(_mm256_and_si256(t, _mm256_set1_epi16(0x1F))), share));
+}
+
+// Sixteen samples of an even run from R5G6B5 texels (SampleOpaqueEven's sums, sixteen a read), as two
+// eights of opaque colour words.
+template <int Taps>
+__attribute__((target("avx2"), always_inline)) inline void SampleOpaqueEven16(const uint16_t* at, int32_t step,
+                                                                              int32_t rowLength, const EvenShares& s,
+                                                                              __m256i& first, __m256i& second)
+{
+    __m256i red = _mm256_setzero_si256(), green = _mm256_setzero_si256(), blue = _mm256_setzero_si256();
+    AddShare16(at, s.pair[0], red, green, blue);
+    if constexpr (Taps >= 2)
+        AddShare16(at + step, s.pair[1], red, green, blue);
+    if constexpr (Taps == 4) {
+        AddShare16(at + rowLength, s.pair[2], red, green, blue);
+        AddShare16(at + rowLength + step, s.pair[3], red, green, blue);
+    }
+    // Green and blue, alpha and red, side by side in 16-bit lanes; then interleaved into words, whose
+    // eights come out of the halves of the register crossed.
+    const __m256i greenBlue = _mm256_or_si256(_mm256_and_si256(green, _mm256_set1_epi16(static_cast<int16_t>(0xFF00))),
+                                              _mm256_srli_epi16(blue, 8));
+    const __m256i alphaRed = _mm256_or_si256(_mm256_set1_epi16(static_cast<int16_t>(0xFF00)), _mm256_srli_epi16(red, 8));
+    const __m256i low = _mm256_unpacklo_epi16(greenBlue, alphaRed), high = _mm256_unpackhi_epi16(greenBlue, alphaRed);
+    first = _mm256_permute2x128_si256(low, high, 0x20);
+    second = _mm256_permute2x128_si256(low, high, 0x31);
+}
+
 // The samples of an even run, eight at a time from `texels` on, as long as all the texels they read are
 // opaque and the weight they come to stores the colour unread (above 239, the drawing colour's alpha
 // taken in): at most `groups` eights. Returns how many pixels it stored.
@@ -593,6 +631,18 @@ __attribute__((target("avx2"), always_inline)) inline int64_t StoreOpaqueGroups(
     const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const Tint tint = TintOf(modulation);
     int64_t g = 0;
+    if constexpr (kIs565<Texel>) {
+        // R5G6B5 texels are opaque, every one: sixteen samples at a time.
+        for (; g + 1 < groups; g += 2) {
+            __m256i t[2];
+            SampleOpaqueEven16<Taps>(texels + g * 8, step, rowLength, shares, t[0], t[1]);
+            for (int j = 0; j < 2; ++j) {
+                if (modulation)
+                    t[j] = ScaleColourBy(TintColour(t[j], tint), tint.alpha, tint.alphaPair);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + (g + j) * 8), _mm256_or_si256(t[j], opaqueAlpha));
+            }
+        }
+    }
     for (__m256i t; g < groups && SampleOpaqueEven<Taps>(texels + g * 8, step, rowLength, shares, t); ++g) {
         if (modulation)
             t = ScaleColourBy(TintColour(t, tint), tint.alpha, tint.alphaPair);
