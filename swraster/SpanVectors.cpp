@@ -311,38 +311,40 @@ __attribute__((target("avx2"), always_inline)) inline TexelPairs PairsAt(const R
     return pairs;
 }
 
-// A bilinear sample's sums over R5G6B5 texel pairs, kept in the halves of the lanes (left texels'
-// in the lower half): the weights times alpha, and red, green and blue times those. Every sum stays
-// below 65536: the weights times 255 come to 255 at most.
+// A bilinear sample's sums over R5G6B5 texel pairs, one a lane: the weights times alpha, and red,
+// green and blue times those. A pair's two products are made and added in one step (each channel and
+// weight is below 256, so no 16-bit factor reads as negative).
 struct PairSums {
     __m256i alpha, red, green, blue;
 };
 
-// One row's pairs added to the sums, `weights` their position weights (left in the lower half).
-__attribute__((target("avx2"), always_inline)) inline void AddPairs(const TexelPairs& p, __m256i weights, PairSums& s)
+// One row's pairs: their sums, `weights` their position weights (left in the lower half).
+__attribute__((target("avx2"), always_inline)) inline PairSums SumPairs(const TexelPairs& p, __m256i weights)
 {
     const __m256i k = _mm256_mulhi_epu16(weights, _mm256_and_si256(p.inside, _mm256_set1_epi16(255)));
     const __m256i t = p.texels;
-    s.alpha = _mm256_add_epi16(s.alpha, k);
-    s.red = _mm256_add_epi16(s.red, _mm256_mullo_epi16(Widen5(_mm256_srli_epi16(t, 11)), k));
-    s.green = _mm256_add_epi16(
-        s.green, _mm256_mullo_epi16(Widen6(_mm256_and_si256(_mm256_srli_epi16(t, 5), _mm256_set1_epi16(0x3F))), k));
-    s.blue = _mm256_add_epi16(s.blue, _mm256_mullo_epi16(Widen5(_mm256_and_si256(t, _mm256_set1_epi16(0x1F))), k));
+    PairSums s;
+    s.alpha = _mm256_madd_epi16(k, _mm256_set1_epi16(1));
+    s.red = _mm256_madd_epi16(Widen5(_mm256_srli_epi16(t, 11)), k);
+    s.green = _mm256_madd_epi16(Widen6(_mm256_and_si256(_mm256_srli_epi16(t, 5), _mm256_set1_epi16(0x3F))), k);
+    s.blue = _mm256_madd_epi16(Widen5(_mm256_and_si256(t, _mm256_set1_epi16(0x1F))), k);
+    return s;
 }
 
-// The two halves' sums added: the lane's sum.
-__attribute__((target("avx2"), always_inline)) inline __m256i SumHalves(__m256i v)
+__attribute__((target("avx2"), always_inline)) inline PairSums AddSums(const PairSums& a, const PairSums& b)
 {
-    return _mm256_add_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0xFFFF)), _mm256_srli_epi32(v, 16));
+    return PairSums{_mm256_add_epi32(a.alpha, b.alpha), _mm256_add_epi32(a.red, b.red),
+                    _mm256_add_epi32(a.green, b.green), _mm256_add_epi32(a.blue, b.blue)};
 }
 
 // The sample as BilinearSample packs it.
 __attribute__((target("avx2"), always_inline)) inline __m256i PackPairSums(const PairSums& s)
 {
-    const __m256i red = _mm256_slli_epi32(_mm256_srli_epi32(SumHalves(s.red), 8), 16);
-    const __m256i green = _mm256_and_si256(SumHalves(s.green), _mm256_set1_epi32(0xFF00));
-    const __m256i blue = _mm256_srli_epi32(SumHalves(s.blue), 8);
-    return _mm256_or_si256(_mm256_slli_epi32(SumHalves(s.alpha), 24), _mm256_or_si256(red, _mm256_or_si256(green, blue)));
+    const __m256i byte1 = _mm256_set1_epi32(0xFF00);
+    const __m256i red = _mm256_slli_epi32(_mm256_and_si256(s.red, byte1), 8);
+    const __m256i green = _mm256_and_si256(s.green, byte1);
+    const __m256i blue = _mm256_srli_epi32(s.blue, 8);
+    return _mm256_or_si256(_mm256_slli_epi32(s.alpha, 24), _mm256_or_si256(red, _mm256_or_si256(green, blue)));
 }
 
 // Two lanes' 16-bit values side by side, `left` in the lower half.
@@ -399,12 +401,12 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Sample(const Raste
     const bool lowerOnly = !upperOnly && _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_max_epu32(w00, w10), hair)) == 0;
     if constexpr (kIs565<Texel>) {
         // Opaque texels: their sums straight from the texel pairs, each row's two texels in one read.
-        PairSums sums{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
-        if (!lowerOnly)
-            AddPairs(PairsAt(tex, i, last), Pair(w00, w10), sums);
-        if (!upperOnly)
-            AddPairs(PairsAt(tex, _mm256_add_epi32(i, width), last), Pair(w01, w11), sums);
-        return PackPairSums(sums);
+        if (upperOnly)
+            return PackPairSums(SumPairs(PairsAt(tex, i, last), Pair(w00, w10)));
+        const PairSums lower = SumPairs(PairsAt(tex, _mm256_add_epi32(i, width), last), Pair(w01, w11));
+        if (lowerOnly)
+            return PackPairSums(lower);
+        return PackPairSums(AddSums(SumPairs(PairsAt(tex, i, last), Pair(w00, w10)), lower));
     }
     if (upperOnly || lowerOnly) {
         const __m256i row = lowerOnly ? _mm256_add_epi32(i, width) : i;
