@@ -1,7 +1,9 @@
 // The software triangle rasterizer against SDL2's software renderer (SDL_RenderGeometry) and pixman's
 // bilinear transformed composite, on the same work in the same binary: rotated textured triangles of
 // 12, 32 and 128 pixels a side, and a full-screen textured quad (nearest, bilinear, vertex-coloured,
-// and from a screen-sized texture), in each destination format.
+// and from a screen-sized texture), in each destination format; and an opaque picture a little larger
+// than the screen scaled onto it, bilinear, from R5G6B5 texels (ours beside the same drawing from the
+// 32-bit texels they widen to, and pixman from the R5G6B5 picture).
 // Before timing, our output is compared with the reference model of the span routines, pixel for pixel,
 // and each peer's with ours: the same pixels covered and the same mean colour (their arithmetic is not
 // ours). SDL 2.26's software geometry fails on a full-screen quad with a screen-sized texture: that peer
@@ -208,12 +210,18 @@ struct Work {
     const ShapeInfo* shape;
     std::vector<Vyrn::TexturedVertex> vertices; // strips of 4 (the quad) or separate triangles
     std::vector<uint32_t> texels;
+    std::vector<uint16_t> texels565; // drawn from in place of `texels` when there are any (one spare after)
     std::shared_ptr<Coverage> oursCoverage = std::make_shared<Coverage>();
 };
 
 void DrawOurs(const Work& w, uint8_t* dest)
 {
-    const Vyrn::RasterTextureView tex{w.texels.data(), w.shape->textureW, w.shape->textureH, false, true};
+    Vyrn::RasterTextureView tex{w.texels.data(), w.shape->textureW, w.shape->textureH, false, true};
+    if (!w.texels565.empty()) {
+        tex.bits = nullptr;
+        tex.bits565 = w.texels565.data();
+        tex.hasTranslucency = false;
+    }
     const Vyrn::Rect clip(0, 0, kScreenW, kScreenH);
     const int32_t pitch = kScreenW * w.format->bytesPerPixel;
     if (w.shape->side == 0) {
@@ -226,11 +234,11 @@ void DrawOurs(const Work& w, uint8_t* dest)
                                w.shape->bilinear, w.shape->vertexColors);
 }
 
-Contender Ours(std::shared_ptr<Work> w)
+Contender Ours(std::shared_ptr<Work> w, const char* name = "ours")
 {
     auto dest = std::make_shared<std::vector<uint8_t>>();
     Contender c;
-    c.name = "ours";
+    c.name = name;
     c.reset = [dest, w] {
         dest->assign(static_cast<size_t>(kScreenW) * kScreenH * w->format->bytesPerPixel, kBackgroundByte);
     };
@@ -409,6 +417,13 @@ Contender Pixman(std::shared_ptr<Work> w)
     };
     auto st = std::make_shared<State>();
     const Format& f = *w->format;
+    Contender c;
+    c.name = "pixman";
+    if (!w->texels565.empty()) {
+        // An opaque R5G6B5 picture is pixman's proper input as it is.
+        st->src = pixman_image_create_bits(PIXMAN_r5g6b5, w->shape->textureW, w->shape->textureH,
+                                           reinterpret_cast<uint32_t*>(w->texels565.data()), w->shape->textureW * 2);
+    }
     // Premultiplied, pixman's proper input.
     st->texels = w->texels;
     for (uint32_t& t : st->texels) {
@@ -417,8 +432,9 @@ Contender Pixman(std::shared_ptr<Work> w)
         t = a << 24 | mul((t >> 16) & 255) << 16 | mul((t >> 8) & 255) << 8 | mul(t & 255);
     }
     st->dest.assign(static_cast<size_t>(kScreenW) * kScreenH * f.bytesPerPixel, kBackgroundByte);
-    st->src = pixman_image_create_bits(PIXMAN_a8r8g8b8, w->shape->textureW, w->shape->textureH, st->texels.data(),
-                                       w->shape->textureW * 4);
+    if (!st->src)
+        st->src = pixman_image_create_bits(PIXMAN_a8r8g8b8, w->shape->textureW, w->shape->textureH, st->texels.data(),
+                                           w->shape->textureW * 4);
     st->dst = pixman_image_create_bits(f.pixman, kScreenW, kScreenH, reinterpret_cast<uint32_t*>(st->dest.data()),
                                        kScreenW * f.bytesPerPixel);
     pixman_transform_t transform;
@@ -426,8 +442,6 @@ Contender Pixman(std::shared_ptr<Work> w)
                                 pixman_double_to_fixed(double(w->shape->textureH) / kScreenH));
     pixman_image_set_transform(st->src, &transform);
     pixman_image_set_filter(st->src, w->shape->bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
-    Contender c;
-    c.name = "pixman";
     c.reset = [st] { std::fill(st->dest.begin(), st->dest.end(), kBackgroundByte); };
     c.draw = [st] {
         pixman_image_composite32(PIXMAN_OP_OVER, st->src, nullptr, st->dst, 0, 0, 0, 0, 0, 0, kScreenW, kScreenH);
@@ -457,6 +471,26 @@ std::vector<Case> MakeCases()
                 c.contenders.push_back(Pixman(w));
             cases.push_back(std::move(c));
         }
+    // An opaque picture of R5G6B5 texels scaled onto the screen (as the panoramas are), and the same
+    // drawing from the 32-bit texels they widen to.
+    {
+        static const ShapeInfo kPicture565{"FullScreenScaledPicture565", 0, 2, true, false, 1282, 962};
+        auto w = std::make_shared<Work>();
+        w->format = &kFormats[1];
+        w->shape = &kPicture565;
+        w->vertices = FullScreenQuad(false);
+        const std::vector<uint32_t> colours = MakeTexels(kPicture565.textureW, kPicture565.textureH);
+        for (const uint32_t colour : colours)
+            w->texels565.push_back(Vyrn::PackColor565(colour));
+        w->texels565.push_back(0);
+        for (size_t i = 0; i < colours.size(); ++i)
+            w->texels.push_back(Vyrn::ExpandColor565(w->texels565[i]));
+        auto wide = std::make_shared<Work>(*w);
+        wide->texels565.clear();
+        wide->oursCoverage = std::make_shared<Coverage>();
+        cases.push_back(Case{std::string(kPicture565.name) + "/" + w->format->name,
+                             {Ours(w), Ours(wide, "ours-32bit-texels"), Pixman(w)}});
+    }
     // pixman right after our vector stretch (a full-screen bilinear quad into 32 bits) against pixman in
     // a clean vector state.
     if (Vyrn::SpanVectorsInUse())

@@ -176,7 +176,7 @@ public:
     // Width and height of the converted texels: the texture plus one texel each side.
     int32_t ViewWidth() const { return m_width + 2; }
     int32_t ViewHeight() const { return m_height + 2; }
-    // The texel (x, y) as the device reads it, 0xAARRGGBB (tests).
+    // The texel (x, y) as the device reads it, 0xAARRGGBB, an R5G6B5 one expanded (tests).
     uint32_t ConvertedTexel(int32_t x, int32_t y);
     // One byte per converted texel: how many texels from it to the right, within its row, share its
     // kind (alpha up to 8: skipped; from 240: stored; between: blended), at most 255. Made with View,
@@ -188,6 +188,7 @@ private:
     TextureSurface(int32_t width, int32_t height, const PixelFormatDesc& format, int32_t bytesPerPixel);
     ~TextureSurface() override;
     void Convert();
+    void Convert565();
 
     int32_t m_width;
     int32_t m_height;
@@ -195,12 +196,15 @@ private:
     int32_t m_pitch;
     // The texture in its own format: held from creation and while locked, and for good in formats
     // whose texels do not give it back (Palette8); else made again from the texels at the next lock.
-    // An A8R8G8B8 texture has none: its locks hand out the texels themselves.
+    // An A8R8G8B8 or R5G6B5 texture has none: its locks hand out the texels themselves.
     plat::PixelArray<uint8_t> m_storage;
-    // (width + 2) x (height + 2), edges copied outward; zero from the system until written.
+    // (width + 2) x (height + 2), edges copied outward; zero from the system until written. An R5G6B5
+    // texture keeps its texels as they are, in m_texels565 (one spare texel after them), and has no
+    // m_texels.
     plat::PixelArray<uint32_t> m_texels;
+    plat::PixelArray<uint16_t> m_texels565;
     size_t m_texelCount = 0;
-    bool m_inPlace = false; // A8R8G8B8: locked and drawn from the same texels
+    bool m_inPlace = false; // A8R8G8B8 and R5G6B5: locked and drawn from the same texels
     void MakeStorage();
     std::vector<uint8_t> m_runs;
     Vyrn::RasterTextureView m_view;

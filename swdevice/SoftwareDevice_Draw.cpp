@@ -185,9 +185,19 @@ void CopyAlignedTexels(const Vyrn::RasterTextureView& view, const uint8_t* runs,
     using Pixel = Vyrn::RasterPixel<Group>;
     for (int32_t y = 0; y < area.mHeight; ++y) {
         const size_t first = static_cast<size_t>(v + y + 1) * static_cast<size_t>(view.width) + static_cast<size_t>(u + 1);
+        Pixel* dst = reinterpret_cast<Pixel*>(surface + static_cast<ptrdiff_t>(area.mY + y) * pitch) + area.mX;
+        if (view.bits565) {
+            // An R5G6B5 picture is opaque; onto R5G6B5 pixels its texels go as they are.
+            const uint16_t* texel = view.bits565 + first;
+            if constexpr (Group == 2)
+                std::memcpy(dst, texel, static_cast<size_t>(area.mWidth) * sizeof(uint16_t));
+            else
+                for (int32_t x = 0; x < area.mWidth; ++x)
+                    Vyrn::StoreOpaquePixel<Group>(dst + x, Vyrn::ExpandColor565(texel[x]));
+            continue;
+        }
         const uint32_t* texel = view.bits + first;
         const uint8_t* run = runs + first;
-        Pixel* dst = reinterpret_cast<Pixel*>(surface + static_cast<ptrdiff_t>(area.mY + y) * pitch) + area.mX;
         if (!blend) {
             for (int32_t x = 0; x < area.mWidth; ++x)
                 Vyrn::StoreOpaquePixel<Group>(dst + x, texel[x]);
@@ -284,10 +294,10 @@ bool Direct3DDevice7::DrawAlignedQuad(const Target& t, const void* vertices)
     // Any other blend: each texel as the coverage layer would hold it, blended with the target.
     Vyrn::DrawHeldRows();
     for (int32_t y = 0; y < area.mHeight; ++y) {
-        const uint32_t* texel =
-            view.bits + static_cast<size_t>(v + y + 1) * static_cast<size_t>(view.width) + static_cast<size_t>(u + 1);
+        const size_t first = static_cast<size_t>(v + y + 1) * static_cast<size_t>(view.width) + static_cast<size_t>(u + 1);
         for (int32_t x = 0; x < area.mWidth; ++x) {
-            const uint32_t c = texel[x];
+            const uint32_t c = view.bits565 ? Vyrn::ExpandColor565(view.bits565[first + static_cast<size_t>(x)])
+                                            : view.bits[first + static_cast<size_t>(x)];
             const uint32_t a = c >> 24;
             uint32_t source = c | 0xFF000000u;
             if (blend && a < 240) {

@@ -1,5 +1,6 @@
 // The software device's textures and palettes: storage in the texture's own format, converted to the
-// 32-bit texels the rasterizer reads when the texture is unlocked or its palette changes.
+// 32-bit texels the rasterizer reads when the texture is unlocked or its palette changes. R5G6B5 and
+// A8R8G8B8 textures are read as they are stored.
 #include "swdevice/SoftwareDevice.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <new>
 
 #include "swdevice/SoftwareDeviceInternal.h"
+#include "swraster/PixelStages.h"
 #include "swraster/RowBands.h"
 
 namespace swdev {
@@ -48,17 +50,24 @@ HRESULT TexturePalette::SetEntries(uint32_t start, uint32_t count, const Palette
 // --- Texture ---
 
 // A new texture reads as zeros; the memory comes zeroed from the system, so pages a creator fills
-// whole are never cleared first. An A8R8G8B8 texture is written and drawn in place: its texels are its
-// storage, with a border between rows.
+// whole are never cleared first. An A8R8G8B8 or R5G6B5 texture is written and drawn in place: its
+// texels are its storage, with a border between rows.
 TextureSurface::TextureSurface(int32_t width, int32_t height, const PixelFormatDesc& format, int32_t bytesPerPixel)
     : m_width(width),
       m_height(height),
       m_format(format),
       m_pitch(width * bytesPerPixel),
-      m_texels(plat::MakePixelArray<uint32_t>(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2))),
-      m_texelCount(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2)),
-      m_inPlace(ClassifyTexture(format) == TexFormat::A8R8G8B8)
+      m_texelCount(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2))
 {
+    const TexFormat kind = ClassifyTexture(format);
+    m_inPlace = kind == TexFormat::A8R8G8B8 || kind == TexFormat::R5G6B5;
+    if (kind == TexFormat::R5G6B5) {
+        // The spare texel lets a vector read take a texel and its right neighbour at once, at the last.
+        m_texels565 = plat::MakePixelArray<uint16_t>(m_texelCount + 1);
+        m_pitch = (width + 2) * 2;
+        return;
+    }
+    m_texels = plat::MakePixelArray<uint32_t>(m_texelCount);
     if (m_inPlace) {
         m_pitch = (width + 2) * 4;
         return;
@@ -67,7 +76,7 @@ TextureSurface::TextureSurface(int32_t width, int32_t height, const PixelFormatD
         std::max<size_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel), 1));
 }
 
-// The storage again from the texels, for the 16-bit formats, whose conversion loses nothing.
+// The storage again from the texels, for A4R4G4B4, whose conversion loses nothing.
 void TextureSurface::MakeStorage()
 {
     const TexFormat format = ClassifyTexture(m_format);
@@ -81,11 +90,6 @@ void TextureSurface::MakeStorage()
             switch (format) {
             case TexFormat::A4R4G4B4: {
                 const auto v = static_cast<uint16_t>((p >> 16 & 0xF000) | (p >> 12 & 0xF00) | (p >> 8 & 0xF0) | (p >> 4 & 0xF));
-                std::memcpy(row + 2 * x, &v, 2);
-                break;
-            }
-            case TexFormat::R5G6B5: {
-                const auto v = static_cast<uint16_t>((p >> 8 & 0xF800) | (p >> 5 & 0x7E0) | (p >> 3 & 0x1F));
                 std::memcpy(row + 2 * x, &v, 2);
                 break;
             }
@@ -115,7 +119,10 @@ HRESULT TextureSurface::Lock(uint32_t flags, LockedRect& locked)
     m_locked = true;
     if (!(flags & DDLOCK_READONLY))
         m_stale = true;
-    locked.lpSurface = m_inPlace ? static_cast<void*>(m_texels.get() + m_width + 3) : m_storage.get();
+    if (m_texels565)
+        locked.lpSurface = m_texels565.get() + m_width + 3;
+    else
+        locked.lpSurface = m_inPlace ? static_cast<void*>(m_texels.get() + m_width + 3) : m_storage.get();
     locked.lPitch = m_pitch;
     return D3D_OK;
 }
@@ -147,8 +154,33 @@ HRESULT TextureSurface::SetPalette(TexturePalette* palette)
     return D3D_OK;
 }
 
+// R5G6B5 texels need only their border; the picture is opaque.
+void TextureSurface::Convert565()
+{
+    const size_t viewWidth = static_cast<size_t>(m_width) + 2;
+    uint16_t* texels = m_texels565.get();
+    for (size_t y = 1; y <= static_cast<size_t>(m_height); ++y) {
+        uint16_t* row = texels + y * viewWidth;
+        row[0] = row[1];
+        row[viewWidth - 1] = row[viewWidth - 2];
+    }
+    std::copy_n(texels + viewWidth, viewWidth, texels);
+    std::copy_n(texels + static_cast<size_t>(m_height) * viewWidth, viewWidth,
+                texels + static_cast<size_t>(m_height + 1) * viewWidth);
+    std::vector<uint8_t>().swap(m_runs);
+    m_view = {};
+    m_view.bits565 = texels;
+    m_view.width = static_cast<int32_t>(viewWidth);
+    m_view.height = m_height + 2;
+    m_stale = false;
+}
+
 void TextureSurface::Convert()
 {
+    if (m_texels565) {
+        Convert565();
+        return;
+    }
     if (!m_storage && !m_inPlace)
         MakeStorage();
     const TexFormat format = ClassifyTexture(m_format);
@@ -187,13 +219,6 @@ void TextureSurface::Convert()
                 uint16_t v;
                 std::memcpy(&v, row + 2 * x, 2);
                 p = (Expand4(v >> 12) << 24) | (Expand4(v >> 8) << 16) | (Expand4(v >> 4) << 8) | Expand4(v);
-                break;
-            }
-            case TexFormat::R5G6B5: {
-                uint16_t v;
-                std::memcpy(&v, row + 2 * x, 2);
-                const uint32_t r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
-                p = 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
                 break;
             }
             case TexFormat::Palette8: p = palette[row[x]]; break;
@@ -249,7 +274,8 @@ const Vyrn::RasterTextureView& TextureSurface::View()
 uint32_t TextureSurface::ConvertedTexel(int32_t x, int32_t y)
 {
     View();
-    return m_texels.get()[static_cast<size_t>(y + 1) * static_cast<size_t>(m_width + 2) + static_cast<size_t>(x + 1)];
+    const size_t at = static_cast<size_t>(y + 1) * static_cast<size_t>(m_width + 2) + static_cast<size_t>(x + 1);
+    return m_texels565 ? Vyrn::ExpandColor565(m_texels565.get()[at]) : m_texels.get()[at];
 }
 
 } // namespace swdev

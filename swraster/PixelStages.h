@@ -12,6 +12,13 @@ constexpr uint16_t PackColor565(uint32_t c)
     return static_cast<uint16_t>(((c >> 8) & 0xf800) | ((c >> 5) & 0x7e0) | ((c >> 3) & 0x1f));
 }
 
+// An R5G6B5 texel as an opaque colour word: each channel's top bits repeated into its low ones.
+constexpr uint32_t ExpandColor565(uint16_t v)
+{
+    const uint32_t r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
+    return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+}
+
 constexpr uint16_t PackColor555(uint32_t c)
 {
     return static_cast<uint16_t>(((c >> 9) & 0x7c00) | ((c >> 6) & 0x3e0) | ((c >> 3) & 0x1f));

@@ -86,7 +86,7 @@ bool PrepareStrip(const Rect& clip, const Color& color, const TexturedVertex* ve
 
     if (count < 3)
         return false;
-    if (textured && texture->bits == nullptr)
+    if (textured && !texture->HasTexels())
         return false; // the image could not hand over its pixels
 
     int index = RasterFormatGroup(format) * 32;
@@ -111,6 +111,7 @@ bool PrepareStrip(const Rect& clip, const Color& color, const TexturedVertex* ve
         const int64_t w = std::max(texture->width, 0);
         const int64_t h = std::max(texture->height, 0);
         rasterTexture.bits = texture->bits;
+        rasterTexture.bits565 = texture->bits565;
         rasterTexture.width = texture->width;
         // Past 2^32 - 1 texels the index cannot reach the end anyway.
         rasterTexture.texelCount = static_cast<uint32_t>(std::min<int64_t>(w * h, UINT32_MAX));
@@ -177,8 +178,11 @@ bool PrepareStrip(const Rect& clip, const Color& color, const TexturedVertex* ve
     // A texture that is the destination itself reads rows other bands write: it keeps to one thread.
     bool readsItsRows = false;
     if (textured) {
-        const auto texBegin = reinterpret_cast<uintptr_t>(rasterTexture.bits);
-        const auto texEnd = texBegin + uintptr_t{rasterTexture.texelCount} * sizeof(uint32_t);
+        const bool wide = rasterTexture.bits565 == nullptr;
+        const auto texBegin = wide ? reinterpret_cast<uintptr_t>(rasterTexture.bits)
+                                   : reinterpret_cast<uintptr_t>(rasterTexture.bits565);
+        const auto texEnd =
+            texBegin + uintptr_t{rasterTexture.texelCount} * (wide ? sizeof(uint32_t) : sizeof(uint16_t));
         const auto rowsBegin = reinterpret_cast<uintptr_t>(bits);
         const auto rowsEnd = rowsBegin + static_cast<uintptr_t>(pixels.bottom) * static_cast<uint32_t>(pitch);
         readsItsRows = texBegin < rowsEnd && rowsBegin < texEnd;

@@ -18,14 +18,19 @@ enum class RasterFormat : int32_t {
 
 // What the rasterizer reads of a texture image. The image builds it after bringing its alpha flags up
 // to date (its CommitBits) and fetching its pixels (its GetBits): 0xAARRGGBB texels, straight alpha,
-// row after row with no gap. `bits` is null when the pixels are not available; the call then draws
-// nothing.
+// row after row with no gap. An opaque picture may give R5G6B5 texels (`bits565`, in the same layout,
+// read as ExpandColor565 gives them) in place of `bits`. Both are null when the pixels are not
+// available; the call then draws nothing.
 struct RasterTextureView {
     const uint32_t* bits = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     bool hasTransparency = false; // some texel has alpha 0
     bool hasTranslucency = false; // some texel has alpha 1..254
+    // Followed by one spare texel: a vector read of a texel's pair may take the one past the last.
+    const uint16_t* bits565 = nullptr;
+
+    bool HasTexels() const { return bits != nullptr || bits565 != nullptr; }
 };
 
 // One converted vertex: 16.16 fixed point. Colour channels hold the 8-bit channel times 65536 and are
@@ -42,11 +47,12 @@ struct RasterVertex {
 };
 
 // The texture as the span routines see it. `texelCount` bounds every read: an index at or past it reads
-// as transparent black.
+// as transparent black. An opaque R5G6B5 texture has `bits565` (with its spare texel) in place of `bits`.
 struct RasterTexture {
     const uint32_t* bits;
     int32_t width;
     uint32_t texelCount;
+    const uint16_t* bits565 = nullptr;
 };
 
 // The drawing colour, copied unchanged and unclamped from the Color.

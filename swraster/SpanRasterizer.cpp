@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 namespace Vyrn {
@@ -47,20 +48,30 @@ inline uint32_t ModulateColor(uint32_t t, uint32_t kRed, uint32_t kGreen, uint32
            8;
 }
 
+// The texel at `index` as 0xAARRGGBB: `Texel` is the form the texture keeps (uint32_t as it is,
+// uint16_t R5G6B5). Past the last texel it is transparent black, which no R5G6B5 texel can be.
+template <typename Texel>
 inline uint32_t FetchTexel(const RasterTexture& tex, uint32_t index)
 {
-    return index < tex.texelCount ? tex.bits[index] : 0u;
+    if (index >= tex.texelCount)
+        return 0u;
+    if constexpr (std::is_same_v<Texel, uint16_t>)
+        return ExpandColor565(tex.bits565[index]);
+    else
+        return tex.bits[index];
 }
 
 // Nearest texel under (u, v); anything past the last texel reads as transparent black.
+template <typename Texel>
 inline uint32_t PointSample(const RasterTexture& tex, uint32_t u, uint32_t v)
 {
-    return FetchTexel(tex, (v >> 16) * static_cast<uint32_t>(tex.width) + (u >> 16));
+    return FetchTexel<Texel>(tex, (v >> 16) * static_cast<uint32_t>(tex.width) + (u >> 16));
 }
 
 // Four texels around the sample point (su, sv) (already half a texel up and left), weighted by position
 // and by their own alpha. The result's colour is premultiplied and its alpha is the summed weight.
 // Red and blue are summed in one word (each sum stays below 65536, so neither reaches the other).
+template <typename Texel>
 __attribute__((always_inline)) inline uint32_t BilinearSample(const RasterTexture& tex, uint32_t su, uint32_t sv)
 {
     const uint32_t iu = su & 0xFFFF0000u;
@@ -68,10 +79,10 @@ __attribute__((always_inline)) inline uint32_t BilinearSample(const RasterTextur
     const uint32_t width = static_cast<uint32_t>(tex.width);
     const uint32_t i = static_cast<uint32_t>(static_cast<int32_t>(iv) >> 16) * width +
                        static_cast<uint32_t>(static_cast<int32_t>(iu) >> 16);
-    const uint32_t t00 = FetchTexel(tex, i);
-    const uint32_t t10 = FetchTexel(tex, i + 1);
-    const uint32_t t01 = FetchTexel(tex, i + width);
-    const uint32_t t11 = FetchTexel(tex, i + width + 1);
+    const uint32_t t00 = FetchTexel<Texel>(tex, i);
+    const uint32_t t10 = FetchTexel<Texel>(tex, i + 1);
+    const uint32_t t01 = FetchTexel<Texel>(tex, i + width);
+    const uint32_t t11 = FetchTexel<Texel>(tex, i + width + 1);
 
     // Odd fractions 1..65535 keep every weight product inside 32 bits.
     const uint32_t fx = ((su - iu) & 0xFFFE) + 1;
@@ -113,7 +124,7 @@ struct TriangleContext {
 
 // One covered pixel. `q` holds the interpolants the routine steps: alpha, red, green, blue (vertex
 // colours), then u, v (textured; already shifted half a texel for bilinear routines).
-template <int Index, int Attrs>
+template <int Index, int Attrs, typename Texel = uint32_t>
 inline void ShadePixel(RasterPixel<(Index >> 5)>* dst, const uint32_t (&q)[Attrs], const TriangleContext& ctx)
 {
     constexpr int kGroup = Index >> 5;
@@ -148,9 +159,9 @@ inline void ShadePixel(RasterPixel<(Index >> 5)>* dst, const uint32_t (&q)[Attrs
         constexpr int kV = Attrs - 1;
         uint32_t t;
         if constexpr (kBilinear)
-            t = BilinearSample(ctx.tex, q[kU], q[kV]);
+            t = BilinearSample<Texel>(ctx.tex, q[kU], q[kV]);
         else
-            t = PointSample(ctx.tex, q[kU], q[kV]);
+            t = PointSample<Texel>(ctx.tex, q[kU], q[kV]);
 
         uint32_t texelAlpha = 255;
         if constexpr (kBlend) {
@@ -224,16 +235,10 @@ inline void ShadeFlatSpan(RasterPixel<(Index >> 5)>* dst, int64_t count, const u
         ShadePixel<Index, Attrs>(dst + i, q, ctx);
 }
 
-} // namespace
-
-void SpanRasterizerNoDraw(const RasterVertex*, void*, uint32_t, const RasterTexture*, const RasterColor*,
-                          const RasterClip*)
-{
-}
-
-template <int Index>
-void SpanRasterizerT(const RasterVertex* vertices, void* bits, uint32_t pitch, const RasterTexture* texture,
-                     const RasterColor* color, const RasterClip* clip)
+// The routine's body for one form of texel (FetchTexel).
+template <int Index, typename Texel>
+void FillTriangle(const RasterVertex* vertices, void* bits, uint32_t pitch, const RasterTexture* texture,
+                  const RasterColor* color, const RasterClip* clip)
 {
     constexpr int kGroup = Index >> 5;
     constexpr int kFlags = Index & 31;
@@ -387,7 +392,7 @@ void SpanRasterizerT(const RasterVertex* vertices, void* bits, uint32_t pitch, c
             }
         }
         for (; n > 0; --n) {
-            ShadePixel<Index, kAttrs>(dst, q, ctx);
+            ShadePixel<Index, kAttrs, Texel>(dst, q, ctx);
             ++dst;
             for (int j = 0; j < kAttrs; ++j)
                 q[j] += gradient[j];
@@ -438,6 +443,27 @@ void SpanRasterizerT(const RasterVertex* vertices, void* bits, uint32_t pitch, c
         const int64_t midPreStep = midLine * 65536 - mid.y;
         walkHalf(midLine, endLine, static_cast<uint32_t>(mid.x + PreStep(slope, midPreStep)), slope);
     }
+}
+
+} // namespace
+
+void SpanRasterizerNoDraw(const RasterVertex*, void*, uint32_t, const RasterTexture*, const RasterColor*,
+                          const RasterClip*)
+{
+}
+
+// The texel form is chosen once a triangle; the pixel loops are compiled for each.
+template <int Index>
+void SpanRasterizerT(const RasterVertex* vertices, void* bits, uint32_t pitch, const RasterTexture* texture,
+                     const RasterColor* color, const RasterClip* clip)
+{
+    if constexpr ((Index & RASTER_TEXTURED) != 0) {
+        if (texture->bits565 != nullptr) {
+            FillTriangle<Index, uint16_t>(vertices, bits, pitch, texture, color, clip);
+            return;
+        }
+    }
+    FillTriangle<Index, uint32_t>(vertices, bits, pitch, texture, color, clip);
 }
 
 #define VYRN_DEFINE_SPAN_ROUTINE(n)                                                                              \

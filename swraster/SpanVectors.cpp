@@ -3,6 +3,7 @@
 #include "swraster/PixelStages.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -48,12 +49,82 @@ bool UseSpanVectors(bool on)
 
 namespace {
 
+// 5-bit and 6-bit channels in 16-bit halves widened to 8 bits, top bits repeated below: c 33 / 4 puts
+// c at bit 3 and again at bit -2, c 65 / 16 puts c at bit 2 and again at bit -4.
+__attribute__((target("avx2"), always_inline)) inline __m256i Widen5(__m256i c)
+{
+    return _mm256_srli_epi16(_mm256_mullo_epi16(c, _mm256_set1_epi16(33)), 2);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i Widen6(__m256i c)
+{
+    return _mm256_srli_epi16(_mm256_mullo_epi16(c, _mm256_set1_epi16(65)), 4);
+}
+
+// Red and blue of the R5G6B5 texels in the lower halves of the lanes, widened, in place for
+// 0xAARRGGBB (red in the upper half, blue in the lower); then green, widened, in the lower half.
+__attribute__((target("avx2"), always_inline)) inline __m256i RedBlue565(__m256i v)
+{
+    return Widen5(_mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0xF800)), 5),
+                                  _mm256_and_si256(v, _mm256_set1_epi32(0x1F))));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i Green565(__m256i v)
+{
+    return Widen6(_mm256_and_si256(_mm256_srli_epi32(v, 5), _mm256_set1_epi32(0x3F)));
+}
+
+// The R5G6B5 texels in the lower halves of the lanes as ExpandColor565 gives them (the upper halves
+// are not read).
+__attribute__((target("avx2"), always_inline)) inline __m256i Expand565(__m256i v)
+{
+    return _mm256_or_si256(_mm256_or_si256(RedBlue565(v), _mm256_slli_epi32(Green565(v), 8)),
+                           _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+}
+
+// Whether `Texel` is the R5G6B5 form (RasterTexture::bits565); uint32_t is 0xAARRGGBB.
+template <typename Texel>
+inline constexpr bool kIs565 = std::is_same_v<Texel, uint16_t>;
+
+// Eight texels from `at` on, as 0xAARRGGBB.
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline __m256i Load8(const Texel* at)
+{
+    if constexpr (kIs565<Texel>)
+        return Expand565(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+    else
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+template <typename Texel>
+inline const Texel* TexelsOf(const RasterTexture& tex)
+{
+    if constexpr (kIs565<Texel>)
+        return tex.bits565;
+    else
+        return tex.bits;
+}
+
+// Lanes whose index is at most `last` (unsigned).
+__attribute__((target("avx2"), always_inline)) inline __m256i Inside(__m256i index, __m256i last)
+{
+    return _mm256_cmpeq_epi32(_mm256_max_epu32(index, last), last);
+}
+
 // Texels at `index` where it is below the texel count (`last` = count - 1), transparent black elsewhere.
+// An R5G6B5 lane reads its texel and the next one (the spare past the last) and keeps the first.
+template <typename Texel>
 __attribute__((target("avx2"), always_inline)) inline __m256i Fetch(const RasterTexture& tex, __m256i index, __m256i last)
 {
-    const __m256i inside = _mm256_cmpeq_epi32(_mm256_max_epu32(index, last), last);
-    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(tex.bits), index, inside,
-                                       4);
+    const __m256i inside = Inside(index, last);
+    if constexpr (kIs565<Texel>) {
+        const __m256i pairs = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
+                                                          reinterpret_cast<const int*>(tex.bits565), index, inside, 2);
+        return _mm256_and_si256(Expand565(pairs), inside);
+    } else {
+        return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(tex.bits), index,
+                                           inside, 4);
+    }
 }
 
 // (a b) >> 16 of lanes whose factors are below 65536 (the upper halves are 0, and stay so).
@@ -203,8 +274,88 @@ __attribute__((target("avx2"), always_inline)) inline Place PlaceOf(__m256i u, _
     return at;
 }
 
+// The R5G6B5 texels at `index` and right of them, one pair a lane, the left one in the lower half:
+// the two texels of one row of a bilinear sample. `inside` has 0xFFFF in the halves whose texel lies
+// inside the texture (the others read as transparent black: their bits are not to be used). One
+// 32-bit read at scale 2 brings both (the spare texel past the last makes that safe), unless some
+// lane's index is -1: past the end as it stands, but its right neighbour is texel 0.
+struct TexelPairs {
+    __m256i texels, inside;
+};
+
+__attribute__((target("avx2"), always_inline)) inline TexelPairs PairsAt(const RasterTexture& tex, __m256i index,
+                                                                         __m256i last)
+{
+    TexelPairs pairs;
+    const int32_t first = _mm256_cvtsi256_si32(index);
+    const bool inRow = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                           index, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1;
+    if (inRow && first >= 0 && int64_t{first} + 9 <= int64_t{tex.texelCount}) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tex.bits565 + first));
+        const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tex.bits565 + first + 1));
+        pairs.texels = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(here, right)),
+                                               _mm_unpackhi_epi16(here, right), 1);
+        pairs.inside = _mm256_set1_epi32(-1);
+        return pairs;
+    }
+    const __m256i next = _mm256_add_epi32(index, _mm256_set1_epi32(1));
+    const __m256i inside = Inside(index, last);
+    const __m256i nextInside = Inside(next, last);
+    const auto* texels = reinterpret_cast<const int*>(tex.bits565);
+    pairs.texels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), texels, index, inside, 2);
+    if (_mm256_movemask_epi8(_mm256_andnot_si256(inside, nextInside)) != 0) {
+        const __m256i right = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), texels, next, nextInside, 2);
+        pairs.texels = _mm256_blend_epi16(pairs.texels, _mm256_slli_epi32(right, 16), 0xAA);
+    }
+    pairs.inside = _mm256_blend_epi16(inside, nextInside, 0xAA);
+    return pairs;
+}
+
+// A bilinear sample's sums over R5G6B5 texel pairs, one a lane: the weights times alpha, and red,
+// green and blue times those. A pair's two products are made and added in one step (each channel and
+// weight is below 256, so no 16-bit factor reads as negative).
+struct PairSums {
+    __m256i alpha, red, green, blue;
+};
+
+// One row's pairs: their sums, `weights` their position weights (left in the lower half).
+__attribute__((target("avx2"), always_inline)) inline PairSums SumPairs(const TexelPairs& p, __m256i weights)
+{
+    const __m256i k = _mm256_mulhi_epu16(weights, _mm256_and_si256(p.inside, _mm256_set1_epi16(255)));
+    const __m256i t = p.texels;
+    PairSums s;
+    s.alpha = _mm256_madd_epi16(k, _mm256_set1_epi16(1));
+    s.red = _mm256_madd_epi16(Widen5(_mm256_srli_epi16(t, 11)), k);
+    s.green = _mm256_madd_epi16(Widen6(_mm256_and_si256(_mm256_srli_epi16(t, 5), _mm256_set1_epi16(0x3F))), k);
+    s.blue = _mm256_madd_epi16(Widen5(_mm256_and_si256(t, _mm256_set1_epi16(0x1F))), k);
+    return s;
+}
+
+__attribute__((target("avx2"), always_inline)) inline PairSums AddSums(const PairSums& a, const PairSums& b)
+{
+    return PairSums{_mm256_add_epi32(a.alpha, b.alpha), _mm256_add_epi32(a.red, b.red),
+                    _mm256_add_epi32(a.green, b.green), _mm256_add_epi32(a.blue, b.blue)};
+}
+
+// The sample as BilinearSample packs it.
+__attribute__((target("avx2"), always_inline)) inline __m256i PackPairSums(const PairSums& s)
+{
+    const __m256i byte1 = _mm256_set1_epi32(0xFF00);
+    const __m256i red = _mm256_slli_epi32(_mm256_and_si256(s.red, byte1), 8);
+    const __m256i green = _mm256_and_si256(s.green, byte1);
+    const __m256i blue = _mm256_srli_epi32(s.blue, 8);
+    return _mm256_or_si256(_mm256_slli_epi32(s.alpha, 24), _mm256_or_si256(red, _mm256_or_si256(green, blue)));
+}
+
+// Two lanes' 16-bit values side by side, `left` in the lower half.
+__attribute__((target("avx2"), always_inline)) inline __m256i Pair(__m256i left, __m256i right)
+{
+    return _mm256_or_si256(left, _mm256_slli_epi32(right, 16));
+}
+
 // The texels at `index` and those right of them: plain loads where the lanes' indices run on one a
 // pixel and all nine texels lie inside the texture, gathers otherwise.
+template <typename Texel>
 __attribute__((target("avx2"), always_inline)) inline void FetchPair(const RasterTexture& tex, __m256i index, __m256i last,
                                                       __m256i& here, __m256i& right)
 {
@@ -212,11 +363,11 @@ __attribute__((target("avx2"), always_inline)) inline void FetchPair(const Raste
     const bool inRow = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                            index, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1;
     if (inRow && first >= 0 && int64_t{first} + 9 <= int64_t{tex.texelCount}) {
-        here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex.bits + first));
-        right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex.bits + first + 1));
+        here = Load8(TexelsOf<Texel>(tex) + first);
+        right = Load8(TexelsOf<Texel>(tex) + first + 1);
     } else {
-        here = Fetch(tex, index, last);
-        right = Fetch(tex, _mm256_add_epi32(index, _mm256_set1_epi32(1)), last);
+        here = Fetch<Texel>(tex, index, last);
+        right = Fetch<Texel>(tex, _mm256_add_epi32(index, _mm256_set1_epi32(1)), last);
     }
 }
 
@@ -229,11 +380,12 @@ __attribute__((target("avx2"), always_inline)) inline bool AllClear(__m256i a, _
 }
 
 // The eight samples: point (BilinearSample's rules when `bilinear`), as ShadePixel takes them.
+template <typename Texel>
 __attribute__((target("avx2"), always_inline)) inline __m256i Sample(const RasterTexture& tex, __m256i u, __m256i v, __m256i width,
                                                       __m256i last, bool bilinear)
 {
     if (!bilinear)
-        return Fetch(tex, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16)),
+        return Fetch<Texel>(tex, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16)),
                      last);
     const Place at = PlaceOf(u, v);
     const __m256i fx = at.fx, fy = at.fy, gx = at.gx, gy = at.gy;
@@ -247,10 +399,19 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Sample(const Raste
     const __m256i hair = _mm256_set1_epi32(257);
     const bool upperOnly = _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_max_epu32(w01, w11), hair)) == 0;
     const bool lowerOnly = !upperOnly && _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_max_epu32(w00, w10), hair)) == 0;
+    if constexpr (kIs565<Texel>) {
+        // Opaque texels: their sums straight from the texel pairs, each row's two texels in one read.
+        if (upperOnly)
+            return PackPairSums(SumPairs(PairsAt(tex, i, last), Pair(w00, w10)));
+        const PairSums lower = SumPairs(PairsAt(tex, _mm256_add_epi32(i, width), last), Pair(w01, w11));
+        if (lowerOnly)
+            return PackPairSums(lower);
+        return PackPairSums(AddSums(SumPairs(PairsAt(tex, i, last), Pair(w00, w10)), lower));
+    }
     if (upperOnly || lowerOnly) {
         const __m256i row = lowerOnly ? _mm256_add_epi32(i, width) : i;
         __m256i t0, t1;
-        FetchPair(tex, row, last, t0, t1);
+        FetchPair<Texel>(tex, row, last, t0, t1);
         if (AllClear(t0, t1))
             return _mm256_setzero_si256();
         __m256i alpha = MulHigh16(lowerOnly ? w01 : w00, _mm256_srli_epi32(t0, 24));
@@ -269,16 +430,16 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Sample(const Raste
     const bool inRow = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                            i, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1;
     if (inRow && first >= 0 && int64_t{first} + rowLength + 8 < int64_t{tex.texelCount}) {
-        const uint32_t* at = tex.bits + first;
-        t00 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        t10 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-        t01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength));
-        t11 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rowLength + 1));
+        const Texel* at = TexelsOf<Texel>(tex) + first;
+        t00 = Load8(at);
+        t10 = Load8(at + 1);
+        t01 = Load8(at + rowLength);
+        t11 = Load8(at + rowLength + 1);
     } else {
-        t00 = Fetch(tex, i, last);
-        t10 = Fetch(tex, _mm256_add_epi32(i, one), last);
-        t01 = Fetch(tex, _mm256_add_epi32(i, width), last);
-        t11 = Fetch(tex, _mm256_add_epi32(_mm256_add_epi32(i, width), one), last);
+        t00 = Fetch<Texel>(tex, i, last);
+        t10 = Fetch<Texel>(tex, _mm256_add_epi32(i, one), last);
+        t01 = Fetch<Texel>(tex, _mm256_add_epi32(i, width), last);
+        t11 = Fetch<Texel>(tex, _mm256_add_epi32(_mm256_add_epi32(i, width), one), last);
     }
     if (AllClear(_mm256_max_epu32(t00, t10), _mm256_max_epu32(t01, t11)))
         return _mm256_setzero_si256();
@@ -298,6 +459,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Sample(const Raste
 // a texel centre: the three texels around that one then weigh 257 or less each and add
 // (257 x 255) >> 16 = 0 to every sum, so the sample is the near texel's share alone, read once. False
 // (and `out` untouched) when some lane's sample is not so near.
+template <typename Texel>
 __attribute__((target("avx2"), always_inline)) inline bool SampleNearTexel(const RasterTexture& tex, __m256i u, __m256i v,
                                                             __m256i width, __m256i last, __m256i& out)
 {
@@ -322,8 +484,8 @@ __attribute__((target("avx2"), always_inline)) inline bool SampleNearTexel(const
     const bool inRow = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                            i, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1;
     const __m256i t = inRow && first >= 0 && int64_t{first} + 8 <= int64_t{tex.texelCount}
-                          ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex.bits + first))
-                          : Fetch(tex, i, last);
+                          ? Load8(TexelsOf<Texel>(tex) + first)
+                          : Fetch<Texel>(tex, i, last);
     const __m256i alpha = MulHigh16(MulHigh16(nearX, nearY), _mm256_srli_epi32(t, 24));
     const __m256i redBlue = _mm256_and_si256(_mm256_srli_epi32(MulRedBlue(t, alpha), 8), _mm256_set1_epi32(0xFF00FF));
     const __m256i green = _mm256_and_si256(MulGreen(t, alpha), _mm256_set1_epi32(0xFF00));
@@ -382,18 +544,25 @@ struct EvenShares {
 };
 
 // One texel's channels times its share, added to the sums; its bits kept in `all`.
-__attribute__((target("avx2"), always_inline)) inline void AddShare(const uint32_t* at, const EvenShares& s, int k,
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline void AddShare(const Texel* at, const EvenShares& s, int k,
                                                                     __m256i& redBlue, __m256i& green, __m256i& all)
 {
-    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    if constexpr (kIs565<Texel>) {
+        const __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+        redBlue = _mm256_add_epi32(redBlue, _mm256_mullo_epi16(RedBlue565(v), s.pair[k]));
+        green = _mm256_add_epi32(green, _mm256_mullo_epi16(Green565(v), s.single[k]));
+        return;
+    }
+    const __m256i t = Load8(at);
     redBlue = _mm256_add_epi32(redBlue, _mm256_mullo_epi16(_mm256_and_si256(t, _mm256_set1_epi32(0xFF00FF)), s.pair[k]));
     green = _mm256_add_epi32(
         green, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(0xFF)), s.single[k]));
     all = _mm256_and_si256(all, t);
 }
 
-template <int Taps>
-__attribute__((target("avx2"), always_inline)) inline bool SampleOpaqueEven(const uint32_t* at, int32_t step,
+template <int Taps, typename Texel>
+__attribute__((target("avx2"), always_inline)) inline bool SampleOpaqueEven(const Texel* at, int32_t step,
                                                                             int32_t rowLength, const EvenShares& s,
                                                                             __m256i& out)
 {
@@ -405,7 +574,8 @@ __attribute__((target("avx2"), always_inline)) inline bool SampleOpaqueEven(cons
         AddShare(at + rowLength, s, 2, redBlue, green, all);
         AddShare(at + rowLength + step, s, 3, redBlue, green, all);
     }
-    if (!_mm256_testc_si256(all, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))))
+    // R5G6B5 texels are opaque, every one.
+    if (!kIs565<Texel> && !_mm256_testc_si256(all, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))))
         return false;
     out = _mm256_or_si256(s.alpha,
                           _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(redBlue, 8), _mm256_set1_epi32(0xFF00FF)),
@@ -413,11 +583,49 @@ __attribute__((target("avx2"), always_inline)) inline bool SampleOpaqueEven(cons
     return true;
 }
 
+// Sixteen texels of R5G6B5 from `at`: each channel, widened, times its share (`share` in every 16-bit
+// lane) added to the sums, a texel to a 16-bit lane. No sum reaches 65536: the shares come to 255 at
+// most.
+__attribute__((target("avx2"), always_inline)) inline void AddShare16(const uint16_t* at, __m256i share, __m256i& red,
+                                                                      __m256i& green, __m256i& blue)
+{
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    red = _mm256_add_epi16(red, _mm256_mullo_epi16(Widen5(_mm256_srli_epi16(t, 11)), share));
+    green = _mm256_add_epi16(
+        green, _mm256_mullo_epi16(Widen6(_mm256_and_si256(_mm256_srli_epi16(t, 5), _mm256_set1_epi16(0x3F))), share));
+    blue = _mm256_add_epi16(blue, _mm256_mullo_epi16(Widen5(_mm256_and_si256(t, _mm256_set1_epi16(0x1F))), share));
+}
+
+// Sixteen samples of an even run from R5G6B5 texels (SampleOpaqueEven's sums, sixteen a read), as two
+// eights of opaque colour words.
+template <int Taps>
+__attribute__((target("avx2"), always_inline)) inline void SampleOpaqueEven16(const uint16_t* at, int32_t step,
+                                                                              int32_t rowLength, const EvenShares& s,
+                                                                              __m256i& first, __m256i& second)
+{
+    __m256i red = _mm256_setzero_si256(), green = _mm256_setzero_si256(), blue = _mm256_setzero_si256();
+    AddShare16(at, s.pair[0], red, green, blue);
+    if constexpr (Taps >= 2)
+        AddShare16(at + step, s.pair[1], red, green, blue);
+    if constexpr (Taps == 4) {
+        AddShare16(at + rowLength, s.pair[2], red, green, blue);
+        AddShare16(at + rowLength + step, s.pair[3], red, green, blue);
+    }
+    // Green and blue, alpha and red, side by side in 16-bit lanes; then interleaved into words, whose
+    // eights come out of the halves of the register crossed.
+    const __m256i greenBlue = _mm256_or_si256(_mm256_and_si256(green, _mm256_set1_epi16(static_cast<int16_t>(0xFF00))),
+                                              _mm256_srli_epi16(blue, 8));
+    const __m256i alphaRed = _mm256_or_si256(_mm256_set1_epi16(static_cast<int16_t>(0xFF00)), _mm256_srli_epi16(red, 8));
+    const __m256i low = _mm256_unpacklo_epi16(greenBlue, alphaRed), high = _mm256_unpackhi_epi16(greenBlue, alphaRed);
+    first = _mm256_permute2x128_si256(low, high, 0x20);
+    second = _mm256_permute2x128_si256(low, high, 0x31);
+}
+
 // The samples of an even run, eight at a time from `texels` on, as long as all the texels they read are
 // opaque and the weight they come to stores the colour unread (above 239, the drawing colour's alpha
 // taken in): at most `groups` eights. Returns how many pixels it stored.
-template <int Taps>
-__attribute__((target("avx2"), always_inline)) inline int64_t StoreOpaqueGroups(uint32_t* dst, const uint32_t* texels,
+template <int Taps, typename Texel>
+__attribute__((target("avx2"), always_inline)) inline int64_t StoreOpaqueGroups(uint32_t* dst, const Texel* texels,
                                                                                int32_t step, int32_t rowLength,
                                                                                const EvenShares& shares, int64_t groups,
                                                                                const uint32_t* modulation)
@@ -425,6 +633,18 @@ __attribute__((target("avx2"), always_inline)) inline int64_t StoreOpaqueGroups(
     const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const Tint tint = TintOf(modulation);
     int64_t g = 0;
+    if constexpr (kIs565<Texel>) {
+        // R5G6B5 texels are opaque, every one: sixteen samples at a time.
+        for (; g + 1 < groups; g += 2) {
+            __m256i t[2];
+            SampleOpaqueEven16<Taps>(texels + g * 8, step, rowLength, shares, t[0], t[1]);
+            for (int j = 0; j < 2; ++j) {
+                if (modulation)
+                    t[j] = ScaleColourBy(TintColour(t[j], tint), tint.alpha, tint.alphaPair);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + (g + j) * 8), _mm256_or_si256(t[j], opaqueAlpha));
+            }
+        }
+    }
     for (__m256i t; g < groups && SampleOpaqueEven<Taps>(texels + g * 8, step, rowLength, shares, t); ++g) {
         if (modulation)
             t = ScaleColourBy(TintColour(t, tint), tint.alpha, tint.alphaPair);
@@ -435,7 +655,8 @@ __attribute__((target("avx2"), always_inline)) inline int64_t StoreOpaqueGroups(
 
 // The samples of an even run from `texels` (the first one's texel up and left) on, its shares `k` at the
 // four places (up and left, right, below, below right).
-__attribute__((target("avx2"), noinline)) int64_t StoreOpaqueRun(uint32_t* dst, const uint32_t* texels,
+template <typename Texel>
+__attribute__((target("avx2"), noinline)) int64_t StoreOpaqueRun(uint32_t* dst, const Texel* texels,
                                                                  int32_t rowLength, const uint32_t (&k)[4],
                                                                  int64_t groups, const uint32_t* modulation)
 {
@@ -508,7 +729,7 @@ bool AboutATexelAPixel(uint32_t du, uint32_t dv)
 
 // Pixels [from, to) of a span, eight at a time with the general samples (ShadeBlendedSpan32's
 // arguments; `nearTexels` where the span lays its picture within a hair of texel centres).
-template <bool Bilinear, bool AlphaDestination, bool Modulated>
+template <bool Bilinear, bool AlphaDestination, bool Modulated, typename Texel>
 __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int64_t from, int64_t to, uint32_t u,
                                                              uint32_t v, uint32_t du, uint32_t dv,
                                                              const RasterTexture& tex, const uint32_t* modulation,
@@ -531,8 +752,8 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
         const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(to - i)), lanes)
                                     : _mm256_set1_epi32(-1);
         __m256i t;
-        if (!nearTexels || !SampleNearTexel(tex, uu, vv, width, last, t))
-            t = Sample(tex, uu, vv, width, last, Bilinear);
+        if (!nearTexels || !SampleNearTexel<Texel>(tex, uu, vv, width, last, t))
+            t = Sample<Texel>(tex, uu, vv, width, last, Bilinear);
         uu = _mm256_add_epi32(uu, stepU);
         vv = _mm256_add_epi32(vv, stepV);
         // Texel alphas of 8 and below keep the pixel.
@@ -586,6 +807,7 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
 
 
 // ShadeStretchT for the span's kind, each kind compiled on its own.
+template <typename Texel>
 void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                   const RasterTexture& tex, bool bilinear, bool alphaDestination, const uint32_t* modulation,
                   bool nearTexels)
@@ -593,11 +815,69 @@ void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t 
     using Stretch = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const RasterTexture&,
                              const uint32_t*, bool);
     static constexpr Stretch kinds[8] = {
-        &ShadeStretchT<false, false, false>, &ShadeStretchT<false, false, true>, &ShadeStretchT<false, true, false>,
-        &ShadeStretchT<false, true, true>,   &ShadeStretchT<true, false, false>, &ShadeStretchT<true, false, true>,
-        &ShadeStretchT<true, true, false>,   &ShadeStretchT<true, true, true>};
+        &ShadeStretchT<false, false, false, Texel>, &ShadeStretchT<false, false, true, Texel>,
+        &ShadeStretchT<false, true, false, Texel>,  &ShadeStretchT<false, true, true, Texel>,
+        &ShadeStretchT<true, false, false, Texel>,  &ShadeStretchT<true, false, true, Texel>,
+        &ShadeStretchT<true, true, false, Texel>,   &ShadeStretchT<true, true, true, Texel>};
     kinds[(bilinear ? 4 : 0) | (alphaDestination ? 2 : 0) | (modulation ? 1 : 0)](dst, from, to, u, v, du, dv, tex,
                                                                                    modulation, nearTexels);
+}
+
+// ShadeBlendedSpan32 for the texture's form of texel, once the span is known to suit the stretches.
+template <typename Texel>
+__attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, uint32_t u, uint32_t v, uint32_t du,
+                                                  uint32_t dv, const RasterTexture& tex, bool bilinear,
+                                                  bool alphaDestination, const uint32_t* modulation)
+{
+    const auto texBegin = reinterpret_cast<uintptr_t>(TexelsOf<Texel>(tex));
+    const auto texEnd = texBegin + uintptr_t{tex.texelCount} * sizeof(Texel);
+    const auto rowBegin = reinterpret_cast<uintptr_t>(dst);
+    if (texBegin < rowBegin + static_cast<uintptr_t>(count) * sizeof(uint32_t) && rowBegin < texEnd)
+        return 0;
+    // A picture moved by whole texels (give or take a hair) reads one texel a pixel.
+    const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
+    // A picture moved by part of a texel, unscaled: long runs of its samples share their weights, and
+    // the opaque ones are stored eight samples at a time.
+    constexpr int64_t kRunLength = 64, kShortestRun = 16;
+    if (!bilinear || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
+        ShadeStretch<Texel>(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
+    } else {
+        // Runs whose first eight samples were not all opaque, one after the other: two say the picture
+        // is not opaque here, and the rest of the span takes the general samples.
+        int misses = 0;
+        for (int64_t i = 0; i < count;) {
+            if (misses == 2) {
+                ShadeStretch<Texel>(dst, i, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
+                break;
+            }
+            // The longest run of up to kRunLength pixels, halved down to two stretches, that is even: a
+            // share steps rarely, and the run after the step is long again.
+            EvenRun run;
+            int64_t runEnd = i;
+            for (int64_t length = kRunLength;; length /= 2) {
+                runEnd = std::min(count, i + length);
+                run = FindEvenRun(u + static_cast<uint32_t>(i) * du, v + static_cast<uint32_t>(i) * dv, du, dv,
+                                  runEnd - i, tex.width);
+                if (run.even || length == kShortestRun)
+                    break;
+            }
+            const int64_t groups = (runEnd - i) / 8;
+            if (run.even && groups > 0 && run.first >= 0 &&
+                run.first + groups * 8 + tex.width + 8 < int64_t{tex.texelCount}) {
+                const int64_t done =
+                    StoreOpaqueRun(dst + i, TexelsOf<Texel>(tex) + run.first, tex.width, run.shares, groups, modulation);
+                misses = done > 0 ? 0 : misses + 1;
+                i += done;
+            }
+            if (i < runEnd)
+                ShadeStretch<Texel>(dst, i, runEnd, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
+            i = runEnd;
+        }
+    }
+    // Said outright: the compiler adds it only when it optimises, and the narrower code that runs after
+    // the stretch pays for dirty upper halves on every instruction.
+    _mm256_zeroupper();
+    return count;
 }
 
 } // namespace
@@ -616,55 +896,9 @@ __attribute__((target("avx2"))) int64_t ShadeBlendedSpan32(uint32_t* dst, int64_
         for (int k = 0; k < 4; ++k)
             if (modulation[k] > 255)
                 return 0;
-    const auto texBegin = reinterpret_cast<uintptr_t>(tex.bits);
-    const auto texEnd = texBegin + uintptr_t{tex.texelCount} * sizeof(uint32_t);
-    const auto rowBegin = reinterpret_cast<uintptr_t>(dst);
-    if (texBegin < rowBegin + static_cast<uintptr_t>(count) * sizeof(uint32_t) && rowBegin < texEnd)
-        return 0;
-    // A picture moved by whole texels (give or take a hair) reads one texel a pixel.
-    const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
-    // A picture moved by part of a texel, unscaled: long runs of its samples share their weights, and
-    // the opaque ones are stored eight samples at a time.
-    constexpr int64_t kRunLength = 64, kShortestRun = 16;
-    if (!bilinear || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
-        ShadeStretch(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
-    } else {
-        // Runs whose first eight samples were not all opaque, one after the other: two say the picture
-        // is not opaque here, and the rest of the span takes the general samples.
-        int misses = 0;
-        for (int64_t i = 0; i < count;) {
-            if (misses == 2) {
-                ShadeStretch(dst, i, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
-                break;
-            }
-            // The longest run of up to kRunLength pixels, halved down to two stretches, that is even: a
-            // share steps rarely, and the run after the step is long again.
-            EvenRun run;
-            int64_t runEnd = i;
-            for (int64_t length = kRunLength;; length /= 2) {
-                runEnd = std::min(count, i + length);
-                run = FindEvenRun(u + static_cast<uint32_t>(i) * du, v + static_cast<uint32_t>(i) * dv, du, dv,
-                                  runEnd - i, tex.width);
-                if (run.even || length == kShortestRun)
-                    break;
-            }
-            const int64_t groups = (runEnd - i) / 8;
-            if (run.even && groups > 0 && run.first >= 0 &&
-                run.first + groups * 8 + tex.width + 8 < int64_t{tex.texelCount}) {
-                const int64_t done =
-                    StoreOpaqueRun(dst + i, tex.bits + run.first, tex.width, run.shares, groups, modulation);
-                misses = done > 0 ? 0 : misses + 1;
-                i += done;
-            }
-            if (i < runEnd)
-                ShadeStretch(dst, i, runEnd, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
-            i = runEnd;
-        }
-    }
-    // Said outright: the compiler adds it only when it optimises, and the narrower code that runs after
-    // the stretch pays for dirty upper halves on every instruction.
-    _mm256_zeroupper();
-    return count;
+    if (tex.bits565 != nullptr)
+        return ShadeSpan<uint16_t>(dst, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation);
+    return ShadeSpan<uint32_t>(dst, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation);
 }
 
 __attribute__((target("avx2"))) int64_t FillSpan32(uint32_t* dst, int64_t count, uint32_t pixel)

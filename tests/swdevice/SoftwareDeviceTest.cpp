@@ -1,4 +1,5 @@
 #include "swdevice/SoftwareDevice.h"
+#include "swraster/PixelStages.h"
 
 #include <gtest/gtest.h>
 
@@ -394,7 +395,8 @@ TEST(SoftwareDeviceDrawTest, LinearFilterClampsAtTheTextureEdges)
     tex->Release();
 }
 
-// Texel-for-pixel quads take a loop of their own: it must give exactly what the rasterizer gives.
+// Texel-for-pixel quads take a loop of their own: it must give exactly what the rasterizer gives, from
+// 32-bit texels with every kind of alpha and from R5G6B5 texels (every fifth round).
 TEST(SoftwareDeviceDrawTest, AlignedQuadsMatchTheRasterizerExactly)
 {
     struct Blend {
@@ -412,8 +414,9 @@ TEST(SoftwareDeviceDrawTest, AlignedQuadsMatchTheRasterizerExactly)
             const int32_t tw = 1 + static_cast<int32_t>(rng() % 40), th = 1 + static_cast<int32_t>(rng() % 40);
             std::vector<uint32_t> texels(static_cast<size_t>(tw * th));
             const uint32_t alphas[] = {0, 5, 8, 9, 100, 239, 240, 255};
+            const bool narrow = round % 5 == 4;
             for (uint32_t& texel : texels)
-                texel = (round % 5 == 0 ? 255u : alphas[rng() % 8]) << 24 | (rng() & 0xFFFFFF);
+                texel = narrow ? rng() & 0xFFFF : (round % 5 == 0 ? 255u : alphas[rng() % 8]) << 24 | (rng() & 0xFFFFFF);
             const int32_t u0 = static_cast<int32_t>(rng() % static_cast<uint32_t>(tw));
             const int32_t v0 = static_cast<int32_t>(rng() % static_cast<uint32_t>(th));
             const int32_t w = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(tw - u0));
@@ -435,7 +438,8 @@ TEST(SoftwareDeviceDrawTest, AlignedQuadsMatchTheRasterizerExactly)
                 f.m_device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, b.enable);
                 f.m_device->SetRenderState(D3DRENDERSTATE_SRCBLEND, b.src);
                 f.m_device->SetRenderState(D3DRENDERSTATE_DESTBLEND, b.dest);
-                TextureSurface* tex = f.Texture(tw, th, TextureFormatA8R8G8B8(), texels);
+                TextureSurface* tex =
+                    f.Texture(tw, th, narrow ? TextureFormatR5G6B5() : TextureFormatA8R8G8B8(), texels);
                 f.m_device->SetTexture(0, tex);
                 f.Quad(x, y, static_cast<float>(w), static_cast<float>(h), 0xFFFFFFFF, static_cast<float>(u0) / tw,
                        static_cast<float>(v0) / th, static_cast<float>(u0 + w) / tw, static_cast<float>(v0 + h) / th);
@@ -469,6 +473,57 @@ TEST(SoftwareDeviceTextureTest, EachFormatConvertsToTheTexelsDrawn)
         EXPECT_EQ(tex->ConvertedTexel(0, 0), c.expected);
         tex->Release();
     }
+}
+
+// An R5G6B5 texture is drawn from its own 16-bit texels: a lock hands them out in place (a border
+// texel each side of a row), each reads as its expansion, the borders repeat the edges, and the
+// picture is opaque, with no alpha runs.
+TEST(SoftwareDeviceTextureTest, R5G6B5TexturesKeepTheirTexelsAsTheyAre)
+{
+    DeviceFixture f(kX8R8G8B8, 4, 4);
+    // Every 16-bit value once, in a picture of odd width.
+    const int32_t w = 257, h = 256;
+    std::vector<uint32_t> stored(static_cast<size_t>(w * h));
+    for (size_t i = 0; i < stored.size(); ++i)
+        stored[i] = static_cast<uint32_t>(i & 0xFFFF);
+    TextureSurface* tex = f.Texture(w, h, TextureFormatR5G6B5(), stored);
+    ASSERT_NE(tex, nullptr);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t v = stored[static_cast<size_t>(y * w + x)];
+            const uint32_t r = v >> 11, g = (v >> 5) & 0x3F, b = v & 0x1F;
+            const uint32_t expected = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+            ASSERT_EQ(tex->ConvertedTexel(x, y), expected) << x << "," << y;
+        }
+    const Vyrn::RasterTextureView& view = tex->View();
+    EXPECT_EQ(view.bits, nullptr);
+    ASSERT_NE(view.bits565, nullptr);
+    EXPECT_TRUE(view.HasTexels());
+    EXPECT_EQ(view.width, w + 2);
+    EXPECT_EQ(view.height, h + 2);
+    EXPECT_FALSE(view.hasTransparency);
+    EXPECT_FALSE(view.hasTranslucency);
+    EXPECT_EQ(tex->AlphaRuns(), nullptr);
+    // Corners and edges of the border copy the nearest texel.
+    auto at = [&](int32_t x, int32_t y) { return view.bits565[static_cast<size_t>((y + 1) * (w + 2) + x + 1)]; };
+    struct Border {
+        int32_t x, y, fromX, fromY;
+    } borders[] = {{-1, -1, 0, 0}, {w, -1, w - 1, 0}, {-1, h, 0, h - 1}, {w, h, w - 1, h - 1},
+                   {-1, 7, 0, 7},  {w, 7, w - 1, 7},  {9, -1, 9, 0},     {9, h, 9, h - 1}};
+    for (const Border& b : borders)
+        EXPECT_EQ(at(b.x, b.y), at(b.fromX, b.fromY)) << b.x << "," << b.y;
+
+    // The lock's pointer is the texels drawn from: what a writing lock leaves there is drawn.
+    LockedRect locked;
+    ASSERT_EQ(tex->Lock(DDLOCK_WAIT, locked), D3D_OK);
+    EXPECT_EQ(locked.lPitch, (w + 2) * 2);
+    EXPECT_EQ(locked.lpSurface, &view.bits565[static_cast<size_t>(w + 3)]);
+    const uint16_t written = 0x1234;
+    std::memcpy(static_cast<uint8_t*>(locked.lpSurface) + 3 * locked.lPitch + 2 * (w - 1), &written, 2);
+    ASSERT_EQ(tex->Unlock(), D3D_OK);
+    EXPECT_EQ(tex->ConvertedTexel(w - 1, 3), Vyrn::ExpandColor565(written));
+    EXPECT_EQ(at(w, 3), written) << "the border follows the rewritten edge";
+    tex->Release();
 }
 
 TEST(SoftwareDeviceTextureTest, PaletteTextureFollowsItsPaletteAndItsAlpha)

@@ -86,7 +86,16 @@ namespace ref {
 
 inline uint32_t Clamp(int64_t v) { return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, 0xFFFFFF)); }
 
-inline uint32_t Texel(const RasterTexture& t, uint32_t index) { return index < t.texelCount ? t.bits[index] : 0; }
+// An R5G6B5 texel's channels widened by repeating their top bits, opaque.
+inline uint32_t Texel(const RasterTexture& t, uint32_t index)
+{
+    if (index >= t.texelCount)
+        return 0;
+    if (t.bits565 == nullptr)
+        return t.bits[index];
+    const uint32_t v = t.bits565[index], r = v >> 11, g = (v >> 5) & 0x3F, b = v & 0x1F;
+    return 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+}
 
 inline uint32_t Channel(uint32_t word, int shift) { return (word >> shift) & 0xFF; }
 
