@@ -231,6 +231,29 @@ TEST_F(RasterizerEntry, EmptyTableEntryDrawsNothing)
 class RasterizerDrawing : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InitRasterizerTable(); }
+    void TearDown() override { SetRowBandThreads(m_threads); }
+
+    // Texels of random colour, texel i of the alpha `alphaOf(i, random)` gives.
+    template <typename F>
+    static std::vector<uint32_t> RandomTexels(size_t count, uint32_t seed, F alphaOf)
+    {
+        std::vector<uint32_t> texels(count);
+        std::mt19937 rng(seed);
+        for (size_t i = 0; i < texels.size(); ++i) {
+            const uint32_t alpha = alphaOf(i, rng);
+            texels[i] = (alpha << 24) | (rng() & 0xFFFFFF);
+        }
+        return texels;
+    }
+    // Every pixel different, so that a pixel drawn or kept wrongly shows.
+    static void FillWithNoise(Canvas& canvas)
+    {
+        for (int y = 0; y < canvas.height; ++y)
+            for (int x = 0; x < canvas.width; ++x)
+                canvas.Set(x, y, static_cast<uint32_t>(x * 7 + y * 131) * 2654435761u);
+    }
+
+    const int m_threads = RowBandThreads();
 };
 
 TEST_F(RasterizerDrawing, LastColumnAndRowOfTheClipStayUndrawn)
@@ -397,13 +420,9 @@ TEST_F(RasterizerDrawing, SharedEdgesDrawEachPixelOnce)
 TEST_F(RasterizerDrawing, SharedRowsDrawTheSameBytesAsOneThread)
 {
     constexpr int kW = 640, kH = 480;
-    const int threadsBefore = RowBandThreads();
-    std::vector<uint32_t> texels(256 * 256);
-    std::mt19937 rng(11);
-    for (size_t i = 0; i < texels.size(); ++i) {
-        const uint32_t alpha = (i / 256) < 128 ? 0xFF : (i % 5 == 0 ? 0 : (i % 3 == 0 ? 0xFF : rng() & 0xFF));
-        texels[i] = (alpha << 24) | (rng() & 0xFFFFFF);
-    }
+    const std::vector<uint32_t> texels = RandomTexels(256 * 256, 11, [](size_t i, std::mt19937& rng) {
+        return (i / 256) < 128 ? 0xFFu : (i % 5 == 0 ? 0u : (i % 3 == 0 ? 0xFFu : rng() & 0xFF));
+    });
     const RasterTextureView view{texels.data(), 256, 256, true, true};
     const RasterFormat formats[4] = {RasterFormat::ARGB8888, RasterFormat::RGB888, RasterFormat::RGB565,
                                      RasterFormat::RGB555};
@@ -448,9 +467,7 @@ TEST_F(RasterizerDrawing, SharedRowsDrawTheSameBytesAsOneThread)
                 for (const int threads : {1, 2, 8}) {
                     SetRowBandThreads(threads);
                     Canvas canvas(kW + 1, kH + 1, group);
-                    for (int y = 0; y <= kH; ++y)
-                        for (int x = 0; x <= kW; ++x)
-                            canvas.Set(x, y, static_cast<uint32_t>(x * 7 + y * 131) * 2654435761u);
+                    FillWithNoise(canvas);
                     RasterizePolygon(strip.clip, kind.color, strip.vertices.data(),
                                      static_cast<int32_t>(strip.vertices.size()), kind.textured ? &view : nullptr,
                                      canvas.bits(), static_cast<int32_t>(canvas.pitch), formats[group],
@@ -463,7 +480,6 @@ TEST_F(RasterizerDrawing, SharedRowsDrawTheSameBytesAsOneThread)
                                                              << group << ", " << threads << " threads";
                 }
             }
-    SetRowBandThreads(threadsBefore);
 }
 
 // A scene of drawings held back and drawn at once comes out byte for byte as drawn one by one on one
@@ -474,13 +490,10 @@ TEST_F(RasterizerDrawing, SharedRowsDrawTheSameBytesAsOneThread)
 TEST_F(RasterizerDrawing, HeldDrawingsComeOutAsDrawnOneByOne)
 {
     constexpr int kW = 320, kH = 240;
-    const int threadsBefore = RowBandThreads();
-    std::vector<uint32_t> texels(64 * 64);
-    std::mt19937 rng(23);
-    for (size_t i = 0; i < texels.size(); ++i) {
-        const uint32_t alpha = i % 7 == 0 ? 0 : (i % 3 == 0 ? 0xFF : rng() & 0xFF);
-        texels[i] = (alpha << 24) | (rng() & 0xFFFFFF);
-    }
+    const std::vector<uint32_t> texels = RandomTexels(64 * 64, 23, [](size_t i, std::mt19937& rng) {
+        return i % 7 == 0 ? 0u : (i % 3 == 0 ? 0xFFu : rng() & 0xFF);
+    });
+    std::mt19937 rng(29);
     const RasterTextureView view{texels.data(), 64, 64, true, true};
     const RasterFormat formats[4] = {RasterFormat::ARGB8888, RasterFormat::RGB888, RasterFormat::RGB565,
                                      RasterFormat::RGB555};
@@ -519,9 +532,7 @@ TEST_F(RasterizerDrawing, HeldDrawingsComeOutAsDrawnOneByOne)
             const bool holding = !byOne.empty();
             SetRowBandThreads(threads);
             Canvas canvas(kW + 1, kH + 1, group);
-            for (int y = 0; y <= kH; ++y)
-                for (int x = 0; x <= kW; ++x)
-                    canvas.Set(x, y, static_cast<uint32_t>(x * 7 + y * 131) * 2654435761u);
+            FillWithNoise(canvas);
             // The target's own first rows as a texture (32-bit groups only).
             const RasterTextureView ownRows{reinterpret_cast<const uint32_t*>(canvas.bits()),
                                             static_cast<int32_t>(canvas.pitch / 4), 20, true, true};
@@ -543,7 +554,6 @@ TEST_F(RasterizerDrawing, HeldDrawingsComeOutAsDrawnOneByOne)
                 EXPECT_TRUE(canvas.storage == byOne) << "group " << group << ", " << threads << " threads";
         }
     }
-    SetRowBandThreads(threadsBefore);
 }
 
 // A span routine given a clip that cuts rows off a triangle's top and bottom draws the rows left as it

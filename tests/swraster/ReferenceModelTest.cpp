@@ -1,14 +1,12 @@
 // Every entry of the table against the reference model, byte for byte, on many random small triangles
 // that straddle the clip rectangle, over random destinations and textures with awkward alphas.
-#include "RasterTestSupport.h"
+#include "SpanLevels.h"
 
 #include "swraster/SpanRasterizer.h"
-#include "swraster/SpanVectors.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -16,37 +14,9 @@ namespace {
 using namespace rastertest;
 using Vyrn::RasterizerTable;
 
-// Every pixel of the drawn canvas is the model's; the first that is not, where and how.
-::testing::AssertionResult SamePixels(const Canvas& actual, const Canvas& expected)
-{
-    for (int y = 0; y < actual.height; ++y)
-        for (int x = 0; x < actual.width; ++x)
-            if (actual.Get(x, y) != expected.Get(x, y)) {
-                std::ostringstream what;
-                what << "pixel " << x << "," << y << ": " << std::hex << actual.Get(x, y) << " where the model has "
-                     << expected.Get(x, y);
-                return ::testing::AssertionFailure() << what.str();
-            }
-    return ::testing::AssertionSuccess();
-}
-
-// Every comparison runs twice: with the vector stretches of the span routines (where the processor
-// offers them) and with their portable twins.
-class ReferenceModel : public ::testing::TestWithParam<bool> {
+class ReferenceModel : public SpanLevels {
 protected:
-    static void SetUpTestSuite() { Vyrn::InitRasterizerTable(); }
-    void SetUp() override
-    {
-        m_before = Vyrn::SpanVectorsInUse();
-        EXPECT_EQ(Vyrn::UseSpanVectors(GetParam()), GetParam() && Vyrn::SpanVectorsOffered());
-    }
-    void TearDown() override { Vyrn::UseSpanVectors(m_before); }
-    bool m_before = false;
-
-    std::mt19937 rng{20240611};
-
-    uint32_t Random(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(rng); }
-    double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
+    ReferenceModel() : SpanLevels(20240611) {}
 
     // Alphas that sit on the thresholds of the pixel stages, or anything.
     uint32_t AwkwardAlpha()

@@ -1,15 +1,13 @@
 // An opaque picture kept as R5G6B5 texels draws exactly as the same picture kept as 0xAARRGGBB texels
 // (each R5G6B5 texel expanded): through every textured span routine, with the vector stretches and with
 // their portable twins, up to the last texel and past it, where both read transparent black.
-#include "RasterTestSupport.h"
+#include "SpanLevels.h"
 
 #include "swraster/SpanRasterizer.h"
-#include "swraster/SpanVectors.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -45,34 +43,10 @@ struct TwinPicture {
     RasterTexture Wide() const { return RasterTexture{wide.data(), width, static_cast<uint32_t>(wide.size())}; }
 };
 
-::testing::AssertionResult SamePixels(const Canvas& narrow, const Canvas& wide)
-{
-    for (int y = 0; y < narrow.height; ++y)
-        for (int x = 0; x < narrow.width; ++x)
-            if (narrow.Get(x, y) != wide.Get(x, y)) {
-                std::ostringstream what;
-                what << "pixel " << x << "," << y << ": " << std::hex << narrow.Get(x, y)
-                     << " from R5G6B5 texels where the wide texels give " << wide.Get(x, y);
-                return ::testing::AssertionFailure() << what.str();
-            }
-    return ::testing::AssertionSuccess();
-}
-
-class Texels565 : public ::testing::TestWithParam<bool> {
+class Texels565 : public SpanLevels {
 protected:
-    static void SetUpTestSuite() { Vyrn::InitRasterizerTable(); }
-    void SetUp() override
-    {
-        m_before = Vyrn::SpanVectorsInUse();
-        EXPECT_EQ(Vyrn::UseSpanVectors(GetParam()), GetParam() && Vyrn::SpanVectorsOffered());
-    }
-    void TearDown() override { Vyrn::UseSpanVectors(m_before); }
-    bool m_before = false;
+    Texels565() : SpanLevels(565) {}
 
-    std::mt19937 rng{565};
-
-    uint32_t Random(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(rng); }
-    double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
     uint32_t AwkwardAlpha()
     {
         static const uint32_t picks[] = {0, 1, 8, 9, 128, 239, 240, 254, 255};
@@ -93,7 +67,7 @@ protected:
         const RasterTexture narrowTexture = picture.Narrow(), wideTexture = picture.Wide();
         RasterizerTable[index](records, narrow.bits(), narrow.pitch, &narrowTexture, &color, &clip);
         RasterizerTable[index](records, wide.bits(), wide.pitch, &wideTexture, &color, &clip);
-        ASSERT_TRUE(SamePixels(narrow, wide)) << "index " << index << ", " << what;
+        ASSERT_TRUE(SamePixels(narrow, wide, "the wide texels")) << "index " << index << ", " << what;
         ASSERT_TRUE(narrow.GuardsIntact()) << "index " << index << ", " << what;
     }
 
