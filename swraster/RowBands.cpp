@@ -80,11 +80,23 @@ public:
 
     void Rest() { m_resting.store(true, std::memory_order_relaxed); }
 
+    // Wakes the helpers with no bands to draw: they wait awake for the drawing that is coming.
+    void Wake()
+    {
+        if (m_helpers.load(std::memory_order_relaxed) == 0 || m_busy.load(std::memory_order_relaxed))
+            return;
+        m_resting.store(false, std::memory_order_relaxed);
+        m_wake.fetch_add(1, std::memory_order_release);
+        m_wake.notify_all();
+    }
+
 private:
     void StartHelpers(int wanted)
     {
-        for (; m_helpers < wanted; ++m_helpers)
+        for (int started = m_helpers.load(std::memory_order_relaxed); started < wanted; ++started) {
             std::thread([this] { Serve(); }).detach();
+            m_helpers.store(started + 1, std::memory_order_relaxed);
+        }
     }
 
     void Serve()
@@ -135,7 +147,7 @@ private:
     // Set once a frame is out, cleared by the next drawing: the helpers go to sleep at once.
     std::atomic<bool> m_resting{false};
     uint64_t m_drawing = 0;
-    int m_helpers = 0;
+    std::atomic<int> m_helpers{0}; // started by the caller of Run; read by Wake
     int32_t m_top = 0;
     int32_t m_bottom = 0;
     int32_t m_bandRows = 0;
@@ -261,6 +273,8 @@ void* HoldRows(int32_t top, int32_t bottom, int64_t pixels, HeldRowsWork work, s
     if (held.drawings.empty()) {
         held.top = top;
         held.bottom = bottom;
+        // The first drawing of a scene: by the time it is drawn the helpers are awake.
+        Pool().Wake();
     } else {
         held.top = std::min(held.top, top);
         held.bottom = std::max(held.bottom, bottom);
