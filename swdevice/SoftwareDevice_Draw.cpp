@@ -284,11 +284,10 @@ bool Direct3DDevice7::DrawAlignedQuad(const Target& t, const void* vertices)
                             m_renderStates[D3DRENDERSTATE_SRCBLEND] == D3DBLEND_SRCALPHA &&
                             m_renderStates[D3DRENDERSTATE_DESTBLEND] == D3DBLEND_INVSRCALPHA;
     if (sourceOver) {
-        const HeldTexels held{view, m_texture->AlphaRuns(), u,        v,   area, static_cast<uint8_t*>(t.desc.lpSurface),
-                              t.desc.lPitch, t.format,      blend};
-        void* room = Vyrn::HoldRows(area.mY, area.mY + area.mHeight,
-                                    int64_t{area.mWidth} * area.mHeight, &HeldTexels::Draw, sizeof(HeldTexels));
-        new (room) HeldTexels(held);
+        void* room = Vyrn::HoldRows(area.mY, area.mY + area.mHeight, int64_t{area.mWidth} * area.mHeight,
+                                    &HeldTexels::Draw, sizeof(HeldTexels));
+        new (room) HeldTexels{view,          m_texture->AlphaRuns(), u,     v, area, static_cast<uint8_t*>(t.desc.lpSurface),
+                              t.desc.lPitch, t.format,               blend};
         return true;
     }
     // Any other blend: each texel as the coverage layer would hold it, blended with the target.

@@ -196,14 +196,17 @@ bool PrepareStrip(const Rect& clip, const Color& color, const TexturedVertex* ve
     return true;
 }
 
-void DrawNow(const PreparedStrip& p)
+void DrawNow(PreparedStrip& p)
 {
     if (!p.readsItsRows && p.pixels >= kSharedRowPixels)
         DrawInRowBands(p.firstRow, p.endRow, [](void* s, int32_t top, int32_t bottom) { StripRows::Draw(s, top, bottom); },
-                       const_cast<StripRows*>(&p.strip));
+                       &p.strip);
     else
         StripRows::Draw(&p.strip, p.strip.clip.top, p.strip.clip.bottom);
 }
+
+// The triangles of the polygon being drawn or held (neither call runs inside the other).
+thread_local std::vector<RasterVertex> tConverted;
 
 } // namespace
 
@@ -213,10 +216,9 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
 {
     // Held drawings come first: this one may read what they write, or write what they read.
     DrawHeldRows();
-    thread_local std::vector<RasterVertex> converted;
     PreparedStrip p;
     if (PrepareStrip(clip, color, vertices, count, texture, bits, pitch, format, bilinear, vertexColors, shape,
-                     converted, p))
+                     tConverted, p))
         DrawNow(p);
 }
 
@@ -224,21 +226,20 @@ void HoldPolygon(const Rect& clip, const Color& color, const TexturedVertex* ver
                  const RasterTextureView* texture, void* bits, int32_t pitch, RasterFormat format, bool bilinear,
                  bool vertexColors, RasterShape shape)
 {
-    thread_local std::vector<RasterVertex> converted;
     PreparedStrip p;
     if (!PrepareStrip(clip, color, vertices, count, texture, bits, pitch, format, bilinear, vertexColors, shape,
-                      converted, p))
+                      tConverted, p))
         return;
     if (p.readsItsRows) {
         DrawHeldRows();
         DrawNow(p);
         return;
     }
-    const size_t triangles = sizeof(RasterVertex) * converted.size();
+    const size_t triangles = sizeof(RasterVertex) * tConverted.size();
     void* room = HoldRows(p.firstRow, p.endRow, p.pixels, &StripRows::Draw, sizeof(StripRows) + triangles);
     auto* held = new (room) StripRows(p.strip);
     auto* copied = reinterpret_cast<RasterVertex*>(held + 1);
-    std::copy(converted.begin(), converted.end(), copied);
+    std::copy(tConverted.begin(), tConverted.end(), copied);
     held->triangles = copied;
 }
 

@@ -382,43 +382,26 @@ TEST(D3DInterfaceStateTest, AWholeTargetFillGivesThePictureOfAFillDrawnAtOnce)
         const char* name;
         std::function<void(D3DInterface&, MemoryImage& opaque, MemoryImage& translucent)> then;
     };
+    const Rect whole(0, 0, kW, kH);
+    // The opaque picture (or the translucent one) drawn clipped at (x, y).
+    auto clipped = [](float x, float y, Rect clip, Rect src, Color color = gColorWhite,
+                      DrawMode mode = DRAWMODE_NORMAL, bool translucent = false) {
+        return [=](D3DInterface& d, MemoryImage& o, MemoryImage& t) {
+            d.BltClipped(translucent ? &t : &o, x, y, clip, src, color, mode);
+        };
+    };
     const Case cases[] = {
         {"nothing, the scene ends", [](D3DInterface&, MemoryImage&, MemoryImage&) {}},
-        {"an opaque picture over all of it",
-         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
-             d.BltClipped(&o, 0, 0, Rect(0, 0, kW, kH), Rect(0, 0, kW, kH), gColorWhite, DRAWMODE_NORMAL);
-         }},
+        {"an opaque picture over all of it", clipped(0, 0, whole, whole)},
         {"an opaque picture a quarter pixel left and up, larger",
-         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
-             d.BltClipped(&o, -0.25f, -0.25f, Rect(0, 0, kW + 2, kH + 2), Rect(0, 0, kW, kH), gColorWhite,
-                          DRAWMODE_NORMAL);
-         }},
-        {"an opaque picture half a pixel right: its edge on the first centres",
-         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
-             d.BltClipped(&o, 0.5f, 0.5f, Rect(0, 0, kW, kH), Rect(0, 0, kW, kH), gColorWhite, DRAWMODE_NORMAL);
-         }},
+         clipped(-0.25f, -0.25f, Rect(0, 0, kW + 2, kH + 2), whole)},
+        {"an opaque picture half a pixel right: its edge on the first centres", clipped(0.5f, 0.5f, whole, whole)},
         {"an opaque picture a hair past half a pixel right: the first column and row uncovered",
-         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
-             d.BltClipped(&o, 0.55f, 0.55f, Rect(0, 0, kW + 1, kH + 1), Rect(0, 0, kW, kH), gColorWhite,
-                          DRAWMODE_NORMAL);
-         }},
-        {"an opaque picture one pixel short on the right",
-         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
-             d.BltClipped(&o, 0, 0, Rect(0, 0, kW - 1, kH), Rect(0, 0, kW, kH), gColorWhite, DRAWMODE_NORMAL);
-         }},
-        {"an opaque picture clipped short of the bottom",
-         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
-             d.BltClipped(&o, 0, 0, Rect(0, 0, kW, kH), Rect(0, 0, kW, kH - 1), gColorWhite, DRAWMODE_NORMAL);
-         }},
-        {"an opaque picture faded",
-         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
-             d.BltClipped(&o, 0, 0, Rect(0, 0, kW, kH), Rect(0, 0, kW, kH), Color(255, 255, 255, 128),
-                          DRAWMODE_NORMAL);
-         }},
-        {"an opaque picture added",
-         [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
-             d.BltClipped(&o, 0, 0, Rect(0, 0, kW, kH), Rect(0, 0, kW, kH), gColorWhite, DRAWMODE_ADDITIVE);
-         }},
+         clipped(0.55f, 0.55f, Rect(0, 0, kW + 1, kH + 1), whole)},
+        {"an opaque picture one pixel short on the right", clipped(0, 0, Rect(0, 0, kW - 1, kH), whole)},
+        {"an opaque picture clipped short of the bottom", clipped(0, 0, whole, Rect(0, 0, kW, kH - 1))},
+        {"an opaque picture faded", clipped(0, 0, whole, whole, Color(255, 255, 255, 128))},
+        {"an opaque picture added", clipped(0, 0, whole, whole, gColorWhite, DRAWMODE_ADDITIVE)},
         {"an opaque picture turned a quarter over all of it",
          [](D3DInterface& d, MemoryImage& o, MemoryImage&) {
              Matrix3 m;
@@ -428,9 +411,7 @@ TEST(D3DInterfaceStateTest, AWholeTargetFillGivesThePictureOfAFillDrawnAtOnce)
                               kW / 2.0f, kH / 2.0f, true);
          }},
         {"a picture with a translucent texel over all of it",
-         [](D3DInterface& d, MemoryImage&, MemoryImage& t) {
-             d.BltClipped(&t, 0, 0, Rect(0, 0, kW, kH), Rect(0, 0, kW, kH), gColorWhite, DRAWMODE_NORMAL);
-         }},
+         clipped(0, 0, whole, whole, gColorWhite, DRAWMODE_NORMAL, true)},
         {"a line",
          [](D3DInterface& d, MemoryImage&, MemoryImage&) {
              d.DrawLine(1, 1, 9, 5, Color(0, 255, 0), DRAWMODE_NORMAL);
