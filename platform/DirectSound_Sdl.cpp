@@ -1,5 +1,6 @@
 // The sound device's real output: SDL audio fed from the mixer by a thread of its own.
 #include "platform/Mixer.h"
+#include "platform/SdlMemory.h"
 
 #include <SDL.h>
 
@@ -65,6 +66,7 @@ public:
 private:
     bool OpenDevice(const std::string& driver)
     {
+        UseOwnSdlMemory();
         const bool wasRunning = SDL_WasInit(SDL_INIT_AUDIO) != 0;
         if (!wasRunning && !driver.empty())
             SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);

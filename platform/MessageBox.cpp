@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/MessageQueue.h"
+#include "platform/SdlMemory.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,7 @@ bool ShowSdlBox(const std::string& textUtf8, const std::string& captionUtf8, uin
 {
     if (DummyVideo())
         return false;
+    UseOwnSdlMemory();
     const bool startedVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
     if (startedVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;

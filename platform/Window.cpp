@@ -1,6 +1,7 @@
 // The bare main window over SDL: client area, desktop mapping and presentation through a renderer.
 #include "platform/Window.h"
 #include "platform/MessageQueue.h"
+#include "platform/SdlMemory.h"
 #include "swraster/RowBands.h"
 
 #include <SDL.h>
@@ -91,6 +92,7 @@ bool EnsureVideo()
 {
     static std::mutex initMutex;
     std::lock_guard<std::mutex> lock(initMutex);
+    UseOwnSdlMemory();
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         return true;
     for (int attempt = 1;; ++attempt) {
