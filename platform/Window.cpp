@@ -288,9 +288,24 @@ uint32_t RunProbeFrames()
 bool ShowsAPicture(const void* rows, int32_t pitch, const PresentFormat& format, int32_t width, int32_t height)
 {
     const uint32_t* table = format.bitsPerPixel == 16 ? SixteenBitTable(format) : nullptr;
+    const uint32_t colourBits = format.redMask | format.greenMask | format.blueMask;
     std::vector<uint32_t> row(static_cast<size_t>(std::max(width, 0)));
     for (int32_t y = 0; y < height; ++y) {
-        RowToXrgb(static_cast<const uint8_t*>(rows) + static_cast<ptrdiff_t>(y) * pitch, format, table, width, row.data());
+        const uint8_t* at = static_cast<const uint8_t*>(rows) + static_cast<ptrdiff_t>(y) * pitch;
+        // A row whose colour bits are all 0 is black whatever its format: only the others are converted.
+        uint32_t any = 0;
+        if (format.bitsPerPixel == 32) {
+            for (int32_t x = 0; x < width; ++x)
+                any |= reinterpret_cast<const uint32_t*>(at)[x];
+        } else if (format.bitsPerPixel == 16) {
+            for (int32_t x = 0; x < width; ++x)
+                any |= reinterpret_cast<const uint16_t*>(at)[x];
+        } else {
+            any = colourBits;
+        }
+        if ((any & colourBits) == 0)
+            continue;
+        RowToXrgb(at, format, table, width, row.data());
         for (int32_t x = 0; x < width; ++x)
             if (row[x])
                 return true;

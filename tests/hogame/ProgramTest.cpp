@@ -96,6 +96,32 @@ TEST_F(ProgramTest, RunsItsLoopOnSampleDataPresentsTheScreenAndEndsCleanly)
     EXPECT_NE(settings.find("VyrnAppFramework\\Quorvane_Zef\\Test3D"), std::string::npos) << settings;
 }
 
+#ifdef VYRN_GAME_DATA_DIR
+// The start-up benchmark's probe on the built data: the first frame that is not all black ends the run.
+// The display's first frames are black (the screens cleared as the display is made), and a black
+// frame's pixels may still carry their unused bits: none of them may end it early.
+TEST_F(ProgramTest, AProbedRunEndsAtTheFirstPictureOfTheBuiltData)
+{
+    const fs::path data(VYRN_GAME_DATA_DIR);
+    ASSERT_TRUE(fs::is_regular_file(data / "loc.xml")) << data << " holds no data: build the sample_data target";
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().filename() != "quorvane")
+            fs::create_symlink(entry.path(), m_folder / entry.path().filename());
+    const RunResult r = RunGame(m_folder, {},
+                                {{"VYRN_EXIT_AFTER_FRAMES", "picture"}, {"VYRN_FRAME_FILE", (m_folder / "frame.ppm").string()}});
+    ExpectCleanEnd(r);
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(ReadPpm(m_folder / "frame.ppm", w, h, pixels));
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+    size_t lit = 0;
+    for (uint32_t p : pixels)
+        lit += p != 0;
+    EXPECT_GT(lit, 0u) << "the run ended on a black frame";
+}
+#endif
+
 TEST_F(ProgramTest, StartsWithoutAWorkingWorkbookMusicOrSoundDevice)
 {
     struct Case {
