@@ -14,12 +14,16 @@
 #include "hogame/StartSwitches.h"
 #include "layout/hxLayoutManager.h"
 #include "platform/FileSystem.h"
+#include "platform/PixelMemory.h"
 #include "platform/Process.h"
 #include "scenes/location1/Location1Scenes.h"
 #include "scenes/location2/Location2Scenes.h"
 #include "scenes/location34/Location34Scenes.h"
 
 namespace {
+
+// The heap the start fills before its first frame: the file index, the workbook, the first layouts.
+constexpr size_t kStartHeapBytes = 4u << 20;
 
 // A developer tool that could not finish says so and ends the process with a failure code.
 int ToolResult(bool ok, const char* tool, const std::string& what)
@@ -91,6 +95,8 @@ int WinMain(void* instance, void* /*previousInstance*/, const char* commandLineT
 
 int main(int argc, char** argv)
 {
+    // About what the start builds on the heap before the first frame.
+    plat::PrepareHeap(kStartHeapBytes);
     plat::SetCommandLineArgs(argc, argv);
     const std::string commandLine = plat::GetCommandLine();
     return WinMain(nullptr, nullptr, commandLine.c_str(), 1);

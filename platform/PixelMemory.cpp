@@ -1,5 +1,6 @@
 #include "platform/PixelMemory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ static_assert(sizeof(BlockHeader) <= kHeaderBytes);
 constexpr uint64_t kHeapBlock = 0x48454150'424c4b31ull;
 constexpr uint64_t kMappedBlock = 0x4d415050'424c4b31ull;
 constexpr size_t kHugePage = 2u << 20;
+// PrepareHeap takes no more than this.
+constexpr size_t kMostPreparedHeap = 64u << 20;
 
 // The sanitizers watch the heap: under them every block comes from it.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -107,6 +110,28 @@ void* AllocatePixelMemory(size_t bytes, bool zeroed)
 bool PixelMemoryMapsLargeBlocks()
 {
     return kMapLargeBlocks;
+}
+
+void PrepareHeap(size_t bytes)
+{
+    if (!kMapLargeBlocks || bytes == 0 || bytes > kMostPreparedHeap)
+        return;
+    // A block of `bytes` must come from the heap, and stay there once freed: the C library moves its
+    // own limits so (to the size of a freed block, trimming above twice that) only after the first
+    // large block has gone back to the system.
+    const size_t heapBlocks = bytes + (1u << 20);
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(heapBlocks));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * heapBlocks));
+    void* block = std::malloc(bytes);
+    if (!block)
+        return;
+    const size_t page = PageSize();
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(uintptr_t{page} - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(uintptr_t{page} - 1);
+    // An older system without this takes the pages as they are first written.
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    std::free(block);
 }
 
 void FreePixelMemory(void* block) noexcept

@@ -22,6 +22,13 @@ void FreePixelMemory(void* block) noexcept;
 // False where every block comes from the heap (under the sanitizers, which watch it).
 bool PixelMemoryMapsLargeBlocks();
 
+// Takes the heap's first `bytes` from the system at once, for the program's start: what it builds
+// before its first frame (the file index, the workbook, the layouts) would otherwise take each fresh
+// page with a fault of its own. Blocks below a few MiB come from the heap from then on, and the heap
+// keeps what is given back to it, as the C library's own rule ends up doing once such a block is freed.
+// Nothing under the sanitizers.
+void PrepareHeap(size_t bytes);
+
 struct PixelMemoryDeleter {
     void operator()(void* block) const noexcept { FreePixelMemory(block); }
 };
