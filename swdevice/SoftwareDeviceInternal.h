@@ -17,20 +17,21 @@ TexFormat ClassifyTexture(const PixelFormatDesc& format);
 int LowestBit(uint32_t mask);
 int BitCount(uint32_t mask);
 
-// One channel of a pixel format: where it sits and how wide it is.
+// One channel of a pixel format: where it sits and how wide it is (`width` its whole width, `bits` at
+// most 8 of it). Worked out once: a drawing through the coverage layer reads and writes every pixel.
 struct Channel {
     uint32_t mask = 0;
     int shift = 0;
+    int width = 0;
     int bits = 0;
 
-    explicit Channel(uint32_t m = 0) : mask(m), shift(LowestBit(m)), bits(std::min(BitCount(m), 8)) {}
+    explicit Channel(uint32_t m = 0) : mask(m), shift(LowestBit(m)), width(BitCount(m)), bits(std::min(width, 8)) {}
     // The 8-bit value, low bits filled by repeating the top ones.
     uint32_t Read(uint32_t pixel) const
     {
         if (bits == 0)
             return 255;
         const uint32_t v = (pixel & mask) >> shift;
-        const int width = BitCount(mask);
         if (width >= 8)
             return (v >> (width - 8)) & 0xFF;
         uint32_t out = v << (8 - width);
@@ -42,7 +43,6 @@ struct Channel {
     {
         if (bits == 0)
             return 0;
-        const int width = BitCount(mask);
         const uint32_t v = width >= 8 ? value8 << (width - 8) : value8 >> (8 - width);
         return (v << shift) & mask;
     }
