@@ -10,11 +10,14 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "PlatformTestSupport.h"
+
 namespace {
+
+using plattest::MappingCount;
 
 constexpr size_t kHuge = 2u << 20;
 
@@ -29,15 +32,6 @@ const size_t kSizes[] = {0,
                          kHuge,
                          3 * (1u << 20) + 5,
                          2 * kHuge + 4096};
-
-size_t MappingCount()
-{
-    std::ifstream maps("/proc/self/maps");
-    size_t lines = 0;
-    for (std::string line; std::getline(maps, line);)
-        ++lines;
-    return lines;
-}
 
 TEST(PixelMemoryTest, EveryBlockIsZeroAlignedAndWritableToItsLastByte)
 {

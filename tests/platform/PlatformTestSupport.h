@@ -2,7 +2,8 @@
 // A private home for one test: a fresh temporary folder with HOME and the XDG folders pointed into
 // it, so no test ever reads or writes the user's real settings. Everything is restored and deleted
 // when it ends. Also what tests of interrupted saves need: an ended process's id and the name of an
-// atomic write's temporary file.
+// atomic write's temporary file; and the count of the process's mappings, which a freed large block
+// must bring back to what it was.
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 
@@ -12,12 +13,22 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace plattest {
+
+inline size_t MappingCount()
+{
+    std::ifstream maps("/proc/self/maps");
+    size_t lines = 0;
+    for (std::string line; std::getline(maps, line);)
+        ++lines;
+    return lines;
+}
 
 class ScopedTempHome {
 public:

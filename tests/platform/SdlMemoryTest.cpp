@@ -8,24 +8,17 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
+#include "PlatformTestSupport.h"
 #include "platform/PixelMemory.h"
 
 namespace {
 
+using plattest::MappingCount;
+
 constexpr size_t kLarge = plat::kPixelMemoryLargeBlock;
 const size_t kSizes[] = {1, 4096, kLarge - 1, kLarge, kLarge + 1, 3u << 20};
-
-size_t MappingCount()
-{
-    std::ifstream maps("/proc/self/maps");
-    size_t lines = 0;
-    for (std::string line; std::getline(maps, line);)
-        ++lines;
-    return lines;
-}
 
 void Fill(void* block, size_t size, unsigned seed)
 {
