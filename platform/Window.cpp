@@ -2,6 +2,7 @@
 #include "platform/Window.h"
 #include "platform/MessageQueue.h"
 #include "platform/SdlMemory.h"
+#include "platform/X11Errors.h"
 #include "swraster/RowBands.h"
 
 #include <SDL.h>
@@ -97,8 +98,10 @@ bool EnsureVideo()
         return true;
     for (int attempt = 1;; ++attempt) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            if (!UnseenFallback())
+            if (!UnseenFallback()) {
+                PassGoneWindowErrors();
                 return true;
+            }
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             SDL_SetError("no window system answered (only SDL's offscreen driver started)");
         }

@@ -4,6 +4,7 @@
 // window system then ends the application cleanly.
 //
 // The binary runs apart from the others: SDL's video driver is chosen once per process.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -307,6 +308,53 @@ TEST_F(RealWindow, FullScreenCoversTheScreenWithoutAWindowManager)
         // Full screen may draw in 16 bits: channels come back within a step of five or six bits.
         EXPECT_TRUE(Near(seen, p.colour, 8)) << "on the screen at " << p.x << "," << p.y << ": " << std::hex << seen;
     }
+}
+
+// Xlib's own functions, reached as the platform reaches them: the library SDL's driver loaded.
+struct Xlib {
+    void* (*openDisplay)(const char*) = nullptr;
+    int (*closeDisplay)(void*) = nullptr;
+    unsigned long (*defaultRootWindow)(void*) = nullptr;
+    int (*translateCoordinates)(void*, unsigned long, unsigned long, int, int, int*, int*, unsigned long*) = nullptr;
+    int (*sync)(void*, int) = nullptr;
+
+    bool Load()
+    {
+        void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!x11)
+            return false;
+        openDisplay = reinterpret_cast<decltype(openDisplay)>(dlsym(x11, "XOpenDisplay"));
+        closeDisplay = reinterpret_cast<decltype(closeDisplay)>(dlsym(x11, "XCloseDisplay"));
+        defaultRootWindow = reinterpret_cast<decltype(defaultRootWindow)>(dlsym(x11, "XDefaultRootWindow"));
+        translateCoordinates = reinterpret_cast<decltype(translateCoordinates)>(dlsym(x11, "XTranslateCoordinates"));
+        sync = reinterpret_cast<decltype(sync)>(dlsym(x11, "XSync"));
+        return openDisplay && closeDisplay && defaultRootWindow && translateCoordinates && sync;
+    }
+};
+
+// The window manager's frame round the game's window may be gone by the time SDL's driver asks where it
+// lies. Asked here about a window no client has (as about a frame just destroyed), the question fails;
+// the program goes on, where Xlib's own handler would have ended it.
+TEST_F(RealWindow, AQuestionAboutAWindowThatIsGoneDoesNotEndTheProgram)
+{
+    plattest::ScopedTempHome home;
+    auto app = StartApp(true, home.Root());
+    ASSERT_NE(app->m_hWnd, nullptr);
+    Xlib x;
+    ASSERT_TRUE(x.Load()) << "SDL's X11 driver did not load Xlib";
+    void* display = x.openDisplay(Display().c_str());
+    ASSERT_NE(display, nullptr);
+    const unsigned long root = x.defaultRootWindow(display);
+    for (const unsigned long gone : {root + 0x3FFFF, 0x1FFFFFul}) {
+        int at[2] = {-1, -1};
+        unsigned long child = 0;
+        EXPECT_EQ(x.translateCoordinates(display, gone, root, 0, 0, &at[0], &at[1], &child), 0);
+        x.sync(display, 0);
+    }
+    x.closeDisplay(display);
+    // Still here, and the game's window still answers.
+    plat::POINT origin;
+    EXPECT_TRUE(plat::ClientToScreen(app->m_hWnd, &origin));
 }
 
 } // namespace
