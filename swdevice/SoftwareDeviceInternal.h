@@ -17,19 +17,18 @@ TexFormat ClassifyTexture(const PixelFormatDesc& format);
 int LowestBit(uint32_t mask);
 int BitCount(uint32_t mask);
 
-// One channel of a pixel format: where it sits and how wide it is (`width` its whole width, `bits` at
-// most 8 of it). Worked out once: a drawing through the coverage layer reads and writes every pixel.
+// One channel of a pixel format: where it sits and how wide it is. Worked out once: a drawing through the
+// coverage layer reads and writes every pixel.
 struct Channel {
     uint32_t mask = 0;
     int shift = 0;
     int width = 0;
-    int bits = 0;
 
-    explicit Channel(uint32_t m = 0) : mask(m), shift(LowestBit(m)), width(BitCount(m)), bits(std::min(width, 8)) {}
+    explicit Channel(uint32_t m = 0) : mask(m), shift(LowestBit(m)), width(BitCount(m)) {}
     // The 8-bit value, low bits filled by repeating the top ones.
     uint32_t Read(uint32_t pixel) const
     {
-        if (bits == 0)
+        if (width == 0)
             return 255;
         const uint32_t v = (pixel & mask) >> shift;
         if (width >= 8)
@@ -41,7 +40,7 @@ struct Channel {
     }
     uint32_t Write(uint32_t value8) const
     {
-        if (bits == 0)
+        if (width == 0)
             return 0;
         const uint32_t v = width >= 8 ? value8 << (width - 8) : value8 >> (8 - width);
         return (v << shift) & mask;
