@@ -52,6 +52,11 @@ class Failure(Exception):
     pass
 
 
+class LeakCheckerCrash(Failure):
+    """LeakSanitizer's own tracer thread crashed while it stopped the game at exit: the run found no
+    fault of the game, but its leak check did not happen."""
+
+
 START = time.monotonic()
 
 
@@ -823,6 +828,8 @@ def play(s):
     s.click("YN_YesButton")
     wait_for("the game to end", lambda: not s.game_running(), s.args.timeout)
     if s.game.returncode != 0:
+        if s.said("Tracer caught signal") and s.said("LeakSanitizer has encountered a fatal error"):
+            raise LeakCheckerCrash("the leak checker crashed at the game's exit (exit code %d)" % s.game.returncode)
         raise Failure("the game ended with exit code %d" % s.game.returncode)
     profile = os.path.join(s.env["XDG_DATA_HOME"], "Murkwell", "Quorvane", PLAYER + ".xml")
     if not os.path.exists(profile):
@@ -951,6 +958,10 @@ def play_crossbow(s):
                                                 Top=str(part.y + float(part.props["PointerY"])), Width="0", Height="0"))
     x0, y0, _, _ = s.rect(place)
     carried = s.shot("the part carried")
+    # The part follows the pointer at the game's next update, and a press is judged where the part hangs
+    # then: like a player, the pointer rests over the place until the part shows there, and presses.
+    s.xdotool("mousemove", int(x0), int(y0))
+    settled_change(s, "the part over its place", [s.rect(part)], carried)
     s.click_at(x0, y0, "a_p2's place")
     settled_change(s, "the part in its place", [s.rect(part)], carried)
     save_through_menu(s, "the profile with the part placed", ".//Screen_2_7_State/Screen_2_7", "a_p2", "1")
@@ -1534,11 +1545,22 @@ def main():
                    help="; ".join("%s: %s" % (name, route[2]) for name, route in ROUTES.items()))
     args = p.parse_args()
 
-    s = Session(args)
     def stopped(*_):
         raise Failure("stopped from outside (a time limit?)")
     # ctest's time limit ends the run as a failure: the screenshots are kept and everything stopped.
     signal.signal(signal.SIGTERM, stopped)
+    result = play(args)
+    # The sanitizer's tracer fails now and then on a loaded machine; the route is played once more so
+    # that its leak check still happens.
+    if result is LeakCheckerCrash:
+        say("the leak checker crashed at exit: the route once more")
+        result = play(args)
+    return 0 if result is None else 1
+
+
+def play(args):
+    """Plays the route once in a session of its own: None when it passed, else the failure's kind."""
+    s = Session(args)
     say("%s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
     error = None
     try:
@@ -1559,9 +1581,9 @@ def main():
             s.keep_failure(error)
         s.stop()
     if error:
-        return 1
+        return type(error)
     say("passed")
-    return 0
+    return None
 
 
 if __name__ == "__main__":
