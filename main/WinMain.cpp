@@ -19,6 +19,8 @@
 #include "scenes/location1/Location1Scenes.h"
 #include "scenes/location2/Location2Scenes.h"
 #include "scenes/location34/Location34Scenes.h"
+#include "sound/SoundCache.h"
+#include "sound/SoundEffects.h"
 
 namespace {
 
@@ -50,6 +52,12 @@ int WinMain(void* instance, void* /*previousInstance*/, const char* commandLineT
     const bool editorMode = HasStartSwitch(commandLine, "-editor");
 
     BuildFileIndex(ProgramFolder(plat::GetModuleFileName()));
+    // The game's start (not a developer tool's) decodes the effect sounds meanwhile: the game needs
+    // them before its first frame.
+    const bool toolRun = HasStartSwitch(commandLine, "-makegroup") || HasStartSwitch(commandLine, "-packscr") ||
+                         HasStartSwitch(commandLine, "-export") || HasStartSwitch(commandLine, "-import");
+    if (!toolRun)
+        TSoundEffects::StartLoading();
 
     if (HasStartSwitch(commandLine, "-makegroup"))
         return ToolResult(MakeGroupArchive(), "-makegroup", "the group archive could not be made from " + gBaseFolder + "group.cfg");
@@ -90,6 +98,7 @@ int WinMain(void* instance, void* /*previousInstance*/, const char* commandLineT
     hxInitialize(app, editorMode);
     app->Run();
     delete app;
+    SoundAwaitLoading();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -39,7 +40,10 @@ const SoundCacheEntry* SoundFindCached(const std::string& name)
     return it == gSoundCache.end() ? nullptr : &it->second;
 }
 
-bool SoundCacheAddFile(const std::string& name, std::vector<uint8_t> bytes, bool isOgg)
+namespace {
+
+// The entry a file's bytes make; false (with the reason printed) when they are refused.
+bool MakeEntry(const std::string& name, std::vector<uint8_t> bytes, bool isOgg, SoundCacheEntry& entry)
 {
     WaveHeader header;
     WaveHeaderError error = WaveHeaderError::None;
@@ -47,7 +51,6 @@ bool SoundCacheAddFile(const std::string& name, std::vector<uint8_t> bytes, bool
         DebugPrint("Sound %s refused: %s\n", name.c_str(), WaveHeaderErrorText(error));
         return false;
     }
-    SoundCacheEntry entry;
     entry.name = name;
     if (isOgg) {
         // The header's RIFF size bounds the decoded sound; the sound is what the stream really decodes
@@ -72,8 +75,23 @@ bool SoundCacheAddFile(const std::string& name, std::vector<uint8_t> bytes, bool
     }
     entry.size = entry.data.size();
     entry.header = header;
+    return true;
+}
+
+void Keep(SoundCacheEntry entry)
+{
     std::lock_guard<std::recursive_mutex> lock(gSoundCacheLock);
-    gSoundCache.emplace(name, std::move(entry));
+    gSoundCache.emplace(entry.name, std::move(entry));
+}
+
+} // namespace
+
+bool SoundCacheAddFile(const std::string& name, std::vector<uint8_t> bytes, bool isOgg)
+{
+    SoundCacheEntry entry;
+    if (!MakeEntry(name, std::move(bytes), isOgg, entry))
+        return false;
+    Keep(std::move(entry));
     return true;
 }
 
@@ -97,10 +115,76 @@ bool ReadSoundFile(const std::string& name, std::vector<uint8_t>& bytes, bool& i
     return ReadWholeFile(base + ".ogg", bytes);
 }
 
+// Reads the sounds not in the cache and decodes them side by side; each one made is handed to `keep`.
+void LoadMany(const std::vector<std::string>& names, const std::function<void(SoundCacheEntry)>& keep);
+
+// Sounds read and decoded ahead of their first use, while the start does other work. They wait
+// apart from the cache, which the sound engine empties as it starts, until a load asks for them.
+class EarlyLoading {
+public:
+    ~EarlyLoading() { Await(); }
+
+    void Start(std::vector<std::string> names)
+    {
+        Await();
+        auto work = [this, names = std::move(names)] {
+            LoadMany(names, [this](SoundCacheEntry entry) {
+                std::lock_guard<std::mutex> held(m_lock);
+                m_made.emplace(entry.name, std::move(entry));
+            });
+        };
+        auto thread = std::make_unique<plat::Thread>();
+        if (!thread->Start(work)) {
+            work();
+            return;
+        }
+        std::lock_guard<std::mutex> held(m_lock);
+        m_thread = std::move(thread);
+    }
+
+    void Await()
+    {
+        std::unique_ptr<plat::Thread> thread;
+        {
+            std::lock_guard<std::mutex> held(m_lock);
+            thread = std::move(m_thread);
+        }
+        if (thread)
+            thread->Join();
+    }
+
+    // A load takes the sounds it asks for into the cache. A load of many, the table's at the start, lets
+    // the rest go too.
+    void Hand(const std::vector<std::string>& names, bool letRestGo)
+    {
+        Await();
+        std::lock_guard<std::mutex> held(m_lock);
+        for (const std::string& name : names) {
+            const auto it = m_made.find(name);
+            if (it == m_made.end())
+                continue;
+            if (!SoundFindCached(name))
+                Keep(std::move(it->second));
+            m_made.erase(it);
+        }
+        if (letRestGo)
+            m_made.clear();
+    }
+
+private:
+    std::mutex m_lock;
+    std::unique_ptr<plat::Thread> m_thread;
+    std::map<std::string, SoundCacheEntry> m_made;
+};
+
+// Defined after the cache, so that its thread is done before the cache is gone.
+EarlyLoading gEarlyLoading;
+
 } // namespace
 
 void SoundLoadCached(const std::string& name)
 {
+    gEarlyLoading.Hand({name}, false);
     if (SoundFindCached(name))
         return;
     std::vector<uint8_t> bytes;
@@ -116,6 +200,24 @@ size_t SoundDecodeHelpers()
 }
 
 void SoundLoadCachedMany(const std::vector<std::string>& names)
+{
+    gEarlyLoading.Hand(names, true);
+    LoadMany(names, Keep);
+}
+
+void SoundStartLoadingMany(std::vector<std::string> names)
+{
+    gEarlyLoading.Start(std::move(names));
+}
+
+void SoundAwaitLoading()
+{
+    gEarlyLoading.Await();
+}
+
+namespace {
+
+void LoadMany(const std::vector<std::string>& names, const std::function<void(SoundCacheEntry)>& keep)
 {
     struct Job {
         std::string name;
@@ -136,11 +238,16 @@ void SoundLoadCachedMany(const std::vector<std::string>& names)
     }
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++)
-            SoundCacheAddFile(jobs[i].name, std::move(jobs[i].bytes), jobs[i].isOgg);
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            SoundCacheEntry entry;
+            if (MakeEntry(jobs[i].name, std::move(jobs[i].bytes), jobs[i].isOgg, entry))
+                keep(std::move(entry));
+        }
     };
     plat::RunOnThreads(std::min<size_t>(SoundDecodeHelpers(), jobs.size() / 2), work);
 }
+
+} // namespace
 
 void SoundFreeCache()
 {

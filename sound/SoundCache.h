@@ -33,6 +33,12 @@ void SoundLoadCached(const std::string& name);
 // SoundLoadCached for each name, the decoding of the files spread over helper threads; returns once
 // every sound is in the cache (or refused), as the calls one after another would.
 void SoundLoadCachedMany(const std::vector<std::string>& names);
+// SoundLoadCachedMany on a thread of its own: returns at once. Its sounds wait apart from the cache
+// (emptying the cache leaves them). A load waits for the thread and takes those it asks for into the
+// cache; a load of many lets the rest go.
+void SoundStartLoadingMany(std::vector<std::string> names);
+// Waits for the loading SoundStartLoadingMany started, if any.
+void SoundAwaitLoading();
 // Helper threads SoundLoadCachedMany decodes on besides the calling one: one fewer than the processor
 // has cores, at least kSoundDecodeHelpers and at most kMostSoundDecodeHelpers.
 inline constexpr size_t kSoundDecodeHelpers = 3;

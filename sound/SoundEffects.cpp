@@ -113,15 +113,29 @@ const SoundEffectRow SoundEffectTable[] = {
     {-1, nullptr, 0.0f, 0},
 };
 
+namespace {
+
+std::vector<std::string> EffectSoundNames()
+{
+    std::vector<std::string> names;
+    for (const SoundEffectRow* row = SoundEffectTable; row->file; ++row)
+        names.push_back(std::string("sounds\\") + row->file);
+    return names;
+}
+
+} // namespace
+
+void TSoundEffects::StartLoading()
+{
+    SoundStartLoadingMany(EffectSoundNames());
+}
+
 void TSoundEffects::LoadTable()
 {
     // Every effect is decoded here, before the first row gets its voice; the sounds decode side by
     // side, which the start would otherwise wait for one after another.
-    std::vector<std::string> names;
-    for (const SoundEffectRow* row = SoundEffectTable; row->file; ++row)
-        names.push_back(std::string("sounds\\") + row->file);
     // The channel count is known only once the sound is in the cache.
-    SoundLoadCachedMany(names);
+    SoundLoadCachedMany(EffectSoundNames());
     for (const SoundEffectRow* row = SoundEffectTable; row->file; ++row) {
         uint32_t voice;
         if (row->positional && SoundGetChannelCount(row->file) == 1) {

@@ -38,6 +38,9 @@ public:
     // Creates the voices and fills the map. A positional row whose sound is mono gets a
     // three-dimensional voice; every other row a two-dimensional one (a 3D buffer is mono only).
     void LoadTable();
+    // Starts reading and decoding every effect's sound while the start goes on; LoadTable waits for
+    // what is not done by then.
+    static void StartLoading();
     // Nothing for an id not in the map.
     void Play(int32_t id, bool loop);
     // Effect 61, 62 or 63 at random, not looping.

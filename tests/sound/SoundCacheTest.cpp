@@ -218,4 +218,36 @@ TEST_F(SoundCacheTest, LoadingManyAtOnceCachesWhatLoadingThemOneByOneDoes)
     EXPECT_EQ(gSoundCache.size(), 15u);
 }
 
+TEST_F(SoundCacheTest, SoundsLoadedAheadOutlastTheEmptyingAndServeTheFirstLoadThatAsks)
+{
+    m_data.Put("sounds/tone0.ogg", SoundTestData::Fixture("sine440.ogg"));
+    m_data.Put("sounds/tone1.ogg", SoundTestData::Fixture("sine440.ogg"));
+    m_data.Index();
+    SoundStartLoadingMany({"sounds\\tone0.ogg", "sounds\\tone1.ogg", "sounds\\missing.ogg"});
+    // The sound engine empties the cache as it starts, meanwhile.
+    SoundFreeCache();
+    EXPECT_TRUE(gSoundCache.empty());
+
+    // The files change on disk once they are read: what was loaded ahead is what the first load gets.
+    SoundAwaitLoading();
+    m_data.Put("sounds/tone0.ogg", SoundTestData::Fixture("tone_stereo.ogg"));
+    m_data.Put("sounds/tone1.ogg", SoundTestData::Fixture("tone_stereo.ogg"));
+    m_data.Index();
+    SoundLoadCached("sounds\\tone0.ogg");
+    ASSERT_EQ(gSoundCache.size(), 1u);
+    const SoundCacheEntry* ahead = SoundFindCached("sounds\\tone0.ogg");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(ahead->header.m_uChannels, 1u);
+    // Asked for twice: the cached one stays.
+    SoundLoadCachedMany({"sounds\\tone0.ogg", "sounds\\missing.ogg"});
+    EXPECT_EQ(SoundFindCached("sounds\\tone0.ogg"), ahead);
+    EXPECT_EQ(gSoundCache.size(), 1u);
+
+    // A load of many lets go what was loaded ahead and not asked for: a later load reads the file.
+    SoundLoadCached("sounds\\tone1.ogg");
+    const SoundCacheEntry* later = SoundFindCached("sounds\\tone1.ogg");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->header.m_uChannels, 2u);
+}
+
 } // namespace

@@ -68,6 +68,9 @@ protected:
         // Positional, but stereo: a 3D buffer holds one channel only.
         m_data.Put("sounds/amb/morning_ambient_1.ogg", SoundTestData::Fixture("tone_stereo.ogg"));
         m_data.Index();
+        // In the game's order: the sounds start loading before the sound engine starts (and empties
+        // its cache), and the table takes them after.
+        TSoundEffects::StartLoading();
         SoundSetDevice(&m_layer);
         SoundReinit(nullptr);
         m_effects.LoadTable();
