@@ -4,9 +4,40 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool Solid(uint32_t pixel) { return (pixel >> 24) >= HitMask::kHitAlpha; }
+
+// The hit bits of 32 pixels, the first in bit 0. A full-screen picture has 786,432 of them to look at as
+// it loads.
+uint32_t SolidWord(const uint32_t* in)
+{
+#if defined(__SSE2__)
+    const __m128i threshold = _mm_set1_epi8(static_cast<char>(HitMask::kHitAlpha));
+    uint32_t word = 0;
+    for (int half = 0; half < 2; ++half, in += 16) {
+        const auto alpha = [in](int quarter) {
+            return _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in) + quarter), 24);
+        };
+        // Alphas are 0..255: the packs keep them whole and in pixel order.
+        const __m128i bytes =
+            _mm_packus_epi16(_mm_packs_epi32(alpha(0), alpha(1)), _mm_packs_epi32(alpha(2), alpha(3)));
+        // Unsigned "at least": the larger of the two is the alpha itself.
+        const __m128i solid = _mm_cmpeq_epi8(_mm_max_epu8(bytes, threshold), bytes);
+        word |= static_cast<uint32_t>(_mm_movemask_epi8(solid)) << (16 * half);
+    }
+    return word;
+#else
+    uint32_t word = 0;
+    for (int32_t i = 0; i < 32; ++i)
+        word |= static_cast<uint32_t>(Solid(in[i])) << i;
+    return word;
+#endif
+}
 
 } // namespace
 
@@ -25,9 +56,7 @@ void HitMask::BuildFromImage(const ImageLib::Image& image)
         int32_t x = 0;
         // Whole words for the bulk of the row, first pixel in bit 0, stored little-endian.
         for (; x + 32 <= width; x += 32) {
-            uint32_t word = 0;
-            for (int32_t i = 0; i < 32; ++i)
-                word |= static_cast<uint32_t>(Solid(in[x + i])) << i;
+            const uint32_t word = SolidWord(in + x);
             for (int32_t b = 0; b < 4; ++b)
                 *out++ = static_cast<uint8_t>(word >> (8 * b));
         }

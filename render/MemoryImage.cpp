@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Vyrn {
 
 namespace {
@@ -34,6 +38,39 @@ int32_t AlphaClass(uint32_t argb)
 {
     const uint32_t a = argb >> 24;
     return a == 0 ? 0 : (a == 255 ? 1 : 2);
+}
+
+// Whether any pixel is fully clear, and whether any is partly so. A picture usually shows both in its
+// first rows: the look stops once both are found.
+void FindAlphaKinds(const uint32_t* bits, size_t n, bool& hasTrans, bool& hasAlpha)
+{
+    hasTrans = false;
+    hasAlpha = false;
+    size_t i = 0;
+#if defined(__SSE2__)
+    constexpr size_t kStretch = 1024;
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i clear = zero;
+    __m128i partial = zero;
+    while (i + 4 <= n && !(hasTrans && hasAlpha)) {
+        const size_t end = std::min(n & ~size_t{3}, i + kStretch);
+        for (; i < end; i += 4) {
+            const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + i)), alphaBits);
+            const __m128i none = _mm_cmpeq_epi32(a, zero);
+            const __m128i full = _mm_cmpeq_epi32(a, alphaBits);
+            clear = _mm_or_si128(clear, none);
+            partial = _mm_or_si128(partial, _mm_cmpeq_epi32(_mm_or_si128(none, full), zero));
+        }
+        hasTrans = _mm_movemask_epi8(clear) != 0;
+        hasAlpha = _mm_movemask_epi8(partial) != 0;
+    }
+#endif
+    for (; i < n && !(hasTrans && hasAlpha); ++i) {
+        const uint32_t a = bits[i] >> 24;
+        hasTrans |= (a == 0);
+        hasAlpha |= (a != 0 && a != 255);
+    }
 }
 
 } // namespace
@@ -322,13 +359,7 @@ void MemoryImage::CommitBits()
     mHasAlpha = false;
     if (mBits) {
         bool hasTrans = false, hasAlpha = false;
-        const size_t n = GetPixelCount();
-        const uint32_t* bits = mBits.get();
-        for (size_t i = 0; i < n; ++i) {
-            const uint32_t a = bits[i] >> 24;
-            hasTrans |= (a == 0);
-            hasAlpha |= (a != 0 && a != 255);
-        }
+        FindAlphaKinds(mBits.get(), GetPixelCount(), hasTrans, hasAlpha);
         mHasTrans = hasTrans;
         mHasAlpha = hasAlpha;
     } else if (mColorTable) {

@@ -31,6 +31,25 @@ TEST(HitMask, PixelsAreHitFromAlphaB0Up)
         EXPECT_EQ(mask.Test(x, 0), expected[x]) << x;
 }
 
+TEST(HitMask, EveryPixelOfAWideRowMeetsTheSameThreshold)
+{
+    // Alphas on both sides of the threshold and of the signed byte's edge, at every place of the
+    // 32-pixel words and of the row's tail.
+    const uint8_t alphas[] = {0xAF, 0xB0, 0x7F, 0x80, 0x00, 0xFF, 0xB1, 0x01, 0xFE};
+    constexpr int kCount = sizeof alphas;
+    for (int shift = 0; shift < kCount; ++shift) {
+        SCOPED_TRACE(shift);
+        const int width = 77;
+        auto alphaAt = [&](int x, int y) { return alphas[(x + y + shift) % kCount]; };
+        auto image = Picture(width, 2, alphaAt);
+        HitMask mask;
+        mask.BuildFromImage(*image);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(mask.Test(x, y), alphaAt(x, y) >= 0xB0) << x << "," << y;
+    }
+}
+
 TEST(HitMask, RowsArePackedBitByBitWithTheTailOfEachRowClear)
 {
     // Widths on both sides of the 32-pixel words and of the 8-pixel bytes.

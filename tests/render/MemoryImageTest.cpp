@@ -96,6 +96,38 @@ TEST(MemoryImageTest, CommitBitsClassesAlphaUnlessForced)
     EXPECT_EQ(forced.GetRasterFormat(), 0x888);
 }
 
+TEST(MemoryImageTest, OnePixelAnywhereInALargePictureDecidesItsAlphaFlags)
+{
+    // An opaque picture of 2,061 pixels (not a whole number of fours) with one pixel that differs, at
+    // the edges of the fours and of the stretches the look goes through at a time.
+    const int width = 687, height = 3;
+    const size_t count = size_t{width} * height;
+    struct Kind {
+        uint32_t pixel;
+        bool trans, alpha;
+    } kinds[] = {{0x00FFFFFF, true, false}, {0x01000000, false, true}, {0xFEFFFFFF, false, true},
+                 {0x7F123456, false, true}, {0x80123456, false, true}};
+    for (size_t at : {size_t{0}, size_t{3}, size_t{4}, size_t{1023}, size_t{1024}, size_t{2055}, count - 2, count - 1}) {
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(testing::Message() << "pixel " << at << " is " << std::hex << kind.pixel);
+            std::vector<uint32_t> pixels(count, 0xFF808080);
+            pixels[at] = kind.pixel;
+            MemoryImage image;
+            image.SetBits(pixels.data(), width, height, true);
+            EXPECT_EQ(image.HasTrans(), kind.trans);
+            EXPECT_EQ(image.HasAlpha(), kind.alpha);
+        }
+    }
+    // A clear pixel first and a partly clear one last: both are found.
+    std::vector<uint32_t> both(count, 0xFF808080);
+    both.front() = 0;
+    both.back() = 0x40808080;
+    MemoryImage image;
+    image.SetBits(both.data(), width, height, true);
+    EXPECT_TRUE(image.HasTrans());
+    EXPECT_TRUE(image.HasAlpha());
+}
+
 TEST(MemoryImageTest, SetBitsWithOwnPointerChangesNothing)
 {
     MemoryImage image;
