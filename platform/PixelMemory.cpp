@@ -101,9 +101,14 @@ void* AllocatePixelMemory(size_t bytes, bool zeroed)
             return Finish(base, length, kMappedBlock);
         }
     }
-    void* base = zeroed ? std::calloc(1, bytes + kHeaderBytes) : std::malloc(bytes + kHeaderBytes);
+    // A heap block starts on a cache line too, so that the vector paths' wide loads and stores do not
+    // straddle two lines all along a row.
+    const size_t total = (bytes + 2 * kHeaderBytes - 1) / kHeaderBytes * kHeaderBytes;
+    void* base = std::aligned_alloc(kHeaderBytes, total);
     if (!base)
         throw std::bad_alloc();
+    if (zeroed)
+        std::memset(static_cast<uint8_t*>(base) + kHeaderBytes, 0, bytes);
     return Finish(base, 0, kHeapBlock);
 }
 

@@ -12,7 +12,7 @@ namespace plat {
 // Blocks of this size or more come straight from the system, every page made at once.
 constexpr size_t kPixelMemoryLargeBlock = 256 * 1024;
 
-// `bytes` of memory aligned for any pixel type, every byte 0 when `zeroed` (a large block always is).
+// `bytes` of memory starting on a 64-byte cache line, every byte 0 when `zeroed` (a large block always is).
 // Throws std::bad_alloc when no memory is left.
 void* AllocatePixelMemory(size_t bytes, bool zeroed = true);
 

@@ -203,7 +203,7 @@ const uint32_t* MemoryImage::AdditiveCopyForBlit()
     Internal::SourcePixels pixels;
     Internal::ReadSourceRect(this, Rect(0, 0, mWidth, mHeight), pixels);
     const size_t n = GetPixelCount();
-    mAdditiveCopy = std::make_unique<uint32_t[]>(std::max<size_t>(n, 1));
+    mAdditiveCopy = plat::MakePixelArray<uint32_t>(std::max<size_t>(n, 1), false);
     for (size_t i = 0; i < n; ++i) {
         const uint32_t p = pixels.origin[i], a = p >> 24;
         mAdditiveCopy[i] = ((p >> 16 & 0xFF) * a >> 8) << 16 | ((p >> 8 & 0xFF) * a >> 8) << 8 | ((p & 0xFF) * a >> 8);

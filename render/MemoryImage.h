@@ -144,7 +144,7 @@ private:
     // copy: each colour channel already scaled by its pixel's alpha (c a >> 8), alpha bytes 0, so that
     // the blit is a saturating add. Made at the second blit that finds the pixels unchanged (the
     // first notes their change count), dropped with the other derived data.
-    std::unique_ptr<uint32_t[]> mAdditiveCopy;
+    plat::PixelArray<uint32_t> mAdditiveCopy;
     int32_t mAdditiveSeenCount = -1;
     bool mAdditiveSeen = false;
 

@@ -731,12 +731,23 @@ void AddRowPremultipliedSse2(uint32_t* d, const uint32_t* s, int32_t width)
 __attribute__((target("avx2"))) void AddRowPremultipliedAvx2(uint32_t* d, const uint32_t* s, int32_t width)
 {
     int32_t i = 0;
-    for (; i + 8 <= width; i += 8) {
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        if (_mm256_testz_si256(p, p))
+    // Sixteen pixels a turn: one test for both halves, as the SSE2 row does for its eight.
+    for (; i + 16 <= width; i += 16) {
+        const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+        const __m256i any = _mm256_or_si256(p0, p1);
+        if (_mm256_testz_si256(any, any))
             continue;
+        const __m256i q0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i q1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(q0, p0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), _mm256_adds_epu8(q1, p1));
+    }
+    if (i + 8 <= width) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
         const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(q, p));
+        i += 8;
     }
     _mm256_zeroupper(); // see BlitTintedAvx2
     AddRowPremultipliedPortable(d + i, s + i, width - i);

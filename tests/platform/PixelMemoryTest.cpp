@@ -39,7 +39,8 @@ TEST(PixelMemoryTest, EveryBlockIsZeroAlignedAndWritableToItsLastByte)
         for (const bool zeroed : {true, false}) {
             auto* block = static_cast<uint8_t*>(plat::AllocatePixelMemory(size, zeroed));
             ASSERT_NE(block, nullptr) << size;
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u) << size;
+            // On a cache line of its own: a wide load at a row's start never straddles two.
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u) << size;
             if (zeroed) {
                 size_t nonZero = 0;
                 for (size_t i = 0; i < size; ++i)
