@@ -19,7 +19,6 @@
 #include "scenes/location1/Location1Scenes.h"
 #include "scenes/location2/Location2Scenes.h"
 #include "scenes/location34/Location34Scenes.h"
-#include "sound/SoundCache.h"
 #include "sound/SoundEffects.h"
 
 namespace {
@@ -54,14 +53,16 @@ int WinMain(void* instance, void* /*previousInstance*/, const char* commandLineT
     BuildFileIndex(ProgramFolder(plat::GetModuleFileName()));
     // The game's start (not a developer tool's) decodes the effect sounds meanwhile: the game needs
     // them before its first frame.
-    const bool toolRun = HasStartSwitch(commandLine, "-makegroup") || HasStartSwitch(commandLine, "-packscr") ||
-                         HasStartSwitch(commandLine, "-export") || HasStartSwitch(commandLine, "-import");
-    if (!toolRun)
+    const bool makeGroup = HasStartSwitch(commandLine, "-makegroup");
+    const bool packScreens = HasStartSwitch(commandLine, "-packscr");
+    const bool exportTexts = HasStartSwitch(commandLine, "-export");
+    const bool importTexts = HasStartSwitch(commandLine, "-import");
+    if (!makeGroup && !packScreens && !exportTexts && !importTexts)
         TSoundEffects::StartLoading();
 
-    if (HasStartSwitch(commandLine, "-makegroup"))
+    if (makeGroup)
         return ToolResult(MakeGroupArchive(), "-makegroup", "the group archive could not be made from " + gBaseFolder + "group.cfg");
-    if (HasStartSwitch(commandLine, "-packscr"))
+    if (packScreens)
         return ToolResult(PackScreenImages(), "-packscr", "a file could not be copied or written below SCREEN_PACKED");
 
     // A missing or broken workbook leaves the texts as their English source; the reader reports it.
@@ -70,7 +71,7 @@ int WinMain(void* instance, void* /*previousInstance*/, const char* commandLineT
         gLocTable.m_bShowOriginal = true;
     gLocTable.m_iLanguage = 0;
 
-    if (HasStartSwitch(commandLine, "-export")) {
+    if (exportTexts) {
         const std::string sourceRoot = LocSourceRoot();
         if (sourceRoot.empty())
             std::fprintf(stderr, "No source tree set (VYRN_SOURCE_ROOT): only the screen folders are exported\n");
@@ -80,7 +81,7 @@ int WinMain(void* instance, void* /*previousInstance*/, const char* commandLineT
         return ToolResult(gLocTable.WriteWorkbook(gBaseFolder + "loc.xml"), "-export",
                           "the workbook " + gBaseFolder + "loc.xml could not be written");
     }
-    if (HasStartSwitch(commandLine, "-import")) {
+    if (importTexts) {
         if (!gLocTable.ImportWorkbook(gBaseFolder + "loc_eng.xml"))
             return ToolResult(false, "-import", "the workbook " + gBaseFolder + "loc_eng.xml could not be read");
         return ToolResult(gLocTable.WriteWorkbook(gBaseFolder + "loc.xml"), "-import",
@@ -98,7 +99,6 @@ int WinMain(void* instance, void* /*previousInstance*/, const char* commandLineT
     hxInitialize(app, editorMode);
     app->Run();
     delete app;
-    SoundAwaitLoading();
     return 0;
 }
 

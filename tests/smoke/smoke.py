@@ -1549,16 +1549,16 @@ def main():
         raise Failure("stopped from outside (a time limit?)")
     # ctest's time limit ends the run as a failure: the screenshots are kept and everything stopped.
     signal.signal(signal.SIGTERM, stopped)
-    result = play(args)
+    result = play_route(args)
     # The sanitizer's tracer fails now and then on a loaded machine; the route is played once more so
     # that its leak check still happens.
     if result is LeakCheckerCrash:
         say("the leak checker crashed at exit: the route once more")
-        result = play(args)
+        result = play_route(args)
     return 0 if result is None else 1
 
 
-def play(args):
+def play_route(args):
     """Plays the route once in a session of its own: None when it passed, else the failure's kind."""
     s = Session(args)
     say("%s, %s, %s, in %s" % (args.route, args.mode, "openbox" if args.wm == "openbox" else "no window manager", s.work))
