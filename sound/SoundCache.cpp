@@ -127,6 +127,7 @@ public:
     void Start(std::vector<std::string> names)
     {
         Await();
+        m_waiting.store(true, std::memory_order_release);
         auto work = [this, names = std::move(names)] {
             LoadMany(names, [this](SoundCacheEntry entry) {
                 std::lock_guard<std::mutex> held(m_lock);
@@ -154,27 +155,32 @@ public:
     }
 
     // A load takes the sounds it asks for into the cache. A load of many, the table's at the start, lets
-    // the rest go too.
-    void Hand(const std::vector<std::string>& names, bool letRestGo)
+    // the rest go too. Once nothing waits, every sound played passes here at the cost of one look.
+    void Hand(const std::string* names, size_t count, bool letRestGo)
     {
+        if (!m_waiting.load(std::memory_order_acquire))
+            return;
         Await();
         std::lock_guard<std::mutex> held(m_lock);
-        for (const std::string& name : names) {
-            const auto it = m_made.find(name);
+        for (const std::string* name = names; name != names + count; ++name) {
+            const auto it = m_made.find(*name);
             if (it == m_made.end())
                 continue;
-            if (!SoundFindCached(name))
+            if (!SoundFindCached(*name))
                 Keep(std::move(it->second));
             m_made.erase(it);
         }
         if (letRestGo)
             m_made.clear();
+        m_waiting.store(!m_made.empty(), std::memory_order_release);
     }
 
 private:
     std::mutex m_lock;
     std::unique_ptr<plat::Thread> m_thread;
     std::map<std::string, SoundCacheEntry> m_made;
+    // A loading was started and not all it made has been handed on or let go.
+    std::atomic<bool> m_waiting{false};
 };
 
 // Defined after the cache, so that its thread is done before the cache is gone.
@@ -184,7 +190,7 @@ EarlyLoading gEarlyLoading;
 
 void SoundLoadCached(const std::string& name)
 {
-    gEarlyLoading.Hand({name}, false);
+    gEarlyLoading.Hand(&name, 1, false);
     if (SoundFindCached(name))
         return;
     std::vector<uint8_t> bytes;
@@ -201,7 +207,7 @@ size_t SoundDecodeHelpers()
 
 void SoundLoadCachedMany(const std::vector<std::string>& names)
 {
-    gEarlyLoading.Hand(names, true);
+    gEarlyLoading.Hand(names.data(), names.size(), true);
     LoadMany(names, Keep);
 }
 

@@ -222,8 +222,9 @@ TEST_F(SoundCacheTest, SoundsLoadedAheadOutlastTheEmptyingAndServeTheFirstLoadTh
 {
     m_data.Put("sounds/tone0.ogg", SoundTestData::Fixture("sine440.ogg"));
     m_data.Put("sounds/tone1.ogg", SoundTestData::Fixture("sine440.ogg"));
+    m_data.Put("sounds/tone2.ogg", SoundTestData::Fixture("sine440.ogg"));
     m_data.Index();
-    SoundStartLoadingMany({"sounds\\tone0.ogg", "sounds\\tone1.ogg", "sounds\\missing.ogg"});
+    SoundStartLoadingMany({"sounds\\tone0.ogg", "sounds\\tone1.ogg", "sounds\\tone2.ogg", "sounds\\missing.ogg"});
     // The sound engine empties the cache as it starts, meanwhile.
     SoundFreeCache();
     EXPECT_TRUE(gSoundCache.empty());
@@ -232,16 +233,21 @@ TEST_F(SoundCacheTest, SoundsLoadedAheadOutlastTheEmptyingAndServeTheFirstLoadTh
     SoundAwaitLoading();
     m_data.Put("sounds/tone0.ogg", SoundTestData::Fixture("tone_stereo.ogg"));
     m_data.Put("sounds/tone1.ogg", SoundTestData::Fixture("tone_stereo.ogg"));
+    m_data.Put("sounds/tone2.ogg", SoundTestData::Fixture("tone_stereo.ogg"));
     m_data.Index();
     SoundLoadCached("sounds\\tone0.ogg");
     ASSERT_EQ(gSoundCache.size(), 1u);
     const SoundCacheEntry* ahead = SoundFindCached("sounds\\tone0.ogg");
     ASSERT_NE(ahead, nullptr);
     EXPECT_EQ(ahead->header.m_uChannels, 1u);
+    // The others still wait after one was taken.
+    SoundLoadCached("sounds\\tone2.ogg");
+    ASSERT_NE(SoundFindCached("sounds\\tone2.ogg"), nullptr);
+    EXPECT_EQ(SoundFindCached("sounds\\tone2.ogg")->header.m_uChannels, 1u);
     // Asked for twice: the cached one stays.
     SoundLoadCachedMany({"sounds\\tone0.ogg", "sounds\\missing.ogg"});
     EXPECT_EQ(SoundFindCached("sounds\\tone0.ogg"), ahead);
-    EXPECT_EQ(gSoundCache.size(), 1u);
+    EXPECT_EQ(gSoundCache.size(), 2u);
 
     // A load of many lets go what was loaded ahead and not asked for: a later load reads the file.
     SoundLoadCached("sounds\\tone1.ogg");
