@@ -8,6 +8,9 @@
 #include "files/TextUtils.h"
 
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <set>
 
 LocTable gLocTable;
 const LocCommonTexts Loc{};
@@ -100,18 +103,52 @@ const char* LocTable::Choose(const LocRow* row, const char* key) const
     return text.empty() ? row->Source().c_str() : text.c_str();
 }
 
+namespace {
+
+// The texts each table has reported missing, so that a text drawn every frame is said once.
+std::mutex gMissingLock;
+std::map<const LocTable*, std::set<std::string>> gMissing;
+
+// The key shows in every language in the text's place: said to the debugger output, once per table,
+// group and key, unless the table is empty (nothing read yet).
+void ReportMissing(const LocTable& table, const std::string& group, const char* key)
+{
+    if (!*key || table.RowCount() == 0)
+        return;
+    const std::string wanted = LowerAscii(group);
+    std::lock_guard<std::mutex> lock(gMissingLock);
+    if (gMissing[&table].insert(wanted + '\n' + key).second)
+        DebugPrint("Loc: no text \"%s\" in group \"%s\"\n", key, wanted.c_str());
+}
+
+void ForgetMissing(const LocTable& table)
+{
+    std::lock_guard<std::mutex> lock(gMissingLock);
+    gMissing.erase(&table);
+}
+
+} // namespace
+
 const char* LocTable::Get(const char* group, const char* key) const
 {
     if (!key)
         return "";
-    return Choose(FindRow(group ? group : "", key), key);
+    const std::string wanted = group ? group : "";
+    const LocRow* row = FindRow(wanted, key);
+    if (!row)
+        ReportMissing(*this, wanted, key);
+    return Choose(row, key);
 }
 
 const char* LocTable::GetSourceString(const char* sourcePath, const char* key) const
 {
     if (!key)
         return "";
-    return Choose(FindRow(GroupOfSourcePath(sourcePath ? sourcePath : ""), key), key);
+    const std::string group = GroupOfSourcePath(sourcePath ? sourcePath : "");
+    const LocRow* row = FindRow(group, key);
+    if (!row)
+        ReportMissing(*this, group, key);
+    return Choose(row, key);
 }
 
 const char* LocTable::GetHOItem(const char* key) const
@@ -144,6 +181,7 @@ void LocTable::Clear()
 {
     m_rows.clear();
     m_strError.clear();
+    ForgetMissing(*this);
 }
 
 std::vector<const LocRow*> LocTable::Rows() const
@@ -167,6 +205,8 @@ bool LocTable::Fail(const std::string& message)
 bool LocTable::ReadWorkbook(const std::string& path)
 {
     m_strError.clear();
+    // A table read anew (perhaps where an ended one stood) says its own missing texts.
+    ForgetMissing(*this);
     std::vector<LocWorkbookRow> rows;
     std::string error;
     const bool complete = ParseLocWorkbook(path, rows, error);

@@ -30,24 +30,52 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return folder + "\\" + name;
 }
 
-// The next double-quoted string from pos. Unless it may start on a later line, a line feed before
-// the opening quote means there is none. pos ends after the closing quote.
-bool NextQuoted(const std::string& data, size_t& pos, std::string& out, bool acrossLines)
+// A C string literal starting at pos (which holds its opening quote), with the literals that follow it
+// joined on ("a " "b" is "a b") and the common escapes read. pos ends after the last closing quote.
+bool ReadLiteral(const std::string& data, size_t& pos, std::string& out)
 {
-    size_t open = pos;
-    while (open < data.size() && data[open] != '"') {
-        if (data[open] == '\n' && !acrossLines)
+    out.clear();
+    bool any = false;
+    while (pos < data.size() && data[pos] == '"') {
+        size_t at = pos + 1;
+        for (; at < data.size() && data[at] != '"'; ++at) {
+            if (data[at] == '\n')
+                return false;
+            if (data[at] != '\\' || at + 1 >= data.size()) {
+                out += data[at];
+                continue;
+            }
+            const char escaped = data[++at];
+            out += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+        }
+        if (at >= data.size())
             return false;
-        ++open;
+        any = true;
+        pos = at + 1;
+        const size_t next = data.find_first_not_of(" \t\r\n", pos);
+        if (next == std::string::npos || data[next] != '"')
+            break;
+        pos = next;
     }
-    if (open >= data.size())
+    return any;
+}
+
+// The call's argument at pos as a literal: the first one (pos after the name, before or after its
+// "("), or with first false the next one (pos after the one before, before its ","). Unless it may
+// start on a later line, a line feed before its opening quote means there is none. A lookup whose
+// argument is not spelled out (a variable, a constant of the unit) is no text of the export.
+bool LiteralArgument(const std::string& data, size_t& pos, std::string& out, bool first, bool acrossLines)
+{
+    const char* const blanks = acrossLines ? " \t\r\n" : " \t\r";
+    size_t at = data.find_first_not_of(blanks, pos);
+    if (at != std::string::npos && data[at] == (first ? '(' : ','))
+        at = data.find_first_not_of(blanks, at + 1);
+    else if (!first)
         return false;
-    const size_t close = data.find('"', open + 1);
-    if (close == std::string::npos)
+    if (at == std::string::npos || data[at] != '"')
         return false;
-    out = data.substr(open + 1, close - open - 1);
-    pos = close + 1;
-    return true;
+    pos = at;
+    return ReadLiteral(data, pos, out);
 }
 
 // The folders between the data folder's "screen\" and the file, lower-cased.
@@ -135,7 +163,7 @@ void ScanSourceFile(const std::string& path, const std::string& group, LocTable&
             switch (k) {
             case kKeyLocGet:
             case kKeyLocGetC:
-                if (NextQuoted(data, pos, text, false))
+                if (LiteralArgument(data, pos, text, true, false))
                     table.AddExportRow(text, "", "");
                 break;
             case kKeyHoItem: {
@@ -153,7 +181,7 @@ void ScanSourceFile(const std::string& path, const std::string& group, LocTable&
                 const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
                 if (close != std::string::npos)
                     widget = line.substr(open + 1, close - open - 1);
-                if (NextQuoted(data, pos, text, false)) {
+                if (LiteralArgument(data, pos, text, true, false)) {
                     const std::string picture = widget.empty() ? std::string() : FindWidgetPicture("screen\\" + group, widget);
                     table.AddExportRow(text, group, picture);
                 }
@@ -161,18 +189,18 @@ void ScanSourceFile(const std::string& path, const std::string& group, LocTable&
             }
             case kKeyString:
                 // Filed under the unit's own group, the one its lookups ask for.
-                if (NextQuoted(data, pos, text, false))
+                if (LiteralArgument(data, pos, text, true, false))
                     table.AddExportRow(text, group, "");
                 break;
             case kKeyPicItem: {
                 std::string widget;
-                if (NextQuoted(data, pos, widget, true) && NextQuoted(data, pos, text, false))
+                if (LiteralArgument(data, pos, widget, true, true) && LiteralArgument(data, pos, text, false, false))
                     table.AddExportRow(text, "inventory", FindWidgetPicture("screen\\inventory", widget));
                 break;
             }
             case kKeyScrString: {
                 std::string textGroup;
-                if (NextQuoted(data, pos, textGroup, false) && NextQuoted(data, pos, text, true))
+                if (LiteralArgument(data, pos, textGroup, true, false) && LiteralArgument(data, pos, text, false, true))
                     table.AddExportRow(text, textGroup, "");
                 break;
             }

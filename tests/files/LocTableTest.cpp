@@ -1,9 +1,11 @@
 #include "files/LocTable.h"
 
 #include "files/DataTree.h"
+#include "platform/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,52 @@ TEST_F(LocTableTest, EditorSwitchShowsTheSourceAndMissingTextsShowTheKey)
     EXPECT_EQ(table.GetCommonCStr(key), key);
     EXPECT_EQ(table.GetSourceString("Screen_1_1.cpp", key), key);
     EXPECT_STREQ(table.Get("", nullptr), "");
+}
+
+// A text the workbook lacks in the group asked for shows its English key in every language: the
+// developer hears of it once per group and key; a text found elsewhere only is missing all the same.
+TEST_F(LocTableTest, ATextMissingFromItsGroupIsReportedOncePerGroup)
+{
+    plat::DebugOutputCapture silentWhileEmpty;
+    EXPECT_STREQ(table.Get("screen_1_1", "Nothing read yet"), "Nothing read yet");
+    EXPECT_EQ(silentWhileEmpty.Text().find("Loc:"), std::string::npos) << "an empty table is not a workbook yet";
+
+    ASSERT_TRUE(Read(MakeWorkbook({{"screen_1_10", {kHeader, {"Nice place", "Nice place"}}},
+                                   {"Inventory", {kHeader, {"Rope", "Rope"}}}})));
+    plat::DebugOutputCapture output;
+    struct Case {
+        const char* group;
+        const char* key;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"screen_1_10", "Nice place", false},
+        {"screen_1_1", "Nice place", true},  // a prefix of the group that holds it
+        {"screen_1_1", "Nice place", false}, // said once
+        {"", "Nice place", false},           // the common group takes any row
+        {"Inventory", "Rope", false},
+        {"inventory", "Sun disc", true},
+        {"screen_1_1", "", false},
+    };
+    size_t said = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + " / " + c.key);
+        EXPECT_STREQ(table.Get(c.group, c.key), c.key);
+        const std::string text = output.Text();
+        const size_t now = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        EXPECT_EQ(now - said, c.reported ? 1u : 0u) << text;
+        said = now;
+    }
+    EXPECT_NE(output.Text().find("Loc: no text \"Nice place\" in group \"screen_1_1\""), std::string::npos)
+        << output.Text();
+    EXPECT_STREQ(table.GetSourceString("scenes/Screen_1_2.cpp", "Nice place"), "Nice place");
+    EXPECT_NE(output.Text().find("in group \"screen_1_2\""), std::string::npos) << "the unit's own group";
+
+    table.Clear();
+    ASSERT_TRUE(Read(MakeWorkbook({{"Common", {kHeader, {"Other", "Other"}}}})));
+    plat::DebugOutputCapture again;
+    table.Get("inventory", "Sun disc");
+    EXPECT_NE(again.Text().find("Sun disc"), std::string::npos) << "a table read anew says it again";
 }
 
 TEST_F(LocTableTest, KeysAreMatchedWithTheirBlanksNormalised)

@@ -116,6 +116,35 @@ TEST_F(LocWorkbookToolTest, ExportedGroupsAreTheOnesTheLookupsAskFor)
     EXPECT_NE(table.FindRow("Login", "Enter your name"), nullptr);
 }
 
+// What a scene unit spells: a group or text held in a constant is no text of the export (the text after
+// it is no group, nor the group's text), literals written in pieces are one text, escapes are read.
+TEST_F(LocWorkbookToolTest, OnlyLookupsSpelledOutAsLiteralsAreExportedAndWhole)
+{
+    struct Case {
+        std::string source;
+        std::set<Entry> expected;
+    };
+    const Case cases[] = {
+        {kScrString + "(kGroup, \"Held in a constant\");\nSay(\"Not a group\");\n", {}},
+        {kScrString + "(kGroup, \"7\"), \"number7\");\nAsk(" + kScrString + "(\"screen_1_2\", \"Spelled\"));\n",
+         {{"screen_1_2", "Spelled", ""}}},
+        {kScrString + "(\"screen_1_2\", text);\nSay(\"Next line\");\n", {}},
+        {kString + "(name);\nNext(\"Not the name\");\n", {}},
+        {kLocGet + "(key); Other(\"Not the key\");\n", {}},
+        {kScrString + "(\"screen_2_6\", \"Help the lotus sprout. \"\n    \"At the lake.\");\n",
+         {{"screen_2_6", "Help the lotus sprout. At the lake.", ""}}},
+        {kString + "(\"A \\\"quoted\\\" word\");\n", {{"screen_1_2", "A \"quoted\" word", ""}}},
+        {kPicItem + "(widget, \"Rope\");\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        sources.Write("scenes/Screen_1_2.cpp", c.source);
+        LocTable table;
+        ScanSourceFile(sources.Path("scenes/Screen_1_2.cpp"), "screen_1_2", table);
+        EXPECT_EQ(Entries(table), c.expected);
+    }
+}
+
 TEST_F(LocWorkbookToolTest, ExportWritesTheWorkbookAndASecondRunWritesTheSame)
 {
     gLocTable.Clear();

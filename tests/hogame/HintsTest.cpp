@@ -706,6 +706,114 @@ TEST_F(TaskTextTest, LocationHintMakersAnswerFromTheirTrees)
     EXPECT_EQ(window->HintBoxText, "May be the mouse can help me to take the red chalk.");
 }
 
+// Every branch of the two hint makers, each with its neighbour at the edge: the tent's stage 2 still
+// sends the player back for the nails, stage 3 no longer does.
+TEST_F(TaskTextTest, LocationOneHintMakerAnswersEveryStageOfTheLocation)
+{
+    using Flags = std::vector<bool TLocation1Hint::*>;
+    const Flags pyramid{&TLocation1Hint::m_bBeenToPyramid};
+    const Flags sharp{&TLocation1Hint::m_bBeenToPyramid, &TLocation1Hint::m_bMachetteSharp};
+    const Flags lianas{&TLocation1Hint::m_bBeenToPyramid, &TLocation1Hint::m_bMachetteSharp,
+                       &TLocation1Hint::m_bMachetteUsedOnLianas};
+    const Flags wood{&TLocation1Hint::m_bBeenToPyramid, &TLocation1Hint::m_bMachetteSharp,
+                     &TLocation1Hint::m_bMachetteUsedOnLianas, &TLocation1Hint::m_bMachetteUsedOnWood};
+    Flags nails = wood;
+    nails.push_back(&TLocation1Hint::m_bToGetNails);
+    Flags disc = wood;
+    disc.push_back(&TLocation1Hint::m_bGotSunDisk);
+    Flags crocodile = pyramid;
+    crocodile.push_back(&TLocation1Hint::m_bToGetSollutionForCrocodile);
+    Flags solved = crocodile;
+    solved.push_back(&TLocation1Hint::m_bGotSollutionForCrocodile);
+    const Flags every{&TLocation1Hint::m_bBeenToPyramid, &TLocation1Hint::m_bMachetteSharp,
+                      &TLocation1Hint::m_bToGetSollutionForCrocodile, &TLocation1Hint::m_bGotSollutionForCrocodile,
+                      &TLocation1Hint::m_bMachetteUsedOnLianas, &TLocation1Hint::m_bMachetteUsedOnWood,
+                      &TLocation1Hint::m_bToGetNails, &TLocation1Hint::m_bGotSunDisk};
+    struct Case {
+        int tent, clearing;
+        Flags flags;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 1, {}, "Let's get into a tent."},
+        {0, 0, sharp, "Let's get into a tent."},
+        {1, 0, {}, "Let's throung the jungles."},
+        {1, 1, {}, "I have to make my way to a pyramide."},
+        {1, 1, pyramid, "It is a good idea to make my machette sharp."},
+        {1, 1, crocodile, "I have to find something to put in the crocodile's mouth."},
+        {1, 1, solved, "It is a good idea to make my machette sharp."},
+        {1, 1, sharp, "I think I've seen something under the lianas to the right of the tent."},
+        {1, 1, lianas, "I think I should look at the wood near the well on the path to the pyramid."},
+        {1, 1, wood, "I have to make my way to sun temple."},
+        {2, 1, nails, "May be there is something I've forgotten in the tent."},
+        {3, 1, nails, "I have to make my way to sun temple."},
+        {1, 1, disc, "As I have a sun disc, I can try to enter the pyramide."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " (tent " + std::to_string(c.tent) + ", clearing " +
+                     std::to_string(c.clearing) + ")");
+        Scene(STATE_SCREEN_1_2, c.tent);
+        Scene(STATE_SCREEN_1_4, c.clearing);
+        TLocation1Hint* h = GameLocation1Hint();
+        ASSERT_NE(h, nullptr);
+        for (bool TLocation1Hint::*flag : every)
+            h->*flag = false;
+        for (bool TLocation1Hint::*flag : c.flags)
+            h->*flag = true;
+        window->HintBoxText.clear();
+        EXPECT_FALSE(h->MakeHint()) << "location 1's hints never spend a charge of their own";
+        EXPECT_EQ(window->HintBoxText, c.text);
+    }
+}
+
+// Location 2's first four answers spend the hint (true); the rest are free. Each step is reached with
+// every step before it done and none after.
+TEST_F(TaskTextTest, LocationTwoHintMakerAnswersEveryStepInOrder)
+{
+    struct Step {
+        bool TLocation2Hint::*flag; // done by this flag, or by the scene's
+        const char* sceneFlag;
+        const char* text;
+        bool spends;
+    };
+    const Step steps[] = {
+        {&TLocation2Hint::m_bLeverPicked, nullptr, "I need some lever.", true},
+        {&TLocation2Hint::m_bPropellerPicked, nullptr, "I need some windmill.", true},
+        {&TLocation2Hint::m_bAutogenPicked, nullptr, "I need to take some autogen to explore the plane.", true},
+        {&TLocation2Hint::m_bRuskPicked, nullptr, "I think I should go back and explore the plane.", true},
+        {&TLocation2Hint::m_bRuskInstalled, nullptr, "I think the rusk I've got will be liked by mouse in the house.", false},
+        {nullptr, "m_bRedPicked", "May be the mouse can help me to take the red chalk.", false},
+        {&TLocation2Hint::m_bBlackPicked, nullptr,
+         "I need a black chalk, or some coal. And where have I seen a coal, or some firewood?", false},
+        {nullptr, "m_bLionHead", "There was lion statue without a head, and it seams like someone has hidden it.", false},
+        {&TLocation2Hint::m_bWhitePicked, nullptr, "I need to search temple more carefully", false},
+        {&TLocation2Hint::m_bPicturePainted, nullptr,
+         "Now I've got enough chalks to paint a picture near the Budda's statue.", false},
+        {&TLocation2Hint::m_bLotusGot, nullptr,
+         "Budda is usually carring a lotos in his hand, but where can I take it in these snows?", false},
+        {&TLocation2Hint::m_bMirrorGot, nullptr, "Let's put the lotus I've got into Budda's hand.", false},
+        {nullptr, nullptr, "Let's go to that room with mirrors.", false},
+    };
+    const size_t count = sizeof(steps) / sizeof(steps[0]);
+    for (size_t reached = 0; reached < count; ++reached) {
+        SCOPED_TRACE(steps[reached].text);
+        TLocation2Hint* h = GameLocation2Hint();
+        ASSERT_NE(h, nullptr);
+        std::map<std::string, int> statue;
+        for (size_t i = 0; i + 1 < count; ++i) {
+            const bool done = i < reached;
+            if (steps[i].flag)
+                h->*steps[i].flag = done;
+            else
+                statue[steps[i].sceneFlag] = done ? 1 : 0;
+        }
+        Scene(STATE_SCREEN_2_4, 1, statue);
+        window->HintBoxText.clear();
+        EXPECT_EQ(h->MakeHint(), steps[reached].spends);
+        EXPECT_EQ(window->HintBoxText, steps[reached].text);
+    }
+}
+
 TEST_F(TaskTextTest, LocationHintFlagsComeBackThroughSaveAndLoad)
 {
     TLocation1Hint* h1 = GameLocation1Hint();
