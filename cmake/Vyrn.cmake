@@ -1,6 +1,11 @@
 # Shared build helpers: one static library per folder, one test binary per folder.
 
 set(VYRN_WARNINGS -Wall -Wextra)
+# Only our own targets take these: the libraries we use come in as system headers, whose warnings are
+# not ours to mend.
+if(VYRN_WERROR)
+  list(APPEND VYRN_WARNINGS -Werror)
+endif()
 
 # The tests' own units are thin drivers of the libraries (which keep their optimisation): -O1 and line
 # tables (all a failure's file and line need) halve their compile time, which is most of a build's.

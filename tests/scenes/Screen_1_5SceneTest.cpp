@@ -85,7 +85,9 @@ TEST_F(NestSceneTest, TheWayOnLeadsToThePictureUntilItsDifferencesAreFoundThenTo
         ASSERT_NE(picture, nullptr);
         picture->m_iCurState = found;
         Target("Target_Screen_1_6");
-        EXPECT_TRUE(RunUntil([&] { return app->m_iState == state; }, 3000)) << found;
+        // A structured binding cannot be captured before C++20 in every compiler: clang 14 refuses it.
+        const GameState wanted = state;
+        EXPECT_TRUE(RunUntil([&] { return app->m_iState == wanted; }, 3000)) << found;
     }
 }
 

@@ -2,6 +2,7 @@
 """scripts/check-layering run over small trees: each way of reaching up the layers or of including a
 system header outside platform/ fails it, and a tree that keeps the rules passes."""
 import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -9,7 +10,27 @@ import unittest
 
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layering"
 
-ORDER = ["base", "platform", "core", "high", "tools", "main"]
+ORDER = ["base", "platform", "core", "files", "high", "tools", "main"]
+
+# CMake's target graph of the clean tree, as (target, linked) pairs; a case adds links to it.
+CLEAN_LINKS = [("vyrn_platform", "vyrn_base"), ("vyrn_core", "vyrn_platform"), ("vyrn_core", "vyrn_base"),
+               ("vyrn_files", "vyrn_core"), ("vyrn_files", "PkgConfig::TINYXML"), ("vyrn_high", "vyrn_files"),
+               ("core_tests", "vyrn_core"), ("game", "vyrn_high"), ("files_tests", "PkgConfig::TINYXML"),
+               ("high_tests", "game")]
+PROGRAMS = {"game", "core_tests", "files_tests", "high_tests"}
+
+
+def graph(links):
+    """The graph as `cmake --graphviz` writes it."""
+    names = sorted({name for link in links for name in link})
+    node = {name: f"node{i}" for i, name in enumerate(names)}
+    lines = ['digraph "T" {', 'node [', '  fontsize = "12"', '];']
+    for name in names:
+        lines.append(f'    "{node[name]}" [ label = "{name}", shape = {"egg" if name in PROGRAMS else "octagon"} ];')
+    for a, b in links:
+        lines.append(f'    "{node[a]}" -> "{node[b]}"  // {a} -> {b}')
+    return "\n".join(lines + ["}"]) + "\n"
+
 
 # A tree that keeps every rule, in every form the rules know.
 CLEAN = {
@@ -29,6 +50,9 @@ CLEAN = {
     # A folder whose name begins with a higher folder's name is not that folder.
     "core/highlights/Note.h": "#pragma once\n",
     "core/Notes.cpp": '#include "highlights/Note.h"\n',
+    "files/Xml.cpp": '#include <tinyxml.h>\n#include "core/Clock.h"\n',
+    "files/Table.inc": '#include "core/Clock.h"\n',
+    "tests/files/XmlTest.cpp": '#include <tinyxml.h>\n',
     "high/Game.cpp": '#include "core/Clock.h"\n#include <core/Clock.h>\n',
     "main/Main.cpp": '#include "high/Game.h"\n#include "tools/Maker.h"\n',
     "main/CMakeLists.txt": "add_executable(game Main.cpp)\ntarget_link_libraries(game PRIVATE vyrn_high vyrn_core)\n",
@@ -75,6 +99,27 @@ FAILING = [
     ("a build whose order is not the doc's",
      {"CMakeLists.txt": "set(VYRN_LAYERS base core platform high tools main)\n"}, "VYRN_LAYERS"),
     ("a folder of code that is in no layer", {"extra/Thing.cpp": "int x;\n"}, "extra/"),
+    ("an include through a macro", {"core/Clock.cpp": '#define GAME "high/Game.h"\n#include GAME\n'},
+     "core/Clock.cpp:2"),
+    ("an include_next", {"core/Clock.cpp": "#include_next <high/Game.h>\n"}, "core/Clock.cpp:1"),
+    ("an include_next of a header of its own folder", {"core/Clock.cpp": '#include_next "core/Clock.h"\n'},
+     "core/Clock.cpp:1"),
+    ("a higher include in an .inc file", {"core/Table.inc": '#include "high/Game.h"\n'}, "core/Table.inc:1"),
+    ("a higher include in an .hh file", {"core/Thing.hh": '#pragma once\n#include "high/Game.h"\n'},
+     "core/Thing.hh:2"),
+    ("a higher include in a .cc file", {"core/Thing.cc": '#include <high/Game.h>\n'}, "core/Thing.cc:1"),
+    ("TinyXML outside files/", {"core/Xml.cpp": "#include <tinyxml.h>\n"}, "core/Xml.cpp:1"),
+    ("TinyXML by a relative folder outside files/", {"high/Xml.cpp": '#include "tinyxml/tinyxml.h"\n'},
+     "high/Xml.cpp:1"),
+]
+
+# (what the case shows, links added to the clean graph, what the output must name)
+FAILING_LINKS = [
+    ("a lower library linking a higher one, wherever the line is written",
+     [("vyrn_core", "vyrn_high")], "vyrn_core links vyrn_high"),
+    ("a folder's tests linking a higher library", [("core_tests", "vyrn_high")], "core_tests links vyrn_high"),
+    ("a cycle of two libraries", [("vyrn_files", "vyrn_high")], "vyrn_files links vyrn_high"),
+    ("TinyXML linked outside files/", [("vyrn_core", "PkgConfig::TINYXML")], "vyrn_core links PkgConfig::TINYXML"),
 ]
 
 
@@ -87,10 +132,13 @@ def make_tree(root, changes):
         path.write_text(text, encoding="utf-8")
 
 
-def run_check(changes):
-    with tempfile.TemporaryDirectory() as tmp:
+def run_check(changes, links=()):
+    with tempfile.TemporaryDirectory() as tmp, tempfile.TemporaryDirectory() as out:
         make_tree(pathlib.Path(tmp), changes)
-        return subprocess.run([sys.executable, str(SCRIPT), tmp], capture_output=True, text=True, timeout=60)
+        dot = pathlib.Path(out) / "targets.dot"
+        dot.write_text(graph(CLEAN_LINKS + list(links)), encoding="utf-8")
+        return subprocess.run([sys.executable, str(SCRIPT), "--graph", str(dot), tmp], capture_output=True,
+                              text=True, timeout=60)
 
 
 class CheckLayeringTest(unittest.TestCase):
@@ -106,6 +154,35 @@ class CheckLayeringTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
                 self.assertIn(named, result.stdout)
                 self.assertIn("1 problem(s)", result.stdout)
+
+    def test_fails_each_link_up_in_cmakes_own_graph(self):
+        for what, links, named in FAILING_LINKS:
+            with self.subTest(what):
+                result = run_check({}, links)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn(named, result.stdout)
+                self.assertIn("1 problem(s)", result.stdout)
+
+    def test_an_order_between_programs_is_no_link(self):
+        result = run_check({}, [("core_tests", "game")])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    @unittest.skipUnless(shutil.which("cmake"), "cmake is not installed")
+    def test_reads_the_graph_cmake_configures_when_none_is_handed_in(self):
+        # A link written in the top CMakeLists.txt names no folder's file: only CMake's graph shows it.
+        project = ("cmake_minimum_required(VERSION 3.25)\nproject(T C)\n"
+                   f"set(VYRN_LAYERS {' '.join(ORDER)})\n"
+                   "add_library(vyrn_core STATIC core/a.c)\nadd_library(vyrn_high STATIC high/b.c)\n")
+        tree = {"CMakeLists.txt": project, "core/a.c": "int a;\n", "high/b.c": "int b;\n"}
+        for what, link, code in (("clean", "", 0),
+                                 ("a link up", "target_link_libraries(vyrn_core PUBLIC vyrn_high)\n", 1)):
+            with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
+                make_tree(pathlib.Path(tmp), {**tree, "CMakeLists.txt": project + link})
+                result = subprocess.run([sys.executable, str(SCRIPT), tmp], capture_output=True, text=True,
+                                        timeout=300)
+                self.assertEqual(result.returncode, code, result.stdout + result.stderr)
+                if code:
+                    self.assertIn("target graph: vyrn_core links vyrn_high", result.stdout)
 
     def test_fails_without_the_order_line(self):
         result = run_check({"docs/ARCHITECTURE.md": "# Architecture\n"})
