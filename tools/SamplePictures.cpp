@@ -1116,6 +1116,15 @@ void PaintObject(Rgba& image, const Box& b, const ImageRequest& r, const std::ve
     }
 }
 
+// The characters of a code apart, to read one by one ("7__" gives "7 _ _").
+std::string Spaced(const std::string& code)
+{
+    std::string spaced;
+    for (char c : code)
+        spaced += (spaced.empty() ? "" : " ") + std::string(1, c);
+    return spaced;
+}
+
 // A lock's code in the clue ink, one digit on each of a row of round buttons centred on the row at y.
 void WriteCodeRow(Rgba& image, const Box& b, const std::string& code, double y, double cell)
 {
@@ -1141,9 +1150,7 @@ void PaintNumberPlate(Rgba& image, const Box& b, const std::string& clue)
     for (const double u : {0.08, 0.92})
         for (const double v : {0.18, 0.82})
             pen.Ellipse(b.x + u * b.w, b.y + v * b.h, 1.8, 1.8, 0xFF4A5058);
-    std::string text;
-    for (char c : clue)
-        text += (text.empty() ? "" : " ") + std::string(1, c);
+    const std::string text = Spaced(clue);
     // The dashes hang below the line: the line and its dashes stand in the middle.
     const int size = FitText(image, text, b.h * 9 / 16, 8, b.w - 16);
     WriteLabel(image, text, size, b.x + b.w / 2, b.y + (b.h - size * 5 / 4) / 2, kClueInk, 0xFFF8F0E0);
@@ -1155,21 +1162,27 @@ void PaintInstruction(Rgba& image, const Box& b, const std::string& code)
     PaintPlate(image, b, std::min(16.0, b.h / 10.0), 3, 0xFF8A6A40, 0xFFF4ECD8, 0xFFE6D8B8);
     const uint32_t ink = 0xFF3A2A1A;
     const Pen pen(image, b, 0, 0, 1, 1);
-    const double row = b.h * 0.78, cell = std::min(b.w * 0.8 / (code.size() + 1.0), b.h * 0.2);
     if (b.h < 200) {
+        const double row = b.h * 0.78;
         // Too small to read the steps: their lines, and the code.
         for (int i = 0; i < 4; ++i)
             pen.Rect(b.x + b.w * 0.14, b.y + b.h * (0.14 + i * 0.12), b.x + b.w * (i % 2 ? 0.7 : 0.86),
                      b.y + b.h * (0.18 + i * 0.12), 0xFF9A8A70);
-        WriteCodeRow(image, b, code, b.y + row, std::min(b.w * 0.84 / code.size(), b.h * 0.3));
+        const std::string spaced = Spaced(code);
+        const int size = FitText(image, spaced, b.h * 3 / 10, 8, b.w - 8);
+        WriteLabel(image, spaced, size, b.x + b.w / 2, static_cast<int>(b.y + row - size * 0.6), kClueInk, 0xFFF4ECD8);
         return;
     }
     static const char* const kSteps[] = {"1. Fill the tank with fuel.", "2. Put the cut-out in its place.",
                                          "3. Set the lever and pull it.", "4. Mend the turbine.",
                                          "5. Press the buttons in this order,", "    then the red one:"};
-    const int title = std::clamp(b.h / 13, 12, 48), size = std::clamp(b.h / 22, 10, 30);
-    WriteLabel(image, "GENERATOR", title, b.x + b.w / 2, b.y + b.h / 16, ink, 0xFFF4ECD8);
-    int y = b.y + b.h / 16 + title * 3 / 2;
+    // The instruction's screen shows the sheet from a sixth of the way down, and the first piece lies
+    // over its upper middle: the text starts below it, the buttons stand along the foot, clear of the
+    // pieces glued in place.
+    const double row = b.h * 0.915, cell = std::min(b.w * 0.8 / (code.size() + 1.0), b.h * 0.1);
+    const int title = std::clamp(b.h / 18, 12, 48), size = std::clamp(b.h / 26, 10, 30);
+    WriteLabel(image, "GENERATOR", title, b.x + b.w / 2, b.y + b.h * 41 / 100, ink, 0xFFF4ECD8);
+    int y = b.y + b.h * 41 / 100 + title * 3 / 2;
     for (const char* step : kSteps) {
         DrawText(image, step, FitText(image, step, size, 8, b.w * 7 / 8), b.x + b.w / 12, y, ink, false);
         y += size * 3 / 2;
@@ -1179,7 +1192,7 @@ void PaintInstruction(Rgba& image, const Box& b, const std::string& code)
     const double n = static_cast<double>(code.size());
     const double last = b.x + (b.w - cell * (n + 1)) / 2 + cell * (n + 0.5);
     pen.Ellipse(last, b.y + row, cell * 0.44, cell * 0.44, 0xFF505862);
-    pen.Ellipse(last, b.y + row, cell * 0.38, cell * 0.38, 0xFFD03A2A);
+    pen.Ellipse(last, b.y + row, cell * 0.38, cell * 0.38, 0xFFE8502A);
 }
 
 // Anything else: a quiet plate in the name's colour, framed, its folder and name across it.
