@@ -5,6 +5,7 @@
 #include "render/ImageFont.h"
 #include "sound/SoundEffects.h"
 #include "sound/SoundFile.h"
+#include "scenes/location34/TScreen_3_3.h"
 #include "tools/SamplePictures.h"
 
 #include <ft2build.h>
@@ -398,6 +399,12 @@ void CollectLayout(const std::vector<LayoutWidget>& widgets, const std::string& 
     static const char* const kImageProps[] = {"Image",          "HoverImage", "MaskImage",  "CheckedImage",
                                               "UnCheckedImage", "TrackImage", "ThumbImage", "ItemImage",
                                               "SelectImage"};
+    std::vector<ImageRequest::Place> columns;
+    for (const LayoutWidget& widget : widgets) {
+        const auto image = widget.props.find("Image");
+        if (image != widget.props.end() && LowerAscii(BaseName(image->second)) == "column")
+            columns.push_back({widget.Int("Left"), widget.Int("Top"), widget.Int("Width"), widget.Int("Height")});
+    }
     for (const LayoutWidget& widget : widgets) {
         ImageRequest request;
         request.width = widget.Int("Width");
@@ -415,6 +422,7 @@ void CollectLayout(const std::vector<LayoutWidget>& widgets, const std::string& 
                            });
         request.widget = widget.name;
         request.layout = file;
+        request.columns = columns;
         for (const char* prop : kImageProps) {
             const auto it = widget.props.find(prop);
             if (it == widget.props.end() || it->second.empty())
@@ -562,6 +570,28 @@ std::vector<uint8_t> MakeTheoraClip(int width, int height, int frames)
     return out;
 }
 
+std::string ButtonsHintAnimation()
+{
+    // Each button flushes red and fades back in its turn; before its turn it stays as it is.
+    constexpr int kTurn = 30;
+    const auto key = [](int frame, const char* value) {
+        return "    <Key frame=\"" + std::to_string(frame) + "\" value=\"" + value + "\" flags=\"0\" />\n";
+    };
+    std::string xml = "<?xml version=\"1.0\" ?>\n<AnimationContainer version=\"1\">\n";
+    int turn = 0;
+    for (int button : TScreen_3_3::kConnectionCode) {
+        const int start = turn++ * kTurn;
+        xml += "  <Track name=\"zoom_4_button_" + std::to_string(button) + "|Color\" propertytype=\"2\" controllertype=\"1\">\n";
+        if (start > 0)
+            xml += key(0, "0xffffffff") + key(start - 1, "0xffffffff");
+        xml += key(start, "0xffff8080") + key(start + kTurn, "0xffffffff") + "  </Track>\n";
+    }
+    const std::string end = std::to_string(turn * kTurn);
+    xml += "  <WorkingRange start=\"0\" end=\"" + end + "\" />\n  <TotalRange start=\"0\" end=\"" + end +
+           "\" />\n</AnimationContainer>\n";
+    return xml;
+}
+
 DataRequests ScanDataFolder(const std::string& sourceDir)
 {
     DataRequests requests;
@@ -616,6 +646,11 @@ SampleDataReport GenerateSampleData(const std::string& sourceDir, const std::str
     }
 
     const DataRequests requests = ScanDataFolder(sourceDir);
+
+    // The generator's button hint lights the buttons in the order the scene checks.
+    const std::string hint = ButtonsHintAnimation();
+    if (!WriteIfChanged(DataPath(outDir, "screen\\screen_3_3\\zoom_4\\buttons_hint.xml"), hint.data(), hint.size()))
+        report.errors.push_back("cannot write the generator's button hint");
 
     // One picture per image name; the largest widget showing it sets its size, the first one its
     // hot spot, and it is a button when any widget showing it is clicked.

@@ -38,6 +38,15 @@ struct ImageRequest {
     // The widget showing it and the data file naming it.
     std::string widget;
     std::string layout;
+    // Where the columns of its layout stand (the widgets showing a "column" picture): a scene's back
+    // shows them, so a player sees them before they light up.
+    struct Place {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+    };
+    std::vector<Place> columns;
 };
 
 // The images, fonts and sounds the XML files under `sourceDir` name.
@@ -66,6 +75,10 @@ std::string ImageFileName(const std::string& name);
 std::vector<uint8_t> MakeTone(double seconds, double frequency, bool ogg, bool tune);
 // An Ogg Theora clip of `frames` frames at 12 per second.
 std::vector<uint8_t> MakeTheoraClip(int width, int height, int frames);
+
+// The generator's button panel's hint: the buttons light up one after the other in the order that
+// connects the generator (an animation file's text).
+std::string ButtonsHintAnimation();
 
 // Outside "\" names become "/" paths under a folder.
 std::string DataPath(const std::string& folder, const std::string& dataName);

@@ -2,6 +2,7 @@
 
 #include "core/VyrnUtil.h"
 #include "files/LocWorkbook.h"
+#include "scenes/location34/TScreen_3_3.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -289,6 +290,12 @@ void Outline(Rgba& image, const Box& box, uint32_t colour, int radius)
             Blend(under, image.Get(box.x + x, box.y + y), 1.0);
             image.At(box.x + x, box.y + y) = under;
         }
+}
+
+// A name that is a number alone ("Zoom_2\\7"): a digit's picture.
+bool IsNumeral(const std::string& base)
+{
+    return !base.empty() && std::all_of(base.begin(), base.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 // The largest size (from `most` down to `least`) at which the text fits the width.
@@ -640,6 +647,77 @@ void Waterfall(const Pen& p)
     p.Ellipse(0.5, 0.96, 0.4, 0.05, 0xD0FFFFFF);
 }
 
+void Column(const Pen& p)
+{
+    p.Ellipse(0.5, 0.86, 0.4, 0.1, 0xFF6E6A60);
+    p.Rect(0.26, 0.2, 0.74, 0.86, 0xFFB8B0A0);
+    p.Rect(0.36, 0.2, 0.44, 0.86, 0xFFD0C8B8);
+    p.Ellipse(0.5, 0.2, 0.3, 0.1, 0xFFE0D8C8);
+}
+
+// The cross-bow and its parts, each drawn where it sits on the whole bow.
+const uint32_t kBowString = 0xFFE8DCC0;
+void BowStock(const Pen& p)
+{
+    p.Poly({{0.1, 0.44}, {0.8, 0.4}, {0.92, 0.46}, {0.8, 0.6}, {0.1, 0.56}}, kWood);
+    p.Line(0.16, 0.47, 0.78, 0.45, 0.03, kDarkWood);
+}
+void BowLimbs(const Pen& p)
+{
+    for (int i = 0; i < 16; ++i) {
+        const double a0 = -kPi / 2.6 + i * kPi / 1.3 / 16, a1 = a0 + kPi / 1.3 / 16;
+        p.Line(0.1 + 0.7 * std::cos(a0), 0.5 + 0.46 * std::sin(a0), 0.1 + 0.7 * std::cos(a1),
+               0.5 + 0.46 * std::sin(a1), 0.1, kDarkWood);
+    }
+    p.Line(0.1 + 0.7 * std::cos(kPi / 2.6), 0.5 - 0.46 * std::sin(kPi / 2.6), 0.1 + 0.7 * std::cos(kPi / 2.6),
+           0.5 + 0.46 * std::sin(kPi / 2.6), 0.02, kBowString);
+}
+void BowTrigger(const Pen& p)
+{
+    p.Rect(0.2, 0.3, 0.8, 0.5, kIron, 0.04);
+    p.Line(0.46, 0.5, 0.38, 0.9, 0.09, kSteel);
+    p.Ring(0.62, 0.4, 0.04, 0.09, kBrass);
+}
+void BowButt(const Pen& p)
+{
+    p.Poly({{0.06, 0.36}, {0.7, 0.42}, {0.94, 0.22}, {0.94, 0.84}, {0.7, 0.62}, {0.06, 0.6}}, kWood);
+    p.Rect(0.88, 0.22, 0.96, 0.84, kDarkWood);
+}
+void BowStirrup(const Pen& p)
+{
+    p.Ring(0.5, 0.5, 0.28, 0.38, kIron);
+    p.Rect(0.4, 0.06, 0.6, 0.2, kIron);
+}
+void BoltHead(const Pen& p)
+{
+    p.Line(0.04, 0.5, 0.74, 0.5, 0.07, kWood);
+    p.Poly({{0.7, 0.36}, {0.98, 0.5}, {0.7, 0.64}}, kSteel);
+}
+void BoltTail(const Pen& p)
+{
+    p.Line(0.26, 0.5, 0.96, 0.5, 0.07, kWood);
+    p.Poly({{0.02, 0.3}, {0.36, 0.46}, {0.36, 0.54}, {0.02, 0.7}, {0.12, 0.5}}, 0xFFE04040);
+}
+void Bolt(const Pen& p)
+{
+    p.Line(0.06, 0.5, 0.84, 0.5, 0.05, kWood);
+    p.Poly({{0.82, 0.42}, {0.99, 0.5}, {0.82, 0.58}}, kSteel);
+    p.Poly({{0.01, 0.4}, {0.2, 0.47}, {0.2, 0.53}, {0.01, 0.6}, {0.07, 0.5}}, 0xFFE04040);
+}
+void CrossBow(const Pen& p)
+{
+    p.Line(0.5, 0.96, 0.5, 0.12, 0.1, kWood);
+    p.Rect(0.38, 0.76, 0.62, 0.96, kWood, 0.04);
+    for (int i = 0; i < 12; ++i) {
+        const double x0 = -0.44 + i * 0.88 / 12, x1 = x0 + 0.88 / 12;
+        p.Line(0.5 + x0, 0.22 + 0.3 * x0 * x0, 0.5 + x1, 0.22 + 0.3 * x1 * x1, 0.06, kDarkWood);
+    }
+    p.Line(0.06, 0.28, 0.5, 0.5, 0.015, kBowString);
+    p.Line(0.94, 0.28, 0.5, 0.5, 0.015, kBowString);
+    p.Line(0.5, 0.52, 0.5, 0.04, 0.03, kSteel);
+    p.Ring(0.5, 0.06, 0.02, 0.05, kIron);
+}
+
 // The generic shapes for names no word draws, picked by the name.
 void Circle(const Pen& p) { p.Ellipse(0.5, 0.5, 0.42, 0.42, 0xFFFFFFFF); }
 void Triangle(const Pen& p) { p.Poly({{0.5, 0.06}, {0.94, 0.9}, {0.06, 0.9}}, 0xFFFFFFFF); }
@@ -678,9 +756,25 @@ const ShapeRow kShapes[] = {
     {"butterfly", Butterfly}, {"bar", Plank},      {"diamond", Diamond},   {"clock", Clock},
     {"earth", Globe},       {"checked", Check},    {"unchecked", Unchecked}, {"track", Groove},
     {"thumb", Knob},        {"close", Close},      {"waterfall", Waterfall}, {"pyr", Pyramid},
-    {"pyramid", Pyramid},
+    {"pyramid", Pyramid},   {"column", Column},
 };
 const ShapePainter kGenericShapes[] = {Circle, Triangle, Rhomb, Star, Hexagon};
+
+// The cross-bow's parts by their pictures' names in its scene; a loose part is the part.
+ShapePainter CrossBowPart(const std::string& name)
+{
+    static const std::map<std::string, ShapePainter> kParts = {
+        {"a_p1", BowStock},   {"a_p2", BowLimbs},    {"a_p3", BowTrigger}, {"a_p4", BowButt},
+        {"a_p5", BowStirrup}, {"arrow_p1", BoltHead}, {"arrow_p2", BoltTail}, {"arrow_p3", Bolt},
+        {"arrow", Bolt},      {"arrow_ready", Bolt}, {"arbalet_complete", CrossBow}};
+    if (LowerAscii(BaseOf(FolderOf(name))) != "screen_2_7")
+        return nullptr;
+    std::string base = LowerAscii(BaseOf(name));
+    if (base.size() > 6 && base.compare(base.size() - 6, 6, "_loose") == 0)
+        base.resize(base.size() - 6);
+    const auto it = kParts.find(base);
+    return it == kParts.end() ? nullptr : it->second;
+}
 
 ShapePainter ShapeOf(const std::vector<std::string>& words)
 {
@@ -708,8 +802,7 @@ std::string ThingName(const std::string& name)
     static const std::initializer_list<const char*> kPrefixes = {"s1", "ho", "so", "inventory", "hotest", "pic"};
     auto take = [&]() {
         const std::string lower = LowerAscii(part);
-        const bool digits = !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-        if (!part.empty() && !digits && !HasWord({lower}, kPrefixes))
+        if (!part.empty() && !IsNumeral(part) && !HasWord({lower}, kPrefixes))
             out += (out.empty() ? "" : " ") + lower;
         part.clear();
     };
@@ -864,8 +957,18 @@ void PaintArrow(Rgba& image, const Box& b, int direction)
     Outline(image, b, 0x90201810, 1);
 }
 
-// A place to click or to put something: a faint field with a dashed rim and its name.
-void PaintZone(Rgba& image, const Box& b, const std::string& name)
+// The digit a dial's hole stands for: the last character of "phone" and "dial" places; 0 when none.
+char DialDigit(const std::string& name, const std::vector<std::string>& words)
+{
+    const std::string base = BaseOf(name);
+    if (!HasWord(words, {"phone", "dial"}) || base.empty() || !std::isdigit(static_cast<unsigned char>(base.back())))
+        return 0;
+    return base.back();
+}
+
+// A place to click or to put something: a faint field with a dashed rim and its name; a dial's hole
+// shows its digit.
+void PaintZone(Rgba& image, const Box& b, const std::string& name, const std::vector<std::string>& words)
 {
     for (int y = 0; y < b.h; ++y)
         for (int x = 0; x < b.w; ++x) {
@@ -873,8 +976,15 @@ void PaintZone(Rgba& image, const Box& b, const std::string& name)
             const int along = x + y;
             image.At(b.x + x, b.y + y) = edge < 2 ? ((along / 8) % 2 ? 0x00FFFFFF : 0xB0FFFFFF) : 0x24FFFFFF;
         }
-    const int size = FitText(image, name, std::min(13, std::max(8, b.h / 4)), 7, b.w - 6);
-    WriteLabel(image, name, size, b.x + b.w / 2, b.y + b.h - size - 5, 0xE0FFFFFF, 0xA0000000);
+    if (const char digit = DialDigit(name, words)) {
+        const int size = std::max(8, std::min(b.w, b.h) * 2 / 3);
+        WriteLabel(image, std::string(1, digit), size, b.x + b.w / 2, b.y + (b.h - size) / 2 - size / 8, 0xFFFFFFFF,
+                   0xFF101010);
+        return;
+    }
+    const std::string label = BaseOf(name);
+    const int size = FitText(image, label, std::min(13, std::max(8, b.h / 4)), 7, b.w - 6);
+    WriteLabel(image, label, size, b.x + b.w / 2, b.y + b.h - size - 5, 0xE0FFFFFF, 0xA0000000);
 }
 
 void PaintFrame(Rgba& image, const Box& b)
@@ -891,7 +1001,8 @@ void PaintFrame(Rgba& image, const Box& b)
 }
 
 // A calm landscape: sky, far hills and ground in the muted colours of the screen's folder.
-void PaintBackground(Rgba& image, const Box& b, const std::string& name, const std::vector<std::string>& words)
+void PaintBackground(Rgba& image, const Box& b, const std::string& name, const std::vector<std::string>& words,
+                     const std::vector<ImageRequest::Place>& columns)
 {
     // Each screen its own sky (teal to blue) and ground (olive to green), from its folder's name.
     const uint32_t h = NameHash(FolderOf(name));
@@ -920,6 +1031,18 @@ void PaintBackground(Rgba& image, const Box& b, const std::string& name, const s
             }
             image.At(b.x + x, b.y + y) = c;
         }
+    }
+    // The scene's columns where they stand, muted: the lit ones show over them.
+    for (const ImageRequest::Place& c : columns) {
+        Rgba column(c.w, c.h, 0x00FFFFFF);
+        Column(Pen(column, Box{0, 0, c.w, c.h}, 0, 0, c.w, c.h));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int px = b.x + c.x + x, py = b.y + c.y + y;
+                if (px >= b.x && py >= b.y && px < b.x + b.w && py < b.y + b.h)
+                    Blend(image.At(px, py), Mix(column.Get(x, y), WithAlpha(0xFF404040, Channel(column.Get(x, y), 24)), 0.35),
+                          0.8);
+            }
     }
     if (HasWord(words, {"logo"})) {
         // A logo screen shows its name as a title.
@@ -957,7 +1080,9 @@ void PaintPanel(Rgba& image, const Box& b)
 
 void PaintObject(Rgba& image, const Box& b, const ImageRequest& r, const std::vector<std::string>& words)
 {
-    ShapePainter paint = ShapeOf(words);
+    ShapePainter paint = CrossBowPart(r.name);
+    if (!paint)
+        paint = ShapeOf(words);
     const uint32_t tint = paint ? 0 : ColourFromName(r.name);
     if (!paint)
         paint = kGenericShapes[NameHash(r.name) % std::size(kGenericShapes)];
@@ -991,6 +1116,85 @@ void PaintObject(Rgba& image, const Box& b, const ImageRequest& r, const std::ve
     }
 }
 
+// The characters of a code apart, to read one by one ("7__" gives "7 _ _").
+std::string Spaced(const std::string& code)
+{
+    std::string spaced;
+    for (char c : code)
+        spaced += (spaced.empty() ? "" : " ") + std::string(1, c);
+    return spaced;
+}
+
+// A lock's code in the clue ink, one digit on each of a row of round buttons centred on the row at y.
+void WriteCodeRow(Rgba& image, const Box& b, const std::string& code, double y, double cell)
+{
+    const Pen pen(image, b, 0, 0, 1, 1);
+    const double left = b.x + (b.w - cell * static_cast<double>(code.size())) / 2;
+    const int size = std::max(8, static_cast<int>(cell * 0.62));
+    for (size_t i = 0; i < code.size(); ++i) {
+        const double cx = left + cell * (static_cast<double>(i) + 0.5);
+        pen.Ellipse(cx, y, cell * 0.44, cell * 0.44, 0xFF505862);
+        pen.Ellipse(cx, y, cell * 0.38, cell * 0.38, 0xFFE4E6EA);
+        if (code[i] != ' ')
+            WriteLabel(image, std::string(1, code[i]), size, static_cast<int>(cx), static_cast<int>(y - size * 0.62),
+                       kClueInk, 0xFFF8F0E0);
+    }
+}
+
+// A number seen in a scene: a riveted steel plate with its digits in the clue ink, a dash under each
+// place another plate tells.
+void PaintNumberPlate(Rgba& image, const Box& b, const std::string& clue)
+{
+    PaintPlate(image, b, std::min(8.0, b.h / 5.0), 2, 0xFF4A5058, 0xFFB4BAC2, 0xFF8C939C);
+    const Pen pen(image, b, 0, 0, 1, 1);
+    for (const double u : {0.08, 0.92})
+        for (const double v : {0.18, 0.82})
+            pen.Ellipse(b.x + u * b.w, b.y + v * b.h, 1.8, 1.8, 0xFF4A5058);
+    const std::string text = Spaced(clue);
+    // The dashes hang below the line: the line and its dashes stand in the middle.
+    const int size = FitText(image, text, b.h * 9 / 16, 8, b.w - 16);
+    WriteLabel(image, text, size, b.x + b.w / 2, b.y + (b.h - size * 5 / 4) / 2, kClueInk, 0xFFF8F0E0);
+}
+
+// The generator's instruction, glued: the steps to start it, and the buttons to press in their order.
+void PaintInstruction(Rgba& image, const Box& b, const std::string& code)
+{
+    PaintPlate(image, b, std::min(16.0, b.h / 10.0), 3, 0xFF8A6A40, 0xFFF4ECD8, 0xFFE6D8B8);
+    const uint32_t ink = 0xFF3A2A1A;
+    const Pen pen(image, b, 0, 0, 1, 1);
+    if (b.h < 200) {
+        const double row = b.h * 0.78;
+        // Too small to read the steps: their lines, and the code.
+        for (int i = 0; i < 4; ++i)
+            pen.Rect(b.x + b.w * 0.14, b.y + b.h * (0.14 + i * 0.12), b.x + b.w * (i % 2 ? 0.7 : 0.86),
+                     b.y + b.h * (0.18 + i * 0.12), 0xFF9A8A70);
+        const std::string spaced = Spaced(code);
+        const int size = FitText(image, spaced, b.h * 3 / 10, 8, b.w - 8);
+        WriteLabel(image, spaced, size, b.x + b.w / 2, static_cast<int>(b.y + row - size * 0.6), kClueInk, 0xFFF4ECD8);
+        return;
+    }
+    static const char* const kSteps[] = {"1. Fill the tank with fuel.", "2. Put the cut-out in its place.",
+                                         "3. Set the lever and pull it.", "4. Mend the turbine.",
+                                         "5. Press the buttons in this order,", "    then the red one:"};
+    // The instruction's screen shows the sheet from a sixth of the way down, and the first piece lies
+    // over its upper middle: the text starts below it, the buttons stand along the foot, clear of the
+    // pieces glued in place.
+    const double row = b.h * 0.915, cell = std::min(b.w * 0.8 / (code.size() + 1.0), b.h * 0.1);
+    const int title = std::clamp(b.h / 18, 12, 48), size = std::clamp(b.h / 26, 10, 30);
+    WriteLabel(image, "GENERATOR", title, b.x + b.w / 2, b.y + b.h * 41 / 100, ink, 0xFFF4ECD8);
+    int y = b.y + b.h * 41 / 100 + title * 3 / 2;
+    for (const char* step : kSteps) {
+        DrawText(image, step, FitText(image, step, size, 8, b.w * 7 / 8), b.x + b.w / 12, y, ink, false);
+        y += size * 3 / 2;
+    }
+    WriteCodeRow(image, b, code + " ", b.y + row, cell);
+    // The red button that ends the code.
+    const double n = static_cast<double>(code.size());
+    const double last = b.x + (b.w - cell * (n + 1)) / 2 + cell * (n + 0.5);
+    pen.Ellipse(last, b.y + row, cell * 0.44, cell * 0.44, 0xFF505862);
+    pen.Ellipse(last, b.y + row, cell * 0.38, cell * 0.38, 0xFFE8502A);
+}
+
 // Anything else: a quiet plate in the name's colour, framed, its folder and name across it.
 void PaintPlain(Rgba& image, const Box& b, const std::string& name, const std::vector<std::string>& words)
 {
@@ -1003,7 +1207,8 @@ void PaintPlain(Rgba& image, const Box& b, const std::string& name, const std::v
     const uint32_t ink = (r * 299 + g * 587 + bl * 114) / 1000 > 128 ? 0xFF000000 : 0xFFFFFFFF;
     // A digit's picture is its numeral.
     const std::string base = BaseOf(name);
-    if (HasWord(words, {"digit", "number"}) && !base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) {
+    if ((HasWord(words, {"digit", "number"}) || IsNumeral(base)) && !base.empty() &&
+        std::isdigit(static_cast<unsigned char>(base.back()))) {
         const std::string numeral(1, base.back());
         const int size = std::max(8, b.h * 3 / 4);
         DrawText(image, numeral, size, b.x + (b.w - DrawText(image, numeral, size, 0, 0, ink, true)) / 2,
@@ -1070,14 +1275,52 @@ int DrawText(Rgba& image, const std::string& text, int pixelSize, int x, int y, 
     return penX - x;
 }
 
+std::string ClueOf(const std::string& pictureName)
+{
+    // The safe's wheels, one a plate, in the scenes where the player notes them; the instruction glued
+    // (on its own screen and on the generator's board) tells the buttons' order.
+    static const struct {
+        const char* name;
+        int wheel;
+    } kPictures[] = {{"screen\\screen_3_1\\target_numbers", 0},
+                     {"screen\\screen_3_4\\zoom_password", 1},
+                     {"screen\\screen_3_4\\zoom_2\\zoom_2_targetnumbers", 2},
+                     {"screen\\puzzle_3_3b\\glued", -1},
+                     {"screen\\screen_3_3\\map_complete", -1}};
+    std::string name = LowerAscii(pictureName);
+    std::replace(name.begin(), name.end(), '/', '\\');
+    name = FolderOf(name) + "\\" + BaseOf(name);
+    for (const auto& picture : kPictures) {
+        if (name != picture.name)
+            continue;
+        std::string clue;
+        if (picture.wheel < 0) {
+            for (int button : TScreen_3_3::kConnectionCode)
+                clue += static_cast<char>('0' + button);
+            return clue;
+        }
+        for (int wheel = 0; wheel < static_cast<int>(std::size(TScreen_3_3::kSafeCombination)); ++wheel)
+            clue += wheel == picture.wheel ? static_cast<char>('0' + TScreen_3_3::kSafeCombination[wheel]) : '_';
+        return clue;
+    }
+    return {};
+}
+
 PictureKind KindOfPicture(const ImageRequest& r)
 {
     const std::vector<std::string> words = WordsOf(BaseOf(r.name));
     const int w = r.width > 0 ? r.width : 64, h = r.height > 0 ? r.height : 64;
-    if (r.pointerX >= 0)
+    if (!ClueOf(r.name).empty())
+        return PictureKind::Clue;
+    // A hot spot makes a cursor in the cursor's and the tutorial's layouts; elsewhere it is where the
+    // player holds a carried part.
+    const std::string folder = LowerAscii(BaseOf(FolderOf(r.name)));
+    if (r.pointerX >= 0 && (folder == "cursor" || folder == "tutorial"))
         return PictureKind::Cursor;
     if (HasWord(words, kShadeWords))
         return PictureKind::Shade;
+    if (CrossBowPart(r.name))
+        return PictureKind::Object;
     // A button shows the thing its name says (a clock, a cross to close), else its wording.
     if (r.button && (r.labelled || !ShapeOf(words)))
         return PictureKind::Button;
@@ -1098,7 +1341,8 @@ PictureKind KindOfPicture(const ImageRequest& r)
     if (hud || HasWord(words, {"back", "background"}))
         return PictureKind::Panel;
     // Small pictures are things in a scene: shapes; a digit stays its numeral.
-    if (ShapeOf(words) || IsThingToFind(r) || (w <= 64 && h <= 64 && !HasWord(words, {"digit", "number"})))
+    if (ShapeOf(words) || IsThingToFind(r) ||
+        (w <= 64 && h <= 64 && !HasWord(words, {"digit", "number"}) && !IsNumeral(BaseOf(r.name))))
         return PictureKind::Object;
     return PictureKind::Plain;
 }
@@ -1147,13 +1391,21 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts)
         case PictureKind::Cursor: PaintCursor(image, b, r, f, words); break;
         case PictureKind::Button: PaintButton(image, b, text, ArrowDirection(words)); break;
         case PictureKind::Arrow: PaintArrow(image, b, ArrowDirection(words)); break;
-        case PictureKind::Zone: PaintZone(image, b, BaseOf(r.name)); break;
+        case PictureKind::Zone: PaintZone(image, b, r.name, words); break;
         case PictureKind::Frame: PaintFrame(image, b); break;
-        case PictureKind::Background: PaintBackground(image, b, r.name, words); break;
+        case PictureKind::Background: PaintBackground(image, b, r.name, words, r.columns); break;
         case PictureKind::Band: PaintBand(image, b, r.name); break;
         case PictureKind::Panel: PaintPanel(image, b); break;
         case PictureKind::Object: PaintObject(image, b, r, words); break;
         case PictureKind::Plain: PaintPlain(image, b, r.name, words); break;
+        case PictureKind::Clue: {
+            const std::string clue = ClueOf(r.name);
+            if (clue.find('_') == std::string::npos)
+                PaintInstruction(image, b, clue);
+            else
+                PaintNumberPlate(image, b, clue);
+            break;
+        }
         }
         // The frames of a strip are numbered, to see the animation run.
         if (frames > 1 && kind != PictureKind::Cursor)

@@ -37,6 +37,14 @@ FT_FaceRec_* SampleFace();
 // returns its width (measureOnly: nothing is drawn).
 int DrawText(Rgba& image, const std::string& text, int pixelSize, int x, int y, uint32_t colour, bool measureOnly);
 
+// The ink of what a player must read off a picture to open a lock (the safe's numbers, the generator's
+// button order): a red nothing else is drawn in, so the digits stand out.
+constexpr uint32_t kClueInk = 0xFFC81E1E;
+
+// What a clue picture shows in that ink, left to right: a digit for each place it tells and '_' for a
+// place another picture tells; empty for a picture that carries no clue.
+std::string ClueOf(const std::string& pictureName);
+
 enum class PictureKind {
     Shade,      // a colour or a shade: black, white, dark, shadow, fog, light, glow ...
     Cursor,     // a widget with a hot spot
@@ -49,6 +57,7 @@ enum class PictureKind {
     Panel,      // a dialog's back and the HUD's panels
     Object,     // a thing to find or to carry
     Plain,      // anything else: its name on a quiet plate
+    Clue,       // a number plate or a written instruction carrying a lock's code
 };
 PictureKind KindOfPicture(const ImageRequest& request);
 

@@ -6,6 +6,7 @@
 
 #include "scenes/Location34Harness.h"
 #include "scenes/location34/TScreen_3_3.h"
+#include "scenes/GeneratorClues.h"
 
 namespace gentest {
 

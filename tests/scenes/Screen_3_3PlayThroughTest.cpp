@@ -88,26 +88,31 @@ TEST_F(GeneratorPlayThroughTest, ANewPlayerFindsTheInstructionEmptiesTheBoxAndOp
     ExpectSaved("m_bZoom1BoxOpened", "1");
     ExpectSaved("m_iTrashRemovedCnt", "9");
 
-    // The safe: the first two wheels set, the game saved and loaded again with the view open.
+    // The safe: the first two wheels set to the numbers the plates of the shore and the cliff show, the
+    // game saved and loaded again with the view open.
+    const std::vector<int> combination = SafeCombinationSeen();
+    ASSERT_EQ(combination.size(), 3u);
+    for (int digit : combination)
+        ASSERT_GE(digit, 0) << "a wheel's number is shown nowhere";
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Safe"));
     Run(1200);
     ASSERT_TRUE(G()->m_bZoom2);
-    ASSERT_NO_FATAL_FAILURE(TurnWheel(TScreen_3_3::kSafeCombination[0]));
+    ASSERT_NO_FATAL_FAILURE(TurnWheel(combination[0]));
     ASSERT_NO_FATAL_FAILURE(ClickView("zoom_2_h2", 300));
-    ASSERT_NO_FATAL_FAILURE(TurnWheel(TScreen_3_3::kSafeCombination[1]));
+    ASSERT_NO_FATAL_FAILURE(TurnWheel(combination[1]));
     SaveNow();
     ExpectSaved("m_bZoom2", "1");
-    ExpectSaved("m_iSafeCounter0", std::to_string(TScreen_3_3::kSafeCombination[0]).c_str());
-    ExpectSaved("m_iSafeCounter1", std::to_string(TScreen_3_3::kSafeCombination[1]).c_str());
+    ExpectSaved("m_iSafeCounter0", std::to_string(combination[0]).c_str());
+    ExpectSaved("m_iSafeCounter1", std::to_string(combination[1]).c_str());
     ExpectSaved("m_iSafePointer", "1");
 
     ASSERT_TRUE(app->LoadGame(ProfileFile()));
     Run(1500);
     ASSERT_EQ(app->m_iState, kGenerator);
     ASSERT_TRUE(G()->m_bZoom2);
-    EXPECT_EQ(IntProp("zoom_2_n1", "TileAnimFrameIndex"), 4 * TScreen_3_3::kSafeCombination[0]);
+    EXPECT_EQ(IntProp("zoom_2_n1", "TileAnimFrameIndex"), 4 * combination[0]);
     ASSERT_NO_FATAL_FAILURE(ClickView("zoom_2_h2", 300));
-    ASSERT_NO_FATAL_FAILURE(TurnWheel(TScreen_3_3::kSafeCombination[2]));
+    ASSERT_NO_FATAL_FAILURE(TurnWheel(combination[2]));
     Run(500);
     ASSERT_TRUE(G()->m_bZoom2DoorOpened);
     ASSERT_NO_FATAL_FAILURE(ClickView("zoom_2_tube", 300));
@@ -152,7 +157,10 @@ TEST_F(GeneratorPlayThroughTest, WithTheOtherScenesItemsTheGeneratorRunsTheEleva
     ExpectSaved("m_bCanOnGeneratorUsed", "1");
     ExpectSaved("m_bCutOutSet", "1");
     ExpectSaved("m_bLeverSet", "1");
-    for (int button : TScreen_3_3::kConnectionCode)
+    // The buttons in the order the glued instruction shows.
+    const std::vector<int> code = ConnectionCodeSeen();
+    ASSERT_EQ(code.size(), 4u);
+    for (int button : code)
         ASSERT_NO_FATAL_FAILURE(ClickView("zoom_4_button_" + std::to_string(button), 200));
     ASSERT_NO_FATAL_FAILURE(ClickView("zoom_4_button_END", 200));
     ASSERT_TRUE(G()->m_bGeneratorConnectedToNetwork);

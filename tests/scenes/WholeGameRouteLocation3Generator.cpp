@@ -3,6 +3,7 @@
 // cliff's diamond, lever, gas and first spot, then the generator fuelled, started, repaired, connected,
 // its wires taped and the elevator called.
 #include "WholeGameRoute.h"
+#include "GeneratorClues.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -193,7 +194,8 @@ void WholeGameRoute::GeneratorSearchBoxAndSafe()
     ASSERT_TRUE(Settle());
     Run(500);
 
-    // The safe: each wheel turned to its digit, the selector moved on between them.
+    // The safe: each wheel turned to the digit its plate showed, the selector moved on between them.
+    const std::vector<int> combination = gentest::SafeCombinationSeen();
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Safe"));
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(generator->m_bZoom2);
@@ -201,7 +203,8 @@ void WholeGameRoute::GeneratorSearchBoxAndSafe()
         if (wheel > 0) {
             ASSERT_NO_FATAL_FAILURE(view("zoom_2_h2", 300));
         }
-        for (int turn = 0; turn < TScreen_3_3::kSafeCombination[wheel]; ++turn)
+        ASSERT_GE(combination[static_cast<size_t>(wheel)], 0) << "wheel " << wheel << "'s number is shown nowhere";
+        for (int turn = 0; turn < combination[static_cast<size_t>(wheel)]; ++turn)
             ASSERT_NO_FATAL_FAILURE(view("zoom_2_h1", 300));
     }
     Run(500);
@@ -337,7 +340,10 @@ void WholeGameRoute::GeneratorConnectedWiresTapedAndButton()
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom4"));
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(generator->m_bZoom4);
-    for (int button : TScreen_3_3::kConnectionCode)
+    // The buttons in the order the glued instruction shows.
+    const std::vector<int> code = gentest::ConnectionCodeSeen();
+    ASSERT_EQ(code.size(), 4u);
+    for (int button : code)
         ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_4_button_" + std::to_string(button)));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_4_button_END"));
     ASSERT_TRUE(generator->m_bGeneratorConnectedToNetwork);

@@ -17,6 +17,9 @@ namespace route {
 
 namespace {
 
+// The telephone's number as the street showed it, for the library's dial.
+std::string gNumberRead;
+
 // Location 4's scenes, whose elements the profile holds once the location is played through.
 const std::vector<std::string> kLocation4Scenes = {"Screen_4_1", "Screen_4_2", "Screen_4_3", "Screen_4_4"};
 
@@ -244,6 +247,7 @@ void WholeGameRoute::StreetNumberEggAndFly()
     // The number on the telephone; the egg and the fly freed; then back by the door to the hall.
     ASSERT_NO_FATAL_FAILURE(ClickInScene("phone_number"));
     EXPECT_EQ(Said(), "41 - 86 - 93");
+    gNumberRead = Said();
     ASSERT_NO_FATAL_FAILURE(ClickInScene("ballerina_target"));
     ASSERT_TRUE(RunOut(kEgg));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("flyk"));
@@ -262,9 +266,13 @@ void WholeGameRoute::LibraryDial()
     ASSERT_NO_FATAL_FAILURE(Go("Target_zoom3", STATE_SCREEN_4_2));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_zoom2"));
     ASSERT_TRUE(Settle());
-    for (int d : TScreen_4_2::kPhoneNumber) {
+    // The number the street's telephone showed, digit by digit.
+    ASSERT_FALSE(gNumberRead.empty());
+    for (char d : gNumberRead) {
+        if (d < '0' || d > '9')
+            continue;
         ASSERT_TRUE(RunOut(TScreen_4_2::kDialAnimation));
-        ASSERT_TRUE(ClickShown("zoom2_phone_target_" + std::to_string(d))) << d;
+        ASSERT_TRUE(ClickShown(std::string("zoom2_phone_target_") + d)) << d;
         Run(100);
     }
     ASSERT_TRUE(library->m_bNumberCorrect);

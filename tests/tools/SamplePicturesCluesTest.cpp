@@ -1,0 +1,200 @@
+// The clues a player must read off the generated pictures: drawn where the data shows them, and read
+// back as a person reads them, they give the answers the scenes check.
+#include "tools/SamplePicturesReader.h"
+
+#include <gtest/gtest.h>
+
+#include "core/VyrnUtil.h"
+#include "scenes/location34/TScreen_3_3.h"
+#include "tools/SampleData.h"
+
+#include <map>
+#include <set>
+
+namespace {
+
+using Vyrn::ImageRequest;
+using Vyrn::PictureKind;
+using Vyrn::Rgba;
+
+const Vyrn::DataRequests& Requests()
+{
+    static const Vyrn::DataRequests requests = Vyrn::ScanDataFolder(std::string(VYRN_SOURCE_DIR) + "/data");
+    return requests;
+}
+
+// The request of a layout's widget, as the generator takes it ("" widget: the first of the layout).
+const ImageRequest* RequestOf(const std::string& layout, const std::string& widget)
+{
+    for (const ImageRequest& r : Requests().images)
+        if (LowerAscii(r.layout) == LowerAscii(layout) && r.widget == widget)
+            return &r;
+    return nullptr;
+}
+
+Rgba Painted(const std::string& layout, const std::string& widget)
+{
+    const ImageRequest* r = RequestOf(layout, widget);
+    return r ? Vyrn::PaintPicture(*r, {}) : Rgba(0, 0, 0);
+}
+
+std::string Code(const int* begin, const int* end)
+{
+    std::string code;
+    for (const int* d = begin; d != end; ++d)
+        code += static_cast<char>('0' + *d);
+    return code;
+}
+
+// The reader tells every digit and a dash apart, from about the smallest plate's size up.
+TEST(SampleCluesTest, TheReaderTellsEveryDigitAndTheDashes)
+{
+    for (int size : {18, 24, 48}) {
+        for (int d = 0; d <= 9; ++d) {
+            Rgba plate(6 * size, 2 * size, 0xFF9AA0A8);
+            const std::string text = std::string(1, static_cast<char>('0' + d)) + " _ " + std::to_string((d + 7) % 10);
+            Vyrn::DrawText(plate, text, size, 4, size / 4, Vyrn::kClueInk, false);
+            EXPECT_EQ(cluereader::ReadClue(plate), text.substr(0, 1) + "_" + text.substr(4)) << "size " << size;
+        }
+    }
+    // Nothing in the ink: nothing read.
+    EXPECT_EQ(cluereader::ReadClue(Rgba(40, 20, 0xFF9AA0A8)), "");
+}
+
+TEST(SampleCluesTest, TheSafesThreePlatesEachTellTheirWheelsDigit)
+{
+    struct Case {
+        const char* layout;
+        const char* widget;
+        int wheel;
+    };
+    const Case cases[] = {
+        {"screen\\Screen_3_1\\layout.xml", "Target_Numbers", 0},
+        {"screen\\Screen_3_4\\layout.xml", "zoom_password", 1},
+        {"screen\\Screen_3_4\\zoom_2\\layout.xml", "zoom_2_TargetNumbers", 2},
+    };
+    std::string combination = "___";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        const std::string clue = cluereader::ReadClue(Painted(c.layout, c.widget));
+        ASSERT_EQ(clue.size(), 3u) << clue;
+        for (int place = 0; place < 3; ++place) {
+            if (place != c.wheel) {
+                EXPECT_EQ(clue[static_cast<size_t>(place)], '_') << clue;
+            }
+        }
+        combination[static_cast<size_t>(c.wheel)] = clue[static_cast<size_t>(c.wheel)];
+    }
+    EXPECT_EQ(combination, Code(std::begin(TScreen_3_3::kSafeCombination), std::end(TScreen_3_3::kSafeCombination)));
+}
+
+TEST(SampleCluesTest, TheGluedInstructionTellsTheButtonsInTheirOrder)
+{
+    const std::string code = Code(std::begin(TScreen_3_3::kConnectionCode), std::end(TScreen_3_3::kConnectionCode));
+    // The instruction's own screen, and the small copy on the generator's board.
+    for (const auto& [layout, widget] : {std::pair<const char*, const char*>{"screen\\Puzzle_3_3b\\layout.xml", "puzzle_3_3b_glued"},
+                                         {"screen\\screen_3_3\\layout.xml", "map_complete"}})
+        EXPECT_EQ(cluereader::ReadClue(Painted(layout, widget)), code) << widget;
+}
+
+TEST(SampleCluesTest, TheButtonHintLightsEachButtonOnceInTheCodesOrder)
+{
+    TiXmlDocument doc;
+    doc.Parse(Vyrn::ButtonsHintAnimation().c_str());
+    ASSERT_TRUE(doc.RootElement());
+    // The frame at which each button turns red, by button.
+    std::map<int, int> lit;
+    for (const TiXmlElement* track = doc.RootElement()->FirstChildElement("Track"); track;
+         track = track->NextSiblingElement("Track")) {
+        const std::string name = track->Attribute("name");
+        ASSERT_EQ(name.rfind("zoom_4_button_", 0), 0u) << name;
+        const int button = std::atoi(name.c_str() + 14);
+        for (const TiXmlElement* key = track->FirstChildElement("Key"); key; key = key->NextSiblingElement("Key"))
+            if (std::string(key->Attribute("value")) != "0xffffffff") {
+                EXPECT_FALSE(lit.count(button)) << "button " << button << " lights twice";
+                lit[button] = std::atoi(key->Attribute("frame"));
+            }
+    }
+    std::vector<std::pair<int, int>> order;
+    for (const auto& [button, frame] : lit)
+        order.emplace_back(frame, button);
+    std::sort(order.begin(), order.end());
+    std::string seen;
+    for (size_t i = 0; i < order.size(); ++i) {
+        seen += static_cast<char>('0' + order[i].second);
+        // One at a time: a button lights only once the one before it has faded.
+        if (i > 0) {
+            EXPECT_GE(order[i].first - order[i - 1].first, 20);
+        }
+    }
+    EXPECT_EQ(seen, Code(std::begin(TScreen_3_3::kConnectionCode), std::end(TScreen_3_3::kConnectionCode)));
+}
+
+// A picture with a hot spot is a cursor only in the cursor's and the tutorial's layouts; elsewhere the
+// hot spot is where a carried part is held, and the part shows as itself.
+TEST(SampleCluesTest, CarriedPartsShowAsThemselvesNotAsCursors)
+{
+    int carried = 0, cursors = 0;
+    for (const ImageRequest& r : Requests().images) {
+        if (r.pointerX < 0)
+            continue;
+        const std::string layout = LowerAscii(r.layout);
+        const bool cursorLayout = layout.rfind("screen\\cursor\\", 0) == 0 || layout.rfind("screen\\tutorial\\", 0) == 0;
+        (cursorLayout ? cursors : carried) += 1;
+        EXPECT_EQ(Vyrn::KindOfPicture(r) == PictureKind::Cursor, cursorLayout) << r.layout << " " << r.widget;
+    }
+    EXPECT_GT(cursors, 0);
+    EXPECT_GT(carried, 0);
+    // The cross-bow's parts and the bow itself are things, and each part its own shape.
+    std::set<std::vector<uint32_t>> shapes;
+    for (const char* part : {"a_p1", "a_p2", "a_p3", "a_p4", "a_p5", "arrow_p1", "arrow_p2", "arbalet_complete"}) {
+        const ImageRequest* r = RequestOf("screen\\Screen_2_7\\layout.xml", part);
+        ASSERT_NE(r, nullptr) << part;
+        EXPECT_EQ(Vyrn::KindOfPicture(*r), PictureKind::Object) << part;
+        Rgba square = Vyrn::PaintPicture(*r, {});
+        EXPECT_TRUE(shapes.insert(square.pixels).second) << part << " looks like another part";
+    }
+}
+
+TEST(SampleCluesTest, TheStelasBackShowsEveryColumnWhereItStands)
+{
+    const ImageRequest* back = RequestOf("screen\\Screen_1_10\\layout.xml", "back");
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->columns.size(), 12u);
+    ImageRequest bare = *back;
+    bare.columns.clear();
+    const Rgba with = Vyrn::PaintPicture(*back, {}), without = Vyrn::PaintPicture(bare, {});
+    for (const ImageRequest::Place& c : back->columns) {
+        // The column's shaft, in its middle, stands out of the landscape behind it.
+        const uint32_t shaft = with.Get(c.x + c.w * 6 / 10, c.y + c.h / 2), land = without.Get(c.x + c.w * 6 / 10, c.y + c.h / 2);
+        int difference = 0;
+        for (int shift : {16, 8, 0})
+            difference += std::abs(static_cast<int>((shaft >> shift) & 0xFF) - static_cast<int>((land >> shift) & 0xFF));
+        EXPECT_GT(difference, 30) << c.x << "," << c.y;
+        // Just outside it, the landscape as it was.
+        EXPECT_EQ(with.Get(c.x + c.w + 2, c.y + c.h / 2), without.Get(c.x + c.w + 2, c.y + c.h / 2));
+    }
+}
+
+// The library's dial shows numerals: its display's digits and the holes of its disc.
+TEST(SampleCluesTest, TheDialsDigitsAreNumerals)
+{
+    const ImageRequest* place = RequestOf("screen\\Screen_4_2\\zoom_2\\layout.xml", "zoom2_n1_0");
+    ASSERT_NE(place, nullptr);
+    ImageRequest digit = *place;
+    for (int d = 0; d <= 9; ++d) {
+        digit.name = "Screen\\Screen_4_2\\Zoom_2\\" + std::to_string(d);
+        EXPECT_EQ(Vyrn::KindOfPicture(digit), PictureKind::Plain) << d;
+        const ImageRequest* hole = RequestOf("screen\\Screen_4_2\\zoom_2\\layout.xml", "zoom2_phone_target_" + std::to_string(d));
+        ASSERT_NE(hole, nullptr) << d;
+        // The hole shows its digit large in its middle, not its name along its foot.
+        const Rgba picture = Vyrn::PaintPicture(*hole, {});
+        int bright = 0;
+        for (int y = picture.height / 4; y < picture.height * 3 / 4; ++y)
+            for (int x = picture.width / 4; x < picture.width * 3 / 4; ++x)
+                bright += (picture.Get(x, y) >> 24) > 200 && (picture.Get(x, y) & 0xFF) > 200;
+        EXPECT_GT(bright, picture.width * picture.height / 40) << d;
+    }
+}
+
+} // namespace
