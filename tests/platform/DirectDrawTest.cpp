@@ -74,6 +74,21 @@ protected:
         return out;
     }
 
+    // The windowed primary surface (the desktop) with a clipper on the window, as the display makes it.
+    void OpenWindowedPrimary(HWND window, DirectDrawSurface*& primary)
+    {
+        DDSURFACEDESC2 desc;
+        desc.dwSize = kDDSurfaceDesc2Size;
+        desc.dwFlags = DDSD_CAPS;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+        ASSERT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
+        DirectDrawClipper* clipper = nullptr;
+        ASSERT_EQ(mDD->CreateClipper(0, &clipper, nullptr), DD_OK);
+        ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
+        ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
+        clipper->Release();
+    }
+
     // A display whose modes really switch depth.
     static void EmulateModeDepth()
     {
@@ -463,17 +478,10 @@ TEST_F(DirectDrawTest, WindowedFramesShowThePixelByPixelPicture)
             HWND window = CreateBareWindow("windowed", 30, 20, 120, 60, false);
             ASSERT_NE(window, nullptr);
             SetPresentCapture(window, true);
-            DDSURFACEDESC2 desc;
-            desc.dwSize = kDDSurfaceDesc2Size;
-            desc.dwFlags = DDSD_CAPS;
-            desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
             DirectDrawSurface* primary = nullptr;
-            ASSERT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
-            DirectDrawClipper* clipper = nullptr;
-            ASSERT_EQ(mDD->CreateClipper(0, &clipper, nullptr), DD_OK);
-            ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
-            ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
-            clipper->Release();
+            OpenWindowedPrimary(window, primary);
+            if (HasFatalFailure())
+                return;
             DirectDrawSurface* draw = Offscreen(static_cast<uint32_t>(size.drawW), static_cast<uint32_t>(size.drawH));
             const size_t count = static_cast<size_t>(size.drawW) * size.drawH;
             std::vector<uint32_t> picture = PalettePixels(count, f, 13), desktop(200 * 100, 0);
@@ -807,23 +815,14 @@ TEST_F(DirectDrawTest, WindowedPrimaryIsTheDesktopClippedToTheWindow)
     HWND window = CreateBareWindow("clip", 50, 40, 20, 10, false);
     ASSERT_NE(window, nullptr);
     SetPresentCapture(window, true);
-    DDSURFACEDESC2 desc;
-    desc.dwSize = kDDSurfaceDesc2Size;
-    desc.dwFlags = DDSD_CAPS;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     DirectDrawSurface* primary = nullptr;
-    ASSERT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    OpenWindowedPrimary(window, primary);
+    ASSERT_FALSE(HasFatalFailure());
     DDSURFACEDESC pd;
     pd.dwSize = kDDSurfaceDescSize;
     ASSERT_EQ(primary->GetSurfaceDesc(&pd), DD_OK);
     EXPECT_EQ(pd.dwWidth, 200u);
     EXPECT_EQ(pd.dwHeight, 100u);
-
-    DirectDrawClipper* clipper = nullptr;
-    ASSERT_EQ(mDD->CreateClipper(0, &clipper, nullptr), DD_OK);
-    ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
-    ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
-    clipper->Release();
 
     DirectDrawSurface* picture = Offscreen(30, 30);
     Put(picture, std::vector<uint32_t>(900, 0x00FF00));
