@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -41,12 +42,25 @@ struct Contender {
     // in ns in the last drawing. The table gives each part over each peer as well.
     std::vector<std::string> parts;
     std::function<std::vector<double>()> partTimes;
+    // Runs untimed before its check and at the start of each of its turns, when set: puts the program
+    // in the state the contender is about (a screen mode, a thread count) whatever the one before left.
+    std::function<void()> enterTurn;
+};
+
+// A ratio between two contenders of a case that the case is held to: `over`'s time over `under`'s, per
+// round, at most `most`.
+struct Target {
+    std::string over, under;
+    double most = 0;
 };
 
 struct Case {
     std::string name;
     std::vector<Contender> contenders; // ours first
     int minDrawings = 0; // drawings in a turn at least (0: the settings')
+    std::vector<Target> targets{};
+    // The table gives each contender's processor time per drawing too, all the process's threads.
+    bool processorTime = false;
 };
 
 struct Spread {
@@ -88,6 +102,9 @@ struct CaseResult {
     bool wide = false; // some peer's ratios spread past Settings::wideRange
     std::vector<std::string> parts;              // of our drawing
     std::vector<std::vector<Spread>> partRatios; // [peer][part]: our part over the peer's drawing
+    std::vector<std::vector<double>> rounds;     // [contender][round]: ns per drawing
+    std::vector<Spread> processor;               // ns of processor time per drawing, when asked
+    std::vector<Target> targets{};
 };
 
 inline std::vector<CaseResult>& Results()
@@ -112,6 +129,8 @@ inline bool RunCase(Case& c, CaseResult& out)
         out.notes.push_back(k.unavailable);
         if (!k.unavailable.empty())
             continue;
+        if (k.enterTurn)
+            k.enterTurn();
         k.reset();
         k.draw();
         const std::string problem = k.check ? k.check() : std::string();
@@ -130,6 +149,8 @@ inline bool RunCase(Case& c, CaseResult& out)
     std::vector<int> perSample(n, 1), samples(n, minDrawings);
     for (size_t i = 0; i < n; ++i) {
         Contender* k = timed[i];
+        if (k->enterTurn)
+            k->enterTurn();
         k->reset();
         if (k->prepare)
             k->prepare();
@@ -147,7 +168,7 @@ inline bool RunCase(Case& c, CaseResult& out)
         samples[i] = std::max(minDrawings, static_cast<int>(settings.turnMs / 1000.0 / (each * perSample[i])));
         k->reset();
     }
-    std::vector<std::vector<double>> perRound(n);
+    std::vector<std::vector<double>> perRound(n), processorPerRound(n);
     // Our drawing's parts, per round: the median of each part over the turn's drawings.
     const bool withParts = !timed.empty() && timed[0] == &c.contenders[0] && timed[0]->partTimes;
     const size_t partCount = withParts ? timed[0]->parts.size() : 0;
@@ -162,6 +183,9 @@ inline bool RunCase(Case& c, CaseResult& out)
             turn.clear();
             for (std::vector<double>& p : turnParts)
                 p.clear();
+            if (k->enterTurn)
+                k->enterTurn();
+            const std::clock_t processorStart = std::clock();
             for (int s = 0; s < samples[i]; ++s) {
                 if (k->prepare)
                     k->prepare();
@@ -176,6 +200,8 @@ inline bool RunCase(Case& c, CaseResult& out)
                         turnParts[p].push_back(times[p]);
                 }
             }
+            processorPerRound[i].push_back(static_cast<double>(std::clock() - processorStart) * 1e9 / CLOCKS_PER_SEC /
+                                           (static_cast<double>(samples[i]) * perSample[i]));
             perRound[i].push_back(Summarise(turn).median);
             if (parted)
                 for (size_t p = 0; p < partCount; ++p)
@@ -184,10 +210,16 @@ inline bool RunCase(Case& c, CaseResult& out)
     }
     out.times.assign(c.contenders.size(), Spread{});
     out.ratios.assign(c.contenders.size(), Spread{});
+    out.rounds.assign(c.contenders.size(), {});
+    out.processor.assign(c.processorTime ? c.contenders.size() : 0, Spread{});
+    out.targets = c.targets;
     const bool oursTimed = !timed.empty() && timed[0] == &c.contenders[0];
     for (size_t i = 0; i < n; ++i) {
         const size_t slot = static_cast<size_t>(timed[i] - c.contenders.data());
         out.times[slot] = Summarise(perRound[i]);
+        out.rounds[slot] = perRound[i];
+        if (c.processorTime)
+            out.processor[slot] = Summarise(processorPerRound[i]);
         if (i == 0 || !oursTimed)
             continue;
         std::vector<double> ratios;
@@ -272,6 +304,24 @@ inline void RegisterCases(std::vector<Case>* cases)
     }
 }
 
+// A target's ratio, round by round; false when either contender was not timed.
+inline bool TargetRatio(const CaseResult& r, const Target& t, Spread& ratio)
+{
+    const auto slot = [&r](const std::string& name) {
+        const auto at = std::find(r.contenders.begin(), r.contenders.end(), name);
+        return at == r.contenders.end() ? r.rounds.size() : static_cast<size_t>(at - r.contenders.begin());
+    };
+    const size_t a = slot(t.over), b = slot(t.under);
+    if (a >= r.rounds.size() || b >= r.rounds.size() || r.rounds[a].empty() ||
+        r.rounds[a].size() != r.rounds[b].size())
+        return false;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < r.rounds[a].size(); ++i)
+        ratios.push_back(r.rounds[a][i] / r.rounds[b][i]);
+    ratio = Summarise(ratios);
+    return true;
+}
+
 inline void PrintTable()
 {
     std::printf("\nOur time over each peer's, median of %d interleaved rounds of per-drawing medians "
@@ -297,6 +347,19 @@ inline void PrintTable()
             for (size_t p = 0; i < r.partRatios.size() && p < r.parts.size(); ++p)
                 std::printf("      of which %-10s %6.2fx  [%5.2f - %5.2f]\n", r.parts[p].c_str(),
                             r.partRatios[i][p].median, r.partRatios[i][p].low, r.partRatios[i][p].high);
+        }
+        for (size_t i = 0; i < r.processor.size(); ++i)
+            if (r.processor[i].median > 0)
+                std::printf("    processor time of %-22s %9.1f us a drawing, all threads (%.2f cores busy)\n",
+                            r.contenders[i].c_str(), r.processor[i].median / 1000.0,
+                            r.processor[i].median / std::max(1.0, r.times[i].median));
+        for (const Target& t : r.targets) {
+            Spread ratio;
+            if (!TargetRatio(r, t, ratio))
+                continue;
+            std::printf("    %-22s over %-14s %6.2fx  [%5.2f - %5.2f]  at most %.2fx: %s\n", t.over.c_str(),
+                        t.under.c_str(), ratio.median, ratio.low, ratio.high, t.most,
+                        ratio.median <= t.most ? "met" : "MISSED");
         }
     }
 }

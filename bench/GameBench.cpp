@@ -1,20 +1,26 @@
 // The game's own frames on the built sample data (the `sample_data` target's output): the game started
-// in this process as the program starts it (its window and display on SDL's dummy drivers, full screen
-// as the game asks), then the main menu and the camp drawn frame after frame, each frame's update,
-// drawing and present timed apart and whole. The unit is one full-screen (1024 x 768) sprite alpha blit
-// into a memory image, ours and pixman's, taking turns with the frames in the same run: the table gives
-// a frame, and each of its parts, as so many blits. The camp scrolls its panorama from end to end and back, finds
-// a hidden object of its picture search now and then (the object flies out to the HUD with its
-// particles) and shows the HUD throughout.
+// in this process as the program starts it (its window and display on SDL's dummy drivers, on a desktop
+// of 1280 x 1024), then the main menu and the camp drawn frame after frame, each frame's update,
+// drawing and present timed apart and whole. Each screen is timed four ways in turns: full screen (the
+// 1024 x 768 picture stretched over the desktop) and in a 1024 x 768 window, each with the default count
+// of band threads (the processors the program may run on) and with one (every row on the game's own
+// thread). The process is pinned to two processors (--cores=N), so that a figure compares across
+// machines. The unit is one full-screen (1024 x 768) sprite alpha blit into a memory image, ours and
+// pixman's, taking turns with the frames in the same run: the table gives a frame, and each of its
+// parts, as so many blits, the processor time a frame takes on all threads, and the ratios each screen
+// is held to. A frame is what the game's loop makes of it: nothing drawn (nothing changed), nothing
+// presented, but a picture goes out once a second of the game's clock. The camp scrolls its panorama
+// from end to end and back, finds a hidden object of its picture search now and then (the object flies
+// out to the HUD with its particles) and shows the HUD throughout.
 // The game's clock is a test clock moved 10 ms (one update) a frame, so that every run draws the same
 // frames. Settings, profiles and the single-instance lock live in a private folder removed at the end.
 // Flags: --rounds=N --turn_ms=M, --mode_depth=emulated (full screen switches the display to the
-// 16-bit mode the game asks for, as a display that really switches depth does), --row_band_threads=N
-// (how many threads share the rows of a large drawing, as the game does with the processor's cores, at
-// most 8; 1 draws every row on the game's own thread), Google Benchmark's.
+// 16-bit mode the game asks for, as a display that really switches depth does), --cores=N (0: as
+// started), Google Benchmark's.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <sched.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -57,6 +63,11 @@ using BenchSupport::Contender;
 
 constexpr int kScreenW = 1024;
 constexpr int kScreenH = 768;
+constexpr int kDesktopW = 1280;
+constexpr int kDesktopH = 1024;
+// Updates of 10 ms between two presents of a picture that did not change, as the game's loop sends one
+// a second.
+constexpr int64_t kFramesPerSecond = 100;
 // Frames between two finds of the camp's picture search (a fly-out lasts about as long).
 constexpr int kFramesPerFind = 60;
 
@@ -80,6 +91,7 @@ public:
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        plat::SetDesktopSizeOverride(kDesktopW, kDesktopH);
         if (gEmulateModeDepth) {
             plat::DirectDrawTestConfig config;
             config.emulateModeDepth = true;
@@ -123,9 +135,10 @@ public:
         app->AwaitLoadingThread();
         Step(); // notices the end of loading
         display = app->m_pDDInterface->m_iBitsPerPixel;
-        std::printf("The game's display: %d bits per pixel, %s, %d x %d\n", display,
+        std::printf("The game's display: %d bits per pixel, %s, %d x %d, %s\n", display,
                     app->m_pDDInterface->m_bIs3D ? "drawn through the 3D device" : "drawn in software",
-                    app->m_pDDInterface->m_iDrawWidth, app->m_pDDInterface->m_iDrawHeight);
+                    app->m_pDDInterface->m_iDrawWidth, app->m_pDDInterface->m_iDrawHeight,
+                    app->m_bWindowed ? "in a window" : "full screen");
     }
 
     ~GameRig()
@@ -134,6 +147,7 @@ public:
             hxShutdown();
             app.reset();
         }
+        plat::SetDesktopSizeOverride(0, 0);
         clock.reset();
         std::error_code ec;
         if (!home.empty())
@@ -156,10 +170,19 @@ public:
     // here, not left to the present's end of the scene.
     void Draw()
     {
-        app->m_pWidgetManager->DrawScreen();
+        drawn = app->m_pWidgetManager->DrawScreen();
         Vyrn::DrawHeldRows();
     }
-    void Present() { app->RedrawScreen(nullptr); }
+    // As the game's loop does: a frame that drew nothing is not presented, unless a second passed since
+    // the last present or a present is asked for.
+    void Present()
+    {
+        if (!drawn && frame - presentedFrame < kFramesPerSecond && !app->m_bForceRedraw)
+            return;
+        presentedFrame = frame;
+        app->m_bForceRedraw = false;
+        app->RedrawScreen(nullptr);
+    }
     void Step()
     {
         Update();
@@ -257,6 +280,7 @@ public:
     bool ShowsAPicture()
     {
         plat::SetPresentCapture(app->m_hWnd, true);
+        app->m_bForceRedraw = true;
         Step();
         std::vector<uint32_t> shown;
         int32_t w = 0, h = 0;
@@ -277,7 +301,9 @@ public:
     std::function<void()> scenario;
     TScreen_1_1* camp = nullptr;
     int display = 0;
+    bool drawn = false;
     int64_t frame = 0;
+    int64_t presentedFrame = 0;
     int64_t campFrames = 0;
     int finds = 0;
 };
@@ -288,23 +314,51 @@ GameRig& Rig()
     return rig;
 }
 
-// One frame of the screen `enter` brings the game to (once): an update, the drawing and the present,
+// A screen of the game, entered once for all the ways it is timed.
+struct Screen {
+    const char* name;
+    std::function<bool()> enter;
+    std::shared_ptr<int> entered = std::make_shared<int>(0); // 0 not tried, 1 in, -1 failed
+};
+
+// One way a screen is shown: in a window or full screen, with that many band threads (0: the default).
+struct Way {
+    const char* name;
+    bool windowed;
+    int bandThreads;
+};
+constexpr Way kWays[] = {{"full-screen", false, 0}, {"window", true, 0}, {"full-1band", false, 1}, {"window-1band", true, 1}};
+
+// Puts the game in the way's mode and thread count; a change of mode makes the display anew, and the
+// frames that draw the whole new screen go by untimed.
+void EnterWay(const Way& way)
+{
+    GameRig& r = Rig();
+    Vyrn::SetRowBandThreads(way.bandThreads ? way.bandThreads : Vyrn::UsableProcessors());
+    if (!r.app || r.app->m_bWindowed == way.windowed)
+        return;
+    r.app->SetWindowed(way.windowed);
+    for (int i = 0; i < 3; ++i)
+        r.Step();
+}
+
+// One frame of the screen (entered once) shown the given way: an update, the drawing and the present,
 // each part timed on its own as well.
-Contender Frame(const char* screen, std::function<bool()> enter)
+Contender Frame(const Screen& screen, const Way& way)
 {
     Contender c;
-    c.name = screen;
+    c.name = way.name;
     GameRig& rig = Rig();
     if (!rig.problem.empty()) {
         c.unavailable = rig.problem;
         return c;
     }
-    auto entered = std::make_shared<int>(0); // 0 not tried, 1 in, -1 failed
     auto parts = std::make_shared<std::vector<double>>(3, 0.0);
     c.parts = {"update", "draw", "present"};
-    c.reset = [entered, enter] {
-        if (*entered == 0)
-            *entered = enter() ? 1 : -1;
+    c.enterTurn = [way] { EnterWay(way); };
+    c.reset = [screen] {
+        if (*screen.entered == 0)
+            *screen.entered = screen.enter() ? 1 : -1;
     };
     c.draw = [parts] {
         GameRig& r = Rig();
@@ -320,9 +374,11 @@ Contender Frame(const char* screen, std::function<bool()> enter)
         (*parts)[2] = std::chrono::duration<double, std::nano>(t3 - t2).count();
     };
     c.partTimes = [parts] { return *parts; };
-    c.check = [entered, screen]() -> std::string {
-        if (*entered != 1)
-            return std::string("the game did not reach the ") + screen;
+    c.check = [screen, way]() -> std::string {
+        if (*screen.entered != 1)
+            return std::string("the game did not reach the ") + screen.name;
+        if (Rig().app->m_bWindowed != way.windowed)
+            return std::string("the game is not shown as asked: ") + way.name;
         return Rig().ShowsAPicture() ? std::string() : std::string("the screen is black");
     };
     return c;
@@ -389,11 +445,47 @@ Contender PixmanAlphaBlit()
     return c;
 }
 
+// The screen's four ways and the two blits, with what it is held to: full screen costs at most a fifth
+// more than the window; the idle menu at most `blits` alpha blits, the camp on one thread at most that.
+Case ScreenCase(const char* name, const Screen& screen, double blits, bool oneThread)
+{
+    Case c;
+    c.name = name;
+    for (const Way& way : kWays)
+        c.contenders.push_back(Frame(screen, way));
+    c.contenders.push_back(OurAlphaBlit());
+    c.contenders.push_back(PixmanAlphaBlit());
+    // Ten frames a turn at least: a turn then spans a tenth of a second of the game.
+    c.minDrawings = 10;
+    c.processorTime = true;
+    c.targets = {{"full-screen", "window", 1.2}, {"full-1band", "window-1band", 1.2}};
+    for (const char* way : oneThread ? std::vector<const char*>{"full-1band", "window-1band"}
+                                     : std::vector<const char*>{"full-screen", "window"})
+        c.targets.push_back({way, "alpha-blit", blits});
+    return c;
+}
+
 std::vector<Case> MakeCases()
 {
-    // Ten frames a turn at least: a turn then spans a tenth of a second of the game.
-    return {{"Menu", {Frame("menu", [] { return Rig().EnterMenu(); }), OurAlphaBlit(), PixmanAlphaBlit()}, 10},
-            {"Camp", {Frame("camp", [] { return Rig().EnterCamp(); }), OurAlphaBlit(), PixmanAlphaBlit()}, 10}};
+    return {ScreenCase("Menu", Screen{"menu", [] { return Rig().EnterMenu(); }}, 3, false),
+            ScreenCase("Camp", Screen{"camp", [] { return Rig().EnterCamp(); }}, 20, true)};
+}
+
+// Pins the process to its first `cores` allowed processors (0: leaves it as started).
+void PinToCores(int cores)
+{
+    cpu_set_t allowed, pinned;
+    if (cores <= 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    CPU_ZERO(&pinned);
+    std::string list;
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &pinned);
+            list += (taken++ ? "," : "") + std::to_string(cpu);
+        }
+    if (sched_setaffinity(0, sizeof pinned, &pinned) == 0)
+        std::printf("Pinned to processors %s: %d band threads by default\n", list.c_str(), Vyrn::UsableProcessors());
 }
 
 } // namespace
@@ -401,14 +493,17 @@ std::vector<Case> MakeCases()
 int main(int argc, char** argv)
 {
     int kept = 1;
+    int cores = 2;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--mode_depth=emulated") == 0)
             gEmulateModeDepth = true;
-        else if (std::strncmp(argv[i], "--row_band_threads=", 19) == 0)
-            Vyrn::SetRowBandThreads(std::atoi(argv[i] + 19));
+        else if (std::strncmp(argv[i], "--cores=", 8) == 0)
+            cores = std::atoi(argv[i] + 8);
         else
             argv[kept++] = argv[i];
     }
+    // Before any thread starts: every thread of the game inherits it.
+    PinToCores(cores);
     const int status = BenchSupport::RunCases(kept, argv, MakeCases);
     std::printf("Camp: %d hidden objects found while timed (each flies out to the HUD)\n", Rig().finds);
     return status;

@@ -46,6 +46,8 @@ struct SurfaceMemory {
 namespace {
 
 constexpr uint64_t kVideoMemoryBytes = 256ull << 20;
+// Below this many pixels a blit compares its rows on the caller's thread alone.
+constexpr int64_t kSharedBlitPixels = 64 * 1024;
 
 std::mutex gConfigMutex;
 DirectDrawTestConfig gConfig;
@@ -76,46 +78,149 @@ bool SameFormat(const DDPIXELFORMAT& a, const DDPIXELFORMAT& b)
            a.dwBBitMask == b.dwBBitMask;
 }
 
-uint32_t ReadPixel(const uint8_t* p, uint32_t bytes)
-{
-    if (bytes == 2) {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-    }
-    uint32_t v = 0;
-    std::memcpy(&v, p, std::min<uint32_t>(bytes, 4));
-    return v;
-}
+// How a pixel's channels move from one format to another: each keeps its top bits, as many as the
+// destination holds (or gains zero bits below), in the destination's place. A missing channel is 0.
+struct ChannelMove {
+    uint32_t from = 0, to = 0;
+    uint32_t right = 0, left = 0;
+};
 
-void WritePixel(uint8_t* p, uint32_t bytes, uint32_t v)
+ChannelMove MakeChannelMove(uint32_t from, uint32_t to)
 {
-    if (bytes == 2) {
-        const uint16_t w = static_cast<uint16_t>(v);
-        std::memcpy(p, &w, 2);
-    } else {
-        std::memcpy(p, &v, std::min<uint32_t>(bytes, 4));
-    }
-}
-
-// A channel moved from one mask to another by its top bits.
-uint32_t MoveChannel(uint32_t pixel, uint32_t from, uint32_t to)
-{
+    ChannelMove c;
     if (!from || !to)
-        return 0;
+        return c;
     const int fromShift = __builtin_ctz(from);
     const int toShift = __builtin_ctz(to);
     const int fromBits = 32 - __builtin_clz(from >> fromShift);
     const int toBits = 32 - __builtin_clz(to >> toShift);
-    uint32_t v = (pixel & from) >> fromShift;
-    v = toBits >= fromBits ? v << (toBits - fromBits) : v >> (fromBits - toBits);
-    return (v << toShift) & to;
+    // Bits shifted below the destination's lowest fall outside its mask.
+    const int net = fromShift + fromBits - toShift - toBits;
+    c.from = from;
+    c.to = to;
+    c.right = static_cast<uint32_t>(std::max(net, 0));
+    c.left = static_cast<uint32_t>(std::max(-net, 0));
+    return c;
 }
 
-uint32_t Convert(uint32_t pixel, const DDPIXELFORMAT& from, const DDPIXELFORMAT& to)
+struct FormatMove {
+    ChannelMove r, g, b;
+    static uint32_t Move(uint32_t v, const ChannelMove& c) { return (((v & c.from) >> c.right) << c.left) & c.to; }
+    uint32_t operator()(uint32_t v) const { return Move(v, r) | Move(v, g) | Move(v, b); }
+};
+
+FormatMove MakeFormatMove(const DDPIXELFORMAT& from, const DDPIXELFORMAT& to)
 {
-    return MoveChannel(pixel, from.dwRBitMask, to.dwRBitMask) | MoveChannel(pixel, from.dwGBitMask, to.dwGBitMask) |
-           MoveChannel(pixel, from.dwBBitMask, to.dwBBitMask);
+    return FormatMove{MakeChannelMove(from.dwRBitMask, to.dwRBitMask), MakeChannelMove(from.dwGBitMask, to.dwGBitMask),
+                      MakeChannelMove(from.dwBBitMask, to.dwBBitMask)};
+}
+
+// What every row of one blit does: which source column each drawn pixel takes (`columns`, or straight
+// across from `firstColumn`), whether the source's colour key leaves it out and how its format changes.
+struct RowPlan {
+    const int32_t* columns = nullptr;
+    int32_t firstColumn = 0;
+    int32_t count = 0;
+    uint32_t keyLow = 0, keyHigh = 0;
+    FormatMove move;
+};
+
+template <typename S, typename D, bool Stretched, bool Keyed, bool Converted>
+void BlitRow(const uint8_t* srcRow, uint8_t* dstRow, const RowPlan& plan)
+{
+    const S* src = reinterpret_cast<const S*>(srcRow);
+    D* dst = reinterpret_cast<D*>(dstRow);
+    for (int32_t i = 0; i < plan.count; ++i) {
+        const uint32_t v = Stretched ? src[plan.columns[i]] : src[plan.firstColumn + i];
+        if (Keyed && v >= plan.keyLow && v <= plan.keyHigh)
+            continue;
+        dst[i] = static_cast<D>(Converted ? plan.move(v) : v);
+    }
+}
+
+using RowBlit = void (*)(const uint8_t*, uint8_t*, const RowPlan&);
+
+template <typename S, typename D>
+RowBlit PickRowBlit(bool stretched, bool keyed, bool converted)
+{
+    static constexpr RowBlit kRows[8] = {
+        BlitRow<S, D, false, false, false>, BlitRow<S, D, false, false, true>, BlitRow<S, D, false, true, false>,
+        BlitRow<S, D, false, true, true>,   BlitRow<S, D, true, false, false>, BlitRow<S, D, true, false, true>,
+        BlitRow<S, D, true, true, false>,   BlitRow<S, D, true, true, true>};
+    return kRows[(stretched ? 4 : 0) + (keyed ? 2 : 0) + (converted ? 1 : 0)];
+}
+
+} // namespace
+
+// A whole blit: the source rectangle `s` laid onto `d` nearest-neighbour, of which the rows and columns
+// of `drawn` are written.
+struct BlitPlan {
+    const uint8_t* srcBytes = nullptr;
+    int32_t srcPitch = 0;
+    RECT s{}, d{}, drawn{};
+    uint32_t sb = 0, db = 0;
+    bool keyed = false;
+    bool converted = false;
+    bool stretchedAcross = false;
+    std::vector<int32_t> columns;
+    RowPlan row;
+    RowBlit blitRow = nullptr;
+
+    int32_t SourceRow(int32_t y) const
+    {
+        return s.top + static_cast<int32_t>((static_cast<int64_t>(y - d.top) * (s.bottom - s.top)) / (d.bottom - d.top));
+    }
+    const uint8_t* SourceRowStart(int32_t sy) const { return srcBytes + static_cast<ptrdiff_t>(sy) * srcPitch; }
+    // A plain copy: the row's source pixels lie side by side in the destination's format.
+    bool Straight() const { return !keyed && !converted && !stretchedAcross; }
+    const uint8_t* StraightRow(int32_t sy) const { return SourceRowStart(sy) + static_cast<ptrdiff_t>(row.firstColumn) * sb; }
+    // Writes the drawn part of the row that takes source row `sy` (`out` points at its first pixel).
+    void MakeRow(int32_t sy, uint8_t* out) const
+    {
+        if (Straight())
+            std::memcpy(out, StraightRow(sy), static_cast<size_t>(row.count) * db);
+        else
+            blitRow(SourceRowStart(sy), out, row);
+    }
+};
+
+namespace {
+
+BlitPlan MakeBlitPlan(const uint8_t* srcBytes, int32_t srcPitch, const DDPIXELFORMAT& srcFormat,
+                      const DDPIXELFORMAT& dstFormat, const RECT& s, const RECT& d, const RECT& drawn, bool keyed,
+                      uint32_t keyLow, uint32_t keyHigh)
+{
+    BlitPlan p;
+    p.srcBytes = srcBytes;
+    p.srcPitch = srcPitch;
+    p.s = s;
+    p.d = d;
+    p.drawn = drawn;
+    p.sb = BytesPerPixel(srcFormat);
+    p.db = BytesPerPixel(dstFormat);
+    p.keyed = keyed;
+    p.converted = !SameFormat(srcFormat, dstFormat);
+    const int64_t sw = s.right - s.left, dw = d.right - d.left;
+    p.stretchedAcross = sw != dw;
+    p.row.count = drawn.right - drawn.left;
+    p.row.firstColumn = s.left + (drawn.left - d.left);
+    if (p.stretchedAcross) {
+        p.columns.resize(static_cast<size_t>(p.row.count));
+        for (int32_t i = 0; i < p.row.count; ++i)
+            p.columns[static_cast<size_t>(i)] =
+                s.left + static_cast<int32_t>((static_cast<int64_t>(drawn.left + i - d.left) * sw) / dw);
+        p.row.columns = p.columns.data();
+    }
+    p.row.keyLow = keyLow;
+    p.row.keyHigh = keyHigh;
+    p.row.move = MakeFormatMove(srcFormat, dstFormat);
+    if (p.sb == 2)
+        p.blitRow = p.db == 2 ? PickRowBlit<uint16_t, uint16_t>(p.stretchedAcross, keyed, p.converted)
+                              : PickRowBlit<uint16_t, uint32_t>(p.stretchedAcross, keyed, p.converted);
+    else
+        p.blitRow = p.db == 2 ? PickRowBlit<uint32_t, uint16_t>(p.stretchedAcross, keyed, p.converted)
+                              : PickRowBlit<uint32_t, uint32_t>(p.stretchedAcross, keyed, p.converted);
+    return p;
 }
 
 RECT Intersect(const RECT& a, const RECT& b)
@@ -335,25 +440,24 @@ void DirectDrawSurface::Wrote(const RECT* rows)
     }
 }
 
-bool DirectDrawSurface::CopyAgainstFront(const SurfaceMemory& src, const RECT& from, const RECT& to)
+bool DirectDrawSurface::CopyChangedRows(const BlitPlan& plan, RECT& changed)
 {
-    if (!m_frontOf || !m_frontRowsKnown)
+    // A primary's own pixels are what its window shows.
+    const bool shown = (m_caps & DDSCAPS_PRIMARYSURFACE) != 0;
+    if (!(shown || (m_frontOf && m_frontRowsKnown)) || plan.keyed || plan.converted)
         return false;
-    const SurfaceMemory& front = *m_frontOf->m_memory;
+    const SurfaceMemory& front = shown ? *m_memory : *m_frontOf->m_memory;
     SurfaceMemory& dst = *m_memory;
     if (front.bytes.size() != dst.bytes.size() || front.pitch != dst.pitch || !SameFormat(front.format, dst.format))
         return false;
-    const uint32_t bytes = BytesPerPixel(dst.format);
-    const size_t length = static_cast<size_t>(to.right - to.left) * bytes;
+    const RECT& to = plan.drawn;
     const bool wholeRows = to.left == 0 && to.right == static_cast<int32_t>(dst.width);
     // The rows go in bands side by side on the processor's cores; each band finds its own rows that
     // differ from the front, and the first and last of them are kept.
     struct Rows {
-        const SurfaceMemory& src;
+        const BlitPlan& plan;
         const SurfaceMemory& front;
         SurfaceMemory& dst;
-        RECT from, to;
-        uint32_t bytes;
         size_t length;
         int32_t frontRowsTop, frontRowsBottom;
         std::atomic<int32_t> top, bottom; // the rows of the blit that differ from the front
@@ -361,12 +465,23 @@ bool DirectDrawSurface::CopyAgainstFront(const SurfaceMemory& src, const RECT& f
         static void Compare(void* context, int32_t first, int32_t end)
         {
             Rows& r = *static_cast<Rows*>(context);
-            int32_t top = r.to.bottom, bottom = r.to.top;
+            const BlitPlan& plan = r.plan;
+            // A stretched row is made once into a row of the band's own, then compared like a source row.
+            thread_local std::vector<uint8_t> made;
+            if (!plan.Straight() && made.size() < r.length)
+                made.resize(r.length);
+            int32_t madeFrom = -1;
+            int32_t top = plan.drawn.bottom, bottom = plan.drawn.top;
             for (int32_t y = first; y < end; ++y) {
-                const uint8_t* from_ = r.src.bytes.data() +
-                                       static_cast<ptrdiff_t>(r.from.top + (y - r.to.top)) * r.src.pitch +
-                                       static_cast<ptrdiff_t>(r.from.left) * r.bytes;
-                const ptrdiff_t at = static_cast<ptrdiff_t>(y) * r.dst.pitch + static_cast<ptrdiff_t>(r.to.left) * r.bytes;
+                const int32_t sy = plan.SourceRow(y);
+                const uint8_t* from_ = made.data();
+                if (plan.Straight()) {
+                    from_ = plan.StraightRow(sy);
+                } else if (sy != madeFrom) {
+                    plan.MakeRow(sy, made.data());
+                    madeFrom = sy;
+                }
+                const ptrdiff_t at = static_cast<ptrdiff_t>(y) * r.dst.pitch + static_cast<ptrdiff_t>(plan.drawn.left) * plan.db;
                 const bool differs = std::memcmp(from_, r.front.bytes.data() + at, r.length) != 0;
                 if (differs) {
                     top = std::min(top, y);
@@ -384,10 +499,25 @@ bool DirectDrawSurface::CopyAgainstFront(const SurfaceMemory& src, const RECT& f
             }
         }
     };
-    Rows rows{src, front, dst, from, to, bytes, length, m_frontRowsTop, m_frontRowsBottom, {to.bottom}, {to.top}};
-    Vyrn::DrawInRowBands(to.top, to.bottom, &Rows::Compare, &rows);
+    Rows rows{plan,
+              front,
+              dst,
+              static_cast<size_t>(plan.row.count) * plan.db,
+              shown ? 0 : m_frontRowsTop,
+              shown ? 0 : m_frontRowsBottom,
+              {to.bottom},
+              {to.top}};
+    // A small blit (the cursor's area) costs less than waking the band threads.
+    if (static_cast<int64_t>(to.bottom - to.top) * plan.row.count >= kSharedBlitPixels)
+        Vyrn::DrawInRowBands(to.top, to.bottom, &Rows::Compare, &rows);
+    else
+        Rows::Compare(&rows, to.top, to.bottom);
     int32_t top = rows.top.load(), bottom = rows.bottom.load();
-    if (wholeRows) {
+    changed = top < bottom ? RECT{to.left, top, to.right, bottom} : RECT{0, 0, 0, 0};
+    if (shown) {
+        if (top < bottom)
+            Wrote(&changed);
+    } else if (wholeRows) {
         // The rows the blit covered now differ from the front only where it found them differing.
         if (m_frontRowsTop < m_frontRowsBottom && (m_frontRowsTop < to.top || m_frontRowsBottom > to.bottom)) {
             const int32_t keptTop = m_frontRowsTop < to.top ? m_frontRowsTop : to.bottom;
@@ -398,8 +528,8 @@ bool DirectDrawSurface::CopyAgainstFront(const SurfaceMemory& src, const RECT& f
         m_frontRowsTop = top < bottom ? top : 0;
         m_frontRowsBottom = top < bottom ? bottom : 0;
     } else if (top < bottom) {
-        const RECT rows{0, top, 0, bottom};
-        Wrote(&rows);
+        const RECT changed{0, top, 0, bottom};
+        Wrote(&changed);
     }
     return true;
 }
@@ -447,17 +577,6 @@ HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, 
     }
 
     const bool useKey = (flags & DDBLT_KEYSRC) != 0 && source->m_hasSrcKey;
-    const uint32_t keyLow = source->m_srcKey.dwColorSpaceLowValue;
-    const uint32_t keyHigh = source->m_srcKey.dwColorSpaceHighValue;
-    const int64_t sw = s.right - s.left, sh = s.bottom - s.top;
-    const int64_t dw = d.right - d.left, dh = d.bottom - d.top;
-    const bool same = SameFormat(src.format, dst.format);
-
-    if (!useKey && same && sw == dw && sh == dh && source != this &&
-        CopyAgainstFront(src, RECT{s.left + (drawn.left - d.left), s.top + (drawn.top - d.top), 0, 0}, drawn)) {
-        Present(&drawn);
-        return DD_OK;
-    }
     // A blit within one surface reads from a copy, so overlapping rectangles come out whole.
     std::vector<uint8_t> copy;
     const uint8_t* srcBytes = src.bytes.data();
@@ -465,23 +584,27 @@ HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, 
         copy.assign(src.bytes.data(), src.bytes.data() + src.bytes.size());
         srcBytes = copy.data();
     }
+    const BlitPlan plan = MakeBlitPlan(srcBytes, src.pitch, src.format, dst.format, s, d, drawn, useKey,
+                                       source->m_srcKey.dwColorSpaceLowValue, source->m_srcKey.dwColorSpaceHighValue);
+    RECT changed;
+    if (source != this && CopyChangedRows(plan, changed)) {
+        // A primary's window gets only the rows that changed (none: the picture is shown again).
+        Present(&changed);
+        return DD_OK;
+    }
+    // Rows that take the same source row come out the same, unless the key leaves the old pixels showing.
+    const uint8_t* lastRow = nullptr;
+    int32_t lastSource = -1;
+    const size_t length = static_cast<size_t>(plan.row.count) * db;
     for (int32_t y = drawn.top; y < drawn.bottom; ++y) {
-        const int64_t sy = s.top + (static_cast<int64_t>(y - d.top) * sh) / dh;
-        const uint8_t* srcRow = srcBytes + sy * src.pitch;
-        uint8_t* dstRow = dst.bytes.data() + static_cast<ptrdiff_t>(y) * dst.pitch;
-        if (!useKey && same && sw == dw) {
-            const int64_t sx = s.left + (drawn.left - d.left);
-            std::memcpy(dstRow + static_cast<ptrdiff_t>(drawn.left) * db, srcRow + sx * sb,
-                        static_cast<size_t>(drawn.right - drawn.left) * db);
-            continue;
-        }
-        for (int32_t x = drawn.left; x < drawn.right; ++x) {
-            const int64_t sx = s.left + (static_cast<int64_t>(x - d.left) * sw) / dw;
-            const uint32_t v = ReadPixel(srcRow + sx * sb, sb);
-            if (useKey && v >= keyLow && v <= keyHigh)
-                continue;
-            WritePixel(dstRow + static_cast<ptrdiff_t>(x) * db, db, same ? v : Convert(v, src.format, dst.format));
-        }
+        const int32_t sy = plan.SourceRow(y);
+        uint8_t* dstRow = dst.bytes.data() + static_cast<ptrdiff_t>(y) * dst.pitch + static_cast<ptrdiff_t>(drawn.left) * db;
+        if (sy == lastSource && !useKey)
+            std::memcpy(dstRow, lastRow, length);
+        else
+            plan.MakeRow(sy, dstRow);
+        lastRow = dstRow;
+        lastSource = sy;
     }
     Wrote(&drawn);
     Present(&drawn);

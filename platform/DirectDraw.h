@@ -204,6 +204,7 @@ class DirectDraw;
 class DirectDrawSurface;
 class DirectDrawClipper;
 struct SurfaceMemory;
+struct BlitPlan;
 
 // A clipper (IDirectDrawClipper): blits onto a surface it is attached to are cut to its window's client
 // area.
@@ -302,9 +303,10 @@ private:
     int32_t m_frontRowsBottom = 0;
     // This surface's rows [top, bottom) were written (all of them when null).
     void Wrote(const RECT* rows);
-    // Copies rows of the source into this back buffer only where they differ from the front or may
-    // differ from it here; false when the surfaces do not allow it.
-    bool CopyAgainstFront(const SurfaceMemory& src, const RECT& from, const RECT& to);
+    // Writes a blit's rows only where they differ from the picture shown (a back buffer's front, a
+    // primary's own pixels) or, on a back buffer, may differ from it; `changed` is the rectangle of the
+    // rows that differ. False when the surfaces or the blit do not allow it.
+    bool CopyChangedRows(const BlitPlan& plan, RECT& changed);
 };
 
 // The DirectDraw object (IDirectDraw and IDirectDraw7 in one).

@@ -410,11 +410,6 @@ void DDInterface::CreateScreenImage(bool useVideoMemory)
 
 bool DDInterface::Redraw(const Rect* dirty)
 {
-    // However the frame leaves, nothing more comes for the band helpers until the next one is drawn:
-    // they go to sleep rather than wait awake into the game's other work.
-    struct RestAfterFrame {
-        ~RestAfterFrame() { RestRowBandThreads(); }
-    } rest;
     plat::CriticalSectionLock lock(m_csDisplay);
     if (!m_bInitialized)
         return false;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,7 +18,6 @@ constexpr int kMaxThreads = 8;
 // the screen), so each thread takes several smaller bands, the next free one as it gets done.
 constexpr int32_t kBandsPerThread = 4;
 constexpr int32_t kFewestBandRows = 8;
-constexpr std::chrono::microseconds kStayAwake{500};
 constexpr int kJoinSpins = 1 << 14;
 
 // One turn of a wait kept awake: a moment's pause, and now and then the processor handed to any other
@@ -32,13 +33,61 @@ inline void Pause(int spins)
 #endif
 }
 
-int DefaultThreads()
+std::string ReadText(const std::string& path)
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(cores), 1, kMaxThreads);
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
-std::atomic<int> gThreads{DefaultThreads()};
+// The value of a "Name:\tvalue" line of a /proc status text.
+std::string StatusField(const std::string& status, const std::string& name)
+{
+    std::istringstream lines(status);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(name + ":", 0) == 0) {
+            const size_t start = line.find_first_not_of(" \t", name.size() + 1);
+            return start == std::string::npos ? std::string() : line.substr(start);
+        }
+    return {};
+}
+
+// The cpu.max texts of the process's control group and of each group above it (cgroup v2).
+std::vector<std::string> QuotaTexts()
+{
+    std::vector<std::string> texts;
+    std::istringstream lines(ReadText("/proc/self/cgroup"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("0::", 0) != 0)
+            continue;
+        std::string group = line.substr(3);
+        for (;;) {
+            texts.push_back(ReadText("/sys/fs/cgroup" + (group == "/" ? std::string() : group) + "/cpu.max"));
+            const size_t slash = group.find_last_of('/');
+            if (group.empty() || group == "/" || slash == std::string::npos)
+                break;
+            group = slash == 0 ? "/" : group.substr(0, slash);
+        }
+    }
+    return texts;
+}
+
+// 0: not decided yet (the processors the program may use are counted at the first drawing, so that a
+// program that restricts itself first is counted as it runs).
+std::atomic<int> gThreads{0};
+
+int Threads()
+{
+    int threads = gThreads.load(std::memory_order_relaxed);
+    if (threads == 0) {
+        int expected = 0;
+        threads = std::clamp(UsableProcessors(), 1, kMaxThreads);
+        if (!gThreads.compare_exchange_strong(expected, threads, std::memory_order_relaxed))
+            threads = expected;
+    }
+    return threads;
+}
 
 // The helpers and the one drawing they share. A drawing's bands are taken through `m_ticket`: the
 // drawing's number in its upper half, the next band in bits 16..31 and the band count in the lowest 16.
@@ -51,14 +100,13 @@ public:
     {
         if (m_busy.exchange(true, std::memory_order_acquire))
             return false;
-        StartHelpers(gThreads.load(std::memory_order_relaxed) - 1);
+        StartHelpers(Threads() - 1);
         m_top = top;
         m_bottom = bottom;
         m_bandRows = bandRows;
         m_work = work;
         m_context = context;
         m_left.store(bands, std::memory_order_relaxed);
-        m_resting.store(false, std::memory_order_relaxed);
         ++m_drawing;
         m_ticket.store((m_drawing << 32) | static_cast<uint64_t>(bands), std::memory_order_release);
         m_wake.fetch_add(1, std::memory_order_release);
@@ -78,42 +126,20 @@ public:
         return true;
     }
 
-    void Rest() { m_resting.store(true, std::memory_order_relaxed); }
-
-    // Wakes the helpers with no bands to draw: they wait awake for the drawing that is coming.
-    void Wake()
-    {
-        if (m_helpers.load(std::memory_order_relaxed) == 0 || m_busy.load(std::memory_order_relaxed))
-            return;
-        m_resting.store(false, std::memory_order_relaxed);
-        m_wake.fetch_add(1, std::memory_order_release);
-        m_wake.notify_all();
-    }
-
 private:
     void StartHelpers(int wanted)
     {
-        for (int started = m_helpers.load(std::memory_order_relaxed); started < wanted; ++started) {
+        for (; m_helpers < wanted; ++m_helpers)
             std::thread([this] { Serve(); }).detach();
-            m_helpers.store(started + 1, std::memory_order_relaxed);
-        }
     }
 
+    // A helper with no band to draw sleeps until the next drawing is posted: a helper awake between
+    // drawings takes the processor from the game's own thread where cores are few.
     void Serve()
     {
         uint32_t seen = m_wake.load(std::memory_order_acquire);
         for (;;) {
-            // A frame asks for many drawings in a row: stay awake a while for the next one, as waking a
-            // sleeping thread can take longer than the drawing.
-            const auto until = std::chrono::steady_clock::now() + kStayAwake;
-            for (int spins = 0; m_wake.load(std::memory_order_acquire) == seen; ++spins) {
-                Pause(spins);
-                if ((spins & 63) == 63 &&
-                    (m_resting.load(std::memory_order_relaxed) || std::chrono::steady_clock::now() > until)) {
-                    m_wake.wait(seen, std::memory_order_acquire);
-                    break;
-                }
-            }
+            m_wake.wait(seen, std::memory_order_acquire);
             seen = m_wake.load(std::memory_order_acquire);
             TakeBands();
         }
@@ -144,10 +170,8 @@ private:
     std::atomic<uint64_t> m_ticket{0};
     std::atomic<uint32_t> m_wake{0};
     std::atomic<int32_t> m_left{0};
-    // Set once a frame is out, cleared by the next drawing: the helpers go to sleep at once.
-    std::atomic<bool> m_resting{false};
     uint64_t m_drawing = 0;
-    std::atomic<int> m_helpers{0}; // started by the caller of Run; read by Wake
+    int m_helpers = 0; // started by the caller of Run
     int32_t m_top = 0;
     int32_t m_bottom = 0;
     int32_t m_bandRows = 0;
@@ -168,7 +192,7 @@ void DrawInRowBands(int32_t top, int32_t bottom, RowBandWork work, void* context
 {
     if (bottom <= top)
         return;
-    const int threads = gThreads.load(std::memory_order_relaxed);
+    const int threads = Threads();
     const int32_t rows = bottom - top;
     if (threads > 1 && rows >= 2 * kFewestBandRows) {
         const int32_t wanted = std::min<int32_t>(threads * kBandsPerThread, rows / kFewestBandRows);
@@ -180,14 +204,48 @@ void DrawInRowBands(int32_t top, int32_t bottom, RowBandWork work, void* context
     work(context, top, bottom);
 }
 
-void RestRowBandThreads()
-{
-    Pool().Rest();
-}
-
 int RowBandThreads()
 {
-    return gThreads.load(std::memory_order_relaxed);
+    return Threads();
+}
+
+int CountProcessors(const std::string& allowedList, const std::vector<std::string>& quotas)
+{
+    // "0-3,6,8-9": the processors the scheduler may put the program on.
+    int allowed = 0;
+    std::istringstream ranges(allowedList);
+    for (std::string range; std::getline(ranges, range, ',');) {
+        int first = 0, last = 0;
+        char dash = 0;
+        std::istringstream parts(range);
+        if (!(parts >> first))
+            continue;
+        if (parts >> dash >> last && dash == '-' && last >= first)
+            allowed += last - first + 1;
+        else
+            ++allowed;
+    }
+    int count = allowed > 0 ? allowed : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // "quota period" in microseconds, or "max period": a quota of 1.5 periods keeps two cores busy half
+    // the time, so it counts as two.
+    for (const std::string& quota : quotas) {
+        std::istringstream fields(quota);
+        std::string limit;
+        long long period = 0;
+        if (!(fields >> limit >> period) || limit == "max" || period <= 0)
+            continue;
+        long long microseconds = 0;
+        std::istringstream number(limit);
+        if (!(number >> microseconds) || microseconds <= 0)
+            continue;
+        count = std::min<long long>(count, std::max(1LL, (microseconds + period - 1) / period));
+    }
+    return std::max(count, 1);
+}
+
+int UsableProcessors()
+{
+    return CountProcessors(StatusField(ReadText("/proc/self/status"), "Cpus_allowed_list"), QuotaTexts());
 }
 
 void SetRowBandThreads(int threads)
@@ -273,8 +331,6 @@ void* HoldRows(int32_t top, int32_t bottom, int64_t pixels, HeldRowsWork work, s
     if (held.drawings.empty()) {
         held.top = top;
         held.bottom = bottom;
-        // The first drawing of a scene: by the time it is drawn the helpers are awake.
-        Pool().Wake();
     } else {
         held.top = std::min(held.top, top);
         held.bottom = std::max(held.bottom, bottom);

@@ -4,6 +4,8 @@
 // depend only on their own row's work comes out the same, bit for bit, however its rows are shared.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Vyrn {
 
@@ -18,14 +20,19 @@ using RowBandWork = void (*)(void* context, int32_t top, int32_t bottom);
 // bands are being drawn, the caller draws them all itself in one call.
 void DrawInRowBands(int32_t top, int32_t bottom, RowBandWork work, void* context);
 
-// The helpers stay awake a little after a drawing, for the next one a frame is sure to ask for; this
-// sends them to sleep at once (the display calls it once a frame is out).
-void RestRowBandThreads();
-
-// How many threads draw bands, the caller included (1 to 8). By default the processor's cores, at most
-// 8; helper threads start on first use and stay for the program's life.
+// How many threads draw bands, the caller included (1 to 8). By default the processors the program may
+// run on (UsableProcessors), at most 8, counted at the first drawing; helper threads start on first use,
+// stay for the program's life and sleep while they have no band to draw.
 int RowBandThreads();
 void SetRowBandThreads(int threads);
+
+// The processors the program may run on now: those its scheduling affinity allows (the kernel's
+// Cpus_allowed_list of the process), fewer when a control group's CPU quota (cgroup v2 cpu.max, the
+// process's group and those above it) buys less time than that, a part of a processor counting as one.
+int UsableProcessors();
+// The same count from those texts: the allowed list ("0-3,6") and each group's cpu.max ("max 100000",
+// "150000 100000"); an empty or unreadable list counts the processors the system has.
+int CountProcessors(const std::string& allowedList, const std::vector<std::string>& quotas);
 
 // Drawings held back to be drawn together. A frame is many small drawings, each too small to share
 // out alone; held, their rows go out to the band threads in one sharing, and each band draws every held

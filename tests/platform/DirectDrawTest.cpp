@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -72,6 +74,21 @@ protected:
         return out;
     }
 
+    // The windowed primary surface (the desktop) with a clipper on the window, as the display makes it.
+    void OpenWindowedPrimary(HWND window, DirectDrawSurface*& primary)
+    {
+        DDSURFACEDESC2 desc;
+        desc.dwSize = kDDSurfaceDesc2Size;
+        desc.dwFlags = DDSD_CAPS;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+        ASSERT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
+        DirectDrawClipper* clipper = nullptr;
+        ASSERT_EQ(mDD->CreateClipper(0, &clipper, nullptr), DD_OK);
+        ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
+        ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
+        clipper->Release();
+    }
+
     // A display whose modes really switch depth.
     static void EmulateModeDepth()
     {
@@ -90,20 +107,26 @@ protected:
         return desc;
     }
 
-    // A full-screen window of 200 x 100 in a mode of that depth, its flipping primary and back buffer.
+    // A full-screen window of 200 x 100 (or the size given, the desktop's) in a mode of that depth (with
+    // the masks given, red, green, blue), its flipping primary and back buffer.
     struct FlipScreen {
         HWND window = nullptr;
         DirectDrawSurface* primary = nullptr;
         DirectDrawSurface* backBuffer = nullptr;
     };
-    void OpenFlipScreen(const char* title, uint32_t bits, FlipScreen& s)
+    void OpenFlipScreen(const char* title, uint32_t bits, FlipScreen& s, int32_t width = 200, int32_t height = 100,
+                        const uint32_t* masks = nullptr)
     {
-        EmulateModeDepth();
-        s.window = CreateBareWindow(title, 0, 0, 200, 100, true);
+        DirectDrawTestConfig config;
+        config.emulateModeDepth = true;
+        if (masks)
+            std::copy(masks, masks + 3, bits == 16 ? config.mode16Masks : config.mode32Masks);
+        SetDirectDrawTestConfig(config);
+        s.window = CreateBareWindow(title, 0, 0, width, height, true);
         ASSERT_NE(s.window, nullptr);
         SetPresentCapture(s.window, true);
         ASSERT_EQ(mDD->SetCooperativeLevel(s.window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-        ASSERT_EQ(mDD->SetDisplayMode(200, 100, bits), DD_OK);
+        ASSERT_EQ(mDD->SetDisplayMode(static_cast<uint32_t>(width), static_cast<uint32_t>(height), bits), DD_OK);
         DDSURFACEDESC2 desc = FlippingPrimary();
         ASSERT_EQ(mDD->CreateSurface(&desc, &s.primary, nullptr), DD_OK);
         DDSCAPS back;
@@ -246,6 +269,251 @@ TEST_F(DirectDrawTest, BlitBetweenFormatsMovesEachChannelsTopBits)
     EXPECT_EQ(Get(src)[0], 0x88C438u);
     src->Release();
     dst->Release();
+}
+
+// The pixel formats the display and its surfaces come in.
+struct NamedFormat {
+    const char* name;
+    uint32_t bits, r, g, b;
+};
+constexpr NamedFormat kFormats[] = {{"X8R8G8B8", 32, 0xFF0000, 0xFF00, 0xFF},
+                                    {"X8B8G8R8", 32, 0xFF, 0xFF00, 0xFF0000},
+                                    {"R5G6B5", 16, 0xF800, 0x07E0, 0x001F},
+                                    {"X1R5G5B5", 16, 0x7C00, 0x03E0, 0x001F}};
+
+// A blit as a pixel-by-pixel loop computes it: each destination pixel reads the source pixel its place
+// maps to, is left alone when that lies in the colour key, and has each channel's top bits moved.
+struct ReferenceBlit {
+    static uint32_t Move(uint32_t v, uint32_t from, uint32_t to)
+    {
+        if (!from || !to)
+            return 0;
+        const int fs = __builtin_ctz(from), ts = __builtin_ctz(to);
+        const int fb = 32 - __builtin_clz(from >> fs), tb = 32 - __builtin_clz(to >> ts);
+        uint32_t c = (v & from) >> fs;
+        c = tb >= fb ? c << (tb - fb) : c >> (fb - tb);
+        return (c << ts) & to;
+    }
+    // `dst` holds the destination's pixels before the blit (dstW wide); `key` is null without a key.
+    static void Run(const std::vector<uint32_t>& src, int32_t srcW, const NamedFormat& sf, std::vector<uint32_t>& dst,
+                    int32_t dstW, const NamedFormat& df, const RECT& s, const RECT& d, const RECT& drawn,
+                    const DDCOLORKEY* key)
+    {
+        const bool same = sf.bits == df.bits && sf.r == df.r && sf.g == df.g && sf.b == df.b;
+        const int64_t sw = s.right - s.left, sh = s.bottom - s.top, dw = d.right - d.left, dh = d.bottom - d.top;
+        for (int32_t y = drawn.top; y < drawn.bottom; ++y)
+            for (int32_t x = drawn.left; x < drawn.right; ++x) {
+                const int64_t sy = s.top + ((y - d.top) * sh) / dh, sx = s.left + ((x - d.left) * sw) / dw;
+                const uint32_t v = src[static_cast<size_t>(sy * srcW + sx)];
+                if (key && v >= key->dwColorSpaceLowValue && v <= key->dwColorSpaceHighValue)
+                    continue;
+                dst[static_cast<size_t>(y) * dstW + x] =
+                    same ? v : Move(v, sf.r, df.r) | Move(v, sf.g, df.g) | Move(v, sf.b, df.b);
+            }
+    }
+};
+
+// A pixel as the window shows it: each channel scaled to 8 bits.
+uint32_t Widened(uint32_t v, const NamedFormat& f)
+{
+    const auto channel = [v](uint32_t mask) { return ((v & mask) >> __builtin_ctz(mask)) * 255u / (mask >> __builtin_ctz(mask)); };
+    return channel(f.r) << 16 | channel(f.g) << 8 | channel(f.b);
+}
+
+// Pixels from a small set of values of the format (so that a key range catches some of them), the
+// unused top bits of a 32-bit pixel set in some.
+std::vector<uint32_t> PalettePixels(size_t count, const NamedFormat& f, uint32_t seed)
+{
+    const uint32_t palette[] = {0x00000000, 0x12345678, 0xFFFFFFFF, 0x80C0E0F0, 0x01020304, 0x7F7F7F7F, 0xDEADBEEF};
+    std::vector<uint32_t> out(count);
+    for (size_t i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t v = palette[(seed >> 24) % 7];
+        out[i] = f.bits == 16 ? v & 0xFFFF : v;
+    }
+    return out;
+}
+
+TEST_F(DirectDrawTest, BlitsGiveThePixelByPixelResultForEveryFormatPair)
+{
+    auto surface = [&](const NamedFormat& f, uint32_t w, uint32_t h) {
+        DDSURFACEDESC2 desc;
+        desc.dwSize = kDDSurfaceDesc2Size;
+        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+        desc.dwWidth = w;
+        desc.dwHeight = h;
+        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+        desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
+        desc.ddpfPixelFormat.dwRGBBitCount = f.bits;
+        desc.ddpfPixelFormat.dwRBitMask = f.r;
+        desc.ddpfPixelFormat.dwGBitMask = f.g;
+        desc.ddpfPixelFormat.dwBBitMask = f.b;
+        DirectDrawSurface* out = nullptr;
+        EXPECT_EQ(mDD->CreateSurface(&desc, &out, nullptr), DD_OK);
+        return out;
+    };
+    struct Shape {
+        const char* name;
+        RECT s, d;
+    };
+    // Source 23 x 17, destination 41 x 37 (odd widths: 16-bit rows end short of their pitch).
+    const Shape shapes[] = {
+        {"straight", {3, 2, 20, 15}, {10, 11, 27, 24}},
+        {"one pixel", {22, 16, 23, 17}, {0, 0, 1, 1}},
+        {"stretched up by 4 / 3", {0, 0, 15, 12}, {1, 2, 21, 18}},
+        {"stretched up unevenly", {2, 1, 9, 6}, {0, 0, 41, 37}},
+        {"shrunk", {0, 0, 23, 17}, {5, 5, 16, 13}},
+        {"wider, lower", {4, 0, 10, 17}, {0, 30, 40, 37}},
+    };
+    for (const NamedFormat& sf : kFormats)
+        for (const NamedFormat& df : kFormats)
+            for (const Shape& shape : shapes)
+                for (const bool keyed : {false, true}) {
+                    SCOPED_TRACE(std::string(sf.name) + " onto " + df.name + ", " + shape.name +
+                                 (keyed ? ", keyed" : ""));
+                    DirectDrawSurface* src = surface(sf, 23, 17);
+                    DirectDrawSurface* dst = surface(df, 41, 37);
+                    const std::vector<uint32_t> from = PalettePixels(23 * 17, sf, 7);
+                    std::vector<uint32_t> expected = PalettePixels(41 * 37, df, 11);
+                    Put(src, from);
+                    Put(dst, expected);
+                    // The key is a range: the palette's values from 0x01020304 to 0x12345678 (or their
+                    // low halves), the lowest and highest included.
+                    DDCOLORKEY key;
+                    key.dwColorSpaceLowValue = sf.bits == 16 ? 0x0304 : 0x01020304;
+                    key.dwColorSpaceHighValue = sf.bits == 16 ? 0x5678 : 0x12345678;
+                    ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+                    ASSERT_EQ(dst->Blt(&shape.d, src, &shape.s, DDBLT_WAIT | (keyed ? DDBLT_KEYSRC : 0), nullptr), DD_OK);
+                    ReferenceBlit::Run(from, 23, sf, expected, 41, df, shape.s, shape.d, shape.d, keyed ? &key : nullptr);
+                    EXPECT_EQ(Get(dst), expected);
+                    src->Release();
+                    dst->Release();
+                }
+    // Within one surface, overlapping: every pixel is read before any is written.
+    for (const NamedFormat& f : kFormats) {
+        SCOPED_TRACE(std::string(f.name) + " onto itself");
+        DirectDrawSurface* s = surface(f, 23, 17);
+        std::vector<uint32_t> pixels = PalettePixels(23 * 17, f, 5);
+        Put(s, pixels);
+        const RECT from{0, 0, 12, 9}, to{3, 2, 21, 17};
+        ASSERT_EQ(s->Blt(&to, s, &from, DDBLT_WAIT, nullptr), DD_OK);
+        const std::vector<uint32_t> before = pixels;
+        ReferenceBlit::Run(before, 23, f, pixels, 23, f, from, to, to, nullptr);
+        EXPECT_EQ(Get(s), pixels);
+        s->Release();
+    }
+}
+
+// Full screen, the draw surface is stretched onto the back buffer to fill the desktop (or a part of it,
+// with bars) and flipped: the front holds the pixel-by-pixel stretch every frame, in every format, the
+// window shows it, and a frame that changed nothing leaves the picture as it was. Filling the desktop of
+// 400 x 200, the rows are compared in bands on the cores; between the bars, on the caller's thread.
+TEST_F(DirectDrawTest, StretchedFramesFlipToThePixelByPixelPicture)
+{
+    struct Case {
+        const char* name;
+        RECT d;
+    };
+    const Case places[] = {{"filling the desktop", {0, 0, 400, 200}}, {"between bars", {50, 0, 350, 200}}};
+    SetDesktopSizeOverride(400, 200);
+    for (const NamedFormat& f : kFormats)
+        for (const Case& place : places) {
+            SCOPED_TRACE(std::string(f.name) + ", " + place.name);
+            const uint32_t masks[3] = {f.r, f.g, f.b};
+            FlipScreen screen;
+            OpenFlipScreen("stretched", f.bits, screen, 400, 200, masks);
+            if (HasFatalFailure())
+                return;
+            DirectDrawSurface* draw = Offscreen(300, 150);
+            std::vector<uint32_t> picture = PalettePixels(300 * 150, f, 3), shown(400 * 200, 0);
+            const RECT whole{0, 0, 300, 150};
+            auto frame = [&] {
+                Put(draw, picture);
+                ASSERT_EQ(screen.backBuffer->Blt(&place.d, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+                ASSERT_EQ(screen.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+                ReferenceBlit::Run(picture, 300, f, shown, 400, f, whole, place.d, place.d, nullptr);
+                EXPECT_EQ(Get(screen.primary), shown);
+                std::vector<uint32_t> window;
+                int32_t w = 0, h = 0;
+                ASSERT_TRUE(ReadPresentedFrame(screen.window, window, w, h));
+                ASSERT_EQ(window.size(), shown.size());
+                for (size_t i = 0; i < shown.size(); i += 101)
+                    EXPECT_EQ(window[i] & 0xFFFFFF, Widened(shown[i], f)) << i;
+            };
+            frame();
+            // Rows 30 to 44 of the draw surface change; then a frame with no change; then one with the
+            // first and last rows changed.
+            const std::vector<uint32_t> other = PalettePixels(300 * 150, f, 9);
+            std::copy(other.begin() + 30 * 300, other.begin() + 45 * 300, picture.begin() + 30 * 300);
+            frame();
+            frame();
+            std::copy(other.begin(), other.begin() + 300, picture.begin());
+            std::copy(other.end() - 300, other.end(), picture.end() - 300);
+            frame();
+            frame();
+            draw->Release();
+            CloseFlipScreen(screen);
+        }
+}
+
+// In a window, the draw surface is blitted onto the desktop where the window's client area lies, as it
+// is or scaled to the client area: the window gets only the rows that changed, and shows the whole
+// pixel-by-pixel picture after every frame, in every desktop format, also when a frame changed nothing.
+TEST_F(DirectDrawTest, WindowedFramesShowThePixelByPixelPicture)
+{
+    struct Case {
+        const char* name;
+        int32_t drawW, drawH;
+    };
+    const Case sizes[] = {{"as it is", 120, 60}, {"scaled", 90, 45}};
+    for (const NamedFormat& f : kFormats)
+        for (const Case& size : sizes) {
+            SCOPED_TRACE(std::string(f.name) + ", " + size.name);
+            DirectDrawTestConfig config;
+            config.desktopFormat.dwRGBBitCount = f.bits;
+            config.desktopFormat.dwRBitMask = f.r;
+            config.desktopFormat.dwGBitMask = f.g;
+            config.desktopFormat.dwBBitMask = f.b;
+            SetDirectDrawTestConfig(config);
+            HWND window = CreateBareWindow("windowed", 30, 20, 120, 60, false);
+            ASSERT_NE(window, nullptr);
+            SetPresentCapture(window, true);
+            DirectDrawSurface* primary = nullptr;
+            OpenWindowedPrimary(window, primary);
+            if (HasFatalFailure())
+                return;
+            DirectDrawSurface* draw = Offscreen(static_cast<uint32_t>(size.drawW), static_cast<uint32_t>(size.drawH));
+            const size_t count = static_cast<size_t>(size.drawW) * size.drawH;
+            std::vector<uint32_t> picture = PalettePixels(count, f, 13), desktop(200 * 100, 0);
+            const RECT whole{0, 0, size.drawW, size.drawH}, client{30, 20, 150, 80};
+            auto frame = [&] {
+                Put(draw, picture);
+                ASSERT_EQ(primary->Blt(&client, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+                ReferenceBlit::Run(picture, size.drawW, f, desktop, 200, f, whole, client, client, nullptr);
+                EXPECT_EQ(Get(primary), desktop);
+                std::vector<uint32_t> shown;
+                int32_t w = 0, h = 0;
+                ASSERT_TRUE(ReadPresentedFrame(window, shown, w, h));
+                ASSERT_EQ(w, 120);
+                ASSERT_EQ(h, 60);
+                for (int32_t y = 0; y < 60; ++y)
+                    for (int32_t x = 0; x < 120; ++x)
+                        ASSERT_EQ(shown[static_cast<size_t>(y) * 120 + x] & 0xFFFFFF,
+                                  Widened(desktop[static_cast<size_t>(y + 20) * 200 + x + 30], f))
+                            << x << ", " << y;
+            };
+            frame();
+            const std::vector<uint32_t> other = PalettePixels(count, f, 17);
+            const size_t row = static_cast<size_t>(size.drawW);
+            std::copy(other.begin() + 10 * row, other.begin() + 20 * row, picture.begin() + 10 * row);
+            frame();
+            frame();
+            std::copy(other.end() - row, other.end(), picture.end() - row);
+            frame();
+            draw->Release();
+            primary->Release();
+            DestroyBareWindow(window);
+        }
 }
 
 // A drawing the software device holds back for its band threads: it writes one pixel when drawn.
@@ -547,23 +815,14 @@ TEST_F(DirectDrawTest, WindowedPrimaryIsTheDesktopClippedToTheWindow)
     HWND window = CreateBareWindow("clip", 50, 40, 20, 10, false);
     ASSERT_NE(window, nullptr);
     SetPresentCapture(window, true);
-    DDSURFACEDESC2 desc;
-    desc.dwSize = kDDSurfaceDesc2Size;
-    desc.dwFlags = DDSD_CAPS;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     DirectDrawSurface* primary = nullptr;
-    ASSERT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    OpenWindowedPrimary(window, primary);
+    ASSERT_FALSE(HasFatalFailure());
     DDSURFACEDESC pd;
     pd.dwSize = kDDSurfaceDescSize;
     ASSERT_EQ(primary->GetSurfaceDesc(&pd), DD_OK);
     EXPECT_EQ(pd.dwWidth, 200u);
     EXPECT_EQ(pd.dwHeight, 100u);
-
-    DirectDrawClipper* clipper = nullptr;
-    ASSERT_EQ(mDD->CreateClipper(0, &clipper, nullptr), DD_OK);
-    ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
-    ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
-    clipper->Release();
 
     DirectDrawSurface* picture = Offscreen(30, 30);
     Put(picture, std::vector<uint32_t>(900, 0x00FF00));

@@ -1,6 +1,7 @@
 #include "swraster/RowBands.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -72,8 +74,9 @@ TEST_F(RowBands, SharesRowsAmongThreads)
     EXPECT_GT(tally.bands.size(), 1u);
 }
 
-// Drawings one after the other, some after the helpers were sent to rest, and two callers at once:
-// none loses or repeats a row (the second caller draws its own rows while the first one's are shared).
+// Drawings one after the other, each waking helpers that went to sleep after the last, and two callers
+// at once: none loses or repeats a row (the second caller draws its own rows while the first one's are
+// shared).
 TEST_F(RowBands, DrawingsInTurnAndAtOnceKeepEveryRow)
 {
     SetRowBandThreads(8);
@@ -83,8 +86,6 @@ TEST_F(RowBands, DrawingsInTurnAndAtOnceKeepEveryRow)
         for (int32_t y = 0; y < 600; ++y)
             ASSERT_EQ(tally.rows[static_cast<size_t>(y + RowTally::kOffset)].load(), y < 300 + round ? 1 : 0)
                 << "round " << round << " row " << y;
-        if (round % 3 == 0)
-            RestRowBandThreads();
     }
     std::atomic<bool> wrong{false};
     auto caller = [&wrong] {
@@ -108,6 +109,67 @@ TEST_F(RowBands, ThreadCountIsKeptBetweenOneAndEight)
     for (const auto& [asked, kept] : cases) {
         SetRowBandThreads(asked);
         EXPECT_EQ(RowBandThreads(), kept) << asked;
+    }
+}
+
+// The band threads are counted from the processors the program may run on: the scheduler's list
+// and a control group's quota, whichever allows fewer, a part of a processor counting as one.
+TEST_F(RowBands, ProcessorsAreCountedFromTheAffinityAndTheQuota)
+{
+    struct Case {
+        const char* allowed;
+        std::vector<std::string> quotas;
+        int count;
+    };
+    const int system = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const Case cases[] = {
+        {"0-7", {"max 100000"}, 8},
+        {"0-7", {}, 8},
+        {"3", {"max 100000"}, 1},
+        {"0,2,4", {"max 100000"}, 3},
+        {"0-1,4-5", {"max 100000"}, 4},
+        {"0-63", {}, 64},
+        {"0-7", {"200000 100000"}, 2},
+        {"0-7", {"150000 100000"}, 2},
+        {"0-7", {"100001 100000"}, 2},
+        {"0-7", {"100000 100000"}, 1},
+        {"0-7", {"50000 100000"}, 1},
+        {"0-1", {"800000 100000"}, 2},
+        {"0-7", {"max 100000", "300000 100000", "max 100000"}, 3}, // a group above the process's
+        {"0-7", {"", "garbage", "0 100000", "100000 0"}, 8},
+        {"", {"max 100000"}, system},
+    };
+    for (const Case& c : cases) {
+        std::string quotas;
+        for (const std::string& q : c.quotas)
+            quotas += "[" + q + "]";
+        EXPECT_EQ(CountProcessors(c.allowed, c.quotas), c.count) << c.allowed << " " << quotas;
+    }
+}
+
+// A program pinned to fewer processors than the machine has shares its rows among that many threads.
+TEST_F(RowBands, APinnedProgramCountsTheProcessorsItMayRunOn)
+{
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &before))
+            cpus.push_back(cpu);
+    for (const size_t pinned : {size_t{1}, size_t{2}}) {
+        if (cpus.size() < pinned)
+            continue;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (size_t i = 0; i < pinned; ++i)
+            CPU_SET(cpus[i], &set);
+        ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+        const int counted = UsableProcessors();
+        ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+        if (pinned == 1)
+            EXPECT_EQ(counted, 1);
+        else
+            EXPECT_TRUE(counted == 1 || counted == 2) << counted; // a quota of one processor counts 1
     }
 }
 
