@@ -344,7 +344,7 @@ void TScreen_3_1::ShowZoom1(bool open, bool animated)
     if (open) {
         m_strPasswordHint7 =
             gLocTable.Get(kRow.textGroup, "The number I've seen on pipe near the plane means something.");
-        ShowPickableObject("zoom_1_drum");
+        UnhidePickableObject("zoom_1_drum");
     } else {
         if (IsSceneAnimationPlaying(kValve))
             if (AnimationContainer* valve = CachedSceneAnimation(kValve)) {
@@ -362,7 +362,7 @@ void TScreen_3_1::ShowZoom2(bool open, bool animated)
         return;
     if (open) {
         PlaySceneAnimation(kWaveZoom2, true);
-        ShowPickableObject("zoom_2_fish");
+        UnhidePickableObject("zoom_2_fish");
     } else {
         StopSceneAnimation(kWaveZoom2);
         HidePickableObject("zoom_2_fish");
@@ -376,7 +376,7 @@ void TScreen_3_1::ShowZoom3(bool open, bool animated)
         return;
     if (open) {
         PlaySceneAnimation(m_bFishInstalled ? kCrabEat : kCrabLoop, true);
-        ShowPickableObject("zoom_3_screwdriver");
+        UnhidePickableObject("zoom_3_screwdriver");
     } else {
         StopSceneAnimation(kCrabLoop);
         StopSceneAnimation(kCrabEat);

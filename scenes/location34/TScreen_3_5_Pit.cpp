@@ -14,7 +14,8 @@ constexpr int kTrailerTrack = 4;
 constexpr int kSearchTrack = 3;
 constexpr const char* kRewards[] = {"inventory_map31", "inventory_map33", "inventory_map34", "inventory_d35y"};
 
-constexpr SceneView kZoom1View = {false, kZoom1Layout, "zoom_1_blur", 824.0f, 542.0f, 0, "S35_ZOOM1_CLOSE"};
+// The pit grows from the carriage's target.
+constexpr SceneView kZoom1View = {false, kZoom1Layout, "zoom_1_blur", 512.0f, 384.0f, 0, "S35_ZOOM1_CLOSE"};
 
 void HideHud()
 {
@@ -31,7 +32,7 @@ void TScreen_3_5::AddCarriageTarget()
 
 void TScreen_3_5::ShowZoom1(bool open, bool animate)
 {
-    if (!ShowSceneView(kZoom1View, m_bZoom1, open, animate, true))
+    if (!ShowSceneView(ViewFrom(kZoom1View, ViewOriginAtCentre("Target_Z0305")), m_bZoom1, open, animate, true))
         return;
     if (!open) {
         m_zoom1.FinishFlyOuts();

@@ -17,7 +17,8 @@ constexpr int kCellSize = 110;
 constexpr int kClickSound = 3;
 constexpr int kSolvedTrack = 2;
 
-constexpr SceneView kZoom2View = {false, kPuzzleLayout, "zoom2_back_blur", 644.0f, 149.0f, 0, "S35_ZOOM2_CLOSE"};
+// The relief grows from the plates' target.
+constexpr SceneView kZoom2View = {false, kPuzzleLayout, "zoom2_back_blur", 512.0f, 384.0f, 0, "S35_ZOOM2_CLOSE"};
 
 } // namespace
 
@@ -139,7 +140,7 @@ void TScreen_3_5::AddPlatesTarget()
 
 void TScreen_3_5::ShowZoom2(bool open, bool animate)
 {
-    if (!ShowSceneView(kZoom2View, m_bZoom2, open, animate, true))
+    if (!ShowSceneView(ViewFrom(kZoom2View, ViewOriginAtCentre("Target_P0305")), m_bZoom2, open, animate, true))
         return;
     if (!open) {
         for (const Diamond& diamond : kDiamonds)

@@ -915,6 +915,36 @@ TEST_F(MinePlayThroughTest, TheSearchThePlatesAndTheStonesPlayedByClicksAndSaved
     EXPECT_EQ(Saved("Screen_3_5", "CellName43"), "stone_s54");
 }
 
+// Each close-up grows out of the place the player clicked: the frame aims at its target's centre on the
+// target's layer, as it shrinks back there.
+TEST_F(MinePlayThroughTest, EachCloseUpGrowsFromTheTargetThePlayerClicked)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("MineSwitcherWheelDiamonds.xml", STATE_SCREEN_3_5));
+    StopAnimations();
+    const auto expectAimedAt = [&](const std::string& target) {
+        SCOPED_TRACE(target);
+        EXPECT_FLOAT_EQ(Big().m_fTargetX, static_cast<float>(IntProp(target, "Left") + IntProp(target, "Width") / 2));
+        EXPECT_FLOAT_EQ(Big().m_fTargetY, static_cast<float>(IntProp(target, "Top") + IntProp(target, "Height") / 2));
+        EXPECT_EQ(Big().m_iTargetLayer, IntProp(target, "Layer"));
+    };
+    ASSERT_NO_FATAL_FAILURE(Click("Target_P0305"));
+    ASSERT_TRUE(RunUntil([&] { return Mine()->m_bZoom2 && !Tweening(Big()); }, 3000));
+    expectAimedAt("Target_P0305");
+    ASSERT_NO_FATAL_FAILURE(Click("global_zoom_frame_close_button"));
+    ASSERT_TRUE(FrameClosed());
+    expectAimedAt("Target_P0305");
+
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_switcher", "switcher_stencil"));
+    ASSERT_NO_FATAL_FAILURE(Click("switcher_stencil"));
+    ASSERT_NO_FATAL_FAILURE(Use("inventory_wheel", "Target_Wheel"));
+    ASSERT_TRUE(RunOut("screen\\screen_3_5\\wheel.xml"));
+    ASSERT_NO_FATAL_FAILURE(Click("Target_Z0305"));
+    ASSERT_TRUE(RunOut("Screen\\Screen_3_5\\fall.xml"));
+    ASSERT_NO_FATAL_FAILURE(Click("Target_Z0305"));
+    ASSERT_TRUE(RunUntil([&] { return Mine()->m_bZoom1 && !Tweening(Big()); }, 3000));
+    expectAimedAt("Target_Z0305");
+}
+
 TEST_F(MinePlayThroughTest, TheCarriageThePitTheDiamondsAndTheWayOnPlayedByClicksFromAProfile)
 {
     ASSERT_NO_FATAL_FAILURE(LoadProfile("MineSwitcherWheelDiamonds.xml", STATE_SCREEN_3_5));
