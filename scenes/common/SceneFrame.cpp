@@ -78,6 +78,9 @@ void EnterSceneHead(TInGameMenuListener* menuListener, bool zoomFrameHover, int 
         app->m_pHintManager->BindWidgets();
     if (app->m_pInventory)
         app->m_pInventory->Init();
+    // The strip's layout is fresh and in view: a cut-scene left unfinished (a profile loaded over it)
+    // must not keep it out of reach here. No slide, or it would run on under this scene's own cut-scene.
+    app->m_Inventory.m_bHudHidden = false;
     if (zoomFrameHover) {
         app->m_miniZoomFrame.SetHoverCallbacks();
         app->m_zoomFrame.SetHoverCallbacks();

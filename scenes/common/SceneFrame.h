@@ -36,7 +36,7 @@ inline constexpr const char* kLoadingLayout = "screen\\loading\\layout.xml";
 // The head of every Enter: all layouts unloaded, the picture list emptied and hidden, the cursor
 // started, the curtain, the in-game menu (kind 1 in location 1, 2 in location 2) with this scene as its
 // listener, the hint window cleared and restored, the text list laid out, the hint widgets and the
-// strip, and the zoom frames' hover callbacks unless the scene has no zoom frames over it (or sets
+// strip (shown again when a cut-scene left it hidden), and the zoom frames' hover callbacks unless the scene has no zoom frames over it (or sets
 // them itself later).
 void EnterSceneHead(TInGameMenuListener* menuListener, bool zoomFrameHover = true, int menuKind = 1);
 // The first three steps of that head alone: layouts unloaded, picture list emptied, cursor started.

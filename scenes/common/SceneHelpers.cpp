@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "core/VyrnUtil.h"
-#include "files/LocTable.h"
 #include "hogame/GameApp.h"
 #include "hogame/THiddenObjectGame.h"
 #include "hogame/THintManager.h"
@@ -29,11 +28,11 @@ AnimationContainer* FindAnimation(const std::string& name)
 
 } // namespace
 
-void LeaveShovelInGround(THiddenObjectGame& game)
+void LeaveShovelInGround(THiddenObjectGame& game, const std::string& shovelName)
 {
     game.ShowPickableObject("showel");
     game.DeactivatePickableObject("showel", false);
-    game.AddPickableObject("showel", "inventory_shovel", gLocTable.GetHOItem("Shovel"), true, false);
+    game.AddPickableObject("showel", "inventory_shovel", shovelName, true, false);
     // The shovel that dug leaves the cursor with the strip, or it would hang there after the digging.
     hxWidget* held = game.m_pCursor ? game.m_pCursor->GetAttachedWidget() : nullptr;
     if (held && std::string(held->GetName()) == "inventory_shovel")

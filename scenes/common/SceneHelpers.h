@@ -16,9 +16,9 @@ class TLocation1Hint;
 class ThxFunctorBase;
 
 // The shovel has dug and lies on the spot to be taken again: the pickable "showel" shown and made
-// afresh (whatever record it had, one visible, clickable record), and the shovel gone from the strip
-// and the cursor.
-void LeaveShovelInGround(THiddenObjectGame& game);
+// afresh under the name the scene gives it (whatever record it had, one visible, clickable record),
+// and the shovel gone from the strip and the cursor.
+void LeaveShovelInGround(THiddenObjectGame& game, const std::string& shovelName);
 
 // The hint's glow on the centre of a widget of the scene, through the scene's hint manager.
 void ShowSceneHintAtWidget(THiddenObjectGame& game, const std::string& widget);

@@ -38,6 +38,7 @@ constexpr int kActionCursor = 2;
 constexpr int kHandCursor = 14;
 constexpr int kBackCursor = 5;
 constexpr int kNoVertex = -1;
+constexpr int kHintReadySound = 10;
 
 constexpr int kStelaLeft[TScreen_1_10::kLastStep + 1] = {-45, -37, -25, -8, 11, 28};
 constexpr int kStelaTop[TScreen_1_10::kLastStep + 1] = {-1, 55, 112, 189, 281, 403};
@@ -200,6 +201,15 @@ bool TScreen_1_10::OnMouseDown(int x, int y, int button, int clickCount)
 void TScreen_1_10::GoBack() { GoBackToState(STATE_SCREEN_1_8); }
 
 void TScreen_1_10::OnExitToMenu() { FadeOutToMainMenu(); }
+
+void TScreen_1_10::OnHintReady() { PlayGameSound(kHintReadySound); }
+
+bool TScreen_1_10::CanCombineItems(hxWidget* item, hxWidget* other)
+{
+    return GameApp::CanCombineInventoryItems(item, other);
+}
+
+void TScreen_1_10::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 
 void TScreen_1_10::ShowTask()
 {
@@ -598,6 +608,21 @@ void TScreen_1_10::SaveSceneElement(XmlElementRef scene)
 
 void TScreen_1_10::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
 
+// Where the saved monkey is shown: on its column at rest and while the banana of its move appears, on
+// the new column once it has gone from the old one; nowhere while it goes.
+int TScreen_1_10::MonkeyShownAt(XmlElementRef scene) const
+{
+    auto savedPlaying = [&](const std::string& key) {
+        XmlElementRef animation = scene.FirstChildElement(key.c_str());
+        return animation && ReadStateInt(animation, "bPaused") == 0;
+    };
+    if (m_newPosition == m_currentPosition || savedPlaying("bananaAppear" + std::to_string(m_newPosition)))
+        return m_currentPosition;
+    if (savedPlaying("monkeyDisappear" + std::to_string(m_currentPosition)))
+        return kNoVertex;
+    return m_newPosition;
+}
+
 void TScreen_1_10::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
 {
     THiddenObjectGame::Load(scene, sceneOnly);
@@ -612,6 +637,7 @@ void TScreen_1_10::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
 
     // A damaged position cannot index the columns: the attempt starts over.
     const bool positionsSound = IsColumn(m_currentPosition) && IsColumn(m_newPosition);
+    const int shownAt = positionsSound ? MonkeyShownAt(scene) : kNoVertex;
     if (positionsSound && m_currentPosition > 0 && !m_bFailDisappearPlaying) {
         for (size_t i = 0; i < m_vertices.size(); ++i) {
             m_vertices[i].visited = ReadStateFlag(scene, ("MonkeyVisited" + std::to_string(i)).c_str());
@@ -626,13 +652,13 @@ void TScreen_1_10::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
                 resume(m_vertices[i].bananaAppear, "bananaAppear" + n, &TScreen_1_10::OnBananaAppeared);
                 resume(m_vertices[i].bananaDisappear, "bananaDisappear" + n, &TScreen_1_10::OnBananaDisappeared);
             }
-            // A column left in an earlier attempt keeps its old "disappear": where the monkey rests now,
+            // A column left in an earlier attempt keeps its old "disappear": where the monkey is shown now,
             // its "appear" is the later one and is laid over it.
-            const bool restsHere = static_cast<int>(i) == m_currentPosition && m_newPosition == m_currentPosition;
-            if (!restsHere)
+            const bool shownHere = static_cast<int>(i) == shownAt;
+            if (!shownHere)
                 resume(m_vertices[i].monkeyAppear, "monkeyAppear" + n, &TScreen_1_10::OnMonkeyAppeared);
             resume(m_vertices[i].monkeyDisappear, "monkeyDisappear" + n, &TScreen_1_10::OnMonkeyDisappeared);
-            if (restsHere)
+            if (shownHere)
                 resume(m_vertices[i].monkeyAppear, "monkeyAppear" + n, &TScreen_1_10::OnMonkeyAppeared);
         }
     }

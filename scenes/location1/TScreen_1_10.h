@@ -49,14 +49,15 @@ public:
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void OnHintReady() override {}
+    void OnHintReady() override;
     void LoadState(bool sceneOnly) override;
     void OnBlockedObjectClick(hxWidget*) override {}
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     void OnTaskObjectFound(std::string) override {}
-    void OnAllObjectsFound() override {}
+    void OnAllObjectsFound() override;
     void OnHiddenObjectClick(const std::string&) override {}
+    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
@@ -81,6 +82,7 @@ public:
     // ---- state element ----
     void SaveSceneElement(XmlElementRef scene);
     void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    int MonkeyShownAt(XmlElementRef scene) const;
     void RefreshVisuals();
 
     // ---- the monkey's path ----

@@ -80,6 +80,8 @@ bool TScreen_1_3::CanCombineItems(hxWidget* item, hxWidget* other)
     return GameApp::CanCombineInventoryItems(item, other);
 }
 
+void TScreen_1_3::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
+
 void TScreen_1_3::ShowTask() { ShowLocation1Task(); }
 
 std::vector<std::string> TScreen_1_3::ListResourceFolders(bool withNeighbours)

@@ -33,6 +33,7 @@ public:
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     bool CanHintPickableObject(std::string widgetName) override;
     bool CanCombineItems(hxWidget* item, hxWidget* other) override;
+    void OnAllObjectsFound() override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----

@@ -77,6 +77,8 @@ bool TScreen_1_5::CanCombineItems(hxWidget* item, hxWidget* other)
     return GameApp::CanCombineInventoryItems(item, other);
 }
 
+void TScreen_1_5::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
+
 void TScreen_1_5::ShowTask() { ShowLocation1Task(); }
 
 std::vector<std::string> TScreen_1_5::ListResourceFolders(bool withNeighbours)

@@ -39,6 +39,7 @@ public:
     void OnUsableObjectUsed(UsableObject* record) override;
     bool CanHintPickableObject(std::string widgetName) override;
     bool CanCombineItems(hxWidget* item, hxWidget* other) override;
+    void OnAllObjectsFound() override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----

@@ -80,6 +80,8 @@ bool TScreen_1_6B::CanCombineItems(hxWidget* item, hxWidget* other)
     return GameApp::CanCombineInventoryItems(item, other);
 }
 
+void TScreen_1_6B::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
+
 // The segments of the figures turn without a sound.
 int TScreen_1_6B::GetTargetSound(hxWidget* widget)
 {

@@ -54,6 +54,7 @@ public:
     void OnTargetClick(hxWidget* widget) override;
     int GetTargetSound(hxWidget* widget) override;
     bool CanCombineItems(hxWidget* item, hxWidget* other) override;
+    void OnAllObjectsFound() override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----

@@ -86,7 +86,6 @@ std::vector<std::string> TScreen_1_7::ListResourceFolders(bool withNeighbours)
 void TScreen_1_7::Enter()
 {
     EnterSceneHead(this, false);
-    SetZoomLayerRects();
     if (gLayoutManager)
         gLayoutManager->LoadLayout(kSceneLayout, true);
     LoadEffectLayouts();

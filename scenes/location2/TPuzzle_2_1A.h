@@ -33,6 +33,7 @@ public:
     TPuzzle_2_1A();
     // No task window; a press reaches only the strip.
     void ShowTask() override {}
+    void OnAllObjectsFound() override { EndHiddenObjectPhase(*this); }
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     void Update() override;
     void RefreshVisuals() override { RefreshCoinCounter(); }

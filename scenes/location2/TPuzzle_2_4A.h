@@ -33,6 +33,7 @@ public:
     // A profile loaded: the barrels stand still again.
     void LoadState(bool sceneOnly) override;
     void ShowTask() override;
+    void OnAllObjectsFound() override { EndHiddenObjectPhase(*this); }
     void RefreshVisuals() override;
     // "p_2_4a_skip", and the end of the third stage: solved, back to the statue.
     void OnPuzzleSkip(void* info = nullptr);

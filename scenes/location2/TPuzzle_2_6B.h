@@ -21,6 +21,7 @@ public:
     void OnMouseMove(int x, int y) override;
     bool OnMouseUp(int x, int y, int button, int clickCount) override;
     void ShowTask() override;
+    void OnAllObjectsFound() override { EndHiddenObjectPhase(*this); }
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     bool MakeHint() override;

@@ -447,7 +447,7 @@ void TScreen_3_1::TakeShovel()
     PlaySceneAnimation(kShovel, false);
     if (m_pCursor)
         m_pCursor->DetachWidget();
-    LeaveShovelInGround(*this);
+    LeaveShovelInGround(*this, gLocTable.GetHOItem("Shovel"));
     PlayGameSound(kShovelSound);
     m_bShovelUsed = true;
     RefreshSceneWidgets();

@@ -292,7 +292,7 @@ void TScreen_3_3::OnPickableObjectClick(hxWidget* widget, PickableObject* record
 // The shovel is left where it dug, beside the red diamond; both show at once.
 void TScreen_3_3::OnShovelDug(void*)
 {
-    LeaveShovelInGround(*this);
+    LeaveShovelInGround(*this, LOC_GET_SCRSTRING("Inventory", "Shovel"));
     AddPickableObject("stone_red", "inventory_d35r", LOC_GET_SCRSTRING("Inventory", "Red Diamond"), true, false);
     RefreshSceneWidgets();
 }

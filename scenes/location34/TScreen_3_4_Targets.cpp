@@ -297,7 +297,7 @@ void TScreen_3_4::Dig(const std::string& held, bool& dug, const char* target, co
     Sound(kShovelSound);
     Play(SceneFile(animation));
     RemoveTargetObject(target);
-    LeaveShovelInGround(*this);
+    LeaveShovelInGround(*this, gLocTable.GetHOItem("Shovel"));
 }
 
 void TScreen_3_4::OnWrenchDone(void*)

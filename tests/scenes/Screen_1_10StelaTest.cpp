@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "layout/hxRegisterCallback.h"
+#include "platform/Clock.h"
 #include "scenes/common/SceneFrame.h"
+#include "sound/SoundEngine.h"
 
 using namespace scenetest;
 
@@ -532,6 +534,87 @@ TEST_F(StelaTest, AMonkeyRestingOnAColumnItLeftBeforeIsShownAfterALoad)
     EXPECT_EQ(Scene()->m_currentPosition, 4);
     EXPECT_EQ(Prop("monkey4", "Color"), "0xffffffff");
     EXPECT_EQ(Prop("monkey6", "Color"), "0x00ffffff");
+}
+
+// A move saved half done whose columns were both left in the failed attempt: after the load the
+// monkey shows where it is in that moment, and rests shown on the column it reaches.
+TEST_F(StelaTest, AMonkeySavedMidMoveShowsWhereItIsAfterALoad)
+{
+    struct Case {
+        const char* moment;
+        bool bananaGoing; // saved as the banana of the new column goes, else as it appears
+        const char* shown;
+        const char* hidden;
+    };
+    const Case cases[] = {
+        {"the banana appears", false, "monkey1", "monkey4"},
+        {"the banana goes", true, "monkey4", "monkey1"},
+    };
+    for (const Case& c : cases) {
+        // Over 1, 4 and 6 into the dead end at 3, and home again.
+        EnterFreshStela();
+        ASSERT_NO_FATAL_FAILURE(LayTheBananas());
+        for (int column : {1, 4, 6, 3})
+            ASSERT_NO_FATAL_FAILURE(Move(column));
+        ASSERT_EQ(Scene()->m_currentPosition, 0);
+        ASSERT_NO_FATAL_FAILURE(Move(1));
+        ASSERT_NO_FATAL_FAILURE(Give(4));
+        const MonkeyVertex& to = Scene()->m_vertices[4];
+        const std::string& moment = c.bananaGoing ? to.bananaDisappear : to.bananaAppear;
+        ASSERT_TRUE(RunUntil([&] { return Running(moment); }, 5000)) << c.moment;
+        app->SaveGame(profile);
+        app->SetState(STATE_SCREEN_1_8, false);
+        gAnimationManager->StopAll();
+        ASSERT_TRUE(app->LoadGame(profile));
+        ASSERT_EQ(app->m_iState, STATE_SCREEN_1_10);
+        EXPECT_EQ(Prop(c.shown, "Color"), "0xffffffff") << c.moment;
+        EXPECT_EQ(Prop(c.hidden, "Color"), "0x00ffffff") << c.moment;
+        RunMs(1200);
+        ASSERT_NO_FATAL_FAILURE(Settle());
+        EXPECT_EQ(Scene()->m_currentPosition, 4) << c.moment;
+        EXPECT_EQ(Prop("monkey4", "Color"), "0xffffffff") << c.moment;
+        EXPECT_EQ(Prop("monkey1", "Color"), "0x00ffffff") << c.moment;
+    }
+}
+
+// The player waits for the hint to recharge: its end chimes here as in every scene.
+TEST_F(StelaTest, TheRechargedHintChimes)
+{
+    EnterStela();
+    THintManager* hints = Hints();
+    hints->m_iHintAvailable = 0;
+    hints->lastHintUse = plat::GetTickCount() - kHintRechargeMs + 100;
+    const auto chime = app->m_SoundEffects.m_effects.find(10);
+    ASSERT_NE(chime, app->m_SoundEffects.m_effects.end());
+    SoundRewind(chime->second.m_uVoice);
+    RunMs(400);
+    ASSERT_EQ(hints->lastHintUse, 0u);
+    const SoundVoice* voice = SoundGetVoice(chime->second.m_uVoice);
+    EXPECT_TRUE(voice && (voice->m_uFlags.load() & SOUND_VOICE_STARTED));
+}
+
+// Items clicked in the strip: one that does not go with the held item is refused with the game's
+// comment; the one pair that combines keeps the held item.
+TEST_F(StelaTest, ItemsOfTheStripCombineAsTheGameSays)
+{
+    EnterStela();
+    for (const char* item : {"inventory_cross", "inventory_retort_water", "inventory_ladder"})
+        app->m_Inventory.AddItem(item, item, 0, false, false);
+    MoveTo(512, 760);
+    ASSERT_TRUE(RunUntil([&] { return app->m_Inventory.m_bPanelUp; }, 2000));
+    RunMs(1000);
+    auto held = [&] {
+        hxWidget* w = app->m_Cursor.GetAttachedWidget();
+        return w ? std::string(w->GetName()) : std::string();
+    };
+    ASSERT_TRUE(Click("inventory_ladder"));
+    ASSERT_EQ(held(), "inventory_ladder");
+    ClearComment();
+    ASSERT_TRUE(Click("inventory_cross"));
+    EXPECT_EQ(Comment(), "It doesn't work.");
+    ASSERT_EQ(held(), "inventory_cross");
+    ASSERT_TRUE(Click("inventory_retort_water"));
+    EXPECT_EQ(held(), "inventory_cross");
 }
 
 TEST_F(StelaTest, TheFirstColumnRestoresNoVisitedFlags)

@@ -182,6 +182,14 @@ TEST_F(TripTest, TheHintButtonOnlyTalksAndTheWayBackOnlyClicks)
     EXPECT_FALSE(Playing(kTripFadeOut));
 }
 
+// The trip has no close-ups: no layer of its screen is cut to a zoom frame's area.
+TEST_F(TripTest, NoLayerIsCutToAZoomFramesArea)
+{
+    EnterTrip();
+    for (size_t layer : {10u, 11u})
+        EXPECT_TRUE(gLayoutManager->m_rcLayers[layer] == hxLayoutManager::DefaultLayerRect()) << layer;
+}
+
 class TripPanoramaTest : public TripTest {
 protected:
     void EnterAt(float scroll)

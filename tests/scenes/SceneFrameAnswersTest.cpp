@@ -1,0 +1,272 @@
+// What every scene of the game answers the same way, checked once per scene: the hint button's
+// recharge chimes, two items of the strip combine as the game says, the strip is in reach on entry
+// even when a cut-scene elsewhere was left with it hidden, the scenes that end a search the shared way
+// leave no object or target to click, and every search ended by a player's clicks keeps its found
+// objects hidden after the found window, a reload of the profile and a return.
+#include "scenes/Location34Harness.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "hogame/THintManager.h"
+#include "layout/LayoutAppServices.h"
+#include "platform/Clock.h"
+#include "widgets/WidgetManager.h"
+
+namespace {
+
+constexpr int kHintReadySound = 10;
+
+struct SceneCase {
+    GameState state;
+    const char* name;
+};
+
+struct SearchCase {
+    GameState state;
+    const char* name;
+    GameState elsewhere; // a scene to leave for and come back from
+};
+
+// Every scene and puzzle screen the game enters, location by location.
+const std::vector<SceneCase>& AllScenes()
+{
+    static const std::vector<SceneCase> scenes = {
+        {STATE_SCREEN_1_1, "1_1"},    {STATE_SCREEN_1_2, "1_2"},    {STATE_SCREEN_1_3, "1_3"},
+        {STATE_SCREEN_1_4, "1_4"},    {STATE_SCREEN_1_5, "1_5"},    {STATE_SCREEN_1_6A, "1_6A"},
+        {STATE_SCREEN_1_6B, "1_6B"},  {STATE_SCREEN_1_7, "1_7"},    {STATE_SCREEN_1_8, "1_8"},
+        {STATE_SCREEN_1_9, "1_9"},    {STATE_SCREEN_1_10, "1_10"},  {STATE_PUZZLE_2_1A, "2_1A"},
+        {STATE_PUZZLE_2_4A, "2_4A"},  {STATE_PUZZLE_2_6B, "2_6B"},  {STATE_SCREEN_2_2, "2_2"},
+        {STATE_SCREEN_2_3, "2_3"},    {STATE_SCREEN_2_4, "2_4"},    {STATE_SCREEN_2_5, "2_5"},
+        {STATE_SCREEN_2_6, "2_6"},    {STATE_SCREEN_2_7, "2_7"},    {STATE_SCREEN_2_8, "2_8"},
+        {STATE_SCREEN_2_9, "2_9"},    {STATE_SCREEN_3_1, "3_1"},    {STATE_SCREEN_3_2, "3_2"},
+        {STATE_SCREEN_3_3, "3_3"},    {STATE_SCREEN_3_4, "3_4"},    {STATE_SCREEN_3_5, "3_5"},
+        {STATE_SCREEN_3_6, "3_6"},    {STATE_SCREEN_4_1, "4_1"},    {STATE_SCREEN_4_2, "4_2"},
+        {STATE_SCREEN_4_3, "4_3"},    {STATE_SCREEN_4_4, "4_4"},
+    };
+    return scenes;
+}
+
+class SceneFrameAnswersTest : public loc34test::Location34Harness {
+protected:
+    // The scene entered in the running game (started first), its fade-in over.
+    THiddenObjectGame* EnterScene(GameState state)
+    {
+        if (!app)
+            StartSilent();
+        StopAnimations();
+        app->SetState(state, false);
+        Run(1200);
+        TGameScreen* screen = app->GetScene(state);
+        return screen ? screen->GetHiddenObjectGame() : nullptr;
+    }
+    hxWidget* Widget(const char* name) { return gLayoutManager->FindWidget(name); }
+    std::string HeldName()
+    {
+        hxWidget* held = app->m_Cursor.GetAttachedWidget();
+        return held ? held->GetName() : "";
+    }
+    // The widgets of the objects the search needs (an object named with '*' is never needed).
+    static std::vector<std::string> NeededWidgets(const THiddenObjectGame& game)
+    {
+        std::vector<std::string> names;
+        for (const HiddenObject& o : game.m_HiddenObjects)
+            if (o.displayName.empty() || o.displayName[0] != '*')
+                for (int i = 0; i < o.count; ++i)
+                    if (o.Widget[i])
+                        names.push_back(o.Widget[i]->GetName());
+        return names;
+    }
+    static bool FoundNow(const THiddenObjectGame& game, const std::string& widget)
+    {
+        int index = 0;
+        const HiddenObject* o = campviews::RecordOn(game, widget, &index);
+        return !o || o->bFound[index];
+    }
+    // A player's click on a point of the widget where nothing lies over it.
+    bool ClickUncovered(const std::string& name)
+    {
+        hxWidget* widget = gLayoutManager->FindWidget(name);
+        if (!widget)
+            return false;
+        int x = 0, y = 0;
+        if (ScreenCentre(name, x, y) && (x < 0 || x >= 1024))
+            DragIntoView(name);
+        Vyrn::WidgetManager* manager = Vyrn::gLayoutApp->GetWidgetManager();
+        const int left = static_cast<int>(widget->GetLeft() + widget->GetLayerOffsetX());
+        const int top = static_cast<int>(widget->GetTop() + widget->GetLayerOffsetY());
+        for (int dy = widget->GetHeight() / 2; dy < widget->GetHeight(); dy += 3)
+            for (int dx = 1; dx < widget->GetWidth(); dx += 3)
+                for (int y : {top + dy, top + widget->GetHeight() - 1 - dy})
+                    if (manager->GetEnabledWidgetAt(left + dx, y) == widget->GetWidget()) {
+                        ClickAt(left + dx, y);
+                        Run(30);
+                        return true;
+                    }
+        return false;
+    }
+    void ExpectHidden(const std::vector<std::string>& widgets, const std::string& when)
+    {
+        for (const std::string& w : widgets)
+            EXPECT_NE(Prop(w, "Visible"), "1") << w << " " << when;
+    }
+};
+
+// The player waits out the hint button's recharge in each scene: its end chimes.
+TEST_F(SceneFrameAnswersTest, EverySceneChimesWhenTheHintHasRecharged)
+{
+    for (const SceneCase& scene : AllScenes()) {
+        // The flight has no hint button: its screen ticks only the plane.
+        if (scene.state == STATE_PUZZLE_2_1A)
+            continue;
+        ASSERT_NE(EnterScene(scene.state), nullptr) << scene.name;
+        THintManager* hints = app->m_HintManager.get();
+        ASSERT_NE(hints, nullptr);
+        hints->m_bSkipMode = false;
+        hints->m_iHintAvailable = 0;
+        // A recharge that is a moment short of its end.
+        hints->lastHintUse = plat::GetTickCount() - kHintRechargeMs + 100;
+        Quiet();
+        Run(400);
+        EXPECT_EQ(hints->lastHintUse, 0u) << scene.name << ": the recharge did not end";
+        EXPECT_TRUE(Started(kHintReadySound)) << scene.name;
+    }
+}
+
+// Clicks in the strip with an item held: an item that does not go with the clicked one is refused
+// with the game's comment, and the one pair that combines keeps the held item.
+TEST_F(SceneFrameAnswersTest, EverySceneCombinesItemsAsTheGameDoes)
+{
+    for (const SceneCase& scene : AllScenes()) {
+        THiddenObjectGame* game = EnterScene(scene.state);
+        ASSERT_NE(game, nullptr) << scene.name;
+        for (const char* item : {"inventory_cross", "inventory_retort_water", "inventory_ladder"})
+            app->m_Inventory.AddItem(item, item, 0, false, false);
+        app->m_Cursor.DetachWidget();
+        game->OnItemClick(Widget("inventory_ladder"));
+        ASSERT_EQ(HeldName(), "inventory_ladder") << scene.name;
+
+        ClearComment();
+        game->OnItemClick(Widget("inventory_cross"));
+        EXPECT_EQ(Comment(), "It doesn't work.") << scene.name;
+        ASSERT_EQ(HeldName(), "inventory_cross") << scene.name;
+
+        game->OnItemClick(Widget("inventory_retort_water"));
+        EXPECT_EQ(HeldName(), "inventory_cross") << scene.name << ": the pair that combines";
+        app->m_Cursor.DetachWidget();
+    }
+}
+
+// A new player's camp opens with its cut-scene and the strip out of the way; a saved player loaded from
+// there finds the strip showing the items it holds when raised.
+TEST_F(SceneFrameAnswersTest, AProfileLoadedOverTheCampsOpeningShowsTheStripsItems)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAsANewPlayerInTheCamp());
+    ASSERT_TRUE(RunUntil([&] { return app->m_Inventory.IsHudHidden(); }, 3000));
+    app->m_SoundEffects.LoadTable();
+    ASSERT_NO_FATAL_FAILURE(LoadPlayer("NestArrival.xml", STATE_SCREEN_1_5));
+    ASSERT_FALSE(app->m_Inventory.m_vItems.empty());
+    MoveTo(512, 300);
+    Run(200);
+    MoveTo(512, 760);
+    ASSERT_TRUE(RunUntil([&] { return app->m_Inventory.m_bPanelUp; }, 2000));
+    Run(1000);
+    const std::string item = app->m_Inventory.m_vItems.front().inventoryWidgetName;
+    EXPECT_EQ(Prop(item, "Visible"), "1") << item;
+    EXPECT_EQ(Prop("GAMEMENU_ListTarget", "Visible"), "0");
+}
+
+// A profile loaded over a cut-scene that had the strip out of the way: every scene that does not open
+// with a cut-scene of its own has the strip back.
+TEST_F(SceneFrameAnswersTest, EverySceneEnteredOverAHiddenStripHasItBack)
+{
+    const GameState ownCutScene[] = {STATE_SCREEN_1_1, STATE_SCREEN_1_8, STATE_PUZZLE_2_1A, STATE_SCREEN_2_2,
+                                     STATE_SCREEN_3_1, STATE_SCREEN_3_2, STATE_SCREEN_3_3};
+    for (const SceneCase& scene : AllScenes()) {
+        if (std::find(std::begin(ownCutScene), std::end(ownCutScene), scene.state) != std::end(ownCutScene))
+            continue;
+        if (!app)
+            StartSilent();
+        app->m_Inventory.HideHud();
+        ASSERT_NE(EnterScene(scene.state), nullptr) << scene.name;
+        EXPECT_FALSE(app->m_Inventory.IsHudHidden()) << scene.name;
+    }
+}
+
+// The scenes whose search ends the shared way: afterwards nothing of the scene answers a click and the
+// object widgets stay hidden.
+TEST_F(SceneFrameAnswersTest, TheSharedEndOfASearchLeavesNothingToClick)
+{
+    const GameState shared[] = {STATE_SCREEN_1_3,  STATE_SCREEN_1_5,  STATE_SCREEN_1_6B, STATE_SCREEN_1_10,
+                                STATE_PUZZLE_2_1A, STATE_PUZZLE_2_4A, STATE_PUZZLE_2_6B, STATE_SCREEN_2_7,
+                                STATE_SCREEN_3_1,  STATE_SCREEN_3_4,  STATE_SCREEN_3_6,  STATE_SCREEN_4_1,
+                                STATE_SCREEN_4_2,  STATE_SCREEN_4_4};
+    for (GameState state : shared) {
+        THiddenObjectGame* game = EnterScene(state);
+        ASSERT_NE(game, nullptr) << state;
+        // A scene with no target of its own gets one to lose.
+        if (game->m_TargetObjects.empty())
+            game->AddTargetObject("Target_Back", 5);
+        game->OnAllObjectsFound();
+        EXPECT_TRUE(game->m_TargetObjects.empty()) << state;
+        EXPECT_TRUE(game->m_HiddenObjects.empty()) << state;
+    }
+}
+
+TEST_F(SceneFrameAnswersTest, FoundObjectsStayHiddenAfterTheWindowAReloadAndAReturn)
+{
+    // The searches a player ends where they stand; the other scenes' objects show only after a click
+    // elsewhere or in a close-up, and their play-throughs end them.
+    const SearchCase cases[] = {
+        {STATE_SCREEN_1_6A, "1_6A", STATE_SCREEN_1_5},
+        {STATE_SCREEN_3_5, "3_5", STATE_SCREEN_3_4},
+    };
+    for (const SearchCase& c : cases) {
+        THiddenObjectGame* game = EnterScene(c.state);
+        ASSERT_NE(game, nullptr) << c.name;
+        MoveTo(512, 300);
+        Run(300);
+        const std::vector<std::string> widgets = NeededWidgets(*game);
+        if (widgets.empty()) {
+            ADD_FAILURE() << c.name << ": no search on entry";
+            continue;
+        }
+        bool stuck = false;
+        for (const std::string& w : widgets) {
+            game = app->GetScene(c.state)->GetHiddenObjectGame();
+            if (FoundNow(*game, w))
+                continue;
+            if (!ClickUncovered(w)) {
+                ADD_FAILURE() << c.name << ": " << w << " cannot be clicked";
+                stuck = true;
+                break;
+            }
+            RunUntil([&] { return !game->IsFlyOutRunning(); }, 5000);
+            Run(50);
+            if (!FoundNow(*game, w)) {
+                ADD_FAILURE() << c.name << ": " << w << " was not found by its click";
+                stuck = true;
+                break;
+            }
+        }
+        if (stuck)
+            continue;
+        if (RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000)) {
+            Run(500);
+            ASSERT_TRUE(ClickShown("sof_ok")) << c.name;
+            ASSERT_TRUE(RunUntil([&] { return !app->m_FoundWindow.IsShown(); }, 3000)) << c.name;
+        }
+        Run(500);
+        ASSERT_EQ(app->m_iState, c.state) << c.name;
+        ExpectHidden(widgets, std::string(c.name) + " after the found window");
+        ASSERT_NO_FATAL_FAILURE(ReloadIn(c.state, 1200)) << c.name;
+        ExpectHidden(widgets, std::string(c.name) + " after a reload");
+        EnterScene(c.elsewhere);
+        EnterScene(c.state);
+        ExpectHidden(widgets, std::string(c.name) + " after a return");
+    }
+}
+
+} // namespace
