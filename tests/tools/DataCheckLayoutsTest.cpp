@@ -18,8 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Full screen on a 5:4 desktop (1280x1024) keeps the 1024-wide drawing and stretches it over the
-// whole desktop, so the whole 1024x768 picture shows there; a scene wider than that scrolls.
+// The layouts' picture; a scene wider than that scrolls. Full screen on a 5:4 desktop (1280x1024) keeps
+// the 1024-wide drawing (only a desktop near 16:10 or 16:9 widens it) and stretches it over the whole
+// desktop, so all of it shows there.
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
@@ -348,6 +349,8 @@ TEST_F(LayoutCheckTest, AClickedWidgetTouchingTheHudOrTheScreensEdgeByOnePixelIs
         {"a way back one pixel off it", Picture("goto_back", -1, 200, 50, 300), true},
         {"an item at the screen's right edge", Picture("item_key", 964, 100, 60, 50), false},
         {"an item one pixel past it", Picture("item_key", 965, 100, 60, 50), true},
+        {"a coin at the screen's bottom edge, clear of the HUD", Picture("hint_2", 960, 728, 40, 40), false},
+        {"a coin one pixel below it", Picture("hint_2", 960, 729, 40, 40), true},
         {"a hidden object under the panel, hidden at the start", Picture("HO_cup", 300, 700, 40, 40, "<Visible value=\"0\" />"), true},
         {"a picture the player cannot click", Picture("grass", 0, 640, 300, 128, "<IgnoreMouseClicks value=\"1\" />"), false},
         // The panorama scrolls by up to 476: the panel's right edge (900) reaches x 1376 of it.
