@@ -180,16 +180,20 @@ std::vector<std::string> ListPicturesOutsideTheStrip(const std::string& root)
     return faults;
 }
 
-// The HUD's captions: no picture of the HUD is drawn over one.
+// The HUD's captions, in each of its layouts: no picture of the HUD is drawn over one.
 std::vector<std::string> HudCaptionsCovered(const std::string& root)
 {
-    const std::vector<LaidWidget> hud = ReadLayout(fs::path(root) / "screen" / "gamemenu" / "layout.xml");
     std::vector<std::string> faults;
-    for (const LaidWidget& caption : hud)
-        for (const LaidWidget& picture : hud)
-            if (caption.text && !picture.text && picture.z > caption.z && picture.box.Overlaps(caption.box))
-                faults.push_back(picture.name + " " + picture.box.Text() + " over " + caption.name + " " +
-                                 caption.box.Text());
+    for (const fs::path& file : ScreenFiles(root, true)) {
+        if (!StartsWith(LowerAscii(Relative(file, root)), "gamemenu"))
+            continue;
+        const std::vector<LaidWidget> hud = ReadLayout(file);
+        for (const LaidWidget& caption : hud)
+            for (const LaidWidget& picture : hud)
+                if (caption.text && !picture.text && picture.z > caption.z && picture.box.Overlaps(caption.box))
+                    faults.push_back(Relative(file, root) + ": " + picture.name + " " + picture.box.Text() + " over " +
+                                     caption.name + " " + caption.box.Text());
+    }
     return faults;
 }
 
