@@ -295,6 +295,13 @@ std::string Lines(const std::vector<std::string>& lines)
     return all;
 }
 
+// One case of a fixture's check: what it shows, the file written, whether the check names a fault.
+struct FaultCase {
+    const char* what;
+    std::string file;
+    bool fault;
+};
+
 // A HUD of a panel and a button, a scene and a list, laid out to the pixel around the HUD's edges.
 class LayoutCheckTest : public ::testing::Test {
 protected:
@@ -339,12 +346,7 @@ protected:
 
 TEST_F(LayoutCheckTest, AClickedWidgetTouchingTheHudOrTheScreensEdgeByOnePixelIsNamed)
 {
-    struct Case {
-        const char* what;
-        std::string scene;
-        bool fault;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         {"a coin just above the panel", Picture("hint_1", 500, 636, 36, 36), false},
         {"a coin one pixel into the panel", Picture("hint_1", 500, 637, 36, 36), true},
         {"a target just right of the menu button", Picture("Target_Door", 110, 560, 80, 80), false},
@@ -363,8 +365,8 @@ TEST_F(LayoutCheckTest, AClickedWidgetTouchingTheHudOrTheScreensEdgeByOnePixelIs
         {"a panorama's object the scroll brings one pixel under the panel",
          Picture("back", 0, 0, 1500, 768) + Picture("HO_cup", 1375, 650, 40, 40), true},
     };
-    for (const Case& c : cases) {
-        data.Write("screen/Screen_9_9/layout.xml", Layout(c.scene));
+    for (const FaultCase& c : cases) {
+        data.Write("screen/Screen_9_9/layout.xml", Layout(c.file));
         const std::vector<std::string> faults = ClickablesHiddenOrOffScreen(data.Root());
         EXPECT_EQ(!faults.empty(), c.fault) << c.what << "\n" << Lines(faults);
     }
@@ -389,12 +391,7 @@ TEST_F(LayoutCheckTest, AListPictureOnePixelOutOfTheStripOrUnderThePanelIsNamed)
 
 TEST_F(LayoutCheckTest, ABoxClosedOverItsStandingTextIsNamed)
 {
-    struct Case {
-        const char* what;
-        std::string closing;
-        bool fault;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         {"the box slides off, the text stays", Track("box|Top", "0", "-70"), true},
         {"the box slides off but one pixel shows", Track("box|Top", "0", "-69"), false},
         {"the box fades out, the text stays", Track("box|Color", "0xffffffff", "0x00ffffff"), true},
@@ -403,12 +400,12 @@ TEST_F(LayoutCheckTest, ABoxClosedOverItsStandingTextIsNamed)
         {"the text is hidden with the box", Track("box|Top", "0", "-70") + Track("box_text|Visible", "1", "0"), false},
         {"the box goes but the frame still holds the text", Track("box|Top", "0", "-70"), false},
     };
-    for (const Case& c : cases) {
+    for (const FaultCase& c : cases) {
         const bool framed = std::string(c.what).find("frame") != std::string::npos;
         data.Write("screen/Box/layout.xml",
                    Layout(Picture("box", 200, 0, 600, 70) + Text("box_text", 220, 10, 560, 50) +
                           (framed ? Picture("frame", 210, 5, 580, 60) : "")));
-        data.Write("screen/Box/close.xml", Animation(c.closing));
+        data.Write("screen/Box/close.xml", Animation(c.file));
         const std::vector<std::string> faults = TextsLeftByClosingBoxes(data.Root());
         EXPECT_EQ(!faults.empty(), c.fault) << c.what << "\n" << Lines(faults);
     }
