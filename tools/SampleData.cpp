@@ -432,6 +432,9 @@ void CollectLayout(const std::vector<LayoutWidget>& widgets, const std::string& 
             // A slider's thumb is as long as the slider is thick: it has the rest of the track to travel.
             if (std::string(prop) == "ThumbImage")
                 image.width = image.height = std::min(request.width, request.height);
+            // A list's line pictures mark one line, not the whole list.
+            if ((std::string(prop) == "ItemImage" || std::string(prop) == "SelectImage") && widget.Int("Interval") > 0)
+                image.height = std::min(request.height, widget.Int("Interval"));
             requests.images.push_back(image);
         }
         const auto font = widget.props.find("FontName");

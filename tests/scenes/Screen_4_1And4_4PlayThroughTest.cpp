@@ -180,10 +180,10 @@ TEST_F(HallAndDoorPlayThroughTest, FromAnEmptyStripOverTheStatuesAndTheDoorToThe
     ASSERT_NO_FATAL_FAILURE(Take("zoom2_eye", "inventory_eye_r"));
     ASSERT_NO_FATAL_FAILURE(WaitClosed(&Door()->m_bZoom2));
     EXPECT_EQ(SavedDoor("m_bEyePicked"), "1");
-    // The way back lies by the strip: clicked above it.
+    // The way back lies above the HUD's buttons, clear of them.
     MoveTo(512, 300);
     Run(300);
-    ClickAt(170, 655);
+    ClickAt(100, 500);
     ASSERT_TRUE(RunUntilState(STATE_SCREEN_4_1, 5000));
     ASSERT_TRUE(RunUntil([] { return !Playing(kFadeIn); }, 3000));
     Run(300);

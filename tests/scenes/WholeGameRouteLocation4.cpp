@@ -50,10 +50,10 @@ void WholeGameRoute::HallShows(const std::string& widget)
 
 void WholeGameRoute::DoorBackToTheHall()
 {
-    // The way back lies under the strip's edge: clicked just above it.
+    // The way back lies above the HUD's buttons, clear of them.
     MoveTo(512, 300);
     Run(300);
-    ClickAt(170, 655);
+    ClickAt(100, 500);
     ASSERT_TRUE(RunUntilState(STATE_SCREEN_4_1, 8000));
     Run(1500);
 }
