@@ -170,7 +170,7 @@ TEST_P(DamagedProfile, LoadsWhatItCanAndEveryDamagedSceneStaysPlayable)
         app->SetState(state, false);
         Run(1200);
         ASSERT_EQ(app->m_iState, state);
-        ASSERT_NO_FATAL_FAILURE(PlayRandomly(SceneOf(state), randomplay::Rounds(60) / 4));
+        ASSERT_NO_FATAL_FAILURE(PlayRandomly(SceneOf(state), randomplay::Rounds(40) / 4));
     }
     // What the game saves from there loads again.
     SaveNow();

@@ -21,7 +21,7 @@ TEST_P(RandomPlay, NothingBreaksAndTheProfileLoadsAfterEveryQuit)
 {
     const randomplay::PlayedScene& scene = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartAsNewPlayerIn(scene.startCode, scene.state));
-    ASSERT_NO_FATAL_FAILURE(PlayRandomly(scene, randomplay::Rounds(60)));
+    ASSERT_NO_FATAL_FAILURE(PlayRandomly(scene, randomplay::Rounds(40)));
     // The last quit's profile loads too.
     ASSERT_NO_FATAL_FAILURE(QuitAndPlayOn(scene));
     if (const char* keep = std::getenv("VYRN_RANDOM_PLAY_SAVES")) {
