@@ -163,6 +163,8 @@ public:
     void ResetFrameTimer();
     // Every key-down flag of the widget manager and the Ctrl and Alt flags off.
     void ClearKeyStates();
+    // A mouse button the game holds down is released for the widget that holds it, and the capture let go.
+    void ReleaseHeldWidgetButtons();
 
     // ---- Framework texts ----
     std::string GetString(const std::string& key, const std::string& defaultText) override;

@@ -62,14 +62,19 @@ void VyrnAppBase::EndSystemDialog()
         m_bPopupShown = false;
     ResetFrameTimer();
     ClearKeyStates();
-    if (m_pWidgetManager && m_pWidgetManager->m_iWidgetDownButtons != 0) {
-        // A button held when the box opened is released for the widget that held it.
-        if (m_pWidgetManager->m_pPressedWidget)
-            m_pWidgetManager->SendMouseUps(m_pWidgetManager->m_pPressedWidget, m_pWidgetManager->m_iWidgetDownButtons);
-        m_pWidgetManager->m_pPressedWidget = nullptr;
-        m_pWidgetManager->m_iWidgetDownButtons = 0;
-        ReleaseMouseCapture();
-    }
+    // A button held when the box opened is released for the widget that held it.
+    ReleaseHeldWidgetButtons();
+}
+
+void VyrnAppBase::ReleaseHeldWidgetButtons()
+{
+    if (!m_pWidgetManager || m_pWidgetManager->m_iWidgetDownButtons == 0)
+        return;
+    if (m_pWidgetManager->m_pPressedWidget)
+        m_pWidgetManager->SendMouseUps(m_pWidgetManager->m_pPressedWidget, m_pWidgetManager->m_iWidgetDownButtons);
+    m_pWidgetManager->m_pPressedWidget = nullptr;
+    m_pWidgetManager->m_iWidgetDownButtons = 0;
+    ReleaseMouseCapture();
 }
 
 int VyrnAppBase::MsgBox(const std::string& text, const std::string& caption, uint32_t flags)

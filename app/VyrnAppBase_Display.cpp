@@ -65,6 +65,9 @@ void VyrnAppBase::CreateMainWindow()
     // The sound update thread keeps off the device while the window it plays through changes.
     plat::CriticalSectionLock soundLock(gSoundUpdateLock);
     if (m_hWnd) {
+        // The click that asked for the new window ends with the window it was made in: its release
+        // will never come to the new one.
+        ReleaseHeldWidgetButtons();
         SoundReleaseAll();
         plat::SetWindowLongPtr(m_hWnd, plat::GWLP_USERDATA, 0);
         plat::DestroyWindow(m_hWnd);

@@ -92,6 +92,8 @@ void TLogin::Show(int mode)
     if (hxEditWidget* field = NameField()) {
         field->SetText(m_strEditName, true);
         field->m_pEditOwner = &m_NameListener;
+        // A new player's first click or key goes to the whole placeholder, never into it.
+        field->m_strPlaceholder = mode == MODE_RENAME ? std::string() : m_strEditName;
         field->m_iCursorPos = static_cast<int32_t>(field->m_strText.size());
         // Everything selected, so that typing replaces the placeholder; a rename keeps the old name.
         field->m_iSelectionAnchor = mode == MODE_RENAME ? field->m_iCursorPos : 0;

@@ -6,6 +6,7 @@
 #include "platform/SystemModules.h"
 #include "platform/Window.h"
 #include "platform/WindowPlacement.h"
+#include "platform/WindowX11.h"
 
 #include <algorithm>
 #include <array>
@@ -163,6 +164,16 @@ void PumpSdl()
 {
     if (!VideoRuns())
         return;
+    if (SDL_GetMouseState(nullptr, nullptr) != 0) {
+        // A release that went to a window since destroyed is heard through one that is here.
+        SDL_Window* any = nullptr;
+        {
+            std::lock_guard lock(gMutex);
+            for (auto it = gWindows.begin(); it != gWindows.end() && !any; ++it)
+                any = SdlWindowOf(it->second->sdlId);
+        }
+        ReleaseButtonsLetGo(any);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         // SDL turns SIGTERM and SIGINT into a quit event.

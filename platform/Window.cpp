@@ -96,6 +96,10 @@ bool EnsureVideo()
     UseOwnSdlMemory();
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         return true;
+    // The click that brings the window forward reaches the game too, as on Windows. SDL's X11 driver
+    // drops a click that comes within 10 ms of the focus: now and then the first click after a
+    // switch between window and full screen, when both wait in the queue while the window is made.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     for (int attempt = 1;; ++attempt) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             if (!UnseenFallback()) {

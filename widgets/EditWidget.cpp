@@ -278,6 +278,7 @@ void EditWidget::OnMouseButtonDown(int x, int y, int button, int clickCount)
         m_bWordSelectPending = true;
         SelectWordAtCursor();
     }
+    KeepPlaceholderSelected();
     SetDirty();
     ScrollCursorIntoView(false);
 }
@@ -287,6 +288,7 @@ void EditWidget::OnMouseDrag(int x, int y)
     if (m_iSelectionAnchor < 0)
         m_iSelectionAnchor = m_iCursorPos;
     m_iCursorPos = GetCharIndexAt(x, y);
+    KeepPlaceholderSelected();
     SetDirty();
     ScrollCursorIntoView(false);
 }
@@ -303,7 +305,17 @@ void EditWidget::OnMouseButtonUp(int x, int y, int button, int clickCount)
         m_bWordSelectPending = false;
         SelectWordAtCursor();
     }
+    KeepPlaceholderSelected();
     SetDirty();
+}
+
+void EditWidget::KeepPlaceholderSelected()
+{
+    if (m_strPlaceholder.empty() || m_strText != m_strPlaceholder)
+        return;
+    m_bWordSelectPending = false;
+    m_iSelectionAnchor = 0;
+    m_iCursorPos = TextLength();
 }
 
 void EditWidget::SelectWordAtCursor()

@@ -89,6 +89,9 @@ public:
     int32_t m_iUndoAnchor = 0;
     int32_t m_iLastEditPos = 0;
     bool m_bCentered = true;
+    // A hint the owner puts in the field (the login's "Enter your name"), empty for none: while the
+    // field holds exactly it, a click leaves all of it selected, so the first letter replaces it.
+    std::string m_strPlaceholder;
 
 protected:
     void EnsureFont();
@@ -101,6 +104,8 @@ protected:
     // The first line of the clipboard, less what the font or the listener refuses.
     std::string TakeClipboardLine();
     void ApplyWidthLimits();
+    // The whole placeholder selected while the field shows it.
+    void KeepPlaceholderSelected();
 };
 
 } // namespace Vyrn

@@ -83,6 +83,102 @@ TEST_F(ProfilesTest, TheNameFieldKeepsTheNameRulesForTypedAndPastedText)
     }
 }
 
+// What a new player may do in the name field before the first letter, through the window's mouse.
+enum class FirstMove { Nothing, Click, DoubleClick, Drag };
+
+struct FirstMoveCase {
+    FirstMove move;
+    const char* name;
+};
+
+class NameFieldTest : public ProfilesTest {
+protected:
+    void DoFirst(FirstMove move)
+    {
+        hxEditWidget* field = NameField();
+        ASSERT_NE(field, nullptr);
+        // The middle of the field: inside the centred placeholder, between "your" and "name".
+        const int x = static_cast<int>(field->GetLeft()) + field->GetWidth() / 2;
+        const int y = static_cast<int>(field->GetTop()) + field->GetHeight() / 2;
+        using T = plat::InputEvent::Type;
+        const auto click = [&](int toX) {
+            Feed(T::MouseMove, x, y, 0);
+            Feed(T::ButtonDown, x, y, 1);
+            Feed(T::MouseMove, toX, y, 0);
+            Feed(T::ButtonUp, toX, y, 1);
+        };
+        switch (move) {
+        case FirstMove::Nothing: break;
+        case FirstMove::Click: click(x); break;
+        case FirstMove::DoubleClick: click(x); click(x); break;
+        case FirstMove::Drag: click(x + field->GetWidth() / 4); break;
+        }
+        ASSERT_TRUE(RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000));
+    }
+    static constexpr int kKeyHome = 0x4000004A; // SDL numbers the keys without a character from 0x40000000
+};
+
+TEST_F(NameFieldTest, TheFirstPlayerClickingIntoTheNameFieldTypesANameThatIsSaved)
+{
+    StartToMenu();
+    ASSERT_TRUE(Menu()->m_Login.m_bShown);
+    DoFirst(FirstMove::Click);
+    Type("Tester");
+    EXPECT_EQ(FieldText(), "Tester");
+    ASSERT_TRUE(Click("login_ok"));
+    EXPECT_FALSE(Menu()->m_Login.m_bShown);
+    EXPECT_EQ(IniValue("PlayerName"), "Tester");
+    EXPECT_TRUE(Exists("Tester.xml"));
+}
+
+TEST_F(NameFieldTest, ANewPlayersFirstLetterReplacesThePlaceholderWhateverCameBefore)
+{
+    WriteFile("game.ini", "[Game]\nPlayerName=Ann\n");
+    WriteFile("Ann.xml", Profile(STATE_GAMEEND));
+    StartToMenu();
+    OpenSelection();
+    const FirstMoveCase cases[] = {
+        {FirstMove::Nothing, "Bo"},
+        {FirstMove::Click, "Cy"},
+        {FirstMove::DoubleClick, "Di"},
+        {FirstMove::Drag, "Ed"},
+    };
+    for (const FirstMoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Click("selplr_new"));
+        ASSERT_TRUE(Menu()->m_Login.m_bShown);
+        DoFirst(c.move);
+        // The placeholder is still whole and all of it selected.
+        hxEditWidget* field = NameField();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->m_iSelectionAnchor, 0);
+        EXPECT_EQ(field->m_iCursorPos, static_cast<int32_t>(field->m_strText.size()));
+        Type(c.name);
+        EXPECT_EQ(FieldText(), c.name);
+        ASSERT_TRUE(Click("login_ok"));
+        EXPECT_FALSE(Menu()->m_Login.m_bShown);
+        EXPECT_TRUE(Exists(std::string(c.name) + ".xml"));
+    }
+    EXPECT_EQ(Lines().size(), 1u + std::size(cases));
+}
+
+TEST_F(NameFieldTest, ARenameKeepsTheOldNameForTheCaretAndTheMouse)
+{
+    WriteFile("game.ini", "[Game]\nPlayerName=Ann\n");
+    WriteFile("Ann.xml", Profile(STATE_GAMEEND));
+    StartToMenu();
+    OpenSelection();
+    ASSERT_TRUE(ClickLine(0));
+    ASSERT_TRUE(Click("selplr_edit"));
+    ASSERT_TRUE(Menu()->m_Login.m_bShown);
+    // A click goes between the letters of the old name, and a letter goes in there.
+    DoFirst(FirstMove::Click);
+    EXPECT_LT(NameField()->m_iSelectionAnchor, 0);
+    Press(kKeyHome);
+    Type("J");
+    EXPECT_EQ(FieldText(), "JAnn");
+}
+
 TEST_F(ProfilesTest, TheFirstStartMakesGameIniAndAnEmptyProfileOnceANameIsConfirmed)
 {
     StartToMenu();

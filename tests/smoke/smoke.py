@@ -433,8 +433,9 @@ class Session:
             return best
         return wait_for("the game's window", look, self.args.timeout)
 
-    def settle_window(self):
-        """Waits for the window to keep its place and size, then maps the layouts onto it."""
+    def settle_window(self, full=None):
+        """Waits for the window to keep its place and size, then maps the layouts onto it (`full`: the
+        game shows full screen; by default as the run started)."""
         last = [None, 0]
 
         def steady():
@@ -444,9 +445,13 @@ class Session:
             else:
                 last[0], last[1] = geo, 0
             return geo if last[1] >= 3 else None
-        self.client = wait_for("the game's window to settle", steady, self.args.timeout, 0.3)
+        self.map_layouts(wait_for("the game's window to settle", steady, self.args.timeout, 0.3), full)
+
+    def map_layouts(self, client, full=None):
+        """Maps the layouts onto the window's client as the game shows them in its mode."""
+        self.client = client
         sw, sh = self.screen_size
-        if self.args.mode == "fullscreen":
+        if self.args.mode == "fullscreen" if full is None else full:
             # Full screen: the drawing takes the desktop's shape at the layouts' height, centred on the
             # layouts, and is stretched over the window.
             g = math.gcd(sw, sh)
@@ -474,11 +479,14 @@ class Session:
     def scale(self):
         return self.client[2] / self.visible[2]
 
+    def centre(self, name, scroll=0):
+        x0, y0, x1, y1 = self.rect(self.data[name], scroll)
+        return (x0 + x1) / 2, (y0 + y1) / 2
+
     def click(self, name, scroll=0):
         """Presses and releases the left button over the middle of the widget, then rests the pointer
         where it hovers over nothing (a hovered label may change its colour)."""
-        x0, y0, x1, y1 = self.rect(self.data[name], scroll)
-        self.click_at((x0 + x1) / 2, (y0 + y1) / 2, name)
+        self.click_at(*self.centre(name, scroll), name)
 
     def click_at(self, x, y, what):
         """Presses and releases the left button at the screen point, then rests the pointer."""
@@ -750,7 +758,10 @@ def log_in(s):
     if not placeholder:
         raise Failure("the name field shows no placeholder")
 
-    # The name typed key by key, as a keyboard does: the field's text grows with it.
+    # A click into the name field first, as a new player does: the placeholder stays whole and
+    # selected. Then the name typed key by key, as a keyboard does: its first letter replaces the
+    # placeholder and the field's text grows with it.
+    s.click("LoginName")
     x0, y0, x1, y1 = s.rect(data["login_back"])
     s.xdotool("mousemove", int((x0 + x1) / 2), int(y1 - 10))
     s.xdotool("type", "--delay", 120, PLAYER[0])
@@ -1494,8 +1505,64 @@ def play_street_door(s):
 
 
 # Each way through the game: its "-screen" switch, its play and what it shows.
+def on_screen(s, client, what):
+    """The client rectangle (x, y, width, height) lies wholly on the X screen."""
+    x, y, w, h = client
+    sw, sh = s.screen_size
+    if x < 0 or y < 0 or x + w > sw or y + h > sh:
+        raise Failure("%s: the window's client %s is not wholly on the %dx%d screen" % (what, client, sw, sh))
+
+
+def play_mode_switches(s):
+    """Ten switches between a window and full screen through the options' box, under a window
+    manager. The box answers the first click after every switch; the window comes back to the very
+    place the X server showed it at first, wholly on the screen; the click after the last switch
+    closes the options; and a new start opens the window in the same place."""
+    menu, menu_texts = log_in(s)
+    s.data.load("Options", keep=True)
+    placed = s.client
+    on_screen(s, placed, "the first start")
+    s.click("menu_options")
+    s.wait_text("the options", ["options_fullscreen_t"], menu)
+    sw, sh = s.screen_size
+    full = False
+    for n in range(1, 11):
+        full = not full
+        what = "switch %d, to %s" % (n, "full screen" if full else "a window")
+        target = (0, 0, sw, sh) if full else placed
+        # The first click since the window was made anew.
+        s.click_at(*s.centre("options_checkbox_fullscreen"), what)
+        try:
+            client = wait_for(what, lambda: (lambda g: g if g == target else None)(s.find_window()), s.args.timeout)
+        except Failure:
+            raise Failure("%s: the full-screen box did not answer the click (the window is at %s, %s expected)"
+                          % (what, s.find_window(), target))
+        on_screen(s, client, what)
+        s.map_layouts(client, full)
+        # The next click as soon as the new window shows the options.
+        s.wait_text("the options after " + what, ["options_fullscreen_t"], None)
+    # The click right after the last switch closes the options.
+    s.click("options_ok")
+    s.wait_text("the main menu after the switches", menu_texts, None)
+    s.click("menu_exit")
+    s.wait_text("the question before quitting", ["YN_TextExit", "YN_YesText"], menu)
+    s.click("YN_YesButton")
+    wait_for("the game to end", lambda: not s.game_running(), s.args.timeout)
+    if s.game.returncode != 0:
+        raise Failure("the game ended with exit code %d" % s.game.returncode)
+    # The place is kept for the next start.
+    check_log(s)
+    s.log.close()
+    s.start_game()
+    s.settle_window(False)
+    if s.client != placed:
+        raise Failure("a new start puts the window's client at %s, not at %s where it was" % (s.client, placed))
+    on_screen(s, s.client, "the new start")
+
+
 ROUTES = {
     "camp": ("-screen101", play, "the camp from the login to quitting"),
+    "modeswitches": ("-screen101", play_mode_switches, "ten switches between window and full screen, and a new start"),
     "differences": ("-screen106", play_differences, "the differences picture to its end"),
     "stela": ("-screen110", play_stela, "the stela's banana place"),
     "pier": ("-screen103", play_pier, "a board of the pier"),
