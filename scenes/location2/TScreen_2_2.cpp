@@ -95,8 +95,6 @@ TScreen_2_2::TScreen_2_2() : TLocation2Screen(kRow)
     m_pTrailer0202B = std::make_unique<TTrailer>(STATE_SCREEN_2_2, 2022, "screen\\Trailer0202B", false);
     m_pTrailerAEnd = NewPlayMusicTrack3();
     m_pTrailerBEnd = MakeCallback(this, &TScreen_2_2::OnTrailer0202BEnd);
-    m_pOnOpened = MakeCallback(this, &TScreen_2_2::OnZoom1Opened);
-    m_pOnFinished = MakeCallback(this, &TScreen_2_2::OnZoom1Finished);
     using Fn = void (TScreen_2_2::*)(void*);
     static constexpr const char* kNames[2] = {kCloseCallback, kFireCallback};
     static constexpr Fn kHandlers[2] = {&TScreen_2_2::OnZoom1Close, &TScreen_2_2::OnFireGameFinished};
@@ -206,7 +204,7 @@ void TScreen_2_2::SetZoom1(bool animate, bool open)
         if (animate && m_drawArea)
             m_drawArea->StartOpening();
         if (frame)
-            frame->m_pOnOpened = m_pOnOpened.get();
+            frame->WhenOpened(m_zoom1Opened);
         for (const char* sub : kZoomSubObjects)
             ShowSubObject(sub);
         if (m_bFireInstalled)
@@ -294,14 +292,13 @@ void TScreen_2_2::OnAllObjectsFound()
     }
     const SceneView view = ViewFrom(kZoom1, ViewOriginAtCentre("Target_Zoom1"));
     if (TZoomScreenFrame* frame = FrameOfView(view))
-        frame->m_pOnClosed = m_pOnFinished.get();
+        frame->WhenClosed(m_zoom1Finished);
     SetZoom1(true, false);
 }
 
 void TScreen_2_2::OnZoom1Finished(void*)
 {
-    if (TZoomScreenFrame* frame = FrameOfView(kZoom1))
-        frame->m_pOnClosed = nullptr;
+    m_zoom1Finished.Withdraw();
     StartTrailer0202B();
 }
 

@@ -135,7 +135,7 @@ TEST_F(PlaneTest, TheLastFindInTheOpenZoomClosesItBeforeTheSecondCutScene)
     EXPECT_FALSE(TrailerRunning("Trailer0202B"));
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(TrailerRunning("Trailer0202B"));
-    EXPECT_EQ(Big().m_pOnClosed, nullptr);
+    EXPECT_FALSE(Big().ClosedEndPending());
     // The cutter is taken from now on.
     bool cutter = false;
     for (const TargetObject& t : plane->m_TargetObjects)
