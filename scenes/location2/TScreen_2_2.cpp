@@ -142,6 +142,8 @@ Location2Entry TScreen_2_2::Entry()
     entry.layouts = {kRow.mainLayout, kSceneObjects, kZoomObjects, kZoomLayout};
     entry.earlyLoop = true;
     entry.content = [this] {
+        // The frames' fields clip the zoom's content even before a frame has moved.
+        SetZoomLayerRects();
         SetWidgetsProperty(gLayoutManager ? gLayoutManager->GetLayoutWidgets(kZoomLayout) : nullptr, "Layer", "11");
         SetSceneProperty("puzzle_a_blur2_2", "Layer", "0");
         RemoveDrawArea();
@@ -246,10 +248,9 @@ void TScreen_2_2::OnTargetClick(hxWidget* widget)
     } else if (name == "Target_Zoom1" && !m_bDoorOpened) {
         SetZoom1(true, true);
     } else if (name == "Target_Zoom1" || name == "zoom1_target_screen23") {
+        // The zoom stays open under the fade; the fade's end shuts it.
         m_bBeenToScr_2_3 = true;
-        if (m_bZoom1)
-            SetZoom1(false, false);
-        FadeOutToState(STATE_SCREEN_2_3);
+        FadeOutThen(MakeCallback(this, &TScreen_2_2::GoToScreen_2_3));
     } else if (name == "arrow_shoot_target") {
         if (heldName != "inventory_arbalet") {
             Say(" I can fixate the rope there  ");
@@ -282,7 +283,8 @@ void TScreen_2_2::OnTargetClick(hxWidget* widget)
 void TScreen_2_2::OnAllObjectsFound()
 {
     HideAllObjectWidgets();
-    ResetHiddenObjectGame(false, true, false, true);
+    // The list of hidden widgets stays: the found objects stay gone.
+    ResetHiddenObjectGame(false, false, false, true);
     AddTargetObject("zoom1_autogen_target", kActionCursor);
     m_bGameFinnished = true;
     RefreshVisuals();
