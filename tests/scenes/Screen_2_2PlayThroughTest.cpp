@@ -89,9 +89,10 @@ TEST_F(PlanePlayThroughTest, TheFoundObjectsStayGoneOnceTheSearchIsOver)
         SCOPED_TRACE(when);
         for (const char* find : kSceneFinds)
             EXPECT_FALSE(Visible(find)) << find;
-        if (zoomOpen)
-            for (const char* find : kZoomFinds)
-                EXPECT_FALSE(Visible(find)) << find;
+        if (!zoomOpen)
+            return;
+        for (const char* find : kZoomFinds)
+            EXPECT_FALSE(Visible(find)) << find;
     };
     gone("the zoom shut on the last find", false);
     ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0202B"));
