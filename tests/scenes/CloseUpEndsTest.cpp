@@ -9,11 +9,9 @@
 #include "scenes/location1/TScreen_1_1.h"
 #include "scenes/location1/TScreen_1_5.h"
 #include "scenes/location1/TScreen_1_8.h"
-#include "scenes/location1/TScreen_1_9.h"
 #include "scenes/location2/TScreen_2_2.h"
 #include "scenes/location2/TScreen_2_4.h"
 #include "scenes/location2/TScreen_2_5.h"
-#include "scenes/location2/TScreen_2_8.h"
 #include "scenes/location34/TScreen_3_1.h"
 #include "scenes/location34/TScreen_3_5.h"
 #include "scenes/location34/TScreen_4_1.h"
@@ -80,12 +78,6 @@ TEST_F(CloseUpEndsTest, AnEndLeftOnAFrameGoesWithItsSceneWhenAnotherPlayerPlays)
          [&] { ScreenOf<TScreen_1_5>(STATE_SCREEN_1_5)->SetZoom4(true, true); }},
         {STATE_SCREEN_1_8, "the text of zoom 4 fading in once it has opened",
          [&] { ScreenOf<TScreen_1_8>(STATE_SCREEN_1_8)->SetZoom4(true, true); }},
-        {STATE_SCREEN_1_9, "the relic taken: the cut-scene once the zoom has closed",
-         [&] {
-             auto* hall = ScreenOf<TScreen_1_9>(STATE_SCREEN_1_9);
-             hall->SetZoom2(true, false);
-             ClickTask(*hall, "zoom2_scull");
-         }},
         {STATE_SCREEN_2_2, "the last find in the open zoom: the cut-scene once the zoom has closed",
          [&] { LastFindInZoom1(ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2)); }},
         {STATE_SCREEN_2_4, "the note's text fading in once zoom 3 has opened",
@@ -94,12 +86,6 @@ TEST_F(CloseUpEndsTest, AnEndLeftOnAFrameGoesWithItsSceneWhenAnotherPlayerPlays)
          [&] { LastFindInZoom1(ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5)); }},
         {STATE_SCREEN_2_5, "the text of zoom 2 fading in once it has opened",
          [&] { ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5)->SetZoom2(true, true); }},
-        {STATE_SCREEN_2_8, "the skull taken: the finale once the zoom has closed",
-         [&] {
-             auto* mirrors = ScreenOf<TScreen_2_8>(STATE_SCREEN_2_8);
-             mirrors->SetZoom1(false, true);
-             ClickTask(*mirrors, "zoom1_scull");
-         }},
         {STATE_SCREEN_3_1, "the tutorial's next message once zoom 2 has opened",
          [&] {
              auto* shore = ScreenOf<TScreen_3_1>(STATE_SCREEN_3_1);

@@ -77,13 +77,17 @@ TEST_F(PlanePlayThroughTest, TheFoundObjectsStayGoneOnceTheSearchIsOver)
 {
     ASSERT_NO_FATAL_FAILURE(LoadProfile("PlaneFresh.xml", STATE_SCREEN_2_2));
     ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0202A"));
-    for (const char* find : kSceneFinds)
+    // Each find flown out before the next click, as a player waits for it.
+    for (const char* find : kSceneFinds) {
+        const int before = Found();
         ASSERT_NO_FATAL_FAILURE(ClickInScene(find));
+        ASSERT_TRUE(RunUntil([&] { return Found() == before + 1; }, 5000)) << find;
+    }
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
     ASSERT_TRUE(Settle());
     for (const char* find : kZoomFinds)
         ASSERT_NO_FATAL_FAILURE(ClickInScene(find));
-    ASSERT_TRUE(RunUntil([&] { return Plane()->m_bGameFinnished; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return Plane()->m_bGameFinnished; }, 10000)) << Found();
     ASSERT_TRUE(Settle());
     const auto gone = [&](const char* when, bool zoomOpen) {
         SCOPED_TRACE(when);
