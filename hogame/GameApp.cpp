@@ -162,6 +162,9 @@ void GameApp::CreateScenes()
 {
     if (m_pCurScreen && m_pCurScreen != m_pMenu.get())
         m_pCurScreen = nullptr;
+    // Nothing a close-up of the old scenes left waiting may run on the new ones.
+    m_zoomFrame.ForgetEnds();
+    m_miniZoomFrame.ForgetEnds();
     m_pLocation1Hint.reset();
     for (auto& scene : m_scenes)
         scene.reset();

@@ -58,15 +58,6 @@ void PlayOnce(const std::string& file)
         animation->Play(animation->m_iWorkingStart, animation->m_iWorkingEnd, false, nullptr);
 }
 
-// Runs a scene's one-shot callback and forgets it first, so that the callback may hand in a new one.
-void RunOnce(ThxFunctorBase*& callback)
-{
-    ThxFunctorBase* run = callback;
-    callback = nullptr;
-    if (run)
-        run->Invoke(nullptr);
-}
-
 } // namespace
 
 TZoomScreenFrame::TZoomScreenFrame(const std::string& frameLayoutFile, const std::string& closeFieldName,
@@ -114,6 +105,7 @@ TZoomScreenFrame::TZoomScreenFrame(TZoomFrameKind kind)
 TZoomScreenFrame::~TZoomScreenFrame()
 {
     m_hoverCallbacks.clear();
+    ForgetEnds();
     // A tween or a tail still cached would call back into this frame when it ends.
     ReleaseRunningTween();
     if (gAnimationManager) {
@@ -386,6 +378,40 @@ void TZoomScreenFrame::OnCloseFinished(void*)
         gAnimationManager->ReleaseAnimation(tween);
     m_pTweenAnimation = nullptr;
     RunOnce(m_pOnClosed);
+}
+
+// ---- the scenes' ends ----
+
+void TZoomFrameEnd::Withdraw()
+{
+    for (TZoomFrameEnd** slot : m_waiting)
+        *slot = nullptr;
+    m_waiting.clear();
+}
+
+void TZoomScreenFrame::Wait(TZoomFrameEnd*& slot, TZoomFrameEnd* end)
+{
+    if (slot == end)
+        return;
+    if (slot)
+        std::erase(slot->m_waiting, &slot);
+    slot = end;
+    if (end)
+        end->m_waiting.push_back(&slot);
+}
+
+void TZoomScreenFrame::RunOnce(TZoomFrameEnd*& slot)
+{
+    TZoomFrameEnd* end = slot;
+    Wait(slot, nullptr);
+    if (end && end->m_run)
+        end->m_run->Invoke(nullptr);
+}
+
+void TZoomScreenFrame::ForgetEnds()
+{
+    Wait(m_pOnOpened, nullptr);
+    Wait(m_pOnClosed, nullptr);
 }
 
 // ---- the close callback ----

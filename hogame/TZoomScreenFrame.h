@@ -7,7 +7,7 @@
 //
 // The game owns two for the whole run: `GameApp::m_zoomFrame` (puzzles and large views) and
 // `GameApp::m_miniZoomFrame` (small close-ups). Scenes drive them directly: they write the target
-// point, its layer, the layer number and the on-opened / on-closed callbacks, and look at
+// point, its layer and the layer number, hand in the ends they wait for (TZoomFrameEnd), and look at
 // m_pTweenAnimation to know whether the frame is still growing or shrinking.
 #include <array>
 #include <memory>
@@ -23,6 +23,30 @@
 
 class AnimationContainer;
 class hxWidget;
+class TZoomScreenFrame;
+
+// What a scene runs once a close-up has opened or closed. The scene holds it and a frame only waits on
+// it: when the scene goes (a new player's scenes are made) every frame forgets it, so nothing pending
+// can run on a scene that is gone.
+class TZoomFrameEnd {
+public:
+    TZoomFrameEnd() = default;
+    explicit TZoomFrameEnd(std::unique_ptr<ThxFunctorBase> run) : m_run(std::move(run)) {}
+    ~TZoomFrameEnd() { Withdraw(); }
+    TZoomFrameEnd(const TZoomFrameEnd&) = delete;
+    TZoomFrameEnd& operator=(const TZoomFrameEnd&) = delete;
+
+    // No frame waits on it any more.
+    void Withdraw();
+    // Some frame waits to run it.
+    bool Pending() const { return !m_waiting.empty(); }
+
+private:
+    friend class TZoomScreenFrame;
+    std::unique_ptr<ThxFunctorBase> m_run;
+    // The frames' slots that hold it.
+    std::vector<TZoomFrameEnd**> m_waiting;
+};
 
 // Which of the game's two frames a frame is set up as.
 enum class TZoomFrameKind { Zoom, Mini };
@@ -36,7 +60,7 @@ public:
     // One of the game's two frames with its files and rectangle (the zoom frame at 112, 42, 800 x 600,
     // the mini frame at 271, 84, 500 x 500).
     explicit TZoomScreenFrame(TZoomFrameKind kind);
-    // Unregisters the hover names this frame registered; the scene's callbacks are never freed here.
+    // Unregisters the hover names this frame registered; the scenes' ends are theirs and only forgotten.
     ~TZoomScreenFrame() override;
     TZoomScreenFrame(const TZoomScreenFrame&) = delete;
     TZoomScreenFrame& operator=(const TZoomScreenFrame&) = delete;
@@ -64,6 +88,15 @@ public:
     void CloseSolved();
     // Hides the frame at once (the content layout is the scene's).
     void Hide();
+
+    // The end run once, when the opening (or the closing, or a Hide) next ends; it replaces the one
+    // waiting. The frame forgets it before running it, so the end may hand in a new one.
+    void WhenOpened(TZoomFrameEnd& end) { Wait(m_pOnOpened, &end); }
+    void WhenClosed(TZoomFrameEnd& end) { Wait(m_pOnClosed, &end); }
+    bool OpenedEndPending() const { return m_pOnOpened != nullptr; }
+    bool ClosedEndPending() const { return m_pOnClosed != nullptr; }
+    // Nothing runs at the next opening or closing end.
+    void ForgetEnds();
 
     // TZoomFrameInterface
     void StopTailParticles() override;
@@ -119,11 +152,11 @@ public:
     std::string m_strContentLayout;
     bool m_bSolvedClosing = false;
     AnimationContainer* m_pTweenAnimation = nullptr;
-    // The scene's callbacks: run once with a null argument, then forgotten (never freed here).
-    ThxFunctorBase* m_pOnClosed = nullptr;
-    ThxFunctorBase* m_pOnOpened = nullptr;
 
 private:
+    static void Wait(TZoomFrameEnd*& slot, TZoomFrameEnd* end);
+    static void RunOnce(TZoomFrameEnd*& slot);
+
     // A new tween under the next counter number, after any tween still under way was released.
     bool StartTween(const char* nameFormat);
     // The tween while the animation manager still holds it; else it is forgotten and null.
@@ -134,4 +167,7 @@ private:
     int m_iInstance = 0;
     std::string m_strTweenName;
     std::vector<hxCallbackRegistration> m_hoverCallbacks;
+    // The scenes' ends waited on; each end knows these slots and empties them when it goes.
+    TZoomFrameEnd* m_pOnClosed = nullptr;
+    TZoomFrameEnd* m_pOnOpened = nullptr;
 };

@@ -134,22 +134,16 @@ int ReopenFirstSavedView(std::initializer_list<SavedView> views, bool animated)
 
 TViewTextFade::TViewTextFade(const SceneView& view, std::string appear, std::string disappear)
     : m_view(view), m_appear(std::move(appear)), m_disappear(std::move(disappear)),
-      m_pOnOpened(std::make_unique<ThxFunctor<TViewTextFade>>(this, &TViewTextFade::OnOpened))
+      m_onOpened(std::make_unique<ThxFunctor<TViewTextFade>>(this, &TViewTextFade::OnOpened))
 {
 }
 
-// A frame outliving the scene must not run a fade-in that has gone.
-TViewTextFade::~TViewTextFade()
-{
-    if (TZoomScreenFrame* frame = FrameOfView(m_view))
-        if (frame->m_pOnOpened == m_pOnOpened.get())
-            frame->m_pOnOpened = nullptr;
-}
+TViewTextFade::~TViewTextFade() = default;
 
 void TViewTextFade::FadeInOnOpened()
 {
     if (TZoomScreenFrame* frame = FrameOfView(m_view))
-        frame->m_pOnOpened = m_pOnOpened.get();
+        frame->WhenOpened(m_onOpened);
 }
 
 void TViewTextFade::OnOpened(void*) { PlaySceneAnimation(m_appear, false); }

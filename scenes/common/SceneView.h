@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
 
 class THiddenObjectGame;
@@ -62,7 +63,7 @@ int ReopenFirstSavedView(std::initializer_list<SavedView> views, bool animated);
 
 // The text of a view that fades in once the frame has opened and out before the view closes (an
 // opening or closing without the tween shows or hides it with the view, unfaded). The scene keeps one
-// for as long as it lives; the frame is given only a plain pointer to the fade-in.
+// for as long as it lives; the frame only waits on its fade-in.
 class TViewTextFade {
 public:
     TViewTextFade(const SceneView& view, std::string appear, std::string disappear);
@@ -83,5 +84,5 @@ private:
     std::string m_appear;
     std::string m_disappear;
     std::function<void()> m_closeView;
-    std::unique_ptr<ThxFunctorBase> m_pOnOpened;
+    TZoomFrameEnd m_onOpened;
 };

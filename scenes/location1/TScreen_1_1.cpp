@@ -20,6 +20,7 @@
 #include "layout/hxLayoutManager.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneFrame.h"
+#include "scenes/location1/TScreen_1_1_Views.h"
 #include "sound/MusicPlayer.h"
 #include "widgets/WidgetContainer.h"
 
@@ -187,6 +188,9 @@ const char* const TScreen_1_1::kCallbackNames[20] = {
 };
 
 TScreen_1_1::TScreen_1_1()
+    : m_zoom2ClosedForPuzzleA(CampFrameStepOf(&TScreen_1_1::OnZoom2ClosedForPuzzleA)),
+      m_fireZoomOpened(CampFrameStepOf(&TScreen_1_1::OnFireZoomOpened)),
+      m_puzzleAClosed(CampFrameStepOf(&TScreen_1_1::OnPuzzleAClosed))
 {
     m_pBoxGame = std::make_unique<TBoxBoxGame<6>>();
     m_pTrailerA = std::make_unique<TTrailer>(STATE_SCREEN_1_1, 1011, "screen\\Trailer0101A", false);

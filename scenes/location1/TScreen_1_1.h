@@ -17,6 +17,7 @@
 #include "hogame/GameState.h"
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
+#include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneFrame.h"
 #include "scenes/common/SceneHelpers.h"
@@ -290,4 +291,9 @@ private:
     // The cross-beams' solved step, handed to the box game, which keeps only a plain pointer.
     std::unique_ptr<ThxFunctorBase> m_pCrossBeamsSolved;
     // (end of puzzle 1_1c)
+
+    // The frames' ends of the beehive and of puzzle 1_1a; each acts only while the camp is played.
+    TZoomFrameEnd m_zoom2ClosedForPuzzleA;
+    TZoomFrameEnd m_fireZoomOpened;
+    TZoomFrameEnd m_puzzleAClosed;
 };

@@ -218,7 +218,7 @@ void TScreen_1_1::OnPartLoopEnd(void*)
     // field live) is not closed again: its stale on-closed step would fire at some later closing.
     if (!gGameApp || !m_bPuzzleA)
         return;
-    gGameApp->m_zoomFrame.m_pOnClosed = CampPuzzleAClosedStep();
+    gGameApp->m_zoomFrame.WhenClosed(m_puzzleAClosed);
     gGameApp->m_zoomFrame.CloseSolved();
 }
 

@@ -6,6 +6,8 @@
 
 #include "layout/hxRegisterCallback.h"
 
+class TScreen_1_1;
+
 inline constexpr const char* kCampZoom1Layout = "screen\\Screen_1_1\\zoom_1\\layout.xml";
 inline constexpr const char* kCampZoom2Layout = "screen\\Screen_1_1\\zoom_2\\layout.xml";
 inline constexpr const char* kCampPuzzleALayout = "screen\\Puzzle_1_1a\\layout.xml";
@@ -24,6 +26,6 @@ bool CampPlayOnce(const std::string& file, bool loop, std::unique_ptr<ThxFunctor
 void CampStopAnimation(const std::string& file);
 // A loaded animation that is playing.
 bool CampIsPlaying(const std::string& file);
-// The zoom frame's on-closed step after puzzle 1_1a: the beehive opens again for the fire. It lives
-// for the whole run and reaches the camp only while the camp is played.
-ThxFunctorBase* CampPuzzleAClosedStep();
+// A frame's end that reaches the camp only while the camp is played (a later scene's entry hides the
+// frames and runs what is pending).
+std::unique_ptr<ThxFunctorBase> CampFrameStepOf(void (TScreen_1_1::*step)(void*));

@@ -48,9 +48,8 @@ TZoomScreenFrame* FrameOf(const ViewSpec& view)
     return view.mini ? &gGameApp->m_miniZoomFrame : &gGameApp->m_zoomFrame;
 }
 
-// A step that a frame runs once an opening or closing has ended. The frames keep only a plain pointer
-// and may run it long after (a later scene's entry hides the frames and runs what is pending), so the
-// step lives for the whole run and goes to the camp only while the camp is the screen being played.
+// A step that a frame runs once an opening or closing has ended, maybe long after (a later scene's
+// entry hides the frames and runs what is pending): it goes to the camp only while the camp is played.
 class CampFrameStep : public ThxFunctorBase {
 public:
     using Step = void (TScreen_1_1::*)(void*);
@@ -68,26 +67,13 @@ private:
     Step m_step;
 };
 
-ThxFunctorBase* Zoom2ClosedForPuzzleAStep()
-{
-    static CampFrameStep step(&TScreen_1_1::OnZoom2ClosedForPuzzleA);
-    return &step;
-}
-
-ThxFunctorBase* FireZoomOpenedStep()
-{
-    static CampFrameStep step(&TScreen_1_1::OnFireZoomOpened);
-    return &step;
-}
-
 } // namespace
 
 // ---- helpers shared with puzzle 1_1a ----
 
-ThxFunctorBase* CampPuzzleAClosedStep()
+std::unique_ptr<ThxFunctorBase> CampFrameStepOf(void (TScreen_1_1::*step)(void*))
 {
-    static CampFrameStep step(&TScreen_1_1::OnPuzzleAClosed);
-    return &step;
+    return std::make_unique<CampFrameStep>(step);
 }
 
 void CampSetProperty(const std::string& widget, const std::string& property, const std::string& value)
@@ -223,7 +209,7 @@ void TScreen_1_1::ViewOpeningSteps(int view)
         // With the path burnt the fire starts once the beehive is open, however it was opened (a game
         // saved between the puzzle's closing and this opening has lost the puzzle's own step).
         if (m_bPuzzleASolved && !m_bFireInstalled && !CampIsPlaying(kCampFireStartAnim) && gGameApp)
-            gGameApp->m_miniZoomFrame.m_pOnOpened = FireZoomOpenedStep();
+            gGameApp->m_miniZoomFrame.WhenOpened(m_fireZoomOpened);
         break;
     case 2:
         OpenPuzzleA();
@@ -340,26 +326,22 @@ void TScreen_1_1::OnLensStencilClick()
 void TScreen_1_1::StartFireSequence()
 {
     if (gGameApp)
-        gGameApp->m_miniZoomFrame.m_pOnClosed = Zoom2ClosedForPuzzleAStep();
+        gGameApp->m_miniZoomFrame.WhenClosed(m_zoom2ClosedForPuzzleA);
     ShowZoom2(false, true);
     RestoreVisuals();
 }
 
 void TScreen_1_1::OnZoom2ClosedForPuzzleA(void*)
 {
-    if (gGameApp)
-        gGameApp->m_miniZoomFrame.m_pOnClosed = nullptr;
     ShowPuzzleA(true, true);
 }
 
 void TScreen_1_1::OnPuzzleAClosed(void*)
 {
-    if (gGameApp)
-        gGameApp->m_zoomFrame.m_pOnClosed = nullptr;
     if (!m_bPuzzleASolved || m_bZoom2)
         return;
     if (gGameApp)
-        gGameApp->m_miniZoomFrame.m_pOnOpened = FireZoomOpenedStep();
+        gGameApp->m_miniZoomFrame.WhenOpened(m_fireZoomOpened);
     ShowZoom2(true, true);
 }
 
@@ -393,7 +375,7 @@ void TScreen_1_1::OnCorkscrewClick(hxWidget* widget, PickableObject* record)
     }
     m_bZoom2Solved = true;
     if (gGameApp) {
-        gGameApp->m_miniZoomFrame.m_pOnClosed = nullptr;
+        m_zoom2ClosedForPuzzleA.Withdraw();
         gGameApp->m_miniZoomFrame.CloseSolved();
     }
     RestoreVisuals();

@@ -42,8 +42,8 @@ constexpr TSavedAnimation<TScreen_1_5> kSavedAnimations[] = {
 
 TScreen_1_5::TScreen_1_5()
     : m_pTrailer105(std::make_unique<TTrailer>(STATE_SCREEN_1_5, 1051, "screen\\Trailer_105", false)),
-      m_pStartBirdFlyAway(MakeCallback(this, &TScreen_1_5::StartBirdFlyAway)),
-      m_pStartTrailer105(MakeCallback(this, &TScreen_1_5::StartTrailer105))
+      m_startBirdFlyAway(MakeCallback(this, &TScreen_1_5::StartBirdFlyAway)),
+      m_startTrailer105(MakeCallback(this, &TScreen_1_5::StartTrailer105))
 {
     using Fn = void (TScreen_1_5::*)(void*);
     static constexpr const char* kNames[4] = {"S15_ZOOM1_CLOSE", "S15_ZOOM3_CLOSE", "S15_ZOOMP_CLOSE",
@@ -55,13 +55,7 @@ TScreen_1_5::TScreen_1_5()
                                                    "screen\\screen_1_5\\Zoom_4\\text_dissappear.xml");
 }
 
-// A frame outliving the scene must not run what has gone with it.
-TScreen_1_5::~TScreen_1_5()
-{
-    if (TZoomScreenFrame* frame = FrameOfView(s15::kZoom1View))
-        if (frame->m_pOnClosed == m_pStartBirdFlyAway.get() || frame->m_pOnClosed == m_pStartTrailer105.get())
-            frame->m_pOnClosed = nullptr;
-}
+TScreen_1_5::~TScreen_1_5() = default;
 
 std::unique_ptr<ThxFunctorBase> TScreen_1_5::MakeFunctor(void (TScreen_1_5::*fn)(void*))
 {

@@ -121,7 +121,7 @@ private:
     void PointAt(const char* widget);
     std::vector<hxCallbackRegistration> m_namedCallbacks;
     // What the zoom frame runs after its tweens (it holds them by plain pointer).
-    std::unique_ptr<ThxFunctorBase> m_pStartBirdFlyAway;
-    std::unique_ptr<ThxFunctorBase> m_pStartTrailer105;
+    TZoomFrameEnd m_startBirdFlyAway;
+    TZoomFrameEnd m_startTrailer105;
     std::unique_ptr<TViewTextFade> m_pZoom4Text;
 };

@@ -62,7 +62,7 @@ void TScreen_1_5::SetZoom4(bool open, bool animated)
         m_pZoom4Text->FadeInOnOpened();
     } else if (animated && frame && !m_bTrailer105Shown) {
         // The first closing with the tween plays the cut-scene once the view has gone.
-        frame->m_pOnClosed = m_pStartTrailer105.get();
+        frame->WhenClosed(m_startTrailer105);
         m_bTrailer105Shown = true;
     }
     ShowSceneView(Zoom4View(), m_bZoom4, open, animated);
@@ -90,7 +90,7 @@ void TScreen_1_5::OnZoom1Close(void*)
 {
     if (BirdShouldFly())
         if (TZoomScreenFrame* frame = FrameOfView(s15::kZoom1View))
-            frame->m_pOnClosed = m_pStartBirdFlyAway.get();
+            frame->WhenClosed(m_startBirdFlyAway);
     SetZoom1(false, true);
 }
 
@@ -106,9 +106,7 @@ void TScreen_1_5::OnZoom4Close(void*)
 
 void TScreen_1_5::StartTrailer105(void*)
 {
-    if (TZoomScreenFrame* frame = FrameOfView(s15::kZoom4View))
-        if (frame->m_pOnClosed == m_pStartTrailer105.get())
-            frame->m_pOnClosed = nullptr;
+    m_startTrailer105.Withdraw();
     if (m_pTrailer105)
         m_pTrailer105->Start(nullptr);
 }
@@ -153,7 +151,7 @@ void TScreen_1_5::OnMacheteHitDone(void*)
     if (TLocation1Hint* location = Location1Hint())
         location->m_bMachetteUsedOnWood = true;
     if (TZoomScreenFrame* frame = FrameOfView(s15::kZoom1View))
-        frame->m_pOnClosed = m_pStartBirdFlyAway.get();
+        frame->WhenClosed(m_startBirdFlyAway);
     CloseZoomSolved();
     RefreshVisuals();
 }
@@ -165,9 +163,7 @@ bool TScreen_1_5::BirdShouldFly() const
 
 void TScreen_1_5::StartBirdFlyAway(void*)
 {
-    if (TZoomScreenFrame* frame = FrameOfView(s15::kZoom1View))
-        if (frame->m_pOnClosed == m_pStartBirdFlyAway.get())
-            frame->m_pOnClosed = nullptr;
+    m_startBirdFlyAway.Withdraw();
     if (!BirdShouldFly())
         return;
     PlaySceneAnimation(s15::kBirdFlyAway, false, MakeFunctor(&TScreen_1_5::OnBirdFlyAwayDone));

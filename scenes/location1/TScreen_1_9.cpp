@@ -90,7 +90,7 @@ TScreen_1_9::TScreen_1_9()
       m_pTrailerEnd3(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1093, "screen\\Trailer_1_end3", false)),
       m_pOnTrailer2End(MakeCallback(this, &TScreen_1_9::StartEndTrailer3)),
       m_pOnTrailer3End(MakeCallback(this, &TScreen_1_9::GoToScreen_4_1)),
-      m_pOnRelicZoomClosed(MakeCallback(this, &TScreen_1_9::StartTrailer0109A))
+      m_relicZoomClosed(MakeCallback(this, &TScreen_1_9::StartTrailer0109A))
 {
     using Fn = void (TScreen_1_9::*)(void*);
     static constexpr const char* kNames[2] = {"S19_ZOOM1_CLOSE", "S19_ZOOM2_CLOSE"};
@@ -98,12 +98,7 @@ TScreen_1_9::TScreen_1_9()
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-// The frame must not keep a pointer to the end this scene owns.
-TScreen_1_9::~TScreen_1_9()
-{
-    if (gGameApp && gGameApp->m_miniZoomFrame.m_pOnClosed == m_pOnRelicZoomClosed.get())
-        gGameApp->m_miniZoomFrame.m_pOnClosed = nullptr;
-}
+TScreen_1_9::~TScreen_1_9() = default;
 
 std::unique_ptr<ThxFunctorBase> TScreen_1_9::MakeFunctor(void (TScreen_1_9::*fn)(void*))
 {
@@ -418,7 +413,7 @@ void TScreen_1_9::OnTaskObjectClick(hxWidget* widget, TaskObject* record)
     if (record && record->widgetName == kRelic) {
         RemoveTargetObject("Target_Zoom2");
         if (gGameApp) {
-            gGameApp->m_miniZoomFrame.m_pOnClosed = m_pOnRelicZoomClosed.get();
+            gGameApp->m_miniZoomFrame.WhenClosed(m_relicZoomClosed);
             gGameApp->m_miniZoomFrame.CloseSolved();
         }
         m_iCurState = 1;
@@ -438,10 +433,9 @@ void TScreen_1_9::EmptyInventory() { EmptySceneInventory(); }
 
 void TScreen_1_9::StartTrailer0109A(void*)
 {
-    if (gGameApp) {
-        gGameApp->m_miniZoomFrame.m_pOnClosed = nullptr;
+    m_relicZoomClosed.Withdraw();
+    if (gGameApp)
         gGameApp->m_Inventory.HideHud();
-    }
     EmptyInventory();
     if (gLayoutManager)
         gLayoutManager->LoadLayout(kTrailerLayout, true);

@@ -11,6 +11,7 @@
 #include "hogame/GameInterfaces.h"
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
+#include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
@@ -103,5 +104,5 @@ private:
     // The ends handed to the trailers and to the mini zoom frame's closing, which only borrow them.
     std::unique_ptr<ThxFunctorBase> m_pOnTrailer2End;
     std::unique_ptr<ThxFunctorBase> m_pOnTrailer3End;
-    std::unique_ptr<ThxFunctorBase> m_pOnRelicZoomClosed;
+    TZoomFrameEnd m_relicZoomClosed;
 };

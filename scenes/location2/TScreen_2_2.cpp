@@ -95,8 +95,6 @@ TScreen_2_2::TScreen_2_2() : TLocation2Screen(kRow)
     m_pTrailer0202B = std::make_unique<TTrailer>(STATE_SCREEN_2_2, 2022, "screen\\Trailer0202B", false);
     m_pTrailerAEnd = NewPlayMusicTrack3();
     m_pTrailerBEnd = MakeCallback(this, &TScreen_2_2::OnTrailer0202BEnd);
-    m_pOnOpened = MakeCallback(this, &TScreen_2_2::OnZoom1Opened);
-    m_pOnFinished = MakeCallback(this, &TScreen_2_2::OnZoom1Finished);
     using Fn = void (TScreen_2_2::*)(void*);
     static constexpr const char* kNames[2] = {kCloseCallback, kFireCallback};
     static constexpr Fn kHandlers[2] = {&TScreen_2_2::OnZoom1Close, &TScreen_2_2::OnFireGameFinished};
@@ -144,6 +142,8 @@ Location2Entry TScreen_2_2::Entry()
     entry.layouts = {kRow.mainLayout, kSceneObjects, kZoomObjects, kZoomLayout};
     entry.earlyLoop = true;
     entry.content = [this] {
+        // The frames' fields clip the zoom's content even before a frame has moved.
+        SetZoomLayerRects();
         SetWidgetsProperty(gLayoutManager ? gLayoutManager->GetLayoutWidgets(kZoomLayout) : nullptr, "Layer", "11");
         SetSceneProperty("puzzle_a_blur2_2", "Layer", "0");
         RemoveDrawArea();
@@ -206,7 +206,7 @@ void TScreen_2_2::SetZoom1(bool animate, bool open)
         if (animate && m_drawArea)
             m_drawArea->StartOpening();
         if (frame)
-            frame->m_pOnOpened = m_pOnOpened.get();
+            frame->WhenOpened(m_zoom1Opened);
         for (const char* sub : kZoomSubObjects)
             ShowSubObject(sub);
         if (m_bFireInstalled)
@@ -248,10 +248,9 @@ void TScreen_2_2::OnTargetClick(hxWidget* widget)
     } else if (name == "Target_Zoom1" && !m_bDoorOpened) {
         SetZoom1(true, true);
     } else if (name == "Target_Zoom1" || name == "zoom1_target_screen23") {
+        // The zoom stays open under the fade; the fade's end shuts it.
         m_bBeenToScr_2_3 = true;
-        if (m_bZoom1)
-            SetZoom1(false, false);
-        FadeOutToState(STATE_SCREEN_2_3);
+        FadeOutThen(MakeCallback(this, &TScreen_2_2::GoToScreen_2_3));
     } else if (name == "arrow_shoot_target") {
         if (heldName != "inventory_arbalet") {
             Say(" I can fixate the rope there  ");
@@ -284,7 +283,8 @@ void TScreen_2_2::OnTargetClick(hxWidget* widget)
 void TScreen_2_2::OnAllObjectsFound()
 {
     HideAllObjectWidgets();
-    ResetHiddenObjectGame(false, true, false, true);
+    // The list of hidden widgets stays: the found objects stay gone.
+    ResetHiddenObjectGame(false, false, false, true);
     AddTargetObject("zoom1_autogen_target", kActionCursor);
     m_bGameFinnished = true;
     RefreshVisuals();
@@ -294,14 +294,13 @@ void TScreen_2_2::OnAllObjectsFound()
     }
     const SceneView view = ViewFrom(kZoom1, ViewOriginAtCentre("Target_Zoom1"));
     if (TZoomScreenFrame* frame = FrameOfView(view))
-        frame->m_pOnClosed = m_pOnFinished.get();
+        frame->WhenClosed(m_zoom1Finished);
     SetZoom1(true, false);
 }
 
 void TScreen_2_2::OnZoom1Finished(void*)
 {
-    if (TZoomScreenFrame* frame = FrameOfView(kZoom1))
-        frame->m_pOnClosed = nullptr;
+    m_zoom1Finished.Withdraw();
     StartTrailer0202B();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/location2/Location2Screen.h"
 #include "sound/AmbientSounds.h"
@@ -74,8 +75,8 @@ private:
     void RemoveDrawArea();
 
     std::vector<hxCallbackRegistration> m_namedCallbacks;
-    std::unique_ptr<ThxFunctorBase> m_pOnOpened;
-    std::unique_ptr<ThxFunctorBase> m_pOnFinished;
+    TZoomFrameEnd m_zoom1Opened{MakeCallback(this, &TScreen_2_2::OnZoom1Opened)};
+    TZoomFrameEnd m_zoom1Finished{MakeCallback(this, &TScreen_2_2::OnZoom1Finished)};
     std::unique_ptr<ThxFunctorBase> m_pTrailerAEnd;
     std::unique_ptr<ThxFunctorBase> m_pTrailerBEnd;
 };

@@ -98,11 +98,10 @@ void SetLayoutLayer(const char* layout, const char* layer)
 } // namespace
 
 TScreen_2_4::TScreen_2_4()
-    : TLocation2Screen(kRow), m_noteText(kZoom3, "screen\\screen_2_4\\Zoom_3\\text_appear.xml",
+    : TLocation2Screen(kRow), m_startTrailer(MakeCallback(this, &TScreen_2_4::StartTrailer)), m_noteText(kZoom3, "screen\\screen_2_4\\Zoom_3\\text_appear.xml",
                                          "screen\\screen_2_4\\Zoom_3\\text_dissappear.xml")
 {
     m_pTrailer0204A = std::make_unique<TTrailer>(STATE_SCREEN_2_4, 2041, "screen\\Trailer0204A", false);
-    m_pStartTrailer = MakeCallback(this, &TScreen_2_4::StartTrailer);
     m_pTrailerEnd = NewPlayMusicTrack3();
     using Fn = void (TScreen_2_4::*)(void*);
     static constexpr const char* kNames[4] = {"S24_ZOOM1_CLOSE", "S24_ZOOM2_CLOSE", "S24_ZOOM3_CLOSE",
@@ -112,13 +111,7 @@ TScreen_2_4::TScreen_2_4()
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-// A frame outliving the scene must not start a cut-scene that has gone.
-TScreen_2_4::~TScreen_2_4()
-{
-    if (TZoomScreenFrame* frame = FrameOfView(kZoom3))
-        if (frame->m_pOnClosed == m_pStartTrailer.get())
-            frame->m_pOnClosed = nullptr;
-}
+TScreen_2_4::~TScreen_2_4() = default;
 
 Location2Entry TScreen_2_4::Entry()
 {
@@ -253,7 +246,7 @@ void TScreen_2_4::OnNoteTextHidden()
 {
     if (m_iCurState == 0)
         if (TZoomScreenFrame* frame = FrameOfView(kZoom3))
-            frame->m_pOnClosed = m_pStartTrailer.get();
+            frame->WhenClosed(m_startTrailer);
     SetZoom3(false, true);
 }
 

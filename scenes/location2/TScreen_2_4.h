@@ -78,7 +78,7 @@ private:
     void PointAt(const char* widget);
 
     std::vector<hxCallbackRegistration> m_namedCallbacks;
-    std::unique_ptr<ThxFunctorBase> m_pStartTrailer;
+    TZoomFrameEnd m_startTrailer;
     std::unique_ptr<ThxFunctorBase> m_pTrailerEnd;
     TViewTextFade m_noteText;
 };

@@ -75,10 +75,9 @@ void SetLayoutProperty(const char* layout, const char* property, const char* val
 } // namespace
 
 TScreen_2_5::TScreen_2_5()
-    : TLocation2Screen(kRow), m_zoom2Text(kZoom2, "screen\\screen_2_5\\Zoom_2\\text_appear.xml",
+    : TLocation2Screen(kRow), m_zoom1Finished(MakeCallback(this, &TScreen_2_5::OnZoom1Finished)), m_zoom2Text(kZoom2, "screen\\screen_2_5\\Zoom_2\\text_appear.xml",
                                           "screen\\screen_2_5\\Zoom_2\\text_dissappear.xml")
 {
-    m_pOnZoom1Finished = MakeCallback(this, &TScreen_2_5::OnZoom1Finished);
     using Fn = void (TScreen_2_5::*)(void*);
     static constexpr const char* kNames[4] = {"S25_ZOOM1_CLOSE", "S25_ZOOM2_CLOSE", "S25_ZOOMP_CLOSE", "sp_2_5_skip"};
     static constexpr Fn kHandlers[4] = {&TScreen_2_5::OnZoom1Close, &TScreen_2_5::OnZoom2Close,
@@ -86,15 +85,7 @@ TScreen_2_5::TScreen_2_5()
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-// A frame outliving the scene must not give a reward that has gone.
-TScreen_2_5::~TScreen_2_5() { ForgetZoom1Finished(); }
-
-void TScreen_2_5::ForgetZoom1Finished()
-{
-    if (TZoomScreenFrame* frame = FrameOfView(kZoom1))
-        if (frame->m_pOnClosed == m_pOnZoom1Finished.get())
-            frame->m_pOnClosed = nullptr;
-}
+TScreen_2_5::~TScreen_2_5() = default;
 
 void TScreen_2_5::ShowComment(const char* text) { ShowHintWindowText(Text(text)); }
 
@@ -104,7 +95,7 @@ Location2Entry TScreen_2_5::Entry()
     entry.layouts = {kRow.mainLayout, kZoom1Layout, kZoom2Layout, kPuzzleLayout};
     entry.content = [this] {
         m_bRewardCheckDue = false;
-        ForgetZoom1Finished();
+        m_zoom1Finished.Withdraw();
         for (const char* layout : {kZoom1Layout, kZoom2Layout, kPuzzleLayout})
             SetLayoutProperty(layout, "Layer", "11");
         for (const char* blur : {"Zoom_1_blur", "zoom2_blur2_4", "puzzlea_blur2_5"})
@@ -302,13 +293,13 @@ void TScreen_2_5::OnAllObjectsFound()
     HideAllObjectWidgets();
     ResetHiddenObjectGame(false, false, false, true);
     if (TZoomScreenFrame* frame = FrameOfView(kZoom1))
-        frame->m_pOnClosed = m_pOnZoom1Finished.get();
+        frame->WhenClosed(m_zoom1Finished);
     SetZoom1(true, false);
 }
 
 void TScreen_2_5::OnZoom1Finished(void*)
 {
-    ForgetZoom1Finished();
+    m_zoom1Finished.Withdraw();
     if (bZoom1Solved)
         return;
     if (gGameApp)

@@ -104,10 +104,9 @@ private:
     bool OnPaintingTarget(const std::string& name);
     void RefreshPainting();
     bool PaintingHint();
-    void ForgetZoom1Finished();
 
     std::vector<hxCallbackRegistration> m_namedCallbacks;
-    std::unique_ptr<ThxFunctorBase> m_pOnZoom1Finished;
+    TZoomFrameEnd m_zoom1Finished;
     TViewTextFade m_zoom2Text;
     // Set as an entry ends: the next update looks for a search ended but not rewarded.
     bool m_bRewardCheckDue = false;

@@ -126,7 +126,7 @@ TScreen_2_8::TScreen_2_8()
       m_pTrailer0208B(std::make_unique<TTrailer>(STATE_SCREEN_2_8, 2081, "screen\\Trailer0208B", false)),
       m_pTrailerEnd(std::make_unique<TTrailer>(STATE_SCREEN_2_8, 2082, "screen\\Trailer_208_end", false)),
       m_pTrailerEnd2(std::make_unique<TTrailer>(STATE_SCREEN_2_8, 2083, "screen\\Trailer_208_end2", false)),
-      m_pOnSkullZoomClosed(MakeCallback(this, &TScreen_2_8::OnSkullZoomClosed)),
+      m_skullZoomClosed(MakeCallback(this, &TScreen_2_8::OnSkullZoomClosed)),
       m_pOnTrailer0208BEnd(NewPlayMusicTrack3()),
       m_pOnEndTrailer1Done(MakeCallback(this, &TScreen_2_8::OnEndTrailer1Done)),
       m_pOnEndTrailer2Done(MakeCallback(this, &TScreen_2_8::OnEndTrailer2Done))
@@ -137,13 +137,7 @@ TScreen_2_8::TScreen_2_8()
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-// The frame must not keep a pointer to the close action this scene owns.
-TScreen_2_8::~TScreen_2_8()
-{
-    if (TZoomScreenFrame* frame = MiniFrame())
-        if (frame->m_pOnClosed == m_pOnSkullZoomClosed.get())
-            frame->m_pOnClosed = nullptr;
-}
+TScreen_2_8::~TScreen_2_8() = default;
 
 void TScreen_2_8::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kRow.textGroup, text)); }
 
@@ -487,7 +481,7 @@ void TScreen_2_8::OnTaskObjectClick(hxWidget* widget, TaskObject* record)
         m_bSkullTaken = true;
         RemoveTargetObject("target_zoom");
         if (TZoomScreenFrame* frame = MiniFrame()) {
-            frame->m_pOnClosed = m_pOnSkullZoomClosed.get();
+            frame->WhenClosed(m_skullZoomClosed);
             frame->CloseSolved();
         }
         RefreshVisuals();
@@ -497,9 +491,8 @@ void TScreen_2_8::OnTaskObjectClick(hxWidget* widget, TaskObject* record)
 
 void TScreen_2_8::OnSkullZoomClosed(void*)
 {
-    if (TZoomScreenFrame* frame = MiniFrame())
-        if (frame->m_pOnClosed == m_pOnSkullZoomClosed.get())
-            frame->m_pOnClosed = nullptr;
+    // Also reached without the frame, when a reload resumes the finale.
+    m_skullZoomClosed.Withdraw();
     HideSceneHud();
     EmptySceneInventory();
     if (gLayoutManager)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/location2/Location2Screen.h"
 
@@ -82,7 +83,7 @@ private:
     bool FinaleBrokenOff() const;
 
     std::vector<hxCallbackRegistration> m_namedCallbacks;
-    std::unique_ptr<ThxFunctorBase> m_pOnSkullZoomClosed;
+    TZoomFrameEnd m_skullZoomClosed;
     std::unique_ptr<ThxFunctorBase> m_pOnTrailer0208BEnd;
     std::unique_ptr<ThxFunctorBase> m_pOnEndTrailer1Done;
     std::unique_ptr<ThxFunctorBase> m_pOnEndTrailer2Done;

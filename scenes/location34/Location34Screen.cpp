@@ -41,24 +41,12 @@ void EmptyFinalAction()
 
 TLocation34Screen::TLocation34Screen(const Location34Row& row) : m_row(row), m_pMapPiece(MapPieceOf(row.state)) {}
 
-TLocation34Screen::~TLocation34Screen()
-{
-    GameApp* app = gGameApp;
-    if (!app)
-        return;
-    for (TZoomScreenFrame* frame : {&app->m_zoomFrame, &app->m_miniZoomFrame})
-        for (const auto& kept : m_frameCallbacks) {
-            if (frame->m_pOnOpened == kept.get())
-                frame->m_pOnOpened = nullptr;
-            if (frame->m_pOnClosed == kept.get())
-                frame->m_pOnClosed = nullptr;
-        }
-}
+TLocation34Screen::~TLocation34Screen() = default;
 
-ThxFunctorBase* TLocation34Screen::KeepFrameCallback(std::unique_ptr<ThxFunctorBase> callback)
+TZoomFrameEnd& TLocation34Screen::KeepFrameEnd(std::unique_ptr<ThxFunctorBase> callback)
 {
-    m_frameCallbacks.push_back(std::move(callback));
-    return m_frameCallbacks.back().get();
+    m_frameEnds.push_back(std::make_unique<TZoomFrameEnd>(std::move(callback)));
+    return *m_frameEnds.back();
 }
 
 void TLocation34Screen::OnHintReady() { PlayGameSound(kHintReadySound); }

@@ -14,6 +14,7 @@
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "hogame/TSceneFlags.h"
+#include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneFrame.h"
 #include "sound/AmbientSounds.h"
@@ -92,9 +93,9 @@ public:
     // closed).
     virtual void RefreshSceneWidgets() { RefreshObjectWidgets(); }
 
-    // An end handed to a zoom frame (its opening's or closing's): the scene keeps it, and takes it back
-    // from the frames when it goes, so no frame runs it on a scene rebuilt for another player.
-    ThxFunctorBase* KeepFrameCallback(std::unique_ptr<ThxFunctorBase> callback);
+    // An end handed to a zoom frame (its opening's or closing's): the scene keeps it for as long as it
+    // lives, so no frame runs it on a scene rebuilt for another player.
+    TZoomFrameEnd& KeepFrameEnd(std::unique_ptr<ThxFunctorBase> callback);
 
     const Location34Row& Row() const { return m_row; }
     bool IsLocation3() const { return m_row.state <= STATE_SCREEN_3_6; }
@@ -161,7 +162,7 @@ protected:
 private:
     const Location34Row& m_row;
     const MapPiece* m_pMapPiece = nullptr;
-    std::vector<std::unique_ptr<ThxFunctorBase>> m_frameCallbacks;
+    std::vector<std::unique_ptr<TZoomFrameEnd>> m_frameEnds;
 };
 
 // The zoom layers' rectangles set, every widget of the views' layouts put on the layer and their

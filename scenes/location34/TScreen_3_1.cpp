@@ -104,7 +104,7 @@ TScreen_3_1::TScreen_3_1()
       m_pOnYes(MakeCallback(this, &TScreen_3_1::OnTutorialYes)),
       m_pOnNo(MakeCallback(this, &TScreen_3_1::OnTutorialNo)),
       m_pOnWindowClosed(MakeCallback(this, &TScreen_3_1::OnTutorialWindowClosed)),
-      m_pOnTutorialZoomDone(KeepFrameCallback(MakeCallback(this, &TScreen_3_1::OnTutorialZoomDone)))
+      m_tutorialZoomDone(KeepFrameEnd(MakeCallback(this, &TScreen_3_1::OnTutorialZoomDone)))
 {
     using Fn = void (TScreen_3_1::*)(void*);
     static constexpr const char* kNames[3] = {kZoom1Close, kZoom2Close, kZoom3Close};

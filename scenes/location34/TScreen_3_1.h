@@ -100,5 +100,5 @@ private:
     std::unique_ptr<ThxFunctorBase> m_pOnNo;
     std::unique_ptr<ThxFunctorBase> m_pOnWindowClosed;
     // Kept by the frame's base, which takes it back from the frames when the scene goes.
-    ThxFunctorBase* m_pOnTutorialZoomDone = nullptr;
+    TZoomFrameEnd& m_tutorialZoomDone;
 };

@@ -73,7 +73,10 @@ void TScreen_3_1::HandTutorialToFrame(bool onOpened)
     if (!TutorialWindowOpen() || !gGameApp)
         return;
     gGameApp->m_TutorialWindow.Close();
-    (onOpened ? gGameApp->m_miniZoomFrame.m_pOnOpened : gGameApp->m_miniZoomFrame.m_pOnClosed) = m_pOnTutorialZoomDone;
+    if (onOpened)
+        gGameApp->m_miniZoomFrame.WhenOpened(m_tutorialZoomDone);
+    else
+        gGameApp->m_miniZoomFrame.WhenClosed(m_tutorialZoomDone);
 }
 
 // Message 4 follows the fish onto the cursor while the boat is open, and goes back to 3 when the fish

@@ -240,6 +240,8 @@ private:
     std::unique_ptr<ThxFunctorBase> m_pDisableTutorial;
 
     std::vector<hxCallbackRegistration> m_namedCallbacks;
+    // The solved zoom's closing end: the pipes show their work.
+    TZoomFrameEnd m_solvedZoomClosed{MakeCallback(this, &TScreen_3_3::OnSolvedZoomClosed)};
 
     // The pipe puzzle
 public:

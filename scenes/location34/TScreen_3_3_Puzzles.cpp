@@ -56,14 +56,12 @@ void TScreen_3_3::CloseSolvedZoom(void*)
 {
     if (!gGameApp)
         return;
-    gGameApp->m_zoomFrame.m_pOnClosed = KeepFrameCallback(MakeCallback(this, &TScreen_3_3::OnSolvedZoomClosed));
+    gGameApp->m_zoomFrame.WhenClosed(m_solvedZoomClosed);
     gGameApp->m_zoomFrame.CloseSolved();
 }
 
 void TScreen_3_3::OnSolvedZoomClosed(void*)
 {
-    if (gGameApp)
-        gGameApp->m_zoomFrame.m_pOnClosed = nullptr;
     PlaySceneAnimation(kPipesComplete, false);
     PlayGameSound(kPipesCompleteSound);
 }

@@ -122,4 +122,6 @@ private:
     // The cell names as saved, written from the grid before a save and read back after a load.
     std::string m_cellNames[kColumns * kRows];
     std::vector<hxCallbackRegistration> m_namedCallbacks;
+    // The relief's zoom closed as solved: the puzzle's end plays.
+    TZoomFrameEnd m_puzzleComplete{MakeCallback(this, &TScreen_3_5::PlayPuzzleComplete)};
 };

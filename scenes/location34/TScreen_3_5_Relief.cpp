@@ -191,7 +191,7 @@ void TScreen_3_5::TestAllDiamonds()
     m_bZoom2Done2 = true;
     if (gGameApp) {
         TZoomScreenFrame& frame = gGameApp->m_zoomFrame;
-        frame.m_pOnClosed = KeepFrameCallback(MakeCallback(this, &TScreen_3_5::PlayPuzzleComplete));
+        frame.WhenClosed(m_puzzleComplete);
         frame.CloseSolved();
     }
     RefreshVisuals();

@@ -73,7 +73,12 @@ bool DoorHandleFitted()
 
 } // namespace
 
-TScreen_4_1::TScreen_4_1() : TLocation34Screen(kRow)
+TScreen_4_1::TScreen_4_1()
+    : TLocation34Screen(kRow), m_zoomClosed{TZoomFrameEnd(MakeCallback(this, &TScreen_4_1::OnZoom1Closed)),
+                                            TZoomFrameEnd(MakeCallback(this, &TScreen_4_1::OnZoom2Closed)),
+                                            TZoomFrameEnd(MakeCallback(this, &TScreen_4_1::OnZoom3Closed)),
+                                            TZoomFrameEnd(MakeCallback(this, &TScreen_4_1::OnZoom4Closed)),
+                                            TZoomFrameEnd(MakeCallback(this, &TScreen_4_1::OnZoom5Closed))}
 {
     using Fn = void (TScreen_4_1::*)(void*);
     static constexpr const char* kNames[] = {
@@ -233,12 +238,8 @@ void TScreen_4_1::ShowZoom(int zoom, bool open, bool animate)
     } else {
         if (!animate)
             HideZoomObjects(zoom);
-        using Fn = void (TScreen_4_1::*)(void*);
-        static constexpr Fn kClosed[kZoomCount] = {&TScreen_4_1::OnZoom1Closed, &TScreen_4_1::OnZoom2Closed,
-                                                   &TScreen_4_1::OnZoom3Closed, &TScreen_4_1::OnZoom4Closed,
-                                                   &TScreen_4_1::OnZoom5Closed};
         if (TZoomScreenFrame* frame = FrameOfView(row.view))
-            frame->m_pOnClosed = KeepFrameCallback(MakeCallback(this, kClosed[zoom - 1]));
+            frame->WhenClosed(m_zoomClosed[static_cast<size_t>(zoom - 1)]);
     }
     RefreshSceneWidgets();
     if (m_pCursor)
@@ -247,8 +248,7 @@ void TScreen_4_1::ShowZoom(int zoom, bool open, bool animate)
 
 void TScreen_4_1::HideZoomObjects(int zoom)
 {
-    if (TZoomScreenFrame* frame = FrameOfView(kZooms[zoom - 1].view))
-        frame->m_pOnClosed = nullptr;
+    m_zoomClosed[static_cast<size_t>(zoom - 1)].Withdraw();
     for (const char* object : kZooms[zoom - 1].objects)
         if (object)
             HidePickableObject(object);

@@ -1,6 +1,7 @@
 #pragma once
 // The hall, where location 4 begins; there is no way back from it. Five statue close-ups pass their
 // items on from one to the next; the last one opens the way to the library.
+#include <array>
 #include <vector>
 
 #include "layout/hxRegisterCallback.h"
@@ -106,4 +107,6 @@ private:
     bool* ZoomFlag(int zoom);
 
     std::vector<hxCallbackRegistration> m_namedCallbacks;
+    // Each zoom's closing end: its pickable objects hidden.
+    std::array<TZoomFrameEnd, 5> m_zoomClosed;
 };

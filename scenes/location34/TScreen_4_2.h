@@ -125,4 +125,6 @@ private:
     void Say(const char* key) const;
 
     std::vector<hxCallbackRegistration> m_namedCallbacks;
+    // The books' zoom closed as solved: the shelf opens.
+    TZoomFrameEnd m_openBookShelf{MakeCallback(this, &TScreen_4_2::OpenBookShelf)};
 };

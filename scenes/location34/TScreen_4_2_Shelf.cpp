@@ -319,7 +319,7 @@ void TScreen_4_2::OnBookSwitchDone(void*)
     if (m_Shelf == m_ShelfGoal) {
         m_bZoom1Completed = true;
         if (TZoomScreenFrame* frame = ZoomFrame()) {
-            frame->m_pOnClosed = KeepFrameCallback(MakeCallback(this, &TScreen_4_2::OpenBookShelf));
+            frame->WhenClosed(m_openBookShelf);
             frame->CloseSolved();
         }
     }
@@ -329,7 +329,7 @@ void TScreen_4_2::OnBookSwitchDone(void*)
 void TScreen_4_2::OnBookSkip(void*)
 {
     if (TZoomScreenFrame* frame = ZoomFrame()) {
-        frame->m_pOnClosed = KeepFrameCallback(MakeCallback(this, &TScreen_4_2::OpenBookShelf));
+        frame->WhenClosed(m_openBookShelf);
         frame->CloseSolved();
     }
     EndSkipMode();

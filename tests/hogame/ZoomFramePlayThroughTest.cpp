@@ -16,10 +16,7 @@ const char* const kView = "screen\\hotest\\zoom\\view.xml";
 // The test scene with one zoom view, opened and closed as the game's scenes do it.
 class TZoomTestScene : public TTestScene {
 public:
-    explicit TZoomTestScene(std::vector<std::string>* journal) : TTestScene("Screen_1_2", journal)
-    {
-        m_pViewClosed = std::make_unique<ThxFunctor<TZoomTestScene>>(this, &TZoomTestScene::OnViewClosed);
-    }
+    explicit TZoomTestScene(std::vector<std::string>* journal) : TTestScene("Screen_1_2", journal) {}
     static TZoomScreenFrame& Frame() { return gGameApp->m_zoomFrame; }
 
     void Enter() override
@@ -67,7 +64,7 @@ public:
     void OnZoomClose(void*)
     {
         ++closes;
-        Frame().m_pOnClosed = m_pViewClosed.get();
+        Frame().WhenClosed(m_viewClosed);
         Frame().Close();
         Frame().SetCloseCallback("");
     }
@@ -84,7 +81,7 @@ public:
     int viewsClosed = 0;
     hxCallbackRegistration m_ZoomClick;
     hxCallbackRegistration m_ZoomClose;
-    std::unique_ptr<ThxFunctorBase> m_pViewClosed;
+    TZoomFrameEnd m_viewClosed{std::make_unique<ThxFunctor<TZoomTestScene>>(this, &TZoomTestScene::OnViewClosed)};
 };
 
 class ZoomFramePlayThroughTest : public ZoomFrameHarness {

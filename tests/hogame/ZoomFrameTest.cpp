@@ -31,6 +31,13 @@ public:
     std::function<void()> m_also;
 };
 
+// A scene's end whose runs are counted; the scene holds it, the frame only waits on it.
+struct CountingEnd {
+    CountingEnd() : callback(new CountingCallback), end(std::unique_ptr<ThxFunctorBase>(callback)) {}
+    CountingCallback* callback;
+    TZoomFrameEnd end;
+};
+
 class ZoomFrameTest : public ZoomFrameHarness {
 protected:
     void TearDown() override
@@ -170,8 +177,8 @@ TEST_F(ZoomFrameTest, TheTwoFramesAreSetUpAndRegisterTheirHoverNames)
 TEST_F(ZoomFrameTest, OpeningGrowsEveryWidgetFromTheTargetInTenFrames)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    CountingCallback opened;
-    Zoom().m_pOnOpened = &opened;
+    CountingEnd opened;
+    Zoom().WhenOpened(opened.end);
     OpenView(Zoom());
     EXPECT_EQ(Zoom().m_fTargetX, 230.0f);
     EXPECT_EQ(Zoom().m_fTargetY, 280.0f);
@@ -220,9 +227,9 @@ TEST_F(ZoomFrameTest, OpeningGrowsEveryWidgetFromTheTargetInTenFrames)
     EXPECT_EQ(Prop("global_zoom_frame_close_button", "OnClickCallback"), "OnHOTestZoomClose");
     EXPECT_EQ(std::stof(Prop("hotest_zoom_thing", "AnimScale")), 1.0f);
     EXPECT_EQ(Prop("hotest_zoom_blur", "Color"), "0x80ffffff");
-    EXPECT_EQ(opened.runs, 1);
-    EXPECT_EQ(opened.lastArgument, nullptr);
-    EXPECT_EQ(Zoom().m_pOnOpened, nullptr) << "run once, then forgotten";
+    EXPECT_EQ(opened.callback->runs, 1);
+    EXPECT_EQ(opened.callback->lastArgument, nullptr);
+    EXPECT_FALSE(Zoom().OpenedEndPending()) << "run once, then forgotten";
 }
 
 TEST_F(ZoomFrameTest, WithoutContentOnlyTheFrameFlies)
@@ -304,7 +311,7 @@ TEST_F(ZoomFrameTest, OnAScrolledLayerTheViewGrowsFromWhereTheTargetIsShown)
 TEST_F(ZoomFrameTest, ClosingShrinksBackHidesAndPutsTheColoursBack)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    CountingCallback closed;
+    CountingEnd closed;
     OpenView(Zoom());
     ASSERT_GT(Settle(Zoom()), 0);
     // The close button's hover tinted it while open.
@@ -313,7 +320,7 @@ TEST_F(ZoomFrameTest, ClosingShrinksBackHidesAndPutsTheColoursBack)
         Step();
     ASSERT_EQ(Prop("global_zoom_frame_close_button", "Color"), "0xffffd080");
 
-    Zoom().m_pOnClosed = &closed;
+    Zoom().WhenClosed(closed.end);
     cursor.kind = 5;
     Zoom().Close();
     EXPECT_EQ(cursor.kind, 1);
@@ -339,14 +346,14 @@ TEST_F(ZoomFrameTest, ClosingShrinksBackHidesAndPutsTheColoursBack)
     EXPECT_EQ(Prop("hotest_zoom_blur", "Color"), "0x80ffffff");
     EXPECT_EQ(Prop("global_zoom_frame_close_button", "Color"), "0xffffffff") << "the colour of the opening";
     EXPECT_TRUE(Zoom().m_savedColors.empty());
-    EXPECT_EQ(closed.runs, 1);
-    EXPECT_EQ(Zoom().m_pOnClosed, nullptr);
+    EXPECT_EQ(closed.callback->runs, 1);
+    EXPECT_FALSE(Zoom().ClosedEndPending());
 
     // Hide runs a pending on-closed callback once too.
-    Zoom().m_pOnClosed = &closed;
+    Zoom().WhenClosed(closed.end);
     Zoom().Hide();
     Zoom().Hide();
-    EXPECT_EQ(closed.runs, 2);
+    EXPECT_EQ(closed.callback->runs, 2);
 }
 
 TEST_F(ZoomFrameTest, AClosingCutShortKeepsTheFirstColours)
@@ -446,13 +453,41 @@ TEST_F(ZoomFrameTest, TheFieldShowsTheWayBackOnlyWhileOpenAndIdle)
     EXPECT_TRUE(cursor.kinds.empty());
 }
 
+// A scene's end is the scene's: once it goes no frame runs it, and an end handed in after another
+// leaves the first waiting on nothing.
+TEST_F(ZoomFrameTest, AnEndThatGoesIsForgottenByEveryFrameWaitingOnIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto gone = std::make_unique<CountingEnd>();
+    Zoom().WhenClosed(gone->end);
+    Mini().WhenOpened(gone->end);
+    Mini().WhenClosed(gone->end);
+    EXPECT_TRUE(gone->end.Pending());
+    gone.reset();
+    EXPECT_FALSE(Zoom().ClosedEndPending());
+    EXPECT_FALSE(Mini().OpenedEndPending());
+    EXPECT_FALSE(Mini().ClosedEndPending());
+    Zoom().Hide();
+    Mini().Hide();
+
+    CountingEnd first;
+    CountingEnd second;
+    Zoom().WhenClosed(first.end);
+    Zoom().WhenClosed(second.end);
+    EXPECT_FALSE(first.end.Pending());
+    Zoom().Hide();
+    EXPECT_EQ(first.callback->runs, 0);
+    EXPECT_EQ(second.callback->runs, 1);
+    EXPECT_FALSE(second.end.Pending());
+}
+
 TEST_F(ZoomFrameTest, AStateChangeReleasesTheTweenWithoutItsEnd)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     app->SetScene(STATE_SCREEN_1_3, std::make_unique<TTestScene>("Screen_1_3"));
-    CountingCallback opened;
+    CountingEnd opened;
     for (TZoomScreenFrame* f : {&Zoom(), &Mini()}) {
-        f->m_pOnOpened = &opened;
+        f->WhenOpened(opened.end);
         OpenView(*f);
     }
     const std::string names[2] = {Zoom().m_pTweenAnimation->m_szName, Mini().m_pTweenAnimation->m_szName};
@@ -464,7 +499,7 @@ TEST_F(ZoomFrameTest, AStateChangeReleasesTheTweenWithoutItsEnd)
         EXPECT_EQ(gAnimationManager->m_mapAnimations.count(name), 0u) << name;
     for (int i = 0; i < 60; ++i)
         Step();
-    EXPECT_EQ(opened.runs, 0) << "no on-opened callback after a release";
+    EXPECT_EQ(opened.callback->runs, 0) << "no on-opened callback after a release";
 }
 
 TEST_F(ZoomFrameTest, ATweenTheAnimationsDroppedIsForgotten)

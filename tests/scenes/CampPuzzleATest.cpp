@@ -218,8 +218,8 @@ TEST_P(CampPuzzleASolveTest, TheSolvedPathClosesAndLightsTheBeehive)
     ASSERT_TRUE(RunUntil([&] { return camp->m_bBeeOut; }, 4000));
     EXPECT_FALSE(HasTarget("zoom_2_bee_stencil"));
     EXPECT_EQ(Prop("zoom_2_bee_anim", "Color"), "0x00000000");
-    EXPECT_EQ(app->m_zoomFrame.m_pOnClosed, nullptr);
-    EXPECT_EQ(app->m_miniZoomFrame.m_pOnOpened, nullptr);
+    EXPECT_FALSE(app->m_zoomFrame.ClosedEndPending());
+    EXPECT_FALSE(app->m_miniZoomFrame.OpenedEndPending());
 }
 
 INSTANTIATE_TEST_SUITE_P(TracedOrSkipped, CampPuzzleASolveTest, ::testing::Values(false, true));
@@ -280,7 +280,7 @@ TEST_F(CampPuzzleATest, ABurntPathClosedByThePlayerAfterALoadLeavesNoStepBehind)
     SaveProfile();
 
     // Loaded in a new run: the burnt path is open again with its close field live while it burns.
-    Big().m_pOnClosed = nullptr;
+    Big().ForgetEnds();
     ASSERT_TRUE(app->LoadGame(profile));
     TScreen_1_1* camp = Camp();
     ASSERT_TRUE(camp->m_bPuzzleA);
@@ -293,7 +293,7 @@ TEST_F(CampPuzzleATest, ABurntPathClosedByThePlayerAfterALoadLeavesNoStepBehind)
     ASSERT_TRUE(RunUntil([&] { return !Playing(kPartLoop); }, 2000));
     Settle();
     Run(2000);
-    EXPECT_EQ(Big().m_pOnClosed, nullptr);
+    EXPECT_FALSE(Big().ClosedEndPending());
     EXPECT_FALSE(camp->m_bZoom2);
 
     // The beehive, opened by the player, lights the fire all the same.
@@ -360,8 +360,8 @@ TEST_P(CampFireChainTest, APlayerCanFinishTheFireAfterASaveAtThisLink)
     EXPECT_EQ(SavedFlag("m_bPaperInstalled"), "1");
 
     // Loaded in a new run of the game, whose frames wait for nothing.
-    Mini().m_pOnOpened = Mini().m_pOnClosed = nullptr;
-    Big().m_pOnOpened = Big().m_pOnClosed = nullptr;
+    Mini().ForgetEnds();
+    Big().ForgetEnds();
     LoadCamp();
     camp = Camp();
     EXPECT_TRUE(camp->m_bPaperInstalled);

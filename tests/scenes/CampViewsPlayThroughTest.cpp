@@ -42,8 +42,8 @@ protected:
     void Reload()
     {
         SaveProfile();
-        Mini().m_pOnOpened = Mini().m_pOnClosed = nullptr;
-        Big().m_pOnOpened = Big().m_pOnClosed = nullptr;
+        Mini().ForgetEnds();
+        Big().ForgetEnds();
         LoadCamp();
     }
 };

@@ -221,7 +221,7 @@ TEST_P(CampZoomOrderTest, PaperAndMagnifierOpenTheMagnifierPath)
     EXPECT_FALSE(camp->m_bZoom2);
     ASSERT_TRUE(RunUntil([&] { return camp->m_bPuzzleA; }, 2000));
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Mini().m_pOnClosed, nullptr);
+    EXPECT_FALSE(Mini().ClosedEndPending());
     EXPECT_EQ(Prop("zoom_2_hive", "Visible"), "0");
     EXPECT_TRUE(app->m_HintManager->m_bSkipMode);
     EXPECT_EQ(app->m_HintManager->m_CallBackName, "s_1_1_skip_puzzleA");

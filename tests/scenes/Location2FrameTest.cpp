@@ -583,4 +583,33 @@ TEST_F(Location2FrameTest, AFrameGivesTheLayerItClippedBeforeItsWholeRectangleBa
     }
 }
 
+// Entered as the game starts (no frame has cut a layer yet), a scene whose close-ups lie on layers 10
+// and 11 cuts those layers to the frames' fields: what a close-up shows, the plane's torch included,
+// is drawn only inside its frame.
+TEST_F(Location2FrameTest, ASceneEnteredFirstCutsItsCloseUpLayersToTheFramesFields)
+{
+    StartSilent();
+    struct Case {
+        GameState state;
+        std::vector<size_t> layers;
+    };
+    const Case cases[] = {
+        {STATE_SCREEN_2_2, {10, 11}}, {STATE_SCREEN_2_4, {10, 11}}, {STATE_SCREEN_2_5, {10, 11}},
+        {STATE_SCREEN_2_6, {10, 11}}, {STATE_SCREEN_2_8, {10}},
+    };
+    const Vyrn::Rect fields[12] = {{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Vyrn::Rect(271, 84, 500, 500),
+                                   Vyrn::Rect(112, 42, 800, 600)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        SetFrameClipLayer(app->m_zoomFrame, 0);
+        SetFrameClipLayer(app->m_miniZoomFrame, 0);
+        gLayoutManager->ResetAllLayerRects();
+        StopAnimations();
+        app->SetState(c.state, false);
+        Run(1200);
+        for (size_t layer : c.layers)
+            EXPECT_EQ(gLayoutManager->m_rcLayers[layer], fields[layer]) << layer;
+    }
+}
+
 } // namespace

@@ -83,6 +83,20 @@ protected:
         Run(1500);
     }
 
+    // A fixture profile loaded as Play loads it, into the game already running (or started first).
+    void LoadPlayer(const std::string& fixture, GameState expected)
+    {
+        if (!app) {
+            ASSERT_NO_FATAL_FAILURE(LoadProfile(fixture, expected));
+            return;
+        }
+        std::filesystem::copy_file(std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture, profile,
+                                   std::filesystem::copy_options::overwrite_existing);
+        StopAnimations();
+        ASSERT_TRUE(app->LoadGame(profile));
+        ASSERT_EQ(app->m_iState, expected);
+        Run(1500);
+    }
     // A new player "Tester" named in the menu of a game started with "-screen <code>"; the screen
     // entered and its fade-in over.
     void StartAsNewPlayerIn(int code, GameState state)

@@ -158,26 +158,25 @@ TEST_F(Location34FrameTest, LocationThreesAmbientSetsEmptyTheSchedulerFirst)
 }
 
 // The hall leaves an end with the zoom frame's closing, the shore one with the mini frame's opening;
-// when a player is chosen the scenes are made anew and neither end may run on the scene that went.
+// when a player is chosen the scenes are made anew and no end may run on the scene that went.
 TEST_F(Location34FrameTest, TheEndsAScenesLeftWithTheFramesGoWithTheScene)
 {
     StartSilent();
     int runs = 0;
     EnterAt(STATE_SCREEN_3_1);
-    app->m_miniZoomFrame.m_pOnOpened =
-        Scene(STATE_SCREEN_3_1)->KeepFrameCallback(std::make_unique<CountingEnd>(runs));
+    app->m_miniZoomFrame.WhenOpened(Scene(STATE_SCREEN_3_1)->KeepFrameEnd(std::make_unique<CountingEnd>(runs)));
     EnterAt(STATE_SCREEN_4_1);
-    app->m_zoomFrame.m_pOnClosed = Scene(STATE_SCREEN_4_1)->KeepFrameCallback(std::make_unique<CountingEnd>(runs));
-    ASSERT_NE(app->m_miniZoomFrame.m_pOnOpened, nullptr);
-    // Another's end on a frame is not the scenes' to take.
-    CountingEnd foreign(runs);
-    app->m_miniZoomFrame.m_pOnClosed = &foreign;
+    app->m_zoomFrame.WhenClosed(Scene(STATE_SCREEN_4_1)->KeepFrameEnd(std::make_unique<CountingEnd>(runs)));
+    ASSERT_TRUE(app->m_miniZoomFrame.OpenedEndPending());
+    // An end held elsewhere is dropped too: the new scenes find frames that wait for nothing.
+    TZoomFrameEnd elsewhere(std::make_unique<CountingEnd>(runs));
+    app->m_miniZoomFrame.WhenClosed(elsewhere);
 
     app->CreateScenes();
-    EXPECT_EQ(app->m_zoomFrame.m_pOnClosed, nullptr);
-    EXPECT_EQ(app->m_miniZoomFrame.m_pOnOpened, nullptr);
-    EXPECT_EQ(app->m_miniZoomFrame.m_pOnClosed, &foreign);
-    app->m_miniZoomFrame.m_pOnClosed = nullptr;
+    EXPECT_FALSE(app->m_zoomFrame.ClosedEndPending());
+    EXPECT_FALSE(app->m_miniZoomFrame.OpenedEndPending());
+    EXPECT_FALSE(app->m_miniZoomFrame.ClosedEndPending());
+    EXPECT_FALSE(elsewhere.Pending());
 
     EnterAt(STATE_SCREEN_4_1);
     app->m_miniZoomFrame.SetContentLayout("screen\\Screen_4_1\\layout.xml");

@@ -39,20 +39,6 @@ protected:
     }
 
     TLocation34Screen* Scene(GameState state) { return ScreenOf<TLocation34Screen>(state); }
-    // A fixture profile loaded as Play loads it, into the game already running (or started first).
-    void LoadPlayer(const std::string& fixture, GameState expected)
-    {
-        if (!app) {
-            ASSERT_NO_FATAL_FAILURE(LoadProfile(fixture, expected));
-            return;
-        }
-        std::filesystem::copy_file(std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture, profile,
-                                   std::filesystem::copy_options::overwrite_existing);
-        StopAnimations();
-        ASSERT_TRUE(app->LoadGame(profile));
-        ASSERT_EQ(app->m_iState, expected);
-        Run(1500);
-    }
 
     // An item put into the strip; an item of the strip taken on the cursor through the scene's strip
     // listener, as a click on it does.

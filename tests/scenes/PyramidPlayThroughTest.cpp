@@ -27,8 +27,8 @@ protected:
     void Reload(GameState expected)
     {
         SaveProfile();
-        Big().m_pOnOpened = Big().m_pOnClosed = nullptr;
-        Mini().m_pOnOpened = Mini().m_pOnClosed = nullptr;
+        Big().ForgetEnds();
+        Mini().ForgetEnds();
         app->SetState(STATE_MAIN_MENU, false);
         app->CreateScenes();
         ASSERT_TRUE(app->LoadGame(profile));

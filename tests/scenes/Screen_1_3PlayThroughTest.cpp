@@ -106,7 +106,7 @@ TEST_F(PierPlayThroughTest, ThePierIsPlayedFromTheCageToTheShip)
     ASSERT_NO_FATAL_FAILURE(SetNails(1, 6));
     EXPECT_EQ(SavedNow("m_bNailsPut6"), "1");
     EXPECT_EQ(Saved("m_bNailsPut7"), "0");
-    Big().m_pOnOpened = Big().m_pOnClosed = nullptr;
+    Big().ForgetEnds();
     ASSERT_TRUE(app->LoadGame(profile));
     ASSERT_EQ(app->m_iState, STATE_SCREEN_1_3);
     pier = Pier();

@@ -135,7 +135,7 @@ TEST_F(PlaneTest, TheLastFindInTheOpenZoomClosesItBeforeTheSecondCutScene)
     EXPECT_FALSE(TrailerRunning("Trailer0202B"));
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(TrailerRunning("Trailer0202B"));
-    EXPECT_EQ(Big().m_pOnClosed, nullptr);
+    EXPECT_FALSE(Big().ClosedEndPending());
     // The cutter is taken from now on.
     bool cutter = false;
     for (const TargetObject& t : plane->m_TargetObjects)
@@ -197,8 +197,10 @@ TEST_F(PlaneTest, TheCutterOpensTheDoorAndTheCrossBowShootsTheRopeAcross)
     EXPECT_TRUE(plane->m_drawArea->m_bVisible);
     TargetClick("Target_Zoom1");
     EXPECT_TRUE(plane->m_bBeenToScr_2_3);
-    EXPECT_FALSE(plane->m_bZoom1);
+    // The zoom shuts when the fade into the plane ends.
+    EXPECT_TRUE(plane->m_bZoom1);
     ASSERT_TRUE(RunOutFadeOut());
+    EXPECT_FALSE(plane->m_bZoom1);
     EXPECT_EQ(app->m_iState, STATE_SCREEN_2_3);
     app->SetState(STATE_SCREEN_2_2, false);
     Run(1200);

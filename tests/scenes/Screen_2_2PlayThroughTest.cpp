@@ -1,6 +1,9 @@
 // The plane in the snow played on the sample data by mouse from fixture profiles loaded as Play loads
 // them: the opening cut-scene clicked through, the search over the scene and the zoom (the game
 // reloaded halfway), the second cut-scene on to the cross-bow; the element read back at each stage.
+// "PlaneCutterAndBow.xml" holds the plane's element as the game saves it once the search has ended
+// (no object records left, every found object on the hide list), with the cross-bow scene done and
+// the cutter and the bow in the strip.
 #include "Location2Harness.h"
 
 #include "scenes/location2/TDrawArea.h"
@@ -63,6 +66,78 @@ TEST_F(PlanePlayThroughTest, FromTheCutSceneThroughTheSearchToTheCrossBow)
     EXPECT_EQ(Saved("Screen_2_2", "m_bGameFinnished"), "1");
     EXPECT_EQ(Saved("Screen_2_2", "m_bZoom1"), "0");
     EXPECT_EQ(SavedProfileState(), STATE_SCREEN_2_7);
+}
+
+constexpr const char* kSceneFinds[] = {"HO_bow_1", "HO_bow_2", "HO_bow_3", "HO_bow_4", "HO_bow_5"};
+constexpr const char* kZoomFinds[] = {"HO_arrow_1", "HO_arrow_2", "HO_arrow_3", "HO_rope_1", "HO_rope_2", "HO_rope_3"};
+
+// What the player found stays gone: as the zoom shuts on the last find, on the next entry, in the zoom
+// opened again, and after the profile is loaded again.
+TEST_F(PlanePlayThroughTest, TheFoundObjectsStayGoneOnceTheSearchIsOver)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("PlaneFresh.xml", STATE_SCREEN_2_2));
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0202A"));
+    // Each find flown out before the next click, as a player waits for it.
+    for (const char* find : kSceneFinds) {
+        const int before = Found();
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(find));
+        ASSERT_TRUE(RunUntil([&] { return Found() == before + 1; }, 5000)) << find;
+    }
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
+    ASSERT_TRUE(Settle());
+    for (const char* find : kZoomFinds)
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(find));
+    ASSERT_TRUE(RunUntil([&] { return Plane()->m_bGameFinnished; }, 10000)) << Found();
+    ASSERT_TRUE(Settle());
+    const auto gone = [&](const char* when, bool zoomOpen) {
+        SCOPED_TRACE(when);
+        for (const char* find : kSceneFinds)
+            EXPECT_FALSE(Visible(find)) << find;
+        if (!zoomOpen)
+            return;
+        for (const char* find : kZoomFinds)
+            EXPECT_FALSE(Visible(find)) << find;
+    };
+    gone("the zoom shut on the last find", false);
+    ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0202B"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_2_7, 5000));
+    Run(1200);
+
+    app->SetState(STATE_SCREEN_2_2, false);
+    Run(1500);
+    gone("entered again", false);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Visible("zoom1_back"));
+    gone("the zoom opened again", true);
+
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_2_2, 1500));
+    ASSERT_TRUE(Plane()->m_bZoom1);
+    gone("the profile loaded again", true);
+}
+
+// The way into the plane from the open zoom: the zoom stays up under the fade and shuts at its end,
+// by the door in the zoom and by the plane's own way in alike.
+TEST_F(PlanePlayThroughTest, TheZoomShutsWhenTheFadeIntoThePlaneEndsNotAtTheClick)
+{
+    for (const char* way : {"zoom1_target_screen23", "Target_Zoom1"}) {
+        SCOPED_TRACE(way);
+        ASSERT_NO_FATAL_FAILURE(LoadPlayer("PlaneCutterAndBow.xml", STATE_SCREEN_2_2));
+        ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
+        ASSERT_TRUE(Settle());
+        // The door opened as the trace's end opens it.
+        Plane()->OnFireGameFinished();
+        ASSERT_TRUE(RunUntil([&] { return TargetCursorOf(*Plane(), "zoom1_target_screen23") != 0; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(ClickTargetOf(*Plane(), way));
+        Run(100);
+        ASSERT_TRUE(Playing(kFadeOut));
+        EXPECT_TRUE(Plane()->m_bZoom1);
+        EXPECT_TRUE(Visible("zoom1_back"));
+        ASSERT_TRUE(RunUntilState(STATE_SCREEN_2_3, 5000));
+        Run(1200);
+        EXPECT_FALSE(Plane()->m_bZoom1);
+        EXPECT_EQ(SavedNow("Screen_2_2", "m_bZoom1"), "0");
+    }
 }
 
 TEST_F(PlanePlayThroughTest, TheDoorCutByDraggingIntoThePlaneAndTheRopeShotToTheCrossroads)

@@ -217,7 +217,7 @@ TEST_F(StatueInSnowTest, TheSearchsRewardComesWhenTheStatueHasClosedAndOnlyOnce)
     EXPECT_TRUE(Hints()->m_bPropellerPicked);
     EXPECT_EQ(TargetCursor("zoom1_target_lotus"), 2);
     EXPECT_FALSE(Visible("Particle_zoom_1_HO"));
-    EXPECT_EQ(app->m_zoomFrame.m_pOnClosed, nullptr);
+    EXPECT_FALSE(app->m_zoomFrame.ClosedEndPending());
     app->m_FoundWindow.OnOkClick(nullptr);
 
     // The windmill set in the barrels, then the statue entered again: nothing comes back.

@@ -455,7 +455,7 @@ TEST_F(MirrorRoomFinaleTest, TakingTheSkullClosesTheZoomThenTheCutSceneOpensOver
     EXPECT_TRUE(app->m_Inventory.m_vItems.empty());
     EXPECT_FALSE(app->m_Inventory.m_bAutoOpen);
     EXPECT_NE(gLayoutManager->GetLayoutWidgets(kCutSceneLayout), nullptr);
-    EXPECT_EQ(app->m_miniZoomFrame.m_pOnClosed, nullptr);
+    EXPECT_FALSE(app->m_miniZoomFrame.ClosedEndPending());
 }
 
 TEST_F(MirrorRoomFinaleTest, OnlyTheWaitingLoopTakesTheClickWhichGoesOnToTheStrip)

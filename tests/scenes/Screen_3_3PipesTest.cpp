@@ -439,7 +439,7 @@ TEST_F(PipesTest, SolvedOnceTheTurbineTurnsAndTheViewClosesAsSolved)
     EXPECT_EQ(TargetCursor("Target_Generator"), -1);
     ASSERT_TRUE(RunUntil([&] { return !G()->m_bPuzzle && Playing(kComplete); }, 8000));
     EXPECT_TRUE(PlayedOnce(89));
-    EXPECT_EQ(app->m_zoomFrame.m_pOnClosed, nullptr);
+    EXPECT_FALSE(app->m_zoomFrame.ClosedEndPending());
 
     // Once: a late mouse-up or click changes nothing.
     StopAnimations();
