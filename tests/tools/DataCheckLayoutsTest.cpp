@@ -3,6 +3,8 @@
 // along. The HUD's rectangles come from its own layout.
 #include <gtest/gtest.h>
 
+#include "tools/CheckLines.h"
+
 #include "core/VyrnUtil.h"
 #include "files/DataTree.h"
 #include "files/XmlDocument.h"
@@ -287,14 +289,6 @@ std::vector<std::string> TextsLeftByClosingBoxes(const std::string& root)
     return faults;
 }
 
-std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string all;
-    for (const std::string& line : lines)
-        all += "  " + line + "\n";
-    return all;
-}
-
 // One case of a fixture's check: what it shows, the file written, whether the check names a fault.
 struct FaultCase {
     const char* what;
@@ -368,7 +362,7 @@ TEST_F(LayoutCheckTest, AClickedWidgetTouchingTheHudOrTheScreensEdgeByOnePixelIs
     for (const FaultCase& c : cases) {
         data.Write("screen/Screen_9_9/layout.xml", Layout(c.file));
         const std::vector<std::string> faults = ClickablesHiddenOrOffScreen(data.Root());
-        EXPECT_EQ(!faults.empty(), c.fault) << c.what << "\n" << Lines(faults);
+        EXPECT_EQ(!faults.empty(), c.fault) << c.what << "\n" << JoinLines(faults);
     }
 }
 
@@ -385,7 +379,7 @@ TEST_F(LayoutCheckTest, AListPictureOnePixelOutOfTheStripOrUnderThePanelIsNamed)
         data.Write("screen/Screen_9_9/Scenario objects/layout.xml",
                    Layout(Picture("S_9_9_SO_cup", c.left, c.top, 60, 50, "<zOrder value=\"" + std::to_string(c.z) + "\" />")));
         const std::vector<std::string> faults = ListPicturesOutsideTheStrip(data.Root());
-        EXPECT_EQ(!faults.empty(), c.fault) << c.left << "," << c.top << "\n" << Lines(faults);
+        EXPECT_EQ(!faults.empty(), c.fault) << c.left << "," << c.top << "\n" << JoinLines(faults);
     }
 }
 
@@ -407,7 +401,7 @@ TEST_F(LayoutCheckTest, ABoxClosedOverItsStandingTextIsNamed)
                           (framed ? Picture("frame", 210, 5, 580, 60) : "")));
         data.Write("screen/Box/close.xml", Animation(c.file));
         const std::vector<std::string> faults = TextsLeftByClosingBoxes(data.Root());
-        EXPECT_EQ(!faults.empty(), c.fault) << c.what << "\n" << Lines(faults);
+        EXPECT_EQ(!faults.empty(), c.fault) << c.what << "\n" << JoinLines(faults);
     }
 }
 
@@ -416,25 +410,25 @@ TEST(BuiltLayoutCheckTest, NothingAPlayerClicksLiesUnderTheHudOrOffTheScreen)
 {
     ASSERT_TRUE(fs::is_directory(VYRN_GAME_DATA_DIR)) << "build the sample_data target first";
     const std::vector<std::string> faults = ClickablesHiddenOrOffScreen(VYRN_GAME_DATA_DIR);
-    EXPECT_TRUE(faults.empty()) << faults.size() << ":\n" << Lines(faults);
+    EXPECT_TRUE(faults.empty()) << faults.size() << ":\n" << JoinLines(faults);
 }
 
 TEST(BuiltLayoutCheckTest, EveryListPictureStandsInTheListStrip)
 {
     const std::vector<std::string> faults = ListPicturesOutsideTheStrip(VYRN_GAME_DATA_DIR);
-    EXPECT_TRUE(faults.empty()) << faults.size() << ":\n" << Lines(faults);
+    EXPECT_TRUE(faults.empty()) << faults.size() << ":\n" << JoinLines(faults);
 }
 
 TEST(BuiltLayoutCheckTest, NoPictureOfTheHudCoversItsCaptions)
 {
     const std::vector<std::string> faults = HudCaptionsCovered(VYRN_GAME_DATA_DIR);
-    EXPECT_TRUE(faults.empty()) << faults.size() << ":\n" << Lines(faults);
+    EXPECT_TRUE(faults.empty()) << faults.size() << ":\n" << JoinLines(faults);
 }
 
 TEST(BuiltLayoutCheckTest, EveryClosingBoxTakesItsTextAlong)
 {
     const std::vector<std::string> faults = TextsLeftByClosingBoxes(VYRN_GAME_DATA_DIR);
-    EXPECT_TRUE(faults.empty()) << faults.size() << ":\n" << Lines(faults);
+    EXPECT_TRUE(faults.empty()) << faults.size() << ":\n" << JoinLines(faults);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/CheckLines.h"
+
 #include "files/DataTree.h"
 #include "files/ImageLib.h"
 
@@ -9,14 +11,6 @@
 #include <filesystem>
 
 namespace {
-
-std::string JoinLines(const std::vector<std::string>& lines)
-{
-    std::string all;
-    for (const std::string& line : lines)
-        all += "  " + line + "\n";
-    return all;
-}
 
 // A small game: its sources and a built data folder that lacks some of what they ask for.
 class DataCheckTest : public ::testing::Test {

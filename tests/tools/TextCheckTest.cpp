@@ -3,20 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/CheckLines.h"
+
 #include "files/DataTree.h"
 
 #include <algorithm>
 #include <filesystem>
 
 namespace {
-
-std::string JoinLines(const std::vector<std::string>& lines)
-{
-    std::string all;
-    for (const std::string& line : lines)
-        all += "  " + line + "\n";
-    return all;
-}
 
 std::string Sheet(const std::string& name, const std::vector<std::string>& texts)
 {
