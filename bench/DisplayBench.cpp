@@ -123,11 +123,11 @@ std::vector<BenchSupport::Case> MakeCases()
 {
     static Rig rig;
     BenchSupport::Case present{"PresentFrame", {}};
-    BenchSupport::Contender ours{"ours", [] {}, [] { rig.PresentOurs(); }, [] { return rig.CheckOurs(); }, "", {}, {}, {}};
+    BenchSupport::Contender ours{"ours", [] {}, [] { rig.PresentOurs(); }, [] { return rig.CheckOurs(); }, "", {}, {}, {}, {}};
     if (!rig.oursReady)
         ours.unavailable = "display set-up failed";
     present.contenders.push_back(ours);
-    BenchSupport::Contender sdl{"sdl", [] {}, [] { rig.PresentSdl(); }, nullptr, "", {}, {}, {}};
+    BenchSupport::Contender sdl{"sdl", [] {}, [] { rig.PresentSdl(); }, nullptr, "", {}, {}, {}, {}};
     if (!rig.texture)
         sdl.unavailable = "SDL set-up failed";
     present.contenders.push_back(sdl);

@@ -128,7 +128,7 @@ std::vector<BenchSupport::Case> MakeCases()
     BenchSupport::Case load{"LayoutLoad", {}};
     load.contenders.push_back({"ours", [] {}, [] { LoadAndDrop(); },
                                [] { return LoadAndDrop() ? std::string() : std::string("layout did not load"); },
-                               "", {}, {}, {}});
+                               "", {}, {}, {}, {}});
     load.contenders.push_back({"tinyxml", [] {},
                                [] {
                                    TiXmlDocument doc;
@@ -140,7 +140,7 @@ std::vector<BenchSupport::Case> MakeCases()
                                    return doc.LoadFile(gFixture->path.c_str()) ? std::string()
                                                                               : std::string("TinyXML did not parse");
                                },
-                               "", {}, {}, {}});
+                               "", {}, {}, {}, {}});
     return {load};
 }
 
