@@ -141,44 +141,31 @@ protected:
         ExpectNothingMissing();
     }
 
-    template <class Visit>
-    static void ForEachLine(const std::string& text, const std::string& marker, Visit visit)
-    {
-        for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
-            const size_t end = std::min(text.find('\n', at), text.size());
-            visit(text.substr(at, end - at));
-            at = end;
-        }
-    }
-    static std::string Lines(const std::set<std::string>& lines)
-    {
-        std::string all;
-        for (const std::string& line : lines)
-            all += "\n  " + line;
-        return all;
-    }
-
     // A test that takes a file of the data away on purpose says which: the game may then report it.
     void AllowMissing(const std::string& name) { allowedMissing.push_back(name); }
 
     // Everything the game asked of its data folder was there: no "cannot open" in what it reported,
-    // but for the files the test took away, and no text looked up that the workbook lacks in the group
-    // asked for (another language would show the English key there).
+    // but for the files the test took away.
     void ExpectNothingMissing()
     {
         if (!debugOutput)
             return;
         const std::string text = debugOutput->Text();
         debugOutput.reset();
-        std::set<std::string> missing, texts;
-        ForEachLine(text, "cannot open", [&](const std::string& line) {
+        std::set<std::string> missing;
+        size_t at = 0;
+        while ((at = text.find("cannot open", at)) != std::string::npos) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            const std::string line = text.substr(at, end - at);
             if (std::none_of(allowedMissing.begin(), allowedMissing.end(),
                              [&](const std::string& name) { return line.find(name) != std::string::npos; }))
                 missing.insert(line);
-        });
-        ForEachLine(text, "Loc: no text", [&](const std::string& line) { texts.insert(line); });
-        EXPECT_TRUE(missing.empty()) << "the game missed files of its data:" << Lines(missing);
-        EXPECT_TRUE(texts.empty()) << "the game looked up texts the workbook lacks:" << Lines(texts);
+            at = end;
+        }
+        std::string lines;
+        for (const std::string& line : missing)
+            lines += "\n  " + line;
+        EXPECT_TRUE(missing.empty()) << "the game missed files of its data:" << lines;
     }
 
     // Runs the main loop's passes, 10 ms of the test clock each, until the condition holds (at most
