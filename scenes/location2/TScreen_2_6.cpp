@@ -341,6 +341,12 @@ void TScreen_2_6::ReadOwn(XmlElementRef scene)
 {
     m_iCurX = ReadStateInt(scene, "m_iCurX");
     m_iCurY = ReadStateInt(scene, "m_iCurY");
+    // A damaged profile's mouse off the grid walks in again from where it first came in.
+    const bool onGrid = m_iCurX >= 0 && m_iCurX < kGridSize && m_iCurY >= 0 && m_iCurY < kGridSize;
+    if (!onGrid && !(m_iCurX == kStartRow && m_iCurY == kStartColumn)) {
+        m_iCurX = kStartRow;
+        m_iCurY = kStartColumn;
+    }
     for (const MazeChalk& chalk : kMazeChalks)
         m_ChalkVisited[chalk.key] = ReadStateFlag(scene, chalk.key);
     m_Path.clear();

@@ -348,3 +348,42 @@ TEST_F(MazeTest, TheSkipKeepsPathAndChalksAndTheSolvedFlagStaysSet)
 }
 
 } // namespace
+
+// A damaged profile can put the mouse anywhere: off the grid it walks in again from its start, and the
+// board shows the start's one arrow. The grid's edge cells stay where they were saved.
+TEST_F(MazeTest, ASavedMouseOffTheGridStartsAgainAndOneOnItsEdgeStays)
+{
+    struct Case {
+        const char* row;
+        const char* column;
+        int wantRow;
+        int wantColumn;
+    };
+    const Case cases[] = {
+        {"-2147483648", "3", 5, 15}, {"2147483647", "3", 5, 15}, {"-1", "0", 5, 15}, {"15", "0", 5, 15},
+        {"0", "-1", 5, 15},          {"3", "16", 5, 15},         {"0", "0", 0, 0},   {"14", "14", 14, 14},
+        {"5", "15", 5, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + "," + c.column);
+        room->SaveState();
+        TiXmlElement* element = ClassElement("Screen_2_6");
+        ASSERT_NE(element, nullptr);
+        element->SetAttribute("m_iCurX", c.row);
+        element->SetAttribute("m_iCurY", c.column);
+        room->LoadState(true);
+        EXPECT_EQ(room->m_iCurX, c.wantRow);
+        EXPECT_EQ(room->m_iCurY, c.wantColumn);
+        room->m_bCanMove = true;
+        room->m_Path.clear();
+        room->RefreshVisuals();
+        int arrows = 0;
+        for (int r = 0; r < 15; ++r)
+            for (int col = 0; col < 15; ++col)
+                if (gLayoutManager->FindWidget(TScreen_2_6::CellName(r, col)))
+                    arrows += Prop(TScreen_2_6::CellName(r, col), "Image") == "screen\\Puzzle_2_6a\\arrow";
+        if (c.wantColumn == TScreen_2_6::kStartColumn) {
+            EXPECT_EQ(arrows, 1);
+        }
+    }
+}
