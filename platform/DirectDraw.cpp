@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PixelMemory.h"
 #include "swraster/RowBands.h"
+#include "swraster/SpanVectors.h"
 
 namespace plat {
 
@@ -119,6 +120,7 @@ FormatMove MakeFormatMove(const DDPIXELFORMAT& from, const DDPIXELFORMAT& to)
 // across from `firstColumn`), whether the source's colour key leaves it out and how its format changes.
 struct RowPlan {
     const int32_t* columns = nullptr;
+    int32_t sourceEnd = 0; // the source rectangle's right edge: no column reaches it
     int32_t firstColumn = 0;
     int32_t count = 0;
     uint32_t keyLow = 0, keyHigh = 0;
@@ -130,6 +132,11 @@ void BlitRow(const uint8_t* srcRow, uint8_t* dstRow, const RowPlan& plan)
 {
     const S* src = reinterpret_cast<const S*>(srcRow);
     D* dst = reinterpret_cast<D*>(dstRow);
+    if constexpr (Stretched && !Keyed && !Converted && sizeof(S) == 4 && sizeof(D) == 4) {
+        if (Vyrn::GatherRow32(reinterpret_cast<uint32_t*>(dst), reinterpret_cast<const uint32_t*>(src), plan.columns,
+                              plan.count, plan.sourceEnd) == plan.count)
+            return;
+    }
     for (int32_t i = 0; i < plan.count; ++i) {
         const uint32_t v = Stretched ? src[plan.columns[i]] : src[plan.firstColumn + i];
         if (Keyed && v >= plan.keyLow && v <= plan.keyHigh)
@@ -210,6 +217,7 @@ BlitPlan MakeBlitPlan(const uint8_t* srcBytes, int32_t srcPitch, const DDPIXELFO
             p.columns[static_cast<size_t>(i)] =
                 s.left + static_cast<int32_t>((static_cast<int64_t>(drawn.left + i - d.left) * sw) / dw);
         p.row.columns = p.columns.data();
+        p.row.sourceEnd = s.right;
     }
     p.row.keyLow = keyLow;
     p.row.keyHigh = keyHigh;

@@ -925,9 +925,42 @@ __attribute__((target("avx2"))) int64_t FillSpan32(uint32_t* dst, int64_t count,
     return count;
 }
 
+__attribute__((target("avx2"))) int64_t GatherRow32(uint32_t* dst, const uint32_t* src, const int32_t* columns,
+                                                    int64_t count, int32_t sourceEnd)
+{
+    if (!gInUse)
+        return 0;
+    const __m256i seven = _mm256_set1_epi32(7);
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const int32_t base = columns[i];
+        const __m256i offsets = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i)),
+                                                 _mm256_set1_epi32(base));
+        // Eight pixels that take eight source pixels side by side (a stretch of the whole screen):
+        // one load and a shuffle.
+        const bool near = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(offsets, seven), offsets)) == -1;
+        if (near && base >= 0 && int64_t{base} + 8 <= int64_t{sourceEnd}) {
+            const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_permutevar8x32_epi32(eight, offsets));
+        } else {
+            for (int64_t k = i; k < i + 8; ++k)
+                dst[k] = src[columns[k]];
+        }
+    }
+    for (; i < count; ++i)
+        dst[i] = src[columns[i]];
+    _mm256_zeroupper();
+    return count;
+}
+
 #else
 
 int64_t FillSpan32(uint32_t*, int64_t, uint32_t)
+{
+    return 0;
+}
+
+int64_t GatherRow32(uint32_t*, const uint32_t*, const int32_t*, int64_t, int32_t)
 {
     return 0;
 }

@@ -28,4 +28,9 @@ int64_t ShadeBlendedSpan32(uint32_t* dst, int64_t count, uint32_t u, uint32_t v,
 // stored (all, or none unless SpanVectorsInUse()).
 int64_t FillSpan32(uint32_t* dst, int64_t count, uint32_t pixel);
 
+// A row of 32-bit pixels taken nearest-neighbour from a source row (a picture stretched onto the
+// screen): dst[i] = src[columns[i]] for the count pixels, reading no source pixel at or past
+// `sourceEnd`. Returns how many it wrote (all, or none unless SpanVectorsInUse()).
+int64_t GatherRow32(uint32_t* dst, const uint32_t* src, const int32_t* columns, int64_t count, int32_t sourceEnd);
+
 } // namespace Vyrn

@@ -11,6 +11,7 @@
 
 #include "platform/Window.h"
 #include "swraster/RowBands.h"
+#include "swraster/SpanVectors.h"
 
 namespace {
 
@@ -334,24 +335,28 @@ std::vector<uint32_t> PalettePixels(size_t count, const NamedFormat& f, uint32_t
     return out;
 }
 
+// An offscreen surface of the format.
+DirectDrawSurface* FormatSurface(DirectDraw* dd, const NamedFormat& f, uint32_t w, uint32_t h)
+{
+    DDSURFACEDESC2 desc;
+    desc.dwSize = kDDSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.dwWidth = w;
+    desc.dwHeight = h;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
+    desc.ddpfPixelFormat.dwRGBBitCount = f.bits;
+    desc.ddpfPixelFormat.dwRBitMask = f.r;
+    desc.ddpfPixelFormat.dwGBitMask = f.g;
+    desc.ddpfPixelFormat.dwBBitMask = f.b;
+    DirectDrawSurface* out = nullptr;
+    EXPECT_EQ(dd->CreateSurface(&desc, &out, nullptr), DD_OK);
+    return out;
+}
+
 TEST_F(DirectDrawTest, BlitsGiveThePixelByPixelResultForEveryFormatPair)
 {
-    auto surface = [&](const NamedFormat& f, uint32_t w, uint32_t h) {
-        DDSURFACEDESC2 desc;
-        desc.dwSize = kDDSurfaceDesc2Size;
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-        desc.dwWidth = w;
-        desc.dwHeight = h;
-        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-        desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
-        desc.ddpfPixelFormat.dwRGBBitCount = f.bits;
-        desc.ddpfPixelFormat.dwRBitMask = f.r;
-        desc.ddpfPixelFormat.dwGBitMask = f.g;
-        desc.ddpfPixelFormat.dwBBitMask = f.b;
-        DirectDrawSurface* out = nullptr;
-        EXPECT_EQ(mDD->CreateSurface(&desc, &out, nullptr), DD_OK);
-        return out;
-    };
+    auto surface = [&](const NamedFormat& f, uint32_t w, uint32_t h) { return FormatSurface(mDD, f, w, h); };
     struct Shape {
         const char* name;
         RECT s, d;
@@ -402,6 +407,51 @@ TEST_F(DirectDrawTest, BlitsGiveThePixelByPixelResultForEveryFormatPair)
         EXPECT_EQ(Get(s), pixels);
         s->Release();
     }
+}
+
+// Whole rows stretched as the screen is (the full-screen picture onto a larger desktop, the window's
+// onto a smaller one, by a hair either way, doubled, a part of a row up to its source's edge) give the
+// pixel-by-pixel stretch, eight pixels at a time or one by one; every source pixel differs from its
+// neighbours, so a column taken one off shows.
+TEST_F(DirectDrawTest, ScreenWideStretchesGiveThePixelByPixelRows)
+{
+    struct Shape {
+        const char* name;
+        uint32_t srcW, dstW;
+        RECT s, d;
+    };
+    const Shape shapes[] = {
+        {"1024 onto 1280", 1024, 1280, {0, 0, 1024, 3}, {0, 0, 1280, 4}},
+        {"1024 onto 985", 1024, 985, {0, 0, 1024, 3}, {0, 0, 985, 2}},
+        {"1024 onto 1023", 1024, 1023, {0, 0, 1024, 3}, {0, 0, 1023, 3}},
+        {"1024 onto 1025", 1024, 1025, {0, 0, 1024, 3}, {0, 0, 1025, 3}},
+        {"doubled", 1024, 2048, {0, 0, 1024, 3}, {0, 0, 2048, 6}},
+        {"eight onto nine", 8, 9, {0, 0, 8, 3}, {0, 0, 9, 3}},
+        {"a part, to its source's edge", 40, 70, {13, 1, 29, 3}, {3, 0, 69, 4}},
+    };
+    const NamedFormat& f = kFormats[0];
+    const bool vectors = Vyrn::SpanVectorsInUse();
+    for (const bool eightAtATime : {true, false}) {
+        Vyrn::UseSpanVectors(eightAtATime);
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.name) + (eightAtATime ? ", eight at a time" : ", one by one"));
+            DirectDrawSurface* src = FormatSurface(mDD, f, shape.srcW, 3);
+            DirectDrawSurface* dst = FormatSurface(mDD, f, shape.dstW, 6);
+            std::vector<uint32_t> from(shape.srcW * 3);
+            for (size_t i = 0; i < from.size(); ++i)
+                from[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+            std::vector<uint32_t> expected = PalettePixels(shape.dstW * 6, f, 3);
+            Put(src, from);
+            Put(dst, expected);
+            ASSERT_EQ(dst->Blt(&shape.d, src, &shape.s, DDBLT_WAIT, nullptr), DD_OK);
+            ReferenceBlit::Run(from, static_cast<int32_t>(shape.srcW), f, expected, static_cast<int32_t>(shape.dstW), f,
+                               shape.s, shape.d, shape.d, nullptr);
+            EXPECT_EQ(Get(dst), expected);
+            src->Release();
+            dst->Release();
+        }
+    }
+    Vyrn::UseSpanVectors(vectors);
 }
 
 // Full screen, the draw surface is stretched onto the back buffer to fill the desktop (or a part of it,
