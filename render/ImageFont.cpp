@@ -76,6 +76,7 @@ ImageFont::ImageFont(FontAppServices* app, const std::string& path) : m_pFontDat
     m_pFontData->Load(app, LanguageFontPath(path, gLocTable.m_iLanguage));
     m_iPointSize = m_pFontData->m_iDefaultPointSize;
     GenerateActiveLayers();
+    m_madeFor = CurrentKey();
     m_bActiveListValid = true;
 }
 
@@ -85,6 +86,7 @@ ImageFont::ImageFont(Image* image, const std::string& path) : m_pFontData(new Fo
     m_pFontData->LoadWidthList(image, path);
     m_iPointSize = m_pFontData->m_iDefaultPointSize;
     GenerateActiveLayers();
+    m_madeFor = CurrentKey();
     m_bActiveListValid = true;
 }
 
@@ -100,6 +102,7 @@ ImageFont::ImageFont(const ImageFont& other)
     if (m_bActiveListValid) {
         for (const ActiveFontLayer& active : other.m_activeLayerList)
             m_activeLayerList.emplace_back(active);
+        m_madeFor = other.m_madeFor;
     }
 }
 
@@ -107,6 +110,7 @@ ImageFont::~ImageFont()
 {
     // The active layers point into the font data: they go first.
     m_activeLayerList.clear();
+    m_previous.layers.clear();
     if (--m_pFontData->m_iShareCount == 0)
         delete m_pFontData;
 }
@@ -117,10 +121,44 @@ Font* ImageFont::Duplicate() const { return new ImageFont(*this); }
 
 void ImageFont::Prepare()
 {
-    if (!m_bActiveListValid) {
+    if (m_bActiveListValid)
+        return;
+    LayerKey wanted = CurrentKey();
+    if (m_previous.key == wanted) {
+        const Measures measures = m_previous.measures;
+        m_previous.measures = CurrentMeasures();
+        std::swap(m_activeLayerList, m_previous.layers);
+        std::swap(m_madeFor, m_previous.key);
+        Restore(measures);
+    } else {
+        if (m_madeFor) {
+            m_previous.layers = std::move(m_activeLayerList);
+            m_previous.key = std::move(m_madeFor);
+            m_previous.measures = CurrentMeasures();
+        }
+        m_activeLayerList.clear();
         GenerateActiveLayers();
-        m_bActiveListValid = true;
     }
+    m_madeFor = std::move(wanted);
+    m_bActiveListValid = true;
+}
+
+ImageFont::LayerKey ImageFont::CurrentKey() const
+{
+    return LayerKey{m_dScale, m_iPointSize, gLocTable.m_iLanguage, m_tags};
+}
+
+ImageFont::Measures ImageFont::CurrentMeasures() const
+{
+    return Measures{mAscent, mAscentPadding, mHeight, mLineSpacingOffset};
+}
+
+void ImageFont::Restore(const Measures& m)
+{
+    mAscent = m.ascent;
+    mAscentPadding = m.ascentPadding;
+    mHeight = m.height;
+    mLineSpacingOffset = m.lineSpacingOffset;
 }
 
 void ImageFont::SetPointSize(int32_t pointSize)

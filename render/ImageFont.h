@@ -4,6 +4,7 @@
 // from the one a layer was drawn for. Copies share the descriptor.
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,31 @@ public:
     double m_dScale = 1.0;
 
 private:
+    // What a list of active layers was made for, and the measures it gave the font.
+    struct LayerKey {
+        double scale = 0.0;
+        int32_t pointSize = 0;
+        int32_t language = -1;
+        std::vector<std::string> tags;
+        bool operator==(const LayerKey&) const = default;
+    };
+    struct Measures {
+        int32_t ascent = 0, ascentPadding = 0, height = 0, lineSpacingOffset = 0;
+    };
+    LayerKey CurrentKey() const;
+    Measures CurrentMeasures() const;
+    void Restore(const Measures& m);
+
+    // The layers made before the current ones: labels that share the font at two sizes (one of them
+    // hovered) take turns every frame, and each turn brings the other's layers back instead of making
+    // them again.
+    std::optional<LayerKey> m_madeFor;
+    struct {
+        std::list<ActiveFontLayer> layers;
+        std::optional<LayerKey> key;
+        Measures measures;
+    } m_previous;
+
     FontAppServices* App() const { return m_pFontData->m_pApp; }
     bool TakesLayer(const FontLayer& layer) const;
     void BuildActiveLayer(ActiveFontLayer& active, FontLayer& layer, double num, double den, bool wide);

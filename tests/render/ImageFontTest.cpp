@@ -191,6 +191,83 @@ TEST_F(ImageFontTest, LayerOfTheFontsOwnSizeKeepsItsImage)
     EXPECT_EQ(font->CharWidth('B'), 10);
 }
 
+// Labels that share a font at two sizes (a hovered button's label grown, the others not) set theirs in
+// turn every frame: each turn draws and measures as a font made for that size alone, and the layers of
+// each size are made once, not again at every turn.
+TEST_F(ImageFontTest, LabelsSharingAFontAtTwoSizesTakeTurnsWithoutRemakingItsLayers)
+{
+    struct Size {
+        double scale;
+        int32_t pointSize;
+        const char* tag; // or null
+    };
+    struct Case {
+        const char* name;
+        Size sizes[2];
+    };
+    const Case cases[] = {
+        {"plain and hovered", {{1.0, 12, nullptr}, {1.1, 12, nullptr}}},
+        {"fitted and hovered", {{0.8, 12, nullptr}, {1.1, 12, nullptr}}},
+        {"two point sizes", {{1.0, 12, nullptr}, {1.0, 18, nullptr}}},
+        {"a tag and none", {{1.5, 12, "bold"}, {1.5, 12, nullptr}}},
+    };
+    const std::string text = std::string("SetDefaultPointSize 12;") + kLetters + "LayerSetPointSize Main 12;";
+    auto set = [](ImageFont& font, const Size& size) {
+        font.SetScale(size.scale);
+        font.SetPointSize(size.pointSize);
+        if (size.tag)
+            font.AddTag(size.tag);
+        else
+            font.RemoveTag("bold");
+    };
+    struct Drawn {
+        std::vector<uint32_t> pixels;
+        int32_t width, ascent, height;
+        Vyrn::Image* strip;
+    };
+    auto draw = [](ImageFont& font) {
+        Vyrn::MemoryImage dest(nullptr);
+        dest.Create(40, 20);
+        Vyrn::Graphics g(&dest);
+        Drawn d{};
+        font.DrawStringNarrow(&g, 1, 14, "ABCA", Color(255, 200, 100, 255), Rect(), nullptr, &d.width);
+        d.pixels.assign(dest.GetBits(), dest.GetBits() + 40 * 20);
+        d.ascent = font.GetAscent();
+        d.height = font.GetHeight();
+        d.strip = font.m_activeLayerList.front().m_pScaledImage;
+        return d;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shared = MakeFont(text);
+        Drawn alone[2];
+        for (int k = 0; k < 2; ++k) {
+            auto own = MakeFont(text, 0, "own" + std::to_string(k) + ".txt");
+            set(*own, c.sizes[k]);
+            alone[k] = draw(*own);
+            alone[k].strip = nullptr;
+        }
+        for (int turn = 0; turn < 6; ++turn) {
+            SCOPED_TRACE("turn " + std::to_string(turn));
+            const int k = turn % 2;
+            set(*shared, c.sizes[k]);
+            const Drawn d = draw(*shared);
+            EXPECT_EQ(d.pixels, alone[k].pixels);
+            EXPECT_EQ(d.width, alone[k].width);
+            EXPECT_EQ(d.ascent, alone[k].ascent);
+            EXPECT_EQ(d.height, alone[k].height);
+            // A strip resized for the size is marked: a strip made again comes without the mark.
+            if (!shared->m_activeLayerList.front().m_bOwnsImage)
+                continue;
+            const std::string mark = "size " + std::to_string(k);
+            if (turn >= 2) {
+                EXPECT_EQ(d.strip->mFilePath, mark) << "the size's layers were made again";
+            }
+            d.strip->mFilePath = mark;
+        }
+    }
+}
+
 TEST_F(ImageFontTest, MeasuringCountsKerningAndSpacingOnTheFollowingCharacter)
 {
     auto font = MakeFont("CreateLayer L; LayerSetCharWidths L ('A' 'V' 'W') (10 10 10); LayerSetSpacing L 2;"
