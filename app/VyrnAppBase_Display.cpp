@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/VyrnAppBase.h"
+#include "app/WindowPlace.h"
 #include "files/LocTable.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -107,12 +108,9 @@ void VyrnAppBase::CreateMainWindow()
         int32_t x = 64;
         int32_t y = 64;
         if (m_iPreferredX != -1) {
-            x = std::max(m_iPreferredX, work.left + 4);
-            y = std::max(m_iPreferredY, work.top + 4);
-            if (x + outerWidth >= work.right - 4)
-                x = work.right - 4 - outerWidth;
-            if (y + outerHeight >= work.bottom - 4)
-                y = work.bottom - 4 - outerHeight;
+            const plat::POINT kept = KeepInsideWorkArea(m_iPreferredX, m_iPreferredY, outerWidth, outerHeight, work);
+            x = kept.x;
+            y = kept.y;
         }
         m_iClientWidth = clientWidth;
         m_iClientHeight = clientHeight;

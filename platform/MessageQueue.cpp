@@ -927,10 +927,10 @@ bool ShowWindow(HWND window, int command)
         case SW_SHOWMAXIMIZED: SDL_MaximizeWindow(sw); break;
         case SW_SHOWNORMAL:
         case SW_RESTORE:
-            SDL_ShowWindow(sw);
+            ShowWindowInPlace(sw);
             SDL_RestoreWindow(sw);
             break;
-        default: SDL_ShowWindow(sw); break;
+        default: ShowWindowInPlace(sw); break;
         }
         if (front)
             SDL_RaiseWindow(sw);

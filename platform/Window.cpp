@@ -2,6 +2,7 @@
 #include "platform/Window.h"
 #include "platform/MessageQueue.h"
 #include "platform/SdlMemory.h"
+#include "platform/WindowX11.h"
 #include "platform/X11Errors.h"
 #include "swraster/RowBands.h"
 
@@ -626,7 +627,7 @@ bool MapWindowPointToClient(HWND window, int32_t& x, int32_t& y)
 }
 
 HWND CreateBareWindow(const std::string& titleUtf8, int32_t x, int32_t y, int32_t clientWidth, int32_t clientHeight,
-                      bool popup)
+                      bool popup, bool shown)
 {
     auto failed = [](std::string why) -> HWND {
         std::lock_guard<std::mutex> lock(gWindowsMutex);
@@ -637,7 +638,8 @@ HWND CreateBareWindow(const std::string& titleUtf8, int32_t x, int32_t y, int32_
         return failed(std::string("SDL video did not start: ") + SDL_GetError());
     if (clientWidth <= 0 || clientHeight <= 0)
         return failed("a client area of " + std::to_string(clientWidth) + " x " + std::to_string(clientHeight));
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    // Made hidden and shown once: a window manager moves a window each time it is shown.
+    Uint32 flags = SDL_WINDOW_HIDDEN;
     if (popup)
         flags |= SDL_WINDOW_BORDERLESS;
     SDL_Window* sdl = SDL_CreateWindow(titleUtf8.c_str(), x, y, clientWidth, clientHeight, flags);
@@ -646,6 +648,12 @@ HWND CreateBareWindow(const std::string& titleUtf8, int32_t x, int32_t y, int32_
     auto* record = new WindowRecord;
     record->window = sdl;
     record->owner = std::this_thread::get_id();
+    // SDL makes the window anew for a renderer that needs what it was not made with (OpenGL), and
+    // shows the new one at once when the old one was: made before the window is shown, the window is
+    // shown once, as it is meant to be.
+    EnsureRenderer(*record);
+    if (shown)
+        ShowWindowInPlace(sdl);
     std::lock_guard<std::mutex> lock(gWindowsMutex);
     gWindows.push_back(record);
     gLastWindowError.clear();

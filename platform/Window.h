@@ -40,9 +40,9 @@ int32_t GetSystemMetrics(int32_t index);
 void SetDesktopSizeOverride(int32_t width, int32_t height);
 
 // A window with a client area of that size at (x, y) on the desktop; `popup` makes a borderless one.
-// The window is shown. Null when SDL video cannot start or the window cannot be made.
+// The window is shown unless `shown` is false. Null when SDL video cannot start or the window cannot be made.
 HWND CreateBareWindow(const std::string& titleUtf8, int32_t x, int32_t y, int32_t clientWidth,
-                      int32_t clientHeight, bool popup);
+                      int32_t clientHeight, bool popup, bool shown = true);
 // Why the last window could not be made (SDL's words), or "" when the last one was.
 std::string LastWindowError();
 void DestroyBareWindow(HWND window);

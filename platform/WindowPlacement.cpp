@@ -81,14 +81,12 @@ HWND CreateWindowEx(uint32_t exStyle, std::string_view className, std::string_vi
     const int32_t clientWidth = width - f.left - f.right;
     const int32_t clientHeight = height - f.top - f.bottom;
     HWND window = CreateBareWindow(std::string(titleUtf8), clientX, clientY, clientWidth, clientHeight,
-                                   !(style & WS_CAPTION));
+                                   !(style & WS_CAPTION), (style & WS_VISIBLE) != 0);
     if (!window)
         return nullptr;
     auto* sdl = static_cast<SDL_Window*>(GetSdlWindow(window));
     if (exStyle & WS_EX_TOPMOST)
         SDL_SetWindowAlwaysOnTop(sdl, SDL_TRUE);
-    if (!(style & WS_VISIBLE))
-        SDL_HideWindow(sdl);
     {
         std::lock_guard lock(gMutex);
         gStyles[window] = style;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -16,6 +17,12 @@ struct Xlib {
     Status (*send)(Display*, Window, Bool, long, XEvent*) = nullptr;
     int (*flush)(Display*) = nullptr;
     bool ok = false;
+    // The gravity a window manager frames a window by.
+    XSizeHints* (*allocHints)() = nullptr;
+    Status (*getHints)(Display*, Window, XSizeHints*, long*) = nullptr;
+    void (*setHints)(Display*, Window, XSizeHints*) = nullptr;
+    int (*free)(void*) = nullptr;
+    bool place = false;
 };
 
 template <typename F>
@@ -35,26 +42,64 @@ const Xlib& X()
         Take(library, "XSendEvent", l.send);
         Take(library, "XFlush", l.flush);
         l.ok = l.pointer && l.send && l.flush;
+        Take(library, "XAllocSizeHints", l.allocHints);
+        Take(library, "XGetWMNormalHints", l.getHints);
+        Take(library, "XSetWMNormalHints", l.setHints);
+        Take(library, "XFree", l.free);
+        l.place = l.allocHints && l.getHints && l.setHints && l.free;
         return l;
     }();
     return x;
 }
 
+// The X display and window of an SDL window on the X11 driver.
+bool X11Of(SDL_Window* sdl, Display** display, Window* window)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!sdl || !driver || SDL_strcasecmp(driver, "x11") != 0)
+        return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    *display = info.info.x11.display;
+    *window = info.info.x11.window;
+    return true;
+}
+
 } // namespace
+
+void ShowWindowInPlace(void* sdlWindow)
+{
+    auto* sdl = static_cast<SDL_Window*>(sdlWindow);
+    Display* display = nullptr;
+    Window window = 0;
+    if (sdl && !(SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN) && X11Of(sdl, &display, &window) && X().place) {
+        // A manager frames a window being mapped by the window's gravity. SDL leaves it north-west: the
+        // frame goes where the client was, the client a frame lower and further right, every time the
+        // window is shown. With static gravity the client stays where it is and the frame goes around it.
+        if (XSizeHints* hints = X().allocHints()) {
+            long given = 0;
+            if (!X().getHints(display, window, hints, &given))
+                hints->flags = 0;
+            if (!(hints->flags & PWinGravity) || hints->win_gravity != StaticGravity) {
+                hints->flags |= PWinGravity;
+                hints->win_gravity = StaticGravity;
+                X().setHints(display, window, hints);
+            }
+            X().free(hints);
+        }
+    }
+    SDL_ShowWindow(sdl);
+}
 
 void ReleaseButtonsLetGo(void* sdlWindow)
 {
     const uint32_t held = SDL_GetMouseState(nullptr, nullptr);
-    auto* sdl = static_cast<SDL_Window*>(sdlWindow);
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (held == 0 || !sdl || !driver || SDL_strcasecmp(driver, "x11") != 0)
+    Display* display = nullptr;
+    Window window = 0;
+    if (held == 0 || !X11Of(static_cast<SDL_Window*>(sdlWindow), &display, &window) || !X().ok)
         return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11 || !X().ok)
-        return;
-    Display* display = info.info.x11.display;
-    const Window window = info.info.x11.window;
     Window root = 0;
     Window child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // What SDL's X11 driver leaves to the layer: the mouse buttons SDL believes held after their release
-// went to a window that is gone.
+// went to a window that is gone, and a window shown under a window manager where it was put.
 
 namespace plat {
 
@@ -9,5 +9,11 @@ namespace plat {
 // very click that asked for it) never hears it, and SDL would swallow the next press of that button as
 // no change. Every button SDL counts as held that the X server has up is released through the window.
 void ReleaseButtonsLetGo(void* sdlWindow);
+
+// Shows the window with its client where it was put. SDL places and reports the client, while a window
+// manager puts a window's frame where the client was when it is mapped: each new window (and each
+// showing of a hidden one) would land a frame's height lower, and the place the game saves would creep
+// with it. The window asks to be framed around its client. Without X it is only shown.
+void ShowWindowInPlace(void* sdlWindow);
 
 } // namespace plat

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/WindowPlace.h"
 #include "platform/Clock.h"
 #include "platform/Cursors.h"
 #include "platform/Instance.h"
@@ -104,6 +105,47 @@ TEST_F(MainWindowTest, WindowedSizeAndPlaceFollowTheWorkArea)
         EXPECT_EQ(mApp->m_pWidgetManager->m_pImage, mApp->m_pDDInterface->m_pScreenImage);
     }
     EXPECT_TRUE(mApp->mPopups.empty());
+}
+
+// A remembered place on each side of every edge of a work area with a panel at the top: the window
+// that would reach within 4 pixels of an edge, or past it, is brought back to 4 pixels inside.
+TEST(KeepInsideWorkAreaTest, PlacesNearEachEdge)
+{
+    const plat::RECT work{0, 30, 1280, 1024};
+    constexpr int32_t kWidth = 1030, kHeight = 797;
+    const struct {
+        const char* what;
+        int32_t x, y;
+        int32_t keptX, keptY;
+    } cases[] = {
+        {"inside", 100, 100, 100, 100},
+        {"left edge, just inside", 4, 100, 4, 100},
+        {"left edge, just outside", 3, 100, 4, 100},
+        {"far off to the left", -5000, 100, 4, 100},
+        {"top edge, just inside", 100, 34, 100, 34},
+        {"top edge, just outside", 100, 33, 100, 34},
+        {"above the screen", 100, -300, 100, 34},
+        {"right edge, just inside", 245, 100, 245, 100},
+        {"right edge, at the margin", 246, 100, 246, 100},
+        {"right edge, just outside", 247, 100, 246, 100},
+        {"far off to the right", 5000, 100, 246, 100},
+        {"bottom edge, just inside", 100, 222, 100, 222},
+        {"bottom edge, at the margin", 100, 223, 100, 223},
+        {"bottom edge, just outside", 100, 224, 100, 223},
+        {"below the screen, a frame lower each start", 128, 112 + 40 * 10, 128, 223},
+        {"off both far corners", 9000, 9000, 246, 223},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const plat::POINT kept = Vyrn::KeepInsideWorkArea(c.x, c.y, kWidth, kHeight, work);
+        EXPECT_EQ(kept.x, c.keptX);
+        EXPECT_EQ(kept.y, c.keptY);
+        // Every place kept puts the whole window, frame and client, on the work area.
+        EXPECT_GE(kept.x, work.left);
+        EXPECT_GE(kept.y, work.top);
+        EXPECT_LE(kept.x + kWidth, work.right);
+        EXPECT_LE(kept.y + kHeight, work.bottom);
+    }
 }
 
 TEST_F(MainWindowTest, MovingTheWindowRemembersItsPlace)

@@ -560,7 +560,9 @@ class Session:
 
     # -- the end --
     def keep_failure(self, error):
-        out = os.path.join(self.args.failures, "%s-%s" % (self.args.mode, self.args.wm))
+        # A route of its own keeps its failure apart from the runs beside it.
+        route = "" if self.args.route == "camp" else self.args.route + "-"
+        out = os.path.join(self.args.failures, "%s%s-%s" % (route, self.args.mode, self.args.wm))
         shutil.rmtree(out, ignore_errors=True)
         os.makedirs(out, exist_ok=True)
         for s in self.shots:
@@ -1514,8 +1516,8 @@ def on_screen(s, client, what):
 
 
 def play_mode_switches(s):
-    """Ten switches between a window and full screen through the options' box, under a window
-    manager. The box answers the first click after every switch; the window comes back to the very
+    """Ten switches between a window and full screen through the options' box, with or without a
+    window manager. The box answers the first click after every switch; the window comes back to the very
     place the X server showed it at first, wholly on the screen; the click after the last switch
     closes the options; and a new start opens the window in the same place."""
     menu, menu_texts = log_in(s)
