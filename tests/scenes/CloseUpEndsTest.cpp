@@ -66,6 +66,13 @@ protected:
             }
         FAIL() << "no task object " << widget;
     }
+    // The task object the open close-up offers (as the scene offers it once its puzzle is done), taken.
+    void TakeOffered(GameState state, const std::string& widget)
+    {
+        THiddenObjectGame* game = app->GetScene(state)->GetHiddenObjectGame();
+        game->AddTaskObject(widget, widget, true, false);
+        ClickTask(*game, widget);
+    }
 
     struct Case {
         GameState state;
@@ -119,10 +126,8 @@ protected:
          [&] { ScreenOf<TScreen_1_8>(STATE_SCREEN_1_8)->SetZoom4(true, true); }},
         {STATE_SCREEN_1_9, "the relic taken: the cut-scene once zoom 2 has closed",
          [&] {
-             auto* hall = ScreenOf<TScreen_1_9>(STATE_SCREEN_1_9);
-             hall->SetZoom2(true, false);
-             hall->AddTaskObject("zoom2_scull", "zoom2_scull", true, false);
-             ClickTask(*hall, "zoom2_scull");
+             ScreenOf<TScreen_1_9>(STATE_SCREEN_1_9)->SetZoom2(true, false);
+             TakeOffered(STATE_SCREEN_1_9, "zoom2_scull");
          }},
         {STATE_SCREEN_2_2, "zoom 1 opening: the trace's start once it has opened",
          [&] { ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2)->SetZoom1(true, true); }},
@@ -144,10 +149,8 @@ protected:
          [&] { ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5)->SetZoom2(true, true); }},
         {STATE_SCREEN_2_8, "the skull taken: the cut-scene once zoom 1 has closed",
          [&] {
-             auto* room = ScreenOf<TScreen_2_8>(STATE_SCREEN_2_8);
-             room->SetZoom1(false, true);
-             room->AddTaskObject("zoom1_scull", "zoom1_scull", true, false);
-             ClickTask(*room, "zoom1_scull");
+             ScreenOf<TScreen_2_8>(STATE_SCREEN_2_8)->SetZoom1(false, true);
+             TakeOffered(STATE_SCREEN_2_8, "zoom1_scull");
          }},
         {STATE_SCREEN_3_1, "the tutorial's next message once zoom 2 has opened",
          [&] {
