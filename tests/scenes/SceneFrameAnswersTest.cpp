@@ -24,10 +24,18 @@ struct SceneCase {
     const char* name;
 };
 
+// A search a player ends. The player's path is written as steps: "click:<widget>" (a click where the
+// widget is shown), "carry:<object>><place>" (an object of the scene picked up and clicked on its
+// place), "give:<item>" (an item put in the strip), "use:<item>><place>" (taken from the strip and used
+// there), "through:<cut-scene>" (the cut-scene clicked through).
 struct SearchCase {
     GameState state;
     const char* name;
-    GameState elsewhere; // a scene to leave for and come back from
+    GameState elsewhere;              // a scene to leave for and come back from
+    const char* profile;              // the profile loaded first (null: the scene entered as it comes)
+    std::vector<const char*> setUp;   // the way to the search, taken on entry
+    std::vector<const char*> unlock;  // taken one at a time whenever no object left can be clicked
+    std::vector<const char*> after;   // taken once the found window is closed
 };
 
 // Every scene and puzzle screen the game enters, location by location.
@@ -109,8 +117,97 @@ protected:
     }
     void ExpectHidden(const std::vector<std::string>& widgets, const std::string& when)
     {
-        for (const std::string& w : widgets)
+        for (const std::string& w : widgets) {
+            // A widget that is gone says nothing: the scene's layouts must hold every one.
+            ASSERT_NE(gLayoutManager->FindWidget(w), nullptr) << w << " " << when;
             EXPECT_NE(Prop(w, "Visible"), "1") << w << " " << when;
+        }
+    }
+    // A click on the widget where it shows, or at its centre when something lies over it by design (a
+    // target's hot spot over its picture).
+    void ClickWhereShown(const std::string& widget)
+    {
+        MoveTo(512, 300);
+        Run(300);
+        ASSERT_TRUE(Visible(widget)) << widget;
+        if (!ClickUncovered(widget)) {
+            ASSERT_TRUE(ClickShown(widget)) << widget;
+        }
+    }
+    // One step of a player's path (see SearchCase).
+    void Take(const std::string& step)
+    {
+        SCOPED_TRACE(step);
+        const size_t colon = step.find(':');
+        ASSERT_NE(colon, std::string::npos);
+        const std::string kind = step.substr(0, colon);
+        const std::string what = step.substr(colon + 1);
+        const size_t to = what.find('>');
+        const std::string first = what.substr(0, to);
+        const std::string second = to == std::string::npos ? std::string() : what.substr(to + 1);
+        if (kind == "click") {
+            ASSERT_NO_FATAL_FAILURE(ClickWhereShown(first));
+        } else if (kind == "carry") {
+            ASSERT_NO_FATAL_FAILURE(ClickWhereShown(first));
+            Run(300);
+            ASSERT_NO_FATAL_FAILURE(ClickWhereShown(second));
+        } else if (kind == "give") {
+            app->m_Inventory.AddItem(first, first, 0, false, false);
+        } else if (kind == "use") {
+            ASSERT_NO_FATAL_FAILURE(TakeFromStrip(first));
+            ASSERT_NO_FATAL_FAILURE(UseOn(second));
+        } else if (kind == "through") {
+            ASSERT_TRUE(RunUntil([&] { return TrailerRunning(first); }, 5000));
+            ASSERT_NO_FATAL_FAILURE(ClickThrough(first));
+        } else {
+            FAIL() << "no such step";
+        }
+        Run(3000);
+    }
+    THiddenObjectGame* GameOf(GameState state)
+    {
+        TGameScreen* screen = app->GetScene(state);
+        return screen ? screen->GetHiddenObjectGame() : nullptr;
+    }
+    // Every object the search needs found by the player's clicks, the search's steps taken whenever
+    // nothing left can be clicked; the widgets of the objects the search had.
+    void FindEveryObject(const SearchCase& c, std::vector<std::string>& widgets)
+    {
+        size_t next = 0;
+        for (int round = 0; round < 40; ++round) {
+            THiddenObjectGame* game = GameOf(c.state);
+            ASSERT_NE(game, nullptr);
+            for (const std::string& w : NeededWidgets(*game))
+                if (std::find(widgets.begin(), widgets.end(), w) == widgets.end())
+                    widgets.push_back(w);
+            const auto left = [&] {
+                std::vector<std::string> names;
+                for (const std::string& w : widgets)
+                    if (!FoundNow(*GameOf(c.state), w))
+                        names.push_back(w);
+                return names;
+            };
+            if (!widgets.empty() && left().empty())
+                return;
+            bool found = false;
+            for (const std::string& w : left()) {
+                if (!Visible(w) || FoundNow(*GameOf(c.state), w))
+                    continue;
+                MoveTo(512, 300);
+                Run(100);
+                if (!ClickUncovered(w))
+                    continue;
+                RunUntil([&] { return !GameOf(c.state)->IsFlyOutRunning(); }, 5000);
+                Run(50);
+                found = found || FoundNow(*GameOf(c.state), w);
+            }
+            if (found)
+                continue;
+            ASSERT_LT(next, c.unlock.size()) << "nothing left can be clicked; left: " << left().size()
+                                              << (left().empty() ? "" : ", " + left().front());
+            ASSERT_NO_FATAL_FAILURE(Take(c.unlock[next++]));
+        }
+        FAIL() << "the search does not end";
     }
 };
 
@@ -215,57 +312,77 @@ TEST_F(SceneFrameAnswersTest, TheSharedEndOfASearchLeavesNothingToClick)
     }
 }
 
+// Every search a player ends, reached by the player's path: the found objects stay hidden after the
+// found window, after the profile is loaded again and after a return.
 TEST_F(SceneFrameAnswersTest, FoundObjectsStayHiddenAfterTheWindowAReloadAndAReturn)
 {
-    // The searches a player ends where they stand; the other scenes' objects show only after a click
-    // elsewhere or in a close-up, and their play-throughs end them.
     const SearchCase cases[] = {
-        {STATE_SCREEN_1_6A, "1_6A", STATE_SCREEN_1_5},
-        {STATE_SCREEN_3_5, "3_5", STATE_SCREEN_3_4},
+        {STATE_SCREEN_1_1, "1_1", STATE_SCREEN_1_2, nullptr, {"through:Trailer0101A"}, {"click:Target_Tent"}, {}},
+        {STATE_SCREEN_1_2, "1_2", STATE_SCREEN_1_1, nullptr, {},
+         {"click:Target_Lemur", "click:Target_BackPack", "click:Target_TapeRecorder"}, {}},
+        {STATE_SCREEN_1_4, "1_4", STATE_SCREEN_1_3, nullptr, {},
+         {"carry:domkrat>domkrat_target", "click:water_target"}, {}},
+        {STATE_SCREEN_1_6A, "1_6A", STATE_SCREEN_1_5, nullptr, {}, {}, {}},
+        {STATE_SCREEN_1_8, "1_8", STATE_SCREEN_1_10, nullptr, {"through:Trailer0108A"}, {}, {"through:Trailer0108B"}},
+        // The trip's end moves on to the landing, whose opening cut-scene then has been seen.
+        {STATE_SCREEN_1_7, "1_7", STATE_SCREEN_1_3, nullptr, {}, {}, {}},
+        {STATE_SCREEN_1_9, "1_9", STATE_SCREEN_1_10, nullptr, {},
+         {"click:Target_Zoom1", "carry:zoom1_brush_1>zoom1_target"}, {}},
+        {STATE_SCREEN_2_3, "2_3", STATE_SCREEN_2_2, nullptr, {}, {"click:Target_Zoom1", "click:zoom1_fore"},
+         {"through:Trailer0203A", "through:Trailer0203B", "through:Trailer0203C"}},
+        {STATE_SCREEN_2_5, "2_5", STATE_SCREEN_2_9, nullptr,
+         {"give:inventory_lever_nepal", "use:inventory_lever_nepal>lever_target", "click:lever_target",
+          "click:gorn_target"},
+         {"click:buddha_target"}, {}},
+        {STATE_SCREEN_2_6, "2_6", STATE_SCREEN_2_4, nullptr, {},
+         {"click:fan", "carry:kalatushka>Target_Gong", "carry:neck_stone_1>Target_Necklace1",
+          "carry:neck_stone_2>Target_Necklace2"},
+         {}},
+        {STATE_SCREEN_3_3, "3_3", STATE_SCREEN_3_4, nullptr, {"through:Trailer0303A"}, {}, {}},
+        {STATE_SCREEN_3_5, "3_5", STATE_SCREEN_3_4, nullptr, {}, {}, {}},
+        // Last, the searches reached from a saved player: a profile loaded sets every scene as it holds.
+        {STATE_SCREEN_2_2, "2_2", STATE_SCREEN_2_7, "PlaneFresh.xml", {"through:Trailer0202A"}, {"click:Target_Zoom1"},
+         {"through:Trailer0202B"}},
+        {STATE_SCREEN_3_2, "3_2", STATE_SCREEN_3_1, "HutMineSearched.xml", {},
+         {"carry:knife>hook_rope_target", "click:Target_coconut", "carry:dart>Target_dart", "click:darts"}, {}},
     };
     for (const SearchCase& c : cases) {
-        THiddenObjectGame* game = EnterScene(c.state);
-        ASSERT_NE(game, nullptr) << c.name;
+        SCOPED_TRACE(c.name);
+        if (c.profile) {
+            // Another player chosen at the menu: the scenes are made anew, then the profile loaded.
+            if (app) {
+                app->SetState(STATE_MAIN_MENU, false);
+                Run(300);
+                app->CreateScenes();
+            }
+            ASSERT_NO_FATAL_FAILURE(LoadPlayer(c.profile, c.state));
+        } else {
+            ASSERT_NE(EnterScene(c.state), nullptr);
+        }
         MoveTo(512, 300);
         Run(300);
-        const std::vector<std::string> widgets = NeededWidgets(*game);
-        if (widgets.empty()) {
-            ADD_FAILURE() << c.name << ": no search on entry";
-            continue;
-        }
-        bool stuck = false;
-        for (const std::string& w : widgets) {
-            game = app->GetScene(c.state)->GetHiddenObjectGame();
-            if (FoundNow(*game, w))
-                continue;
-            if (!ClickUncovered(w)) {
-                ADD_FAILURE() << c.name << ": " << w << " cannot be clicked";
-                stuck = true;
-                break;
-            }
-            RunUntil([&] { return !game->IsFlyOutRunning(); }, 5000);
-            Run(50);
-            if (!FoundNow(*game, w)) {
-                ADD_FAILURE() << c.name << ": " << w << " was not found by its click";
-                stuck = true;
-                break;
-            }
-        }
-        if (stuck)
-            continue;
+        for (const char* step : c.setUp)
+            ASSERT_NO_FATAL_FAILURE(Take(step));
+        std::vector<std::string> widgets;
+        ASSERT_NO_FATAL_FAILURE(FindEveryObject(c, widgets));
         if (RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000)) {
-            Run(500);
-            ASSERT_TRUE(ClickShown("sof_ok")) << c.name;
-            ASSERT_TRUE(RunUntil([&] { return !app->m_FoundWindow.IsShown(); }, 3000)) << c.name;
+            ASSERT_NO_FATAL_FAILURE(CloseFoundWindow());
         }
         Run(500);
-        ASSERT_EQ(app->m_iState, c.state) << c.name;
-        ExpectHidden(widgets, std::string(c.name) + " after the found window");
-        ASSERT_NO_FATAL_FAILURE(ReloadIn(c.state, 1200)) << c.name;
-        ExpectHidden(widgets, std::string(c.name) + " after a reload");
+        // A scene that moves on at its search's end (to a cut-scene or the next scene) is looked at
+        // when entered again.
+        if (app->m_iState == c.state)
+            ExpectHidden(widgets, "after the found window");
+        for (const char* step : c.after)
+            ASSERT_NO_FATAL_FAILURE(Take(step));
+        if (app->m_iState != c.state)
+            EnterScene(c.state);
+        ExpectHidden(widgets, "entered after the search");
+        ASSERT_NO_FATAL_FAILURE(ReloadIn(c.state, 1200));
+        ExpectHidden(widgets, "after a reload");
         EnterScene(c.elsewhere);
         EnterScene(c.state);
-        ExpectHidden(widgets, std::string(c.name) + " after a return");
+        ExpectHidden(widgets, "after a return");
     }
 }
 

@@ -1,9 +1,9 @@
 // The plane in the snow played on the sample data by mouse from fixture profiles loaded as Play loads
 // them: the opening cut-scene clicked through, the search over the scene and the zoom (the game
 // reloaded halfway), the second cut-scene on to the cross-bow; the element read back at each stage.
-// "PlaneCutterAndBow.xml" holds the plane's element as the game saves it once the search has ended
-// (no object records left, every found object on the hide list), with the cross-bow scene done and
-// the cutter and the bow in the strip.
+// "PlaneBowBuilt.xml" and "PlaneCutter.xml" are profiles the game saved on a played route: back in
+// the plane once the search has ended and the cross-bow is built with its rope (the bow in the strip),
+// and back in the plane from the gong room after the rope was shot (the cutter in the strip).
 #include "Location2Harness.h"
 
 #include "scenes/location2/TDrawArea.h"
@@ -122,7 +122,7 @@ TEST_F(PlanePlayThroughTest, TheZoomShutsWhenTheFadeIntoThePlaneEndsNotAtTheClic
 {
     for (const char* way : {"zoom1_target_screen23", "Target_Zoom1"}) {
         SCOPED_TRACE(way);
-        ASSERT_NO_FATAL_FAILURE(LoadPlayer("PlaneCutterAndBow.xml", STATE_SCREEN_2_2));
+        ASSERT_NO_FATAL_FAILURE(LoadPlayer("PlaneCutter.xml", STATE_SCREEN_2_2));
         ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
         ASSERT_TRUE(Settle());
         // The door opened as the trace's end opens it.
@@ -142,7 +142,7 @@ TEST_F(PlanePlayThroughTest, TheZoomShutsWhenTheFadeIntoThePlaneEndsNotAtTheClic
 
 TEST_F(PlanePlayThroughTest, TheDoorCutByDraggingIntoThePlaneAndTheRopeShotToTheCrossroads)
 {
-    ASSERT_NO_FATAL_FAILURE(LoadProfile("PlaneCutterAndBow.xml", STATE_SCREEN_2_2));
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("PlaneCutter.xml", STATE_SCREEN_2_2));
     ASSERT_FALSE(TrailerRunning("Trailer0202A"));
     ASSERT_FALSE(TrailerRunning("Trailer0202B"));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
@@ -184,8 +184,8 @@ TEST_F(PlanePlayThroughTest, TheDoorCutByDraggingIntoThePlaneAndTheRopeShotToThe
     EXPECT_EQ(Saved("Screen_2_2", "m_bBeenToScr_2_3"), "1");
     EXPECT_EQ(SavedProfileState(), STATE_SCREEN_2_3);
 
-    app->SetState(STATE_SCREEN_2_2, false);
-    Run(1500);
+    // The rope is shot before the gong room gives the cutter: the player who has just built the bow.
+    ASSERT_NO_FATAL_FAILURE(LoadPlayer("PlaneBowBuilt.xml", STATE_SCREEN_2_2));
     EXPECT_FALSE(Plane()->m_bZoom1);
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_arbalet"));
     ASSERT_NO_FATAL_FAILURE(UseOn("arrow_shoot_target"));
