@@ -16,6 +16,10 @@ if(VYRN_SANITIZE)
   set(VYRN_TEST_OPTIONS -O0 -g1)
 endif()
 
+# The play-throughs by their names, as a Google Test filter: a scene, a location or the whole game
+# played by clicks through the harnesses, and the random players (on new and on damaged profiles).
+set(VYRN_PLAY_THROUGHS "*PlayThrough*:*WholeGameRoute*:*RandomPlay*:SavedGames/DamagedProfile.*")
+
 # A test's bound: the sanitizer build runs the same tests several times slower.
 if(VYRN_SANITIZE)
   set(VYRN_TEST_TIMEOUT 900)
@@ -64,8 +68,10 @@ function(vyrn_tests folder)
     DISCOVERY_TIMEOUT 60)
   # The binary once more as one process, its tests shuffled: a test that leans on what another left
   # behind shows up. Google Test prints the seed (GTEST_RANDOM_SEED brings the same order back). It is
-  # the longest run of its folder, so it starts first.
-  add_test(NAME ${folder}.whole COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # the longest run of its folder, so it starts first. The play-throughs, the longest tests, run once
+  # here, each alone.
+  add_test(NAME ${folder}.whole COMMAND ${exe} --gtest_shuffle "--gtest_filter=-${VYRN_PLAY_THROUGHS}"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${folder}.whole PROPERTIES LABELS "${folder};whole" TIMEOUT 900 COST 500
     ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
