@@ -16,6 +16,10 @@ if(VYRN_SANITIZE)
   set(VYRN_TEST_OPTIONS -O0 -g1)
 endif()
 
+# The play-throughs by their names, as a Google Test filter: a scene, a location or the whole game
+# played by clicks through the harnesses, and the random players (on new and on damaged profiles).
+set(VYRN_PLAY_THROUGHS "*PlayThrough*:*WholeGameRoute*:*RandomPlay*:SavedGames/DamagedProfile.*")
+
 # A test's bound: the sanitizer build runs the same tests several times slower.
 if(VYRN_SANITIZE)
   set(VYRN_TEST_TIMEOUT 900)
@@ -53,9 +57,7 @@ function(vyrn_tests folder)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${exe} PRIVATE ${VYRN_WARNINGS} ${VYRN_TEST_OPTIONS})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  target_compile_definitions(${exe} PRIVATE
-    VYRN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    VYRN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  vyrn_test_paths(${exe} VYRN_FIXTURES_DIR=vyrn_fixtures_dir VYRN_SOURCE_DIR=vyrn_source_dir)
   if(VYRN_SANITIZE)
     vyrn_test_shards(${exe} ${folder} "${sources}")
     return()
@@ -66,10 +68,40 @@ function(vyrn_tests folder)
     DISCOVERY_TIMEOUT 60)
   # The binary once more as one process, its tests shuffled: a test that leans on what another left
   # behind shows up. Google Test prints the seed (GTEST_RANDOM_SEED brings the same order back). It is
-  # the longest run of its folder, so it starts first.
-  add_test(NAME ${folder}.whole COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # the longest run of its folder, so it starts first. The play-throughs, the longest tests, run once
+  # here, each alone.
+  add_test(NAME ${folder}.whole COMMAND ${exe} --gtest_shuffle "--gtest_filter=-${VYRN_PLAY_THROUGHS}"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${folder}.whole PROPERTIES LABELS "${folder};whole" TIMEOUT 900 COST 500
     ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# vyrn_test_paths(<exe> <NAME=symbol>...)
+# Gives a test binary the paths it reads (tests/BuildPaths.h) under the macro names its units use. No
+# compile line carries a path of the checkout or the build folder: those stay in the one unit of
+# vyrn_build_paths, and a second clone's build takes every other test unit from ccache.
+function(vyrn_test_paths exe)
+  if(NOT TARGET vyrn_build_paths)
+    set(unit ${PROJECT_BINARY_DIR}/tests/BuildPaths.cpp)
+    set(game_data "")
+    set(game_exe "")
+    if(TARGET quorvane)
+      set(game_data "$<TARGET_FILE_DIR:quorvane>")
+      set(game_exe "$<TARGET_FILE:quorvane>")
+    endif()
+    file(GENERATE OUTPUT ${unit} CONTENT "#include \"BuildPaths.h\"
+const char* const vyrn_source_dir = R\"path(${PROJECT_SOURCE_DIR})path\";
+const char* const vyrn_fixtures_dir = R\"path(${PROJECT_SOURCE_DIR}/tests/fixtures)path\";
+const char* const vyrn_game_data_dir = R\"path(${game_data})path\";
+const char* const vyrn_game_exe = R\"path(${game_exe})path\";
+")
+    add_library(vyrn_build_paths STATIC ${unit})
+    target_include_directories(vyrn_build_paths PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_options(vyrn_build_paths PRIVATE ${VYRN_WARNINGS})
+  endif()
+  target_compile_options(${exe} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/BuildPaths.h")
+  target_compile_definitions(${exe} PRIVATE ${ARGN})
+  target_link_libraries(${exe} PRIVATE vyrn_build_paths)
 endfunction()
 
 # vyrn_test_shards(<exe> <folder> <sources>)

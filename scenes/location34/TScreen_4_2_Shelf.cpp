@@ -21,7 +21,6 @@ constexpr int kShelfLeft = 270;
 constexpr int kShuffleRounds = 200;
 constexpr int kSwitchFrames = 20;
 constexpr const char* kSwitchDepth = "90";
-constexpr int kPlaceCursor = 2;
 constexpr const char* kSkipCallback = "S42_BOOK_SKIP";
 constexpr const char* kLit = "0xffffffff";
 constexpr const char* kDark = "0x00000000";

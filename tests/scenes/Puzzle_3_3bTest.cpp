@@ -115,7 +115,7 @@ TEST(PieceSetTest, FourOfFivePlusTheCarriedBitIsNotTheWhole)
 TEST(PieceScatterTest, TheSampleLayoutStartsEveryPieceOutOfPlace)
 {
     TiXmlDocument doc;
-    ASSERT_TRUE(doc.LoadFile(VYRN_SOURCE_DIR "/data/screen/Puzzle_3_3b/layout.xml"));
+    ASSERT_TRUE(doc.LoadFile((std::string(VYRN_SOURCE_DIR) + "/data/screen/Puzzle_3_3b/layout.xml").c_str()));
     std::set<int> seen;
     int turned = 0;
     for (TiXmlElement* w = doc.RootElement()->FirstChildElement("Widget"); w; w = w->NextSiblingElement("Widget")) {

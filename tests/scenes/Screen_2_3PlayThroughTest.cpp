@@ -13,8 +13,6 @@ using namespace loc2test;
 
 namespace {
 
-const char* const kZoomObjects[] = {"zoom1_i_magnet", "zoom1_i_letter", "zoom1_i_rusk"};
-
 class FireplacePlayThroughTest : public Location2Harness {
 protected:
     TScreen_2_3* Fireplace() { return ScreenOf<TScreen_2_3>(STATE_SCREEN_2_3); }

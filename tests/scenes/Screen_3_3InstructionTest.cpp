@@ -193,8 +193,8 @@ TEST_F(GeneratorInstructionTest, TheTipPointsAtTheTaskZoneOnceThenTheLongWordsTh
     EXPECT_TRUE(app->m_TutorialWindow.m_bDisabled);
 
     const char* const said[] = {
-        "I need to glue instruction to understand how to start generator... The notepad in the left-bottom corner "
-        "always shows what is the task...",
+        ("I need to glue instruction to understand how to start generator... The notepad in the left-bottom corner "
+         "always shows what is the task..."),
         "I need to glue instruction to understand how to start generator...",
         "I need to glue instruction to understand how to start generator...",
     };

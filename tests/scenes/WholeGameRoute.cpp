@@ -534,7 +534,8 @@ void WholeGameRoute::MirrorRoomFinale()
                                                      std::to_string(room->m_mirrorPos[mirror - 2] + 1)));
             ASSERT_EQ(room->m_mirrorPos[mirror - 2], position - 1) << mirror;
         }
-        ASSERT_TRUE(RunUntil([&] { return room->m_bLightEnabled[lamp - 1]; }, 5000));
+        const int lit = lamp - 1;
+        ASSERT_TRUE(RunUntil([&] { return room->m_bLightEnabled[lit]; }, 5000));
     }
     ASSERT_TRUE(room->AllLampsEnabled());
     ASSERT_NO_FATAL_FAILURE(ClickInScene("target_zoom"));
