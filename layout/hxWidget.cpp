@@ -566,7 +566,16 @@ bool hxWidget::SetSharedValue(int index, const std::string& text, int flags)
         break;
     }
     case kSharedVisible: w->m_bVisible = ParseIntProperty(text, index, w->m_bVisible ? 1 : 0, flags) != 0; break;
-    default: m_iLayer = ParseIntProperty(text, index, m_iLayer, flags); break;
+    default: {
+        // A widget moved to another layer stands where that layer's scroll puts it, as a scroll would
+        // put it: an effect placed before its layer is named is drawn at its point.
+        const int layer = ParseIntProperty(text, index, m_iLayer, flags);
+        if (layer != m_iLayer) {
+            m_iLayer = layer;
+            ApplyPosition();
+        }
+        break;
+    }
     }
     return true;
 }

@@ -400,10 +400,15 @@ void CollectLayout(const std::vector<LayoutWidget>& widgets, const std::string& 
                                               "UnCheckedImage", "TrackImage", "ThumbImage", "ItemImage",
                                               "SelectImage"};
     std::vector<ImageRequest::Place> columns;
+    ImageRequest::Place sheet;
     for (const LayoutWidget& widget : widgets) {
         const auto image = widget.props.find("Image");
-        if (image != widget.props.end() && LowerAscii(BaseName(image->second)) == "column")
-            columns.push_back({widget.Int("Left"), widget.Int("Top"), widget.Int("Width"), widget.Int("Height")});
+        const std::string base = image != widget.props.end() ? LowerAscii(BaseName(image->second)) : std::string();
+        const ImageRequest::Place place{widget.Int("Left"), widget.Int("Top"), widget.Int("Width"), widget.Int("Height")};
+        if (base == "column")
+            columns.push_back(place);
+        if (base == "glued")
+            sheet = place;
     }
     for (const LayoutWidget& widget : widgets) {
         ImageRequest request;
@@ -423,6 +428,8 @@ void CollectLayout(const std::vector<LayoutWidget>& widgets, const std::string& 
         request.widget = widget.name;
         request.layout = file;
         request.columns = columns;
+        request.at = {widget.Int("Left"), widget.Int("Top"), request.width, request.height};
+        request.sheet = sheet;
         for (const char* prop : kImageProps) {
             const auto it = widget.props.find(prop);
             if (it == widget.props.end() || it->second.empty())

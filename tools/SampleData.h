@@ -47,6 +47,11 @@ struct ImageRequest {
         int h = 0;
     };
     std::vector<Place> columns;
+    // The widget's own place, and that of the whole sheet its layout glues together from torn pieces
+    // (the widget showing a "glued" picture; w 0 when the layout has none): a piece shows its part of
+    // the sheet.
+    Place at;
+    Place sheet;
 };
 
 // The images, fonts and sounds the XML files under `sourceDir` name.

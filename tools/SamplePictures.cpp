@@ -2,7 +2,9 @@
 
 #include "core/VyrnUtil.h"
 #include "files/LocWorkbook.h"
+#include "scenes/location34/Puzzle_3_3b.h"
 #include "scenes/location34/TScreen_3_3.h"
+#include "scenes/location34/TScreen_4_2.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -1150,10 +1152,19 @@ void PaintNumberPlate(Rgba& image, const Box& b, const std::string& clue)
     for (const double u : {0.08, 0.92})
         for (const double v : {0.18, 0.82})
             pen.Ellipse(b.x + u * b.w, b.y + v * b.h, 1.8, 1.8, 0xFF4A5058);
-    const std::string text = Spaced(clue);
+    // Every character its own, as the spoken number's pairs are written on a telephone.
+    std::string characters = clue;
+    characters.erase(std::remove(characters.begin(), characters.end(), ' '), characters.end());
+    const std::string text = Spaced(characters);
     // The dashes hang below the line: the line and its dashes stand in the middle.
     const int size = FitText(image, text, b.h * 9 / 16, 8, b.w - 16);
-    WriteLabel(image, text, size, b.x + b.w / 2, b.y + (b.h - size * 5 / 4) / 2, kClueInk, 0xFFF8F0E0);
+    const int top = b.y + (b.h - size * 5 / 4) / 2;
+    if (characters.find('-') == std::string::npos) {
+        WriteLabel(image, text, size, b.x + b.w / 2, top, kClueInk, 0xFFF8F0E0);
+        return;
+    }
+    // A telephone's number card: the digits straight on the plate, no rim crowding their strokes.
+    DrawText(image, text, size, b.x + (b.w - DrawText(image, text, size, 0, 0, 0, true)) / 2, top, kClueInk, false);
 }
 
 // The generator's instruction, glued: the steps to start it, and the buttons to press in their order.
@@ -1278,15 +1289,18 @@ int DrawText(Rgba& image, const std::string& text, int pixelSize, int x, int y, 
 std::string ClueOf(const std::string& pictureName)
 {
     // The safe's wheels, one a plate, in the scenes where the player notes them; the instruction glued
-    // (on its own screen and on the generator's board) tells the buttons' order.
+    // (on its own screen and on the generator's board) tells the buttons' order; the street's telephone
+    // the number the library's dial takes.
+    constexpr int kButtons = -1, kTelephone = -2;
     static const struct {
         const char* name;
         int wheel;
     } kPictures[] = {{"screen\\screen_3_1\\target_numbers", 0},
                      {"screen\\screen_3_4\\zoom_password", 1},
                      {"screen\\screen_3_4\\zoom_2\\zoom_2_targetnumbers", 2},
-                     {"screen\\puzzle_3_3b\\glued", -1},
-                     {"screen\\screen_3_3\\map_complete", -1}};
+                     {"screen\\puzzle_3_3b\\glued", kButtons},
+                     {"screen\\screen_3_3\\map_complete", kButtons},
+                     {"screen\\screen_4_3\\phone_number", kTelephone}};
     std::string name = LowerAscii(pictureName);
     std::replace(name.begin(), name.end(), '/', '\\');
     name = FolderOf(name) + "\\" + BaseOf(name);
@@ -1294,6 +1308,11 @@ std::string ClueOf(const std::string& pictureName)
         if (name != picture.name)
             continue;
         std::string clue;
+        if (picture.wheel == kTelephone) {
+            for (size_t i = 0; i < std::size(TScreen_4_2::kPhoneNumber); ++i)
+                clue += (i > 0 && i % 2 == 0 ? " - " : "") + std::string(1, static_cast<char>('0' + TScreen_4_2::kPhoneNumber[i]));
+            return clue;
+        }
         if (picture.wheel < 0) {
             for (int button : TScreen_3_3::kConnectionCode)
                 clue += static_cast<char>('0' + button);
@@ -1376,8 +1395,43 @@ std::string ButtonText(const ImageRequest& r, const WorkbookTexts& texts)
     return base;
 }
 
+// The number of a torn piece of the generator's instruction ("puzzle_3_3b\part_<n>"); 0 for any
+// other picture.
+int InstructionPiece(const std::string& pictureName)
+{
+    std::string name = LowerAscii(pictureName);
+    std::replace(name.begin(), name.end(), '/', '\\');
+    const std::string base = BaseOf(name);
+    static const std::string kPart = "part_";
+    if (LowerAscii(BaseOf(FolderOf(name))) != "puzzle_3_3b" || base.size() != kPart.size() + 1 ||
+        base.compare(0, kPart.size(), kPart) != 0 || !std::isdigit(static_cast<unsigned char>(base.back())))
+        return 0;
+    return base.back() - '0';
+}
+
 Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts)
 {
+    // A torn piece of the instruction shows the part of the sheet it covers in place (the loose pieces
+    // at their places, the first where it is glued): put together, the sheet reads as it does whole.
+    if (const int piece = InstructionPiece(r.name); piece > 0 && r.sheet.w > 0 && r.sheet.h > 0) {
+        ImageRequest whole;
+        whole.name = FolderOf(r.name) + "\\glued";
+        whole.width = r.sheet.w;
+        whole.height = r.sheet.h;
+        const Rgba sheet = PaintPicture(whole, texts);
+        const bool loose = piece >= Puzzle_3_3b::kFirstPiece && piece <= Puzzle_3_3b::kLastPiece;
+        const Puzzle_3_3b::Place place =
+            loose ? Puzzle_3_3b::kPlaces[piece - Puzzle_3_3b::kFirstPiece] : Puzzle_3_3b::Place{r.at.x, r.at.y};
+        const int w = r.width > 0 ? r.width : 64, h = r.height > 0 ? r.height : 64;
+        Rgba image(w, h, 0x00FFFFFF);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int sx = place.left + x - r.sheet.x, sy = place.top + y - r.sheet.y;
+                if (sx >= 0 && sy >= 0 && sx < sheet.width && sy < sheet.height)
+                    image.At(x, y) = sheet.Get(sx, sy);
+            }
+        return image;
+    }
     const int w = r.width > 0 ? r.width : 64, h = r.height > 0 ? r.height : 64;
     const int frames = std::max(1, r.frames);
     Rgba image(w * frames, h, 0x00FFFFFF);
@@ -1400,7 +1454,7 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts)
         case PictureKind::Plain: PaintPlain(image, b, r.name, words); break;
         case PictureKind::Clue: {
             const std::string clue = ClueOf(r.name);
-            if (clue.find('_') == std::string::npos)
+            if (clue.find_first_of("_-") == std::string::npos)
                 PaintInstruction(image, b, clue);
             else
                 PaintNumberPlate(image, b, clue);

@@ -42,7 +42,8 @@ int DrawText(Rgba& image, const std::string& text, int pixelSize, int x, int y, 
 constexpr uint32_t kClueInk = 0xFFC81E1E;
 
 // What a clue picture shows in that ink, left to right: a digit for each place it tells and '_' for a
-// place another picture tells; empty for a picture that carries no clue.
+// place another picture tells, " - " between the pairs of a telephone number; empty for a picture that
+// carries no clue.
 std::string ClueOf(const std::string& pictureName);
 
 enum class PictureKind {

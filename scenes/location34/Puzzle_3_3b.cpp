@@ -6,7 +6,6 @@ namespace Puzzle_3_3b {
 
 namespace {
 
-constexpr Place kPlaces[kPieces] = {{166, -101}, {590, 90}, {-9, 217}, {251, 144}, {436, 264}};
 constexpr int kFullTurn = 360;
 
 } // namespace

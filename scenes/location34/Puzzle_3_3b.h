@@ -22,6 +22,9 @@ struct Place {
     int top;
 };
 
+// The places of pieces 2 to 6, in order.
+inline constexpr Place kPlaces[kPieces] = {{166, -101}, {590, 90}, {-9, 217}, {251, 144}, {436, 264}};
+
 bool IsPiece(int piece);
 // The place of piece 2 to 6; {0, 0} for any other number.
 Place PlaceOf(int piece);

@@ -1,7 +1,7 @@
 #pragma once
-// The generator's codes as a player reads them off the game's pictures (through the file layer of the
+// The codes of the locks as a player reads them off the game's pictures (through the file layer of the
 // game's data): the safe's wheels off the number plates the shore and the cliff show, the buttons' order
-// off the glued instruction.
+// off the glued instruction, the library's telephone number off the street's telephone.
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +29,12 @@ inline std::vector<int> SafeCombinationSeen()
 inline std::vector<int> ConnectionCodeSeen()
 {
     return cluereader::Digits(cluereader::ReadWidgetClue("screen\\Puzzle_3_3b\\layout.xml", "puzzle_3_3b_glued"));
+}
+
+// The library's telephone number as the street's telephone shows it, digit by digit in dialling order.
+inline std::vector<int> PhoneNumberSeen()
+{
+    return cluereader::Digits(cluereader::ReadWidgetClue("screen\\Screen_4_3\\layout.xml", "phone_number"));
 }
 
 } // namespace gentest

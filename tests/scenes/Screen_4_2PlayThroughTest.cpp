@@ -1,8 +1,8 @@
 // The library played on the sample data by mouse, from fixture profiles loaded as Play loads them:
-// books 1 and 3 taken and shelved, the globe opened and the handle taken; with the street's number
-// known, the number dialled; with book 2 from the street, the book shelved, a wrong switch (the game
-// reloaded in the middle of it), the order restored (the game reloaded in the solved closing) and the
-// secret room. The scene's element is read back from the saved profile after every stage.
+// books 1 and 3 taken and shelved, the globe opened and the handle taken; with the number read off the
+// street's telephone, the number dialled; with book 2 from the street, the book shelved, a wrong switch
+// (the game reloaded in the middle of it), the order restored (the game reloaded in the solved closing)
+// and the secret room. The scene's element is read back from the saved profile after every stage.
 #include "Location34Harness.h"
 
 #include <string>
@@ -10,8 +10,10 @@
 
 #include <tinyxml.h>
 
+#include "GeneratorClues.h"
 #include "hogame/TZoomScreenFrame.h"
 #include "scenes/location34/TScreen_4_2.h"
+#include "scenes/location34/TScreen_4_3.h"
 
 using namespace loc34test;
 
@@ -36,6 +38,20 @@ protected:
         for (TiXmlElement* book = e ? e->FirstChildElement() : nullptr; book; book = book->NextSiblingElement())
             names.push_back(book->Attribute("widgetName") ? book->Attribute("widgetName") : "");
         return names;
+    }
+    // The street's element of the profile holds the telephone the number is read on.
+    bool StreetSavedWithTheTelephone()
+    {
+        TiXmlDocument doc;
+        if (!doc.LoadFile(ProfileFile().c_str()) || !doc.RootElement())
+            return false;
+        TiXmlElement* e = doc.RootElement()->FirstChildElement("Screen_4_3_State");
+        e = e ? e->FirstChildElement("Screen_4_3") : nullptr;
+        e = e ? e->FirstChildElement("HiddenObjectGame") : nullptr;
+        for (TiXmlElement* t = e ? e->FirstChildElement("TargetObject") : nullptr; t; t = t->NextSiblingElement("TargetObject"))
+            if (t->Attribute("Widget") && std::string(t->Attribute("Widget")) == "phone_number")
+                return true;
+        return false;
     }
     std::vector<std::string> Shelf()
     {
@@ -128,10 +144,17 @@ TEST_F(LibraryPlayThroughTest, BooksOneAndThreeAreShelvedAndTheGlobeGivesTheHand
 
 TEST_F(LibraryPlayThroughTest, WithTheStreetsNumberTheDialClosesTheDesk)
 {
+    // A player who has read the number on the street's telephone: the street saved with the number read
+    // and the telephone it was read on.
     ASSERT_NO_FATAL_FAILURE(LoadProfile("LibraryNumberKnown.xml", kLibrary));
     ASSERT_TRUE(Lib()->m_bHandlePicked);
+    ASSERT_TRUE(ScreenOf<TScreen_4_3>(STATE_SCREEN_4_3)->m_bPhoneNumberGot);
+    ASSERT_TRUE(StreetSavedWithTheTelephone());
+    // The number dialled as the telephone shows it.
+    const std::vector<int> number = gentest::PhoneNumberSeen();
+    ASSERT_EQ(number.size(), std::size(TScreen_4_2::kPhoneNumber)) << "the street's telephone shows no number";
     ASSERT_NO_FATAL_FAILURE(OpenView("Target_zoom2"));
-    for (int d : TScreen_4_2::kPhoneNumber) {
+    for (int d : number) {
         ASSERT_TRUE(RunOut(TScreen_4_2::kDialAnimation));
         ASSERT_NO_FATAL_FAILURE(ClickView("zoom2_phone_target_" + std::to_string(d)));
     }

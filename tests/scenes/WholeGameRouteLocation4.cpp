@@ -11,6 +11,7 @@
 #include "scenes/location34/TScreen_4_2.h"
 #include "scenes/location34/TScreen_4_3.h"
 #include "scenes/location34/TScreen_4_4.h"
+#include "GeneratorClues.h"
 #include "StreetAnimations.h"
 
 namespace route {
@@ -18,7 +19,7 @@ namespace route {
 namespace {
 
 // The telephone's number as the street showed it, for the library's dial.
-std::string gNumberRead;
+std::vector<int> gNumberSeen;
 
 // Location 4's scenes, whose elements the profile holds once the location is played through.
 const std::vector<std::string> kLocation4Scenes = {"Screen_4_1", "Screen_4_2", "Screen_4_3", "Screen_4_4"};
@@ -244,10 +245,12 @@ void WholeGameRoute::HandleFittedToTheStreet()
 void WholeGameRoute::StreetNumberEggAndFly()
 {
     using namespace streettest;
-    // The number on the telephone; the egg and the fly freed; then back by the door to the hall.
+    // The number on the telephone, read off it and said as the player looks; the egg and the fly
+    // freed; then back by the door to the hall.
+    gNumberSeen = gentest::PhoneNumberSeen();
     ASSERT_NO_FATAL_FAILURE(ClickInScene("phone_number"));
     EXPECT_EQ(Said(), "41 - 86 - 93");
-    gNumberRead = Said();
+    EXPECT_EQ(cluereader::Digits(Said()), gNumberSeen) << "the telephone shows another number than it says";
     ASSERT_NO_FATAL_FAILURE(ClickInScene("ballerina_target"));
     ASSERT_TRUE(RunOut(kEgg));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("flyk"));
@@ -267,12 +270,10 @@ void WholeGameRoute::LibraryDial()
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_zoom2"));
     ASSERT_TRUE(Settle());
     // The number the street's telephone showed, digit by digit.
-    ASSERT_FALSE(gNumberRead.empty());
-    for (char d : gNumberRead) {
-        if (d < '0' || d > '9')
-            continue;
+    ASSERT_FALSE(gNumberSeen.empty()) << "the street's telephone shows no number";
+    for (int d : gNumberSeen) {
         ASSERT_TRUE(RunOut(TScreen_4_2::kDialAnimation));
-        ASSERT_TRUE(ClickShown(std::string("zoom2_phone_target_") + d)) << d;
+        ASSERT_TRUE(ClickShown("zoom2_phone_target_" + std::to_string(d))) << d;
         Run(100);
     }
     ASSERT_TRUE(library->m_bNumberCorrect);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/VyrnUtil.h"
+#include "scenes/location34/Puzzle_3_3b.h"
 #include "scenes/location34/TScreen_3_3.h"
+#include "scenes/location34/TScreen_4_2.h"
 #include "tools/SampleData.h"
 
 #include <map>
@@ -49,7 +51,7 @@ std::string Code(const int* begin, const int* end)
 // The reader tells every digit and a dash apart, from about the smallest plate's size up.
 TEST(SampleCluesTest, TheReaderTellsEveryDigitAndTheDashes)
 {
-    for (int size : {18, 24, 48}) {
+    for (int size : {18, 19, 20, 21, 22, 23, 24, 48}) {
         for (int d = 0; d <= 9; ++d) {
             Rgba plate(6 * size, 2 * size, 0xFF9AA0A8);
             const std::string text = std::string(1, static_cast<char>('0' + d)) + " _ " + std::to_string((d + 7) % 10);
@@ -95,6 +97,51 @@ TEST(SampleCluesTest, TheGluedInstructionTellsTheButtonsInTheirOrder)
     for (const auto& [layout, widget] : {std::pair<const char*, const char*>{"screen\\Puzzle_3_3b\\layout.xml", "puzzle_3_3b_glued"},
                                          {"screen\\screen_3_3\\layout.xml", "map_complete"}})
         EXPECT_EQ(cluereader::ReadClue(Painted(layout, widget)), code) << widget;
+}
+
+// The torn instruction put together as the game shows it (each piece over the sheet at its place, the
+// first where it is glued) covers none of the sheet's steps and code: every piece shows the part of
+// the sheet under it, and the whole still tells the buttons' order.
+TEST(SampleCluesTest, TheInstructionsPiecesInPlaceShowTheSheetUnderThem)
+{
+    const char* const layout = "screen\\Puzzle_3_3b\\layout.xml";
+    const ImageRequest* glued = RequestOf(layout, "puzzle_3_3b_glued");
+    ASSERT_NE(glued, nullptr);
+    const Rgba sheet = Vyrn::PaintPicture(*glued, {});
+    Rgba shown = sheet;
+    for (int piece = 1; piece <= Puzzle_3_3b::kLastPiece; ++piece) {
+        SCOPED_TRACE(piece);
+        const ImageRequest* r = RequestOf(layout, "puzzle_3_3b_part_" + std::to_string(piece));
+        ASSERT_NE(r, nullptr);
+        const Puzzle_3_3b::Place place =
+            piece == 1 ? Puzzle_3_3b::Place{r->at.x, r->at.y} : Puzzle_3_3b::kPlaces[piece - Puzzle_3_3b::kFirstPiece];
+        const Rgba picture = Vyrn::PaintPicture(*r, {});
+        int opaque = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const int sx = place.left + x - glued->at.x, sy = place.top + y - glued->at.y;
+                if ((picture.Get(x, y) >> 24) == 0 || sx < 0 || sy < 0 || sx >= sheet.width || sy >= sheet.height)
+                    continue;
+                ++opaque;
+                shown.At(sx, sy) = picture.Get(x, y);
+            }
+        EXPECT_GT(opaque, 0) << "the piece lies off the sheet";
+    }
+    int covered = 0;
+    for (size_t i = 0; i < sheet.pixels.size(); ++i)
+        covered += shown.pixels[i] != sheet.pixels[i];
+    EXPECT_EQ(covered, 0) << "pixels of the sheet the pieces show otherwise";
+    EXPECT_EQ(cluereader::ReadClue(shown),
+              Code(std::begin(TScreen_3_3::kConnectionCode), std::end(TScreen_3_3::kConnectionCode)));
+}
+
+// The street's telephone shows the number the library's dial takes, in its pairs as the street says it.
+TEST(SampleCluesTest, TheStreetsTelephoneTellsTheNumberTheDialTakes)
+{
+    const std::string number = Code(std::begin(TScreen_4_2::kPhoneNumber), std::end(TScreen_4_2::kPhoneNumber));
+    EXPECT_EQ(Vyrn::ClueOf("Screen\\Screen_4_3\\phone_number"), "41 - 86 - 93");
+    EXPECT_EQ(cluereader::ReadClue(Painted("screen\\Screen_4_3\\layout.xml", "phone_number")),
+              number.substr(0, 2) + "_" + number.substr(2, 2) + "_" + number.substr(4));
 }
 
 TEST(SampleCluesTest, TheButtonHintLightsEachButtonOnceInTheCodesOrder)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,7 @@ struct Shape {
     static constexpr int kCols = 8, kRows = 12;
     std::array<double, kCols * kRows> cells{};
     double aspect = 0;
+    int height = 0;
 };
 
 inline Shape ShapeOf(const Rgba& picture, int runX0, int runX1)
@@ -79,6 +81,7 @@ inline Shape ShapeOf(const Rgba& picture, int runX0, int runX1)
         return shape;
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
     shape.aspect = static_cast<double>(h) / w;
+    shape.height = h;
     std::array<int, Shape::kCols * Shape::kRows> counts{};
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
@@ -110,20 +113,45 @@ inline std::vector<std::pair<int, int>> InkRuns(const Rgba& picture)
     return runs;
 }
 
-// The face's digits, written large in the clue ink.
-inline const std::array<Shape, 10>& DigitShapes()
+// The face's digits written in the clue ink at a pixel size: small digits are smoothed as the pictures'
+// are, so they are told by digits of their own size.
+inline const std::array<Shape, 10>& DigitShapes(int size = 80)
 {
-    static const std::array<Shape, 10> shapes = [] {
-        std::array<Shape, 10> out;
+    static std::map<int, std::array<Shape, 10>> shapes;
+    const auto known = shapes.find(size);
+    if (known != shapes.end())
+        return known->second;
+    std::array<Shape, 10> out;
+    for (int d = 0; d < 10; ++d) {
+        // On a steel grey such as the plates': the smoothed edges fade into it as theirs do.
+        Rgba glyph(size * 3 / 2 + 8, size * 3 / 2 + 8, size == 80 ? 0x00000000 : 0xFFA8AEB6);
+        Vyrn::DrawText(glyph, std::string(1, static_cast<char>('0' + d)), size, 4, 4, Vyrn::kClueInk, false);
+        const auto runs = InkRuns(glyph);
+        out[static_cast<size_t>(d)] = runs.empty() ? Shape{} : ShapeOf(glyph, runs.front().first, runs.back().second);
+    }
+    return shapes.emplace(size, out).first->second;
+}
+
+// The digit a shape is nearest to among digits of the sizes about its height, and how near.
+inline std::pair<int, double> NearestDigit(const Shape& shape)
+{
+    const int large = DigitShapes()[0].height;
+    const int size = large > 0 ? shape.height * 80 / large : 80;
+    int best = 0;
+    double bestDistance = 1e9;
+    for (int candidate : {size - 1, size, size + 1, 80}) {
+        if (candidate < 6)
+            continue;
         for (int d = 0; d < 10; ++d) {
-            Rgba glyph(120, 120, 0x00000000);
-            Vyrn::DrawText(glyph, std::string(1, static_cast<char>('0' + d)), 80, 20, 10, Vyrn::kClueInk, false);
-            const auto runs = InkRuns(glyph);
-            out[static_cast<size_t>(d)] = runs.empty() ? Shape{} : ShapeOf(glyph, runs.front().first, runs.back().second);
+            const Shape& digit = DigitShapes(candidate)[static_cast<size_t>(d)];
+            double distance = (shape.aspect - digit.aspect) * (shape.aspect - digit.aspect) * 8;
+            for (size_t i = 0; i < shape.cells.size(); ++i)
+                distance += (shape.cells[i] - digit.cells[i]) * (shape.cells[i] - digit.cells[i]);
+            if (distance < bestDistance)
+                bestDistance = distance, best = d;
         }
-        return out;
-    }();
-    return shapes;
+    }
+    return {best, bestDistance};
 }
 
 // The clue as read: a digit or '_' for each inked character, left to right ("" when nothing is inked).
@@ -137,17 +165,7 @@ inline std::string ReadClue(const Rgba& picture)
             clue += '_';
             continue;
         }
-        int best = 0;
-        double bestDistance = 1e9;
-        for (int d = 0; d < 10; ++d) {
-            const Shape& digit = DigitShapes()[static_cast<size_t>(d)];
-            double distance = (shape.aspect - digit.aspect) * (shape.aspect - digit.aspect) * 8;
-            for (size_t i = 0; i < shape.cells.size(); ++i)
-                distance += (shape.cells[i] - digit.cells[i]) * (shape.cells[i] - digit.cells[i]);
-            if (distance < bestDistance)
-                bestDistance = distance, best = d;
-        }
-        clue += static_cast<char>('0' + best);
+        clue += static_cast<char>('0' + NearestDigit(shape).first);
     }
     return clue;
 }

@@ -65,6 +65,44 @@ void TScreen_1_1::Enter()
     EXPECT_EQ(missing.size(), expected.size()) << JoinLines(missing);
 }
 
+// Rows filed where nothing looks them up, while a source looks their text up elsewhere, are named; rows
+// where a source, a layout or the common group finds them are not, nor names no source spells out.
+TEST(TextCheckTest, NamesEveryRowFiledInAGroupNothingLooksItUpIn)
+{
+    DataTree sources;
+    DataTree data;
+    sources.Write("scenes/Screen_2_3.cpp", std::string(R"cpp(
+void TScreen_2_3::Enter()
+{
+    Say(LOC_GET_SCRSTRING("screen_2_3", "The well is dry."));
+    Take(LOC_GET_PICITEM("inventory_rope", "Rope"));
+}
+)cpp"));
+    data.Write("screen/screen_1_4/layout.xml", std::string(R"(<?xml version="1.0" ?>
+<WidgetLayout version="1">
+  <Widget class="TextLabel" name="S14_Label"><Text value="A label of the clearing" /></Widget>
+</WidgetLayout>
+)"));
+    data.Write("loc.xml", "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                          "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">" +
+                              Sheet("Common", {"Said by nobody in the common group"}) +
+                              Sheet("screen_2_3", {"The well is dry."}) +
+                              Sheet("screen_1_4", {"The well is dry.", "A label of the clearing", "Rope", "Ant eater"}) +
+                              Sheet("screen_1_4_layout", {"A label of the clearing"}) +
+                              Sheet("Inventory", {"Rope", "The well is dry."}) + "</Workbook>\n");
+
+    const std::vector<std::string> unasked =
+        Vyrn::UnaskedTexts(data.Root(), {sources.Path("scenes/Screen_2_3.cpp")});
+    const std::vector<std::string> expected = {
+        "\"Rope\" in group \"screen_1_4\"",
+        "\"The well is dry.\" in group \"inventory\"",
+        "\"The well is dry.\" in group \"screen_1_4\"",
+    };
+    std::vector<std::string> sorted = unasked;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, expected) << JoinLines(unasked);
+}
+
 TEST(TextCheckTest, AnUnreadableWorkbookIsSaidOnce)
 {
     DataTree data;
@@ -81,6 +119,16 @@ TEST(BuiltTextCheckTest, TheWorkbookHoldsEveryTextAskedFor)
     const std::vector<std::string> missing =
         Vyrn::MissingTexts(VYRN_GAME_DATA_DIR, Vyrn::GameSourceFiles(VYRN_SOURCE_DIR));
     EXPECT_TRUE(missing.empty()) << missing.size() << " texts missing from loc.xml:\n" << JoinLines(missing);
+}
+
+// Every row of the built workbook stands in a group where the game looks it up.
+TEST(BuiltTextCheckTest, EveryRowStandsWhereItIsLookedUp)
+{
+    ASSERT_TRUE(std::filesystem::is_directory(VYRN_GAME_DATA_DIR)) << "build the sample_data target first";
+    const std::vector<std::string> unasked =
+        Vyrn::UnaskedTexts(VYRN_GAME_DATA_DIR, Vyrn::GameSourceFiles(VYRN_SOURCE_DIR));
+    EXPECT_TRUE(unasked.empty()) << unasked.size() << " rows of loc.xml nothing looks up where they stand:\n"
+                                 << JoinLines(unasked);
 }
 
 } // namespace
