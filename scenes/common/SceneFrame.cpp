@@ -275,14 +275,15 @@ void GoToScreen_4_1(void*) { GoToState(STATE_SCREEN_4_1); }
 void GoToScreen_4_4(void*) { GoToState(STATE_SCREEN_4_4); }
 
 std::vector<std::string> FoldersWithNeighbours(std::vector<std::string> own, bool withNeighbours,
-                                               std::initializer_list<GameState> neighbours)
+                                               std::span<const GameState> neighbours)
 {
     if (!withNeighbours || !gGameApp)
         return own;
     for (GameState state : neighbours)
-        if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
-            for (std::string& folder : neighbour->ListResourceFolders(false))
-                own.push_back(std::move(folder));
+        if (state != STATE_NONE)
+            if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
+                for (std::string& folder : neighbour->ListResourceFolders(false))
+                    own.push_back(std::move(folder));
     return own;
 }
 

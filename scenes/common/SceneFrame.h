@@ -2,8 +2,11 @@
 // What every scene after the camp does the same way as it is entered, left and saved: small steps a
 // scene calls in its own order, so that each scene's Enter, SaveState and LoadState still read as the
 // scene's own. The scenes' game states are theirs, but for the two fade-out ends two locations share.
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/XmlDocument.h"
@@ -25,9 +28,14 @@ public:
 };
 
 // A scene's own folders, followed, when it is asked with its neighbours, by those of the scenes of the
-// given states that are built (each asked without theirs).
+// given states that are built (each asked without theirs; STATE_NONE stands for no scene).
 std::vector<std::string> FoldersWithNeighbours(std::vector<std::string> own, bool withNeighbours,
-                                               std::initializer_list<GameState> neighbours);
+                                               std::span<const GameState> neighbours);
+inline std::vector<std::string> FoldersWithNeighbours(std::vector<std::string> own, bool withNeighbours,
+                                                      std::initializer_list<GameState> neighbours)
+{
+    return FoldersWithNeighbours(std::move(own), withNeighbours, std::span(neighbours.begin(), neighbours.size()));
+}
 
 inline constexpr const char* kFadeInAnimation = "screen\\fadeinfadeout\\fadein_animation.xml";
 inline constexpr const char* kFadeOutAnimation = "screen\\fadeinfadeout\\fadeout_animation.xml";

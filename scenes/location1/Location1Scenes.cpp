@@ -1,6 +1,7 @@
 #include "scenes/location1/Location1Scenes.h"
 
 #include "hogame/GameApp.h"
+#include "scenes/common/SceneScreen.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "scenes/location1/TScreen_1_10.h"
 #include "scenes/location1/TScreen_1_2.h"
@@ -12,16 +13,6 @@
 #include "scenes/location1/TScreen_1_9.h"
 #include "scenes/location1/TScreen_1_7.h"
 #include "scenes/location1/TScreen_1_8.h"
-
-namespace {
-
-template <class Scene>
-std::unique_ptr<TGameScreen> MakeScene()
-{
-    return std::make_unique<Scene>();
-}
-
-} // namespace
 
 void RegisterLocation1Scenes()
 {

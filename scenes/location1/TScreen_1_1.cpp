@@ -42,7 +42,6 @@ constexpr const char* kStateName = "Screen_1_1";
 constexpr int kMusicSearch = 3;
 constexpr int kMusicCutScene = 4;
 constexpr int kWindSound = 0;
-constexpr int kHintReadySound = 10;
 
 // The saved flags in the order of the element; "m_iCurLianGame" sits after "m_bMachettePut".
 struct FlagKey {
@@ -223,23 +222,11 @@ void TScreen_1_1::RegisterCallbacks()
     m_namedCallbacks = hxRegisterCallback::Register(this, kCallbackNames, kHandlers);
 }
 
-std::unique_ptr<ThxFunctorBase> TScreen_1_1::MakeFunctor(void (TScreen_1_1::*fn)(void*))
-{
-    return MakeCallback(this, fn);
-}
-
 // ---- frame ----
-
-void TScreen_1_1::OnHintReady() { PlayGameSound(kHintReadySound); }
 
 void TScreen_1_1::OnObjectClick(void* info) { THiddenObjectGame::OnObjectClick(info); }
 
 void TScreen_1_1::OnUsableObjectClick(hxWidget* widget) { THiddenObjectGame::OnUsableObjectClick(widget); }
-
-bool TScreen_1_1::CanCombineItems(hxWidget* item, hxWidget* other)
-{
-    return GameApp::CanCombineInventoryItems(item, other);
-}
 
 void TScreen_1_1::ShowComment(const char* text) { ShowHintWindowText(CampText(text)); }
 
@@ -271,7 +258,7 @@ void TScreen_1_1::Enter()
 {
     GameApp* app = gGameApp;
     // The frame every location scene enters by: layouts cleared, the HUD bound and reset.
-    EnterSceneHead(this);
+    EnterSceneHead(MenuListener());
     for (const char* layout : {kZoom1Layout, kZoom2Layout, kPuzzleALayout, kPuzzleBLayout, kPuzzleCLayout})
         LoadLayout(layout, true);
     for (const char* layout : {kZoom1Layout, kZoom2Layout})
@@ -407,8 +394,6 @@ void TScreen_1_1::Leave()
 }
 
 void TScreen_1_1::GoBack() { PlayGoBackSound(); }
-
-void TScreen_1_1::OnExitToMenu() { FadeOutToMainMenu(); }
 
 void TScreen_1_1::OnAllObjectsFound()
 {

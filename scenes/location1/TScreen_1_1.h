@@ -22,6 +22,7 @@
 #include "scenes/common/SceneFrame.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/common/ScenePanorama.h"
+#include "scenes/common/SceneScreen.h"
 #include "sound/AmbientSounds.h"
 
 class TTrailer;
@@ -29,53 +30,36 @@ class hxWidget;
 template <int Steps>
 class TBoxBoxGame;
 
-class TScreen_1_1 : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
-                    public TSceneResourceFolders {
+class TScreen_1_1 : public TSceneScreen {
 public:
     TScreen_1_1();
     ~TScreen_1_1() override;
-    TScreen_1_1(const TScreen_1_1&) = delete;
-    TScreen_1_1& operator=(const TScreen_1_1&) = delete;
 
     // The twenty named callbacks, in registration order.
     static const char* const kCallbackNames[20];
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void OnHintReady() override;
     void OnObjectClick(void* info) override;
     void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     void OnUsableObjectClick(hxWidget* widget) override;
     void OnAllObjectsFound() override;
-    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
-    void Init() override {}
     void Enter() override;
     void Update() override;
-    void Save() override { SaveState(); }
     void SaveState() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     bool OnMouseUp(int x, int y, int button, int clickCount) override;
-    void OnMouseMove(int, int) override {}
-    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
     void Leave() override;
     void GoBack() override;
     bool CanGoBack() override { return false; }
-    void Draw(Vyrn::Graphics*) override {}
     void ShowTask() override;
 
-    // ---- TInGameMenuListener (the pause menu's way back to the main menu) ----
-    void OnExitToMenu() override;
-    // The scene as the in-game menu's listener.
-    TInGameMenuListener* MenuListener() { return this; }
-
     // ---- frame ----
-    // A new end callback on this scene (animations, trailers and windows own it).
-    std::unique_ptr<ThxFunctorBase> MakeFunctor(void (TScreen_1_1::*fn)(void*));
     // The element "Screen_1_1" inside "Screen_1_1_State".
     void WriteSceneElement(XmlElementRef parent);
     void ReadSceneElement(XmlElementRef parent, bool sceneOnly);

@@ -38,7 +38,6 @@ constexpr int kActionCursor = 2;
 constexpr int kHandCursor = 14;
 constexpr int kBackCursor = 5;
 constexpr int kNoVertex = -1;
-constexpr int kHintReadySound = 10;
 
 constexpr int kStelaLeft[TScreen_1_10::kLastStep + 1] = {-45, -37, -25, -8, 11, 28};
 constexpr int kStelaTop[TScreen_1_10::kLastStep + 1] = {-1, 55, 112, 189, 281, 403};
@@ -113,11 +112,6 @@ TScreen_1_10::~TScreen_1_10()
         gAnimationManager->DropEndCallbacksOf(this);
 }
 
-std::unique_ptr<ThxFunctorBase> TScreen_1_10::MakeFunctor(void (TScreen_1_10::*fn)(void*))
-{
-    return MakeCallback(this, fn);
-}
-
 std::vector<std::string> TScreen_1_10::ListResourceFolders(bool withNeighbours)
 {
     return FoldersWithNeighbours({"screen\\Screen_1_10", "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
@@ -162,7 +156,7 @@ void TScreen_1_10::BuildGraph()
 
 void TScreen_1_10::Enter()
 {
-    EnterSceneHead(this);
+    EnterSceneHead(MenuListener());
     SetZoomLayerRects();
     LoadEffectLayouts();
     if (gLayoutManager)
@@ -193,21 +187,7 @@ void TScreen_1_10::Update()
     UpdateStencils();
 }
 
-bool TScreen_1_10::OnMouseDown(int x, int y, int button, int clickCount)
-{
-    return SceneMouseDown(*this, x, y, button, clickCount);
-}
-
 void TScreen_1_10::GoBack() { GoBackToState(STATE_SCREEN_1_8); }
-
-void TScreen_1_10::OnExitToMenu() { FadeOutToMainMenu(); }
-
-void TScreen_1_10::OnHintReady() { PlayGameSound(kHintReadySound); }
-
-bool TScreen_1_10::CanCombineItems(hxWidget* item, hxWidget* other)
-{
-    return GameApp::CanCombineInventoryItems(item, other);
-}
 
 void TScreen_1_10::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 

@@ -13,6 +13,7 @@
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/SceneScreen.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
@@ -34,8 +35,7 @@ struct MonkeyEdge {
     int to = 0;
 };
 
-class TScreen_1_10 : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
-                     public TSceneResourceFolders {
+class TScreen_1_10 : public TSceneScreen {
 public:
     static constexpr int kColumns = 12;
     static constexpr int kBananas = 5;
@@ -44,12 +44,9 @@ public:
 
     TScreen_1_10();
     ~TScreen_1_10() override;
-    TScreen_1_10(const TScreen_1_10&) = delete;
-    TScreen_1_10& operator=(const TScreen_1_10&) = delete;
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void OnHintReady() override;
     void LoadState(bool sceneOnly) override;
     void OnBlockedObjectClick(hxWidget*) override {}
     void OnTargetClick(hxWidget* widget) override;
@@ -57,27 +54,15 @@ public:
     void OnTaskObjectFound(std::string) override {}
     void OnAllObjectsFound() override;
     void OnHiddenObjectClick(const std::string&) override {}
-    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
-    void Init() override {}
     void Enter() override;
     void Update() override;
-    void Save() override { SaveState(); }
     void SaveState() override;
-    bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    bool OnMouseUp(int, int, int, int) override { return false; }
-    void OnMouseMove(int, int) override {}
-    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
     void GoBack() override;
     bool CanGoBack() override { return false; }
-    void Draw(Vyrn::Graphics*) override {}
     void ShowTask() override;
-
-    // ---- TInGameMenuListener ----
-    void OnExitToMenu() override;
-    TInGameMenuListener* MenuListener() { return this; }
 
     // ---- state element ----
     void SaveSceneElement(XmlElementRef scene);
@@ -116,7 +101,6 @@ public:
     TAmbientSounds m_AmbientSounds;
 
 private:
-    std::unique_ptr<ThxFunctorBase> MakeFunctor(void (TScreen_1_10::*fn)(void*));
     void BuildGraph();
     void ClickColumn(hxWidget* widget);
     void Play(const std::string& animation, void (TScreen_1_10::*onEnd)(void*));

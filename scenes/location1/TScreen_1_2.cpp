@@ -25,9 +25,9 @@ constexpr const char* kRadio = "screen\\screen_1_2\\radio_on.xml";
 constexpr const char* kMagnifier = "inventory_s1_1_magnifier";
 constexpr const char* kNails = "inventory_nails";
 constexpr const char* kMoveOn = "I have to move on from the tent and continue searching.";
-constexpr int kHintReadySound = 10;
 
-constexpr SceneView kZoom1View = {true, kZoom1Layout, "zoom1_blur1_2", 324.0f, 278.0f, 0, "S12_ZOOM1_CLOSE"};
+constexpr SceneView kZoom1View = {.mini = true, .layout = kZoom1Layout, .blur = "zoom1_blur1_2",
+                                  .x = 324.0f, .y = 278.0f, .layer = 0, .closeCallback = "S12_ZOOM1_CLOSE"};
 
 // The case's three things, shown only while zoom 1 is open.
 constexpr const char* kCaseObjects[] = {"zoom1_i_nails", "zoom1_i_cards", "zoom1_i_clocks"};
@@ -84,19 +84,7 @@ TScreen_1_2::TScreen_1_2()
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-std::unique_ptr<ThxFunctorBase> TScreen_1_2::MakeFunctor(void (TScreen_1_2::*fn)(void*))
-{
-    return MakeCallback(this, fn);
-}
-
 void TScreen_1_2::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
-void TScreen_1_2::OnHintReady() { PlayGameSound(kHintReadySound); }
-
-bool TScreen_1_2::CanCombineItems(hxWidget* item, hxWidget* other)
-{
-    return GameApp::CanCombineInventoryItems(item, other);
-}
 
 void TScreen_1_2::ShowTask() { ShowLocation1Task(); }
 
@@ -115,7 +103,7 @@ bool TScreen_1_2::CampLianasDone()
 
 void TScreen_1_2::Enter()
 {
-    EnterSceneHead(this);
+    EnterSceneHead(MenuListener());
     SetZoomLayerRects();
     LoadEffectLayouts();
     if (gLayoutManager) {
@@ -179,14 +167,7 @@ void TScreen_1_2::OpenSecondPhase()
 
 void TScreen_1_2::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
 
-bool TScreen_1_2::OnMouseDown(int x, int y, int button, int clickCount)
-{
-    return SceneMouseDown(*this, x, y, button, clickCount);
-}
-
 void TScreen_1_2::GoBack() { GoBackToState(STATE_SCREEN_1_1); }
-
-void TScreen_1_2::OnExitToMenu() { FadeOutToMainMenu(); }
 
 void TScreen_1_2::GoToScreen_1_1(void*)
 {

@@ -11,20 +11,16 @@
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/SceneScreen.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
-class TScreen_1_2 : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
-                    public TSceneResourceFolders {
+class TScreen_1_2 : public TSceneScreen {
 public:
     TScreen_1_2();
-    ~TScreen_1_2() override = default;
-    TScreen_1_2(const TScreen_1_2&) = delete;
-    TScreen_1_2& operator=(const TScreen_1_2&) = delete;
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void OnHintReady() override;
     void OnObjectClick(void* info) override;
     void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
@@ -32,30 +28,17 @@ public:
     void OnUsableObjectUsed(UsableObject* record) override;
     void OnAllObjectsFound() override;
     bool CanHintObject(hxWidget* widget) override;
-    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
-    void Init() override {}
     void Enter() override;
     void Update() override;
-    void Save() override { SaveState(); }
     void SaveState() override;
-    bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    bool OnMouseUp(int, int, int, int) override { return false; }
-    void OnMouseMove(int, int) override {}
-    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
     void GoBack() override;
     bool CanGoBack() override { return true; }
-    void Draw(Vyrn::Graphics*) override {}
     void ShowTask() override;
 
-    // ---- TInGameMenuListener ----
-    void OnExitToMenu() override;
-    TInGameMenuListener* MenuListener() { return this; }
-
     // ---- frame ----
-    std::unique_ptr<ThxFunctorBase> MakeFunctor(void (TScreen_1_2::*fn)(void*));
     void SaveSceneElement(XmlElementRef scene);
     void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
     void RefreshVisuals();

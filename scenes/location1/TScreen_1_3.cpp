@@ -23,11 +23,11 @@ constexpr const char* kSceneLayout = "screen\\Screen_1_3\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_3\\Zoom_1\\layout.xml";
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_1_3a\\layout.xml";
 constexpr const char* kShipStart = "screen\\screen_1_3\\ship_start.xml";
-constexpr int kHintReadySound = 10;
 
-constexpr SceneView kPuzzleView = {false, kPuzzleLayout, "zoom_puzzle_1_3_blur1_3", 435.0f, 271.0f, 0,
-                                   "S13_PUZZLE_CLOSE"};
-constexpr SceneView kZoom1View = {true, kZoom1Layout, "zoom1_blur1_3", 846.0f, 413.0f, 0, "S13_ZOOM1_CLOSE"};
+constexpr SceneView kPuzzleView = {.mini = false, .layout = kPuzzleLayout, .blur = "zoom_puzzle_1_3_blur1_3",
+                                   .x = 435.0f, .y = 271.0f, .layer = 0, .closeCallback = "S13_PUZZLE_CLOSE"};
+constexpr SceneView kZoom1View = {.mini = true, .layout = kZoom1Layout, .blur = "zoom1_blur1_3",
+                                  .x = 846.0f, .y = 413.0f, .layer = 0, .closeCallback = "S13_ZOOM1_CLOSE"};
 
 // The animations whose play state the scene keeps, in the order they are saved, with the end a
 // running one gets back.
@@ -66,19 +66,7 @@ TScreen_1_3::TScreen_1_3()
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-std::unique_ptr<ThxFunctorBase> TScreen_1_3::MakeFunctor(void (TScreen_1_3::*fn)(void*))
-{
-    return MakeCallback(this, fn);
-}
-
 void TScreen_1_3::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
-void TScreen_1_3::OnHintReady() { PlayGameSound(kHintReadySound); }
-
-bool TScreen_1_3::CanCombineItems(hxWidget* item, hxWidget* other)
-{
-    return GameApp::CanCombineInventoryItems(item, other);
-}
 
 void TScreen_1_3::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 
@@ -93,7 +81,7 @@ std::vector<std::string> TScreen_1_3::ListResourceFolders(bool withNeighbours)
 
 void TScreen_1_3::Enter()
 {
-    EnterSceneHead(this);
+    EnterSceneHead(MenuListener());
     if (gLayoutManager) {
         gLayoutManager->LoadLayout(kSceneLayout, true);
         gLayoutManager->LoadLayout(kZoom1Layout, true);
@@ -159,8 +147,6 @@ bool TScreen_1_3::OnMouseDown(int x, int y, int button, int clickCount)
 }
 
 void TScreen_1_3::GoBack() { GoBackToState(STATE_SCREEN_1_1); }
-
-void TScreen_1_3::OnExitToMenu() { FadeOutToMainMenu(); }
 
 void TScreen_1_3::GoToScreen_1_4(void*)
 {

@@ -11,52 +11,36 @@
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/SceneScreen.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
-class TScreen_1_3 : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
-                    public TSceneResourceFolders {
+class TScreen_1_3 : public TSceneScreen {
 public:
     TScreen_1_3();
-    ~TScreen_1_3() override = default;
-    TScreen_1_3(const TScreen_1_3&) = delete;
-    TScreen_1_3& operator=(const TScreen_1_3&) = delete;
 
     static constexpr int kBoards = 6;
     static constexpr int kNails = 12;
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void OnHintReady() override;
     void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     bool CanHintPickableObject(std::string widgetName) override;
-    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
     void OnAllObjectsFound() override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
-    void Init() override {}
     void Enter() override;
     void Update() override;
-    void Save() override { SaveState(); }
     void SaveState() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    bool OnMouseUp(int, int, int, int) override { return false; }
-    void OnMouseMove(int, int) override {}
-    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
     void GoBack() override;
     bool CanGoBack() override { return false; }
-    void Draw(Vyrn::Graphics*) override {}
     void ShowTask() override;
 
-    // ---- TInGameMenuListener ----
-    void OnExitToMenu() override;
-    TInGameMenuListener* MenuListener() { return this; }
-
     // ---- frame ----
-    std::unique_ptr<ThxFunctorBase> MakeFunctor(void (TScreen_1_3::*fn)(void*));
     void SaveSceneElement(XmlElementRef scene);
     void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
     void RefreshVisuals();

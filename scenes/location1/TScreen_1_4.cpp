@@ -28,7 +28,6 @@ constexpr const char* kDuckArea = "duck_area";
 constexpr const char* kDuckAnimation = "duck_animation";
 constexpr const char* kPaper = "inventory_s1_1_paper";
 constexpr const char* kGrindStone = "inventory_grinding_stone";
-constexpr int kHintReadySound = 10;
 constexpr int kFloatProperty = 3;
 // The paper's pieces; fewer found than this and the lever is still to be found.
 constexpr int kPaperPieces = 8;
@@ -108,19 +107,7 @@ TScreen_1_4::TScreen_1_4()
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-std::unique_ptr<ThxFunctorBase> TScreen_1_4::MakeFunctor(void (TScreen_1_4::*fn)(void*))
-{
-    return MakeCallback(this, fn);
-}
-
 void TScreen_1_4::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
-void TScreen_1_4::OnHintReady() { PlayGameSound(kHintReadySound); }
-
-bool TScreen_1_4::CanCombineItems(hxWidget* item, hxWidget* other)
-{
-    return GameApp::CanCombineInventoryItems(item, other);
-}
 
 void TScreen_1_4::ShowTask() { ShowLocation1Task(); }
 
@@ -133,7 +120,7 @@ std::vector<std::string> TScreen_1_4::ListResourceFolders(bool withNeighbours)
 
 void TScreen_1_4::Enter()
 {
-    EnterSceneHead(this);
+    EnterSceneHead(MenuListener());
     SetZoomLayerRects();
     LoadEffectLayouts();
     if (gLayoutManager)
@@ -189,14 +176,7 @@ void TScreen_1_4::OpenSecondPhase()
 
 void TScreen_1_4::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
 
-bool TScreen_1_4::OnMouseDown(int x, int y, int button, int clickCount)
-{
-    return SceneMouseDown(*this, x, y, button, clickCount);
-}
-
 void TScreen_1_4::GoBack() { GoBackToState(STATE_SCREEN_1_3); }
-
-void TScreen_1_4::OnExitToMenu() { FadeOutToMainMenu(); }
 
 // ---- clicks and item uses ----
 

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr const char* kStateName = "Screen_1_5";
-constexpr int kHintReadySound = 10;
 
 // The animations whose play state the scene keeps, in the order they are saved, with the end a
 // running one gets back.
@@ -57,19 +56,7 @@ TScreen_1_5::TScreen_1_5()
 
 TScreen_1_5::~TScreen_1_5() = default;
 
-std::unique_ptr<ThxFunctorBase> TScreen_1_5::MakeFunctor(void (TScreen_1_5::*fn)(void*))
-{
-    return MakeCallback(this, fn);
-}
-
 void TScreen_1_5::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(s15::kTextGroup, text)); }
-
-void TScreen_1_5::OnHintReady() { PlayGameSound(kHintReadySound); }
-
-bool TScreen_1_5::CanCombineItems(hxWidget* item, hxWidget* other)
-{
-    return GameApp::CanCombineInventoryItems(item, other);
-}
 
 void TScreen_1_5::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 
@@ -85,7 +72,7 @@ std::vector<std::string> TScreen_1_5::ListResourceFolders(bool withNeighbours)
 
 void TScreen_1_5::Enter()
 {
-    EnterSceneHead(this);
+    EnterSceneHead(MenuListener());
     LoadEffectLayouts();
     if (gLayoutManager) {
         for (const char* layout : {s15::kSceneLayout, s15::kZoom1Layout, s15::kZoom3Layout, s15::kPuzzleLayout,
@@ -163,13 +150,6 @@ void TScreen_1_5::Update()
         RefreshVisuals();
     }
 }
-
-bool TScreen_1_5::OnMouseDown(int x, int y, int button, int clickCount)
-{
-    return SceneMouseDown(*this, x, y, button, clickCount);
-}
-
-void TScreen_1_5::OnExitToMenu() { FadeOutToMainMenu(); }
 
 // ---- the widgets from the flags ----
 

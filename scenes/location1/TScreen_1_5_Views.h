@@ -21,12 +21,15 @@ inline constexpr const char* kBirdLoop = "screen\\screen_1_5\\bird_loop.xml";
 inline constexpr const char* kWheelTurn = "screen\\screen_1_5\\Zoom_3\\wheel.xml";
 inline constexpr const char* kWaterBegin = "screen\\Puzzle_1_5A\\water_begin.xml";
 
-inline constexpr SceneView kZoom1View = {false, kZoom1Layout, "zoom1_blur1_5", 517.0f, 579.0f, 0, "S15_ZOOM1_CLOSE"};
-inline constexpr SceneView kZoom3View = {false, kZoom3Layout, "zoom_3_blur1_5", 80.0f, 371.0f, 0, "S15_ZOOM3_CLOSE"};
+inline constexpr SceneView kZoom1View = {.mini = false, .layout = kZoom1Layout, .blur = "zoom1_blur1_5",
+                                         .x = 517.0f, .y = 579.0f, .layer = 0, .closeCallback = "S15_ZOOM1_CLOSE"};
+inline constexpr SceneView kZoom3View = {.mini = false, .layout = kZoom3Layout, .blur = "zoom_3_blur1_5",
+                                         .x = 80.0f, .y = 371.0f, .layer = 0, .closeCallback = "S15_ZOOM3_CLOSE"};
 // Zoom 4 grows from its target's centre, looked up as it opens and closes.
-inline constexpr SceneView kZoom4View = {false, kZoom4Layout, "zoom4_lblur2_4", 0.0f, 0.0f, 0, "S15_ZOOM4_CLOSE"};
-inline constexpr SceneView kPuzzleView = {false, kPuzzleLayout, "puzzlea_blur1_5", 618.0f, 396.0f, 0,
-                                          "S15_ZOOMP_CLOSE"};
+inline constexpr SceneView kZoom4View = {.mini = false, .layout = kZoom4Layout, .blur = "zoom4_lblur2_4",
+                                         .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S15_ZOOM4_CLOSE"};
+inline constexpr SceneView kPuzzleView = {.mini = false, .layout = kPuzzleLayout, .blur = "puzzlea_blur1_5",
+                                          .x = 618.0f, .y = 396.0f, .layer = 0, .closeCallback = "S15_ZOOMP_CLOSE"};
 
 inline std::string PartName(int n) { return "puzzlea_part_" + std::to_string(n); }
 inline std::string PartSpot(int n) { return "usable_target_part_" + std::to_string(n); }

@@ -16,19 +16,11 @@ constexpr const char* kTextGroup = "screen_1_6a";
 // The folder is "Screen_1_6a"; the file is asked for with a capital A.
 constexpr const char* kSceneLayout = "screen\\Screen_1_6A\\layout.xml";
 constexpr const char* kMachete = "inventory_machete_dull";
-constexpr int kHintReadySound = 10;
 constexpr int kDifferences = 11;
 
 } // namespace
 
 TScreen_1_6A::TScreen_1_6A() { m_bBItemLayout = true; }
-
-std::unique_ptr<ThxFunctorBase> TScreen_1_6A::MakeFunctor(void (TScreen_1_6A::*fn)(void*))
-{
-    return MakeCallback(this, fn);
-}
-
-void TScreen_1_6A::OnHintReady() { PlayGameSound(kHintReadySound); }
 
 void TScreen_1_6A::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
 
@@ -38,11 +30,6 @@ void TScreen_1_6A::OnPickableObjectClick(hxWidget* widget, PickableObject* recor
 }
 
 void TScreen_1_6A::OnUsableObjectClick(hxWidget* widget) { THiddenObjectGame::OnUsableObjectClick(widget); }
-
-bool TScreen_1_6A::CanCombineItems(hxWidget* item, hxWidget* other)
-{
-    return GameApp::CanCombineInventoryItems(item, other);
-}
 
 bool TScreen_1_6A::MakeHint() { return HintHiddenObject(); }
 
@@ -57,7 +44,7 @@ std::vector<std::string> TScreen_1_6A::ListResourceFolders(bool withNeighbours)
 
 void TScreen_1_6A::Enter()
 {
-    EnterSceneHead(this);
+    EnterSceneHead(MenuListener());
     SetZoomLayerRects();
     LoadEffectLayouts();
     if (gLayoutManager)
@@ -85,14 +72,7 @@ void TScreen_1_6A::Enter()
 
 void TScreen_1_6A::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
 
-bool TScreen_1_6A::OnMouseDown(int x, int y, int button, int clickCount)
-{
-    return SceneMouseDown(*this, x, y, button, clickCount);
-}
-
 void TScreen_1_6A::GoBack() { GoBackToState(STATE_SCREEN_1_5); }
-
-void TScreen_1_6A::OnExitToMenu() { FadeOutToMainMenu(); }
 
 void TScreen_1_6A::OnAllObjectsFound()
 {

@@ -10,20 +10,16 @@
 #include "hogame/GameInterfaces.h"
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
+#include "scenes/common/SceneScreen.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
-class TScreen_1_6A : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
-                     public TSceneResourceFolders {
+class TScreen_1_6A : public TSceneScreen {
 public:
     TScreen_1_6A();
-    ~TScreen_1_6A() override = default;
-    TScreen_1_6A(const TScreen_1_6A&) = delete;
-    TScreen_1_6A& operator=(const TScreen_1_6A&) = delete;
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void OnHintReady() override;
     void OnObjectClick(void* info) override;
     void LoadState(bool sceneOnly) override;
     void OnBlockedObjectClick(hxWidget*) override {}
@@ -33,30 +29,17 @@ public:
     void OnTaskObjectFound(std::string) override {}
     void OnAllObjectsFound() override;
     void OnHiddenObjectClick(const std::string&) override {}
-    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
-    void Init() override {}
     void Enter() override;
     void Update() override;
-    void Save() override { SaveState(); }
     void SaveState() override;
-    bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    bool OnMouseUp(int, int, int, int) override { return false; }
-    void OnMouseMove(int, int) override {}
-    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
     void GoBack() override;
     bool CanGoBack() override { return true; }
-    void Draw(Vyrn::Graphics*) override {}
     void ShowTask() override;
 
-    // ---- TInGameMenuListener ----
-    void OnExitToMenu() override;
-    TInGameMenuListener* MenuListener() { return this; }
-
     // ---- frame ----
-    std::unique_ptr<ThxFunctorBase> MakeFunctor(void (TScreen_1_6A::*fn)(void*));
     void SaveSceneElement(XmlElementRef state);
     void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
     // The found window is closed: on to the pyramid door.

@@ -26,13 +26,15 @@ constexpr const char* kZoom3Layout = "screen\\Screen_1_6B\\zoom_3\\layout.xml";
 constexpr const char* kSunDiscIn = "screen\\Screen_1_6B\\zoom_3\\sun_disc_in.xml";
 constexpr const char* kSunDisc = "inventory_sun_disc";
 constexpr const char* kMissing = "It seems something is missing here...";
-constexpr int kHintReadySound = 10;
 constexpr int kTargetSound = 4;
 
 constexpr SceneView kZoomViews[3] = {
-    {true, kZoom1Layout, "zoom_1_blur_1_6b", 855.0f, 456.0f, 0, "S16B_ZOOM1_CLOSE"},
-    {true, kZoom2Layout, "zoom_2_blur_1_6b", 492.0f, 476.0f, 0, "S16B_ZOOM2_CLOSE"},
-    {false, kZoom3Layout, "zoom3_blur_1_6b", 562.0f, 167.0f, 0, "S16B_ZOOM3_CLOSE"},
+    {.mini = true, .layout = kZoom1Layout, .blur = "zoom_1_blur_1_6b",
+     .x = 855.0f, .y = 456.0f, .layer = 0, .closeCallback = "S16B_ZOOM1_CLOSE"},
+    {.mini = true, .layout = kZoom2Layout, .blur = "zoom_2_blur_1_6b",
+     .x = 492.0f, .y = 476.0f, .layer = 0, .closeCallback = "S16B_ZOOM2_CLOSE"},
+    {.mini = false, .layout = kZoom3Layout, .blur = "zoom3_blur_1_6b",
+     .x = 562.0f, .y = 167.0f, .layer = 0, .closeCallback = "S16B_ZOOM3_CLOSE"},
 };
 constexpr const char* kSkipCallbacks[TScreen_1_6B::kFigures] = {"s_1_6b_skip_zoom1", "s_1_6b_skip_zoom2"};
 
@@ -66,19 +68,7 @@ TScreen_1_6B::TScreen_1_6B()
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-std::unique_ptr<ThxFunctorBase> TScreen_1_6B::MakeFunctor(void (TScreen_1_6B::*fn)(void*))
-{
-    return MakeCallback(this, fn);
-}
-
 void TScreen_1_6B::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
-void TScreen_1_6B::OnHintReady() { PlayGameSound(kHintReadySound); }
-
-bool TScreen_1_6B::CanCombineItems(hxWidget* item, hxWidget* other)
-{
-    return GameApp::CanCombineInventoryItems(item, other);
-}
 
 void TScreen_1_6B::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 
@@ -100,7 +90,7 @@ std::vector<std::string> TScreen_1_6B::ListResourceFolders(bool withNeighbours)
 
 void TScreen_1_6B::Enter()
 {
-    EnterSceneHead(this);
+    EnterSceneHead(MenuListener());
     LoadEffectLayouts();
     if (gLayoutManager) {
         for (const char* layout : {kSceneLayout, kZoom1Layout, kZoom2Layout, kZoom3Layout})
@@ -155,15 +145,8 @@ void TScreen_1_6B::Enter()
 
 void TScreen_1_6B::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
 
-bool TScreen_1_6B::OnMouseDown(int x, int y, int button, int clickCount)
-{
-    return SceneMouseDown(*this, x, y, button, clickCount);
-}
-
 // The way back leads where the back target leads.
 void TScreen_1_6B::GoBack() { GoBackToState(STATE_SCREEN_1_5); }
-
-void TScreen_1_6B::OnExitToMenu() { FadeOutToMainMenu(); }
 
 void TScreen_1_6B::ShowTask()
 {

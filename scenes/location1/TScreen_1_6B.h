@@ -11,6 +11,7 @@
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/SceneScreen.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
@@ -37,47 +38,29 @@ struct BodyFigure {
     float Angle(bool leg, int side, int segment) const;
 };
 
-class TScreen_1_6B : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
-                     public TSceneResourceFolders {
+class TScreen_1_6B : public TSceneScreen {
 public:
     TScreen_1_6B();
-    ~TScreen_1_6B() override = default;
-    TScreen_1_6B(const TScreen_1_6B&) = delete;
-    TScreen_1_6B& operator=(const TScreen_1_6B&) = delete;
 
     static constexpr int kFigures = 2;
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void OnHintReady() override;
     void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     int GetTargetSound(hxWidget* widget) override;
-    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
     void OnAllObjectsFound() override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
-    void Init() override {}
     void Enter() override;
     void Update() override;
-    void Save() override { SaveState(); }
     void SaveState() override;
-    bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    bool OnMouseUp(int, int, int, int) override { return false; }
-    void OnMouseMove(int, int) override {}
-    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
     void GoBack() override;
     bool CanGoBack() override { return true; }
-    void Draw(Vyrn::Graphics*) override {}
     void ShowTask() override;
 
-    // ---- TInGameMenuListener ----
-    void OnExitToMenu() override;
-    TInGameMenuListener* MenuListener() { return this; }
-
     // ---- frame ----
-    std::unique_ptr<ThxFunctorBase> MakeFunctor(void (TScreen_1_6B::*fn)(void*));
     void SaveSceneElement(XmlElementRef scene);
     void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
     void RefreshSceneVisuals();

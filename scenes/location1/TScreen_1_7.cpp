@@ -19,7 +19,6 @@ constexpr const char* kTextGroup = "screen_1_7";
 constexpr const char* kSceneLayout = "screen\\Screen_1_7\\layout.xml";
 constexpr const char* kShip = "screen\\Screen_1_7\\ship.xml";
 constexpr const char* kLeaf = "screen\\Screen_1_7\\leaf.xml";
-constexpr int kHintReadySound = 10;
 constexpr float kStartScroll = 300.0f;
 // Layers past the twelve, and negative ones, do not scroll.
 constexpr int kScrolledLayers = 12;
@@ -55,18 +54,6 @@ TScreen_1_7::TScreen_1_7()
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-std::unique_ptr<ThxFunctorBase> TScreen_1_7::MakeFunctor(void (TScreen_1_7::*fn)(void*))
-{
-    return MakeCallback(this, fn);
-}
-
-void TScreen_1_7::OnHintReady() { PlayGameSound(kHintReadySound); }
-
-bool TScreen_1_7::CanCombineItems(hxWidget* item, hxWidget* other)
-{
-    return GameApp::CanCombineInventoryItems(item, other);
-}
-
 void TScreen_1_7::ShowTask() { ShowLocation1Task(); }
 
 // The hint button only talks here: no animal is ever pointed out, and no charge is spent.
@@ -85,7 +72,7 @@ std::vector<std::string> TScreen_1_7::ListResourceFolders(bool withNeighbours)
 
 void TScreen_1_7::Enter()
 {
-    EnterSceneHead(this, false);
+    EnterSceneHead(MenuListener(), false);
     if (gLayoutManager)
         gLayoutManager->LoadLayout(kSceneLayout, true);
     LoadEffectLayouts();
@@ -125,8 +112,6 @@ bool TScreen_1_7::OnMouseDown(int x, int y, int button, int clickCount)
 }
 
 void TScreen_1_7::GoBack() { PlayGoBackSound(); }
-
-void TScreen_1_7::OnExitToMenu() { FadeOutToMainMenu(); }
 
 // ---- finds and coins ----
 

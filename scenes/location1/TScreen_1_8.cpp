@@ -26,7 +26,6 @@ constexpr const char* kWinAnimation = "Screen\\Puzzle_1_8a\\win_anim.xml";
 constexpr const char* kLadder = "inventory_ladder";
 constexpr const char* kBananaItem = "inventory_banana5";
 constexpr const char* kBananas = "puzzle_18a_banana";
-constexpr int kHintReadySound = 10;
 
 constexpr const char* kObjects[][2] = {
     {"Barrel", "H_O_barrel"},       {"Bottle", "H_O_botle"},   {"Camera", "H_O_camera"},
@@ -39,7 +38,8 @@ constexpr const char* kObjects[][2] = {
 // Zoom 4 grows from the middle of its target.
 SceneView Zoom4View()
 {
-    SceneView view = {false, kZoom4Layout, kZoom4Blur, 0.0f, 0.0f, 0, "S18_ZOOM4_CLOSE"};
+    SceneView view = {.mini = false, .layout = kZoom4Layout, .blur = kZoom4Blur,
+                      .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S18_ZOOM4_CLOSE"};
     if (hxWidget* target = gLayoutManager ? gLayoutManager->FindWidget("Target_Zoom4") : nullptr) {
         view.layer = target->GetIntByName("Layer");
         view.x = static_cast<float>(target->GetIntByName("Left") + target->GetIntByName("Width") / 2);
@@ -70,11 +70,6 @@ TScreen_1_8::TScreen_1_8()
 
 TScreen_1_8::~TScreen_1_8() = default;
 
-std::unique_ptr<ThxFunctorBase> TScreen_1_8::MakeFunctor(void (TScreen_1_8::*fn)(void*))
-{
-    return MakeCallback(this, fn);
-}
-
 void TScreen_1_8::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
 
 void TScreen_1_8::PointAt(const char* widget, const char* text)
@@ -82,13 +77,6 @@ void TScreen_1_8::PointAt(const char* widget, const char* text)
     if (THintManager* hints = HintManager())
         hints->ShowHintEffectOnNamedWidget(widget);
     ShowComment(text);
-}
-
-void TScreen_1_8::OnHintReady() { PlayGameSound(kHintReadySound); }
-
-bool TScreen_1_8::CanCombineItems(hxWidget* item, hxWidget* other)
-{
-    return GameApp::CanCombineInventoryItems(item, other);
 }
 
 std::vector<std::string> TScreen_1_8::ListResourceFolders(bool withNeighbours)
@@ -100,7 +88,7 @@ std::vector<std::string> TScreen_1_8::ListResourceFolders(bool withNeighbours)
 
 void TScreen_1_8::Enter()
 {
-    EnterSceneHead(this);
+    EnterSceneHead(MenuListener());
     LoadEffectLayouts();
     if (gLayoutManager) {
         for (const char* layout : {kSceneLayout, kPuzzleLayout, kZoom4Layout})
@@ -168,14 +156,7 @@ void TScreen_1_8::Update()
             trailer->Update();
 }
 
-bool TScreen_1_8::OnMouseDown(int x, int y, int button, int clickCount)
-{
-    return SceneMouseDown(*this, x, y, button, clickCount);
-}
-
 void TScreen_1_8::GoBack() { GoBackToState(STATE_SCREEN_1_3); }
-
-void TScreen_1_8::OnExitToMenu() { FadeOutToMainMenu(); }
 
 // ---- targets ----
 

@@ -30,11 +30,12 @@ constexpr const char* kBadge = "zoom1_badge";
 constexpr const char* kBrush = "zoom1_brush_1";
 constexpr const char* kEyes = "inventory_monkey_eyes";
 constexpr const char* kRelic = "zoom2_scull";
-constexpr int kHintReadySound = 10;
 constexpr int kHiddenObjectsKept = 11;
 
-constexpr SceneView kZoom1View = {true, kZoom1Layout, "zoom_1_blur", 401.0f, 471.0f, 0, "S19_ZOOM1_CLOSE"};
-constexpr SceneView kZoom2View = {true, kZoom2Layout, "zoom2_blured", 639.0f, 522.0f, 0, "S19_ZOOM2_CLOSE"};
+constexpr SceneView kZoom1View = {.mini = true, .layout = kZoom1Layout, .blur = "zoom_1_blur",
+                                  .x = 401.0f, .y = 471.0f, .layer = 0, .closeCallback = "S19_ZOOM1_CLOSE"};
+constexpr SceneView kZoom2View = {.mini = true, .layout = kZoom2Layout, .blur = "zoom2_blured",
+                                  .x = 639.0f, .y = 522.0f, .layer = 0, .closeCallback = "S19_ZOOM2_CLOSE"};
 
 // An item used on its target: the animation it plays and what its end sets.
 struct ItemUse {
@@ -100,19 +101,7 @@ TScreen_1_9::TScreen_1_9()
 
 TScreen_1_9::~TScreen_1_9() = default;
 
-std::unique_ptr<ThxFunctorBase> TScreen_1_9::MakeFunctor(void (TScreen_1_9::*fn)(void*))
-{
-    return MakeCallback(this, fn);
-}
-
 void TScreen_1_9::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
-void TScreen_1_9::OnHintReady() { PlayGameSound(kHintReadySound); }
-
-bool TScreen_1_9::CanCombineItems(hxWidget* item, hxWidget* other)
-{
-    return GameApp::CanCombineInventoryItems(item, other);
-}
 
 std::vector<std::string> TScreen_1_9::ListResourceFolders(bool withNeighbours)
 {
@@ -123,7 +112,7 @@ std::vector<std::string> TScreen_1_9::ListResourceFolders(bool withNeighbours)
 
 void TScreen_1_9::Enter()
 {
-    EnterSceneHead(this);
+    EnterSceneHead(MenuListener());
     if (gLayoutManager) {
         for (const char* layout : {kSceneLayout, kTrailerLayout, kZoom1Layout, kZoom2Layout})
             gLayoutManager->LoadLayout(layout, true);
@@ -183,8 +172,6 @@ void TScreen_1_9::Update()
 }
 
 void TScreen_1_9::GoBack() { GoBackToState(STATE_SCREEN_1_6B); }
-
-void TScreen_1_9::OnExitToMenu() { FadeOutToMainMenu(); }
 
 void TScreen_1_9::ShowTask()
 {

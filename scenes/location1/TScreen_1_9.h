@@ -13,22 +13,19 @@
 #include "hogame/THiddenObjectGame.h"
 #include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/SceneScreen.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
 class TTrailer;
 
-class TScreen_1_9 : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
-                    public TSceneResourceFolders {
+class TScreen_1_9 : public TSceneScreen {
 public:
     TScreen_1_9();
     ~TScreen_1_9() override;
-    TScreen_1_9(const TScreen_1_9&) = delete;
-    TScreen_1_9& operator=(const TScreen_1_9&) = delete;
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void OnHintReady() override;
     void LoadState(bool sceneOnly) override;
     void OnObjectClick(void* info) override;
     void OnBlockedObjectClick(hxWidget* widget) override;
@@ -37,30 +34,18 @@ public:
     void OnUsableObjectUsed(UsableObject* record) override;
     void OnTaskObjectFound(std::string taskItemName) override;
     void OnAllObjectsFound() override;
-    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
-    void Init() override {}
     void Enter() override;
     void Update() override;
-    void Save() override { SaveState(); }
     void SaveState() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    bool OnMouseUp(int, int, int, int) override { return false; }
-    void OnMouseMove(int, int) override {}
-    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
     void GoBack() override;
     bool CanGoBack() override { return false; }
-    void Draw(Vyrn::Graphics*) override {}
     void ShowTask() override;
 
-    // ---- TInGameMenuListener ----
-    void OnExitToMenu() override;
-    TInGameMenuListener* MenuListener() { return this; }
-
     // ---- frame ----
-    std::unique_ptr<ThxFunctorBase> MakeFunctor(void (TScreen_1_9::*fn)(void*));
     void SaveSceneElement(XmlElementRef scene);
     void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
     void RefreshVisuals();

@@ -1,6 +1,7 @@
 #include "scenes/location2/Location2Scenes.h"
 
 #include "hogame/GameApp.h"
+#include "scenes/common/SceneScreen.h"
 #include "scenes/location2/TPuzzle_2_1A.h"
 #include "scenes/location2/TPuzzle_2_4A.h"
 #include "scenes/location2/TPuzzle_2_6B.h"
@@ -12,16 +13,6 @@
 #include "scenes/location2/TScreen_2_7.h"
 #include "scenes/location2/TScreen_2_8.h"
 #include "scenes/location2/TScreen_2_9.h"
-
-namespace {
-
-template <class Scene>
-std::unique_ptr<TGameScreen> MakeScene()
-{
-    return std::make_unique<Scene>();
-}
-
-} // namespace
 
 void RegisterLocation2Scenes()
 {

@@ -4,24 +4,10 @@
 
 #include "hogame/GameApp.h"
 #include "hogame/LocationTasks.h"
-#include "hogame/MenuFadeOut.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneState.h"
 
-namespace {
-
-constexpr int kHintReadySound = 10;
-
-} // namespace
-
-void TLocation2Screen::OnHintReady() { PlayGameSound(kHintReadySound); }
-
 void TLocation2Screen::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
-
-bool TLocation2Screen::CanCombineItems(hxWidget* item, hxWidget* other)
-{
-    return GameApp::CanCombineInventoryItems(item, other);
-}
 
 // The names only: nothing loads them ahead yet.
 std::vector<std::string> TLocation2Screen::ListResourceFolders(bool)
@@ -33,7 +19,7 @@ std::vector<std::string> TLocation2Screen::ListResourceFolders(bool)
 Location2Entry TLocation2Screen::Entry()
 {
     Location2Entry entry;
-    entry.menuListener = this;
+    entry.menuListener = MenuListener();
     entry.layouts = {m_row.mainLayout};
     entry.backgroundLoop = m_row.backgroundLoop;
     return entry;
@@ -45,11 +31,6 @@ void TLocation2Screen::Enter()
     AfterEntry();
 }
 
-bool TLocation2Screen::OnMouseDown(int x, int y, int button, int clickCount)
-{
-    return SceneMouseDown(*this, x, y, button, clickCount);
-}
-
 void TLocation2Screen::GoBack()
 {
     if (m_row.parent != STATE_NONE)
@@ -57,8 +38,6 @@ void TLocation2Screen::GoBack()
 }
 
 void TLocation2Screen::ShowTask() { ShowLocation2Task(); }
-
-void TLocation2Screen::OnExitToMenu() { FadeOutToMainMenu(); }
 
 int TLocation2Screen::GetSceneFlag(const char* key) const
 {

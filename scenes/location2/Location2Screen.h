@@ -1,7 +1,7 @@
 #pragma once
 // What the eleven screens of location 2 answer alike: the entry through the location's frame, the
-// state element (the class element with its flags, then the HUD parts), the way back, the way to the
-// menu, the progress flags other screens read, and the small shared answers. Each screen adds its own.
+// state element (the class element with its flags, then the HUD parts), the way back and the progress
+// flags other screens read, on the answers every scene shares. Each screen adds its own.
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "hogame/TSceneFlags.h"
 #include "scenes/common/Location2Frame.h"
 #include "scenes/common/SceneFrame.h"
+#include "scenes/common/SceneScreen.h"
 
 // A screen's row of the location's table.
 struct Location2Row {
@@ -33,40 +34,26 @@ struct Location2Row {
     bool wholeHud;
 };
 
-class TLocation2Screen : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
-                         public TSceneResourceFolders, public TSceneFlags {
+class TLocation2Screen : public TSceneScreen, public TSceneFlags {
 public:
     explicit TLocation2Screen(const Location2Row& row) : m_row(row) {}
-    TLocation2Screen(const TLocation2Screen&) = delete;
-    TLocation2Screen& operator=(const TLocation2Screen&) = delete;
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override { return HintHiddenObject(); }
-    void OnHintReady() override;
     void OnObjectClick(void* info) override;
     void LoadState(bool sceneOnly) override;
-    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
-    void Init() override {}
     void Enter() override;
     void Update() override { UpdateStencils(); }
-    void Save() override { SaveState(); }
     void SaveState() override;
-    bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
     void GoBack() override;
     bool CanGoBack() override { return m_row.canGoBack; }
-    void Draw(Vyrn::Graphics*) override {}
     void ShowTask() override;
 
     // ---- TSceneFlags: the flags the screen owns, by their saved names ----
     int GetSceneFlag(const char* key) const override;
-
-    // ---- TInGameMenuListener ----
-    void OnExitToMenu() override;
-    TInGameMenuListener* MenuListener() { return this; }
 
     // The class element: "version", the flags, the screen's own attributes, "HiddenObjectGame".
     void SaveSceneElement(XmlElementRef scene);

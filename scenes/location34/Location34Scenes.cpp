@@ -1,6 +1,7 @@
 #include "scenes/location34/Location34Scenes.h"
 
 #include "hogame/GameApp.h"
+#include "scenes/common/SceneScreen.h"
 #include "scenes/location34/TScreen_3_1.h"
 #include "scenes/location34/TScreen_3_2.h"
 #include "scenes/location34/TScreen_3_3.h"
@@ -11,16 +12,6 @@
 #include "scenes/location34/TScreen_4_2.h"
 #include "scenes/location34/TScreen_4_3.h"
 #include "scenes/location34/TScreen_4_4.h"
-
-namespace {
-
-template <class Scene>
-std::unique_ptr<TGameScreen> MakeScene()
-{
-    return std::make_unique<Scene>();
-}
-
-} // namespace
 
 void RegisterLocation34Scenes()
 {

@@ -8,15 +8,12 @@
 #include "core/VyrnUtil.h"
 #include "hogame/GameApp.h"
 #include "hogame/LocationTasks.h"
-#include "hogame/MenuFadeOut.h"
 #include "layout/hxLayoutManager.h"
 #include "scenes/common/Location3Map.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/common/SceneState.h"
 
 namespace {
-
-constexpr int kHintReadySound = 10;
 
 // A clock time as saved: its distance from now, truncated toward zero; 0 stays 0.
 int ClockSecondsFromNow(float time)
@@ -41,38 +38,16 @@ void EmptyFinalAction()
 
 TLocation34Screen::TLocation34Screen(const Location34Row& row) : m_row(row), m_pMapPiece(MapPieceOf(row.state)) {}
 
-TLocation34Screen::~TLocation34Screen() = default;
-
-TZoomFrameEnd& TLocation34Screen::KeepFrameEnd(std::unique_ptr<ThxFunctorBase> callback)
-{
-    m_frameEnds.push_back(std::make_unique<TZoomFrameEnd>(std::move(callback)));
-    return *m_frameEnds.back();
-}
-
-void TLocation34Screen::OnHintReady() { PlayGameSound(kHintReadySound); }
-
 void TLocation34Screen::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
 
 void TLocation34Screen::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 
-bool TLocation34Screen::CanCombineItems(hxWidget* item, hxWidget* other)
-{
-    return GameApp::CanCombineInventoryItems(item, other);
-}
-
 // The names only: nothing loads them ahead yet.
 std::vector<std::string> TLocation34Screen::ListResourceFolders(bool withNeighbours)
 {
-    std::vector<std::string> own{SceneFolder(m_row), "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
-                                 "screen\\inventory"};
-    if (!withNeighbours || !gGameApp)
-        return own;
-    for (GameState state : m_row.neighbours)
-        if (state != STATE_NONE)
-            if (auto* neighbour = dynamic_cast<TSceneResourceFolders*>(gGameApp->GetScene(state)))
-                for (std::string& folder : neighbour->ListResourceFolders(false))
-                    own.push_back(std::move(folder));
-    return own;
+    return FoldersWithNeighbours({SceneFolder(m_row), "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
+                                  "screen\\inventory"},
+                                 withNeighbours, m_row.neighbours);
 }
 
 void TLocation34Screen::Enter()
@@ -150,8 +125,6 @@ void TLocation34Screen::ShowTask()
     else if (m_row.tasks == SceneTasks::Location4)
         ShowLocation4Task();
 }
-
-void TLocation34Screen::OnExitToMenu() { FadeOutToMainMenu(); }
 
 int TLocation34Screen::GetSceneFlag(const char* key) const
 {

@@ -1,8 +1,8 @@
 #pragma once
 // What the ten scenes of locations 3 and 4 answer alike: the entry in one order of steps (the scene
 // hands in its layouts, records, views and loops where they fall), the state element with the members
-// the scene lists, the way back by the scene's row, the way to the menu, the map pieces of location 3,
-// and the ends the scene leaves with the zoom frames, which go with the scene. Each scene adds its own.
+// the scene lists, the way back by the scene's row and the map pieces of location 3, on the answers
+// every scene shares. Each scene adds its own.
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -17,6 +17,7 @@
 #include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneFrame.h"
+#include "scenes/common/SceneScreen.h"
 #include "sound/AmbientSounds.h"
 
 struct MapPiece;
@@ -48,43 +49,28 @@ struct Location34Row {
     GameState neighbours[3];
 };
 
-class TLocation34Screen : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
-                          public TSceneResourceFolders, public TSceneFlags {
+class TLocation34Screen : public TSceneScreen, public TSceneFlags {
 public:
     explicit TLocation34Screen(const Location34Row& row);
-    // Takes back the ends this scene left with either zoom frame.
-    ~TLocation34Screen() override;
-    TLocation34Screen(const TLocation34Screen&) = delete;
-    TLocation34Screen& operator=(const TLocation34Screen&) = delete;
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override { return HintHiddenObject(); }
-    void OnHintReady() override;
     void OnObjectClick(void* info) override;
     void OnAllObjectsFound() override;
-    bool CanCombineItems(hxWidget* item, hxWidget* other) override;
     void LoadState(bool sceneOnly) override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
-    void Init() override {}
     void Enter() override;
     void Update() override;
-    void Save() override { SaveState(); }
     void SaveState() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
     void GoBack() override;
     bool CanGoBack() override { return m_row.parent != STATE_NONE; }
-    void Draw(Vyrn::Graphics*) override {}
     void ShowTask() override;
 
     // ---- TSceneFlags: the saved members by name (a text counts 1 once noted) ----
     int GetSceneFlag(const char* key) const override;
-
-    // ---- TInGameMenuListener ----
-    void OnExitToMenu() override;
-    TInGameMenuListener* MenuListener() { return this; }
 
     // The scene element: "version", the members, the saved animations, "HiddenObjectGame".
     void SaveSceneElement(XmlElementRef scene);
@@ -92,10 +78,6 @@ public:
     // Applies the scene's flags to its widgets (the end of the entry, a whole load, a view opened or
     // closed).
     virtual void RefreshSceneWidgets() { RefreshObjectWidgets(); }
-
-    // An end handed to a zoom frame (its opening's or closing's): the scene keeps it for as long as it
-    // lives, so no frame runs it on a scene rebuilt for another player.
-    TZoomFrameEnd& KeepFrameEnd(std::unique_ptr<ThxFunctorBase> callback);
 
     const Location34Row& Row() const { return m_row; }
     bool IsLocation3() const { return m_row.state <= STATE_SCREEN_3_6; }
@@ -162,7 +144,6 @@ protected:
 private:
     const Location34Row& m_row;
     const MapPiece* m_pMapPiece = nullptr;
-    std::vector<std::unique_ptr<TZoomFrameEnd>> m_frameEnds;
 };
 
 // The zoom layers' rectangles set, every widget of the views' layouts put on the layer and their
