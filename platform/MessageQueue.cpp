@@ -174,16 +174,34 @@ void PumpSdl()
         }
         ReleaseButtonsLetGo(any);
     }
+    if (VideoRuns())
+        WatchButtonPlaces();
+    // The place the window system gave the last press or release: SDL's own event for it follows.
+    struct {
+        bool known = false;
+        bool down = false;
+        int button = 0, x = 0, y = 0;
+    } pressed;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_SYSWMEVENT) {
+            pressed.known = ButtonPlaceOf(event, pressed.down, pressed.button, pressed.x, pressed.y);
+            continue;
+        }
         // SDL turns SIGTERM and SIGINT into a quit event.
         if (event.type == SDL_QUIT) {
             RequestQuit();
             continue;
         }
-        const InputEvent input = InputEventFromSdl(event);
+        InputEvent input = InputEventFromSdl(event);
         if (input.type == InputEvent::Type::None)
             continue;
+        if (pressed.known && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+            pressed.down == (event.type == SDL_MOUSEBUTTONDOWN) && pressed.button == event.button.button) {
+            input.x = pressed.x;
+            input.y = pressed.y;
+            pressed.known = false;
+        }
         if (input.type == InputEvent::Type::DisplayChanged) {
             std::vector<HWND> all;
             {

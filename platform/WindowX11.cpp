@@ -93,6 +93,27 @@ void ShowWindowInPlace(void* sdlWindow)
     SDL_ShowWindow(sdl);
 }
 
+void WatchButtonPlaces()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && SDL_strcasecmp(driver, "x11") == 0 && SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY) != SDL_ENABLE)
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool ButtonPlaceOf(const SDL_Event& event, bool& down, int& button, int& x, int& y)
+{
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& e = event.syswm.msg->msg.x11.event;
+    if (e.type != ButtonPress && e.type != ButtonRelease)
+        return false;
+    down = e.type == ButtonPress;
+    button = static_cast<int>(e.xbutton.button);
+    x = e.xbutton.x;
+    y = e.xbutton.y;
+    return true;
+}
+
 void ReleaseButtonsLetGo(void* sdlWindow)
 {
     const uint32_t held = SDL_GetMouseState(nullptr, nullptr);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -358,3 +359,146 @@ TEST_F(RealWindow, AQuestionAboutAWindowThatIsGoneDoesNotEndTheProgram)
 }
 
 } // namespace
+
+namespace {
+
+// Where each press fell on the drawing; a press may ask for the other screen mode.
+class ClickBoard : public Vyrn::Widget {
+public:
+    void OnMouseDown(int x, int y, int) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mPresses.push_back({x, y});
+        }
+        // As the options' box does: the window is made anew while the button is still down.
+        if (mApp && mSwitchOnPress.exchange(false)) {
+            mApp->SetWindowed(!mApp->m_bWindowed);
+            ++mSwitches;
+        }
+    }
+    std::vector<std::pair<int, int>> Presses()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mPresses;
+    }
+    std::mutex mMutex;
+    std::vector<std::pair<int, int>> mPresses;
+    Vyrn::VyrnAppBase* mApp = nullptr;
+    std::atomic<bool> mSwitchOnPress{true};
+    std::atomic<int> mSwitches{0};
+};
+
+// Says where its client lies and how wide it is.
+class SwitchingApp : public ScreenApp {
+public:
+    void UpdateGameFrame() override
+    {
+        plat::RECT client;
+        if (plat::GetClientRect(m_hWnd, &client))
+            mClientWidth = client.right - client.left;
+        ScreenApp::UpdateGameFrame();
+    }
+    // Client pixels a pixel of the 320-wide drawing takes: full screen stretches it.
+    int Scale() const
+    {
+        const int w = mClientWidth;
+        return w > 0 ? w : 320;
+    }
+    std::atomic<int> mClientWidth{0};
+};
+
+} // namespace
+
+// A player clicks, the click switches between a window and full screen, and the next click lands on
+// the drawing where the pointer is on the new window: with the pointer left where it was, or jumping
+// straight onto its spot from outside the window. No move is seen in the new window before that click.
+TEST_F(RealWindow, TheFirstClickAfterASwitchOfScreenModeLandsUnderThePointer)
+{
+    ASSERT_TRUE(HaveProgram("xdotool")) << "xdotool is missing: scripts/install-deps installs it";
+    const struct Case {
+        const char* what;
+        bool windowed;
+        int firstX, firstY; // on the drawing
+        int secondX, secondY; // on the drawing in the new mode; -1: the pointer stays on the screen
+    } cases[] = {
+        {"window to full screen, the pointer left where it clicked", true, 100, 80, -1, -1},
+        {"window to full screen, the pointer moved on", true, 100, 80, 250, 200},
+        {"full screen to window, the pointer jumping in from outside", false, 10, 10, 200, 150},
+        {"full screen to window, the pointer left where it clicked", false, 160, 120, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plattest::ScopedTempHome home;
+        ClickBoard board;
+        SwitchingApp app;
+        app.m_iWidth = 320;
+        app.m_iHeight = 240;
+        app.m_bWindowed = c.windowed;
+        app.m_bSingleInstance = false;
+        app.m_strChangeDir = home.Root();
+        app.Init();
+        ASSERT_NE(app.m_hWnd, nullptr);
+        board.Resize(0, 0, 320, 240);
+        app.m_pWidgetManager->AddChild(&board);
+        board.mApp = &app;
+        int screenX = 0, screenY = 0;
+        bool clicked = false;
+        std::thread player([&] {
+            const auto settle = [&](int switches) {
+                for (int i = 0; i < 400 && (board.mSwitches < switches || app.mFrames < 3 || !app.mWindow); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                const int frames = app.mFrames;
+                for (int i = 0; i < 400 && app.mFrames < frames + 3; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            };
+            const auto xdotool = [&](const std::string& what) {
+                return std::system(("DISPLAY=" + Display() + " xdotool " + what).c_str()) == 0;
+            };
+            // A press, a pause and a release as a player's; then the pointer rests where it is told.
+            const auto click = [&](int x, int y) {
+                const std::string at = x < 0 ? "" : "mousemove " + std::to_string(x) + " " + std::to_string(y) + " ";
+                return xdotool(at + "mousedown 1 sleep 0.05 mouseup 1");
+            };
+            // A point of the drawing on the screen, as the window shows it now.
+            const auto onScreen = [&](int x, int y, int& sx, int& sy) {
+                sx = app.mOriginX + x * app.Scale() / 320;
+                sy = app.mOriginY + y * app.Scale() / 320;
+            };
+            settle(0);
+            onScreen(c.firstX, c.firstY, screenX, screenY);
+            clicked = click(screenX, screenY);
+            // Away from the new window's place, before it shows, for a pointer that jumps in later.
+            if (c.secondX >= 0)
+                clicked = xdotool("mousemove 2 2") && clicked;
+            settle(1);
+            if (c.secondX >= 0) {
+                int sx = 0, sy = 0;
+                onScreen(c.secondX, c.secondY, sx, sy);
+                clicked = click(sx, sy) && clicked;
+            } else {
+                clicked = click(-1, -1) && clicked;
+            }
+            for (int i = 0; i < 400 && board.Presses().size() < 2; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            if (!plat::PushCloseRequest(app.mWindow))
+                app.Shutdown();
+        });
+        app.Run();
+        player.join();
+        app.m_pWidgetManager->RemoveChild(&board);
+        EXPECT_TRUE(clicked);
+        const auto presses = board.Presses();
+        ASSERT_EQ(presses.size(), 2u);
+        EXPECT_NEAR(presses[0].first, c.firstX, 1);
+        EXPECT_NEAR(presses[0].second, c.firstY, 1);
+        int wantX = c.secondX, wantY = c.secondY;
+        if (wantX < 0) {
+            // The same spot of the screen on the new window.
+            wantX = (screenX - app.mOriginX) * 320 / app.Scale();
+            wantY = (screenY - app.mOriginY) * 320 / app.Scale();
+        }
+        EXPECT_NEAR(presses[1].first, wantX, 1);
+        EXPECT_NEAR(presses[1].second, wantY, 1);
+    }
+}
