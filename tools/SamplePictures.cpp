@@ -1080,14 +1080,29 @@ void PaintPanel(Rgba& image, const Box& b)
     PaintPlate(image, b, std::min(14.0, std::min(b.w, b.h) / 6.0), 2.5, 0xFFB8A070, 0xF2343E4C, 0xF2222A34);
 }
 
+// What picks a generic shape and its colour: a thing in its scene ("screen\Screen_2_2\ho_bow_1") and
+// its picture in the scene's object list ("...\scenario objects\so_bow_1") look alike, so a player
+// matches the list to the scene by sight.
+std::string LookKey(const ImageRequest& r)
+{
+    const std::string base = LowerAscii(BaseOf(r.name));
+    if (base.rfind("ho_", 0) != 0 && base.rfind("so_", 0) != 0)
+        return r.name;
+    const std::string lower = LowerAscii(r.name);
+    const size_t first = lower.find_first_of("\\/");
+    const size_t second = first == std::string::npos ? first : lower.find_first_of("\\/", first + 1);
+    return (second == std::string::npos ? FolderOf(lower) : lower.substr(0, second)) + "\\" + base.substr(3);
+}
+
 void PaintObject(Rgba& image, const Box& b, const ImageRequest& r, const std::vector<std::string>& words)
 {
     ShapePainter paint = CrossBowPart(r.name);
     if (!paint)
         paint = ShapeOf(words);
-    const uint32_t tint = paint ? 0 : ColourFromName(r.name);
+    const std::string look = LookKey(r);
+    const uint32_t tint = paint ? 0 : ColourFromName(look);
     if (!paint)
-        paint = kGenericShapes[NameHash(r.name) % std::size(kGenericShapes)];
+        paint = kGenericShapes[NameHash(look) % std::size(kGenericShapes)];
     // A thing to find carries its name under its shape, and so does a shape that does not tell what it
     // is, when the picture is big enough to read it.
     const bool named = b.h >= 40 && b.w >= 40 && (IsThingToFind(r) || tint);

@@ -244,4 +244,70 @@ TEST(SampleCluesTest, TheDialsDigitsAreNumerals)
     }
 }
 
+// A scene's object list shows each thing as the scene shows it: the list picture ("so_bow_1") and the
+// thing ("ho_bow_1") take one shape and one colour, so a player finds in the scene what the list pictures.
+TEST(SampleCluesTest, AListPictureShowsItsThingAsTheSceneDoes)
+{
+    // The shape's coloured pixels (the white name and the dark rim left out), sampled on a grid over
+    // where they stand, and their mean colour.
+    struct Look {
+        std::array<bool, 16 * 16> mask{};
+        std::array<int, 3> colour{};
+        double aspect = 0;
+    };
+    auto look = [](const Rgba& p) {
+        auto coloured = [](uint32_t c) {
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            return (c >> 24) >= 250 && std::max({r, g, b}) - std::min({r, g, b}) >= 40;
+        };
+        int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
+        long sum[3] = {0, 0, 0}, n = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (const uint32_t c = p.Get(x, y); coloured(c)) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                    sum[0] += (c >> 16) & 0xFF, sum[1] += (c >> 8) & 0xFF, sum[2] += c & 0xFF, ++n;
+                }
+        Look l;
+        if (n == 0)
+            return l;
+        for (int i = 0; i < 3; ++i)
+            l.colour[i] = static_cast<int>(sum[i] / n);
+        l.aspect = (x1 - x0 + 1.0) / (y1 - y0 + 1.0);
+        for (int gy = 0; gy < 16; ++gy)
+            for (int gx = 0; gx < 16; ++gx)
+                l.mask[gy * 16 + gx] = coloured(p.Get(x0 + (x1 - x0) * (2 * gx + 1) / 32, y0 + (y1 - y0) * (2 * gy + 1) / 32));
+        return l;
+    };
+    auto lower = [](const std::string& s) { return LowerAscii(s); };
+    auto base = [&](const std::string& name) { return lower(name.substr(name.find_last_of("\\/") + 1)); };
+    auto scene = [&](const std::string& name) {
+        const std::string l = lower(name);
+        return l.substr(0, l.find('\\', l.find('\\') + 1));
+    };
+    int pairs = 0;
+    for (const ImageRequest& list : Requests().images) {
+        if (lower(list.name).find("scenario objects") == std::string::npos || base(list.name).rfind("so_", 0) != 0)
+            continue;
+        for (const ImageRequest& thing : Requests().images) {
+            if (base(thing.name) != "ho_" + base(list.name).substr(3) || scene(thing.name) != scene(list.name))
+                continue;
+            SCOPED_TRACE(list.name + " / " + thing.name);
+            ++pairs;
+            const Look a = look(Vyrn::PaintPicture(list, {})), b = look(Vyrn::PaintPicture(thing, {}));
+            // A long thing (a rope) stretches to its picture; one kept square is the same shape.
+            if (std::max(a.aspect, b.aspect) < 1.25 * std::min(a.aspect, b.aspect)) {
+                int differ = 0;
+                for (size_t i = 0; i < a.mask.size(); ++i)
+                    differ += a.mask[i] != b.mask[i];
+                EXPECT_LT(differ, 40) << "of 256 places";
+            }
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(a.colour[i], b.colour[i], 30) << "channel " << i;
+            break;
+        }
+    }
+    // The plane's bows, arrows and ropes at the least.
+    EXPECT_GE(pairs, 11);
+}
 } // namespace
