@@ -14,6 +14,7 @@
 #include "scenes/location1/Location1Scenes.h"
 #include "scenes/location2/Location2Scenes.h"
 #include "scenes/location34/Location34Scenes.h"
+#include "sound/SoundEngine.h"
 
 namespace {
 
@@ -57,5 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (IsLocationScene(state) && game.GetScene(static_cast<GameState>(state)))
             game.SetState(static_cast<GameState>(state), true);
     game.SetState(STATE_NONE, true);
+    // What a scene left playing (a cut-scene's music entered and left at once) goes as the game's
+    // shutdown frees it: the run's process never shuts the game down.
+    SoundFreeAllVoices();
     return 0;
 }
