@@ -209,6 +209,47 @@ protected:
         }
         FAIL() << "the search does not end";
     }
+    // The search played from its start to its end, then looked at after the found window, a reload
+    // of the profile and a return.
+    void PlaySearch(const SearchCase& c)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.profile) {
+            // Another player chosen at the menu: the scenes are made anew, then the profile loaded.
+            if (app) {
+                app->SetState(STATE_MAIN_MENU, false);
+                Run(300);
+                app->CreateScenes();
+            }
+            ASSERT_NO_FATAL_FAILURE(LoadPlayer(c.profile, c.state));
+        } else {
+            ASSERT_NE(EnterScene(c.state), nullptr);
+        }
+        MoveTo(512, 300);
+        Run(300);
+        for (const char* step : c.setUp)
+            ASSERT_NO_FATAL_FAILURE(Take(step));
+        std::vector<std::string> widgets;
+        ASSERT_NO_FATAL_FAILURE(FindEveryObject(c, widgets));
+        if (RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000)) {
+            ASSERT_NO_FATAL_FAILURE(CloseFoundWindow());
+        }
+        Run(500);
+        // A scene that moves on at its search's end (to a cut-scene or the next scene) is looked at
+        // when entered again.
+        if (app->m_iState == c.state)
+            ExpectHidden(widgets, "after the found window");
+        for (const char* step : c.after)
+            ASSERT_NO_FATAL_FAILURE(Take(step));
+        if (app->m_iState != c.state)
+            EnterScene(c.state);
+        ExpectHidden(widgets, "entered after the search");
+        ASSERT_NO_FATAL_FAILURE(ReloadIn(c.state, 1200));
+        ExpectHidden(widgets, "after a reload");
+        EnterScene(c.elsewhere);
+        EnterScene(c.state);
+        ExpectHidden(widgets, "after a return");
+    }
 };
 
 // The player waits out the hint button's recharge in each scene: its end chimes.
@@ -346,44 +387,20 @@ TEST_F(SceneFrameAnswersTest, FoundObjectsStayHiddenAfterTheWindowAReloadAndARet
         {STATE_SCREEN_3_2, "3_2", STATE_SCREEN_3_1, "HutMineSearched.xml", {},
          {"carry:knife>hook_rope_target", "click:Target_coconut", "carry:dart>Target_dart", "click:darts"}, {}},
     };
-    for (const SearchCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.profile) {
-            // Another player chosen at the menu: the scenes are made anew, then the profile loaded.
-            if (app) {
-                app->SetState(STATE_MAIN_MENU, false);
-                Run(300);
-                app->CreateScenes();
-            }
-            ASSERT_NO_FATAL_FAILURE(LoadPlayer(c.profile, c.state));
-        } else {
-            ASSERT_NE(EnterScene(c.state), nullptr);
-        }
-        MoveTo(512, 300);
-        Run(300);
-        for (const char* step : c.setUp)
-            ASSERT_NO_FATAL_FAILURE(Take(step));
-        std::vector<std::string> widgets;
-        ASSERT_NO_FATAL_FAILURE(FindEveryObject(c, widgets));
-        if (RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000)) {
-            ASSERT_NO_FATAL_FAILURE(CloseFoundWindow());
-        }
-        Run(500);
-        // A scene that moves on at its search's end (to a cut-scene or the next scene) is looked at
-        // when entered again.
-        if (app->m_iState == c.state)
-            ExpectHidden(widgets, "after the found window");
-        for (const char* step : c.after)
-            ASSERT_NO_FATAL_FAILURE(Take(step));
-        if (app->m_iState != c.state)
-            EnterScene(c.state);
-        ExpectHidden(widgets, "entered after the search");
-        ASSERT_NO_FATAL_FAILURE(ReloadIn(c.state, 1200));
-        ExpectHidden(widgets, "after a reload");
-        EnterScene(c.elsewhere);
-        EnterScene(c.state);
-        ExpectHidden(widgets, "after a return");
-    }
+    for (const SearchCase& c : cases)
+        ASSERT_NO_FATAL_FAILURE(PlaySearch(c));
+}
+
+// The searches a scene opens after its first, each from a saved player standing just before it.
+TEST_F(SceneFrameAnswersTest, TheLaterSearchesKeepTheirFoundObjectsHiddenToo)
+{
+    const SearchCase cases[] = {
+        // The tent once the camp's lianas are cut: the key on the case's lock, the case opened.
+        {STATE_SCREEN_1_2, "1_2 tent", STATE_SCREEN_1_1, "TentLianasCut.xml", {},
+         {"click:note2", "click:hat", "carry:key>lock", "click:Target_Zoom1", "click:zoom1_TargetOpen"}, {}},
+    };
+    for (const SearchCase& c : cases)
+        ASSERT_NO_FATAL_FAILURE(PlaySearch(c));
 }
 
 } // namespace
