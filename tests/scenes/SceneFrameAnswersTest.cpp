@@ -13,6 +13,7 @@
 #include "hogame/THintManager.h"
 #include "layout/LayoutAppServices.h"
 #include "platform/Clock.h"
+#include "scenes/location34/TScreen_3_5.h"
 #include "widgets/WidgetManager.h"
 
 namespace {
@@ -164,9 +165,12 @@ protected:
         }
         Run(3000);
     }
+    // The search in front of the player: the mine's pit while its close-up is open, else the scene's.
     THiddenObjectGame* GameOf(GameState state)
     {
         TGameScreen* screen = app->GetScene(state);
+        if (auto* mine = dynamic_cast<TScreen_3_5*>(screen); mine && mine->m_bZoom1)
+            return &mine->m_zoom1;
         return screen ? screen->GetHiddenObjectGame() : nullptr;
     }
     // Every object the search needs found by the player's clicks, the search's steps taken whenever
@@ -398,6 +402,11 @@ TEST_F(SceneFrameAnswersTest, TheLaterSearchesKeepTheirFoundObjectsHiddenToo)
         // The tent once the camp's lianas are cut: the key on the case's lock, the case opened.
         {STATE_SCREEN_1_2, "1_2 tent", STATE_SCREEN_1_1, "TentLianasCut.xml", {},
          {"click:note2", "click:hat", "carry:key>lock", "click:Target_Zoom1", "click:zoom1_TargetOpen"}, {}},
+        // The mine's pit, reached by the switch, the wheel and the carriage let down.
+        {STATE_SCREEN_3_5, "3_5 pit", STATE_SCREEN_3_4, "MineSwitcherWheelDiamonds.xml",
+         {"use:inventory_switcher>switcher_stencil", "click:switcher_stencil", "use:inventory_wheel>Target_Wheel",
+          "click:Target_Z0305", "click:Target_Z0305"},
+         {}, {"through:Trailer0305B", "through:Trailer0305C"}},
     };
     for (const SearchCase& c : cases)
         ASSERT_NO_FATAL_FAILURE(PlaySearch(c));
