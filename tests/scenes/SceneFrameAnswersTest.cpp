@@ -94,7 +94,8 @@ protected:
         const HiddenObject* o = campviews::RecordOn(game, widget, &index);
         return !o || o->bFound[index];
     }
-    // A player's click on a point of the widget where nothing lies over it.
+    // A player's click on a point of the widget where nothing lies over it, a panorama first dragged
+    // towards a widget off the screen (one at a panorama's end never reaches the screen's middle).
     bool ClickUncovered(const std::string& name)
     {
         hxWidget* widget = gLayoutManager->FindWidget(name);
@@ -102,7 +103,10 @@ protected:
             return false;
         int x = 0, y = 0;
         if (ScreenCentre(name, x, y) && (x < 0 || x >= 1024))
-            DragIntoView(name);
+            for (int drag = 0; drag < 4 && !InView(name) && ScreenCentre(name, x, y); ++drag) {
+                Drag(std::clamp(512 - x, -500, 500));
+                RunMs(100);
+            }
         Vyrn::WidgetManager* manager = Vyrn::gLayoutApp->GetWidgetManager();
         const int left = static_cast<int>(widget->GetLeft() + widget->GetLayerOffsetX());
         const int top = static_cast<int>(widget->GetTop() + widget->GetLayerOffsetY());
@@ -213,6 +217,15 @@ protected:
         }
         FAIL() << "the search does not end";
     }
+    // The scene a fixture profile was saved in.
+    static GameState SavedIn(const char* fixture)
+    {
+        TiXmlDocument doc;
+        int state = STATE_NONE;
+        if (doc.LoadFile((std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture).c_str()) && doc.RootElement())
+            doc.RootElement()->QueryIntAttribute("state", &state);
+        return static_cast<GameState>(state);
+    }
     // The search played from its start to its end, then looked at after the found window, a reload
     // of the profile and a return.
     void PlaySearch(const SearchCase& c)
@@ -225,7 +238,7 @@ protected:
                 Run(300);
                 app->CreateScenes();
             }
-            ASSERT_NO_FATAL_FAILURE(LoadPlayer(c.profile, c.state));
+            ASSERT_NO_FATAL_FAILURE(LoadPlayer(c.profile, SavedIn(c.profile)));
         } else {
             ASSERT_NE(EnterScene(c.state), nullptr);
         }
@@ -233,6 +246,7 @@ protected:
         Run(300);
         for (const char* step : c.setUp)
             ASSERT_NO_FATAL_FAILURE(Take(step));
+        ASSERT_EQ(app->m_iState, c.state) << "the way to the search ends elsewhere";
         std::vector<std::string> widgets;
         ASSERT_NO_FATAL_FAILURE(FindEveryObject(c, widgets));
         if (RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000)) {
@@ -407,6 +421,13 @@ TEST_F(SceneFrameAnswersTest, TheLaterSearchesKeepTheirFoundObjectsHiddenToo)
          {"use:inventory_switcher>switcher_stencil", "click:switcher_stencil", "use:inventory_wheel>Target_Wheel",
           "click:Target_Z0305", "click:Target_Z0305"},
          {}, {"through:Trailer0305B", "through:Trailer0305C"}},
+        // The street's newspaper: the number dialled in the library rings the street's telephone, whose
+        // coin buys it.
+        {STATE_SCREEN_4_3, "4_3 newspaper", STATE_SCREEN_4_4, "LibraryNumberKnown.xml",
+         {"click:Target_zoom2", "click:zoom2_phone_target_4", "click:zoom2_phone_target_1",
+          "click:zoom2_phone_target_8", "click:zoom2_phone_target_6", "click:zoom2_phone_target_9",
+          "click:zoom2_phone_target_3", "click:Target_goto_back", "click:Target_Screen_4_4", "click:Target_Zoom_1"},
+         {"click:coin", "click:avt_target"}, {}},
     };
     for (const SearchCase& c : cases)
         ASSERT_NO_FATAL_FAILURE(PlaySearch(c));
