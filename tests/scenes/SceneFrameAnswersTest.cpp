@@ -413,6 +413,9 @@ TEST_F(SceneFrameAnswersTest, FoundObjectsStayHiddenAfterTheWindowAReloadAndARet
 TEST_F(SceneFrameAnswersTest, TheLaterSearchesKeepTheirFoundObjectsHiddenToo)
 {
     const SearchCase cases[] = {
+        // The clearing once its picture is done: the wash, the braid laid on the grass, the duck chased.
+        {STATE_SCREEN_1_4, "1_4 duck", STATE_SCREEN_1_3, "ClearingPictureDone.xml", {},
+         {"click:wash_1", "carry:UO_Braid>Grass_stencil"}, {}},
         // The tent once the camp's lianas are cut: the key on the case's lock, the case opened.
         {STATE_SCREEN_1_2, "1_2 tent", STATE_SCREEN_1_1, "TentLianasCut.xml", {},
          {"click:note2", "click:hat", "carry:key>lock", "click:Target_Zoom1", "click:zoom1_TargetOpen"}, {}},
