@@ -413,6 +413,9 @@ TEST_F(SceneFrameAnswersTest, FoundObjectsStayHiddenAfterTheWindowAReloadAndARet
 TEST_F(SceneFrameAnswersTest, TheLaterSearchesKeepTheirFoundObjectsHiddenToo)
 {
     const SearchCase cases[] = {
+        // The hut's first search, with its opening cut-scene and the closing one back to the shore.
+        {STATE_SCREEN_3_2, "3_2 first", STATE_SCREEN_3_1, nullptr, {"through:Trailer0302A"},
+         {"click:brick", "click:Target_DoorClosed"}, {"through:Trailer0302B"}},
         // The clearing once its picture is done: the wash, the braid laid on the grass, the duck chased.
         {STATE_SCREEN_1_4, "1_4 duck", STATE_SCREEN_1_3, "ClearingPictureDone.xml", {},
          {"click:wash_1", "carry:UO_Braid>Grass_stencil"}, {}},
