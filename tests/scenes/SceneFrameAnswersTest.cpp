@@ -13,6 +13,7 @@
 #include "hogame/THintManager.h"
 #include "layout/LayoutAppServices.h"
 #include "platform/Clock.h"
+#include "scenes/location34/TScreen_3_5.h"
 #include "widgets/WidgetManager.h"
 
 namespace {
@@ -93,7 +94,8 @@ protected:
         const HiddenObject* o = campviews::RecordOn(game, widget, &index);
         return !o || o->bFound[index];
     }
-    // A player's click on a point of the widget where nothing lies over it.
+    // A player's click on a point of the widget where nothing lies over it, a panorama first dragged
+    // towards a widget off the screen (one at a panorama's end never reaches the screen's middle).
     bool ClickUncovered(const std::string& name)
     {
         hxWidget* widget = gLayoutManager->FindWidget(name);
@@ -101,7 +103,10 @@ protected:
             return false;
         int x = 0, y = 0;
         if (ScreenCentre(name, x, y) && (x < 0 || x >= 1024))
-            DragIntoView(name);
+            for (int drag = 0; drag < 4 && !InView(name) && ScreenCentre(name, x, y); ++drag) {
+                Drag(std::clamp(512 - x, -500, 500));
+                RunMs(100);
+            }
         Vyrn::WidgetManager* manager = Vyrn::gLayoutApp->GetWidgetManager();
         const int left = static_cast<int>(widget->GetLeft() + widget->GetLayerOffsetX());
         const int top = static_cast<int>(widget->GetTop() + widget->GetLayerOffsetY());
@@ -164,9 +169,12 @@ protected:
         }
         Run(3000);
     }
+    // The search in front of the player: the mine's pit while its close-up is open, else the scene's.
     THiddenObjectGame* GameOf(GameState state)
     {
         TGameScreen* screen = app->GetScene(state);
+        if (auto* mine = dynamic_cast<TScreen_3_5*>(screen); mine && mine->m_bZoom1)
+            return &mine->m_zoom1;
         return screen ? screen->GetHiddenObjectGame() : nullptr;
     }
     // Every object the search needs found by the player's clicks, the search's steps taken whenever
@@ -208,6 +216,57 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Take(c.unlock[next++]));
         }
         FAIL() << "the search does not end";
+    }
+    // The scene a fixture profile was saved in.
+    static GameState SavedIn(const char* fixture)
+    {
+        TiXmlDocument doc;
+        int state = STATE_NONE;
+        if (doc.LoadFile((std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture).c_str()) && doc.RootElement())
+            doc.RootElement()->QueryIntAttribute("state", &state);
+        return static_cast<GameState>(state);
+    }
+    // The search played from its start to its end, then looked at after the found window, a reload
+    // of the profile and a return.
+    void PlaySearch(const SearchCase& c)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.profile) {
+            // Another player chosen at the menu: the scenes are made anew, then the profile loaded.
+            if (app) {
+                app->SetState(STATE_MAIN_MENU, false);
+                Run(300);
+                app->CreateScenes();
+            }
+            ASSERT_NO_FATAL_FAILURE(LoadPlayer(c.profile, SavedIn(c.profile)));
+        } else {
+            ASSERT_NE(EnterScene(c.state), nullptr);
+        }
+        MoveTo(512, 300);
+        Run(300);
+        for (const char* step : c.setUp)
+            ASSERT_NO_FATAL_FAILURE(Take(step));
+        ASSERT_EQ(app->m_iState, c.state) << "the way to the search ends elsewhere";
+        std::vector<std::string> widgets;
+        ASSERT_NO_FATAL_FAILURE(FindEveryObject(c, widgets));
+        if (RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000)) {
+            ASSERT_NO_FATAL_FAILURE(CloseFoundWindow());
+        }
+        Run(500);
+        // A scene that moves on at its search's end (to a cut-scene or the next scene) is looked at
+        // when entered again.
+        if (app->m_iState == c.state)
+            ExpectHidden(widgets, "after the found window");
+        for (const char* step : c.after)
+            ASSERT_NO_FATAL_FAILURE(Take(step));
+        if (app->m_iState != c.state)
+            EnterScene(c.state);
+        ExpectHidden(widgets, "entered after the search");
+        ASSERT_NO_FATAL_FAILURE(ReloadIn(c.state, 1200));
+        ExpectHidden(widgets, "after a reload");
+        EnterScene(c.elsewhere);
+        EnterScene(c.state);
+        ExpectHidden(widgets, "after a return");
     }
 };
 
@@ -346,44 +405,38 @@ TEST_F(SceneFrameAnswersTest, FoundObjectsStayHiddenAfterTheWindowAReloadAndARet
         {STATE_SCREEN_3_2, "3_2", STATE_SCREEN_3_1, "HutMineSearched.xml", {},
          {"carry:knife>hook_rope_target", "click:Target_coconut", "carry:dart>Target_dart", "click:darts"}, {}},
     };
-    for (const SearchCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.profile) {
-            // Another player chosen at the menu: the scenes are made anew, then the profile loaded.
-            if (app) {
-                app->SetState(STATE_MAIN_MENU, false);
-                Run(300);
-                app->CreateScenes();
-            }
-            ASSERT_NO_FATAL_FAILURE(LoadPlayer(c.profile, c.state));
-        } else {
-            ASSERT_NE(EnterScene(c.state), nullptr);
-        }
-        MoveTo(512, 300);
-        Run(300);
-        for (const char* step : c.setUp)
-            ASSERT_NO_FATAL_FAILURE(Take(step));
-        std::vector<std::string> widgets;
-        ASSERT_NO_FATAL_FAILURE(FindEveryObject(c, widgets));
-        if (RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000)) {
-            ASSERT_NO_FATAL_FAILURE(CloseFoundWindow());
-        }
-        Run(500);
-        // A scene that moves on at its search's end (to a cut-scene or the next scene) is looked at
-        // when entered again.
-        if (app->m_iState == c.state)
-            ExpectHidden(widgets, "after the found window");
-        for (const char* step : c.after)
-            ASSERT_NO_FATAL_FAILURE(Take(step));
-        if (app->m_iState != c.state)
-            EnterScene(c.state);
-        ExpectHidden(widgets, "entered after the search");
-        ASSERT_NO_FATAL_FAILURE(ReloadIn(c.state, 1200));
-        ExpectHidden(widgets, "after a reload");
-        EnterScene(c.elsewhere);
-        EnterScene(c.state);
-        ExpectHidden(widgets, "after a return");
-    }
+    for (const SearchCase& c : cases)
+        ASSERT_NO_FATAL_FAILURE(PlaySearch(c));
+}
+
+// The searches a scene opens after its first, each from a saved player standing just before it.
+TEST_F(SceneFrameAnswersTest, TheLaterSearchesKeepTheirFoundObjectsHiddenToo)
+{
+    const SearchCase cases[] = {
+        // The hut's first search, with its opening cut-scene and the closing one back to the shore.
+        {STATE_SCREEN_3_2, "3_2 first", STATE_SCREEN_3_1, nullptr, {"through:Trailer0302A"},
+         {"click:brick", "click:Target_DoorClosed"}, {"through:Trailer0302B"}},
+        // The clearing once its picture is done: the wash, the braid laid on the grass, the duck chased.
+        {STATE_SCREEN_1_4, "1_4 duck", STATE_SCREEN_1_3, "ClearingPictureDone.xml", {},
+         {"click:wash_1", "carry:UO_Braid>Grass_stencil"}, {}},
+        // The tent once the camp's lianas are cut: the key on the case's lock, the case opened.
+        {STATE_SCREEN_1_2, "1_2 tent", STATE_SCREEN_1_1, "TentLianasCut.xml", {},
+         {"click:note2", "click:hat", "carry:key>lock", "click:Target_Zoom1", "click:zoom1_TargetOpen"}, {}},
+        // The mine's pit, reached by the switch, the wheel and the carriage let down.
+        {STATE_SCREEN_3_5, "3_5 pit", STATE_SCREEN_3_4, "MineSwitcherWheelDiamonds.xml",
+         {"use:inventory_switcher>switcher_stencil", "click:switcher_stencil", "use:inventory_wheel>Target_Wheel",
+          "click:Target_Z0305", "click:Target_Z0305"},
+         {}, {"through:Trailer0305B", "through:Trailer0305C"}},
+        // The street's newspaper: the number dialled in the library rings the street's telephone, whose
+        // coin buys it.
+        {STATE_SCREEN_4_3, "4_3 newspaper", STATE_SCREEN_4_4, "LibraryNumberKnown.xml",
+         {"click:Target_zoom2", "click:zoom2_phone_target_4", "click:zoom2_phone_target_1",
+          "click:zoom2_phone_target_8", "click:zoom2_phone_target_6", "click:zoom2_phone_target_9",
+          "click:zoom2_phone_target_3", "click:Target_goto_back", "click:Target_Screen_4_4", "click:Target_Zoom_1"},
+         {"click:coin", "click:avt_target"}, {}},
+    };
+    for (const SearchCase& c : cases)
+        ASSERT_NO_FATAL_FAILURE(PlaySearch(c));
 }
 
 } // namespace
