@@ -1073,8 +1073,8 @@ def play_trip(s):
     greeting = "I could train and find as many animals as possible while I am traveling..."
     trip = wait_for("the trip", lambda: shows(s, "trip", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
     s.expect_text(trip, "G_m_Menu", menu)
-    if not s.text_in(trip, "hint_text", greeting):
-        raise Failure("the trip shows no greeting")
+    # The greeting's box slides in with the scene: it is read once it has come to rest.
+    s.wait_text("the trip's greeting", ["hint_text"], menu, text=greeting)
     for animal in ("Screen_1_7:i_pig", "Screen_1_7:i_monkey"):
         click_and_settle(s, animal, "%s spotted" % animal, scroll=TRIP_OPENING_SCROLL)
     spotted = steady_shot(s, "the trip after two finds", [s.rect(s.data["G_m_Menu"])], lambda sh: True, s.args.timeout)
