@@ -5,8 +5,10 @@
 // differs.
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
@@ -54,6 +56,24 @@ public:
     // An end handed to a zoom frame (its opening's or closing's): the scene keeps it for as long as it
     // lives, so no frame runs it on a scene rebuilt for another player.
     TZoomFrameEnd& KeepFrameEnd(std::unique_ptr<ThxFunctorBase> callback);
+
+protected:
+    // A member saved under its own name, in the scene's order. A float is a time of the game clock,
+    // saved as its whole seconds from now (0 for a time never set) and read back onto the clock.
+    struct SavedMember {
+        const char* name;
+        std::variant<bool*, int*, std::string*, float*> value;
+    };
+    using MemberList = std::vector<SavedMember>;
+
+    // The scene's saved members, in their saved order.
+    virtual MemberList Members() { return {}; }
+    // The members written by name (a flag "1" or "0"), and read back (missing: false, 0 or "").
+    void WriteMembers(XmlElementRef scene);
+    void ReadMembers(XmlElementRef scene);
+    // A saved member as other scenes ask for it by name: a flag or a number as it is, a time or a text 1
+    // once set; 0 for a name the scene does not save.
+    int MemberFlag(const char* key) const;
 
 private:
     std::vector<std::unique_ptr<TZoomFrameEnd>> m_frameEnds;

@@ -39,13 +39,7 @@ void TLocation2Screen::GoBack()
 
 void TLocation2Screen::ShowTask() { ShowLocation2Task(); }
 
-int TLocation2Screen::GetSceneFlag(const char* key) const
-{
-    for (const auto& [name, flag] : const_cast<TLocation2Screen*>(this)->Flags())
-        if (std::strcmp(name, key) == 0)
-            return *flag ? 1 : 0;
-    return 0;
-}
+int TLocation2Screen::GetSceneFlag(const char* key) const { return MemberFlag(key); }
 
 void TLocation2Screen::SaveState() { SaveSceneStateOf(*this, m_row.name, m_row.wholeHud); }
 
@@ -53,8 +47,7 @@ void TLocation2Screen::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, m_row
 
 void TLocation2Screen::SaveSceneElement(XmlElementRef scene)
 {
-    for (const auto& [name, flag] : Flags())
-        WriteStateFlag(scene, name, *flag);
+    WriteMembers(scene);
     WriteOwn(scene);
     THiddenObjectGame::Save(scene);
 }
@@ -62,8 +55,7 @@ void TLocation2Screen::SaveSceneElement(XmlElementRef scene)
 void TLocation2Screen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
 {
     THiddenObjectGame::Load(scene, sceneOnly);
-    for (const auto& [name, flag] : Flags())
-        *flag = ReadStateFlag(scene, name);
+    ReadMembers(scene);
     ReadOwn(scene);
     if (sceneOnly)
         return;

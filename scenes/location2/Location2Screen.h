@@ -3,7 +3,6 @@
 // state element (the class element with its flags, then the HUD parts), the way back and the progress
 // flags other screens read, on the answers every scene shares. Each screen adds its own.
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "files/XmlDocument.h"
@@ -64,13 +63,10 @@ public:
     const Location2Row& Row() const { return m_row; }
 
 protected:
-    using FlagList = std::vector<std::pair<const char*, bool*>>;
     // The entry's settings; the default loads the main layout and loops the row's effect.
     virtual Location2Entry Entry();
     // The screen's own steps after the fade-in.
     virtual void AfterEntry() {}
-    // The progress flags the screen owns, in their saved order.
-    virtual FlagList Flags() { return {}; }
     // The screen's own attributes, after the flags.
     virtual void WriteOwn(XmlElementRef) {}
     virtual void ReadOwn(XmlElementRef) {}

@@ -56,7 +56,7 @@ public:
     bool m_bRigel2 = false;
 
 protected:
-    FlagList Flags() override { return {{"m_bPuzzleSolved", &m_bPuzzleSolved}, {"m_bFanSet", &m_bFanSet}}; }
+    MemberList Members() override { return {{"m_bPuzzleSolved", &m_bPuzzleSolved}, {"m_bFanSet", &m_bFanSet}}; }
     Location2Entry Entry() override;
     void AfterEntry() override;
     void WriteOwn(XmlElementRef scene) override;

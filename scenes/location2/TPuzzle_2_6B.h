@@ -59,7 +59,7 @@ public:
 protected:
     Location2Entry Entry() override;
     void AfterEntry() override;
-    FlagList Flags() override
+    MemberList Members() override
     {
         return {{"m_bBirdCoin", &m_bBirdCoin},
                 {"m_bMonkCoin", &m_bMonkCoin},

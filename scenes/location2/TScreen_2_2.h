@@ -55,7 +55,7 @@ public:
 protected:
     Location2Entry Entry() override;
     void AfterEntry() override;
-    FlagList Flags() override
+    MemberList Members() override
     {
         return {{"m_bZoom1", &m_bZoom1},
                 {"m_bGameFinnished", &m_bGameFinnished},

@@ -46,7 +46,7 @@ public:
     bool m_bCoalActive = false;
 
 protected:
-    FlagList Flags() override
+    MemberList Members() override
     {
         return {{"m_bZoom1", &m_bZoom1},
                 {"m_bFootprintActive", &m_bFootprintActive},

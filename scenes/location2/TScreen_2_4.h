@@ -60,7 +60,7 @@ public:
     std::vector<std::string> m_NotesToPlay;
 
 protected:
-    FlagList Flags() override
+    MemberList Members() override
     {
         return {{"m_bZoom1", &m_bZoom1},       {"m_bZoom2", &m_bZoom2},           {"m_bZoom3", &m_bZoom3},
                 {"m_bZoom2Complete", &m_bZoom2Complete}, {"m_bIceDown", &m_bIceDown}, {"m_bLionHead", &m_bLionHead},

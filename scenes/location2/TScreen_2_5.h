@@ -83,7 +83,7 @@ public:
     int m_ckLine[kAreas] = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
 
 protected:
-    FlagList Flags() override
+    MemberList Members() override
     {
         return {{"m_bZoom1", &m_bZoom1},           {"m_bZoom2", &m_bZoom2},
                 {"m_bZoomPuzzle", &m_bZoomPuzzle}, {"m_bLeverInstalled", &m_bLeverInstalled},

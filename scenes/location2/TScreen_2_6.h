@@ -90,7 +90,7 @@ public:
 protected:
     Location2Entry Entry() override;
     void AfterEntry() override;
-    FlagList Flags() override
+    MemberList Members() override
     {
         return {{"m_bZoomPuzzle", &m_bZoomPuzzle},   {"m_bStone1Set", &m_bStone1Set},
                 {"m_bStone2Set", &m_bStone2Set},     {"m_bRuskSet", &m_bRuskSet},

@@ -550,7 +550,7 @@ void TScreen_2_8::OnEndTrailer2Done(void*)
 
 // ---- state element ----
 
-TLocation2Screen::FlagList TScreen_2_8::Flags()
+TSceneScreen::MemberList TScreen_2_8::Members()
 {
     return {{"m_bZoom1", &m_bZoom1},           {"m_bMirrorPlaced", &m_bMirrorPlaced},
             {"m_bScullDoorOpened", &m_bScullDoorOpened}, {"m_bSkullTaken", &m_bSkullTaken},

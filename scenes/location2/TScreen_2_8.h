@@ -64,7 +64,7 @@ public:
 
 protected:
     Location2Entry Entry() override;
-    FlagList Flags() override;
+    MemberList Members() override;
     void WriteOwn(XmlElementRef scene) override;
     void ReadOwn(XmlElementRef scene) override;
     void ReadPlayStates(XmlElementRef scene) override;

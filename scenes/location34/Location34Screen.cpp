@@ -15,19 +15,6 @@
 
 namespace {
 
-// A clock time as saved: its distance from now, truncated toward zero; 0 stays 0.
-int ClockSecondsFromNow(float time)
-{
-    return time == 0.0f ? 0 : static_cast<int>(time - static_cast<float>(GetGameTime()));
-}
-
-float ClockTimeFromSaved(const char* text)
-{
-    // A profile's "nan" or "inf" would stop the clock's arithmetic for good: it reads as never set.
-    const float saved = text ? std::strtof(text, nullptr) : 0.0f;
-    return saved == 0.0f || !std::isfinite(saved) ? 0.0f : saved + static_cast<float>(GetGameTime());
-}
-
 void EmptyFinalAction()
 {
     if (gGameApp && gGameApp->m_pInGameMenu)
@@ -126,54 +113,11 @@ void TLocation34Screen::ShowTask()
         ShowLocation4Task();
 }
 
-int TLocation34Screen::GetSceneFlag(const char* key) const
-{
-    for (const SavedMember& member : const_cast<TLocation34Screen*>(this)->Members())
-        if (std::strcmp(member.name, key) == 0) {
-            if (auto* flag = std::get_if<bool*>(&member.value))
-                return **flag ? 1 : 0;
-            if (auto* number = std::get_if<int*>(&member.value))
-                return **number;
-            if (auto* time = std::get_if<float*>(&member.value))
-                return **time != 0.0f ? 1 : 0;
-            return std::get<std::string*>(member.value)->empty() ? 0 : 1;
-        }
-    return 0;
-}
+int TLocation34Screen::GetSceneFlag(const char* key) const { return MemberFlag(key); }
 
 void TLocation34Screen::SaveState() { SaveSceneStateOf(*this, m_row.name); }
 
 void TLocation34Screen::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, m_row.name, sceneOnly); }
-
-void TLocation34Screen::WriteMembers(XmlElementRef scene)
-{
-    for (const SavedMember& member : Members()) {
-        if (auto* flag = std::get_if<bool*>(&member.value))
-            WriteStateFlag(scene, member.name, **flag);
-        else if (auto* number = std::get_if<int*>(&member.value))
-            scene.SetAttribute(member.name, std::to_string(**number));
-        else if (auto* time = std::get_if<float*>(&member.value))
-            scene.SetAttribute(member.name, std::to_string(ClockSecondsFromNow(**time)));
-        else
-            scene.SetAttribute(member.name, *std::get<std::string*>(member.value));
-    }
-}
-
-void TLocation34Screen::ReadMembers(XmlElementRef scene)
-{
-    for (const SavedMember& member : Members()) {
-        if (auto* flag = std::get_if<bool*>(&member.value))
-            **flag = ReadStateFlag(scene, member.name);
-        else if (auto* number = std::get_if<int*>(&member.value))
-            **number = ReadStateInt(scene, member.name);
-        else if (auto* time = std::get_if<float*>(&member.value))
-            **time = ClockTimeFromSaved(scene.Attribute(member.name));
-        else {
-            const char* text = scene.Attribute(member.name);
-            *std::get<std::string*>(member.value) = text ? text : "";
-        }
-    }
-}
 
 void TLocation34Screen::SaveSceneElement(XmlElementRef scene)
 {

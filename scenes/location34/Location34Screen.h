@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "files/XmlDocument.h"
@@ -88,24 +87,13 @@ public:
     TAmbientSounds m_ambientSounds;
 
 protected:
-    // A member saved under its own name, in the scene's order. A float is a time of the game clock,
-    // saved as its whole seconds from now (0 for a time never set) and read back onto the clock.
-    struct SavedMember {
-        const char* name;
-        std::variant<bool*, int*, std::string*, float*> value;
-    };
-    using MemberList = std::vector<SavedMember>;
     // An animation whose play state the scene saves under the key.
     struct SavedAnimation {
         const char* file;
         const char* key;
     };
 
-    // The scene's saved members and animations, in their saved order.
-    virtual MemberList Members() { return {}; }
-    // The members written by name (a flag "1" or "0"), and read back (missing: false, 0 or "").
-    void WriteMembers(XmlElementRef scene);
-    void ReadMembers(XmlElementRef scene);
+    // The scene's saved animations, in their saved order.
     virtual std::vector<SavedAnimation> SavedAnimations() { return {}; }
     // The end a saved animation gets back when it is loaded running (none by default).
     virtual std::unique_ptr<ThxFunctorBase> SavedAnimationEnd(const std::string&) { return nullptr; }

@@ -99,12 +99,9 @@ private:
     std::vector<std::string> m_notes;
 };
 
-// The member lists the location scenes keep for their own saves.
-struct ListedMembers34 : TLocation34Screen {
-    static MemberList Of(TLocation34Screen& scene) { return (scene.*&ListedMembers34::Members)(); }
-};
-struct ListedFlags2 : TLocation2Screen {
-    static FlagList Of(TLocation2Screen& scene) { return (scene.*&ListedFlags2::Flags)(); }
+// The member list a scene keeps for its own save.
+struct ListedMembers : TSceneScreen {
+    static MemberList Of(TSceneScreen& scene) { return (scene.*&ListedMembers::Members)(); }
 };
 
 // A listed member's marked value where the scene takes only some values back (none: a member the
@@ -115,10 +112,10 @@ struct MarkedValue {
 };
 using MarkedValues = std::vector<MarkedValue>;
 
-void WalkListed(TLocation34Screen& scene, MemberWalk& walk, const MarkedValues& values)
+void WalkListed(TSceneScreen& scene, MemberWalk& walk, const MarkedValues& values)
 {
     int marked = 2;
-    for (const auto& member : ListedMembers34::Of(scene)) {
+    for (const auto& member : ListedMembers::Of(scene)) {
         const auto given = std::find_if(values.begin(), values.end(),
                                         [&](const MarkedValue& v) { return std::strcmp(v.name, member.name) == 0; });
         if (given != values.end() && !given->value) {
@@ -136,12 +133,6 @@ void WalkListed(TLocation34Screen& scene, MemberWalk& walk, const MarkedValues& 
     }
 }
 
-void WalkListed(TLocation2Screen& scene, MemberWalk& walk, const MarkedValues&)
-{
-    for (const auto& [name, flag] : ListedFlags2::Of(scene))
-        walk.Flag(name, *flag);
-}
-
 using SceneWalk = std::function<void(TGameScreen&, MemberWalk&)>;
 
 // The scene's own walk over the members it writes by hand, after the members it lists.
@@ -150,8 +141,7 @@ SceneWalk Walk(Own own, MarkedValues values = {})
 {
     return [own, values](TGameScreen& screen, MemberWalk& walk) {
         auto& scene = dynamic_cast<Scene&>(screen);
-        if constexpr (std::is_base_of_v<TLocation34Screen, Scene> || std::is_base_of_v<TLocation2Screen, Scene>)
-            WalkListed(scene, walk, values);
+        WalkListed(scene, walk, values);
         own(scene, walk);
     };
 }
