@@ -214,6 +214,27 @@ bool ViewToPicture(const PresentedView& v, int32_t& x, int32_t& y)
     return true;
 }
 
+// A renderer whose drawing runs on the processor: SDL's own software one, or GL served by Mesa's
+// software rasterizers (a machine without a graphics driver, a virtual display), which costs several
+// times the copy into the window's surface. A renderer asked for by name is kept as it is.
+bool DrawsOnTheProcessor(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0)
+        return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE)
+        return true;
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    // The renderer's context is current once it is made.
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "Software Rasterizer"));
+}
+
 bool EnsureRenderer(WindowRecord& r)
 {
     // A renderer drawing into the window's surface keeps the size it was made with: a new one after
@@ -242,13 +263,14 @@ bool EnsureRenderer(WindowRecord& r)
     r.renderer = SDL_CreateRenderer(r.window, -1, SDL_RENDERER_ACCELERATED);
     if (!r.renderer)
         r.renderer = SDL_CreateRenderer(r.window, -1, 0);
-    SDL_RendererInfo info{};
-    if (!r.renderer || (SDL_GetRendererInfo(r.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))) {
-        // A software renderer only copies its texture into the window's surface: that surface is
-        // written directly instead.
+    if (!r.renderer || DrawsOnTheProcessor(r.renderer)) {
+        // A renderer that draws on the processor only copies its texture into the window once more:
+        // the window's own surface is written directly instead, and shown as it is (no texture of
+        // SDL's own behind it).
         if (r.renderer)
             SDL_DestroyRenderer(r.renderer);
         r.renderer = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         r.direct = SDL_GetWindowSurface(r.window) != nullptr;
         r.textureWhole = false;
         return r.direct;

@@ -215,7 +215,30 @@ bool Near(uint32_t pixel, const Vyrn::Color& c, int tolerance)
            std::abs(static_cast<int>(pixel & 0xFF) - c.mBlue) <= tolerance;
 }
 
-TEST_F(RealWindow, DrawsItsFrameOnTheXDisplayAndClosesCleanly)
+// The frame reaches the screen whichever way the window shows it: the game's own choice (on a display
+// whose GL runs on the processor, the window's surface written directly) and a GL renderer asked for by
+// name, as on a desktop with a graphics driver.
+class RealWindowPresent : public RealWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        RealWindow::SetUp();
+        if (*GetParam())
+            setenv("SDL_RENDER_DRIVER", GetParam(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("SDL_RENDER_DRIVER");
+        RealWindow::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, RealWindowPresent, ::testing::Values("", "opengl"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return *info.param ? std::string(info.param) : std::string("GameChoice");
+                         });
+
+TEST_P(RealWindowPresent, DrawsItsFrameOnTheXDisplayAndClosesCleanly)
 {
     plattest::ScopedTempHome home;
     const std::string shot = home.Path("shot.ppm");
