@@ -25,25 +25,25 @@ LeakTracker::~LeakTracker()
 
 void LeakTracker::Record(const void* block, uint32_t size, const char* file, uint32_t line)
 {
-    std::lock_guard<std::recursive_mutex> hold(mLock);
-    mBlocks[reinterpret_cast<uintptr_t>(block)] = LeakRecord{size, file ? file : "", line};
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_blocks[reinterpret_cast<uintptr_t>(block)] = LeakRecord{size, file ? file : "", line};
 }
 
 void LeakTracker::Forget(const void* block)
 {
-    std::lock_guard<std::recursive_mutex> hold(mLock);
-    mBlocks.erase(reinterpret_cast<uintptr_t>(block));
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_blocks.erase(reinterpret_cast<uintptr_t>(block));
 }
 
 size_t LeakTracker::Count() const
 {
-    std::lock_guard<std::recursive_mutex> hold(mLock);
-    return mBlocks.size();
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return m_blocks.size();
 }
 
 bool LeakTracker::WriteReport(const std::string& path) const
 {
-    std::lock_guard<std::recursive_mutex> hold(mLock);
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file)
         return false;
@@ -57,12 +57,12 @@ bool LeakTracker::WriteReport(const std::string& path) const
     plat::OutputDebugString(line);
 
     uint64_t total = 0;
-    for (const auto& [address, record] : mBlocks) {
-        std::snprintf(line, sizeof line, "%s(%u) : Leak %u byte%s\n", record.mFile.c_str(), record.mLine,
-                      record.mSize, "");
+    for (const auto& [address, record] : m_blocks) {
+        std::snprintf(line, sizeof line, "%s(%u) : Leak %u byte%s\n", record.file.c_str(), record.line,
+                      record.size, "");
         plat::OutputDebugString(line);
         std::fputs(line, file);
-        total += record.mSize;
+        total += record.size;
     }
 
     const std::string separator = std::string(59, '-') + "\n";

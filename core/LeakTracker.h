@@ -9,9 +9,9 @@
 #include <string>
 
 struct LeakRecord {
-    uint32_t mSize = 0;
-    std::string mFile;
-    uint32_t mLine = 0;
+    uint32_t size = 0;
+    std::string file;
+    uint32_t line = 0;
 };
 
 class LeakTracker {
@@ -31,8 +31,8 @@ public:
     bool WriteReport(const std::string& path) const;
 
 private:
-    mutable std::recursive_mutex mLock;
-    std::map<uintptr_t, LeakRecord> mBlocks;
+    mutable std::recursive_mutex m_lock;
+    std::map<uintptr_t, LeakRecord> m_blocks;
 };
 
 extern bool gLeakTrackingActive;

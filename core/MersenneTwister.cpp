@@ -9,14 +9,14 @@ uint32_t MersenneTwister::Next()
     constexpr uint32_t kUpper = 0x80000000u;
     constexpr uint32_t kLower = 0x7FFFFFFFu;
 
-    if (mIndex >= kStateSize) {
+    if (m_index >= kStateSize) {
         for (int i = 0; i < kStateSize; ++i) {
-            const uint32_t y = (mState[i] & kUpper) | (mState[(i + 1) % kStateSize] & kLower);
-            mState[i] = mState[(i + kShift) % kStateSize] ^ (y >> 1) ^ ((y & 1u) ? kMatrixA : 0u);
+            const uint32_t y = (m_state[i] & kUpper) | (m_state[(i + 1) % kStateSize] & kLower);
+            m_state[i] = m_state[(i + kShift) % kStateSize] ^ (y >> 1) ^ ((y & 1u) ? kMatrixA : 0u);
         }
-        mIndex = 0;
+        m_index = 0;
     }
-    uint32_t y = mState[mIndex++];
+    uint32_t y = m_state[m_index++];
     y ^= y >> 11;
     y ^= (y << 7) & 0x9D2C5680u;
     y ^= (y << 15) & 0xEFC60000u;

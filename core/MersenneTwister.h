@@ -16,21 +16,21 @@ public:
     {
         if (seed == 0)
             seed = kDefaultSeed;
-        mState[0] = seed;
+        m_state[0] = seed;
         for (int i = 1; i < kStateSize; ++i)
-            mState[i] = 1812433253u * (mState[i - 1] ^ (mState[i - 1] >> 30)) + static_cast<uint32_t>(i);
-        mIndex = kStateSize;
+            m_state[i] = 1812433253u * (m_state[i - 1] ^ (m_state[i - 1] >> 30)) + static_cast<uint32_t>(i);
+        m_index = kStateSize;
     }
 
     // The next 32-bit number of the standard MT19937 sequence.
     uint32_t Next();
 
-    uint32_t StateWord(int i) const { return mState[i]; }
-    int Index() const { return mIndex; }
+    uint32_t StateWord(int i) const { return m_state[i]; }
+    int Index() const { return m_index; }
 
 private:
-    uint32_t mState[kStateSize] = {};
-    int mIndex = kStateSize;
+    uint32_t m_state[kStateSize] = {};
+    int m_index = kStateSize;
 };
 
 // The process-wide generator, seeded with 4357 at compile time so it is ready before any other

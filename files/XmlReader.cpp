@@ -33,50 +33,50 @@ bool XmlReader::OpenFile(const std::string& path)
 
 void XmlReader::OpenBuffer(const std::string& bytes, const std::string& fileName)
 {
-    mBytes = bytes;
-    mFileName = fileName;
-    mPosition = 0;
-    mHasSource = true;
-    mEncoding = Encoding::Utf8;
-    mPendingLowSurrogate = 0;
-    mUndecodable = false;
-    mErrorText.clear();
-    mHasFailed = false;
-    mLineNum = 1;
-    mPutBack.clear();
-    mSection.clear();
-    if (mBytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        mPosition = 3;
-    } else if (mBytes.compare(0, 2, "\xFF\xFE") == 0) {
-        mEncoding = Encoding::Utf16LE;
-        mPosition = 2;
-    } else if (mBytes.compare(0, 2, "\xFE\xFF") == 0) {
-        mEncoding = Encoding::Utf16BE;
-        mPosition = 2;
+    m_bytes = bytes;
+    m_fileName = fileName;
+    m_position = 0;
+    m_hasSource = true;
+    m_encoding = Encoding::Utf8;
+    m_pendingLowSurrogate = 0;
+    m_undecodable = false;
+    m_errorText.clear();
+    m_hasFailed = false;
+    m_lineNum = 1;
+    m_putBack.clear();
+    m_section.clear();
+    if (m_bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        m_position = 3;
+    } else if (m_bytes.compare(0, 2, "\xFF\xFE") == 0) {
+        m_encoding = Encoding::Utf16LE;
+        m_position = 2;
+    } else if (m_bytes.compare(0, 2, "\xFE\xFF") == 0) {
+        m_encoding = Encoding::Utf16BE;
+        m_position = 2;
     }
 }
 
 bool XmlReader::ReadChar(char16_t& c)
 {
-    if (!mHasSource || mUndecodable)
+    if (!m_hasSource || m_undecodable)
         return false;
-    if (mPendingLowSurrogate) {
-        c = mPendingLowSurrogate;
-        mPendingLowSurrogate = 0;
+    if (m_pendingLowSurrogate) {
+        c = m_pendingLowSurrogate;
+        m_pendingLowSurrogate = 0;
         return true;
     }
-    const size_t left = mBytes.size() - mPosition;
+    const size_t left = m_bytes.size() - m_position;
     if (left == 0)
         return false;
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(mBytes[mPosition + i]); };
-    if (mEncoding != Encoding::Utf8) {
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(m_bytes[m_position + i]); };
+    if (m_encoding != Encoding::Utf8) {
         if (left < 2) {
-            mUndecodable = true;
+            m_undecodable = true;
             return false;
         }
-        c = mEncoding == Encoding::Utf16LE ? static_cast<char16_t>(byte(0) | (byte(1) << 8))
+        c = m_encoding == Encoding::Utf16LE ? static_cast<char16_t>(byte(0) | (byte(1) << 8))
                                            : static_cast<char16_t>((byte(0) << 8) | byte(1));
-        mPosition += 2;
+        m_position += 2;
         return true;
     }
     const uint8_t lead = byte(0);
@@ -96,26 +96,26 @@ bool XmlReader::ReadChar(char16_t& c)
         code = lead & 0x07;
     }
     if (length == 0 || length > left) {
-        mUndecodable = true;
+        m_undecodable = true;
         return false;
     }
     for (size_t i = 1; i < length; ++i) {
         if ((byte(i) & 0xC0) != 0x80) {
-            mUndecodable = true;
+            m_undecodable = true;
             return false;
         }
         code = (code << 6) | (byte(i) & 0x3F);
     }
     static const uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        mUndecodable = true;
+        m_undecodable = true;
         return false;
     }
-    mPosition += length;
+    m_position += length;
     if (code >= 0x10000) {
         code -= 0x10000;
         c = static_cast<char16_t>(0xD800 + (code >> 10));
-        mPendingLowSurrogate = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        m_pendingLowSurrogate = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     } else {
         c = static_cast<char16_t>(code);
     }
@@ -124,8 +124,8 @@ bool XmlReader::ReadChar(char16_t& c)
 
 bool XmlReader::Error(const std::string& text)
 {
-    mHasFailed = true;
-    mErrorText = text;
+    m_hasFailed = true;
+    m_errorText = text;
     return false;
 }
 
@@ -141,7 +141,7 @@ bool XmlReader::NextElement(XmlElement& element)
 {
     for (;;) {
         element.mType = XmlElement::TYPE_NONE;
-        element.mSection = mSection;
+        element.mSection = m_section;
         element.mValue.clear();
         element.mInstruction.clear();
         element.mAttributes.clear();
@@ -164,18 +164,18 @@ bool XmlReader::NextElement(XmlElement& element)
         bool complete = false;
         while (!complete) {
             char16_t c = 0;
-            if (!mPutBack.empty()) {
-                c = mPutBack.back();
-                mPutBack.pop_back();
+            if (!m_putBack.empty()) {
+                c = m_putBack.back();
+                m_putBack.pop_back();
             } else if (!ReadChar(c)) {
-                if (mUndecodable)
+                if (m_undecodable)
                     Error("Illegal Character");
                 if (element.mType != XmlElement::TYPE_NONE)
                     Error("Unexpected End of File");
                 return false;
             }
             if (c == u'\n')
-                ++mLineNum;
+                ++m_lineNum;
             int32_t& type = element.mType;
 
             if (type == XmlElement::TYPE_COMMENT) {
@@ -210,7 +210,7 @@ bool XmlReader::NextElement(XmlElement& element)
                 ordinary = true;
             } else if (c == u'<') {
                 if (type == XmlElement::TYPE_TEXT) {
-                    mPutBack.push_back(c);
+                    m_putBack.push_back(c);
                     complete = true;
                 } else if (type == XmlElement::TYPE_NONE) {
                     type = XmlElement::TYPE_START;
@@ -244,20 +244,20 @@ bool XmlReader::NextElement(XmlElement& element)
                     if (selfClosing) {
                         const std::string closing = "</" + element.mValue + ">";
                         for (auto it = closing.rbegin(); it != closing.rend(); ++it)
-                            mPutBack.push_back(static_cast<char16_t>(static_cast<unsigned char>(*it)));
+                            m_putBack.push_back(static_cast<char16_t>(static_cast<unsigned char>(*it)));
                     }
-                    if (!mSection.empty())
-                        mSection += '/';
-                    mSection += element.mValue;
+                    if (!m_section.empty())
+                        m_section += '/';
+                    m_section += element.mValue;
                     complete = true;
                 } else if (type == XmlElement::TYPE_END) {
-                    if (mSection.empty())
+                    if (m_section.empty())
                         return Error("Unexpected End");
-                    const size_t slash = mSection.rfind('/');
-                    const std::string last = slash == std::string::npos ? mSection : mSection.substr(slash + 1);
+                    const size_t slash = m_section.rfind('/');
+                    const std::string last = slash == std::string::npos ? m_section : m_section.substr(slash + 1);
                     if (last != element.mValue)
                         return Error("End '" + element.mValue + "' Doesn't Match Start '" + last + "'");
-                    mSection.resize(slash == std::string::npos ? 0 : slash);
+                    m_section.resize(slash == std::string::npos ? 0 : slash);
                     complete = true;
                 } else {
                     return Error("Unexpected '>'");
@@ -319,7 +319,7 @@ bool XmlReader::NextElement(XmlElement& element)
         if (!key.empty())
             store();
         element.mValue = DecodeXmlEntities(element.mValue);
-        if (element.mType == XmlElement::TYPE_COMMENT && !mReturnComments)
+        if (element.mType == XmlElement::TYPE_COMMENT && !m_returnComments)
             continue;
         return true;
     }

@@ -49,33 +49,33 @@ public:
     // false.
     bool AddAttribute(XmlElement& element, const std::string& name, const std::string& value);
 
-    std::string GetFileName() const { return mFileName; }
-    const std::string& GetErrorText() const { return mErrorText; }
-    int32_t GetCurrentLineNum() const { return mLineNum; }
-    bool HasFailed() const { return mHasFailed; }
+    std::string GetFileName() const { return m_fileName; }
+    const std::string& GetErrorText() const { return m_errorText; }
+    int32_t GetCurrentLineNum() const { return m_lineNum; }
+    bool HasFailed() const { return m_hasFailed; }
     // Comments are read and skipped unless asked for.
-    void SetReturnComments(bool on) { mReturnComments = on; }
+    void SetReturnComments(bool on) { m_returnComments = on; }
 
-    std::string mFileName;
-    std::string mErrorText;
-    int32_t mLineNum = 0;
-    bool mHasFailed = false;
-    bool mReturnComments = false;
+    std::string m_fileName;
+    std::string m_errorText;
+    int32_t m_lineNum = 0;
+    bool m_hasFailed = false;
+    bool m_returnComments = false;
     // Read before the source, the most recently pushed first.
-    std::vector<char16_t> mPutBack;
-    std::string mSection;
+    std::vector<char16_t> m_putBack;
+    std::string m_section;
 
 private:
     // The read routine: the next 16-bit character of the source; false at its end and for a
-    // character that cannot be decoded (which sets mUndecodable).
+    // character that cannot be decoded (which sets m_undecodable).
     bool ReadChar(char16_t& c);
     bool Error(const std::string& text);
 
-    std::string mBytes;
-    size_t mPosition = 0;
-    bool mHasSource = false;
-    enum class Encoding { Utf8, Utf16LE, Utf16BE } mEncoding = Encoding::Utf8;
+    std::string m_bytes;
+    size_t m_position = 0;
+    bool m_hasSource = false;
+    enum class Encoding { Utf8, Utf16LE, Utf16BE } m_encoding = Encoding::Utf8;
     // The low half of a character beyond U+FFFF, read next.
-    char16_t mPendingLowSurrogate = 0;
-    bool mUndecodable = false;
+    char16_t m_pendingLowSurrogate = 0;
+    bool m_undecodable = false;
 };

@@ -43,7 +43,7 @@ EditWidget::~EditWidget()
 {
     delete m_pTextFont;
     for (ExtraFont& extra : m_lstExtraFonts)
-        delete extra.mFont;
+        delete extra.font;
 }
 
 void EditWidget::SetDirty()
@@ -65,7 +65,7 @@ void EditWidget::SetFont(Font* font, Font* extraFont)
     delete m_pTextFont;
     m_pTextFont = font ? font->Duplicate() : nullptr;
     for (ExtraFont& extra : m_lstExtraFonts)
-        delete extra.mFont;
+        delete extra.font;
     m_lstExtraFonts.clear();
     if (extraFont)
         m_lstExtraFonts.push_back(ExtraFont{extraFont->Duplicate(), -1});
@@ -393,7 +393,7 @@ void EditWidget::ApplyWidthLimits()
     if (m_iMaxPixelWidth < 0 && m_lstExtraFonts.empty())
         return;
     for (ExtraFont& extra : m_lstExtraFonts)
-        fit(extra.mFont, extra.mWidthLimit >= 1 ? extra.mWidthLimit : m_iMaxPixelWidth);
+        fit(extra.font, extra.widthLimit >= 1 ? extra.widthLimit : m_iMaxPixelWidth);
     fit(m_pTextFont, m_iMaxPixelWidth);
 }
 

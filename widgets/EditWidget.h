@@ -28,8 +28,8 @@ class EditWidget : public Widget {
 public:
     // A second font that the text must also fit, with its own width limit (-1: the widget's).
     struct ExtraFont {
-        Font* mFont;
-        int32_t mWidthLimit;
+        Font* font;
+        int32_t widthLimit;
     };
 
     explicit EditWidget(EditListener* listener);

@@ -100,9 +100,9 @@ public:
     // Where a widget or any widget under it can be hit, in manager coordinates, with a spare pixel
     // per level for the rounding of the hit test; `everywhere` when the widget is not in this tree.
     struct HitArea {
-        double mLeft = 0.0, mTop = 0.0, mRight = 0.0, mBottom = 0.0;
-        bool mAny = false;
-        bool mEverywhere = false;
+        double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+        bool any = false;
+        bool everywhere = false;
         bool Holds(int32_t x, int32_t y) const;
     };
     HitArea GetHitArea(Widget* widget);
@@ -163,21 +163,21 @@ private:
 // BeginMoves / EndMoves for a scope; a null manager does nothing.
 class WidgetMovesScope {
 public:
-    explicit WidgetMovesScope(WidgetManager* manager) : mManager(manager)
+    explicit WidgetMovesScope(WidgetManager* manager) : m_manager(manager)
     {
-        if (mManager)
-            mManager->BeginMoves();
+        if (m_manager)
+            m_manager->BeginMoves();
     }
     ~WidgetMovesScope()
     {
-        if (mManager)
-            mManager->EndMoves();
+        if (m_manager)
+            m_manager->EndMoves();
     }
     WidgetMovesScope(const WidgetMovesScope&) = delete;
     WidgetMovesScope& operator=(const WidgetMovesScope&) = delete;
 
 private:
-    WidgetManager* mManager;
+    WidgetManager* m_manager;
 };
 
 } // namespace Vyrn

@@ -141,10 +141,10 @@ void WidgetManager::EndMoves()
 
 bool WidgetManager::HitArea::Holds(int32_t x, int32_t y) const
 {
-    if (mEverywhere)
+    if (everywhere)
         return true;
     const double px = x, py = y;
-    return mAny && px >= mLeft && px < mRight && py >= mTop && py < mBottom;
+    return any && px >= left && px < right && py >= top && py < bottom;
 }
 
 namespace {
@@ -157,12 +157,12 @@ void AddHitArea(WidgetManager::HitArea& area, Widget* widget, double originX, do
         const double left = originX + r.mX - spare, top = originY + r.mY - spare;
         const double right = originX + r.mX + static_cast<double>(r.mWidth) + spare;
         const double bottom = originY + r.mY + static_cast<double>(r.mHeight) + spare;
-        if (!area.mAny) {
-            area.mLeft = left, area.mTop = top, area.mRight = right, area.mBottom = bottom;
-            area.mAny = true;
+        if (!area.any) {
+            area.left = left, area.top = top, area.right = right, area.bottom = bottom;
+            area.any = true;
         } else {
-            area.mLeft = std::min(area.mLeft, left), area.mTop = std::min(area.mTop, top);
-            area.mRight = std::max(area.mRight, right), area.mBottom = std::max(area.mBottom, bottom);
+            area.left = std::min(area.left, left), area.top = std::min(area.top, top);
+            area.right = std::max(area.right, right), area.bottom = std::max(area.bottom, bottom);
         }
     }
     // Children are hit wherever they lie, inside their parent or not.
@@ -183,7 +183,7 @@ WidgetManager::HitArea WidgetManager::GetHitArea(Widget* widget)
         originY += parent->m_fY;
     }
     if (parent != this) {
-        area.mEverywhere = true;
+        area.everywhere = true;
         return area;
     }
     AddHitArea(area, widget, originX, originY, depth);
