@@ -224,7 +224,8 @@ bool DrawsOnTheProcessor(SDL_Renderer* renderer)
         return false;
     if (info.flags & SDL_RENDERER_SOFTWARE)
         return true;
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if ((asked && *asked) || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
         return false;
     // The renderer's context is current once it is made.
     using GetString = const unsigned char* (*)(unsigned);
