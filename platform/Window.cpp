@@ -214,6 +214,27 @@ bool ViewToPicture(const PresentedView& v, int32_t& x, int32_t& y)
     return true;
 }
 
+// Whether the renderer draws through OpenGL that the processor itself rasterizes (Mesa's llvmpipe,
+// softpipe or swrast, as on a virtual X server): it then costs more than writing the window's surface.
+bool RendersOnTheProcessor(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0 ||
+        !SDL_GL_GetCurrentContext())
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name)
+        return false;
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (text.find(soft) != std::string::npos)
+            return true;
+    return false;
+}
+
 bool EnsureRenderer(WindowRecord& r)
 {
     // A renderer drawing into the window's surface keeps the size it was made with: a new one after
@@ -243,9 +264,15 @@ bool EnsureRenderer(WindowRecord& r)
     if (!r.renderer)
         r.renderer = SDL_CreateRenderer(r.window, -1, 0);
     SDL_RendererInfo info{};
-    if (!r.renderer || (SDL_GetRendererInfo(r.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))) {
+    const bool processorGl = r.renderer && RendersOnTheProcessor(r.renderer);
+    if (!r.renderer || (SDL_GetRendererInfo(r.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) ||
+        processorGl) {
         // A software renderer only copies its texture into the window's surface: that surface is
-        // written directly instead.
+        // written directly instead. So is it for OpenGL drawn by the processor, which would copy and
+        // draw the whole picture again on every present; nor is the window's surface to be such a
+        // renderer's texture then (SDL's choice on X11), but the X server's own memory.
+        if (processorGl)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (r.renderer)
             SDL_DestroyRenderer(r.renderer);
         r.renderer = nullptr;
