@@ -533,6 +533,61 @@ EvenRun FindEvenRun(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int64_t le
     return run;
 }
 
+// How many pixels from the first keep its texel steps and shares, worked out at once where only one
+// fraction drifts (a picture laid a hair off a texel a pixel across, or down, not both): each share then
+// holds while that fraction stays in a range found from the share's rule backwards, and the fraction moves
+// by the same amount a pixel. 0 where both drift (the runs are then found by trying lengths).
+int64_t DriftRunLength(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+{
+    const int64_t driftU = int64_t{static_cast<int32_t>(du)} - 0x10000, driftV = static_cast<int32_t>(dv);
+    if (driftU != 0 && driftV != 0)
+        return 0;
+    if (driftU == 0 && driftV == 0)
+        return INT64_MAX;
+    const bool across = driftU != 0;
+    const int64_t drift = across ? driftU : driftV;
+    const int64_t q0 = static_cast<int32_t>(across ? u : v) & 0xFFFF;
+    auto fraction = [](int64_t q) { return (q & 0xFFFE) + 1; };
+    const int64_t still = fraction(static_cast<int32_t>(across ? v : u) & 0xFFFF);
+    auto share = [](int64_t a, int64_t b) { return (((a * b) >> 16) * 255) >> 16; };
+    // The least weight a that, times b, comes to a share of k or more.
+    auto leastFor = [](int64_t k, int64_t b) {
+        const int64_t product = ((k << 16) + 254) / 255;
+        return ((product << 16) + b - 1) / b;
+    };
+    // The fractions the run may pass through: inside the texel, then inside every share's range, on the
+    // side the fraction moves to.
+    int64_t low = 0, high = 0xFFFF;
+    // Up and left, right, below, below right: the drifting weight (its fraction, or 65536 less it) and the
+    // still one.
+    for (int k = 0; k < 4; ++k) {
+        const bool driftingIsFraction = across ? (k & 1) != 0 : (k & 2) != 0;
+        const bool stillIsFraction = across ? (k & 2) != 0 : (k & 1) != 0;
+        const int64_t b = stillIsFraction ? still : 65536 - still;
+        const int64_t a0 = driftingIsFraction ? fraction(q0) : 65536 - fraction(q0);
+        const int64_t held = share(a0, b);
+        if ((drift > 0) == driftingIsFraction) {
+            // The weight grows: it may grow to one below the least that gives a share more.
+            const int64_t most = leastFor(held + 1, b) - 1;
+            if (driftingIsFraction)
+                high = std::min(high, ((most - 1) & ~int64_t{1}) + 1);
+            else
+                low = std::max(low, (65536 - most) & ~int64_t{1});
+        } else if (held > 0) {
+            // The weight shrinks: it may shrink to the least that still gives this share.
+            const int64_t least = leastFor(held, b);
+            if (driftingIsFraction)
+                low = std::max(low, least & ~int64_t{1});
+            else
+                high = std::min(high, ((65535 - least) & ~int64_t{1}) + 1);
+        }
+    }
+    if (q0 < low || q0 > high)
+        return 0;
+    const int64_t room = drift > 0 ? high - q0 : q0 - low;
+    return (drift == 1 || drift == -1 ? room : room / (drift > 0 ? drift : -drift)) + 1;
+}
+
 // The eight bilinear samples of an even run, when every texel they read is opaque: Sample's sums with
 // the run's shares in place of each texel's. False (and `out` untouched) otherwise. Only the texels
 // whose share is not 0 are read (`Taps` of them: the first at `at`, the next `step` on, then a row down
@@ -838,7 +893,7 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
     const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
     // A picture moved by part of a texel, unscaled: long runs of its samples share their weights, and
     // the opaque ones are stored eight samples at a time.
-    constexpr int64_t kRunLength = 64, kShortestRun = 16;
+    constexpr int64_t kRunLength = 64, kShortestRun = 16, kLongestRun = 1024;
     if (!bilinear || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
         ShadeStretch<Texel>(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
     } else {
@@ -850,28 +905,43 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
                 ShadeStretch<Texel>(dst, i, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
                 break;
             }
-            // The longest run of up to kRunLength pixels, halved down to two stretches, that is even: a
-            // share steps rarely, and the run after the step is long again.
+            const uint32_t ui = u + static_cast<uint32_t>(i) * du, vi = v + static_cast<uint32_t>(i) * dv;
             EvenRun run;
             int64_t runEnd = i;
-            for (int64_t length = kRunLength;; length /= 2) {
+            // Where one fraction drifts, the run reaches as far as its shares hold (up to kLongestRun), and
+            // is taken once the rule of the runs agrees; pixels before a step close by take the general samples.
+            const int64_t drift = std::min({DriftRunLength(ui, vi, du, dv), count - i, kLongestRun});
+            if (drift > 0) {
+                runEnd = i + drift;
+                if (drift >= 8)
+                    run = FindEvenRun(ui, vi, du, dv, drift, tex.width);
+                if (!run.even && drift >= 8)
+                    runEnd = i;
+            }
+            // Otherwise the longest run of up to kRunLength pixels, halved down to two stretches, that is
+            // even: a share steps rarely, and the run after the step is long again.
+            for (int64_t length = kRunLength; runEnd == i; length /= 2) {
                 runEnd = std::min(count, i + length);
-                run = FindEvenRun(u + static_cast<uint32_t>(i) * du, v + static_cast<uint32_t>(i) * dv, du, dv,
-                                  runEnd - i, tex.width);
-                if (run.even || length == kShortestRun)
-                    break;
+                run = FindEvenRun(ui, vi, du, dv, runEnd - i, tex.width);
+                if (!run.even && length != kShortestRun)
+                    runEnd = i;
             }
             const int64_t groups = (runEnd - i) / 8;
+            int64_t generalEnd = runEnd;
             if (run.even && groups > 0 && run.first >= 0 &&
                 run.first + groups * 8 + tex.width + 8 < int64_t{tex.texelCount}) {
                 const int64_t done =
                     StoreOpaqueRun(dst + i, TexelsOf<Texel>(tex) + run.first, tex.width, run.shares, groups, modulation);
                 misses = done > 0 ? 0 : misses + 1;
                 i += done;
+                // A texel that is not opaque stopped a long run: the general samples take over for a while.
+                if (done < groups * 8)
+                    generalEnd = std::min(runEnd, i + kRunLength);
             }
-            if (i < runEnd)
-                ShadeStretch<Texel>(dst, i, runEnd, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
-            i = runEnd;
+            if (i < generalEnd)
+                ShadeStretch<Texel>(dst, i, generalEnd, u, v, du, dv, tex, bilinear, alphaDestination, modulation,
+                                    nearTexels);
+            i = generalEnd;
         }
     }
     // Said outright: the compiler adds it only when it optimises, and the narrower code that runs after

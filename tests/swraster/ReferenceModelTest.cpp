@@ -346,6 +346,51 @@ TEST_P(ReferenceModel, LongRowsOfPicturesMovedByPartOfATexelMatch)
     }
 }
 
+// Rows laid a hair off a texel a pixel one way only (across the row, or down it, not both), short and
+// long, starting on a weight about to step, just past one, or far from any: every stretch of shared
+// weights is taken as far as it holds, and the pixels either side of each step are the model's. Opaque
+// pictures (a translucent texel here and there, or none), with a drawing colour or without.
+TEST_P(ReferenceModel, RowsDriftingOneWayMatch)
+{
+    constexpr int tw = 1040, th = 10, kHeight = 5;
+    std::vector<uint32_t> texels(static_cast<size_t>(tw) * th);
+    struct Drift {
+        int across, down; // 1/65536 of a texel a pixel
+    };
+    const Drift drifts[] = {{-1, 0}, {1, 0}, {-3, 0}, {5, 0}, {-64, 0}, {64, 0}, {0, -1}, {0, 1}, {0, -7}, {0, 64}};
+    // Where the first sample sits from a texel centre, across and down alike (1/65536 of a texel).
+    const int starts[] = {0, 1, 257, 258, 32768, 65535 - 257, 65535};
+    // Pixels a row draws: one, either side of a group of eight, and past the longest run taken at once.
+    const int spans[] = {1, 7, 8, 9, 17, 263, 1030};
+    for (int index : {25, 57, 27, 59}) {
+        for (const Drift& d : drifts) {
+            for (int start : starts) {
+                const bool someTranslucent = (start + d.across + d.down) % 2 != 0;
+                for (uint32_t& t : texels)
+                    t = someTranslucent && Random(100) == 0 ? RandomArgb() : 0xFF000000u | Random(1u << 24);
+                const RasterTexture tex{texels.data(), tw, static_cast<uint32_t>(texels.size())};
+                const RasterColor color = someTranslucent ? RasterColor{255, 255, 255, 255}
+                                                          : RasterColor{static_cast<int32_t>(AwkwardAlpha()), 255, 90, 200};
+                const double startU = 3.5 + start / 65536.0, startV = 2.5 + start / 65536.0;
+                const double alongX = d.across / 65536.0, downX = d.down / 65536.0;
+                auto at = [&](double x, double y) {
+                    return Record(x, y, 0xFFFFFFFF, startU + x * (1 + alongX), startV + y + x * downX);
+                };
+                for (int span : spans) {
+                    const int width = span + 3;
+                    const double x0 = -2, y0 = -1, x1 = width + 2, y1 = kHeight + 1;
+                    const RasterVertex upper[3] = {at(x0, y0), at(x1, y0), at(x0, y1)};
+                    const RasterVertex lower[3] = {at(x1, y0), at(x1, y1), at(x0, y1)};
+                    SCOPED_TRACE("drift " + std::to_string(d.across) + ", " + std::to_string(d.down) + " start " +
+                                 std::to_string(start) + " span " + std::to_string(span));
+                    ExpectWideTriangleMatches(index, upper, tex, color, start, width, kHeight);
+                    ExpectWideTriangleMatches(index, lower, tex, color, start, width, kHeight);
+                }
+            }
+        }
+    }
+}
+
 // A destination that is its own texture: each pixel reads what the pixels before it have just drawn,
 // as the pixel loop always has.
 TEST_P(ReferenceModel, DestinationThatIsItsOwnTextureMatches)
