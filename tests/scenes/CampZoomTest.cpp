@@ -1,17 +1,17 @@
 // The camp's close-up views on the sample data: the view family that opens and closes all five, the
 // barrel (the cork, the water, the hammer) and the beehive (paper and magnifier, the bees, the
 // corkscrew), from a camp whose tent stands.
-#include "scenes/CampViewsHarness.h"
+#include "scenes/GameHarness.h"
 
 namespace {
 
-using campviews::CampViewsHarness;
+using gametest::GameHarness;
 
-class CampZoomTest : public CampViewsHarness {
+class CampZoomTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        CampViewsHarness::SetUp();
+        GameHarness::SetUp();
         StartCamp();
         ASSERT_NE(Camp(), nullptr);
     }

@@ -25,35 +25,7 @@ protected:
     // The game started and the scene entered at once, its fade-in over.
     void EnterNest()
     {
-        StartGame();
-        GiveMusicTracks();
-        app->m_SoundEffects.LoadTable();
-        gAnimationManager->StopAll();
-        app->SetState(STATE_SCREEN_1_5, false);
-        Run(1200);
-    }
-    // The scene entered again (its element saved as it is left and read back).
-    void Reenter()
-    {
-        Nest()->SaveState();
-        app->SetState(STATE_SCREEN_1_1, false);
-        Run(200);
-        app->SetState(STATE_SCREEN_1_5, false);
-        Run(1200);
-    }
-    // Through the menu onto a profile as Play loads it (GameApp::LoadGame).
-    void LoadNestProfile(const std::string& file)
-    {
-        StartToMenu();
-        std::filesystem::copy_file(file, profile, std::filesystem::copy_options::overwrite_existing);
-        GiveMusicTracks();
-        ASSERT_TRUE(app->LoadGame(profile));
-        ASSERT_EQ(app->m_iState, STATE_SCREEN_1_5);
-        Run(1500);
-    }
-    void LoadFixture(const std::string& fixture)
-    {
-        LoadNestProfile(std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture);
+        EnterScreen(STATE_SCREEN_1_5);
     }
     // The profile as the game saves it now, loaded again as Play loads it by a program started anew.
     void SaveAndLoadAgain()

@@ -27,29 +27,14 @@ protected:
     // The game started and the pier entered at once, its fade-in over.
     void EnterPier()
     {
-        StartGame();
-        GiveMusicTracks();
-        app->m_SoundEffects.LoadTable();
-        gAnimationManager->StopAll();
-        app->SetState(STATE_SCREEN_1_3, false);
-        Run(1200);
-    }
-    // The pier entered again (its element saved as it is left and read back).
-    void ReenterPier()
-    {
-        Pier()->SaveState();
-        app->SetState(STATE_SCREEN_1_1, false);
-        Run(200);
-        app->SetState(STATE_SCREEN_1_3, false);
-        Run(1200);
+        EnterScreen(STATE_SCREEN_1_3);
     }
     // Through the menu onto the fixture profile as Play loads it, scene 1_5 reading its progress from
     // the profile and a stand-in for 1_7 that does.
     void LoadPierProfile(const std::string& fixture)
     {
         StartToMenu();
-        std::filesystem::copy_file(std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture, profile,
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopyFixtureProfile(fixture);
         GiveMusicTracks();
         StandIn(STATE_SCREEN_1_7, "Screen_1_7", 0);
         ASSERT_TRUE(app->LoadGame(profile));

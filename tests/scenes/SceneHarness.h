@@ -7,14 +7,14 @@
 #include <tinyxml.h>
 
 #include "hogame/TLocation1Hint.h"
-#include "scenes/CampViewsHarness.h"
+#include "scenes/GameHarness.h"
 
 namespace scenetest {
 
-template <class Scene, GameState kState>
-class SceneHarness : public campviews::CampViewsHarness {
+template <class SceneClass, GameState kState>
+class SceneHarness : public gametest::GameHarness {
 protected:
-    Scene* TheScene() { return dynamic_cast<Scene*>(app->GetScene(kState)); }
+    SceneClass* TheScene() { return dynamic_cast<SceneClass*>(app->GetScene(kState)); }
     TLocation1Hint* Location() { return dynamic_cast<TLocation1Hint*>(app->m_pLocation1Hint.get()); }
 
     // An item put into the strip and taken on the cursor.
