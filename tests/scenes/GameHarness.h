@@ -23,6 +23,7 @@
 #include "hogame/THiddenObjectGame.h"
 #include "hogame/THintManager.h"
 #include "hogame/THintWindow.h"
+#include "hogame/TLocation1Hint.h"
 #include "hogame/TLocation2Hint.h"
 #include "hogame/TTraectoryGame.h"
 #include "hogame/TZoomScreenFrame.h"
@@ -104,8 +105,10 @@ protected:
         TZoomScreenFrame::gInstanceCounter = 0;
         TTraectoryGame::gInstanceCounter = 0;
         RegisterLocation1Scenes();
-        RegisterLocation2Scenes();
-        RegisterLocation34Scenes();
+        if (lastLocation >= 2)
+            RegisterLocation2Scenes();
+        if (lastLocation >= 3)
+            RegisterLocation34Scenes();
     }
     void TearDown() override
     {
@@ -113,6 +116,10 @@ protected:
         TZoomScreenFrame::gInstanceCounter = 0;
         TTraectoryGame::gInstanceCounter = 0;
     }
+    // The last location whose scenes the game makes: every one, as the program makes them, unless a
+    // test's game is made without the later ones (what a scene itself builds of them is seen there).
+    int lastLocation = 4;
+
     // A key press, an event settled and an event handed to the window stay at hand beside the mouse's
     // Press, the frames' Settle and the strip's Give below.
     using FrontEndHarness::Press;
@@ -155,6 +162,11 @@ protected:
     }
 
     TScreen_1_1* Camp() { return dynamic_cast<TScreen_1_1*>(app->GetScene(STATE_SCREEN_1_1)); }
+    // The scene the helpers for items held, targets and pickable objects answer for: the camp, unless a
+    // scene's harness names its own.
+    GameState sceneAtHand = STATE_SCREEN_1_1;
+    THiddenObjectGame* AtHand() { return dynamic_cast<THiddenObjectGame*>(app->GetScene(sceneAtHand)); }
+    TLocation1Hint* Location() { return dynamic_cast<TLocation1Hint*>(app->m_pLocation1Hint.get()); }
 
     static std::string Prop(const std::string& widget, const std::string& property)
     {
@@ -382,40 +394,86 @@ protected:
     {
         hxWidget* item = gLayoutManager->FindWidget(inventoryWidget);
         ASSERT_NE(item, nullptr) << inventoryWidget;
-        Camp()->OnItemClick(item);
+        AtHand()->OnItemClick(item);
         Run(30);
     }
+    // An item put into the strip and taken on the cursor.
+    void HoldNew(const char* item)
+    {
+        Give(item);
+        Hold(item);
+    }
     hxWidget* Held() { return app->m_Cursor.GetAttachedWidget(); }
+    std::string HeldName()
+    {
+        hxWidget* held = Held();
+        return held ? held->GetName() : "";
+    }
     // The scene's answer to a click on one of its targets (what the target's widget runs).
     void Target(const std::string& name)
     {
         hxWidget* w = gLayoutManager->FindWidget(name);
         ASSERT_NE(w, nullptr) << name;
-        Camp()->OnTargetClick(w);
+        AtHand()->OnTargetClick(w);
     }
-    bool HasTarget(const std::string& name)
+    bool HasTarget(const std::string& name) { return TargetRecord(name) != nullptr; }
+    const TargetObject* TargetRecord(const std::string& name) { return TargetOn(*AtHand(), name); }
+    bool PickableShown(const std::string& widget)
     {
-        for (const TargetObject& t : Camp()->m_TargetObjects)
-            if (t.Widget == name)
-                return true;
-        return false;
+        const PickableObject* p = PickableOn(*AtHand(), widget);
+        return p && p->bVisible;
     }
-    bool Pickable(const std::string& widget)
+    int PickableRecords(const std::string& widget)
     {
-        for (const PickableObject& p : Camp()->m_PickableObjects)
+        int n = 0;
+        for (const PickableObject& p : AtHand()->m_PickableObjects)
+            n += p.widgetName == widget;
+        return n;
+    }
+    // A click on a pickable object's widget, as its callback answers it.
+    void Pick(const std::string& widget)
+    {
+        PickableObject* p = PickableOn(*AtHand(), widget);
+        if (!p) {
+            ADD_FAILURE() << "no pickable " << widget;
+            return;
+        }
+        AtHand()->OnPickableObjectClick(gLayoutManager->FindWidget(widget), p);
+    }
+    // A scene's target record on the widget and its pickable object's record (null: none).
+    static const TargetObject* TargetOn(const THiddenObjectGame& game, const std::string& widget)
+    {
+        for (const TargetObject& t : game.m_TargetObjects)
+            if (t.Widget == widget)
+                return &t;
+        return nullptr;
+    }
+    static PickableObject* PickableOn(THiddenObjectGame& game, const std::string& widget)
+    {
+        for (PickableObject& p : game.m_PickableObjects)
             if (p.widgetName == widget)
-                return p.bVisible;
-        return false;
+                return &p;
+        return nullptr;
+    }
+    // An attribute of the scene element "<scene>" of "<scene>_State" in a profile file on disk ("" when
+    // the file, the element or the attribute is missing).
+    static std::string AttributeIn(const std::string& file, const std::string& scene, const char* attribute)
+    {
+        TiXmlDocument doc;
+        if (!doc.LoadFile(file.c_str()) || !doc.RootElement())
+            return "";
+        TiXmlElement* e = doc.RootElement()->FirstChildElement((scene + "_State").c_str());
+        e = e ? e->FirstChildElement(scene.c_str()) : nullptr;
+        const char* v = e ? e->Attribute(attribute) : nullptr;
+        return v ? v : "";
     }
     bool HasItem(const char* inventoryWidget) { return app->m_pInventory->HasItem(inventoryWidget); }
 
+    // A click where the widget is shown, and the game's answer to it.
     bool ClickOn(const std::string& name)
     {
-        int x = 0;
-        int y = 0;
-        if (!ScreenCentre(name, x, y))
+        if (!ClickShown(name))
             return false;
-        ClickAt(x, y);
         Run(20);
         return true;
     }
@@ -581,17 +639,7 @@ protected:
     }
 
     // An attribute of the camp's state element in the saved profile.
-    std::string SavedFlag(const char* name)
-    {
-        TiXmlDocument doc;
-        if (!doc.LoadFile(profile.c_str()))
-            return "";
-        TiXmlElement* e = doc.RootElement();
-        e = e ? e->FirstChildElement("Screen_1_1_State") : nullptr;
-        e = e ? e->FirstChildElement("Screen_1_1") : nullptr;
-        const char* v = e ? e->Attribute(name) : nullptr;
-        return v ? v : "";
-    }
+    std::string SavedFlag(const char* name) { return AttributeIn(profile, "Screen_1_1", name); }
 
     // Every animation stopped, as leaving a screen stops them; the list's pictures let go of theirs, as
     // they do when a screen is left.
@@ -678,21 +726,17 @@ protected:
     // The screen's answer to a click on one of its pickable objects.
     void PickOn(THiddenObjectGame& screen, const std::string& widget)
     {
-        for (PickableObject& p : screen.m_PickableObjects)
-            if (p.widgetName == widget) {
-                screen.OnPickableObjectClick(gLayoutManager->FindWidget(widget), &p);
-                Run(50);
-                return;
-            }
-        FAIL() << "no pickable " << widget;
+        PickableObject* p = PickableOn(screen, widget);
+        if (!p)
+            FAIL() << "no pickable " << widget;
+        screen.OnPickableObjectClick(gLayoutManager->FindWidget(widget), p);
+        Run(50);
     }
     // The cursor kind of the screen's target on the widget, 0 when it is no target.
     static int TargetCursorOf(const THiddenObjectGame& screen, const std::string& widget)
     {
-        for (const TargetObject& t : screen.m_TargetObjects)
-            if (t.Widget == widget)
-                return t.Cursor;
-        return 0;
+        const TargetObject* t = TargetOn(screen, widget);
+        return t ? t->Cursor : 0;
     }
     // One push on each of the windmill's five barrels, as fast as a player clicks.
     void PushAllBarrels()
@@ -785,16 +829,7 @@ protected:
         return names;
     }
     // An attribute of the class element as saved in the profile file ("" when missing).
-    std::string Saved(const std::string& name, const char* attribute)
-    {
-        TiXmlDocument doc;
-        if (!doc.LoadFile(ProfileFile().c_str()) || !doc.RootElement())
-            return "";
-        TiXmlElement* e = doc.RootElement()->FirstChildElement((name + "_State").c_str());
-        e = e ? e->FirstChildElement(name.c_str()) : nullptr;
-        const char* v = e ? e->Attribute(attribute) : nullptr;
-        return v ? v : "";
-    }
+    std::string Saved(const std::string& name, const char* attribute) { return AttributeIn(ProfileFile(), name, attribute); }
     // An attribute of the class element as the game saves it now.
     std::string SavedNow(const std::string& name, const char* attribute)
     {
@@ -889,38 +924,24 @@ protected:
         ASSERT_NE(widget, nullptr) << name;
         Scene(state)->OnTargetClick(widget);
     }
-    bool HasTargetRecord(GameState state, const std::string& name)
-    {
-        for (const TargetObject& t : Scene(state)->m_TargetObjects)
-            if (t.Widget == name)
-                return true;
-        return false;
-    }
+    bool HasTargetRecord(GameState state, const std::string& name) { return TargetOn(*Scene(state), name) != nullptr; }
     // The cursor kind of a target record, -1 without one.
     int TargetCursor(GameState state, const std::string& name)
     {
-        for (const TargetObject& t : Scene(state)->m_TargetObjects)
-            if (t.Widget == name)
-                return t.Cursor;
-        return -1;
+        const TargetObject* t = TargetOn(*Scene(state), name);
+        return t ? t->Cursor : -1;
     }
-    bool HasPickable(GameState state, const std::string& widget)
-    {
-        for (const PickableObject& p : Scene(state)->m_PickableObjects)
-            if (p.widgetName == widget)
-                return true;
-        return false;
-    }
+    bool HasPickable(GameState state, const std::string& widget) { return PickableOn(*Scene(state), widget) != nullptr; }
     // A click on one of the scene's pickable objects.
     void Pick(GameState state, const std::string& widget)
     {
-        for (PickableObject& p : Scene(state)->m_PickableObjects)
-            if (p.widgetName == widget) {
-                Scene(state)->OnPickableObjectClick(gLayoutManager->FindWidget(widget), &p);
-                Run(30);
-                return;
-            }
-        ADD_FAILURE() << "no pickable " << widget;
+        PickableObject* p = PickableOn(*Scene(state), widget);
+        if (!p) {
+            ADD_FAILURE() << "no pickable " << widget;
+            return;
+        }
+        Scene(state)->OnPickableObjectClick(gLayoutManager->FindWidget(widget), p);
+        Run(30);
     }
     // A click on the widget beside its centre, where the tutorial window's blocker lies while the
     // window points at it.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "hogame/HogameTestSupport.h"
-#include "scenes/SceneHarness.h"
+#include "scenes/GameHarness.h"
 #include "scenes/location1/TScreen_1_5.h"
 
 namespace nesttest {
@@ -20,8 +20,10 @@ inline constexpr const char* kBirdFlyAway = "screen\\screen_1_5\\bird_fly_away.x
 inline constexpr const char* kWaterBegin = "screen\\Puzzle_1_5A\\water_begin.xml";
 inline constexpr const char* kTrailerLayout = "screen\\Trailer_105\\layout.xml";
 
-class NestHarness : public scenetest::SceneHarness<TScreen_1_5, STATE_SCREEN_1_5> {
+class NestHarness : public gametest::GameHarness {
 protected:
+    NestHarness() { sceneAtHand = STATE_SCREEN_1_5; }
+
     // The game started and the scene entered at once, its fade-in over.
     void EnterNest()
     {
@@ -37,7 +39,9 @@ protected:
         Run(1500);
     }
 
-    TScreen_1_5* Nest() { return TheScene(); }
+    TScreen_1_5* Nest() { return dynamic_cast<TScreen_1_5*>(app->GetScene(STATE_SCREEN_1_5)); }
+    // An attribute of a scene's element in the profile file on disk ("" when missing).
+    std::string SavedAttribute(const std::string& scene, const char* name) { return AttributeIn(profile, scene, name); }
     bool HasTarget(const std::string& name) { return TargetRecord(name) != nullptr; }
     bool HasPickable(const std::string& widget) { return PickableRecords(widget) > 0; }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hogame/HogameTestSupport.h"
-#include "scenes/SceneHarness.h"
+#include "scenes/GameHarness.h"
 #include "scenes/location1/TScreen_1_3.h"
 
 namespace piertest {
@@ -22,8 +22,10 @@ inline std::string NailArea(int n) { return "zoom_puzzle_1_3_nail_" + std::to_st
 inline std::string NailAppear(int n) { return "screen\\puzzle_1_3a\\nail_" + std::to_string(n) + "_apear.xml"; }
 inline std::string NailDown(int n) { return "screen\\puzzle_1_3a\\nail_" + std::to_string(n) + "_down.xml"; }
 
-class PierHarness : public scenetest::SceneHarness<TScreen_1_3, STATE_SCREEN_1_3> {
+class PierHarness : public gametest::GameHarness {
 protected:
+    PierHarness() { sceneAtHand = STATE_SCREEN_1_3; }
+
     // The game started and the pier entered at once, its fade-in over.
     void EnterPier()
     {
@@ -42,7 +44,9 @@ protected:
         Run(1500);
     }
 
-    TScreen_1_3* Pier() { return TheScene(); }
+    TScreen_1_3* Pier() { return dynamic_cast<TScreen_1_3*>(app->GetScene(STATE_SCREEN_1_3)); }
+    // An attribute of a scene's element in the profile file on disk ("" when missing).
+    std::string SavedAttribute(const std::string& scene, const char* name) { return AttributeIn(profile, scene, name); }
 
     // Another scene stood in for by a bare scene with the progress given.
     hotest::TTestScene* StandIn(GameState state, const char* name, int curState)

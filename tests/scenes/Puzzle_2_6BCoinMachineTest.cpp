@@ -26,19 +26,8 @@ protected:
         machine = ScreenOf<TPuzzle_2_6B>(STATE_PUZZLE_2_6B);
         ASSERT_NE(machine, nullptr);
     }
-    bool HasTarget(const std::string& name)
-    {
-        for (const TargetObject& t : machine->m_TargetObjects)
-            if (t.Widget == name)
-                return true;
-        return false;
-    }
-    void ClickTarget(const std::string& name)
-    {
-        hxWidget* widget = gLayoutManager->FindWidget(name);
-        ASSERT_NE(widget, nullptr) << name;
-        machine->OnTargetClick(widget);
-    }
+    bool HasTarget(const std::string& name) { return TargetOn(*machine, name) != nullptr; }
+    void ClickTarget(const std::string& name) { ClickTargetOf(*machine, name); }
     void HoldItem(const char* item)
     {
         app->m_Inventory.AddItem(item, item, 0, false, false);

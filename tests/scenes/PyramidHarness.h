@@ -83,11 +83,6 @@ protected:
         Game(state)->OnItemClick(widget);
         Run(30);
     }
-    std::string HeldName()
-    {
-        hxWidget* held = Held();
-        return held ? held->GetName() : "";
-    }
     // The scene's answer to a click on its target.
     void TargetOf(GameState state, const std::string& name)
     {

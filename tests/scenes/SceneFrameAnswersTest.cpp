@@ -72,11 +72,6 @@ protected:
         return screen ? screen->GetHiddenObjectGame() : nullptr;
     }
     hxWidget* Widget(const char* name) { return gLayoutManager->FindWidget(name); }
-    std::string HeldName()
-    {
-        hxWidget* held = app->m_Cursor.GetAttachedWidget();
-        return held ? held->GetName() : "";
-    }
     // The widgets of the objects the search needs (an object named with '*' is never needed).
     static std::vector<std::string> NeededWidgets(const THiddenObjectGame& game)
     {

@@ -20,11 +20,6 @@ protected:
         SaveProfile();
         return SavedAttribute(profile, "Screen_1_8", name, hiddenObjectGame);
     }
-    std::string HeldName()
-    {
-        hxWidget* held = Held();
-        return held ? held->GetName() : "";
-    }
     bool Home(const std::string& flower) { return FlowerHome(*Scene(), flower); }
     // One move as a player makes it: a flower held at home is dropped, a misplaced one picked up,
     // and the held one put on the flower that stands on its place.

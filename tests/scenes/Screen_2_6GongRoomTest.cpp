@@ -37,19 +37,8 @@ protected:
     }
     const HiddenObject* Object(const std::string& widget) { return ObjectOn(*room, widget); }
     bool Found(const std::string& widget) { return FoundOn(*room, widget); }
-    bool HasTarget(const std::string& name)
-    {
-        for (const TargetObject& t : room->m_TargetObjects)
-            if (t.Widget == name)
-                return true;
-        return false;
-    }
-    void ClickTarget(const std::string& name)
-    {
-        hxWidget* widget = gLayoutManager->FindWidget(name);
-        ASSERT_NE(widget, nullptr) << name;
-        room->OnTargetClick(widget);
-    }
+    bool HasTarget(const std::string& name) { return TargetOn(*room, name) != nullptr; }
+    void ClickTarget(const std::string& name) { ClickTargetOf(*room, name); }
     void Use(const std::string& widget, const std::string& on)
     {
         UsableObject record;

@@ -27,6 +27,8 @@ std::string TrailerLayout(const char* name) { return std::string("screen\\") + n
 
 class MirrorRoomTest : public GameHarness {
 protected:
+    // A game made with locations 1 and 2 only: what the room builds of the next location shows.
+    MirrorRoomTest() { lastLocation = 2; }
     void SetUp() override
     {
         GameHarness::SetUp();
