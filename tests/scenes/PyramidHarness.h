@@ -84,12 +84,7 @@ protected:
         Run(30);
     }
     // The scene's answer to a click on its target.
-    void TargetOf(GameState state, const std::string& name)
-    {
-        hxWidget* w = gLayoutManager->FindWidget(name);
-        ASSERT_NE(w, nullptr) << name;
-        Game(state)->OnTargetClick(w);
-    }
+    void TargetOf(GameState state, const std::string& name) { ClickTargetOf(*Game(state), name); }
     const TargetObject* TargetRecord(GameState state, const std::string& name)
     {
         for (const TargetObject& t : Game(state)->m_TargetObjects)
