@@ -4,14 +4,14 @@
 #include "frontend/LayoutCallbacks.h"
 #include "hogame/TInGameMenu.h"
 #include "hogame/TTutorialWindow.h"
-#include "scenes/CampViewsHarness.h"
+#include "scenes/GameHarness.h"
 
 namespace {
 
-using campviews::CampViewsHarness;
+using gametest::GameHarness;
 using fetest::ExpectAnswered;
 
-class CampLayoutCallbacksTest : public CampViewsHarness {
+class CampLayoutCallbacksTest : public GameHarness {
 protected:
     // Opens the view as its target does, checks it, and closes it again.
     void ExpectViewAnswered(const std::string& screen, const std::string& layout,

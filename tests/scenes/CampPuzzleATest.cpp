@@ -1,19 +1,19 @@
 // Puzzle 1_1a on the sample data: the magnifier taken up and following the pointer, the light, the
 // 32 burnt segments traced with the mouse, a miss, the last segment, the skip, the colour tweens, and
 // the fire that the solved puzzle lights in the beehive, saved and loaded at every link of the chain.
-#include "scenes/CampViewsHarness.h"
+#include "scenes/GameHarness.h"
 
 namespace {
 
-using campviews::CampViewsHarness;
+using gametest::GameHarness;
 
 const char* const kPartLoop = "screen\\puzzle_1_1a\\part_loop.xml";
 
-class CampPuzzleATest : public CampViewsHarness {
+class CampPuzzleATest : public GameHarness {
 protected:
     void SetUp() override
     {
-        CampViewsHarness::SetUp();
+        GameHarness::SetUp();
         StartCamp();
         ASSERT_NE(Camp(), nullptr);
     }

@@ -1,13 +1,13 @@
 // Puzzle 1_1b of the camp: the machete on the lianas, the five cuts traced one after another, a miss,
 // the skip, and a game saved while a liana falls.
-#include "CampHarness.h"
+#include "scenes/GameHarness.h"
 
 #include "hogame/THintManager.h"
 #include "hogame/TLocation1Hint.h"
 #include "hogame/TTraectoryGameCycle.h"
 #include "layout/hxRegisterCallback.h"
 
-using namespace camptest;
+using namespace gametest;
 
 namespace {
 
@@ -15,7 +15,7 @@ std::string CutAnim(int n) { return "screen\\puzzle_1_1B\\m" + std::to_string(n)
 std::string PathAnim(int n) { return "Screen\\Puzzle_1_1b\\p_m" + std::to_string(n) + ".xml"; }
 const char* const kMachete = "screen\\puzzle_1_1b\\machete.xml";
 
-class CampPuzzleBTest : public CampHarness {
+class CampPuzzleBTest : public GameHarness {
 protected:
     // The camp with its tent standing, the machete in the strip and the lianas' view open.
     void OpenLianas()

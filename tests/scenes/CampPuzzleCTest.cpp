@@ -1,12 +1,12 @@
 // Puzzle 1_1c of the camp: the six stones in their slots, the mosaic's pairs, the rock and the hammer,
 // and the cross-beams solved against skipped.
-#include "CampHarness.h"
+#include "scenes/GameHarness.h"
 
 #include "hogame/TBoxBoxGame.h"
 #include "hogame/THintManager.h"
 #include "layout/hxRegisterCallback.h"
 
-using namespace camptest;
+using namespace gametest;
 
 namespace {
 
@@ -16,7 +16,7 @@ const char* const kRockAnim = "screen\\Puzzle_1_1c\\rock_anim.xml";
 
 std::string Stone(int i) { return "inventory_s1_1_lock_part" + std::to_string(i + 1); }
 
-class CampPuzzleCTest : public CampHarness {
+class CampPuzzleCTest : public GameHarness {
 protected:
     // The camp with its tent standing and the stone door's view open.
     void OpenLock(int stonesInstalled = 0)

@@ -5,15 +5,15 @@
 // the rock smashed, the cross-beams dragged aside; then through the open door. The profile is read
 // back after each stage and the camp is loaded again in the middle of the lianas, the mosaic and the
 // beams.
-#include "CampViewsHarness.h"
+#include "scenes/GameHarness.h"
 
 #include "hogame/TBoxBoxGame.h"
 
-using namespace campviews;
+using namespace gametest;
 
 namespace {
 
-class CampPuzzlesPlayThrough : public CampViewsHarness {
+class CampPuzzlesPlayThrough : public GameHarness {
 protected:
     // Drags the panorama's background until the widget's centre is near the middle of the screen.
     void ScrollToShow(const std::string& name)

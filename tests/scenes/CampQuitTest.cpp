@@ -2,11 +2,11 @@
 // again: whatever the player had reached, the profile plays on to the standing tent. A profile that an
 // older run saved while the window waited for OK (the search over, no tent parts handed over) opens the
 // window again and hands the parts over on OK.
-#include "CampHarness.h"
+#include "scenes/GameHarness.h"
 
 #include <ostream>
 
-using namespace camptest;
+using namespace gametest;
 
 namespace {
 
@@ -30,7 +30,7 @@ struct QuitCase {
 
 void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 
-class CampQuitTest : public CampHarness, public ::testing::WithParamInterface<QuitCase> {
+class CampQuitTest : public GameHarness, public ::testing::WithParamInterface<QuitCase> {
 protected:
     // A new player in the camp, the cut-scene over and every object found but the last.
     void PlayToTheLastFind()

@@ -3,13 +3,13 @@
 // machete: the panorama scrolled with its arrows, items taken from the strip, targets clicked, the
 // path traced with a miss first, and the camp saved and loaded again in the middle of the fire and of
 // the cork. "Screen_1_1_State" is read back from the saved profile after every stage.
-#include "scenes/CampViewsHarness.h"
+#include "scenes/GameHarness.h"
 
 namespace {
 
-using campviews::CampViewsHarness;
+using gametest::GameHarness;
 
-class CampViewsPlayThroughTest : public CampViewsHarness {
+class CampViewsPlayThroughTest : public GameHarness {
 protected:
     // Hovers the panorama's arrow towards the widget until it is well on the screen, then lets the
     // panorama come to rest.

@@ -1,17 +1,17 @@
 // The camp's close-up views on the sample data: the view family that opens and closes all five, the
 // barrel (the cork, the water, the hammer) and the beehive (paper and magnifier, the bees, the
 // corkscrew), from a camp whose tent stands.
-#include "scenes/CampViewsHarness.h"
+#include "scenes/GameHarness.h"
 
 namespace {
 
-using campviews::CampViewsHarness;
+using gametest::GameHarness;
 
-class CampZoomTest : public CampViewsHarness {
+class CampZoomTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        CampViewsHarness::SetUp();
+        GameHarness::SetUp();
         StartCamp();
         ASSERT_NE(Camp(), nullptr);
     }
@@ -158,7 +158,7 @@ TEST_F(CampZoomTest, TheHammerStaysUnderTheWaterUntilTheCorkIsOut)
     ClickOn("zoom_1_hammer");
     EXPECT_EQ(Comment(), "There is something in this barrel, but I cannot see it through the water.");
     EXPECT_FALSE(camp->m_bZoom1Solved);
-    EXPECT_TRUE(Pickable("zoom_1_hammer"));
+    EXPECT_TRUE(PickableShown("zoom_1_hammer"));
     EXPECT_TRUE(HasTarget("Target_Zoom1"));
     Run(1000);
     EXPECT_FALSE(HasItem("inventory_s1_1_hammer"));
@@ -265,7 +265,7 @@ TEST_F(CampZoomTest, TheCorkscrewWaitsForTheBeesToLeave)
     ClickOn("zoom_2_corkscrew");
     EXPECT_EQ(Comment(), "Hey, these bees are dangerous, it is better not to disturb them. ");
     EXPECT_FALSE(camp->m_bZoom2Solved);
-    EXPECT_TRUE(Pickable("zoom_2_corkscrew"));
+    EXPECT_TRUE(PickableShown("zoom_2_corkscrew"));
     Run(1000);
     EXPECT_FALSE(HasItem("inventory_corkscrew"));
     EXPECT_TRUE(camp->m_bZoom2);

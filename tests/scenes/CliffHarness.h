@@ -4,7 +4,7 @@
 // generator scene's progress set.
 #include <string>
 
-#include "scenes/Location34Harness.h"
+#include "scenes/GameHarness.h"
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_3_4.h"
 #include "sound/SoundEngine.h"
@@ -18,7 +18,7 @@ inline std::string ZoomAnim(const std::string& key) { return "screen\\screen_3_4
 inline std::string TankAnim(const std::string& key) { return "screen\\screen_3_4\\zoom_2\\" + key + ".xml"; }
 inline std::string SceneAnim(const std::string& key) { return "screen\\screen_3_4\\" + key + ".xml"; }
 
-class CliffHarness : public loc34test::Location34Harness {
+class CliffHarness : public gametest::GameHarness {
 protected:
     TScreen_3_4* Cliff() { return ScreenOf<TScreen_3_4>(kCliff); }
     TScreen_3_3* Generator() { return ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3); }

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "frontend/DlgYN.h"
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "scenes/location1/TScreen_1_5.h"
 #include "scenes/location1/TScreen_1_8.h"
@@ -26,11 +26,11 @@
 #include "scenes/location34/TScreen_4_1.h"
 #include "scenes/location34/TScreen_4_2.h"
 
-using namespace loc34test;
+using namespace gametest;
 
 namespace {
 
-class CloseUpEndsTest : public Location34Harness {
+class CloseUpEndsTest : public GameHarness {
 protected:
     bool EndPending()
     {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hogame/TZoomScreenFrame.h"
-#include "scenes/Location34Harness.h"
+#include "scenes/GameHarness.h"
 #include "widgets/WidgetManager.h"
 
 namespace reopentest {
@@ -27,7 +27,7 @@ struct CloseUp {
     std::vector<CloseUpItem> items;
 };
 
-class CloseUpReopenHarness : public loc34test::Location34Harness {
+class CloseUpReopenHarness : public gametest::GameHarness {
 protected:
     THiddenObjectGame* SceneIn(GameState state) { return ScreenOf<THiddenObjectGame>(state); }
     THiddenObjectGame* Current() { return SceneIn(app->m_iState); }

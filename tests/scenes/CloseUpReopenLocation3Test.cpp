@@ -21,10 +21,7 @@ protected:
     void ShoreClosingEachCloseUpFirst()
     {
         auto* shore = ScreenOf<TScreen_3_1>(STATE_SCREEN_3_1);
-        ASSERT_TRUE(RunUntil([] { return TrailerRunning("Trailer0301A"); }, 10000));
-        ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0301A"));
-        ASSERT_TRUE(ClickShown("YN_YesButton"));
-        Run(1000);
+        ASSERT_NO_FATAL_FAILURE(ShoreTutorialAccepted());
         ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_Zoom2"));
         Run(2500);
         ASSERT_NO_FATAL_FAILURE(CloseCloseUp());
@@ -34,23 +31,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ClickBeside("zoom_2_fish"));
         Run(2500);
         ASSERT_NO_FATAL_FAILURE(Await("inventory_fish"));
-        ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_Zoom3"));
-        Run(2500);
-        ASSERT_NO_FATAL_FAILURE(ClickBeside("inventory_fish", 745));
-        ASSERT_NE(Held(), nullptr);
-        Run(500);
-        ASSERT_NO_FATAL_FAILURE(ClickBeside("zoom_3_fish_target"));
-        Run(3000);
+        ASSERT_NO_FATAL_FAILURE(FishGivenToTheCrab());
         ASSERT_TRUE(shore->m_bFishInstalled);
         ASSERT_NO_FATAL_FAILURE(CloseCloseUp());
         ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_Zoom3"));
         Run(2500);
-        ASSERT_NO_FATAL_FAILURE(ClickBeside("zoom_3_screwdriver"));
-        Run(2500);
-        ASSERT_NO_FATAL_FAILURE(Await("inventory_screwdriver"));
-        ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_S0301"));
-        ASSERT_TRUE(RunUntilState(STATE_SCREEN_3_2, 8000));
-        Run(1500);
+        ASSERT_NO_FATAL_FAILURE(ScrewdriverTakenOnToTheHut());
     }
     // Back on the shore from the hut: the pipe looked into and closed before there is a valve for it.
     void PipeLookedIntoEarly()

@@ -1,6 +1,6 @@
 // A new player's comment box and hint glow in the camp, played by clicks: the comment's text goes
 // with its box, and the hint's glow shows where the search's object is.
-#include "scenes/CampHarness.h"
+#include "scenes/GameHarness.h"
 
 #include "hogame/THintManager.h"
 #include "layout/hxWidget.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-class CommentAndGlowPlayThroughTest : public camptest::CampHarness {
+class CommentAndGlowPlayThroughTest : public gametest::GameHarness {
 protected:
     // A new player in the camp past the opening cut-scene, a hint charged.
     void StartInTheCampWithAHint()

@@ -8,7 +8,7 @@
 #include <tinyxml.h>
 
 #include "files/XmlTestAccess.h"
-#include "scenes/CampHarness.h"
+#include "scenes/GameHarness.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location1/TScreen_1_6A.h"
 
@@ -17,17 +17,12 @@ namespace scenetest {
 inline constexpr const char* kDifferencesLayout = "screen\\Screen_1_6A\\layout.xml";
 inline constexpr const char* kFadeOut = "screen\\fadeinfadeout\\fadeout_animation.xml";
 
-class DifferencesHarness : public camptest::CampHarness {
+class DifferencesHarness : public gametest::GameHarness {
 protected:
     // The game started and the picture entered at once, its fade-in over.
     void EnterDifferences()
     {
-        StartGame();
-        GiveMusicTracks();
-        app->m_SoundEffects.LoadTable();
-        gAnimationManager->StopAll();
-        app->SetState(STATE_SCREEN_1_6A, false);
-        RunMs(1200);
+        EnterScreen(STATE_SCREEN_1_6A);
     }
     // "-screen106", a new player named in the menu and Play pressed: the picture is shown.
     void StartAsANewPlayerInThePicture()

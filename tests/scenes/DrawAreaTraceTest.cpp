@@ -217,12 +217,12 @@ TEST(DrawAreaTrace, TransitionsMoveAndScaleBetweenTheOpenPlaceAndTheClosedPoint)
 
 } // namespace
 
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 namespace {
 
 // The game's own cutting line: the torch's keys in the sample data, a line the player can cover.
-class DrawAreaDataTest : public loc2test::Location2Harness {};
+class DrawAreaDataTest : public gametest::GameHarness {};
 
 TEST_F(DrawAreaDataTest, TheSampleCuttingLineHasRecordsToCover)
 {

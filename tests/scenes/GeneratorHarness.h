@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "scenes/Location34Harness.h"
+#include "scenes/GameHarness.h"
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/GeneratorClues.h"
 
@@ -13,7 +13,7 @@ namespace gentest {
 inline constexpr GameState kGenerator = STATE_SCREEN_3_3;
 inline constexpr const char* kHintCutScene = "screen\\Trailer0303_hint\\start.xml";
 
-class GeneratorHarness : public loc34test::Location34Harness {
+class GeneratorHarness : public gametest::GameHarness {
 protected:
     TScreen_3_3* G() { return ScreenOf<TScreen_3_3>(kGenerator); }
 

@@ -10,7 +10,7 @@
 #include "files/XmlTestAccess.h"
 #include "hogame/THintManager.h"
 #include "scenes/common/SceneHelpers.h"
-#include "scenes/CampViewsHarness.h"
+#include "scenes/GameHarness.h"
 #include "scenes/location1/TScreen_1_8.h"
 
 namespace scenetest {
@@ -40,17 +40,12 @@ inline std::string NextFlowerClick(const TScreen_1_8& scene, const std::string& 
     return "";
 }
 
-class LadderHarness : public campviews::CampViewsHarness {
+class LadderHarness : public gametest::GameHarness {
 protected:
     // The game started and the scene entered at once, its fade-in over (its first cut-scene showing).
     void EnterScene()
     {
-        StartGame();
-        GiveMusicTracks();
-        app->m_SoundEffects.LoadTable();
-        gAnimationManager->StopAll();
-        app->SetState(STATE_SCREEN_1_8, false);
-        Run(1200);
+        EnterScreen(STATE_SCREEN_1_8);
     }
     // Entered, its first cut-scene skipped.
     void EnterPastCutScene()
@@ -59,26 +54,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SkipCutScene("Trailer0108A"));
         // The music back to the search, its fade over.
         ASSERT_TRUE(RunUntil([&] { return app->m_pMusicPlayer->m_uIncomingTrack == 0; }, 5000));
-    }
-    // Through the menu onto the fixture profile as Play loads it.
-    void LoadProfile(const std::string& fixture)
-    {
-        StartToMenu();
-        std::filesystem::copy_file(std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture, profile,
-                                   std::filesystem::copy_options::overwrite_existing);
-        GiveMusicTracks();
-        ASSERT_TRUE(app->LoadGame(profile));
-        ASSERT_EQ(app->m_iState, STATE_SCREEN_1_8);
-        Run(1500);
-    }
-    // The scene left for the pier and entered again (its element saved as it is left and read back).
-    void Reenter()
-    {
-        Scene()->SaveState();
-        app->SetState(STATE_SCREEN_1_3, false);
-        Run(200);
-        app->SetState(STATE_SCREEN_1_8, false);
-        Run(1200);
     }
 
     TScreen_1_8* Scene() { return dynamic_cast<TScreen_1_8*>(app->GetScene(STATE_SCREEN_1_8)); }

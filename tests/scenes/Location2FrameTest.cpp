@@ -1,7 +1,7 @@
 // The frame the screens of location 2 share: the order of an entry and the four screens that enter
 // differently, the state element and what each kind of load reads, the ways on through the fade-out,
 // the way back and the way to the menu, the autosave by state and where a view grows from.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -19,7 +19,7 @@
 #include "scenes/location2/TScreen_2_8.h"
 #include "scenes/location2/TScreen_2_9.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
@@ -113,7 +113,7 @@ private:
     Journal& m_journal;
 };
 
-class Location2FrameTest : public Location2Harness {
+class Location2FrameTest : public GameHarness {
 protected:
     // The HUD parts swapped for the noting ones while the test runs.
     struct JournalHud {

@@ -1,7 +1,7 @@
 // Location 2's screens on the sample data answer every callback their layouts name: each screen with
 // its HUD, the crossroads' pause menu, and the cross-bow with its usable items and the finished bow
 // offered.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <functional>
 
@@ -12,12 +12,12 @@
 #include "scenes/location2/TScreen_2_7.h"
 #include "scenes/location2/TScreen_2_6.h"
 
-using namespace loc2test;
+using namespace gametest;
 using fetest::ExpectAnswered;
 
 namespace {
 
-class Location2LayoutCallbacksTest : public Location2Harness {};
+class Location2LayoutCallbacksTest : public GameHarness {};
 
 TEST_F(Location2LayoutCallbacksTest, EveryScreenWithItsHud)
 {

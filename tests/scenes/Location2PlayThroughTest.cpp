@@ -3,16 +3,16 @@
 // to their places (one dropped wide, a leg too early), the game reloaded halfway, the arrow made and
 // used, the rope used and the cross-bow taken back to the plane; and a run that skips after 180 s.
 // The elements are read back from the saved profile after every stage.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "scenes/location2/TScreen_2_7.h"
 #include "scenes/location2/TScreen_2_9.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
-class Location2PlayThroughTest : public Location2Harness {
+class Location2PlayThroughTest : public GameHarness {
 protected:
     // The screen entered has saved nothing of its own yet but its element (until it is built).
     void ExpectEnteredAndSaved(GameState state, const char* name)
@@ -37,13 +37,6 @@ protected:
         Run(100);
         ClickAt(x, y);
         Run(100);
-    }
-    void Reload()
-    {
-        SaveNow();
-        ASSERT_TRUE(app->LoadGame(ProfileFile()));
-        ASSERT_EQ(app->m_iState, STATE_SCREEN_2_7);
-        Run(1500);
     }
     std::string SavedPart(const char* attribute)
     {
@@ -119,7 +112,7 @@ TEST_F(Location2PlayThroughTest, TheCrossBowBuiltPartByPartAndTakenToThePlane)
     EXPECT_EQ(SavedPart("a_p4"), "1");
 
     // Half the parts placed: the game loaded again shows them in place.
-    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_2_7, 1500));
     for (const char* part : {"a_p2", "a_p3", "a_p4"}) {
         EXPECT_TRUE(Bow()->m_PartPlaces[part].bPlaced) << part;
         EXPECT_FALSE(Visible(std::string("!") + part)) << part;

@@ -5,7 +5,7 @@
 // it is set) and the matches giving the footprint and the coal; and from the mirror room the lion's head
 // carried to the statue for the bird coin. The elements are read back from the saved profile after
 // every stage.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "layout/AnimationContainer.h"
 #include "scenes/common/SceneHelpers.h"
@@ -13,7 +13,7 @@
 #include "scenes/location2/TScreen_2_4.h"
 #include "scenes/location2/TScreen_2_6.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr const char* kRope = "screen\\screen_2_4\\zoom_1\\rope.xml";
 constexpr const char* kBoot = "screen\\screen_2_3\\boot.xml";
 constexpr const char* kFire = "screen\\screen_2_3\\fire.xml";
 
-class StatueAndFireplaceTest : public Location2Harness {
+class StatueAndFireplaceTest : public GameHarness {
 protected:
     TScreen_2_3* Fireplace() { return ScreenOf<TScreen_2_3>(STATE_SCREEN_2_3); }
     TScreen_2_4* Statue() { return ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4); }

@@ -1,7 +1,7 @@
 // The frame the scenes of locations 3 and 4 share: the way back by each scene's row, the hint objects,
 // the final action a saved game restores, the location's ambient sets, the ends the scenes leave with
 // the zoom frames, the members saved by name and read by others, and the queries other scenes ask.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,8 +15,7 @@
 #include "scenes/location34/TScreen_4_2.h"
 #include "scenes/location34/TScreen_4_4.h"
 
-using namespace loc34test;
-using loc2test::kFadeOut;
+using namespace gametest;
 
 namespace {
 
@@ -31,7 +30,7 @@ struct CountingEnd : ThxFunctorBase {
     int& runs;
 };
 
-class Location34FrameTest : public Location34Harness {
+class Location34FrameTest : public GameHarness {
 protected:
     void EnterAt(GameState state)
     {

@@ -1,17 +1,17 @@
 // Locations 3 and 4's scenes on the sample data answer every callback their layouts name: each scene
 // with its HUD and location 3's map, and the lava cave's cut-scene and closing cut-scenes.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "frontend/LayoutCallbacks.h"
 #include "scenes/location34/TScreen_3_5.h"
 #include "scenes/location34/TScreen_3_6.h"
 
-using namespace loc34test;
+using namespace gametest;
 using fetest::ExpectAnswered;
 
 namespace {
 
-class Location34LayoutCallbacksTest : public Location34Harness {};
+class Location34LayoutCallbacksTest : public GameHarness {};
 
 TEST_F(Location34LayoutCallbacksTest, EverySceneWithItsHudAndTheMap)
 {

@@ -1,12 +1,12 @@
 // Location 3's map: a held piece drawn large under the pointer in every scene of the location, the
 // small items made opaque again each step, and a piece laid only on its spot in its own scene.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "layout/hxLayoutManager.h"
 #include "layout/hxWidget.h"
 #include "widgets/WidgetManager.h"
 
-using namespace loc34test;
+using namespace gametest;
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr const char* kClear = "0x00ffffff";
 constexpr const char* kPieces[] = {"map_3_1", "map_3_3", "map_3_4"};
 constexpr const char* kItems[] = {"inventory_map31", "inventory_map33", "inventory_map34"};
 
-class Location3MapTest : public Location34Harness {
+class Location3MapTest : public GameHarness {
 protected:
     // The scene entered afresh with one piece in the strip and on the cursor.
     void EnterHolding(GameState state, const char* item)

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "hogame/HogameTestSupport.h"
-#include "scenes/SceneHarness.h"
+#include "scenes/GameHarness.h"
 #include "scenes/location1/TScreen_1_5.h"
 
 namespace nesttest {
@@ -20,40 +20,14 @@ inline constexpr const char* kBirdFlyAway = "screen\\screen_1_5\\bird_fly_away.x
 inline constexpr const char* kWaterBegin = "screen\\Puzzle_1_5A\\water_begin.xml";
 inline constexpr const char* kTrailerLayout = "screen\\Trailer_105\\layout.xml";
 
-class NestHarness : public scenetest::SceneHarness<TScreen_1_5, STATE_SCREEN_1_5> {
+class NestHarness : public gametest::GameHarness {
 protected:
+    NestHarness() { sceneAtHand = STATE_SCREEN_1_5; }
+
     // The game started and the scene entered at once, its fade-in over.
     void EnterNest()
     {
-        StartGame();
-        GiveMusicTracks();
-        app->m_SoundEffects.LoadTable();
-        gAnimationManager->StopAll();
-        app->SetState(STATE_SCREEN_1_5, false);
-        Run(1200);
-    }
-    // The scene entered again (its element saved as it is left and read back).
-    void Reenter()
-    {
-        Nest()->SaveState();
-        app->SetState(STATE_SCREEN_1_1, false);
-        Run(200);
-        app->SetState(STATE_SCREEN_1_5, false);
-        Run(1200);
-    }
-    // Through the menu onto a profile as Play loads it (GameApp::LoadGame).
-    void LoadNestProfile(const std::string& file)
-    {
-        StartToMenu();
-        std::filesystem::copy_file(file, profile, std::filesystem::copy_options::overwrite_existing);
-        GiveMusicTracks();
-        ASSERT_TRUE(app->LoadGame(profile));
-        ASSERT_EQ(app->m_iState, STATE_SCREEN_1_5);
-        Run(1500);
-    }
-    void LoadFixture(const std::string& fixture)
-    {
-        LoadNestProfile(std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture);
+        EnterScreen(STATE_SCREEN_1_5);
     }
     // The profile as the game saves it now, loaded again as Play loads it by a program started anew.
     void SaveAndLoadAgain()
@@ -65,7 +39,9 @@ protected:
         Run(1500);
     }
 
-    TScreen_1_5* Nest() { return TheScene(); }
+    TScreen_1_5* Nest() { return dynamic_cast<TScreen_1_5*>(app->GetScene(STATE_SCREEN_1_5)); }
+    // An attribute of a scene's element in the profile file on disk ("" when missing).
+    std::string SavedAttribute(const std::string& scene, const char* name) { return AttributeIn(profile, scene, name); }
     bool HasTarget(const std::string& name) { return TargetRecord(name) != nullptr; }
     bool HasPickable(const std::string& widget) { return PickableRecords(widget) > 0; }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hogame/HogameTestSupport.h"
-#include "scenes/SceneHarness.h"
+#include "scenes/GameHarness.h"
 #include "scenes/location1/TScreen_1_3.h"
 
 namespace piertest {
@@ -22,34 +22,21 @@ inline std::string NailArea(int n) { return "zoom_puzzle_1_3_nail_" + std::to_st
 inline std::string NailAppear(int n) { return "screen\\puzzle_1_3a\\nail_" + std::to_string(n) + "_apear.xml"; }
 inline std::string NailDown(int n) { return "screen\\puzzle_1_3a\\nail_" + std::to_string(n) + "_down.xml"; }
 
-class PierHarness : public scenetest::SceneHarness<TScreen_1_3, STATE_SCREEN_1_3> {
+class PierHarness : public gametest::GameHarness {
 protected:
+    PierHarness() { sceneAtHand = STATE_SCREEN_1_3; }
+
     // The game started and the pier entered at once, its fade-in over.
     void EnterPier()
     {
-        StartGame();
-        GiveMusicTracks();
-        app->m_SoundEffects.LoadTable();
-        gAnimationManager->StopAll();
-        app->SetState(STATE_SCREEN_1_3, false);
-        Run(1200);
-    }
-    // The pier entered again (its element saved as it is left and read back).
-    void ReenterPier()
-    {
-        Pier()->SaveState();
-        app->SetState(STATE_SCREEN_1_1, false);
-        Run(200);
-        app->SetState(STATE_SCREEN_1_3, false);
-        Run(1200);
+        EnterScreen(STATE_SCREEN_1_3);
     }
     // Through the menu onto the fixture profile as Play loads it, scene 1_5 reading its progress from
     // the profile and a stand-in for 1_7 that does.
     void LoadPierProfile(const std::string& fixture)
     {
         StartToMenu();
-        std::filesystem::copy_file(std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture, profile,
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopyFixtureProfile(fixture);
         GiveMusicTracks();
         StandIn(STATE_SCREEN_1_7, "Screen_1_7", 0);
         ASSERT_TRUE(app->LoadGame(profile));
@@ -57,7 +44,9 @@ protected:
         Run(1500);
     }
 
-    TScreen_1_3* Pier() { return TheScene(); }
+    TScreen_1_3* Pier() { return dynamic_cast<TScreen_1_3*>(app->GetScene(STATE_SCREEN_1_3)); }
+    // An attribute of a scene's element in the profile file on disk ("" when missing).
+    std::string SavedAttribute(const std::string& scene, const char* name) { return AttributeIn(profile, scene, name); }
 
     // Another scene stood in for by a bare scene with the progress given.
     hotest::TTestScene* StandIn(GameState state, const char* name, int curState)

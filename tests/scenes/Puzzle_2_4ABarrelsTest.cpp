@@ -4,23 +4,23 @@
 // the element with the time in whole seconds.
 #include <cmath>
 
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "core/GameClock.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TPuzzle_2_4A.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-class BarrelsTest : public Location2Harness {
+class BarrelsTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location2Harness::SetUp();
+        GameHarness::SetUp();
         EnterScreen(STATE_PUZZLE_2_4A);
         puzzle = ScreenOf<TPuzzle_2_4A>(STATE_PUZZLE_2_4A);
         ASSERT_NE(puzzle, nullptr);

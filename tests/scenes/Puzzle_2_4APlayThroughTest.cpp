@@ -2,15 +2,15 @@
 // in the strip: the lever taken, the barrels clicked without power, the windmill set, the barrels kept
 // turning through the three stages back to the lion statue with a reload halfway; and a run skipped
 // once the skip has charged. The element is read back from the saved profile at each stage.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "scenes/location2/TPuzzle_2_4A.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
-class BarrelsPlayThroughTest : public Location2Harness {
+class BarrelsPlayThroughTest : public GameHarness {
 protected:
     TPuzzle_2_4A* Puzzle() { return ScreenOf<TPuzzle_2_4A>(STATE_PUZZLE_2_4A); }
     std::string SavedBarrels(const char* attribute)

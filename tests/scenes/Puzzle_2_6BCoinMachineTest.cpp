@@ -2,7 +2,7 @@
 // on its spring, the machine's start, the coins acting by the holder's frame, the growth chain that
 // only monk, bird, flower, moon completes, the holder cutting it short, the skip, and damaged numbers
 // read from the profile.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
@@ -10,35 +10,24 @@
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TPuzzle_2_6B.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
 constexpr const char* kHolderUp = "screen\\Puzzle_2_6B\\holder_up.xml";
 constexpr const char* kFlower1 = "screen\\Puzzle_2_6B\\flower_1.xml";
 
-class CoinMachineTest : public Location2Harness {
+class CoinMachineTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location2Harness::SetUp();
+        GameHarness::SetUp();
         EnterScreen(STATE_PUZZLE_2_6B);
         machine = ScreenOf<TPuzzle_2_6B>(STATE_PUZZLE_2_6B);
         ASSERT_NE(machine, nullptr);
     }
-    bool HasTarget(const std::string& name)
-    {
-        for (const TargetObject& t : machine->m_TargetObjects)
-            if (t.Widget == name)
-                return true;
-        return false;
-    }
-    void ClickTarget(const std::string& name)
-    {
-        hxWidget* widget = gLayoutManager->FindWidget(name);
-        ASSERT_NE(widget, nullptr) << name;
-        machine->OnTargetClick(widget);
-    }
+    bool HasTarget(const std::string& name) { return TargetOn(*machine, name) != nullptr; }
+    void ClickTarget(const std::string& name) { ClickTargetOf(*machine, name); }
     void HoldItem(const char* item)
     {
         app->m_Inventory.AddItem(item, item, 0, false, false);

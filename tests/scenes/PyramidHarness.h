@@ -12,7 +12,7 @@
 #include "files/XmlTestAccess.h"
 #include "hogame/THintManager.h"
 #include "hogame/TLocation1Hint.h"
-#include "scenes/CampViewsHarness.h"
+#include "scenes/GameHarness.h"
 #include "scenes/location1/TScreen_1_6B.h"
 #include "scenes/location1/TScreen_1_9.h"
 
@@ -43,25 +43,15 @@ inline std::vector<std::string> PoseClicks(const BodyFigure& body, int zoom)
     return clicks;
 }
 
-class PyramidHarness : public campviews::CampViewsHarness {
+class PyramidHarness : public gametest::GameHarness {
 protected:
-    // The game started and the scene of that state entered at once, its fade-in over.
-    void EnterScene(GameState state)
-    {
-        StartGame();
-        GiveMusicTracks();
-        app->m_SoundEffects.LoadTable();
-        gAnimationManager->StopAll();
-        app->SetState(state, false);
-        Run(1200);
-    }
     // A new scene object of that kind entered, with nothing saved of the last one (a table's next case
     // in the same game).
     template <class Scene>
     void EnterFresh(GameState state, const char* name)
     {
         if (!app) {
-            EnterScene(state);
+            EnterScreen(state);
             return;
         }
         app->SetState(STATE_SCREEN_1_1, false);
@@ -76,26 +66,6 @@ protected:
         app->SetState(state, false);
         Run(1200);
         ClearComment();
-    }
-    // Through the menu onto the fixture profile as Play loads it.
-    void LoadProfile(const std::string& fixture, GameState expected)
-    {
-        StartToMenu();
-        std::filesystem::copy_file(std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture, profile,
-                                   std::filesystem::copy_options::overwrite_existing);
-        GiveMusicTracks();
-        ASSERT_TRUE(app->LoadGame(profile));
-        ASSERT_EQ(app->m_iState, expected);
-        Run(1500);
-    }
-    // The scene saved as it is left and entered again.
-    void Reenter(GameState state)
-    {
-        app->GetScene(state)->SaveState();
-        app->SetState(STATE_SCREEN_1_1, false);
-        Run(200);
-        app->SetState(state, false);
-        Run(1200);
     }
 
     TScreen_1_9* Hall() { return dynamic_cast<TScreen_1_9*>(app->GetScene(STATE_SCREEN_1_9)); }
@@ -113,18 +83,8 @@ protected:
         Game(state)->OnItemClick(widget);
         Run(30);
     }
-    std::string HeldName()
-    {
-        hxWidget* held = Held();
-        return held ? held->GetName() : "";
-    }
     // The scene's answer to a click on its target.
-    void TargetOf(GameState state, const std::string& name)
-    {
-        hxWidget* w = gLayoutManager->FindWidget(name);
-        ASSERT_NE(w, nullptr) << name;
-        Game(state)->OnTargetClick(w);
-    }
+    void TargetOf(GameState state, const std::string& name) { ClickTargetOf(*Game(state), name); }
     const TargetObject* TargetRecord(GameState state, const std::string& name)
     {
         for (const TargetObject& t : Game(state)->m_TargetObjects)
@@ -174,7 +134,7 @@ protected:
     void SetUp() override
     {
         PyramidHarness::SetUp();
-        EnterScene(STATE_SCREEN_1_6B);
+        EnterScreen(STATE_SCREEN_1_6B);
         door = Door();
         ASSERT_NE(door, nullptr);
     }
@@ -194,7 +154,7 @@ protected:
     void SetUp() override
     {
         PyramidHarness::SetUp();
-        EnterScene(STATE_SCREEN_1_9);
+        EnterScreen(STATE_SCREEN_1_9);
         hall = Hall();
         ASSERT_NE(hall, nullptr);
     }

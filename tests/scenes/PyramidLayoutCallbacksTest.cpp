@@ -14,7 +14,7 @@ class PyramidLayoutCallbacksTest : public PyramidHarness {};
 
 TEST_F(PyramidLayoutCallbacksTest, TheDoorAndItsThreeCloseUps)
 {
-    EnterScene(STATE_SCREEN_1_6B);
+    EnterScreen(STATE_SCREEN_1_6B);
     TScreen_1_6B* door = Door();
     ExpectAnswered("the door", kDoorLayout);
     ExpectAnswered("the door's HUD", "screen\\gamemenu\\layout.xml");
@@ -48,7 +48,7 @@ TEST_F(PyramidLayoutCallbacksTest, TheDoorAndItsThreeCloseUps)
 
 TEST_F(PyramidLayoutCallbacksTest, TheHallItsCloseUpsAndItsCutScenes)
 {
-    EnterScene(STATE_SCREEN_1_9);
+    EnterScreen(STATE_SCREEN_1_9);
     TScreen_1_9* hall = Hall();
     ExpectAnswered("the hall", "screen\\Screen_1_9\\layout.xml");
     ExpectAnswered("the closing cut-scene", "Screen\\Trailer0109A\\layout.xml");
@@ -89,7 +89,7 @@ TEST_F(PyramidLayoutCallbacksTest, EveryWayBackTakesAClickClearOfTheHud)
         {STATE_SCREEN_1_4, "goto_back", STATE_SCREEN_1_3},        {STATE_SCREEN_1_5, "goto_back", STATE_SCREEN_1_1},
         {STATE_SCREEN_1_6B, "Target_Back", STATE_SCREEN_1_5},
     };
-    EnterScene(STATE_SCREEN_1_1);
+    EnterScreen(STATE_SCREEN_1_1);
     for (const Way& way : ways) {
         SCOPED_TRACE(way.target);
         SCOPED_TRACE(way.from);

@@ -36,10 +36,11 @@ protected:
         Run(1500);
         Settle();
     }
-    void ClickInScene(const std::string& name)
+    // A player's click on a point of the widget that nothing lies over (the figure's limbs cross), the
+    // strip lowered first.
+    void ClickInSceneUncovered(const std::string& name)
     {
-        MoveTo(512, 300);
-        Run(300);
+        LowerStrip();
         ASSERT_TRUE(Visible(name)) << name;
         ASSERT_NO_FATAL_FAILURE(ClickWhereShown(name));
         Run(50);
@@ -47,9 +48,9 @@ protected:
     // A usable thing of the scene taken on the cursor and used on its target.
     void UseSceneItem(const std::string& item, const std::string& target, const char* animation)
     {
-        ASSERT_NO_FATAL_FAILURE(ClickInScene(item));
+        ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered(item));
         ASSERT_EQ(HeldName(), item);
-        ASSERT_NO_FATAL_FAILURE(ClickInScene(target));
+        ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered(target));
         ASSERT_TRUE(Playing(animation)) << item;
         ASSERT_TRUE(RunOut(animation)) << item;
     }
@@ -65,19 +66,19 @@ TEST_F(PyramidPlayThroughTest, TheDoorIsOpenedAndTheHallPlayedToTheNextLocation)
 
     // Either stone on either spot.
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_stone2"));
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_stone1"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("Target_stone1"));
     EXPECT_EQ(DoorNow("m_bStone1"), "1");
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_stone1"));
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_stone2"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("Target_stone2"));
     EXPECT_EQ(DoorNow("m_bStone2"), "1");
     EXPECT_TRUE(Visible("Target_Zoom1"));
     EXPECT_TRUE(Visible("Target_Zoom2"));
 
     // The first figure set and turned, the game reloaded halfway.
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("Target_Zoom1"));
     ASSERT_TRUE(Settle());
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_human_2"));
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_1_target"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("zoom_1_target"));
     ASSERT_TRUE(door->m_bBodySet1);
     std::vector<std::string> clicks = PoseClicks(door->m_Body[0], 1);
     ASSERT_EQ(clicks.size(), 16u);
@@ -103,10 +104,10 @@ TEST_F(PyramidPlayThroughTest, TheDoorIsOpenedAndTheHallPlayedToTheNextLocation)
     EXPECT_TRUE(Visible("beam_1"));
 
     // The second figure set and skipped once the skip has charged.
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom2"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("Target_Zoom2"));
     ASSERT_TRUE(Settle());
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_human_1"));
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_2_target"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("zoom_2_target"));
     ASSERT_TRUE(Hints()->m_bSkipMode);
     EXPECT_EQ(Hints()->m_CallBackName, "s_1_6b_skip_zoom2");
     clock->AdvanceMs(180000);
@@ -119,16 +120,16 @@ TEST_F(PyramidPlayThroughTest, TheDoorIsOpenedAndTheHallPlayedToTheNextLocation)
     EXPECT_EQ(Saved("Screen_1_6B", "Body1hand01"), "0");
 
     // The sun disc in the door; the way into the pyramid.
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_pyramid"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("Target_pyramid"));
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(door->m_bZoom3);
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_sun_disc"));
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom3_target_sun"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("zoom3_target_sun"));
     ASSERT_TRUE(RunUntil([&] { return !door->m_bZoom3; }, 8000));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(DoorNow("m_bDoorsOpened"), "1");
     EXPECT_FALSE(Visible("door"));
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_pyramid"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("Target_pyramid"));
     ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_9, 5000));
     Run(1500);
 
@@ -141,14 +142,14 @@ TEST_F(PyramidPlayThroughTest, TheDoorIsOpenedAndTheHallPlayedToTheNextLocation)
             const std::string name = record.Widget[i]->GetName();
             if (name == "zoom1_badge")
                 continue;
-            ASSERT_NO_FATAL_FAILURE(ClickInScene(name));
+            ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered(name));
             Run(600);
         }
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("Target_Zoom1"));
     ASSERT_TRUE(Settle());
     ASSERT_NO_FATAL_FAILURE(UseSceneItem("zoom1_brush_1", "zoom1_target", "screen\\screen_1_9\\zoom_1\\brush.xml"));
     EXPECT_EQ(HallNow("m_bDustCleared"), "1");
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom1_badge"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("zoom1_badge"));
     ASSERT_TRUE(RunUntil([&] { return !hall->m_bZoom1; }, 5000));
     EXPECT_EQ(HallNow("m_bBadgePicked"), "1");
     ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer("Trailer_1_end1"));
@@ -161,17 +162,17 @@ TEST_F(PyramidPlayThroughTest, TheDoorIsOpenedAndTheHallPlayedToTheNextLocation)
     EXPECT_EQ(HallNow("m_bHammerDown"), "1");
     ASSERT_NO_FATAL_FAILURE(UseSceneItem("item_use_key", "key_target", "screen\\screen_1_9\\case_open.xml"));
     EXPECT_EQ(HallNow("m_bCaseOpened"), "1");
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("item_monkey_eyes"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("item_monkey_eyes"));
     ASSERT_TRUE(RunUntil([&] { return app->m_Inventory.HasItem("inventory_monkey_eyes"); }, 5000));
     Run(1500);
 
     // The eyes set in, the relic taken; the closing cut-scene waits in its loop.
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom2"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("Target_Zoom2"));
     ASSERT_TRUE(Settle());
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_monkey_eyes"));
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom2_target"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("zoom2_target"));
     Run(600);
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom2_scull"));
+    ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("zoom2_scull"));
     ASSERT_TRUE(RunUntil([&] { return Playing("Screen\\Trailer0109A\\loop1.xml"); }, 8000));
     EXPECT_EQ(HallNow("m_bTrailer1Finnished"), "1");
     EXPECT_TRUE(app->m_Inventory.m_vItems.empty());

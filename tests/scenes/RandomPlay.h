@@ -19,7 +19,7 @@
 
 #include "hogame/GameSaveDocument.h"
 #include "platform/WindowMessages.h"
-#include "scenes/Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 namespace randomplay {
 
@@ -86,7 +86,7 @@ inline const PlayedScene kScenes[] = {
 // Keys a player may press anywhere (SDL's key codes): Escape, Return, Space, Backspace, Tab, letters.
 inline const int kKeys[] = {27, 13, 32, 8, 9, 'a', 'h', 'm', 'p', 'q', 's', 'z'};
 
-class RandomPlayer : public loc34test::Location34Harness {
+class RandomPlayer : public gametest::GameHarness {
 protected:
     // A left click somewhere inside a widget that is shown on the screen, more often on ways and
     // close-ups; false when nothing is shown.

@@ -3,7 +3,7 @@
 // even when a cut-scene elsewhere was left with it hidden, the scenes that end a search the shared way
 // leave no object or target to click, and every search ended by a player's clicks keeps its found
 // objects hidden after the found window, a reload of the profile and a return.
-#include "scenes/Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <algorithm>
 #include <iterator>
@@ -58,7 +58,7 @@ const std::vector<SceneCase>& AllScenes()
     return scenes;
 }
 
-class SceneFrameAnswersTest : public loc34test::Location34Harness {
+class SceneFrameAnswersTest : public gametest::GameHarness {
 protected:
     // The scene entered in the running game (started first), its fade-in over.
     THiddenObjectGame* EnterScene(GameState state)
@@ -72,11 +72,6 @@ protected:
         return screen ? screen->GetHiddenObjectGame() : nullptr;
     }
     hxWidget* Widget(const char* name) { return gLayoutManager->FindWidget(name); }
-    std::string HeldName()
-    {
-        hxWidget* held = app->m_Cursor.GetAttachedWidget();
-        return held ? held->GetName() : "";
-    }
     // The widgets of the objects the search needs (an object named with '*' is never needed).
     static std::vector<std::string> NeededWidgets(const THiddenObjectGame& game)
     {
@@ -91,7 +86,7 @@ protected:
     static bool FoundNow(const THiddenObjectGame& game, const std::string& widget)
     {
         int index = 0;
-        const HiddenObject* o = campviews::RecordOn(game, widget, &index);
+        const HiddenObject* o = gametest::RecordOn(game, widget, &index);
         return !o || o->bFound[index];
     }
     // A player's click on a point of the widget where nothing lies over it, a panorama first dragged

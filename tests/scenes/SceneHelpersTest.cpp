@@ -4,7 +4,7 @@
 // tween, a solved view's close, the view saved open opened again, a view's fading text), an item at
 // work, the end of a cut-scene over the scene, numbers read from names and the flag arrays of the
 // state element.
-#include "CampHarness.h"
+#include "scenes/GameHarness.h"
 
 #include "hogame/TZoomScreenFrame.h"
 #include "scenes/common/SceneFrame.h"
@@ -12,7 +12,7 @@
 #include "scenes/common/SceneState.h"
 #include "scenes/common/SceneView.h"
 
-using namespace camptest;
+using namespace gametest;
 
 namespace {
 
@@ -187,11 +187,11 @@ std::string ViewLayout(int n, int left, int top, int width, int height)
                    Picture(view + "_text", 300, 200, 60, 50, 70, "screen\\Screen_1_6a\\item_4")});
 }
 
-class SceneHelpersTest : public CampHarness {
+class SceneHelpersTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        CampHarness::SetUp();
+        GameHarness::SetUp();
         data.Write("screen/helper_scene/layout.xml",
                    Layout({Picture("helper_back", 0, 0, 1024, 768, 1, "screen\\Screen_1_6a\\back"),
                            Picture("helper_target", 400, 300, 100, 100, 5, "screen\\Screen_1_6a\\item_1"),
@@ -337,8 +337,6 @@ TEST_F(SceneHelpersTest, AnItemAtWorkLeavesTheCursorAndTheStripUntilItsStrokeEnd
     EXPECT_EQ(app->m_Cursor.GetAttachedWidget(), hammer);
     EXPECT_FALSE(app->m_Inventory.HasFlaggedName("inventory_s1_1_hammer"));
 }
-
-bool Tweening(const TZoomScreenFrame& frame) { return frame.m_pTweenAnimation && !frame.m_pTweenAnimation->m_bPaused; }
 
 TEST_F(SceneHelpersTest, AViewsTextFadesInOnceItHasOpenedAndOutBeforeItCloses)
 {

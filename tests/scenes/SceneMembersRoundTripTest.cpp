@@ -2,7 +2,7 @@
 // value a new game never has, the scene is saved and the profile written to disk, the scenes are built
 // again as for a player chosen in the menu, and the scene read back from the profile file holds the
 // same values and writes the same element again. A member a scene forgets to save or to read fails.
-#include "scenes/Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <algorithm>
 #include <cstring>
@@ -333,7 +333,7 @@ std::vector<std::string> Changed(const std::vector<std::string>& saved, const st
     return changed;
 }
 
-class SceneMembersRoundTripTest : public loc34test::Location34Harness {
+class SceneMembersRoundTripTest : public gametest::GameHarness {
 protected:
     // The attributes of the scene element in the profile file, in their order.
     std::vector<std::string> SavedElement(const std::string& element)

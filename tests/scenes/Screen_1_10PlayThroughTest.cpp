@@ -16,8 +16,7 @@ protected:
     void StartFromTheFixture()
     {
         StartToMenu();
-        std::filesystem::copy_file(std::string(VYRN_FIXTURES_DIR) + "/scenes/StelaBananasInStrip.xml", profile,
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopyFixtureProfile("StelaBananasInStrip.xml");
         GiveMusicTracks();
         ASSERT_NO_FATAL_FAILURE(Load());
     }

@@ -1,16 +1,16 @@
 // The camp's frame: the first entry against later ones and loaded profiles, the way back and the way
 // to the menu, the task window, and the names the scene registers and gives up.
-#include "CampHarness.h"
+#include "scenes/GameHarness.h"
 
 #include "hogame/HogameTestSupport.h"
 #include "hogame/MenuFadeOut.h"
 #include "layout/hxRegisterCallback.h"
 
-using namespace camptest;
+using namespace gametest;
 
 namespace {
 
-class CampLifecycleTest : public CampHarness {};
+class CampLifecycleTest : public GameHarness {};
 
 TEST_F(CampLifecycleTest, FirstEntryStartsTheOpeningCutSceneHidesTheHudAndPlaysTheCutSceneMusic)
 {
@@ -121,7 +121,7 @@ struct TaskCase {
     const char* line; // null: the location's task list
 };
 
-class CampTaskTest : public CampHarness, public ::testing::WithParamInterface<TaskCase> {};
+class CampTaskTest : public GameHarness, public ::testing::WithParamInterface<TaskCase> {};
 
 TEST_P(CampTaskTest, ShowsTheOpenPuzzlesLineOrTheLocationsTasks)
 {
@@ -201,7 +201,7 @@ struct ReopenCase {
     bool mini;          // in the mini zoom frame (the zooms) or the zoom frame (the puzzles)
 };
 
-class CampReopenTest : public CampHarness, public ::testing::WithParamInterface<ReopenCase> {};
+class CampReopenTest : public GameHarness, public ::testing::WithParamInterface<ReopenCase> {};
 
 TEST_P(CampReopenTest, EntryReopensTheFirstSavedViewOnly)
 {

@@ -1,14 +1,14 @@
 // The camp's panorama: the arrows (a click springs to an end, hovering scrolls after half a second),
 // the drag on the background, the cap on a late frame, and nothing of it before the tent stands.
-#include "CampHarness.h"
+#include "scenes/GameHarness.h"
 
 #include "core/GameClock.h"
 
-using namespace camptest;
+using namespace gametest;
 
 namespace {
 
-class CampPanoramaTest : public CampHarness {
+class CampPanoramaTest : public GameHarness {
 protected:
     // The camp entered with the tent up, the opening cut-scene gone and the panorama at rest.
     void EnterWithTent()

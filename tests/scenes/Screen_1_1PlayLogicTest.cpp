@@ -1,18 +1,18 @@
 // The camp's play outside its views: the tent's place and search, the tent built in its order, the
 // comments of the targets, the figure, the way out to scene 1_2, the presses of the search and the
 // hint tree on flag fixtures.
-#include "CampHarness.h"
+#include "scenes/GameHarness.h"
 #include "files/XmlTestAccess.h"
 
-using namespace camptest;
+using namespace gametest;
 
 namespace {
 
-class CampPlayTest : public CampHarness {
+class CampPlayTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        CampHarness::SetUp();
+        GameHarness::SetUp();
         camp = EnterCampPastCutScene();
     }
     void Target(const char* name)

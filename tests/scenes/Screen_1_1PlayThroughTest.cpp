@@ -4,17 +4,17 @@
 // found, the tent built (a wrong order first), the panorama moved by arrow, hover and drag, the stones
 // and the coins picked up, a hint asked for and the way into the tent taken. The camp's element of the
 // profile file is read back at each stage.
-#include "CampHarness.h"
+#include "scenes/GameHarness.h"
 
 #include <tinyxml.h>
 
 #include "hogame/THintManager.h"
 
-using namespace camptest;
+using namespace gametest;
 
 namespace {
 
-class CampPlayThroughTest : public CampHarness {
+class CampPlayThroughTest : public GameHarness {
 protected:
     // The camp's element as the profile file on disk holds it.
     struct Saved {

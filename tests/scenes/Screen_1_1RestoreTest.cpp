@@ -1,18 +1,18 @@
 // The camp's visual restore on flag fixtures: a new scene, the stages of the tent, the stones and the
 // scroll arrows of the standing tent, the ways on, the lianas, and the same picture from a second run.
-#include "CampHarness.h"
+#include "scenes/GameHarness.h"
 
 #include <map>
 
-using namespace camptest;
+using namespace gametest;
 
 namespace {
 
-class CampRestoreTest : public CampHarness {
+class CampRestoreTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        CampHarness::SetUp();
+        GameHarness::SetUp();
         camp = EnterCampPastCutScene();
     }
     std::vector<std::string> VisibleTents()

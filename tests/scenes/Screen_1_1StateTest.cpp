@@ -1,14 +1,14 @@
 // The camp's element in the profile: a new scene's attributes, one element however often it is saved,
 // the scene-only load that leaves everything else alone, and an animation saved while running that
 // resumes with the scene's end callback.
-#include "CampHarness.h"
+#include "scenes/GameHarness.h"
 #include "files/XmlTestAccess.h"
 
 #include <tinyxml.h>
 
 #include "layout/hxRegisterCallback.h"
 
-using namespace camptest;
+using namespace gametest;
 
 namespace {
 
@@ -30,11 +30,11 @@ const char* const kSavedFiles[14][2] = {
     {"Screen/Screen_1_1/Zoom_2/bee_fly_away.xml", "bee_fly_away"},
 };
 
-class CampStateTest : public CampHarness {
+class CampStateTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        CampHarness::SetUp();
+        GameHarness::SetUp();
         for (const auto& file : kSavedFiles)
             if (!std::filesystem::exists(data.Root() + "/" + file[0]))
                 data.Write(file[0], "<?xml version=\"1.0\" ?>\n<AnimationContainer version=\"1\">\n"

@@ -15,7 +15,7 @@ class TentClearingLayoutCallbacksTest : public TentClearingHarness {};
 
 TEST_F(TentClearingLayoutCallbacksTest, TheTentAndTheCasesZoom)
 {
-    EnterScene(STATE_SCREEN_1_2);
+    EnterScreen(STATE_SCREEN_1_2);
     ExpectAnswered("the tent", "screen\\Screen_1_2\\layout.xml");
     ExpectAnswered("the tent's HUD", "screen\\gamemenu\\layout.xml");
     Tent()->SetZoom1(true, true);
@@ -31,7 +31,7 @@ TEST_F(TentClearingLayoutCallbacksTest, TheTentAndTheCasesZoom)
 
 TEST_F(TentClearingLayoutCallbacksTest, TheClearingWithTheDucksArea)
 {
-    EnterScene(STATE_SCREEN_1_4);
+    EnterScreen(STATE_SCREEN_1_4);
     Clearing()->m_iCurState = 1;
     Clearing()->RefreshSceneVisuals();
     ExpectAnswered("the clearing", "screen\\Screen_1_4\\layout.xml");

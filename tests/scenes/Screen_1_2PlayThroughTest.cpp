@@ -49,7 +49,7 @@ TEST_F(TentPlayThroughTest, TheFirstSearchFromTheCampToTheMagnifierAndBack)
     ASSERT_NO_FATAL_FAILURE(Find(STATE_SCREEN_1_2, "i_frog"));
 
     // Reloaded halfway: the finds and the clicked targets stay.
-    ASSERT_NO_FATAL_FAILURE(SaveAndReload(STATE_SCREEN_1_2));
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_1_2, 1500));
     tent = Tent();
     EXPECT_EQ(tent->CountFoundSubObjects(tent->GetObjectNameOfWidget("i_frog")), 1);
     EXPECT_FALSE(Visible("Target_Lemur"));
@@ -106,7 +106,7 @@ TEST_F(TentPlayThroughTest, TheSecondSearchFromAProfileWithTheLianasCut)
     ASSERT_NO_FATAL_FAILURE(Find(STATE_SCREEN_1_2, "zoom1_i_nails"));
 
     // Reloaded with the case open: it opens again with its two things left.
-    ASSERT_NO_FATAL_FAILURE(SaveAndReload(STATE_SCREEN_1_2));
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_1_2, 1500));
     tent = Tent();
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(tent->m_bZoom1);

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         TentClearingHarness::SetUp();
-        EnterScene(STATE_SCREEN_1_2);
+        EnterScreen(STATE_SCREEN_1_2);
         tent = Tent();
         ASSERT_NE(tent, nullptr);
     }
@@ -169,7 +169,7 @@ TEST_F(TentTest, TheSecondSearchRegistersItsThingsOnceAndHidesTheCaseContents)
     EXPECT_EQ(cursor, 2);
     ASSERT_EQ(tent->m_UsableObjects.size(), 1u);
     // A further entry keeps the one registration.
-    Reenter(STATE_SCREEN_1_2);
+    Reenter(STATE_SCREEN_1_2, STATE_SCREEN_1_1);
     EXPECT_EQ(tent->m_iCurState, 2);
     EXPECT_EQ(Names(*tent), expected);
     EXPECT_EQ(tent->m_UsableObjects.size(), 1u);
@@ -301,7 +301,7 @@ void AllClicked(TScreen_1_2& t) { t.m_bLemurClicked = t.m_bRadioClicked = t.m_bS
 TEST_P(TentHintTest, TheFirstRuleThatAppliesGivesTheHint)
 {
     const TentHintCase& c = GetParam();
-    EnterScene(STATE_SCREEN_1_2);
+    EnterScreen(STATE_SCREEN_1_2);
     TScreen_1_2* tent = Tent();
     ASSERT_NE(tent, nullptr);
     // Nothing left to find, so the scene's own rules speak.
@@ -392,7 +392,7 @@ TEST_F(TentTest, AZoomLeftOpenOpensAgainWithItsThingsAndClickedTargetsStayGone)
     ASSERT_NO_FATAL_FAILURE(OpenCase());
     ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom1_TargetOpen"));
     ASSERT_NO_FATAL_FAILURE(Find(STATE_SCREEN_1_2, "zoom1_i_cards"));
-    Reenter(STATE_SCREEN_1_2);
+    Reenter(STATE_SCREEN_1_2, STATE_SCREEN_1_1);
     EXPECT_TRUE(tent->m_bZoom1);
     EXPECT_TRUE(tent->m_bCaseOpened);
     EXPECT_FALSE(Visible("zoom1_TargetOpen"));
@@ -403,7 +403,7 @@ TEST_F(TentTest, AZoomLeftOpenOpensAgainWithItsThingsAndClickedTargetsStayGone)
     // Closed and left, it stays closed.
     hxRegisterCallback::Run("S12_ZOOM1_CLOSE", nullptr);
     ASSERT_TRUE(Settle());
-    Reenter(STATE_SCREEN_1_2);
+    Reenter(STATE_SCREEN_1_2, STATE_SCREEN_1_1);
     EXPECT_FALSE(tent->m_bZoom1);
     EXPECT_FALSE(Visible("zoom1_i_nails"));
 }

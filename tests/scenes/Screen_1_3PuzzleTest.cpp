@@ -317,7 +317,7 @@ TEST_F(PierPuzzleTest, TheTwelfthKnockClosesThePuzzleAsSolvedForGood)
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(Visible("Target_Puzzle_1_3"));
     EXPECT_TRUE(Visible("Target_GotoScr7"));
-    ReenterPier();
+    Reenter(STATE_SCREEN_1_3, STATE_SCREEN_1_1);
     pier = Pier();
     EXPECT_FALSE(pier->m_bPuzzle3);
     EXPECT_FALSE(Tweening(Big()));

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         TentClearingHarness::SetUp();
-        EnterScene(STATE_SCREEN_1_4);
+        EnterScreen(STATE_SCREEN_1_4);
         clearing = Clearing();
         ASSERT_NE(clearing, nullptr);
     }
@@ -49,7 +49,7 @@ protected:
     {
         clearing->m_iCurState = 1;
         Differences(1);
-        Reenter(STATE_SCREEN_1_4);
+        Reenter(STATE_SCREEN_1_4, STATE_SCREEN_1_1);
         ASSERT_EQ(clearing->m_iCurState, 2);
     }
     bool Accessible(const std::string& widget)
@@ -199,7 +199,7 @@ TEST_F(ClearingTest, TheSecondSearchOpensOnlyInStateOneOnceThePictureIsDone)
         clearing->m_iCurState = c.state;
         clearing->SaveState();
         Differences(c.differences);
-        Reenter(STATE_SCREEN_1_4);
+        Reenter(STATE_SCREEN_1_4, STATE_SCREEN_1_1);
         EXPECT_EQ(clearing->m_iCurState, c.expected) << c.state << " " << c.differences;
         EXPECT_EQ(Record(*clearing, "H_O_grind_wheel") != nullptr, c.expected == 2) << c.state;
     }
@@ -225,9 +225,9 @@ TEST_F(ClearingTest, TheSecondSearchKeepsNineOfElevenPlusThreeOnTheNormalLinesAn
     EXPECT_TRUE(IsTarget(*clearing, "wash_1"));
     EXPECT_TRUE(IsTarget(*clearing, "Grass_stencil"));
 
-    Reenter(STATE_SCREEN_1_4);
+    Reenter(STATE_SCREEN_1_4, STATE_SCREEN_1_1);
     EXPECT_EQ(Names(*clearing), names);
-    SaveAndReload(STATE_SCREEN_1_4);
+    ReloadIn(STATE_SCREEN_1_4, 1500);
     EXPECT_EQ(Names(*Clearing()), names);
     EXPECT_TRUE(Visible("HOList_Item1"));
 }
@@ -250,7 +250,7 @@ TEST_F(ClearingTest, TheFirstSearchDoneGivesThePaperAndAnEarlyReturnFindsAnEmpty
     EXPECT_TRUE(IsTarget(*clearing, "goto_back"));
     ASSERT_NO_FATAL_FAILURE(CloseFoundWindow());
     Differences(0);
-    Reenter(STATE_SCREEN_1_4);
+    Reenter(STATE_SCREEN_1_4, STATE_SCREEN_1_1);
     EXPECT_EQ(clearing->m_iCurState, 1);
     EXPECT_TRUE(clearing->m_HiddenObjects.empty());
     ClearComment();
@@ -280,7 +280,7 @@ void PaperFound(TScreen_1_4& s, int found)
 TEST_P(ClearingHintTest, TheFirstRuleThatAppliesGivesTheHint)
 {
     const ClearingHintCase& c = GetParam();
-    EnterScene(STATE_SCREEN_1_4);
+    EnterScreen(STATE_SCREEN_1_4);
     TScreen_1_4* clearing = Clearing();
     ASSERT_NE(clearing, nullptr);
     clearing->m_HiddenObjects.clear();

@@ -70,7 +70,7 @@ TEST_F(ClearingPlayThroughTest, TheFirstSearchFromThePierWithTheJackAndTheWater)
     ASSERT_NO_FATAL_FAILURE(Find(STATE_SCREEN_1_4, "H_O_totem_1"));
 
     // Reloaded halfway: the finds, the stone and the water stay.
-    ASSERT_NO_FATAL_FAILURE(SaveAndReload(STATE_SCREEN_1_4));
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_1_4, 1500));
     clearing = Clearing();
     EXPECT_TRUE(clearing->m_bDomrkatUsed);
     EXPECT_TRUE(clearing->m_bWaterUp);

@@ -12,15 +12,6 @@ namespace {
 
 class NestPlayThroughTest : public NestHarness {
 protected:
-    // A player's click on something in the scene or an open view, the strip lowered first.
-    void ClickInScene(const std::string& name)
-    {
-        MoveTo(512, 300);
-        Run(300);
-        ASSERT_EQ(Prop(name, "Visible"), "1") << name;
-        ASSERT_TRUE(ClickShown(name)) << name;
-        Run(50);
-    }
     void Open(const char* target, bool TScreen_1_5::*flag)
     {
         ASSERT_NO_FATAL_FAILURE(ClickInScene(target));
@@ -51,7 +42,7 @@ protected:
 
 TEST_F(NestPlayThroughTest, TheSceneIsPlayedFromTheBarkToTheWayOn)
 {
-    ASSERT_NO_FATAL_FAILURE(LoadFixture("NestArrival.xml"));
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("NestArrival.xml", STATE_SCREEN_1_5));
     EXPECT_EQ(Prop("bird", "Color"), "0xffffffff");
     EXPECT_EQ(SavedNow("m_iMacheteHits"), "0");
 

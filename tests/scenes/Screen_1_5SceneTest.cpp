@@ -63,7 +63,7 @@ TEST_F(NestSceneTest, OnlyTheFirstViewSavedOpenIsOpenedAgainWithoutTheTween)
         nest->m_bZoom3 = c.zoom3;
         nest->m_bZoom4 = c.zoom4;
         nest->m_bZoomPuzzle = c.puzzle;
-        Reenter();
+        Reenter(STATE_SCREEN_1_5, STATE_SCREEN_1_1);
         EXPECT_FALSE(Tweening(Big())) << c.opened;
         EXPECT_EQ(nest->m_bZoom1, c.opened == 1);
         EXPECT_EQ(nest->m_bZoom3, c.opened == 3);
@@ -193,7 +193,7 @@ TEST_F(NestSceneTest, TheSecondOfSpikeAndStoneClosesTheWellAsSolvedAndTheCrocodi
         Location()->m_bGotSollutionForCrocodile = false;
         nest->m_bSpikePicked = nest->m_bStonePicked = false;
         nest->m_bBucketUp = true;
-        Reenter();
+        Reenter(STATE_SCREEN_1_5, STATE_SCREEN_1_1);
         nest = Nest();
         nest->OnWheelTurned();
         Target("Target_Zoom3");
@@ -247,7 +247,7 @@ TEST_F(NestSceneTest, AHintClosesZoomFourUnfadedAndStillStartsTheCutSceneButNotA
     };
     for (const Case c : {Case{true, false}, Case{false, true}}) {
         nest->m_bTrailer105Shown = c.shownBefore;
-        Reenter();
+        Reenter(STATE_SCREEN_1_5, STATE_SCREEN_1_1);
         nest = Nest();
         Target("Target_Zoom4");
         ASSERT_TRUE(Settle());
@@ -350,7 +350,7 @@ TEST_F(NestSceneTest, TheNestsWheelIsHintedOnlyWithTheBirdGoneAndNoViewButZoomFo
 TEST_F(NestSceneTest, AHitCountOutsideZeroToFourReadsAsItsNearestEnd)
 {
     for (const auto& [saved, read] : {std::pair{"9", 4}, std::pair{"-1", 0}, std::pair{"3", 3}}) {
-        Reenter();
+        Reenter(STATE_SCREEN_1_5, STATE_SCREEN_1_1);
         XmlElementRef element = FindSceneState("Screen_1_5");
         ASSERT_TRUE(element);
         element.SetAttribute("m_iMacheteHits", saved);

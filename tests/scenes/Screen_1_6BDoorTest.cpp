@@ -295,7 +295,7 @@ TEST_F(DoorTest, AZoomSavedOpenComesBackOpenWithoutItsTween)
     door->RefreshSceneVisuals();
     door->SetZoom2(true, true);
     Settle();
-    Reenter(STATE_SCREEN_1_6B);
+    Reenter(STATE_SCREEN_1_6B, STATE_SCREEN_1_1);
     door = Door();
     EXPECT_TRUE(door->m_bZoom2);
     EXPECT_FALSE(door->m_bZoom1);

@@ -211,7 +211,7 @@ TEST_F(FigureTest, TheFigureAttributesAreWrittenInTheirOrderAndLoadedBack)
     EXPECT_STREQ(scene->Attribute("Body0leg01"), "0");
 
     const int rotate = Int("zoom_1_leg_l2", "Rotate");
-    Reenter(STATE_SCREEN_1_6B);
+    Reenter(STATE_SCREEN_1_6B, STATE_SCREEN_1_1);
     door = Door();
     EXPECT_EQ(door->m_Body[0].m_iHand[0][0], 2);
     EXPECT_EQ(door->m_Body[1].m_iLeg[1][2], 1);

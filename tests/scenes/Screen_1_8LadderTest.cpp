@@ -29,7 +29,7 @@ TEST_F(LadderTest, TheFirstVisitPlaysTheCutSceneOverTheSceneAndAReloadDoesNot)
     EXPECT_FALSE(app->m_Inventory.IsHudHidden());
     EXPECT_EQ(MusicTrack(), MUSIC_SEARCH);
 
-    Reenter();
+    Reenter(STATE_SCREEN_1_8, STATE_SCREEN_1_3);
     EXPECT_EQ(Scene()->m_iCurState, 1);
     EXPECT_FALSE(CutSceneShown("Trailer0108A"));
     EXPECT_FALSE(app->m_Inventory.IsHudHidden());
@@ -55,7 +55,7 @@ TEST_F(LadderTest, TwelveOfTheFourteenObjectsAreListedAndTheSameTwelveAfterARelo
     ASSERT_EQ(kept.size(), 12u);
     for (const std::string& name : kept)
         EXPECT_EQ(name.rfind("H_O_", 0), 0u) << name;
-    Reenter();
+    Reenter(STATE_SCREEN_1_8, STATE_SCREEN_1_3);
     EXPECT_EQ(KeptObjects(), kept);
     // The two dropped ones answer no clicks.
     for (const char* name : {"H_O_barrel", "H_O_botle", "H_O_camera", "H_O_clothes", "H_O_flashlight",
@@ -143,7 +143,7 @@ TEST_F(LadderTest, Zoom4ShowsItsTextAfterOpeningAndFadesItBeforeClosing)
     // A zoom 4 left open opens again, at once, on the next visit.
     Target("Target_Zoom4");
     ASSERT_TRUE(Settle());
-    Reenter();
+    Reenter(STATE_SCREEN_1_8, STATE_SCREEN_1_3);
     EXPECT_TRUE(Scene()->m_bZoom4);
     EXPECT_EQ(Prop("zoom4_back", "Visible"), "1");
 }

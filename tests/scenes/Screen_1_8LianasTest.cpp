@@ -41,11 +41,6 @@ protected:
         ASSERT_TRUE(ClickShown(Flower(i))) << i;
         Run(30);
     }
-    std::string HeldName()
-    {
-        hxWidget* held = Held();
-        return held ? held->GetName() : "";
-    }
     bool SkipMode() { return app->m_HintManager->m_bSkipMode; }
 };
 

@@ -20,19 +20,6 @@ protected:
         SaveProfile();
         return SavedAttribute(profile, "Screen_1_8", name, hiddenObjectGame);
     }
-    void ClickInScene(const std::string& name)
-    {
-        MoveTo(512, 300);
-        Run(300);
-        ASSERT_TRUE(Visible(name)) << name;
-        ASSERT_TRUE(ClickShown(name)) << name;
-        Run(50);
-    }
-    std::string HeldName()
-    {
-        hxWidget* held = Held();
-        return held ? held->GetName() : "";
-    }
     bool Home(const std::string& flower) { return FlowerHome(*Scene(), flower); }
     // One move as a player makes it: a flower held at home is dropped, a misplaced one picked up,
     // and the held one put on the flower that stands on its place.
@@ -61,7 +48,7 @@ protected:
 
 TEST_F(LadderPlayThroughTest, FromTheTripToTheWayOnWithTheBananas)
 {
-    ASSERT_NO_FATAL_FAILURE(LoadProfile("LadderArrival.xml"));
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("LadderArrival.xml", STATE_SCREEN_1_8));
     ASSERT_TRUE(CutSceneShown("Trailer0108A"));
     ASSERT_NO_FATAL_FAILURE(ClickThroughCutScene("Trailer0108A"));
     EXPECT_EQ(SavedNow("m_iCurState", true), "1");

@@ -286,7 +286,7 @@ TEST_F(HallTest, TheEyesSetInFreeTheRelicWhichStartsTheClosingSequence)
 TEST_F(HallTest, AnEntryAfterTheRelicPlaysTheSequenceAgain)
 {
     hall->m_iCurState = 1;
-    Reenter(STATE_SCREEN_1_9);
+    Reenter(STATE_SCREEN_1_9, STATE_SCREEN_1_1);
     EXPECT_TRUE(Playing(kStart) || Playing(kLoop));
     EXPECT_TRUE(Visible("Trailer0109A_back"));
 }

@@ -1,7 +1,7 @@
 // The plane in the snow: its cut-scene on the first entry only, the objects named by its layouts, the
 // zoom on the door saved open, the last find in the open zoom, the torch on the mouse, the glint over
 // the way in, the hints, and its element with the traced spots.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <sstream>
 
@@ -16,7 +16,7 @@
 #include "scenes/location2/TScreen_2_4.h"
 #include "widgets/WidgetManager.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
@@ -26,11 +26,11 @@ struct GlowCount : hotest::NullHintManager {
     int effects = 0;
 };
 
-class PlaneTest : public Location2Harness {
+class PlaneTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location2Harness::SetUp();
+        GameHarness::SetUp();
         EnterScreen(STATE_SCREEN_2_2);
         plane = ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2);
         ASSERT_NE(plane, nullptr);

@@ -4,27 +4,18 @@
 // "PlaneBowBuilt.xml" and "PlaneCutter.xml" are profiles the game saved on a played route: back in
 // the plane once the search has ended and the cross-bow is built with its rope (the bow in the strip),
 // and back in the plane from the gong room after the rope was shot (the cutter in the strip).
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "scenes/location2/TDrawArea.h"
 #include "scenes/location2/TScreen_2_2.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
-class PlanePlayThroughTest : public Location2Harness {
+class PlanePlayThroughTest : public GameHarness {
 protected:
     TScreen_2_2* Plane() { return ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2); }
-    // The strip lowered, then a player's click on the widget where it is shown.
-    void ClickInScene(const std::string& name)
-    {
-        MoveTo(512, 300);
-        Run(300);
-        ASSERT_TRUE(Visible(name)) << name;
-        ASSERT_TRUE(ClickShown(name)) << name;
-        Run(100);
-    }
     int Found()
     {
         int found = 0;

@@ -2,7 +2,7 @@
 // search takes the click), its end with the rusk, the found window and three cut-scenes, the second
 // search built on entry once the red chalk is taken, the boot and the fire whose play states survive a
 // reload, the hints and the element's attributes in their order.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@
 #include "scenes/location2/TScreen_2_4.h"
 #include "sound/MusicPlayer.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
@@ -23,23 +23,16 @@ const std::vector<std::string> kZoomObjects = {"zoom1_i_magnet", "zoom1_i_letter
 constexpr const char* kBoot = "screen\\screen_2_3\\boot.xml";
 constexpr const char* kFire = "screen\\screen_2_3\\fire.xml";
 
-class FireplaceTest : public Location2Harness {
+class FireplaceTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location2Harness::SetUp();
+        GameHarness::SetUp();
         EnterScreen(STATE_SCREEN_2_3);
         fireplace = ScreenOf<TScreen_2_3>(STATE_SCREEN_2_3);
         statue = ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4);
         ASSERT_NE(fireplace, nullptr);
         ASSERT_NE(statue, nullptr);
-    }
-    void Reenter()
-    {
-        app->SetState(STATE_SCREEN_2_2, false);
-        Run(100);
-        app->SetState(STATE_SCREEN_2_3, false);
-        Run(1200);
     }
     void LoadProfileFile()
     {
@@ -59,7 +52,7 @@ protected:
     }
     const HiddenObject* Record(const std::string& widget, int* index = nullptr)
     {
-        return campviews::RecordOn(*fireplace, widget, index);
+        return gametest::RecordOn(*fireplace, widget, index);
     }
     // Found once its flight to the list has landed.
     bool Found(const std::string& widget)
@@ -129,7 +122,7 @@ TEST_F(FireplaceTest, TheFirstSearchKeepsNineSceneObjectsAndTheCloseUpsThreeAfte
     EXPECT_EQ(std::count_if(first.begin(), first.end(), [](const std::string& w) { return w.rfind("i_", 0) == 0; }),
               9);
     EXPECT_EQ(fireplace->m_iCurState, 0);
-    Reenter();
+    Reenter(STATE_SCREEN_2_3, STATE_SCREEN_2_2);
     EXPECT_EQ(ObjectWidgets(), first);
     SaveNow();
     ASSERT_NO_FATAL_FAILURE(LoadProfileFile());
@@ -235,14 +228,14 @@ TEST_F(FireplaceTest, TheSecondSearchIsBuiltOnlyOnEntryAfterTheRedChalk)
 {
     ASSERT_NO_FATAL_FAILURE(FindFirstList());
     app->m_FoundWindow.OnOkClick(nullptr);
-    Reenter();
+    Reenter(STATE_SCREEN_2_3, STATE_SCREEN_2_2);
     EXPECT_EQ(fireplace->m_iCurState, 1);
     EXPECT_TRUE(fireplace->m_HiddenObjects.empty());
     // Taken while the fireplace is shown: nothing changes until the next entry.
     statue->m_bRedPicked = true;
     fireplace->RefreshVisuals();
     EXPECT_TRUE(fireplace->m_HiddenObjects.empty());
-    Reenter();
+    Reenter(STATE_SCREEN_2_3, STATE_SCREEN_2_2);
     EXPECT_EQ(fireplace->m_iCurState, 2);
     const std::vector<std::string> second = ObjectWidgets();
     ASSERT_EQ(second.size(), 12u);
@@ -251,7 +244,7 @@ TEST_F(FireplaceTest, TheSecondSearchIsBuiltOnlyOnEntryAfterTheRedChalk)
     EXPECT_FALSE(Accessible("i_footprint"));
     EXPECT_FALSE(Accessible("i_coal"));
     EXPECT_EQ(fireplace->m_UsableObjects.size(), 2u);
-    Reenter();
+    Reenter(STATE_SCREEN_2_3, STATE_SCREEN_2_2);
     EXPECT_EQ(ObjectWidgets(), second);
 }
 
@@ -271,7 +264,7 @@ TEST_F(FireplaceTest, TheBootAndTheFireSavedRunningEndWithTheirObjectsFindable)
     };
     fireplace->m_iCurState = 1;
     statue->m_bRedPicked = true;
-    Reenter();
+    Reenter(STATE_SCREEN_2_3, STATE_SCREEN_2_2);
     ASSERT_EQ(fireplace->m_iCurState, 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.usable);

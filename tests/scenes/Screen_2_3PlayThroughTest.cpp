@@ -4,16 +4,16 @@
 // close-up open, the close-up's three objects closing it solved, the rusk in the found window and the
 // three cut-scenes clicked through, the last one handing the music back. The element is read back from
 // the saved profile after every stage.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "scenes/location2/TScreen_2_3.h"
 #include "sound/MusicPlayer.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
-class FireplacePlayThroughTest : public Location2Harness {
+class FireplacePlayThroughTest : public GameHarness {
 protected:
     TScreen_2_3* Fireplace() { return ScreenOf<TScreen_2_3>(STATE_SCREEN_2_3); }
     // The scene objects still to find (those of the close-up left out).

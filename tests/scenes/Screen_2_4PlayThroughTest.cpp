@@ -2,35 +2,19 @@
 // the note read and its blue chalk taken, the cut-scene on closing it, the ice's melody with a wrong
 // note, the game reloaded while the ice falls, the reel and the yellow chalk taken, and the temple door
 // leading on. The statue's element is read back from the saved profile after every stage.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "frontend/TTrailer.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TScreen_2_4.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
-class StatuePlayThroughTest : public Location2Harness {
+class StatuePlayThroughTest : public GameHarness {
 protected:
     TScreen_2_4* Statue() { return ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4); }
-    // A player's click on the widget where it is shown, the strip lowered first.
-    void ClickInScene(const std::string& name)
-    {
-        MoveTo(512, 300);
-        Run(300);
-        ASSERT_TRUE(Visible(name)) << name;
-        ASSERT_TRUE(ClickShown(name)) << name;
-        Run(100);
-    }
-    void Reload()
-    {
-        SaveNow();
-        ASSERT_TRUE(app->LoadGame(ProfileFile()));
-        ASSERT_EQ(app->m_iState, STATE_SCREEN_2_4);
-        Run(1500);
-    }
     std::string SavedFlag(const char* attribute)
     {
         SaveNow();
@@ -55,7 +39,7 @@ TEST_F(StatuePlayThroughTest, TheNoteTheMelodyAndTheTemple)
     Statue()->m_pTrailer0204A->OnSkipClick(nullptr);
     ASSERT_TRUE(RunUntil([] { return !gLayoutManager->FindWidget("Trailer0204A_Back"); }, 5000));
     EXPECT_EQ(SavedFlag("m_bZoom3"), "0");
-    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_2_4, 1500));
     EXPECT_EQ(Statue()->m_iCurState, 1);
 
     // The melody, with a wrong third note first.
@@ -69,7 +53,7 @@ TEST_F(StatuePlayThroughTest, TheNoteTheMelodyAndTheTemple)
         ASSERT_NO_FATAL_FAILURE(ClickInScene(piece));
     ASSERT_TRUE(IsSceneAnimationPlaying("screen\\screen_2_4\\zoom_2\\ice.xml"));
     // Reloaded while the ice falls: the fall ends after entry.
-    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_2_4, 1500));
     ASSERT_TRUE(RunUntil([&] { return Statue()->m_bIceDown; }, 5000));
     EXPECT_TRUE(Statue()->m_bZoom2);
     EXPECT_EQ(SavedFlag("m_bIceDown"), "1");

@@ -2,7 +2,7 @@
 // widgets from the flags, the targets with and without an item, the temple opened by the ice and
 // both its objects in either order, the note's cut-scene once per profile, the hints, and the ice's
 // melody.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "frontend/TTrailer.h"
 #include "hogame/NullGameParts.h"
@@ -13,18 +13,18 @@
 #include "scenes/location2/TScreen_2_6.h"
 #include "sound/SoundEngine.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
 constexpr const char* kIce = "screen\\screen_2_4\\zoom_2\\ice.xml";
 constexpr const char* kRope = "screen\\screen_2_4\\zoom_1\\rope.xml";
 
-class StatueTest : public Location2Harness {
+class StatueTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location2Harness::SetUp();
+        GameHarness::SetUp();
         EnterScreen(STATE_SCREEN_2_4);
         statue = ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4);
         windmill = ScreenOf<TPuzzle_2_4A>(STATE_PUZZLE_2_4A);
@@ -32,14 +32,6 @@ protected:
         ASSERT_NE(statue, nullptr);
         ASSERT_NE(windmill, nullptr);
         ASSERT_NE(mouse, nullptr);
-    }
-    // Away to the crossroads and back, the statue's state saved on leaving and replayed on entry.
-    void Reenter()
-    {
-        app->SetState(STATE_SCREEN_2_9, false);
-        Run(100);
-        app->SetState(STATE_SCREEN_2_4, false);
-        Run(1200);
     }
     // The profile saved last loaded as Play loads it.
     void LoadProfileFile()
@@ -66,7 +58,6 @@ protected:
         ASSERT_NE(info.sender, nullptr) << piece;
         statue->OnIceNoteClick(&info);
     }
-    std::string Said() { return app->m_HintWindow->HintBoxText; }
     bool Tweening(const TZoomScreenFrame& frame) { return frame.m_pTweenAnimation && !frame.m_pTweenAnimation->m_bPaused; }
 
     TScreen_2_4* statue = nullptr;
@@ -103,7 +94,7 @@ TEST_F(StatueTest, OnlyTheFirstCloseUpSavedOpenIsOpenedAgainAtOnce)
         statue->m_bZoom2 = c.z2;
         statue->m_bZoom3 = c.z3;
         statue->m_NotesToPlay.clear();
-        Reenter();
+        Reenter(STATE_SCREEN_2_4, STATE_SCREEN_2_9);
         EXPECT_EQ(statue->m_bZoom1, c.open == 1);
         EXPECT_EQ(statue->m_bZoom2, c.open == 2);
         EXPECT_EQ(statue->m_bZoom3, c.open == 3);
@@ -184,7 +175,7 @@ TEST_F(StatueTest, TheHeadAndTheUnreachableChalkAnswerByTheItemHeld)
         }
         Click(c.target);
         Run(50);
-        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Comment(), c.said);
         EXPECT_EQ(statue->m_bLionHead, c.headSet);
         EXPECT_EQ(Pickables("coin_bird"), c.headSet ? 1 : 0);
         if (*c.held) {
@@ -244,7 +235,7 @@ TEST_F(StatueTest, TheWaysOnLeadByTheWindmillAndTheTemple)
         SCOPED_TRACE(c.what);
         windmill->m_bPuzzleSolved = c.solved;
         statue->m_bZoom2Complete = c.complete;
-        Reenter();
+        Reenter(STATE_SCREEN_2_4, STATE_SCREEN_2_9);
         EXPECT_EQ(TargetCursor("Target_Door"), c.solved ? 6 : 13);
         if (c.zoom2Open)
             statue->SetZoom2(true, false);
@@ -393,7 +384,7 @@ TEST_F(StatueTest, TheHintsGoStepByStep)
             const SceneViewOrigin at = ViewOriginAtCentre(c.pointAt);
             EXPECT_EQ(hints.effects[0], (EffectAt{static_cast<int>(at.x), static_cast<int>(at.y), at.layer}));
         }
-        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Comment(), c.said);
         if (*c.item)
             app->m_pInventory->RemoveItem(c.item);
     }
@@ -416,7 +407,7 @@ TEST_F(StatueTest, TheMelodyBringsTheIceDown)
         EXPECT_FALSE(IsSceneAnimationPlaying(kIce));
         ASSERT_NO_FATAL_FAILURE(Note(melody[i].piece));
         EXPECT_TRUE(Started(melody[i].sound));
-        EXPECT_EQ(Said(), melody[i].text);
+        EXPECT_EQ(Comment(), melody[i].text);
         EXPECT_EQ(statue->m_NotesToPlay.size(), 4 - i);
     }
     EXPECT_TRUE(IsSceneAnimationPlaying(kIce));
@@ -429,7 +420,7 @@ TEST_F(StatueTest, TheMelodyBringsTheIceDown)
     Quiet();
     ASSERT_NO_FATAL_FAILURE(Note("zoom2_i2_b"));
     EXPECT_TRUE(Started(93));
-    EXPECT_EQ(Said(), "Note B#");
+    EXPECT_EQ(Comment(), "Note B#");
     EXPECT_TRUE(statue->m_NotesToPlay.empty());
     EXPECT_FALSE(IsSceneAnimationPlaying(kIce));
     EXPECT_FALSE(Started(98));
@@ -461,7 +452,7 @@ TEST_F(StatueTest, AWrongPieceStartsTheMelodyOver)
         for (const std::string& piece : c.clicks)
             ASSERT_NO_FATAL_FAILURE(Note(piece));
         EXPECT_EQ(statue->m_NotesToPlay.size(), c.left);
-        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Comment(), c.said);
         EXPECT_FALSE(IsSceneAnimationPlaying(kIce));
     }
     // A piece whose name has no digit 1 to 5 at its eighth place is silent but still wrong.
@@ -473,7 +464,7 @@ TEST_F(StatueTest, AWrongPieceStartsTheMelodyOver)
         app->m_HintWindow->HintBoxText.clear();
         Quiet();
         ASSERT_NO_FATAL_FAILURE(Note(name));
-        EXPECT_EQ(Said(), "");
+        EXPECT_EQ(Comment(), "");
         for (int effect = 92; effect <= 96; ++effect)
             EXPECT_FALSE(Started(effect)) << effect;
         EXPECT_EQ(statue->m_NotesToPlay.size(), 5u);

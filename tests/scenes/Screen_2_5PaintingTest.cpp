@@ -6,7 +6,7 @@
 
 #include "hogame/THintManager.h"
 
-using namespace loc2test;
+using namespace gametest;
 using namespace s25test;
 
 namespace {
@@ -117,7 +117,7 @@ TEST_F(ChalkPaintingTest, TheWholePictureAndThePaletteAnswerByWhatIsHeldWhileACh
             ASSERT_NO_FATAL_FAILURE(HoldItem(c.held));
         }
         Click(c.target);
-        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Comment(), c.said);
         if (c.placed >= 0) {
             EXPECT_TRUE(statue->m_bChalkPlaced[c.placed]);
             EXPECT_EQ(TargetCursor(Painting::ChalkWidgetNames[c.placed]), 14);
@@ -148,7 +148,7 @@ TEST_F(ChalkPaintingTest, TheFifthChalkInAnyOrderOpensTheAreasAndTheSkip)
             ASSERT_NO_FATAL_FAILURE(LayChalks({order[i]}));
         }
         EXPECT_TRUE(statue->AllChalksPlaced());
-        EXPECT_EQ(Said(), "Now image can be painted");
+        EXPECT_EQ(Comment(), "Now image can be painted");
         EXPECT_TRUE(SkipMode());
         EXPECT_EQ(TargetCursor("puzzlea_whole_target"), 0);
         EXPECT_FALSE(Visible("puzzlea_whole_target"));
@@ -195,7 +195,7 @@ TEST_F(ChalkPaintingTest, AChalkFromThePalettePaintsSwapsGoesBackOnTheRightButto
             ASSERT_NO_FATAL_FAILURE(PickChalk(Painting::ChalkIndexOfWidget(c.held)));
         }
         Click(c.area);
-        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Comment(), c.said);
         EXPECT_EQ(statue->m_ckLine[14], c.colour);
         EXPECT_EQ(Prop(c.area, "Color"), c.colour == 5 ? "0x00000000" : Painting::ChalkColourValues[c.colour]);
         // The chalk or item stays on the cursor for the next click.
@@ -246,7 +246,7 @@ TEST_F(ChalkPaintingTest, TheRightPictureRevealsTheCoinWhichClosesThePaintingFor
     // The coin is hinted as the pickable it is.
     app->m_HintWindow->HintBoxText.clear();
     EXPECT_TRUE(statue->MakeHint());
-    EXPECT_EQ(Said(), "");
+    EXPECT_EQ(Comment(), "");
 
     ASSERT_TRUE(SkipMode());
     Pick("puzzlea_coin_monk");
@@ -255,7 +255,7 @@ TEST_F(ChalkPaintingTest, TheRightPictureRevealsTheCoinWhichClosesThePaintingFor
     ASSERT_TRUE(RunUntil([&] { return !statue->m_bZoomPuzzle && !Tweening(); }, 6000));
     EXPECT_FALSE(SkipMode());
     EXPECT_TRUE(HasItem("inventory_coin_monk"));
-    Reenter();
+    Reenter(STATE_SCREEN_2_5, STATE_SCREEN_2_9);
     EXPECT_EQ(TargetCursor("Target_Puzzle_2_5a"), 0);
     EXPECT_TRUE(Visible("eye"));
 }
@@ -300,7 +300,7 @@ TEST_F(ChalkPaintingTest, TheHintsAndTheTaskOfThePainting)
         step();
         app->m_HintWindow->HintBoxText.clear();
         EXPECT_TRUE(statue->MakeHint());
-        EXPECT_EQ(Said(), said);
+        EXPECT_EQ(Comment(), said);
     }
     statue->ShowTask();
     EXPECT_TRUE(app->m_HintWindow->IsTaskShown());

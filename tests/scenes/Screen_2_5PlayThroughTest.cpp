@@ -4,17 +4,17 @@
 // turned (or skipped) to the lion statue; and from the statue with the other scenes' items, the lotus
 // set, the mirror taken, the chalks laid and the picture painted with a wrong colour mended and a
 // reload halfway, to the monk coin. Both elements are read back from the saved profile at each stage.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TPuzzle_2_4A.h"
 #include "scenes/location2/TScreen_2_5.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
-class StatueInSnowPlayThroughTest : public Location2Harness {
+class StatueInSnowPlayThroughTest : public GameHarness {
 protected:
     TScreen_2_5* Statue() { return ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5); }
     TPuzzle_2_4A* Barrels() { return ScreenOf<TPuzzle_2_4A>(STATE_PUZZLE_2_4A); }
@@ -35,13 +35,6 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ClickInScene(target));
         ASSERT_TRUE(RunUntilState(to, 8000)) << target;
-        Run(1500);
-    }
-    void ReloadProfile(GameState expected)
-    {
-        SaveNow();
-        ASSERT_TRUE(app->LoadGame(ProfileFile()));
-        ASSERT_EQ(app->m_iState, expected);
         Run(1500);
     }
     // The widgets of the search not found yet, in the records' order.
@@ -99,7 +92,7 @@ protected:
         // Saved and loaded mid-search: the statue open again, the finds kept.
         ASSERT_TRUE(RunUntil([&] { return FoundPlaces() == 6; }, 3000));
         EXPECT_EQ(SavedStatue("m_bZoom1"), "1");
-        ASSERT_NO_FATAL_FAILURE(ReloadProfile(STATE_SCREEN_2_5));
+        ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_2_5, 1500));
         EXPECT_TRUE(Statue()->m_bZoom1);
         EXPECT_EQ(FoundPlaces(), 6);
         ASSERT_NO_FATAL_FAILURE(Find(WidgetsLeft().size()));
@@ -246,7 +239,7 @@ TEST_F(StatueInSnowPlayThroughTest, WithTheOtherScenesItemsTheMirrorAndThePainte
     EXPECT_EQ(SavedStatue("m_ckLine11"), "2");
     EXPECT_EQ(SavedStatue("m_ckLine12"), "5");
     // Saved and loaded mid-painting: the painting open again with its colours and the skip.
-    ASSERT_NO_FATAL_FAILURE(ReloadProfile(STATE_SCREEN_2_5));
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_2_5, 1500));
     ASSERT_TRUE(Statue()->m_bZoomPuzzle);
     EXPECT_EQ(Prop("puzzlea_w0", "Color"), "0xc61d1aa6");
     EXPECT_EQ(Prop("puzzlea_r2", "Color"), "0xabcc0000");

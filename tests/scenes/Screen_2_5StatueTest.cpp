@@ -12,7 +12,7 @@
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TPuzzle_2_4A.h"
 
-using namespace loc2test;
+using namespace gametest;
 using namespace s25test;
 
 namespace {
@@ -42,7 +42,7 @@ TEST_F(StatueInSnowTest, TheZoomsLieOnTheBigFramesLayerAndTheTargetsStandOnTheFi
     // The saved records replace what the entry adds: the lever's hand stays, nothing twice.
     ASSERT_NO_FATAL_FAILURE(HoldItem("inventory_lever_nepal"));
     Click("lever_target");
-    Reenter();
+    Reenter(STATE_SCREEN_2_5, STATE_SCREEN_2_9);
     std::vector<std::pair<std::string, int>> again = first;
     again.erase(again.begin() + 3);
     again.push_back({"lever_target", 14});
@@ -63,7 +63,7 @@ TEST_F(StatueInSnowTest, OnlyTheFirstZoomSavedOpenIsOpenedAgainAtOnce)
         statue->m_bZoom1 = c.z1;
         statue->m_bZoom2 = c.z2;
         statue->m_bZoomPuzzle = c.puzzle;
-        Reenter();
+        Reenter(STATE_SCREEN_2_5, STATE_SCREEN_2_9);
         EXPECT_EQ(statue->m_bZoom1, c.open == 1);
         EXPECT_EQ(statue->m_bZoom2, c.open == 2);
         EXPECT_EQ(statue->m_bZoomPuzzle, c.open == 3);
@@ -81,10 +81,10 @@ TEST_F(StatueInSnowTest, OnlyTheFirstZoomSavedOpenIsOpenedAgainAtOnce)
 
 TEST_F(StatueInSnowTest, ThePaintingItemIsTakenOnEntryWhetherThePaintingIsOpenedOrNot)
 {
-    Reenter();
+    Reenter(STATE_SCREEN_2_5, STATE_SCREEN_2_9);
     EXPECT_FALSE(statue->m_bPaintingFound);
     app->m_pInventory->AddItem("Painting", "inventory_painting", 0, true, true);
-    Reenter();
+    Reenter(STATE_SCREEN_2_5, STATE_SCREEN_2_9);
     EXPECT_TRUE(statue->m_bPaintingFound);
     EXPECT_FALSE(HasItem("inventory_painting"));
     EXPECT_FALSE(statue->m_bZoomPuzzle);
@@ -111,7 +111,7 @@ TEST_F(StatueInSnowTest, TheLeverIsSetFromTheStripThenPulledAndLowersTheHorn)
             ASSERT_NO_FATAL_FAILURE(HoldItem(c.held));
         }
         Click("lever_target");
-        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Comment(), c.said);
         EXPECT_EQ(IsSceneAnimationPlaying(kLeverInstall), c.set);
         EXPECT_EQ(TargetCursor("lever_target"), c.set ? 14 : 2);
         if (*c.held) {
@@ -147,7 +147,7 @@ TEST_F(StatueInSnowTest, TheFirstBlowSetsUpElevenOfNineteenAndTheWindmillAndEver
         app->m_HintWindow->HintBoxText.clear();
         BlowHorn();
         EXPECT_TRUE(Started(kHornSound));
-        EXPECT_EQ(Said(), "Notes: E#, A#, G#, D#, G#");
+        EXPECT_EQ(Comment(), "Notes: E#, A#, G#, D#, G#");
         EXPECT_TRUE(statue->m_bSnowOut);
         const std::vector<std::string> names = ObjectNames();
         ASSERT_EQ(names.size(), 12u);
@@ -221,11 +221,11 @@ TEST_F(StatueInSnowTest, TheSearchsRewardComesWhenTheStatueHasClosedAndOnlyOnce)
     app->m_FoundWindow.OnOkClick(nullptr);
 
     // The windmill set in the barrels, then the statue entered again: nothing comes back.
-    Reenter();
+    Reenter(STATE_SCREEN_2_5, STATE_SCREEN_2_9);
     EXPECT_EQ(Items("inventory_windmill"), 1);
     app->m_pInventory->RemoveItem("inventory_windmill");
     ScreenOf<TPuzzle_2_4A>(STATE_PUZZLE_2_4A)->m_bFanSet = true;
-    Reenter();
+    Reenter(STATE_SCREEN_2_5, STATE_SCREEN_2_9);
     EXPECT_EQ(Items("inventory_windmill"), 0);
     // Closing the statue again gives nothing either.
     statue->SetZoom1(false, true);
@@ -256,7 +256,7 @@ TEST_F(StatueInSnowTest, AProfileSavedInTheClosingTweenIsRewardedAtTheFirstUpdat
     app->m_FoundWindow.OnOkClick(nullptr);
 
     // Entered again, loaded again: still the one windmill.
-    Reenter();
+    Reenter(STATE_SCREEN_2_5, STATE_SCREEN_2_9);
     EXPECT_EQ(Items("inventory_windmill"), 1);
     SaveNow();
     ASSERT_TRUE(app->LoadGame(ProfileFile()));
@@ -288,7 +288,7 @@ TEST_F(StatueInSnowTest, TheLotusUncoversTheMirrorWhoseTakingClosesTheStatueForG
             ASSERT_NO_FATAL_FAILURE(HoldItem(c.held));
         }
         Click("zoom1_target_lotus");
-        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Comment(), c.said);
         EXPECT_EQ(statue->m_bLotusPlaced, c.placed);
         EXPECT_EQ(IsPickable("zoom1_mirror"), c.placed);
         EXPECT_EQ(TargetCursor("zoom1_target_lotus"), c.placed ? 0 : 2);
@@ -306,17 +306,17 @@ TEST_F(StatueInSnowTest, TheLotusUncoversTheMirrorWhoseTakingClosesTheStatueForG
     EXPECT_EQ(TargetCursor("buddha_target"), 0);
     ASSERT_TRUE(RunUntil([&] { return !statue->m_bZoom1 && !Tweening(); }, 6000));
     EXPECT_TRUE(HasItem("inventory_mirror"));
-    Reenter();
+    Reenter(STATE_SCREEN_2_5, STATE_SCREEN_2_9);
     EXPECT_EQ(TargetCursor("buddha_target"), 0);
 }
 
 TEST_F(StatueInSnowTest, TheMantraTheSnowAndZoom2AnswerAsTheyShould)
 {
     Click("zoom1_snow");
-    EXPECT_EQ(Said(), "Its to much snow, I cannot see anything.");
+    EXPECT_EQ(Comment(), "Its to much snow, I cannot see anything.");
     EXPECT_FALSE(Hints()->m_bToFindLotos);
     Click("zoom1_subscribe_target");
-    EXPECT_EQ(Said(), "Old tibetian mantra says 'Jewel in the lotus'. What could it mean?");
+    EXPECT_EQ(Comment(), "Old tibetian mantra says 'Jewel in the lotus'. What could it mean?");
     EXPECT_TRUE(Hints()->m_bToFindLotos);
 
     // Zoom 2's text fades in once the frame has opened and out before it closes.
@@ -376,7 +376,7 @@ TEST_F(StatueInSnowTest, HintsFollowTheStatuesProgressAndTheLastGivesNone)
         hints.effects.clear();
         app->m_HintWindow->HintBoxText.clear();
         EXPECT_EQ(statue->MakeHint(), c.result);
-        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Comment(), c.said);
         if (*c.at) {
             int x = 0;
             int y = 0;

@@ -2,7 +2,7 @@
 // fan, the gong and both stones, the stones' targets stacked by the held stone, the necklace's looks,
 // the end of the search, the rusk and the reel by what is held, the hints in their order, the box once
 // the coin machine is done, and the maze's path and a running "mouse_in" kept in the profile.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "hogame/NullGameParts.h"
 #include "hogame/THintWindow.h"
@@ -14,7 +14,7 @@
 #include "scenes/location2/TScreen_2_4.h"
 #include "scenes/location2/TScreen_2_6.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
@@ -26,30 +26,19 @@ struct CountingHints : hotest::NullHintManager {
     int effects = 0;
 };
 
-class GongRoomTest : public Location2Harness {
+class GongRoomTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location2Harness::SetUp();
+        GameHarness::SetUp();
         EnterScreen(STATE_SCREEN_2_6);
         room = ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6);
         ASSERT_NE(room, nullptr);
     }
     const HiddenObject* Object(const std::string& widget) { return ObjectOn(*room, widget); }
     bool Found(const std::string& widget) { return FoundOn(*room, widget); }
-    bool HasTarget(const std::string& name)
-    {
-        for (const TargetObject& t : room->m_TargetObjects)
-            if (t.Widget == name)
-                return true;
-        return false;
-    }
-    void ClickTarget(const std::string& name)
-    {
-        hxWidget* widget = gLayoutManager->FindWidget(name);
-        ASSERT_NE(widget, nullptr) << name;
-        room->OnTargetClick(widget);
-    }
+    bool HasTarget(const std::string& name) { return TargetOn(*room, name) != nullptr; }
+    void ClickTarget(const std::string& name) { ClickTargetOf(*room, name); }
     void Use(const std::string& widget, const std::string& on)
     {
         UsableObject record;

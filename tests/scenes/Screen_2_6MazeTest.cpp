@@ -1,7 +1,7 @@
 // The mouse maze of the gong room: cell names read into rows and columns, the moves it refuses, a move
 // keyed and recorded cell by cell, a move cut short by a click, the exit with and without all chalks,
 // the dead end, the skip, the solved flag that stays set, and the board drawn from the path.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <cmath>
 
@@ -12,7 +12,7 @@
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TScreen_2_6.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
@@ -26,11 +26,11 @@ std::vector<std::string> Cells(const std::vector<Step>& path)
     return cells;
 }
 
-class MazeTest : public Location2Harness {
+class MazeTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location2Harness::SetUp();
+        GameHarness::SetUp();
         EnterScreen(STATE_SCREEN_2_6);
         room = ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6);
         ASSERT_NE(room, nullptr);
@@ -40,7 +40,7 @@ protected:
     void TearDown() override
     {
         room = nullptr;
-        Location2Harness::TearDown();
+        GameHarness::TearDown();
     }
     // A click on the cell as the layout's callback passes it.
     void Click(const std::string& cell)

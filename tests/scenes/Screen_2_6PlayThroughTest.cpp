@@ -5,7 +5,7 @@
 // the coins wrong, the coins swapped, pulled again and reloaded while the holder rises, the lotus taken
 // and the way back to the gong room, which a new player's game saves on arriving. The elements are
 // read back from the saved profile after every stage.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
@@ -13,13 +13,13 @@
 #include "scenes/location2/TPuzzle_2_6B.h"
 #include "scenes/location2/TScreen_2_6.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
 constexpr const char* kHolderUp = "screen\\Puzzle_2_6B\\holder_up.xml";
 
-class GongRoomPlayThroughTest : public Location2Harness {
+class GongRoomPlayThroughTest : public GameHarness {
 protected:
     TScreen_2_6* Room() { return ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6); }
     TPuzzle_2_6B* Machine() { return ScreenOf<TPuzzle_2_6B>(STATE_PUZZLE_2_6B); }

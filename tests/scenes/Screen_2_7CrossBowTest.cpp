@@ -1,21 +1,21 @@
 // The cross-bow: a carried part snaps in within 50 pixels of its place and goes back from farther off,
 // the legs hold only after the middle part, the arrow completes the bow before or after the body, the
 // skip takes what the cursor holds, and the element keeps its attributes in their order.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "hogame/NullGameParts.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TScreen_2_7.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
-class CrossBowTest : public Location2Harness {
+class CrossBowTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location2Harness::SetUp();
+        GameHarness::SetUp();
         EnterScreen(STATE_SCREEN_2_7);
         bow = ScreenOf<TScreen_2_7>(STATE_SCREEN_2_7);
         ASSERT_NE(bow, nullptr);

@@ -1,7 +1,7 @@
 // The mirror room: its entry, the closet and the petal lock, its hints and its element; the mirrors
 // turned to send the beam to each lamp; the skull, the room's own cut-scene and the two trailers, and
 // a saved game that broke the finale off between its links.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "frontend/LayoutCallbacks.h"
 #include "frontend/TTrailer.h"
@@ -9,7 +9,7 @@
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TScreen_2_8.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
@@ -25,11 +25,13 @@ const char* const kRays[] = {"r2_1", "r2_2", "r2_3", "r3_1", "r3_2", "r3_3", "r4
 std::string LampFile(int lamp) { return "screen\\screen_2_8\\l" + std::to_string(lamp) + ".xml"; }
 std::string TrailerLayout(const char* name) { return std::string("screen\\") + name + "\\layout.xml"; }
 
-class MirrorRoomTest : public Location2Harness {
+class MirrorRoomTest : public GameHarness {
 protected:
+    // A game made with locations 1 and 2 only: what the room builds of the next location shows.
+    MirrorRoomTest() { lastLocation = 2; }
     void SetUp() override
     {
-        Location2Harness::SetUp();
+        GameHarness::SetUp();
         EnterScreen(STATE_SCREEN_2_8);
         room = ScreenOf<TScreen_2_8>(STATE_SCREEN_2_8);
         ASSERT_NE(room, nullptr);
@@ -91,14 +93,6 @@ protected:
         for (int i = 0; i < TScreen_2_8::kLamps; ++i)
             room->m_bLightPreEnabled[i] = room->m_bLightEnabled[i] = i != except;
     }
-    // Leaves for the lion statue and comes back, the element replayed as the entry does.
-    void Reenter(int ms = 1200)
-    {
-        app->SetState(STATE_SCREEN_2_4, false);
-        Run(100);
-        app->SetState(STATE_SCREEN_2_8, false);
-        Run(ms);
-    }
     TScreen_2_8* room = nullptr;
 };
 
@@ -128,7 +122,7 @@ TEST_F(MirrorRoomTest, TheClosetGivesTheChalkAndLightsTheEighthLampWhichStartsIt
 {
     for (const bool othersLit : {false, true}) {
         SCOPED_TRACE(othersLit ? "other lamps lit" : "other lamps dark");
-        Reenter();
+        Reenter(STATE_SCREEN_2_8, STATE_SCREEN_2_4);
         LightAll(7);
         if (!othersLit)
             for (int i = 0; i < 7; ++i)
@@ -192,7 +186,7 @@ TEST_F(MirrorRoomTest, HintsGoByTheFirstRuleThatApplies)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Reenter();
+        Reenter(STATE_SCREEN_2_8, STATE_SCREEN_2_4);
         if (c.lionTaken)
             room->m_PickableObjects.clear();
         room->m_bLightPreEnabled[7] = c.closet;
@@ -245,11 +239,11 @@ TEST_F(MirrorRoomTest, AnimationsSavedRunningFinishAfterLoading)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Reenter();
+        Reenter(STATE_SCREEN_2_8, STATE_SCREEN_2_4);
         c.start();
         ASSERT_TRUE(Playing(c.animation));
         Run(100);
-        Reenter(50);
+        Reenter(STATE_SCREEN_2_8, STATE_SCREEN_2_4, 50);
         ASSERT_TRUE(Playing(c.animation));
         EXPECT_FALSE(c.done());
         ASSERT_TRUE(RunOut(c.animation));
@@ -350,7 +344,7 @@ TEST_F(MirrorRoomTest, EachLampLightsFromItsMirrorPositions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lamp);
-        Reenter();
+        Reenter(STATE_SCREEN_2_8, STATE_SCREEN_2_4);
         for (int i = 0; i < 8; ++i)
             room->m_bLightPreEnabled[i] = false;
         room->m_bMirrorPlaced = true;
@@ -405,7 +399,7 @@ TEST_F(MirrorRoomTest, SavedPositionsOutsideTheMirrorsCountAround)
     // Leaving writes the positions as they stand; the entry reads them back.
     const int saved[] = {3, -1, 7, 2};
     std::copy(std::begin(saved), std::end(saved), room->m_mirrorPos);
-    Reenter();
+    Reenter(STATE_SCREEN_2_8, STATE_SCREEN_2_4);
     EXPECT_EQ(ClassElement("Screen_2_8")->Attribute("m_mirrorPos1"), std::string("-1"));
     EXPECT_EQ(std::vector<int>(room->m_mirrorPos, room->m_mirrorPos + 4), (std::vector<int>{0, 2, 1, 2}));
     EXPECT_TRUE(Visible("m3_3"));
@@ -510,7 +504,7 @@ TEST_F(MirrorRoomFinaleTest, AProfileSavedBetweenLinksResumesTheFinale)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Reenter();
+        Reenter(STATE_SCREEN_2_8, STATE_SCREEN_2_4);
         room->m_bSkullTaken = true;
         room->m_bScullDoorOpened = true;
         room->m_bTrailer1Finnished = c.opened;

@@ -4,31 +4,24 @@
 // zoom 1's button and the skull, the room's cut-scene and both trailers clicked through to the camp,
 // the game reloaded at each link of the finale; a later entry goes on to the next location. The element
 // is read back from the saved profile after every stage.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "scenes/location2/TScreen_2_8.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
 constexpr const char* kOpening = "Screen\\Trailer0208A\\Start.xml";
 constexpr const char* kLoop = "Screen\\Trailer0208A\\loop1.xml";
 
-class MirrorRoomPlayThroughTest : public Location2Harness {
+class MirrorRoomPlayThroughTest : public GameHarness {
 protected:
     TScreen_2_8* Room() { return ScreenOf<TScreen_2_8>(STATE_SCREEN_2_8); }
     std::string SavedRoom(const std::string& attribute)
     {
         SaveNow();
         return Saved("Screen_2_8", attribute.c_str());
-    }
-    void Reload()
-    {
-        SaveNow();
-        ASSERT_TRUE(app->LoadGame(ProfileFile()));
-        ASSERT_EQ(app->m_iState, STATE_SCREEN_2_8);
-        Run(300);
     }
     static std::string TrailerLayout(const std::string& name) { return "screen\\" + name + "\\layout.xml"; }
     // The trailer shown and clicked until it has gone.
@@ -99,7 +92,7 @@ TEST_F(MirrorRoomPlayThroughTest, FromTheMirrorToTheCampAndOn)
         if (step.lamp == 1) {
             // Reloaded while the lamp lights: it goes on and counts.
             ASSERT_TRUE(Playing("screen\\screen_2_8\\l1.xml"));
-            ASSERT_NO_FATAL_FAILURE(Reload());
+            ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_2_8));
         }
         ASSERT_NO_FATAL_FAILURE(AwaitLamp(step.lamp));
     }
@@ -119,7 +112,7 @@ TEST_F(MirrorRoomPlayThroughTest, FromTheMirrorToTheCampAndOn)
 
     // Reloaded while the zoom closes (the close action's link): the opening follows all the same.
     ASSERT_FALSE(Playing(kOpening));
-    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_2_8));
     ASSERT_TRUE(RunUntil([&] { return Playing(kOpening); }, 3000));
     EXPECT_TRUE(app->m_Inventory.m_vItems.empty());
     ASSERT_TRUE(RunUntil([&] { return Playing(kLoop); }, 6000));
@@ -129,7 +122,7 @@ TEST_F(MirrorRoomPlayThroughTest, FromTheMirrorToTheCampAndOn)
 
     // The second trailer's link: a reload goes on from the first trailer.
     ASSERT_TRUE(RunUntil([&] { return gLayoutManager->GetLayoutWidgets(TrailerLayout("Trailer_208_end2")); }, 5000));
-    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_2_8));
     EXPECT_TRUE(app->m_Inventory.m_vItems.empty());
     ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer("Trailer_208_end"));
     ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer("Trailer_208_end2"));

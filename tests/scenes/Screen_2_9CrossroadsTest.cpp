@@ -1,34 +1,27 @@
 // The crossroads: the hint that points the way by what has been taken, and the lion's head that
 // follows the statue's flag only as the crossroads is entered or loaded whole.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "hogame/NullGameParts.h"
 #include "hogame/THintWindow.h"
 #include "scenes/location2/TScreen_2_4.h"
 #include "scenes/location2/TScreen_2_9.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
 
-class CrossroadsTest : public Location2Harness {
+class CrossroadsTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location2Harness::SetUp();
+        GameHarness::SetUp();
         EnterScreen(STATE_SCREEN_2_9);
         crossroads = ScreenOf<TScreen_2_9>(STATE_SCREEN_2_9);
         statue = ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4);
         ASSERT_NE(crossroads, nullptr);
         ASSERT_NE(statue, nullptr);
-    }
-    void Reenter()
-    {
-        app->SetState(STATE_SCREEN_2_2, false);
-        Run(100);
-        app->SetState(STATE_SCREEN_2_9, false);
-        Run(1200);
     }
     TScreen_2_9* crossroads = nullptr;
     TScreen_2_4* statue = nullptr;
@@ -96,7 +89,7 @@ TEST_F(CrossroadsTest, TheLionsHeadFollowsTheStatueOnEntryAndOnAWholeLoadOnly)
     crossroads->Update();
     Run(100);
     EXPECT_EQ(Prop("lion_head", "Visible"), "0");
-    Reenter();
+    Reenter(STATE_SCREEN_2_9, STATE_SCREEN_2_2);
     EXPECT_EQ(Prop("lion_head", "Visible"), "1");
 
     crossroads->SaveState();

@@ -1,15 +1,15 @@
 // The shore's three close-ups played by mouse in the player's own order: each closed before its item is
 // taken, opened again (also after the game was saved and loaded back) and the item then taken; the
 // strip and the profile read back.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "scenes/location34/TScreen_3_1.h"
 
-using namespace loc34test;
+using namespace gametest;
 
 namespace {
 
-class ShoreCloseUpsTest : public Location34Harness {
+class ShoreCloseUpsTest : public GameHarness {
 protected:
     TScreen_3_1* Shore() { return ScreenOf<TScreen_3_1>(STATE_SCREEN_3_1); }
     void OpenCloseUp(const char* target)

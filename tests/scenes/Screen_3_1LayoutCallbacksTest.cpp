@@ -1,16 +1,16 @@
 // The shore on the sample data answers every callback its layouts name: the scene with its HUD, its
 // trailer, its three close-ups open, the tutorial's window and the tutorial question.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "frontend/LayoutCallbacks.h"
 #include "scenes/location34/TScreen_3_1.h"
 
-using namespace loc34test;
+using namespace gametest;
 using fetest::ExpectAnswered;
 
 namespace {
 
-class ShoreLayoutCallbacksTest : public Location34Harness {};
+class ShoreLayoutCallbacksTest : public GameHarness {};
 
 TEST_F(ShoreLayoutCallbacksTest, TheShoreItsTrailerItsCloseUpsAndItsTutorial)
 {

@@ -3,31 +3,24 @@
 // profile with the hut moved on, the valve, the map piece and the shovel: the last message, the valve set
 // and turned, the reel, the map laid, the shovel used and taken back, and the way to the generator. The
 // scene element is read back from the saved profile at each stage.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "frontend/DlgYN.h"
 #include "scenes/location34/TScreen_3_1.h"
 
-using namespace loc34test;
+using namespace gametest;
 
 namespace {
 
 constexpr const char* kScreenStart = "screen\\Screen_3_1\\screen_start.xml";
 
-class ShorePlayThroughTest : public Location34Harness {
+class ShorePlayThroughTest : public GameHarness {
 protected:
     TScreen_3_1* Shore() { return ScreenOf<TScreen_3_1>(STATE_SCREEN_3_1); }
     std::string SavedShore(const char* attribute)
     {
         SaveNow();
         return Saved("Screen_3_1", attribute);
-    }
-    void Reload()
-    {
-        SaveNow();
-        ASSERT_TRUE(app->LoadGame(ProfileFile()));
-        ASSERT_EQ(app->m_iState, STATE_SCREEN_3_1);
-        Run(1500);
     }
     int Message() { return Shore()->m_iCurrentMessage; }
     std::string TutorialText()
@@ -53,7 +46,7 @@ TEST_F(ShorePlayThroughTest, ANewPlayerSeesTheOpeningAndFollowsTheTutorialToTheH
 
     // Saved during the trailer: the trailer again on loading, and only then the records.
     EXPECT_EQ(SavedShore("m_iCurrentMessage"), "-1");
-    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_3_1, 1500));
     EXPECT_FALSE(Playing(kScreenStart));
     EXPECT_TRUE(TrailerRunning("Trailer0301A"));
     EXPECT_EQ(MusicTrack(), 4);
@@ -80,7 +73,7 @@ TEST_F(ShorePlayThroughTest, ANewPlayerSeesTheOpeningAndFollowsTheTutorialToTheH
     EXPECT_EQ(SavedShore("m_bFishFound"), "1");
 
     // Reloaded mid-tutorial: the message is shown again.
-    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_3_1, 1500));
     EXPECT_EQ(Message(), 2);
     EXPECT_EQ(TutorialText(), Step(2));
 

@@ -1,6 +1,6 @@
 // The shore: its opening and trailer, the pipe, the fish and the crab, the ways on, the widgets read
 // from the progress of the shore and its neighbours, the saved scene, the tutorial and the hints.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "frontend/DlgYN.h"
 #include "hogame/LocationTasks.h"
@@ -11,10 +11,7 @@
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_3_4.h"
 
-using namespace loc34test;
-using loc2test::EffectAt;
-using loc2test::kFadeOut;
-using loc2test::RecordingHints;
+using namespace gametest;
 
 namespace {
 
@@ -28,7 +25,7 @@ constexpr const char* kCrabEat = "screen\\screen_3_1\\zoom_3\\crab_eat.xml";
 constexpr const char* kCrabLoop = "screen\\screen_3_1\\zoom_3\\crab_loop.xml";
 constexpr const char* kQuestion = "Main game elements will be shown to you.";
 
-class ShoreTest : public Location34Harness {
+class ShoreTest : public GameHarness {
 protected:
     TScreen_3_1* Shore() { return ScreenOf<TScreen_3_1>(STATE_SCREEN_3_1); }
     void EnterAt(GameState state)

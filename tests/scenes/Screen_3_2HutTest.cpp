@@ -2,7 +2,7 @@
 // brick, the door and the swinging hook, the first search's end with the ribbon and the closing
 // cut-scene, the second search opened once the mine's search is done, the knife, the coconut and the
 // dart, the hints in their order, and the scene element with its clock time and door.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +18,7 @@
 #include "scenes/location34/TScreen_3_5.h"
 #include "sound/MusicPlayer.h"
 
-using namespace loc34test;
-using loc2test::kFadeOut;
-using loc2test::RecordingHints;
+using namespace gametest;
 
 namespace {
 
@@ -30,11 +28,11 @@ constexpr const char* kCoconut = "screen\\screen_3_2\\coconut_3.xml";
 constexpr const char* kDoorOpens = "screen\\screen_3_2\\door_animation.xml";
 constexpr const char* kDoorCloses = "screen\\screen_3_2\\door_animation_2.xml";
 
-class HutTest : public Location34Harness {
+class HutTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location34Harness::SetUp();
+        GameHarness::SetUp();
         StartSilent();
     }
     TScreen_3_2* Hut() { return ScreenOf<TScreen_3_2>(STATE_SCREEN_3_2); }
@@ -87,7 +85,7 @@ protected:
     }
     const HiddenObject* Record(const std::string& widget, int* index = nullptr)
     {
-        return campviews::RecordOn(*Hut(), widget, index);
+        return gametest::RecordOn(*Hut(), widget, index);
     }
     bool Found(const std::string& widget)
     {
@@ -566,7 +564,7 @@ TEST_F(HutTest, TheHintsPointAtTheKnifeTheCoconutAndTheDartInTurnThenAtObjects)
     app->m_TutorialWindow.m_bDisabled = true;
     const auto centre = [](const char* name) {
         hxWidget* w = gLayoutManager->FindWidget(name);
-        return loc2test::EffectAt{static_cast<int>(w->GetLeft()) + w->GetWidth() / 2,
+        return gametest::EffectAt{static_cast<int>(w->GetLeft()) + w->GetWidth() / 2,
                                   static_cast<int>(w->GetTop()) + w->GetHeight() / 2, w->GetIntByName("Layer")};
     };
     struct Step {

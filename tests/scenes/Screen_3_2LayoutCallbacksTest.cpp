@@ -1,17 +1,17 @@
 // The hut on the sample data answers every callback its layouts name: the scene in both searches with
 // its HUD, its two cut-scenes, the tutorial window and the found window over it.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "frontend/LayoutCallbacks.h"
 #include "scenes/location34/TScreen_3_2.h"
 #include "scenes/location34/TScreen_3_5.h"
 
-using namespace loc34test;
+using namespace gametest;
 using fetest::ExpectAnswered;
 
 namespace {
 
-class HutLayoutCallbacksTest : public Location34Harness {};
+class HutLayoutCallbacksTest : public GameHarness {};
 
 TEST_F(HutLayoutCallbacksTest, TheHutItsCutScenesAndWindowsInBothSearches)
 {

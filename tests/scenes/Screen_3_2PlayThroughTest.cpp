@@ -4,18 +4,18 @@
 // coconut and its ring, the dart and the dart game, the second search and the winch's hook. The hut's
 // element is read back from the saved profile at every stage, and the game is reloaded mid-search and
 // while the coconut falls.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "frontend/TTrailer.h"
 #include "scenes/location34/TScreen_3_2.h"
 
-using namespace loc34test;
+using namespace gametest;
 
 namespace {
 
 constexpr const char* kCoconut = "screen\\screen_3_2\\coconut_3.xml";
 
-class HutPlayThroughTest : public Location34Harness {
+class HutPlayThroughTest : public GameHarness {
 protected:
     TScreen_3_2* Hut() { return ScreenOf<TScreen_3_2>(STATE_SCREEN_3_2); }
     std::string SavedHut(const char* attribute)
@@ -37,13 +37,6 @@ protected:
         if (e)
             e->QueryIntAttribute("m_iCurState", &state);
         return state;
-    }
-    void Reload()
-    {
-        SaveNow();
-        ASSERT_TRUE(app->LoadGame(ProfileFile()));
-        ASSERT_EQ(app->m_iState, STATE_SCREEN_3_2);
-        Run(1500);
     }
     bool AllFound()
     {
@@ -159,7 +152,7 @@ TEST_F(HutPlayThroughTest, TheSecondSearchWithTheKnifeTheCoconutAndTheDartGivesT
     ASSERT_NO_FATAL_FAILURE(Press("Target_coconut"));
     ASSERT_TRUE(Playing(kCoconut));
     EXPECT_EQ(SavedHut("m_bCoconutPlayed"), "1");
-    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_3_2, 1500));
     ASSERT_TRUE(RunUntil([] { return Visible("item_ring"); }, 5000));
     ASSERT_NO_FATAL_FAILURE(Press("item_ring"));
 
@@ -171,7 +164,7 @@ TEST_F(HutPlayThroughTest, TheSecondSearchWithTheKnifeTheCoconutAndTheDartGivesT
     EXPECT_EQ(SavedHut("m_bDartTaken"), "1");
 
     // Reloaded mid-search, then the rest of the list and the hook.
-    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_3_2, 1500));
     EXPECT_EQ(Hut()->m_iCurState, 4);
     ASSERT_NO_FATAL_FAILURE(FindTheRest());
     EXPECT_TRUE(app->m_pInventory->HasItem("inventory_hook"));

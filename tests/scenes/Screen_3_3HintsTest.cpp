@@ -14,8 +14,8 @@
 #include "scenes/location34/TScreen_3_4.h"
 
 using namespace gentest;
-using loc2test::EffectAt;
-using loc2test::RecordingHints;
+using gametest::EffectAt;
+using gametest::RecordingHints;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 using namespace gentest;
-using loc34test::InstructionPiece;
+using gametest::InstructionPiece;
 
 namespace {
 

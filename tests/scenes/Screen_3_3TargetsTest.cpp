@@ -9,7 +9,7 @@
 #include "scenes/common/SceneHelpers.h"
 
 using namespace gentest;
-using loc2test::kFadeOut;
+using gametest::kFadeOut;
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "core/Random.h"
 
 using namespace clifftest;
-using loc2test::EffectAt;
-using loc2test::RecordingHints;
+using gametest::EffectAt;
+using gametest::RecordingHints;
 
 namespace {
 
@@ -332,7 +332,7 @@ TEST_F(CliffTest, TheWayBackTargetLeadsToTheGeneratorOnceWithoutTheClick)
     StartOnCliff();
     app->m_SoundEffects.m_effects[8].m_bLooping = 1;
     Tap("Target_Back");
-    ASSERT_TRUE(Playing(loc2test::kFadeOut));
+    ASSERT_TRUE(Playing(gametest::kFadeOut));
     Run(100);
     Tap("Target_Back");
     EXPECT_EQ(app->m_SoundEffects.m_effects[8].m_bLooping, 1);

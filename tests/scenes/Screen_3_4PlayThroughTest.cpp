@@ -16,13 +16,6 @@ protected:
         SaveNow();
         return Saved("Screen_3_4", attribute);
     }
-    void Reload()
-    {
-        SaveNow();
-        ASSERT_TRUE(app->LoadGame(ProfileFile()));
-        ASSERT_EQ(app->m_iState, kCliff);
-        Run(1500);
-    }
     // A held item given back to the strip by a click on the view where nothing is.
     void GiveBack()
     {
@@ -78,7 +71,7 @@ TEST_F(CliffPlayThroughTest, FromTheWinchPartsToTheSecondSpot)
     ASSERT_NO_FATAL_FAILURE(UseOn("zoom_winch_part2_stencil"));
     ASSERT_TRUE(Playing(ZoomAnim("repair_3")));
     EXPECT_EQ(SavedFlag("m_bHookSet"), "0");
-    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(kCliff, 1500));
     ASSERT_TRUE(Cliff()->m_bZoom1);
     ASSERT_TRUE(RunOut(ZoomAnim("repair_3")));
     EXPECT_EQ(SavedFlag("m_bHookSet"), "1");
@@ -87,7 +80,7 @@ TEST_F(CliffPlayThroughTest, FromTheWinchPartsToTheSecondSpot)
     ASSERT_NO_FATAL_FAILURE(Lever("zoom_green_up"));
     ASSERT_NO_FATAL_FAILURE(Lever("zoom_red_up"));
     EXPECT_EQ(SavedFlag("m_bRedDown"), "1");
-    ASSERT_NO_FATAL_FAILURE(Reload());
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(kCliff, 1500));
     EXPECT_FALSE(Cliff()->m_bRedDown);
     EXPECT_FALSE(Cliff()->m_bGreenDown);
     EXPECT_TRUE(Visible("zoom_red_up"));

@@ -1,6 +1,6 @@
 // The mine on the sample data: the entry and its saved state, the bas-relief's stones and diamonds,
 // the carriage over the pit and the pit's own search, the helmet, the exits and the hints.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <algorithm>
 #include <set>
@@ -15,8 +15,7 @@
 #include "scenes/location34/TScreen_3_5.h"
 #include "scenes/location34/TScreen_3_6.h"
 
-using namespace loc34test;
-using loc2test::kFadeOut;
+using namespace gametest;
 
 namespace {
 
@@ -28,7 +27,7 @@ const char* const kStartRows[4][5] = {
     {"stone_s24", "stone_s23", "stone_s44", "stone_s43", "stone_s54"},
 };
 
-class MineTest : public Location34Harness {
+class MineTest : public GameHarness {
 protected:
     void Enter()
     {
@@ -92,7 +91,6 @@ protected:
                     return &object;
         return nullptr;
     }
-    std::string Comment() const { return app->m_HintWindow ? app->m_HintWindow->HintBoxText : std::string(); }
     // The HUD's list shows the open search: every line one of its records with that record's found
     // places, as many lines as it has records (up to the list's lines).
     void ExpectListShows(const THiddenObjectGame& game, const char* which)

@@ -1,7 +1,7 @@
 // The lava cave: the stones that rise once the mine's bas-relief is done, the seven steps over them and
 // the skip, the lights, the rope, the Quorvane with the cave's cut-scene and the closing cut-scenes into
 // location 2, the way back, and what the scene element keeps.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,9 +14,7 @@
 #include "scenes/location34/TScreen_3_5.h"
 #include "scenes/location34/TScreen_3_6.h"
 
-using namespace loc34test;
-using loc2test::kFadeIn;
-using loc2test::kFadeOut;
+using namespace gametest;
 
 namespace {
 
@@ -30,20 +28,20 @@ constexpr const char* kPath[] = {"r_1", "r_2", "r_4", "r_7", "r_10", "r_12", "r_
 
 std::string StepAnimation(const std::string& stone) { return "screen\\screen_3_6\\" + stone + ".xml"; }
 
-class LavaCaveTest : public Location34Harness {
+class LavaCaveTest : public GameHarness {
 public:
-    using Location34Harness::app;
-    using Location34Harness::ClickAt;
-    using Location34Harness::ClickOn;
-    using Location34Harness::ClickThrough;
-    using Location34Harness::Give;
-    using Location34Harness::Playing;
-    using Location34Harness::Run;
-    using Location34Harness::RunUntil;
-    using Location34Harness::RunUntilState;
-    using Location34Harness::Target;
-    using Location34Harness::TrailerRunning;
-    using Location34Harness::Visible;
+    using GameHarness::app;
+    using GameHarness::ClickAt;
+    using GameHarness::ClickOn;
+    using GameHarness::ClickThrough;
+    using GameHarness::Give;
+    using GameHarness::Playing;
+    using GameHarness::Run;
+    using GameHarness::RunUntil;
+    using GameHarness::RunUntilState;
+    using GameHarness::Target;
+    using GameHarness::TrailerRunning;
+    using GameHarness::Visible;
     TScreen_3_6* Cave() { return ScreenOf<TScreen_3_6>(STATE_SCREEN_3_6); }
 
 protected:

@@ -2,12 +2,11 @@
 // mine's bas-relief is done: the rope, a wrong step, the path (the game reloaded half-way), the
 // Quorvane, the cave's cut-scene waiting for its click (reloaded there too), the closing cut-scenes and
 // location 2; the cave's element of the saved profile read back at each stage.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "scenes/location34/TScreen_3_6.h"
 
-using namespace loc34test;
-using loc2test::kFadeIn;
+using namespace gametest;
 
 namespace {
 
@@ -15,7 +14,7 @@ constexpr const char* kStonesUp = "screen\\screen_3_6\\stone_up.xml";
 constexpr const char* kShine = "screen\\screen_3_6\\scull_shine.xml";
 constexpr const char* kLoop = "Screen\\Trailer0306A\\loop1.xml";
 
-class LavaCavePlayThroughTest : public Location34Harness {
+class LavaCavePlayThroughTest : public GameHarness {
 protected:
     TScreen_3_6* Cave() { return ScreenOf<TScreen_3_6>(STATE_SCREEN_3_6); }
     std::string SavedCave(const char* attribute) { return Saved("Screen_3_6", attribute); }

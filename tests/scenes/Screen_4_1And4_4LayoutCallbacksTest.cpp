@@ -1,6 +1,6 @@
 // The hall and the door on the sample data answer every callback their layouts name: each scene with
 // its scroll or close-up callbacks bound, and each of their close-ups opened.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <functional>
 
@@ -8,12 +8,12 @@
 #include "scenes/location34/TScreen_4_1.h"
 #include "scenes/location34/TScreen_4_4.h"
 
-using namespace loc34test;
+using namespace gametest;
 using fetest::ExpectAnswered;
 
 namespace {
 
-class HallAndDoorLayoutCallbacksTest : public Location34Harness {};
+class HallAndDoorLayoutCallbacksTest : public GameHarness {};
 
 TEST_F(HallAndDoorLayoutCallbacksTest, BothScenesAndEachOfTheirCloseUps)
 {

@@ -4,7 +4,7 @@
 // library's handle from a saved player fitted to the door and the way to the street. Both scenes'
 // elements of the saved profile are read back at each stage, and the game is reloaded while the knight's
 // head rises and with the cabinet's close-up open.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <cmath>
 #include <string>
@@ -12,15 +12,14 @@
 #include "scenes/location34/TScreen_4_1.h"
 #include "scenes/location34/TScreen_4_4.h"
 
-using namespace loc34test;
-using loc2test::kFadeIn;
+using namespace gametest;
 
 namespace {
 
 constexpr const char* kHeadUp = "screen\\screen_4_1\\zoom_2\\head_up.xml";
 constexpr float kRange = 500.0f;
 
-class HallAndDoorPlayThroughTest : public Location34Harness {
+class HallAndDoorPlayThroughTest : public GameHarness {
 protected:
     TScreen_4_1* Hall() { return ScreenOf<TScreen_4_1>(STATE_SCREEN_4_1); }
     TScreen_4_4* Door() { return ScreenOf<TScreen_4_4>(STATE_SCREEN_4_4); }
@@ -65,14 +64,6 @@ protected:
         ASSERT_TRUE(RunUntilState(state, 5000)) << target;
         ASSERT_TRUE(RunUntil([] { return !Playing(kFadeIn); }, 3000));
         Run(300);
-    }
-    // Saved and loaded again as Play loads it, back in the hall.
-    void SaveAndReload(GameState state)
-    {
-        SaveNow();
-        ASSERT_TRUE(app->LoadGame(ProfileFile()));
-        ASSERT_EQ(app->m_iState, state);
-        Run(20);
     }
     bool Rested() { return Hall()->m_ScrollSpring.mPosition == Hall()->m_ScrollSpring.mTarget; }
 };
@@ -124,7 +115,7 @@ TEST_F(HallAndDoorPlayThroughTest, FromAnEmptyStripOverTheStatuesAndTheDoorToThe
     ASSERT_NO_FATAL_FAILURE(Open("Target_zoom2", &Hall()->m_bZoom2));
     ASSERT_NO_FATAL_FAILURE(Use("inventory_sword", "zoom2_sword_target"));
     ASSERT_TRUE(Playing(kHeadUp));
-    ASSERT_NO_FATAL_FAILURE(SaveAndReload(STATE_SCREEN_4_1));
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_4_1, 20));
     EXPECT_EQ(Saved("Screen_4_1", "m_bSwordInstalled"), "1");
     EXPECT_EQ(Saved("Screen_4_1", "m_bZoom2"), "1");
     ASSERT_TRUE(Hall()->m_bZoom2);
@@ -142,7 +133,7 @@ TEST_F(HallAndDoorPlayThroughTest, FromAnEmptyStripOverTheStatuesAndTheDoorToThe
     Run(300);
     ASSERT_NO_FATAL_FAILURE(Take("s4_1_paper", "inventory_paper"));
     ASSERT_NO_FATAL_FAILURE(Open("Target_zoom3", &Hall()->m_bZoom3));
-    ASSERT_NO_FATAL_FAILURE(SaveAndReload(STATE_SCREEN_4_1));
+    ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_4_1, 20));
     EXPECT_EQ(Saved("Screen_4_1", "m_bZoom3"), "1");
     EXPECT_EQ(Saved("Screen_4_1", "m_bAwlTaken"), "1");
     Run(1500);

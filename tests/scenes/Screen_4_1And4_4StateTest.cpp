@@ -1,6 +1,6 @@
 // The hall and the door on the sample data: their entries (view layers, records, views closed or the
 // saved one opened again), the widgets their flags show, and their state elements.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <string>
 #include <vector>
@@ -9,14 +9,14 @@
 #include "scenes/location34/TScreen_4_1.h"
 #include "scenes/location34/TScreen_4_4.h"
 
-using namespace loc34test;
+using namespace gametest;
 
 namespace {
 
 constexpr const char* kShown = "0xffffffff";
 constexpr const char* kNotShown = "0x00000000";
 
-class HallAndDoorTest : public Location34Harness {
+class HallAndDoorTest : public GameHarness {
 protected:
     void EnterAt(GameState state)
     {
@@ -26,8 +26,6 @@ protected:
     }
     TScreen_4_1* Hall() { return ScreenOf<TScreen_4_1>(STATE_SCREEN_4_1); }
     TScreen_4_4* Door() { return ScreenOf<TScreen_4_4>(STATE_SCREEN_4_4); }
-    static std::string Prop(const std::string& widget, const char* property) { return hotest::Prop(widget, property); }
-    static bool Visible(const std::string& widget) { return Prop(widget, "Visible") == "1"; }
     // The scene saved with its flags as set, entered from the other scene and entered again.
     void ReenterSaved(GameState state, GameState other)
     {

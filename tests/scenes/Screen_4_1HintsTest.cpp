@@ -1,7 +1,7 @@
 // The hall's hints on the sample data: the open close-up's comment, else the statue or passage of the
 // next step with the hall turned toward it, the paper lying in the hall, and the rows that read the
 // library's and the street's progress from saved players.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <cmath>
 #include <string>
@@ -13,13 +13,13 @@
 #include "scenes/location34/TScreen_4_3.h"
 #include "scenes/location34/TScreen_4_4.h"
 
-using namespace loc34test;
+using namespace gametest;
 
 namespace {
 
 constexpr const char* kLook = "Lets look here.";
 
-class HallHintsTest : public Location34Harness {
+class HallHintsTest : public GameHarness {
 protected:
     void EnterHall()
     {
@@ -37,17 +37,17 @@ protected:
     {
         if (gameHints && ScreenOf<TScreen_4_1>(STATE_SCREEN_4_1))
             Hall()->m_pHint = gameHints;
-        Location34Harness::TearDown();
+        GameHarness::TearDown();
     }
     TScreen_4_1* Hall() { return ScreenOf<TScreen_4_1>(STATE_SCREEN_4_1); }
     // One hint asked: what was said and where the glow fell (none, or the widget's centre).
     void ExpectHint(const char* said, const char* glowOn)
     {
         hints.effects.clear();
-        ClearSaid();
+        ClearComment();
         EXPECT_TRUE(Hall()->MakeHint());
-        EXPECT_EQ(Said(), said);
-        std::vector<loc2test::EffectAt> expected;
+        EXPECT_EQ(Comment(), said);
+        std::vector<gametest::EffectAt> expected;
         if (glowOn) {
             const SceneViewOrigin at = ViewOriginAtCentre(glowOn);
             expected.push_back({static_cast<int>(at.x), static_cast<int>(at.y), at.layer});
@@ -67,7 +67,7 @@ protected:
         return found ? found->GetFloatByName("Left") + 0.5f * found->GetFloatByName("Width") : -1.0f;
     }
 
-    loc2test::RecordingHints hints;
+    gametest::RecordingHints hints;
     THintInterface* gameHints = nullptr;
 };
 
@@ -185,9 +185,9 @@ TEST_F(HallHintsTest, ThePaperIsNotHintedBehindACloseUp)
 
     OpenOnly(0);
     hints.effects.clear();
-    ClearSaid();
+    ClearComment();
     EXPECT_TRUE(Hall()->MakeHint());
-    EXPECT_EQ(Said(), "");
+    EXPECT_EQ(Comment(), "");
     ASSERT_EQ(hints.effects.size(), 1u);
     EXPECT_FLOAT_EQ(Hall()->m_ScrollSpring.mTarget, Middle("s4_1_paper"));
 }

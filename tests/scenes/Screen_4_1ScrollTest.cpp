@@ -1,22 +1,22 @@
 // The hall's scrolling on the sample data: the arrows (a click glides to an end, resting on one scrolls
 // after half a second), the drag of the hall, the paused clock, and the place kept between visits.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "core/GameClock.h"
 #include "scenes/location34/TScreen_4_1.h"
 
-using namespace loc34test;
+using namespace gametest;
 
 namespace {
 
 constexpr int kWideLayer = 2;
 constexpr float kRange = 500.0f;
 
-class HallScrollTest : public Location34Harness {
+class HallScrollTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location34Harness::SetUp();
+        GameHarness::SetUp();
         StartSilent();
         app->SetState(STATE_SCREEN_4_1, false);
         Run(1200);

@@ -1,6 +1,6 @@
 // The hall's statues on the sample data: the items passed from one close-up to the next, the order
 // free within a statue, what a wrong item hears, and the cabinet door that becomes the way on.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "hogame/THintWindow.h"
 #include "scenes/location34/TScreen_4_1.h"
 
-using namespace loc34test;
+using namespace gametest;
 
 namespace {
 
@@ -19,11 +19,11 @@ constexpr const char* kPaperFallInZoom = "screen\\screen_4_1\\zoom_3\\paper_fall
 constexpr const char* kPaperDown = "screen\\screen_4_1\\paper_fall.xml";
 constexpr const char* kDoorOpen = "screen\\screen_4_1\\zoom_3\\door_open.xml";
 
-class HallStatuesTest : public Location34Harness {
+class HallStatuesTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location34Harness::SetUp();
+        GameHarness::SetUp();
         StartSilent();
         app->SetState(STATE_SCREEN_4_1, false);
         Run(50);
@@ -35,8 +35,8 @@ protected:
         Hold(STATE_SCREEN_4_1, item);
         Target(STATE_SCREEN_4_1, target);
     }
-    bool HasPickable(const std::string& widget) { return Location34Harness::HasPickable(STATE_SCREEN_4_1, widget); }
-    void Pick(const std::string& widget) { Location34Harness::Pick(STATE_SCREEN_4_1, widget); }
+    bool HasPickable(const std::string& widget) { return GameHarness::HasPickable(STATE_SCREEN_4_1, widget); }
+    void Pick(const std::string& widget) { GameHarness::Pick(STATE_SCREEN_4_1, widget); }
 };
 
 TEST_F(HallStatuesTest, AWrongItemOrNoneOnlySaysWhatIsMissing)
@@ -58,7 +58,7 @@ TEST_F(HallStatuesTest, AWrongItemOrNoneOnlySaysWhatIsMissing)
         SCOPED_TRACE(c.target);
         app->m_HintWindow->HintBoxText.clear();
         Use(c.held, c.target);
-        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Comment(), c.said);
         EXPECT_TRUE(HasTargetRecord(STATE_SCREEN_4_1, c.target) || std::string(c.target) == "zoom2_sword_target");
     }
     EXPECT_FALSE(Hall()->m_bToothInstalled || Hall()->m_bEyeRInstalled || Hall()->m_bEyeLInstalled ||

@@ -1,7 +1,7 @@
 // The library on the sample data: its entry and element, the shelf's shuffle and saved order, books
 // placed and switched along their arcs into the order that opens the shelf, the skip, the globe's
 // lock, the day pages, the dial and the hints.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <algorithm>
 #include <string>
@@ -18,8 +18,7 @@
 #include "scenes/location34/TScreen_4_2.h"
 #include "scenes/location34/TScreen_4_3.h"
 
-using namespace loc34test;
-using loc2test::RecordingHints;
+using namespace gametest;
 
 namespace {
 
@@ -35,11 +34,11 @@ std::vector<std::string> Names(const std::vector<ShelfBook>& shelf)
 
 const std::vector<std::string> kGoal = {"b1", "b6", "b3", "b4", "b5", "b2", "b7"};
 
-class LibraryTest : public Location34Harness {
+class LibraryTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location34Harness::SetUp();
+        GameHarness::SetUp();
         StartSilent();
         EnterLibrary();
     }
@@ -455,7 +454,7 @@ TEST_F(LibraryTest, TheDialCollectsDigitsUntilTheNumberOrADrop)
         EXPECT_EQ(Lib()->m_iCurState, c.correct ? 1 : 0);
         EXPECT_EQ(HasTargetRecord(kLibrary, "zoom2_phone_target_4"), !c.correct);
         if (c.correct) {
-            EXPECT_EQ(Said(), "Number correct");
+            EXPECT_EQ(Comment(), "Number correct");
         }
     }
 }
@@ -559,9 +558,9 @@ TEST_F(LibraryTest, TheHintFollowsTheOpenViewAndWhatIsLeft)
             Lib()->m_Shelf.push_back(Lib()->MakeShelfBook(name));
         ScreenOf<TScreen_4_3>(STATE_SCREEN_4_3)->m_bPhoneNumberGot = c.streetNumber;
         hints.effects.clear();
-        ClearSaid();
+        ClearComment();
         EXPECT_TRUE(Lib()->MakeHint());
-        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Comment(), c.said);
         EXPECT_EQ(hints.effects, GlowOn(c.pointAt));
     }
     Lib()->m_pHint = gameHints;

@@ -3,7 +3,7 @@
 // street's telephone, the number dialled; with book 2 from the street, the book shelved, a wrong switch
 // (the game reloaded in the middle of it), the order restored (the game reloaded in the solved closing)
 // and the secret room. The scene's element is read back from the saved profile after every stage.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <string>
 #include <vector>
@@ -15,13 +15,13 @@
 #include "scenes/location34/TScreen_4_2.h"
 #include "scenes/location34/TScreen_4_3.h"
 
-using namespace loc34test;
+using namespace gametest;
 
 namespace {
 
 constexpr GameState kLibrary = STATE_SCREEN_4_2;
 
-class LibraryPlayThroughTest : public Location34Harness {
+class LibraryPlayThroughTest : public GameHarness {
 protected:
     TScreen_4_2* Lib() { return ScreenOf<TScreen_4_2>(kLibrary); }
     void ExpectSaved(const char* member, const char* value) { EXPECT_EQ(Saved("Screen_4_2", member), value) << member; }

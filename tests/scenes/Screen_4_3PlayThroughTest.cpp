@@ -3,7 +3,7 @@
 // the door; then, the number dialled in the library, the door again, the telephone's ring (the game
 // reloaded while it rings), the coin in the automat, the newspaper, the last find and book 2; the
 // street's element of the saved profile read back at each stage.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 #include "StreetAnimations.h"
 
 #include <string>
@@ -11,13 +11,12 @@
 #include "scenes/location34/TScreen_4_2.h"
 #include "scenes/location34/TScreen_4_3.h"
 
-using namespace loc34test;
+using namespace gametest;
 using namespace streettest;
-using loc2test::kFadeIn;
 
 namespace {
 
-class StreetPlayThroughTest : public Location34Harness {
+class StreetPlayThroughTest : public GameHarness {
 protected:
     TScreen_4_3* Street() { return ScreenOf<TScreen_4_3>(STATE_SCREEN_4_3); }
     std::string SavedStreet(const char* attribute) { return Saved("Screen_4_3", attribute); }
@@ -62,7 +61,7 @@ TEST_F(StreetPlayThroughTest, FromTheDoorThroughTheDialToBook2)
 
     // The number on the telephone.
     ASSERT_NO_FATAL_FAILURE(ClickInScene("phone_number"));
-    EXPECT_EQ(Said(), "41 - 86 - 93");
+    EXPECT_EQ(Comment(), "41 - 86 - 93");
     SaveNow();
     EXPECT_EQ(SavedStreet("m_bPhoneNumberGot"), "1");
     EXPECT_EQ(SavedStreet("m_bPhoneLaunched"), "0");

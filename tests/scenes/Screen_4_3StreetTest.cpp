@@ -1,7 +1,7 @@
 // The street on the sample data: the draw of its search, the three objects its steps free (the egg,
 // the fly, the telephone's coin for the automat), the number, the telephone that rings once after the
 // dial, the end with book 2, the hints and its element of the profile.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 #include "StreetAnimations.h"
 
 #include <set>
@@ -12,9 +12,8 @@
 #include "hogame/HogameTestSupport.h"
 #include "scenes/location34/TScreen_4_3.h"
 
-using namespace loc34test;
+using namespace gametest;
 using namespace streettest;
-using loc2test::RecordingHints;
 
 namespace {
 
@@ -23,11 +22,11 @@ const std::vector<std::string> kDrawn = {"i_bag",    "i_box",   "i_bracelet", "i
                                          "i_keys",   "i_mousetrap", "i_pipe",  "i_scissors", "i_wheel"};
 const std::vector<std::string> kStepObjects = {"i_ballerina", "i_book_2", "i_newspaper"};
 
-class StreetTest : public Location34Harness {
+class StreetTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location34Harness::SetUp();
+        GameHarness::SetUp();
         StartSilent();
     }
     TScreen_4_3* Street() { return ScreenOf<TScreen_4_3>(STATE_SCREEN_4_3); }
@@ -74,7 +73,7 @@ protected:
                 kept.insert(w);
         return kept;
     }
-    int TargetCursor(const std::string& name) { return Location34Harness::TargetCursor(STATE_SCREEN_4_3, name); }
+    int TargetCursor(const std::string& name) { return GameHarness::TargetCursor(STATE_SCREEN_4_3, name); }
     bool HasUsable(const std::string& widget)
     {
         for (const UsableObject& u : Street()->m_UsableObjects)
@@ -159,9 +158,9 @@ TEST_F(StreetTest, EachStepObjectIsLockedUntilItsStepIsDone)
     EXPECT_TRUE(Found("i_ballerina"));
 
     // The fly: a bare click only comments; the swatter chases it.
-    ClearSaid();
+    ClearComment();
     ASSERT_NO_FATAL_FAILURE(ClickInScene("mask_target"));
-    EXPECT_EQ(Said(), "There is a fly! It's a good idea to make it go away using something...");
+    EXPECT_EQ(Comment(), "There is a fly! It's a good idea to make it go away using something...");
     EXPECT_FALSE(Playing(kFly));
     EXPECT_EQ(TargetCursor("mask_target"), 2);
     ASSERT_NO_FATAL_FAILURE(ClickInScene("flyk"));
@@ -177,9 +176,9 @@ TEST_F(StreetTest, EachStepObjectIsLockedUntilItsStepIsDone)
     EXPECT_TRUE(Found("i_book_2"));
 
     // The automat wants the coin, which the telephone drops after its ring.
-    ClearSaid();
+    ClearComment();
     Target(STATE_SCREEN_4_3, "avt_target");
-    EXPECT_EQ(Said(), "I need put coin inside to get newspaper...");
+    EXPECT_EQ(Comment(), "I need put coin inside to get newspaper...");
     ASSERT_NO_FATAL_FAILURE(RingOut());
     EXPECT_TRUE(HasUsable("coin"));
     EXPECT_EQ(TargetCursor("avt_target"), 2);
@@ -200,9 +199,9 @@ TEST_F(StreetTest, TheNumberIsShownEachTimeAndOnlyNotesItWasRead)
 {
     Enter();
     for (int i = 0; i < 2; ++i) {
-        ClearSaid();
+        ClearComment();
         ASSERT_NO_FATAL_FAILURE(ClickInScene("phone_number"));
-        EXPECT_EQ(Said(), "41 - 86 - 93");
+        EXPECT_EQ(Comment(), "41 - 86 - 93");
         EXPECT_TRUE(Street()->m_bPhoneNumberGot);
         EXPECT_EQ(TargetCursor("phone_number"), 2);
     }
@@ -331,10 +330,10 @@ TEST_F(StreetTest, TheHintFollowsTheFirstOpenStep)
         {4, "", nullptr},
     };
     // An object still to find comes first.
-    ClearSaid();
+    ClearComment();
     EXPECT_TRUE(Street()->MakeHint());
     ASSERT_EQ(hints.effects.size(), 1u);
-    EXPECT_EQ(Said(), "");
+    EXPECT_EQ(Comment(), "");
     for (HiddenObject& r : Street()->m_HiddenObjects)
         r.bFound[0] = true;
     bool TScreen_4_3::*steps[] = {&TScreen_4_3::m_bEggOpened, &TScreen_4_3::m_bFlyOut, &TScreen_4_3::m_bPhoneNumberGot,
@@ -344,9 +343,9 @@ TEST_F(StreetTest, TheHintFollowsTheFirstOpenStep)
         for (int i = 0; i < 4; ++i)
             Street()->*steps[i] = i < c.done;
         hints.effects.clear();
-        ClearSaid();
+        ClearComment();
         EXPECT_TRUE(Street()->MakeHint());
-        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Comment(), c.said);
         EXPECT_EQ(hints.effects, GlowOn(c.pointAt));
     }
     Street()->m_pHint = gameHints;

@@ -1,6 +1,6 @@
 // The door's puzzle on the sample data: the paper under the door and through the gap, the eye pushed
 // out with the awl and pulled back on the paper, the handle fitted and the way to the street.
-#include "Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <string>
 
@@ -11,8 +11,7 @@
 #include "scenes/location34/TScreen_4_3.h"
 #include "scenes/location34/TScreen_4_4.h"
 
-using namespace loc34test;
-using loc2test::RecordingHints;
+using namespace gametest;
 
 namespace {
 
@@ -20,11 +19,11 @@ constexpr const char* kPaperPush = "screen\\screen_4_4\\zoom_2\\paper_2.xml";
 constexpr const char* kEyePush = "screen\\screen_4_4\\zoom_1\\eye_push.xml";
 constexpr const char* kPaperPull = "screen\\screen_4_4\\zoom_2\\paper_3.xml";
 
-class StreetDoorTest : public Location34Harness {
+class StreetDoorTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location34Harness::SetUp();
+        GameHarness::SetUp();
         StartSilent();
         app->SetState(STATE_SCREEN_4_4, false);
         Run(50);
@@ -32,7 +31,7 @@ protected:
     TScreen_4_4* Door() { return ScreenOf<TScreen_4_4>(STATE_SCREEN_4_4); }
     static std::string ColorOf(const std::string& widget) { return hotest::Prop(widget, "Color"); }
     static bool IsShown(const std::string& widget) { return hotest::Prop(widget, "Visible") == "1"; }
-    int TargetCursor(const std::string& name) { return Location34Harness::TargetCursor(STATE_SCREEN_4_4, name); }
+    int TargetCursor(const std::string& name) { return GameHarness::TargetCursor(STATE_SCREEN_4_4, name); }
     void PickEye() { Pick(STATE_SCREEN_4_4, "zoom2_eye"); }
     // The gap's paper placed and pushed through.
     void PushPaperThrough()
@@ -60,13 +59,13 @@ TEST_F(StreetDoorTest, EachStepOutOfTurnOnlySaysWhy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        ClearSaid();
+        ClearComment();
         if (c.held) {
             Give(c.held);
             Hold(STATE_SCREEN_4_4, c.held);
         }
         Target(STATE_SCREEN_4_4, c.target);
-        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Comment(), c.said);
     }
     EXPECT_FALSE(Door()->m_bEyePushed);
     EXPECT_FALSE(Playing(kEyePush));
@@ -86,9 +85,9 @@ TEST_F(StreetDoorTest, ThePaperCarriesTheEyeBackThroughTheGap)
     ASSERT_TRUE(RunOut(kPaperPush));
     EXPECT_TRUE(Door()->m_bPaperPushed);
     EXPECT_EQ(TargetCursor("zoom2_paper_target"), 2);
-    ClearSaid();
+    ClearComment();
     Target(STATE_SCREEN_4_4, "zoom2_paper_target");
-    EXPECT_EQ(Said(), "This paper will be useful to get an eye.");
+    EXPECT_EQ(Comment(), "This paper will be useful to get an eye.");
 
     Give("inventory_awl");
     Hold(STATE_SCREEN_4_4, "inventory_awl");
@@ -111,9 +110,9 @@ TEST_F(StreetDoorTest, ThePaperCarriesTheEyeBackThroughTheGap)
 TEST_F(StreetDoorTest, TheDoorWantsTheHandleAndThenLeadsToTheStreet)
 {
     Door()->m_bEyePushed = true;
-    ClearSaid();
+    ClearComment();
     Target(STATE_SCREEN_4_4, "Target_Zoom_1");
-    EXPECT_EQ(Said(), "No handle.");
+    EXPECT_EQ(Comment(), "No handle.");
     EXPECT_FALSE(Door()->m_bZoom1);
 
     Give("inventory_s_4_1_handle");
@@ -183,16 +182,16 @@ TEST_F(StreetDoorTest, TheHintFollowsThePuzzlesFirstOpenStep)
         Scene(STATE_SCREEN_4_3)->m_iCurState = c.street;
         ScreenOf<TScreen_4_3>(STATE_SCREEN_4_3)->m_bPhoneNumberGot = c.phoneNumber;
         hints.effects.clear();
-        ClearSaid();
+        ClearComment();
         EXPECT_TRUE(Door()->MakeHint());
-        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Comment(), c.said);
         EXPECT_EQ(hints.effects, GlowOn(c.pointAt));
     }
     // The phone is no longer worth a word once the number was dialled.
     ScreenOf<TScreen_4_2>(STATE_SCREEN_4_2)->m_bNumberCorrect = true;
-    ClearSaid();
+    ClearComment();
     Door()->MakeHint();
-    EXPECT_EQ(Said(), "Let's look at here.");
+    EXPECT_EQ(Comment(), "Let's look at here.");
     Door()->m_pHint = gameHints;
 }
 

@@ -1,13 +1,13 @@
 // The sky flight: the steering click, lightning from the first five clouds, coins caught and flown into
 // the counter, the end of the flight with its hints and destination, and the saved element.
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 
 #include "core/GameClock.h"
 #include "layout/AnimationContainer.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TPuzzle_2_1A.h"
 
-using namespace loc2test;
+using namespace gametest;
 
 namespace {
 
@@ -18,11 +18,11 @@ constexpr const char* kAddHint = "screen\\Puzzle_2_1a\\addHint.xml";
 constexpr int kPlaneX = 280;
 constexpr int kPlaneTop = 300; // centre line 340
 
-class SkyFlightTest : public Location2Harness {
+class SkyFlightTest : public GameHarness {
 protected:
     void SetUp() override
     {
-        Location2Harness::SetUp();
+        GameHarness::SetUp();
         EnterScreen(STATE_PUZZLE_2_1A);
         sky = ScreenOf<TPuzzle_2_1A>(STATE_PUZZLE_2_1A);
         ASSERT_NE(sky, nullptr);
@@ -280,7 +280,7 @@ namespace {
 
 // A new player sent into the flight from the menu steers by clicks into the sky for the full two
 // minutes; the flight then goes on to the plane in the snow, its coins carried in the saved element.
-class SkyFlightPlayThrough : public Location2Harness {};
+class SkyFlightPlayThrough : public GameHarness {};
 
 TEST_F(SkyFlightPlayThrough, ClicksSteerForTwoMinutesThenTheGameGoesOnToThePlane)
 {

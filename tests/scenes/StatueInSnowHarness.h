@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Location2Harness.h"
+#include "scenes/GameHarness.h"
 #include "hogame/THintWindow.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TScreen_2_5.h"
@@ -20,22 +20,14 @@ inline constexpr const char* kLotus = "screen\\screen_2_5\\zoom_1\\lotus.xml";
 inline constexpr const char* kCoin = "Screen\\Puzzle_2_5a\\coin_monk.xml";
 inline constexpr int kHornSound = 97;
 
-class StatueInSnowHarness : public loc2test::Location2Harness {
+class StatueInSnowHarness : public gametest::GameHarness {
 protected:
     void SetUp() override
     {
-        Location2Harness::SetUp();
+        GameHarness::SetUp();
         EnterScreen(STATE_SCREEN_2_5);
         statue = ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5);
         ASSERT_NE(statue, nullptr);
-    }
-    // Away to the crossroads and back, the state saved on leaving and replayed on entry.
-    void Reenter()
-    {
-        app->SetState(STATE_SCREEN_2_9, false);
-        Run(100);
-        app->SetState(STATE_SCREEN_2_5, false);
-        Run(1200);
     }
     void Click(const std::string& name) { ClickTargetOf(*statue, name); }
     void HoldItem(const char* item) { HoldItemOn(*statue, item); }
@@ -67,7 +59,6 @@ protected:
             n += i.inventoryWidgetName == item;
         return n;
     }
-    std::string Said() { return app->m_HintWindow->HintBoxText; }
     bool Started(int effect)
     {
         const SoundVoice* v = SoundGetVoice(app->m_SoundEffects.m_effects.at(effect).m_uVoice);

@@ -9,7 +9,7 @@
 
 #include "files/XmlTestAccess.h"
 #include "hogame/THintManager.h"
-#include "scenes/CampHarness.h"
+#include "scenes/GameHarness.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location1/TScreen_1_10.h"
 
@@ -37,17 +37,12 @@ inline int FirstBananaLeft(const TScreen_1_10& scene)
     return k;
 }
 
-class StelaHarness : public camptest::CampHarness {
+class StelaHarness : public gametest::GameHarness {
 protected:
     // The game started and the stela entered at once, its fade-in over.
     void EnterStela()
     {
-        StartGame();
-        GiveMusicTracks();
-        app->m_SoundEffects.LoadTable();
-        gAnimationManager->StopAll();
-        app->SetState(STATE_SCREEN_1_10, false);
-        RunMs(1200);
+        EnterScreen(STATE_SCREEN_1_10);
     }
 
     // A new visit to a new scene, without its saved state: for a table's next case in the same game.

@@ -11,7 +11,7 @@
 #include <tinyxml.h>
 
 #include "hogame/NullGameParts.h"
-#include "scenes/CampViewsHarness.h"
+#include "scenes/GameHarness.h"
 #include "scenes/location1/TScreen_1_2.h"
 #include "scenes/location1/TScreen_1_4.h"
 
@@ -24,7 +24,7 @@ public:
     std::vector<std::array<int, 3>> points;
 };
 
-class TentClearingHarness : public campviews::CampViewsHarness {
+class TentClearingHarness : public gametest::GameHarness {
 protected:
     // The one glow the hint showed: "" none, "x,y" at that point on layer 0, else at the centre of
     // the widget of that name.
@@ -46,44 +46,6 @@ protected:
         EXPECT_EQ(hint.points[0][0], static_cast<int>(w->GetLeft() + w->GetWidth() / 2));
         EXPECT_EQ(hint.points[0][1], static_cast<int>(w->GetTop() + w->GetHeight() / 2));
     }
-    // The game started and the scene of the state entered at once, its fade-in over.
-    void EnterScene(GameState state)
-    {
-        StartGame();
-        GiveMusicTracks();
-        app->m_SoundEffects.LoadTable();
-        gAnimationManager->StopAll();
-        app->SetState(state, false);
-        Run(1200);
-    }
-    // The scene left for the camp and entered again (its element saved as it is left and read back).
-    void Reenter(GameState state)
-    {
-        app->GetScene(state)->SaveState();
-        app->SetState(STATE_SCREEN_1_1, false);
-        Run(200);
-        app->SetState(state, false);
-        Run(1200);
-    }
-    // Through the menu onto the fixture profile as Play loads it.
-    void LoadProfile(const std::string& fixture, GameState expected)
-    {
-        StartToMenu();
-        std::filesystem::copy_file(std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture, profile,
-                                   std::filesystem::copy_options::overwrite_existing);
-        GiveMusicTracks();
-        ASSERT_TRUE(app->LoadGame(profile));
-        ASSERT_EQ(app->m_iState, expected);
-        Run(1500);
-    }
-    // The profile saved and loaded again as Play loads it; the game is back in the state.
-    void SaveAndReload(GameState expected)
-    {
-        SaveProfile();
-        ASSERT_TRUE(app->LoadGame(profile));
-        ASSERT_EQ(app->m_iState, expected);
-        Run(1500);
-    }
 
     TScreen_1_2* Tent() { return dynamic_cast<TScreen_1_2*>(app->GetScene(STATE_SCREEN_1_2)); }
     TScreen_1_4* Clearing() { return dynamic_cast<TScreen_1_4*>(app->GetScene(STATE_SCREEN_1_4)); }
@@ -99,7 +61,7 @@ protected:
     }
     static const HiddenObject* Record(const THiddenObjectGame& game, const std::string& widget, int* index = nullptr)
     {
-        return campviews::RecordOn(game, widget, index);
+        return gametest::RecordOn(game, widget, index);
     }
     static bool IsTarget(const THiddenObjectGame& game, const std::string& widget, int* cursor = nullptr)
     {

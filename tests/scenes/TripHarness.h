@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "hogame/THintManager.h"
-#include "scenes/CampHarness.h"
+#include "scenes/GameHarness.h"
 #include "scenes/location1/TScreen_1_7.h"
 
 namespace scenetest {
@@ -14,17 +14,12 @@ namespace scenetest {
 inline constexpr const char* kShip = "screen\\Screen_1_7\\ship.xml";
 inline constexpr const char* kTripFadeOut = "screen\\fadeinfadeout\\fadeout_animation.xml";
 
-class TripHarness : public camptest::CampHarness {
+class TripHarness : public gametest::GameHarness {
 protected:
     // The game started and the trip entered at once, its fade-in over.
     void EnterTrip()
     {
-        StartGame();
-        GiveMusicTracks();
-        app->m_SoundEffects.LoadTable();
-        gAnimationManager->StopAll();
-        app->SetState(STATE_SCREEN_1_7, false);
-        RunMs(1200);
+        EnterScreen(STATE_SCREEN_1_7);
     }
 
     TScreen_1_7* Trip() { return dynamic_cast<TScreen_1_7*>(app->GetScene(STATE_SCREEN_1_7)); }

@@ -641,17 +641,16 @@ void WholeGameRoute::StoryIntroToTheShore()
     ASSERT_NO_FATAL_FAILURE(ClickThroughSlides("intro", 6, STATE_SCREEN_3_1, 60000));
 }
 
-void WholeGameRoute::ShoreTutorialToTheHut()
+void WholeGameRoute::ShoreTutorialAccepted()
 {
     ASSERT_TRUE(RunUntil([] { return TrailerRunning("Trailer0301A"); }, 10000));
     ASSERT_NO_FATAL_FAILURE(ClickThrough("Trailer0301A"));
-    // The tutorial accepted and followed: the fish to the crab, the screwdriver, the way to the hut.
     ASSERT_TRUE(ClickShown("YN_YesButton"));
     Run(1000);
-    ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_Zoom2"));
-    Run(2500);
-    ASSERT_NO_FATAL_FAILURE(ClickBeside("zoom_2_fish"));
-    Run(2500);
+}
+
+void WholeGameRoute::FishGivenToTheCrab()
+{
     ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_Zoom3"));
     Run(2500);
     ASSERT_NO_FATAL_FAILURE(ClickBeside("inventory_fish", 745));
@@ -659,12 +658,28 @@ void WholeGameRoute::ShoreTutorialToTheHut()
     Run(500);
     ASSERT_NO_FATAL_FAILURE(ClickBeside("zoom_3_fish_target"));
     Run(3000);
+}
+
+void WholeGameRoute::ScrewdriverTakenOnToTheHut()
+{
     ASSERT_NO_FATAL_FAILURE(ClickBeside("zoom_3_screwdriver"));
     Run(2500);
     ASSERT_NO_FATAL_FAILURE(Await("inventory_screwdriver"));
     ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_S0301"));
     ASSERT_TRUE(RunUntilState(STATE_SCREEN_3_2, 8000));
     Run(1500);
+}
+
+void WholeGameRoute::ShoreTutorialToTheHut()
+{
+    // The tutorial accepted and followed: the fish to the crab, the screwdriver, the way to the hut.
+    ASSERT_NO_FATAL_FAILURE(ShoreTutorialAccepted());
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("Target_Zoom2"));
+    Run(2500);
+    ASSERT_NO_FATAL_FAILURE(ClickBeside("zoom_2_fish"));
+    Run(2500);
+    ASSERT_NO_FATAL_FAILURE(FishGivenToTheCrab());
+    ASSERT_NO_FATAL_FAILURE(ScrewdriverTakenOnToTheHut());
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_3_2, {"Screen_3_1"}, false}));
 }
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "scenes/Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 namespace route {
 
@@ -17,7 +17,7 @@ struct LocationEnd {
     bool inventoryEmpty;               // the strip saved with no object in it
 };
 
-class WholeGameRoute : public loc34test::Location34Harness {
+class WholeGameRoute : public gametest::GameHarness {
 protected:
     // The game saved by its own save and loaded again as Play loads it, back in the state.
     void SavedAndLoadedAgain(GameState state);
@@ -73,6 +73,12 @@ protected:
     // Location 3's stages.
     void StoryIntroToTheShore();
     void ShoreTutorialToTheHut();
+    // The shore's steps other ways through the shore share: the opening cut-scene clicked through and
+    // the tutorial's question answered yes; the fish from the strip given to the crab in its close-up;
+    // the screwdriver taken from the open close-up and the way to the hut taken.
+    void ShoreTutorialAccepted();
+    void FishGivenToTheCrab();
+    void ScrewdriverTakenOnToTheHut();
     void HutFirstSearchToTheRibbon();
 
     // Location 1's stages.

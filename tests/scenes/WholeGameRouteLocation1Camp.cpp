@@ -96,9 +96,9 @@ void WholeGameRoute::StoneDoorOpened()
     ASSERT_TRUE(camp->m_bPuzzleC);
     // The six stones in the lock, the mosaic opened pair by pair.
     for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE(campviews::kMosaicSlots[i]);
+        SCOPED_TRACE(gametest::kMosaicSlots[i]);
         ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_s1_1_lock_part" + std::to_string(6 - i)));
-        ASSERT_TRUE(ClickOn(campviews::kMosaicSlots[i]));
+        ASSERT_TRUE(ClickOn(gametest::kMosaicSlots[i]));
         ASSERT_EQ(camp->CountInstalledLockParts(), i + 1);
     }
     for (int row = 1; row <= 8; ++row)
@@ -214,7 +214,7 @@ void WholeGameRoute::LianasCut()
     ASSERT_TRUE(camp->m_bMachettePut);
     for (int cut = 0; cut < 5; ++cut) {
         SCOPED_TRACE(cut);
-        TraceCut(campviews::kLianaCuts[cut]);
+        TraceCut(gametest::kLianaCuts[cut]);
         ASSERT_EQ(camp->m_iCurLianGame, cut + 2);
         ASSERT_TRUE(RunUntil([&] { return !camp->m_bLianCutPlaying || TrailerRunning("Trailer0101B"); }, 5000));
     }

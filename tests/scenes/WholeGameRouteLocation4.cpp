@@ -249,8 +249,8 @@ void WholeGameRoute::StreetNumberEggAndFly()
     // freed; then back by the door to the hall.
     gNumberSeen = gentest::PhoneNumberSeen();
     ASSERT_NO_FATAL_FAILURE(ClickInScene("phone_number"));
-    EXPECT_EQ(Said(), "41 - 86 - 93");
-    EXPECT_EQ(cluereader::Digits(Said()), gNumberSeen) << "the telephone shows another number than it says";
+    EXPECT_EQ(Comment(), "41 - 86 - 93");
+    EXPECT_EQ(cluereader::Digits(Comment()), gNumberSeen) << "the telephone shows another number than it says";
     ASSERT_NO_FATAL_FAILURE(ClickInScene("ballerina_target"));
     ASSERT_TRUE(RunOut(kEgg));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("flyk"));
