@@ -797,6 +797,23 @@ bool IsThingToFind(const ImageRequest& r)
            name.find("_ho_") != std::string::npos;
 }
 
+// A picture of a place a player walks: a scene, a close-up, a puzzle or a cut-scene (its folder or one
+// above it says so). What such a picture shows is a thing of that place.
+bool InPlace(const std::string& name)
+{
+    std::string folder = LowerAscii(FolderOf(name));
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    for (size_t start = 0; start <= folder.size();) {
+        const size_t end = std::min(folder.find('\\', start), folder.size());
+        const std::string part = folder.substr(start, end - start);
+        for (const char* place : {"screen_", "puzzle_", "zoom", "trailer", "hotest"})
+            if (part.rfind(place, 0) == 0)
+                return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // The name a thing carries under it: its own words without the scene and list prefixes.
 std::string ThingName(const std::string& name)
 {
@@ -1074,6 +1091,18 @@ void PaintBand(Rgba& image, const Box& b, const std::string& name)
     }
 }
 
+// The fill of a bar that grows (the hint's charge): a glowing amber rod, lit along its middle, that
+// reads the same at any height it is shown.
+void PaintGauge(Rgba& image, const Box& b)
+{
+    for (int x = 0; x < b.w; ++x) {
+        const double across = std::fabs((x + 0.5) / b.w * 2 - 1);
+        const uint32_t c = Mix(0xFFFFE9A0, 0xFFC07010, across * across);
+        for (int y = 0; y < b.h; ++y)
+            image.At(b.x + x, b.y + y) = x == 0 || x == b.w - 1 ? 0xFF6A3A08 : c;
+    }
+}
+
 // A dialog's back: a dark slate with a brass rim, for the labels on it to read on.
 void PaintPanel(Rgba& image, const Box& b)
 {
@@ -1221,8 +1250,23 @@ void PaintInstruction(Rgba& image, const Box& b, const std::string& code)
     pen.Ellipse(last, b.y + row, cell * 0.38, cell * 0.38, 0xFFE8502A);
 }
 
+// The numeral a digit's picture shows ("digit_3", "number7", "Zoom_2\\7"); 0 for any other picture.
+char NumeralOf(const std::string& name)
+{
+    const std::string base = BaseOf(name);
+    const bool digit = HasWord(WordsOf(base), {"digit", "number"}) || IsNumeral(base);
+    return digit && !base.empty() && std::isdigit(static_cast<unsigned char>(base.back())) ? base.back() : 0;
+}
+
+// What the plate of a picture the painter knows nothing about says: its folder and name, so the same
+// name in many folders ("logo") stays told apart.
+std::string PlateLabel(const std::string& name)
+{
+    return FolderOf(name).empty() ? BaseOf(name) : BaseOf(FolderOf(name)) + "\\" + BaseOf(name);
+}
+
 // Anything else: a quiet plate in the name's colour, framed, its folder and name across it.
-void PaintPlain(Rgba& image, const Box& b, const std::string& name, const std::vector<std::string>& words)
+void PaintPlain(Rgba& image, const Box& b, const std::string& name)
 {
     const uint32_t colour = ColourFromName(name);
     const uint32_t frame = 0xFF000000 | ((colour >> 1) & 0x7F7F7F);
@@ -1232,17 +1276,14 @@ void PaintPlain(Rgba& image, const Box& b, const std::string& name, const std::v
     const int r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, bl = colour & 0xFF;
     const uint32_t ink = (r * 299 + g * 587 + bl * 114) / 1000 > 128 ? 0xFF000000 : 0xFFFFFFFF;
     // A digit's picture is its numeral.
-    const std::string base = BaseOf(name);
-    if ((HasWord(words, {"digit", "number"}) || IsNumeral(base)) && !base.empty() &&
-        std::isdigit(static_cast<unsigned char>(base.back()))) {
-        const std::string numeral(1, base.back());
+    if (const char digit = NumeralOf(name)) {
+        const std::string numeral(1, digit);
         const int size = std::max(8, b.h * 3 / 4);
         DrawText(image, numeral, size, b.x + (b.w - DrawText(image, numeral, size, 0, 0, ink, true)) / 2,
                  b.y + (b.h - size) / 2 - size / 8, ink, false);
         return;
     }
-    // The folder and the name: the same name in many folders ("logo") stays told apart.
-    const std::string label = FolderOf(name).empty() ? base : BaseOf(FolderOf(name)) + "\\" + base;
+    const std::string label = PlateLabel(name);
     int size = std::clamp(b.h / 4, 8, 28);
     size = FitText(image, label, size, 6, b.w - 4);
     const int width = DrawText(image, label, size, 0, 0, ink, true);
@@ -1364,8 +1405,12 @@ PictureKind KindOfPicture(const ImageRequest& r)
         return PictureKind::Arrow;
     if (HasWord(words, {"frame", "border"}))
         return PictureKind::Frame;
-    // The HUD's strips are panels; a scene's wide strip is ground.
-    const bool hud = HasWord(words, {"panel", "hud", "curtain", "coulisse", "window"});
+    if (HasWord(words, {"fill"}))
+        return PictureKind::Gauge;
+    // The HUD's strips are panels, and so are the pieces of the hint's window and the curtains at the
+    // sides; a scene's wide strip is ground.
+    const bool hud = HasWord(words, {"panel", "hud", "curtain", "coulisse", "window"}) ||
+                     folder == "coulisse" || folder == "hintwindow";
     if (h < 300 && w >= 3 * h && w >= 600 && !hud)
         return PictureKind::Band;
     // A word that names a thing draws the thing, however big; a big picture is else a back.
@@ -1377,6 +1422,9 @@ PictureKind KindOfPicture(const ImageRequest& r)
     // Small pictures are things in a scene: shapes; a digit stays its numeral.
     if (ShapeOf(words) || IsThingToFind(r) ||
         (w <= 64 && h <= 64 && !HasWord(words, {"digit", "number"}) && !IsNumeral(BaseOf(r.name))))
+        return PictureKind::Object;
+    // Whatever else a place shows is a thing of it, however big; a digit stays its numeral.
+    if (InPlace(r.name) && !HasWord(words, {"digit", "number"}) && !IsNumeral(BaseOf(r.name)))
         return PictureKind::Object;
     return PictureKind::Plain;
 }
@@ -1396,18 +1444,60 @@ WorkbookTexts ReadWorkbookTexts(const std::string& workbookPath)
     return texts;
 }
 
+namespace {
+
+// The workbook's wording of a button's name, or of the action a drawer's tab ends in
+// ("gamemenu_targetinvclose" closes); empty when the workbook has none.
+std::string Wording(const std::string& name, const WorkbookTexts& texts)
+{
+    std::string base = LowerAscii(BaseOf(name));
+    std::replace(base.begin(), base.end(), '_', ' ');
+    if (const auto it = texts.find(base); it != texts.end())
+        return it->second;
+    for (const std::string action : {"close", "open"})
+        if (base.size() > action.size() && base.compare(base.size() - action.size(), action.size(), action) == 0) {
+            const auto it = texts.find(action);
+            return it != texts.end() ? it->second : std::string(1, static_cast<char>(std::toupper(action[0]))) + action.substr(1);
+        }
+    return {};
+}
+
+// A button that writes its own text: none lies over it and it is no arrow.
+bool WritesItsText(const ImageRequest& r) { return !r.labelled && !ArrowDirection(WordsOf(BaseOf(r.name))); }
+
+// What a picture is painted as: a button of a place with no wording of its own shows its thing.
+PictureKind KindToPaint(const ImageRequest& r, const WorkbookTexts& texts)
+{
+    const PictureKind kind = KindOfPicture(r);
+    if (kind != PictureKind::Button || !WritesItsText(r) || !InPlace(r.name) || !Wording(r.name, texts).empty())
+        return kind;
+    ImageRequest thing = r;
+    thing.button = false;
+    return KindOfPicture(thing);
+}
+
+} // namespace
+
 std::string ButtonText(const ImageRequest& r, const WorkbookTexts& texts)
 {
-    if (r.labelled || ArrowDirection(WordsOf(BaseOf(r.name))))
+    if (!WritesItsText(r))
         return {};
+    if (std::string wording = Wording(r.name, texts); !wording.empty())
+        return wording;
     std::string base = BaseOf(r.name);
     std::replace(base.begin(), base.end(), '_', ' ');
-    const auto it = texts.find(LowerAscii(base));
-    if (it != texts.end())
-        return it->second;
     if (!base.empty())
         base[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(base[0])));
     return base;
+}
+
+std::string NameOnPicture(const ImageRequest& r, const WorkbookTexts& texts)
+{
+    switch (KindToPaint(r, texts)) {
+    case PictureKind::Plain: return NumeralOf(r.name) ? std::string() : PlateLabel(r.name);
+    case PictureKind::Button: return WritesItsText(r) && Wording(r.name, texts).empty() ? ButtonText(r, texts) : std::string();
+    default: return {};
+    }
 }
 
 // The number of a torn piece of the generator's instruction ("puzzle_3_3b\part_<n>"); 0 for any
@@ -1451,7 +1541,7 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts)
     const int frames = std::max(1, r.frames);
     Rgba image(w * frames, h, 0x00FFFFFF);
     const std::vector<std::string> words = WordsOf(BaseOf(r.name));
-    const PictureKind kind = KindOfPicture(r);
+    const PictureKind kind = KindToPaint(r, texts);
     const std::string text = kind == PictureKind::Button ? ButtonText(r, texts) : std::string();
     for (int f = 0; f < frames; ++f) {
         const Box b{f * w, 0, w, h};
@@ -1466,7 +1556,8 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts)
         case PictureKind::Band: PaintBand(image, b, r.name); break;
         case PictureKind::Panel: PaintPanel(image, b); break;
         case PictureKind::Object: PaintObject(image, b, r, words); break;
-        case PictureKind::Plain: PaintPlain(image, b, r.name, words); break;
+        case PictureKind::Plain: PaintPlain(image, b, r.name); break;
+        case PictureKind::Gauge: PaintGauge(image, b); break;
         case PictureKind::Clue: {
             const std::string clue = ClueOf(r.name);
             if (clue.find_first_of("_-") == std::string::npos)

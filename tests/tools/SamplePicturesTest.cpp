@@ -167,6 +167,65 @@ TEST(SamplePicturesTest, AButtonCarriesItsActionsWordingUnlessALabelDoes)
     EXPECT_EQ(lightPixels(true), 0);
 }
 
+// A picture the painter has no art for by its name shows its role: the HUD's bar fill, the hint
+// window's and the curtains' panels, a drawer's tab with its action, a thing of the scene, close-up,
+// puzzle or cut-scene it lies in. A digit keeps its numeral; a plate outside any place keeps its name,
+// and the generator reports it.
+TEST(SamplePicturesTest, APictureWithNoArtOfItsOwnShowsItsRoleNotItsName)
+{
+    const Vyrn::WorkbookTexts texts = {{"ok", "OK"}, {"close", "Close"}, {"skip", "Skip"}};
+    auto button = [](ImageRequest r) {
+        r.button = true;
+        return r;
+    };
+    struct Case {
+        ImageRequest request;
+        PictureKind kind;
+        const char* name; // the file name the picture still shows
+        bool thing = false; // a button painted as the picture unclicked
+    };
+    const Case cases[] = {
+        {Request("screen\\gamemenu\\hint_fill.png", 100, 64), PictureKind::Gauge, ""},
+        {Request("screen\\HintWindow\\hint_center.png", 560, 50), PictureKind::Panel, ""},
+        {Request("screen\\coulisse\\left.png", 168, 768), PictureKind::Panel, ""},
+        {button(Request("screen\\gamemenu\\gamemenu_targetinvclose.png", 80, 20)), PictureKind::Button, ""},
+        {Request("Screen\\Trailer0109A\\relic.png", 160, 160), PictureKind::Object, ""},
+        {Request("screen\\Screen_1_3\\croc.png", 300, 150), PictureKind::Object, ""},
+        {Request("screen\\Screen_1_5\\zoom_3\\well.png", 400, 350), PictureKind::Object, ""},
+        {Request("screen\\Puzzle_2_4A\\mantra_1.png", 120, 200), PictureKind::Object, ""},
+        {button(Request("screen\\Puzzle_3_3a\\pipe_1.png", 46, 46)), PictureKind::Button, "", true},
+        {button(Request("screen\\Screen_4_2\\zoom_1\\b1.png", 60, 280)), PictureKind::Button, "", true},
+        {button(Request("screen\\Screen_1_7\\back.png", 1700, 768)), PictureKind::Button, "", true},
+        {button(Request("screen\\Trailer0101A\\skip.png", 120, 48)), PictureKind::Button, ""},
+        {Request("screen\\gamemenu\\digit_3.png", 30, 40), PictureKind::Plain, ""},
+        {Request("Screen\\Screen_4_2\\Zoom_2\\7.png", 30, 44), PictureKind::Plain, ""},
+        {Request("screen\\Screen_1_2\\number7.png", 60, 50), PictureKind::Plain, ""},
+        // Only a place's own folder makes a thing: "screen" alone, or a name like it, does not.
+        {Request("screen\\school\\blackboard", 100, 80), PictureKind::Plain, "school\\blackboard"},
+        {Request("screen\\screens\\poster", 100, 80), PictureKind::Plain, "screens\\poster"},
+        {button(Request("screen\\camp\\bell", 100, 80)), PictureKind::Button, "Bell"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Vyrn::KindOfPicture(c.request), c.kind) << c.request.name;
+        EXPECT_EQ(Vyrn::NameOnPicture(c.request, texts), c.name) << c.request.name;
+    }
+    EXPECT_EQ(Vyrn::ButtonText(cases[3].request, texts), "Close");
+    // A button of a place with no wording of its own is painted as the same picture unclicked: a thing,
+    // or the scene's back.
+    for (const Case& c : cases)
+        if (c.thing) {
+            ImageRequest unclicked = c.request;
+            unclicked.button = false;
+            EXPECT_EQ(Vyrn::PaintPicture(c.request, texts).pixels, Vyrn::PaintPicture(unclicked, texts).pixels) << c.request.name;
+        }
+    // The bar's fill is lit along its middle and has no plate's lettering: one colour down each column.
+    const Vyrn::Rgba fill = Vyrn::PaintPicture(cases[0].request, texts);
+    EXPECT_GT(Luminance(fill.Get(50, 10)), Luminance(fill.Get(5, 10)));
+    for (int x = 0; x < fill.width; ++x)
+        for (int y = 1; y < fill.height; ++y)
+            ASSERT_EQ(fill.Get(x, y), fill.Get(x, 0)) << x << "," << y;
+}
+
 TEST(SamplePicturesTest, TheWorkbookGivesTheWordings)
 {
     const Vyrn::WorkbookTexts texts = Vyrn::ReadWorkbookTexts(std::string(VYRN_SOURCE_DIR) + "/data/loc.xml");
