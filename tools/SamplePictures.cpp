@@ -738,11 +738,31 @@ void Hexagon(const Pen& p)
     p.Poly({{0.28, 0.1}, {0.72, 0.1}, {0.94, 0.5}, {0.72, 0.9}, {0.28, 0.9}, {0.06, 0.5}}, 0xFFFFFFFF);
 }
 
+// A length of pipe with a flange at each end, across the middle; a bend turns from the left edge
+// down to the bottom: a pipe shows which way it runs as it turns.
+void PipeStraight(const Pen& p)
+{
+    p.Rect(0.0, 0.34, 1.0, 0.66, kIron);
+    p.Rect(0.0, 0.40, 1.0, 0.46, kSteel);
+    p.Rect(0.0, 0.26, 0.09, 0.74, 0xFF4A4E56);
+    p.Rect(0.91, 0.26, 1.0, 0.74, 0xFF4A4E56);
+}
+
+void PipeBend(const Pen& p)
+{
+    p.Rect(0.0, 0.34, 0.66, 0.66, kIron);
+    p.Rect(0.34, 0.34, 0.66, 1.0, kIron);
+    p.Rect(0.0, 0.40, 0.60, 0.46, kSteel);
+    p.Rect(0.0, 0.26, 0.09, 0.74, 0xFF4A4E56);
+    p.Rect(0.26, 0.91, 0.74, 1.0, 0xFF4A4E56);
+}
+
 struct ShapeRow {
     const char* word;
     ShapePainter paint;
 };
 const ShapeRow kShapes[] = {
+    {"pipe", PipeStraight}, {"straight", PipeStraight}, {"bend", PipeBend},
     {"axe", Axe},           {"bottle", Bottle},    {"boot", Boot},         {"hat", Hat},
     {"lamp", Lamp},         {"map", Map},          {"key", Key},           {"knife", Knife},
     {"machete", Machete},   {"rope", Rope},        {"hammer", Hammer},     {"corkscrew", Corkscrew},

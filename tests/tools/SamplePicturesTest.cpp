@@ -193,7 +193,10 @@ TEST(SamplePicturesTest, APictureWithNoArtOfItsOwnShowsItsRoleNotItsName)
         {Request("screen\\Screen_1_3\\croc.png", 300, 150), PictureKind::Object, ""},
         {Request("screen\\Screen_1_5\\zoom_3\\well.png", 400, 350), PictureKind::Object, ""},
         {Request("screen\\Puzzle_2_4A\\mantra_1.png", 120, 200), PictureKind::Object, ""},
-        {button(Request("screen\\Puzzle_3_3a\\pipe_1.png", 46, 46)), PictureKind::Button, "", true},
+        {button(Request("screen\\Screen_3_5\\bat.png", 70, 50)), PictureKind::Button, "", true},
+        // A pipe shows which way it runs.
+        {button(Request("screen\\Puzzle_3_3a\\pipe_1.png", 46, 46)), PictureKind::Object, ""},
+        {button(Request("screen\\Puzzle_3_3a\\w_bend.png", 50, 50)), PictureKind::Object, ""},
         {button(Request("screen\\Screen_4_2\\zoom_1\\b1.png", 60, 280)), PictureKind::Button, "", true},
         {button(Request("screen\\Screen_1_7\\back.png", 1700, 768)), PictureKind::Button, "", true},
         {button(Request("screen\\Trailer0101A\\skip.png", 120, 48)), PictureKind::Button, ""},
@@ -218,6 +221,18 @@ TEST(SamplePicturesTest, APictureWithNoArtOfItsOwnShowsItsRoleNotItsName)
             unclicked.button = false;
             EXPECT_EQ(Vyrn::PaintPicture(c.request, texts).pixels, Vyrn::PaintPicture(unclicked, texts).pixels) << c.request.name;
         }
+    // A straight pipe looks the same turned half round and a bend does not, as the pipes' puzzle
+    // takes them.
+    const auto halfTurnSame = [&](const char* name) {
+        const Vyrn::Rgba pipe = Vyrn::PaintPicture(Request(name, 50, 50), texts);
+        for (int y = 0; y < pipe.height; ++y)
+            for (int x = 0; x < pipe.width; ++x)
+                if (Alpha(pipe.Get(x, y)) != Alpha(pipe.Get(pipe.width - 1 - x, pipe.height - 1 - y)))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(halfTurnSame("screen\\Puzzle_3_3a\\l_straight.png"));
+    EXPECT_FALSE(halfTurnSame("screen\\Puzzle_3_3a\\w_bend.png"));
     // The bar's fill is lit along its middle and has no plate's lettering: one colour down each column.
     const Vyrn::Rgba fill = Vyrn::PaintPicture(cases[0].request, texts);
     EXPECT_GT(Luminance(fill.Get(50, 10)), Luminance(fill.Get(5, 10)));
