@@ -1005,8 +1005,8 @@ char DialDigit(const std::string& name, const std::vector<std::string>& words)
     return base.back();
 }
 
-// A place to click or to put something: a faint field with a dashed rim and its name; a dial's hole
-// shows its digit.
+// A place to click or to put something: a faint field with a dashed rim; a dial's hole shows its
+// digit.
 void PaintZone(Rgba& image, const Box& b, const std::string& name, const std::vector<std::string>& words)
 {
     for (int y = 0; y < b.h; ++y)
@@ -1019,11 +1019,7 @@ void PaintZone(Rgba& image, const Box& b, const std::string& name, const std::ve
         const int size = std::max(8, std::min(b.w, b.h) * 2 / 3);
         WriteLabel(image, std::string(1, digit), size, b.x + b.w / 2, b.y + (b.h - size) / 2 - size / 8, 0xFFFFFFFF,
                    0xFF101010);
-        return;
     }
-    const std::string label = BaseOf(name);
-    const int size = FitText(image, label, std::min(13, std::max(8, b.h / 4)), 7, b.w - 6);
-    WriteLabel(image, label, size, b.x + b.w / 2, b.y + b.h - size - 5, 0xE0FFFFFF, 0xA0000000);
 }
 
 void PaintFrame(Rgba& image, const Box& b)
@@ -1090,11 +1086,7 @@ void PaintBackground(Rgba& image, const Box& b, const std::string& name, const s
             title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
         const int size = FitText(image, title, std::min(72, b.h / 8), 12, b.w - 40);
         WriteLabel(image, title, size, b.x + b.w / 2, b.y + b.h / 2 - size, 0xFFFFFFFF, 0xFF302418);
-        return;
     }
-    // Its name, small and faint in the corner, to tell the screens apart.
-    const std::string label = BaseOf(FolderOf(name)) + "\\" + BaseOf(name);
-    DrawText(image, label, std::clamp(b.h / 40, 10, 14), b.x + 8, b.y + 6, 0x70FFFFFF, false);
 }
 
 // A wide strip of ground (or a canopy), its upper edge wavy, open above.
@@ -1419,7 +1411,9 @@ PictureKind KindOfPicture(const ImageRequest& r)
     // A button shows the thing its name says (a clock, a cross to close), else its wording.
     if (r.button && (r.labelled || !ShapeOf(words)))
         return PictureKind::Button;
-    if (HasWord(words, {"target", "stencil", "place", "event", "hotspot"}))
+    // "TargetValve" is a target too.
+    const bool target = std::any_of(words.begin(), words.end(), [](const std::string& w) { return w.rfind("target", 0) == 0; });
+    if (target || HasWord(words, {"stencil", "place", "event", "hotspot"}))
         return PictureKind::Zone;
     if (ArrowDirection(words))
         return PictureKind::Arrow;

@@ -241,6 +241,31 @@ TEST(SamplePicturesTest, APictureWithNoArtOfItsOwnShowsItsRoleNotItsName)
             ASSERT_EQ(fill.Get(x, y), fill.Get(x, 0)) << x << "," << y;
 }
 
+// A place to click is a bare field inside its dashed rim, and a scene's back a bare landscape: neither
+// writes its file name; a dial's hole keeps its digit and a logo screen its title.
+TEST(SamplePicturesTest, PlacesAndBacksWriteNoName)
+{
+    const Vyrn::WorkbookTexts none;
+    const auto inkInside = [&](const char* name, int w, int h) {
+        const Vyrn::Rgba zone = Vyrn::PaintPicture(Request(name, w, h), none);
+        int ink = 0;
+        for (int y = 2; y < h - 2; ++y)
+            for (int x = 2; x < w - 2; ++x)
+                ink += zone.Get(x, y) != 0x24FFFFFFu;
+        return ink;
+    };
+    EXPECT_EQ(inkInside("screen\\Screen_1_1\\Target_Tent", 220, 160), 0);
+    EXPECT_EQ(inkInside("screen\\screen_3_3\\zoom_1\\zoom_TargetAction", 90, 110), 0);
+    EXPECT_GT(inkInside("screen\\Screen_4_2\\zoom_2\\zoom2_phone_target_7", 40, 40), 40);
+    // The back's top-left corner is sky: one colour along each row.
+    for (const char* name : {"screen\\Screen_1_1\\back", "screen\\Trailer0303A\\back"}) {
+        const Vyrn::Rgba back = Vyrn::PaintPicture(Request(name, 1024, 768), none);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 1; x < 300; ++x)
+                ASSERT_EQ(back.Get(x, y), back.Get(0, y)) << name << " " << x << "," << y;
+    }
+}
+
 TEST(SamplePicturesTest, TheWorkbookGivesTheWordings)
 {
     const Vyrn::WorkbookTexts texts = Vyrn::ReadWorkbookTexts(std::string(VYRN_SOURCE_DIR) + "/data/loc.xml");
