@@ -632,6 +632,31 @@ DataRequests ScanDataFolder(const std::string& sourceDir)
     return requests;
 }
 
+std::map<std::string, ImageRequest> PicturesToPaint(const std::vector<ImageRequest>& requests)
+{
+    std::map<std::string, ImageRequest> images;
+    for (const ImageRequest& r : requests) {
+        ImageRequest& kept = images[LowerAscii(ImageFileName(r.name))];
+        if (kept.name.empty()) {
+            kept = r;
+            kept.name = ImageFileName(r.name);
+            continue;
+        }
+        kept.width = std::max(kept.width, r.width);
+        kept.height = std::max(kept.height, r.height);
+        kept.frames = std::max(kept.frames, r.frames);
+        if (kept.pointerX < 0) {
+            kept.pointerX = r.pointerX;
+            kept.pointerY = r.pointerY;
+        }
+        if (r.button) {
+            kept.labelled = kept.button ? kept.labelled && r.labelled : r.labelled;
+            kept.button = true;
+        }
+    }
+    return images;
+}
+
 SampleDataReport GenerateSampleData(const std::string& sourceDir, const std::string& outDir)
 {
     SampleDataReport report;
@@ -662,33 +687,14 @@ SampleDataReport GenerateSampleData(const std::string& sourceDir, const std::str
     if (!WriteIfChanged(DataPath(outDir, "screen\\screen_3_3\\zoom_4\\buttons_hint.xml"), hint.data(), hint.size()))
         report.errors.push_back("cannot write the generator's button hint");
 
-    // One picture per image name; the largest widget showing it sets its size, the first one its
-    // hot spot, and it is a button when any widget showing it is clicked.
-    std::map<std::string, ImageRequest> images;
-    for (const ImageRequest& r : requests.images) {
-        ImageRequest& kept = images[LowerAscii(ImageFileName(r.name))];
-        if (kept.name.empty()) {
-            kept = r;
-            kept.name = ImageFileName(r.name);
-            continue;
-        }
-        kept.width = std::max(kept.width, r.width);
-        kept.height = std::max(kept.height, r.height);
-        kept.frames = std::max(kept.frames, r.frames);
-        if (kept.pointerX < 0) {
-            kept.pointerX = r.pointerX;
-            kept.pointerY = r.pointerY;
-        }
-        if (r.button) {
-            kept.labelled = kept.button ? kept.labelled && r.labelled : r.labelled;
-            kept.button = true;
-        }
-    }
+    const std::map<std::string, ImageRequest> images = PicturesToPaint(requests.images);
     // Buttons carry their action's wording from the workbook.
     const WorkbookTexts texts = ReadWorkbookTexts(DataPath(sourceDir, "loc.xml"));
-    for (auto& [key, r] : images) {
+    for (const auto& [key, r] : images) {
         if (authored.count(key))
             continue;
+        if (!NameOnPicture(r, texts).empty())
+            report.named.push_back(r.name);
         const Rgba picture = PaintPicture(r, texts);
         const std::string ext = Extension(r.name);
         std::vector<uint8_t> bytes;

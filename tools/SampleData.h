@@ -18,6 +18,8 @@ struct SampleDataReport {
     std::vector<std::string> sounds;
     std::vector<std::string> videos;
     std::vector<std::string> errors;
+    // Pictures that show their own file name, the painter knowing no art for them.
+    std::vector<std::string> named;
 };
 
 // An image a layout names, with what the widgets showing it tell about it.
@@ -63,6 +65,10 @@ struct DataRequests {
     std::map<std::string, std::string> askedBy;
 };
 DataRequests ScanDataFolder(const std::string& sourceDir);
+
+// One picture per image name (by its lower-cased file name): the largest widget showing it sets its
+// size, the first one its hot spot, and it is a button when any widget showing it is clicked.
+std::map<std::string, ImageRequest> PicturesToPaint(const std::vector<ImageRequest>& requests);
 
 // Copies `sourceDir` into `outDir` and generates everything it names, plus the fixed sets every run
 // needs (the sound-effect table, the music tracks, the intro clip, the icon, the default font).

@@ -738,11 +738,31 @@ void Hexagon(const Pen& p)
     p.Poly({{0.28, 0.1}, {0.72, 0.1}, {0.94, 0.5}, {0.72, 0.9}, {0.28, 0.9}, {0.06, 0.5}}, 0xFFFFFFFF);
 }
 
+// A length of pipe with a flange at each end, across the middle; a bend turns from the left edge
+// down to the bottom: a pipe shows which way it runs as it turns.
+void PipeStraight(const Pen& p)
+{
+    p.Rect(0.0, 0.34, 1.0, 0.66, kIron);
+    p.Rect(0.0, 0.40, 1.0, 0.46, kSteel);
+    p.Rect(0.0, 0.26, 0.09, 0.74, 0xFF4A4E56);
+    p.Rect(0.91, 0.26, 1.0, 0.74, 0xFF4A4E56);
+}
+
+void PipeBend(const Pen& p)
+{
+    p.Rect(0.0, 0.34, 0.66, 0.66, kIron);
+    p.Rect(0.34, 0.34, 0.66, 1.0, kIron);
+    p.Rect(0.0, 0.40, 0.60, 0.46, kSteel);
+    p.Rect(0.0, 0.26, 0.09, 0.74, 0xFF4A4E56);
+    p.Rect(0.26, 0.91, 0.74, 1.0, 0xFF4A4E56);
+}
+
 struct ShapeRow {
     const char* word;
     ShapePainter paint;
 };
 const ShapeRow kShapes[] = {
+    {"pipe", PipeStraight}, {"straight", PipeStraight}, {"bend", PipeBend},
     {"axe", Axe},           {"bottle", Bottle},    {"boot", Boot},         {"hat", Hat},
     {"lamp", Lamp},         {"map", Map},          {"key", Key},           {"knife", Knife},
     {"machete", Machete},   {"rope", Rope},        {"hammer", Hammer},     {"corkscrew", Corkscrew},
@@ -795,6 +815,23 @@ bool IsThingToFind(const ImageRequest& r)
     return widget.find("_ho_") != std::string::npos || widget.find("_so_") != std::string::npos ||
            name.find("\\inventory\\") != std::string::npos || name.find("scenario objects") != std::string::npos ||
            name.find("_ho_") != std::string::npos;
+}
+
+// A picture of a place a player walks: a scene, a close-up, a puzzle or a cut-scene (its folder or one
+// above it says so). What such a picture shows is a thing of that place.
+bool InPlace(const std::string& name)
+{
+    std::string folder = LowerAscii(FolderOf(name));
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    for (size_t start = 0; start <= folder.size();) {
+        const size_t end = std::min(folder.find('\\', start), folder.size());
+        const std::string part = folder.substr(start, end - start);
+        for (const char* place : {"screen_", "puzzle_", "zoom", "trailer", "hotest"})
+            if (part.rfind(place, 0) == 0)
+                return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 // The name a thing carries under it: its own words without the scene and list prefixes.
@@ -968,8 +1005,8 @@ char DialDigit(const std::string& name, const std::vector<std::string>& words)
     return base.back();
 }
 
-// A place to click or to put something: a faint field with a dashed rim and its name; a dial's hole
-// shows its digit.
+// A place to click or to put something: a faint field with a dashed rim; a dial's hole shows its
+// digit.
 void PaintZone(Rgba& image, const Box& b, const std::string& name, const std::vector<std::string>& words)
 {
     for (int y = 0; y < b.h; ++y)
@@ -982,11 +1019,7 @@ void PaintZone(Rgba& image, const Box& b, const std::string& name, const std::ve
         const int size = std::max(8, std::min(b.w, b.h) * 2 / 3);
         WriteLabel(image, std::string(1, digit), size, b.x + b.w / 2, b.y + (b.h - size) / 2 - size / 8, 0xFFFFFFFF,
                    0xFF101010);
-        return;
     }
-    const std::string label = BaseOf(name);
-    const int size = FitText(image, label, std::min(13, std::max(8, b.h / 4)), 7, b.w - 6);
-    WriteLabel(image, label, size, b.x + b.w / 2, b.y + b.h - size - 5, 0xE0FFFFFF, 0xA0000000);
 }
 
 void PaintFrame(Rgba& image, const Box& b)
@@ -1053,11 +1086,7 @@ void PaintBackground(Rgba& image, const Box& b, const std::string& name, const s
             title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
         const int size = FitText(image, title, std::min(72, b.h / 8), 12, b.w - 40);
         WriteLabel(image, title, size, b.x + b.w / 2, b.y + b.h / 2 - size, 0xFFFFFFFF, 0xFF302418);
-        return;
     }
-    // Its name, small and faint in the corner, to tell the screens apart.
-    const std::string label = BaseOf(FolderOf(name)) + "\\" + BaseOf(name);
-    DrawText(image, label, std::clamp(b.h / 40, 10, 14), b.x + 8, b.y + 6, 0x70FFFFFF, false);
 }
 
 // A wide strip of ground (or a canopy), its upper edge wavy, open above.
@@ -1071,6 +1100,18 @@ void PaintBand(Rgba& image, const Box& b, const std::string& name)
             const double cover = std::clamp(y + 1 - edge, 0.0, 1.0);
             image.At(b.x + x, b.y + y) = WithAlpha(Mix(top, low, static_cast<double>(y) / b.h), static_cast<int>(255 * cover));
         }
+    }
+}
+
+// The fill of a bar that grows (the hint's charge): a glowing amber rod, lit along its middle, that
+// reads the same at any height it is shown.
+void PaintGauge(Rgba& image, const Box& b)
+{
+    for (int x = 0; x < b.w; ++x) {
+        const double across = std::fabs((x + 0.5) / b.w * 2 - 1);
+        const uint32_t c = Mix(0xFFFFE9A0, 0xFFC07010, across * across);
+        for (int y = 0; y < b.h; ++y)
+            image.At(b.x + x, b.y + y) = x == 0 || x == b.w - 1 ? 0xFF6A3A08 : c;
     }
 }
 
@@ -1221,8 +1262,23 @@ void PaintInstruction(Rgba& image, const Box& b, const std::string& code)
     pen.Ellipse(last, b.y + row, cell * 0.38, cell * 0.38, 0xFFE8502A);
 }
 
+// The numeral a digit's picture shows ("digit_3", "number7", "Zoom_2\\7"); 0 for any other picture.
+char NumeralOf(const std::string& name)
+{
+    const std::string base = BaseOf(name);
+    const bool digit = HasWord(WordsOf(base), {"digit", "number"}) || IsNumeral(base);
+    return digit && !base.empty() && std::isdigit(static_cast<unsigned char>(base.back())) ? base.back() : 0;
+}
+
+// What the plate of a picture the painter knows nothing about says: its folder and name, so the same
+// name in many folders ("logo") stays told apart.
+std::string PlateLabel(const std::string& name)
+{
+    return FolderOf(name).empty() ? BaseOf(name) : BaseOf(FolderOf(name)) + "\\" + BaseOf(name);
+}
+
 // Anything else: a quiet plate in the name's colour, framed, its folder and name across it.
-void PaintPlain(Rgba& image, const Box& b, const std::string& name, const std::vector<std::string>& words)
+void PaintPlain(Rgba& image, const Box& b, const std::string& name)
 {
     const uint32_t colour = ColourFromName(name);
     const uint32_t frame = 0xFF000000 | ((colour >> 1) & 0x7F7F7F);
@@ -1232,17 +1288,14 @@ void PaintPlain(Rgba& image, const Box& b, const std::string& name, const std::v
     const int r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, bl = colour & 0xFF;
     const uint32_t ink = (r * 299 + g * 587 + bl * 114) / 1000 > 128 ? 0xFF000000 : 0xFFFFFFFF;
     // A digit's picture is its numeral.
-    const std::string base = BaseOf(name);
-    if ((HasWord(words, {"digit", "number"}) || IsNumeral(base)) && !base.empty() &&
-        std::isdigit(static_cast<unsigned char>(base.back()))) {
-        const std::string numeral(1, base.back());
+    if (const char digit = NumeralOf(name)) {
+        const std::string numeral(1, digit);
         const int size = std::max(8, b.h * 3 / 4);
         DrawText(image, numeral, size, b.x + (b.w - DrawText(image, numeral, size, 0, 0, ink, true)) / 2,
                  b.y + (b.h - size) / 2 - size / 8, ink, false);
         return;
     }
-    // The folder and the name: the same name in many folders ("logo") stays told apart.
-    const std::string label = FolderOf(name).empty() ? base : BaseOf(FolderOf(name)) + "\\" + base;
+    const std::string label = PlateLabel(name);
     int size = std::clamp(b.h / 4, 8, 28);
     size = FitText(image, label, size, 6, b.w - 4);
     const int width = DrawText(image, label, size, 0, 0, ink, true);
@@ -1358,14 +1411,20 @@ PictureKind KindOfPicture(const ImageRequest& r)
     // A button shows the thing its name says (a clock, a cross to close), else its wording.
     if (r.button && (r.labelled || !ShapeOf(words)))
         return PictureKind::Button;
-    if (HasWord(words, {"target", "stencil", "place", "event", "hotspot"}))
+    // "TargetValve" is a target too.
+    const bool target = std::any_of(words.begin(), words.end(), [](const std::string& w) { return w.rfind("target", 0) == 0; });
+    if (target || HasWord(words, {"stencil", "place", "event", "hotspot"}))
         return PictureKind::Zone;
     if (ArrowDirection(words))
         return PictureKind::Arrow;
     if (HasWord(words, {"frame", "border"}))
         return PictureKind::Frame;
-    // The HUD's strips are panels; a scene's wide strip is ground.
-    const bool hud = HasWord(words, {"panel", "hud", "curtain", "coulisse", "window"});
+    if (HasWord(words, {"fill"}))
+        return PictureKind::Gauge;
+    // The HUD's strips are panels, and so are the pieces of the hint's window and the curtains at the
+    // sides; a scene's wide strip is ground.
+    const bool hud = HasWord(words, {"panel", "hud", "curtain", "coulisse", "window"}) ||
+                     folder == "coulisse" || folder == "hintwindow";
     if (h < 300 && w >= 3 * h && w >= 600 && !hud)
         return PictureKind::Band;
     // A word that names a thing draws the thing, however big; a big picture is else a back.
@@ -1377,6 +1436,9 @@ PictureKind KindOfPicture(const ImageRequest& r)
     // Small pictures are things in a scene: shapes; a digit stays its numeral.
     if (ShapeOf(words) || IsThingToFind(r) ||
         (w <= 64 && h <= 64 && !HasWord(words, {"digit", "number"}) && !IsNumeral(BaseOf(r.name))))
+        return PictureKind::Object;
+    // Whatever else a place shows is a thing of it, however big; a digit stays its numeral.
+    if (InPlace(r.name) && !HasWord(words, {"digit", "number"}) && !IsNumeral(BaseOf(r.name)))
         return PictureKind::Object;
     return PictureKind::Plain;
 }
@@ -1396,18 +1458,60 @@ WorkbookTexts ReadWorkbookTexts(const std::string& workbookPath)
     return texts;
 }
 
+namespace {
+
+// The workbook's wording of a button's name, or of the action a drawer's tab ends in
+// ("gamemenu_targetinvclose" closes); empty when the workbook has none.
+std::string Wording(const std::string& name, const WorkbookTexts& texts)
+{
+    std::string base = LowerAscii(BaseOf(name));
+    std::replace(base.begin(), base.end(), '_', ' ');
+    if (const auto it = texts.find(base); it != texts.end())
+        return it->second;
+    for (const std::string action : {"close", "open"})
+        if (base.size() > action.size() && base.compare(base.size() - action.size(), action.size(), action) == 0) {
+            const auto it = texts.find(action);
+            return it != texts.end() ? it->second : std::string(1, static_cast<char>(std::toupper(action[0]))) + action.substr(1);
+        }
+    return {};
+}
+
+// A button that writes its own text: none lies over it and it is no arrow.
+bool WritesItsText(const ImageRequest& r) { return !r.labelled && !ArrowDirection(WordsOf(BaseOf(r.name))); }
+
+// What a picture is painted as: a button of a place with no wording of its own shows its thing.
+PictureKind KindToPaint(const ImageRequest& r, const WorkbookTexts& texts)
+{
+    const PictureKind kind = KindOfPicture(r);
+    if (kind != PictureKind::Button || !WritesItsText(r) || !InPlace(r.name) || !Wording(r.name, texts).empty())
+        return kind;
+    ImageRequest thing = r;
+    thing.button = false;
+    return KindOfPicture(thing);
+}
+
+} // namespace
+
 std::string ButtonText(const ImageRequest& r, const WorkbookTexts& texts)
 {
-    if (r.labelled || ArrowDirection(WordsOf(BaseOf(r.name))))
+    if (!WritesItsText(r))
         return {};
+    if (std::string wording = Wording(r.name, texts); !wording.empty())
+        return wording;
     std::string base = BaseOf(r.name);
     std::replace(base.begin(), base.end(), '_', ' ');
-    const auto it = texts.find(LowerAscii(base));
-    if (it != texts.end())
-        return it->second;
     if (!base.empty())
         base[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(base[0])));
     return base;
+}
+
+std::string NameOnPicture(const ImageRequest& r, const WorkbookTexts& texts)
+{
+    switch (KindToPaint(r, texts)) {
+    case PictureKind::Plain: return NumeralOf(r.name) ? std::string() : PlateLabel(r.name);
+    case PictureKind::Button: return WritesItsText(r) && Wording(r.name, texts).empty() ? ButtonText(r, texts) : std::string();
+    default: return {};
+    }
 }
 
 // The number of a torn piece of the generator's instruction ("puzzle_3_3b\part_<n>"); 0 for any
@@ -1451,7 +1555,7 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts)
     const int frames = std::max(1, r.frames);
     Rgba image(w * frames, h, 0x00FFFFFF);
     const std::vector<std::string> words = WordsOf(BaseOf(r.name));
-    const PictureKind kind = KindOfPicture(r);
+    const PictureKind kind = KindToPaint(r, texts);
     const std::string text = kind == PictureKind::Button ? ButtonText(r, texts) : std::string();
     for (int f = 0; f < frames; ++f) {
         const Box b{f * w, 0, w, h};
@@ -1466,7 +1570,8 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts)
         case PictureKind::Band: PaintBand(image, b, r.name); break;
         case PictureKind::Panel: PaintPanel(image, b); break;
         case PictureKind::Object: PaintObject(image, b, r, words); break;
-        case PictureKind::Plain: PaintPlain(image, b, r.name, words); break;
+        case PictureKind::Plain: PaintPlain(image, b, r.name); break;
+        case PictureKind::Gauge: PaintGauge(image, b); break;
         case PictureKind::Clue: {
             const std::string clue = ClueOf(r.name);
             if (clue.find_first_of("_-") == std::string::npos)

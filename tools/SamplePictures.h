@@ -57,7 +57,8 @@ enum class PictureKind {
     Band,       // a wide, low strip of a scene (ground in front, a canopy)
     Panel,      // a dialog's back and the HUD's panels
     Object,     // a thing to find or to carry
-    Plain,      // anything else: its name on a quiet plate
+    Plain,      // a digit's numeral; anything else: its name on a quiet plate
+    Gauge,      // the fill of a bar that grows
     Clue,       // a number plate or a written instruction carrying a lock's code
 };
 PictureKind KindOfPicture(const ImageRequest& request);
@@ -70,6 +71,10 @@ WorkbookTexts ReadWorkbookTexts(const std::string& workbookPath);
 // "OK"), else the name with its first letter raised; empty when labels over every button showing it
 // carry the text, and for arrow buttons.
 std::string ButtonText(const ImageRequest& request, const WorkbookTexts& texts);
+
+// The file name a picture shows because the painter knows no art for it (the plate of an unknown
+// picture, a button with no wording but its own name); empty when it shows none.
+std::string NameOnPicture(const ImageRequest& request, const WorkbookTexts& texts);
 
 // The picture for a request: `frames` frames of the widget's size side by side (64 x 64 when the
 // widget has no size).

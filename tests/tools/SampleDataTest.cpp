@@ -1,4 +1,5 @@
 #include "tools/SampleData.h"
+#include "tools/SamplePictures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -91,6 +93,12 @@ TEST_F(SampleDataTest, MakesAPictureForEveryImageALayoutNamesSizedByTheLargestWi
     EXPECT_EQ(jpg->GetWidth(), 200);
     delete jpg;
     EXPECT_NE(Vyrn::ColourFromName("a"), Vyrn::ColourFromName("b"));
+}
+
+TEST_F(SampleDataTest, ReportsThePicturesThatShowTheirFileName)
+{
+    // The plate knows no art but its name: the run says so, for the painter to learn it.
+    EXPECT_EQ(report.named, (std::vector<std::string>{"screen\\logo\\Plate.png", "screen\\logo\\plate_hover.jpg"}));
 }
 
 TEST_F(SampleDataTest, CopiesTheAuthoredFilesAndLeavesUnchangedOnesAlone)
@@ -229,6 +237,26 @@ TEST(SampleDataSetTest, EverythingTheDataNamesIsMade)
         EXPECT_TRUE(std::filesystem::exists(Vyrn::DataPath(out.Root(), sound))) << sound;
     EXPECT_TRUE(std::filesystem::exists(out.Path("video/intro.ogg")));
     EXPECT_TRUE(std::filesystem::exists(out.Path("icon.png")));
+}
+
+// Every picture the game's layouts name, read from the built data folder, shows what it is (a bar's
+// fill, a panel, a tab, a thing of its scene) and never its own file name.
+TEST(SampleDataSetTest, NoPictureOfTheGameShowsItsFileName)
+{
+    const std::string game = VYRN_GAME_DATA_DIR;
+    ASSERT_TRUE(std::filesystem::is_directory(game)) << "build the sample_data target first";
+    const Vyrn::WorkbookTexts texts = Vyrn::ReadWorkbookTexts(Vyrn::DataPath(game, "loc.xml"));
+    const std::map<std::string, Vyrn::ImageRequest> pictures = Vyrn::PicturesToPaint(Vyrn::ScanDataFolder(game).images);
+    ASSERT_GT(pictures.size(), 1500u);
+    std::string named;
+    int count = 0;
+    for (const auto& [key, picture] : pictures) {
+        ASSERT_TRUE(std::filesystem::exists(Vyrn::DataPath(game, picture.name))) << picture.name;
+        const std::string text = Vyrn::NameOnPicture(picture, texts);
+        if (!text.empty() && ++count <= 40)
+            named += "  " + picture.name + " (" + picture.layout + ") reads \"" + text + "\"\n";
+    }
+    EXPECT_EQ(count, 0) << named;
 }
 
 } // namespace

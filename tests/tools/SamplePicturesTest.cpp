@@ -167,6 +167,105 @@ TEST(SamplePicturesTest, AButtonCarriesItsActionsWordingUnlessALabelDoes)
     EXPECT_EQ(lightPixels(true), 0);
 }
 
+// A picture the painter has no art for by its name shows its role: the HUD's bar fill, the hint
+// window's and the curtains' panels, a drawer's tab with its action, a thing of the scene, close-up,
+// puzzle or cut-scene it lies in. A digit keeps its numeral; a plate outside any place keeps its name,
+// and the generator reports it.
+TEST(SamplePicturesTest, APictureWithNoArtOfItsOwnShowsItsRoleNotItsName)
+{
+    const Vyrn::WorkbookTexts texts = {{"ok", "OK"}, {"close", "Close"}, {"skip", "Skip"}};
+    auto button = [](ImageRequest r) {
+        r.button = true;
+        return r;
+    };
+    struct Case {
+        ImageRequest request;
+        PictureKind kind;
+        const char* name; // the file name the picture still shows
+        bool thing = false; // a button painted as the picture unclicked
+    };
+    const Case cases[] = {
+        {Request("screen\\gamemenu\\hint_fill.png", 100, 64), PictureKind::Gauge, ""},
+        {Request("screen\\HintWindow\\hint_center.png", 560, 50), PictureKind::Panel, ""},
+        {Request("screen\\coulisse\\left.png", 168, 768), PictureKind::Panel, ""},
+        {button(Request("screen\\gamemenu\\gamemenu_targetinvclose.png", 80, 20)), PictureKind::Button, ""},
+        {Request("Screen\\Trailer0109A\\relic.png", 160, 160), PictureKind::Object, ""},
+        {Request("screen\\Screen_1_3\\croc.png", 300, 150), PictureKind::Object, ""},
+        {Request("screen\\Screen_1_5\\zoom_3\\well.png", 400, 350), PictureKind::Object, ""},
+        {Request("screen\\Puzzle_2_4A\\mantra_1.png", 120, 200), PictureKind::Object, ""},
+        {button(Request("screen\\Screen_3_5\\bat.png", 70, 50)), PictureKind::Button, "", true},
+        // A pipe shows which way it runs.
+        {button(Request("screen\\Puzzle_3_3a\\pipe_1.png", 46, 46)), PictureKind::Object, ""},
+        {button(Request("screen\\Puzzle_3_3a\\w_bend.png", 50, 50)), PictureKind::Object, ""},
+        {button(Request("screen\\Screen_4_2\\zoom_1\\b1.png", 60, 280)), PictureKind::Button, "", true},
+        {button(Request("screen\\Screen_1_7\\back.png", 1700, 768)), PictureKind::Button, "", true},
+        {button(Request("screen\\Trailer0101A\\skip.png", 120, 48)), PictureKind::Button, ""},
+        {Request("screen\\gamemenu\\digit_3.png", 30, 40), PictureKind::Plain, ""},
+        {Request("Screen\\Screen_4_2\\Zoom_2\\7.png", 30, 44), PictureKind::Plain, ""},
+        {Request("screen\\Screen_1_2\\number7.png", 60, 50), PictureKind::Plain, ""},
+        // Only a place's own folder makes a thing: "screen" alone, or a name like it, does not.
+        {Request("screen\\school\\blackboard", 100, 80), PictureKind::Plain, "school\\blackboard"},
+        {Request("screen\\screens\\poster", 100, 80), PictureKind::Plain, "screens\\poster"},
+        {button(Request("screen\\camp\\bell", 100, 80)), PictureKind::Button, "Bell"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Vyrn::KindOfPicture(c.request), c.kind) << c.request.name;
+        EXPECT_EQ(Vyrn::NameOnPicture(c.request, texts), c.name) << c.request.name;
+    }
+    EXPECT_EQ(Vyrn::ButtonText(cases[3].request, texts), "Close");
+    // A button of a place with no wording of its own is painted as the same picture unclicked: a thing,
+    // or the scene's back.
+    for (const Case& c : cases)
+        if (c.thing) {
+            ImageRequest unclicked = c.request;
+            unclicked.button = false;
+            EXPECT_EQ(Vyrn::PaintPicture(c.request, texts).pixels, Vyrn::PaintPicture(unclicked, texts).pixels) << c.request.name;
+        }
+    // A straight pipe looks the same turned half round and a bend does not, as the pipes' puzzle
+    // takes them.
+    const auto halfTurnSame = [&](const char* name) {
+        const Vyrn::Rgba pipe = Vyrn::PaintPicture(Request(name, 50, 50), texts);
+        for (int y = 0; y < pipe.height; ++y)
+            for (int x = 0; x < pipe.width; ++x)
+                if (Alpha(pipe.Get(x, y)) != Alpha(pipe.Get(pipe.width - 1 - x, pipe.height - 1 - y)))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(halfTurnSame("screen\\Puzzle_3_3a\\l_straight.png"));
+    EXPECT_FALSE(halfTurnSame("screen\\Puzzle_3_3a\\w_bend.png"));
+    // The bar's fill is lit along its middle and has no plate's lettering: one colour down each column.
+    const Vyrn::Rgba fill = Vyrn::PaintPicture(cases[0].request, texts);
+    EXPECT_GT(Luminance(fill.Get(50, 10)), Luminance(fill.Get(5, 10)));
+    for (int x = 0; x < fill.width; ++x)
+        for (int y = 1; y < fill.height; ++y)
+            ASSERT_EQ(fill.Get(x, y), fill.Get(x, 0)) << x << "," << y;
+}
+
+// A place to click is a bare field inside its dashed rim, and a scene's back a bare landscape: neither
+// writes its file name; a dial's hole keeps its digit and a logo screen its title.
+TEST(SamplePicturesTest, PlacesAndBacksWriteNoName)
+{
+    const Vyrn::WorkbookTexts none;
+    const auto inkInside = [&](const char* name, int w, int h) {
+        const Vyrn::Rgba zone = Vyrn::PaintPicture(Request(name, w, h), none);
+        int ink = 0;
+        for (int y = 2; y < h - 2; ++y)
+            for (int x = 2; x < w - 2; ++x)
+                ink += zone.Get(x, y) != 0x24FFFFFFu;
+        return ink;
+    };
+    EXPECT_EQ(inkInside("screen\\Screen_1_1\\Target_Tent", 220, 160), 0);
+    EXPECT_EQ(inkInside("screen\\screen_3_3\\zoom_1\\zoom_TargetAction", 90, 110), 0);
+    EXPECT_GT(inkInside("screen\\Screen_4_2\\zoom_2\\zoom2_phone_target_7", 40, 40), 40);
+    // The back's top-left corner is sky: one colour along each row.
+    for (const char* name : {"screen\\Screen_1_1\\back", "screen\\Trailer0303A\\back"}) {
+        const Vyrn::Rgba back = Vyrn::PaintPicture(Request(name, 1024, 768), none);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 1; x < 300; ++x)
+                ASSERT_EQ(back.Get(x, y), back.Get(0, y)) << name << " " << x << "," << y;
+    }
+}
+
 TEST(SamplePicturesTest, TheWorkbookGivesTheWordings)
 {
     const Vyrn::WorkbookTexts texts = Vyrn::ReadWorkbookTexts(std::string(VYRN_SOURCE_DIR) + "/data/loc.xml");
