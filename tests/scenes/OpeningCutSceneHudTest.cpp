@@ -2,7 +2,7 @@
 // out of view the whole time, none of its strip's pieces left standing empty under the lines (the
 // strip rises for a scene's object list while the cut-scene plays); once it is clicked through, the
 // strip is back in view.
-#include "scenes/Location34Harness.h"
+#include "scenes/GameHarness.h"
 
 #include <algorithm>
 #include <ostream>
@@ -20,7 +20,7 @@ struct Opening {
 };
 void PrintTo(const Opening& o, std::ostream* os) { *os << o.folder; }
 
-class OpeningCutSceneHudTest : public loc34test::Location34Harness, public ::testing::WithParamInterface<Opening> {
+class OpeningCutSceneHudTest : public gametest::GameHarness, public ::testing::WithParamInterface<Opening> {
 protected:
     // The widgets of the HUD's layout a player can see: shown and with their top inside the screen.
     std::vector<std::string> HudInView()
