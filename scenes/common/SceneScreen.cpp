@@ -31,6 +31,8 @@ float ClockTimeFromSaved(const char* text)
 
 TSceneScreen::TSceneScreen() = default;
 
+TSceneScreen::TSceneScreen(const SceneRow& row) : m_sceneRow(&row) {}
+
 TSceneScreen::~TSceneScreen() = default;
 
 void TSceneScreen::OnHintReady() { PlayGameSound(kHintReadySound); }
@@ -46,6 +48,46 @@ bool TSceneScreen::OnMouseDown(int x, int y, int button, int clickCount)
 }
 
 void TSceneScreen::OnExitToMenu() { FadeOutToMainMenu(); }
+
+void TSceneScreen::SaveState()
+{
+    if (m_sceneRow)
+        SaveSceneStateOf(*this, m_sceneRow->name, m_sceneRow->wholeHud);
+}
+
+void TSceneScreen::LoadState(bool sceneOnly)
+{
+    if (m_sceneRow)
+        LoadSceneStateOf(*this, m_sceneRow->name, sceneOnly, m_sceneRow->wholeHud);
+}
+
+void TSceneScreen::SaveSceneElement(XmlElementRef scene)
+{
+    WriteMembers(scene);
+    WriteOwn(scene);
+    SaveSceneAnimations(scene, SavedAnimations());
+    THiddenObjectGame::Save(scene);
+}
+
+void TSceneScreen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+{
+    THiddenObjectGame::Load(scene, sceneOnly);
+    ReadMembers(scene);
+    ReadOwn(scene);
+    if (sceneOnly)
+        return;
+    RestorePlayStates(scene);
+    RefreshVisuals();
+}
+
+void TSceneScreen::RestorePlayStates(XmlElementRef scene)
+{
+    for (const SavedAnimation& saved : SavedAnimations())
+        if (RestoresSavedAnimation(saved.key))
+            if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
+                animation->LoadState(scene, saved.key,
+                                     saved.onEnd ? MakeCallback(this, saved.onEnd) : SavedAnimationEnd(saved.key));
+}
 
 TZoomFrameEnd& TSceneScreen::KeepFrameEnd(std::unique_ptr<ThxFunctorBase> callback)
 {

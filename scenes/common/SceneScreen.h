@@ -10,16 +10,31 @@
 
 #include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
+#include "hogame/GameState.h"
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneFrame.h"
 
+// What every scene's row names alike.
+struct SceneRow {
+    // The scene element ("Screen_3_6"), saved under "<name>_State".
+    const char* name = nullptr;
+    // Its texts' group.
+    const char* textGroup = nullptr;
+    // Where GoBack leads; STATE_NONE: nowhere.
+    GameState parent = STATE_NONE;
+    // The in-game menu and the hint window are saved beside the lists and the effects.
+    bool wholeHud = true;
+};
+
 class TSceneScreen : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
                      public TSceneResourceFolders {
 public:
     TSceneScreen();
+    // A scene saved and loaded by its row's state element.
+    explicit TSceneScreen(const SceneRow& row);
     // Takes back the ends this scene left with either zoom frame.
     ~TSceneScreen() override;
     TSceneScreen(const TSceneScreen&) = delete;
@@ -30,10 +45,14 @@ public:
     void OnHintReady() override;
     // Two items combine as the game's recipes say.
     bool CanCombineItems(hxWidget* item, hxWidget* other) override;
+    // The state element read back; the HUD parts too for a whole scene.
+    void LoadState(bool sceneOnly) override;
 
     // ---- TGameScreen ----
     void Init() override {}
     void Save() override { SaveState(); }
+    // The state element written: the scene element, then the HUD parts.
+    void SaveState() override;
     // A press goes to the scene's finds first, then to the strip.
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     bool OnMouseUp(int, int, int, int) override { return false; }
@@ -57,7 +76,41 @@ public:
     // lives, so no frame runs it on a scene rebuilt for another player.
     TZoomFrameEnd& KeepFrameEnd(std::unique_ptr<ThxFunctorBase> callback);
 
+    // An animation whose play state the scene saves under the key, with the end a running one gets
+    // back on loading (none: the scene's SavedAnimationEnd, if any).
+    struct SavedAnimation {
+        const char* file;
+        const char* key;
+        void (TSceneScreen::*onEnd)(void*) = nullptr;
+    };
+    // A scene's own member function as a saved animation's end.
+    template <class Scene>
+    static constexpr auto End(void (Scene::*fn)(void*))
+    {
+        return static_cast<void (TSceneScreen::*)(void*)>(fn);
+    }
+
+    // The scene element: "version", the members, the scene's own attributes, the saved animations,
+    // "HiddenObjectGame"; read back in that order, the play states and the widgets only for a whole scene.
+    virtual void SaveSceneElement(XmlElementRef scene);
+    virtual void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    // Applies the scene's state to its widgets (on entry and on a whole load).
+    virtual void RefreshVisuals() { RefreshObjectWidgets(); }
+
 protected:
+    // The scene's saved animations, in their saved order.
+    virtual std::vector<SavedAnimation> SavedAnimations() { return {}; }
+    // The end a saved animation without one of its own gets back when it is loaded running.
+    virtual std::unique_ptr<ThxFunctorBase> SavedAnimationEnd(const std::string&) { return nullptr; }
+    // Whether the default reading of the play states restores the saved animation of that key (all).
+    virtual bool RestoresSavedAnimation(const std::string&) { return true; }
+    // The play states read back as a whole scene is loaded: every saved animation the scene restores, in
+    // the saved order; a scene that brings some back in its own order or by its state reads its own.
+    virtual void RestorePlayStates(XmlElementRef scene);
+    // The scene's own attributes and children, after the members.
+    virtual void WriteOwn(XmlElementRef) {}
+    virtual void ReadOwn(XmlElementRef) {}
+
     // A member saved under its own name, in the scene's order. A float is a time of the game clock,
     // saved as its whole seconds from now (0 for a time never set) and read back onto the clock.
     struct SavedMember {
@@ -76,6 +129,7 @@ protected:
     int MemberFlag(const char* key) const;
 
 private:
+    const SceneRow* m_sceneRow = nullptr;
     std::vector<std::unique_ptr<TZoomFrameEnd>> m_frameEnds;
 };
 

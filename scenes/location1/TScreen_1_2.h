@@ -22,7 +22,6 @@ public:
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
     void OnObjectClick(void* info) override;
-    void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     void OnUsableObjectUsed(UsableObject* record) override;
@@ -33,15 +32,12 @@ public:
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
     void GoBack() override;
     bool CanGoBack() override { return true; }
     void ShowTask() override;
 
     // ---- frame ----
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
-    void RefreshVisuals();
+    void RefreshVisuals() override;
     void SetZoom1(bool open, bool animated);
     void OnZoom1Close(void* info = nullptr);
     void GoToScreen_1_1(void* info = nullptr);
@@ -57,6 +53,10 @@ public:
     bool m_bCaseOpened = false;
     bool m_bCaseUnlocked = false;
     TAmbientSounds m_AmbientSounds;
+
+protected:
+    MemberList Members() override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
     void RegisterFirstPhase();

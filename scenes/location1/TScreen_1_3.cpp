@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr const char* kStateName = "Screen_1_3";
 constexpr const char* kTextGroup = "screen_1_3";
+constexpr SceneRow kRow = {.name = "Screen_1_3", .textGroup = kTextGroup};
 constexpr const char* kSceneLayout = "screen\\Screen_1_3\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_3\\Zoom_1\\layout.xml";
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_1_3a\\layout.xml";
@@ -31,16 +31,16 @@ constexpr SceneView kZoom1View = {.mini = true, .layout = kZoom1Layout, .blur = 
 
 // The animations whose play state the scene keeps, in the order they are saved, with the end a
 // running one gets back.
-const std::vector<TSavedAnimation<TScreen_1_3>>& SavedAnimations()
+const std::vector<TSceneScreen::SavedAnimation>& SavedAnimationList()
 {
     static std::deque<std::string> names;
-    static std::vector<TSavedAnimation<TScreen_1_3>> animations;
+    static std::vector<TSceneScreen::SavedAnimation> animations;
     if (!animations.empty())
         return animations;
     const auto add = [](std::string file, std::string key, void (TScreen_1_3::*onEnd)(void*)) {
         const char* f = names.emplace_back(std::move(file)).c_str();
         const char* k = names.emplace_back(std::move(key)).c_str();
-        animations.push_back({f, k, onEnd});
+        animations.push_back({f, k, onEnd ? TSceneScreen::End(onEnd) : nullptr});
     };
     add("screen\\screen_1_3\\pick_cage.xml", "pick_cage", &TScreen_1_3::OnCagePicked);
     add("screen\\screen_1_3\\cage_break.xml", "cage_break", &TScreen_1_3::OnCageBroken);
@@ -58,7 +58,7 @@ const std::vector<TSavedAnimation<TScreen_1_3>>& SavedAnimations()
 
 } // namespace
 
-TScreen_1_3::TScreen_1_3()
+TScreen_1_3::TScreen_1_3() : TSceneScreen(kRow)
 {
     using Fn = void (TScreen_1_3::*)(void*);
     static constexpr const char* kNames[2] = {"S13_PUZZLE_CLOSE", "S13_ZOOM1_CLOSE"};
@@ -285,45 +285,33 @@ void TScreen_1_3::OnTargetClick(hxWidget* widget)
 
 // ---- state element ----
 
-void TScreen_1_3::SaveState() { SaveSceneStateOf(*this, kStateName); }
-
-void TScreen_1_3::SaveSceneElement(XmlElementRef scene)
+TSceneScreen::MemberList TScreen_1_3::Members()
 {
-    WriteStateFlag(scene, "m_bZoom1", m_bZoom1);
-    WriteStateFlag(scene, "m_bPuzzle3", m_bPuzzle3);
-    WriteStateFlag(scene, "m_bSpikeInstalled", m_bSpikeInstalled);
-    WriteStateFlag(scene, "m_bCagePicked", m_bCagePicked);
-    WriteStateFlag(scene, "m_bCageBroken", m_bCageBroken);
-    WriteStateFlag(scene, "m_bWheelInstalled", m_bWheelInstalled);
-    WriteStateFlag(scene, "m_bMacheteSharp", m_bMacheteSharp);
-    WriteStateFlag(scene, "m_bScr7Clicked", m_bScr7Clicked);
+    return {{"m_bZoom1", &m_bZoom1},
+            {"m_bPuzzle3", &m_bPuzzle3},
+            {"m_bSpikeInstalled", &m_bSpikeInstalled},
+            {"m_bCagePicked", &m_bCagePicked},
+            {"m_bCageBroken", &m_bCageBroken},
+            {"m_bWheelInstalled", &m_bWheelInstalled},
+            {"m_bMacheteSharp", &m_bMacheteSharp},
+            {"m_bScr7Clicked", &m_bScr7Clicked}};
+}
+
+// The boards, then each nail put and knocked in, by place.
+void TScreen_1_3::WriteOwn(XmlElementRef scene)
+{
     WriteStateFlags(scene, "m_bBoardsPut", m_bBoardsPut, kBoards, 1);
     for (int i = 1; i <= kNails; ++i) {
         WriteStateFlag(scene, ("m_bNailsPut" + std::to_string(i)).c_str(), m_bNailsPut[i - 1]);
         WriteStateFlag(scene, ("m_bNailsKnocked" + std::to_string(i)).c_str(), m_bNailsKnocked[i - 1]);
     }
-    SaveSceneAnimations(scene, SavedAnimations());
-    THiddenObjectGame::Save(scene);
 }
 
-void TScreen_1_3::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
-
-void TScreen_1_3::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+void TScreen_1_3::ReadOwn(XmlElementRef scene)
 {
-    THiddenObjectGame::Load(scene, sceneOnly);
-    m_bZoom1 = ReadStateFlag(scene, "m_bZoom1");
-    m_bPuzzle3 = ReadStateFlag(scene, "m_bPuzzle3");
-    m_bSpikeInstalled = ReadStateFlag(scene, "m_bSpikeInstalled");
-    m_bCagePicked = ReadStateFlag(scene, "m_bCagePicked");
-    m_bCageBroken = ReadStateFlag(scene, "m_bCageBroken");
-    m_bWheelInstalled = ReadStateFlag(scene, "m_bWheelInstalled");
-    m_bMacheteSharp = ReadStateFlag(scene, "m_bMacheteSharp");
-    m_bScr7Clicked = ReadStateFlag(scene, "m_bScr7Clicked");
     ReadStateFlags(scene, "m_bBoardsPut", m_bBoardsPut, kBoards, 1);
     ReadStateFlags(scene, "m_bNailsPut", m_bNailsPut, kNails, 1);
     ReadStateFlags(scene, "m_bNailsKnocked", m_bNailsKnocked, kNails, 1);
-    if (sceneOnly)
-        return;
-    LoadSceneAnimations(scene, SavedAnimations(), this);
-    RefreshVisuals();
 }
+
+std::vector<TSceneScreen::SavedAnimation> TScreen_1_3::SavedAnimations() { return SavedAnimationList(); }

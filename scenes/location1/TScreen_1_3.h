@@ -24,7 +24,6 @@ public:
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     bool CanHintPickableObject(std::string widgetName) override;
@@ -34,16 +33,13 @@ public:
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     void GoBack() override;
     bool CanGoBack() override { return false; }
     void ShowTask() override;
 
     // ---- frame ----
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
-    void RefreshVisuals();
+    void RefreshVisuals() override;
     void ShowPuzzle(bool show, bool animate);
     void ShowZoom1(bool show, bool animate);
     void OnPuzzleClose(void* info = nullptr);
@@ -92,6 +88,12 @@ public:
     bool m_bWheelInstalled = false;
     bool m_bMacheteSharp = false;
     TAmbientSounds m_AmbientSounds;
+
+protected:
+    MemberList Members() override;
+    void WriteOwn(XmlElementRef scene) override;
+    void ReadOwn(XmlElementRef scene) override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
     void LeaveThroughLoading(void (TScreen_1_3::*to)(void*));

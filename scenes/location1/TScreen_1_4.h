@@ -27,7 +27,6 @@ public:
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     void OnUsableObjectUsed(UsableObject* record) override;
     void OnAllObjectsFound() override;
@@ -36,15 +35,13 @@ public:
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
     void GoBack() override;
     bool CanGoBack() override { return true; }
     void ShowTask() override;
 
     // ---- frame ----
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
-    void RefreshSceneVisuals();
+    void RefreshVisuals() override;
+    void RefreshSceneVisuals() { RefreshVisuals(); }
     void OnBraidAnimationEnd(void* info = nullptr);
     void OnWashAnimationEnd(void* info = nullptr);
     void OnDomkratAnimationEnd(void* info = nullptr);
@@ -60,6 +57,10 @@ public:
     bool m_bWaterUp = false;
     DampedSpring m_DuckSpring;
     TAmbientSounds m_AmbientSounds;
+
+protected:
+    MemberList Members() override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
     void OpenSecondPhase();

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr const char* kStateName = "Screen_1_6A";
 constexpr const char* kTextGroup = "screen_1_6a";
+constexpr SceneRow kRow = {.name = "Screen_1_6A", .textGroup = kTextGroup, .parent = STATE_SCREEN_1_5};
 // The folder is "Screen_1_6a"; the file is asked for with a capital A.
 constexpr const char* kSceneLayout = "screen\\Screen_1_6A\\layout.xml";
 constexpr const char* kMachete = "inventory_machete_dull";
@@ -91,20 +91,7 @@ void TScreen_1_6A::OnFoundWindowClosed(void*) { FadeOutToState(STATE_SCREEN_1_6B
 
 // ---- state element ----
 
-void TScreen_1_6A::SaveState() { SaveSceneStateOf(*this, kStateName); }
-
-void TScreen_1_6A::SaveSceneElement(XmlElementRef scene)
+TSceneScreen::MemberList TScreen_1_6A::Members()
 {
-    WriteStateFlag(scene, "m_bZoom1", m_bZoom1);
-    THiddenObjectGame::Save(scene);
-}
-
-void TScreen_1_6A::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
-
-void TScreen_1_6A::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
-{
-    THiddenObjectGame::Load(scene, sceneOnly);
-    m_bZoom1 = ReadStateFlag(scene, "m_bZoom1");
-    if (!sceneOnly)
-        RefreshObjectWidgets();
+    return {{"m_bZoom1", &m_bZoom1}};
 }

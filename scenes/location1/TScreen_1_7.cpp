@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr const char* kStateName = "Screen_1_7";
 constexpr const char* kTextGroup = "screen_1_7";
+constexpr SceneRow kRow = {.name = "Screen_1_7", .textGroup = kTextGroup};
 constexpr const char* kSceneLayout = "screen\\Screen_1_7\\layout.xml";
 constexpr const char* kShip = "screen\\Screen_1_7\\ship.xml";
 constexpr const char* kLeaf = "screen\\Screen_1_7\\leaf.xml";
@@ -39,7 +39,7 @@ int IntOf(hxWidget* widget, const char* property) { return widget->GetIntByName(
 
 } // namespace
 
-TScreen_1_7::TScreen_1_7()
+TScreen_1_7::TScreen_1_7() : TSceneScreen(kRow)
 {
     using Fn = void (TScreen_1_7::*)(void*);
     static constexpr const char* kNames[9] = {
@@ -182,28 +182,17 @@ void TScreen_1_7::OnPanoramaMouseUp(void*) { m_Panorama.OnDragEnd(); }
 
 namespace {
 
-const TSavedAnimation<TScreen_1_7> kSavedAnimations[] = {{kShip, "ship", &TScreen_1_7::OnShipAnimationEnd}};
+const TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {kShip, "ship", TSceneScreen::End(&TScreen_1_7::OnShipAnimationEnd)}};
 
 } // namespace
 
-void TScreen_1_7::SaveState() { SaveSceneStateOf(*this, kStateName); }
-
-void TScreen_1_7::SaveSceneElement(XmlElementRef scene)
+TSceneScreen::MemberList TScreen_1_7::Members()
 {
-    scene.SetAttribute("m_iHoFoundCount", std::to_string(m_iHoFoundCount));
-    SaveSceneAnimations(scene, kSavedAnimations);
-    THiddenObjectGame::Save(scene);
+    return {{"m_iHoFoundCount", &m_iHoFoundCount}};
 }
 
-void TScreen_1_7::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
-
-void TScreen_1_7::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+std::vector<TSceneScreen::SavedAnimation> TScreen_1_7::SavedAnimations()
 {
-    THiddenObjectGame::Load(scene, sceneOnly);
-    m_iHoFoundCount = ReadStateInt(scene, "m_iHoFoundCount");
-    if (sceneOnly)
-        return;
-    // The passage goes on where it stood.
-    LoadSceneAnimations(scene, kSavedAnimations, this);
-    RefreshObjectWidgets();
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
 }

@@ -26,7 +26,6 @@ public:
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void LoadState(bool sceneOnly) override;
     void OnObjectClick(void* info) override;
     void OnBlockedObjectClick(hxWidget* widget) override;
     void OnTargetClick(hxWidget* widget) override;
@@ -39,16 +38,13 @@ public:
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     void GoBack() override;
     bool CanGoBack() override { return false; }
     void ShowTask() override;
 
     // ---- frame ----
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
-    void RefreshVisuals();
+    void RefreshVisuals() override;
 
     // ---- zooms and item uses ----
     void SetZoom1(bool open, bool animated);
@@ -81,6 +77,10 @@ public:
     std::unique_ptr<TTrailer> m_pTrailerEnd2;
     std::unique_ptr<TTrailer> m_pTrailerEnd3;
     TAmbientSounds m_AmbientSounds;
+
+protected:
+    MemberList Members() override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
     void SetInsetMonkeyEyes();

@@ -17,7 +17,13 @@
 
 namespace {
 
-const Location2Row kRow = {"Puzzle_2_1A", "puzzle_2_1a", "screen\\Puzzle_2_1A\\layout.xml", 0, STATE_SCREEN_3_3, true, true, false};
+const Location2Row kRow = {
+    .scene = {.name = "Puzzle_2_1A", .textGroup = "puzzle_2_1a", .parent = STATE_SCREEN_3_3, .wholeHud = false},
+    .mainLayout = "screen\\Puzzle_2_1A\\layout.xml",
+    .backgroundLoop = 0,
+    .canGoBack = true,
+    .listParentFolders = true,
+};
 
 constexpr const char* kLightning = "screen\\Puzzle_2_1A\\lightening.xml";
 constexpr const char* kDamaged = "screen\\Puzzle_2_1A\\damaged.xml";
@@ -376,7 +382,7 @@ void TPuzzle_2_1A::ReadOwn(XmlElementRef scene)
     m_iNextLocation = ReadStateInt(scene, "m_iNextLocation");
 }
 
-void TPuzzle_2_1A::ReadPlayStates(XmlElementRef scene)
+void TPuzzle_2_1A::RestorePlayStates(XmlElementRef scene)
 {
     if (AnimationContainer* addHint = gAnimationManager ? gAnimationManager->GetAnimation(kAddHint) : nullptr)
         addHint->LoadState(scene, "addHint", MakeCallback(this, &TPuzzle_2_1A::OnAddHintDone));

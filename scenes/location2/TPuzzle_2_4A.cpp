@@ -17,8 +17,13 @@
 
 namespace {
 
-const Location2Row kRow = {"Puzzle_2_4A", "puzzle_2_4a", "screen\\Puzzle_2_4A\\layout.xml", 0, STATE_SCREEN_2_4,
-                           true, true, true};
+const Location2Row kRow = {
+    .scene = {.name = "Puzzle_2_4A", .textGroup = "puzzle_2_4a", .parent = STATE_SCREEN_2_4, .wholeHud = true},
+    .mainLayout = "screen\\Puzzle_2_4A\\layout.xml",
+    .backgroundLoop = 0,
+    .canGoBack = true,
+    .listParentFolders = true,
+};
 
 constexpr const char* kSkipCallback = "p_2_4a_skip";
 constexpr const char* kBarrelPrefix = "puzzlea_mantra_";
@@ -35,7 +40,7 @@ constexpr int kHandCursor = 14;
 
 THintManager* HintManager() { return gGameApp ? gGameApp->m_HintManager.get() : nullptr; }
 
-void Say(const char* text) { ShowHintWindowText(gLocTable.Get(kRow.textGroup, text)); }
+void Say(const char* text) { ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, text)); }
 
 } // namespace
 
@@ -202,7 +207,7 @@ bool TPuzzle_2_4A::MakeHint()
 void TPuzzle_2_4A::ShowTask()
 {
     if (THintWindow* window = GameHintWindow())
-        window->ShowTaskWindow({gLocTable.Get(kRow.textGroup, "I should force all barrels to rotate with certain "
+        window->ShowTaskWindow({gLocTable.Get(kRow.scene.textGroup, "I should force all barrels to rotate with certain "
                                                               "speed simultaneously to unlock the lock...")},
                                true);
 }

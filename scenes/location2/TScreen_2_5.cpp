@@ -14,7 +14,13 @@
 
 namespace {
 
-const Location2Row kRow = {"Screen_2_5", "screen_2_5", "screen\\Screen_2_5\\layout.xml", 66, STATE_NONE, true, false, true};
+const Location2Row kRow = {
+    .scene = {.name = "Screen_2_5", .textGroup = "screen_2_5", .parent = STATE_NONE, .wholeHud = true},
+    .mainLayout = "screen\\Screen_2_5\\layout.xml",
+    .backgroundLoop = 66,
+    .canGoBack = true,
+    .listParentFolders = false,
+};
 
 constexpr const char* kZoom1Layout = "screen\\Screen_2_5\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\Screen_2_5\\zoom_2\\layout.xml";
@@ -64,7 +70,7 @@ constexpr const char* kStatueObjects[][2] = {
     {"Windmill", "zoom1_i_windmill"},
 };
 
-const char* Text(const char* key) { return gLocTable.Get(kRow.textGroup, key); }
+const char* Text(const char* key) { return gLocTable.Get(kRow.scene.textGroup, key); }
 
 void SetLayoutProperty(const char* layout, const char* property, const char* value)
 {
@@ -385,7 +391,7 @@ void TScreen_2_5::ReadOwn(XmlElementRef scene)
     ReadStateInts(scene, "m_ckLine", m_ckLine, kAreas, 0);
 }
 
-void TScreen_2_5::ReadPlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }
+void TScreen_2_5::RestorePlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }
 
 // ---- hints ----
 

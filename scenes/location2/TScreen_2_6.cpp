@@ -15,7 +15,13 @@
 
 namespace {
 
-const Location2Row kRow = {"Screen_2_6", "screen_2_6", "screen\\Screen_2_6\\layout.xml", kNoBackgroundLoop, STATE_SCREEN_2_4, true, true, true};
+const Location2Row kRow = {
+    .scene = {.name = "Screen_2_6", .textGroup = "screen_2_6", .parent = STATE_SCREEN_2_4, .wholeHud = true},
+    .mainLayout = "screen\\Screen_2_6\\layout.xml",
+    .backgroundLoop = kNoBackgroundLoop,
+    .canGoBack = true,
+    .listParentFolders = true,
+};
 
 constexpr const char* kMazeLayout = "screen\\Puzzle_2_6A\\layout.xml";
 constexpr const char* kMouseIn = "screen\\Screen_2_6\\mouse_in.xml";
@@ -74,7 +80,7 @@ TScreen_2_6::TScreen_2_6() : TLocation2Screen(kRow)
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-void TScreen_2_6::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kRow.textGroup, text)); }
+void TScreen_2_6::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, text)); }
 
 Location2Entry TScreen_2_6::Entry()
 {
@@ -131,7 +137,7 @@ void TScreen_2_6::ShowTask()
     }
     if (THintWindow* window = GameHintWindow())
         window->ShowTaskWindow(
-            {gLocTable.Get(kRow.textGroup, "Move the mouse through all red chalks in maze without crossing its own path.")},
+            {gLocTable.Get(kRow.scene.textGroup, "Move the mouse through all red chalks in maze without crossing its own path.")},
             false);
 }
 
@@ -335,7 +341,7 @@ void TScreen_2_6::WriteOwn(XmlElementRef scene)
 }
 
 // A whole load replays the animations: a rope still being carried in ends in the maze.
-void TScreen_2_6::ReadPlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kReplayedAnimations, this); }
+void TScreen_2_6::RestorePlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kReplayedAnimations, this); }
 
 void TScreen_2_6::ReadOwn(XmlElementRef scene)
 {

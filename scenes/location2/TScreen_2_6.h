@@ -51,7 +51,7 @@ public:
     void OnUsableObjectUsed(UsableObject* record) override;
     void OnAllObjectsFound() override;
     void RefreshVisuals() override;
-    void ReadPlayStates(XmlElementRef scene) override;
+    void RestorePlayStates(XmlElementRef scene) override;
 
     // ---- the maze ----
     void SetPuzzleZoom(bool open, bool animated);

@@ -15,8 +15,13 @@
 
 namespace {
 
-const Location2Row kRow = {"Screen_2_7", "screen_2_7", "screen\\screen_2_7\\layout.xml", 66, STATE_NONE,
-                           false, false, true};
+const Location2Row kRow = {
+    .scene = {.name = "Screen_2_7", .textGroup = "screen_2_7", .parent = STATE_NONE, .wholeHud = true},
+    .mainLayout = "screen\\screen_2_7\\layout.xml",
+    .backgroundLoop = 66,
+    .canGoBack = false,
+    .listParentFolders = false,
+};
 
 constexpr const char* kSkipCallback = "S27_SKIP";
 constexpr const char* kCrossBow = "arbalet_complete";
@@ -101,7 +106,7 @@ void TScreen_2_7::ShowTask()
 {
     if (THintWindow* window = GameHintWindow())
         window->ShowTaskWindow(
-            {gLocTable.Get(kRow.textGroup, "I need to set all parts on their place to make a working cross-bow...")},
+            {gLocTable.Get(kRow.scene.textGroup, "I need to set all parts on their place to make a working cross-bow...")},
             true);
 }
 

@@ -67,7 +67,7 @@ protected:
     MemberList Members() override;
     void WriteOwn(XmlElementRef scene) override;
     void ReadOwn(XmlElementRef scene) override;
-    void ReadPlayStates(XmlElementRef scene) override;
+    void RestorePlayStates(XmlElementRef scene) override;
     void AfterEntry() override;
 
 private:

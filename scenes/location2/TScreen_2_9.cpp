@@ -11,8 +11,13 @@
 
 namespace {
 
-const Location2Row kRow = {"Screen_2_9", "screen_2_9", "screen\\Screen_2_9\\layout.xml", 0, STATE_SCREEN_2_2,
-                           true, true, true};
+const Location2Row kRow = {
+    .scene = {.name = "Screen_2_9", .textGroup = "screen_2_9", .parent = STATE_SCREEN_2_2, .wholeHud = true},
+    .mainLayout = "screen\\Screen_2_9\\layout.xml",
+    .backgroundLoop = 0,
+    .canGoBack = true,
+    .listParentFolders = true,
+};
 
 // The ways on, with the cursor each shows.
 struct Way {
@@ -73,7 +78,7 @@ bool TScreen_2_9::MakeHint()
     TLocation2Hint* location = GameLocation2Hint();
     const auto pointAt = [this](const char* way) {
         return [this, way] {
-            ShowHintWindowText(gLocTable.Get(kRow.textGroup, kExploreText));
+            ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, kExploreText));
             const SceneViewOrigin at = ViewOriginAtCentre(way);
             if (m_pHint && at.layer >= 0)
                 m_pHint->ShowHintEffect(static_cast<int>(at.x), static_cast<int>(at.y), at.layer);

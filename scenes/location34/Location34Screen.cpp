@@ -23,7 +23,7 @@ void EmptyFinalAction()
 
 } // namespace
 
-TLocation34Screen::TLocation34Screen(const Location34Row& row) : m_row(row), m_pMapPiece(MapPieceOf(row.state)) {}
+TLocation34Screen::TLocation34Screen(const Location34Row& row) : TSceneScreen(row.scene), m_row(row), m_pMapPiece(MapPieceOf(row.state)) {}
 
 void TLocation34Screen::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
 
@@ -70,7 +70,7 @@ void TLocation34Screen::Enter()
     StartAmbience();
     StartLoops();
     PlaySceneFadeIn(this);
-    RefreshSceneWidgets();
+    RefreshVisuals();
     AfterEntry();
 }
 
@@ -95,14 +95,14 @@ bool TLocation34Screen::OnMouseDown(int x, int y, int button, int clickCount)
     if (OwnMouseDown(x, y, button))
         return true;
     if (m_pMapPiece && TryLayMapPiece(*this, *m_pMapPiece, m_bMapUsed) && m_pMapPiece->refresh)
-        RefreshSceneWidgets();
+        RefreshVisuals();
     return StripMouseDown(*this, x, y, button, clickCount);
 }
 
 void TLocation34Screen::GoBack()
 {
-    if (m_row.parent != STATE_NONE)
-        GoBackToState(m_row.parent, true);
+    if (m_row.scene.parent != STATE_NONE)
+        GoBackToState(m_row.scene.parent, true);
 }
 
 void TLocation34Screen::ShowTask()
@@ -114,38 +114,6 @@ void TLocation34Screen::ShowTask()
 }
 
 int TLocation34Screen::GetSceneFlag(const char* key) const { return MemberFlag(key); }
-
-void TLocation34Screen::SaveState() { SaveSceneStateOf(*this, m_row.name); }
-
-void TLocation34Screen::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, m_row.name, sceneOnly); }
-
-void TLocation34Screen::SaveSceneElement(XmlElementRef scene)
-{
-    WriteMembers(scene);
-    for (const SavedAnimation& saved : SavedAnimations())
-        if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
-            animation->SaveState(saved.key, scene);
-    THiddenObjectGame::Save(scene);
-}
-
-void TLocation34Screen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
-{
-    THiddenObjectGame::Load(scene, sceneOnly);
-    ReadMembers(scene);
-    if (sceneOnly)
-        return;
-    RestorePlayStates(scene);
-    RefreshSceneWidgets();
-}
-
-void TLocation34Screen::RestorePlayStates(XmlElementRef scene)
-{
-    for (const SavedAnimation& saved : SavedAnimations())
-        if (RestoresSavedAnimation(saved.key))
-            if (AnimationContainer* animation =
-                    gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
-                animation->LoadState(scene, saved.key, SavedAnimationEnd(saved.key));
-}
 
 void SetZoomViewLayers(std::initializer_list<const char*> layouts, const char* layer,
                        std::initializer_list<const char*> blurs)

@@ -56,17 +56,17 @@ void TScreen_3_1::OnTutorialNo(void*)
 {
     if (TTutorialWindow* window = Window())
         window->m_bDisabled = true;
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_1::OnTutorialZoomDone(void*)
 {
     ++m_iCurrentMessage;
     ShowTutorialMessage();
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
-void TScreen_3_1::OnTutorialWindowClosed(void*) { RefreshSceneWidgets(); }
+void TScreen_3_1::OnTutorialWindowClosed(void*) { RefreshVisuals(); }
 
 void TScreen_3_1::HandTutorialToFrame(bool onOpened)
 {

@@ -88,7 +88,7 @@ void TScreen_3_3::OnScrewClick(const std::string& name)
     BeginItemStroke(*this, kScrewdriver);
     bool* removed[kScrews] = {&m_bScrewRemoved1, &m_bScrewRemoved2, &m_bScrewRemoved3, &m_bScrewRemoved4};
     *removed[screw - 1] = true;
-    RefreshSceneWidgets();
+    RefreshVisuals();
     RemoveTargetObject(name);
     PlaySceneAnimation(ScrewAnimation(screw), false, MakeCallback(this, &TScreen_3_3::OnScrewRemoved));
     PlayGameSound(kScrewSound);
@@ -106,7 +106,7 @@ void TScreen_3_3::OnScrewRemoved(void*)
     m_bPuzzlePanelRemoved = true;
     if (m_bGeneratorStarted)
         StartPipeSkip();
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 // ---- the pipes, the lever and the tiles ----
@@ -251,7 +251,7 @@ void TScreen_3_3::OnPipePuzzleSolved()
     PlaySceneAnimation(kTurbine, true);
     m_bGeneratorFixed = true;
     RemoveTargetObject("Target_Generator");
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (gGameApp)
         gGameApp->m_SoundEffects.PlayTaskDone();
 }
@@ -274,5 +274,5 @@ void TScreen_3_3::OnPuzzleSkip(void*)
     OnPipePuzzleSolved();
     if (THintManager* hints = HintButton())
         hints->EndSkipMode();
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }

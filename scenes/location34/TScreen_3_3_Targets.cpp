@@ -47,7 +47,7 @@ void TScreen_3_3::OnTargetClick(hxWidget* widget)
     ZoomTargetAfterGate(name);
     if (SceneTargetAfterGate(name))
         return;
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 // The rows that may use a held item.
@@ -66,7 +66,7 @@ bool TScreen_3_3::ZoomTargetBeforeGate(const std::string& name)
             RemoveTargetObject("Target_Shovel");
             DeactivatePickableObject(kShovel, false);
             UseUpHeldItem(*this);
-            RefreshSceneWidgets();
+            RefreshVisuals();
         }
     } else if (name == "zoom_2_TargetDoor") {
         if (!m_bZoom2DoorOpened && IsSafeCodeSet())
@@ -89,7 +89,7 @@ bool TScreen_3_3::ZoomTargetBeforeGate(const std::string& name)
             UseUpHeldItem(*this);
             RemoveTargetObject(name);
             AddTargetObject(name, kZoomCursor);
-            RefreshSceneWidgets();
+            RefreshVisuals();
         } else {
             ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "I can put here pieces of an instruction."));
         }

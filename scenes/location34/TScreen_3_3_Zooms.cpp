@@ -58,7 +58,7 @@ void TScreen_3_3::ShowZoom1(bool show, bool animated)
         AddPickableObject(kShovel, kShovelItem, LOC_GET_SCRSTRING("Inventory", "Shovel"), true, false);
     else if (m_bShovelFound)
         RemoveTargetObject("Target_Box");
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
 }
@@ -77,7 +77,7 @@ void TScreen_3_3::ShowZoom2(bool show, bool animated)
         if (m_bCutOutTaken && m_bCanTaken)
             RemoveTargetObject("Target_Safe");
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
 }
@@ -95,7 +95,7 @@ void TScreen_3_3::ShowZoom3(bool show, bool animated)
         }
         RemoveTargetObject("Target_Tape");
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
 }
@@ -129,7 +129,7 @@ void TScreen_3_3::ShowZoom4(bool show, bool animated)
         if (m_bGeneratorStarted)
             PlayLoop(kRunningOutside);
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
 }
@@ -219,7 +219,7 @@ void TScreen_3_3::OnSafeWheelTurned(void*)
         return;
     AddPickableObject("zoom_2_tube", kCutOutItem, LOC_GET_SCRSTRING("Inventory", "Cut-out"), true, false);
     OpenSafeDoor();
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_3::OpenSafeDoor()
@@ -260,7 +260,7 @@ void TScreen_3_3::OnWireEndClick(int colour, int end)
         *twisted[colour] = true;
         *selected[colour][0] = *selected[colour][1] = false;
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_3::TapeWires()
@@ -276,7 +276,7 @@ void TScreen_3_3::TapeWires()
     }
     m_bWiresTaped = true;
     UseUpHeldItem(*this);
-    RefreshSceneWidgets();
+    RefreshVisuals();
     RemoveTargetObject("Target_Tape");
     StopSparkle();
     if (gGameApp)
@@ -309,7 +309,7 @@ void TScreen_3_3::UseHeldOnGenerator(const std::string& name)
         m_bCutOutSet = true;
         RemoveTargetObject(name);
         UseUpHeldItem(*this);
-        RefreshSceneWidgets();
+        RefreshVisuals();
     } else if (name == "zoom_4_lever_stencil") {
         if (HeldItemFor(*this, {"inventory_lever"}) != ItemOnTarget::Right) {
             ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "The lever is missing here."));
@@ -319,7 +319,7 @@ void TScreen_3_3::UseHeldOnGenerator(const std::string& name)
         RemoveTargetObject(name);
         UseUpHeldItem(*this);
         AddTargetObject("zoom_4_lever_2", kHandCursor);
-        RefreshSceneWidgets();
+        RefreshVisuals();
     } else if (name == "zoom_4_lever_2") {
         StartGenerator();
     }

@@ -18,8 +18,17 @@
 
 namespace {
 
-const Location34Row kRow = {"Screen_3_5", "screen_3_5", STATE_SCREEN_3_5, "screen\\screen_3_5\\layout.xml",
-                           STATE_SCREEN_3_3, 5, false, true, false, SceneTasks::Own, {STATE_SCREEN_3_3}};
+const Location34Row kRow = {
+    .scene = {.name = "Screen_3_5", .textGroup = "screen_3_5", .parent = STATE_SCREEN_3_3},
+    .state = STATE_SCREEN_3_5,
+    .mainLayout = "screen\\screen_3_5\\layout.xml",
+    .hintCount = 5,
+    .finalActionBeforeRestore = false,
+    .zoomFrames = true,
+    .namesFoldersOnEntry = false,
+    .tasks = SceneTasks::Own,
+    .neighbours = {STATE_SCREEN_3_3},
+};
 
 constexpr const char* kLoops[] = {
     "screen\\screen_3_5\\fog_blue.xml", "screen\\screen_3_5\\fog_blue_b.xml", "screen\\screen_3_5\\fog_lava.xml",
@@ -62,7 +71,7 @@ bool Holds(const THiddenObjectGame& game, const char* item)
 
 namespace mine {
 
-const char* Text(const char* text) { return gLocTable.Get(kRow.textGroup, text); }
+const char* Text(const char* text) { return gLocTable.Get(kRow.scene.textGroup, text); }
 
 void Say(const char* text)
 {

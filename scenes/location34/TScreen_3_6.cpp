@@ -15,9 +15,17 @@
 
 namespace {
 
-const Location34Row kRow = {"Screen_3_6", "screen_3_6", STATE_SCREEN_3_6, "screen\\Screen_3_6\\layout.xml",
-                           STATE_SCREEN_3_5, 3, false, true, false, SceneTasks::Own,
-                           {STATE_SCREEN_3_5}};
+const Location34Row kRow = {
+    .scene = {.name = "Screen_3_6", .textGroup = "screen_3_6", .parent = STATE_SCREEN_3_5},
+    .state = STATE_SCREEN_3_6,
+    .mainLayout = "screen\\Screen_3_6\\layout.xml",
+    .hintCount = 3,
+    .finalActionBeforeRestore = false,
+    .zoomFrames = true,
+    .namesFoldersOnEntry = false,
+    .tasks = SceneTasks::Own,
+    .neighbours = {STATE_SCREEN_3_5},
+};
 
 constexpr const char* kGroup = "screen_3_6";
 constexpr const char* kCutSceneLayout = "Screen\\Trailer0306A\\layout.xml";
@@ -142,7 +150,7 @@ void TScreen_3_6::AfterEntry()
 {
     if (m_iCurState == 3)
         StartClosingCutScene();
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_6::UpdateInState()
@@ -236,7 +244,7 @@ void TScreen_3_6::OnTaskObjectClick(hxWidget* widget, TaskObject* record)
         return;
     }
     StopQuietly(kShine);
-    RefreshSceneWidgets();
+    RefreshVisuals();
     m_iCurState = 2;
     THiddenObjectGame::OnTaskObjectClick(widget, record);
 }
@@ -252,14 +260,14 @@ void TScreen_3_6::OnTaskObjectFound(std::string taskItemName)
     StopQuietly(kShine);
     HideSceneHud();
     EmptySceneInventory();
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_6::OnCutSceneStartEnded(void*)
 {
     m_bTrailer1Finnished = true;
     PlaySceneAnimation(kCutSceneLoop, true);
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 // The click that ends the cut-scene's loop is an ordinary press as well.
@@ -268,7 +276,7 @@ bool TScreen_3_6::OnMouseDown(int x, int y, int button, int clickCount)
     if (IsSceneAnimationPlaying(kCutSceneLoop)) {
         StopQuietly(kCutSceneLoop);
         PlaySceneAnimation(kCutSceneFadeOut, false, MakeCallback(this, &TScreen_3_6::OnCutSceneFadedOut));
-        RefreshSceneWidgets();
+        RefreshVisuals();
         m_iCurState = 3;
     }
     return TLocation34Screen::OnMouseDown(x, y, button, clickCount);
@@ -284,7 +292,7 @@ void TScreen_3_6::StartClosingCutScene()
 void TScreen_3_6::OnCutSceneFadedOut(void*)
 {
     StartClosingCutScene();
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_6::OnTrailer306EndFinished(void*)
@@ -349,7 +357,7 @@ void TScreen_3_6::ShowTask()
             {LOC_GET_SCRSTRING(kGroup, "I need to make steps in the right order to reach the Quorvane...")}, false);
 }
 
-void TScreen_3_6::RefreshSceneWidgets()
+void TScreen_3_6::RefreshVisuals()
 {
     RefreshObjectWidgets();
     const bool risen = BasReliefComplete();

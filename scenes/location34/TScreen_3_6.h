@@ -30,7 +30,7 @@ public:
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     void Refresh(void* info) override;
     void ShowTask() override;
-    void RefreshSceneWidgets() override;
+    void RefreshVisuals() override;
 
     // The mine's bas-relief is done: its blocks in place and its five diamonds set.
     bool BasReliefComplete() const;

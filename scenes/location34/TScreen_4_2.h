@@ -73,7 +73,7 @@ public:
     bool MakeHint() override;
     void ShowTask() override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
-    void RefreshSceneWidgets() override;
+    void RefreshVisuals() override;
 
     void ShowZoom1(bool show, bool animated);
     void ShowZoom2(bool show, bool animated);
