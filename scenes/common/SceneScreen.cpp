@@ -7,6 +7,7 @@
 #include "core/GameClock.h"
 
 #include "hogame/GameApp.h"
+#include "hogame/LocationTasks.h"
 #include "hogame/MenuFadeOut.h"
 #include "scenes/common/SceneState.h"
 
@@ -61,6 +62,47 @@ void TSceneScreen::LoadState(bool sceneOnly)
         LoadSceneStateOf(*this, m_sceneRow->name, sceneOnly, m_sceneRow->wholeHud);
 }
 
+std::vector<std::string> TSceneScreen::ListResourceFolders(bool withNeighbours)
+{
+    if (!m_sceneRow)
+        return {};
+    std::vector<std::string> folders;
+    for (const char* folder : m_sceneRow->folders)
+        if (folder)
+            folders.emplace_back(folder);
+    if (folders.empty())
+        folders.push_back(std::string("screen\\") + m_sceneRow->name);
+    for (const char* shared : {"screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor", "screen\\inventory"})
+        folders.emplace_back(shared);
+    return FoldersWithNeighbours(std::move(folders), withNeighbours, m_sceneRow->neighbours);
+}
+
+void TSceneScreen::GoBack()
+{
+    if (m_sceneRow && m_sceneRow->parent != STATE_NONE)
+        GoBackToState(m_sceneRow->parent, m_sceneRow->listParentFolders);
+}
+
+void TSceneScreen::ShowTask()
+{
+    switch (m_sceneRow ? m_sceneRow->tasks : SceneTasks::Own) {
+    case SceneTasks::Location1:
+        ShowLocation1Task();
+        break;
+    case SceneTasks::Location2:
+        ShowLocation2Task();
+        break;
+    case SceneTasks::Location3:
+        ShowLocation3Task();
+        break;
+    case SceneTasks::Location4:
+        ShowLocation4Task();
+        break;
+    case SceneTasks::Own:
+        break;
+    }
+}
+
 void TSceneScreen::SaveSceneElement(XmlElementRef scene)
 {
     WriteMembers(scene);
@@ -84,7 +126,8 @@ void TSceneScreen::RestorePlayStates(XmlElementRef scene)
 {
     for (const SavedAnimation& saved : SavedAnimations())
         if (RestoresSavedAnimation(saved.key))
-            if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
+            if (AnimationContainer* animation =
+                    gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
                 animation->LoadState(scene, saved.key,
                                      saved.onEnd ? MakeCallback(this, saved.onEnd) : SavedAnimationEnd(saved.key));
 }

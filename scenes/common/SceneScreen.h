@@ -17,6 +17,9 @@
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneFrame.h"
 
+// The task list a scene shows (Own: the scene answers itself).
+enum class SceneTasks { Own, Location1, Location2, Location3, Location4 };
+
 // What every scene's row names alike.
 struct SceneRow {
     // The scene element ("Screen_3_6"), saved under "<name>_State".
@@ -25,8 +28,18 @@ struct SceneRow {
     const char* textGroup = nullptr;
     // Where GoBack leads; STATE_NONE: nowhere.
     GameState parent = STATE_NONE;
+    // The way back is offered to the player.
+    bool canGoBack = false;
+    // GoBack names the parent's folders first.
+    bool listParentFolders = false;
     // The in-game menu and the hint window are saved beside the lists and the effects.
     bool wholeHud = true;
+    SceneTasks tasks = SceneTasks::Own;
+    // The scene's own folders, before the frames', the cursor's and the inventory's (none:
+    // "screen\<name>").
+    const char* folders[8] = {};
+    // The scenes whose folders follow this one's (STATE_NONE ends the list).
+    GameState neighbours[3] = {};
 };
 
 class TSceneScreen : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
@@ -47,12 +60,19 @@ public:
     bool CanCombineItems(hxWidget* item, hxWidget* other) override;
     // The state element read back; the HUD parts too for a whole scene.
     void LoadState(bool sceneOnly) override;
+    // The row's folders, with its neighbours' when asked.
+    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Init() override {}
     void Save() override { SaveState(); }
     // The state element written: the scene element, then the HUD parts.
     void SaveState() override;
+    // The way back to the row's parent, when the row has one.
+    void GoBack() override;
+    bool CanGoBack() override { return m_sceneRow && m_sceneRow->canGoBack; }
+    // The row's task list.
+    void ShowTask() override;
     // A press goes to the scene's finds first, then to the strip.
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     bool OnMouseUp(int, int, int, int) override { return false; }
@@ -64,6 +84,8 @@ public:
     void OnExitToMenu() override;
     // The scene as the in-game menu's listener.
     TInGameMenuListener* MenuListener() { return this; }
+    // The group of the scene's texts.
+    const char* TextGroup() const { return m_sceneRow ? m_sceneRow->textGroup : ""; }
 
     // A member function of the scene as a callback of its own.
     template <class Scene>

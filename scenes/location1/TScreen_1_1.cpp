@@ -38,7 +38,14 @@ constexpr const char* kPuzzleCLayout = "screen\\Puzzle_1_1c\\layout.xml";
 constexpr const char* kFadeIn = "screen\\fadeinfadeout\\fadein_animation.xml";
 constexpr const char* kFadeOut = "screen\\fadeinfadeout\\fadeout_animation.xml";
 constexpr const char* kBeeLoop = "screen\\Screen_1_1\\bee.xml";
-constexpr SceneRow kRow = {.name = "Screen_1_1", .textGroup = kTextGroup};
+constexpr SceneRow kRow = {.name = "Screen_1_1",
+                           .textGroup = kTextGroup,
+                           .canGoBack = false,
+                           .tasks = SceneTasks::Own,
+                           .folders = {"screen\\Screen_1_1", "screen\\Screen_1_1\\zoom_1", "screen\\Screen_1_1\\zoom_2",
+                                       "screen\\Screen_1_1\\Scenario objects", "screen\\Puzzle_1_1a",
+                                       "screen\\Puzzle_1_1b", "screen\\Puzzle_1_1c"},
+                           .neighbours = {STATE_SCREEN_1_2, STATE_SCREEN_1_3, STATE_SCREEN_1_5}};
 
 constexpr int kMusicSearch = 3;
 constexpr int kMusicCutScene = 4;
@@ -202,15 +209,6 @@ void TScreen_1_1::OnTrailerMusicBack(void*)
     PlayMusicTrack(kMusicSearch);
     if (gGameApp)
         gGameApp->m_Inventory.SlideHudIn();
-}
-
-std::vector<std::string> TScreen_1_1::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_1", "screen\\Screen_1_1\\zoom_1", "screen\\Screen_1_1\\zoom_2",
-                                  "screen\\Screen_1_1\\Scenario objects", "screen\\Puzzle_1_1a", "screen\\Puzzle_1_1b",
-                                  "screen\\Puzzle_1_1c", "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
-                                  "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_2, STATE_SCREEN_1_3, STATE_SCREEN_1_5});
 }
 
 void TScreen_1_1::Enter()

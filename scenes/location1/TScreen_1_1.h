@@ -45,7 +45,6 @@ public:
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     void OnUsableObjectClick(hxWidget* widget) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
@@ -54,7 +53,6 @@ public:
     bool OnMouseUp(int x, int y, int button, int clickCount) override;
     void Leave() override;
     void GoBack() override;
-    bool CanGoBack() override { return false; }
     void ShowTask() override;
 
     // ---- frame ----

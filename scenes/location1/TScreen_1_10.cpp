@@ -20,7 +20,12 @@
 namespace {
 
 constexpr const char* kTextGroup = "screen_1_10";
-constexpr SceneRow kRow = {.name = "Screen_1_10", .textGroup = kTextGroup, .parent = STATE_SCREEN_1_8};
+constexpr SceneRow kRow = {.name = "Screen_1_10",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_8,
+                           .canGoBack = false,
+                           .tasks = SceneTasks::Own,
+                           .neighbours = {STATE_SCREEN_1_8}};
 constexpr const char* kSceneLayout = "screen\\Screen_1_10\\layout.xml";
 constexpr const char* kAnimationFolder = "screen\\screen_1_10\\";
 constexpr const char* kBananaPlace = "!banana_target";
@@ -112,13 +117,6 @@ TScreen_1_10::~TScreen_1_10()
         gAnimationManager->DropEndCallbacksOf(this);
 }
 
-std::vector<std::string> TScreen_1_10::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_10", "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
-                                  "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_8});
-}
-
 void TScreen_1_10::BuildGraph()
 {
     m_monkeyEdges.clear();
@@ -186,8 +184,6 @@ void TScreen_1_10::Update()
     m_AmbientSounds.Update();
     UpdateStencils();
 }
-
-void TScreen_1_10::GoBack() { GoBackToState(STATE_SCREEN_1_8); }
 
 void TScreen_1_10::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 

@@ -53,13 +53,10 @@ public:
     void OnTaskObjectFound(std::string) override {}
     void OnAllObjectsFound() override;
     void OnHiddenObjectClick(const std::string&) override {}
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void GoBack() override;
-    bool CanGoBack() override { return false; }
     void ShowTask() override;
 
     // ---- state element ----

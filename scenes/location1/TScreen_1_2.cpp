@@ -17,7 +17,13 @@
 namespace {
 
 constexpr const char* kTextGroup = "screen_1_2";
-constexpr SceneRow kRow = {.name = "Screen_1_2", .textGroup = kTextGroup, .parent = STATE_SCREEN_1_1};
+constexpr SceneRow kRow = {.name = "Screen_1_2",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_1,
+                           .canGoBack = true,
+                           .tasks = SceneTasks::Location1,
+                           .folders = {"screen\\Screen_1_2", "screen\\Screen_1_2\\zoom_1"},
+                           .neighbours = {STATE_SCREEN_1_1}};
 constexpr const char* kSceneLayout = "screen\\Screen_1_2\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_2\\zoom_1\\layout.xml";
 constexpr const char* kLemur = "screen\\screen_1_2\\lemur.xml";
@@ -77,15 +83,6 @@ TScreen_1_2::TScreen_1_2() : TSceneScreen(kRow)
 }
 
 void TScreen_1_2::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
-void TScreen_1_2::ShowTask() { ShowLocation1Task(); }
-
-std::vector<std::string> TScreen_1_2::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_2", "screen\\Screen_1_2\\zoom_1", "screen\\minizoomframe",
-                                  "screen\\zoomframe", "screen\\cursor", "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_1});
-}
 
 bool TScreen_1_2::CampLianasDone()
 {
@@ -158,8 +155,6 @@ void TScreen_1_2::OpenSecondPhase()
 }
 
 void TScreen_1_2::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
-
-void TScreen_1_2::GoBack() { GoBackToState(STATE_SCREEN_1_1); }
 
 void TScreen_1_2::GoToScreen_1_1(void*)
 {

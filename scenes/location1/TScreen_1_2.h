@@ -27,14 +27,10 @@ public:
     void OnUsableObjectUsed(UsableObject* record) override;
     void OnAllObjectsFound() override;
     bool CanHintObject(hxWidget* widget) override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void GoBack() override;
-    bool CanGoBack() override { return true; }
-    void ShowTask() override;
 
     // ---- frame ----
     void RefreshVisuals() override;

@@ -18,7 +18,13 @@
 namespace {
 
 constexpr const char* kTextGroup = "screen_1_3";
-constexpr SceneRow kRow = {.name = "Screen_1_3", .textGroup = kTextGroup};
+constexpr SceneRow kRow = {.name = "Screen_1_3",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_1,
+                           .canGoBack = false,
+                           .tasks = SceneTasks::Location1,
+                           .folders = {"screen\\Screen_1_3", "screen\\Screen_1_3\\zoom_1", "screen\\Puzzle_1_3a"},
+                           .neighbours = {STATE_SCREEN_1_1, STATE_SCREEN_1_4, STATE_SCREEN_1_7}};
 constexpr const char* kSceneLayout = "screen\\Screen_1_3\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_3\\Zoom_1\\layout.xml";
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_1_3a\\layout.xml";
@@ -69,15 +75,6 @@ TScreen_1_3::TScreen_1_3() : TSceneScreen(kRow)
 void TScreen_1_3::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
 
 void TScreen_1_3::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
-
-void TScreen_1_3::ShowTask() { ShowLocation1Task(); }
-
-std::vector<std::string> TScreen_1_3::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_3", "screen\\Screen_1_3\\zoom_1", "screen\\Puzzle_1_3a",
-                                  "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor", "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_1, STATE_SCREEN_1_4, STATE_SCREEN_1_7});
-}
 
 void TScreen_1_3::Enter()
 {
@@ -145,8 +142,6 @@ bool TScreen_1_3::OnMouseDown(int x, int y, int button, int clickCount)
         return SceneMouseDown(*this, x, y, button, clickCount);
     return m_pInventory ? m_pInventory->OnMouseDown(x, y, button, clickCount) : false;
 }
-
-void TScreen_1_3::GoBack() { GoBackToState(STATE_SCREEN_1_1); }
 
 void TScreen_1_3::GoToScreen_1_4(void*)
 {

@@ -28,15 +28,11 @@ public:
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     bool CanHintPickableObject(std::string widgetName) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    void GoBack() override;
-    bool CanGoBack() override { return false; }
-    void ShowTask() override;
 
     // ---- frame ----
     void RefreshVisuals() override;

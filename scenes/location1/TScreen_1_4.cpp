@@ -21,7 +21,12 @@
 namespace {
 
 constexpr const char* kTextGroup = "screen_1_4";
-constexpr SceneRow kRow = {.name = "Screen_1_4", .textGroup = kTextGroup, .parent = STATE_SCREEN_1_3};
+constexpr SceneRow kRow = {.name = "Screen_1_4",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_3,
+                           .canGoBack = true,
+                           .tasks = SceneTasks::Location1,
+                           .neighbours = {STATE_SCREEN_1_3}};
 constexpr const char* kSceneLayout = "screen\\Screen_1_4\\layout.xml";
 constexpr const char* kDuck = "item_duck";
 constexpr const char* kDuckArea = "duck_area";
@@ -101,15 +106,6 @@ TScreen_1_4::TScreen_1_4() : TSceneScreen(kRow)
 
 void TScreen_1_4::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
 
-void TScreen_1_4::ShowTask() { ShowLocation1Task(); }
-
-std::vector<std::string> TScreen_1_4::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_4", "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
-                                  "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_3});
-}
-
 void TScreen_1_4::Enter()
 {
     EnterSceneHead(MenuListener());
@@ -167,8 +163,6 @@ void TScreen_1_4::OpenSecondPhase()
 }
 
 void TScreen_1_4::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
-
-void TScreen_1_4::GoBack() { GoBackToState(STATE_SCREEN_1_3); }
 
 // ---- clicks and item uses ----
 
@@ -366,7 +360,10 @@ void TScreen_1_4::MoveDuck(float target, bool entering)
 
 TSceneScreen::MemberList TScreen_1_4::Members()
 {
-    return {{"m_bGrassDown", &m_bGrassDown}, {"m_bWash", &m_bWash}, {"m_bDomrkatUsed", &m_bDomrkatUsed}, {"m_bWaterUp", &m_bWaterUp}};
+    return {{"m_bGrassDown", &m_bGrassDown},
+            {"m_bWash", &m_bWash},
+            {"m_bDomrkatUsed", &m_bDomrkatUsed},
+            {"m_bWaterUp", &m_bWaterUp}};
 }
 
 std::vector<TSceneScreen::SavedAnimation> TScreen_1_4::SavedAnimations()

@@ -19,7 +19,12 @@
 
 namespace {
 
-constexpr SceneRow kRow = {.name = "Screen_1_5"};
+constexpr SceneRow kRow = {.name = "Screen_1_5",
+                           .canGoBack = false,
+                           .tasks = SceneTasks::Location1,
+                           .folders = {"screen\\Screen_1_5", "screen\\Screen_1_5\\zoom_1", "screen\\Screen_1_5\\zoom_3",
+                                       "screen\\Puzzle_1_5a"},
+                           .neighbours = {STATE_SCREEN_1_1, STATE_SCREEN_1_6A, STATE_SCREEN_1_6B}};
 
 // The animations whose play state the scene keeps, in the order they are saved, with the end a
 // running one gets back.
@@ -40,7 +45,8 @@ const TSceneScreen::SavedAnimation kSavedAnimations[] = {
 } // namespace
 
 TScreen_1_5::TScreen_1_5()
-    : TSceneScreen(kRow), m_pTrailer105(std::make_unique<TTrailer>(STATE_SCREEN_1_5, 1051, "screen\\Trailer_105", false)),
+    : TSceneScreen(kRow),
+      m_pTrailer105(std::make_unique<TTrailer>(STATE_SCREEN_1_5, 1051, "screen\\Trailer_105", false)),
       m_startBirdFlyAway(MakeCallback(this, &TScreen_1_5::StartBirdFlyAway)),
       m_startTrailer105(MakeCallback(this, &TScreen_1_5::StartTrailer105))
 {
@@ -59,16 +65,6 @@ TScreen_1_5::~TScreen_1_5() = default;
 void TScreen_1_5::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(s15::kTextGroup, text)); }
 
 void TScreen_1_5::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
-
-void TScreen_1_5::ShowTask() { ShowLocation1Task(); }
-
-std::vector<std::string> TScreen_1_5::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_5", "screen\\Screen_1_5\\zoom_1", "screen\\Screen_1_5\\zoom_3",
-                                  "screen\\Puzzle_1_5a", "screen\\minizoomframe", "screen\\zoomframe",
-                                  "screen\\cursor", "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_1, STATE_SCREEN_1_6A, STATE_SCREEN_1_6B});
-}
 
 void TScreen_1_5::Enter()
 {

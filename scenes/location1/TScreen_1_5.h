@@ -35,14 +35,11 @@ public:
     void OnUsableObjectUsed(UsableObject* record) override;
     bool CanHintPickableObject(std::string widgetName) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
     void GoBack() override {}
-    bool CanGoBack() override { return false; }
-    void ShowTask() override;
 
     // ---- frame ----
     void RefreshVisuals() override;

@@ -12,7 +12,13 @@
 namespace {
 
 constexpr const char* kTextGroup = "screen_1_6a";
-constexpr SceneRow kRow = {.name = "Screen_1_6A", .textGroup = kTextGroup, .parent = STATE_SCREEN_1_5};
+constexpr SceneRow kRow = {.name = "Screen_1_6A",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_5,
+                           .canGoBack = true,
+                           .tasks = SceneTasks::Location1,
+                           .folders = {"screen\\Screen_1_6a"},
+                           .neighbours = {STATE_SCREEN_1_5, STATE_SCREEN_1_6B}};
 // The folder is "Screen_1_6a"; the file is asked for with a capital A.
 constexpr const char* kSceneLayout = "screen\\Screen_1_6A\\layout.xml";
 constexpr const char* kMachete = "inventory_machete_dull";
@@ -32,15 +38,6 @@ void TScreen_1_6A::OnPickableObjectClick(hxWidget* widget, PickableObject* recor
 void TScreen_1_6A::OnUsableObjectClick(hxWidget* widget) { THiddenObjectGame::OnUsableObjectClick(widget); }
 
 bool TScreen_1_6A::MakeHint() { return HintHiddenObject(); }
-
-void TScreen_1_6A::ShowTask() { ShowLocation1Task(); }
-
-std::vector<std::string> TScreen_1_6A::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_6a", "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
-                                  "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_5, STATE_SCREEN_1_6B});
-}
 
 void TScreen_1_6A::Enter()
 {
@@ -71,8 +68,6 @@ void TScreen_1_6A::Enter()
 }
 
 void TScreen_1_6A::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
-
-void TScreen_1_6A::GoBack() { GoBackToState(STATE_SCREEN_1_5); }
 
 void TScreen_1_6A::OnAllObjectsFound()
 {

@@ -17,7 +17,14 @@
 namespace {
 
 constexpr const char* kTextGroup = "screen_1_6b";
-constexpr SceneRow kRow = {.name = "Screen_1_6B", .textGroup = kTextGroup, .parent = STATE_SCREEN_1_5};
+constexpr SceneRow kRow = {.name = "Screen_1_6B",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_5,
+                           .canGoBack = true,
+                           .tasks = SceneTasks::Own,
+                           .folders = {"screen\\Screen_1_6b", "screen\\Screen_1_6b\\zoom_1", "screen\\Screen_1_6b\\zoom_2",
+                                       "screen\\Screen_1_6b\\zoom_3"},
+                           .neighbours = {STATE_SCREEN_1_5, STATE_SCREEN_1_9}};
 // The folders are "Screen_1_6b"; the files are asked for with a capital B.
 constexpr const char* kSceneLayout = "screen\\Screen_1_6B\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_6B\\zoom_1\\layout.xml";
@@ -80,14 +87,6 @@ int TScreen_1_6B::GetTargetSound(hxWidget* widget)
     return kTargetSound;
 }
 
-std::vector<std::string> TScreen_1_6B::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_6b", "screen\\Screen_1_6b\\zoom_1", "screen\\Screen_1_6b\\zoom_2",
-                                  "screen\\Screen_1_6b\\zoom_3", "screen\\minizoomframe", "screen\\zoomframe",
-                                  "screen\\cursor", "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_5, STATE_SCREEN_1_9});
-}
-
 void TScreen_1_6B::Enter()
 {
     EnterSceneHead(MenuListener());
@@ -146,8 +145,6 @@ void TScreen_1_6B::Enter()
 void TScreen_1_6B::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
 
 // The way back leads where the back target leads.
-void TScreen_1_6B::GoBack() { GoBackToState(STATE_SCREEN_1_5); }
-
 void TScreen_1_6B::ShowTask()
 {
     const bool posing = (m_bZoom1 && m_bBodySet1) || (m_bZoom2 && m_bBodySet2);

@@ -49,13 +49,10 @@ public:
     void OnTargetClick(hxWidget* widget) override;
     int GetTargetSound(hxWidget* widget) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void GoBack() override;
-    bool CanGoBack() override { return true; }
     void ShowTask() override;
 
     // ---- frame ----

@@ -15,7 +15,11 @@
 namespace {
 
 constexpr const char* kTextGroup = "screen_1_7";
-constexpr SceneRow kRow = {.name = "Screen_1_7", .textGroup = kTextGroup};
+constexpr SceneRow kRow = {.name = "Screen_1_7",
+                           .textGroup = kTextGroup,
+                           .canGoBack = false,
+                           .tasks = SceneTasks::Location1,
+                           .neighbours = {STATE_SCREEN_1_8, STATE_SCREEN_1_3}};
 constexpr const char* kSceneLayout = "screen\\Screen_1_7\\layout.xml";
 constexpr const char* kShip = "screen\\Screen_1_7\\ship.xml";
 constexpr const char* kLeaf = "screen\\Screen_1_7\\leaf.xml";
@@ -54,20 +58,11 @@ TScreen_1_7::TScreen_1_7() : TSceneScreen(kRow)
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-void TScreen_1_7::ShowTask() { ShowLocation1Task(); }
-
 // The hint button only talks here: no animal is ever pointed out, and no charge is spent.
 bool TScreen_1_7::MakeHint()
 {
     ShowComment("I can enjoy looking on rare animals here and get more hints.");
     return false;
-}
-
-std::vector<std::string> TScreen_1_7::ListResourceFolders(bool withNeighbours)
-{
-    const std::vector<std::string> own = {"screen\\Screen_1_7", "screen\\minizoomframe", "screen\\zoomframe",
-                                          "screen\\cursor", "screen\\inventory"};
-    return FoldersWithNeighbours(own, withNeighbours, {STATE_SCREEN_1_8, STATE_SCREEN_1_3});
 }
 
 void TScreen_1_7::Enter()

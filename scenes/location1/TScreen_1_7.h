@@ -25,15 +25,12 @@ public:
     void OnTargetClick(hxWidget*) override {}
     void OnHiddenObjectClick(const std::string& widgetName) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     void GoBack() override;
-    bool CanGoBack() override { return false; }
-    void ShowTask() override;
 
     // ---- frame ----
     // The ship has arrived: on to scene 1_8, whatever is left to find.

@@ -17,7 +17,13 @@
 namespace {
 
 constexpr const char* kTextGroup = "screen_1_8";
-constexpr SceneRow kRow = {.name = "Screen_1_8", .textGroup = kTextGroup, .parent = STATE_SCREEN_1_3};
+constexpr SceneRow kRow = {.name = "Screen_1_8",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_3,
+                           .canGoBack = true,
+                           .tasks = SceneTasks::Own,
+                           .folders = {"screen\\Screen_1_8", "screen\\Puzzle_1_8a"},
+                           .neighbours = {STATE_SCREEN_1_10, STATE_SCREEN_1_3}};
 constexpr const char* kSceneLayout = "screen\\Screen_1_8\\layout.xml";
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_1_8a\\layout.xml";
 constexpr const char* kZoom4Layout = "screen\\Screen_1_8\\Zoom_4\\layout.xml";
@@ -78,13 +84,6 @@ void TScreen_1_8::PointAt(const char* widget, const char* text)
     if (THintManager* hints = HintManager())
         hints->ShowHintEffectOnNamedWidget(widget);
     ShowComment(text);
-}
-
-std::vector<std::string> TScreen_1_8::ListResourceFolders(bool withNeighbours)
-{
-    const std::vector<std::string> own = {"screen\\Screen_1_8", "screen\\Puzzle_1_8a", "screen\\minizoomframe",
-                                          "screen\\zoomframe", "screen\\cursor", "screen\\inventory"};
-    return FoldersWithNeighbours(own, withNeighbours, {STATE_SCREEN_1_10, STATE_SCREEN_1_3});
 }
 
 void TScreen_1_8::Enter()
@@ -156,8 +155,6 @@ void TScreen_1_8::Update()
         if (trailer)
             trailer->Update();
 }
-
-void TScreen_1_8::GoBack() { GoBackToState(STATE_SCREEN_1_3); }
 
 // ---- targets ----
 

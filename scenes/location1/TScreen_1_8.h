@@ -37,13 +37,10 @@ public:
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void GoBack() override;
-    bool CanGoBack() override { return true; }
     void ShowTask() override;
 
     // ---- frame ----

@@ -17,7 +17,14 @@
 namespace {
 
 constexpr const char* kTextGroup = "screen_1_9";
-constexpr SceneRow kRow = {.name = "Screen_1_9", .textGroup = kTextGroup, .parent = STATE_SCREEN_1_6B};
+constexpr SceneRow kRow = {.name = "Screen_1_9",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_6B,
+                           .canGoBack = false,
+                           .tasks = SceneTasks::Own,
+                           .folders = {"screen\\Screen_1_9", "screen\\Screen_1_9\\zoom_1",
+                                       "screen\\Screen_1_9\\zoom_2"},
+                           .neighbours = {STATE_SCREEN_1_6B}};
 constexpr const char* kSceneLayout = "screen\\Screen_1_9\\layout.xml";
 constexpr const char* kTrailerLayout = "Screen\\Trailer0109A\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_9\\Zoom_1\\layout.xml";
@@ -75,7 +82,8 @@ bool BadgeOpenToFind(const std::vector<HiddenObject>& objects)
 
 // The trailers do not clear the screen, so the state they are given is never used.
 TScreen_1_9::TScreen_1_9()
-    : TSceneScreen(kRow), m_pTrailerEnd1(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1091, "screen\\Trailer_1_end1", false)),
+    : TSceneScreen(kRow),
+      m_pTrailerEnd1(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1091, "screen\\Trailer_1_end1", false)),
       m_pTrailerEnd2(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1092, "screen\\Trailer_1_end2", false)),
       m_pTrailerEnd3(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1093, "screen\\Trailer_1_end3", false)),
       m_pOnTrailer2End(MakeCallback(this, &TScreen_1_9::StartEndTrailer3)),
@@ -91,13 +99,6 @@ TScreen_1_9::TScreen_1_9()
 TScreen_1_9::~TScreen_1_9() = default;
 
 void TScreen_1_9::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
-std::vector<std::string> TScreen_1_9::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_9", "screen\\Screen_1_9\\zoom_1", "screen\\Screen_1_9\\zoom_2",
-                                  "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor", "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_6B});
-}
 
 void TScreen_1_9::Enter()
 {
@@ -159,8 +160,6 @@ void TScreen_1_9::Update()
         if (trailer)
             trailer->Update();
 }
-
-void TScreen_1_9::GoBack() { GoBackToState(STATE_SCREEN_1_6B); }
 
 void TScreen_1_9::ShowTask()
 {

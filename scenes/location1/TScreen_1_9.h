@@ -33,14 +33,11 @@ public:
     void OnUsableObjectUsed(UsableObject* record) override;
     void OnTaskObjectFound(std::string taskItemName) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    void GoBack() override;
-    bool CanGoBack() override { return false; }
     void ShowTask() override;
 
     // ---- frame ----

@@ -21,9 +21,6 @@ struct Location2Row {
     const char* mainLayout = nullptr;
     // The effect looped behind it.
     int backgroundLoop = 0;
-    bool canGoBack = false;
-    // GoBack names the parent's folders first.
-    bool listParentFolders = false;
 };
 
 class TLocation2Screen : public TSceneScreen, public TSceneFlags {
@@ -33,14 +30,10 @@ public:
     // ---- THiddenObjectGame ----
     bool MakeHint() override { return HintHiddenObject(); }
     void OnObjectClick(void* info) override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override { UpdateStencils(); }
-    void GoBack() override;
-    bool CanGoBack() override { return m_row.canGoBack; }
-    void ShowTask() override;
 
     // ---- TSceneFlags: the flags the screen owns, by their saved names ----
     int GetSceneFlag(const char* key) const override;

@@ -17,12 +17,17 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "puzzle_2_1a";
 const Location2Row kRow = {
-    .scene = {.name = "Puzzle_2_1A", .textGroup = "puzzle_2_1a", .parent = STATE_SCREEN_3_3, .wholeHud = false},
+    .scene = {.name = "Puzzle_2_1A",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_3_3,
+              .canGoBack = true,
+              .listParentFolders = true,
+              .wholeHud = false,
+              .tasks = SceneTasks::Location2},
     .mainLayout = "screen\\Puzzle_2_1A\\layout.xml",
     .backgroundLoop = 0,
-    .canGoBack = true,
-    .listParentFolders = true,
 };
 
 constexpr const char* kLightning = "screen\\Puzzle_2_1A\\lightening.xml";

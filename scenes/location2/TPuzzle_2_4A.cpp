@@ -17,12 +17,17 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "puzzle_2_4a";
 const Location2Row kRow = {
-    .scene = {.name = "Puzzle_2_4A", .textGroup = "puzzle_2_4a", .parent = STATE_SCREEN_2_4, .wholeHud = true},
+    .scene = {.name = "Puzzle_2_4A",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_2_4,
+              .canGoBack = true,
+              .listParentFolders = true,
+              .wholeHud = true,
+              .tasks = SceneTasks::Location2},
     .mainLayout = "screen\\Puzzle_2_4A\\layout.xml",
     .backgroundLoop = 0,
-    .canGoBack = true,
-    .listParentFolders = true,
 };
 
 constexpr const char* kSkipCallback = "p_2_4a_skip";
@@ -40,7 +45,7 @@ constexpr int kHandCursor = 14;
 
 THintManager* HintManager() { return gGameApp ? gGameApp->m_HintManager.get() : nullptr; }
 
-void Say(const char* text) { ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, text)); }
+void Say(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
 
 } // namespace
 
@@ -207,7 +212,7 @@ bool TPuzzle_2_4A::MakeHint()
 void TPuzzle_2_4A::ShowTask()
 {
     if (THintWindow* window = GameHintWindow())
-        window->ShowTaskWindow({gLocTable.Get(kRow.scene.textGroup, "I should force all barrels to rotate with certain "
+        window->ShowTaskWindow({gLocTable.Get(kTextGroup, "I should force all barrels to rotate with certain "
                                                               "speed simultaneously to unlock the lock...")},
                                true);
 }

@@ -17,12 +17,17 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "puzzle_2_6b";
 const Location2Row kRow = {
-    .scene = {.name = "Puzzle_2_6B", .textGroup = "puzzle_2_6b", .parent = STATE_SCREEN_2_6, .wholeHud = true},
+    .scene = {.name = "Puzzle_2_6B",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_2_6,
+              .canGoBack = true,
+              .listParentFolders = false,
+              .wholeHud = true,
+              .tasks = SceneTasks::Location2},
     .mainLayout = "screen\\Puzzle_2_6B\\layout.xml",
     .backgroundLoop = 0,
-    .canGoBack = true,
-    .listParentFolders = false,
 };
 
 constexpr const char* kSkipCallback = "p_2_6b_skip";
@@ -111,7 +116,7 @@ void TPuzzle_2_6B::AfterEntry()
 void TPuzzle_2_6B::ShowTask()
 {
     if (THintWindow* window = GameHintWindow())
-        window->ShowTaskWindow({gLocTable.Get(kRow.scene.textGroup, "Help the lotus sprout make its way to the lake. At "
+        window->ShowTaskWindow({gLocTable.Get(kTextGroup, "Help the lotus sprout make its way to the lake. At "
                                                               "night you will see a beauty lotus flower.")},
                                false);
 }
@@ -164,11 +169,11 @@ void TPuzzle_2_6B::OnTargetClick(hxWidget* widget)
     }
     if (name == kLever) {
         if (m_bFlowerVisible)
-            ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, "It seems I have already succeeded..."));
+            ShowHintWindowText(gLocTable.Get(kTextGroup, "It seems I have already succeeded..."));
         else if (m_bBirdCoin && m_bMonkCoin)
             m_bLeverHeld = true;
         else
-            ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, "It seems some coin is missing in the device..."));
+            ShowHintWindowText(gLocTable.Get(kTextGroup, "It seems some coin is missing in the device..."));
     } else if (name == "puzzle26b_goto_back") {
         if (HeldItemFor(*this, {}) == ItemOnTarget::None)
             FadeOutToState(STATE_SCREEN_2_6);
@@ -201,7 +206,7 @@ void TPuzzle_2_6B::OnSlotClick(int slot)
     std::string held;
     switch (HeldItemFor(*this, {"inventory_coin_bird", "inventory_coin_monk"}, &held)) {
     case ItemOnTarget::None:
-        ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, "It seems some coin is missing here..."));
+        ShowHintWindowText(gLocTable.Get(kTextGroup, "It seems some coin is missing here..."));
         return;
     case ItemOnTarget::Wrong:
         return;
@@ -308,7 +313,7 @@ void TPuzzle_2_6B::OnPickableObjectClick(hxWidget* widget, PickableObject* recor
 {
     if (record && record->invWidgetName == "inventory_lotos") {
         m_bPuzzleDone = true;
-        ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, "It seems I am done here..."));
+        ShowHintWindowText(gLocTable.Get(kTextGroup, "It seems I am done here..."));
         if (THintManager* manager = HintManager())
             manager->EndSkipMode();
         RefreshVisuals();
@@ -322,7 +327,7 @@ bool TPuzzle_2_6B::MakeHint()
                        : !m_bMonkCoin ? "I need to find and set monk coin to this machine..."
                        : !m_bPuzzleDone ? "I need to set coins in correct order and use lever to start device..."
                                         : "Everything is done here...";
-    ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, text));
+    ShowHintWindowText(gLocTable.Get(kTextGroup, text));
     return true;
 }
 

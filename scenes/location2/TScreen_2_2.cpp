@@ -23,12 +23,17 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_2_2";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_2", .textGroup = "screen_2_2", .parent = STATE_NONE, .wholeHud = true},
+    .scene = {.name = "Screen_2_2",
+              .textGroup = kTextGroup,
+              .parent = STATE_NONE,
+              .canGoBack = false,
+              .listParentFolders = false,
+              .wholeHud = true,
+              .tasks = SceneTasks::Location2},
     .mainLayout = "screen\\screen_2_2\\layout.xml",
     .backgroundLoop = 66,
-    .canGoBack = false,
-    .listParentFolders = false,
 };
 
 constexpr const char* kSceneObjects = "screen\\screen_2_2\\scenario objects\\layout.xml";
@@ -61,7 +66,7 @@ constexpr int kMusicSearch = 3;
 
 const SceneView kZoom1 = {false, kZoomLayout, "puzzle_a_blur2_2", 0.0f, 0.0f, 0, kCloseCallback};
 
-const char* Text(const char* text) { return gLocTable.Get(kRow.scene.textGroup, text); }
+const char* Text(const char* text) { return gLocTable.Get(kTextGroup, text); }
 
 void Say(const char* text)
 {

@@ -18,12 +18,17 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_2_3";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_3", .textGroup = "screen_2_3", .parent = STATE_SCREEN_2_2, .wholeHud = true},
+    .scene = {.name = "Screen_2_3",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_2_2,
+              .canGoBack = true,
+              .listParentFolders = true,
+              .wholeHud = true,
+              .tasks = SceneTasks::Location2},
     .mainLayout = "screen\\Screen_2_3\\layout.xml",
     .backgroundLoop = 66,
-    .canGoBack = true,
-    .listParentFolders = true,
 };
 
 constexpr const char* kZoom1Layout = "screen\\Screen_2_3\\zoom_1\\layout.xml";
@@ -64,7 +69,7 @@ constexpr int kHandCursor = 14;
 constexpr int kWolfSound = 73;
 constexpr int kCutSceneTrack = 4;
 
-const char* Text(const char* key) { return gLocTable.Get(kRow.scene.textGroup, key); }
+const char* Text(const char* key) { return gLocTable.Get(kTextGroup, key); }
 
 bool RedChalkPicked()
 {

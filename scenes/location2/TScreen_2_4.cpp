@@ -16,12 +16,17 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_2_4";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_4", .textGroup = "screen_2_4", .parent = STATE_SCREEN_2_9, .wholeHud = true},
+    .scene = {.name = "Screen_2_4",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_2_9,
+              .canGoBack = true,
+              .listParentFolders = true,
+              .wholeHud = true,
+              .tasks = SceneTasks::Location2},
     .mainLayout = "screen\\Screen_2_4\\layout.xml",
     .backgroundLoop = 66,
-    .canGoBack = true,
-    .listParentFolders = true,
 };
 
 constexpr const char* kZoom1Layout = "screen\\Screen_2_4\\zoom_1\\layout.xml";
@@ -66,7 +71,7 @@ struct Note {
 };
 constexpr Note kNotes[] = {{92, "Note A#"}, {93, "Note B#"}, {94, "Note D#"}, {95, "Note E#"}, {96, "Note G#"}};
 
-const char* Text(const char* key) { return gLocTable.Get(kRow.scene.textGroup, key); }
+const char* Text(const char* key) { return gLocTable.Get(kTextGroup, key); }
 void Say(const char* key) { ShowHintWindowText(Text(key)); }
 
 bool WindmillSolved()

@@ -14,12 +14,17 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_2_5";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_5", .textGroup = "screen_2_5", .parent = STATE_NONE, .wholeHud = true},
+    .scene = {.name = "Screen_2_5",
+              .textGroup = kTextGroup,
+              .parent = STATE_NONE,
+              .canGoBack = true,
+              .listParentFolders = false,
+              .wholeHud = true,
+              .tasks = SceneTasks::Location2},
     .mainLayout = "screen\\Screen_2_5\\layout.xml",
     .backgroundLoop = 66,
-    .canGoBack = true,
-    .listParentFolders = false,
 };
 
 constexpr const char* kZoom1Layout = "screen\\Screen_2_5\\zoom_1\\layout.xml";
@@ -70,7 +75,7 @@ constexpr const char* kStatueObjects[][2] = {
     {"Windmill", "zoom1_i_windmill"},
 };
 
-const char* Text(const char* key) { return gLocTable.Get(kRow.scene.textGroup, key); }
+const char* Text(const char* key) { return gLocTable.Get(kTextGroup, key); }
 
 void SetLayoutProperty(const char* layout, const char* property, const char* value)
 {

@@ -15,12 +15,17 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_2_6";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_6", .textGroup = "screen_2_6", .parent = STATE_SCREEN_2_4, .wholeHud = true},
+    .scene = {.name = "Screen_2_6",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_2_4,
+              .canGoBack = true,
+              .listParentFolders = true,
+              .wholeHud = true,
+              .tasks = SceneTasks::Location2},
     .mainLayout = "screen\\Screen_2_6\\layout.xml",
     .backgroundLoop = kNoBackgroundLoop,
-    .canGoBack = true,
-    .listParentFolders = true,
 };
 
 constexpr const char* kMazeLayout = "screen\\Puzzle_2_6A\\layout.xml";
@@ -80,7 +85,7 @@ TScreen_2_6::TScreen_2_6() : TLocation2Screen(kRow)
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-void TScreen_2_6::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, text)); }
+void TScreen_2_6::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
 
 Location2Entry TScreen_2_6::Entry()
 {
@@ -137,7 +142,7 @@ void TScreen_2_6::ShowTask()
     }
     if (THintWindow* window = GameHintWindow())
         window->ShowTaskWindow(
-            {gLocTable.Get(kRow.scene.textGroup, "Move the mouse through all red chalks in maze without crossing its own path.")},
+            {gLocTable.Get(kTextGroup, "Move the mouse through all red chalks in maze without crossing its own path.")},
             false);
 }
 

@@ -15,12 +15,17 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_2_7";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_7", .textGroup = "screen_2_7", .parent = STATE_NONE, .wholeHud = true},
+    .scene = {.name = "Screen_2_7",
+              .textGroup = kTextGroup,
+              .parent = STATE_NONE,
+              .canGoBack = false,
+              .listParentFolders = false,
+              .wholeHud = true,
+              .tasks = SceneTasks::Location2},
     .mainLayout = "screen\\screen_2_7\\layout.xml",
     .backgroundLoop = 66,
-    .canGoBack = false,
-    .listParentFolders = false,
 };
 
 constexpr const char* kSkipCallback = "S27_SKIP";
@@ -106,7 +111,7 @@ void TScreen_2_7::ShowTask()
 {
     if (THintWindow* window = GameHintWindow())
         window->ShowTaskWindow(
-            {gLocTable.Get(kRow.scene.textGroup, "I need to set all parts on their place to make a working cross-bow...")},
+            {gLocTable.Get(kTextGroup, "I need to set all parts on their place to make a working cross-bow...")},
             true);
 }
 

@@ -18,12 +18,17 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_2_8";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_8", .textGroup = "screen_2_8", .parent = STATE_NONE, .wholeHud = true},
+    .scene = {.name = "Screen_2_8",
+              .textGroup = kTextGroup,
+              .parent = STATE_NONE,
+              .canGoBack = false,
+              .listParentFolders = false,
+              .wholeHud = true,
+              .tasks = SceneTasks::Location2},
     .mainLayout = "screen\\Screen_2_8\\layout.xml",
     .backgroundLoop = 0,
-    .canGoBack = false,
-    .listParentFolders = false,
 };
 
 constexpr const char* kZoom1Layout = "screen\\Screen_2_8\\zoom_1\\layout.xml";
@@ -145,7 +150,7 @@ TScreen_2_8::TScreen_2_8()
 
 TScreen_2_8::~TScreen_2_8() = default;
 
-void TScreen_2_8::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, text)); }
+void TScreen_2_8::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
 
 std::vector<std::string> TScreen_2_8::ListResourceFolders(bool withNeighbours)
 {

@@ -11,12 +11,17 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_2_9";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_9", .textGroup = "screen_2_9", .parent = STATE_SCREEN_2_2, .wholeHud = true},
+    .scene = {.name = "Screen_2_9",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_2_2,
+              .canGoBack = true,
+              .listParentFolders = true,
+              .wholeHud = true,
+              .tasks = SceneTasks::Location2},
     .mainLayout = "screen\\Screen_2_9\\layout.xml",
     .backgroundLoop = 0,
-    .canGoBack = true,
-    .listParentFolders = true,
 };
 
 // The ways on, with the cursor each shows.
@@ -78,7 +83,7 @@ bool TScreen_2_9::MakeHint()
     TLocation2Hint* location = GameLocation2Hint();
     const auto pointAt = [this](const char* way) {
         return [this, way] {
-            ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, kExploreText));
+            ShowHintWindowText(gLocTable.Get(kTextGroup, kExploreText));
             const SceneViewOrigin at = ViewOriginAtCentre(way);
             if (m_pHint && at.layer >= 0)
                 m_pHint->ShowHintEffect(static_cast<int>(at.x), static_cast<int>(at.y), at.layer);

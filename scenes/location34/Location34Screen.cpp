@@ -23,19 +23,14 @@ void EmptyFinalAction()
 
 } // namespace
 
-TLocation34Screen::TLocation34Screen(const Location34Row& row) : TSceneScreen(row.scene), m_row(row), m_pMapPiece(MapPieceOf(row.state)) {}
+TLocation34Screen::TLocation34Screen(const Location34Row& row)
+    : TSceneScreen(row.scene), m_row(row), m_pMapPiece(MapPieceOf(row.state))
+{
+}
 
 void TLocation34Screen::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
 
 void TLocation34Screen::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
-
-// The names only: nothing loads them ahead yet.
-std::vector<std::string> TLocation34Screen::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({SceneFolder(m_row), "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
-                                  "screen\\inventory"},
-                                 withNeighbours, m_row.neighbours);
-}
 
 void TLocation34Screen::Enter()
 {
@@ -97,20 +92,6 @@ bool TLocation34Screen::OnMouseDown(int x, int y, int button, int clickCount)
     if (m_pMapPiece && TryLayMapPiece(*this, *m_pMapPiece, m_bMapUsed) && m_pMapPiece->refresh)
         RefreshVisuals();
     return StripMouseDown(*this, x, y, button, clickCount);
-}
-
-void TLocation34Screen::GoBack()
-{
-    if (m_row.scene.parent != STATE_NONE)
-        GoBackToState(m_row.scene.parent, true);
-}
-
-void TLocation34Screen::ShowTask()
-{
-    if (m_row.tasks == SceneTasks::Location3)
-        ShowLocation3Task();
-    else if (m_row.tasks == SceneTasks::Location4)
-        ShowLocation4Task();
 }
 
 int TLocation34Screen::GetSceneFlag(const char* key) const { return MemberFlag(key); }

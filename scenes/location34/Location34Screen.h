@@ -21,9 +21,6 @@
 
 struct MapPiece;
 
-// The task list a scene shows.
-enum class SceneTasks { Location3, Location4, Own };
-
 // A scene's row of the locations' table.
 struct Location34Row {
     SceneRow scene;
@@ -38,9 +35,6 @@ struct Location34Row {
     bool zoomFrames = false;
     // Every folder is named on entry, with the neighbours'.
     bool namesFoldersOnEntry = false;
-    SceneTasks tasks = SceneTasks::Own;
-    // The scenes whose folders follow this one's (STATE_NONE ends the list).
-    GameState neighbours[3] = {};
 };
 
 class TLocation34Screen : public TSceneScreen, public TSceneFlags {
@@ -51,15 +45,11 @@ public:
     bool MakeHint() override { return HintHiddenObject(); }
     void OnObjectClick(void* info) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    void GoBack() override;
-    bool CanGoBack() override { return m_row.scene.parent != STATE_NONE; }
-    void ShowTask() override;
 
     // ---- TSceneFlags: the saved members by name (a text counts 1 once noted) ----
     int GetSceneFlag(const char* key) const override;

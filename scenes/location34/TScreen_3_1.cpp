@@ -18,16 +18,21 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_3_1";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_3_1", .textGroup = "screen_3_1", .parent = STATE_SCREEN_3_3},
+    .scene = {.name = "Screen_3_1",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_3_3,
+              .canGoBack = true,
+              .listParentFolders = true,
+              .tasks = SceneTasks::Location3,
+              .neighbours = {STATE_SCREEN_3_2, STATE_SCREEN_3_3}},
     .state = STATE_SCREEN_3_1,
     .mainLayout = "screen\\Screen_3_1\\layout.xml",
     .hintCount = 3,
     .finalActionBeforeRestore = false,
     .zoomFrames = true,
     .namesFoldersOnEntry = true,
-    .tasks = SceneTasks::Location3,
-    .neighbours = {STATE_SCREEN_3_2, STATE_SCREEN_3_3},
 };
 
 constexpr const char* kZoom1Layout = "screen\\Screen_3_1\\zoom_1\\layout.xml";
@@ -120,7 +125,7 @@ TScreen_3_1::TScreen_3_1()
                                         &TScreen_3_1::OnZoom3Close};
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
     for (const auto& step : kTutorial)
-        m_tutorialSteps.push_back({gLocTable.Get(kRow.scene.textGroup, step[0]), step[1]});
+        m_tutorialSteps.push_back({gLocTable.Get(kTextGroup, step[0]), step[1]});
 }
 
 // The tutorial window must not keep the skip end this scene owns.
@@ -163,7 +168,7 @@ std::unique_ptr<ThxFunctorBase> TScreen_3_1::SavedAnimationEnd(const std::string
     return nullptr;
 }
 
-void TScreen_3_1::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, text)); }
+void TScreen_3_1::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
 
 // ---- entry ----
 
@@ -291,7 +296,7 @@ void TScreen_3_1::OnOpeningTrailerEnd(void*)
     SlideSceneHudIn();
     AddOpeningRecords();
     if (gGameApp && gGameApp->m_pDlgYN)
-        gGameApp->m_pDlgYN->Show(2, gLocTable.Get(kRow.scene.textGroup, "Main game elements will be shown to you."),
+        gGameApp->m_pDlgYN->Show(2, gLocTable.Get(kTextGroup, "Main game elements will be shown to you."),
                                  m_pOnYes.get(), m_pOnNo.get());
 }
 
@@ -351,7 +356,7 @@ void TScreen_3_1::ShowZoom1(bool open, bool animated)
         return;
     if (open) {
         m_strPasswordHint7 =
-            gLocTable.Get(kRow.scene.textGroup, "The number I've seen on pipe near the plane means something.");
+            gLocTable.Get(kTextGroup, "The number I've seen on pipe near the plane means something.");
         UnhidePickableObject("zoom_1_drum");
     } else {
         if (IsSceneAnimationPlaying(kValve))

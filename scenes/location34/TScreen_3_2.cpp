@@ -17,16 +17,21 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_3_2";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_3_2", .textGroup = "screen_3_2", .parent = STATE_SCREEN_3_1},
+    .scene = {.name = "Screen_3_2",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_3_1,
+              .canGoBack = true,
+              .listParentFolders = true,
+              .tasks = SceneTasks::Location3,
+              .neighbours = {STATE_SCREEN_3_1}},
     .state = STATE_SCREEN_3_2,
     .mainLayout = "screen\\Screen_3_2\\layout.xml",
     .hintCount = 3,
     .finalActionBeforeRestore = true,
     .zoomFrames = false,
     .namesFoldersOnEntry = false,
-    .tasks = SceneTasks::Location3,
-    .neighbours = {STATE_SCREEN_3_1},
 };
 
 constexpr const char* kBackground[] = {"screen\\Screen_3_2\\leaf.xml", "screen\\Screen_3_2\\rays.xml",
@@ -56,7 +61,7 @@ constexpr float kLongestStep = 0.1f;
 constexpr int kSightRight = 200;
 constexpr int kSightAbove = 250;
 
-const char* Text(const char* key) { return gLocTable.Get(kRow.scene.textGroup, key); }
+const char* Text(const char* key) { return gLocTable.Get(kTextGroup, key); }
 
 // The five messages in the order the player meets them: the text and the widget it points at.
 constexpr const char* kTutorial[][2] = {

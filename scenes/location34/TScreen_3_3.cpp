@@ -19,16 +19,21 @@ using namespace s33;
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_3_3";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_3_3", .textGroup = "screen_3_3", .parent = STATE_SCREEN_3_1},
+    .scene = {.name = "Screen_3_3",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_3_1,
+              .canGoBack = true,
+              .listParentFolders = true,
+              .tasks = SceneTasks::Own,
+              .neighbours = {STATE_SCREEN_3_1, STATE_SCREEN_3_4, STATE_SCREEN_3_5}},
     .state = STATE_SCREEN_3_3,
     .mainLayout = "screen\\screen_3_3\\layout.xml",
     .hintCount = 5,
     .finalActionBeforeRestore = true,
     .zoomFrames = true,
     .namesFoldersOnEntry = false,
-    .tasks = SceneTasks::Own,
-    .neighbours = {STATE_SCREEN_3_1, STATE_SCREEN_3_4, STATE_SCREEN_3_5},
 };
 
 constexpr int kAmbientLoop = 0;
@@ -103,7 +108,7 @@ void TScreen_3_3::AddRecords()
 {
     for (const char* name : {"*1", "*2", "*3", "*4"})
         AddHiddenObject(name, kSearchFiller, 0, "", true, true, false, false);
-    const std::string part = LOC_GET_SCRSTRING("screen_3_3", "Instruction Part");
+    const std::string part = LOC_GET_SCRSTRING(kTextGroup, "Instruction Part");
     for (int i = 1; i <= kInstructionParts; ++i)
         AddHiddenObject(part, "m_p" + std::to_string(i), 0, "", true, true, false, false);
     ShowObjectList();
@@ -275,7 +280,7 @@ void TScreen_3_3::OnPickableObjectClick(hxWidget* widget, PickableObject* record
     const std::string item = record ? record->invWidgetName : std::string();
     if (item == kShovelItem && !m_bHole) {
         if (m_iTrashRemovedCnt < kTrashToFreeShovel) {
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "I can't take shovel due to trash..."));
+            ShowSceneText(LOC_GET_SCRSTRING(kTextGroup, "I can't take shovel due to trash..."));
             return;
         }
         m_bShovelFound = true;

@@ -18,16 +18,21 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_3_5";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_3_5", .textGroup = "screen_3_5", .parent = STATE_SCREEN_3_3},
+    .scene = {.name = "Screen_3_5",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_3_3,
+              .canGoBack = true,
+              .listParentFolders = true,
+              .tasks = SceneTasks::Own,
+              .neighbours = {STATE_SCREEN_3_3}},
     .state = STATE_SCREEN_3_5,
     .mainLayout = "screen\\screen_3_5\\layout.xml",
     .hintCount = 5,
     .finalActionBeforeRestore = false,
     .zoomFrames = true,
     .namesFoldersOnEntry = false,
-    .tasks = SceneTasks::Own,
-    .neighbours = {STATE_SCREEN_3_3},
 };
 
 constexpr const char* kLoops[] = {
@@ -71,7 +76,7 @@ bool Holds(const THiddenObjectGame& game, const char* item)
 
 namespace mine {
 
-const char* Text(const char* text) { return gLocTable.Get(kRow.scene.textGroup, text); }
+const char* Text(const char* text) { return gLocTable.Get(kTextGroup, text); }
 
 void Say(const char* text)
 {

@@ -15,19 +15,23 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_3_6";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_3_6", .textGroup = "screen_3_6", .parent = STATE_SCREEN_3_5},
+    .scene = {.name = "Screen_3_6",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_3_5,
+              .canGoBack = true,
+              .listParentFolders = true,
+              .tasks = SceneTasks::Own,
+              .neighbours = {STATE_SCREEN_3_5}},
     .state = STATE_SCREEN_3_6,
     .mainLayout = "screen\\Screen_3_6\\layout.xml",
     .hintCount = 3,
     .finalActionBeforeRestore = false,
     .zoomFrames = true,
     .namesFoldersOnEntry = false,
-    .tasks = SceneTasks::Own,
-    .neighbours = {STATE_SCREEN_3_5},
 };
 
-constexpr const char* kGroup = "screen_3_6";
 constexpr const char* kCutSceneLayout = "Screen\\Trailer0306A\\layout.xml";
 constexpr const char* kCutSceneStart = "Screen\\Trailer0306A\\Start.xml";
 constexpr const char* kCutSceneLoop = "Screen\\Trailer0306A\\loop1.xml";
@@ -99,7 +103,7 @@ TScreen_3_6::TScreen_3_6()
 
 TScreen_3_6::~TScreen_3_6() = default;
 
-void TScreen_3_6::ShowComment(const char* text) { ShowHintWindowText(LOC_GET_SCRSTRING(kGroup, text)); }
+void TScreen_3_6::ShowComment(const char* text) { ShowHintWindowText(LOC_GET_SCRSTRING(kTextGroup, text)); }
 
 bool TScreen_3_6::BasReliefComplete() const
 {
@@ -354,7 +358,7 @@ void TScreen_3_6::ShowTask()
     }
     if (THintWindow* window = GameHintWindow())
         window->ShowTaskWindow(
-            {LOC_GET_SCRSTRING(kGroup, "I need to make steps in the right order to reach the Quorvane...")}, false);
+            {LOC_GET_SCRSTRING(kTextGroup, "I need to make steps in the right order to reach the Quorvane...")}, false);
 }
 
 void TScreen_3_6::RefreshVisuals()

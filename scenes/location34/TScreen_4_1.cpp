@@ -14,16 +14,21 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_4_1";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_4_1", .textGroup = "screen_4_1", .parent = STATE_NONE},
+    .scene = {.name = "Screen_4_1",
+              .textGroup = kTextGroup,
+              .parent = STATE_NONE,
+              .canGoBack = false,
+              .listParentFolders = true,
+              .tasks = SceneTasks::Location4,
+              .neighbours = {STATE_SCREEN_4_2, STATE_SCREEN_4_4}},
     .state = STATE_SCREEN_4_1,
     .mainLayout = "screen\\Screen_4_1\\layout.xml",
     .hintCount = 5,
     .finalActionBeforeRestore = false,
     .zoomFrames = true,
     .namesFoldersOnEntry = true,
-    .tasks = SceneTasks::Location4,
-    .neighbours = {STATE_SCREEN_4_2, STATE_SCREEN_4_4},
 };
 
 constexpr int kZoomCount = 5;
@@ -69,7 +74,7 @@ constexpr const char* kPaperDown = "screen\\screen_4_1\\paper_fall.xml";
 constexpr const char* kMaskOpening = "screen\\screen_4_1\\zoom_4\\mask_opening.xml";
 constexpr const char* kDoorOpen = "screen\\screen_4_1\\zoom_3\\door_open.xml";
 
-void Say(const char* key) { ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, key)); }
+void Say(const char* key) { ShowHintWindowText(gLocTable.Get(kTextGroup, key)); }
 
 const char* Shown(bool shown) { return shown ? "0xffffffff" : "0x00000000"; }
 

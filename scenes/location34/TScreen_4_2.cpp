@@ -17,16 +17,21 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_4_2";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_4_2", .textGroup = "screen_4_2", .parent = STATE_SCREEN_4_1},
+    .scene = {.name = "Screen_4_2",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_4_1,
+              .canGoBack = true,
+              .listParentFolders = true,
+              .tasks = SceneTasks::Own,
+              .neighbours = {STATE_SCREEN_4_1}},
     .state = STATE_SCREEN_4_2,
     .mainLayout = "screen\\Screen_4_2\\layout.xml",
     .hintCount = 3,
     .finalActionBeforeRestore = false,
     .zoomFrames = true,
     .namesFoldersOnEntry = true,
-    .tasks = SceneTasks::Own,
-    .neighbours = {STATE_SCREEN_4_1},
 };
 
 constexpr const char* kZoom1Layout = "screen\\Screen_4_2\\zoom_1\\layout.xml";
@@ -167,7 +172,7 @@ std::vector<std::string> TScreen_4_2::ListResourceFolders(bool withNeighbours)
     return own;
 }
 
-void TScreen_4_2::Say(const char* key) const { ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, key)); }
+void TScreen_4_2::Say(const char* key) const { ShowHintWindowText(gLocTable.Get(kTextGroup, key)); }
 
 // ---- the state element ----
 
@@ -338,7 +343,7 @@ void TScreen_4_2::ShowTask()
 {
     if (m_bZoom1 && AreAllBooksPlaced() && gGameApp && gGameApp->m_HintWindow) {
         gGameApp->m_HintWindow->ShowTaskWindow(
-            {gLocTable.Get(kRow.scene.textGroup,
+            {gLocTable.Get(kTextGroup,
                            "The books must be set in correct order so that line on the back of the books is "
                            "continuous...")},
             false);

@@ -9,16 +9,21 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_4_3";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_4_3", .textGroup = "screen_4_3", .parent = STATE_SCREEN_4_4},
+    .scene = {.name = "Screen_4_3",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_4_4,
+              .canGoBack = true,
+              .listParentFolders = true,
+              .tasks = SceneTasks::Location4,
+              .neighbours = {STATE_SCREEN_4_4}},
     .state = STATE_SCREEN_4_3,
     .mainLayout = "screen\\Screen_4_3\\layout.xml",
     .hintCount = 0,
     .finalActionBeforeRestore = false,
     .zoomFrames = true,
     .namesFoldersOnEntry = true,
-    .tasks = SceneTasks::Location4,
-    .neighbours = {STATE_SCREEN_4_4},
 };
 
 constexpr const char* kLight = "screen\\Screen_4_3\\light.xml";
@@ -47,7 +52,7 @@ constexpr int kActionCursor = 2;
 constexpr int kTakeCursor = 14;
 constexpr int kStreetSound = 0;
 
-const char* Text(const char* key) { return gLocTable.Get(kRow.scene.textGroup, key); }
+const char* Text(const char* key) { return gLocTable.Get(kTextGroup, key); }
 void Say(const char* key) { ShowHintWindowText(Text(key)); }
 
 } // namespace

@@ -13,16 +13,21 @@
 
 namespace {
 
+constexpr const char* kTextGroup = "screen_4_4";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_4_4", .textGroup = "screen_4_4", .parent = STATE_SCREEN_4_1},
+    .scene = {.name = "Screen_4_4",
+              .textGroup = kTextGroup,
+              .parent = STATE_SCREEN_4_1,
+              .canGoBack = true,
+              .listParentFolders = true,
+              .tasks = SceneTasks::Location4,
+              .neighbours = {STATE_SCREEN_4_1, STATE_SCREEN_4_3}},
     .state = STATE_SCREEN_4_4,
     .mainLayout = "screen\\Screen_4_4\\layout.xml",
     .hintCount = 2,
     .finalActionBeforeRestore = false,
     .zoomFrames = true,
     .namesFoldersOnEntry = true,
-    .tasks = SceneTasks::Location4,
-    .neighbours = {STATE_SCREEN_4_1, STATE_SCREEN_4_3},
 };
 
 constexpr const char* kZoom1Layout = "screen\\Screen_4_4\\zoom_1\\layout.xml";
@@ -45,7 +50,7 @@ constexpr int kActionCursor = 2;
 constexpr int kPlainCursor = 1;
 constexpr int kRoomSound = 0;
 
-void Say(const char* key) { ShowHintWindowText(gLocTable.Get(kRow.scene.textGroup, key)); }
+void Say(const char* key) { ShowHintWindowText(gLocTable.Get(kTextGroup, key)); }
 
 const char* Shown(bool shown) { return shown ? "0xffffffff" : "0x00000000"; }
 
