@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "core/GameClock.h"
+#include "files/LocTable.h"
 
 #include "hogame/GameApp.h"
 #include "hogame/LocationTasks.h"
 #include "hogame/MenuFadeOut.h"
+#include "hogame/THintWindow.h"
 #include "scenes/common/SceneState.h"
 
 namespace {
@@ -47,6 +49,8 @@ bool TSceneScreen::OnMouseDown(int x, int y, int button, int clickCount)
 {
     return SceneMouseDown(*this, x, y, button, clickCount);
 }
+
+void TSceneScreen::ShowComment(const char* text) const { ShowHintWindowText(gLocTable.Get(TextGroup(), text)); }
 
 void TSceneScreen::OnExitToMenu() { FadeOutToMainMenu(); }
 

@@ -86,6 +86,8 @@ public:
     TInGameMenuListener* MenuListener() { return this; }
     // The group of the scene's texts.
     const char* TextGroup() const { return m_sceneRow ? m_sceneRow->textGroup : ""; }
+    // A text of the scene's group shown in the hint window.
+    void ShowComment(const char* text) const;
 
     // A member function of the scene as a callback of its own.
     template <class Scene>

@@ -82,8 +82,6 @@ TScreen_1_2::TScreen_1_2() : TSceneScreen(kRow)
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-void TScreen_1_2::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
 bool TScreen_1_2::CampLianasDone()
 {
     const auto* camp = gGameApp ? dynamic_cast<const TScreen_1_1*>(gGameApp->GetScene(STATE_SCREEN_1_1)) : nullptr;

@@ -59,6 +59,5 @@ private:
     void OpenSecondPhase();
     // A phase's end: its records go, the way back stays a target, the item is given.
     void GiveItem(const char* item, const char* name);
-    void ShowComment(const char* text);
     std::vector<hxCallbackRegistration> m_namedCallbacks;
 };

@@ -72,8 +72,6 @@ TScreen_1_3::TScreen_1_3() : TSceneScreen(kRow)
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-void TScreen_1_3::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
 void TScreen_1_3::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 
 void TScreen_1_3::Enter()

@@ -70,7 +70,6 @@ public:
     // there are none or the number is past the twelfth nail.
     static int NailNumber(const std::string& name, size_t tail);
 
-    void ShowComment(const char* text);
 
     bool m_bZoom1 = false;
     bool m_bPuzzle3 = false;

@@ -104,8 +104,6 @@ TScreen_1_4::TScreen_1_4() : TSceneScreen(kRow)
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-void TScreen_1_4::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
 void TScreen_1_4::Enter()
 {
     EnterSceneHead(MenuListener());

@@ -62,6 +62,5 @@ private:
     void OpenSecondPhase();
     // The duck's move towards the target, keyed into "duck_animation" and played.
     void MoveDuck(float target, bool entering);
-    void ShowComment(const char* text);
     std::vector<hxCallbackRegistration> m_namedCallbacks;
 };

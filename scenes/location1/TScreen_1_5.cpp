@@ -20,6 +20,7 @@
 namespace {
 
 constexpr SceneRow kRow = {.name = "Screen_1_5",
+                           .textGroup = s15::kTextGroup,
                            .canGoBack = false,
                            .tasks = SceneTasks::Location1,
                            .folders = {"screen\\Screen_1_5", "screen\\Screen_1_5\\zoom_1", "screen\\Screen_1_5\\zoom_3",
@@ -61,8 +62,6 @@ TScreen_1_5::TScreen_1_5()
 }
 
 TScreen_1_5::~TScreen_1_5() = default;
-
-void TScreen_1_5::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(s15::kTextGroup, text)); }
 
 void TScreen_1_5::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 

@@ -43,7 +43,6 @@ public:
 
     // ---- frame ----
     void RefreshVisuals() override;
-    void ShowComment(const char* text);
 
     // ---- the views ----
     void SetZoom1(bool open, bool animated);

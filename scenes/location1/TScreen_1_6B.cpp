@@ -75,8 +75,6 @@ TScreen_1_6B::TScreen_1_6B() : TSceneScreen(kRow)
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-void TScreen_1_6B::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
 void TScreen_1_6B::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 
 // The segments of the figures turn without a sound.

@@ -73,7 +73,6 @@ public:
     void RefreshFigureWidgets(int figure);
     void LayoutFigure(int figure);
 
-    void ShowComment(const char* text);
 
     bool m_bZoom1 = false;
     bool m_bZoom2 = false;

@@ -37,8 +37,6 @@ constexpr std::pair<const char*, const char*> kAnimals[] = {
     {"Varanus", "i_varanus_1"},  {"Varanus", "i_varanus_2"},
 };
 
-void ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
 int IntOf(hxWidget* widget, const char* property) { return widget->GetIntByName(property); }
 
 } // namespace

@@ -77,8 +77,6 @@ TScreen_1_8::TScreen_1_8() : TSceneScreen(kRow)
 
 TScreen_1_8::~TScreen_1_8() = default;
 
-void TScreen_1_8::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
 void TScreen_1_8::PointAt(const char* widget, const char* text)
 {
     if (THintManager* hints = HintManager())

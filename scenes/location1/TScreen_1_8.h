@@ -78,7 +78,6 @@ protected:
     std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
-    void ShowComment(const char* text);
     void PointAt(const char* widget, const char* text);
     void StartCutScene(TTrailer* trailer);
     void RegisterFlowers();

@@ -98,8 +98,6 @@ TScreen_1_9::TScreen_1_9()
 
 TScreen_1_9::~TScreen_1_9() = default;
 
-void TScreen_1_9::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
 void TScreen_1_9::Enter()
 {
     EnterSceneHead(MenuListener());

@@ -60,7 +60,6 @@ public:
     void StartEndTrailer3(void* info = nullptr);
     void GoToScreen_4_1(void* info = nullptr);
 
-    void ShowComment(const char* text);
 
     bool m_bZoom1 = false;
     bool m_bZoom2 = false;

@@ -85,8 +85,6 @@ TScreen_2_6::TScreen_2_6() : TLocation2Screen(kRow)
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-void TScreen_2_6::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
 Location2Entry TScreen_2_6::Entry()
 {
     Location2Entry entry = TLocation2Screen::Entry();

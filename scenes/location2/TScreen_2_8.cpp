@@ -150,8 +150,6 @@ TScreen_2_8::TScreen_2_8()
 
 TScreen_2_8::~TScreen_2_8() = default;
 
-void TScreen_2_8::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
 std::vector<std::string> TScreen_2_8::ListResourceFolders(bool withNeighbours)
 {
     std::vector<std::string> folders = {"screen\\Screen_2_8", "screen\\Screen_2_8\\zoom_1", "screen\\minizoomframe",

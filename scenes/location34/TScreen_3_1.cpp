@@ -168,8 +168,6 @@ std::unique_ptr<ThxFunctorBase> TScreen_3_1::SavedAnimationEnd(const std::string
     return nullptr;
 }
 
-void TScreen_3_1::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
 // ---- entry ----
 
 std::vector<std::string> TScreen_3_1::ZoomLayouts() { return {kZoom1Layout, kZoom2Layout, kZoom3Layout}; }

@@ -80,7 +80,6 @@ private:
     void AddOpeningRecords();
     void StartOpeningTrailer();
     void StartBackgroundLoops();
-    void ShowComment(const char* text);
     bool TutorialDisabled() const;
     bool TutorialWindowOpen() const;
     // The tutorial window closed and the zoom frame's after-opening or after-closing end set to the next

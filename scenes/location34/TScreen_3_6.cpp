@@ -103,8 +103,6 @@ TScreen_3_6::TScreen_3_6()
 
 TScreen_3_6::~TScreen_3_6() = default;
 
-void TScreen_3_6::ShowComment(const char* text) { ShowHintWindowText(LOC_GET_SCRSTRING(kTextGroup, text)); }
-
 bool TScreen_3_6::BasReliefComplete() const
 {
     const auto* mine = gGameApp ? dynamic_cast<const TScreen_3_5*>(gGameApp->GetScene(STATE_SCREEN_3_5)) : nullptr;

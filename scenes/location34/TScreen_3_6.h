@@ -67,7 +67,6 @@ protected:
 
 private:
     void StepOn(const std::string& stone);
-    void ShowComment(const char* text);
     void StartClosingCutScene();
 
     std::vector<hxCallbackRegistration> m_namedCallbacks;
