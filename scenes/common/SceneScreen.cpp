@@ -32,7 +32,11 @@ float ClockTimeFromSaved(const char* text)
 
 } // namespace
 
-TSceneScreen::TSceneScreen() = default;
+TSceneScreen::TSceneScreen()
+{
+    static const SceneRow kNoRow;
+    m_sceneRow = &kNoRow;
+}
 
 TSceneScreen::TSceneScreen(const SceneRow& row) : m_sceneRow(&row) {}
 
@@ -56,19 +60,19 @@ void TSceneScreen::OnExitToMenu() { FadeOutToMainMenu(); }
 
 void TSceneScreen::SaveState()
 {
-    if (m_sceneRow)
+    if (m_sceneRow->name)
         SaveSceneStateOf(*this, m_sceneRow->name, m_sceneRow->wholeHud);
 }
 
 void TSceneScreen::LoadState(bool sceneOnly)
 {
-    if (m_sceneRow)
+    if (m_sceneRow->name)
         LoadSceneStateOf(*this, m_sceneRow->name, sceneOnly, m_sceneRow->wholeHud);
 }
 
 std::vector<std::string> TSceneScreen::ListResourceFolders(bool withNeighbours)
 {
-    if (!m_sceneRow)
+    if (!m_sceneRow->name)
         return {};
     std::vector<std::string> folders;
     for (const char* folder : m_sceneRow->folders)
@@ -83,13 +87,13 @@ std::vector<std::string> TSceneScreen::ListResourceFolders(bool withNeighbours)
 
 void TSceneScreen::GoBack()
 {
-    if (m_sceneRow && m_sceneRow->parent != STATE_NONE)
+    if (m_sceneRow->parent != STATE_NONE)
         GoBackToState(m_sceneRow->parent, m_sceneRow->listParentFolders);
 }
 
 void TSceneScreen::ShowTask()
 {
-    switch (m_sceneRow ? m_sceneRow->tasks : SceneTasks::Own) {
+    switch (m_sceneRow->tasks) {
     case SceneTasks::Location1:
         ShowLocation1Task();
         break;

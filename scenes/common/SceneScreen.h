@@ -40,6 +40,21 @@ struct SceneRow {
     const char* folders[8] = {};
     // The scenes whose folders follow this one's (STATE_NONE ends the list).
     GameState neighbours[3] = {};
+    // The scene's state of the game.
+    GameState state = STATE_NONE;
+    // The scene layout, loaded first on entry.
+    const char* mainLayout = nullptr;
+    // Location 2: the effect looped behind the screen.
+    int backgroundLoop = 0;
+    // Locations 3 and 4: the hint objects "hint_1" ... "hint_<n>".
+    int hintCount = 0;
+    // Locations 3 and 4: the in-game menu's final action is emptied before the saved state is read, so
+    // a saved one stays.
+    bool finalActionBeforeRestore = false;
+    // Locations 3 and 4: the zoom frames' hover callbacks are set (all but the hut).
+    bool zoomFrames = false;
+    // Locations 3 and 4: every folder is named on entry, with the neighbours'.
+    bool namesFoldersOnEntry = false;
 };
 
 class TSceneScreen : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
@@ -70,7 +85,7 @@ public:
     void SaveState() override;
     // The way back to the row's parent, when the row has one.
     void GoBack() override;
-    bool CanGoBack() override { return m_sceneRow && m_sceneRow->canGoBack; }
+    bool CanGoBack() override { return m_sceneRow->canGoBack; }
     // The row's task list.
     void ShowTask() override;
     // A press goes to the scene's finds first, then to the strip.
@@ -84,8 +99,10 @@ public:
     void OnExitToMenu() override;
     // The scene as the in-game menu's listener.
     TInGameMenuListener* MenuListener() { return this; }
+    // The scene's row (an empty one for a scene built without).
+    const SceneRow& Row() const { return *m_sceneRow; }
     // The group of the scene's texts.
-    const char* TextGroup() const { return m_sceneRow ? m_sceneRow->textGroup : ""; }
+    const char* TextGroup() const { return m_sceneRow->textGroup ? m_sceneRow->textGroup : ""; }
     // A text of the scene's group shown in the hint window.
     void ShowComment(const char* text) const;
 
@@ -153,7 +170,7 @@ protected:
     int MemberFlag(const char* key) const;
 
 private:
-    const SceneRow* m_sceneRow = nullptr;
+    const SceneRow* m_sceneRow;
     std::vector<std::unique_ptr<TZoomFrameEnd>> m_frameEnds;
 };
 

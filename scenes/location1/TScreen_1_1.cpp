@@ -40,8 +40,6 @@ constexpr const char* kFadeOut = "screen\\fadeinfadeout\\fadeout_animation.xml";
 constexpr const char* kBeeLoop = "screen\\Screen_1_1\\bee.xml";
 constexpr SceneRow kRow = {.name = "Screen_1_1",
                            .textGroup = kTextGroup,
-                           .canGoBack = false,
-                           .tasks = SceneTasks::Own,
                            .folders = {"screen\\Screen_1_1", "screen\\Screen_1_1\\zoom_1", "screen\\Screen_1_1\\zoom_2",
                                        "screen\\Screen_1_1\\Scenario objects", "screen\\Puzzle_1_1a",
                                        "screen\\Puzzle_1_1b", "screen\\Puzzle_1_1c"},
@@ -74,6 +72,7 @@ struct TentPart {
     const char* stencil;
     const char* item;
 };
+
 constexpr TentPart kTentParts[4] = {
     {"s1_1_tent1_stencil", "inventory_tent"},
     {"s1_1_tent2_stencil", "inventory_sticks"},

@@ -23,9 +23,8 @@ constexpr const char* kTextGroup = "screen_1_10";
 constexpr SceneRow kRow = {.name = "Screen_1_10",
                            .textGroup = kTextGroup,
                            .parent = STATE_SCREEN_1_8,
-                           .canGoBack = false,
-                           .tasks = SceneTasks::Own,
                            .neighbours = {STATE_SCREEN_1_8}};
+
 constexpr const char* kSceneLayout = "screen\\Screen_1_10\\layout.xml";
 constexpr const char* kAnimationFolder = "screen\\screen_1_10\\";
 constexpr const char* kBananaPlace = "!banana_target";

@@ -24,6 +24,7 @@ constexpr SceneRow kRow = {.name = "Screen_1_2",
                            .tasks = SceneTasks::Location1,
                            .folders = {"screen\\Screen_1_2", "screen\\Screen_1_2\\zoom_1"},
                            .neighbours = {STATE_SCREEN_1_1}};
+
 constexpr const char* kSceneLayout = "screen\\Screen_1_2\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_2\\zoom_1\\layout.xml";
 constexpr const char* kLemur = "screen\\screen_1_2\\lemur.xml";

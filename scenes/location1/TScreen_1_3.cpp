@@ -21,10 +21,10 @@ constexpr const char* kTextGroup = "screen_1_3";
 constexpr SceneRow kRow = {.name = "Screen_1_3",
                            .textGroup = kTextGroup,
                            .parent = STATE_SCREEN_1_1,
-                           .canGoBack = false,
                            .tasks = SceneTasks::Location1,
                            .folders = {"screen\\Screen_1_3", "screen\\Screen_1_3\\zoom_1", "screen\\Puzzle_1_3a"},
                            .neighbours = {STATE_SCREEN_1_1, STATE_SCREEN_1_4, STATE_SCREEN_1_7}};
+
 constexpr const char* kSceneLayout = "screen\\Screen_1_3\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_3\\Zoom_1\\layout.xml";
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_1_3a\\layout.xml";

@@ -27,6 +27,7 @@ constexpr SceneRow kRow = {.name = "Screen_1_4",
                            .canGoBack = true,
                            .tasks = SceneTasks::Location1,
                            .neighbours = {STATE_SCREEN_1_3}};
+
 constexpr const char* kSceneLayout = "screen\\Screen_1_4\\layout.xml";
 constexpr const char* kDuck = "item_duck";
 constexpr const char* kDuckArea = "duck_area";

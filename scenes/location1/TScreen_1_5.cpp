@@ -21,7 +21,6 @@ namespace {
 
 constexpr SceneRow kRow = {.name = "Screen_1_5",
                            .textGroup = s15::kTextGroup,
-                           .canGoBack = false,
                            .tasks = SceneTasks::Location1,
                            .folders = {"screen\\Screen_1_5", "screen\\Screen_1_5\\zoom_1", "screen\\Screen_1_5\\zoom_3",
                                        "screen\\Puzzle_1_5a"},
@@ -54,6 +53,7 @@ TScreen_1_5::TScreen_1_5()
     using Fn = void (TScreen_1_5::*)(void*);
     static constexpr const char* kNames[4] = {"S15_ZOOM1_CLOSE", "S15_ZOOM3_CLOSE", "S15_ZOOMP_CLOSE",
                                               "S15_ZOOM4_CLOSE"};
+
     static constexpr Fn kHandlers[4] = {&TScreen_1_5::OnZoom1Close, &TScreen_1_5::OnZoom3Close,
                                         &TScreen_1_5::OnPuzzleZoomClose, &TScreen_1_5::OnZoom4Close};
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);

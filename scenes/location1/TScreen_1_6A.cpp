@@ -19,6 +19,7 @@ constexpr SceneRow kRow = {.name = "Screen_1_6A",
                            .tasks = SceneTasks::Location1,
                            .folders = {"screen\\Screen_1_6a"},
                            .neighbours = {STATE_SCREEN_1_5, STATE_SCREEN_1_6B}};
+
 // The folder is "Screen_1_6a"; the file is asked for with a capital A.
 constexpr const char* kSceneLayout = "screen\\Screen_1_6A\\layout.xml";
 constexpr const char* kMachete = "inventory_machete_dull";
@@ -26,7 +27,7 @@ constexpr int kDifferences = 11;
 
 } // namespace
 
-TScreen_1_6A::TScreen_1_6A() { m_bBItemLayout = true; }
+TScreen_1_6A::TScreen_1_6A() : TSceneScreen(kRow) { m_bBItemLayout = true; }
 
 void TScreen_1_6A::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
 

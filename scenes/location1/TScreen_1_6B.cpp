@@ -21,10 +21,10 @@ constexpr SceneRow kRow = {.name = "Screen_1_6B",
                            .textGroup = kTextGroup,
                            .parent = STATE_SCREEN_1_5,
                            .canGoBack = true,
-                           .tasks = SceneTasks::Own,
                            .folders = {"screen\\Screen_1_6b", "screen\\Screen_1_6b\\zoom_1", "screen\\Screen_1_6b\\zoom_2",
                                        "screen\\Screen_1_6b\\zoom_3"},
                            .neighbours = {STATE_SCREEN_1_5, STATE_SCREEN_1_9}};
+
 // The folders are "Screen_1_6b"; the files are asked for with a capital B.
 constexpr const char* kSceneLayout = "screen\\Screen_1_6B\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_6B\\zoom_1\\layout.xml";

@@ -17,9 +17,9 @@ namespace {
 constexpr const char* kTextGroup = "screen_1_7";
 constexpr SceneRow kRow = {.name = "Screen_1_7",
                            .textGroup = kTextGroup,
-                           .canGoBack = false,
                            .tasks = SceneTasks::Location1,
                            .neighbours = {STATE_SCREEN_1_8, STATE_SCREEN_1_3}};
+
 constexpr const char* kSceneLayout = "screen\\Screen_1_7\\layout.xml";
 constexpr const char* kShip = "screen\\Screen_1_7\\ship.xml";
 constexpr const char* kLeaf = "screen\\Screen_1_7\\leaf.xml";

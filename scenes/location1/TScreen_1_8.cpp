@@ -21,9 +21,9 @@ constexpr SceneRow kRow = {.name = "Screen_1_8",
                            .textGroup = kTextGroup,
                            .parent = STATE_SCREEN_1_3,
                            .canGoBack = true,
-                           .tasks = SceneTasks::Own,
                            .folders = {"screen\\Screen_1_8", "screen\\Puzzle_1_8a"},
                            .neighbours = {STATE_SCREEN_1_10, STATE_SCREEN_1_3}};
+
 constexpr const char* kSceneLayout = "screen\\Screen_1_8\\layout.xml";
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_1_8a\\layout.xml";
 constexpr const char* kZoom4Layout = "screen\\Screen_1_8\\Zoom_4\\layout.xml";

@@ -20,11 +20,10 @@ constexpr const char* kTextGroup = "screen_1_9";
 constexpr SceneRow kRow = {.name = "Screen_1_9",
                            .textGroup = kTextGroup,
                            .parent = STATE_SCREEN_1_6B,
-                           .canGoBack = false,
-                           .tasks = SceneTasks::Own,
                            .folders = {"screen\\Screen_1_9", "screen\\Screen_1_9\\zoom_1",
                                        "screen\\Screen_1_9\\zoom_2"},
                            .neighbours = {STATE_SCREEN_1_6B}};
+
 constexpr const char* kSceneLayout = "screen\\Screen_1_9\\layout.xml";
 constexpr const char* kTrailerLayout = "Screen\\Trailer0109A\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_9\\Zoom_1\\layout.xml";

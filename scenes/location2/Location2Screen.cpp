@@ -13,8 +13,8 @@ Location2Entry TLocation2Screen::Entry()
 {
     Location2Entry entry;
     entry.menuListener = MenuListener();
-    entry.layouts = {m_row.mainLayout};
-    entry.backgroundLoop = m_row.backgroundLoop;
+    entry.layouts = {Row().mainLayout};
+    entry.backgroundLoop = Row().backgroundLoop;
     return entry;
 }
 

@@ -15,17 +15,11 @@
 #include "scenes/common/SceneScreen.h"
 
 // A screen's row of the location's table.
-struct Location2Row {
-    SceneRow scene;
-    // The main layout, loaded first.
-    const char* mainLayout = nullptr;
-    // The effect looped behind it.
-    int backgroundLoop = 0;
-};
+using Location2Row = SceneRow;
 
 class TLocation2Screen : public TSceneScreen, public TSceneFlags {
 public:
-    explicit TLocation2Screen(const Location2Row& row) : TSceneScreen(row.scene), m_row(row) {}
+    explicit TLocation2Screen(const Location2Row& row) : TSceneScreen(row) {}
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override { return HintHiddenObject(); }
@@ -38,7 +32,6 @@ public:
     // ---- TSceneFlags: the flags the screen owns, by their saved names ----
     int GetSceneFlag(const char* key) const override;
 
-    const Location2Row& Row() const { return m_row; }
 
 protected:
     // The entry's settings; the default loads the main layout and loops the row's effect.
@@ -46,6 +39,4 @@ protected:
     // The screen's own steps after the fade-in.
     virtual void AfterEntry() {}
 
-private:
-    const Location2Row& m_row;
 };

@@ -19,15 +19,14 @@ namespace {
 
 constexpr const char* kTextGroup = "puzzle_2_1a";
 const Location2Row kRow = {
-    .scene = {.name = "Puzzle_2_1A",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_3_3,
-              .canGoBack = true,
-              .listParentFolders = true,
-              .wholeHud = false,
-              .tasks = SceneTasks::Location2},
+    .name = "Puzzle_2_1A",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_3_3,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .wholeHud = false,
+    .tasks = SceneTasks::Location2,
     .mainLayout = "screen\\Puzzle_2_1A\\layout.xml",
-    .backgroundLoop = 0,
 };
 
 constexpr const char* kLightning = "screen\\Puzzle_2_1A\\lightening.xml";

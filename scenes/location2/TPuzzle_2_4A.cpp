@@ -19,15 +19,13 @@ namespace {
 
 constexpr const char* kTextGroup = "puzzle_2_4a";
 const Location2Row kRow = {
-    .scene = {.name = "Puzzle_2_4A",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_2_4,
-              .canGoBack = true,
-              .listParentFolders = true,
-              .wholeHud = true,
-              .tasks = SceneTasks::Location2},
+    .name = "Puzzle_2_4A",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_2_4,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location2,
     .mainLayout = "screen\\Puzzle_2_4A\\layout.xml",
-    .backgroundLoop = 0,
 };
 
 constexpr const char* kSkipCallback = "p_2_4a_skip";

@@ -19,15 +19,12 @@ namespace {
 
 constexpr const char* kTextGroup = "puzzle_2_6b";
 const Location2Row kRow = {
-    .scene = {.name = "Puzzle_2_6B",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_2_6,
-              .canGoBack = true,
-              .listParentFolders = false,
-              .wholeHud = true,
-              .tasks = SceneTasks::Location2},
+    .name = "Puzzle_2_6B",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_2_6,
+    .canGoBack = true,
+    .tasks = SceneTasks::Location2,
     .mainLayout = "screen\\Puzzle_2_6B\\layout.xml",
-    .backgroundLoop = 0,
 };
 
 constexpr const char* kSkipCallback = "p_2_6b_skip";

@@ -25,13 +25,9 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_2_2";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_2",
-              .textGroup = kTextGroup,
-              .parent = STATE_NONE,
-              .canGoBack = false,
-              .listParentFolders = false,
-              .wholeHud = true,
-              .tasks = SceneTasks::Location2},
+    .name = "Screen_2_2",
+    .textGroup = kTextGroup,
+    .tasks = SceneTasks::Location2,
     .mainLayout = "screen\\screen_2_2\\layout.xml",
     .backgroundLoop = 66,
 };

@@ -18,13 +18,12 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_2_4";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_4",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_2_9,
-              .canGoBack = true,
-              .listParentFolders = true,
-              .wholeHud = true,
-              .tasks = SceneTasks::Location2},
+    .name = "Screen_2_4",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_2_9,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location2,
     .mainLayout = "screen\\Screen_2_4\\layout.xml",
     .backgroundLoop = 66,
 };

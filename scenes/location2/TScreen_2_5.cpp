@@ -16,13 +16,10 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_2_5";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_5",
-              .textGroup = kTextGroup,
-              .parent = STATE_NONE,
-              .canGoBack = true,
-              .listParentFolders = false,
-              .wholeHud = true,
-              .tasks = SceneTasks::Location2},
+    .name = "Screen_2_5",
+    .textGroup = kTextGroup,
+    .canGoBack = true,
+    .tasks = SceneTasks::Location2,
     .mainLayout = "screen\\Screen_2_5\\layout.xml",
     .backgroundLoop = 66,
 };

@@ -17,13 +17,12 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_2_6";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_6",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_2_4,
-              .canGoBack = true,
-              .listParentFolders = true,
-              .wholeHud = true,
-              .tasks = SceneTasks::Location2},
+    .name = "Screen_2_6",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_2_4,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location2,
     .mainLayout = "screen\\Screen_2_6\\layout.xml",
     .backgroundLoop = kNoBackgroundLoop,
 };

@@ -17,13 +17,9 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_2_7";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_7",
-              .textGroup = kTextGroup,
-              .parent = STATE_NONE,
-              .canGoBack = false,
-              .listParentFolders = false,
-              .wholeHud = true,
-              .tasks = SceneTasks::Location2},
+    .name = "Screen_2_7",
+    .textGroup = kTextGroup,
+    .tasks = SceneTasks::Location2,
     .mainLayout = "screen\\screen_2_7\\layout.xml",
     .backgroundLoop = 66,
 };

@@ -20,15 +20,10 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_2_8";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_8",
-              .textGroup = kTextGroup,
-              .parent = STATE_NONE,
-              .canGoBack = false,
-              .listParentFolders = false,
-              .wholeHud = true,
-              .tasks = SceneTasks::Location2},
+    .name = "Screen_2_8",
+    .textGroup = kTextGroup,
+    .tasks = SceneTasks::Location2,
     .mainLayout = "screen\\Screen_2_8\\layout.xml",
-    .backgroundLoop = 0,
 };
 
 constexpr const char* kZoom1Layout = "screen\\Screen_2_8\\zoom_1\\layout.xml";

@@ -13,15 +13,13 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_2_9";
 const Location2Row kRow = {
-    .scene = {.name = "Screen_2_9",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_2_2,
-              .canGoBack = true,
-              .listParentFolders = true,
-              .wholeHud = true,
-              .tasks = SceneTasks::Location2},
+    .name = "Screen_2_9",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_2_2,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location2,
     .mainLayout = "screen\\Screen_2_9\\layout.xml",
-    .backgroundLoop = 0,
 };
 
 // The ways on, with the cursor each shows.

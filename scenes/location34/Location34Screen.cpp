@@ -24,7 +24,7 @@ void EmptyFinalAction()
 } // namespace
 
 TLocation34Screen::TLocation34Screen(const Location34Row& row)
-    : TSceneScreen(row.scene), m_row(row), m_pMapPiece(MapPieceOf(row.state))
+    : TSceneScreen(row), m_pMapPiece(MapPieceOf(row.state))
 {
 }
 
@@ -36,11 +36,11 @@ void TLocation34Screen::Enter()
 {
     GameApp* app = gGameApp;
     EnterSceneHead(MenuListener(), false);
-    LoadScreenLayouts({m_row.mainLayout});
+    LoadScreenLayouts({Row().mainLayout});
     if (IsLocation3())
         LoadScreenLayouts({kLocation3MapLayout});
     LoadScreenLayouts(ExtraLayouts());
-    if (m_row.zoomFrames && app) {
+    if (Row().zoomFrames && app) {
         app->m_miniZoomFrame.SetHoverCallbacks();
         app->m_zoomFrame.SetHoverCallbacks();
     }
@@ -48,19 +48,19 @@ void TLocation34Screen::Enter()
     SetViewLayers();
     LoadEffectLayouts();
     BindSceneHud(*this, app ? app->m_pHOList : nullptr);
-    for (int i = 1; i <= m_row.hintCount; ++i)
+    for (int i = 1; i <= Row().hintCount; ++i)
         AddHintObject("hint_" + std::to_string(i), true, false);
     AddRecords();
     CloseViews();
-    if (m_row.finalActionBeforeRestore)
+    if (Row().finalActionBeforeRestore)
         EmptyFinalAction();
     LoadState(false);
     AfterRestore();
     Update();
     ReopenSavedView();
-    if (m_row.namesFoldersOnEntry)
+    if (Row().namesFoldersOnEntry)
         ListResourceFolders(true);
-    if (!m_row.finalActionBeforeRestore)
+    if (!Row().finalActionBeforeRestore)
         EmptyFinalAction();
     StartAmbience();
     StartLoops();
@@ -72,11 +72,11 @@ void TLocation34Screen::Enter()
 void TLocation34Screen::Update()
 {
     UpdateStencils();
-    if (m_row.state >= STATE_SCREEN_4_2)
+    if (Row().state >= STATE_SCREEN_4_2)
         return;
     if (IsLocation3())
         m_ambientSounds.Update();
-    if (!gGameApp || gGameApp->m_iState != m_row.state)
+    if (!gGameApp || gGameApp->m_iState != Row().state)
         return;
     UpdateInState();
     if (IsLocation3())

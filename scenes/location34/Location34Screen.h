@@ -22,20 +22,7 @@
 struct MapPiece;
 
 // A scene's row of the locations' table.
-struct Location34Row {
-    SceneRow scene;
-    GameState state = STATE_NONE;
-    // The scene layout, loaded first.
-    const char* mainLayout = nullptr;
-    // The hint objects "hint_1" ... "hint_<n>".
-    int hintCount = 0;
-    // The in-game menu's final action is emptied before the saved state is read, so a saved one stays.
-    bool finalActionBeforeRestore = false;
-    // The zoom frames' hover callbacks are set (all but the hut).
-    bool zoomFrames = false;
-    // Every folder is named on entry, with the neighbours'.
-    bool namesFoldersOnEntry = false;
-};
+using Location34Row = SceneRow;
 
 class TLocation34Screen : public TSceneScreen, public TSceneFlags {
 public:
@@ -58,8 +45,7 @@ public:
     // closed).
     void RefreshSceneWidgets() { RefreshVisuals(); }
 
-    const Location34Row& Row() const { return m_row; }
-    bool IsLocation3() const { return m_row.state <= STATE_SCREEN_3_6; }
+    bool IsLocation3() const { return Row().state <= STATE_SCREEN_3_6; }
 
     // The map piece laid in this scene (location 3's owners of a piece).
     bool m_bMapUsed = false;
@@ -94,7 +80,6 @@ protected:
     virtual bool SearchTakesMouseDown() { return true; }
 
 private:
-    const Location34Row& m_row;
     const MapPiece* m_pMapPiece = nullptr;
 };
 
@@ -104,4 +89,4 @@ void SetZoomViewLayers(std::initializer_list<const char*> layouts, const char* l
                        std::initializer_list<const char*> blurs);
 
 // The name of a scene's row as its trailers' and cut-scenes' folders are made from it.
-inline std::string SceneFolder(const Location34Row& row) { return std::string("screen\\") + row.scene.name; }
+inline std::string SceneFolder(const Location34Row& row) { return std::string("screen\\") + row.name; }

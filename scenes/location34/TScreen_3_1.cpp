@@ -20,17 +20,16 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_3_1";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_3_1",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_3_3,
-              .canGoBack = true,
-              .listParentFolders = true,
-              .tasks = SceneTasks::Location3,
-              .neighbours = {STATE_SCREEN_3_2, STATE_SCREEN_3_3}},
+    .name = "Screen_3_1",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_3_3,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location3,
+    .neighbours = {STATE_SCREEN_3_2, STATE_SCREEN_3_3},
     .state = STATE_SCREEN_3_1,
     .mainLayout = "screen\\Screen_3_1\\layout.xml",
     .hintCount = 3,
-    .finalActionBeforeRestore = false,
     .zoomFrames = true,
     .namesFoldersOnEntry = true,
 };

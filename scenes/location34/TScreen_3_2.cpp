@@ -19,19 +19,17 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_3_2";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_3_2",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_3_1,
-              .canGoBack = true,
-              .listParentFolders = true,
-              .tasks = SceneTasks::Location3,
-              .neighbours = {STATE_SCREEN_3_1}},
+    .name = "Screen_3_2",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_3_1,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location3,
+    .neighbours = {STATE_SCREEN_3_1},
     .state = STATE_SCREEN_3_2,
     .mainLayout = "screen\\Screen_3_2\\layout.xml",
     .hintCount = 3,
     .finalActionBeforeRestore = true,
-    .zoomFrames = false,
-    .namesFoldersOnEntry = false,
 };
 
 constexpr const char* kBackground[] = {"screen\\Screen_3_2\\leaf.xml", "screen\\Screen_3_2\\rays.xml",

@@ -21,19 +21,17 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_3_3";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_3_3",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_3_1,
-              .canGoBack = true,
-              .listParentFolders = true,
-              .tasks = SceneTasks::Own,
-              .neighbours = {STATE_SCREEN_3_1, STATE_SCREEN_3_4, STATE_SCREEN_3_5}},
+    .name = "Screen_3_3",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_3_1,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .neighbours = {STATE_SCREEN_3_1, STATE_SCREEN_3_4, STATE_SCREEN_3_5},
     .state = STATE_SCREEN_3_3,
     .mainLayout = "screen\\screen_3_3\\layout.xml",
     .hintCount = 5,
     .finalActionBeforeRestore = true,
     .zoomFrames = true,
-    .namesFoldersOnEntry = false,
 };
 
 constexpr int kAmbientLoop = 0;

@@ -25,19 +25,18 @@ constexpr const char* kZoom2Close = "S34_ZOOM2_CLOSE";
 
 constexpr const char* kTextGroup = "screen_3_4";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_3_4",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_3_3,
-              .canGoBack = true,
-              .listParentFolders = true,
-              .tasks = SceneTasks::Location3,
-              .neighbours = {STATE_SCREEN_3_3}},
+    .name = "Screen_3_4",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_3_3,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location3,
+    .neighbours = {STATE_SCREEN_3_3},
     .state = STATE_SCREEN_3_4,
     .mainLayout = kLayout,
     .hintCount = 5,
     .finalActionBeforeRestore = true,
     .zoomFrames = true,
-    .namesFoldersOnEntry = false,
 };
 
 constexpr int kActionCursor = 2;

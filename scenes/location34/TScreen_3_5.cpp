@@ -20,19 +20,16 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_3_5";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_3_5",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_3_3,
-              .canGoBack = true,
-              .listParentFolders = true,
-              .tasks = SceneTasks::Own,
-              .neighbours = {STATE_SCREEN_3_3}},
+    .name = "Screen_3_5",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_3_3,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .neighbours = {STATE_SCREEN_3_3},
     .state = STATE_SCREEN_3_5,
     .mainLayout = "screen\\screen_3_5\\layout.xml",
     .hintCount = 5,
-    .finalActionBeforeRestore = false,
     .zoomFrames = true,
-    .namesFoldersOnEntry = false,
 };
 
 constexpr const char* kLoops[] = {

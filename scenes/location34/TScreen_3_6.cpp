@@ -17,19 +17,16 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_3_6";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_3_6",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_3_5,
-              .canGoBack = true,
-              .listParentFolders = true,
-              .tasks = SceneTasks::Own,
-              .neighbours = {STATE_SCREEN_3_5}},
+    .name = "Screen_3_6",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_3_5,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .neighbours = {STATE_SCREEN_3_5},
     .state = STATE_SCREEN_3_6,
     .mainLayout = "screen\\Screen_3_6\\layout.xml",
     .hintCount = 3,
-    .finalActionBeforeRestore = false,
     .zoomFrames = true,
-    .namesFoldersOnEntry = false,
 };
 
 constexpr const char* kCutSceneLayout = "Screen\\Trailer0306A\\layout.xml";

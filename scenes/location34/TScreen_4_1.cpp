@@ -16,17 +16,14 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_4_1";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_4_1",
-              .textGroup = kTextGroup,
-              .parent = STATE_NONE,
-              .canGoBack = false,
-              .listParentFolders = true,
-              .tasks = SceneTasks::Location4,
-              .neighbours = {STATE_SCREEN_4_2, STATE_SCREEN_4_4}},
+    .name = "Screen_4_1",
+    .textGroup = kTextGroup,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location4,
+    .neighbours = {STATE_SCREEN_4_2, STATE_SCREEN_4_4},
     .state = STATE_SCREEN_4_1,
     .mainLayout = "screen\\Screen_4_1\\layout.xml",
     .hintCount = 5,
-    .finalActionBeforeRestore = false,
     .zoomFrames = true,
     .namesFoldersOnEntry = true,
 };

@@ -19,17 +19,15 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_4_2";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_4_2",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_4_1,
-              .canGoBack = true,
-              .listParentFolders = true,
-              .tasks = SceneTasks::Own,
-              .neighbours = {STATE_SCREEN_4_1}},
+    .name = "Screen_4_2",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_4_1,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .neighbours = {STATE_SCREEN_4_1},
     .state = STATE_SCREEN_4_2,
     .mainLayout = "screen\\Screen_4_2\\layout.xml",
     .hintCount = 3,
-    .finalActionBeforeRestore = false,
     .zoomFrames = true,
     .namesFoldersOnEntry = true,
 };
@@ -175,10 +173,6 @@ std::vector<std::string> TScreen_4_2::ListResourceFolders(bool withNeighbours)
 void TScreen_4_2::Say(const char* key) const { ShowHintWindowText(gLocTable.Get(kTextGroup, key)); }
 
 // ---- the state element ----
-
-void TScreen_4_2::SaveState() { SaveSceneStateOf(*this, Row().scene.name); }
-
-void TScreen_4_2::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, Row().scene.name, sceneOnly); }
 
 void TScreen_4_2::SaveSceneElement(XmlElementRef scene)
 {

@@ -62,10 +62,9 @@ public:
     std::string m_strSelectedBook;
 
     // ---- the scene ----
-    void SaveState() override;
-    void LoadState(bool sceneOnly) override;
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    // The shelf's books between the members and the kept animations.
+    void SaveSceneElement(XmlElementRef scene) override;
+    void LoadSceneElement(XmlElementRef scene, bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     bool CanHintPickableObject(std::string widgetName) override;

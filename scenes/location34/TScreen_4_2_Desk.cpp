@@ -114,7 +114,7 @@ void TScreen_4_2::DialDigit(const std::string& name)
     PlaySceneAnimation(kDialAnimation, false, MakeCallback(this, &TScreen_4_2::OnDialTurned));
     if (m_DialledDigits == m_PhoneNumber) {
         SetPhoneTargetsEnabled(false);
-        ShowHintWindowText(gLocTable.Get(Row().scene.textGroup, "Number correct"));
+        ShowHintWindowText(gLocTable.Get(Row().textGroup, "Number correct"));
         m_iCurState = 1;
         m_bNumberCorrect = true;
         if (m_bHandlePicked)

@@ -11,17 +11,16 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_4_3";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_4_3",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_4_4,
-              .canGoBack = true,
-              .listParentFolders = true,
-              .tasks = SceneTasks::Location4,
-              .neighbours = {STATE_SCREEN_4_4}},
+    .name = "Screen_4_3",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_4_4,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location4,
+    .neighbours = {STATE_SCREEN_4_4},
     .state = STATE_SCREEN_4_3,
     .mainLayout = "screen\\Screen_4_3\\layout.xml",
     .hintCount = 0,
-    .finalActionBeforeRestore = false,
     .zoomFrames = true,
     .namesFoldersOnEntry = true,
 };

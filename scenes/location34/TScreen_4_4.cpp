@@ -15,17 +15,16 @@ namespace {
 
 constexpr const char* kTextGroup = "screen_4_4";
 const Location34Row kRow = {
-    .scene = {.name = "Screen_4_4",
-              .textGroup = kTextGroup,
-              .parent = STATE_SCREEN_4_1,
-              .canGoBack = true,
-              .listParentFolders = true,
-              .tasks = SceneTasks::Location4,
-              .neighbours = {STATE_SCREEN_4_1, STATE_SCREEN_4_3}},
+    .name = "Screen_4_4",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_4_1,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location4,
+    .neighbours = {STATE_SCREEN_4_1, STATE_SCREEN_4_3},
     .state = STATE_SCREEN_4_4,
     .mainLayout = "screen\\Screen_4_4\\layout.xml",
     .hintCount = 2,
-    .finalActionBeforeRestore = false,
     .zoomFrames = true,
     .namesFoldersOnEntry = true,
 };
