@@ -137,7 +137,7 @@ void TSceneScreen::RestorePlayStates(XmlElementRef scene)
             if (AnimationContainer* animation =
                     gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
                 animation->LoadState(scene, saved.key,
-                                     saved.onEnd ? MakeCallback(this, saved.onEnd) : SavedAnimationEnd(saved.key));
+                                     saved.onEnd ? saved.onEnd(*this) : SavedAnimationEnd(saved.key));
 }
 
 TZoomFrameEnd& TSceneScreen::KeepFrameEnd(std::unique_ptr<ThxFunctorBase> callback)

@@ -57,6 +57,14 @@ struct SceneRow {
     bool namesFoldersOnEntry = false;
 };
 
+// The class a member function of a scene belongs to.
+template <class>
+struct MemberOwner;
+template <class Scene>
+struct MemberOwner<void (Scene::*)(void*)> {
+    using type = Scene;
+};
+
 class TSceneScreen : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
                      public TSceneResourceFolders {
 public:
@@ -117,18 +125,20 @@ public:
     // lives, so no frame runs it on a scene rebuilt for another player.
     TZoomFrameEnd& KeepFrameEnd(std::unique_ptr<ThxFunctorBase> callback);
 
+    // The end a running saved animation gets back on loading, made for the scene.
+    using AnimationEnd = std::unique_ptr<ThxFunctorBase> (*)(TSceneScreen& scene);
     // An animation whose play state the scene saves under the key, with the end a running one gets
     // back on loading (none: the scene's SavedAnimationEnd, if any).
     struct SavedAnimation {
         const char* file;
         const char* key;
-        void (TSceneScreen::*onEnd)(void*) = nullptr;
+        AnimationEnd onEnd = nullptr;
     };
-    // A scene's own member function as a saved animation's end.
-    template <class Scene>
-    static constexpr auto End(void (Scene::*fn)(void*))
+    // A scene's own member function as a saved animation's end: End<&TScreen_1_7::OnShipAnimationEnd>.
+    template <auto Fn>
+    static std::unique_ptr<ThxFunctorBase> End(TSceneScreen& scene)
     {
-        return static_cast<void (TSceneScreen::*)(void*)>(fn);
+        return MakeCallback(static_cast<typename MemberOwner<decltype(Fn)>::type*>(&scene), Fn);
     }
 
     // The scene element: "version", the members, the scene's own attributes, the saved animations,

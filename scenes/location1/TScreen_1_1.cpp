@@ -51,20 +51,20 @@ constexpr int kWindSound = 0;
 
 // The animations whose play state the scene keeps, with the end callback a running one gets back.
 const TSceneScreen::SavedAnimation kSavedAnimations[14] = {
-    {"screen\\puzzle_1_1c\\disappear.xml", "puzzle_1_1c", TSceneScreen::End(&TScreen_1_1::OnMosaicSolved)},
-    {"screen\\Screen_1_1\\zoom_1\\cork_out.xml", "CORK_SCREW_ANIMATION", TSceneScreen::End(&TScreen_1_1::OnCorkOut)},
+    {"screen\\puzzle_1_1c\\disappear.xml", "puzzle_1_1c", TSceneScreen::End<&TScreen_1_1::OnMosaicSolved>},
+    {"screen\\Screen_1_1\\zoom_1\\cork_out.xml", "CORK_SCREW_ANIMATION", TSceneScreen::End<&TScreen_1_1::OnCorkOut>},
     {"screen\\Screen_1_1\\Zoom_1\\water_down.xml", "water_down"},
     {"screen\\Screen_1_1\\Zoom_1\\water_up.xml", "water_up"},
-    {"screen\\Puzzle_1_1c\\rock_anim.xml", "ROCK_DESTROY_ANIMATION", TSceneScreen::End(&TScreen_1_1::OnRockDestroyed)},
+    {"screen\\Puzzle_1_1c\\rock_anim.xml", "ROCK_DESTROY_ANIMATION", TSceneScreen::End<&TScreen_1_1::OnRockDestroyed>},
     {"screen\\puzzle_1_1b\\machete.xml", "puzzle_1_1bmachete"},
-    {"screen\\puzzle_1_1B\\m1.xml", "puzzle_1_1Bm1", TSceneScreen::End(&TScreen_1_1::OnLianaCutEnd)},
-    {"screen\\puzzle_1_1B\\m2.xml", "puzzle_1_1Bm2", TSceneScreen::End(&TScreen_1_1::OnLianaCutEnd)},
-    {"screen\\puzzle_1_1B\\m3.xml", "puzzle_1_1Bm3", TSceneScreen::End(&TScreen_1_1::OnLianaCutEnd)},
-    {"screen\\puzzle_1_1B\\m4.xml", "puzzle_1_1Bm4", TSceneScreen::End(&TScreen_1_1::OnLianaCutEnd)},
-    {"screen\\puzzle_1_1B\\m5.xml", "puzzle_1_1Bm5", TSceneScreen::End(&TScreen_1_1::OnLianaCutEnd)},
-    {"screen\\puzzle_1_1a\\part_loop.xml", "puzzle_1_1apart_loop", TSceneScreen::End(&TScreen_1_1::OnPartLoopEnd)},
-    {"Screen\\Screen_1_1\\Zoom_2\\fire_start.xml", "fire_start", TSceneScreen::End(&TScreen_1_1::OnFireStarted)},
-    {"Screen\\Screen_1_1\\Zoom_2\\bee_fly_away.xml", "bee_fly_away", TSceneScreen::End(&TScreen_1_1::OnBeesGone)},
+    {"screen\\puzzle_1_1B\\m1.xml", "puzzle_1_1Bm1", TSceneScreen::End<&TScreen_1_1::OnLianaCutEnd>},
+    {"screen\\puzzle_1_1B\\m2.xml", "puzzle_1_1Bm2", TSceneScreen::End<&TScreen_1_1::OnLianaCutEnd>},
+    {"screen\\puzzle_1_1B\\m3.xml", "puzzle_1_1Bm3", TSceneScreen::End<&TScreen_1_1::OnLianaCutEnd>},
+    {"screen\\puzzle_1_1B\\m4.xml", "puzzle_1_1Bm4", TSceneScreen::End<&TScreen_1_1::OnLianaCutEnd>},
+    {"screen\\puzzle_1_1B\\m5.xml", "puzzle_1_1Bm5", TSceneScreen::End<&TScreen_1_1::OnLianaCutEnd>},
+    {"screen\\puzzle_1_1a\\part_loop.xml", "puzzle_1_1apart_loop", TSceneScreen::End<&TScreen_1_1::OnPartLoopEnd>},
+    {"Screen\\Screen_1_1\\Zoom_2\\fire_start.xml", "fire_start", TSceneScreen::End<&TScreen_1_1::OnFireStarted>},
+    {"Screen\\Screen_1_1\\Zoom_2\\bee_fly_away.xml", "bee_fly_away", TSceneScreen::End<&TScreen_1_1::OnBeesGone>},
 };
 
 // The tent's four places with the items put there, in the order they are offered.

@@ -43,20 +43,23 @@ const std::vector<TSceneScreen::SavedAnimation>& SavedAnimationList()
     static std::vector<TSceneScreen::SavedAnimation> animations;
     if (!animations.empty())
         return animations;
-    const auto add = [](std::string file, std::string key, void (TScreen_1_3::*onEnd)(void*)) {
+    const auto add = [](std::string file, std::string key, TSceneScreen::AnimationEnd onEnd) {
         const char* f = names.emplace_back(std::move(file)).c_str();
         const char* k = names.emplace_back(std::move(key)).c_str();
-        animations.push_back({f, k, onEnd ? TSceneScreen::End(onEnd) : nullptr});
+        animations.push_back({f, k, onEnd});
     };
-    add("screen\\screen_1_3\\pick_cage.xml", "pick_cage", &TScreen_1_3::OnCagePicked);
-    add("screen\\screen_1_3\\cage_break.xml", "cage_break", &TScreen_1_3::OnCageBroken);
+    add("screen\\screen_1_3\\pick_cage.xml", "pick_cage", TSceneScreen::End<&TScreen_1_3::OnCagePicked>);
+    add("screen\\screen_1_3\\cage_break.xml", "cage_break", TSceneScreen::End<&TScreen_1_3::OnCageBroken>);
     add("screen\\screen_1_3\\mouth_open.xml", "mouth_open", nullptr);
-    add("screen\\screen_1_3\\zoom_1\\wheel_apear.xml", "wheel_apear", &TScreen_1_3::OnWheelInstalled);
-    add("screen\\screen_1_3\\zoom_1\\machete.xml", "machete", &TScreen_1_3::OnMacheteSharpened);
+    add("screen\\screen_1_3\\zoom_1\\wheel_apear.xml", "wheel_apear",
+        TSceneScreen::End<&TScreen_1_3::OnWheelInstalled>);
+    add("screen\\screen_1_3\\zoom_1\\machete.xml", "machete", TSceneScreen::End<&TScreen_1_3::OnMacheteSharpened>);
     for (int i = 1; i <= TScreen_1_3::kNails; ++i) {
         const std::string nail = "nail_" + std::to_string(i);
-        add("screen\\puzzle_1_3a\\" + nail + "_apear.xml", nail + "_apear.xml", &TScreen_1_3::OnNailPlaced);
-        add("screen\\puzzle_1_3a\\" + nail + "_down.xml", nail + "_down.xml", &TScreen_1_3::OnNailKnocked);
+        add("screen\\puzzle_1_3a\\" + nail + "_apear.xml", nail + "_apear.xml",
+            TSceneScreen::End<&TScreen_1_3::OnNailPlaced>);
+        add("screen\\puzzle_1_3a\\" + nail + "_down.xml", nail + "_down.xml",
+            TSceneScreen::End<&TScreen_1_3::OnNailKnocked>);
     }
     add("screen\\puzzle_1_3a\\hammer.xml", "hammer", nullptr);
     return animations;

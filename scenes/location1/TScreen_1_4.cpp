@@ -45,10 +45,10 @@ constexpr const char* kWater = "screen\\screen_1_4\\water.xml";
 
 // The four animations that change the scene, saved with the end that sets their flag.
 const TSceneScreen::SavedAnimation kSavedAnimations[] = {
-    {kBraid, "braid", TSceneScreen::End(&TScreen_1_4::OnBraidAnimationEnd)},
-    {kWash, "wash", TSceneScreen::End(&TScreen_1_4::OnWashAnimationEnd)},
-    {kDomkrat, "domkrat", TSceneScreen::End(&TScreen_1_4::OnDomkratAnimationEnd)},
-    {kWater, "water", TSceneScreen::End(&TScreen_1_4::OnWaterAnimationEnd)},
+    {kBraid, "braid", TSceneScreen::End<&TScreen_1_4::OnBraidAnimationEnd>},
+    {kWash, "wash", TSceneScreen::End<&TScreen_1_4::OnWashAnimationEnd>},
+    {kDomkrat, "domkrat", TSceneScreen::End<&TScreen_1_4::OnDomkratAnimationEnd>},
+    {kWater, "water", TSceneScreen::End<&TScreen_1_4::OnWaterAnimationEnd>},
 };
 
 // One widget of a hidden object, with whether it can be taken at once and whether something must

@@ -48,7 +48,7 @@ constexpr const char* kSkipCallbacks[TScreen_1_6B::kFigures] = {"s_1_6b_skip_zoo
 const TSceneScreen::SavedAnimation kSavedAnimations[] = {
     {"screen\\Screen_1_6B\\plate1.xml", "plate1"},
     {"screen\\Screen_1_6B\\plate2.xml", "plate2"},
-    {kSunDiscIn, "sun_disc_in", TSceneScreen::End(&TScreen_1_6B::OnSunDiscAnimationEnd)},
+    {kSunDiscIn, "sun_disc_in", TSceneScreen::End<&TScreen_1_6B::OnSunDiscAnimationEnd>},
 };
 
 bool IsSegmentName(const std::string& name)

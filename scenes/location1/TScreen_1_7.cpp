@@ -176,7 +176,7 @@ void TScreen_1_7::OnPanoramaMouseUp(void*) { m_Panorama.OnDragEnd(); }
 namespace {
 
 const TSceneScreen::SavedAnimation kSavedAnimations[] = {
-    {kShip, "ship", TSceneScreen::End(&TScreen_1_7::OnShipAnimationEnd)}};
+    {kShip, "ship", TSceneScreen::End<&TScreen_1_7::OnShipAnimationEnd>}};
 
 } // namespace
 

@@ -57,7 +57,7 @@ SceneView Zoom4View()
 THintManager* HintManager() { return gGameApp ? gGameApp->m_HintManager.get() : nullptr; }
 
 const TSceneScreen::SavedAnimation kSavedAnimations[] = {
-    {kWinAnimation, "win_anim", TSceneScreen::End(&TScreen_1_8::OnBananaGameWon)}};
+    {kWinAnimation, "win_anim", TSceneScreen::End<&TScreen_1_8::OnBananaGameWon>}};
 
 } // namespace
 

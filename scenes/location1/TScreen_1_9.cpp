@@ -58,12 +58,12 @@ const ItemUse kItemUses[] = {
 };
 
 const TSceneScreen::SavedAnimation kSavedAnimations[] = {
-    {"screen\\screen_1_9\\key_fall.xml", "key_fall", TSceneScreen::End(&TScreen_1_9::OnKeyFallen)},
-    {"screen\\screen_1_9\\hammer.xml", "hammerfall", TSceneScreen::End(&TScreen_1_9::OnHammerDone)},
-    {"screen\\screen_1_9\\zoom_1\\brush.xml", "brush", TSceneScreen::End(&TScreen_1_9::OnDustBrushed)},
-    {"screen\\screen_1_9\\case_open.xml", "case_open", TSceneScreen::End(&TScreen_1_9::OnCaseOpened)},
+    {"screen\\screen_1_9\\key_fall.xml", "key_fall", TSceneScreen::End<&TScreen_1_9::OnKeyFallen>},
+    {"screen\\screen_1_9\\hammer.xml", "hammerfall", TSceneScreen::End<&TScreen_1_9::OnHammerDone>},
+    {"screen\\screen_1_9\\zoom_1\\brush.xml", "brush", TSceneScreen::End<&TScreen_1_9::OnDustBrushed>},
+    {"screen\\screen_1_9\\case_open.xml", "case_open", TSceneScreen::End<&TScreen_1_9::OnCaseOpened>},
     {kEyesIn, "eyes_in"},
-    {kTrailerStart, "Trailer0109A", TSceneScreen::End(&TScreen_1_9::OnTrailer0109AStartDone)},
+    {kTrailerStart, "Trailer0109A", TSceneScreen::End<&TScreen_1_9::OnTrailer0109AStartDone>},
     {kTrailerLoop, "Trailer0109A_loop"},
 };
 

@@ -95,8 +95,6 @@ TScreen_2_5::TScreen_2_5()
 
 TScreen_2_5::~TScreen_2_5() = default;
 
-void TScreen_2_5::ShowComment(const char* text) { ShowHintWindowText(Text(text)); }
-
 Location2Entry TScreen_2_5::Entry()
 {
     Location2Entry entry = TLocation2Screen::Entry();

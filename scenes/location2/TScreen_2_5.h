@@ -97,7 +97,6 @@ protected:
     void RestorePlayStates(XmlElementRef scene) override;
 
 private:
-    void ShowComment(const char* text);
     void BlowHorn();
     void PlaceLotus();
     // A click on the painting's whole picture, a palette chalk or an area; false for any other target.
