@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "core/GameClock.h"
+#include "files/LocTable.h"
 
 #include "hogame/GameApp.h"
+#include "hogame/LocationTasks.h"
 #include "hogame/MenuFadeOut.h"
+#include "hogame/THintWindow.h"
 #include "scenes/common/SceneState.h"
 
 namespace {
@@ -29,7 +32,13 @@ float ClockTimeFromSaved(const char* text)
 
 } // namespace
 
-TSceneScreen::TSceneScreen() = default;
+TSceneScreen::TSceneScreen()
+{
+    static const SceneRow kNoRow;
+    m_sceneRow = &kNoRow;
+}
+
+TSceneScreen::TSceneScreen(const SceneRow& row) : m_sceneRow(&row) {}
 
 TSceneScreen::~TSceneScreen() = default;
 
@@ -45,7 +54,91 @@ bool TSceneScreen::OnMouseDown(int x, int y, int button, int clickCount)
     return SceneMouseDown(*this, x, y, button, clickCount);
 }
 
+void TSceneScreen::ShowComment(const char* text) const { ShowHintWindowText(gLocTable.Get(TextGroup(), text)); }
+
 void TSceneScreen::OnExitToMenu() { FadeOutToMainMenu(); }
+
+void TSceneScreen::SaveState()
+{
+    if (m_sceneRow->name)
+        SaveSceneStateOf(*this, m_sceneRow->name, m_sceneRow->wholeHud);
+}
+
+void TSceneScreen::LoadState(bool sceneOnly)
+{
+    if (m_sceneRow->name)
+        LoadSceneStateOf(*this, m_sceneRow->name, sceneOnly, m_sceneRow->wholeHud);
+}
+
+std::vector<std::string> TSceneScreen::ListResourceFolders(bool withNeighbours)
+{
+    if (!m_sceneRow->name)
+        return {};
+    std::vector<std::string> folders;
+    for (const char* folder : m_sceneRow->folders)
+        if (folder)
+            folders.emplace_back(folder);
+    if (folders.empty())
+        folders.push_back(std::string("screen\\") + m_sceneRow->name);
+    for (const char* shared : {"screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor", "screen\\inventory"})
+        folders.emplace_back(shared);
+    return FoldersWithNeighbours(std::move(folders), withNeighbours, m_sceneRow->neighbours);
+}
+
+void TSceneScreen::GoBack()
+{
+    if (m_sceneRow->parent != STATE_NONE)
+        GoBackToState(m_sceneRow->parent, m_sceneRow->listParentFolders);
+}
+
+void TSceneScreen::ShowTask()
+{
+    switch (m_sceneRow->tasks) {
+    case SceneTasks::Location1:
+        ShowLocation1Task();
+        break;
+    case SceneTasks::Location2:
+        ShowLocation2Task();
+        break;
+    case SceneTasks::Location3:
+        ShowLocation3Task();
+        break;
+    case SceneTasks::Location4:
+        ShowLocation4Task();
+        break;
+    case SceneTasks::Own:
+        break;
+    }
+}
+
+void TSceneScreen::SaveSceneElement(XmlElementRef scene)
+{
+    WriteMembers(scene);
+    WriteOwn(scene);
+    SaveSceneAnimations(scene, SavedAnimations());
+    THiddenObjectGame::Save(scene);
+}
+
+void TSceneScreen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+{
+    THiddenObjectGame::Load(scene, sceneOnly);
+    ReadMembers(scene);
+    ReadOwn(scene);
+    if (sceneOnly)
+        return;
+    RestorePlayStates(scene);
+    RefreshVisuals();
+}
+
+void TSceneScreen::RestorePlayStates(XmlElementRef scene)
+{
+    for (const SavedAnimation& saved : SavedAnimations())
+        if (RestoresSavedAnimation(saved.key))
+            if (AnimationContainer* animation =
+                    gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
+                animation->LoadState(scene, saved.key,
+                                     saved.onEnd ? saved.onEnd(*this) : SavedAnimationEnd(saved.key));
+}
 
 TZoomFrameEnd& TSceneScreen::KeepFrameEnd(std::unique_ptr<ThxFunctorBase> callback)
 {

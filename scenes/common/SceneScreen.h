@@ -10,16 +10,67 @@
 
 #include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
+#include "hogame/GameState.h"
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneFrame.h"
 
+// The task list a scene shows (Own: the scene answers itself).
+enum class SceneTasks { Own, Location1, Location2, Location3, Location4 };
+
+// What every scene's row names alike.
+struct SceneRow {
+    // The scene element ("Screen_3_6"), saved under "<name>_State".
+    const char* name = nullptr;
+    // Its texts' group.
+    const char* textGroup = nullptr;
+    // Where GoBack leads; STATE_NONE: nowhere.
+    GameState parent = STATE_NONE;
+    // The way back is offered to the player.
+    bool canGoBack = false;
+    // GoBack names the parent's folders first.
+    bool listParentFolders = false;
+    // The in-game menu and the hint window are saved beside the lists and the effects.
+    bool wholeHud = true;
+    SceneTasks tasks = SceneTasks::Own;
+    // The scene's own folders, before the frames', the cursor's and the inventory's (none:
+    // "screen\<name>").
+    const char* folders[8] = {};
+    // The scenes whose folders follow this one's (STATE_NONE ends the list).
+    GameState neighbours[3] = {};
+    // The scene's state of the game.
+    GameState state = STATE_NONE;
+    // The scene layout, loaded first on entry.
+    const char* mainLayout = nullptr;
+    // Location 2: the effect looped behind the screen.
+    int backgroundLoop = 0;
+    // Locations 3 and 4: the hint objects "hint_1" ... "hint_<n>".
+    int hintCount = 0;
+    // Locations 3 and 4: the in-game menu's final action is emptied before the saved state is read, so
+    // a saved one stays.
+    bool finalActionBeforeRestore = false;
+    // Locations 3 and 4: the zoom frames' hover callbacks are set (all but the hut).
+    bool zoomFrames = false;
+    // Locations 3 and 4: every folder is named on entry, with the neighbours'.
+    bool namesFoldersOnEntry = false;
+};
+
+// The class a member function of a scene belongs to.
+template <class>
+struct MemberOwner;
+template <class Scene>
+struct MemberOwner<void (Scene::*)(void*)> {
+    using type = Scene;
+};
+
 class TSceneScreen : public THiddenObjectGame, public TGameScreen, private TInGameMenuListener,
                      public TSceneResourceFolders {
 public:
     TSceneScreen();
+    // A scene saved and loaded by its row's state element.
+    explicit TSceneScreen(const SceneRow& row);
     // Takes back the ends this scene left with either zoom frame.
     ~TSceneScreen() override;
     TSceneScreen(const TSceneScreen&) = delete;
@@ -30,10 +81,21 @@ public:
     void OnHintReady() override;
     // Two items combine as the game's recipes say.
     bool CanCombineItems(hxWidget* item, hxWidget* other) override;
+    // The state element read back; the HUD parts too for a whole scene.
+    void LoadState(bool sceneOnly) override;
+    // The row's folders, with its neighbours' when asked.
+    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Init() override {}
     void Save() override { SaveState(); }
+    // The state element written: the scene element, then the HUD parts.
+    void SaveState() override;
+    // The way back to the row's parent, when the row has one.
+    void GoBack() override;
+    bool CanGoBack() override { return m_sceneRow->canGoBack; }
+    // The row's task list.
+    void ShowTask() override;
     // A press goes to the scene's finds first, then to the strip.
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     bool OnMouseUp(int, int, int, int) override { return false; }
@@ -45,6 +107,12 @@ public:
     void OnExitToMenu() override;
     // The scene as the in-game menu's listener.
     TInGameMenuListener* MenuListener() { return this; }
+    // The scene's row (an empty one for a scene built without).
+    const SceneRow& Row() const { return *m_sceneRow; }
+    // The group of the scene's texts.
+    const char* TextGroup() const { return m_sceneRow->textGroup ? m_sceneRow->textGroup : ""; }
+    // A text of the scene's group shown in the hint window.
+    void ShowComment(const char* text) const;
 
     // A member function of the scene as a callback of its own.
     template <class Scene>
@@ -57,7 +125,43 @@ public:
     // lives, so no frame runs it on a scene rebuilt for another player.
     TZoomFrameEnd& KeepFrameEnd(std::unique_ptr<ThxFunctorBase> callback);
 
+    // The end a running saved animation gets back on loading, made for the scene.
+    using AnimationEnd = std::unique_ptr<ThxFunctorBase> (*)(TSceneScreen& scene);
+    // An animation whose play state the scene saves under the key, with the end a running one gets
+    // back on loading (none: the scene's SavedAnimationEnd, if any).
+    struct SavedAnimation {
+        const char* file;
+        const char* key;
+        AnimationEnd onEnd = nullptr;
+    };
+    // A scene's own member function as a saved animation's end: End<&TScreen_1_7::OnShipAnimationEnd>.
+    template <auto Fn>
+    static std::unique_ptr<ThxFunctorBase> End(TSceneScreen& scene)
+    {
+        return MakeCallback(static_cast<typename MemberOwner<decltype(Fn)>::type*>(&scene), Fn);
+    }
+
+    // The scene element: "version", the members, the scene's own attributes, the saved animations,
+    // "HiddenObjectGame"; read back in that order, the play states and the widgets only for a whole scene.
+    virtual void SaveSceneElement(XmlElementRef scene);
+    virtual void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    // Applies the scene's state to its widgets (on entry and on a whole load).
+    virtual void RefreshVisuals() { RefreshObjectWidgets(); }
+
 protected:
+    // The scene's saved animations, in their saved order.
+    virtual std::vector<SavedAnimation> SavedAnimations() { return {}; }
+    // The end a saved animation without one of its own gets back when it is loaded running.
+    virtual std::unique_ptr<ThxFunctorBase> SavedAnimationEnd(const std::string&) { return nullptr; }
+    // Whether the default reading of the play states restores the saved animation of that key (all).
+    virtual bool RestoresSavedAnimation(const std::string&) { return true; }
+    // The play states read back as a whole scene is loaded: every saved animation the scene restores, in
+    // the saved order; a scene that brings some back in its own order or by its state reads its own.
+    virtual void RestorePlayStates(XmlElementRef scene);
+    // The scene's own attributes and children, after the members.
+    virtual void WriteOwn(XmlElementRef) {}
+    virtual void ReadOwn(XmlElementRef) {}
+
     // A member saved under its own name, in the scene's order. A float is a time of the game clock,
     // saved as its whole seconds from now (0 for a time never set) and read back onto the clock.
     struct SavedMember {
@@ -76,6 +180,7 @@ protected:
     int MemberFlag(const char* key) const;
 
 private:
+    const SceneRow* m_sceneRow;
     std::vector<std::unique_ptr<TZoomFrameEnd>> m_frameEnds;
 };
 

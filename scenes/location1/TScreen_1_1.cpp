@@ -20,6 +20,7 @@
 #include "layout/hxLayoutManager.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneFrame.h"
+#include "scenes/common/SceneState.h"
 #include "scenes/location1/TScreen_1_1_Views.h"
 #include "sound/MusicPlayer.h"
 #include "widgets/WidgetContainer.h"
@@ -37,70 +38,33 @@ constexpr const char* kPuzzleCLayout = "screen\\Puzzle_1_1c\\layout.xml";
 constexpr const char* kFadeIn = "screen\\fadeinfadeout\\fadein_animation.xml";
 constexpr const char* kFadeOut = "screen\\fadeinfadeout\\fadeout_animation.xml";
 constexpr const char* kBeeLoop = "screen\\Screen_1_1\\bee.xml";
-constexpr const char* kStateName = "Screen_1_1";
+constexpr SceneRow kRow = {.name = "Screen_1_1",
+                           .textGroup = kTextGroup,
+                           .folders = {"screen\\Screen_1_1", "screen\\Screen_1_1\\zoom_1", "screen\\Screen_1_1\\zoom_2",
+                                       "screen\\Screen_1_1\\Scenario objects", "screen\\Puzzle_1_1a",
+                                       "screen\\Puzzle_1_1b", "screen\\Puzzle_1_1c"},
+                           .neighbours = {STATE_SCREEN_1_2, STATE_SCREEN_1_3, STATE_SCREEN_1_5}};
 
 constexpr int kMusicSearch = 3;
 constexpr int kMusicCutScene = 4;
 constexpr int kWindSound = 0;
 
-// The saved flags in the order of the element; "m_iCurLianGame" sits after "m_bMachettePut".
-struct FlagKey {
-    const char* key;
-    bool TScreen_1_1::*member;
-};
-constexpr FlagKey kFlagsBeforeLian[] = {
-    {"m_bZoom1", &TScreen_1_1::m_bZoom1},
-    {"m_bZoom2", &TScreen_1_1::m_bZoom2},
-    {"m_bPuzzleC", &TScreen_1_1::m_bPuzzleC},
-    {"m_bPuzzleB", &TScreen_1_1::m_bPuzzleB},
-    {"m_bPuzzleA", &TScreen_1_1::m_bPuzzleA},
-    {"m_bTentGameSolved", &TScreen_1_1::m_bTentGameSolved},
-    {"m_bTentPut", &TScreen_1_1::m_bTentPut},
-    {"m_bSticksPut", &TScreen_1_1::m_bSticksPut},
-    {"m_bStakesPut", &TScreen_1_1::m_bStakesPut},
-    {"m_bRopesPut", &TScreen_1_1::m_bRopesPut},
-    {"m_bLockPartsSolved", &TScreen_1_1::m_bLockPartsSolved},
-    {"m_bPuzzleCSolved", &TScreen_1_1::m_bPuzzleCSolved},
-    {"m_bCorkOut", &TScreen_1_1::m_bCorkOut},
-    {"m_bZoom1Solved", &TScreen_1_1::m_bZoom1Solved},
-    {"m_bRockDestroyed", &TScreen_1_1::m_bRockDestroyed},
-    {"m_bFireInstalled", &TScreen_1_1::m_bFireInstalled},
-    {"m_bPaperInstalled", &TScreen_1_1::m_bPaperInstalled},
-    {"m_bLensInstalled", &TScreen_1_1::m_bLensInstalled},
-    {"m_bMachettePut", &TScreen_1_1::m_bMachettePut},
-};
-constexpr FlagKey kFlagsAfterLian[] = {
-    {"m_bPuzzleASolved", &TScreen_1_1::m_bPuzzleASolved},
-    {"m_bScreen_1_2Solved", &TScreen_1_1::m_bScreen_1_2Solved},
-    {"m_bZoom2Solved", &TScreen_1_1::m_bZoom2Solved},
-    {"m_bLianSkipped", &TScreen_1_1::m_bLianSkipped},
-    {"m_bLockSolved", &TScreen_1_1::m_bLockSolved},
-    {"m_bPuzzleC2Solved", &TScreen_1_1::m_bPuzzleC2Solved},
-    {"m_bBeeOut", &TScreen_1_1::m_bBeeOut},
-    {"m_bHumanTaken", &TScreen_1_1::m_bHumanTaken},
-};
-
 // The animations whose play state the scene keeps, with the end callback a running one gets back.
-struct SavedAnimation {
-    const char* file;
-    const char* key;
-    void (TScreen_1_1::*onEnd)(void*);
-};
-const SavedAnimation kSavedAnimations[14] = {
-    {"screen\\puzzle_1_1c\\disappear.xml", "puzzle_1_1c", &TScreen_1_1::OnMosaicSolved},
-    {"screen\\Screen_1_1\\zoom_1\\cork_out.xml", "CORK_SCREW_ANIMATION", &TScreen_1_1::OnCorkOut},
-    {"screen\\Screen_1_1\\Zoom_1\\water_down.xml", "water_down", nullptr},
-    {"screen\\Screen_1_1\\Zoom_1\\water_up.xml", "water_up", nullptr},
-    {"screen\\Puzzle_1_1c\\rock_anim.xml", "ROCK_DESTROY_ANIMATION", &TScreen_1_1::OnRockDestroyed},
-    {"screen\\puzzle_1_1b\\machete.xml", "puzzle_1_1bmachete", nullptr},
-    {"screen\\puzzle_1_1B\\m1.xml", "puzzle_1_1Bm1", &TScreen_1_1::OnLianaCutEnd},
-    {"screen\\puzzle_1_1B\\m2.xml", "puzzle_1_1Bm2", &TScreen_1_1::OnLianaCutEnd},
-    {"screen\\puzzle_1_1B\\m3.xml", "puzzle_1_1Bm3", &TScreen_1_1::OnLianaCutEnd},
-    {"screen\\puzzle_1_1B\\m4.xml", "puzzle_1_1Bm4", &TScreen_1_1::OnLianaCutEnd},
-    {"screen\\puzzle_1_1B\\m5.xml", "puzzle_1_1Bm5", &TScreen_1_1::OnLianaCutEnd},
-    {"screen\\puzzle_1_1a\\part_loop.xml", "puzzle_1_1apart_loop", &TScreen_1_1::OnPartLoopEnd},
-    {"Screen\\Screen_1_1\\Zoom_2\\fire_start.xml", "fire_start", &TScreen_1_1::OnFireStarted},
-    {"Screen\\Screen_1_1\\Zoom_2\\bee_fly_away.xml", "bee_fly_away", &TScreen_1_1::OnBeesGone},
+const TSceneScreen::SavedAnimation kSavedAnimations[14] = {
+    {"screen\\puzzle_1_1c\\disappear.xml", "puzzle_1_1c", TSceneScreen::End<&TScreen_1_1::OnMosaicSolved>},
+    {"screen\\Screen_1_1\\zoom_1\\cork_out.xml", "CORK_SCREW_ANIMATION", TSceneScreen::End<&TScreen_1_1::OnCorkOut>},
+    {"screen\\Screen_1_1\\Zoom_1\\water_down.xml", "water_down"},
+    {"screen\\Screen_1_1\\Zoom_1\\water_up.xml", "water_up"},
+    {"screen\\Puzzle_1_1c\\rock_anim.xml", "ROCK_DESTROY_ANIMATION", TSceneScreen::End<&TScreen_1_1::OnRockDestroyed>},
+    {"screen\\puzzle_1_1b\\machete.xml", "puzzle_1_1bmachete"},
+    {"screen\\puzzle_1_1B\\m1.xml", "puzzle_1_1Bm1", TSceneScreen::End<&TScreen_1_1::OnLianaCutEnd>},
+    {"screen\\puzzle_1_1B\\m2.xml", "puzzle_1_1Bm2", TSceneScreen::End<&TScreen_1_1::OnLianaCutEnd>},
+    {"screen\\puzzle_1_1B\\m3.xml", "puzzle_1_1Bm3", TSceneScreen::End<&TScreen_1_1::OnLianaCutEnd>},
+    {"screen\\puzzle_1_1B\\m4.xml", "puzzle_1_1Bm4", TSceneScreen::End<&TScreen_1_1::OnLianaCutEnd>},
+    {"screen\\puzzle_1_1B\\m5.xml", "puzzle_1_1Bm5", TSceneScreen::End<&TScreen_1_1::OnLianaCutEnd>},
+    {"screen\\puzzle_1_1a\\part_loop.xml", "puzzle_1_1apart_loop", TSceneScreen::End<&TScreen_1_1::OnPartLoopEnd>},
+    {"Screen\\Screen_1_1\\Zoom_2\\fire_start.xml", "fire_start", TSceneScreen::End<&TScreen_1_1::OnFireStarted>},
+    {"Screen\\Screen_1_1\\Zoom_2\\bee_fly_away.xml", "bee_fly_away", TSceneScreen::End<&TScreen_1_1::OnBeesGone>},
 };
 
 // The tent's four places with the items put there, in the order they are offered.
@@ -108,6 +72,7 @@ struct TentPart {
     const char* stencil;
     const char* item;
 };
+
 constexpr TentPart kTentParts[4] = {
     {"s1_1_tent1_stencil", "inventory_tent"},
     {"s1_1_tent2_stencil", "inventory_sticks"},
@@ -187,7 +152,7 @@ const char* const TScreen_1_1::kCallbackNames[20] = {
 };
 
 TScreen_1_1::TScreen_1_1()
-    : m_zoom2ClosedForPuzzleA(CampFrameStepOf(&TScreen_1_1::OnZoom2ClosedForPuzzleA)),
+    : TSceneScreen(kRow), m_zoom2ClosedForPuzzleA(CampFrameStepOf(&TScreen_1_1::OnZoom2ClosedForPuzzleA)),
       m_fireZoomOpened(CampFrameStepOf(&TScreen_1_1::OnFireZoomOpened)),
       m_puzzleAClosed(CampFrameStepOf(&TScreen_1_1::OnPuzzleAClosed))
 {
@@ -243,15 +208,6 @@ void TScreen_1_1::OnTrailerMusicBack(void*)
     PlayMusicTrack(kMusicSearch);
     if (gGameApp)
         gGameApp->m_Inventory.SlideHudIn();
-}
-
-std::vector<std::string> TScreen_1_1::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_1", "screen\\Screen_1_1\\zoom_1", "screen\\Screen_1_1\\zoom_2",
-                                  "screen\\Screen_1_1\\Scenario objects", "screen\\Puzzle_1_1a", "screen\\Puzzle_1_1b",
-                                  "screen\\Puzzle_1_1c", "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
-                                  "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_2, STATE_SCREEN_1_3, STATE_SCREEN_1_5});
 }
 
 void TScreen_1_1::Enter()
@@ -380,7 +336,7 @@ void TScreen_1_1::Enter()
     if (m_pInventory && m_pInventory->HasItem("inventory_s1_1_paper") &&
         m_pInventory->HasItem("inventory_s1_1_magnifier"))
         m_bScreen_1_2Solved = true;
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_1::Leave()
@@ -401,7 +357,7 @@ void TScreen_1_1::OnAllObjectsFound()
     ResetHiddenObjectGame(false, false, false, true);
     ShowTentPartsFound();
     m_iCurState = 3;
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_1::ShowTentPartsFound()
@@ -430,101 +386,95 @@ void TScreen_1_1::ShowTask()
 
 // ---- state element ----
 
-void TScreen_1_1::SaveState()
+TSceneScreen::MemberList TScreen_1_1::Members()
 {
-    if (!gGameApp)
-        return;
-    XmlElementRef state = gGameApp->m_SaveDoc.ReplacePart(std::string(kStateName) + "_State");
-    if (!state)
-        return;
-    WriteSceneElement(state);
-    gGameApp->m_HOList.Save(state);
-    gGameApp->m_HOListPic.Save(state);
-    if (gGameApp->m_EffectsManager)
-        gGameApp->m_EffectsManager->Save(state);
-    if (gGameApp->m_pInGameMenu)
-        gGameApp->m_pInGameMenu->Save(state);
-    if (gGameApp->m_HintWindow)
-        gGameApp->m_HintWindow->Save(state);
+    return {{"m_bZoom1", &m_bZoom1},
+            {"m_bZoom2", &m_bZoom2},
+            {"m_bPuzzleC", &m_bPuzzleC},
+            {"m_bPuzzleB", &m_bPuzzleB},
+            {"m_bPuzzleA", &m_bPuzzleA},
+            {"m_bTentGameSolved", &m_bTentGameSolved},
+            {"m_bTentPut", &m_bTentPut},
+            {"m_bSticksPut", &m_bSticksPut},
+            {"m_bStakesPut", &m_bStakesPut},
+            {"m_bRopesPut", &m_bRopesPut},
+            {"m_bLockPartsSolved", &m_bLockPartsSolved},
+            {"m_bPuzzleCSolved", &m_bPuzzleCSolved},
+            {"m_bCorkOut", &m_bCorkOut},
+            {"m_bZoom1Solved", &m_bZoom1Solved},
+            {"m_bRockDestroyed", &m_bRockDestroyed},
+            {"m_bFireInstalled", &m_bFireInstalled},
+            {"m_bPaperInstalled", &m_bPaperInstalled},
+            {"m_bLensInstalled", &m_bLensInstalled},
+            {"m_bMachettePut", &m_bMachettePut},
+            {"m_iCurLianGame", &m_iCurLianGame},
+            {"m_bPuzzleASolved", &m_bPuzzleASolved},
+            {"m_bScreen_1_2Solved", &m_bScreen_1_2Solved},
+            {"m_bZoom2Solved", &m_bZoom2Solved},
+            {"m_bLianSkipped", &m_bLianSkipped},
+            {"m_bLockSolved", &m_bLockSolved},
+            {"m_bPuzzleC2Solved", &m_bPuzzleC2Solved},
+            {"m_bBeeOut", &m_bBeeOut},
+            {"m_bHumanTaken", &m_bHumanTaken}};
+}
+
+// The box game, then the lock's parts taken and put in, then the cells of the mosaic.
+void TScreen_1_1::WriteOwn(XmlElementRef scene)
+{
+    if (m_pBoxGame)
+        m_pBoxGame->Save(scene);
+    for (int i = 0; i < 6; ++i) {
+        WriteStateFlag(scene, ("m_bLockPartTaken" + std::to_string(i)).c_str(), m_bLockPartTaken[i]);
+        WriteStateFlag(scene, ("m_bLockPartInstalled" + std::to_string(i)).c_str(), m_bLockPartInstalled[i]);
+    }
+    for (int i = 0; i < 8; ++i)
+        WriteStateFlags(scene, ("m_bCell" + std::to_string(i)).c_str(), m_bCell[i], 2, 0);
+}
+
+void TScreen_1_1::ReadOwn(XmlElementRef scene)
+{
+    ReadStateFlags(scene, "m_bLockPartTaken", m_bLockPartTaken, 6, 0);
+    ReadStateFlags(scene, "m_bLockPartInstalled", m_bLockPartInstalled, 6, 0);
+    for (int i = 0; i < 8; ++i)
+        ReadStateFlags(scene, ("m_bCell" + std::to_string(i)).c_str(), m_bCell[i], 2, 0);
+}
+
+std::vector<TSceneScreen::SavedAnimation> TScreen_1_1::SavedAnimations()
+{
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
+}
+
+// A whole load: the cross beams and the box game as saved, then the play states.
+void TScreen_1_1::RestorePlayStates(XmlElementRef scene)
+{
+    if (m_bPuzzleCSolved)
+        SetupCrossBeams();
+    if (m_pBoxGame)
+        m_pBoxGame->Load(scene);
+    TSceneScreen::RestorePlayStates(scene);
 }
 
 void TScreen_1_1::WriteSceneElement(XmlElementRef parent)
 {
     if (!parent)
         return;
-    XmlElementRef e = parent.AppendChild(kStateName);
-    e.SetAttribute("version", "1");
-    for (const FlagKey& flag : kFlagsBeforeLian)
-        e.SetAttribute(flag.key, this->*flag.member ? "1" : "0");
-    e.SetAttribute("m_iCurLianGame", std::to_string(m_iCurLianGame).c_str());
-    for (const FlagKey& flag : kFlagsAfterLian)
-        e.SetAttribute(flag.key, this->*flag.member ? "1" : "0");
-    if (m_pBoxGame)
-        m_pBoxGame->Save(e);
-    for (int i = 0; i < 6; ++i) {
-        e.SetAttribute(("m_bLockPartTaken" + std::to_string(i)).c_str(), m_bLockPartTaken[i] ? "1" : "0");
-        e.SetAttribute(("m_bLockPartInstalled" + std::to_string(i)).c_str(), m_bLockPartInstalled[i] ? "1" : "0");
-    }
-    for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 2; ++j)
-            e.SetAttribute(("m_bCell" + std::to_string(i) + std::to_string(j)).c_str(), m_bCell[i][j] ? "1" : "0");
-    for (const SavedAnimation& saved : kSavedAnimations)
-        if (AnimationContainer* animation = Animation(saved.file))
-            animation->SaveState(saved.key, e);
-    THiddenObjectGame::Save(e);
-}
-
-void TScreen_1_1::LoadState(bool sceneOnly)
-{
-    XmlElementRef state = gGameApp ? gGameApp->m_SaveDoc.FindPart(std::string(kStateName) + "_State") : nullptr;
-    if (!state)
-        return;
-    ReadSceneElement(state, sceneOnly);
+    XmlElementRef scene = parent.AppendChild(kRow.name);
+    scene.SetAttribute("version", "1");
+    SaveSceneElement(scene);
 }
 
 void TScreen_1_1::ReadSceneElement(XmlElementRef parent, bool sceneOnly)
 {
-    XmlElementRef e = parent.FirstChildElement(kStateName);
-    if (!e)
-        return;
-    THiddenObjectGame::Load(e, sceneOnly);
-    for (const FlagKey& flag : kFlagsBeforeLian)
-        this->*flag.member = ReadStateInt(e, flag.key) != 0;
-    m_iCurLianGame = ReadStateInt(e, "m_iCurLianGame");
-    for (const FlagKey& flag : kFlagsAfterLian)
-        this->*flag.member = ReadStateInt(e, flag.key) != 0;
-    for (int i = 0; i < 6; ++i) {
-        m_bLockPartTaken[i] = ReadStateInt(e, ("m_bLockPartTaken" + std::to_string(i)).c_str()) != 0;
-        m_bLockPartInstalled[i] = ReadStateInt(e, ("m_bLockPartInstalled" + std::to_string(i)).c_str()) != 0;
+    if (XmlElementRef scene = parent.FirstChildElement(kRow.name)) {
+        LoadSceneElement(scene, sceneOnly);
+        if (!sceneOnly)
+            LoadSceneHud(parent);
     }
-    for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 2; ++j)
-            m_bCell[i][j] = ReadStateInt(e, ("m_bCell" + std::to_string(i) + std::to_string(j)).c_str()) != 0;
-    if (sceneOnly)
-        return;
-    if (m_bPuzzleCSolved)
-        SetupCrossBeams();
-    if (m_pBoxGame)
-        m_pBoxGame->Load(e);
-    for (const SavedAnimation& saved : kSavedAnimations)
-        if (AnimationContainer* animation = Animation(saved.file))
-            animation->LoadState(e, saved.key, saved.onEnd ? MakeFunctor(saved.onEnd) : nullptr);
-    RestoreVisuals();
-    if (!gGameApp)
-        return;
-    if (gGameApp->m_pInGameMenu)
-        gGameApp->m_pInGameMenu->Load(parent);
-    gGameApp->m_HOList.Load(parent);
-    gGameApp->m_HOListPic.Load(parent);
-    if (gGameApp->m_EffectsManager)
-        gGameApp->m_EffectsManager->Load(parent);
-    if (gGameApp->m_HintWindow)
-        gGameApp->m_HintWindow->Load(parent);
 }
 
 // ---- visual restore ----
 
-void TScreen_1_1::RestoreVisuals()
+void TScreen_1_1::RefreshVisuals()
 {
     const bool liansDone = m_iCurLianGame >= 6 || m_bLianSkipped;
     RefreshObjectWidgets();
@@ -759,7 +709,7 @@ void TScreen_1_1::PlaceTentPart(const char* stencil, const char* item)
     RemoveStencilObject(item, stencil);
     if (m_pInventory)
         m_pInventory->RemoveItem(item);
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_1::StartHiddenObjectSearch()
@@ -777,7 +727,7 @@ void TScreen_1_1::StartHiddenObjectSearch()
     ShowObjectList();
     m_iCurState = 2;
     RemoveTargetObject("Target_Tent");
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_1::StartTentBuilding(void*)
@@ -797,7 +747,7 @@ void TScreen_1_1::StartTentBuilding(void*)
     if (m_pInventory)
         for (const auto& item : kItems)
             m_pInventory->AddItem(gLocTable.GetHOItem(item[0]), item[1], 0, false, false);
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_1::LeaveToState(GameState state)

@@ -41,30 +41,27 @@ public:
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
     void OnObjectClick(void* info) override;
-    void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     void OnUsableObjectClick(hxWidget* widget) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     bool OnMouseUp(int x, int y, int button, int clickCount) override;
     void Leave() override;
     void GoBack() override;
-    bool CanGoBack() override { return false; }
     void ShowTask() override;
 
     // ---- frame ----
-    // The element "Screen_1_1" inside "Screen_1_1_State".
+    // The element "Screen_1_1" inside "Screen_1_1_State" (the HUD parts read back beside it).
     void WriteSceneElement(XmlElementRef parent);
     void ReadSceneElement(XmlElementRef parent, bool sceneOnly);
     // Makes every widget, animation and pickable stone agree with the flags.
-    void RestoreVisuals();
+    void RefreshVisuals() override;
+    void RestoreVisuals() { RefreshVisuals(); }
     // The found window with the tent's parts (unless it is open already); its OK starts the building.
     void ShowTentPartsFound();
     // The hidden-object search's found window has closed: the tent's parts go into the inventory.
@@ -229,6 +226,13 @@ public:
     // The half of the mosaic opened last and not yet matched (row 1 to 8, side 1 a or 2 b; 0 none).
     int m_iPendingBlockRow = 0;
     int m_iPendingBlockSide = 0;
+
+protected:
+    MemberList Members() override;
+    void WriteOwn(XmlElementRef scene) override;
+    void ReadOwn(XmlElementRef scene) override;
+    std::vector<SavedAnimation> SavedAnimations() override;
+    void RestorePlayStates(XmlElementRef scene) override;
 
 private:
     void RegisterCallbacks();

@@ -19,8 +19,12 @@
 
 namespace {
 
-constexpr const char* kStateName = "Screen_1_10";
 constexpr const char* kTextGroup = "screen_1_10";
+constexpr SceneRow kRow = {.name = "Screen_1_10",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_8,
+                           .neighbours = {STATE_SCREEN_1_8}};
+
 constexpr const char* kSceneLayout = "screen\\Screen_1_10\\layout.xml";
 constexpr const char* kAnimationFolder = "screen\\screen_1_10\\";
 constexpr const char* kBananaPlace = "!banana_target";
@@ -98,7 +102,7 @@ bool IsColumn(int v) { return v >= 0 && v < TScreen_1_10::kColumns; }
 
 } // namespace
 
-TScreen_1_10::TScreen_1_10()
+TScreen_1_10::TScreen_1_10() : TSceneScreen(kRow)
 {
     using Fn = ThxFunctor<TScreen_1_10>::MemberFn;
     static constexpr const char* kCallbackNames[1] = {kSkipCallback};
@@ -110,13 +114,6 @@ TScreen_1_10::~TScreen_1_10()
 {
     if (gAnimationManager)
         gAnimationManager->DropEndCallbacksOf(this);
-}
-
-std::vector<std::string> TScreen_1_10::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_10", "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
-                                  "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_8});
 }
 
 void TScreen_1_10::BuildGraph()
@@ -186,8 +183,6 @@ void TScreen_1_10::Update()
     m_AmbientSounds.Update();
     UpdateStencils();
 }
-
-void TScreen_1_10::GoBack() { GoBackToState(STATE_SCREEN_1_8); }
 
 void TScreen_1_10::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 
@@ -549,15 +544,18 @@ void TScreen_1_10::RefreshVisuals()
 
 // ---- state element ----
 
-void TScreen_1_10::SaveState() { SaveSceneStateOf(*this, kStateName); }
-
-void TScreen_1_10::SaveSceneElement(XmlElementRef scene)
+TSceneScreen::MemberList TScreen_1_10::Members()
 {
-    scene.SetAttribute("m_statuePosition", m_statuePosition);
-    scene.SetAttribute("m_currentPosition", m_currentPosition);
-    scene.SetAttribute("m_newPosition", m_newPosition);
-    WriteStateFlag(scene, "m_bananasInstalled", m_bananasInstalled);
-    WriteStateFlag(scene, "m_bFailDisappearPlaying", m_bFailDisappearPlaying);
+    return {{"m_statuePosition", &m_statuePosition},
+            {"m_currentPosition", &m_currentPosition},
+            {"m_newPosition", &m_newPosition},
+            {"m_bananasInstalled", &m_bananasInstalled},
+            {"m_bFailDisappearPlaying", &m_bFailDisappearPlaying}};
+}
+
+// The bananas used, the columns visited, the walk's animations and the path walked so far.
+void TScreen_1_10::WriteOwn(XmlElementRef scene)
+{
     WriteStateFlags(scene, "m_bananaUsed", m_bananaUsed, kBananas, 0);
     for (size_t i = 0; i < m_vertices.size(); ++i)
         WriteStateFlag(scene, ("MonkeyVisited" + std::to_string(i)).c_str(), m_vertices[i].visited);
@@ -583,10 +581,7 @@ void TScreen_1_10::SaveSceneElement(XmlElementRef scene)
     path.SetAttribute("Size", static_cast<int>(m_currentPath.size()));
     for (size_t k = 0; k < m_currentPath.size(); ++k)
         path.SetAttribute("Vertex" + std::to_string(k), m_currentPath[k]);
-    THiddenObjectGame::Save(scene);
 }
-
-void TScreen_1_10::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
 
 // Where the saved monkey is shown: on its column at rest and while the banana of its move appears, on
 // the new column once it has gone from the old one; nowhere while it goes.
@@ -603,14 +598,12 @@ int TScreen_1_10::MonkeyShownAt(XmlElementRef scene) const
     return m_newPosition;
 }
 
+// The walk's animations resume by where the monkey stood, so the scene reads its element itself.
 void TScreen_1_10::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
 {
     THiddenObjectGame::Load(scene, sceneOnly);
-    m_statuePosition = std::clamp(ReadStateInt(scene, "m_statuePosition"), 0, kLastStep);
-    m_currentPosition = ReadStateInt(scene, "m_currentPosition");
-    m_newPosition = ReadStateInt(scene, "m_newPosition");
-    m_bananasInstalled = ReadStateFlag(scene, "m_bananasInstalled");
-    m_bFailDisappearPlaying = ReadStateFlag(scene, "m_bFailDisappearPlaying");
+    ReadMembers(scene);
+    m_statuePosition = std::clamp(m_statuePosition, 0, kLastStep);
     ReadStateFlags(scene, "m_bananaUsed", m_bananaUsed, kBananas, 0);
     for (MonkeyVertex& vertex : m_vertices)
         vertex.visited = false;

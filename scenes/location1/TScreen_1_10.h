@@ -47,28 +47,22 @@ public:
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void LoadState(bool sceneOnly) override;
     void OnBlockedObjectClick(hxWidget*) override {}
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     void OnTaskObjectFound(std::string) override {}
     void OnAllObjectsFound() override;
     void OnHiddenObjectClick(const std::string&) override {}
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
-    void GoBack() override;
-    bool CanGoBack() override { return false; }
     void ShowTask() override;
 
     // ---- state element ----
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    void LoadSceneElement(XmlElementRef scene, bool sceneOnly) override;
     int MonkeyShownAt(XmlElementRef scene) const;
-    void RefreshVisuals();
+    void RefreshVisuals() override;
 
     // ---- the monkey's path ----
     std::vector<int> GetFreeNeighbours(int v) const;
@@ -99,6 +93,10 @@ public:
     int m_statueLeft[kLastStep + 1] = {};
     int m_statueTop[kLastStep + 1] = {};
     TAmbientSounds m_AmbientSounds;
+
+protected:
+    MemberList Members() override;
+    void WriteOwn(XmlElementRef scene) override;
 
 private:
     void BuildGraph();

@@ -122,7 +122,7 @@ void TScreen_1_1::OnMagnifierTargetClick()
     if (TTraectoryGameCycle* cycle = Cycle())
         cycle->Start(MakeFunctor(&TScreen_1_1::OnPuzzleATraced), MakeFunctor(&TScreen_1_1::OnPuzzleAFailed));
     ShowComment("Click to focus the light, follow the planned way to burn.");
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 bool TScreen_1_1::MagnifierStep()
@@ -156,7 +156,7 @@ bool TScreen_1_1::MagnifierMouseDown(int, int, int button, int)
             m_pCursor->SetKind(1);
         if (TTraectoryGameCycle* cycle = Cycle())
             cycle->Stop();
-        RestoreVisuals();
+        RefreshVisuals();
     }
     return false;
 }
@@ -202,13 +202,13 @@ void TScreen_1_1::SolvePuzzleA(bool skipped)
     if (gGameApp)
         gGameApp->m_zoomFrame.ClearCloseCallback();
     if (skipped) {
-        RestoreVisuals();
+        RefreshVisuals();
         if (THintManager* hints = Hints())
             hints->EndSkipMode();
     } else {
         if (THintManager* hints = Hints())
             hints->EndSkipMode();
-        RestoreVisuals();
+        RefreshVisuals();
     }
 }
 

@@ -108,7 +108,7 @@ void TScreen_1_1::OnMacheteStencilClick()
     if (THintManager* hints = HintManager())
         hints->StartSkipMode(kSkipName);
     // The machete stays in the strip; the restore starts the first cut.
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_1::StartLianaCut()
@@ -132,7 +132,7 @@ void TScreen_1_1::OnLianaTraced(void*)
     Play(CutAnimation(m_iCurLianGame), false, MakeFunctor(&TScreen_1_1::OnLianaCutEnd));
     m_iCurLianGame += 1;
     m_bLianCutPlaying = true;
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_1::OnLianaCutEnd(void*)
@@ -156,7 +156,7 @@ void TScreen_1_1::OnLianaCutEnd(void*)
         Play(kMacheteAnim, true, nullptr);
         m_bLianCutPlaying = false;
     }
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_1::OnSkipPuzzleB(void*)
@@ -167,7 +167,7 @@ void TScreen_1_1::OnSkipPuzzleB(void*)
     m_bLianSkipped = true;
     Stop(kMacheteAnim);
     Play(CutAnimation(5), false, MakeFunctor(&TScreen_1_1::OnLianaCutEnd));
-    RestoreVisuals();
+    RefreshVisuals();
     if (THintManager* hints = HintManager())
         hints->EndSkipMode();
 }

@@ -181,7 +181,7 @@ void TScreen_1_1::OnLockPartInsert(void* info)
         }
     if (CountInstalledLockParts() == 6)
         StartSkip(kSkipMosaic);
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 bool TScreen_1_1::MosaicTakesClicks() const { return !m_bPuzzleCSolved && !IsPlaying(kDisappearAnim); }
@@ -294,7 +294,7 @@ void TScreen_1_1::OnRockDestroyed(void*)
     if (m_bPuzzleC)
         StartSkip(kSkipCrossBeams);
     // The rock's place was shown while the hammer was held; with the rock gone the view hides it.
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_1::SetupCrossBeams()
@@ -329,7 +329,7 @@ void TScreen_1_1::OnCrossBeamsSolved(void*)
 {
     m_bPuzzleC2Solved = true;
     CloseSolvedView();
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_1::OnSkipCrossBeams(void*)
@@ -342,6 +342,6 @@ void TScreen_1_1::OnSkipCrossBeams(void*)
     m_bLockSolved = true;
     m_bPuzzleC2Solved = true;
     CloseSolvedView();
-    RestoreVisuals();
+    RefreshVisuals();
     EndSkip();
 }

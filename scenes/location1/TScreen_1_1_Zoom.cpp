@@ -166,7 +166,7 @@ void TScreen_1_1::ShowView(int view, bool open, bool animated)
             frame->SetCloseCallback(spec.closeCallback);
         ViewOpeningSteps(view);
     }
-    RestoreVisuals();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(1);
 }
@@ -176,7 +176,7 @@ void TScreen_1_1::ViewFirstClosingStep(int view)
     // The magnifier is put down before puzzle 1_1a closes.
     if (view == 2 && m_bMagnifierActive) {
         m_bMagnifierActive = false;
-        RestoreVisuals();
+        RefreshVisuals();
     }
 }
 
@@ -259,7 +259,7 @@ void TScreen_1_1::OnCorkOut(void*)
     CampPlayOnce(kCampWaterDownAnim, true, nullptr);
     if (gGameApp)
         gGameApp->m_miniZoomFrame.RestoreCloseCallback();
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_1::OnHammerClick(hxWidget* widget, PickableObject* record)
@@ -299,7 +299,7 @@ void TScreen_1_1::OnPaperStencilClick()
     if (m_bLensInstalled)
         StartFireSequence();
     else
-        RestoreVisuals();
+        RefreshVisuals();
 }
 
 void TScreen_1_1::OnLensStencilClick()
@@ -319,7 +319,7 @@ void TScreen_1_1::OnLensStencilClick()
     if (m_bPaperInstalled)
         StartFireSequence();
     else
-        RestoreVisuals();
+        RefreshVisuals();
 }
 
 // Paper and magnifier lie ready: the beehive closes and the magnifier path opens.
@@ -328,7 +328,7 @@ void TScreen_1_1::StartFireSequence()
     if (gGameApp)
         gGameApp->m_miniZoomFrame.WhenClosed(m_zoom2ClosedForPuzzleA);
     ShowZoom2(false, true);
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_1::OnZoom2ClosedForPuzzleA(void*)
@@ -358,7 +358,7 @@ void TScreen_1_1::OnFireStarted(void*)
     m_bFireInstalled = true;
     RemoveTargetObject("zoom_2_paper_stencil");
     CampPlayOnce(kBeeFlyAwayAnim, false, MakeFunctor(&TScreen_1_1::OnBeesGone));
-    RestoreVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_1::OnBeesGone(void*)
@@ -378,7 +378,7 @@ void TScreen_1_1::OnCorkscrewClick(hxWidget* widget, PickableObject* record)
         m_zoom2ClosedForPuzzleA.Withdraw();
         gGameApp->m_miniZoomFrame.CloseSolved();
     }
-    RestoreVisuals();
+    RefreshVisuals();
     THiddenObjectGame::OnPickableObjectClick(widget, record);
 }
 

@@ -16,8 +16,15 @@
 
 namespace {
 
-constexpr const char* kStateName = "Screen_1_2";
 constexpr const char* kTextGroup = "screen_1_2";
+constexpr SceneRow kRow = {.name = "Screen_1_2",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_1,
+                           .canGoBack = true,
+                           .tasks = SceneTasks::Location1,
+                           .folders = {"screen\\Screen_1_2", "screen\\Screen_1_2\\zoom_1"},
+                           .neighbours = {STATE_SCREEN_1_1}};
+
 constexpr const char* kSceneLayout = "screen\\Screen_1_2\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_2\\zoom_1\\layout.xml";
 constexpr const char* kLemur = "screen\\screen_1_2\\lemur.xml";
@@ -33,13 +40,13 @@ constexpr SceneView kZoom1View = {.mini = true, .layout = kZoom1Layout, .blur = 
 constexpr const char* kCaseObjects[] = {"zoom1_i_nails", "zoom1_i_cards", "zoom1_i_clocks"};
 
 // The animations whose play state the scene keeps, in the order they are saved; none gets an end back.
-constexpr TSavedAnimation<TScreen_1_2> kSavedAnimations[] = {
-    {"screen\\screen_1_2\\zoom_1\\locker_open.xml", "locker_open", nullptr},
-    {"screen\\screen_1_2\\hat.xml", "hat", nullptr},
-    {kLemur, "lemur", nullptr},
-    {"screen\\screen_1_2\\sack.xml", "sack", nullptr},
-    {kRadio, "radio_on", nullptr},
-    {"screen\\screen_1_2\\lock.xml", "lock", nullptr},
+const TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {"screen\\screen_1_2\\zoom_1\\locker_open.xml", "locker_open"},
+    {"screen\\screen_1_2\\hat.xml", "hat"},
+    {kLemur, "lemur"},
+    {"screen\\screen_1_2\\sack.xml", "sack"},
+    {kRadio, "radio_on"},
+    {"screen\\screen_1_2\\lock.xml", "lock"},
 };
 
 // A hidden object of a table: its English name and its widget; the dependent ones come after the
@@ -66,33 +73,14 @@ constexpr TentObject kSecondHidden[] = {
 
 constexpr int kKeep = 9;
 
-// The flags of the scene element, in its order.
-constexpr std::pair<const char*, bool TScreen_1_2::*> kFlags[] = {
-    {"m_bMagnifierFound", &TScreen_1_2::m_bMagnifierFound}, {"m_bLemurClicked", &TScreen_1_2::m_bLemurClicked},
-    {"m_bRadioClicked", &TScreen_1_2::m_bRadioClicked},     {"m_bSackClicked", &TScreen_1_2::m_bSackClicked},
-    {"m_bCaseUnlocked", &TScreen_1_2::m_bCaseUnlocked},     {"m_bHatClicked", &TScreen_1_2::m_bHatClicked},
-    {"m_bCaseOpened", &TScreen_1_2::m_bCaseOpened},         {"m_bZoom1", &TScreen_1_2::m_bZoom1},
-};
-
 } // namespace
 
-TScreen_1_2::TScreen_1_2()
+TScreen_1_2::TScreen_1_2() : TSceneScreen(kRow)
 {
     using Fn = void (TScreen_1_2::*)(void*);
     static constexpr const char* kNames[1] = {"S12_ZOOM1_CLOSE"};
     static constexpr Fn kHandlers[1] = {&TScreen_1_2::OnZoom1Close};
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
-}
-
-void TScreen_1_2::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
-void TScreen_1_2::ShowTask() { ShowLocation1Task(); }
-
-std::vector<std::string> TScreen_1_2::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_2", "screen\\Screen_1_2\\zoom_1", "screen\\minizoomframe",
-                                  "screen\\zoomframe", "screen\\cursor", "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_1});
 }
 
 bool TScreen_1_2::CampLianasDone()
@@ -166,8 +154,6 @@ void TScreen_1_2::OpenSecondPhase()
 }
 
 void TScreen_1_2::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
-
-void TScreen_1_2::GoBack() { GoBackToState(STATE_SCREEN_1_1); }
 
 void TScreen_1_2::GoToScreen_1_1(void*)
 {
@@ -364,25 +350,15 @@ bool TScreen_1_2::MakeHint()
 
 // ---- state element ----
 
-void TScreen_1_2::SaveState() { SaveSceneStateOf(*this, kStateName); }
-
-void TScreen_1_2::SaveSceneElement(XmlElementRef scene)
+TSceneScreen::MemberList TScreen_1_2::Members()
 {
-    for (const auto& [key, flag] : kFlags)
-        WriteStateFlag(scene, key, this->*flag);
-    SaveSceneAnimations(scene, kSavedAnimations);
-    THiddenObjectGame::Save(scene);
+    return {{"m_bMagnifierFound", &m_bMagnifierFound}, {"m_bLemurClicked", &m_bLemurClicked},
+            {"m_bRadioClicked", &m_bRadioClicked},     {"m_bSackClicked", &m_bSackClicked},
+            {"m_bCaseUnlocked", &m_bCaseUnlocked},     {"m_bHatClicked", &m_bHatClicked},
+            {"m_bCaseOpened", &m_bCaseOpened},         {"m_bZoom1", &m_bZoom1}};
 }
 
-void TScreen_1_2::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
-
-void TScreen_1_2::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+std::vector<TSceneScreen::SavedAnimation> TScreen_1_2::SavedAnimations()
 {
-    THiddenObjectGame::Load(scene, sceneOnly);
-    for (const auto& [key, flag] : kFlags)
-        this->*flag = ReadStateFlag(scene, key);
-    if (sceneOnly)
-        return;
-    LoadSceneAnimations(scene, kSavedAnimations, this);
-    RefreshVisuals();
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
 }

@@ -22,26 +22,18 @@ public:
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
     void OnObjectClick(void* info) override;
-    void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     void OnUsableObjectUsed(UsableObject* record) override;
     void OnAllObjectsFound() override;
     bool CanHintObject(hxWidget* widget) override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
-    void GoBack() override;
-    bool CanGoBack() override { return true; }
-    void ShowTask() override;
 
     // ---- frame ----
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
-    void RefreshVisuals();
+    void RefreshVisuals() override;
     void SetZoom1(bool open, bool animated);
     void OnZoom1Close(void* info = nullptr);
     void GoToScreen_1_1(void* info = nullptr);
@@ -58,11 +50,14 @@ public:
     bool m_bCaseUnlocked = false;
     TAmbientSounds m_AmbientSounds;
 
+protected:
+    MemberList Members() override;
+    std::vector<SavedAnimation> SavedAnimations() override;
+
 private:
     void RegisterFirstPhase();
     void OpenSecondPhase();
     // A phase's end: its records go, the way back stays a target, the item is given.
     void GiveItem(const char* item, const char* name);
-    void ShowComment(const char* text);
     std::vector<hxCallbackRegistration> m_namedCallbacks;
 };

@@ -17,8 +17,14 @@
 
 namespace {
 
-constexpr const char* kStateName = "Screen_1_3";
 constexpr const char* kTextGroup = "screen_1_3";
+constexpr SceneRow kRow = {.name = "Screen_1_3",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_1,
+                           .tasks = SceneTasks::Location1,
+                           .folders = {"screen\\Screen_1_3", "screen\\Screen_1_3\\zoom_1", "screen\\Puzzle_1_3a"},
+                           .neighbours = {STATE_SCREEN_1_1, STATE_SCREEN_1_4, STATE_SCREEN_1_7}};
+
 constexpr const char* kSceneLayout = "screen\\Screen_1_3\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_3\\Zoom_1\\layout.xml";
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_1_3a\\layout.xml";
@@ -31,26 +37,29 @@ constexpr SceneView kZoom1View = {.mini = true, .layout = kZoom1Layout, .blur = 
 
 // The animations whose play state the scene keeps, in the order they are saved, with the end a
 // running one gets back.
-const std::vector<TSavedAnimation<TScreen_1_3>>& SavedAnimations()
+const std::vector<TSceneScreen::SavedAnimation>& SavedAnimationList()
 {
     static std::deque<std::string> names;
-    static std::vector<TSavedAnimation<TScreen_1_3>> animations;
+    static std::vector<TSceneScreen::SavedAnimation> animations;
     if (!animations.empty())
         return animations;
-    const auto add = [](std::string file, std::string key, void (TScreen_1_3::*onEnd)(void*)) {
+    const auto add = [](std::string file, std::string key, TSceneScreen::AnimationEnd onEnd) {
         const char* f = names.emplace_back(std::move(file)).c_str();
         const char* k = names.emplace_back(std::move(key)).c_str();
         animations.push_back({f, k, onEnd});
     };
-    add("screen\\screen_1_3\\pick_cage.xml", "pick_cage", &TScreen_1_3::OnCagePicked);
-    add("screen\\screen_1_3\\cage_break.xml", "cage_break", &TScreen_1_3::OnCageBroken);
+    add("screen\\screen_1_3\\pick_cage.xml", "pick_cage", TSceneScreen::End<&TScreen_1_3::OnCagePicked>);
+    add("screen\\screen_1_3\\cage_break.xml", "cage_break", TSceneScreen::End<&TScreen_1_3::OnCageBroken>);
     add("screen\\screen_1_3\\mouth_open.xml", "mouth_open", nullptr);
-    add("screen\\screen_1_3\\zoom_1\\wheel_apear.xml", "wheel_apear", &TScreen_1_3::OnWheelInstalled);
-    add("screen\\screen_1_3\\zoom_1\\machete.xml", "machete", &TScreen_1_3::OnMacheteSharpened);
+    add("screen\\screen_1_3\\zoom_1\\wheel_apear.xml", "wheel_apear",
+        TSceneScreen::End<&TScreen_1_3::OnWheelInstalled>);
+    add("screen\\screen_1_3\\zoom_1\\machete.xml", "machete", TSceneScreen::End<&TScreen_1_3::OnMacheteSharpened>);
     for (int i = 1; i <= TScreen_1_3::kNails; ++i) {
         const std::string nail = "nail_" + std::to_string(i);
-        add("screen\\puzzle_1_3a\\" + nail + "_apear.xml", nail + "_apear.xml", &TScreen_1_3::OnNailPlaced);
-        add("screen\\puzzle_1_3a\\" + nail + "_down.xml", nail + "_down.xml", &TScreen_1_3::OnNailKnocked);
+        add("screen\\puzzle_1_3a\\" + nail + "_apear.xml", nail + "_apear.xml",
+            TSceneScreen::End<&TScreen_1_3::OnNailPlaced>);
+        add("screen\\puzzle_1_3a\\" + nail + "_down.xml", nail + "_down.xml",
+            TSceneScreen::End<&TScreen_1_3::OnNailKnocked>);
     }
     add("screen\\puzzle_1_3a\\hammer.xml", "hammer", nullptr);
     return animations;
@@ -58,7 +67,7 @@ const std::vector<TSavedAnimation<TScreen_1_3>>& SavedAnimations()
 
 } // namespace
 
-TScreen_1_3::TScreen_1_3()
+TScreen_1_3::TScreen_1_3() : TSceneScreen(kRow)
 {
     using Fn = void (TScreen_1_3::*)(void*);
     static constexpr const char* kNames[2] = {"S13_PUZZLE_CLOSE", "S13_ZOOM1_CLOSE"};
@@ -66,18 +75,7 @@ TScreen_1_3::TScreen_1_3()
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-void TScreen_1_3::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
 void TScreen_1_3::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
-
-void TScreen_1_3::ShowTask() { ShowLocation1Task(); }
-
-std::vector<std::string> TScreen_1_3::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_3", "screen\\Screen_1_3\\zoom_1", "screen\\Puzzle_1_3a",
-                                  "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor", "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_1, STATE_SCREEN_1_4, STATE_SCREEN_1_7});
-}
 
 void TScreen_1_3::Enter()
 {
@@ -145,8 +143,6 @@ bool TScreen_1_3::OnMouseDown(int x, int y, int button, int clickCount)
         return SceneMouseDown(*this, x, y, button, clickCount);
     return m_pInventory ? m_pInventory->OnMouseDown(x, y, button, clickCount) : false;
 }
-
-void TScreen_1_3::GoBack() { GoBackToState(STATE_SCREEN_1_1); }
 
 void TScreen_1_3::GoToScreen_1_4(void*)
 {
@@ -285,45 +281,33 @@ void TScreen_1_3::OnTargetClick(hxWidget* widget)
 
 // ---- state element ----
 
-void TScreen_1_3::SaveState() { SaveSceneStateOf(*this, kStateName); }
-
-void TScreen_1_3::SaveSceneElement(XmlElementRef scene)
+TSceneScreen::MemberList TScreen_1_3::Members()
 {
-    WriteStateFlag(scene, "m_bZoom1", m_bZoom1);
-    WriteStateFlag(scene, "m_bPuzzle3", m_bPuzzle3);
-    WriteStateFlag(scene, "m_bSpikeInstalled", m_bSpikeInstalled);
-    WriteStateFlag(scene, "m_bCagePicked", m_bCagePicked);
-    WriteStateFlag(scene, "m_bCageBroken", m_bCageBroken);
-    WriteStateFlag(scene, "m_bWheelInstalled", m_bWheelInstalled);
-    WriteStateFlag(scene, "m_bMacheteSharp", m_bMacheteSharp);
-    WriteStateFlag(scene, "m_bScr7Clicked", m_bScr7Clicked);
+    return {{"m_bZoom1", &m_bZoom1},
+            {"m_bPuzzle3", &m_bPuzzle3},
+            {"m_bSpikeInstalled", &m_bSpikeInstalled},
+            {"m_bCagePicked", &m_bCagePicked},
+            {"m_bCageBroken", &m_bCageBroken},
+            {"m_bWheelInstalled", &m_bWheelInstalled},
+            {"m_bMacheteSharp", &m_bMacheteSharp},
+            {"m_bScr7Clicked", &m_bScr7Clicked}};
+}
+
+// The boards, then each nail put and knocked in, by place.
+void TScreen_1_3::WriteOwn(XmlElementRef scene)
+{
     WriteStateFlags(scene, "m_bBoardsPut", m_bBoardsPut, kBoards, 1);
     for (int i = 1; i <= kNails; ++i) {
         WriteStateFlag(scene, ("m_bNailsPut" + std::to_string(i)).c_str(), m_bNailsPut[i - 1]);
         WriteStateFlag(scene, ("m_bNailsKnocked" + std::to_string(i)).c_str(), m_bNailsKnocked[i - 1]);
     }
-    SaveSceneAnimations(scene, SavedAnimations());
-    THiddenObjectGame::Save(scene);
 }
 
-void TScreen_1_3::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
-
-void TScreen_1_3::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+void TScreen_1_3::ReadOwn(XmlElementRef scene)
 {
-    THiddenObjectGame::Load(scene, sceneOnly);
-    m_bZoom1 = ReadStateFlag(scene, "m_bZoom1");
-    m_bPuzzle3 = ReadStateFlag(scene, "m_bPuzzle3");
-    m_bSpikeInstalled = ReadStateFlag(scene, "m_bSpikeInstalled");
-    m_bCagePicked = ReadStateFlag(scene, "m_bCagePicked");
-    m_bCageBroken = ReadStateFlag(scene, "m_bCageBroken");
-    m_bWheelInstalled = ReadStateFlag(scene, "m_bWheelInstalled");
-    m_bMacheteSharp = ReadStateFlag(scene, "m_bMacheteSharp");
-    m_bScr7Clicked = ReadStateFlag(scene, "m_bScr7Clicked");
     ReadStateFlags(scene, "m_bBoardsPut", m_bBoardsPut, kBoards, 1);
     ReadStateFlags(scene, "m_bNailsPut", m_bNailsPut, kNails, 1);
     ReadStateFlags(scene, "m_bNailsKnocked", m_bNailsKnocked, kNails, 1);
-    if (sceneOnly)
-        return;
-    LoadSceneAnimations(scene, SavedAnimations(), this);
-    RefreshVisuals();
 }
+
+std::vector<TSceneScreen::SavedAnimation> TScreen_1_3::SavedAnimations() { return SavedAnimationList(); }

@@ -24,26 +24,18 @@ public:
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     bool CanHintPickableObject(std::string widgetName) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    void GoBack() override;
-    bool CanGoBack() override { return false; }
-    void ShowTask() override;
 
     // ---- frame ----
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
-    void RefreshVisuals();
+    void RefreshVisuals() override;
     void ShowPuzzle(bool show, bool animate);
     void ShowZoom1(bool show, bool animate);
     void OnPuzzleClose(void* info = nullptr);
@@ -78,7 +70,6 @@ public:
     // there are none or the number is past the twelfth nail.
     static int NailNumber(const std::string& name, size_t tail);
 
-    void ShowComment(const char* text);
 
     bool m_bZoom1 = false;
     bool m_bPuzzle3 = false;
@@ -92,6 +83,12 @@ public:
     bool m_bWheelInstalled = false;
     bool m_bMacheteSharp = false;
     TAmbientSounds m_AmbientSounds;
+
+protected:
+    MemberList Members() override;
+    void WriteOwn(XmlElementRef scene) override;
+    void ReadOwn(XmlElementRef scene) override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
     void LeaveThroughLoading(void (TScreen_1_3::*to)(void*));

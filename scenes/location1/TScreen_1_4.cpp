@@ -20,8 +20,14 @@
 
 namespace {
 
-constexpr const char* kStateName = "Screen_1_4";
 constexpr const char* kTextGroup = "screen_1_4";
+constexpr SceneRow kRow = {.name = "Screen_1_4",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_3,
+                           .canGoBack = true,
+                           .tasks = SceneTasks::Location1,
+                           .neighbours = {STATE_SCREEN_1_3}};
+
 constexpr const char* kSceneLayout = "screen\\Screen_1_4\\layout.xml";
 constexpr const char* kDuck = "item_duck";
 constexpr const char* kDuckArea = "duck_area";
@@ -38,19 +44,11 @@ constexpr const char* kDomkrat = "screen\\screen_1_4\\domkrat.xml";
 constexpr const char* kWater = "screen\\screen_1_4\\water.xml";
 
 // The four animations that change the scene, saved with the end that sets their flag.
-constexpr TSavedAnimation<TScreen_1_4> kSavedAnimations[] = {
-    {kBraid, "braid", &TScreen_1_4::OnBraidAnimationEnd},
-    {kWash, "wash", &TScreen_1_4::OnWashAnimationEnd},
-    {kDomkrat, "domkrat", &TScreen_1_4::OnDomkratAnimationEnd},
-    {kWater, "water", &TScreen_1_4::OnWaterAnimationEnd},
-};
-
-// The flags of the scene element, in its order.
-constexpr std::pair<const char*, bool TScreen_1_4::*> kFlags[] = {
-    {"m_bGrassDown", &TScreen_1_4::m_bGrassDown},
-    {"m_bWash", &TScreen_1_4::m_bWash},
-    {"m_bDomrkatUsed", &TScreen_1_4::m_bDomrkatUsed},
-    {"m_bWaterUp", &TScreen_1_4::m_bWaterUp},
+const TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {kBraid, "braid", TSceneScreen::End<&TScreen_1_4::OnBraidAnimationEnd>},
+    {kWash, "wash", TSceneScreen::End<&TScreen_1_4::OnWashAnimationEnd>},
+    {kDomkrat, "domkrat", TSceneScreen::End<&TScreen_1_4::OnDomkratAnimationEnd>},
+    {kWater, "water", TSceneScreen::End<&TScreen_1_4::OnWaterAnimationEnd>},
 };
 
 // One widget of a hidden object, with whether it can be taken at once and whether something must
@@ -92,7 +90,7 @@ constexpr ClearingObject kSecondLast[] = {
 
 } // namespace
 
-TScreen_1_4::TScreen_1_4()
+TScreen_1_4::TScreen_1_4() : TSceneScreen(kRow)
 {
     m_bBItemLayout = true;
     // Critically damped; the enter handler stiffens it.
@@ -105,17 +103,6 @@ TScreen_1_4::TScreen_1_4()
     static constexpr const char* kNames[2] = {"s_1_4_duck_enter", "s_1_4_duck_leave"};
     static constexpr Fn kHandlers[2] = {&TScreen_1_4::OnDuckEnter, &TScreen_1_4::OnDuckLeave};
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
-}
-
-void TScreen_1_4::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
-void TScreen_1_4::ShowTask() { ShowLocation1Task(); }
-
-std::vector<std::string> TScreen_1_4::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_4", "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
-                                  "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_3});
 }
 
 void TScreen_1_4::Enter()
@@ -149,7 +136,7 @@ void TScreen_1_4::Enter()
     StartLocation1Ambience(m_AmbientSounds);
     StartWindLoop();
     PlaySceneFadeIn(this);
-    RefreshSceneVisuals();
+    RefreshVisuals();
 }
 
 // The first search's records go, targets and the jack stay; the second search's come.
@@ -175,8 +162,6 @@ void TScreen_1_4::OpenSecondPhase()
 }
 
 void TScreen_1_4::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
-
-void TScreen_1_4::GoBack() { GoBackToState(STATE_SCREEN_1_3); }
 
 // ---- clicks and item uses ----
 
@@ -214,31 +199,31 @@ void TScreen_1_4::OnBraidAnimationEnd(void*)
 {
     m_bGrassDown = true;
     SetSubObjectAccessible(kDuck);
-    RefreshSceneVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_4::OnWashAnimationEnd(void*)
 {
     m_bWash = true;
     SetSubObjectAccessible("H_O_horns");
-    RefreshSceneVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_4::OnDomkratAnimationEnd(void*)
 {
     m_bDomrkatUsed = true;
     SetSubObjectAccessible("H_O_bone");
-    RefreshSceneVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_4::OnWaterAnimationEnd(void*)
 {
     m_bWaterUp = true;
     SetSubObjectAccessible("item_map_6");
-    RefreshSceneVisuals();
+    RefreshVisuals();
 }
 
-void TScreen_1_4::RefreshSceneVisuals()
+void TScreen_1_4::RefreshVisuals()
 {
     RefreshObjectWidgets();
     if (m_iCurState > 0) {
@@ -372,25 +357,15 @@ void TScreen_1_4::MoveDuck(float target, bool entering)
 
 // ---- state element ----
 
-void TScreen_1_4::SaveState() { SaveSceneStateOf(*this, kStateName); }
-
-void TScreen_1_4::SaveSceneElement(XmlElementRef scene)
+TSceneScreen::MemberList TScreen_1_4::Members()
 {
-    for (const auto& [key, flag] : kFlags)
-        WriteStateFlag(scene, key, this->*flag);
-    SaveSceneAnimations(scene, kSavedAnimations);
-    THiddenObjectGame::Save(scene);
+    return {{"m_bGrassDown", &m_bGrassDown},
+            {"m_bWash", &m_bWash},
+            {"m_bDomrkatUsed", &m_bDomrkatUsed},
+            {"m_bWaterUp", &m_bWaterUp}};
 }
 
-void TScreen_1_4::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
-
-void TScreen_1_4::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+std::vector<TSceneScreen::SavedAnimation> TScreen_1_4::SavedAnimations()
 {
-    THiddenObjectGame::Load(scene, sceneOnly);
-    for (const auto& [key, flag] : kFlags)
-        this->*flag = ReadStateFlag(scene, key);
-    if (sceneOnly)
-        return;
-    LoadSceneAnimations(scene, kSavedAnimations, this);
-    RefreshSceneVisuals();
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
 }

@@ -27,24 +27,17 @@ public:
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     void OnUsableObjectUsed(UsableObject* record) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
-    void GoBack() override;
-    bool CanGoBack() override { return true; }
-    void ShowTask() override;
 
     // ---- frame ----
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
-    void RefreshSceneVisuals();
+    void RefreshVisuals() override;
+    void RefreshSceneVisuals() { RefreshVisuals(); }
     void OnBraidAnimationEnd(void* info = nullptr);
     void OnWashAnimationEnd(void* info = nullptr);
     void OnDomkratAnimationEnd(void* info = nullptr);
@@ -61,10 +54,13 @@ public:
     DampedSpring m_DuckSpring;
     TAmbientSounds m_AmbientSounds;
 
+protected:
+    MemberList Members() override;
+    std::vector<SavedAnimation> SavedAnimations() override;
+
 private:
     void OpenSecondPhase();
     // The duck's move towards the target, keyed into "duck_animation" and played.
     void MoveDuck(float target, bool entering);
-    void ShowComment(const char* text);
     std::vector<hxCallbackRegistration> m_namedCallbacks;
 };

@@ -19,34 +19,41 @@
 
 namespace {
 
-constexpr const char* kStateName = "Screen_1_5";
+constexpr SceneRow kRow = {.name = "Screen_1_5",
+                           .textGroup = s15::kTextGroup,
+                           .tasks = SceneTasks::Location1,
+                           .folders = {"screen\\Screen_1_5", "screen\\Screen_1_5\\zoom_1", "screen\\Screen_1_5\\zoom_3",
+                                       "screen\\Puzzle_1_5a"},
+                           .neighbours = {STATE_SCREEN_1_1, STATE_SCREEN_1_6A, STATE_SCREEN_1_6B}};
 
 // The animations whose play state the scene keeps, in the order they are saved, with the end a
 // running one gets back.
-constexpr TSavedAnimation<TScreen_1_5> kSavedAnimations[] = {
-    {"screen\\screen_1_5\\Zoom_1\\layer1.xml", "layer1", &TScreen_1_5::OnMacheteHitDone},
-    {"screen\\screen_1_5\\Zoom_1\\layer2.xml", "layer2", &TScreen_1_5::OnMacheteHitDone},
-    {"screen\\screen_1_5\\Zoom_1\\layer3.xml", "layer3", &TScreen_1_5::OnMacheteHitDone},
-    {"screen\\screen_1_5\\Zoom_1\\layer4.xml", "layer4", &TScreen_1_5::OnMacheteHitDone},
-    {s15::kBirdFlyAway, "bird_fly_away", &TScreen_1_5::OnBirdFlyAwayDone},
-    {s15::kWheelTurn, "wheel", &TScreen_1_5::OnWheelTurned},
-    {s15::kBirdLoop, "bird_loop", nullptr},
-    {s15::kWaterBegin, "water_begin", &TScreen_1_5::OnWaterBeginDone},
-    {"screen\\Puzzle_1_5A\\water_loop.xml", "water_loop", nullptr},
-    {"screen\\Puzzle_1_5A\\human_apear.xml", "human_apear", nullptr},
-    {"screen\\screen_1_5\\water_loop.xml", "water_loop_glb", nullptr},
+const TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {"screen\\screen_1_5\\Zoom_1\\layer1.xml", "layer1", TSceneScreen::End<&TScreen_1_5::OnMacheteHitDone>},
+    {"screen\\screen_1_5\\Zoom_1\\layer2.xml", "layer2", TSceneScreen::End<&TScreen_1_5::OnMacheteHitDone>},
+    {"screen\\screen_1_5\\Zoom_1\\layer3.xml", "layer3", TSceneScreen::End<&TScreen_1_5::OnMacheteHitDone>},
+    {"screen\\screen_1_5\\Zoom_1\\layer4.xml", "layer4", TSceneScreen::End<&TScreen_1_5::OnMacheteHitDone>},
+    {s15::kBirdFlyAway, "bird_fly_away", TSceneScreen::End<&TScreen_1_5::OnBirdFlyAwayDone>},
+    {s15::kWheelTurn, "wheel", TSceneScreen::End<&TScreen_1_5::OnWheelTurned>},
+    {s15::kBirdLoop, "bird_loop"},
+    {s15::kWaterBegin, "water_begin", TSceneScreen::End<&TScreen_1_5::OnWaterBeginDone>},
+    {"screen\\Puzzle_1_5A\\water_loop.xml", "water_loop"},
+    {"screen\\Puzzle_1_5A\\human_apear.xml", "human_apear"},
+    {"screen\\screen_1_5\\water_loop.xml", "water_loop_glb"},
 };
 
 } // namespace
 
 TScreen_1_5::TScreen_1_5()
-    : m_pTrailer105(std::make_unique<TTrailer>(STATE_SCREEN_1_5, 1051, "screen\\Trailer_105", false)),
+    : TSceneScreen(kRow),
+      m_pTrailer105(std::make_unique<TTrailer>(STATE_SCREEN_1_5, 1051, "screen\\Trailer_105", false)),
       m_startBirdFlyAway(MakeCallback(this, &TScreen_1_5::StartBirdFlyAway)),
       m_startTrailer105(MakeCallback(this, &TScreen_1_5::StartTrailer105))
 {
     using Fn = void (TScreen_1_5::*)(void*);
     static constexpr const char* kNames[4] = {"S15_ZOOM1_CLOSE", "S15_ZOOM3_CLOSE", "S15_ZOOMP_CLOSE",
                                               "S15_ZOOM4_CLOSE"};
+
     static constexpr Fn kHandlers[4] = {&TScreen_1_5::OnZoom1Close, &TScreen_1_5::OnZoom3Close,
                                         &TScreen_1_5::OnPuzzleZoomClose, &TScreen_1_5::OnZoom4Close};
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
@@ -56,19 +63,7 @@ TScreen_1_5::TScreen_1_5()
 
 TScreen_1_5::~TScreen_1_5() = default;
 
-void TScreen_1_5::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(s15::kTextGroup, text)); }
-
 void TScreen_1_5::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
-
-void TScreen_1_5::ShowTask() { ShowLocation1Task(); }
-
-std::vector<std::string> TScreen_1_5::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_5", "screen\\Screen_1_5\\zoom_1", "screen\\Screen_1_5\\zoom_3",
-                                  "screen\\Puzzle_1_5a", "screen\\minizoomframe", "screen\\zoomframe",
-                                  "screen\\cursor", "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_1, STATE_SCREEN_1_6A, STATE_SCREEN_1_6B});
-}
 
 void TScreen_1_5::Enter()
 {
@@ -328,52 +323,34 @@ bool TScreen_1_5::CanHintPickableObject(std::string widgetName)
 
 // ---- state element ----
 
-void TScreen_1_5::SaveState() { SaveSceneStateOf(*this, kStateName); }
-
-void TScreen_1_5::SaveSceneElement(XmlElementRef scene)
+TSceneScreen::MemberList TScreen_1_5::Members()
 {
-    WriteStateFlag(scene, "m_bZoom1", m_bZoom1);
-    WriteStateFlag(scene, "m_bZoom3", m_bZoom3);
-    WriteStateFlag(scene, "m_bZoom4", m_bZoom4);
-    WriteStateFlag(scene, "m_bZoomPuzzle", m_bZoomPuzzle);
-    scene.SetAttribute("m_iMacheteHits", m_iMacheteHits);
-    WriteStateFlag(scene, "m_bBirdAway", m_bBirdAway);
-    WriteStateFlag(scene, "m_bWheelInstalled", m_bWheelInstalled);
-    WriteStateFlag(scene, "m_bBucketUp", m_bBucketUp);
-    WriteStateFlag(scene, "m_bSpikePicked", m_bSpikePicked);
-    WriteStateFlag(scene, "m_bStonePicked", m_bStonePicked);
-    WriteStateFlag(scene, "m_bWheelTaken", m_bWheelTaken);
-    WriteStateFlag(scene, "m_bPuzzleDone", m_bPuzzleDone);
-    WriteStateFlag(scene, "m_bTrailer105Shown", m_bTrailer105Shown);
-    WriteStateFlag(scene, "m_bWaterOpen", m_bWaterOpen);
-    WriteStateFlags(scene, "m_bPuzzlePart", m_bPuzzlePart, kParts, 0);
-    SaveSceneAnimations(scene, kSavedAnimations);
-    THiddenObjectGame::Save(scene);
+    return {{"m_bZoom1", &m_bZoom1},
+            {"m_bZoom3", &m_bZoom3},
+            {"m_bZoom4", &m_bZoom4},
+            {"m_bZoomPuzzle", &m_bZoomPuzzle},
+            {"m_iMacheteHits", &m_iMacheteHits},
+            {"m_bBirdAway", &m_bBirdAway},
+            {"m_bWheelInstalled", &m_bWheelInstalled},
+            {"m_bBucketUp", &m_bBucketUp},
+            {"m_bSpikePicked", &m_bSpikePicked},
+            {"m_bStonePicked", &m_bStonePicked},
+            {"m_bWheelTaken", &m_bWheelTaken},
+            {"m_bPuzzleDone", &m_bPuzzleDone},
+            {"m_bTrailer105Shown", &m_bTrailer105Shown},
+            {"m_bWaterOpen", &m_bWaterOpen}};
 }
 
-void TScreen_1_5::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
+void TScreen_1_5::WriteOwn(XmlElementRef scene) { WriteStateFlags(scene, "m_bPuzzlePart", m_bPuzzlePart, kParts, 0); }
 
-void TScreen_1_5::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+void TScreen_1_5::ReadOwn(XmlElementRef scene)
 {
-    THiddenObjectGame::Load(scene, sceneOnly);
-    m_bZoom1 = ReadStateFlag(scene, "m_bZoom1");
-    m_bZoom3 = ReadStateFlag(scene, "m_bZoom3");
-    m_bZoom4 = ReadStateFlag(scene, "m_bZoom4");
-    m_bZoomPuzzle = ReadStateFlag(scene, "m_bZoomPuzzle");
     // The hits count to four: the count bounds the bark's layers and names their animations.
-    m_iMacheteHits = std::clamp(ReadStateInt(scene, "m_iMacheteHits"), 0, kMacheteHits);
-    m_bBirdAway = ReadStateFlag(scene, "m_bBirdAway");
-    m_bWheelInstalled = ReadStateFlag(scene, "m_bWheelInstalled");
-    m_bBucketUp = ReadStateFlag(scene, "m_bBucketUp");
-    m_bSpikePicked = ReadStateFlag(scene, "m_bSpikePicked");
-    m_bStonePicked = ReadStateFlag(scene, "m_bStonePicked");
-    m_bWheelTaken = ReadStateFlag(scene, "m_bWheelTaken");
-    m_bPuzzleDone = ReadStateFlag(scene, "m_bPuzzleDone");
-    m_bTrailer105Shown = ReadStateFlag(scene, "m_bTrailer105Shown");
-    m_bWaterOpen = ReadStateFlag(scene, "m_bWaterOpen");
+    m_iMacheteHits = std::clamp(m_iMacheteHits, 0, kMacheteHits);
     ReadStateFlags(scene, "m_bPuzzlePart", m_bPuzzlePart, kParts, 0);
-    if (sceneOnly)
-        return;
-    LoadSceneAnimations(scene, kSavedAnimations, this);
-    RefreshVisuals();
+}
+
+std::vector<TSceneScreen::SavedAnimation> TScreen_1_5::SavedAnimations()
+{
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
 }

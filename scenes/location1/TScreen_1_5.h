@@ -30,27 +30,19 @@ public:
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     void OnUsableObjectUsed(UsableObject* record) override;
     bool CanHintPickableObject(std::string widgetName) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
     void GoBack() override {}
-    bool CanGoBack() override { return false; }
-    void ShowTask() override;
 
     // ---- frame ----
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
-    void RefreshVisuals();
-    void ShowComment(const char* text);
+    void RefreshVisuals() override;
 
     // ---- the views ----
     void SetZoom1(bool open, bool animated);
@@ -99,6 +91,12 @@ public:
     int m_iPartPrerequisite[kParts - 1] = {0, 1, 2, 2, 2, 5, 6, 7, 4};
     std::unique_ptr<TTrailer> m_pTrailer105;
     TAmbientSounds m_AmbientSounds;
+
+protected:
+    MemberList Members() override;
+    void WriteOwn(XmlElementRef scene) override;
+    void ReadOwn(XmlElementRef scene) override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
     void CloseZoomSolved();

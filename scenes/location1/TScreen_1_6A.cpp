@@ -11,8 +11,15 @@
 
 namespace {
 
-constexpr const char* kStateName = "Screen_1_6A";
 constexpr const char* kTextGroup = "screen_1_6a";
+constexpr SceneRow kRow = {.name = "Screen_1_6A",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_5,
+                           .canGoBack = true,
+                           .tasks = SceneTasks::Location1,
+                           .folders = {"screen\\Screen_1_6a"},
+                           .neighbours = {STATE_SCREEN_1_5, STATE_SCREEN_1_6B}};
+
 // The folder is "Screen_1_6a"; the file is asked for with a capital A.
 constexpr const char* kSceneLayout = "screen\\Screen_1_6A\\layout.xml";
 constexpr const char* kMachete = "inventory_machete_dull";
@@ -20,7 +27,7 @@ constexpr int kDifferences = 11;
 
 } // namespace
 
-TScreen_1_6A::TScreen_1_6A() { m_bBItemLayout = true; }
+TScreen_1_6A::TScreen_1_6A() : TSceneScreen(kRow) { m_bBItemLayout = true; }
 
 void TScreen_1_6A::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
 
@@ -32,15 +39,6 @@ void TScreen_1_6A::OnPickableObjectClick(hxWidget* widget, PickableObject* recor
 void TScreen_1_6A::OnUsableObjectClick(hxWidget* widget) { THiddenObjectGame::OnUsableObjectClick(widget); }
 
 bool TScreen_1_6A::MakeHint() { return HintHiddenObject(); }
-
-void TScreen_1_6A::ShowTask() { ShowLocation1Task(); }
-
-std::vector<std::string> TScreen_1_6A::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_6a", "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
-                                  "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_5, STATE_SCREEN_1_6B});
-}
 
 void TScreen_1_6A::Enter()
 {
@@ -72,8 +70,6 @@ void TScreen_1_6A::Enter()
 
 void TScreen_1_6A::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
 
-void TScreen_1_6A::GoBack() { GoBackToState(STATE_SCREEN_1_5); }
-
 void TScreen_1_6A::OnAllObjectsFound()
 {
     if (m_iCurState != 0)
@@ -91,20 +87,7 @@ void TScreen_1_6A::OnFoundWindowClosed(void*) { FadeOutToState(STATE_SCREEN_1_6B
 
 // ---- state element ----
 
-void TScreen_1_6A::SaveState() { SaveSceneStateOf(*this, kStateName); }
-
-void TScreen_1_6A::SaveSceneElement(XmlElementRef scene)
+TSceneScreen::MemberList TScreen_1_6A::Members()
 {
-    WriteStateFlag(scene, "m_bZoom1", m_bZoom1);
-    THiddenObjectGame::Save(scene);
-}
-
-void TScreen_1_6A::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
-
-void TScreen_1_6A::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
-{
-    THiddenObjectGame::Load(scene, sceneOnly);
-    m_bZoom1 = ReadStateFlag(scene, "m_bZoom1");
-    if (!sceneOnly)
-        RefreshObjectWidgets();
+    return {{"m_bZoom1", &m_bZoom1}};
 }

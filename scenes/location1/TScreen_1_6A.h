@@ -21,7 +21,6 @@ public:
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
     void OnObjectClick(void* info) override;
-    void LoadState(bool sceneOnly) override;
     void OnBlockedObjectClick(hxWidget*) override {}
     void OnTargetClick(hxWidget*) override {}
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
@@ -29,23 +28,19 @@ public:
     void OnTaskObjectFound(std::string) override {}
     void OnAllObjectsFound() override;
     void OnHiddenObjectClick(const std::string&) override {}
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
-    void GoBack() override;
-    bool CanGoBack() override { return true; }
-    void ShowTask() override;
 
     // ---- frame ----
-    void SaveSceneElement(XmlElementRef state);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
     // The found window is closed: on to the pyramid door.
     void OnFoundWindowClosed(void* info = nullptr);
 
     // Saved and loaded; nothing in this scene sets it.
     bool m_bZoom1 = false;
     TAmbientSounds m_AmbientSounds;
+
+protected:
+    MemberList Members() override;
 };

@@ -16,8 +16,15 @@
 
 namespace {
 
-constexpr const char* kStateName = "Screen_1_6B";
 constexpr const char* kTextGroup = "screen_1_6b";
+constexpr SceneRow kRow = {.name = "Screen_1_6B",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_5,
+                           .canGoBack = true,
+                           .folders = {"screen\\Screen_1_6b", "screen\\Screen_1_6b\\zoom_1", "screen\\Screen_1_6b\\zoom_2",
+                                       "screen\\Screen_1_6b\\zoom_3"},
+                           .neighbours = {STATE_SCREEN_1_5, STATE_SCREEN_1_9}};
+
 // The folders are "Screen_1_6b"; the files are asked for with a capital B.
 constexpr const char* kSceneLayout = "screen\\Screen_1_6B\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_6B\\zoom_1\\layout.xml";
@@ -38,10 +45,10 @@ constexpr SceneView kZoomViews[3] = {
 };
 constexpr const char* kSkipCallbacks[TScreen_1_6B::kFigures] = {"s_1_6b_skip_zoom1", "s_1_6b_skip_zoom2"};
 
-const TSavedAnimation<TScreen_1_6B> kSavedAnimations[] = {
-    {"screen\\Screen_1_6B\\plate1.xml", "plate1", nullptr},
-    {"screen\\Screen_1_6B\\plate2.xml", "plate2", nullptr},
-    {kSunDiscIn, "sun_disc_in", &TScreen_1_6B::OnSunDiscAnimationEnd},
+const TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {"screen\\Screen_1_6B\\plate1.xml", "plate1"},
+    {"screen\\Screen_1_6B\\plate2.xml", "plate2"},
+    {kSunDiscIn, "sun_disc_in", TSceneScreen::End<&TScreen_1_6B::OnSunDiscAnimationEnd>},
 };
 
 bool IsSegmentName(const std::string& name)
@@ -56,7 +63,7 @@ THintManager* Hints() { return gGameApp ? gGameApp->m_HintManager.get() : nullpt
 
 } // namespace
 
-TScreen_1_6B::TScreen_1_6B()
+TScreen_1_6B::TScreen_1_6B() : TSceneScreen(kRow)
 {
     InitFigures();
     using Fn = void (TScreen_1_6B::*)(void*);
@@ -68,8 +75,6 @@ TScreen_1_6B::TScreen_1_6B()
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-void TScreen_1_6B::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
 void TScreen_1_6B::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 
 // The segments of the figures turn without a sound.
@@ -78,14 +83,6 @@ int TScreen_1_6B::GetTargetSound(hxWidget* widget)
     if (!widget || IsSegmentName(widget->GetName()))
         return 0;
     return kTargetSound;
-}
-
-std::vector<std::string> TScreen_1_6B::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_6b", "screen\\Screen_1_6b\\zoom_1", "screen\\Screen_1_6b\\zoom_2",
-                                  "screen\\Screen_1_6b\\zoom_3", "screen\\minizoomframe", "screen\\zoomframe",
-                                  "screen\\cursor", "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_5, STATE_SCREEN_1_9});
 }
 
 void TScreen_1_6B::Enter()
@@ -140,14 +137,12 @@ void TScreen_1_6B::Enter()
                              "screen\\Screen_1_6B\\sun.xml", "screen\\Screen_1_6B\\zoom_3\\sun.xml"})
         PlaySceneAnimation(loop, true);
     PlaySceneFadeIn(this);
-    RefreshSceneVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_6B::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
 
 // The way back leads where the back target leads.
-void TScreen_1_6B::GoBack() { GoBackToState(STATE_SCREEN_1_5); }
-
 void TScreen_1_6B::ShowTask()
 {
     const bool posing = (m_bZoom1 && m_bBodySet1) || (m_bZoom2 && m_bBodySet2);
@@ -178,7 +173,7 @@ void TScreen_1_6B::SetFigureZoom(int figure, bool show, bool animate)
         else if (figure == 0 ? m_bBodySet1 : m_bBodySet2)
             hints->StartSkipMode(kSkipCallbacks[figure]);
     }
-    RefreshSceneVisuals();
+    RefreshVisuals();
     SetCursorKind(1);
 }
 
@@ -190,7 +185,7 @@ void TScreen_1_6B::SetZoom3(bool show, bool animate)
         UnhidePickableObject("zoom3_stick");
     else
         HidePickableObject("zoom3_stick");
-    RefreshSceneVisuals();
+    RefreshVisuals();
     SetCursorKind(1);
 }
 
@@ -202,7 +197,7 @@ void TScreen_1_6B::OnZoom3Close(void*) { SetZoom3(false, true); }
 
 // ---- the widgets from the flags ----
 
-void TScreen_1_6B::RefreshSceneVisuals()
+void TScreen_1_6B::RefreshVisuals()
 {
     RefreshObjectWidgets();
     SetSceneVisible("beam_1", m_bBeam1);
@@ -287,7 +282,7 @@ void TScreen_1_6B::OnSunPlace()
         gGameApp->m_zoomFrame.ClearCloseCallback();
     UseUpHeldItem(*this);
     PlaySceneAnimation(kSunDiscIn, false, MakeFunctor(&TScreen_1_6B::OnSunDiscAnimationEnd));
-    RefreshSceneVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_6B::OnStoneSpot(const std::string& spot, bool& stone, const char* plate)
@@ -307,7 +302,7 @@ void TScreen_1_6B::OnStoneSpot(const std::string& spot, bool& stone, const char*
     RemoveTargetObject(spot);
     UseUpHeldItem(*this);
     PlaySceneAnimation(plate, false);
-    RefreshSceneVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_6B::OnFigurePlace(int figure, const char* item)
@@ -325,7 +320,7 @@ void TScreen_1_6B::OnFigurePlace(int figure, const char* item)
     if (THintManager* hints = Hints())
         hints->StartSkipMode(kSkipCallbacks[figure]);
     UseUpHeldItem(*this);
-    RefreshSceneVisuals();
+    RefreshVisuals();
 }
 
 void TScreen_1_6B::OnSunDiscAnimationEnd(void*)
@@ -392,8 +387,6 @@ bool TScreen_1_6B::MakeHint()
 
 // ---- state element ----
 
-void TScreen_1_6B::SaveState() { SaveSceneStateOf(*this, kStateName); }
-
 namespace {
 
 // "Body<figure><hand|leg><side><segment>", in the order they are written.
@@ -402,24 +395,24 @@ std::string BodyKey(int figure, bool leg, int side, int segment)
     return "Body" + std::to_string(figure) + (leg ? "leg" : "hand") + std::to_string(side) + std::to_string(segment);
 }
 
-struct SceneFlag {
-    const char* key;
-    bool TScreen_1_6B::*flag;
-};
-constexpr SceneFlag kFlags[] = {
-    {"m_bZoom1", &TScreen_1_6B::m_bZoom1},         {"m_bZoom2", &TScreen_1_6B::m_bZoom2},
-    {"m_bZoom3", &TScreen_1_6B::m_bZoom3},         {"m_bBeam1", &TScreen_1_6B::m_bBeam1},
-    {"m_bBeam2", &TScreen_1_6B::m_bBeam2},         {"m_bStone1", &TScreen_1_6B::m_bStone1},
-    {"m_bStone2", &TScreen_1_6B::m_bStone2},       {"m_bBodySet1", &TScreen_1_6B::m_bBodySet1},
-    {"m_bBodySet2", &TScreen_1_6B::m_bBodySet2},   {"m_bDoorsOpened", &TScreen_1_6B::m_bDoorsOpened},
-};
-
 } // namespace
 
-void TScreen_1_6B::SaveSceneElement(XmlElementRef scene)
+TSceneScreen::MemberList TScreen_1_6B::Members()
 {
-    for (const SceneFlag& f : kFlags)
-        WriteStateFlag(scene, f.key, this->*f.flag);
+    return {{"m_bZoom1", &m_bZoom1},
+            {"m_bZoom2", &m_bZoom2},
+            {"m_bZoom3", &m_bZoom3},
+            {"m_bBeam1", &m_bBeam1},
+            {"m_bBeam2", &m_bBeam2},
+            {"m_bStone1", &m_bStone1},
+            {"m_bStone2", &m_bStone2},
+            {"m_bBodySet1", &m_bBodySet1},
+            {"m_bBodySet2", &m_bBodySet2},
+            {"m_bDoorsOpened", &m_bDoorsOpened}};
+}
+
+void TScreen_1_6B::WriteOwn(XmlElementRef scene)
+{
     for (int figure = 0; figure < kFigures; ++figure)
         for (int side = 0; side < BodyFigure::kSides; ++side)
             for (int segment = 0; segment < BodyFigure::kSegments; ++segment) {
@@ -427,17 +420,10 @@ void TScreen_1_6B::SaveSceneElement(XmlElementRef scene)
                 scene.SetAttribute(BodyKey(figure, false, side, segment), std::to_string(body.m_iHand[side][segment]));
                 scene.SetAttribute(BodyKey(figure, true, side, segment), std::to_string(body.m_iLeg[side][segment]));
             }
-    SaveSceneAnimations(scene, kSavedAnimations);
-    THiddenObjectGame::Save(scene);
 }
 
-void TScreen_1_6B::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
-
-void TScreen_1_6B::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+void TScreen_1_6B::ReadOwn(XmlElementRef scene)
 {
-    THiddenObjectGame::Load(scene, sceneOnly);
-    for (const SceneFlag& f : kFlags)
-        this->*f.flag = ReadStateFlag(scene, f.key);
     for (int figure = 0; figure < kFigures; ++figure)
         for (int side = 0; side < BodyFigure::kSides; ++side)
             for (int segment = 0; segment < BodyFigure::kSegments; ++segment) {
@@ -450,8 +436,9 @@ void TScreen_1_6B::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
                     BodyFigure::Wrap(ReadStateInt(scene, BodyKey(figure, true, side, segment).c_str()),
                                      body.m_vLegAngles[side][segment].size());
             }
-    if (sceneOnly)
-        return;
-    LoadSceneAnimations(scene, kSavedAnimations, this);
-    RefreshSceneVisuals();
+}
+
+std::vector<TSceneScreen::SavedAnimation> TScreen_1_6B::SavedAnimations()
+{
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
 }

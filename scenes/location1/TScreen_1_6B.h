@@ -46,24 +46,18 @@ public:
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     int GetTargetSound(hxWidget* widget) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
-    void GoBack() override;
-    bool CanGoBack() override { return true; }
     void ShowTask() override;
 
     // ---- frame ----
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
-    void RefreshSceneVisuals();
+    void RefreshVisuals() override;
+    void RefreshSceneVisuals() { RefreshVisuals(); }
     void SetZoom1(bool show, bool animate);
     void SetZoom2(bool show, bool animate);
     void SetZoom3(bool show, bool animate);
@@ -79,7 +73,6 @@ public:
     void RefreshFigureWidgets(int figure);
     void LayoutFigure(int figure);
 
-    void ShowComment(const char* text);
 
     bool m_bZoom1 = false;
     bool m_bZoom2 = false;
@@ -93,6 +86,12 @@ public:
     bool m_bDoorsOpened = false;
     BodyFigure m_Body[kFigures];
     TAmbientSounds m_AmbientSounds;
+
+protected:
+    MemberList Members() override;
+    void WriteOwn(XmlElementRef scene) override;
+    void ReadOwn(XmlElementRef scene) override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
     void OnStoneSpot(const std::string& spot, bool& stone, const char* plate);

@@ -145,7 +145,7 @@ void TScreen_1_6B::OnSegmentClick(const std::string& name)
     if (segment < 0 || segment >= BodyFigure::kSegments)
         return;
     m_Body[figure].Turn(leg, side, segment);
-    RefreshSceneVisuals();
+    RefreshVisuals();
     if (!m_Body[figure].IsSolved())
         return;
     if (gGameApp)
@@ -157,7 +157,7 @@ void TScreen_1_6B::SolveFigure(int figure)
 {
     m_Body[figure].Solve();
     (figure == 0 ? m_bBeam1 : m_bBeam2) = true;
-    RefreshSceneVisuals();
+    RefreshVisuals();
     if (gGameApp)
         gGameApp->m_miniZoomFrame.CloseSolved();
 }

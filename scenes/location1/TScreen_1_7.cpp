@@ -14,8 +14,12 @@
 
 namespace {
 
-constexpr const char* kStateName = "Screen_1_7";
 constexpr const char* kTextGroup = "screen_1_7";
+constexpr SceneRow kRow = {.name = "Screen_1_7",
+                           .textGroup = kTextGroup,
+                           .tasks = SceneTasks::Location1,
+                           .neighbours = {STATE_SCREEN_1_8, STATE_SCREEN_1_3}};
+
 constexpr const char* kSceneLayout = "screen\\Screen_1_7\\layout.xml";
 constexpr const char* kShip = "screen\\Screen_1_7\\ship.xml";
 constexpr const char* kLeaf = "screen\\Screen_1_7\\leaf.xml";
@@ -33,13 +37,11 @@ constexpr std::pair<const char*, const char*> kAnimals[] = {
     {"Varanus", "i_varanus_1"},  {"Varanus", "i_varanus_2"},
 };
 
-void ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
 int IntOf(hxWidget* widget, const char* property) { return widget->GetIntByName(property); }
 
 } // namespace
 
-TScreen_1_7::TScreen_1_7()
+TScreen_1_7::TScreen_1_7() : TSceneScreen(kRow)
 {
     using Fn = void (TScreen_1_7::*)(void*);
     static constexpr const char* kNames[9] = {
@@ -54,20 +56,11 @@ TScreen_1_7::TScreen_1_7()
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-void TScreen_1_7::ShowTask() { ShowLocation1Task(); }
-
 // The hint button only talks here: no animal is ever pointed out, and no charge is spent.
 bool TScreen_1_7::MakeHint()
 {
     ShowComment("I can enjoy looking on rare animals here and get more hints.");
     return false;
-}
-
-std::vector<std::string> TScreen_1_7::ListResourceFolders(bool withNeighbours)
-{
-    const std::vector<std::string> own = {"screen\\Screen_1_7", "screen\\minizoomframe", "screen\\zoomframe",
-                                          "screen\\cursor", "screen\\inventory"};
-    return FoldersWithNeighbours(own, withNeighbours, {STATE_SCREEN_1_8, STATE_SCREEN_1_3});
 }
 
 void TScreen_1_7::Enter()
@@ -182,28 +175,17 @@ void TScreen_1_7::OnPanoramaMouseUp(void*) { m_Panorama.OnDragEnd(); }
 
 namespace {
 
-const TSavedAnimation<TScreen_1_7> kSavedAnimations[] = {{kShip, "ship", &TScreen_1_7::OnShipAnimationEnd}};
+const TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {kShip, "ship", TSceneScreen::End<&TScreen_1_7::OnShipAnimationEnd>}};
 
 } // namespace
 
-void TScreen_1_7::SaveState() { SaveSceneStateOf(*this, kStateName); }
-
-void TScreen_1_7::SaveSceneElement(XmlElementRef scene)
+TSceneScreen::MemberList TScreen_1_7::Members()
 {
-    scene.SetAttribute("m_iHoFoundCount", std::to_string(m_iHoFoundCount));
-    SaveSceneAnimations(scene, kSavedAnimations);
-    THiddenObjectGame::Save(scene);
+    return {{"m_iHoFoundCount", &m_iHoFoundCount}};
 }
 
-void TScreen_1_7::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
-
-void TScreen_1_7::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+std::vector<TSceneScreen::SavedAnimation> TScreen_1_7::SavedAnimations()
 {
-    THiddenObjectGame::Load(scene, sceneOnly);
-    m_iHoFoundCount = ReadStateInt(scene, "m_iHoFoundCount");
-    if (sceneOnly)
-        return;
-    // The passage goes on where it stood.
-    LoadSceneAnimations(scene, kSavedAnimations, this);
-    RefreshObjectWidgets();
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
 }

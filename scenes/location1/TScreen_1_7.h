@@ -22,24 +22,17 @@ public:
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget*) override {}
     void OnHiddenObjectClick(const std::string& widgetName) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     void GoBack() override;
-    bool CanGoBack() override { return false; }
-    void ShowTask() override;
 
     // ---- frame ----
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
     // The ship has arrived: on to scene 1_8, whatever is left to find.
     void OnShipAnimationEnd(void* info = nullptr);
 
@@ -58,6 +51,10 @@ public:
     int32_t m_iHoFoundCount = 0;
     TScenePanorama m_Panorama{*this, {40.0f, false, false}};
     TAmbientSounds m_AmbientSounds;
+
+protected:
+    MemberList Members() override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
     void LeaveForScreen_1_8();

@@ -16,8 +16,14 @@
 
 namespace {
 
-constexpr const char* kStateName = "Screen_1_8";
 constexpr const char* kTextGroup = "screen_1_8";
+constexpr SceneRow kRow = {.name = "Screen_1_8",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_3,
+                           .canGoBack = true,
+                           .folders = {"screen\\Screen_1_8", "screen\\Puzzle_1_8a"},
+                           .neighbours = {STATE_SCREEN_1_10, STATE_SCREEN_1_3}};
+
 constexpr const char* kSceneLayout = "screen\\Screen_1_8\\layout.xml";
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_1_8a\\layout.xml";
 constexpr const char* kZoom4Layout = "screen\\Screen_1_8\\Zoom_4\\layout.xml";
@@ -50,11 +56,12 @@ SceneView Zoom4View()
 
 THintManager* HintManager() { return gGameApp ? gGameApp->m_HintManager.get() : nullptr; }
 
-const TSavedAnimation<TScreen_1_8> kSavedAnimations[] = {{kWinAnimation, "win_anim", &TScreen_1_8::OnBananaGameWon}};
+const TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {kWinAnimation, "win_anim", TSceneScreen::End<&TScreen_1_8::OnBananaGameWon>}};
 
 } // namespace
 
-TScreen_1_8::TScreen_1_8()
+TScreen_1_8::TScreen_1_8() : TSceneScreen(kRow)
 {
     m_pTrailerEnd = NewPlayMusicTrack3();
     m_pTrailerA = std::make_unique<TTrailer>(STATE_SCREEN_1_8, 1081, "screen\\Trailer0108A", false);
@@ -70,20 +77,11 @@ TScreen_1_8::TScreen_1_8()
 
 TScreen_1_8::~TScreen_1_8() = default;
 
-void TScreen_1_8::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
 void TScreen_1_8::PointAt(const char* widget, const char* text)
 {
     if (THintManager* hints = HintManager())
         hints->ShowHintEffectOnNamedWidget(widget);
     ShowComment(text);
-}
-
-std::vector<std::string> TScreen_1_8::ListResourceFolders(bool withNeighbours)
-{
-    const std::vector<std::string> own = {"screen\\Screen_1_8", "screen\\Puzzle_1_8a", "screen\\minizoomframe",
-                                          "screen\\zoomframe", "screen\\cursor", "screen\\inventory"};
-    return FoldersWithNeighbours(own, withNeighbours, {STATE_SCREEN_1_10, STATE_SCREEN_1_3});
 }
 
 void TScreen_1_8::Enter()
@@ -155,8 +153,6 @@ void TScreen_1_8::Update()
         if (trailer)
             trailer->Update();
 }
-
-void TScreen_1_8::GoBack() { GoBackToState(STATE_SCREEN_1_3); }
 
 // ---- targets ----
 
@@ -274,14 +270,16 @@ void TScreen_1_8::RefreshVisuals()
 
 // ---- state element ----
 
-void TScreen_1_8::SaveState() { SaveSceneStateOf(*this, kStateName); }
-
-void TScreen_1_8::SaveSceneElement(XmlElementRef scene)
+TSceneScreen::MemberList TScreen_1_8::Members()
 {
-    WriteStateFlag(scene, "m_bZoom1", m_bZoom1);
-    WriteStateFlag(scene, "m_bZoom4", m_bZoom4);
-    WriteStateFlag(scene, "m_bBananaGameSolved", m_bBananaGameSolved);
-    WriteStateFlag(scene, "m_bLadderInstalled", m_bLadderInstalled);
+    return {{"m_bZoom1", &m_bZoom1},
+            {"m_bZoom4", &m_bZoom4},
+            {"m_bBananaGameSolved", &m_bBananaGameSolved},
+            {"m_bLadderInstalled", &m_bLadderInstalled}};
+}
+
+void TScreen_1_8::WriteOwn(XmlElementRef scene)
+{
     XmlElementRef flowers = scene.AppendChild("Flowers");
     for (const auto& [flower, at] : m_mapFlowers) {
         XmlElementRef entry = flowers.AppendChild(flower);
@@ -289,21 +287,11 @@ void TScreen_1_8::SaveSceneElement(XmlElementRef scene)
         entry.SetAttribute("x", std::to_string(at.x));
         entry.SetAttribute("y", std::to_string(at.y));
     }
-    SaveSceneAnimations(scene, kSavedAnimations);
-    THiddenObjectGame::Save(scene);
 }
 
-void TScreen_1_8::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
-
-void TScreen_1_8::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+// The flowers come back with the play states, only as the whole scene is loaded.
+void TScreen_1_8::RestorePlayStates(XmlElementRef scene)
 {
-    THiddenObjectGame::Load(scene, sceneOnly);
-    m_bZoom1 = ReadStateFlag(scene, "m_bZoom1");
-    m_bZoom4 = ReadStateFlag(scene, "m_bZoom4");
-    m_bBananaGameSolved = ReadStateFlag(scene, "m_bBananaGameSolved");
-    m_bLadderInstalled = ReadStateFlag(scene, "m_bLadderInstalled");
-    if (sceneOnly)
-        return;
     // Only the eight flowers are read back: an entry naming no flower would make the puzzle unsolvable.
     for (XmlElementRef entry = scene.FirstChildElement("Flowers").FirstChildElement(); entry;
          entry = entry.NextSiblingElement()) {
@@ -312,6 +300,10 @@ void TScreen_1_8::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
             continue;
         m_mapFlowers[name] = {ReadStateInt(entry, "x"), ReadStateInt(entry, "y")};
     }
-    LoadSceneAnimations(scene, kSavedAnimations, this);
-    RefreshVisuals();
+    TSceneScreen::RestorePlayStates(scene);
+}
+
+std::vector<TSceneScreen::SavedAnimation> TScreen_1_8::SavedAnimations()
+{
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
 }

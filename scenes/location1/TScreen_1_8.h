@@ -34,24 +34,17 @@ public:
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void LoadState(bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
-    void GoBack() override;
-    bool CanGoBack() override { return true; }
     void ShowTask() override;
 
     // ---- frame ----
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
-    void RefreshVisuals();
+    void RefreshVisuals() override;
 
     // ---- zoom 4 ----
     void SetZoom4(bool open, bool animate);
@@ -78,8 +71,13 @@ public:
     std::unique_ptr<TTrailer> m_pTrailerB;
     TAmbientSounds m_AmbientSounds;
 
+protected:
+    MemberList Members() override;
+    void WriteOwn(XmlElementRef scene) override;
+    void RestorePlayStates(XmlElementRef scene) override;
+    std::vector<SavedAnimation> SavedAnimations() override;
+
 private:
-    void ShowComment(const char* text);
     void PointAt(const char* widget, const char* text);
     void StartCutScene(TTrailer* trailer);
     void RegisterFlowers();

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kTextGroup = "screen_1_8";
 constexpr const char* kFlower = "puzzle_18a_f";
 constexpr int kFlowers = 8;
 constexpr int kSwaps = 200;
@@ -148,7 +147,7 @@ void TScreen_1_8::OnPickableObjectClick(hxWidget* widget, PickableObject* record
 {
     if (record && record->widgetName == "puzzle_18a_banana" && record->invWidgetName == "inventory_banana5") {
         if (!m_bBananaGameSolved) {
-            ShowHintWindowText(gLocTable.Get(kTextGroup, "Theese lianas are to heavy"));
+            ShowHintWindowText(gLocTable.Get(TextGroup(), "Theese lianas are to heavy"));
             return;
         }
         if (TZoomScreenFrame* frame = FrameOfView(kPuzzleView))
@@ -164,5 +163,5 @@ void TScreen_1_8::ShowTask()
         return;
     }
     if (THintWindow* window = GameHintWindow())
-        window->ShowTaskWindow({gLocTable.Get(kTextGroup, kTask)}, false);
+        window->ShowTaskWindow({gLocTable.Get(TextGroup(), kTask)}, false);
 }

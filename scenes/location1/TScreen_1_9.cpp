@@ -16,8 +16,14 @@
 
 namespace {
 
-constexpr const char* kStateName = "Screen_1_9";
 constexpr const char* kTextGroup = "screen_1_9";
+constexpr SceneRow kRow = {.name = "Screen_1_9",
+                           .textGroup = kTextGroup,
+                           .parent = STATE_SCREEN_1_6B,
+                           .folders = {"screen\\Screen_1_9", "screen\\Screen_1_9\\zoom_1",
+                                       "screen\\Screen_1_9\\zoom_2"},
+                           .neighbours = {STATE_SCREEN_1_6B}};
+
 constexpr const char* kSceneLayout = "screen\\Screen_1_9\\layout.xml";
 constexpr const char* kTrailerLayout = "Screen\\Trailer0109A\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_9\\Zoom_1\\layout.xml";
@@ -51,25 +57,14 @@ const ItemUse kItemUses[] = {
     {"item_use_key", "key_target", "screen\\screen_1_9\\case_open.xml", &TScreen_1_9::OnCaseOpened},
 };
 
-const TSavedAnimation<TScreen_1_9> kSavedAnimations[] = {
-    {"screen\\screen_1_9\\key_fall.xml", "key_fall", &TScreen_1_9::OnKeyFallen},
-    {"screen\\screen_1_9\\hammer.xml", "hammerfall", &TScreen_1_9::OnHammerDone},
-    {"screen\\screen_1_9\\zoom_1\\brush.xml", "brush", &TScreen_1_9::OnDustBrushed},
-    {"screen\\screen_1_9\\case_open.xml", "case_open", &TScreen_1_9::OnCaseOpened},
-    {kEyesIn, "eyes_in", nullptr},
-    {kTrailerStart, "Trailer0109A", &TScreen_1_9::OnTrailer0109AStartDone},
-    {kTrailerLoop, "Trailer0109A_loop", nullptr},
-};
-
-struct SceneFlag {
-    const char* key;
-    bool TScreen_1_9::*flag;
-};
-constexpr SceneFlag kFlags[] = {
-    {"m_bZoom1", &TScreen_1_9::m_bZoom1},           {"m_bZoom2", &TScreen_1_9::m_bZoom2},
-    {"m_bKeyDown", &TScreen_1_9::m_bKeyDown},       {"m_bHammerDown", &TScreen_1_9::m_bHammerDown},
-    {"m_bDustCleared", &TScreen_1_9::m_bDustCleared}, {"m_bBadgePicked", &TScreen_1_9::m_bBadgePicked},
-    {"m_bCaseOpened", &TScreen_1_9::m_bCaseOpened}, {"m_bTrailer1Finnished", &TScreen_1_9::m_bTrailer1Finnished},
+const TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {"screen\\screen_1_9\\key_fall.xml", "key_fall", TSceneScreen::End<&TScreen_1_9::OnKeyFallen>},
+    {"screen\\screen_1_9\\hammer.xml", "hammerfall", TSceneScreen::End<&TScreen_1_9::OnHammerDone>},
+    {"screen\\screen_1_9\\zoom_1\\brush.xml", "brush", TSceneScreen::End<&TScreen_1_9::OnDustBrushed>},
+    {"screen\\screen_1_9\\case_open.xml", "case_open", TSceneScreen::End<&TScreen_1_9::OnCaseOpened>},
+    {kEyesIn, "eyes_in"},
+    {kTrailerStart, "Trailer0109A", TSceneScreen::End<&TScreen_1_9::OnTrailer0109AStartDone>},
+    {kTrailerLoop, "Trailer0109A_loop"},
 };
 
 // The badge can be found now (the core takes that away as it accepts the find).
@@ -86,7 +81,8 @@ bool BadgeOpenToFind(const std::vector<HiddenObject>& objects)
 
 // The trailers do not clear the screen, so the state they are given is never used.
 TScreen_1_9::TScreen_1_9()
-    : m_pTrailerEnd1(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1091, "screen\\Trailer_1_end1", false)),
+    : TSceneScreen(kRow),
+      m_pTrailerEnd1(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1091, "screen\\Trailer_1_end1", false)),
       m_pTrailerEnd2(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1092, "screen\\Trailer_1_end2", false)),
       m_pTrailerEnd3(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1093, "screen\\Trailer_1_end3", false)),
       m_pOnTrailer2End(MakeCallback(this, &TScreen_1_9::StartEndTrailer3)),
@@ -100,15 +96,6 @@ TScreen_1_9::TScreen_1_9()
 }
 
 TScreen_1_9::~TScreen_1_9() = default;
-
-void TScreen_1_9::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
-
-std::vector<std::string> TScreen_1_9::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({"screen\\Screen_1_9", "screen\\Screen_1_9\\zoom_1", "screen\\Screen_1_9\\zoom_2",
-                                  "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor", "screen\\inventory"},
-                                 withNeighbours, {STATE_SCREEN_1_6B});
-}
 
 void TScreen_1_9::Enter()
 {
@@ -171,8 +158,6 @@ void TScreen_1_9::Update()
             trailer->Update();
 }
 
-void TScreen_1_9::GoBack() { GoBackToState(STATE_SCREEN_1_6B); }
-
 void TScreen_1_9::ShowTask()
 {
     if (THintWindow* window = GameHintWindow())
@@ -227,27 +212,21 @@ bool TScreen_1_9::MakeHint()
 
 // ---- state element ----
 
-void TScreen_1_9::SaveState() { SaveSceneStateOf(*this, kStateName); }
-
-void TScreen_1_9::SaveSceneElement(XmlElementRef scene)
+TSceneScreen::MemberList TScreen_1_9::Members()
 {
-    for (const SceneFlag& f : kFlags)
-        WriteStateFlag(scene, f.key, this->*f.flag);
-    SaveSceneAnimations(scene, kSavedAnimations);
-    THiddenObjectGame::Save(scene);
+    return {{"m_bZoom1", &m_bZoom1},
+            {"m_bZoom2", &m_bZoom2},
+            {"m_bKeyDown", &m_bKeyDown},
+            {"m_bHammerDown", &m_bHammerDown},
+            {"m_bDustCleared", &m_bDustCleared},
+            {"m_bBadgePicked", &m_bBadgePicked},
+            {"m_bCaseOpened", &m_bCaseOpened},
+            {"m_bTrailer1Finnished", &m_bTrailer1Finnished}};
 }
 
-void TScreen_1_9::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, kStateName, sceneOnly); }
-
-void TScreen_1_9::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
+std::vector<TSceneScreen::SavedAnimation> TScreen_1_9::SavedAnimations()
 {
-    THiddenObjectGame::Load(scene, sceneOnly);
-    for (const SceneFlag& f : kFlags)
-        this->*f.flag = ReadStateFlag(scene, f.key);
-    if (sceneOnly)
-        return;
-    LoadSceneAnimations(scene, kSavedAnimations, this);
-    RefreshVisuals();
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
 }
 
 // ---- zooms ----

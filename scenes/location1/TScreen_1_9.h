@@ -26,7 +26,6 @@ public:
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override;
-    void LoadState(bool sceneOnly) override;
     void OnObjectClick(void* info) override;
     void OnBlockedObjectClick(hxWidget* widget) override;
     void OnTargetClick(hxWidget* widget) override;
@@ -34,21 +33,15 @@ public:
     void OnUsableObjectUsed(UsableObject* record) override;
     void OnTaskObjectFound(std::string taskItemName) override;
     void OnAllObjectsFound() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    void GoBack() override;
-    bool CanGoBack() override { return false; }
     void ShowTask() override;
 
     // ---- frame ----
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
-    void RefreshVisuals();
+    void RefreshVisuals() override;
 
     // ---- zooms and item uses ----
     void SetZoom1(bool open, bool animated);
@@ -67,7 +60,6 @@ public:
     void StartEndTrailer3(void* info = nullptr);
     void GoToScreen_4_1(void* info = nullptr);
 
-    void ShowComment(const char* text);
 
     bool m_bZoom1 = false;
     bool m_bZoom2 = false;
@@ -81,6 +73,10 @@ public:
     std::unique_ptr<TTrailer> m_pTrailerEnd2;
     std::unique_ptr<TTrailer> m_pTrailerEnd3;
     TAmbientSounds m_AmbientSounds;
+
+protected:
+    MemberList Members() override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
     void SetInsetMonkeyEyes();

@@ -9,19 +9,12 @@
 
 void TLocation2Screen::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
 
-// The names only: nothing loads them ahead yet.
-std::vector<std::string> TLocation2Screen::ListResourceFolders(bool)
-{
-    return {std::string("screen\\") + m_row.name, "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
-            "screen\\inventory"};
-}
-
 Location2Entry TLocation2Screen::Entry()
 {
     Location2Entry entry;
     entry.menuListener = MenuListener();
-    entry.layouts = {m_row.mainLayout};
-    entry.backgroundLoop = m_row.backgroundLoop;
+    entry.layouts = {Row().mainLayout};
+    entry.backgroundLoop = Row().backgroundLoop;
     return entry;
 }
 
@@ -31,34 +24,5 @@ void TLocation2Screen::Enter()
     AfterEntry();
 }
 
-void TLocation2Screen::GoBack()
-{
-    if (m_row.parent != STATE_NONE)
-        GoBackToState(m_row.parent, m_row.listParentFolders);
-}
-
-void TLocation2Screen::ShowTask() { ShowLocation2Task(); }
-
 int TLocation2Screen::GetSceneFlag(const char* key) const { return MemberFlag(key); }
 
-void TLocation2Screen::SaveState() { SaveSceneStateOf(*this, m_row.name, m_row.wholeHud); }
-
-void TLocation2Screen::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, m_row.name, sceneOnly, m_row.wholeHud); }
-
-void TLocation2Screen::SaveSceneElement(XmlElementRef scene)
-{
-    WriteMembers(scene);
-    WriteOwn(scene);
-    THiddenObjectGame::Save(scene);
-}
-
-void TLocation2Screen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
-{
-    THiddenObjectGame::Load(scene, sceneOnly);
-    ReadMembers(scene);
-    ReadOwn(scene);
-    if (sceneOnly)
-        return;
-    ReadPlayStates(scene);
-    RefreshVisuals();
-}

@@ -15,64 +15,28 @@
 #include "scenes/common/SceneScreen.h"
 
 // A screen's row of the location's table.
-struct Location2Row {
-    // The class element ("Screen_2_9"), saved under "<name>_State".
-    const char* name;
-    // Its texts' group.
-    const char* textGroup;
-    // The main layout, loaded first.
-    const char* mainLayout;
-    // The effect looped behind it.
-    int backgroundLoop;
-    // Where GoBack leads; STATE_NONE: GoBack does nothing.
-    GameState parent;
-    bool canGoBack;
-    // GoBack names the parent's folders first.
-    bool listParentFolders;
-    // The in-game menu and the hint window are saved beside the lists and the effects.
-    bool wholeHud;
-};
+using Location2Row = SceneRow;
 
 class TLocation2Screen : public TSceneScreen, public TSceneFlags {
 public:
-    explicit TLocation2Screen(const Location2Row& row) : m_row(row) {}
+    explicit TLocation2Screen(const Location2Row& row) : TSceneScreen(row) {}
 
     // ---- THiddenObjectGame ----
     bool MakeHint() override { return HintHiddenObject(); }
     void OnObjectClick(void* info) override;
-    void LoadState(bool sceneOnly) override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override { UpdateStencils(); }
-    void SaveState() override;
-    void GoBack() override;
-    bool CanGoBack() override { return m_row.canGoBack; }
-    void ShowTask() override;
 
     // ---- TSceneFlags: the flags the screen owns, by their saved names ----
     int GetSceneFlag(const char* key) const override;
 
-    // The class element: "version", the flags, the screen's own attributes, "HiddenObjectGame".
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
-    // Applies the screen's state to its widgets (on entry and on a whole load).
-    virtual void RefreshVisuals() { RefreshObjectWidgets(); }
-
-    const Location2Row& Row() const { return m_row; }
 
 protected:
     // The entry's settings; the default loads the main layout and loops the row's effect.
     virtual Location2Entry Entry();
     // The screen's own steps after the fade-in.
     virtual void AfterEntry() {}
-    // The screen's own attributes, after the flags.
-    virtual void WriteOwn(XmlElementRef) {}
-    virtual void ReadOwn(XmlElementRef) {}
-    // The play states of the screen's animations, read back only when the screen is loaded whole.
-    virtual void ReadPlayStates(XmlElementRef) {}
 
-private:
-    const Location2Row& m_row;
 };

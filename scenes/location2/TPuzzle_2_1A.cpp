@@ -17,7 +17,17 @@
 
 namespace {
 
-const Location2Row kRow = {"Puzzle_2_1A", "puzzle_2_1a", "screen\\Puzzle_2_1A\\layout.xml", 0, STATE_SCREEN_3_3, true, true, false};
+constexpr const char* kTextGroup = "puzzle_2_1a";
+const Location2Row kRow = {
+    .name = "Puzzle_2_1A",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_3_3,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .wholeHud = false,
+    .tasks = SceneTasks::Location2,
+    .mainLayout = "screen\\Puzzle_2_1A\\layout.xml",
+};
 
 constexpr const char* kLightning = "screen\\Puzzle_2_1A\\lightening.xml";
 constexpr const char* kDamaged = "screen\\Puzzle_2_1A\\damaged.xml";
@@ -376,7 +386,7 @@ void TPuzzle_2_1A::ReadOwn(XmlElementRef scene)
     m_iNextLocation = ReadStateInt(scene, "m_iNextLocation");
 }
 
-void TPuzzle_2_1A::ReadPlayStates(XmlElementRef scene)
+void TPuzzle_2_1A::RestorePlayStates(XmlElementRef scene)
 {
     if (AnimationContainer* addHint = gAnimationManager ? gAnimationManager->GetAnimation(kAddHint) : nullptr)
         addHint->LoadState(scene, "addHint", MakeCallback(this, &TPuzzle_2_1A::OnAddHintDone));

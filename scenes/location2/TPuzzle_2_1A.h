@@ -64,7 +64,7 @@ protected:
     void AfterEntry() override;
     void WriteOwn(XmlElementRef scene) override;
     void ReadOwn(XmlElementRef scene) override;
-    void ReadPlayStates(XmlElementRef scene) override;
+    void RestorePlayStates(XmlElementRef scene) override;
 
 private:
     hxCallbackRegistration m_skyClick;

@@ -17,8 +17,16 @@
 
 namespace {
 
-const Location2Row kRow = {"Puzzle_2_4A", "puzzle_2_4a", "screen\\Puzzle_2_4A\\layout.xml", 0, STATE_SCREEN_2_4,
-                           true, true, true};
+constexpr const char* kTextGroup = "puzzle_2_4a";
+const Location2Row kRow = {
+    .name = "Puzzle_2_4A",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_2_4,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location2,
+    .mainLayout = "screen\\Puzzle_2_4A\\layout.xml",
+};
 
 constexpr const char* kSkipCallback = "p_2_4a_skip";
 constexpr const char* kBarrelPrefix = "puzzlea_mantra_";
@@ -35,7 +43,7 @@ constexpr int kHandCursor = 14;
 
 THintManager* HintManager() { return gGameApp ? gGameApp->m_HintManager.get() : nullptr; }
 
-void Say(const char* text) { ShowHintWindowText(gLocTable.Get(kRow.textGroup, text)); }
+void Say(const char* text) { ShowHintWindowText(gLocTable.Get(kTextGroup, text)); }
 
 } // namespace
 
@@ -202,7 +210,7 @@ bool TPuzzle_2_4A::MakeHint()
 void TPuzzle_2_4A::ShowTask()
 {
     if (THintWindow* window = GameHintWindow())
-        window->ShowTaskWindow({gLocTable.Get(kRow.textGroup, "I should force all barrels to rotate with certain "
+        window->ShowTaskWindow({gLocTable.Get(kTextGroup, "I should force all barrels to rotate with certain "
                                                               "speed simultaneously to unlock the lock...")},
                                true);
 }

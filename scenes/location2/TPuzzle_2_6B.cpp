@@ -17,7 +17,15 @@
 
 namespace {
 
-const Location2Row kRow = {"Puzzle_2_6B", "puzzle_2_6b", "screen\\Puzzle_2_6B\\layout.xml", 0, STATE_SCREEN_2_6, true, false, true};
+constexpr const char* kTextGroup = "puzzle_2_6b";
+const Location2Row kRow = {
+    .name = "Puzzle_2_6B",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_2_6,
+    .canGoBack = true,
+    .tasks = SceneTasks::Location2,
+    .mainLayout = "screen\\Puzzle_2_6B\\layout.xml",
+};
 
 constexpr const char* kSkipCallback = "p_2_6b_skip";
 constexpr const char* kSlotPrefix = "puzzle26b_coin_";
@@ -105,7 +113,7 @@ void TPuzzle_2_6B::AfterEntry()
 void TPuzzle_2_6B::ShowTask()
 {
     if (THintWindow* window = GameHintWindow())
-        window->ShowTaskWindow({gLocTable.Get(kRow.textGroup, "Help the lotus sprout make its way to the lake. At "
+        window->ShowTaskWindow({gLocTable.Get(kTextGroup, "Help the lotus sprout make its way to the lake. At "
                                                               "night you will see a beauty lotus flower.")},
                                false);
 }
@@ -158,11 +166,11 @@ void TPuzzle_2_6B::OnTargetClick(hxWidget* widget)
     }
     if (name == kLever) {
         if (m_bFlowerVisible)
-            ShowHintWindowText(gLocTable.Get(kRow.textGroup, "It seems I have already succeeded..."));
+            ShowHintWindowText(gLocTable.Get(kTextGroup, "It seems I have already succeeded..."));
         else if (m_bBirdCoin && m_bMonkCoin)
             m_bLeverHeld = true;
         else
-            ShowHintWindowText(gLocTable.Get(kRow.textGroup, "It seems some coin is missing in the device..."));
+            ShowHintWindowText(gLocTable.Get(kTextGroup, "It seems some coin is missing in the device..."));
     } else if (name == "puzzle26b_goto_back") {
         if (HeldItemFor(*this, {}) == ItemOnTarget::None)
             FadeOutToState(STATE_SCREEN_2_6);
@@ -195,7 +203,7 @@ void TPuzzle_2_6B::OnSlotClick(int slot)
     std::string held;
     switch (HeldItemFor(*this, {"inventory_coin_bird", "inventory_coin_monk"}, &held)) {
     case ItemOnTarget::None:
-        ShowHintWindowText(gLocTable.Get(kRow.textGroup, "It seems some coin is missing here..."));
+        ShowHintWindowText(gLocTable.Get(kTextGroup, "It seems some coin is missing here..."));
         return;
     case ItemOnTarget::Wrong:
         return;
@@ -302,7 +310,7 @@ void TPuzzle_2_6B::OnPickableObjectClick(hxWidget* widget, PickableObject* recor
 {
     if (record && record->invWidgetName == "inventory_lotos") {
         m_bPuzzleDone = true;
-        ShowHintWindowText(gLocTable.Get(kRow.textGroup, "It seems I am done here..."));
+        ShowHintWindowText(gLocTable.Get(kTextGroup, "It seems I am done here..."));
         if (THintManager* manager = HintManager())
             manager->EndSkipMode();
         RefreshVisuals();
@@ -316,7 +324,7 @@ bool TPuzzle_2_6B::MakeHint()
                        : !m_bMonkCoin ? "I need to find and set monk coin to this machine..."
                        : !m_bPuzzleDone ? "I need to set coins in correct order and use lever to start device..."
                                         : "Everything is done here...";
-    ShowHintWindowText(gLocTable.Get(kRow.textGroup, text));
+    ShowHintWindowText(gLocTable.Get(kTextGroup, text));
     return true;
 }
 
@@ -376,4 +384,4 @@ void TPuzzle_2_6B::ReadOwn(XmlElementRef scene)
     m_iCoin3 = kind("m_iCoin3");
 }
 
-void TPuzzle_2_6B::ReadPlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }
+void TPuzzle_2_6B::RestorePlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }

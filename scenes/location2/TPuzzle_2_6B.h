@@ -26,7 +26,7 @@ public:
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     bool MakeHint() override;
     void RefreshVisuals() override;
-    void ReadPlayStates(XmlElementRef scene) override;
+    void RestorePlayStates(XmlElementRef scene) override;
 
     // The spring's target for the pointer's height while the lever is held.
     static float LeverTarget(int y);

@@ -23,7 +23,14 @@
 
 namespace {
 
-const Location2Row kRow = {"Screen_2_2", "screen_2_2", "screen\\screen_2_2\\layout.xml", 66, STATE_NONE, false, false, true};
+constexpr const char* kTextGroup = "screen_2_2";
+const Location2Row kRow = {
+    .name = "Screen_2_2",
+    .textGroup = kTextGroup,
+    .tasks = SceneTasks::Location2,
+    .mainLayout = "screen\\screen_2_2\\layout.xml",
+    .backgroundLoop = 66,
+};
 
 constexpr const char* kSceneObjects = "screen\\screen_2_2\\scenario objects\\layout.xml";
 constexpr const char* kZoomObjects = "screen\\screen_2_2\\zoom_1\\Scenario objects\\layout.xml";
@@ -55,7 +62,7 @@ constexpr int kMusicSearch = 3;
 
 const SceneView kZoom1 = {false, kZoomLayout, "puzzle_a_blur2_2", 0.0f, 0.0f, 0, kCloseCallback};
 
-const char* Text(const char* text) { return gLocTable.Get(kRow.textGroup, text); }
+const char* Text(const char* text) { return gLocTable.Get(kTextGroup, text); }
 
 void Say(const char* text)
 {
@@ -508,7 +515,7 @@ void TScreen_2_2::ReadOwn(XmlElementRef scene)
     }
 }
 
-void TScreen_2_2::ReadPlayStates(XmlElementRef scene)
+void TScreen_2_2::RestorePlayStates(XmlElementRef scene)
 {
     if (AnimationContainer* door = gAnimationManager ? gAnimationManager->GetAnimation(kDoorOpen) : nullptr)
         door->LoadState(scene, "door_open", MakeCallback(this, &TScreen_2_2::OnDoorOpened));

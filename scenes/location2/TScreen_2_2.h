@@ -67,7 +67,7 @@ protected:
     }
     void WriteOwn(XmlElementRef scene) override;
     void ReadOwn(XmlElementRef scene) override;
-    void ReadPlayStates(XmlElementRef scene) override;
+    void RestorePlayStates(XmlElementRef scene) override;
 
 private:
     void AddLayoutObjects(const char* layout, const char* pictures);

@@ -18,7 +18,17 @@
 
 namespace {
 
-const Location2Row kRow = {"Screen_2_3", "screen_2_3", "screen\\Screen_2_3\\layout.xml", 66, STATE_SCREEN_2_2, true, true, true};
+constexpr const char* kTextGroup = "screen_2_3";
+const Location2Row kRow = {
+    .name = "Screen_2_3",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_2_2,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location2,
+    .mainLayout = "screen\\Screen_2_3\\layout.xml",
+    .backgroundLoop = 66,
+};
 
 constexpr const char* kZoom1Layout = "screen\\Screen_2_3\\zoom_1\\layout.xml";
 constexpr SceneView kZoom1 = {true, kZoom1Layout, "zoom1_blur2_3", 0.0f, 0.0f, 0, "S23_ZOOM1_CLOSE"};
@@ -58,7 +68,7 @@ constexpr int kHandCursor = 14;
 constexpr int kWolfSound = 73;
 constexpr int kCutSceneTrack = 4;
 
-const char* Text(const char* key) { return gLocTable.Get(kRow.textGroup, key); }
+const char* Text(const char* key) { return gLocTable.Get(kTextGroup, key); }
 
 bool RedChalkPicked()
 {
@@ -325,4 +335,4 @@ bool TScreen_2_3::MakeHint()
 
 void TScreen_2_3::WriteOwn(XmlElementRef scene) { SaveSceneAnimations(scene, kSavedAnimations); }
 
-void TScreen_2_3::ReadPlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }
+void TScreen_2_3::RestorePlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }

@@ -16,7 +16,17 @@
 
 namespace {
 
-const Location2Row kRow = {"Screen_2_4", "screen_2_4", "screen\\Screen_2_4\\layout.xml", 66, STATE_SCREEN_2_9, true, true, true};
+constexpr const char* kTextGroup = "screen_2_4";
+const Location2Row kRow = {
+    .name = "Screen_2_4",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_2_9,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location2,
+    .mainLayout = "screen\\Screen_2_4\\layout.xml",
+    .backgroundLoop = 66,
+};
 
 constexpr const char* kZoom1Layout = "screen\\Screen_2_4\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\Screen_2_4\\Zoom_2\\layout.xml";
@@ -60,7 +70,7 @@ struct Note {
 };
 constexpr Note kNotes[] = {{92, "Note A#"}, {93, "Note B#"}, {94, "Note D#"}, {95, "Note E#"}, {96, "Note G#"}};
 
-const char* Text(const char* key) { return gLocTable.Get(kRow.textGroup, key); }
+const char* Text(const char* key) { return gLocTable.Get(kTextGroup, key); }
 void Say(const char* key) { ShowHintWindowText(Text(key)); }
 
 bool WindmillSolved()
@@ -393,7 +403,7 @@ void TScreen_2_4::OnIceFallen(void*)
 
 void TScreen_2_4::WriteOwn(XmlElementRef scene) { SaveSceneAnimations(scene, kSavedAnimations); }
 
-void TScreen_2_4::ReadPlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }
+void TScreen_2_4::RestorePlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }
 
 // ---- hints ----
 

@@ -69,7 +69,7 @@ protected:
     Location2Entry Entry() override;
     void AfterEntry() override;
     void WriteOwn(XmlElementRef scene) override;
-    void ReadPlayStates(XmlElementRef scene) override;
+    void RestorePlayStates(XmlElementRef scene) override;
 
 private:
     bool Taken(const char* pickable) const;

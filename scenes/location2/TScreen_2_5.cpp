@@ -14,7 +14,15 @@
 
 namespace {
 
-const Location2Row kRow = {"Screen_2_5", "screen_2_5", "screen\\Screen_2_5\\layout.xml", 66, STATE_NONE, true, false, true};
+constexpr const char* kTextGroup = "screen_2_5";
+const Location2Row kRow = {
+    .name = "Screen_2_5",
+    .textGroup = kTextGroup,
+    .canGoBack = true,
+    .tasks = SceneTasks::Location2,
+    .mainLayout = "screen\\Screen_2_5\\layout.xml",
+    .backgroundLoop = 66,
+};
 
 constexpr const char* kZoom1Layout = "screen\\Screen_2_5\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\Screen_2_5\\zoom_2\\layout.xml";
@@ -64,7 +72,7 @@ constexpr const char* kStatueObjects[][2] = {
     {"Windmill", "zoom1_i_windmill"},
 };
 
-const char* Text(const char* key) { return gLocTable.Get(kRow.textGroup, key); }
+const char* Text(const char* key) { return gLocTable.Get(kTextGroup, key); }
 
 void SetLayoutProperty(const char* layout, const char* property, const char* value)
 {
@@ -86,8 +94,6 @@ TScreen_2_5::TScreen_2_5()
 }
 
 TScreen_2_5::~TScreen_2_5() = default;
-
-void TScreen_2_5::ShowComment(const char* text) { ShowHintWindowText(Text(text)); }
 
 Location2Entry TScreen_2_5::Entry()
 {
@@ -385,7 +391,7 @@ void TScreen_2_5::ReadOwn(XmlElementRef scene)
     ReadStateInts(scene, "m_ckLine", m_ckLine, kAreas, 0);
 }
 
-void TScreen_2_5::ReadPlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }
+void TScreen_2_5::RestorePlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }
 
 // ---- hints ----
 

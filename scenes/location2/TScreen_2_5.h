@@ -94,10 +94,9 @@ protected:
     void AfterEntry() override;
     void WriteOwn(XmlElementRef scene) override;
     void ReadOwn(XmlElementRef scene) override;
-    void ReadPlayStates(XmlElementRef scene) override;
+    void RestorePlayStates(XmlElementRef scene) override;
 
 private:
-    void ShowComment(const char* text);
     void BlowHorn();
     void PlaceLotus();
     // A click on the painting's whole picture, a palette chalk or an area; false for any other target.

@@ -15,7 +15,17 @@
 
 namespace {
 
-const Location2Row kRow = {"Screen_2_6", "screen_2_6", "screen\\Screen_2_6\\layout.xml", kNoBackgroundLoop, STATE_SCREEN_2_4, true, true, true};
+constexpr const char* kTextGroup = "screen_2_6";
+const Location2Row kRow = {
+    .name = "Screen_2_6",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_2_4,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location2,
+    .mainLayout = "screen\\Screen_2_6\\layout.xml",
+    .backgroundLoop = kNoBackgroundLoop,
+};
 
 constexpr const char* kMazeLayout = "screen\\Puzzle_2_6A\\layout.xml";
 constexpr const char* kMouseIn = "screen\\Screen_2_6\\mouse_in.xml";
@@ -74,8 +84,6 @@ TScreen_2_6::TScreen_2_6() : TLocation2Screen(kRow)
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-void TScreen_2_6::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kRow.textGroup, text)); }
-
 Location2Entry TScreen_2_6::Entry()
 {
     Location2Entry entry = TLocation2Screen::Entry();
@@ -131,7 +139,7 @@ void TScreen_2_6::ShowTask()
     }
     if (THintWindow* window = GameHintWindow())
         window->ShowTaskWindow(
-            {gLocTable.Get(kRow.textGroup, "Move the mouse through all red chalks in maze without crossing its own path.")},
+            {gLocTable.Get(kTextGroup, "Move the mouse through all red chalks in maze without crossing its own path.")},
             false);
 }
 
@@ -335,7 +343,7 @@ void TScreen_2_6::WriteOwn(XmlElementRef scene)
 }
 
 // A whole load replays the animations: a rope still being carried in ends in the maze.
-void TScreen_2_6::ReadPlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kReplayedAnimations, this); }
+void TScreen_2_6::RestorePlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kReplayedAnimations, this); }
 
 void TScreen_2_6::ReadOwn(XmlElementRef scene)
 {

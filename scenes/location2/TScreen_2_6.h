@@ -51,7 +51,7 @@ public:
     void OnUsableObjectUsed(UsableObject* record) override;
     void OnAllObjectsFound() override;
     void RefreshVisuals() override;
-    void ReadPlayStates(XmlElementRef scene) override;
+    void RestorePlayStates(XmlElementRef scene) override;
 
     // ---- the maze ----
     void SetPuzzleZoom(bool open, bool animated);
@@ -104,7 +104,6 @@ private:
     // The move's cells from its first cell to its target: the step, and how many cells after the first.
     void MoveLine(int& dRow, int& dColumn, int& count) const;
     void DrawMaze();
-    void ShowComment(const char* text);
 
     std::vector<hxCallbackRegistration> m_namedCallbacks;
 };

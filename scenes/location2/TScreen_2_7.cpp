@@ -15,8 +15,14 @@
 
 namespace {
 
-const Location2Row kRow = {"Screen_2_7", "screen_2_7", "screen\\screen_2_7\\layout.xml", 66, STATE_NONE,
-                           false, false, true};
+constexpr const char* kTextGroup = "screen_2_7";
+const Location2Row kRow = {
+    .name = "Screen_2_7",
+    .textGroup = kTextGroup,
+    .tasks = SceneTasks::Location2,
+    .mainLayout = "screen\\screen_2_7\\layout.xml",
+    .backgroundLoop = 66,
+};
 
 constexpr const char* kSkipCallback = "S27_SKIP";
 constexpr const char* kCrossBow = "arbalet_complete";
@@ -101,7 +107,7 @@ void TScreen_2_7::ShowTask()
 {
     if (THintWindow* window = GameHintWindow())
         window->ShowTaskWindow(
-            {gLocTable.Get(kRow.textGroup, "I need to set all parts on their place to make a working cross-bow...")},
+            {gLocTable.Get(kTextGroup, "I need to set all parts on their place to make a working cross-bow...")},
             true);
 }
 

@@ -18,7 +18,13 @@
 
 namespace {
 
-const Location2Row kRow = {"Screen_2_8", "screen_2_8", "screen\\Screen_2_8\\layout.xml", 0, STATE_NONE, false, false, true};
+constexpr const char* kTextGroup = "screen_2_8";
+const Location2Row kRow = {
+    .name = "Screen_2_8",
+    .textGroup = kTextGroup,
+    .tasks = SceneTasks::Location2,
+    .mainLayout = "screen\\Screen_2_8\\layout.xml",
+};
 
 constexpr const char* kZoom1Layout = "screen\\Screen_2_8\\zoom_1\\layout.xml";
 constexpr const char* kCutSceneLayout = "Screen\\Trailer0208A\\layout.xml";
@@ -138,8 +144,6 @@ TScreen_2_8::TScreen_2_8()
 }
 
 TScreen_2_8::~TScreen_2_8() = default;
-
-void TScreen_2_8::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kRow.textGroup, text)); }
 
 std::vector<std::string> TScreen_2_8::ListResourceFolders(bool withNeighbours)
 {
@@ -574,7 +578,7 @@ void TScreen_2_8::ReadOwn(XmlElementRef scene)
     ReadStateInts(scene, "m_mirrorPos", m_mirrorPos, kMirrors, 0);
 }
 
-void TScreen_2_8::ReadPlayStates(XmlElementRef scene)
+void TScreen_2_8::RestorePlayStates(XmlElementRef scene)
 {
     LoadSceneAnimations(scene, kReplayedAnimations, this);
     // The cut-scene's widgets come with its animations (only its close action loads them otherwise).

@@ -67,7 +67,7 @@ protected:
     MemberList Members() override;
     void WriteOwn(XmlElementRef scene) override;
     void ReadOwn(XmlElementRef scene) override;
-    void ReadPlayStates(XmlElementRef scene) override;
+    void RestorePlayStates(XmlElementRef scene) override;
     void AfterEntry() override;
 
 private:
@@ -77,7 +77,6 @@ private:
     void StartLamp(int index);
     void PlaceMirror(hxWidget* widget);
     void TurnMirror(const std::string& name);
-    void ShowComment(const char* text);
     // The finale a saved game broke off between its links goes on at the first update.
     void ResumeFinale();
     bool FinaleBrokenOff() const;

@@ -11,8 +11,16 @@
 
 namespace {
 
-const Location2Row kRow = {"Screen_2_9", "screen_2_9", "screen\\Screen_2_9\\layout.xml", 0, STATE_SCREEN_2_2,
-                           true, true, true};
+constexpr const char* kTextGroup = "screen_2_9";
+const Location2Row kRow = {
+    .name = "Screen_2_9",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_2_2,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location2,
+    .mainLayout = "screen\\Screen_2_9\\layout.xml",
+};
 
 // The ways on, with the cursor each shows.
 struct Way {
@@ -73,7 +81,7 @@ bool TScreen_2_9::MakeHint()
     TLocation2Hint* location = GameLocation2Hint();
     const auto pointAt = [this](const char* way) {
         return [this, way] {
-            ShowHintWindowText(gLocTable.Get(kRow.textGroup, kExploreText));
+            ShowHintWindowText(gLocTable.Get(kTextGroup, kExploreText));
             const SceneViewOrigin at = ViewOriginAtCentre(way);
             if (m_pHint && at.layer >= 0)
                 m_pHint->ShowHintEffect(static_cast<int>(at.x), static_cast<int>(at.y), at.layer);

@@ -23,29 +23,24 @@ void EmptyFinalAction()
 
 } // namespace
 
-TLocation34Screen::TLocation34Screen(const Location34Row& row) : m_row(row), m_pMapPiece(MapPieceOf(row.state)) {}
+TLocation34Screen::TLocation34Screen(const Location34Row& row)
+    : TSceneScreen(row), m_pMapPiece(MapPieceOf(row.state))
+{
+}
 
 void TLocation34Screen::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
 
 void TLocation34Screen::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 
-// The names only: nothing loads them ahead yet.
-std::vector<std::string> TLocation34Screen::ListResourceFolders(bool withNeighbours)
-{
-    return FoldersWithNeighbours({SceneFolder(m_row), "screen\\minizoomframe", "screen\\zoomframe", "screen\\cursor",
-                                  "screen\\inventory"},
-                                 withNeighbours, m_row.neighbours);
-}
-
 void TLocation34Screen::Enter()
 {
     GameApp* app = gGameApp;
     EnterSceneHead(MenuListener(), false);
-    LoadScreenLayouts({m_row.mainLayout});
+    LoadScreenLayouts({Row().mainLayout});
     if (IsLocation3())
         LoadScreenLayouts({kLocation3MapLayout});
     LoadScreenLayouts(ExtraLayouts());
-    if (m_row.zoomFrames && app) {
+    if (Row().zoomFrames && app) {
         app->m_miniZoomFrame.SetHoverCallbacks();
         app->m_zoomFrame.SetHoverCallbacks();
     }
@@ -53,35 +48,35 @@ void TLocation34Screen::Enter()
     SetViewLayers();
     LoadEffectLayouts();
     BindSceneHud(*this, app ? app->m_pHOList : nullptr);
-    for (int i = 1; i <= m_row.hintCount; ++i)
+    for (int i = 1; i <= Row().hintCount; ++i)
         AddHintObject("hint_" + std::to_string(i), true, false);
     AddRecords();
     CloseViews();
-    if (m_row.finalActionBeforeRestore)
+    if (Row().finalActionBeforeRestore)
         EmptyFinalAction();
     LoadState(false);
     AfterRestore();
     Update();
     ReopenSavedView();
-    if (m_row.namesFoldersOnEntry)
+    if (Row().namesFoldersOnEntry)
         ListResourceFolders(true);
-    if (!m_row.finalActionBeforeRestore)
+    if (!Row().finalActionBeforeRestore)
         EmptyFinalAction();
     StartAmbience();
     StartLoops();
     PlaySceneFadeIn(this);
-    RefreshSceneWidgets();
+    RefreshVisuals();
     AfterEntry();
 }
 
 void TLocation34Screen::Update()
 {
     UpdateStencils();
-    if (m_row.state >= STATE_SCREEN_4_2)
+    if (Row().state >= STATE_SCREEN_4_2)
         return;
     if (IsLocation3())
         m_ambientSounds.Update();
-    if (!gGameApp || gGameApp->m_iState != m_row.state)
+    if (!gGameApp || gGameApp->m_iState != Row().state)
         return;
     UpdateInState();
     if (IsLocation3())
@@ -95,57 +90,11 @@ bool TLocation34Screen::OnMouseDown(int x, int y, int button, int clickCount)
     if (OwnMouseDown(x, y, button))
         return true;
     if (m_pMapPiece && TryLayMapPiece(*this, *m_pMapPiece, m_bMapUsed) && m_pMapPiece->refresh)
-        RefreshSceneWidgets();
+        RefreshVisuals();
     return StripMouseDown(*this, x, y, button, clickCount);
 }
 
-void TLocation34Screen::GoBack()
-{
-    if (m_row.parent != STATE_NONE)
-        GoBackToState(m_row.parent, true);
-}
-
-void TLocation34Screen::ShowTask()
-{
-    if (m_row.tasks == SceneTasks::Location3)
-        ShowLocation3Task();
-    else if (m_row.tasks == SceneTasks::Location4)
-        ShowLocation4Task();
-}
-
 int TLocation34Screen::GetSceneFlag(const char* key) const { return MemberFlag(key); }
-
-void TLocation34Screen::SaveState() { SaveSceneStateOf(*this, m_row.name); }
-
-void TLocation34Screen::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, m_row.name, sceneOnly); }
-
-void TLocation34Screen::SaveSceneElement(XmlElementRef scene)
-{
-    WriteMembers(scene);
-    for (const SavedAnimation& saved : SavedAnimations())
-        if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
-            animation->SaveState(saved.key, scene);
-    THiddenObjectGame::Save(scene);
-}
-
-void TLocation34Screen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
-{
-    THiddenObjectGame::Load(scene, sceneOnly);
-    ReadMembers(scene);
-    if (sceneOnly)
-        return;
-    RestorePlayStates(scene);
-    RefreshSceneWidgets();
-}
-
-void TLocation34Screen::RestorePlayStates(XmlElementRef scene)
-{
-    for (const SavedAnimation& saved : SavedAnimations())
-        if (RestoresSavedAnimation(saved.key))
-            if (AnimationContainer* animation =
-                    gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
-                animation->LoadState(scene, saved.key, SavedAnimationEnd(saved.key));
-}
 
 void SetZoomViewLayers(std::initializer_list<const char*> layouts, const char* layer,
                        std::initializer_list<const char*> blurs)

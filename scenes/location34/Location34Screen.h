@@ -21,32 +21,8 @@
 
 struct MapPiece;
 
-// The task list a scene shows.
-enum class SceneTasks { Location3, Location4, Own };
-
 // A scene's row of the locations' table.
-struct Location34Row {
-    // The scene element ("Screen_3_6"), saved under "<name>_State".
-    const char* name;
-    // Its texts' group.
-    const char* textGroup;
-    GameState state;
-    // The scene layout, loaded first.
-    const char* mainLayout;
-    // Where GoBack leads; STATE_NONE: no way back (CanGoBack false).
-    GameState parent;
-    // The hint objects "hint_1" ... "hint_<n>".
-    int hintCount;
-    // The in-game menu's final action is emptied before the saved state is read, so a saved one stays.
-    bool finalActionBeforeRestore;
-    // The zoom frames' hover callbacks are set (all but the hut).
-    bool zoomFrames;
-    // Every folder is named on entry, with the neighbours'.
-    bool namesFoldersOnEntry;
-    SceneTasks tasks;
-    // The scenes whose folders follow this one's (STATE_NONE ends the list).
-    GameState neighbours[3];
-};
+using Location34Row = SceneRow;
 
 class TLocation34Screen : public TSceneScreen, public TSceneFlags {
 public:
@@ -56,30 +32,20 @@ public:
     bool MakeHint() override { return HintHiddenObject(); }
     void OnObjectClick(void* info) override;
     void OnAllObjectsFound() override;
-    void LoadState(bool sceneOnly) override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
     void Enter() override;
     void Update() override;
-    void SaveState() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    void GoBack() override;
-    bool CanGoBack() override { return m_row.parent != STATE_NONE; }
-    void ShowTask() override;
 
     // ---- TSceneFlags: the saved members by name (a text counts 1 once noted) ----
     int GetSceneFlag(const char* key) const override;
 
-    // The scene element: "version", the members, the saved animations, "HiddenObjectGame".
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
     // Applies the scene's flags to its widgets (the end of the entry, a whole load, a view opened or
     // closed).
-    virtual void RefreshSceneWidgets() { RefreshObjectWidgets(); }
+    void RefreshSceneWidgets() { RefreshVisuals(); }
 
-    const Location34Row& Row() const { return m_row; }
-    bool IsLocation3() const { return m_row.state <= STATE_SCREEN_3_6; }
+    bool IsLocation3() const { return Row().state <= STATE_SCREEN_3_6; }
 
     // The map piece laid in this scene (location 3's owners of a piece).
     bool m_bMapUsed = false;
@@ -87,22 +53,6 @@ public:
     TAmbientSounds m_ambientSounds;
 
 protected:
-    // An animation whose play state the scene saves under the key.
-    struct SavedAnimation {
-        const char* file;
-        const char* key;
-    };
-
-    // The scene's saved animations, in their saved order.
-    virtual std::vector<SavedAnimation> SavedAnimations() { return {}; }
-    // The end a saved animation gets back when it is loaded running (none by default).
-    virtual std::unique_ptr<ThxFunctorBase> SavedAnimationEnd(const std::string&) { return nullptr; }
-    // Whether the default reading of the play states restores the saved animation of that key (all).
-    virtual bool RestoresSavedAnimation(const std::string&) { return true; }
-    // The play states read back as a whole scene is loaded: every saved animation the scene restores, in
-    // the saved order; a scene that brings some back in its own order or by its state reads its own.
-    virtual void RestorePlayStates(XmlElementRef scene);
-
     // The entry's places for the scene's own steps, in the order they come.
     // Layouts after the scene layout and the map, before the zoom frames (cut-scenes over the scene).
     virtual std::vector<std::string> ExtraLayouts() { return {}; }
@@ -130,7 +80,6 @@ protected:
     virtual bool SearchTakesMouseDown() { return true; }
 
 private:
-    const Location34Row& m_row;
     const MapPiece* m_pMapPiece = nullptr;
 };
 

@@ -18,9 +18,21 @@
 
 namespace {
 
-const Location34Row kRow = {"Screen_3_1", "screen_3_1", STATE_SCREEN_3_1, "screen\\Screen_3_1\\layout.xml",
-                           STATE_SCREEN_3_3, 3, false, true, true, SceneTasks::Location3,
-                           {STATE_SCREEN_3_2, STATE_SCREEN_3_3}};
+constexpr const char* kTextGroup = "screen_3_1";
+const Location34Row kRow = {
+    .name = "Screen_3_1",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_3_3,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location3,
+    .neighbours = {STATE_SCREEN_3_2, STATE_SCREEN_3_3},
+    .state = STATE_SCREEN_3_1,
+    .mainLayout = "screen\\Screen_3_1\\layout.xml",
+    .hintCount = 3,
+    .zoomFrames = true,
+    .namesFoldersOnEntry = true,
+};
 
 constexpr const char* kZoom1Layout = "screen\\Screen_3_1\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\Screen_3_1\\zoom_2\\layout.xml";
@@ -112,7 +124,7 @@ TScreen_3_1::TScreen_3_1()
                                         &TScreen_3_1::OnZoom3Close};
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
     for (const auto& step : kTutorial)
-        m_tutorialSteps.push_back({gLocTable.Get(kRow.textGroup, step[0]), step[1]});
+        m_tutorialSteps.push_back({gLocTable.Get(kTextGroup, step[0]), step[1]});
 }
 
 // The tutorial window must not keep the skip end this scene owns.
@@ -154,8 +166,6 @@ std::unique_ptr<ThxFunctorBase> TScreen_3_1::SavedAnimationEnd(const std::string
         return MakeCallback(this, &TScreen_3_1::OnCrabMoveEnd);
     return nullptr;
 }
-
-void TScreen_3_1::ShowComment(const char* text) { ShowHintWindowText(gLocTable.Get(kRow.textGroup, text)); }
 
 // ---- entry ----
 
@@ -283,7 +293,7 @@ void TScreen_3_1::OnOpeningTrailerEnd(void*)
     SlideSceneHudIn();
     AddOpeningRecords();
     if (gGameApp && gGameApp->m_pDlgYN)
-        gGameApp->m_pDlgYN->Show(2, gLocTable.Get(kRow.textGroup, "Main game elements will be shown to you."),
+        gGameApp->m_pDlgYN->Show(2, gLocTable.Get(kTextGroup, "Main game elements will be shown to you."),
                                  m_pOnYes.get(), m_pOnNo.get());
 }
 
@@ -300,18 +310,18 @@ void TScreen_3_1::AddOpeningRecords()
     AddTargetObject("zoom_1_target", kActionCursor);
     AddTargetObject("Target_Numbers", kActionCursor);
     AddTargetObject("Target_Back", kLeftCursor);
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_1::OnCrabMoveEnd(void*)
 {
     PlaySceneAnimation(kCrabEat, true);
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 // ---- the widgets from the state ----
 
-void TScreen_3_1::RefreshSceneWidgets()
+void TScreen_3_1::RefreshVisuals()
 {
     RefreshObjectWidgets();
     const int hut = SceneCurState(STATE_SCREEN_3_2);
@@ -343,7 +353,7 @@ void TScreen_3_1::ShowZoom1(bool open, bool animated)
         return;
     if (open) {
         m_strPasswordHint7 =
-            gLocTable.Get(kRow.textGroup, "The number I've seen on pipe near the plane means something.");
+            gLocTable.Get(kTextGroup, "The number I've seen on pipe near the plane means something.");
         UnhidePickableObject("zoom_1_drum");
     } else {
         if (IsSceneAnimationPlaying(kValve))
@@ -353,7 +363,7 @@ void TScreen_3_1::ShowZoom1(bool open, bool animated)
             }
         HidePickableObject("zoom_1_drum");
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_1::ShowZoom2(bool open, bool animated)
@@ -367,7 +377,7 @@ void TScreen_3_1::ShowZoom2(bool open, bool animated)
         StopSceneAnimation(kWaveZoom2);
         HidePickableObject("zoom_2_fish");
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_1::ShowZoom3(bool open, bool animated)
@@ -382,7 +392,7 @@ void TScreen_3_1::ShowZoom3(bool open, bool animated)
         StopSceneAnimation(kCrabEat);
         HidePickableObject("zoom_3_screwdriver");
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_1::OnZoom1Close(void*)
@@ -450,7 +460,7 @@ void TScreen_3_1::TakeShovel()
     LeaveShovelInGround(*this, gLocTable.GetHOItem("Shovel"));
     PlayGameSound(kShovelSound);
     m_bShovelUsed = true;
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_1::OnValveTarget()
@@ -478,7 +488,7 @@ void TScreen_3_1::OnValveTarget()
     UseUpHeldItem(*this);
     RemoveTargetObject("zoom_1_target");
     AddTargetObject("zoom_1_target", kHandCursor);
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_1::OnFishTarget()
@@ -495,7 +505,7 @@ void TScreen_3_1::OnFishTarget()
     ++m_iCurrentMessage;
     ShowTutorialMessage();
     PlaySceneAnimation(kCrabMove, false, MakeCallback(this, &TScreen_3_1::OnCrabMoveEnd));
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 // The sound plays also when the way is still closed.
@@ -535,7 +545,7 @@ void TScreen_3_1::OnPickableObjectClick(hxWidget* widget, PickableObject* record
         m_bDrumFound = true;
         RemoveTargetObject("Target_Tube");
         CloseSolved();
-        RefreshSceneWidgets();
+        RefreshVisuals();
         THiddenObjectGame::OnPickableObjectClick(widget, record);
         auto* cliff = gGameApp ? dynamic_cast<TScreen_3_4*>(gGameApp->GetScene(STATE_SCREEN_3_4)) : nullptr;
         if (cliff && m_pInventory && m_pInventory->HasItem("inventory_drum") && cliff->WinchPartsAvailable())
@@ -547,7 +557,7 @@ void TScreen_3_1::OnPickableObjectClick(hxWidget* widget, PickableObject* record
         m_bFishFound = true;
         RemoveTargetObject("Target_Zoom2");
         CloseSolved();
-        RefreshSceneWidgets();
+        RefreshVisuals();
         return THiddenObjectGame::OnPickableObjectClick(widget, record);
     }
     if (name == "zoom_3_screwdriver" && item == "inventory_screwdriver") {
@@ -561,7 +571,7 @@ void TScreen_3_1::OnPickableObjectClick(hxWidget* widget, PickableObject* record
         m_bScrewdriwerFound = true;
         RemoveTargetObject("Target_Zoom3");
         CloseSolved();
-        RefreshSceneWidgets();
+        RefreshVisuals();
         return THiddenObjectGame::OnPickableObjectClick(widget, record);
     }
     THiddenObjectGame::OnPickableObjectClick(widget, record);

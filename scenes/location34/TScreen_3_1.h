@@ -20,7 +20,7 @@ public:
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     void Refresh(void* info) override;
-    void RefreshSceneWidgets() override;
+    void RefreshVisuals() override;
 
     // The close-ups in the mini zoom frame, with the frame's guard on the flag.
     void ShowZoom1(bool open, bool animated);
@@ -80,7 +80,6 @@ private:
     void AddOpeningRecords();
     void StartOpeningTrailer();
     void StartBackgroundLoops();
-    void ShowComment(const char* text);
     bool TutorialDisabled() const;
     bool TutorialWindowOpen() const;
     // The tutorial window closed and the zoom frame's after-opening or after-closing end set to the next

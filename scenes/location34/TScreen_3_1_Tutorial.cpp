@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* kGroup = "screen_3_1";
-
 TTutorialWindow* Window() { return gGameApp ? &gGameApp->m_TutorialWindow : nullptr; }
 
 } // namespace
@@ -56,17 +54,17 @@ void TScreen_3_1::OnTutorialNo(void*)
 {
     if (TTutorialWindow* window = Window())
         window->m_bDisabled = true;
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_1::OnTutorialZoomDone(void*)
 {
     ++m_iCurrentMessage;
     ShowTutorialMessage();
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
-void TScreen_3_1::OnTutorialWindowClosed(void*) { RefreshSceneWidgets(); }
+void TScreen_3_1::OnTutorialWindowClosed(void*) { RefreshVisuals(); }
 
 void TScreen_3_1::HandTutorialToFrame(bool onOpened)
 {
@@ -110,20 +108,20 @@ bool TScreen_3_1::MakeHint()
         return [this, x, y, text] {
             if (m_pHint)
                 m_pHint->ShowHintEffect(x, y, 0);
-            ShowHintWindowText(gLocTable.Get(kGroup, text));
+            ShowHintWindowText(gLocTable.Get(TextGroup(), text));
             return true;
         };
     };
     const auto effectOn = [this](const char* widget, const char* text) {
         return [this, widget, text] {
             HintAtSceneWidget(*this, widget);
-            ShowHintWindowText(gLocTable.Get(kGroup, text));
+            ShowHintWindowText(gLocTable.Get(TextGroup(), text));
             return true;
         };
     };
-    const auto comment = [](const char* text) {
-        return [text] {
-            ShowHintWindowText(gLocTable.Get(kGroup, text));
+    const auto comment = [this](const char* text) {
+        return [this, text] {
+            ShowHintWindowText(gLocTable.Get(TextGroup(), text));
             return true;
         };
     };

@@ -17,8 +17,20 @@
 
 namespace {
 
-const Location34Row kRow = {"Screen_3_2", "screen_3_2", STATE_SCREEN_3_2, "screen\\Screen_3_2\\layout.xml",
-                           STATE_SCREEN_3_1, 3, true, false, false, SceneTasks::Location3, {STATE_SCREEN_3_1}};
+constexpr const char* kTextGroup = "screen_3_2";
+const Location34Row kRow = {
+    .name = "Screen_3_2",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_3_1,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location3,
+    .neighbours = {STATE_SCREEN_3_1},
+    .state = STATE_SCREEN_3_2,
+    .mainLayout = "screen\\Screen_3_2\\layout.xml",
+    .hintCount = 3,
+    .finalActionBeforeRestore = true,
+};
 
 constexpr const char* kBackground[] = {"screen\\Screen_3_2\\leaf.xml", "screen\\Screen_3_2\\rays.xml",
                                        "screen\\Screen_3_2\\sky.xml", "screen\\Screen_3_2\\bug.xml",
@@ -47,7 +59,7 @@ constexpr float kLongestStep = 0.1f;
 constexpr int kSightRight = 200;
 constexpr int kSightAbove = 250;
 
-const char* Text(const char* key) { return gLocTable.Get(kRow.textGroup, key); }
+const char* Text(const char* key) { return gLocTable.Get(kTextGroup, key); }
 
 // The five messages in the order the player meets them: the text and the widget it points at.
 constexpr const char* kTutorial[][2] = {
@@ -157,7 +169,7 @@ void TScreen_3_2::AfterEntry()
         OnFirstSearchClosed();
     }
     StartSecondSearch();
-    RefreshSceneWidgets();
+    RefreshVisuals();
     const auto* shore = app ? dynamic_cast<const TScreen_3_1*>(app->GetScene(STATE_SCREEN_3_1)) : nullptr;
     if (shore && shore->m_bTutorialStarted)
         ShowTutorialMessage();
@@ -187,7 +199,7 @@ void TScreen_3_2::UpdateInState()
 
 bool TScreen_3_2::SecondSearchDue() const { return m_iCurState >= 3 && SceneCurState(STATE_SCREEN_3_5) >= 1; }
 
-void TScreen_3_2::RefreshSceneWidgets()
+void TScreen_3_2::RefreshVisuals()
 {
     RefreshObjectWidgets();
     const bool due = SecondSearchDue();

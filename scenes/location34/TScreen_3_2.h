@@ -38,7 +38,7 @@ public:
     // The window closed when it is up, and the next message shown.
     void AdvanceTutorial();
 
-    void RefreshSceneWidgets() override;
+    void RefreshVisuals() override;
     void OnTrailer0302AFinished(void* info = nullptr);
     void OnTrailer0302BFinished(void* info = nullptr);
     // The mine's search is done and the first search too: the second is open.

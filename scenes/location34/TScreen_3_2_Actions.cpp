@@ -96,7 +96,7 @@ void TScreen_3_2::OnTargetClick(hxWidget* widget)
             m_bDoorOpened = opening;
         }
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_2::OnCoconutFallen(void*) { ShowSubObject("item_ring"); }
@@ -117,7 +117,7 @@ void TScreen_3_2::OnObjectClick(void* info)
             return;
         }
         m_bDartTaken = true;
-        RefreshSceneWidgets();
+        RefreshVisuals();
     } else if (name == "item_ship_1" || name == "scotch") {
         AdvanceTutorial();
     }
@@ -210,7 +210,7 @@ void TScreen_3_2::StartSecondSearch()
     AddTargetObject("Target_coconut", kHandCursor);
     RemoveTargetObject("Target_dart");
     AddTargetObject("Target_dart", kArrowCursor);
-    RefreshSceneWidgets();
+    RefreshVisuals();
     m_iCurState = 4;
 }
 

@@ -19,9 +19,20 @@ using namespace s33;
 
 namespace {
 
-const Location34Row kRow = {"Screen_3_3", "screen_3_3", STATE_SCREEN_3_3, "screen\\screen_3_3\\layout.xml",
-                           STATE_SCREEN_3_1, 5, true, true, false, SceneTasks::Own,
-                           {STATE_SCREEN_3_1, STATE_SCREEN_3_4, STATE_SCREEN_3_5}};
+constexpr const char* kTextGroup = "screen_3_3";
+const Location34Row kRow = {
+    .name = "Screen_3_3",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_3_1,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .neighbours = {STATE_SCREEN_3_1, STATE_SCREEN_3_4, STATE_SCREEN_3_5},
+    .state = STATE_SCREEN_3_3,
+    .mainLayout = "screen\\screen_3_3\\layout.xml",
+    .hintCount = 5,
+    .finalActionBeforeRestore = true,
+    .zoomFrames = true,
+};
 
 constexpr int kAmbientLoop = 0;
 constexpr int kCutSceneTrack = 4;
@@ -95,7 +106,7 @@ void TScreen_3_3::AddRecords()
 {
     for (const char* name : {"*1", "*2", "*3", "*4"})
         AddHiddenObject(name, kSearchFiller, 0, "", true, true, false, false);
-    const std::string part = LOC_GET_SCRSTRING("screen_3_3", "Instruction Part");
+    const std::string part = LOC_GET_SCRSTRING(kTextGroup, "Instruction Part");
     for (int i = 1; i <= kInstructionParts; ++i)
         AddHiddenObject(part, "m_p" + std::to_string(i), 0, "", true, true, false, false);
     ShowObjectList();
@@ -174,7 +185,7 @@ void TScreen_3_3::UpdateInState()
 
 // ---- the widgets follow the flags ----
 
-void TScreen_3_3::RefreshSceneWidgets()
+void TScreen_3_3::RefreshVisuals()
 {
     RefreshObjectWidgets();
     const bool viewOpen = m_bZoom1 || m_bZoom2 || m_bZoom3 || m_bZoom4 || m_bPuzzle || m_bPuzzle2;
@@ -253,13 +264,13 @@ void TScreen_3_3::OnAllObjectsFound()
         m_pInventory->AddItem(LOC_GET_SCRSTRING("Inventory", "Instruction parts"), kInstructionItem, 0, true, true);
     AddPickableObject("wheel", "inventory_wheel", LOC_GET_SCRSTRING("Inventory", "Steel Wheel"), true, false);
     m_iCurState = 2;
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_3::OnFoundWindowClosed(void*)
 {
     PlaySceneAnimation(kHintCutScene, false);
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_3::OnPickableObjectClick(hxWidget* widget, PickableObject* record)
@@ -267,13 +278,13 @@ void TScreen_3_3::OnPickableObjectClick(hxWidget* widget, PickableObject* record
     const std::string item = record ? record->invWidgetName : std::string();
     if (item == kShovelItem && !m_bHole) {
         if (m_iTrashRemovedCnt < kTrashToFreeShovel) {
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "I can't take shovel due to trash..."));
+            ShowSceneText(LOC_GET_SCRSTRING(kTextGroup, "I can't take shovel due to trash..."));
             return;
         }
         m_bShovelFound = true;
         if (gGameApp)
             gGameApp->m_miniZoomFrame.CloseSolved();
-        RefreshSceneWidgets();
+        RefreshVisuals();
     } else if (item == kCutOutItem) {
         if (!m_bZoom2DoorOpened)
             return;
@@ -294,14 +305,14 @@ void TScreen_3_3::OnShovelDug(void*)
 {
     LeaveShovelInGround(*this, LOC_GET_SCRSTRING("Inventory", "Shovel"));
     AddPickableObject("stone_red", "inventory_d35r", LOC_GET_SCRSTRING("Inventory", "Red Diamond"), true, false);
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_3::OnGeneratorDoorOpened(void*)
 {
     RemoveTargetObject("zoom_4_door_close");
     m_bGeneratorDoorOpened = true;
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 // ---- ways out ----

@@ -27,17 +27,15 @@ public:
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     void OnAllObjectsFound() override;
-    void LoadState(bool sceneOnly) override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
-    void SaveState() override;
     void GoBack() override;
 
-    // The scene element, in its saved order.
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
-    void RefreshSceneWidgets() override;
+    // The scene element, in its saved order (the tiles' animations between the stage and the pipes).
+    void SaveSceneElement(XmlElementRef scene) override;
+    void LoadSceneElement(XmlElementRef scene, bool sceneOnly) override;
+    void RefreshVisuals() override;
 
     // The safe's wheels show its combination.
     bool IsSafeCodeSet() const;

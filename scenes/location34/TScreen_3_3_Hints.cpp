@@ -38,7 +38,7 @@ struct HintSpot {
 
 bool TScreen_3_3::MakeHint()
 {
-    const auto say = [this](const char* text) { ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", text)); };
+    const auto say = [this](const char* text) { ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), text)); };
     const auto at = [this, say](HintSpot spot, const char* text) {
         return [this, say, spot, text] {
             if (m_pHint)
@@ -172,7 +172,7 @@ void TScreen_3_3::GiveSafeHint()
         note(cliff->m_strPasswordHint3);
     }
     if (noted.empty()) {
-        ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "It's a good idea to find code and open the safe..."));
+        ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "It's a good idea to find code and open the safe..."));
         return;
     }
     const std::string& chosen = noted[static_cast<size_t>(Vyrn::Rand()) % noted.size()];
@@ -197,14 +197,14 @@ void TScreen_3_3::ShowTask()
     if (m_bPuzzle && m_bPuzzlePanelRemoved) {
         if (window)
             window->ShowTaskWindow(
-                {LOC_GET_SCRSTRING("screen_3_3", "I need to rotate pipes so that water can reach the boiler..."),
-                 LOC_GET_SCRSTRING("screen_3_3", "I need to rotate pipes so that lava can reach the boiler..."),
-                 LOC_GET_SCRSTRING("screen_3_3", "I need to move pipes so that steam can reach the generator...")},
+                {LOC_GET_SCRSTRING(TextGroup(), "I need to rotate pipes so that water can reach the boiler..."),
+                 LOC_GET_SCRSTRING(TextGroup(), "I need to rotate pipes so that lava can reach the boiler..."),
+                 LOC_GET_SCRSTRING(TextGroup(), "I need to move pipes so that steam can reach the generator...")},
                 true);
     } else if (m_bPuzzle2 && !m_bInstructionGlued) {
         if (window)
             window->ShowTaskWindow(
-                {LOC_GET_SCRSTRING("screen_3_3", "I need to glue instruction to understand how to start generator...")},
+                {LOC_GET_SCRSTRING(TextGroup(), "I need to glue instruction to understand how to start generator...")},
                 false);
     } else {
         ShowLocation3Task();

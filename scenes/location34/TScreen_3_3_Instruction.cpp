@@ -93,12 +93,12 @@ void TScreen_3_3::OnPuzzle2Shown(bool open)
     if (tutorial && !tutorial->m_bDisabled) {
         if (!m_pDisableTutorial)
             m_pDisableTutorial = MakeCallback(this, &TScreen_3_3::DisableTutorialWindow);
-        tutorial->Show(m_pDisableTutorial.get(), LOC_GET_SCRSTRING("screen_3_3", kTip), kTaskZone);
+        tutorial->Show(m_pDisableTutorial.get(), LOC_GET_SCRSTRING(TextGroup(), kTip), kTaskZone);
     } else if (!m_bGlueMessageShown) {
-        ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", kGlueFirst));
+        ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), kGlueFirst));
         m_bGlueMessageShown = true;
     } else {
-        ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", kGlue));
+        ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), kGlue));
     }
 }
 
@@ -111,7 +111,7 @@ void TScreen_3_3::DisableTutorialWindow(void*)
 void TScreen_3_3::OnInstructionPieceClick(const std::string& name)
 {
     if (m_bInstructionGlued) {
-        ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", kGluedPiece));
+        ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), kGluedPiece));
         return;
     }
     const int piece = NumberFromName(name, "puzzle_3_3b_part_", kFirstPiece, kLastPiece);
@@ -163,7 +163,7 @@ void TScreen_3_3::GlueInstruction()
 {
     PlayGameSound(kGluedSound);
     PlaySceneAnimation(kPuzzleEnd, false);
-    ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "Now I can try to repair generator."));
+    ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "Now I can try to repair generator."));
     if (THintManager* hints = Hints())
         hints->EndSkipMode();
     m_bInstructionGlued = true;

@@ -80,7 +80,7 @@ void TScreen_3_3::OnScrewClick(const std::string& name)
     const int screw = NumberFromName(name, kScrewTarget, 1, kScrews);
     const ItemOnTarget item = HeldItemFor(*this, {kScrewdriver});
     if (item == ItemOnTarget::None) {
-        ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "It seems I should use screw-driver here..."));
+        ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "It seems I should use screw-driver here..."));
         return;
     }
     if (item != ItemOnTarget::Right || screw == 0)
@@ -88,7 +88,7 @@ void TScreen_3_3::OnScrewClick(const std::string& name)
     BeginItemStroke(*this, kScrewdriver);
     bool* removed[kScrews] = {&m_bScrewRemoved1, &m_bScrewRemoved2, &m_bScrewRemoved3, &m_bScrewRemoved4};
     *removed[screw - 1] = true;
-    RefreshSceneWidgets();
+    RefreshVisuals();
     RemoveTargetObject(name);
     PlaySceneAnimation(ScrewAnimation(screw), false, MakeCallback(this, &TScreen_3_3::OnScrewRemoved));
     PlayGameSound(kScrewSound);
@@ -106,7 +106,7 @@ void TScreen_3_3::OnScrewRemoved(void*)
     m_bPuzzlePanelRemoved = true;
     if (m_bGeneratorStarted)
         StartPipeSkip();
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 // ---- the pipes, the lever and the tiles ----
@@ -120,11 +120,11 @@ void TScreen_3_3::HandlePuzzleClick(hxWidget* sender)
     const std::string name = sender ? sender->GetName() : std::string();
     if (Contains(name, "pipe_")) {
         if (!m_bGeneratorStarted) {
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "The generator is off..."));
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "The generator is off..."));
             return;
         }
         if (!IsWaterConnected() || !IsLavaConnected()) {
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "There's no steam in the system..."));
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "There's no steam in the system..."));
             return;
         }
         if (m_iDragAndDropID != 0)
@@ -143,7 +143,7 @@ void TScreen_3_3::HandlePuzzleClick(hxWidget* sender)
     } else if (Contains(name, "w_") || Contains(name, "l_")) {
         const bool water = Contains(name, "w_");
         if (!m_bGeneratorStarted) {
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "The generator is off..."));
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "The generator is off..."));
             return;
         }
         if (water ? IsWaterConnected() : IsLavaConnected())
@@ -238,7 +238,7 @@ void TScreen_3_3::OnBoilingEnd(void*)
 {
     PlaySceneAnimation(kBoilingLoop, true);
     PlaySceneAnimation(kSteamReady, false);
-    ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "Now I can direct steam to turbine."));
+    ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "Now I can direct steam to turbine."));
 }
 
 // ---- solved ----
@@ -251,7 +251,7 @@ void TScreen_3_3::OnPipePuzzleSolved()
     PlaySceneAnimation(kTurbine, true);
     m_bGeneratorFixed = true;
     RemoveTargetObject("Target_Generator");
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (gGameApp)
         gGameApp->m_SoundEffects.PlayTaskDone();
 }
@@ -274,5 +274,5 @@ void TScreen_3_3::OnPuzzleSkip(void*)
     OnPipePuzzleSolved();
     if (THintManager* hints = HintButton())
         hints->EndSkipMode();
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }

@@ -23,7 +23,7 @@ void TScreen_3_3::ShowPuzzle(bool show, bool animated)
     if (!ShowSceneView(ViewFrom(kPuzzleView, ViewOriginAtCentre("Target_Generator")), m_bPuzzle, show, animated, true))
         return;
     OnPipeViewShown(show);
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
 }
@@ -34,7 +34,7 @@ void TScreen_3_3::ShowPuzzle2(bool show, bool animated)
                        true))
         return;
     OnPuzzle2Shown(show);
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
 }

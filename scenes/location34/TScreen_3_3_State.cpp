@@ -108,10 +108,6 @@ TLocation34Screen::MemberList TScreen_3_3::Members()
             {"m_bElevatorButtonPressed", &m_bElevatorButtonPressed}};
 }
 
-void TScreen_3_3::SaveState() { SaveSceneStateOf(*this, Row().name); }
-
-void TScreen_3_3::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, Row().name, sceneOnly); }
-
 void TScreen_3_3::SaveSceneElement(XmlElementRef scene)
 {
     WriteMembers(scene);
@@ -149,7 +145,7 @@ void TScreen_3_3::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
             SetSceneIntProperty(PipeWidget(pipes, k), "Rotate", ReadStateInt(scene, PipeKey(pipes, k).c_str()));
     for (int wheel = 0; wheel < 3; ++wheel)
         SetSceneIntProperty("zoom_2_n" + std::to_string(wheel + 1), "TileAnimFrameIndex", kFramesPerDigit * SafeCounter(wheel));
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 // A profile edited by hand must not name a wheel, a lever position or a tile the scene does not have:

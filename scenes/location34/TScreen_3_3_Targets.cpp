@@ -25,7 +25,7 @@ void TScreen_3_3::OnTargetClick(hxWidget* widget)
     const std::string name = widget->GetName();
     if (name == "Target_Button") {
         if (!m_bGeneratorConnectedToNetwork || !m_bWiresTaped) {
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "The button doesn't work..."));
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "The button doesn't work..."));
             return;
         }
         RemoveTargetObject("Target_Button");
@@ -47,7 +47,7 @@ void TScreen_3_3::OnTargetClick(hxWidget* widget)
     ZoomTargetAfterGate(name);
     if (SceneTargetAfterGate(name))
         return;
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 // The rows that may use a held item.
@@ -58,7 +58,7 @@ bool TScreen_3_3::ZoomTargetBeforeGate(const std::string& name)
     } else if (name == "Target_Shovel") {
         const ItemOnTarget item = HeldItemFor(*this, {kShovelItem});
         if (item == ItemOnTarget::None) {
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "It seems I should use shovel here..."));
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "It seems I should use shovel here..."));
         } else if (item == ItemOnTarget::Right && !m_bHole) {
             m_bHole = true;
             PlayGameSound(kDigSound);
@@ -66,7 +66,7 @@ bool TScreen_3_3::ZoomTargetBeforeGate(const std::string& name)
             RemoveTargetObject("Target_Shovel");
             DeactivatePickableObject(kShovel, false);
             UseUpHeldItem(*this);
-            RefreshSceneWidgets();
+            RefreshVisuals();
         }
     } else if (name == "zoom_2_TargetDoor") {
         if (!m_bZoom2DoorOpened && IsSafeCodeSet())
@@ -89,9 +89,9 @@ bool TScreen_3_3::ZoomTargetBeforeGate(const std::string& name)
             UseUpHeldItem(*this);
             RemoveTargetObject(name);
             AddTargetObject(name, kZoomCursor);
-            RefreshSceneWidgets();
+            RefreshVisuals();
         } else {
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "I can put here pieces of an instruction."));
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "I can put here pieces of an instruction."));
         }
     }
     return false;
@@ -115,7 +115,7 @@ bool TScreen_3_3::SceneTargetAfterGate(const std::string& name)
     const bool started = m_iCurState == 2;
     if (name == "Target_Safe" || name == "Target_Generator" || name == "Target_Box") {
         if (!started) {
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "I should find all pieces of map first..."));
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "I should find all pieces of map first..."));
             return true;
         }
         if (name == "Target_Safe")
@@ -128,12 +128,12 @@ bool TScreen_3_3::SceneTargetAfterGate(const std::string& name)
         ShowPuzzle(false, true);
     } else if (name == "Target_Cave") {
         if (!m_bGeneratorConnectedToNetwork)
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3",
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(),
                                             "The elevator doesn't work. I need to fix generator and button first..."));
         else if (!m_bWiresTaped)
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "It seems the wires leading to button are damaged..."));
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "It seems the wires leading to button are damaged..."));
         else if (!m_bElevatorButtonPressed)
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "The elevator must be called..."));
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "The elevator must be called..."));
         else
             LeaveTo(STATE_SCREEN_3_5);
     } else if (name == "Target_Ravine" || name == "Target_Ravine2") {
@@ -144,7 +144,7 @@ bool TScreen_3_3::SceneTargetAfterGate(const std::string& name)
         if (m_bInstructionGlued)
             ShowZoom4(true, true);
         else
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "I could do nothing here without thorough instructions..."));
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "I could do nothing here without thorough instructions..."));
     } else if (name == "zoom3_close") {
         ShowZoom3(false, true);
     } else if (name == "zoom_close") {

@@ -58,7 +58,7 @@ void TScreen_3_3::ShowZoom1(bool show, bool animated)
         AddPickableObject(kShovel, kShovelItem, LOC_GET_SCRSTRING("Inventory", "Shovel"), true, false);
     else if (m_bShovelFound)
         RemoveTargetObject("Target_Box");
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
 }
@@ -77,7 +77,7 @@ void TScreen_3_3::ShowZoom2(bool show, bool animated)
         if (m_bCutOutTaken && m_bCanTaken)
             RemoveTargetObject("Target_Safe");
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
 }
@@ -95,7 +95,7 @@ void TScreen_3_3::ShowZoom3(bool show, bool animated)
         }
         RemoveTargetObject("Target_Tape");
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
 }
@@ -129,7 +129,7 @@ void TScreen_3_3::ShowZoom4(bool show, bool animated)
         if (m_bGeneratorStarted)
             PlayLoop(kRunningOutside);
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
 }
@@ -219,7 +219,7 @@ void TScreen_3_3::OnSafeWheelTurned(void*)
         return;
     AddPickableObject("zoom_2_tube", kCutOutItem, LOC_GET_SCRSTRING("Inventory", "Cut-out"), true, false);
     OpenSafeDoor();
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_3::OpenSafeDoor()
@@ -260,14 +260,14 @@ void TScreen_3_3::OnWireEndClick(int colour, int end)
         *twisted[colour] = true;
         *selected[colour][0] = *selected[colour][1] = false;
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_3::TapeWires()
 {
     switch (HeldItemFor(*this, {"inventory_scotch"})) {
     case ItemOnTarget::None:
-        ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "It seems I should use tape here..."));
+        ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "It seems I should use tape here..."));
         return;
     case ItemOnTarget::Wrong:
         return;
@@ -276,7 +276,7 @@ void TScreen_3_3::TapeWires()
     }
     m_bWiresTaped = true;
     UseUpHeldItem(*this);
-    RefreshSceneWidgets();
+    RefreshVisuals();
     RemoveTargetObject("Target_Tape");
     StopSparkle();
     if (gGameApp)
@@ -293,7 +293,7 @@ void TScreen_3_3::UseHeldOnGenerator(const std::string& name)
     } else if (name == "Target_Can") {
         const ItemOnTarget held = HeldItemFor(*this, {"inventory_canwithgas"});
         if (held == ItemOnTarget::None) {
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "It's a good idea to fuel the generator..."));
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "It's a good idea to fuel the generator..."));
         } else if (held == ItemOnTarget::Right) {
             PlayGameSound(kFuelSound);
             PlaySceneAnimation(Zoom4("can"), false);
@@ -303,23 +303,23 @@ void TScreen_3_3::UseHeldOnGenerator(const std::string& name)
         }
     } else if (name == "zoom_4_tube_stencil") {
         if (HeldItemFor(*this, {kCutOutItem}) != ItemOnTarget::Right) {
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "The tube is missing here."));
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "The tube is missing here."));
             return;
         }
         m_bCutOutSet = true;
         RemoveTargetObject(name);
         UseUpHeldItem(*this);
-        RefreshSceneWidgets();
+        RefreshVisuals();
     } else if (name == "zoom_4_lever_stencil") {
         if (HeldItemFor(*this, {"inventory_lever"}) != ItemOnTarget::Right) {
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "The lever is missing here."));
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "The lever is missing here."));
             return;
         }
         m_bLeverSet = true;
         RemoveTargetObject(name);
         UseUpHeldItem(*this);
         AddTargetObject("zoom_4_lever_2", kHandCursor);
-        RefreshSceneWidgets();
+        RefreshVisuals();
     } else if (name == "zoom_4_lever_2") {
         StartGenerator();
     }
@@ -330,12 +330,12 @@ void TScreen_3_3::StartGenerator()
     PlaySceneAnimation(Zoom4("lever"), false);
     PlayGameSound(kStarterSound);
     if (!m_bCanOnGeneratorUsed) {
-        ShowSceneText(LOC_GET_SCRSTRING("screen_3_3",
+        ShowSceneText(LOC_GET_SCRSTRING(TextGroup(),
                                         "It seems that generator can't be started due to absence of gas..."));
         return;
     }
     if (!m_bCutOutSet) {
-        ShowSceneText(LOC_GET_SCRSTRING("screen_3_3",
+        ShowSceneText(LOC_GET_SCRSTRING(TextGroup(),
                                         "It seems that generator can't be started due to absence of cut-out..."));
         return;
     }
@@ -361,7 +361,7 @@ void TScreen_3_3::PressGeneratorButton(const std::string& name)
             PlaySceneAnimation(Zoom4("lamp_2"), true);
             PlaySceneAnimation(kSparkle, true);
             AddTargetObject("Target_Zoom3", kZoomCursor);
-            ShowSceneText(LOC_GET_SCRSTRING("screen_3_3", "The generator is now connected to network..."));
+            ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "The generator is now connected to network..."));
             m_bGeneratorConnectedToNetwork = true;
             RemoveTargetObject("Target_Zoom4");
         } else {

@@ -23,8 +23,21 @@ constexpr const char* kZoom2Layout = "screen\\screen_3_4\\zoom_2\\layout.xml";
 constexpr const char* kZoom1Close = "S34_ZOOM1_CLOSE";
 constexpr const char* kZoom2Close = "S34_ZOOM2_CLOSE";
 
-const Location34Row kRow = {"Screen_3_4", "screen_3_4", STATE_SCREEN_3_4, kLayout, STATE_SCREEN_3_3, 5, true, true,
-                           false, SceneTasks::Location3, {STATE_SCREEN_3_3}};
+constexpr const char* kTextGroup = "screen_3_4";
+const Location34Row kRow = {
+    .name = "Screen_3_4",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_3_3,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location3,
+    .neighbours = {STATE_SCREEN_3_3},
+    .state = STATE_SCREEN_3_4,
+    .mainLayout = kLayout,
+    .hintCount = 5,
+    .finalActionBeforeRestore = true,
+    .zoomFrames = true,
+};
 
 constexpr int kActionCursor = 2;
 constexpr int kBackCursor = 5;
@@ -235,10 +248,10 @@ void TScreen_3_4::Update()
 {
     TLocation34Screen::Update();
     if (gGameApp && gGameApp->m_iState == STATE_SCREEN_3_4)
-        RefreshSceneWidgets();
+        RefreshVisuals();
 }
 
-void TScreen_3_4::RefreshSceneWidgets()
+void TScreen_3_4::RefreshVisuals()
 {
     RefreshObjectWidgets();
     SetSceneVisible("hole", m_bHole1);
@@ -297,7 +310,7 @@ void TScreen_3_4::ShowZoom1(bool open, bool animate)
         AddPickableObject("zoom_wrench", "inventory_wrench", gLocTable.GetHOItem("Wrench"), true, false);
         AddPickableObject("zoom_stone_purp", "inventory_d35p", gLocTable.GetHOItem("Purple Diamond"), true, false);
         m_iCurState = 1;
-        m_strPasswordHint3 = gLocTable.Get(kRow.textGroup, "The number I've seen near the crane means something.");
+        m_strPasswordHint3 = gLocTable.Get(kTextGroup, "The number I've seen near the crane means something.");
     } else {
         DeactivatePickableObject("zoom_wrench", false);
         DeactivatePickableObject("zoom_stone_purp", false);
@@ -305,7 +318,7 @@ void TScreen_3_4::ShowZoom1(bool open, bool animate)
         if (m_bStonePurpTaken && m_bWrenchTaken)
             RemoveTargetObject("Target_Zoom1");
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
 }
@@ -320,12 +333,12 @@ void TScreen_3_4::ShowZoom2(bool open, bool animate)
         if (!m_bCanFilled)
             AddTargetObject("zoom_TargetValve", kHandCursor);
         AddTargetObject("zoom_2_TargetNumbers", kActionCursor);
-        m_strPasswordHint2 = gLocTable.Get(kRow.textGroup, "The number I've seen on the tank with gas means something.");
+        m_strPasswordHint2 = gLocTable.Get(kTextGroup, "The number I've seen on the tank with gas means something.");
     } else {
         for (const char* target : {"zoom_TargetAction", "zoom_TargetValve", "zoom_2_TargetNumbers"})
             RemoveTargetObject(target);
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kArrowCursor);
 }
@@ -353,7 +366,7 @@ std::string TScreen_3_4::Held() const
 void TScreen_3_4::Say(const char* text) const
 {
     if (THintWindow* window = GameHintWindow())
-        window->ShowText(gLocTable.Get(kRow.textGroup, text));
+        window->ShowText(gLocTable.Get(kTextGroup, text));
 }
 
 void TScreen_3_4::Hint(int x, int y)

@@ -25,7 +25,7 @@ public:
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
     void Enter() override;
     void Update() override;
-    void RefreshSceneWidgets() override;
+    void RefreshVisuals() override;
 
     // The close-ups: the winch (zoom 1) and the gas tank (zoom 2), with or without the frame's tween.
     void ShowZoom1(bool open, bool animate);

@@ -102,7 +102,7 @@ void TScreen_3_4::OnTargetClick(hxWidget* widget)
         Play(SceneFile(m_bSwitcher ? "switcher_down" : "switcher_up"));
         m_bSwitcher = !m_bSwitcher;
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 // Handled whatever the cursor holds; true when the target was the winch's.
@@ -145,7 +145,7 @@ bool TScreen_3_4::OnWinchTarget(const std::string& name, const std::string& held
     } else {
         return false;
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
     return true;
 }
 
@@ -232,7 +232,7 @@ bool TScreen_3_4::OnLeverTarget(const std::string& name)
         yellow = up;
         Play(ZoomFile(red ? (up ? "r2_forw" : "r2_back") : (up ? "r1_forw" : "r1_back")));
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
     return true;
 }
 
@@ -281,7 +281,7 @@ bool TScreen_3_4::OnItemTarget(const std::string& name, const std::string& held)
     } else {
         return false;
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
     return true;
 }
 

@@ -18,8 +18,19 @@
 
 namespace {
 
-const Location34Row kRow = {"Screen_3_5", "screen_3_5", STATE_SCREEN_3_5, "screen\\screen_3_5\\layout.xml",
-                           STATE_SCREEN_3_3, 5, false, true, false, SceneTasks::Own, {STATE_SCREEN_3_3}};
+constexpr const char* kTextGroup = "screen_3_5";
+const Location34Row kRow = {
+    .name = "Screen_3_5",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_3_3,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .neighbours = {STATE_SCREEN_3_3},
+    .state = STATE_SCREEN_3_5,
+    .mainLayout = "screen\\screen_3_5\\layout.xml",
+    .hintCount = 5,
+    .zoomFrames = true,
+};
 
 constexpr const char* kLoops[] = {
     "screen\\screen_3_5\\fog_blue.xml", "screen\\screen_3_5\\fog_blue_b.xml", "screen\\screen_3_5\\fog_lava.xml",
@@ -62,7 +73,7 @@ bool Holds(const THiddenObjectGame& game, const char* item)
 
 namespace mine {
 
-const char* Text(const char* text) { return gLocTable.Get(kRow.textGroup, text); }
+const char* Text(const char* text) { return gLocTable.Get(kTextGroup, text); }
 
 void Say(const char* text)
 {

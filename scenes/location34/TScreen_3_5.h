@@ -30,9 +30,8 @@ public:
     void SaveState() override;
     void ShowTask() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    void RefreshSceneWidgets() override { RefreshVisuals(); }
 
-    void RefreshVisuals();
+    void RefreshVisuals() override;
 
     // The bas-relief.
     void ShowZoom2(bool open, bool animate);

@@ -15,11 +15,20 @@
 
 namespace {
 
-const Location34Row kRow = {"Screen_3_6", "screen_3_6", STATE_SCREEN_3_6, "screen\\Screen_3_6\\layout.xml",
-                           STATE_SCREEN_3_5, 3, false, true, false, SceneTasks::Own,
-                           {STATE_SCREEN_3_5}};
+constexpr const char* kTextGroup = "screen_3_6";
+const Location34Row kRow = {
+    .name = "Screen_3_6",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_3_5,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .neighbours = {STATE_SCREEN_3_5},
+    .state = STATE_SCREEN_3_6,
+    .mainLayout = "screen\\Screen_3_6\\layout.xml",
+    .hintCount = 3,
+    .zoomFrames = true,
+};
 
-constexpr const char* kGroup = "screen_3_6";
 constexpr const char* kCutSceneLayout = "Screen\\Trailer0306A\\layout.xml";
 constexpr const char* kCutSceneStart = "Screen\\Trailer0306A\\Start.xml";
 constexpr const char* kCutSceneLoop = "Screen\\Trailer0306A\\loop1.xml";
@@ -91,8 +100,6 @@ TScreen_3_6::TScreen_3_6()
 
 TScreen_3_6::~TScreen_3_6() = default;
 
-void TScreen_3_6::ShowComment(const char* text) { ShowHintWindowText(LOC_GET_SCRSTRING(kGroup, text)); }
-
 bool TScreen_3_6::BasReliefComplete() const
 {
     const auto* mine = gGameApp ? dynamic_cast<const TScreen_3_5*>(gGameApp->GetScene(STATE_SCREEN_3_5)) : nullptr;
@@ -142,7 +149,7 @@ void TScreen_3_6::AfterEntry()
 {
     if (m_iCurState == 3)
         StartClosingCutScene();
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_6::UpdateInState()
@@ -236,7 +243,7 @@ void TScreen_3_6::OnTaskObjectClick(hxWidget* widget, TaskObject* record)
         return;
     }
     StopQuietly(kShine);
-    RefreshSceneWidgets();
+    RefreshVisuals();
     m_iCurState = 2;
     THiddenObjectGame::OnTaskObjectClick(widget, record);
 }
@@ -252,14 +259,14 @@ void TScreen_3_6::OnTaskObjectFound(std::string taskItemName)
     StopQuietly(kShine);
     HideSceneHud();
     EmptySceneInventory();
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_6::OnCutSceneStartEnded(void*)
 {
     m_bTrailer1Finnished = true;
     PlaySceneAnimation(kCutSceneLoop, true);
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 // The click that ends the cut-scene's loop is an ordinary press as well.
@@ -268,7 +275,7 @@ bool TScreen_3_6::OnMouseDown(int x, int y, int button, int clickCount)
     if (IsSceneAnimationPlaying(kCutSceneLoop)) {
         StopQuietly(kCutSceneLoop);
         PlaySceneAnimation(kCutSceneFadeOut, false, MakeCallback(this, &TScreen_3_6::OnCutSceneFadedOut));
-        RefreshSceneWidgets();
+        RefreshVisuals();
         m_iCurState = 3;
     }
     return TLocation34Screen::OnMouseDown(x, y, button, clickCount);
@@ -284,7 +291,7 @@ void TScreen_3_6::StartClosingCutScene()
 void TScreen_3_6::OnCutSceneFadedOut(void*)
 {
     StartClosingCutScene();
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_3_6::OnTrailer306EndFinished(void*)
@@ -346,10 +353,10 @@ void TScreen_3_6::ShowTask()
     }
     if (THintWindow* window = GameHintWindow())
         window->ShowTaskWindow(
-            {LOC_GET_SCRSTRING(kGroup, "I need to make steps in the right order to reach the Quorvane...")}, false);
+            {LOC_GET_SCRSTRING(kTextGroup, "I need to make steps in the right order to reach the Quorvane...")}, false);
 }
 
-void TScreen_3_6::RefreshSceneWidgets()
+void TScreen_3_6::RefreshVisuals()
 {
     RefreshObjectWidgets();
     const bool risen = BasReliefComplete();

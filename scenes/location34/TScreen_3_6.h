@@ -30,7 +30,7 @@ public:
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     void Refresh(void* info) override;
     void ShowTask() override;
-    void RefreshSceneWidgets() override;
+    void RefreshVisuals() override;
 
     // The mine's bas-relief is done: its blocks in place and its five diamonds set.
     bool BasReliefComplete() const;
@@ -67,7 +67,6 @@ protected:
 
 private:
     void StepOn(const std::string& stone);
-    void ShowComment(const char* text);
     void StartClosingCutScene();
 
     std::vector<hxCallbackRegistration> m_namedCallbacks;

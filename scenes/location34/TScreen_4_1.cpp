@@ -14,9 +14,19 @@
 
 namespace {
 
-const Location34Row kRow = {"Screen_4_1", "screen_4_1", STATE_SCREEN_4_1, "screen\\Screen_4_1\\layout.xml",
-                           STATE_NONE, 5, false, true, true, SceneTasks::Location4,
-                           {STATE_SCREEN_4_2, STATE_SCREEN_4_4}};
+constexpr const char* kTextGroup = "screen_4_1";
+const Location34Row kRow = {
+    .name = "Screen_4_1",
+    .textGroup = kTextGroup,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location4,
+    .neighbours = {STATE_SCREEN_4_2, STATE_SCREEN_4_4},
+    .state = STATE_SCREEN_4_1,
+    .mainLayout = "screen\\Screen_4_1\\layout.xml",
+    .hintCount = 5,
+    .zoomFrames = true,
+    .namesFoldersOnEntry = true,
+};
 
 constexpr int kZoomCount = 5;
 
@@ -61,7 +71,7 @@ constexpr const char* kPaperDown = "screen\\screen_4_1\\paper_fall.xml";
 constexpr const char* kMaskOpening = "screen\\screen_4_1\\zoom_4\\mask_opening.xml";
 constexpr const char* kDoorOpen = "screen\\screen_4_1\\zoom_3\\door_open.xml";
 
-void Say(const char* key) { ShowHintWindowText(gLocTable.Get(kRow.textGroup, key)); }
+void Say(const char* key) { ShowHintWindowText(gLocTable.Get(kTextGroup, key)); }
 
 const char* Shown(bool shown) { return shown ? "0xffffffff" : "0x00000000"; }
 
@@ -241,7 +251,7 @@ void TScreen_4_1::ShowZoom(int zoom, bool open, bool animate)
         if (TZoomScreenFrame* frame = FrameOfView(row.view))
             frame->WhenClosed(m_zoomClosed[static_cast<size_t>(zoom - 1)]);
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kPlainCursor);
 }
@@ -266,7 +276,7 @@ void TScreen_4_1::OnZoom4Closed(void*) { HideZoomObjects(4); }
 void TScreen_4_1::OnZoom5Closed(void*) { HideZoomObjects(5); }
 
 // The open zoom's contents are only ever set, never set back.
-void TScreen_4_1::RefreshSceneWidgets()
+void TScreen_4_1::RefreshVisuals()
 {
     RefreshObjectWidgets();
     const struct {
@@ -337,7 +347,7 @@ void TScreen_4_1::FitMaskPart(const char* target, bool& fitted)
     fitted = true;
     if (m_bToothInstalled && m_bEyeRInstalled && m_bEyeLInstalled)
         PlaySceneAnimation(kMaskOpening, false, MakeCallback(this, &TScreen_4_1::OnMaskOpened));
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 // The statues' chain: each target takes its item or says what it lacks.
@@ -365,7 +375,7 @@ void TScreen_4_1::OnTargetClick(hxWidget* widget)
         RemoveTargetObject(name);
         PlaySceneAnimation(kHeadUp, false, MakeCallback(this, &TScreen_4_1::OnHeadUp));
         m_bSwordInstalled = true;
-        RefreshSceneWidgets();
+        RefreshVisuals();
     } else if (name == "zoom5_scourge_wand_target") {
         const bool scourge = holds({"inventory_bich"});
         if (!scourge && !holds({"inventory_wand"}))
@@ -376,7 +386,7 @@ void TScreen_4_1::OnTargetClick(hxWidget* widget)
             RemoveTargetObject(name);
             PlaySceneAnimation(kPharaohOpening, false, MakeCallback(this, &TScreen_4_1::OnPharaohOpened));
         }
-        RefreshSceneWidgets();
+        RefreshVisuals();
     } else if (name == "zoom4_tooth_target") {
         if (!holds({"inventory_tooth"}))
             return Say("A nose is missing.");
@@ -406,21 +416,21 @@ void TScreen_4_1::OnPickableObjectClick(hxWidget* widget, PickableObject* record
     if (item == "zoom2_bich>inventory_bich") {
         AddTargetObject("zoom2_sword_target", kActionCursor);
         m_bBichTaken = true;
-        RefreshSceneWidgets();
+        RefreshVisuals();
     } else if (item == "zoom2_tooth>inventory_tooth" || item == "zoom5_sword>inventory_sword" ||
                item == "zoom4_key>inventory_s_4_1key") {
         CloseSolved();
         (item[4] == '2' ? m_bZoom2Complete : item[4] == '5' ? m_bZoom5Complete : m_bZoom4Complete) = true;
-        RefreshSceneWidgets();
+        RefreshVisuals();
     } else if (item == "zoom3_awl>inventory_awl") {
         if (TZoomScreenFrame* frame = FrameOfView(kZooms[2].view))
             frame->ClearCloseCallback();
         PlaySceneAnimation(kPaperFallInZoom, false, MakeCallback(this, &TScreen_4_1::OnPaperFallenInZoom));
         m_bAwlTaken = true;
-        RefreshSceneWidgets();
+        RefreshVisuals();
     } else if (item == "zoom1_eye>inventory_eye_l" || item == "zoom1_posoh>inventory_wand") {
         (item == "zoom1_eye>inventory_eye_l" ? m_bEyeTaken : m_bWandTaken) = true;
-        RefreshSceneWidgets();
+        RefreshVisuals();
         if (m_bEyeTaken && m_bWandTaken)
             CloseSolved();
     }
@@ -441,7 +451,7 @@ void TScreen_4_1::OnMaskOpened(void*)
 {
     m_bMouseOpened = true;
     AddPickableObject("zoom4_key", "inventory_s_4_1key", gLocTable.GetHOItem("Key"), true, false);
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_4_1::OnPaperFallenInZoom(void*)
@@ -463,7 +473,7 @@ void TScreen_4_1::OnDoorOpened(void*)
     m_bZoom3Completed = true;
     RemoveTargetObject("Target_zoom3");
     AddTargetObject("Target_zoom3", kForwardCursor);
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 // The core's hints first, then the open close-up's, else the statue or passage of the next step.

@@ -46,7 +46,7 @@ public:
     void OnZoom3Close(void* info = nullptr);
     void OnZoom4Close(void* info = nullptr);
     void OnZoom5Close(void* info = nullptr);
-    void RefreshSceneWidgets() override;
+    void RefreshVisuals() override;
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     // The statues' animations' ends.

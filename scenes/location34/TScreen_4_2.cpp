@@ -17,8 +17,20 @@
 
 namespace {
 
-const Location34Row kRow = {"Screen_4_2", "screen_4_2", STATE_SCREEN_4_2, "screen\\Screen_4_2\\layout.xml",
-                           STATE_SCREEN_4_1, 3, false, true, true, SceneTasks::Own, {STATE_SCREEN_4_1}};
+constexpr const char* kTextGroup = "screen_4_2";
+const Location34Row kRow = {
+    .name = "Screen_4_2",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_4_1,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .neighbours = {STATE_SCREEN_4_1},
+    .state = STATE_SCREEN_4_2,
+    .mainLayout = "screen\\Screen_4_2\\layout.xml",
+    .hintCount = 3,
+    .zoomFrames = true,
+    .namesFoldersOnEntry = true,
+};
 
 constexpr const char* kZoom1Layout = "screen\\Screen_4_2\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\Screen_4_2\\zoom_2\\layout.xml";
@@ -158,13 +170,9 @@ std::vector<std::string> TScreen_4_2::ListResourceFolders(bool withNeighbours)
     return own;
 }
 
-void TScreen_4_2::Say(const char* key) const { ShowHintWindowText(gLocTable.Get(kRow.textGroup, key)); }
+void TScreen_4_2::Say(const char* key) const { ShowHintWindowText(gLocTable.Get(kTextGroup, key)); }
 
 // ---- the state element ----
-
-void TScreen_4_2::SaveState() { SaveSceneStateOf(*this, Row().name); }
-
-void TScreen_4_2::LoadState(bool sceneOnly) { LoadSceneStateOf(*this, Row().name, sceneOnly); }
 
 void TScreen_4_2::SaveSceneElement(XmlElementRef scene)
 {
@@ -191,7 +199,7 @@ void TScreen_4_2::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
     for (const auto& saved : kSavedAnimations)
         if (AnimationContainer* animation = KeptAnimation(saved.file))
             animation->LoadState(scene, saved.key, MakeCallback(this, saved.onEnd));
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 // ---- targets, views and the mouse ----
@@ -211,7 +219,7 @@ void TScreen_4_2::OnTargetClick(hxWidget* widget)
         ShowZoom2(true, true);
     else if (name == "zoom2_day_target") {
         m_iDay = (m_iDay + 1) % kDays;
-        RefreshSceneWidgets();
+        RefreshVisuals();
     } else if (name.find("zoom2_phone_target_") != std::string::npos)
         DialDigit(name);
     else if (name.find("zoom1_b") != std::string::npos && name.find("_target") != std::string::npos)
@@ -223,7 +231,7 @@ void TScreen_4_2::ShowZoom1(bool show, bool animated)
     // The shelf is laid out before the frame takes its widgets' looks.
     if (show && animated && !FrameTweening()) {
         m_bZoom1 = true;
-        RefreshSceneWidgets();
+        RefreshVisuals();
     }
     if (!ShowSceneView(Zoom1(), m_bZoom1, show, animated))
         return;
@@ -238,7 +246,7 @@ void TScreen_4_2::ShowZoom1(bool show, bool animated)
                 hints->StartSkipMode(kSkipCallback);
         }
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kPlainCursor);
 }
@@ -247,7 +255,7 @@ void TScreen_4_2::ShowZoom2(bool show, bool animated)
 {
     if (!ShowSceneView(Zoom2(), m_bZoom2, show, animated))
         return;
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kPlainCursor);
 }
@@ -282,7 +290,7 @@ bool TScreen_4_2::CanHintPickableObject(std::string widgetName)
     return true;
 }
 
-void TScreen_4_2::RefreshSceneWidgets()
+void TScreen_4_2::RefreshVisuals()
 {
     RefreshObjectWidgets();
     SetSceneVisible("Target_zoom1", !m_bZoom1Completed);
@@ -329,7 +337,7 @@ void TScreen_4_2::ShowTask()
 {
     if (m_bZoom1 && AreAllBooksPlaced() && gGameApp && gGameApp->m_HintWindow) {
         gGameApp->m_HintWindow->ShowTaskWindow(
-            {gLocTable.Get(kRow.textGroup,
+            {gLocTable.Get(kTextGroup,
                            "The books must be set in correct order so that line on the back of the books is "
                            "continuous...")},
             false);
@@ -347,5 +355,5 @@ void TScreen_4_2::OpenBookShelf(void*)
 void TScreen_4_2::OnBookShelfOpened(void*)
 {
     AddTargetObject("Target_secret_room", kPassageCursor);
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }

@@ -62,10 +62,9 @@ public:
     std::string m_strSelectedBook;
 
     // ---- the scene ----
-    void SaveState() override;
-    void LoadState(bool sceneOnly) override;
-    void SaveSceneElement(XmlElementRef scene);
-    void LoadSceneElement(XmlElementRef scene, bool sceneOnly);
+    // The shelf's books between the members and the kept animations.
+    void SaveSceneElement(XmlElementRef scene) override;
+    void LoadSceneElement(XmlElementRef scene, bool sceneOnly) override;
     void OnTargetClick(hxWidget* widget) override;
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     bool CanHintPickableObject(std::string widgetName) override;
@@ -73,7 +72,7 @@ public:
     bool MakeHint() override;
     void ShowTask() override;
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
-    void RefreshSceneWidgets() override;
+    void RefreshVisuals() override;
 
     void ShowZoom1(bool show, bool animated);
     void ShowZoom2(bool show, bool animated);

@@ -71,7 +71,7 @@ void TScreen_4_2::OnGlobeButtonClick(void* info)
     } else if (m_GlobeButtons.size() >= 6) {
         m_GlobeButtons.clear();
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 bool TScreen_4_2::IsGlobeSequenceDone() const
@@ -87,7 +87,7 @@ void TScreen_4_2::OnGlobeOpened(void*)
     if (TZoomScreenFrame* frame = ZoomFrame())
         frame->RestoreCloseCallback();
     m_bGlobeOpened = true;
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_4_2::SetPhoneTargetsEnabled(bool enable)
@@ -123,7 +123,7 @@ void TScreen_4_2::DialDigit(const std::string& name)
     } else if (m_DialledDigits.size() >= 6 || AreDialledDigitsZero()) {
         m_DialledDigits.clear();
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
-void TScreen_4_2::OnDialTurned(void*) { RefreshSceneWidgets(); }
+void TScreen_4_2::OnDialTurned(void*) { RefreshVisuals(); }

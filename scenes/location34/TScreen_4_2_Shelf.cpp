@@ -199,7 +199,7 @@ void TScreen_4_2::PlaceBook(const std::string& target)
 {
     std::string held;
     if (HeldItemFor(*this, {"inventory_book1", "inventory_book2", "inventory_book3"}, &held) != ItemOnTarget::Right) {
-        RefreshSceneWidgets();
+        RefreshVisuals();
         return;
     }
     RemoveTargetObject(target);
@@ -214,7 +214,7 @@ void TScreen_4_2::PlaceBook(const std::string& target)
         m_bBookShellSeen = false;
         StartSkipMode();
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_4_2::OnBookClick(void* info)
@@ -235,12 +235,12 @@ void TScreen_4_2::OnBookClick(void* info)
         m_strSelectedBook.clear();
         SwitchBooks(true, a, b);
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_4_2::SwitchBooks(bool animated, const ShelfBook& a, const ShelfBook& b)
 {
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (!gAnimationManager)
         return;
     if (AnimationContainer* old = CachedSceneAnimation(kSwitchAnimation)) {
@@ -322,7 +322,7 @@ void TScreen_4_2::OnBookSwitchDone(void*)
             frame->CloseSolved();
         }
     }
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_4_2::OnBookSkip(void*)
@@ -335,5 +335,5 @@ void TScreen_4_2::OnBookSkip(void*)
     m_bZoom1Completed = true;
     m_strSelectedBook.clear();
     m_Shelf = m_ShelfGoal;
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }

@@ -9,8 +9,21 @@
 
 namespace {
 
-const Location34Row kRow = {"Screen_4_3", "screen_4_3", STATE_SCREEN_4_3, "screen\\Screen_4_3\\layout.xml",
-                           STATE_SCREEN_4_4, 0, false, true, true, SceneTasks::Location4, {STATE_SCREEN_4_4}};
+constexpr const char* kTextGroup = "screen_4_3";
+const Location34Row kRow = {
+    .name = "Screen_4_3",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_4_4,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location4,
+    .neighbours = {STATE_SCREEN_4_4},
+    .state = STATE_SCREEN_4_3,
+    .mainLayout = "screen\\Screen_4_3\\layout.xml",
+    .hintCount = 0,
+    .zoomFrames = true,
+    .namesFoldersOnEntry = true,
+};
 
 constexpr const char* kLight = "screen\\Screen_4_3\\light.xml";
 constexpr const char* kEgg = "screen\\screen_4_3\\egg.xml";
@@ -38,7 +51,7 @@ constexpr int kActionCursor = 2;
 constexpr int kTakeCursor = 14;
 constexpr int kStreetSound = 0;
 
-const char* Text(const char* key) { return gLocTable.Get(kRow.textGroup, key); }
+const char* Text(const char* key) { return gLocTable.Get(kTextGroup, key); }
 void Say(const char* key) { ShowHintWindowText(Text(key)); }
 
 } // namespace
@@ -150,14 +163,14 @@ void TScreen_4_3::OnEggOpened(void*)
 {
     m_bEggOpened = true;
     SetSubObjectAccessible("i_ballerina");
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_4_3::OnFlyGone(void*)
 {
     m_bFlyOut = true;
     SetSubObjectAccessible("i_book_2");
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_4_3::OnNewspaperOut(void*) { SetSubObjectAccessible("i_newspaper"); }
@@ -217,7 +230,7 @@ bool TScreen_4_3::MakeHint()
 }
 
 // Only hides: what a step opened stays open.
-void TScreen_4_3::RefreshSceneWidgets()
+void TScreen_4_3::RefreshVisuals()
 {
     RefreshObjectWidgets();
     if (m_bEggOpened)

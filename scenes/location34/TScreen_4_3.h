@@ -29,7 +29,7 @@ public:
     void OnAllObjectsFound() override;
     // The end of the entry's fade-in: the telephone rings the first time the number has been dialled.
     void Refresh(void* info) override;
-    void RefreshSceneWidgets() override;
+    void RefreshVisuals() override;
 
     // Animation and window ends.
     void OnEggOpened(void* info = nullptr);

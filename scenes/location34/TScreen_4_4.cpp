@@ -13,9 +13,21 @@
 
 namespace {
 
-const Location34Row kRow = {"Screen_4_4", "screen_4_4", STATE_SCREEN_4_4, "screen\\Screen_4_4\\layout.xml",
-                           STATE_SCREEN_4_1, 2, false, true, true, SceneTasks::Location4,
-                           {STATE_SCREEN_4_1, STATE_SCREEN_4_3}};
+constexpr const char* kTextGroup = "screen_4_4";
+const Location34Row kRow = {
+    .name = "Screen_4_4",
+    .textGroup = kTextGroup,
+    .parent = STATE_SCREEN_4_1,
+    .canGoBack = true,
+    .listParentFolders = true,
+    .tasks = SceneTasks::Location4,
+    .neighbours = {STATE_SCREEN_4_1, STATE_SCREEN_4_3},
+    .state = STATE_SCREEN_4_4,
+    .mainLayout = "screen\\Screen_4_4\\layout.xml",
+    .hintCount = 2,
+    .zoomFrames = true,
+    .namesFoldersOnEntry = true,
+};
 
 constexpr const char* kZoom1Layout = "screen\\Screen_4_4\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\Screen_4_4\\zoom_2\\layout.xml";
@@ -37,7 +49,7 @@ constexpr int kActionCursor = 2;
 constexpr int kPlainCursor = 1;
 constexpr int kRoomSound = 0;
 
-void Say(const char* key) { ShowHintWindowText(gLocTable.Get(kRow.textGroup, key)); }
+void Say(const char* key) { ShowHintWindowText(gLocTable.Get(kTextGroup, key)); }
 
 const char* Shown(bool shown) { return shown ? "0xffffffff" : "0x00000000"; }
 
@@ -121,7 +133,7 @@ void TScreen_4_4::ShowZoom1(bool open, bool animate)
 {
     if (!ShowSceneView(ViewFrom(kZoom1, ViewOriginAtCentre("Target_Zoom_1")), m_bZoom1, open, animate))
         return;
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kPlainCursor);
 }
@@ -130,7 +142,7 @@ void TScreen_4_4::ShowZoom2(bool open, bool animate)
 {
     if (!ShowSceneView(ViewFrom(kZoom2, ViewOriginAtCentre("Target_Zoom_2")), m_bZoom2, open, animate))
         return;
-    RefreshSceneWidgets();
+    RefreshVisuals();
     if (m_pCursor)
         m_pCursor->SetKind(kPlainCursor);
 }
@@ -139,7 +151,7 @@ void TScreen_4_4::OnZoom1Close(void*) { ShowZoom1(false, true); }
 void TScreen_4_4::OnZoom2Close(void*) { ShowZoom2(false, true); }
 
 // Once the street's search is over, its door is not offered again.
-void TScreen_4_4::RefreshSceneWidgets()
+void TScreen_4_4::RefreshVisuals()
 {
     RefreshObjectWidgets();
     if (m_bZoom2) {
@@ -197,7 +209,7 @@ void TScreen_4_4::OnDoorClick()
         UseUpHeldItem(*this);
         ReAddTarget("Target_Zoom_1", kPassageCursor);
         m_bHandleInstalled = true;
-        RefreshSceneWidgets();
+        RefreshVisuals();
     } else {
         Say("No handle.");
     }
@@ -234,7 +246,7 @@ void TScreen_4_4::OnGapClick()
         UseUpHeldItem(*this);
         ReAddTarget("zoom2_paper_target", kTakeCursor);
         m_bPaperInstalled = true;
-        RefreshSceneWidgets();
+        RefreshVisuals();
     } else {
         Say("The gap betwean the door and floor is wide enought to put something in it.");
     }
@@ -244,7 +256,7 @@ void TScreen_4_4::OnPaperPushed(void*)
 {
     m_bPaperPushed = true;
     AddTargetObject("zoom2_paper_target", kActionCursor);
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_4_4::OnEyePushed(void*)
@@ -255,14 +267,14 @@ void TScreen_4_4::OnEyePushed(void*)
     ReAddTarget("zoom2_paper_target", kTakeCursor);
     ReAddTarget("Target_Zoom_1", kActionCursor);
     m_bEyePushed = true;
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_4_4::OnPaperPulled(void*)
 {
     m_bPaperEyeGet = true;
     AddPickableObject("zoom2_eye", "inventory_eye_r", gLocTable.GetHOItem("Eye"), true, false);
-    RefreshSceneWidgets();
+    RefreshVisuals();
 }
 
 void TScreen_4_4::OnPickableObjectClick(hxWidget* widget, PickableObject* record)
@@ -271,7 +283,7 @@ void TScreen_4_4::OnPickableObjectClick(hxWidget* widget, PickableObject* record
         if (TZoomScreenFrame* frame = FrameOfView(kZoom2))
             frame->CloseSolved();
         m_bEyePicked = true;
-        RefreshSceneWidgets();
+        RefreshVisuals();
     }
     TLocation34Screen::OnPickableObjectClick(widget, record);
 }

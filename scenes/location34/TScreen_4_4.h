@@ -30,7 +30,7 @@ public:
     void ShowZoom2(bool open, bool animate);
     void OnZoom1Close(void* info = nullptr);
     void OnZoom2Close(void* info = nullptr);
-    void RefreshSceneWidgets() override;
+    void RefreshVisuals() override;
     void OnTargetClick(hxWidget* widget) override;
     // Always a hint: the first step of the door's puzzle still to do, or where to go on.
     bool MakeHint() override;

@@ -146,6 +146,13 @@ SceneWalk Walk(Own own, MarkedValues values = {})
     };
 }
 
+// The scene's members walked by hand alone, each named where the test and not the scene lists it.
+template <class Scene, class Own>
+SceneWalk ByHand(Own own)
+{
+    return [own](TGameScreen& screen, MemberWalk& walk) { own(dynamic_cast<Scene&>(screen), walk); };
+}
+
 template <class Base>
 SceneWalk Listed(MarkedValues values = {})
 {
@@ -177,7 +184,7 @@ struct RoundTripCase {
 const std::vector<RoundTripCase>& Cases()
 {
     static const std::vector<RoundTripCase> cases = {
-        {STATE_SCREEN_1_1, "Screen_1_1", Walk<TScreen_1_1>([](TScreen_1_1& s, MemberWalk& w) {
+        {STATE_SCREEN_1_1, "Screen_1_1", ByHand<TScreen_1_1>([](TScreen_1_1& s, MemberWalk& w) {
              for (bool* flag : {&s.m_bZoom1, &s.m_bZoom2, &s.m_bPuzzleC, &s.m_bPuzzleB, &s.m_bPuzzleA,
                                 &s.m_bTentGameSolved, &s.m_bTentPut, &s.m_bSticksPut, &s.m_bStakesPut, &s.m_bRopesPut,
                                 &s.m_bLockPartsSolved, &s.m_bPuzzleCSolved, &s.m_bCorkOut, &s.m_bZoom1Solved,
@@ -192,7 +199,7 @@ const std::vector<RoundTripCase>& Cases()
              for (int i = 0; i < 8; ++i)
                  w.Flags("m_bCell" + std::to_string(i), s.m_bCell[i]);
          })},
-        {STATE_SCREEN_1_2, "Screen_1_2", Walk<TScreen_1_2>([](TScreen_1_2& s, MemberWalk& w) {
+        {STATE_SCREEN_1_2, "Screen_1_2", ByHand<TScreen_1_2>([](TScreen_1_2& s, MemberWalk& w) {
              w.Flag("m_bMagnifierFound", s.m_bMagnifierFound);
              w.Flag("m_bLemurClicked", s.m_bLemurClicked);
              w.Flag("m_bRadioClicked", s.m_bRadioClicked);
@@ -202,7 +209,7 @@ const std::vector<RoundTripCase>& Cases()
              w.Flag("m_bCaseOpened", s.m_bCaseOpened);
              w.Flag("m_bCaseUnlocked", s.m_bCaseUnlocked);
          })},
-        {STATE_SCREEN_1_3, "Screen_1_3", Walk<TScreen_1_3>([](TScreen_1_3& s, MemberWalk& w) {
+        {STATE_SCREEN_1_3, "Screen_1_3", ByHand<TScreen_1_3>([](TScreen_1_3& s, MemberWalk& w) {
              w.Flag("m_bZoom1", s.m_bZoom1);
              w.Flag("m_bPuzzle3", s.m_bPuzzle3);
              w.Flag("m_bSpikeInstalled", s.m_bSpikeInstalled);
@@ -215,13 +222,13 @@ const std::vector<RoundTripCase>& Cases()
              w.Flags("m_bNailsPut", s.m_bNailsPut);
              w.Flags("m_bNailsKnocked", s.m_bNailsKnocked);
          })},
-        {STATE_SCREEN_1_4, "Screen_1_4", Walk<TScreen_1_4>([](TScreen_1_4& s, MemberWalk& w) {
+        {STATE_SCREEN_1_4, "Screen_1_4", ByHand<TScreen_1_4>([](TScreen_1_4& s, MemberWalk& w) {
              w.Flag("m_bGrassDown", s.m_bGrassDown);
              w.Flag("m_bWash", s.m_bWash);
              w.Flag("m_bDomrkatUsed", s.m_bDomrkatUsed);
              w.Flag("m_bWaterUp", s.m_bWaterUp);
          })},
-        {STATE_SCREEN_1_5, "Screen_1_5", Walk<TScreen_1_5>([](TScreen_1_5& s, MemberWalk& w) {
+        {STATE_SCREEN_1_5, "Screen_1_5", ByHand<TScreen_1_5>([](TScreen_1_5& s, MemberWalk& w) {
              for (bool* flag : {&s.m_bZoom1, &s.m_bZoom3, &s.m_bZoom4, &s.m_bZoomPuzzle, &s.m_bBirdAway,
                                 &s.m_bWheelInstalled, &s.m_bBucketUp, &s.m_bSpikePicked, &s.m_bStonePicked,
                                 &s.m_bWheelTaken, &s.m_bPuzzleDone, &s.m_bTrailer105Shown, &s.m_bWaterOpen})
@@ -230,8 +237,8 @@ const std::vector<RoundTripCase>& Cases()
              w.Flags("m_bPuzzlePart", s.m_bPuzzlePart);
          })},
         {STATE_SCREEN_1_6A, "Screen_1_6A",
-         Walk<TScreen_1_6A>([](TScreen_1_6A& s, MemberWalk& w) { w.Flag("m_bZoom1", s.m_bZoom1); })},
-        {STATE_SCREEN_1_6B, "Screen_1_6B", Walk<TScreen_1_6B>([](TScreen_1_6B& s, MemberWalk& w) {
+         ByHand<TScreen_1_6A>([](TScreen_1_6A& s, MemberWalk& w) { w.Flag("m_bZoom1", s.m_bZoom1); })},
+        {STATE_SCREEN_1_6B, "Screen_1_6B", ByHand<TScreen_1_6B>([](TScreen_1_6B& s, MemberWalk& w) {
              for (bool* flag : {&s.m_bZoom1, &s.m_bZoom2, &s.m_bZoom3, &s.m_bBeam1, &s.m_bBeam2, &s.m_bStone1,
                                 &s.m_bStone2, &s.m_bBodySet1, &s.m_bBodySet2, &s.m_bDoorsOpened})
                  w.Flag("flag" + std::to_string(w.Notes().size()), *flag);
@@ -242,21 +249,21 @@ const std::vector<RoundTripCase>& Cases()
                          w.Number("leg", body.m_iLeg[side][segment], 1);
                      }
          })},
-        {STATE_SCREEN_1_7, "Screen_1_7", Walk<TScreen_1_7>([](TScreen_1_7& s, MemberWalk& w) {
+        {STATE_SCREEN_1_7, "Screen_1_7", ByHand<TScreen_1_7>([](TScreen_1_7& s, MemberWalk& w) {
              w.Number("m_iHoFoundCount", s.m_iHoFoundCount, 3);
          })},
-        {STATE_SCREEN_1_8, "Screen_1_8", Walk<TScreen_1_8>([](TScreen_1_8& s, MemberWalk& w) {
+        {STATE_SCREEN_1_8, "Screen_1_8", ByHand<TScreen_1_8>([](TScreen_1_8& s, MemberWalk& w) {
              w.Flag("m_bZoom1", s.m_bZoom1);
              w.Flag("m_bZoom4", s.m_bZoom4);
              w.Flag("m_bBananaGameSolved", s.m_bBananaGameSolved);
              w.Flag("m_bLadderInstalled", s.m_bLadderInstalled);
          })},
-        {STATE_SCREEN_1_9, "Screen_1_9", Walk<TScreen_1_9>([](TScreen_1_9& s, MemberWalk& w) {
+        {STATE_SCREEN_1_9, "Screen_1_9", ByHand<TScreen_1_9>([](TScreen_1_9& s, MemberWalk& w) {
              for (bool* flag : {&s.m_bZoom1, &s.m_bZoom2, &s.m_bKeyDown, &s.m_bHammerDown, &s.m_bDustCleared,
                                 &s.m_bBadgePicked, &s.m_bCaseOpened, &s.m_bTrailer1Finnished})
                  w.Flag("flag" + std::to_string(w.Notes().size()), *flag);
          })},
-        {STATE_SCREEN_1_10, "Screen_1_10", Walk<TScreen_1_10>([](TScreen_1_10& s, MemberWalk& w) {
+        {STATE_SCREEN_1_10, "Screen_1_10", ByHand<TScreen_1_10>([](TScreen_1_10& s, MemberWalk& w) {
              w.Number("m_statuePosition", s.m_statuePosition, 2);
              w.Number("m_currentPosition", s.m_currentPosition, 3);
              w.Number("m_newPosition", s.m_newPosition, 4);
