@@ -19,7 +19,7 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v)
 // The stored bytes of a stream: its size in bits rounded up to whole bytes.
 size_t StreamBytes(const Buffer& buffer)
 {
-    const size_t bytes = static_cast<size_t>((static_cast<int64_t>(buffer.mDataBitSize) + 7) / 8);
+    const size_t bytes = static_cast<size_t>((static_cast<int64_t>(buffer.m_dataBitSize) + 7) / 8);
     return bytes < buffer.mData.size() ? bytes : buffer.mData.size();
 }
 
@@ -128,15 +128,15 @@ bool ParseDemoFile(const std::vector<uint8_t>& bytes, const std::string& product
         Buffer block;
         const std::vector<uint8_t> blockBytes = in.Bytes(blockSize);
         block.WriteBytes(blockBytes.data(), static_cast<int>(blockBytes.size()));
-        const auto blockLeft = [&block] { return (block.mDataBitSize - block.mReadBitPos) / 8; };
+        const auto blockLeft = [&block] { return (block.m_dataBitSize - block.m_readBitPos) / 8; };
         const uint32_t count = static_cast<uint32_t>(block.ReadLong());
         uint32_t read = 0;
-        while (read < count && block.mReadBitPos < block.mDataBitSize) {
+        while (read < count && block.m_readBitPos < block.m_dataBitSize) {
             // A marker whose name or update runs past the block is not a marker.
             if (blockLeft() < 2)
                 break;
-            const uint32_t nameLength = block.mData[static_cast<size_t>(block.mReadBitPos / 8)] |
-                                        (block.mData[static_cast<size_t>(block.mReadBitPos / 8 + 1)] << 8);
+            const uint32_t nameLength = block.mData[static_cast<size_t>(block.m_readBitPos / 8)] |
+                                        (block.mData[static_cast<size_t>(block.m_readBitPos / 8 + 1)] << 8);
             if (nameLength >= 0x8000 || static_cast<uint32_t>(blockLeft()) < 2 + nameLength + 4)
                 break;
             DemoMarker marker;

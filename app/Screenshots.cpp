@@ -42,7 +42,7 @@ std::unique_ptr<ImageLib::Image> WriterImage(const uint32_t* bits, int32_t width
 
 int32_t TextureFormatOf(const MemoryImage* image)
 {
-    const auto* textures = dynamic_cast<const ImageTextures*>(image->mD3DData);
+    const auto* textures = dynamic_cast<const ImageTextures*>(image->m_d3DData);
     return textures ? textures->mFormat : PixelFormat_None;
 }
 
@@ -54,17 +54,17 @@ ImageDumpFigures ComputeImageDumpFigures(MemoryImage* image)
     const int64_t p = static_cast<int64_t>(image->mWidth) * image->mHeight;
     if (image->mBits)
         f.bits = 4 * p;
-    if (image->mColorTable)
+    if (image->m_colorTable)
         f.palette = p + 1024;
     if (auto* dd = dynamic_cast<DDImage*>(image); dd && dd->m_pSurface)
         f.surface = 4 * p;
-    if (const auto* textures = dynamic_cast<const ImageTextures*>(image->mD3DData))
-        f.texture = textures->mMemorySize;
-    if (image->mNativeAlphaData)
-        f.nativeAlpha = image->mColorTable ? 1024 : 4 * p;
-    if (image->mRLAlphaData)
+    if (const auto* textures = dynamic_cast<const ImageTextures*>(image->m_d3DData))
+        f.texture = textures->m_memorySize;
+    if (image->m_nativeAlphaData)
+        f.nativeAlpha = image->m_colorTable ? 1024 : 4 * p;
+    if (image->m_rLAlphaData)
         f.runLengthAlpha = p;
-    if (image->mRLAdditiveData)
+    if (image->m_rLAdditiveData)
         f.runLengthAdditive = p;
     return f;
 }
@@ -189,18 +189,18 @@ void VyrnAppBase::DumpImages()
         page += Cell(f.bits != 0, "mBits<BR>" + Thousands(f.bits));
         page += Cell(f.palette != 0, "Palletized<BR>" + Thousands(f.palette));
         page += Cell(f.surface != 0, "DDSurface<BR>" + Thousands(f.surface));
-        page += Cell(image->mD3DData != nullptr,
-                     image->mD3DData ? "Texture<BR>" + PixelFormatName(TextureFormatOf(image)) + "<BR>" +
+        page += Cell(image->m_d3DData != nullptr,
+                     image->m_d3DData ? "Texture<BR>" + PixelFormatName(TextureFormatOf(image)) + "<BR>" +
                                            Thousands(f.texture)
                                      : std::string());
-        page += Cell(image->mIsVolatile, "Volatile");
-        page += Cell(image->mForcedMode, "Forced");
-        page += Cell(image->mHasAlpha, "HasAlpha");
-        page += Cell(image->mHasTrans, "HasTrans");
+        page += Cell(image->m_isVolatile, "Volatile");
+        page += Cell(image->m_forcedMode, "Forced");
+        page += Cell(image->m_hasAlpha, "HasAlpha");
+        page += Cell(image->m_hasTrans, "HasTrans");
         page += Cell(f.nativeAlpha != 0, "NativeAlpha<BR>" + Thousands(f.nativeAlpha));
         page += Cell(f.runLengthAlpha != 0, "RLAlpha<BR>" + Thousands(f.runLengthAlpha));
         page += Cell(f.runLengthAdditive != 0, "RLAdditive<BR>" + Thousands(f.runLengthAdditive));
-        page += Cell(!image->mFilePath.empty(), image->mFilePath);
+        page += Cell(!image->m_filePath.empty(), image->m_filePath);
         page += "</TR>\r\n";
 
         if (w <= 0 || h <= 0)

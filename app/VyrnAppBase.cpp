@@ -300,7 +300,7 @@ SharedImageHandle VyrnAppBase::GetSharedImage(const std::string& name, const std
         if (created)
             found = m_mapSharedImages.emplace(key, SharedImage()).first;
         entry = &found->second;
-        ++entry->mRefCount;
+        ++entry->m_refCount;
     }
     if (created) {
         // A name starting with '!' is an image the caller fills; the variant is never loaded.
@@ -310,7 +310,7 @@ SharedImageHandle VyrnAppBase::GetSharedImage(const std::string& name, const std
             entry->mImage = CreateImageFromFile(name, false);
     }
     SharedImageHandle handle;
-    handle.mSharedImage = entry;
+    handle.m_sharedImage = entry;
     return handle;
 }
 
@@ -322,7 +322,7 @@ void VyrnAppBase::PurgeUnusedSharedImages()
     if (!m_bCleanSharedImages)
         return;
     for (auto it = m_mapSharedImages.begin(); it != m_mapSharedImages.end();) {
-        if (it->second.mRefCount == 0) {
+        if (it->second.m_refCount == 0) {
             delete it->second.mImage;
             it = m_mapSharedImages.erase(it);
         } else {

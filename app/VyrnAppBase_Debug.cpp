@@ -57,7 +57,7 @@ void MakeOverlayImage(DDImage*& image, DDInterface* display, SysFont* font)
     image->Create(50, font->GetHeight() + 4);
     image->ForceAlphaFlags(false, false);
     image->SetVolatile(true);
-    image->mPurgeBits = false;
+    image->m_purgeBits = false;
     image->m_bWantSurface = true;
     image->PurgeBits();
 }
@@ -70,10 +70,10 @@ void WriteOverlayText(DDImage* image, SysFont* font, const std::string& text)
     g.mColor = Color(0, 0, 0, 255);
     g.FillRect(0, 0, image->mWidth, image->mHeight);
     g.mColor = Color(255, 255, 255, 255);
-    g.mFont = font;
+    g.m_font = font;
     g.ClipRect(0, 0, image->mWidth, image->mHeight);
     g.DrawString(text, 2, font->GetAscent());
-    ++image->mBitsChangedCount;
+    ++image->m_bitsChangedCount;
 }
 
 } // namespace
@@ -177,10 +177,10 @@ void VyrnAppBase::ShowVideoStats()
     int counts[9] = {};
     uint64_t bytes[9] = {};
     for (MemoryImage* image : m_setMemoryImages) {
-        const auto* textures = dynamic_cast<const ImageTextures*>(image->mD3DData);
+        const auto* textures = dynamic_cast<const ImageTextures*>(image->m_d3DData);
         if (!textures)
             continue;
-        const int32_t size = textures->mMemorySize;
+        const int32_t size = textures->m_memorySize;
         textureSum += static_cast<uint64_t>(size);
         const int32_t format = textures->mFormat;
         if (format >= 0 && format < 9) {

@@ -62,7 +62,7 @@ bool VyrnAppBase::OpenDemoFile(std::string& error)
     m_iDemoLength = contents.length;
     m_DemoBuffer.Clear();
     m_DemoBuffer.WriteBytes(contents.stream.data(), static_cast<int>(contents.stream.size()));
-    m_DemoBuffer.mReadBitPos = 0;
+    m_DemoBuffer.m_readBitPos = 0;
     return true;
 }
 
@@ -126,7 +126,7 @@ void StartShortRecord(VyrnAppBase& app, int command)
 // Whole bytes still in the stream: a recorded size never reaches past them.
 uint32_t DemoBytesLeft(const Buffer& buffer)
 {
-    const int32_t bits = buffer.mDataBitSize - buffer.mReadBitPos;
+    const int32_t bits = buffer.m_dataBitSize - buffer.m_readBitPos;
     return bits > 0 ? static_cast<uint32_t>(bits / 8) : 0;
 }
 
@@ -148,10 +148,10 @@ void VyrnAppBase::DemoPassValue(Buffer& value)
         value.Clear();
         for (uint32_t i = 0; i < count; ++i)
             value.WriteByte(m_DemoBuffer.ReadByte());
-        value.mReadBitPos = 0;
+        value.m_readBitPos = 0;
     } else if (m_bRecordingDemo) {
         StartLongRecord(*this, kLongPassValue);
-        const int32_t count = (value.mDataBitSize + 7) / 8;
+        const int32_t count = (value.m_dataBitSize + 7) / 8;
         m_DemoBuffer.WriteLong(count);
         m_DemoBuffer.WriteBytes(value.mData.data(), count);
     }
@@ -162,7 +162,7 @@ void VyrnAppBase::DemoPassString(std::string& value)
     Buffer pass;
     pass.WriteString(value);
     DemoPassValue(pass);
-    pass.mReadBitPos = 0;
+    pass.m_readBitPos = 0;
     value = pass.ReadString();
     // A recorded length never reaches past the bytes the record holds.
     const size_t held = pass.mData.size() >= 2 ? pass.mData.size() - 2 : 0;
@@ -175,7 +175,7 @@ void VyrnAppBase::DemoPassBool(bool& value)
     Buffer pass;
     pass.WriteByte(value ? 1 : 0);
     DemoPassValue(pass);
-    pass.mReadBitPos = 0;
+    pass.m_readBitPos = 0;
     value = pass.ReadByte() != 0;
 }
 
@@ -370,7 +370,7 @@ void VyrnAppBase::PlayDemoStep()
     while (m_iUpdateCount == m_iDemoRecordUpdate) {
         if (m_bDemoRecordUsed) {
             // The end of the stream: the game stands still here.
-            if (m_DemoBuffer.mDataBitSize - m_DemoBuffer.mReadBitPos < kSmallestRecordBits)
+            if (m_DemoBuffer.m_dataBitSize - m_DemoBuffer.m_readBitPos < kSmallestRecordBits)
                 return;
             if (!ReadDemoTimeDelta())
                 return; // due later

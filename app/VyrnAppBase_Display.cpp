@@ -449,7 +449,7 @@ Image* VyrnAppBase::CreateImageFromFile(const std::string& path, bool commitBits
     if (!loaded)
         return nullptr;
     MemoryImage* image = m_pDDInterface ? new DDImage(m_pDDInterface) : new MemoryImage(this);
-    image->mFilePath = path;
+    image->m_filePath = path;
     image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), commitBits);
     return image;
 }

@@ -74,20 +74,20 @@ struct Span {
 
 // Red, green, blue, alpha in 0..255; a default colour is opaque black.
 struct Color {
-    int32_t mRed = 0;
-    int32_t mGreen = 0;
-    int32_t mBlue = 0;
-    int32_t mAlpha = 255;
+    int32_t m_red = 0;
+    int32_t m_green = 0;
+    int32_t m_blue = 0;
+    int32_t m_alpha = 255;
 
     constexpr Color() = default;
-    constexpr Color(int32_t r, int32_t g, int32_t b, int32_t a = 255) : mRed(r), mGreen(g), mBlue(b), mAlpha(a) {}
+    constexpr Color(int32_t r, int32_t g, int32_t b, int32_t a = 255) : m_red(r), m_green(g), m_blue(b), m_alpha(a) {}
     constexpr bool operator==(const Color&) const = default;
 
     // Packed as where it meets pixels: 0xAARRGGBB.
     constexpr uint32_t ToInt() const
     {
-        return (static_cast<uint32_t>(mAlpha & 0xFF) << 24) | (static_cast<uint32_t>(mRed & 0xFF) << 16) |
-               (static_cast<uint32_t>(mGreen & 0xFF) << 8) | static_cast<uint32_t>(mBlue & 0xFF);
+        return (static_cast<uint32_t>(m_alpha & 0xFF) << 24) | (static_cast<uint32_t>(m_red & 0xFF) << 16) |
+               (static_cast<uint32_t>(m_green & 0xFF) << 8) | static_cast<uint32_t>(m_blue & 0xFF);
     }
     static constexpr Color FromInt(uint32_t argb)
     {

@@ -190,10 +190,10 @@ struct BenchApp : BenchSupport::DisplayBenchApp {
     Vyrn::DisplaySettings GetDisplaySettings() const override
     {
         Vyrn::DisplaySettings s = DisplayBenchApp::GetDisplaySettings();
-        s.m_bRun3DTest = mRun3D;
+        s.m_bRun3DTest = m_run3D;
         return s;
     }
-    bool mRun3D = false;
+    bool m_run3D = false;
 };
 
 // A display on its own bare window, in 3D (the software device draws the screen image from textures)
@@ -202,7 +202,7 @@ struct BenchApp : BenchSupport::DisplayBenchApp {
 struct DisplayRig {
     explicit DisplayRig(bool threeD)
     {
-        app.mRun3D = threeD;
+        app.m_run3D = threeD;
         window = plat::CreateBareWindow(threeD ? "bench 3D" : "bench 2D", 0, 0, kScreenW, kScreenH, false);
         display = std::make_unique<Vyrn::DDInterface>(&app);
         app.mDisplay = display.get();

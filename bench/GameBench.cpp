@@ -211,7 +211,7 @@ public:
             return;
         for (auto& [name, entry] : gResourceCache->m_mapImages)
             if (entry && entry->m_pImage)
-                entry->m_pImage->mDrawn = false;
+                entry->m_pImage->m_drawn = false;
         Step();
         double drawn = 0, held = 0;
         int drawnCount = 0, heldCount = 0;
@@ -221,7 +221,7 @@ public:
             const double bytes = 4.0 * entry->m_pImage->GetWidth() * entry->m_pImage->GetHeight();
             held += bytes;
             ++heldCount;
-            if (entry->m_pImage->mDrawn) {
+            if (entry->m_pImage->m_drawn) {
                 drawn += bytes;
                 ++drawnCount;
             }

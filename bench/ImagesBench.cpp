@@ -258,8 +258,8 @@ Contender Sdl(Work work)
                                      : work == Work::Additive ? SDL_BLENDMODE_ADD
                                                               : SDL_BLENDMODE_BLEND);
     if (work == Work::Colourised) {
-        SDL_SetSurfaceColorMod(st->src, kTint.mRed, kTint.mGreen, kTint.mBlue);
-        SDL_SetSurfaceAlphaMod(st->src, kTint.mAlpha);
+        SDL_SetSurfaceColorMod(st->src, kTint.m_red, kTint.m_green, kTint.m_blue);
+        SDL_SetSurfaceAlphaMod(st->src, kTint.m_alpha);
     }
     if (work == Work::Rotate30) {
         st->renderer = SDL_CreateSoftwareRenderer(st->dest);
@@ -316,9 +316,9 @@ Contender Pixman(Work work)
         op = PIXMAN_OP_ADD;
     if (work == Work::Colourised) {
         // A solid mask of the tint, premultiplied like every pixman colour, per channel.
-        auto channel = [](int c) { return static_cast<uint16_t>(c * kTint.mAlpha / 255 * 257); };
-        const pixman_color_t tint{channel(kTint.mRed), channel(kTint.mGreen), channel(kTint.mBlue),
-                                  static_cast<uint16_t>(kTint.mAlpha * 257)};
+        auto channel = [](int c) { return static_cast<uint16_t>(c * kTint.m_alpha / 255 * 257); };
+        const pixman_color_t tint{channel(kTint.m_red), channel(kTint.m_green), channel(kTint.m_blue),
+                                  static_cast<uint16_t>(kTint.m_alpha * 257)};
         st->mask = pixman_image_create_solid_fill(&tint);
         pixman_image_set_component_alpha(st->mask, 1);
     }

@@ -211,8 +211,8 @@ std::string GetDirectXErrorName(uint32_t result)
 {
     const auto* end = std::end(kNames);
     const auto* found = std::lower_bound(std::begin(kNames), end, result,
-                                         [](const DirectXErrorName& e, uint32_t code) { return e.mCode < code; });
-    if (found != end && found->mCode == result)
+                                         [](const DirectXErrorName& e, uint32_t code) { return e.m_code < code; });
+    if (found != end && found->m_code == result)
         return found->mName;
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", result);

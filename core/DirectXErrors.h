@@ -11,7 +11,7 @@
 std::string GetDirectXErrorName(uint32_t result);
 
 struct DirectXErrorName {
-    uint32_t mCode;
+    uint32_t m_code;
     const char* mName;
 };
 // The whole table, ordered by code.

@@ -7,12 +7,12 @@ namespace Vyrn {
 int gHTTPTransferNextId = 1;
 HTTPTransfer gHTTPTransfer;
 
-HTTPTransfer::HTTPTransfer() : mTransferId(gHTTPTransferNextId++) {}
+HTTPTransfer::HTTPTransfer() : m_transferId(gHTTPTransferNextId++) {}
 
 HTTPTransfer::~HTTPTransfer()
 {
     mStop = true;
-    mAbort = true;
+    m_abort = true;
     while (mBusy)
         plat::Sleep(20);
 }

@@ -15,23 +15,23 @@ public:
     HTTPTransfer(const HTTPTransfer&) = delete;
     HTTPTransfer& operator=(const HTTPTransfer&) = delete;
 
-    int mTransferId;
-    std::string mSpecifiedUrl;
-    std::string mUrl;
-    std::string mProtocol;
-    std::string mHost;
+    int m_transferId;
+    std::string m_specifiedUrl;
+    std::string m_url;
+    std::string m_protocol;
+    std::string m_host;
     std::string mPath;
-    std::string mSendText;
-    std::string mContent;
-    std::string mResult;
+    std::string m_sendText;
+    std::string m_content;
+    std::string m_result;
 
     // Written by a transfer thread and by the destructor.
     std::atomic<bool> mBusy{false};
     std::atomic<bool> mStop{false};
-    std::atomic<bool> mAbort{false};
+    std::atomic<bool> m_abort{false};
     // Set at construction; no code here reads them.
-    bool mOptionA = true;
-    bool mOptionB = true;
+    bool m_optionA = true;
+    bool m_optionB = true;
 };
 
 // The id the next transfer object gets; starts at 1.

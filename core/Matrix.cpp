@@ -59,85 +59,85 @@ void Matrix3::TransformPoint(float x, float y, float& outX, float& outY) const
 
 Transform2D::Transform2D()
 {
-    mMatrix.LoadIdentity();
+    m_matrix.LoadIdentity();
 }
 
 void Transform2D::SwitchToMatrix()
 {
-    mComplex = true;
+    m_complex = true;
     BuildMatrix();
 }
 
 void Transform2D::Translate(float x, float y)
 {
-    if (mComplex) {
-        mMatrix.Translate(x, y);
+    if (m_complex) {
+        m_matrix.Translate(x, y);
         return;
     }
-    mDirty = true;
-    if (!mRotated && !mScaled) {
-        mTransX += x;
-        mTransY += y;
+    m_dirty = true;
+    if (!m_rotated && !m_scaled) {
+        m_transX += x;
+        m_transY += y;
     } else {
-        mPostTransX += x;
-        mPostTransY += y;
+        m_postTransX += x;
+        m_postTransY += y;
     }
 }
 
 void Transform2D::RotateDegrees(float degrees)
 {
     const float radians = degrees * 0.017453292f;
-    if (mComplex) {
-        mMatrix.Rotate(radians);
-    } else if (!mScaled && mPostTransX == 0.0f && mPostTransY == 0.0f) {
+    if (m_complex) {
+        m_matrix.Rotate(radians);
+    } else if (!m_scaled && m_postTransX == 0.0f && m_postTransY == 0.0f) {
         // A later turn would also have to turn the post-translation: only a matrix can say that.
-        mDirty = true;
-        mRotated = true;
-        mRot += radians;
+        m_dirty = true;
+        m_rotated = true;
+        m_rot += radians;
     } else {
         SwitchToMatrix();
-        mMatrix.Rotate(radians);
+        m_matrix.Rotate(radians);
     }
 }
 
 void Transform2D::Scale(float sx, float sy)
 {
-    if (mComplex) {
-        mMatrix.Scale(sx, sy);
+    if (m_complex) {
+        m_matrix.Scale(sx, sy);
         return;
     }
     // The simple form can scale only about the origin, before any turn; a negative factor only as a
     // plain mirror.
     // A post-translation would have to be scaled as well, which the simple form cannot do.
-    const bool mirrorOk = sx >= 0.0f || mScaleX * sx == -1.0f;
-    if (!mRotated && mTransX == 0.0f && mTransY == 0.0f && mPostTransX == 0.0f && mPostTransY == 0.0f &&
+    const bool mirrorOk = sx >= 0.0f || m_scaleX * sx == -1.0f;
+    if (!m_rotated && m_transX == 0.0f && m_transY == 0.0f && m_postTransX == 0.0f && m_postTransY == 0.0f &&
         mirrorOk && sy >= 0.0f) {
-        mDirty = true;
-        mScaled = true;
-        mScaleX *= sx;
-        mScaleY *= sy;
+        m_dirty = true;
+        m_scaled = true;
+        m_scaleX *= sx;
+        m_scaleY *= sy;
         return;
     }
     SwitchToMatrix();
-    mMatrix.Scale(sx, sy);
+    m_matrix.Scale(sx, sy);
 }
 
 void Transform2D::BuildMatrix()
 {
-    if (!mDirty)
+    if (!m_dirty)
         return;
-    mDirty = false;
-    mMatrix.LoadIdentity();
-    mMatrix.m[0][2] = mTransX;
-    mMatrix.m[1][2] = mTransY;
-    if (mScaled) {
-        mMatrix.m[0][0] = mScaleX;
-        mMatrix.m[1][1] = mScaleY;
-    } else if (mRotated) {
-        mMatrix.Rotate(mRot);
+    m_dirty = false;
+    m_matrix.LoadIdentity();
+    m_matrix.m[0][2] = m_transX;
+    m_matrix.m[1][2] = m_transY;
+    if (m_scaled) {
+        m_matrix.m[0][0] = m_scaleX;
+        m_matrix.m[1][1] = m_scaleY;
+    } else if (m_rotated) {
+        m_matrix.Rotate(m_rot);
     }
-    if (mPostTransX != 0.0f || mPostTransY != 0.0f)
-        mMatrix.Translate(mPostTransX, mPostTransY);
+    if (m_postTransX != 0.0f || m_postTransY != 0.0f)
+        m_matrix.Translate(m_postTransX, m_postTransY);
 }
 
 } // namespace Vyrn

@@ -34,26 +34,26 @@ public:
     void Translate(float x, float y);
     void RotateDegrees(float degrees);
     void Scale(float sx, float sy);
-    // Brings mMatrix up to date with the simple form; call before reading the matrix.
+    // Brings m_matrix up to date with the simple form; call before reading the matrix.
     void BuildMatrix();
 
-    // Valid when mDirty is clear or in full-matrix mode.
-    Matrix3 mMatrix;
+    // Valid when m_dirty is clear or in full-matrix mode.
+    Matrix3 m_matrix;
     // The simple form changed since the matrix was last built.
-    bool mDirty = true;
-    // Full-matrix mode: the transformation lives in mMatrix only.
-    bool mComplex = false;
-    bool mRotated = false;
-    bool mScaled = false;
-    // Simple form: translate by mTrans, then turn by mRot or scale by mScale (never both), then
+    bool m_dirty = true;
+    // Full-matrix mode: the transformation lives in m_matrix only.
+    bool m_complex = false;
+    bool m_rotated = false;
+    bool m_scaled = false;
+    // Simple form: translate by mTrans, then turn by m_rot or scale by mScale (never both), then
     // translate by mPostTrans.
-    float mTransX = 0.0f;
-    float mTransY = 0.0f;
-    float mPostTransX = 0.0f;
-    float mPostTransY = 0.0f;
-    float mScaleX = 1.0f;
-    float mScaleY = 1.0f;
-    float mRot = 0.0f; // radians
+    float m_transX = 0.0f;
+    float m_transY = 0.0f;
+    float m_postTransX = 0.0f;
+    float m_postTransY = 0.0f;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    float m_rot = 0.0f; // radians
 
 private:
     void SwitchToMatrix();

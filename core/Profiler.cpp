@@ -74,8 +74,8 @@ void ProfilerStop()
     const uint64_t run = spent > gProfilerOverheadCycles ? spent - gProfilerOverheadCycles : 0;
     gProfilerTotalMs = static_cast<double>(run) * 1000.0 / perSecond;
     for (auto& [name, record] : gProfilerRegistry) {
-        record.mTotalMs = static_cast<double>(record.mTotalCycles) * 1000.0 / perSecond;
-        record.mLongest = record.mLongest * 1000.0 / perSecond;
+        record.m_totalMs = static_cast<double>(record.m_totalCycles) * 1000.0 / perSecond;
+        record.m_longest = record.m_longest * 1000.0 / perSecond;
     }
 }
 
@@ -85,11 +85,11 @@ std::string ProfilerReport()
     std::snprintf(line, sizeof line, "Total Time: %.2f\n", gProfilerTotalMs);
     std::string report = line;
     for (const auto& [name, record] : gProfilerRegistry) {
-        const double share = gProfilerTotalMs > 0.0 ? record.mTotalMs / gProfilerTotalMs * 100.0 : 0.0;
-        const double average = record.mCalls > 0 ? record.mTotalMs / record.mCalls : 0.0;
+        const double share = gProfilerTotalMs > 0.0 ? record.m_totalMs / gProfilerTotalMs * 100.0 : 0.0;
+        const double average = record.mCalls > 0 ? record.m_totalMs / record.mCalls : 0.0;
         // Lines longer than the buffer are cut.
         std::snprintf(line, sizeof line, "%s (%d calls, %%%.2f time): %.2f (%.2f avg, %.2f longest)\n",
-                      name.c_str(), record.mCalls, share, record.mTotalMs, average, record.mLongest);
+                      name.c_str(), record.mCalls, share, record.m_totalMs, average, record.m_longest);
         report += line;
     }
     return report;
@@ -108,11 +108,11 @@ void ProfilerProcessEvent(const ProfilerEvent& event)
 {
     if (!event.mName)
         return;
-    if (event.mBegin) {
+    if (event.m_begin) {
         ProfilerRecord& record = gProfilerRegistry[event.mName];
         ++record.mCalls;
         if (++record.mDepth == 1)
-            record.mStartCount = event.mCycles;
+            record.m_startCount = event.m_cycles;
         return;
     }
     auto found = gProfilerRegistry.find(event.mName);
@@ -120,10 +120,10 @@ void ProfilerProcessEvent(const ProfilerEvent& event)
         return;
     ProfilerRecord& record = found->second;
     if (--record.mDepth == 0) {
-        const uint64_t span = event.mCycles - record.mStartCount;
-        record.mTotalCycles += span;
-        if (static_cast<double>(span) > record.mLongest)
-            record.mLongest = static_cast<double>(span);
+        const uint64_t span = event.m_cycles - record.m_startCount;
+        record.m_totalCycles += span;
+        if (static_cast<double>(span) > record.m_longest)
+            record.m_longest = static_cast<double>(span);
     }
 }
 

@@ -10,18 +10,18 @@
 #include <vector>
 
 struct ProfilerRecord {
-    uint64_t mStartCount = 0;   // cycle count of the outermost open begin
-    uint64_t mTotalCycles = 0;
-    double mTotalMs = 0.0;
-    double mLongest = 0.0;      // cycles while running, milliseconds after stop
+    uint64_t m_startCount = 0;   // cycle count of the outermost open begin
+    uint64_t m_totalCycles = 0;
+    double m_totalMs = 0.0;
+    double m_longest = 0.0;      // cycles while running, milliseconds after stop
     int mDepth = 0;             // nesting of open begins
     int mCalls = 0;
 };
 
 struct ProfilerEvent {
     const char* mName = nullptr; // a text that lives as long as the run (a literal)
-    uint64_t mCycles = 0;
-    uint8_t mBegin = 0;          // 1 begin, 0 end
+    uint64_t m_cycles = 0;
+    uint8_t m_begin = 0;          // 1 begin, 0 end
 };
 
 extern std::map<std::string, ProfilerRecord> gProfilerRegistry;

@@ -46,10 +46,10 @@ float NormalizeVector3(float* xyz)
 
 void StepDampedSpring(DampedSpring& spring, float dt)
 {
-    if (std::fabs(spring.mPosition - spring.mTarget) < spring.mRestDistance &&
-        std::fabs(spring.mVelocity) < spring.mRestSpeed) {
+    if (std::fabs(spring.mPosition - spring.mTarget) < spring.m_restDistance &&
+        std::fabs(spring.m_velocity) < spring.m_restSpeed) {
         spring.mPosition = spring.mTarget;
-        spring.mVelocity = 0.0f;
+        spring.m_velocity = 0.0f;
         return;
     }
 
@@ -63,13 +63,13 @@ void StepDampedSpring(DampedSpring& spring, float dt)
     float offset = spring.mPosition - spring.mTarget;
     do {
         const float step = std::min(kSubStep, dt - elapsed);
-        spring.mVelocity += (-spring.mStiffness * offset - spring.mDamping * spring.mVelocity) * step;
-        spring.mPosition += spring.mVelocity * step;
+        spring.m_velocity += (-spring.m_stiffness * offset - spring.m_damping * spring.m_velocity) * step;
+        spring.mPosition += spring.m_velocity * step;
         const float newOffset = spring.mPosition - spring.mTarget;
-        if (spring.mStopAtCrossing &&
+        if (spring.m_stopAtCrossing &&
             ((offset >= 0.0f && newOffset <= 0.0f) || (offset <= 0.0f && newOffset >= 0.0f))) {
             spring.mPosition = spring.mTarget;
-            spring.mVelocity = 0.0f;
+            spring.m_velocity = 0.0f;
             return;
         }
         elapsed += step;

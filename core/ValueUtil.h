@@ -28,16 +28,16 @@ float NormalizeVector3(float* xyz);
 // A spring pulled toward its target. Owners fill the fields in directly and may move the target at
 // any time; with damping 2 * sqrt(stiffness) it is critically damped.
 struct DampedSpring {
-    float mStiffness = 0.0f;
-    float mDamping = 0.0f;
+    float m_stiffness = 0.0f;
+    float m_damping = 0.0f;
     float mPosition = 0.0f;
     float mTarget = 0.0f;
-    float mVelocity = 0.0f;
-    // Closer than this and slower than mRestSpeed, the spring snaps to rest on its target.
-    float mRestDistance = 0.0f;
-    float mRestSpeed = 0.0f;
+    float m_velocity = 0.0f;
+    // Closer than this and slower than m_restSpeed, the spring snaps to rest on its target.
+    float m_restDistance = 0.0f;
+    float m_restSpeed = 0.0f;
     // When set, the spring stops on the target as soon as it reaches or passes it.
-    bool mStopAtCrossing = false;
+    bool m_stopAtCrossing = false;
 };
 
 // Advances the spring by dt seconds (at most 0.1 s per call) in explicit Euler sub-steps of at most

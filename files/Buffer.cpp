@@ -10,38 +10,38 @@ Buffer::~Buffer()
 void Buffer::Clear()
 {
     mData.clear();
-    mDataBitSize = 0;
-    mReadBitPos = 0;
-    mWriteBitPos = 0;
+    m_dataBitSize = 0;
+    m_readBitPos = 0;
+    m_writeBitPos = 0;
 }
 
 void Buffer::WriteByte(uint8_t value)
 {
-    const int r = mWriteBitPos % 8;
+    const int r = m_writeBitPos % 8;
     if (r == 0) {
         mData.push_back(value);
     } else {
-        mData[mWriteBitPos / 8] |= static_cast<uint8_t>(value << r);
+        mData[m_writeBitPos / 8] |= static_cast<uint8_t>(value << r);
         mData.push_back(static_cast<uint8_t>(value >> (8 - r)));
     }
-    mWriteBitPos += 8;
-    if (mWriteBitPos > mDataBitSize)
-        mDataBitSize = mWriteBitPos;
+    m_writeBitPos += 8;
+    if (m_writeBitPos > m_dataBitSize)
+        m_dataBitSize = m_writeBitPos;
 }
 
 void Buffer::WriteNumBits(int value, int count)
 {
     const uint32_t bits = static_cast<uint32_t>(value);
     for (int i = 0; i < count; ++i) {
-        if (mWriteBitPos % 8 == 0)
+        if (m_writeBitPos % 8 == 0)
             mData.push_back(0);
         // Bits above 31 of an int are zero.
         if (i < 32 && (bits >> i) & 1u)
-            mData[mWriteBitPos / 8] |= static_cast<uint8_t>(1u << (mWriteBitPos % 8));
-        ++mWriteBitPos;
+            mData[m_writeBitPos / 8] |= static_cast<uint8_t>(1u << (m_writeBitPos % 8));
+        ++m_writeBitPos;
     }
-    if (mWriteBitPos > mDataBitSize)
-        mDataBitSize = mWriteBitPos;
+    if (m_writeBitPos > m_dataBitSize)
+        m_dataBitSize = m_writeBitPos;
 }
 
 void Buffer::WriteLong(int value)
@@ -70,16 +70,16 @@ void Buffer::WriteBytes(const void* bytes, int count)
 uint8_t Buffer::ReadByte()
 {
     const size_t n = mData.size();
-    if (mReadBitPos < 0 || static_cast<size_t>((mReadBitPos + 7) / 8) >= n)
+    if (m_readBitPos < 0 || static_cast<size_t>((m_readBitPos + 7) / 8) >= n)
         return 0;
-    const int r = mReadBitPos % 8;
-    const size_t index = static_cast<size_t>(mReadBitPos / 8);
+    const int r = m_readBitPos % 8;
+    const size_t index = static_cast<size_t>(m_readBitPos / 8);
     uint8_t result;
     if (r == 0)
         result = mData[index];
     else
         result = static_cast<uint8_t>((mData[index] >> r) | (mData[index + 1] << (8 - r)));
-    mReadBitPos += 8;
+    m_readBitPos += 8;
     return result;
 }
 
@@ -89,12 +89,12 @@ int Buffer::ReadNumBits(int count, bool signExtend)
     uint32_t value = 0;
     uint32_t lastBit = 0;
     for (int i = 0; i < count; ++i) {
-        if (mReadBitPos < 0 || static_cast<size_t>(mReadBitPos / 8) >= n)
+        if (m_readBitPos < 0 || static_cast<size_t>(m_readBitPos / 8) >= n)
             break;
-        lastBit = (mData[mReadBitPos / 8] >> (mReadBitPos % 8)) & 1u;
+        lastBit = (mData[m_readBitPos / 8] >> (m_readBitPos % 8)) & 1u;
         if (lastBit && i < 32)
             value |= 1u << i;
-        ++mReadBitPos;
+        ++m_readBitPos;
     }
     if (signExtend && lastBit) {
         for (int i = count < 0 ? 0 : count; i < 32; ++i)

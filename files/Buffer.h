@@ -35,9 +35,9 @@ public:
     // The stream itself, for saving a recording and loading it back.
     std::vector<uint8_t> mData;
     // Highest write position reached, in bits.
-    int32_t mDataBitSize = 0;
-    int32_t mReadBitPos = 0;
-    int32_t mWriteBitPos = 0;
+    int32_t m_dataBitSize = 0;
+    int32_t m_readBitPos = 0;
+    int32_t m_writeBitPos = 0;
 };
 
 } // namespace Vyrn

@@ -131,7 +131,7 @@ bool XmlReader::Error(const std::string& text)
 
 bool XmlReader::AddAttribute(XmlElement& element, const std::string& name, const std::string& value)
 {
-    auto [it, inserted] = element.mAttributes.emplace(name, value);
+    auto [it, inserted] = element.m_attributes.emplace(name, value);
     if (!inserted)
         it->second = value;
     return inserted;
@@ -140,11 +140,11 @@ bool XmlReader::AddAttribute(XmlElement& element, const std::string& name, const
 bool XmlReader::NextElement(XmlElement& element)
 {
     for (;;) {
-        element.mType = XmlElement::TYPE_NONE;
+        element.m_type = XmlElement::TYPE_NONE;
         element.mSection = m_section;
-        element.mValue.clear();
-        element.mInstruction.clear();
-        element.mAttributes.clear();
+        element.m_value.clear();
+        element.m_instruction.clear();
+        element.m_attributes.clear();
 
         bool inQuotes = false;
         bool pendingBlank = false;
@@ -170,24 +170,24 @@ bool XmlReader::NextElement(XmlElement& element)
             } else if (!ReadChar(c)) {
                 if (m_undecodable)
                     Error("Illegal Character");
-                if (element.mType != XmlElement::TYPE_NONE)
+                if (element.m_type != XmlElement::TYPE_NONE)
                     Error("Unexpected End of File");
                 return false;
             }
             if (c == u'\n')
                 ++m_lineNum;
-            int32_t& type = element.mType;
+            int32_t& type = element.m_type;
 
             if (type == XmlElement::TYPE_COMMENT) {
-                element.mInstruction += Low8(c);
-                if (c == u'>' && EndsWith(element.mInstruction, "-->")) {
-                    element.mInstruction.resize(element.mInstruction.size() - 3);
+                element.m_instruction += Low8(c);
+                if (c == u'>' && EndsWith(element.m_instruction, "-->")) {
+                    element.m_instruction.resize(element.m_instruction.size() - 3);
                     complete = true;
                 }
                 continue;
             }
             if (type == XmlElement::TYPE_INSTRUCTION) {
-                std::string& target = (element.mInstruction.empty() && !IsBlank(c)) ? element.mValue : element.mInstruction;
+                std::string& target = (element.m_instruction.empty() && !IsBlank(c)) ? element.m_value : element.m_instruction;
                 target += Low8(c);
                 if (c == u'>' && EndsWith(target, "?>")) {
                     target.resize(target.size() - 2);
@@ -230,49 +230,49 @@ bool XmlReader::NextElement(XmlElement& element)
                             store();
                         }
                         if (!lastKey.empty()) {
-                            const auto it = element.mAttributes.find(lastKey);
-                            if (it != element.mAttributes.end() && EndsWith(it->second, "/")) {
+                            const auto it = element.m_attributes.find(lastKey);
+                            if (it != element.m_attributes.end() && EndsWith(it->second, "/")) {
                                 const std::string cut = it->second.substr(0, it->second.size() - 1);
                                 AddAttribute(element, lastKey, DecodeXmlEntities(cut));
                                 selfClosing = true;
                             }
-                        } else if (EndsWith(element.mValue, "/")) {
-                            element.mValue.pop_back();
+                        } else if (EndsWith(element.m_value, "/")) {
+                            element.m_value.pop_back();
                             selfClosing = true;
                         }
                     }
                     if (selfClosing) {
-                        const std::string closing = "</" + element.mValue + ">";
+                        const std::string closing = "</" + element.m_value + ">";
                         for (auto it = closing.rbegin(); it != closing.rend(); ++it)
                             m_putBack.push_back(static_cast<char16_t>(static_cast<unsigned char>(*it)));
                     }
                     if (!m_section.empty())
                         m_section += '/';
-                    m_section += element.mValue;
+                    m_section += element.m_value;
                     complete = true;
                 } else if (type == XmlElement::TYPE_END) {
                     if (m_section.empty())
                         return Error("Unexpected End");
                     const size_t slash = m_section.rfind('/');
                     const std::string last = slash == std::string::npos ? m_section : m_section.substr(slash + 1);
-                    if (last != element.mValue)
-                        return Error("End '" + element.mValue + "' Doesn't Match Start '" + last + "'");
+                    if (last != element.m_value)
+                        return Error("End '" + element.m_value + "' Doesn't Match Start '" + last + "'");
                     m_section.resize(slash == std::string::npos ? 0 : slash);
                     complete = true;
                 } else {
                     return Error("Unexpected '>'");
                 }
                 continue;
-            } else if (c == u'/' && type == XmlElement::TYPE_START && element.mValue.empty()) {
+            } else if (c == u'/' && type == XmlElement::TYPE_START && element.m_value.empty()) {
                 type = XmlElement::TYPE_END;
                 continue;
-            } else if (c == u'?' && type == XmlElement::TYPE_START && element.mValue.empty()) {
+            } else if (c == u'?' && type == XmlElement::TYPE_START && element.m_value.empty()) {
                 type = XmlElement::TYPE_INSTRUCTION;
                 continue;
             } else if (IsBlank(c)) {
-                if (!element.mValue.empty())
+                if (!element.m_value.empty())
                     pendingBlank = true;
-                if (type == XmlElement::TYPE_START && element.mValue == "!--")
+                if (type == XmlElement::TYPE_START && element.m_value == "!--")
                     type = XmlElement::TYPE_COMMENT;
                 continue;
             } else if (c <= 32) {
@@ -288,10 +288,10 @@ bool XmlReader::NextElement(XmlElement& element)
                 type = XmlElement::TYPE_TEXT;
             if (type == XmlElement::TYPE_TEXT || type == XmlElement::TYPE_END) {
                 if (pendingBlank) {
-                    element.mValue += ' ';
+                    element.m_value += ' ';
                     pendingBlank = false;
                 }
-                element.mValue += Low8(c);
+                element.m_value += Low8(c);
                 continue;
             }
             // In a start tag.
@@ -306,7 +306,7 @@ bool XmlReader::NextElement(XmlElement& element)
                 }
             }
             if (!nameComplete)
-                element.mValue += Low8(c);
+                element.m_value += Low8(c);
             else if (c == u'=' ) {
                 equalsSeen = true;
                 quotedValue = false;
@@ -318,8 +318,8 @@ bool XmlReader::NextElement(XmlElement& element)
 
         if (!key.empty())
             store();
-        element.mValue = DecodeXmlEntities(element.mValue);
-        if (element.mType == XmlElement::TYPE_COMMENT && !m_returnComments)
+        element.m_value = DecodeXmlEntities(element.m_value);
+        if (element.m_type == XmlElement::TYPE_COMMENT && !m_returnComments)
             continue;
         return true;
     }

@@ -19,15 +19,15 @@ struct XmlElement {
         TYPE_COMMENT = 5,
     };
 
-    int32_t mType = TYPE_NONE;
+    int32_t m_type = TYPE_NONE;
     // The "/"-separated names of the start tags open when the element began (an end tag's includes
     // the element it closes).
     std::string mSection;
     // Tag name, text, instruction name, or "!--" for a comment.
-    std::string mValue;
+    std::string m_value;
     // The text of an instruction after its name, or of a comment.
-    std::string mInstruction;
-    std::map<std::string, std::string> mAttributes;
+    std::string m_instruction;
+    std::map<std::string, std::string> m_attributes;
 };
 
 class XmlReader {

@@ -346,8 +346,8 @@ void GameApp::RedrawScreen(const Vyrn::Rect* dirty)
     hxWidget* loading = gLayoutManager ? gLayoutManager->FindWidget("LOADING_TEXT") : nullptr;
     if (loading && !gLayoutManager->m_bEditorMode && screen && loading->GetWidget()) {
         Vyrn::Graphics g(screen);
-        g.mTransX += static_cast<float>(loading->GetIntByName("Left") + (m_iWidth - m_iDesignWidth) / 2);
-        g.mTransY += static_cast<float>(loading->GetIntByName("Top"));
+        g.m_transX += static_cast<float>(loading->GetIntByName("Left") + (m_iWidth - m_iDesignWidth) / 2);
+        g.m_transY += static_cast<float>(loading->GetIntByName("Top"));
         loading->GetWidget()->Draw(&g);
     }
     VyrnAppBase::RedrawScreen(dirty);

@@ -66,11 +66,11 @@ const char* const TInventory::kCallbackNames[12] = {
 
 TInventory::TInventory()
 {
-    m_ScrollSpring.mStiffness = 3.0f;
-    m_ScrollSpring.mDamping = 2.0f * std::sqrt(3.0f);
-    m_ScrollSpring.mRestDistance = 0.001f;
-    m_ScrollSpring.mRestSpeed = 1e10f;
-    m_ScrollSpring.mStopAtCrossing = true;
+    m_ScrollSpring.m_stiffness = 3.0f;
+    m_ScrollSpring.m_damping = 2.0f * std::sqrt(3.0f);
+    m_ScrollSpring.m_restDistance = 0.001f;
+    m_ScrollSpring.m_restSpeed = 1e10f;
+    m_ScrollSpring.m_stopAtCrossing = true;
     using F = ThxFunctor<TInventory>;
     const F::MemberFn handlers[12] = {
         &TInventory::OnItemClicked, &TInventory::OnItemEnter,  &TInventory::OnItemLeave,

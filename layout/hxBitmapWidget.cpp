@@ -544,19 +544,19 @@ void hxBitmapWidget::DrawContent(Vyrn::Graphics* g)
     g->PushState();
     const Vyrn::Color& c = m_clrColor;
     const Vyrn::Color& a = m_clrAnimColor;
-    const Vyrn::Color tint(c.mRed * a.mRed / 255, c.mGreen * a.mGreen / 255, c.mBlue * a.mBlue / 255,
-                           c.mAlpha * a.mAlpha / 255);
+    const Vyrn::Color tint(c.m_red * a.m_red / 255, c.m_green * a.m_green / 255, c.m_blue * a.m_blue / 255,
+                           c.m_alpha * a.m_alpha / 255);
     g->mColor = tint;
-    g->mColorizeImages = !(tint == Vyrn::gColorWhite) || m_iFrameBlendMode != 0;
+    g->m_colorizeImages = !(tint == Vyrn::gColorWhite) || m_iFrameBlendMode != 0;
     if (m_bNoClipping)
-        g->mClipRect = Vyrn::Rect(-10000, -10000, 20000, 20000);
+        g->m_clipRect = Vyrn::Rect(-10000, -10000, 20000, 20000);
     ClipToLayer(g);
 
     const int frame = static_cast<int>(m_fTileFrameIndex);
     const bool hover = m_bMouseOver && !m_szHoverImage.empty();
     Vyrn::Image* image =
         gResourceCache ? gResourceCache->GetImage(hover ? GetHoverImageName() : GetImageName(), frame) : nullptr;
-    g->mDrawMode = m_bAdditive ? Vyrn::DRAWMODE_ADDITIVE : Vyrn::DRAWMODE_NORMAL;
+    g->m_drawMode = m_bAdditive ? Vyrn::DRAWMODE_ADDITIVE : Vyrn::DRAWMODE_NORMAL;
     if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0) {
         g->FillRect(0, 0, m_iWidth, m_iHeight);
         g->PopState();
@@ -616,7 +616,7 @@ void hxBitmapWidget::DrawContent(Vyrn::Graphics* g)
         if (frameWidth > 0) {
             const float ease = FrameEase(m_iFrameBlendMode, fraction);
             if (FadesCurrentFrame(m_iFrameBlendMode))
-                g->mColor.mAlpha = ClampChannel(static_cast<int>((1.0f - ease) * static_cast<float>(tint.mAlpha)));
+                g->mColor.m_alpha = ClampChannel(static_cast<int>((1.0f - ease) * static_cast<float>(tint.m_alpha)));
             float sx = width / static_cast<float>(imageWidth);
             float sy = height / static_cast<float>(imageHeight);
             if (m_iTileFrameCount > 1) {
@@ -629,17 +629,17 @@ void hxBitmapWidget::DrawContent(Vyrn::Graphics* g)
             const float degrees = m_fRotation - (m_iTileFrameCount < -1 ? 90.0f : 0.0f);
             draw(frameRect(current), k * sx, k * sy, degrees);
             if (m_iFrameBlendMode != 0) {
-                g->mColor = Vyrn::Color(tint.mRed, tint.mGreen, tint.mBlue,
-                                        ClampChannel(static_cast<int>(static_cast<float>(tint.mAlpha) * ease)));
+                g->mColor = Vyrn::Color(tint.m_red, tint.m_green, tint.m_blue,
+                                        ClampChannel(static_cast<int>(static_cast<float>(tint.m_alpha) * ease)));
                 draw(frameRect(next), k * sx, k * sy, degrees);
             }
         }
     }
-    g->mDrawMode = Vyrn::DRAWMODE_NORMAL;
+    g->m_drawMode = Vyrn::DRAWMODE_NORMAL;
 
     if (hxIsEditorMode()) {
         if (shownFrame >= 0 && gResourceCache) {
-            g->mFont = gResourceCache->GetFont(kEditorFont);
+            g->m_font = gResourceCache->GetFont(kEditorFont);
             g->mColor = Vyrn::Color(255, 255, 255, 255);
             WriteColoredString(g, std::to_string(shownFrame), 3, 12, 100, -1);
         }
@@ -658,9 +658,9 @@ void hxBitmapWidget::DrawContent(Vyrn::Graphics* g)
 
 bool hxBitmapWidget::ClampTriangleToClip(const Vyrn::Graphics* g, const Vyrn::TexturedVertex triangle[3]) const
 {
-    const Vyrn::Rect& clip = g->mClipRect;
-    const float left = static_cast<float>(clip.mX) - g->mTransX;
-    const float top = static_cast<float>(clip.mY) - g->mTransY;
+    const Vyrn::Rect& clip = g->m_clipRect;
+    const float left = static_cast<float>(clip.mX) - g->m_transX;
+    const float top = static_cast<float>(clip.mY) - g->m_transY;
     const float right = left + static_cast<float>(clip.mWidth);
     const float bottom = top + static_cast<float>(clip.mHeight);
     auto all = [&](auto outside) {
@@ -705,14 +705,14 @@ void hxBitmapWidget::DrawDistortedImage(Vyrn::Graphics* g, const hxFloatPoint co
         return v;
     };
 
-    const Vyrn::Color color = g->mColorizeImages ? g->mColor : Vyrn::gColorWhite;
+    const Vyrn::Color color = g->m_colorizeImages ? g->mColor : Vyrn::gColorWhite;
     std::vector<Vyrn::TexturedVertex> batch;
     batch.reserve(3 * kTrianglesPerBatch);
     auto flush = [&] {
         if (!batch.empty())
-            g->mDestImage->DrawTexturedTriangles(image, batch.data(), static_cast<int32_t>(batch.size() / 3),
-                                                 g->mClipRect, color, g->mDrawMode, g->mTransX, g->mTransY,
-                                                 g->mBilinear);
+            g->m_destImage->DrawTexturedTriangles(image, batch.data(), static_cast<int32_t>(batch.size() / 3),
+                                                 g->m_clipRect, color, g->m_drawMode, g->m_transX, g->m_transY,
+                                                 g->m_bilinear);
         batch.clear();
     };
     auto queue = [&](const Vyrn::TexturedVertex& a, const Vyrn::TexturedVertex& b, const Vyrn::TexturedVertex& c) {

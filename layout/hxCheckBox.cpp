@@ -46,7 +46,7 @@ void hxCheckBox::Draw(Vyrn::Graphics* g)
     if (!g)
         return;
     g->mColor = m_clrColor;
-    g->mColorizeImages = m_clrColor != Vyrn::gColorWhite;
+    g->m_colorizeImages = m_clrColor != Vyrn::gColorWhite;
     Vyrn::Checkbox::Draw(g);
 }
 

@@ -81,7 +81,7 @@ void hxEditWidget::SetValue(int index, const std::string& text, int flags)
         SetColor(kColorText, c);
         // A selection shows as a block in the text colour with the text inverted.
         SetColor(kColorSelection, c);
-        SetColor(kColorSelectedText, Vyrn::Color(255 - c.mRed, 255 - c.mGreen, 255 - c.mBlue, c.mAlpha));
+        SetColor(kColorSelectedText, Vyrn::Color(255 - c.m_red, 255 - c.m_green, 255 - c.m_blue, c.m_alpha));
         break;
     }
     case kFontName:

@@ -404,10 +404,10 @@ void hxParticleSource::DrawParticles(Vyrn::Graphics* g, Vyrn::Image* image, floa
     const float gy = std::cos(gravityAngle) * m_fGravity;
     Vyrn::Color ramp[4];
     for (int i = 0; i < 4; ++i) {
-        ramp[i].mRed = m_clrRamp[i].mRed * m_clrAnimColor.mRed / 255;
-        ramp[i].mGreen = m_clrRamp[i].mGreen * m_clrAnimColor.mGreen / 255;
-        ramp[i].mBlue = m_clrRamp[i].mBlue * m_clrAnimColor.mBlue / 255;
-        ramp[i].mAlpha = m_clrRamp[i].mAlpha * m_clrAnimColor.mAlpha / 255;
+        ramp[i].m_red = m_clrRamp[i].m_red * m_clrAnimColor.m_red / 255;
+        ramp[i].m_green = m_clrRamp[i].m_green * m_clrAnimColor.m_green / 255;
+        ramp[i].m_blue = m_clrRamp[i].m_blue * m_clrAnimColor.m_blue / 255;
+        ramp[i].m_alpha = m_clrRamp[i].m_alpha * m_clrAnimColor.m_alpha / 255;
     }
     const float imageWidth = static_cast<float>(image->mWidth);
     const float shift = static_cast<float>(-kPinnedLeft);
@@ -433,13 +433,13 @@ void hxParticleSource::DrawParticles(Vyrn::Graphics* g, Vyrn::Image* image, floa
             const int i = static_cast<int>(std::floor(u));
             const float f = u - static_cast<float>(i);
             auto mix = [&](int32_t a, int32_t b) { return static_cast<float>(a) * (1.0f - f) + static_cast<float>(b) * f; };
-            color.mRed = static_cast<int32_t>(mix(ramp[i].mRed, ramp[i + 1].mRed));
-            color.mGreen = static_cast<int32_t>(mix(ramp[i].mGreen, ramp[i + 1].mGreen));
-            color.mBlue = static_cast<int32_t>(mix(ramp[i].mBlue, ramp[i + 1].mBlue));
-            color.mAlpha = static_cast<int32_t>(mix(ramp[i].mAlpha, ramp[i + 1].mAlpha) * (1.0f - m_fOpaque));
+            color.m_red = static_cast<int32_t>(mix(ramp[i].m_red, ramp[i + 1].m_red));
+            color.m_green = static_cast<int32_t>(mix(ramp[i].m_green, ramp[i + 1].m_green));
+            color.m_blue = static_cast<int32_t>(mix(ramp[i].m_blue, ramp[i + 1].m_blue));
+            color.m_alpha = static_cast<int32_t>(mix(ramp[i].m_alpha, ramp[i + 1].m_alpha) * (1.0f - m_fOpaque));
         }
         g->mColor = color;
-        g->mColorizeImages = color != Vyrn::gColorWhite;
+        g->m_colorizeImages = color != Vyrn::gColorWhite;
 
         const float s = std::min(life, 1.0f);
         int size = 0;
@@ -491,7 +491,7 @@ void hxParticleSource::DrawContent(Vyrn::Graphics* g)
     Vyrn::Image* image = hxCachedImage(m_strImage);
     if (!image || image->mWidth <= 0)
         return;
-    g->mDrawMode = m_bAdditive ? Vyrn::DRAWMODE_ADDITIVE : Vyrn::DRAWMODE_NORMAL;
+    g->m_drawMode = m_bAdditive ? Vyrn::DRAWMODE_ADDITIVE : Vyrn::DRAWMODE_NORMAL;
     DrawParticles(g, image, now);
 
     if (hxIsEditorMode()) {

@@ -70,7 +70,7 @@ void LoadImageWithHitMask(const std::string& name, std::shared_ptr<Vyrn::Image>&
 hxFilePicture::hxFilePicture()
 {
     // The cache's pictures are drawn through their textures: the file keeps their pixels meanwhile.
-    mPurgeBits = true;
+    m_purgeBits = true;
 }
 
 std::shared_ptr<hxFilePicture> hxFilePicture::Load(const std::string& name, std::unique_ptr<HitMask>* mask)
@@ -79,14 +79,14 @@ std::shared_ptr<hxFilePicture> hxFilePicture::Load(const std::string& name, std:
     if (!loaded)
         return nullptr;
     auto picture = std::make_shared<hxFilePicture>();
-    picture->mFilePath = name;
+    picture->m_filePath = name;
     if (mask) {
         *mask = std::make_unique<HitMask>();
         (*mask)->BuildFromImage(*loaded);
     }
     // The decoded pixels become the picture's own: a full-screen picture is not held twice.
     picture->TakeBits(std::move(loaded->mBits), loaded->GetWidth(), loaded->GetHeight(), true);
-    picture->m_iFileCount = picture->mBitsChangedCount;
+    picture->m_iFileCount = picture->m_bitsChangedCount;
     return picture;
 }
 
@@ -95,13 +95,13 @@ void hxFilePicture::TakeFrom(hxFilePicture& other)
     const bool asFile = other.IsAsFile();
     SetBits(other.GetBits(), other.GetWidth(), other.GetHeight(), true);
     if (asFile)
-        m_iFileCount = mBitsChangedCount;
+        m_iFileCount = m_bitsChangedCount;
 }
 
 uint32_t* hxFilePicture::GetBits()
 {
-    if (!mBits && !mColorIndices && IsAsFile() && !mFilePath.empty()) {
-        std::unique_ptr<ImageLib::Image> loaded(ImageLib::LoadImageFile(mFilePath, true));
+    if (!mBits && !m_colorIndices && IsAsFile() && !m_filePath.empty()) {
+        std::unique_ptr<ImageLib::Image> loaded(ImageLib::LoadImageFile(m_filePath, true));
         // A file changed or gone meanwhile falls back on the image's other copies.
         if (loaded && loaded->GetWidth() == mWidth && loaded->GetHeight() == mHeight && loaded->mBits) {
             mBits = std::move(loaded->mBits);
@@ -118,7 +118,7 @@ void hxFilePicture::PurgeBits()
     // be as large, and changed pixels could not come back exactly.
     Vyrn::ImageDisplayServices* display = mApp ? mApp->GetImageDisplay() : nullptr;
     if (!display || !display->m_bIs3D || !IsAsFile()) {
-        mPurgeBits = true;
+        m_purgeBits = true;
         return;
     }
     MemoryImage::PurgeBits();
@@ -127,9 +127,9 @@ void hxFilePicture::PurgeBits()
 void hxFilePicture::DeleteNativeData()
 {
     // The file keeps the pixels: nothing is read back before the display's copies go.
-    if (!mBits && !mColorIndices && IsAsFile()) {
-        mNativeAlphaData.reset();
-        mRLAdditiveData.reset();
+    if (!mBits && !m_colorIndices && IsAsFile()) {
+        m_nativeAlphaData.reset();
+        m_rLAdditiveData.reset();
         return;
     }
     MemoryImage::DeleteNativeData();
@@ -313,7 +313,7 @@ void hxResourceCache::LoadVideoEntry(const std::string& name, hxCacheEntry* entr
 
         // An opaque white picture until a frame is drawn into it.
         auto image = std::make_shared<Vyrn::MemoryImage>();
-        image->mFilePath = name;
+        image->m_filePath = name;
         image->ForceAlphaFlags(false, false);
         const std::vector<uint32_t> white(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFFFFFFFFu);
         image->SetBits(white.data(), width, height, true);

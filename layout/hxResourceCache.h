@@ -47,7 +47,7 @@ public:
     // Takes the pixels of another load of the same file, size and all (a live reload).
     void TakeFrom(hxFilePicture& other);
     // The pixels in memory are those of the file (or would be, read again).
-    bool IsAsFile() const { return m_iFileCount == mBitsChangedCount; }
+    bool IsAsFile() const { return m_iFileCount == m_bitsChangedCount; }
 
     uint32_t* GetBits() override;
     void PurgeBits() override;

@@ -209,7 +209,7 @@ void hxRope::DrawContent(Vyrn::Graphics* g)
     ClipToLayer(g);
     Step();
     Vyrn::Image* image = hxCachedImage(m_strImage);
-    g->mDrawMode = Vyrn::DRAWMODE_NORMAL;
+    g->m_drawMode = Vyrn::DRAWMODE_NORMAL;
     const bool editor = hxIsEditorMode();
     if (editor && !m_vPoints.empty()) {
         g->mColor = Vyrn::Color(255, 0, 0, 255);
@@ -217,10 +217,10 @@ void hxRope::DrawContent(Vyrn::Graphics* g)
         g->mColor = Vyrn::Color(0, 255, 0, 255);
         DrawCross(g, static_cast<float>(m_iTargetX), static_cast<float>(m_iTargetY));
     }
-    const Vyrn::Color color(m_clrRope.mRed * m_clrAnimColor.mRed / 255, m_clrRope.mGreen * m_clrAnimColor.mGreen / 255,
-                            m_clrRope.mBlue * m_clrAnimColor.mBlue / 255, m_clrRope.mAlpha * m_clrAnimColor.mAlpha / 255);
+    const Vyrn::Color color(m_clrRope.m_red * m_clrAnimColor.m_red / 255, m_clrRope.m_green * m_clrAnimColor.m_green / 255,
+                            m_clrRope.m_blue * m_clrAnimColor.m_blue / 255, m_clrRope.m_alpha * m_clrAnimColor.m_alpha / 255);
     g->mColor = color;
-    g->mColorizeImages = color != Vyrn::gColorWhite;
+    g->m_colorizeImages = color != Vyrn::gColorWhite;
     const float shift = static_cast<float>(-kPinnedLeft);
     for (size_t i = 0; i + 1 < m_vPoints.size(); ++i) {
         const hxRopePoint& a = m_vPoints[i];

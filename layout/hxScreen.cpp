@@ -60,9 +60,9 @@ void hxScreen::DrawContent(Vyrn::Graphics* g)
     if (!g)
         return;
     g->mColor = m_clrBackground;
-    g->mDrawMode = Vyrn::DRAWMODE_NORMAL;
+    g->m_drawMode = Vyrn::DRAWMODE_NORMAL;
     g->FillRect(0, 0, m_iWidth, m_iHeight);
-    if (m_clrOverlay.mAlpha != 0)
+    if (m_clrOverlay.m_alpha != 0)
         QueueOverlay(HX_SCREEN_OVERLAY_PRIORITY);
 }
 
@@ -71,7 +71,7 @@ void hxScreen::DrawEditorOverlay(Vyrn::Graphics* g)
     if (!g)
         return;
     g->mColor = m_clrOverlay;
-    g->mDrawMode = Vyrn::DRAWMODE_NORMAL;
+    g->m_drawMode = Vyrn::DRAWMODE_NORMAL;
     g->FillRect(0, 0, m_iWidth, m_iHeight);
 }
 

@@ -60,14 +60,14 @@ size_t FindLineEnd(const std::string& text, size_t from) { return text.find("\\n
 
 hxTextLabel::hxTextLabel(const hxWidgetCreateInfo* info) : hxWidgetEx<Vyrn::Widget>(info, kTextLabelProperties)
 {
-    m_Spring.mStiffness = kSpringStiffness;
-    m_Spring.mDamping = 2.0f * std::sqrt(kSpringStiffness);
+    m_Spring.m_stiffness = kSpringStiffness;
+    m_Spring.m_damping = 2.0f * std::sqrt(kSpringStiffness);
     m_Spring.mPosition = 1.0f;
     m_Spring.mTarget = 1.0f;
-    m_Spring.mVelocity = 0.0f;
-    m_Spring.mRestDistance = 0.001f;
-    m_Spring.mRestSpeed = 10000000000.0f;
-    m_Spring.mStopAtCrossing = true;
+    m_Spring.m_velocity = 0.0f;
+    m_Spring.m_restDistance = 0.001f;
+    m_Spring.m_restSpeed = 10000000000.0f;
+    m_Spring.m_stopAtCrossing = true;
     m_fX = 0.0f;
     m_fY = 0.0f;
     m_iWidth = 100;
@@ -237,10 +237,10 @@ void hxTextLabel::DrawTextPart(Vyrn::Graphics* g, const std::string& row, int y,
         const int at = charsLeft + i;
         if (at < 0 || at >= static_cast<int>(row.size()))
             break;
-        g->mColor = Vyrn::Color(m_clrText.mRed, m_clrText.mGreen, m_clrText.mBlue,
-                                m_clrText.mAlpha * (kTailLength - i) / (kTailLength + 1));
+        g->mColor = Vyrn::Color(m_clrText.m_red, m_clrText.m_green, m_clrText.m_blue,
+                                m_clrText.m_alpha * (kTailLength - i) / (kTailLength + 1));
         m_strTail.assign(row, 0, static_cast<size_t>(at));
-        const int tailX = hxClampedSum(hxTruncToInt(m_fDrawOffsetX), g->mFont ? g->mFont->StringWidth(m_strTail) : 0);
+        const int tailX = hxClampedSum(hxTruncToInt(m_fDrawOffsetX), g->m_font ? g->m_font->StringWidth(m_strTail) : 0);
         WriteColoredString(g, row, tailX, baseline, m_iWidth, m_iJustification, true, at, 1);
     }
 }
@@ -277,7 +277,7 @@ void hxTextLabel::DrawContent(Vyrn::Graphics* g)
         return;
     m_Spring.mTarget = m_bMouseOver && m_bScaleOnMouseOver ? kHoverScale : 1.0f;
     font->SetScale(static_cast<double>(m_Spring.mPosition * m_fFontScale));
-    g->mFont = font;
+    g->m_font = font;
     font->Prepare();
 
     const int textLength = static_cast<int>(m_strText.size());
@@ -317,7 +317,7 @@ void hxTextLabel::DrawContent(Vyrn::Graphics* g)
 
     if (m_bBorder) {
         g->mColor = Vyrn::Color(0, 0, 0, 255);
-        g->mColorizeImages = true;
+        g->m_colorizeImages = true;
         m_fDrawOffsetX += 1.0f;
         drawLines(hxTruncToInt(ascent + offset + 1.0f));
         m_fDrawOffsetX -= 1.0f;
@@ -326,7 +326,7 @@ void hxTextLabel::DrawContent(Vyrn::Graphics* g)
     const Vyrn::Color color =
         m_bMouseOver && m_clrMouseOver != kNoMouseOverColor ? m_clrMouseOver : m_clrText;
     g->mColor = color;
-    g->mColorizeImages = color != kWhite;
+    g->m_colorizeImages = color != kWhite;
     drawLines(hxTruncToInt(ascent + offset));
 
     if (m_bStrikeOut) {
@@ -334,7 +334,7 @@ void hxTextLabel::DrawContent(Vyrn::Graphics* g)
                                              : font->StringWidth(m_strText);
         const int y = hxClampedSum(hxTruncToInt(ascent * (1.0f - m_fFontScale * 0.3f)), m_iFitOffsetY);
         const int x = m_iJustification == 0 ? hxTruncToInt((static_cast<double>(m_iWidth) - w) / 2) : 0;
-        if (g->mColor.mAlpha != 0)
+        if (g->mColor.m_alpha != 0)
             g->FillRect(x, y, w, 2);
     }
 }

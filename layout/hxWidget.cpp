@@ -424,8 +424,8 @@ std::string hxWidget::FormatInt(int value)
 
 std::string hxWidget::FormatColor(const Vyrn::Color& c)
 {
-    const uint32_t packed = (static_cast<uint32_t>(c.mAlpha & 0xFF) << 24) | (static_cast<uint32_t>(c.mRed & 0xFF) << 16) |
-                            (static_cast<uint32_t>(c.mGreen & 0xFF) << 8) | static_cast<uint32_t>(c.mBlue & 0xFF);
+    const uint32_t packed = (static_cast<uint32_t>(c.m_alpha & 0xFF) << 24) | (static_cast<uint32_t>(c.m_red & 0xFF) << 16) |
+                            (static_cast<uint32_t>(c.m_green & 0xFF) << 8) | static_cast<uint32_t>(c.m_blue & 0xFF);
     return FormatString("0x%08x", packed);
 }
 

@@ -163,9 +163,9 @@ private:
         std::vector<AnimationPathPoint> path;
         gAnimationHooks->GetEditWidgetPath(m_szName, path);
         g->PushState();
-        g->mClipRect = Vyrn::Rect(0, 0, g->mDestImage->mWidth, g->mDestImage->mHeight);
-        g->mTransX -= T::m_fX;
-        g->mTransY -= T::m_fY;
+        g->m_clipRect = Vyrn::Rect(0, 0, g->m_destImage->mWidth, g->m_destImage->mHeight);
+        g->m_transX -= T::m_fX;
+        g->m_transY -= T::m_fY;
         g->mColor = Vyrn::Color(255, 255, 255, 255);
         for (size_t i = 1; i < path.size(); ++i)
             g->DrawLine(path[i - 1].x, path[i - 1].y, path[i].x, path[i].y);

@@ -736,10 +736,10 @@ HRESULT DirectDrawSurface::GetDC(TextSurface* dc)
     dc->mWidth = static_cast<int32_t>(m_memory->width);
     dc->mHeight = static_cast<int32_t>(m_memory->height);
     dc->mPitch = m_memory->pitch;
-    dc->mBytesPerPixel = static_cast<int32_t>(bytes);
-    dc->mRedMask = m_memory->format.dwRBitMask;
-    dc->mGreenMask = m_memory->format.dwGBitMask;
-    dc->mBlueMask = m_memory->format.dwBBitMask;
+    dc->m_bytesPerPixel = static_cast<int32_t>(bytes);
+    dc->m_redMask = m_memory->format.dwRBitMask;
+    dc->m_greenMask = m_memory->format.dwGBitMask;
+    dc->m_blueMask = m_memory->format.dwBBitMask;
     Wrote(nullptr);
     m_locked = true;
     m_lockWrites = true;

@@ -53,11 +53,11 @@ bool EnsureLibrary()
 }
 
 struct FaceChoice {
-    std::string mFile;
+    std::string m_file;
     int mIndex = 0;
-    std::string mFamily;
-    int mWeight = FC_WEIGHT_REGULAR;
-    int mSlant = FC_SLANT_ROMAN;
+    std::string m_family;
+    int m_weight = FC_WEIGHT_REGULAR;
+    int m_slant = FC_SLANT_ROMAN;
 };
 
 bool MatchFace(const std::string& familyUtf8, int32_t weight, bool italic, FaceChoice& out)
@@ -83,12 +83,12 @@ bool MatchFace(const std::string& familyUtf8, int32_t weight, bool italic, FaceC
     FcChar8* family = nullptr;
     bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
     if (found) {
-        out.mFile = reinterpret_cast<const char*>(file);
+        out.m_file = reinterpret_cast<const char*>(file);
         if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family)
-            out.mFamily = reinterpret_cast<const char*>(family);
+            out.m_family = reinterpret_cast<const char*>(family);
         FcPatternGetInteger(match, FC_INDEX, 0, &out.mIndex);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &out.mWeight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &out.mSlant);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &out.m_weight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &out.m_slant);
     }
     FcPatternDestroy(match);
     return found;
@@ -104,27 +104,27 @@ int32_t ScaleRound(int64_t value, int64_t num, int64_t den)
 }
 
 struct Glyph {
-    int32_t mAdvance = 0;
+    int32_t m_advance = 0;
     int32_t mLeft = 0; // from the pen to the bitmap's first column
     int32_t mTop = 0;  // from the baseline up to the bitmap's first row
     int32_t mWidth = 0;
     int32_t mRows = 0;
-    std::vector<uint8_t> mCoverage;
+    std::vector<uint8_t> m_coverage;
 };
 
 // One colour channel of a pixel block: where its bits sit and how many there are.
 struct Channel {
-    uint32_t mMask = 0;
-    int mShift = 0;
+    uint32_t m_mask = 0;
+    int m_shift = 0;
     int mBits = 0;
 
-    explicit Channel(uint32_t mask) : mMask(mask)
+    explicit Channel(uint32_t mask) : m_mask(mask)
     {
         if (!mask)
             return;
-        while (!((mask >> mShift) & 1))
-            ++mShift;
-        while (mShift + mBits < 32 && ((mask >> (mShift + mBits)) & 1))
+        while (!((mask >> m_shift) & 1))
+            ++m_shift;
+        while (m_shift + mBits < 32 && ((mask >> (m_shift + mBits)) & 1))
             ++mBits;
         mBits = std::min(mBits, 8);
     }
@@ -132,7 +132,7 @@ struct Channel {
     {
         if (!mBits)
             return 0;
-        const uint32_t v = (pixel & mMask) >> mShift;
+        const uint32_t v = (pixel & m_mask) >> m_shift;
         if (mBits >= 8)
             return v & 0xFF;
         // Repeat the top bits into the low ones so that a full channel reads as 255.
@@ -142,7 +142,7 @@ struct Channel {
     {
         if (!mBits)
             return 0;
-        return ((value8 >> (8 - mBits)) << mShift) & mMask;
+        return ((value8 >> (8 - mBits)) << m_shift) & m_mask;
     }
 };
 
@@ -185,17 +185,17 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c)
 }
 
 struct SystemFont::Impl {
-    LogFont mLogFont;
-    TextMetrics mMetrics;
-    uint32_t mCodePage = CP_1252;
+    LogFont m_logFont;
+    TextMetrics m_metrics;
+    uint32_t m_codePage = CP_1252;
     FT_Face mFace = nullptr;
-    FaceChoice mChoice;
-    bool mSynthBold = false;
-    bool mSynthItalic = false;
-    int32_t mUnderlinePos = 0; // below the baseline, pixels
-    int32_t mUnderlineThickness = 1;
-    int32_t mStrikeOutPos = 0; // above the baseline, pixels
-    mutable std::unordered_map<char32_t, Glyph> mGlyphs;
+    FaceChoice m_choice;
+    bool m_synthBold = false;
+    bool m_synthItalic = false;
+    int32_t m_underlinePos = 0; // below the baseline, pixels
+    int32_t m_underlineThickness = 1;
+    int32_t m_strikeOutPos = 0; // above the baseline, pixels
+    mutable std::unordered_map<char32_t, Glyph> m_glyphs;
 
     ~Impl()
     {
@@ -207,53 +207,53 @@ struct SystemFont::Impl {
 
     const Glyph& GetGlyph(char32_t c) const
     {
-        auto it = mGlyphs.find(c);
-        if (it != mGlyphs.end())
+        auto it = m_glyphs.find(c);
+        if (it != m_glyphs.end())
             return it->second;
         Glyph glyph;
         const FT_UInt index = FT_Get_Char_Index(mFace, c);
         if (FT_Load_Glyph(mFace, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
             FT_GlyphSlot slot = mFace->glyph;
-            if (mSynthBold && slot->format == FT_GLYPH_FORMAT_OUTLINE)
+            if (m_synthBold && slot->format == FT_GLYPH_FORMAT_OUTLINE)
                 FT_GlyphSlot_Embolden(slot);
-            if (mSynthItalic && slot->format == FT_GLYPH_FORMAT_OUTLINE)
+            if (m_synthItalic && slot->format == FT_GLYPH_FORMAT_OUTLINE)
                 FT_GlyphSlot_Oblique(slot);
-            glyph.mAdvance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
+            glyph.m_advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
             if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
                 const FT_Bitmap& bitmap = slot->bitmap;
                 glyph.mLeft = slot->bitmap_left;
                 glyph.mTop = slot->bitmap_top;
                 glyph.mWidth = static_cast<int32_t>(bitmap.width);
                 glyph.mRows = static_cast<int32_t>(bitmap.rows);
-                glyph.mCoverage.resize(static_cast<size_t>(glyph.mWidth) * static_cast<size_t>(glyph.mRows));
+                glyph.m_coverage.resize(static_cast<size_t>(glyph.mWidth) * static_cast<size_t>(glyph.mRows));
                 for (int32_t row = 0; row < glyph.mRows; ++row) {
                     const unsigned char* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
                     std::copy(src, src + glyph.mWidth,
-                              glyph.mCoverage.begin() + static_cast<ptrdiff_t>(row) * glyph.mWidth);
+                              glyph.m_coverage.begin() + static_cast<ptrdiff_t>(row) * glyph.mWidth);
                 }
             }
         }
-        return mGlyphs.emplace(c, std::move(glyph)).first->second;
+        return m_glyphs.emplace(c, std::move(glyph)).first->second;
     }
 
     int32_t LineWidth(const std::u32string& text, size_t begin, size_t end) const
     {
         int64_t width = 0;
         for (size_t i = begin; i < end; ++i)
-            width += GetGlyph(text[i]).mAdvance;
+            width += GetGlyph(text[i]).m_advance;
         return static_cast<int32_t>(std::clamp<int64_t>(width, 0, std::numeric_limits<int32_t>::max()));
     }
 };
 
-SystemFont::SystemFont(std::unique_ptr<Impl> impl) : mImpl(std::move(impl)) {}
+SystemFont::SystemFont(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 SystemFont::~SystemFont() = default;
 
 std::unique_ptr<SystemFont> SystemFont::Create(const LogFont& logFont)
 {
     auto impl = std::make_unique<Impl>();
-    impl->mLogFont = logFont;
-    impl->mCodePage = CodePageForCharSet(logFont.lfCharSet);
+    impl->m_logFont = logFont;
+    impl->m_codePage = CodePageForCharSet(logFont.lfCharSet);
     const bool wantBold = logFont.lfWeight >= 600;
 
     std::lock_guard<std::mutex> lock(gFontLock);
@@ -261,26 +261,26 @@ std::unique_ptr<SystemFont> SystemFont::Create(const LogFont& logFont)
         return nullptr;
 
     // The face asked for as fontconfig resolves it, then DejaVu Sans through fontconfig, then its file.
-    const std::string family = ToUtf8(impl->mCodePage, logFont.lfFaceName);
+    const std::string family = ToUtf8(impl->m_codePage, logFont.lfFaceName);
     FaceChoice choice;
     FT_Face face = nullptr;
     if (MatchFace(family, logFont.lfWeight, logFont.lfItalic, choice) &&
-        FT_New_Face(gLibrary, choice.mFile.c_str(), choice.mIndex, &face) != 0)
+        FT_New_Face(gLibrary, choice.m_file.c_str(), choice.mIndex, &face) != 0)
         face = nullptr;
     if (!face && MatchFace(kFallbackFamily, logFont.lfWeight, logFont.lfItalic, choice) &&
-        FT_New_Face(gLibrary, choice.mFile.c_str(), choice.mIndex, &face) != 0)
+        FT_New_Face(gLibrary, choice.m_file.c_str(), choice.mIndex, &face) != 0)
         face = nullptr;
     if (!face) {
         choice = FaceChoice();
-        choice.mFile = kFallbackFile;
-        choice.mFamily = kFallbackFamily;
+        choice.m_file = kFallbackFile;
+        choice.m_family = kFallbackFamily;
         if (FT_New_Face(gLibrary, kFallbackFile, 0, &face) != 0)
             return nullptr;
     }
     impl->mFace = face;
-    impl->mChoice = choice;
-    impl->mSynthBold = wantBold && choice.mWeight < FC_WEIGHT_DEMIBOLD;
-    impl->mSynthItalic = logFont.lfItalic && choice.mSlant == FC_SLANT_ROMAN;
+    impl->m_choice = choice;
+    impl->m_synthBold = wantBold && choice.m_weight < FC_WEIGHT_DEMIBOLD;
+    impl->m_synthItalic = logFont.lfItalic && choice.m_slant == FC_SLANT_ROMAN;
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
 
     // Windows measures TrueType faces by their OS/2 Windows ascent and descent.
@@ -307,30 +307,30 @@ std::unique_ptr<SystemFont> SystemFont::Create(const LogFont& logFont)
     em = std::clamp(em, 1, 4096);
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
 
-    TextMetrics& m = impl->mMetrics;
+    TextMetrics& m = impl->m_metrics;
     m.tmAscent = ScaleRound(winAscent, em, unitsPerEm);
     m.tmDescent = ScaleRound(winDescent, em, unitsPerEm);
     m.tmHeight = m.tmAscent + m.tmDescent;
     m.tmInternalLeading = m.tmHeight - em;
     m.tmWeight = wantBold ? FW_BOLD : (logFont.lfWeight > 0 ? logFont.lfWeight : FW_NORMAL);
-    impl->mUnderlinePos = std::max(1, ScaleRound(-face->underline_position, em, unitsPerEm));
-    impl->mUnderlineThickness = std::max(1, ScaleRound(face->underline_thickness, em, unitsPerEm));
-    impl->mStrikeOutPos = std::max(1, m.tmAscent * 3 / 10);
-    m.tmAveCharWidth = impl->GetGlyph(U'x').mAdvance;
+    impl->m_underlinePos = std::max(1, ScaleRound(-face->underline_position, em, unitsPerEm));
+    impl->m_underlineThickness = std::max(1, ScaleRound(face->underline_thickness, em, unitsPerEm));
+    impl->m_strikeOutPos = std::max(1, m.tmAscent * 3 / 10);
+    m.tmAveCharWidth = impl->GetGlyph(U'x').m_advance;
 
     return std::unique_ptr<SystemFont>(new SystemFont(std::move(impl)));
 }
 
-const LogFont& SystemFont::GetLogFont() const { return mImpl->mLogFont; }
-const TextMetrics& SystemFont::GetTextMetrics() const { return mImpl->mMetrics; }
-std::string SystemFont::GetFamilyName() const { return mImpl->mChoice.mFamily; }
-std::string SystemFont::GetFilePath() const { return mImpl->mChoice.mFile; }
+const LogFont& SystemFont::GetLogFont() const { return m_impl->m_logFont; }
+const TextMetrics& SystemFont::GetTextMetrics() const { return m_impl->m_metrics; }
+std::string SystemFont::GetFamilyName() const { return m_impl->m_choice.m_family; }
+std::string SystemFont::GetFilePath() const { return m_impl->m_choice.m_file; }
 
 int32_t SystemFont::GetTextExtent(std::string_view text) const
 {
-    const std::u32string chars = CodePageToUtf32(mImpl->mCodePage, text);
+    const std::u32string chars = CodePageToUtf32(m_impl->m_codePage, text);
     std::lock_guard<std::mutex> lock(gFontLock);
-    return mImpl->LineWidth(chars, 0, chars.size());
+    return m_impl->LineWidth(chars, 0, chars.size());
 }
 
 void SystemFont::CalcTextRect(std::string_view text, int32_t& width, int32_t& height) const
@@ -339,20 +339,20 @@ void SystemFont::CalcTextRect(std::string_view text, int32_t& width, int32_t& he
     height = 0;
     if (text.empty())
         return;
-    const std::u32string chars = CodePageToUtf32(mImpl->mCodePage, text);
+    const std::u32string chars = CodePageToUtf32(m_impl->m_codePage, text);
     std::lock_guard<std::mutex> lock(gFontLock);
     int32_t lines = 0;
     size_t begin = 0;
     for (size_t i = 0; i <= chars.size(); ++i) {
         if (i < chars.size() && chars[i] != U'\n' && chars[i] != U'\r')
             continue;
-        width = std::max(width, mImpl->LineWidth(chars, begin, i));
+        width = std::max(width, m_impl->LineWidth(chars, begin, i));
         ++lines;
         if (i + 1 < chars.size() && chars[i] == U'\r' && chars[i + 1] == U'\n')
             ++i;
         begin = i + 1;
     }
-    height = lines * mImpl->mMetrics.tmHeight;
+    height = lines * m_impl->m_metrics.tmHeight;
 }
 
 void SystemFont::DrawText(const TextSurface& surface, int32_t x, int32_t y, std::string_view text, uint32_t rgb) const
@@ -364,7 +364,7 @@ void SystemFont::DrawText(const TextSurface& surface, int32_t x, int32_t y, std:
                           int32_t clipLeft, int32_t clipTop, int32_t clipRight, int32_t clipBottom) const
 {
     if (!surface.mBits || surface.mWidth <= 0 || surface.mHeight <= 0 ||
-        (surface.mBytesPerPixel != 4 && surface.mBytesPerPixel != 2))
+        (surface.m_bytesPerPixel != 4 && surface.m_bytesPerPixel != 2))
         return;
     const int64_t left = std::max(0, clipLeft);
     const int64_t top = std::max(0, clipTop);
@@ -373,8 +373,8 @@ void SystemFont::DrawText(const TextSurface& surface, int32_t x, int32_t y, std:
     if (left >= right || top >= bottom || text.empty())
         return;
 
-    const Channel red(surface.mRedMask), green(surface.mGreenMask), blue(surface.mBlueMask);
-    const uint32_t keep = surface.mBytesPerPixel == 4 ? ~(surface.mRedMask | surface.mGreenMask | surface.mBlueMask)
+    const Channel red(surface.m_redMask), green(surface.m_greenMask), blue(surface.m_blueMask);
+    const uint32_t keep = surface.m_bytesPerPixel == 4 ? ~(surface.m_redMask | surface.m_greenMask | surface.m_blueMask)
                                                       : 0;
     const uint32_t tr = (rgb >> 16) & 0xFF, tg = (rgb >> 8) & 0xFF, tb = rgb & 0xFF;
     auto blend = [&](int64_t px, int64_t py, uint32_t coverage) {
@@ -382,7 +382,7 @@ void SystemFont::DrawText(const TextSurface& surface, int32_t x, int32_t y, std:
             return;
         uint8_t* row = static_cast<uint8_t*>(surface.mBits) + py * surface.mPitch;
         uint32_t pixel;
-        if (surface.mBytesPerPixel == 4)
+        if (surface.m_bytesPerPixel == 4)
             pixel = reinterpret_cast<uint32_t*>(row)[px];
         else
             pixel = reinterpret_cast<uint16_t*>(row)[px];
@@ -391,29 +391,29 @@ void SystemFont::DrawText(const TextSurface& surface, int32_t x, int32_t y, std:
         const uint32_t g = (tg * coverage + green.Read(pixel) * k + 127) / 255;
         const uint32_t b = (tb * coverage + blue.Read(pixel) * k + 127) / 255;
         const uint32_t out = (pixel & keep) | red.Write(r) | green.Write(g) | blue.Write(b);
-        if (surface.mBytesPerPixel == 4)
+        if (surface.m_bytesPerPixel == 4)
             reinterpret_cast<uint32_t*>(row)[px] = out;
         else
             reinterpret_cast<uint16_t*>(row)[px] = static_cast<uint16_t>(out);
     };
 
-    const std::u32string chars = CodePageToUtf32(mImpl->mCodePage, text);
+    const std::u32string chars = CodePageToUtf32(m_impl->m_codePage, text);
     std::lock_guard<std::mutex> lock(gFontLock);
-    const int64_t baseline = int64_t{y} + mImpl->mMetrics.tmAscent;
+    const int64_t baseline = int64_t{y} + m_impl->m_metrics.tmAscent;
     int64_t pen = x;
     for (char32_t c : chars) {
-        const Glyph& glyph = mImpl->GetGlyph(c);
+        const Glyph& glyph = m_impl->GetGlyph(c);
         const int64_t gx = pen + glyph.mLeft;
         const int64_t gy = baseline - glyph.mTop;
         // Skip glyphs wholly outside the clip rectangle without touching their pixels.
         if (gx < right && gx + glyph.mWidth > left && gy < bottom && gy + glyph.mRows > top) {
             for (int32_t row = 0; row < glyph.mRows; ++row) {
-                const uint8_t* cov = glyph.mCoverage.data() + static_cast<size_t>(row) * glyph.mWidth;
+                const uint8_t* cov = glyph.m_coverage.data() + static_cast<size_t>(row) * glyph.mWidth;
                 for (int32_t col = 0; col < glyph.mWidth; ++col)
                     blend(gx + col, gy + row, cov[col]);
             }
         }
-        pen += glyph.mAdvance;
+        pen += glyph.m_advance;
     }
 
     auto line = [&](int64_t rowTop, int32_t thickness) {
@@ -421,10 +421,10 @@ void SystemFont::DrawText(const TextSurface& surface, int32_t x, int32_t y, std:
             for (int64_t px = std::max<int64_t>(x, left); px < std::min<int64_t>(pen, right); ++px)
                 blend(px, py, 255);
     };
-    if (mImpl->mLogFont.lfUnderline)
-        line(baseline + mImpl->mUnderlinePos - mImpl->mUnderlineThickness / 2, mImpl->mUnderlineThickness);
-    if (mImpl->mLogFont.lfStrikeOut)
-        line(baseline - mImpl->mStrikeOutPos, mImpl->mUnderlineThickness);
+    if (m_impl->m_logFont.lfUnderline)
+        line(baseline + m_impl->m_underlinePos - m_impl->m_underlineThickness / 2, m_impl->m_underlineThickness);
+    if (m_impl->m_logFont.lfStrikeOut)
+        line(baseline - m_impl->m_strikeOutPos, m_impl->m_underlineThickness);
 }
 
 } // namespace plat

@@ -49,10 +49,10 @@ struct TextSurface {
     int32_t mWidth = 0;
     int32_t mHeight = 0;
     int32_t mPitch = 0; // bytes per row
-    int32_t mBytesPerPixel = 4;
-    uint32_t mRedMask = 0x00FF0000;
-    uint32_t mGreenMask = 0x0000FF00;
-    uint32_t mBlueMask = 0x000000FF;
+    int32_t m_bytesPerPixel = 4;
+    uint32_t m_redMask = 0x00FF0000;
+    uint32_t m_greenMask = 0x0000FF00;
+    uint32_t m_blueMask = 0x000000FF;
 };
 
 // The code page a font of this character set reads its texts in: 1251 for Russian, UTF-8 for Korean
@@ -97,7 +97,7 @@ public:
 private:
     struct Impl;
     explicit SystemFont(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> mImpl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace plat

@@ -186,10 +186,10 @@ void D3DInterface::ReleaseDevice()
     {
         plat::CriticalSectionLock lock(*m_pDisplayLock);
         for (MemoryImage* image : m_texturedImages) {
-            if (auto* rec = dynamic_cast<ImageTextures*>(image->mD3DData))
+            if (auto* rec = dynamic_cast<ImageTextures*>(image->m_d3DData))
                 rec->mOwner = nullptr;
-            delete image->mD3DData;
-            image->mD3DData = nullptr;
+            delete image->m_d3DData;
+            image->m_d3DData = nullptr;
         }
         m_texturedImages.clear();
     }
@@ -272,7 +272,7 @@ void D3DInterface::Blt(MemoryImage* image, float x, float y, const Rect& srcRect
         return;
     SetDrawMode(drawMode);
     SetFiltering(linear);
-    DrawTiles(static_cast<ImageTextures*>(image->mD3DData), x, y, srcRect, D3DColor(color));
+    DrawTiles(static_cast<ImageTextures*>(image->m_d3DData), x, y, srcRect, D3DColor(color));
 }
 
 void D3DInterface::BltTransformed(const Matrix3& matrix, MemoryImage* image, const Rect* clip, const Color& color,
@@ -282,13 +282,13 @@ void D3DInterface::BltTransformed(const Matrix3& matrix, MemoryImage* image, con
     auto* surfaceImage = dynamic_cast<SurfaceAccess*>(image);
     if (!(surfaceImage && surfaceImage->Is3DDrawSurface() ? EnsureScene() : BeginScene()) || !PrepareImage(image))
         return;
-    if (m_bFillWaiting && CoversTargetOpaquely(static_cast<ImageTextures*>(image->mD3DData), matrix, srcRect,
+    if (m_bFillWaiting && CoversTargetOpaquely(static_cast<ImageTextures*>(image->m_d3DData), matrix, srcRect,
                                                D3DColor(color), drawMode, clip, tx, ty, center))
         m_bFillWaiting = false;
     DrawWaitingFill();
     SetDrawMode(drawMode);
     SetFiltering(linear);
-    DrawTilesTransformed(static_cast<ImageTextures*>(image->mD3DData), matrix, srcRect, D3DColor(color), clip, tx, ty,
+    DrawTilesTransformed(static_cast<ImageTextures*>(image->m_d3DData), matrix, srcRect, D3DColor(color), clip, tx, ty,
                          center);
 }
 
@@ -556,16 +556,16 @@ void D3DInterface::DrawTexturedTriangles(const TexturedVertex* triangles, int32_
         return;
     SetDrawMode(drawMode);
     SetFiltering(linear);
-    auto* textures = static_cast<ImageTextures*>(image->mD3DData);
+    auto* textures = static_cast<ImageTextures*>(image->m_d3DData);
     const uint32_t defaultColor = D3DColor(color);
     std::vector<D3DTLVertex> vertices(static_cast<size_t>(triangleCount) * 3);
     for (size_t i = 0; i < vertices.size(); ++i) {
         const TexturedVertex& in = triangles[i];
-        vertices[i] = MakeVertex(in.x + tx, in.y + ty, in.color != 0 ? in.color : defaultColor, in.u * textures->mMaxU,
-                                 in.v * textures->mMaxV);
+        vertices[i] = MakeVertex(in.x + tx, in.y + ty, in.color != 0 ? in.color : defaultColor, in.u * textures->m_maxU,
+                                 in.v * textures->m_maxV);
     }
-    if (textures->mMaxU <= 1.0f && textures->mMaxV <= 1.0f) {
-        RecordDXError(m_pD3DDevice->SetTexture(0, textures->mTiles[0].mTexture), "SetTexture gTexture");
+    if (textures->m_maxU <= 1.0f && textures->m_maxV <= 1.0f) {
+        RecordDXError(m_pD3DDevice->SetTexture(0, textures->m_tiles[0].mTexture), "SetTexture gTexture");
         for (int32_t first = 0; first < triangleCount; first += kTriangleBatch) {
             const int32_t n = std::min(kTriangleBatch, triangleCount - first);
             RecordDXError(m_pD3DDevice->DrawPrimitive(swdev::D3DPT_TRIANGLELIST, swdev::D3DFVF_TLVERTEX,
@@ -575,7 +575,7 @@ void D3DInterface::DrawTexturedTriangles(const TexturedVertex* triangles, int32_
         }
         return;
     }
-    const TextureTile& firstTile = textures->mTiles[0];
+    const TextureTile& firstTile = textures->m_tiles[0];
     for (int32_t t = 0; t < triangleCount; ++t) {
         const D3DTLVertex* tri = vertices.data() + static_cast<size_t>(t) * 3;
         const float minU = std::min({tri[0].tu, tri[1].tu, tri[2].tu}), maxU = std::max({tri[0].tu, tri[1].tu, tri[2].tu});
@@ -583,23 +583,23 @@ void D3DInterface::DrawTexturedTriangles(const TexturedVertex* triangles, int32_
         if (!std::isfinite(minU) || !std::isfinite(maxU) || !std::isfinite(minV) || !std::isfinite(maxV))
             continue;
         const int32_t col0 = std::max(0, static_cast<int32_t>(std::floor(std::max(minU, -1.0f))));
-        const int32_t col1 = std::min(textures->mTilesAcross - 1,
+        const int32_t col1 = std::min(textures->m_tilesAcross - 1,
                                       static_cast<int32_t>(std::ceil(std::min(maxU, 65536.0f))) - 1);
         const int32_t row0 = std::max(0, static_cast<int32_t>(std::floor(std::max(minV, -1.0f))));
-        const int32_t row1 = std::min(textures->mTilesDown - 1,
+        const int32_t row1 = std::min(textures->m_tilesDown - 1,
                                       static_cast<int32_t>(std::ceil(std::min(maxV, 65536.0f))) - 1);
         for (int32_t row = row0; row <= row1; ++row) {
             for (int32_t col = col0; col <= col1; ++col) {
-                const TextureTile& tile = textures->mTiles[static_cast<size_t>(row * textures->mTilesAcross + col)];
+                const TextureTile& tile = textures->m_tiles[static_cast<size_t>(row * textures->m_tilesAcross + col)];
                 D3DClipVertexList list(tri, tri + 3);
                 for (D3DTLVertex& v : list) {
                     v.tu -= static_cast<float>(col);
                     v.tv -= static_cast<float>(row);
                     // Edge tiles may have smaller textures than the tile step: scale into them.
-                    if (row == textures->mTilesDown - 1)
-                        v.tv *= static_cast<float>(firstTile.mTextureHeight) / static_cast<float>(tile.mTextureHeight);
-                    if (col == textures->mTilesAcross - 1)
-                        v.tu *= static_cast<float>(firstTile.mTextureWidth) / static_cast<float>(tile.mTextureWidth);
+                    if (row == textures->m_tilesDown - 1)
+                        v.tv *= static_cast<float>(firstTile.m_textureHeight) / static_cast<float>(tile.m_textureHeight);
+                    if (col == textures->m_tilesAcross - 1)
+                        v.tu *= static_cast<float>(firstTile.m_textureWidth) / static_cast<float>(tile.m_textureWidth);
                 }
                 ClipToBox(list, ClipField_U, ClipField_V, 0.0f, 0.0f, 1.0f, 1.0f);
                 if (list.size() < 3)

@@ -102,7 +102,7 @@ ImageTextures::~ImageTextures()
 
 void ImageTextures::ReleaseTextures()
 {
-    for (TextureTile& tile : mTiles) {
+    for (TextureTile& tile : m_tiles) {
         if (tile.mTexture)
             tile.mTexture->Release();
         tile.mTexture = nullptr;
@@ -114,56 +114,56 @@ void ImageTextures::ReleaseTextures()
 
 void ImageTextures::Layout(int32_t w, int32_t h, uint32_t flags)
 {
-    TextureSizeFor(w, h, false, flags, mTileWidth, mTileHeight);
-    int32_t rightW = mTileWidth, rightH = mTileHeight;
-    if (w % mTileWidth > 0)
-        TextureSizeFor(w % mTileWidth, mTileHeight, true, flags, rightW, rightH);
-    int32_t bottomW = mTileWidth, bottomH = mTileHeight;
-    if (h % mTileHeight > 0)
-        TextureSizeFor(mTileWidth, h % mTileHeight, true, flags, bottomW, bottomH);
+    TextureSizeFor(w, h, false, flags, m_tileWidth, m_tileHeight);
+    int32_t rightW = m_tileWidth, rightH = m_tileHeight;
+    if (w % m_tileWidth > 0)
+        TextureSizeFor(w % m_tileWidth, m_tileHeight, true, flags, rightW, rightH);
+    int32_t bottomW = m_tileWidth, bottomH = m_tileHeight;
+    if (h % m_tileHeight > 0)
+        TextureSizeFor(m_tileWidth, h % m_tileHeight, true, flags, bottomW, bottomH);
     int32_t cornerW, cornerH;
     TextureSizeFor(rightW, bottomH, true, flags, cornerW, cornerH);
 
-    mTilesAcross = (w + mTileWidth - 1) / mTileWidth;
-    mTilesDown = (h + mTileHeight - 1) / mTileHeight;
-    mTiles.assign(static_cast<size_t>(mTilesAcross) * static_cast<size_t>(mTilesDown),
-                  TextureTile{nullptr, mTileWidth, mTileHeight});
-    if (mTilesAcross > 0 && mTilesDown > 0) {
-        for (int32_t row = 0; row < mTilesDown; ++row) {
-            TextureTile& tile = mTiles[static_cast<size_t>(row * mTilesAcross + mTilesAcross - 1)];
-            tile.mTextureWidth = rightW;
-            tile.mTextureHeight = rightH;
+    m_tilesAcross = (w + m_tileWidth - 1) / m_tileWidth;
+    m_tilesDown = (h + m_tileHeight - 1) / m_tileHeight;
+    m_tiles.assign(static_cast<size_t>(m_tilesAcross) * static_cast<size_t>(m_tilesDown),
+                  TextureTile{nullptr, m_tileWidth, m_tileHeight});
+    if (m_tilesAcross > 0 && m_tilesDown > 0) {
+        for (int32_t row = 0; row < m_tilesDown; ++row) {
+            TextureTile& tile = m_tiles[static_cast<size_t>(row * m_tilesAcross + m_tilesAcross - 1)];
+            tile.m_textureWidth = rightW;
+            tile.m_textureHeight = rightH;
         }
-        for (int32_t col = 0; col < mTilesAcross; ++col) {
-            TextureTile& tile = mTiles[static_cast<size_t>((mTilesDown - 1) * mTilesAcross + col)];
-            tile.mTextureWidth = bottomW;
-            tile.mTextureHeight = bottomH;
+        for (int32_t col = 0; col < m_tilesAcross; ++col) {
+            TextureTile& tile = m_tiles[static_cast<size_t>((m_tilesDown - 1) * m_tilesAcross + col)];
+            tile.m_textureWidth = bottomW;
+            tile.m_textureHeight = bottomH;
         }
-        TextureTile& corner = mTiles.back();
-        corner.mTextureWidth = cornerW;
-        corner.mTextureHeight = cornerH;
+        TextureTile& corner = m_tiles.back();
+        corner.m_textureWidth = cornerW;
+        corner.m_textureHeight = cornerH;
     }
-    mMaxU = static_cast<float>(w) / static_cast<float>(mTileWidth);
-    mMaxV = static_cast<float>(h) / static_cast<float>(mTileHeight);
+    m_maxU = static_cast<float>(w) / static_cast<float>(m_tileWidth);
+    m_maxV = static_cast<float>(h) / static_cast<float>(m_tileHeight);
 }
 
 swdev::TextureSurface* LookupTile(const ImageTextures& textures, int32_t x, int32_t y, int32_t& w, int32_t& h,
                                   float& uLeft, float& vTop, float& uRight, float& vBottom)
 {
-    const size_t index = static_cast<size_t>((y / textures.mTileHeight) * textures.mTilesAcross + x / textures.mTileWidth);
-    if (index >= textures.mTiles.size()) {
+    const size_t index = static_cast<size_t>((y / textures.m_tileHeight) * textures.m_tilesAcross + x / textures.m_tileWidth);
+    if (index >= textures.m_tiles.size()) {
         w = h = 0;
         return nullptr;
     }
-    const TextureTile& tile = textures.mTiles[index];
-    const int32_t ox = x % textures.mTileWidth;
-    const int32_t oy = y % textures.mTileHeight;
-    const int32_t right = std::min(ox + w, tile.mTextureWidth);
-    const int32_t bottom = std::min(oy + h, tile.mTextureHeight);
+    const TextureTile& tile = textures.m_tiles[index];
+    const int32_t ox = x % textures.m_tileWidth;
+    const int32_t oy = y % textures.m_tileHeight;
+    const int32_t right = std::min(ox + w, tile.m_textureWidth);
+    const int32_t bottom = std::min(oy + h, tile.m_textureHeight);
     w = right - ox;
     h = bottom - oy;
-    const float tw = static_cast<float>(tile.mTextureWidth);
-    const float th = static_cast<float>(tile.mTextureHeight);
+    const float tw = static_cast<float>(tile.m_textureWidth);
+    const float th = static_cast<float>(tile.m_textureHeight);
     uLeft = static_cast<float>(ox) / tw;
     vTop = static_cast<float>(oy) / th;
     uRight = static_cast<float>(right) / tw;
@@ -252,8 +252,8 @@ void D3DInterface::FillTile(swdev::TextureSurface* texture, MemoryImage* image, 
     if (w > 0 && h > 0) {
         const bool palettised = image->IsPalletized();
         const uint32_t* bits = palettised ? nullptr : image->GetBits();
-        const uint32_t* table = image->mColorTable.get();
-        const uint8_t* indices = image->mColorIndices.get();
+        const uint32_t* table = image->m_colorTable.get();
+        const uint8_t* indices = image->m_colorIndices.get();
         for (int32_t row = 0; row < h; ++row) {
             uint8_t* out = base + static_cast<ptrdiff_t>(row) * locked.lPitch;
             const size_t first = static_cast<size_t>(y + row) * static_cast<size_t>(image->mWidth) + static_cast<size_t>(x);
@@ -288,20 +288,20 @@ bool D3DInterface::BuildTextures(MemoryImage* image, ImageTextures* rec)
     image->DeleteSoftwareBuffers();
     image->CommitBits();
     D3DTextureLimits& limits = gD3DTextureLimits;
-    const uint32_t flags = image->mD3DFlags;
+    const uint32_t flags = image->m_d3DFlags;
     auto needsLayout = [&](PixelFormat format) {
         return rec->mWidth != image->mWidth || rec->mHeight != image->mHeight || rec->mFormat != format ||
                rec->mFlags != flags;
     };
 
     PixelFormat format = PixelFormat_A8R8G8B8;
-    if (!image->mHasTrans && !image->mHasAlpha && (limits.supportedFormats & PixelFormat_R5G6B5) &&
+    if (!image->m_hasTrans && !image->m_hasAlpha && (limits.supportedFormats & PixelFormat_R5G6B5) &&
         !(flags & D3DIMAGEFLAG_A8R8G8B8))
         format = PixelFormat_R5G6B5;
     swdev::TexturePalette* newPalette = nullptr;
     if (image->IsPalletized() && (limits.supportedFormats & PixelFormat_Palette8) && m_pD3D) {
         swdev::PaletteColor entries[256];
-        const uint32_t* table = image->mColorTable.get();
+        const uint32_t* table = image->m_colorTable.get();
         for (int i = 0; i < 256; ++i) {
             const uint32_t c = table[i];
             entries[i] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c),
@@ -340,11 +340,11 @@ bool D3DInterface::BuildTextures(MemoryImage* image, ImageTextures* rec)
     }
     const int32_t bytes = BytesPerPixel(format);
     int32_t memory = rec->mPalette ? 1024 : 0;
-    for (int32_t row = 0; row < rec->mTilesDown; ++row) {
-        for (int32_t col = 0; col < rec->mTilesAcross; ++col) {
-            TextureTile& tile = rec->mTiles[static_cast<size_t>(row * rec->mTilesAcross + col)];
+    for (int32_t row = 0; row < rec->m_tilesDown; ++row) {
+        for (int32_t col = 0; col < rec->m_tilesAcross; ++col) {
+            TextureTile& tile = rec->m_tiles[static_cast<size_t>(row * rec->m_tilesAcross + col)];
             if (makeNew || !tile.mTexture) {
-                tile.mTexture = CreateTileTexture(tile.mTextureWidth, tile.mTextureHeight, format);
+                tile.mTexture = CreateTileTexture(tile.m_textureWidth, tile.m_textureHeight, format);
                 if (!tile.mTexture) {
                     rec->mFormat = PixelFormat_None;
                     return false;
@@ -352,15 +352,15 @@ bool D3DInterface::BuildTextures(MemoryImage* image, ImageTextures* rec)
                 if (rec->mPalette)
                     tile.mTexture->SetPalette(rec->mPalette);
             }
-            memory += tile.mTextureWidth * bytes * tile.mTextureHeight;
-            FillTile(tile.mTexture, image, col * rec->mTileWidth, row * rec->mTileHeight, tile.mTextureWidth,
-                     tile.mTextureHeight, format);
+            memory += tile.m_textureWidth * bytes * tile.m_textureHeight;
+            FillTile(tile.mTexture, image, col * rec->m_tileWidth, row * rec->m_tileHeight, tile.m_textureWidth,
+                     tile.m_textureHeight, format);
         }
     }
-    rec->mMemorySize = memory;
+    rec->m_memorySize = memory;
     rec->mWidth = image->mWidth;
     rec->mHeight = image->mHeight;
-    rec->mChangeCount = image->mBitsChangedCount;
+    rec->m_changeCount = image->m_bitsChangedCount;
     rec->mFormat = format;
     return true;
 }
@@ -369,22 +369,22 @@ bool D3DInterface::PrepareImage(MemoryImage* image)
 {
     if (!image || image->mWidth <= 0 || image->mHeight <= 0)
         return false;
-    auto* rec = dynamic_cast<ImageTextures*>(image->mD3DData);
+    auto* rec = dynamic_cast<ImageTextures*>(image->m_d3DData);
     bool created = false;
     bool purge = false;
     if (!rec) {
-        delete image->mD3DData; // texture data of another renderer cannot be drawn here
+        delete image->m_d3DData; // texture data of another renderer cannot be drawn here
         rec = new ImageTextures();
         rec->mOwner = this;
         rec->mImage = image;
-        image->mD3DData = rec;
+        image->m_d3DData = rec;
         created = true;
-        purge = image->mPurgeBits;
+        purge = image->m_purgeBits;
         plat::CriticalSectionLock lock(*m_pDisplayLock);
         m_texturedImages.insert(image);
     }
     if (rec->mFormat == PixelFormat_None || rec->mWidth != image->mWidth || rec->mHeight != image->mHeight ||
-        rec->mChangeCount != image->mBitsChangedCount || rec->mFlags != image->mD3DFlags)
+        rec->m_changeCount != image->m_bitsChangedCount || rec->mFlags != image->m_d3DFlags)
         BuildTextures(image, rec);
     // The textures now hold the only copy the image needs.
     if (created && purge && rec->mFormat != PixelFormat_None)
@@ -396,10 +396,10 @@ void D3DInterface::ReleaseImageTextures(MemoryImage* image)
 {
     if (!image)
         return;
-    if (auto* rec = dynamic_cast<ImageTextures*>(image->mD3DData))
+    if (auto* rec = dynamic_cast<ImageTextures*>(image->m_d3DData))
         rec->mOwner = nullptr;
-    delete image->mD3DData;
-    image->mD3DData = nullptr;
+    delete image->m_d3DData;
+    image->m_d3DData = nullptr;
     ForgetImage(image);
 }
 
@@ -411,14 +411,14 @@ void D3DInterface::ForgetImage(MemoryImage* image)
 
 bool D3DInterface::ReadBackImage(MemoryImage* image)
 {
-    auto* rec = image ? dynamic_cast<ImageTextures*>(image->mD3DData) : nullptr;
-    if (!rec || rec->mFormat == PixelFormat_None || rec->mChangeCount != image->mBitsChangedCount || !image->mBits ||
+    auto* rec = image ? dynamic_cast<ImageTextures*>(image->m_d3DData) : nullptr;
+    if (!rec || rec->mFormat == PixelFormat_None || rec->m_changeCount != image->m_bitsChangedCount || !image->mBits ||
         rec->mWidth != image->mWidth || rec->mHeight != image->mHeight)
         return false;
     uint32_t* bits = image->mBits.get();
-    for (int32_t row = 0; row < rec->mTilesDown; ++row) {
-        for (int32_t col = 0; col < rec->mTilesAcross; ++col) {
-            const TextureTile& tile = rec->mTiles[static_cast<size_t>(row * rec->mTilesAcross + col)];
+    for (int32_t row = 0; row < rec->m_tilesDown; ++row) {
+        for (int32_t col = 0; col < rec->m_tilesAcross; ++col) {
+            const TextureTile& tile = rec->m_tiles[static_cast<size_t>(row * rec->m_tilesAcross + col)];
             if (!tile.mTexture)
                 return false;
             swdev::LockedRect locked;
@@ -433,9 +433,9 @@ bool D3DInterface::ReadBackImage(MemoryImage* image)
                                  (static_cast<uint32_t>(entries[i].peRed) << 16) |
                                  (static_cast<uint32_t>(entries[i].peGreen) << 8) | entries[i].peBlue;
             }
-            const int32_t x = col * rec->mTileWidth, y = row * rec->mTileHeight;
-            const int32_t w = std::min(tile.mTextureWidth, image->mWidth - x);
-            const int32_t h = std::min(tile.mTextureHeight, image->mHeight - y);
+            const int32_t x = col * rec->m_tileWidth, y = row * rec->m_tileHeight;
+            const int32_t w = std::min(tile.m_textureWidth, image->mWidth - x);
+            const int32_t h = std::min(tile.m_textureHeight, image->mHeight - y);
             const auto* base = static_cast<const uint8_t*>(locked.lpSurface);
             for (int32_t r = 0; r < h; ++r) {
                 const uint8_t* in = base + static_cast<ptrdiff_t>(r) * locked.lPitch;

@@ -38,8 +38,8 @@ extern D3DTextureLimits gD3DTextureLimits;
 
 struct TextureTile {
     swdev::TextureSurface* mTexture = nullptr; // owned reference
-    int32_t mTextureWidth = 0;
-    int32_t mTextureHeight = 0;
+    int32_t m_textureWidth = 0;
+    int32_t m_textureHeight = 0;
 };
 
 // The texture data an image carries while it is drawn through Direct3D.
@@ -51,18 +51,18 @@ public:
     // Lays the tiles out for an image of that size and texture flags (no textures yet).
     void Layout(int32_t width, int32_t height, uint32_t flags);
 
-    std::vector<TextureTile> mTiles;
+    std::vector<TextureTile> m_tiles;
     swdev::TexturePalette* mPalette = nullptr;
     int32_t mWidth = 0;
     int32_t mHeight = 0;
-    int32_t mTilesAcross = 0;
-    int32_t mTilesDown = 0;
-    int32_t mTileWidth = 64;
-    int32_t mTileHeight = 64;
-    int32_t mChangeCount = 0;
-    int32_t mMemorySize = 0;
-    float mMaxU = 0;
-    float mMaxV = 0;
+    int32_t m_tilesAcross = 0;
+    int32_t m_tilesDown = 0;
+    int32_t m_tileWidth = 64;
+    int32_t m_tileHeight = 64;
+    int32_t m_changeCount = 0;
+    int32_t m_memorySize = 0;
+    float m_maxU = 0;
+    float m_maxV = 0;
     PixelFormat mFormat = PixelFormat_None;
     uint32_t mFlags = 0;
     // The renderer whose set of textured images holds the image: a record deleted by the image itself

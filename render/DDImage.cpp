@@ -60,10 +60,10 @@ bool DDImage::CreateSurfaceFromBits()
         return false;
     CommitBits();
     // Translucent pixels need their alpha: such an image is drawn from its bits, never from a surface.
-    if (mHasAlpha)
+    if (m_hasAlpha)
         return false;
     m_bWantSurface = true;
-    if (mColorTable)
+    if (m_colorTable)
         GetBits();
 
     plat::DDSURFACEDESC2 desc;
@@ -111,7 +111,7 @@ void DDImage::WriteBitsToSurface()
 
     if (!bits) {
         // Nothing to write; a 16-bit surface still takes key 0 for an image said to be transparent.
-        if (is16 && mHasTrans) {
+        if (is16 && m_hasTrans) {
             plat::DDCOLORKEY key;
             m_pSurface->SetColorKey(plat::DDCKEY_SRCBLT, &key);
         }
@@ -126,7 +126,7 @@ void DDImage::WriteBitsToSurface()
 
     bool keyed = false;
     uint32_t key = 0;
-    if (mHasTrans) {
+    if (m_hasTrans) {
         size_t first = n;
         for (size_t i = 0; i < n && first == n; ++i)
             if ((bits[i] >> 24) < 255)
@@ -186,7 +186,7 @@ void DDImage::ReleaseSurface()
 {
     if (!m_pSurface)
         return;
-    if (!mColorTable && !mBits && !mD3DData)
+    if (!m_colorTable && !mBits && !m_d3DData)
         GetBits();
     DropSurface();
 }
@@ -194,11 +194,11 @@ void DDImage::ReleaseSurface()
 void DDImage::DeleteMemoryCopies()
 {
     mBits.reset();
-    mNativeAlphaData.reset();
-    mRLAdditiveData.reset();
-    mRLAlphaData.reset();
-    mColorTable.reset();
-    mColorIndices.reset();    FreeAdditiveCopy();
+    m_nativeAlphaData.reset();
+    m_rLAdditiveData.reset();
+    m_rLAlphaData.reset();
+    m_colorTable.reset();
+    m_colorIndices.reset();    FreeAdditiveCopy();
 }
 
 bool DDImage::LockSurface()
@@ -277,11 +277,11 @@ void DDImage::CommitBits()
 
 void DDImage::BitsChanged()
 {
-    ++mBitsChangedCount;
-    mBitsChanged = true;
-    mNativeAlphaData.reset();
-    mRLAlphaData.reset();
-    mRLAdditiveData.reset();
+    ++m_bitsChangedCount;
+    m_bitsChanged = true;
+    m_nativeAlphaData.reset();
+    m_rLAlphaData.reset();
+    m_rLAdditiveData.reset();
     FreeAdditiveCopy();
     DropSurface();
 }
@@ -290,8 +290,8 @@ void DDImage::Create(int32_t width, int32_t height)
 {
     mBits.reset();
     // A palette of the old size must not be expanded into the new one.
-    mColorTable.reset();
-    mColorIndices.reset();
+    m_colorTable.reset();
+    m_colorIndices.reset();
     mWidth = width > 0 ? width : 0;
     mHeight = height > 0 ? height : 0;
     BitsChanged();
@@ -336,10 +336,10 @@ void DDImage::DeleteNativeData()
 {
     if (m_bExternalSurface)
         return;
-    if (!mBits && !mColorIndices)
+    if (!mBits && !m_colorIndices)
         GetBits();
-    mNativeAlphaData.reset();
-    mRLAdditiveData.reset();
+    m_nativeAlphaData.reset();
+    m_rLAdditiveData.reset();
     ReleaseSurface();
 }
 
@@ -354,9 +354,9 @@ void DDImage::DeleteExtraBuffers()
 
 void DDImage::ApplyMemoryOptions()
 {
-    if (mWantPal)
+    if (m_wantPal)
         ConvertToPalette();
-    if (mPurgeBits)
+    if (m_purgeBits)
         PurgeBits();
     if (m_bWantSurface)
         CreateSurfaceFromBits();
@@ -366,14 +366,14 @@ void DDImage::PurgeBits()
 {
     if (m_bExternalSurface)
         return;
-    mPurgeBits = true;
+    m_purgeBits = true;
     CommitBits();
     const bool display3D = m_pDDInterface && m_pDDInterface->m_bIs3D;
     if (!display3D) {
         if (m_bWantSurface && CreateSurfaceFromBits()) {
             mBits.reset();
-            mColorIndices.reset();
-            mColorTable.reset();
+            m_colorIndices.reset();
+            m_colorTable.reset();
             return;
         }
         MemoryImage::PurgeBits();

@@ -69,14 +69,14 @@ inline bool InsidePicture(const Rect& r, const MemoryImage& image)
            int64_t{r.mY} + r.mHeight <= image.mHeight;
 }
 
-inline bool HasPalette(const MemoryImage* image) { return image->mColorTable && image->mColorIndices; }
+inline bool HasPalette(const MemoryImage* image) { return image->m_colorTable && image->m_colorIndices; }
 
 // A DirectDraw image whose surface is its only copy must be readable before anything is built from
 // its pixels; one that cannot be read back (no-lock flag, failed lock) is not drawn from.
 inline bool SourceReadable(MemoryImage* source)
 {
     auto* dd = dynamic_cast<DDImage*>(source);
-    if (!dd || !dd->m_pSurface || dd->mBits || dd->mColorTable || dd->mNativeAlphaData)
+    if (!dd || !dd->m_pSurface || dd->mBits || dd->m_colorTable || dd->m_nativeAlphaData)
         return true;
     return dd->GetBits() != nullptr;
 }

@@ -70,11 +70,11 @@ void DDImage::Blt(Image* source, int32_t x, int32_t y, const Rect& srcRect, cons
 {
     if (!source)
         return;
-    source->mDrawn = true;
+    source->m_drawn = true;
     CommitBits();
     if (Is3DDrawSurface()) {
         auto* dds = dynamic_cast<DDImage*>(source);
-        if (dds && dds->m_pSurface && drawMode == DRAWMODE_NORMAL && color == gColorWhite && !dds->mHasAlpha)
+        if (dds && dds->m_pSurface && drawMode == DRAWMODE_NORMAL && color == gColorWhite && !dds->m_hasAlpha)
             HardwareBlt(dds, x, y, srcRect);
         else if (auto* memorySource = dynamic_cast<MemoryImage*>(source))
             m_pDDInterface->m_pD3DInterface->Blt(memorySource, static_cast<float>(x), static_cast<float>(y), srcRect,
@@ -84,7 +84,7 @@ void DDImage::Blt(Image* source, int32_t x, int32_t y, const Rect& srcRect, cons
     const bool cursorArea = m_pDDInterface && (this == m_pDDInterface->m_pOldCursorAreaImage ||
                                                this == m_pDDInterface->m_pNewCursorAreaImage);
     const bool display3D = m_pDDInterface && m_pDDInterface->m_bIs3D;
-    if (!mHasTrans && !mHasAlpha && (!display3D || cursorArea)) {
+    if (!m_hasTrans && !m_hasAlpha && (!display3D || cursorArea)) {
         SurfaceBlt(source, x, y, srcRect, color, drawMode, false);
         return;
     }
@@ -118,7 +118,7 @@ void DDImage::HardwareBlt(DDImage* source, int32_t x, int32_t y, const Rect& src
     plat::DDBLTFX fx;
     fx.dwSize = plat::kDDBltFxSize;
     uint32_t flags = plat::DDBLT_WAIT;
-    if (source->mHasTrans)
+    if (source->m_hasTrans)
         flags |= plat::DDBLT_KEYSRC;
     const plat::RECT dest{x, y, x + srcRect.mWidth, y + srcRect.mHeight};
     const plat::RECT src{srcRect.mX, srcRect.mY, srcRect.mX + srcRect.mWidth, srcRect.mY + srcRect.mHeight};
@@ -129,7 +129,7 @@ void DDImage::HardwareBlt(DDImage* source, int32_t x, int32_t y, const Rect& src
 
 bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color)
 {
-    source->mDrawn = true;
+    source->m_drawn = true;
     auto* ms = dynamic_cast<MemoryImage*>(source);
     if (!ms || !InsidePicture(srcRect, *ms) || !SourceReadable(ms))
         return false;
@@ -139,12 +139,12 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
     const bool sourceHasSurface = dds && dds->m_pSurface;
 
     // Draw-hint path: blended straight from the raw 32-bit pixels.
-    if (ms->mIsVolatile && !sourceHasSurface && !m_bNoLock && white) {
+    if (ms->m_isVolatile && !sourceHasSurface && !m_bNoLock && white) {
         SourceView src;
         src.width = ms->mWidth;
-        if (ms->mColorTable && ms->mColorIndices && !ms->mBits) {
-            src.values = ms->mColorTable.get();
-            src.indices = ms->mColorIndices.get();
+        if (ms->m_colorTable && ms->m_colorIndices && !ms->mBits) {
+            src.values = ms->m_colorTable.get();
+            src.indices = ms->m_colorIndices.get();
         } else {
             src.values = ms->GetBits();
         }
@@ -198,7 +198,7 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
 
     DDInterface* display = m_pDDInterface;
     // Opaque path: a copy of native values, or DirectDraw's own blit between two surfaces.
-    if (!ms->mHasAlpha && white) {
+    if (!ms->m_hasAlpha && white) {
         if (sourceHasSurface && (m_bVideoMemory || !dds->m_bVideoMemory)) {
             HardwareBlt(dds, x, y, srcRect);
             return true;
@@ -208,10 +208,10 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
         const uint32_t* native = ms->GetNativeAlphaData(display);
         if (!native || !LockSurface())
             return false;
-        SourceView src{native, HasPalette(ms) ? ms->mColorIndices.get() : nullptr, ms->mWidth};
+        SourceView src{native, HasPalette(ms) ? ms->m_colorIndices.get() : nullptr, ms->mWidth};
         const bool is16 = m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16;
         if (is16 || m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 32) {
-            const bool skipClear = ms->mHasTrans;
+            const bool skipClear = ms->m_hasTrans;
             const int32_t bytes = is16 ? 2 : 4;
             uint8_t* row = DestPixel(m_LockDesc, x, y);
             for (int32_t r = 0; r < srcRect.mHeight; ++r, row += RowBytes(m_LockDesc)) {
@@ -241,7 +241,7 @@ bool DDImage::RunBlt(MemoryImage* ms, int32_t x, int32_t y, const Rect& srcRect,
     const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
     ms->CommitBits();
     const uint8_t* runs = additive ? ms->GetAdditiveRunData(m_pDDInterface) : ms->GetAlphaRunData();
-    const uint8_t* indices = HasPalette(ms) ? ms->mColorIndices.get() : nullptr;
+    const uint8_t* indices = HasPalette(ms) ? ms->m_colorIndices.get() : nullptr;
     if (native && runs && additive)
         DrawAdditiveRuns(native, indices, ms->mWidth, runs, x, y, srcRect, color, mirrored);
     else if (native && runs)
@@ -399,10 +399,10 @@ void DDImage::DrawAlphaRuns(const uint32_t* values, const uint8_t* indices, int3
     const int32_t step = mirrored ? -1 : 1;
     uint8_t* row = DestPixel(m_LockDesc, mirrored ? x + srcRect.mWidth - 1 : x, y);
     const int32_t rowBytes = RowBytes(m_LockDesc);
-    const uint32_t rm = static_cast<uint32_t>(color.mRed * color.mAlpha / 255);
-    const uint32_t gm = static_cast<uint32_t>(color.mGreen * color.mAlpha / 255);
-    const uint32_t bm = static_cast<uint32_t>(color.mBlue * color.mAlpha / 255);
-    const uint32_t ca = static_cast<uint32_t>(color.mAlpha);
+    const uint32_t rm = static_cast<uint32_t>(color.m_red * color.m_alpha / 255);
+    const uint32_t gm = static_cast<uint32_t>(color.m_green * color.m_alpha / 255);
+    const uint32_t bm = static_cast<uint32_t>(color.m_blue * color.m_alpha / 255);
+    const uint32_t ca = static_cast<uint32_t>(color.m_alpha);
     const bool white = color == gColorWhite;
     const bool grey = rm == gm && gm == bm;
     const bool packed = is16 && (f.dwGBitMask == 0x7E0 || f.dwGBitMask == 0x3E0);
@@ -433,7 +433,7 @@ void DDImage::DrawAlphaRuns(const uint32_t* values, const uint8_t* indices, int3
 
 bool DDImage::AdditiveBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color)
 {
-    source->mDrawn = true;
+    source->m_drawn = true;
     if (m_bNoLock)
         return false;
     auto* ms = dynamic_cast<MemoryImage*>(source);
@@ -529,10 +529,10 @@ void DDImage::DrawAdditiveRuns(const uint32_t* values, const uint8_t* indices, i
     const int32_t rowBytes = RowBytes(m_LockDesc);
     const bool white = color == gColorWhite;
     const AddChannel channels[3] = {
-        {f.dwRBitMask, d.m_iRedShift, d.m_pRedSaturation.get(), static_cast<uint32_t>(color.mRed * color.mAlpha / 255)},
+        {f.dwRBitMask, d.m_iRedShift, d.m_pRedSaturation.get(), static_cast<uint32_t>(color.m_red * color.m_alpha / 255)},
         {f.dwGBitMask, d.m_iGreenShift, d.m_pGreenSaturation.get(),
-         static_cast<uint32_t>(color.mGreen * color.mAlpha / 255)},
-        {f.dwBBitMask, d.m_iBlueShift, d.m_pBlueSaturation.get(), static_cast<uint32_t>(color.mBlue * color.mAlpha / 255)},
+         static_cast<uint32_t>(color.m_green * color.m_alpha / 255)},
+        {f.dwBBitMask, d.m_iBlueShift, d.m_pBlueSaturation.get(), static_cast<uint32_t>(color.m_blue * color.m_alpha / 255)},
     };
     auto run = [&](auto is16Tag, const auto& op) {
         AdditiveRunRows<decltype(is16Tag)::value>(values, indices, sourceWidth, runs, srcRect, row, rowBytes, step, op);
@@ -572,7 +572,7 @@ void DDImage::BltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect
 
 bool DDImage::NormalBltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color)
 {
-    source->mDrawn = true;
+    source->m_drawn = true;
     auto* ms = dynamic_cast<MemoryImage*>(source);
     if (!ms || !InsidePicture(srcRect, *ms) || !SourceReadable(ms))
         return false;
@@ -582,7 +582,7 @@ bool DDImage::NormalBltMirror(Image* source, int32_t x, int32_t y, const Rect& s
 
 bool DDImage::AdditiveBltMirror(Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color)
 {
-    source->mDrawn = true;
+    source->m_drawn = true;
     if (m_bNoLock)
         return false;
     auto* ms = dynamic_cast<MemoryImage*>(source);
@@ -598,7 +598,7 @@ void DDImage::BltFloat(Image* source, float x, float y, const Rect& srcRect, con
 {
     if (!source)
         return;
-    source->mDrawn = true;
+    source->m_drawn = true;
     if (Is3DDrawSurface()) {
         auto* ms = dynamic_cast<MemoryImage*>(source);
         const DoubleRect dest(x, y, srcRect.mWidth, srcRect.mHeight);
@@ -686,7 +686,7 @@ void DDImage::BltTransformed(Image* source, float x, float y, const Matrix3& mat
 {
     if (!source)
         return;
-    source->mDrawn = true;
+    source->m_drawn = true;
     if (Is3DDrawSurface()) {
         if (auto* ms = dynamic_cast<MemoryImage*>(source))
             m_pDDInterface->m_pD3DInterface->BltTransformed(matrix, ms, &clip, color, drawMode, srcRect, bilinear, x, y,
@@ -707,7 +707,7 @@ void DDImage::DrawTexturedTriangles(Image* texture, const TexturedVertex* vertic
                                     bool bilinear)
 {
     if (texture)
-        texture->mDrawn = true;
+        texture->m_drawn = true;
     if (Is3DDrawSurface()) {
         // Direct3D draws the triangles unclipped.
         if (auto* ms = dynamic_cast<MemoryImage*>(texture))
@@ -749,8 +749,8 @@ void DDImage::FillSpansAlphaMasked(const Span* spans, int32_t count, const Color
         }
         MemoryImage area(mApp);
         area.Create(right - left + 1, bottom - top + 1);
-        area.mHasTrans = true;
-        area.mHasAlpha = true;
+        area.m_hasTrans = true;
+        area.m_hasAlpha = true;
         area.BitsChanged();
         area.FillSpansAlphaMasked(moved.data(), count, color, drawMode, mask, maskX - left, maskY - top, maskPitch, 0);
         Blt(&area, left, top, Rect(0, 0, area.mWidth, area.mHeight), gColorWhite, drawMode);
@@ -762,10 +762,10 @@ void DDImage::FillSpansAlphaMasked(const Span* spans, int32_t count, const Color
     const bool is16 = f.dwRGBBitCount == 16;
     if (is16 || f.dwRGBBitCount == 32) {
         const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
-        const uint32_t packed = ((static_cast<uint32_t>(color.mBlue) * f.dwBBitMask >> 8) & f.dwBBitMask) |
-                                ((static_cast<uint32_t>(color.mGreen) * f.dwGBitMask >> 8) & f.dwGBitMask) |
-                                ((static_cast<uint32_t>(color.mRed) * f.dwRBitMask >> 8) & f.dwRBitMask);
-        const int32_t ca = color.mAlpha;
+        const uint32_t packed = ((static_cast<uint32_t>(color.m_blue) * f.dwBBitMask >> 8) & f.dwBBitMask) |
+                                ((static_cast<uint32_t>(color.m_green) * f.dwGBitMask >> 8) & f.dwGBitMask) |
+                                ((static_cast<uint32_t>(color.m_red) * f.dwRBitMask >> 8) & f.dwRBitMask);
+        const int32_t ca = color.m_alpha;
         for (int32_t i = 0; i < count; ++i) {
             const Span& span = spans[i];
             if (span.mY < 0 || span.mY >= mHeight)

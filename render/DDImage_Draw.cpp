@@ -43,10 +43,10 @@ NormalPixel MakeNormalPixel(const plat::DDPIXELFORMAT& f, const Color& color, Ro
 {
     NormalPixel p;
     const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
-    const uint32_t channels[3] = {static_cast<uint32_t>(color.mRed), static_cast<uint32_t>(color.mGreen),
-                                  static_cast<uint32_t>(color.mBlue)};
-    const uint32_t a = static_cast<uint32_t>(color.mAlpha);
-    p.opaque = color.mAlpha == 255;
+    const uint32_t channels[3] = {static_cast<uint32_t>(color.m_red), static_cast<uint32_t>(color.m_green),
+                                  static_cast<uint32_t>(color.m_blue)};
+    const uint32_t a = static_cast<uint32_t>(color.m_alpha);
+    p.opaque = color.m_alpha == 255;
     p.inv = 256 - a;
     for (int i = 0; i < 3; ++i) {
         const uint32_t m = masks[i], c = channels[i];
@@ -90,12 +90,12 @@ struct AdditivePixel {
 AdditivePixel MakeAdditivePixel(const plat::DDPIXELFORMAT& f, const DDInterface& d, const Color& color)
 {
     auto k = [&](int32_t c, int32_t bits) {
-        return static_cast<uint32_t>((c * color.mAlpha) / 255) >> (8 - std::clamp(bits, 0, 8));
+        return static_cast<uint32_t>((c * color.m_alpha) / 255) >> (8 - std::clamp(bits, 0, 8));
     };
     AdditivePixel p;
-    p.channels[0] = {f.dwRBitMask, d.m_iRedShift, d.m_pRedSaturation.get(), k(color.mRed, d.m_iRedBits)};
-    p.channels[1] = {f.dwGBitMask, d.m_iGreenShift, d.m_pGreenSaturation.get(), k(color.mGreen, d.m_iGreenBits)};
-    p.channels[2] = {f.dwBBitMask, d.m_iBlueShift, d.m_pBlueSaturation.get(), k(color.mBlue, d.m_iBlueBits)};
+    p.channels[0] = {f.dwRBitMask, d.m_iRedShift, d.m_pRedSaturation.get(), k(color.m_red, d.m_iRedBits)};
+    p.channels[1] = {f.dwGBitMask, d.m_iGreenShift, d.m_pGreenSaturation.get(), k(color.m_green, d.m_iGreenBits)};
+    p.channels[2] = {f.dwBBitMask, d.m_iBlueShift, d.m_pBlueSaturation.get(), k(color.m_blue, d.m_iBlueBits)};
     return p;
 }
 
@@ -110,7 +110,7 @@ void DDImage::FillRect(const Rect& rect, const Color& color, DrawMode drawMode)
         return;
     }
     CommitBits();
-    if (mHasTrans || mHasAlpha || (m_pDDInterface && m_pDDInterface->m_bIs3D)) {
+    if (m_hasTrans || m_hasAlpha || (m_pDDInterface && m_pDDInterface->m_bIs3D)) {
         MemoryImage::FillRect(rect, color, drawMode);
         return;
     }
@@ -146,7 +146,7 @@ void DDImage::DrawLineOf(bool antiAliased, double x1, double y1, double x2, doub
         m_pDDInterface->m_pD3DInterface->DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
     }
-    if (mHasTrans || mHasAlpha || (m_pDDInterface && m_pDDInterface->m_bIs3D)) {
+    if (m_hasTrans || m_hasAlpha || (m_pDDInterface && m_pDDInterface->m_bIs3D)) {
         if (antiAliased)
             MemoryImage::DrawAntiAliasedLine(x1, y1, x2, y2, color, drawMode);
         else
@@ -271,11 +271,11 @@ void DDImage::NormalDrawAntiAliasedLine(double x1, double y1, double x2, double 
         UnlockSurface();
         return;
     }
-    const uint32_t cs = ((static_cast<uint32_t>(color.mRed) * f.dwRBitMask >> 8) & f.dwRBitMask) |
-                        ((static_cast<uint32_t>(color.mGreen) * f.dwGBitMask >> 8) & f.dwGBitMask) |
-                        ((static_cast<uint32_t>(color.mBlue) * f.dwBBitMask >> 8) & f.dwBBitMask);
-    const bool translucent = color.mAlpha < 255;
-    const uint32_t alphaScale = static_cast<uint32_t>(color.mAlpha + 1);
+    const uint32_t cs = ((static_cast<uint32_t>(color.m_red) * f.dwRBitMask >> 8) & f.dwRBitMask) |
+                        ((static_cast<uint32_t>(color.m_green) * f.dwGBitMask >> 8) & f.dwGBitMask) |
+                        ((static_cast<uint32_t>(color.m_blue) * f.dwBBitMask >> 8) & f.dwBBitMask);
+    const bool translucent = color.m_alpha < 255;
+    const uint32_t alphaScale = static_cast<uint32_t>(color.m_alpha + 1);
     auto spread = [k](uint32_t v) { return ((v << 16) | v) & k; };
     auto fold = [](uint32_t v) { return ((v >> 16) | (v & 0xFFFF)) & 0xFFFF; };
     const int32_t bytes = is16 ? 2 : 4;

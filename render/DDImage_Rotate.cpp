@@ -70,7 +70,7 @@ void DDImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, c
 {
     if (!source)
         return;
-    source->mDrawn = true;
+    source->m_drawn = true;
     if (m_bNoLock)
         return;
     CommitBits();
@@ -80,7 +80,7 @@ void DDImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, c
                                                         centerY);
         return;
     }
-    if (mHasTrans || mHasAlpha || (m_pDDInterface && m_pDDInterface->m_bIs3D)) {
+    if (m_hasTrans || m_hasAlpha || (m_pDDInterface && m_pDDInterface->m_bIs3D)) {
         MemoryImage::BltRotated(source, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
         return;
     }
@@ -102,9 +102,9 @@ void DDImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, c
     Texels texels;
     texels.stride = ms->mWidth;
     texels.origin = static_cast<size_t>(srcRect.mY) * static_cast<size_t>(ms->mWidth) + static_cast<size_t>(srcRect.mX);
-    if (ms->mColorTable && ms->mColorIndices && !ms->mBits) {
-        texels.values = ms->mColorTable.get();
-        texels.indices = ms->mColorIndices.get();
+    if (ms->m_colorTable && ms->m_colorIndices && !ms->mBits) {
+        texels.values = ms->m_colorTable.get();
+        texels.indices = ms->m_colorIndices.get();
     } else {
         texels.values = ms->GetBits();
     }
@@ -129,12 +129,12 @@ void DDImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, c
                       {d.m_pRedSaturation.get(), d.m_pGreenSaturation.get(), d.m_pBlueSaturation.get()}};
     const bool additive = drawMode != DRAWMODE_NORMAL;
     const bool tinted = !(color == gColorWhite);
-    const uint32_t tintAlpha = static_cast<uint32_t>(color.mAlpha);
-    const uint32_t tints[3] = {static_cast<uint32_t>(color.mRed), static_cast<uint32_t>(color.mGreen),
-                               static_cast<uint32_t>(color.mBlue)};
-    const uint32_t addTints[3] = {static_cast<uint32_t>(color.mRed * color.mAlpha / 255),
-                                  static_cast<uint32_t>(color.mGreen * color.mAlpha / 255),
-                                  static_cast<uint32_t>(color.mBlue * color.mAlpha / 255)};
+    const uint32_t tintAlpha = static_cast<uint32_t>(color.m_alpha);
+    const uint32_t tints[3] = {static_cast<uint32_t>(color.m_red), static_cast<uint32_t>(color.m_green),
+                               static_cast<uint32_t>(color.m_blue)};
+    const uint32_t addTints[3] = {static_cast<uint32_t>(color.m_red * color.m_alpha / 255),
+                                  static_cast<uint32_t>(color.m_green * color.m_alpha / 255),
+                                  static_cast<uint32_t>(color.m_blue * color.m_alpha / 255)};
     const bool packed565 = !additive && !tinted && gDisplayRGBOrder && is16 && f.dwGBitMask == 0x7E0;
     const bool packed555 = !additive && !tinted && gDisplayRGBOrder && is16 && f.dwGBitMask == 0x3E0;
     if (additive && (!ch.table[0] || !ch.table[1] || !ch.table[2])) {

@@ -18,7 +18,7 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRec
 {
     if (!source)
         return;
-    source->mDrawn = true;
+    source->m_drawn = true;
     auto* dds = dynamic_cast<DDImage*>(source);
     auto* ms = dynamic_cast<MemoryImage*>(source);
     CommitBits();
@@ -35,7 +35,7 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRec
         return;
 
     if (!fast) {
-        if (mHasTrans || mHasAlpha || (m_pDDInterface && m_pDDInterface->m_bIs3D)) {
+        if (m_hasTrans || m_hasAlpha || (m_pDDInterface && m_pDDInterface->m_bIs3D)) {
             MemoryImage::StretchBlt(source, destRect, srcRect, clip, color, drawMode, false);
             return;
         }
@@ -52,7 +52,7 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRec
         return;
     }
 
-    if (dds && color == gColorWhite && drawMode == DRAWMODE_NORMAL && !dds->mHasAlpha) {
+    if (dds && color == gColorWhite && drawMode == DRAWMODE_NORMAL && !dds->m_hasAlpha) {
         plat::DirectDrawSurface* sourceSurface = dds->GetOrCreateSurface();
         // DirectDraw's stretch needs both surfaces; without ours the software stretch below finds
         // nothing to lock either.
@@ -61,7 +61,7 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRec
             plat::DDBLTFX fx;
             fx.dwSize = plat::kDDBltFxSize;
             uint32_t flags = plat::DDBLT_WAIT;
-            if (dds->mHasTrans)
+            if (dds->m_hasTrans)
                 flags |= plat::DDBLT_KEYSRC;
             const plat::RECT dest{clipped.mX, clipped.mY, clipped.mX + clipped.mWidth, clipped.mY + clipped.mHeight};
             const plat::RECT from{Trunc(src.mX), Trunc(src.mY), Trunc(src.mX + src.mWidth), Trunc(src.mY + src.mHeight)};
@@ -90,7 +90,7 @@ void DDImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& 
 {
     if (!source)
         return;
-    source->mDrawn = true;
+    source->m_drawn = true;
     auto* ms = dynamic_cast<MemoryImage*>(source);
     CommitBits();
     if (Is3DDrawSurface()) {
@@ -212,11 +212,11 @@ void DDImage::NearestStretch(MemoryImage* source, const Rect& clipped, const Dou
     const DDInterface& d = *m_pDDInterface;
     const bool additive = drawMode != DRAWMODE_NORMAL;
     if ((is16 || f.dwRGBBitCount == 32) && (!additive || d.m_pRedSaturation)) {
-        const uint8_t* indices = HasPalette(source) ? source->mColorIndices.get() : nullptr;
+        const uint8_t* indices = HasPalette(source) ? source->m_colorIndices.get() : nullptr;
         const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
-        const uint32_t tints[3] = {static_cast<uint32_t>(color.mRed * color.mAlpha / 255),
-                                   static_cast<uint32_t>(color.mGreen * color.mAlpha / 255),
-                                   static_cast<uint32_t>(color.mBlue * color.mAlpha / 255)};
+        const uint32_t tints[3] = {static_cast<uint32_t>(color.m_red * color.m_alpha / 255),
+                                   static_cast<uint32_t>(color.m_green * color.m_alpha / 255),
+                                   static_cast<uint32_t>(color.m_blue * color.m_alpha / 255)};
         const bool white = color == gColorWhite;
         const int32_t x0 = Trunc(src.mX * 65536.0);
         const int32_t y0 = Trunc(src.mY * 65536.0);
@@ -248,7 +248,7 @@ void DDImage::NearestStretch(MemoryImage* source, const Rect& clipped, const Dou
                 draw(std::false_type{}, StretchWhiteOp<false>{{masks[0], masks[1], masks[2]}, packed32});
         } else {
             const StretchTintOp op{{masks[0], masks[1], masks[2]}, {tints[0], tints[1], tints[2]},
-                                   static_cast<uint32_t>(color.mAlpha)};
+                                   static_cast<uint32_t>(color.m_alpha)};
             is16 ? draw(std::true_type{}, op) : draw(std::false_type{}, op);
         }
     }

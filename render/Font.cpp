@@ -4,12 +4,12 @@ namespace Vyrn {
 
 Font::~Font() = default;
 
-int32_t Font::GetAscent() const { return mAscent; }
-int32_t Font::GetAscentPadding() const { return mAscentPadding; }
-int32_t Font::GetDescent() const { return mHeight - mAscent; }
+int32_t Font::GetAscent() const { return m_ascent; }
+int32_t Font::GetAscentPadding() const { return m_ascentPadding; }
+int32_t Font::GetDescent() const { return mHeight - m_ascent; }
 int32_t Font::GetHeight() const { return mHeight; }
-int32_t Font::GetLineSpacingOffset() const { return mLineSpacingOffset; }
-int32_t Font::GetLineSpacing() const { return mHeight + mLineSpacingOffset; }
+int32_t Font::GetLineSpacingOffset() const { return m_lineSpacingOffset; }
+int32_t Font::GetLineSpacing() const { return mHeight + m_lineSpacingOffset; }
 
 int32_t Font::StringWidth(const std::string&) { return 0; }
 

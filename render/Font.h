@@ -42,10 +42,10 @@ public:
     // A new font on the heap that draws and measures like this one; the caller owns it.
     virtual Font* Duplicate() const = 0;
 
-    int32_t mAscent = 0;
-    int32_t mAscentPadding = 0; // empty space above the average capital, inside the ascent
+    int32_t m_ascent = 0;
+    int32_t m_ascentPadding = 0; // empty space above the average capital, inside the ascent
     int32_t mHeight = 0;
-    int32_t mLineSpacingOffset = 0;
+    int32_t m_lineSpacingOffset = 0;
 };
 
 } // namespace Vyrn

@@ -223,8 +223,8 @@ bool FontData::DataToColor(const DataElement* value, Color& color)
     if (!ResolveToDoubles(value, fractions) || fractions.size() != 4)
         return false;
     Color result;
-    if (!FractionToChannel(fractions[0], result.mRed) || !FractionToChannel(fractions[1], result.mGreen) ||
-        !FractionToChannel(fractions[2], result.mBlue) || !FractionToChannel(fractions[3], result.mAlpha))
+    if (!FractionToChannel(fractions[0], result.m_red) || !FractionToChannel(fractions[1], result.m_green) ||
+        !FractionToChannel(fractions[2], result.m_blue) || !FractionToChannel(fractions[3], result.m_alpha))
         return false;
     color = result;
     return true;

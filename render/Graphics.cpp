@@ -40,8 +40,8 @@ int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 
 
 Graphics::Graphics(Image* destImage)
 {
-    mDestImage = destImage ? destImage : &NullDestImage;
-    mClipRect = Rect(0, 0, mDestImage->mWidth, mDestImage->mHeight);
+    m_destImage = destImage ? destImage : &NullDestImage;
+    m_clipRect = Rect(0, 0, m_destImage->mWidth, m_destImage->mHeight);
 }
 
 Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}
@@ -50,44 +50,44 @@ Graphics::~Graphics() = default;
 
 Graphics* Graphics::CreateCopy() const { return new Graphics(*this); }
 
-void Graphics::PushState() { mStateStack.push_back(static_cast<const GraphicsState&>(*this)); }
+void Graphics::PushState() { m_stateStack.push_back(static_cast<const GraphicsState&>(*this)); }
 
 void Graphics::PopState()
 {
-    if (mStateStack.empty())
+    if (m_stateStack.empty())
         return;
-    CopyFrom(mStateStack.back());
-    mStateStack.pop_back();
+    CopyFrom(m_stateStack.back());
+    m_stateStack.pop_back();
 }
 
 void Graphics::ClipRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    mClipRect = Rect::Intersection(mClipRect, Rect(TransX(x), TransY(y), width, height));
+    m_clipRect = Rect::Intersection(m_clipRect, Rect(TransX(x), TransY(y), width, height));
 }
 
 // --- Shapes ---
 
 void Graphics::FillRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (mColor.mAlpha == 0)
+    if (mColor.m_alpha == 0)
         return;
-    const Rect dest = Rect::Intersection(Rect(TransX(x), TransY(y), width, height), mClipRect);
-    mDestImage->FillRect(dest, mColor, mDrawMode);
+    const Rect dest = Rect::Intersection(Rect(TransX(x), TransY(y), width, height), m_clipRect);
+    m_destImage->FillRect(dest, mColor, m_drawMode);
 }
 
 void Graphics::DrawRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     // An outline of negative size has no edges to draw (the image's outline would reach outside
     // the clip rectangle).
-    if (mColor.mAlpha == 0 || width < 0 || height < 0)
+    if (mColor.m_alpha == 0 || width < 0 || height < 0)
         return;
     // Sides are summed in 64 bits and held to the 32-bit range, so an outline near the limits cannot
     // wrap round into another one.
     const auto side = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     const int32_t fullWidth = side(int64_t{width} + 1), fullHeight = side(int64_t{height} + 1);
     const Rect outline(TransX(x), TransY(y), fullWidth, fullHeight);
-    if (width < INT32_MAX && height < INT32_MAX && Rect::Intersection(outline, mClipRect) == outline) {
-        mDestImage->DrawRect(Rect(outline.mX, outline.mY, width, height), mColor, mDrawMode);
+    if (width < INT32_MAX && height < INT32_MAX && Rect::Intersection(outline, m_clipRect) == outline) {
+        m_destImage->DrawRect(Rect(outline.mX, outline.mY, width, height), mColor, m_drawMode);
         return;
     }
     const int32_t below = side(int64_t{y} + 1), inner = side(int64_t{height} - 1);
@@ -99,16 +99,16 @@ void Graphics::DrawRect(int32_t x, int32_t y, int32_t width, int32_t height)
 
 void Graphics::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    double ax = static_cast<float>(x1) + mTransX, ay = static_cast<float>(y1) + mTransY;
-    double bx = static_cast<float>(x2) + mTransX, by = static_cast<float>(y2) + mTransY;
+    double ax = static_cast<float>(x1) + m_transX, ay = static_cast<float>(y1) + m_transY;
+    double bx = static_cast<float>(x2) + m_transX, by = static_cast<float>(y2) + m_transY;
     if (ClipLine(ax, ay, bx, by))
-        mDestImage->DrawLine(ax, ay, bx, by, mColor, mDrawMode);
+        m_destImage->DrawLine(ax, ay, bx, by, mColor, m_drawMode);
 }
 
 bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
 {
-    const double left = mClipRect.mX, top = mClipRect.mY;
-    const double rightEdge = left + mClipRect.mWidth, bottomEdge = top + mClipRect.mHeight;
+    const double left = m_clipRect.mX, top = m_clipRect.mY;
+    const double rightEdge = left + m_clipRect.mWidth, bottomEdge = top + m_clipRect.mHeight;
     const double right = rightEdge - 1, bottom = bottomEdge - 1;
 
     if (x1 > x2) {
@@ -151,19 +151,19 @@ bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
 
 void Graphics::ClippedBlt(Image* image, int32_t x, int32_t y, const Rect& srcRect)
 {
-    const Rect c = Rect::Intersection(mClipRect, Rect(x, y, srcRect.mWidth, srcRect.mHeight));
+    const Rect c = Rect::Intersection(m_clipRect, Rect(x, y, srcRect.mWidth, srcRect.mHeight));
     if (c.mWidth == 0 || c.mHeight == 0)
         return;
-    mDestImage->Blt(image, c.mX, c.mY,
+    m_destImage->Blt(image, c.mX, c.mY,
                     Rect(srcRect.mX + c.mX - x, srcRect.mY + c.mY - y, c.mWidth, c.mHeight), ImageColor(),
-                    mDrawMode);
+                    m_drawMode);
 }
 
 void Graphics::DrawImage(Image* image, int32_t x, int32_t y)
 {
     if (!image)
         return;
-    if (mScaleX == 1.0f && mScaleY == 1.0f)
+    if (m_scaleX == 1.0f && m_scaleY == 1.0f)
         ClippedBlt(image, TransX(x), TransY(y), Rect(0, 0, image->mWidth, image->mHeight));
     else
         DrawImageSubrect(image, x, y, Rect(0, 0, image->mWidth, image->mHeight));
@@ -174,15 +174,15 @@ void Graphics::DrawImageSubrect(Image* image, int32_t x, int32_t y, const Rect& 
     if (!image || !SourceInside(image, srcRect))
         return;
     const int32_t tx = TransX(x), ty = TransY(y);
-    if (mScaleX == 1.0f && mScaleY == 1.0f) {
+    if (m_scaleX == 1.0f && m_scaleY == 1.0f) {
         ClippedBlt(image, tx, ty, srcRect);
         return;
     }
-    const Rect dest(static_cast<int32_t>(std::floor((tx - mScaleOrigX) * mScaleX) + mScaleOrigX),
-                    static_cast<int32_t>(std::floor((ty - mScaleOrigY) * mScaleY) + mScaleOrigY),
-                    static_cast<int32_t>(std::ceil(srcRect.mWidth * mScaleX)),
-                    static_cast<int32_t>(std::ceil(srcRect.mHeight * mScaleY)));
-    mDestImage->StretchBlt(image, dest, srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
+    const Rect dest(static_cast<int32_t>(std::floor((tx - m_scaleOrigX) * m_scaleX) + m_scaleOrigX),
+                    static_cast<int32_t>(std::floor((ty - m_scaleOrigY) * m_scaleY) + m_scaleOrigY),
+                    static_cast<int32_t>(std::ceil(srcRect.mWidth * m_scaleX)),
+                    static_cast<int32_t>(std::ceil(srcRect.mHeight * m_scaleY)));
+    m_destImage->StretchBlt(image, dest, srcRect, m_clipRect, ImageColor(), m_drawMode, m_fastStretch);
 }
 
 void Graphics::DrawImageMirrored(Image* image, int32_t x, int32_t y, const Rect& srcRect)
@@ -190,29 +190,29 @@ void Graphics::DrawImageMirrored(Image* image, int32_t x, int32_t y, const Rect&
     if (!image || !SourceInside(image, srcRect))
         return;
     const int32_t tx = TransX(x), ty = TransY(y);
-    const Rect c = Rect::Intersection(mClipRect, Rect(tx, ty, srcRect.mWidth, srcRect.mHeight));
+    const Rect c = Rect::Intersection(m_clipRect, Rect(tx, ty, srcRect.mWidth, srcRect.mHeight));
     if (c.mWidth == 0 || c.mHeight == 0)
         return;
     const int32_t sx = srcRect.mX + srcRect.mWidth - (c.mX - tx) - c.mWidth;
-    mDestImage->BltMirror(image, c.mX, c.mY, Rect(sx, srcRect.mY + c.mY - ty, c.mWidth, c.mHeight), ImageColor(),
-                          mDrawMode);
+    m_destImage->BltMirror(image, c.mX, c.mY, Rect(sx, srcRect.mY + c.mY - ty, c.mWidth, c.mHeight), ImageColor(),
+                          m_drawMode);
 }
 
 void Graphics::DrawImageStretched(Image* image, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     if (!image)
         return;
-    mDestImage->StretchBlt(image, Rect(TransX(x), TransY(y), width, height),
-                           Rect(0, 0, image->mWidth, image->mHeight), mClipRect, ImageColor(), mDrawMode,
-                           mFastStretch);
+    m_destImage->StretchBlt(image, Rect(TransX(x), TransY(y), width, height),
+                           Rect(0, 0, image->mWidth, image->mHeight), m_clipRect, ImageColor(), m_drawMode,
+                           m_fastStretch);
 }
 
 void Graphics::DrawImageStretchedSubrect(Image* image, const Rect& destRect, const Rect& srcRect)
 {
     if (!image)
         return;
-    mDestImage->StretchBlt(image, Rect(TransX(destRect.mX), TransY(destRect.mY), destRect.mWidth, destRect.mHeight),
-                           srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
+    m_destImage->StretchBlt(image, Rect(TransX(destRect.mX), TransY(destRect.mY), destRect.mWidth, destRect.mHeight),
+                           srcRect, m_clipRect, ImageColor(), m_drawMode, m_fastStretch);
 }
 
 void Graphics::DrawImageStretchedMirror(Image* image, const Rect& destRect, const Rect& srcRect, bool mirror)
@@ -223,16 +223,16 @@ void Graphics::DrawImageStretchedMirror(Image* image, const Rect& destRect, cons
     }
     if (!image)
         return;
-    mDestImage->StretchBltMirror(image,
+    m_destImage->StretchBltMirror(image,
                                  Rect(TransX(destRect.mX), TransY(destRect.mY), destRect.mWidth, destRect.mHeight),
-                                 srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
+                                 srcRect, m_clipRect, ImageColor(), m_drawMode, m_fastStretch);
 }
 
 void Graphics::DrawImageFloat(Image* image, float x, float y, const Rect& srcRect)
 {
     if (!image)
         return;
-    mDestImage->BltFloat(image, x + mTransX, y + mTransY, srcRect, mClipRect, ImageColor(), mDrawMode);
+    m_destImage->BltFloat(image, x + m_transX, y + m_transY, srcRect, m_clipRect, ImageColor(), m_drawMode);
 }
 
 void Graphics::DrawImageRotated(Image* image, float x, float y, float centerX, float centerY, const Rect* srcRect,
@@ -241,7 +241,7 @@ void Graphics::DrawImageRotated(Image* image, float x, float y, float centerX, f
     if (!image)
         return;
     const Rect src = srcRect ? *srcRect : Rect(0, 0, image->mWidth, image->mHeight);
-    mDestImage->BltRotated(image, x + mTransX, y + mTransY, src, mClipRect, ImageColor(), mDrawMode, angle, centerX,
+    m_destImage->BltRotated(image, x + m_transX, y + m_transY, src, m_clipRect, ImageColor(), m_drawMode, angle, centerX,
                            centerY);
 }
 
@@ -249,8 +249,8 @@ void Graphics::DrawImageWithMatrix(Image* image, const Matrix3& matrix, const Re
 {
     if (!image)
         return;
-    mDestImage->BltTransformed(image, mTransX, mTransY, matrix, mClipRect, ImageColor(), mDrawMode, srcRect,
-                               mBilinear);
+    m_destImage->BltTransformed(image, m_transX, m_transY, matrix, m_clipRect, ImageColor(), m_drawMode, srcRect,
+                               m_bilinear);
 }
 
 void Graphics::DrawImageWithTransform(Image* image, Transform2D& transform, const Rect& srcRect)
@@ -258,18 +258,18 @@ void Graphics::DrawImageWithTransform(Image* image, Transform2D& transform, cons
     if (!image)
         return;
     const float hw = srcRect.mWidth / 2.0f, hh = srcRect.mHeight / 2.0f;
-    const float tx = transform.mTransX, ty = transform.mTransY;
-    const float px = transform.mPostTransX, py = transform.mPostTransY;
+    const float tx = transform.m_transX, ty = transform.m_transY;
+    const float px = transform.m_postTransX, py = transform.m_postTransY;
 
-    const auto* surface = dynamic_cast<const SurfaceAccess*>(mDestImage);
-    if (transform.mComplex || (surface && surface->Is3DDrawSurface())) {
+    const auto* surface = dynamic_cast<const SurfaceAccess*>(m_destImage);
+    if (transform.m_complex || (surface && surface->Is3DDrawSurface())) {
         transform.BuildMatrix();
-        DrawImageWithMatrix(image, transform.mMatrix, srcRect);
-    } else if (transform.mRotated) {
+        DrawImageWithMatrix(image, transform.m_matrix, srcRect);
+    } else if (transform.m_rotated) {
         const float cx = hw - tx, cy = hh - ty;
-        DrawImageRotated(image, px - cx + 0.5f, py - cy + 0.5f, cx, cy, &srcRect, transform.mRot);
-    } else if (transform.mScaled) {
-        const float kx = transform.mScaleX, ky = transform.mScaleY;
+        DrawImageRotated(image, px - cx + 0.5f, py - cy + 0.5f, cx, cy, &srcRect, transform.m_rot);
+    } else if (transform.m_scaled) {
+        const float kx = transform.m_scaleX, ky = transform.m_scaleY;
         if (kx == -1.0f && ky == 1.0f) {
             DrawImageMirrored(image, static_cast<int32_t>(std::floor(px + tx - hw + 0.5f)),
                               static_cast<int32_t>(std::floor(py + ty - hh + 0.5f)), srcRect);
@@ -322,7 +322,7 @@ void Graphics::DrawImageNineGridSubrect(const Rect& destRect, const Rect& srcRec
         Graphics edges(*this);
         edges.ClipRect64(left, dy, dw - 2 * int64_t{cw}, dh);
         const TileRange cols = edges.VisibleColumns(left, mw, across);
-        for (int64_t i = cols.mFirst; i < cols.mEnd; ++i) {
+        for (int64_t i = cols.m_first; i < cols.m_end; ++i) {
             draw(edges, left + i * mw, dy, Rect(sx + cw, sy, mw, ch));
             draw(edges, left + i * mw, dy + dh - ch, Rect(sx + cw, sy + sh - ch, mw, ch));
         }
@@ -331,7 +331,7 @@ void Graphics::DrawImageNineGridSubrect(const Rect& destRect, const Rect& srcRec
         Graphics edges(*this);
         edges.ClipRect64(dx, top, dw, dh - 2 * int64_t{ch});
         const TileRange rows = edges.VisibleRows(top, mh, down);
-        for (int64_t j = rows.mFirst; j < rows.mEnd; ++j) {
+        for (int64_t j = rows.m_first; j < rows.m_end; ++j) {
             draw(edges, dx, top + j * mh, Rect(sx, sy + ch, cw, mh));
             draw(edges, dx + dw - cw, top + j * mh, Rect(sx + sw - cw, sy + ch, cw, mh));
         }
@@ -340,8 +340,8 @@ void Graphics::DrawImageNineGridSubrect(const Rect& destRect, const Rect& srcRec
     centre.ClipRect64(left, top, dw - 2 * int64_t{cw}, dh - 2 * int64_t{ch});
     const TileRange cols = centre.VisibleColumns(left, mw, across);
     const TileRange rows = centre.VisibleRows(top, mh, down);
-    for (int64_t j = rows.mFirst; j < rows.mEnd; ++j)
-        for (int64_t i = cols.mFirst; i < cols.mEnd; ++i)
+    for (int64_t j = rows.m_first; j < rows.m_end; ++j)
+        for (int64_t i = cols.m_first; i < cols.m_end; ++i)
             draw(centre, left + i * mw, top + j * mh, Rect(sx + cw, sy + ch, mw, mh));
 }
 
@@ -354,14 +354,14 @@ int32_t Graphics::Trans64(int64_t v, float trans)
 
 void Graphics::ClipRect64(int64_t x, int64_t y, int64_t width, int64_t height)
 {
-    const int64_t l = Trans64(x, mTransX), t = Trans64(y, mTransY);
-    const int64_t cl = std::max<int64_t>(l, mClipRect.mX), ct = std::max<int64_t>(t, mClipRect.mY);
-    const int64_t cw = std::min<int64_t>(l + width, int64_t{mClipRect.mX} + mClipRect.mWidth) - cl;
-    const int64_t ch = std::min<int64_t>(t + height, int64_t{mClipRect.mY} + mClipRect.mHeight) - ct;
+    const int64_t l = Trans64(x, m_transX), t = Trans64(y, m_transY);
+    const int64_t cl = std::max<int64_t>(l, m_clipRect.mX), ct = std::max<int64_t>(t, m_clipRect.mY);
+    const int64_t cw = std::min<int64_t>(l + width, int64_t{m_clipRect.mX} + m_clipRect.mWidth) - cl;
+    const int64_t ch = std::min<int64_t>(t + height, int64_t{m_clipRect.mY} + m_clipRect.mHeight) - ct;
     if (cw < 0 || ch < 0)
-        mClipRect = Rect();
+        m_clipRect = Rect();
     else
-        mClipRect = Rect(static_cast<int32_t>(cl), static_cast<int32_t>(ct), static_cast<int32_t>(cw),
+        m_clipRect = Rect(static_cast<int32_t>(cl), static_cast<int32_t>(ct), static_cast<int32_t>(cw),
                          static_cast<int32_t>(ch));
 }
 
@@ -387,31 +387,31 @@ Graphics::TileRange Graphics::VisibleTiles(int64_t base, int32_t step, int64_t c
 
 Graphics::TileRange Graphics::VisibleColumns(int64_t base, int32_t step, int64_t count) const
 {
-    const bool scaled = mScaleX != 1.0f || mScaleY != 1.0f;
-    return VisibleTiles(base, step, count, mTransX, scaled ? mScaleX : 1.0f, scaled ? mScaleOrigX : 0.0f,
-                        mClipRect.mX, mClipRect.mWidth);
+    const bool scaled = m_scaleX != 1.0f || m_scaleY != 1.0f;
+    return VisibleTiles(base, step, count, m_transX, scaled ? m_scaleX : 1.0f, scaled ? m_scaleOrigX : 0.0f,
+                        m_clipRect.mX, m_clipRect.mWidth);
 }
 
 Graphics::TileRange Graphics::VisibleRows(int64_t base, int32_t step, int64_t count) const
 {
-    const bool scaled = mScaleX != 1.0f || mScaleY != 1.0f;
-    return VisibleTiles(base, step, count, mTransY, scaled ? mScaleY : 1.0f, scaled ? mScaleOrigY : 0.0f,
-                        mClipRect.mY, mClipRect.mHeight);
+    const bool scaled = m_scaleX != 1.0f || m_scaleY != 1.0f;
+    return VisibleTiles(base, step, count, m_transY, scaled ? m_scaleY : 1.0f, scaled ? m_scaleOrigY : 0.0f,
+                        m_clipRect.mY, m_clipRect.mHeight);
 }
 
 // --- Text ---
 
 void Graphics::DrawString(const std::string& text, int32_t x, int32_t y)
 {
-    if (mFont)
-        mFont->DrawString(this, x, y, text, mColor, mClipRect);
+    if (m_font)
+        m_font->DrawString(this, x, y, text, mColor, m_clipRect);
 }
 
 int32_t Graphics::DrawColoredString(const std::string& text, int32_t x, int32_t y, int32_t width,
                                     int32_t justification, bool draw, int32_t start, int32_t length,
                                     int32_t oldColor)
 {
-    if (!mFont)
+    if (!m_font)
         return 0;
     if (oldColor == -1)
         oldColor = static_cast<int32_t>(mColor.ToInt());
@@ -433,15 +433,15 @@ int32_t Graphics::DrawColoredString(const std::string& text, int32_t x, int32_t 
     int32_t total = 0;
     auto flush = [&]() {
         if (draw && !piece.empty())
-            mFont->DrawString(this, Clamp32(int64_t{x} + total), y, piece, mColor, mClipRect);
-        total = Clamp32(int64_t{total} + mFont->StringWidth(piece));
+            m_font->DrawString(this, Clamp32(int64_t{x} + total), y, piece, mColor, m_clipRect);
+        total = Clamp32(int64_t{total} + m_font->StringWidth(piece));
         piece.clear();
     };
 
     size_t i = first;
     while (i < end) {
         const char c = text[i];
-        if (c != '^' || !mColorCodes) {
+        if (c != '^' || !m_colorCodes) {
             piece += c;
             ++i;
             continue;
@@ -457,16 +457,16 @@ int32_t Graphics::DrawColoredString(const std::string& text, int32_t x, int32_t 
         if (text[i + 1] == 'o') {
             if (text.compare(i + 1, 6, "oldclr") == 0) {
                 const uint32_t old = static_cast<uint32_t>(oldColor);
-                next.mRed = static_cast<int32_t>((old >> 16) & 0xFF);
-                next.mGreen = static_cast<int32_t>((old >> 8) & 0xFF);
-                next.mBlue = static_cast<int32_t>(old & 0xFF);
+                next.m_red = static_cast<int32_t>((old >> 16) & 0xFF);
+                next.m_green = static_cast<int32_t>((old >> 8) & 0xFF);
+                next.m_blue = static_cast<int32_t>(old & 0xFF);
             } else {
-                next.mRed = next.mGreen = next.mBlue = 0;
+                next.m_red = next.m_green = next.m_blue = 0;
             }
         } else {
-            next.mRed = HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]);
-            next.mGreen = HexDigit(text[i + 3]) * 16 + HexDigit(text[i + 4]);
-            next.mBlue = HexDigit(text[i + 5]) * 16 + HexDigit(text[i + 6]);
+            next.m_red = HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]);
+            next.m_green = HexDigit(text[i + 3]) * 16 + HexDigit(text[i + 4]);
+            next.m_blue = HexDigit(text[i + 5]) * 16 + HexDigit(text[i + 6]);
         }
         flush();
         if (draw)
@@ -480,10 +480,10 @@ int32_t Graphics::DrawColoredString(const std::string& text, int32_t x, int32_t 
 int32_t Graphics::DrawStringWrapped(const std::string& text, const Rect& box, int32_t lineSpacing,
                                     int32_t justification)
 {
-    if (!mFont)
+    if (!m_font)
         return 0;
     if (lineSpacing == -1)
-        lineSpacing = mFont->GetLineSpacing();
+        lineSpacing = m_font->GetLineSpacing();
     const Color savedColor = mColor;
     uint32_t packed = mColor.ToInt();
     // Opaque white would read as "no old colour" (-1).
@@ -493,7 +493,7 @@ int32_t Graphics::DrawStringWrapped(const std::string& text, const Rect& box, in
 
     const int32_t boxWidth = box.mWidth;
     const size_t size = text.size();
-    int32_t y = mFont->GetAscent() - mFont->GetAscentPadding();
+    int32_t y = m_font->GetAscent() - m_font->GetAscentPadding();
     size_t lineStart = 0;
     size_t space = std::string::npos;
     int64_t width = 0;
@@ -503,7 +503,7 @@ int32_t Graphics::DrawStringWrapped(const std::string& text, const Rect& box, in
     while (i < size) {
         const char c = text[i];
         size_t step = 1;
-        if (c == '^' && mColorCodes && i + 1 < size) {
+        if (c == '^' && m_colorCodes && i + 1 < size) {
             if (text[i + 1] != '^') {
                 i += 8;
                 continue;
@@ -516,7 +516,7 @@ int32_t Graphics::DrawStringWrapped(const std::string& text, const Rect& box, in
             space = i;
             width = int64_t{boxWidth} + 1;
         }
-        width += mFont->CharWidthKern(c, previous);
+        width += m_font->CharWidthKern(c, previous);
         previous = c;
         if (width <= boxWidth) {
             i += step;
@@ -530,8 +530,8 @@ int32_t Graphics::DrawStringWrapped(const std::string& text, const Rect& box, in
                               static_cast<int32_t>(lineStart), static_cast<int32_t>(length), oldColor);
             next = i == lineStart ? lineStart + 1 : i;
         } else {
-            const int32_t lineY = static_cast<int32_t>(static_cast<float>(box.mY + y) + mTransY);
-            if (mClipRect.mY <= lineY && lineY < mClipRect.mY + mClipRect.mHeight + lineSpacing)
+            const int32_t lineY = static_cast<int32_t>(static_cast<float>(box.mY + y) + m_transY);
+            if (m_clipRect.mY <= lineY && lineY < m_clipRect.mY + m_clipRect.mHeight + lineSpacing)
                 DrawColoredString(text, box.mX, box.mY + y, boxWidth, justification, true,
                                   static_cast<int32_t>(lineStart), static_cast<int32_t>(space - lineStart), oldColor);
             next = space + 1;
@@ -556,14 +556,14 @@ int32_t Graphics::DrawStringWrapped(const std::string& text, const Rect& box, in
     }
 
     mColor = savedColor;
-    return y - lineSpacing + mFont->GetDescent();
+    return y - lineSpacing + m_font->GetDescent();
 }
 
 int32_t Graphics::GetWrappedStringHeight(const Graphics* g, int32_t width, const std::string& text,
                                          int32_t lineSpacing)
 {
     Graphics measure(nullptr);
-    measure.mFont = g ? g->mFont : nullptr;
+    measure.m_font = g ? g->m_font : nullptr;
     return measure.DrawStringWrapped(text, Rect(0, 0, width, 0), lineSpacing, -1);
 }
 

@@ -23,23 +23,23 @@ class GraphicsState {
 public:
     void CopyFrom(const GraphicsState& other) { *this = other; }
 
-    Image* mDestImage = &NullDestImage;
-    float mTransX = 0.0f;
-    float mTransY = 0.0f;
+    Image* m_destImage = &NullDestImage;
+    float m_transX = 0.0f;
+    float m_transY = 0.0f;
     // Used only by DrawImage and DrawImageSubrect, when not exactly (1, 1).
-    float mScaleX = 1.0f;
-    float mScaleY = 1.0f;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
     // Fixed point of the scaling, in destination coordinates.
-    float mScaleOrigX = 0.0f;
-    float mScaleOrigY = 0.0f;
-    Rect mClipRect;
+    float m_scaleOrigX = 0.0f;
+    float m_scaleOrigY = 0.0f;
+    Rect m_clipRect;
     Color mColor{0, 0, 0, 255};
-    Font* mFont = nullptr; // not owned
-    DrawMode mDrawMode = DRAWMODE_NORMAL;
-    bool mColorizeImages = false; // images drawn with mColor instead of white
-    bool mFastStretch = false;
-    bool mColorCodes = true; // colour codes in strings are interpreted
-    bool mBilinear = false;  // for matrix drawing
+    Font* m_font = nullptr; // not owned
+    DrawMode m_drawMode = DRAWMODE_NORMAL;
+    bool m_colorizeImages = false; // images drawn with mColor instead of white
+    bool m_fastStretch = false;
+    bool m_colorCodes = true; // colour codes in strings are interpreted
+    bool m_bilinear = false;  // for matrix drawing
 };
 
 class Graphics : public GraphicsState {
@@ -111,29 +111,29 @@ public:
 private:
     // Translated in float as the game does, then held to the 32-bit range (a far translation would
     // otherwise convert out of range).
-    int32_t TransX(int32_t x) const { return ToInt32(static_cast<float>(x) + mTransX); }
-    int32_t TransY(int32_t y) const { return ToInt32(static_cast<float>(y) + mTransY); }
+    int32_t TransX(int32_t x) const { return ToInt32(static_cast<float>(x) + m_transX); }
+    int32_t TransY(int32_t y) const { return ToInt32(static_cast<float>(y) + m_transY); }
     static int32_t ToInt32(float v)
     {
         return static_cast<int32_t>(std::clamp<double>(v, INT32_MIN, INT32_MAX));
     }
-    const Color& ImageColor() const { return mColorizeImages ? mColor : gColorWhite; }
+    const Color& ImageColor() const { return m_colorizeImages ? mColor : gColorWhite; }
     void ClippedBlt(Image* image, int32_t x, int32_t y, const Rect& srcRect);
 
     // For frames whose edges were summed in 64 bits: a coordinate translated as TransX does, and the
     // clip narrowed as ClipRect does.
     static int32_t Trans64(int64_t v, float trans);
     void ClipRect64(int64_t x, int64_t y, int64_t width, int64_t height);
-    // Tiles [mFirst, mEnd) of a row or column of equal tiles that may reach the clip rectangle.
+    // Tiles [m_first, m_end) of a row or column of equal tiles that may reach the clip rectangle.
     struct TileRange {
-        int64_t mFirst = 0, mEnd = 0;
+        int64_t m_first = 0, m_end = 0;
     };
     static TileRange VisibleTiles(int64_t base, int32_t step, int64_t count, float trans, float scale,
                                   float scaleOrig, int32_t clipStart, int32_t clipSize);
     TileRange VisibleColumns(int64_t base, int32_t step, int64_t count) const;
     TileRange VisibleRows(int64_t base, int32_t step, int64_t count) const;
 
-    std::vector<GraphicsState> mStateStack;
+    std::vector<GraphicsState> m_stateStack;
 };
 
 } // namespace Vyrn

@@ -9,63 +9,63 @@ Image NullDestImage;
 
 void ImageAnimInfo::BuildFrameMap(int32_t frameCount, int32_t beginDelay, int32_t endDelay)
 {
-    mNumFrames = frameCount < 1 ? 1 : frameCount;
-    if (mFrameDelay < 1)
-        mFrameDelay = 1;
+    m_numFrames = frameCount < 1 ? 1 : frameCount;
+    if (m_frameDelay < 1)
+        m_frameDelay = 1;
 
-    if (mAnimType == AnimType_PingPong && mNumFrames > 1) {
-        mFrameMap.clear();
-        for (int32_t i = 0; i < mNumFrames; ++i)
-            mFrameMap.push_back(i);
-        for (int32_t i = mNumFrames - 2; i >= 1; --i)
-            mFrameMap.push_back(i);
+    if (m_animType == AnimType_PingPong && m_numFrames > 1) {
+        m_frameMap.clear();
+        for (int32_t i = 0; i < m_numFrames; ++i)
+            m_frameMap.push_back(i);
+        for (int32_t i = m_numFrames - 2; i >= 1; --i)
+            m_frameMap.push_back(i);
     }
-    if (!mFrameMap.empty())
-        mNumFrames = static_cast<int32_t>(mFrameMap.size());
+    if (!m_frameMap.empty())
+        m_numFrames = static_cast<int32_t>(m_frameMap.size());
 
     if (beginDelay > 0) {
-        if (mPerFrameDelay.empty())
-            mPerFrameDelay.resize(1);
-        mPerFrameDelay[0] = beginDelay;
+        if (m_perFrameDelay.empty())
+            m_perFrameDelay.resize(1);
+        m_perFrameDelay[0] = beginDelay;
     }
     if (endDelay > 0) {
-        if (mPerFrameDelay.size() < static_cast<size_t>(mNumFrames))
-            mPerFrameDelay.resize(static_cast<size_t>(mNumFrames));
-        mPerFrameDelay[static_cast<size_t>(mNumFrames) - 1] = endDelay;
+        if (m_perFrameDelay.size() < static_cast<size_t>(m_numFrames))
+            m_perFrameDelay.resize(static_cast<size_t>(m_numFrames));
+        m_perFrameDelay[static_cast<size_t>(m_numFrames) - 1] = endDelay;
     }
 
-    if (mPerFrameDelay.empty()) {
-        mTotalAnimTime = mNumFrames * mFrameDelay;
+    if (m_perFrameDelay.empty()) {
+        m_totalAnimTime = m_numFrames * m_frameDelay;
     } else {
-        mPerFrameDelay.resize(static_cast<size_t>(mNumFrames));
-        mTotalAnimTime = 0;
-        for (int32_t& delay : mPerFrameDelay) {
+        m_perFrameDelay.resize(static_cast<size_t>(m_numFrames));
+        m_totalAnimTime = 0;
+        for (int32_t& delay : m_perFrameDelay) {
             if (delay < 1)
-                delay = mFrameDelay;
-            mTotalAnimTime += delay;
+                delay = m_frameDelay;
+            m_totalAnimTime += delay;
         }
     }
-    if (!mFrameMap.empty())
-        mFrameMap.resize(static_cast<size_t>(mNumFrames));
+    if (!m_frameMap.empty())
+        m_frameMap.resize(static_cast<size_t>(m_numFrames));
 }
 
 Image::Image(const Image& other)
-    : mWidth(other.mWidth), mHeight(other.mHeight), mNumRows(other.mNumRows), mNumCols(other.mNumCols)
+    : mWidth(other.mWidth), mHeight(other.mHeight), m_numRows(other.m_numRows), m_numCols(other.m_numCols)
 {
-    if (other.mAnimInfo)
-        mAnimInfo = std::make_unique<ImageAnimInfo>(*other.mAnimInfo);
+    if (other.m_animInfo)
+        m_animInfo = std::make_unique<ImageAnimInfo>(*other.m_animInfo);
 }
 
 Image::~Image() = default;
 
 void Image::CopyAttributes(const Image& other)
 {
-    mNumRows = other.mNumRows;
-    mNumCols = other.mNumCols;
-    if (other.mAnimInfo)
-        mAnimInfo = std::make_unique<ImageAnimInfo>(*other.mAnimInfo);
+    m_numRows = other.m_numRows;
+    m_numCols = other.m_numCols;
+    if (other.m_animInfo)
+        m_animInfo = std::make_unique<ImageAnimInfo>(*other.m_animInfo);
     else
-        mAnimInfo.reset();
+        m_animInfo.reset();
 }
 
 bool Image::TryFillPolygon3D(const Point*, int32_t, const Rect*, const Color&, DrawMode, int32_t, int32_t, int32_t)

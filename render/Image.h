@@ -16,12 +16,12 @@ namespace Vyrn {
 struct ImageAnimInfo {
     enum AnimType : int32_t { AnimType_None = 0, AnimType_Once = 1, AnimType_PingPong = 2, AnimType_Loop = 3 };
 
-    int32_t mAnimType = AnimType_None;
-    int32_t mFrameDelay = 1;
-    int32_t mNumFrames = 1;
-    std::vector<int32_t> mPerFrameDelay; // empty, or one delay per played frame
-    std::vector<int32_t> mFrameMap;      // empty, or the cell of each played frame
-    int32_t mTotalAnimTime = 0;
+    int32_t m_animType = AnimType_None;
+    int32_t m_frameDelay = 1;
+    int32_t m_numFrames = 1;
+    std::vector<int32_t> m_perFrameDelay; // empty, or one delay per played frame
+    std::vector<int32_t> m_frameMap;      // empty, or the cell of each played frame
+    int32_t m_totalAnimTime = 0;
 
     // Settles frame count, frame map (a ping-pong plays forth and back), per-frame delays and the total
     // time; a begin or end delay above 0 holds the first or the last played frame longer.
@@ -74,13 +74,13 @@ public:
     int32_t GetWidth() const { return mWidth; }
     int32_t GetHeight() const { return mHeight; }
 
-    bool mDrawn = false; // set whenever the image is the source of a drawing operation
-    std::string mFilePath;
+    bool m_drawn = false; // set whenever the image is the source of a drawing operation
+    std::string m_filePath;
     int32_t mWidth = 0;
     int32_t mHeight = 0;
-    int32_t mNumRows = 1;
-    int32_t mNumCols = 1;
-    std::unique_ptr<ImageAnimInfo> mAnimInfo;
+    int32_t m_numRows = 1;
+    int32_t m_numCols = 1;
+    std::unique_ptr<ImageAnimInfo> m_animInfo;
 };
 
 // The 0 by 0 image a drawing context draws into when it has no destination.

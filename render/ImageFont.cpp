@@ -150,15 +150,15 @@ ImageFont::LayerKey ImageFont::CurrentKey() const
 
 ImageFont::Measures ImageFont::CurrentMeasures() const
 {
-    return Measures{mAscent, mAscentPadding, mHeight, mLineSpacingOffset};
+    return Measures{m_ascent, m_ascentPadding, mHeight, m_lineSpacingOffset};
 }
 
 void ImageFont::Restore(const Measures& m)
 {
-    mAscent = m.ascent;
-    mAscentPadding = m.ascentPadding;
+    m_ascent = m.ascent;
+    m_ascentPadding = m.ascentPadding;
     mHeight = m.height;
-    mLineSpacingOffset = m.lineSpacingOffset;
+    m_lineSpacingOffset = m.lineSpacingOffset;
 }
 
 void ImageFont::SetPointSize(int32_t pointSize)
@@ -230,10 +230,10 @@ void ImageFont::GenerateActiveLayers()
     if (!m_pFontData->m_bLoaded)
         return;
     m_activeLayerList.clear();
-    mAscent = 0;
-    mAscentPadding = 0;
+    m_ascent = 0;
+    m_ascentPadding = 0;
     mHeight = 0;
-    mLineSpacingOffset = 0;
+    m_lineSpacingOffset = 0;
 
     const bool wide = gLocTable.m_iLanguage == kLocUtf8Language;
     bool first = true;
@@ -247,12 +247,12 @@ void ImageFont::GenerateActiveLayers()
         active.m_pBaseFontLayer = &layer;
         BuildActiveLayer(active, layer, num, den, wide);
 
-        mAscent = std::max(mAscent, Resize(layer.m_iAscent, num, den));
+        m_ascent = std::max(m_ascent, Resize(layer.m_iAscent, num, den));
         mHeight = std::max(mHeight, Resize(layer.EffectiveHeight(), num, den));
         const int32_t padding = Resize(layer.m_iAscentPadding, num, den);
         const int32_t spacing = Resize(layer.m_iLineSpacingOffset, num, den);
-        mAscentPadding = first ? padding : std::min(mAscentPadding, padding);
-        mLineSpacingOffset = first ? spacing : std::max(mLineSpacingOffset, spacing);
+        m_ascentPadding = first ? padding : std::min(m_ascentPadding, padding);
+        m_lineSpacingOffset = first ? spacing : std::max(m_lineSpacingOffset, spacing);
         first = false;
     }
 }

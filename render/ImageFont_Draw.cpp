@@ -17,13 +17,13 @@ struct FontDrawCommand {
     Image* mImage;
     int32_t mX;
     int32_t mY;
-    Rect mSrcRect;
-    int32_t mDrawMode;
-    int32_t mRed;
-    int32_t mGreen;
-    int32_t mBlue;
-    int32_t mAlpha;
-    FontDrawCommand* mNext;
+    Rect m_srcRect;
+    int32_t m_drawMode;
+    int32_t m_red;
+    int32_t m_green;
+    int32_t m_blue;
+    int32_t m_alpha;
+    FontDrawCommand* m_next;
 };
 
 constexpr int32_t kDrawPoolSize = 4096;
@@ -62,17 +62,17 @@ public:
         command.mImage = active.m_pScaledImage;
         command.mX = x;
         command.mY = y;
-        command.mSrcRect = srcRect;
-        command.mDrawMode = layer.m_iDrawMode;
-        command.mRed = LayerChannel(color.mRed, layer.m_colorMult.mRed, layer.m_colorAdd.mRed);
-        command.mGreen = LayerChannel(color.mGreen, layer.m_colorMult.mGreen, layer.m_colorAdd.mGreen);
-        command.mBlue = LayerChannel(color.mBlue, layer.m_colorMult.mBlue, layer.m_colorAdd.mBlue);
-        command.mAlpha = LayerChannel(color.mAlpha, layer.m_colorMult.mAlpha, layer.m_colorAdd.mAlpha);
-        command.mNext = nullptr;
+        command.m_srcRect = srcRect;
+        command.m_drawMode = layer.m_iDrawMode;
+        command.m_red = LayerChannel(color.m_red, layer.m_colorMult.m_red, layer.m_colorAdd.m_red);
+        command.m_green = LayerChannel(color.m_green, layer.m_colorMult.m_green, layer.m_colorAdd.m_green);
+        command.m_blue = LayerChannel(color.m_blue, layer.m_colorMult.m_blue, layer.m_colorAdd.m_blue);
+        command.m_alpha = LayerChannel(color.m_alpha, layer.m_colorMult.m_alpha, layer.m_colorAdd.m_alpha);
+        command.m_next = nullptr;
         const int32_t bucket =
             static_cast<int32_t>(std::clamp<int64_t>(int64_t{order} + layer.m_iBaseOrder + 128, 0, kOrderBuckets - 1));
         if (gBucketLast[bucket])
-            gBucketLast[bucket]->mNext = &command;
+            gBucketLast[bucket]->m_next = &command;
         else
             gBucketFirst[bucket] = &command;
         gBucketLast[bucket] = &command;
@@ -81,14 +81,14 @@ public:
     static void Draw(Graphics* g)
     {
         for (FontDrawCommand* first : gBucketFirst) {
-            for (FontDrawCommand* command = first; command; command = command->mNext) {
-                const DrawMode savedMode = g->mDrawMode;
-                if (command->mDrawMode != -1)
-                    g->mDrawMode = command->mDrawMode;
-                g->mColor = Color(command->mRed, command->mGreen, command->mBlue, command->mAlpha);
+            for (FontDrawCommand* command = first; command; command = command->m_next) {
+                const DrawMode savedMode = g->m_drawMode;
+                if (command->m_drawMode != -1)
+                    g->m_drawMode = command->m_drawMode;
+                g->mColor = Color(command->m_red, command->m_green, command->m_blue, command->m_alpha);
                 if (command->mImage)
-                    g->DrawImageSubrect(command->mImage, command->mX, command->mY, command->mSrcRect);
-                g->mDrawMode = savedMode;
+                    g->DrawImageSubrect(command->mImage, command->mX, command->mY, command->m_srcRect);
+                g->m_drawMode = savedMode;
             }
         }
     }
@@ -114,8 +114,8 @@ void DrawQueued(ImageFont& font, Graphics* g, int32_t x, std::vector<Rect>* draw
     }
 
     font.Prepare();
-    const bool savedColorize = g->mColorizeImages;
-    g->mColorizeImages = true;
+    const bool savedColorize = g->m_colorizeImages;
+    g->m_colorizeImages = true;
 
     const int64_t pen = layOut(queue);
     if (width)
@@ -124,7 +124,7 @@ void DrawQueued(ImageFont& font, Graphics* g, int32_t x, std::vector<Rect>* draw
     const Color savedColor = g->mColor;
     GlyphQueue::Draw(g);
     g->mColor = savedColor;
-    g->mColorizeImages = savedColorize;
+    g->m_colorizeImages = savedColorize;
 }
 
 } // namespace

@@ -85,20 +85,20 @@ MemoryImage::MemoryImage(ImageAppServices* app) : mApp(app)
 
 MemoryImage::MemoryImage(const MemoryImage& other)
     : Image(other),
-      mBitsChangedCount(other.mBitsChangedCount),
-      mD3DFlags(other.mD3DFlags),
-      mHasTrans(other.mHasTrans),
-      mHasAlpha(other.mHasAlpha),
-      mIsVolatile(other.mIsVolatile),
-      mPurgeBits(other.mPurgeBits),
-      mWantPal(other.mWantPal),
-      mBitsChanged(other.mBitsChanged),
+      m_bitsChangedCount(other.m_bitsChangedCount),
+      m_d3DFlags(other.m_d3DFlags),
+      m_hasTrans(other.m_hasTrans),
+      m_hasAlpha(other.m_hasAlpha),
+      m_isVolatile(other.m_isVolatile),
+      m_purgeBits(other.m_purgeBits),
+      m_wantPal(other.m_wantPal),
+      m_bitsChanged(other.m_bitsChanged),
       mApp(other.mApp),
-      mNativeFromPalette(other.mNativeFromPalette),
-      mNativeFormat(other.mNativeFormat)
+      m_nativeFromPalette(other.m_nativeFromPalette),
+      m_nativeFormat(other.m_nativeFormat)
 {
     const size_t n = GetPixelCount();
-    if (!other.mBits && !other.mColorTable) {
+    if (!other.mBits && !other.m_colorTable) {
         // A purged image: fetch its pixels for the copy and purge it again, so it stays as it was.
         MemoryImage& source = const_cast<MemoryImage&>(other);
         const uint32_t* bits = source.GetBits();
@@ -109,26 +109,26 @@ MemoryImage::MemoryImage(const MemoryImage& other)
         mBits = plat::MakePixelArray<uint32_t>(n + 1, false);
         std::memcpy(mBits.get(), other.mBits.get(), (n + 1) * sizeof(uint32_t));
     }
-    if (other.mColorTable) {
-        mColorTable = std::make_unique<uint32_t[]>(256);
-        std::memcpy(mColorTable.get(), other.mColorTable.get(), 256 * sizeof(uint32_t));
+    if (other.m_colorTable) {
+        m_colorTable = std::make_unique<uint32_t[]>(256);
+        std::memcpy(m_colorTable.get(), other.m_colorTable.get(), 256 * sizeof(uint32_t));
     }
-    if (other.mColorIndices) {
-        mColorIndices = std::make_unique<uint8_t[]>(n);
-        std::memcpy(mColorIndices.get(), other.mColorIndices.get(), n);
+    if (other.m_colorIndices) {
+        m_colorIndices = std::make_unique<uint8_t[]>(n);
+        std::memcpy(m_colorIndices.get(), other.m_colorIndices.get(), n);
     }
-    if (other.mNativeAlphaData) {
-        const size_t count = other.mNativeFromPalette ? 256 : n;
-        mNativeAlphaData = std::make_unique<uint32_t[]>(count);
-        std::memcpy(mNativeAlphaData.get(), other.mNativeAlphaData.get(), count * sizeof(uint32_t));
+    if (other.m_nativeAlphaData) {
+        const size_t count = other.m_nativeFromPalette ? 256 : n;
+        m_nativeAlphaData = std::make_unique<uint32_t[]>(count);
+        std::memcpy(m_nativeAlphaData.get(), other.m_nativeAlphaData.get(), count * sizeof(uint32_t));
     }
-    if (other.mRLAlphaData) {
-        mRLAlphaData = std::make_unique<uint8_t[]>(n);
-        std::memcpy(mRLAlphaData.get(), other.mRLAlphaData.get(), n);
+    if (other.m_rLAlphaData) {
+        m_rLAlphaData = std::make_unique<uint8_t[]>(n);
+        std::memcpy(m_rLAlphaData.get(), other.m_rLAlphaData.get(), n);
     }
-    if (other.mRLAdditiveData) {
-        mRLAdditiveData = std::make_unique<uint8_t[]>(n);
-        std::memcpy(mRLAdditiveData.get(), other.mRLAdditiveData.get(), n);
+    if (other.m_rLAdditiveData) {
+        m_rLAdditiveData = std::make_unique<uint8_t[]>(n);
+        std::memcpy(m_rLAdditiveData.get(), other.m_rLAdditiveData.get(), n);
     }
     if (mApp)
         mApp->AddMemoryImage(this);
@@ -139,8 +139,8 @@ MemoryImage::~MemoryImage()
     if (mApp)
         mApp->RemoveMemoryImage(this);
     // Without an application no renderer took the textures back.
-    delete mD3DData;
-    mD3DData = nullptr;
+    delete m_d3DData;
+    m_d3DData = nullptr;
 }
 
 ImageDisplayServices* MemoryImage::GetDisplay() const
@@ -171,50 +171,50 @@ void MemoryImage::ResizeBits(int32_t width, int32_t height, bool overwritten)
 
 void MemoryImage::FreePalette()
 {
-    mColorTable.reset();
-    mColorIndices.reset();
+    m_colorTable.reset();
+    m_colorIndices.reset();
 }
 
 void MemoryImage::FreeDerivedData()
 {
-    mNativeAlphaData.reset();
-    mNativeFromPalette = false;
-    mRLAlphaData.reset();
-    mRLAdditiveData.reset();
+    m_nativeAlphaData.reset();
+    m_nativeFromPalette = false;
+    m_rLAlphaData.reset();
+    m_rLAdditiveData.reset();
     FreeAdditiveCopy();
 }
 
 void MemoryImage::FreeAdditiveCopy()
 {
-    mAdditiveCopy.reset();
-    mAdditiveSeen = false;
+    m_additiveCopy.reset();
+    m_additiveSeen = false;
 }
 
 const uint32_t* MemoryImage::AdditiveCopyForBlit()
 {
-    if (mAdditiveCopy && mAdditiveSeenCount == mBitsChangedCount)
-        return mAdditiveCopy.get();
-    if (!mAdditiveSeen || mAdditiveSeenCount != mBitsChangedCount) {
-        mAdditiveCopy.reset();
-        mAdditiveSeen = true;
-        mAdditiveSeenCount = mBitsChangedCount;
+    if (m_additiveCopy && m_additiveSeenCount == m_bitsChangedCount)
+        return m_additiveCopy.get();
+    if (!m_additiveSeen || m_additiveSeenCount != m_bitsChangedCount) {
+        m_additiveCopy.reset();
+        m_additiveSeen = true;
+        m_additiveSeenCount = m_bitsChangedCount;
         return nullptr;
     }
     Internal::SourcePixels pixels;
     Internal::ReadSourceRect(this, Rect(0, 0, mWidth, mHeight), pixels);
     const size_t n = GetPixelCount();
-    mAdditiveCopy = plat::MakePixelArray<uint32_t>(std::max<size_t>(n, 1), false);
+    m_additiveCopy = plat::MakePixelArray<uint32_t>(std::max<size_t>(n, 1), false);
     for (size_t i = 0; i < n; ++i) {
         const uint32_t p = pixels.origin[i], a = p >> 24;
-        mAdditiveCopy[i] = ((p >> 16 & 0xFF) * a >> 8) << 16 | ((p >> 8 & 0xFF) * a >> 8) << 8 | ((p & 0xFF) * a >> 8);
+        m_additiveCopy[i] = ((p >> 16 & 0xFF) * a >> 8) << 16 | ((p >> 8 & 0xFF) * a >> 8) << 8 | ((p & 0xFF) * a >> 8);
     }
-    return mAdditiveCopy.get();
+    return m_additiveCopy.get();
 }
 
 uint32_t* MemoryImage::GetNativeAlphaData(ImageDisplayServices* display)
 {
-    if (mNativeAlphaData)
-        return mNativeAlphaData.get();
+    if (m_nativeAlphaData)
+        return m_nativeAlphaData.get();
     if (!display)
         return nullptr;
     CommitBits();
@@ -224,9 +224,9 @@ uint32_t* MemoryImage::GetNativeAlphaData(ImageDisplayServices* display)
     const int32_t bits[3] = {display->m_iRedBits, display->m_iGreenBits, display->m_iBlueBits};
     const int32_t shifts[3] = {display->m_iRedShift, display->m_iGreenShift, display->m_iBlueShift};
     for (int i = 0; i < 3; ++i) {
-        format.mMask[i] = masks[i];
+        format.m_mask[i] = masks[i];
         format.mBits[i] = std::clamp(bits[i], 0, 8);
-        format.mShift[i] = std::clamp(shifts[i], 0, 31);
+        format.m_shift[i] = std::clamp(shifts[i], 0, 31);
     }
     auto convert = [&format](uint32_t p) {
         const uint32_t a = p >> 24;
@@ -234,93 +234,93 @@ uint32_t* MemoryImage::GetNativeAlphaData(ImageDisplayServices* display)
         for (int i = 0; i < 3; ++i) {
             const uint32_t c = (p >> (16 - 8 * i)) & 0xFF;
             const uint32_t premultiplied = (c * (a + 1)) >> 8;
-            out |= ((premultiplied >> (8 - format.mBits[i])) << format.mShift[i]) & format.mMask[i];
+            out |= ((premultiplied >> (8 - format.mBits[i])) << format.m_shift[i]) & format.m_mask[i];
         }
         return out;
     };
 
-    if (mColorTable && mColorIndices) {
-        mNativeAlphaData = std::make_unique<uint32_t[]>(256);
+    if (m_colorTable && m_colorIndices) {
+        m_nativeAlphaData = std::make_unique<uint32_t[]>(256);
         for (int i = 0; i < 256; ++i)
-            mNativeAlphaData[i] = convert(mColorTable[i]);
-        mNativeFromPalette = true;
+            m_nativeAlphaData[i] = convert(m_colorTable[i]);
+        m_nativeFromPalette = true;
     } else {
         const uint32_t* src = GetBits();
         const size_t n = GetPixelCount();
-        mNativeAlphaData = std::make_unique<uint32_t[]>(std::max<size_t>(n, 1));
+        m_nativeAlphaData = std::make_unique<uint32_t[]>(std::max<size_t>(n, 1));
         for (size_t i = 0; i < n; ++i)
-            mNativeAlphaData[i] = convert(src[i]);
-        mNativeFromPalette = false;
+            m_nativeAlphaData[i] = convert(src[i]);
+        m_nativeFromPalette = false;
     }
-    mNativeFormat = format;
-    return mNativeAlphaData.get();
+    m_nativeFormat = format;
+    return m_nativeAlphaData.get();
 }
 
 uint8_t* MemoryImage::GetAlphaRunData()
 {
     CommitBits();
-    if (mRLAlphaData)
-        return mRLAlphaData.get();
+    if (m_rLAlphaData)
+        return m_rLAlphaData.get();
     const size_t n = GetPixelCount();
-    mRLAlphaData = std::make_unique<uint8_t[]>(std::max<size_t>(n, 1));
-    if (mColorTable && mColorIndices) {
-        const uint32_t* table = mColorTable.get();
-        const uint8_t* indices = mColorIndices.get();
-        BuildRunTable(mRLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(table[indices[i]]); });
-    } else if (mNativeAlphaData && !mNativeFromPalette) {
-        const uint32_t* native = mNativeAlphaData.get();
-        BuildRunTable(mRLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(native[i]); });
+    m_rLAlphaData = std::make_unique<uint8_t[]>(std::max<size_t>(n, 1));
+    if (m_colorTable && m_colorIndices) {
+        const uint32_t* table = m_colorTable.get();
+        const uint8_t* indices = m_colorIndices.get();
+        BuildRunTable(m_rLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(table[indices[i]]); });
+    } else if (m_nativeAlphaData && !m_nativeFromPalette) {
+        const uint32_t* native = m_nativeAlphaData.get();
+        BuildRunTable(m_rLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(native[i]); });
     } else {
         const uint32_t* bits = GetBits();
-        BuildRunTable(mRLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(bits[i]); });
+        BuildRunTable(m_rLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(bits[i]); });
     }
-    return mRLAlphaData.get();
+    return m_rLAlphaData.get();
 }
 
 uint8_t* MemoryImage::GetAdditiveRunData(ImageDisplayServices* display)
 {
-    if (mRLAdditiveData)
-        return mRLAdditiveData.get();
+    if (m_rLAdditiveData)
+        return m_rLAdditiveData.get();
     const uint32_t* native = GetNativeAlphaData(display);
     if (!native)
         return nullptr;
     const uint32_t colorMask = display->m_dwRedMask | display->m_dwGreenMask | display->m_dwBlueMask;
     const size_t n = GetPixelCount();
-    mRLAdditiveData = std::make_unique<uint8_t[]>(std::max<size_t>(n, 1));
-    if (mNativeFromPalette) {
-        const uint8_t* indices = mColorIndices.get();
-        BuildRunTable(mRLAdditiveData.get(), mWidth, mHeight,
+    m_rLAdditiveData = std::make_unique<uint8_t[]>(std::max<size_t>(n, 1));
+    if (m_nativeFromPalette) {
+        const uint8_t* indices = m_colorIndices.get();
+        BuildRunTable(m_rLAdditiveData.get(), mWidth, mHeight,
                       [&](size_t i) { return (native[indices[i]] & colorMask) == 0 ? 0 : 1; });
     } else {
-        BuildRunTable(mRLAdditiveData.get(), mWidth, mHeight,
+        BuildRunTable(m_rLAdditiveData.get(), mWidth, mHeight,
                       [&](size_t i) { return (native[i] & colorMask) == 0 ? 0 : 1; });
     }
-    return mRLAdditiveData.get();
+    return m_rLAdditiveData.get();
 }
 
 void MemoryImage::PurgeBits()
 {
-    mPurgeBits = true;
+    m_purgeBits = true;
     ImageDisplayServices* display = GetDisplay();
     // With no display there is nothing else to keep the pixels in.
     if (!display)
         return;
     if (!display->m_bIs3D) {
-        if (!mBits && !mColorIndices)
+        if (!mBits && !m_colorIndices)
             return;
         GetNativeAlphaData(display);
         mBits.reset();
-    } else if (mD3DData) {
+    } else if (m_d3DData) {
         mBits.reset();
     }
     // A display-format copy built from the palette still reads through the indices.
-    if (mD3DData && !mNativeFromPalette)
+    if (m_d3DData && !m_nativeFromPalette)
         FreePalette();
 }
 
 void MemoryImage::DeleteSoftwareBuffers()
 {
-    if (!mBits && !mColorIndices)
+    if (!mBits && !m_colorIndices)
         GetBits();
     FreeDerivedData();
 }
@@ -339,53 +339,53 @@ void MemoryImage::DeleteExtraBuffers()
 
 void MemoryImage::ApplyMemoryOptions()
 {
-    if (mWantPal)
+    if (m_wantPal)
         ConvertToPalette();
-    if (mPurgeBits)
+    if (m_purgeBits)
         PurgeBits();
 }
 
 void MemoryImage::BitsChanged()
 {
-    ++mBitsChangedCount;
-    mBitsChanged = true;
+    ++m_bitsChangedCount;
+    m_bitsChanged = true;
     FreeDerivedData();
 }
 
 void MemoryImage::CommitBits()
 {
-    if (!mBitsChanged || mForcedMode)
+    if (!m_bitsChanged || m_forcedMode)
         return;
-    mHasAlpha = false;
+    m_hasAlpha = false;
     if (mBits) {
         bool hasTrans = false, hasAlpha = false;
         FindAlphaKinds(mBits.get(), GetPixelCount(), hasTrans, hasAlpha);
-        mHasTrans = hasTrans;
-        mHasAlpha = hasAlpha;
-    } else if (mColorTable) {
+        m_hasTrans = hasTrans;
+        m_hasAlpha = hasAlpha;
+    } else if (m_colorTable) {
         bool hasTrans = false, hasAlpha = false;
         for (int i = 0; i < 256; ++i) {
-            const uint32_t a = mColorTable[i] >> 24;
+            const uint32_t a = m_colorTable[i] >> 24;
             hasTrans |= (a == 0);
             hasAlpha |= (a != 0 && a != 255);
         }
-        mHasTrans = hasTrans;
-        mHasAlpha = hasAlpha;
+        m_hasTrans = hasTrans;
+        m_hasAlpha = hasAlpha;
     } else {
-        mHasTrans = true;
+        m_hasTrans = true;
     }
-    mBitsChanged = false;
+    m_bitsChanged = false;
 }
 
 void MemoryImage::DeleteNativeData()
 {
     // When the display copy is the only one, the pixels are read back from it before it goes.
-    if (!mBits && !mColorIndices) {
+    if (!mBits && !m_colorIndices) {
         GetBits();
     }
-    mNativeAlphaData.reset();
-    mNativeFromPalette = false;
-    mRLAdditiveData.reset();
+    m_nativeAlphaData.reset();
+    m_nativeFromPalette = false;
+    m_rLAdditiveData.reset();
 }
 
 void MemoryImage::Clear()
@@ -479,8 +479,8 @@ void MemoryImage::Create(int32_t width, int32_t height)
     FreePalette();
     mWidth = std::max(width, 0);
     mHeight = std::max(height, 0);
-    mHasTrans = true;
-    mHasAlpha = true;
+    m_hasTrans = true;
+    m_hasAlpha = true;
     BitsChanged();
 }
 
@@ -491,27 +491,27 @@ uint32_t* MemoryImage::GetBits()
     AllocBits();
     uint32_t* bits = mBits.get();
     const size_t n = GetPixelCount();
-    if (mColorTable && mColorIndices) {
+    if (m_colorTable && m_colorIndices) {
         for (size_t i = 0; i < n; ++i)
-            bits[i] = mColorTable[mColorIndices[i]];
+            bits[i] = m_colorTable[m_colorIndices[i]];
         FreePalette();
-        mNativeAlphaData.reset();
-        mNativeFromPalette = false;
-    } else if (mNativeAlphaData && !mNativeFromPalette) {
-        const NativeFormat& f = mNativeFormat;
-        const uint32_t* native = mNativeAlphaData.get();
+        m_nativeAlphaData.reset();
+        m_nativeFromPalette = false;
+    } else if (m_nativeAlphaData && !m_nativeFromPalette) {
+        const NativeFormat& f = m_nativeFormat;
+        const uint32_t* native = m_nativeAlphaData.get();
         for (size_t i = 0; i < n; ++i) {
             const uint32_t p = native[i];
             const uint32_t a = p >> 24;
             uint32_t out = p & 0xFF000000u;
             for (int c = 0; c < 3; ++c) {
-                const uint64_t value = ((static_cast<uint64_t>(p & f.mMask[c]) << 8) / (a + 1)) & f.mMask[c];
-                const uint32_t top = static_cast<uint32_t>(value >> f.mShift[c]) << (8 - f.mBits[c]);
+                const uint64_t value = ((static_cast<uint64_t>(p & f.m_mask[c]) << 8) / (a + 1)) & f.m_mask[c];
+                const uint32_t top = static_cast<uint32_t>(value >> f.m_shift[c]) << (8 - f.mBits[c]);
                 out |= (top & 0xFF) << (16 - 8 * c);
             }
             bits[i] = out;
         }
-    } else if (mD3DData) {
+    } else if (m_d3DData) {
         ImageDisplayServices* display = GetDisplay();
         if (!display || !display->ReadBackImage(this))
             std::fill(bits, bits + n, 0u);
@@ -521,42 +521,42 @@ uint32_t* MemoryImage::GetBits()
 
 void MemoryImage::ForceAlphaFlags(bool hasTrans, bool hasAlpha)
 {
-    mHasTrans = hasTrans;
-    mHasAlpha = hasAlpha;
-    mForcedMode = true;
+    m_hasTrans = hasTrans;
+    m_hasAlpha = hasAlpha;
+    m_forcedMode = true;
 }
 
 void MemoryImage::SetVolatile(bool isVolatile)
 {
-    mIsVolatile = isVolatile;
+    m_isVolatile = isVolatile;
 }
 
 bool MemoryImage::ConvertToPalette()
 {
     CommitBits();
-    if (mColorTable)
+    if (m_colorTable)
         return true;
     const uint32_t* bits = GetBits();
     if (!bits)
         return false;
     const size_t n = GetPixelCount();
-    mColorIndices = std::make_unique<uint8_t[]>(std::max<size_t>(n, 1));
-    mColorTable = std::make_unique<uint32_t[]>(256);
-    if (BuildExactPalette(bits, mWidth, mHeight, mColorTable.get(), mColorIndices.get())) {
+    m_colorIndices = std::make_unique<uint8_t[]>(std::max<size_t>(n, 1));
+    m_colorTable = std::make_unique<uint32_t[]>(256);
+    if (BuildExactPalette(bits, mWidth, mHeight, m_colorTable.get(), m_colorIndices.get())) {
         mBits.reset();
-        mNativeAlphaData.reset();
-        mNativeFromPalette = false;
-        mWantPal = true;
+        m_nativeAlphaData.reset();
+        m_nativeFromPalette = false;
+        m_wantPal = true;
         return true;
     }
     FreePalette();
-    mWantPal = false;
+    m_wantPal = false;
     return false;
 }
 
 int32_t MemoryImage::GetRasterFormat() const
 {
-    return (mForcedMode && !mHasTrans && !mHasAlpha) ? 0x888 : 0x8888;
+    return (m_forcedMode && !m_hasTrans && !m_hasAlpha) ? 0x888 : 0x8888;
 }
 
 bool BuildExactPalette(const uint32_t* bits, int32_t width, int32_t height, uint32_t* colorTable,

@@ -109,44 +109,44 @@ public:
     int32_t GetRasterFormat() const;
 
     size_t GetPixelCount() const { return static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight); }
-    bool HasTrans() const { return mHasTrans; }
-    bool HasAlpha() const { return mHasAlpha; }
-    bool IsPalletized() const { return !mBits && mColorTable && mColorIndices; }
+    bool HasTrans() const { return m_hasTrans; }
+    bool HasAlpha() const { return m_hasAlpha; }
+    bool IsPalletized() const { return !mBits && m_colorTable && m_colorIndices; }
 
     plat::PixelArray<uint32_t> mBits; // width x height pixels and the guard word, or none
-    int32_t mBitsChangedCount = 0;
-    ImageTextureData* mD3DData = nullptr; // owned by the renderer
-    uint32_t mD3DFlags = 0;
-    std::unique_ptr<uint32_t[]> mColorTable;  // 256 entries in palette form
-    std::unique_ptr<uint8_t[]> mColorIndices; // one per pixel in palette form
-    bool mForcedMode = false;
-    bool mHasTrans = false;
-    bool mHasAlpha = false;
-    bool mIsVolatile = false;
-    bool mPurgeBits = false;
-    bool mWantPal = false;
-    std::unique_ptr<uint32_t[]> mNativeAlphaData;
-    std::unique_ptr<uint8_t[]> mRLAlphaData;
-    std::unique_ptr<uint8_t[]> mRLAdditiveData;
-    bool mBitsChanged = false;
+    int32_t m_bitsChangedCount = 0;
+    ImageTextureData* m_d3DData = nullptr; // owned by the renderer
+    uint32_t m_d3DFlags = 0;
+    std::unique_ptr<uint32_t[]> m_colorTable;  // 256 entries in palette form
+    std::unique_ptr<uint8_t[]> m_colorIndices; // one per pixel in palette form
+    bool m_forcedMode = false;
+    bool m_hasTrans = false;
+    bool m_hasAlpha = false;
+    bool m_isVolatile = false;
+    bool m_purgeBits = false;
+    bool m_wantPal = false;
+    std::unique_ptr<uint32_t[]> m_nativeAlphaData;
+    std::unique_ptr<uint8_t[]> m_rLAlphaData;
+    std::unique_ptr<uint8_t[]> m_rLAdditiveData;
+    bool m_bitsChanged = false;
     ImageAppServices* mApp = nullptr;
 
 private:
     // Pixel format the display-format copy was built with, to read it back when no display is around.
     struct NativeFormat {
-        uint32_t mMask[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
+        uint32_t m_mask[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
         int32_t mBits[3] = {8, 8, 8};
-        int32_t mShift[3] = {16, 8, 0};
+        int32_t m_shift[3] = {16, 8, 0};
     };
-    bool mNativeFromPalette = false; // the display-format copy holds 256 table entries
-    NativeFormat mNativeFormat;
+    bool m_nativeFromPalette = false; // the display-format copy holds 256 table entries
+    NativeFormat m_nativeFormat;
     // Uncoloured additive blits of a translucent picture that is added again and again add from this
     // copy: each colour channel already scaled by its pixel's alpha (c a >> 8), alpha bytes 0, so that
     // the blit is a saturating add. Made at the second blit that finds the pixels unchanged (the
     // first notes their change count), dropped with the other derived data.
-    plat::PixelArray<uint32_t> mAdditiveCopy;
-    int32_t mAdditiveSeenCount = -1;
-    bool mAdditiveSeen = false;
+    plat::PixelArray<uint32_t> m_additiveCopy;
+    int32_t m_additiveSeenCount = -1;
+    bool m_additiveSeen = false;
 
     void AllocBits(bool zeroed = true);
     void ResizeBits(int32_t width, int32_t height, bool overwritten = false);

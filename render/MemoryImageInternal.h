@@ -21,11 +21,11 @@ struct SourcePixels {
 
 inline void ReadSourceRect(MemoryImage* source, const Rect& rect, SourcePixels& out)
 {
-    if (!source->mBits && source->mColorTable && source->mColorIndices) {
-        const uint32_t* table = source->mColorTable.get();
+    if (!source->mBits && source->m_colorTable && source->m_colorIndices) {
+        const uint32_t* table = source->m_colorTable.get();
         out.temp.resize(static_cast<size_t>(rect.mWidth) * static_cast<size_t>(rect.mHeight));
         for (int32_t y = 0; y < rect.mHeight; ++y) {
-            const uint8_t* indices = source->mColorIndices.get() +
+            const uint8_t* indices = source->m_colorIndices.get() +
                                      static_cast<size_t>(rect.mY + y) * static_cast<size_t>(source->mWidth) + rect.mX;
             uint32_t* row = out.temp.data() + static_cast<size_t>(y) * static_cast<size_t>(rect.mWidth);
             for (int32_t x = 0; x < rect.mWidth; ++x)

@@ -22,7 +22,7 @@ void MemoryImage::Blt(Image* source, int32_t x, int32_t y, const Rect& srcRect, 
 {
     if (!source)
         return;
-    source->mDrawn = true;
+    source->m_drawn = true;
     auto* memorySource = dynamic_cast<MemoryImage*>(source);
     if (!memorySource)
         return;
@@ -590,8 +590,8 @@ __attribute__((target("avx2"))) void BlitTintedAvx2(uint32_t* dst, const uint32_
 
 void BlitTinted(uint32_t* dst, const uint32_t* src, int32_t width, const Color& color, bool pixelByPixel)
 {
-    const Tint c{static_cast<uint32_t>(color.mRed) & 0xFF, static_cast<uint32_t>(color.mGreen) & 0xFF,
-                 static_cast<uint32_t>(color.mBlue) & 0xFF, static_cast<uint32_t>(color.mAlpha) & 0xFF};
+    const Tint c{static_cast<uint32_t>(color.m_red) & 0xFF, static_cast<uint32_t>(color.m_green) & 0xFF,
+                 static_cast<uint32_t>(color.m_blue) & 0xFF, static_cast<uint32_t>(color.m_alpha) & 0xFF};
     if (pixelByPixel)
         return BlitTintedPortable(dst, src, width, c);
 #if defined(__SSE2__)
@@ -822,18 +822,18 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
     // Only the plain path reads the destination's alpha flags: the others need no scan of it.
     if (white)
         dest->CommitBits();
-    const bool useRuns = white && !dest->mHasTrans && !dest->mHasAlpha;
+    const bool useRuns = white && !dest->m_hasTrans && !dest->m_hasAlpha;
     const uint8_t* runs = useRuns ? source->GetAlphaRunData() : nullptr;
     // Fetching the run bytes has just brought the source's alpha flags up to date: when they say every
     // pixel is opaque, each row is opaque runs only and is copied whole.
     const bool allOpaque =
-        useRuns && !source->mForcedMode && !source->mBitsChanged && !source->mHasTrans && !source->mHasAlpha;
+        useRuns && !source->m_forcedMode && !source->m_bitsChanged && !source->m_hasTrans && !source->m_hasAlpha;
 
     SourcePixels pixels;
     Internal::ReadSourceRect(source, src, pixels);
     uint32_t* bits = dest->GetBits();
     const size_t dstStride = static_cast<size_t>(dest->mWidth);
-    const bool grey = color.mRed == color.mGreen && color.mGreen == color.mBlue;
+    const bool grey = color.m_red == color.m_green && color.m_green == color.m_blue;
     // A picture drawn onto itself goes pixel by pixel where it always has, so that overlapping rows
     // read what the same row has just written exactly as before.
     const bool sameImage = source == dest;
@@ -868,8 +868,8 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
                 else
                     Internal::SourceOverRun(d, s, src.mWidth);
             } else if (grey) {
-                BlitGreyTinted(d, s, src.mWidth, static_cast<uint32_t>(color.mRed) & 0xFF,
-                               static_cast<uint32_t>(color.mAlpha) & 0xFF);
+                BlitGreyTinted(d, s, src.mWidth, static_cast<uint32_t>(color.m_red) & 0xFF,
+                               static_cast<uint32_t>(color.m_alpha) & 0xFF);
             } else {
                 BlitTinted(d, s, src.mWidth, color, sameImage);
             }
@@ -882,8 +882,8 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
     dest->BitsChanged();
     // The run path onto an opaque picture writes only opaque pixels: its alpha flags still hold, so
     // the next blit need not scan it again.
-    if (useRuns && !dest->mForcedMode)
-        dest->mBitsChanged = false;
+    if (useRuns && !dest->m_forcedMode)
+        dest->m_bitsChanged = false;
 }
 
 void MemoryImage::AdditiveBlt(MemoryImage* dest, MemoryImage* source, int32_t x, int32_t y, const Rect& srcRect,
@@ -896,12 +896,12 @@ void MemoryImage::AdditiveBlt(MemoryImage* dest, MemoryImage* source, int32_t x,
     }
     source->CommitBits();
     const Simd::Level level = BlitLevel(source == dest);
-    const bool translucent = source->mHasAlpha;
+    const bool translucent = source->m_hasAlpha;
     const bool white = color == gColorWhite;
-    const uint32_t cA = static_cast<uint32_t>(color.mAlpha) & 0xFF;
-    const uint32_t kR = (static_cast<uint32_t>(color.mRed) & 0xFF) * cA / 255;
-    const uint32_t kG = (static_cast<uint32_t>(color.mGreen) & 0xFF) * cA / 255;
-    const uint32_t kB = (static_cast<uint32_t>(color.mBlue) & 0xFF) * cA / 255;
+    const uint32_t cA = static_cast<uint32_t>(color.m_alpha) & 0xFF;
+    const uint32_t kR = (static_cast<uint32_t>(color.m_red) & 0xFF) * cA / 255;
+    const uint32_t kG = (static_cast<uint32_t>(color.m_green) & 0xFF) * cA / 255;
+    const uint32_t kB = (static_cast<uint32_t>(color.m_blue) & 0xFF) * cA / 255;
 
     // A translucent picture added again unchanged adds from its premultiplied copy (not onto itself:
     // its rows must read what the blit has just written, as before).

@@ -22,7 +22,7 @@ int64_t Trunc(double v)
 void MemoryImage::FillRect(const Rect& rect, const Color& color, DrawMode)
 {
     const Rect r = Rect::Intersection(rect, Rect(0, 0, mWidth, mHeight));
-    if (r.mWidth > 0 && r.mHeight > 0 && color.mAlpha > 0) {
+    if (r.mWidth > 0 && r.mHeight > 0 && color.m_alpha > 0) {
         uint32_t* bits = GetBits();
         const uint32_t packed = color.ToInt();
         const uint32_t sA = packed >> 24;

@@ -17,8 +17,8 @@ RasterTextureView MakeTextureView(MemoryImage* image, Internal::SourcePixels& pi
     view.bits = pixels.origin;
     view.width = image->mWidth;
     view.height = image->mHeight;
-    view.hasTransparency = image->mHasTrans;
-    view.hasTranslucency = image->mHasAlpha;
+    view.hasTransparency = image->m_hasTrans;
+    view.hasTranslucency = image->m_hasAlpha;
     return view;
 }
 
@@ -85,7 +85,7 @@ void MemoryImage::BltTransformed(Image* source, float x, float y, const Matrix3&
 {
     if (!source)
         return;
-    source->mDrawn = true;
+    source->m_drawn = true;
     auto* memorySource = dynamic_cast<MemoryImage*>(source);
     if (!memorySource)
         return;
@@ -102,7 +102,7 @@ void MemoryImage::DrawTexturedTriangles(Image* texture, const TexturedVertex* ve
                                         bool bilinear)
 {
     if (texture)
-        texture->mDrawn = true;
+        texture->m_drawn = true;
     const Rect inImage = Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight));
     if (inImage.mWidth <= 0 || inImage.mHeight <= 0)
         return;

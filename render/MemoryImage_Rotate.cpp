@@ -149,7 +149,7 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
 {
     if (!source)
         return;
-    source->mDrawn = true;
+    source->m_drawn = true;
     auto* memorySource = dynamic_cast<MemoryImage*>(source);
     if (!memorySource)
         return;

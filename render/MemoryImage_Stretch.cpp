@@ -47,7 +47,7 @@ void MemoryImage::StretchBlt(Image* source, const Rect& destRect, const Rect& sr
 {
     if (!source)
         return;
-    source->mDrawn = true;
+    source->m_drawn = true;
     auto* memorySource = dynamic_cast<MemoryImage*>(source);
     if (!memorySource)
         return;

@@ -12,9 +12,9 @@ SharedImageHandle::SharedImageHandle(const SharedImageHandle& other)
 }
 
 SharedImageHandle::SharedImageHandle(SharedImageHandle&& other) noexcept
-    : mSharedImage(std::exchange(other.mSharedImage, nullptr)),
-      mUnsharedImage(std::exchange(other.mUnsharedImage, nullptr)),
-      mOwnsUnshared(other.mOwnsUnshared)
+    : m_sharedImage(std::exchange(other.m_sharedImage, nullptr)),
+      m_unsharedImage(std::exchange(other.m_unsharedImage, nullptr)),
+      m_ownsUnshared(other.m_ownsUnshared)
 {
 }
 
@@ -29,9 +29,9 @@ SharedImageHandle& SharedImageHandle::operator=(SharedImageHandle&& other) noexc
 {
     if (this != &other) {
         Release();
-        mSharedImage = std::exchange(other.mSharedImage, nullptr);
-        mUnsharedImage = std::exchange(other.mUnsharedImage, nullptr);
-        mOwnsUnshared = other.mOwnsUnshared;
+        m_sharedImage = std::exchange(other.m_sharedImage, nullptr);
+        m_unsharedImage = std::exchange(other.m_unsharedImage, nullptr);
+        m_ownsUnshared = other.m_ownsUnshared;
     }
     return *this;
 }
@@ -43,37 +43,37 @@ SharedImageHandle::~SharedImageHandle()
 
 void SharedImageHandle::Release()
 {
-    if (mOwnsUnshared)
-        delete mUnsharedImage;
-    mUnsharedImage = nullptr;
-    if (mSharedImage) {
-        if (--mSharedImage->mRefCount == 0 && gImageApp)
+    if (m_ownsUnshared)
+        delete m_unsharedImage;
+    m_unsharedImage = nullptr;
+    if (m_sharedImage) {
+        if (--m_sharedImage->m_refCount == 0 && gImageApp)
             gImageApp->m_bCleanSharedImages = true;
-        mSharedImage = nullptr;
+        m_sharedImage = nullptr;
     }
 }
 
 void SharedImageHandle::Assign(const SharedImageHandle& other)
 {
-    SharedImage* shared = other.mSharedImage;
+    SharedImage* shared = other.m_sharedImage;
     // Count first: releasing this handle's own reference may otherwise drop the same record to 0.
     if (shared)
-        ++shared->mRefCount;
+        ++shared->m_refCount;
     Release();
-    mSharedImage = shared;
+    m_sharedImage = shared;
 }
 
 void SharedImageHandle::AssignImage(Image* image)
 {
     Release();
-    mUnsharedImage = image;
+    m_unsharedImage = image;
 }
 
 Image* SharedImageHandle::GetImage() const
 {
-    if (mUnsharedImage)
-        return mUnsharedImage;
-    return mSharedImage ? mSharedImage->mImage : nullptr;
+    if (m_unsharedImage)
+        return m_unsharedImage;
+    return m_sharedImage ? m_sharedImage->mImage : nullptr;
 }
 
 } // namespace Vyrn

@@ -10,7 +10,7 @@ namespace Vyrn {
 // One entry of the application's shared-image map.
 struct SharedImage {
     Image* mImage = nullptr;
-    int32_t mRefCount = 0;
+    int32_t m_refCount = 0;
 };
 
 class SharedImageHandle {
@@ -30,9 +30,9 @@ public:
     void AssignImage(Image* image);
     Image* GetImage() const;
 
-    SharedImage* mSharedImage = nullptr;
-    Image* mUnsharedImage = nullptr;
-    bool mOwnsUnshared = false;
+    SharedImage* m_sharedImage = nullptr;
+    Image* m_unsharedImage = nullptr;
+    bool m_ownsUnshared = false;
 };
 
 } // namespace Vyrn

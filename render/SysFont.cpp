@@ -45,10 +45,10 @@ SysFont::SysFont(VyrnAppBase* app, const std::string& face, int32_t pointSize, i
 
 SysFont::SysFont(const SysFont& other) : Font(other), mApp(other.mApp)
 {
-    if (other.mFontHandle)
-        mFontHandle = plat::SystemFont::Create(other.mFontHandle->GetLogFont());
+    if (other.m_fontHandle)
+        m_fontHandle = plat::SystemFont::Create(other.m_fontHandle->GetLogFont());
     mHeight = other.mHeight;
-    mAscent = other.mAscent;
+    m_ascent = other.m_ascent;
 }
 
 SysFont::~SysFont() = default;
@@ -65,19 +65,19 @@ void SysFont::Init(VyrnAppBase* app, const std::string& face, int32_t pointSize,
     logFont.lfUnderline = underline;
     logFont.lfCharSet = static_cast<uint8_t>(charSet);
     logFont.lfFaceName = face;
-    mFontHandle = plat::SystemFont::Create(logFont);
-    mHeight = mFontHandle ? mFontHandle->GetTextMetrics().tmHeight : 0;
-    mAscent = mFontHandle ? mFontHandle->GetTextMetrics().tmAscent : 0;
-    mDrawShadow = false;
-    mDrawTwice = false;
+    m_fontHandle = plat::SystemFont::Create(logFont);
+    mHeight = m_fontHandle ? m_fontHandle->GetTextMetrics().tmHeight : 0;
+    m_ascent = m_fontHandle ? m_fontHandle->GetTextMetrics().tmAscent : 0;
+    m_drawShadow = false;
+    m_drawTwice = false;
 }
 
 int32_t SysFont::StringWidth(const std::string& text)
 {
-    if (!mFontHandle)
+    if (!m_fontHandle)
         return 0;
     int32_t width = 0, height = 0;
-    mFontHandle->CalcTextRect(text, width, height);
+    m_fontHandle->CalcTextRect(text, width, height);
     return width;
 }
 
@@ -86,9 +86,9 @@ Font* SysFont::Duplicate() const { return new SysFont(*this); }
 void SysFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
                          const Rect& clip)
 {
-    if (!g || !mFontHandle || g->mDestImage == &NullDestImage)
+    if (!g || !m_fontHandle || g->m_destImage == &NullDestImage)
         return;
-    if (dynamic_cast<SurfaceAccess*>(g->mDestImage))
+    if (dynamic_cast<SurfaceAccess*>(g->m_destImage))
         DrawToSurface(g, x, y, text, color, clip);
     else
         DrawToMemory(g, x, y, text, color);
@@ -97,7 +97,7 @@ void SysFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::string& t
 void SysFont::DrawToSurface(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
                             const Rect& clip)
 {
-    auto* surface = dynamic_cast<SurfaceAccess*>(g->mDestImage);
+    auto* surface = dynamic_cast<SurfaceAccess*>(g->m_destImage);
     if (!surface->HasSurface() && !surface->CreateSurfaceFromBits())
         return;
     if (!surface->HasSurface())
@@ -113,18 +113,18 @@ void SysFont::DrawToSurface(Graphics* g, int32_t x, int32_t y, const std::string
         const int32_t clipBottom =
             static_cast<int32_t>(std::min<int64_t>(int64_t{clip.mY} + clip.mHeight, INT32_MAX));
         auto out = [&](int32_t left, int32_t top, uint32_t rgb) {
-            mFontHandle->DrawText(dc, left, top, text, rgb, clip.mX, clip.mY, clipRight, clipBottom);
+            m_fontHandle->DrawText(dc, left, top, text, rgb, clip.mX, clip.mY, clipRight, clipBottom);
         };
         // The surface's text sits one pixel lower than text drawn into memory images.
-        const int32_t left = static_cast<int32_t>(static_cast<float>(x) + g->mTransX);
-        const int32_t top = static_cast<int32_t>(static_cast<float>(y - mAscent + 1) + g->mTransY);
-        if (mDrawShadow) {
+        const int32_t left = static_cast<int32_t>(static_cast<float>(x) + g->m_transX);
+        const int32_t top = static_cast<int32_t>(static_cast<float>(y - m_ascent + 1) + g->m_transY);
+        if (m_drawShadow) {
             out(left + 1, top + 1, 0);
-            if (mDrawTwice)
+            if (m_drawTwice)
                 out(left + 2, top + 1, 0);
         }
         out(left, top, Rgb(color));
-        if (mDrawTwice)
+        if (m_drawTwice)
             out(left + 1, top, Rgb(color));
         surface->ReleaseSurfaceDC();
         surface->DeleteMemoryCopies();
@@ -148,21 +148,21 @@ void SysFont::DrawToMemory(Graphics* g, int32_t x, int32_t y, const std::string&
         dc.mWidth = w;
         dc.mHeight = h;
         dc.mPitch = w * 4;
-        if (mDrawShadow) {
-            mFontHandle->DrawText(dc, 1, 1, text, 0);
-            if (mDrawTwice)
-                mFontHandle->DrawText(dc, 2, 1, text, 0);
+        if (m_drawShadow) {
+            m_fontHandle->DrawText(dc, 1, 1, text, 0);
+            if (m_drawTwice)
+                m_fontHandle->DrawText(dc, 2, 1, text, 0);
         }
-        mFontHandle->DrawText(dc, 0, 0, text, Rgb(color));
-        if (mDrawTwice)
-            mFontHandle->DrawText(dc, 1, 0, text, Rgb(color));
+        m_fontHandle->DrawText(dc, 0, 0, text, Rgb(color));
+        if (m_drawTwice)
+            m_fontHandle->DrawText(dc, 1, 0, text, Rgb(color));
     }
     for (size_t i = 0; i < count; ++i)
         overBlack[i] = CombineTextPixel(overWhite[i], overBlack[i]);
 
     MemoryImage picture;
     picture.SetBits(overBlack.data(), w, h);
-    g->DrawImage(&picture, x, y - mAscent);
+    g->DrawImage(&picture, x, y - m_ascent);
 }
 
 } // namespace Vyrn

@@ -36,12 +36,12 @@ public:
                     const Rect& clip) override;
     Font* Duplicate() const override;
 
-    std::unique_ptr<plat::SystemFont> mFontHandle;
+    std::unique_ptr<plat::SystemFont> m_fontHandle;
     VyrnAppBase* mApp = nullptr; // its window's resolution measures the font
     // A black copy one pixel right and down, under the text.
-    bool mDrawShadow = false;
+    bool m_drawShadow = false;
     // Every output repeated one pixel to the right: a bold look without a bold face.
-    bool mDrawTwice = false;
+    bool m_drawTwice = false;
 
 private:
     void DrawToSurface(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,

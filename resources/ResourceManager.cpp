@@ -26,11 +26,11 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 const std::string* Attribute(const XmlElement& element, const char* name)
 {
-    const auto it = element.mAttributes.find(name);
-    return it == element.mAttributes.end() ? nullptr : &it->second;
+    const auto it = element.m_attributes.find(name);
+    return it == element.m_attributes.end() ? nullptr : &it->second;
 }
 
-bool Has(const XmlElement& element, const char* name) { return element.mAttributes.count(name) != 0; }
+bool Has(const XmlElement& element, const char* name) { return element.m_attributes.count(name) != 0; }
 
 int32_t ScanInt(const std::string& text, int32_t fallback)
 {
@@ -62,13 +62,13 @@ bool ParseIntList(const std::string& text, std::vector<int32_t>& out)
 
 bool IsLoaded(const ResourceManager::BaseRes* res)
 {
-    switch (res->mType) {
+    switch (res->m_type) {
     case ResourceManager::ResType_Image:
         return static_cast<const ResourceManager::ImageRes*>(res)->mImage.GetImage() != nullptr;
     case ResourceManager::ResType_Sound:
-        return static_cast<const ResourceManager::SoundRes*>(res)->mSoundId != -1;
+        return static_cast<const ResourceManager::SoundRes*>(res)->m_soundId != -1;
     default:
-        return static_cast<const ResourceManager::FontRes*>(res)->mFont != nullptr;
+        return static_cast<const ResourceManager::FontRes*>(res)->m_font != nullptr;
     }
 }
 
@@ -77,29 +77,29 @@ bool FontLoaded(Font* font)
     if (auto* imageFont = dynamic_cast<ImageFont*>(font))
         return imageFont->m_pFontData && imageFont->m_pFontData->m_bLoaded;
     if (auto* sysFont = dynamic_cast<SysFont*>(font))
-        return sysFont->mFontHandle != nullptr;
+        return sysFont->m_fontHandle != nullptr;
     return font != nullptr;
 }
 
 } // namespace
 
-bool ResourceAppServices::HasDisplayData(MemoryImage* image) { return image && image->mD3DData; }
+bool ResourceAppServices::HasDisplayData(MemoryImage* image) { return image && image->m_d3DData; }
 
 void ResourceManager::ImageRes::DeleteResource() { mImage.Release(); }
 
 void ResourceManager::SoundRes::DeleteResource()
 {
-    if (mSoundId >= 0 && mSoundServices)
-        mSoundServices->ReleaseSound(mSoundId);
-    mSoundId = -1;
+    if (m_soundId >= 0 && m_soundServices)
+        m_soundServices->ReleaseSound(m_soundId);
+    m_soundId = -1;
 }
 
 ResourceManager::FontRes::~FontRes() { FontRes::DeleteResource(); }
 
 void ResourceManager::FontRes::DeleteResource()
 {
-    delete mFont;
-    mFont = nullptr;
+    delete m_font;
+    m_font = nullptr;
     delete mImage;
     mImage = nullptr;
 }
@@ -108,7 +108,7 @@ ResourceManager::ResourceManager(ResourceAppServices* app) : mApp(app) {}
 
 ResourceManager::~ResourceManager()
 {
-    for (ResMap* map : {&mImageMap, &mSoundMap, &mFontMap}) {
+    for (ResMap* map : {&m_imageMap, &m_soundMap, &m_fontMap}) {
         DeleteResourcesInMap(*map, std::string());
         for (auto& [id, res] : *map)
             delete res;
@@ -120,14 +120,14 @@ bool ResourceManager::Fail(const std::string& message)
 {
     if (!mHasFailed) {
         mHasFailed = true;
-        mError = message;
-        if (mXMLParser) {
-            const int32_t line = mXMLParser->GetCurrentLineNum();
+        m_error = message;
+        if (m_xMLParser) {
+            const int32_t line = m_xMLParser->GetCurrentLineNum();
             if (line > 0)
-                mError += " on Line " + std::to_string(line);
-            const std::string file = mXMLParser->GetFileName();
+                m_error += " on Line " + std::to_string(line);
+            const std::string file = m_xMLParser->GetFileName();
             if (!file.empty())
-                mError += " in File '" + file + "'";
+                m_error += " in File '" + file + "'";
         }
     }
     return false;
@@ -135,28 +135,28 @@ bool ResourceManager::Fail(const std::string& message)
 
 bool ResourceManager::ParseCommonResource(XmlElement& element, BaseRes* res, ResMap& map)
 {
-    mHadAlreadyDefinedError = false;
+    m_hadAlreadyDefinedError = false;
     const std::string* path = Attribute(element, "path");
     if (!path)
         return Fail("No path specified.");
-    res->mXMLAttributes = element.mAttributes;
-    res->mFromProgram = false;
+    res->m_xMLAttributes = element.m_attributes;
+    res->m_fromProgram = false;
     if (!path->empty() && (*path)[0] == '!') {
         res->mPath = *path;
         if (StartsWith(*path, kProgramPrefix))
-            res->mFromProgram = true;
+            res->m_fromProgram = true;
     } else {
-        res->mPath = mDefaultPath + *path;
+        res->mPath = m_defaultPath + *path;
     }
     const std::string* id = Attribute(element, "id");
-    res->mId = mDefaultIdPrefix + (id ? *id : GetFileNameWithoutExtension(res->mPath));
-    res->mResGroup = mCurResGroup;
-    if (map.count(res->mId)) {
-        mHadAlreadyDefinedError = true;
+    res->m_id = m_defaultIdPrefix + (id ? *id : GetFileNameWithoutExtension(res->mPath));
+    res->m_resGroup = m_curResGroup;
+    if (map.count(res->m_id)) {
+        m_hadAlreadyDefinedError = true;
         return Fail("Resource already defined.");
     }
-    map[res->mId] = res;
-    mResGroupMap[mCurResGroup].push_back(res);
+    map[res->m_id] = res;
+    m_resGroupMap[m_curResGroup].push_back(res);
     return true;
 }
 
@@ -166,8 +166,8 @@ static bool FinishParse(ResourceManager& manager, ResourceManager::BaseRes* res,
     if (ok)
         return true;
     delete res;
-    if (manager.mHadAlreadyDefinedError && manager.mAllowAlreadyDefinedResources) {
-        manager.mError.clear();
+    if (manager.m_hadAlreadyDefinedError && manager.m_allowAlreadyDefinedResources) {
+        manager.m_error.clear();
         manager.mHasFailed = false;
         return true;
     }
@@ -177,46 +177,46 @@ static bool FinishParse(ResourceManager& manager, ResourceManager::BaseRes* res,
 bool ResourceManager::ParseSoundResource(XmlElement& element)
 {
     auto* res = new SoundRes;
-    if (!ParseCommonResource(element, res, mSoundMap))
+    if (!ParseCommonResource(element, res, m_soundMap))
         return FinishParse(*this, res, false);
     if (const std::string* volume = Attribute(element, "volume"))
-        std::sscanf(volume->c_str(), "%lf", &res->mVolume);
+        std::sscanf(volume->c_str(), "%lf", &res->m_volume);
     if (const std::string* pan = Attribute(element, "pan"))
-        res->mPanning = ScanInt(*pan, res->mPanning);
+        res->m_panning = ScanInt(*pan, res->m_panning);
     return true;
 }
 
 bool ResourceManager::ParseImageResource(XmlElement& element)
 {
     auto* res = new ImageRes;
-    if (!ParseCommonResource(element, res, mImageMap))
+    if (!ParseCommonResource(element, res, m_imageMap))
         return FinishParse(*this, res, false);
 
-    res->mPalletize = !Has(element, "nopal");
-    res->mA4R4G4B4 = Has(element, "a4r4g4b4");
-    res->mDDSurface = Has(element, "ddsurface");
-    res->mA8R8G8B8 = Has(element, "a8r8g8b8");
-    res->mMinimizeSubdivisions = Has(element, "minsubdivide");
-    res->mAutoFindAlpha = !Has(element, "noalpha");
+    res->m_palletize = !Has(element, "nopal");
+    res->m_a4R4G4B4 = Has(element, "a4r4g4b4");
+    res->m_dDSurface = Has(element, "ddsurface");
+    res->m_a8R8G8B8 = Has(element, "a8r8g8b8");
+    res->m_minimizeSubdivisions = Has(element, "minsubdivide");
+    res->m_autoFindAlpha = !Has(element, "noalpha");
     const bool is3D = mApp && mApp->DisplayIs3D();
-    res->mPurgeBits = Has(element, "nobits") || (is3D && Has(element, "nobits3d")) || (!is3D && Has(element, "nobits2d"));
+    res->m_purgeBits = Has(element, "nobits") || (is3D && Has(element, "nobits3d")) || (!is3D && Has(element, "nobits2d"));
     if (const std::string* alpha = Attribute(element, "alphaimage"))
-        res->mAlphaImage = mDefaultPath + *alpha;
+        res->m_alphaImage = m_defaultPath + *alpha;
     if (const std::string* grid = Attribute(element, "alphagrid"))
-        res->mAlphaGridImage = mDefaultPath + *grid;
+        res->m_alphaGridImage = m_defaultPath + *grid;
     if (const std::string* color = Attribute(element, "alphacolor")) {
-        unsigned int value = res->mAlphaColor;
+        unsigned int value = res->m_alphaColor;
         std::sscanf(color->c_str(), "%x", &value);
-        res->mAlphaColor = value;
+        res->m_alphaColor = value;
     }
     if (const std::string* variant = Attribute(element, "variant"))
-        res->mVariant = *variant;
+        res->m_variant = *variant;
     if (const std::string* rows = Attribute(element, "rows"))
         res->mRows = ScanInt(*rows, 1);
     if (const std::string* cols = Attribute(element, "cols"))
-        res->mCols = ScanInt(*cols, 1);
+        res->m_cols = ScanInt(*cols, 1);
     // Cells size loops and divide the picture: a count below one or beyond any sheet is refused.
-    if (res->mRows < 1 || res->mCols < 1 || res->mRows > kMaxCells || res->mCols > kMaxCells)
+    if (res->mRows < 1 || res->m_cols < 1 || res->mRows > kMaxCells || res->m_cols > kMaxCells)
         return Fail("Invalid rows or cols.");
 
     int32_t animType = ImageAnimInfo::AnimType_None;
@@ -232,29 +232,29 @@ bool ResourceManager::ParseImageResource(XmlElement& element)
         else
             return Fail("Invalid animation type.");
     }
-    res->mAnimInfo.mAnimType = animType;
+    res->m_animInfo.m_animType = animType;
     if (animType != ImageAnimInfo::AnimType_None) {
-        const int32_t frames = std::max(res->mRows, res->mCols);
+        const int32_t frames = std::max(res->mRows, res->m_cols);
         int32_t beginDelay = 0;
         int32_t endDelay = 0;
         if (const std::string* delay = Attribute(element, "framedelay"))
-            res->mAnimInfo.mFrameDelay = ScanInt(*delay, res->mAnimInfo.mFrameDelay);
+            res->m_animInfo.m_frameDelay = ScanInt(*delay, res->m_animInfo.m_frameDelay);
         if (const std::string* delay = Attribute(element, "begindelay"))
             beginDelay = ScanInt(*delay, 0);
         if (const std::string* delay = Attribute(element, "enddelay"))
             endDelay = ScanInt(*delay, 0);
         if (const std::string* list = Attribute(element, "perframedelay"))
-            ParseIntList(*list, res->mAnimInfo.mPerFrameDelay);
+            ParseIntList(*list, res->m_animInfo.m_perFrameDelay);
         if (const std::string* list = Attribute(element, "framemap")) {
-            ParseIntList(*list, res->mAnimInfo.mFrameMap);
+            ParseIntList(*list, res->m_animInfo.m_frameMap);
             // Each entry names a cell of the sheet.
-            const int32_t cells = res->mRows * res->mCols;
-            for (int32_t cell : res->mAnimInfo.mFrameMap) {
+            const int32_t cells = res->mRows * res->m_cols;
+            for (int32_t cell : res->m_animInfo.m_frameMap) {
                 if (cell < 0 || cell >= cells)
                     return Fail("Invalid frame map.");
             }
         }
-        res->mAnimInfo.BuildFrameMap(frames, beginDelay, endDelay);
+        res->m_animInfo.BuildFrameMap(frames, beginDelay, endDelay);
     }
     return true;
 }
@@ -262,22 +262,22 @@ bool ResourceManager::ParseImageResource(XmlElement& element)
 bool ResourceManager::ParseFontResource(XmlElement& element)
 {
     auto* res = new FontRes;
-    if (!ParseCommonResource(element, res, mFontMap))
+    if (!ParseCommonResource(element, res, m_fontMap))
         return FinishParse(*this, res, false);
     if (const std::string* image = Attribute(element, "image"))
-        res->mImagePath = *image;
+        res->m_imagePath = *image;
     if (const std::string* tags = Attribute(element, "tags"))
         res->mTags = *tags;
     if (StartsWith(res->mPath, kSysFontPrefix)) {
-        res->mSysFont = true;
+        res->m_sysFont = true;
         const std::string* size = Attribute(element, "size");
         res->mSize = size ? ScanInt(*size, 0) : 0;
         if (res->mSize <= 0)
             return Fail("SysFont needs point size");
-        res->mBold = Has(element, "bold");
-        res->mItalic = Has(element, "italic");
-        res->mShadow = Has(element, "shadow");
-        res->mUnderline = Has(element, "underline");
+        res->m_bold = Has(element, "bold");
+        res->m_italic = Has(element, "italic");
+        res->m_shadow = Has(element, "shadow");
+        res->m_underline = Has(element, "underline");
     }
     return true;
 }
@@ -287,26 +287,26 @@ bool ResourceManager::ParseSetDefaults(XmlElement& element)
     if (const std::string* path = Attribute(element, "path")) {
         // An empty folder stays empty: "/" in front would make every path absolute.
         const std::string folder = RemoveTrailingSlash(*path);
-        mDefaultPath = folder.empty() ? std::string() : folder + "/";
+        m_defaultPath = folder.empty() ? std::string() : folder + "/";
     }
     if (const std::string* prefix = Attribute(element, "idprefix"))
-        mDefaultIdPrefix = *prefix;
+        m_defaultIdPrefix = *prefix;
     return true;
 }
 
 bool ResourceManager::ParseResources()
 {
-    if (!mXMLParser)
+    if (!m_xMLParser)
         return Fail("No resource list.");
     XmlElement element;
     for (;;) {
-        if (!mXMLParser->NextElement(element)) {
-            if (mXMLParser->HasFailed())
-                return Fail(mXMLParser->GetErrorText());
+        if (!m_xMLParser->NextElement(element)) {
+            if (m_xMLParser->HasFailed())
+                return Fail(m_xMLParser->GetErrorText());
             return Fail("Unexpected end of resource list.");
         }
-        if (element.mType == XmlElement::TYPE_START) {
-            const std::string name = element.mValue;
+        if (element.m_type == XmlElement::TYPE_START) {
+            const std::string name = element.m_value;
             bool ok;
             if (name == "Image")
                 ok = ParseImageResource(element);
@@ -321,11 +321,11 @@ bool ResourceManager::ParseResources()
             if (!ok)
                 return false;
             XmlElement end;
-            if (!mXMLParser->NextElement(end) || end.mType != XmlElement::TYPE_END)
+            if (!m_xMLParser->NextElement(end) || end.m_type != XmlElement::TYPE_END)
                 return Fail("Unexpected element found.");
-        } else if (element.mType == XmlElement::TYPE_TEXT) {
-            return Fail("Element Not Expected '" + element.mValue + "'");
-        } else if (element.mType == XmlElement::TYPE_END) {
+        } else if (element.m_type == XmlElement::TYPE_TEXT) {
+            return Fail("Element Not Expected '" + element.m_value + "'");
+        } else if (element.m_type == XmlElement::TYPE_END) {
             return true;
         }
     }
@@ -333,16 +333,16 @@ bool ResourceManager::ParseResources()
 
 void ResourceManager::DeleteResources(const std::string& group)
 {
-    DeleteResourcesInMap(mImageMap, group);
-    DeleteResourcesInMap(mSoundMap, group);
-    DeleteResourcesInMap(mFontMap, group);
-    mLoadedGroups.erase(group);
+    DeleteResourcesInMap(m_imageMap, group);
+    DeleteResourcesInMap(m_soundMap, group);
+    DeleteResourcesInMap(m_fontMap, group);
+    m_loadedGroups.erase(group);
 }
 
 void ResourceManager::DeleteResourcesInMap(ResMap& map, const std::string& group)
 {
     for (auto& [id, res] : map) {
-        if (group.empty() || res->mResGroup == group)
+        if (group.empty() || res->m_resGroup == group)
             res->DeleteResource();
     }
 }
@@ -352,8 +352,8 @@ bool ResourceManager::LoadImageResource(ImageRes* res)
     if (!mApp)
         return Fail(FormatString("Failed to load image: %s", res->mPath.c_str()));
     bool created = false;
-    ImageLib::AlphaImageColor = res->mAlphaColor;
-    SharedImageHandle handle = mApp->GetSharedImage(res->mPath, res->mVariant, created);
+    ImageLib::AlphaImageColor = res->m_alphaColor;
+    SharedImageHandle handle = mApp->GetSharedImage(res->mPath, res->m_variant, created);
     ImageLib::AlphaImageColor = kDefaultAlphaImageColor;
     Image* image = handle.GetImage();
     if (!image)
@@ -361,13 +361,13 @@ bool ResourceManager::LoadImageResource(ImageRes* res)
     auto* memory = dynamic_cast<MemoryImage*>(image);
 
     if (created && memory) {
-        if (!res->mAlphaImage.empty()) {
-            std::unique_ptr<ImageLib::Image> alpha(ImageLib::LoadImageFile(res->mAlphaImage));
+        if (!res->m_alphaImage.empty()) {
+            std::unique_ptr<ImageLib::Image> alpha(ImageLib::LoadImageFile(res->m_alphaImage));
             if (!alpha)
-                return Fail(FormatString("Failed to load image: %s", res->mAlphaImage.c_str()));
+                return Fail(FormatString("Failed to load image: %s", res->m_alphaImage.c_str()));
             if (alpha->mWidth != memory->mWidth || alpha->mHeight != memory->mHeight)
                 return Fail(FormatString("AlphaImage size mismatch between %s and %s", res->mPath.c_str(),
-                                         res->mAlphaImage.c_str()));
+                                         res->m_alphaImage.c_str()));
             uint32_t* bits = memory->GetBits();
             const uint32_t* alphaBits = alpha->GetBits();
             if (bits) {
@@ -376,19 +376,19 @@ bool ResourceManager::LoadImageResource(ImageRes* res)
                 memory->BitsChanged();
             }
         }
-        if (!res->mAlphaGridImage.empty()) {
-            std::unique_ptr<ImageLib::Image> grid(ImageLib::LoadImageFile(res->mAlphaGridImage));
+        if (!res->m_alphaGridImage.empty()) {
+            std::unique_ptr<ImageLib::Image> grid(ImageLib::LoadImageFile(res->m_alphaGridImage));
             if (!grid)
-                return Fail(FormatString("Failed to load image: %s", res->mAlphaGridImage.c_str()));
-            const int32_t cellWidth = memory->mWidth / res->mCols;
+                return Fail(FormatString("Failed to load image: %s", res->m_alphaGridImage.c_str()));
+            const int32_t cellWidth = memory->mWidth / res->m_cols;
             const int32_t cellHeight = memory->mHeight / res->mRows;
             if (grid->mWidth != cellWidth || grid->mHeight != cellHeight)
                 return Fail(FormatString("GridAlphaImage size mismatch between %s and %s", res->mPath.c_str(),
-                                         res->mAlphaGridImage.c_str()));
+                                         res->m_alphaGridImage.c_str()));
             uint32_t* bits = memory->GetBits();
             if (bits) {
                 for (int32_t row = 0; row < res->mRows; ++row) {
-                    for (int32_t col = 0; col < res->mCols; ++col) {
+                    for (int32_t col = 0; col < res->m_cols; ++col) {
                         for (int32_t y = 0; y < cellHeight; ++y) {
                             uint32_t* out = bits + static_cast<size_t>(row * cellHeight + y) * memory->mWidth +
                                             static_cast<size_t>(col) * cellWidth;
@@ -407,32 +407,32 @@ bool ResourceManager::LoadImageResource(ImageRes* res)
         memory->CommitBits();
     res->mImage = handle;
     if (memory) {
-        memory->mPurgeBits = res->mPurgeBits;
-        if (res->mDDSurface) {
+        memory->m_purgeBits = res->m_purgeBits;
+        if (res->m_dDSurface) {
             memory->CommitBits();
             if (!memory->HasAlpha()) {
                 mApp->SetWantDisplaySurface(memory);
-                memory->mPurgeBits = true;
+                memory->m_purgeBits = true;
             }
         }
-        if (res->mPalletize) {
+        if (res->m_palletize) {
             if (mApp->HasDisplayData(memory))
-                memory->mWantPal = true;
+                memory->m_wantPal = true;
             else
                 memory->ConvertToPalette();
         }
-        if (res->mA4R4G4B4)
-            memory->mD3DFlags |= D3DIMAGEFLAG_A4R4G4B4;
-        if (res->mA8R8G8B8)
-            memory->mD3DFlags |= D3DIMAGEFLAG_A8R8G8B8;
-        if (res->mMinimizeSubdivisions)
-            memory->mD3DFlags |= D3DIMAGEFLAG_MINSUBDIVIDE;
+        if (res->m_a4R4G4B4)
+            memory->m_d3DFlags |= D3DIMAGEFLAG_A4R4G4B4;
+        if (res->m_a8R8G8B8)
+            memory->m_d3DFlags |= D3DIMAGEFLAG_A8R8G8B8;
+        if (res->m_minimizeSubdivisions)
+            memory->m_d3DFlags |= D3DIMAGEFLAG_MINSUBDIVIDE;
     }
-    if (res->mAnimInfo.mAnimType != ImageAnimInfo::AnimType_None)
-        image->mAnimInfo = std::make_unique<ImageAnimInfo>(res->mAnimInfo);
-    image->mNumRows = res->mRows;
-    image->mNumCols = res->mCols;
-    if (memory && memory->mPurgeBits)
+    if (res->m_animInfo.m_animType != ImageAnimInfo::AnimType_None)
+        image->m_animInfo = std::make_unique<ImageAnimInfo>(res->m_animInfo);
+    image->m_numRows = res->mRows;
+    image->m_numCols = res->m_cols;
+    if (memory && memory->m_purgeBits)
         memory->PurgeBits();
     ResourceLoadedHook(res);
     return true;
@@ -446,12 +446,12 @@ bool ResourceManager::LoadSoundResource(SoundRes* res)
         return Fail("Out of free sound ids");
     if (!sound->LoadSound(id, res->mPath))
         return Fail(FormatString("Failed to load sound: %s", res->mPath.c_str()));
-    if (res->mVolume >= 0)
-        sound->SetBaseVolume(id, res->mVolume);
-    if (res->mPanning != 0)
-        sound->SetBasePan(id, res->mPanning);
-    res->mSoundId = id;
-    res->mSoundServices = sound;
+    if (res->m_volume >= 0)
+        sound->SetBaseVolume(id, res->m_volume);
+    if (res->m_panning != 0)
+        sound->SetBasePan(id, res->m_panning);
+    res->m_soundId = id;
+    res->m_soundServices = sound;
     ResourceLoadedHook(res);
     return true;
 }
@@ -460,25 +460,25 @@ bool ResourceManager::LoadFontResource(FontRes* res)
 {
     std::unique_ptr<Font> font;
     std::unique_ptr<Image> image;
-    if (res->mSysFont) {
+    if (res->m_sysFont) {
         auto sysFont = std::make_unique<SysFont>();
         VyrnAppBase* app = mApp ? mApp->GetVyrnApp() : nullptr;
-        sysFont->Init(app, res->mPath.substr(std::char_traits<char>::length(kSysFontPrefix)), res->mSize, 0, res->mBold,
-                      res->mItalic, res->mUnderline, true);
-        sysFont->mDrawShadow = res->mShadow;
+        sysFont->Init(app, res->mPath.substr(std::char_traits<char>::length(kSysFontPrefix)), res->mSize, 0, res->m_bold,
+                      res->m_italic, res->m_underline, true);
+        sysFont->m_drawShadow = res->m_shadow;
         font = std::move(sysFont);
     } else if (StartsWith(res->mPath, kRefFontPrefix)) {
         const std::string id = res->mPath.substr(std::char_traits<char>::length(kRefFontPrefix));
-        const auto it = mFontMap.find(id);
-        Font* other = it == mFontMap.end() ? nullptr : static_cast<FontRes*>(it->second)->mFont;
+        const auto it = m_fontMap.find(id);
+        Font* other = it == m_fontMap.end() ? nullptr : static_cast<FontRes*>(it->second)->m_font;
         if (!other)
             return Fail("Ref font not found: " + id);
         font.reset(other->Duplicate());
     } else {
-        if (!res->mImagePath.empty()) {
-            image.reset(mApp ? mApp->CreateImageFromFile(res->mImagePath, false) : nullptr);
+        if (!res->m_imagePath.empty()) {
+            image.reset(mApp ? mApp->CreateImageFromFile(res->m_imagePath, false) : nullptr);
             if (!image)
-                return Fail(FormatString("Failed to load image: %s", res->mImagePath.c_str()));
+                return Fail(FormatString("Failed to load image: %s", res->m_imagePath.c_str()));
             font = std::make_unique<ImageFont>(image.get(), res->mPath);
         } else {
             FontAppServices* fontApp = mApp ? mApp->GetFontApp() : nullptr;
@@ -498,7 +498,7 @@ bool ResourceManager::LoadFontResource(FontRes* res)
     }
     if (!FontLoaded(font.get()))
         return Fail(FormatString("Failed to load font: %s", res->mPath.c_str()));
-    res->mFont = font.release();
+    res->m_font = font.release();
     res->mImage = image.release();
     ResourceLoadedHook(res);
     return true;
@@ -506,13 +506,13 @@ bool ResourceManager::LoadFontResource(FontRes* res)
 
 bool ResourceManager::LoadNextResource()
 {
-    if (mHasFailed || !mCurResGroupList)
+    if (mHasFailed || !m_curResGroupList)
         return false;
-    while (mCurResGroupListItr != mCurResGroupList->end()) {
-        BaseRes* res = *mCurResGroupListItr++;
+    while (m_curResGroupListItr != m_curResGroupList->end()) {
+        BaseRes* res = *m_curResGroupListItr++;
         if (StartsWith(res->mPath, kProgramPrefix) || IsLoaded(res))
             continue;
-        switch (res->mType) {
+        switch (res->m_type) {
         case ResType_Image:
             return LoadImageResource(static_cast<ImageRes*>(res));
         case ResType_Sound:
@@ -528,11 +528,11 @@ void ResourceManager::ResourceLoadedHook(BaseRes*) {}
 
 void ResourceManager::StartLoadingGroup(const std::string& group)
 {
-    mError.clear();
+    m_error.clear();
     mHasFailed = false;
-    mCurResGroup = group;
-    mCurResGroupList = &mResGroupMap[group];
-    mCurResGroupListItr = mCurResGroupList->begin();
+    m_curResGroup = group;
+    m_curResGroupList = &m_resGroupMap[group];
+    m_curResGroupListItr = m_curResGroupList->begin();
 }
 
 bool ResourceManager::LoadGroup(const std::string& group)
@@ -542,18 +542,18 @@ bool ResourceManager::LoadGroup(const std::string& group)
     }
     if (mHasFailed)
         return false;
-    mLoadedGroups.insert(group);
+    m_loadedGroups.insert(group);
     return true;
 }
 
 SharedImageHandle ResourceManager::GetImageOrThrow(const std::string& id)
 {
-    const auto it = mImageMap.find(id);
-    if (it != mImageMap.end()) {
+    const auto it = m_imageMap.find(id);
+    if (it != m_imageMap.end()) {
         auto* res = static_cast<ImageRes*>(it->second);
         if (res->mImage.GetImage())
             return res->mImage;
-        if (res->mFromProgram && mAllowMissingProgramResources)
+        if (res->m_fromProgram && m_allowMissingProgramResources)
             return SharedImageHandle();
     }
     throw ResourceManagerException(FormatString("Image resource not found: %s", id.c_str()));
@@ -561,12 +561,12 @@ SharedImageHandle ResourceManager::GetImageOrThrow(const std::string& id)
 
 int32_t ResourceManager::GetSoundOrThrow(const std::string& id)
 {
-    const auto it = mSoundMap.find(id);
-    if (it != mSoundMap.end()) {
+    const auto it = m_soundMap.find(id);
+    if (it != m_soundMap.end()) {
         auto* res = static_cast<SoundRes*>(it->second);
-        if (res->mSoundId != -1)
-            return res->mSoundId;
-        if (res->mFromProgram && mAllowMissingProgramResources)
+        if (res->m_soundId != -1)
+            return res->m_soundId;
+        if (res->m_fromProgram && m_allowMissingProgramResources)
             return -1;
     }
     throw ResourceManagerException(FormatString("Sound resource not found: %s", id.c_str()));
@@ -574,12 +574,12 @@ int32_t ResourceManager::GetSoundOrThrow(const std::string& id)
 
 Font* ResourceManager::GetFontOrThrow(const std::string& id)
 {
-    const auto it = mFontMap.find(id);
-    if (it != mFontMap.end()) {
+    const auto it = m_fontMap.find(id);
+    if (it != m_fontMap.end()) {
         auto* res = static_cast<FontRes*>(it->second);
-        if (res->mFont)
-            return res->mFont;
-        if (res->mFromProgram && mAllowMissingProgramResources)
+        if (res->m_font)
+            return res->m_font;
+        if (res->m_fromProgram && m_allowMissingProgramResources)
             return nullptr;
     }
     throw ResourceManagerException(FormatString("Font resource not found: %s", id.c_str()));

@@ -67,8 +67,8 @@ public:
 };
 
 struct ResourceManagerException : std::exception {
-    explicit ResourceManagerException(const std::string& message) : mWhat(message) {}
-    std::string mWhat;
+    explicit ResourceManagerException(const std::string& message) : m_what(message) {}
+    std::string m_what;
 };
 
 class ResourceManager {
@@ -79,61 +79,61 @@ public:
         virtual ~BaseRes() = default;
         virtual void DeleteResource() {}
 
-        int32_t mType = ResType_Image;
-        std::string mId;
-        std::string mResGroup;
+        int32_t m_type = ResType_Image;
+        std::string m_id;
+        std::string m_resGroup;
         std::string mPath;
-        std::map<std::string, std::string> mXMLAttributes;
-        bool mFromProgram = false;
+        std::map<std::string, std::string> m_xMLAttributes;
+        bool m_fromProgram = false;
     };
 
     struct ImageRes : BaseRes {
-        ImageRes() { mType = ResType_Image; }
+        ImageRes() { m_type = ResType_Image; }
         void DeleteResource() override;
 
         SharedImageHandle mImage;
-        std::string mAlphaImage;
-        std::string mAlphaGridImage;
-        std::string mVariant;
-        bool mAutoFindAlpha = true;
-        bool mPalletize = true;
-        bool mA4R4G4B4 = false;
-        bool mA8R8G8B8 = false;
-        bool mDDSurface = false;
-        bool mPurgeBits = false;
-        bool mMinimizeSubdivisions = false;
+        std::string m_alphaImage;
+        std::string m_alphaGridImage;
+        std::string m_variant;
+        bool m_autoFindAlpha = true;
+        bool m_palletize = true;
+        bool m_a4R4G4B4 = false;
+        bool m_a8R8G8B8 = false;
+        bool m_dDSurface = false;
+        bool m_purgeBits = false;
+        bool m_minimizeSubdivisions = false;
         int32_t mRows = 1;
-        int32_t mCols = 1;
-        uint32_t mAlphaColor = 0xFFFFFF;
-        ImageAnimInfo mAnimInfo;
+        int32_t m_cols = 1;
+        uint32_t m_alphaColor = 0xFFFFFF;
+        ImageAnimInfo m_animInfo;
     };
 
     struct SoundRes : BaseRes {
-        SoundRes() { mType = ResType_Sound; }
+        SoundRes() { m_type = ResType_Sound; }
         void DeleteResource() override;
 
-        int32_t mSoundId = -1;
-        double mVolume = -1.0;
-        int32_t mPanning = 0;
+        int32_t m_soundId = -1;
+        double m_volume = -1.0;
+        int32_t m_panning = 0;
         // The interface the id came from.
-        ResourceSoundServices* mSoundServices = nullptr;
+        ResourceSoundServices* m_soundServices = nullptr;
     };
 
     struct FontRes : BaseRes {
-        FontRes() { mType = ResType_Font; }
+        FontRes() { m_type = ResType_Font; }
         ~FontRes() override;
         void DeleteResource() override;
 
-        Font* mFont = nullptr;
+        Font* m_font = nullptr;
         Image* mImage = nullptr;
-        std::string mImagePath;
+        std::string m_imagePath;
         std::string mTags;
-        bool mSysFont = false;
+        bool m_sysFont = false;
         int32_t mSize = 0;
-        bool mBold = false;
-        bool mItalic = false;
-        bool mUnderline = false;
-        bool mShadow = false;
+        bool m_bold = false;
+        bool m_italic = false;
+        bool m_underline = false;
+        bool m_shadow = false;
     };
 
     using ResMap = std::map<std::string, BaseRes*>;
@@ -166,31 +166,31 @@ public:
     virtual int32_t GetSoundOrThrow(const std::string& id);
     virtual Font* GetFontOrThrow(const std::string& id);
 
-    const std::string& GetErrorText() const { return mError; }
+    const std::string& GetErrorText() const { return m_error; }
     bool HadError() const { return mHasFailed; }
     // Records only the first failure (with the reader's line and file); always false.
     bool Fail(const std::string& message);
     // The reader ParseResources reads from; not owned.
-    void SetXmlReader(XmlReader* reader) { mXMLParser = reader; }
-    bool IsGroupLoaded(const std::string& group) const { return mLoadedGroups.count(group) != 0; }
+    void SetXmlReader(XmlReader* reader) { m_xMLParser = reader; }
+    bool IsGroupLoaded(const std::string& group) const { return m_loadedGroups.count(group) != 0; }
 
-    std::set<std::string> mLoadedGroups;
-    ResMap mImageMap;
-    ResMap mSoundMap;
-    ResMap mFontMap;
-    XmlReader* mXMLParser = nullptr;
-    std::string mError;
+    std::set<std::string> m_loadedGroups;
+    ResMap m_imageMap;
+    ResMap m_soundMap;
+    ResMap m_fontMap;
+    XmlReader* m_xMLParser = nullptr;
+    std::string m_error;
     bool mHasFailed = false;
     ResourceAppServices* mApp = nullptr;
-    std::string mCurResGroup;
-    std::string mDefaultPath;
-    std::string mDefaultIdPrefix;
-    bool mAllowMissingProgramResources = false;
-    bool mAllowAlreadyDefinedResources = false;
-    bool mHadAlreadyDefinedError = false;
-    ResGroupMap mResGroupMap;
-    ResList* mCurResGroupList = nullptr;
-    ResList::iterator mCurResGroupListItr;
+    std::string m_curResGroup;
+    std::string m_defaultPath;
+    std::string m_defaultIdPrefix;
+    bool m_allowMissingProgramResources = false;
+    bool m_allowAlreadyDefinedResources = false;
+    bool m_hadAlreadyDefinedError = false;
+    ResGroupMap m_resGroupMap;
+    ResList* m_curResGroupList = nullptr;
+    ResList::iterator m_curResGroupListItr;
 };
 
 } // namespace Vyrn

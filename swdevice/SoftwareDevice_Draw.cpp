@@ -101,7 +101,7 @@ void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex*
     }
     // A picture faded out to nothing (a drawing colour of alpha 0) weighs nothing against the pixels
     // kept whole, as on a card: it changes none of them, so it is not drawn at all.
-    if (blend && !vertexColors && color.mAlpha == 0 && srcBlend == D3DBLEND_SRCALPHA &&
+    if (blend && !vertexColors && color.m_alpha == 0 && srcBlend == D3DBLEND_SRCALPHA &&
         (destBlend == D3DBLEND_INVSRCALPHA || destBlend == D3DBLEND_ONE))
         return;
     if (direct) {
@@ -143,7 +143,7 @@ void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex*
     }
     if (!blend) {
         // Without blending the source alpha plays no part: kept opaque, the colours keep every bit.
-        color.mAlpha = 255;
+        color.m_alpha = 255;
         for (Vyrn::TexturedVertex& v : moved)
             v.color |= 0xFF000000u;
     }

@@ -79,7 +79,7 @@ bool PrepareStrip(const Rect& clip, const Color& color, const TexturedVertex* ve
     const float bottom = static_cast<float>(clipBottom - 1);
     const RasterClip pixels{clip.mX, clip.mY, ClampToInt32(clipRight), ClampToInt32(clipBottom)};
 
-    const RasterColor rasterColor{color.mAlpha, color.mRed, color.mGreen, color.mBlue};
+    const RasterColor rasterColor{color.m_alpha, color.m_red, color.m_green, color.m_blue};
     const bool modulating = !(color == gColorWhite);
     const bool textured = texture != nullptr;
     const bool blended = textured && (texture->hasTranslucency || texture->hasTransparency || bilinear);

@@ -149,8 +149,8 @@ public:
             record->mImage = image;
             created = true;
         }
-        handle.mSharedImage = record.get();
-        ++record->mRefCount;
+        handle.m_sharedImage = record.get();
+        ++record->m_refCount;
         return handle;
     }
     ImageAppServices* GetImageApp() override { return nullptr; }

@@ -164,7 +164,7 @@ void ButtonWidget::Draw(Graphics* g)
     int y = 0;
     if (m_pCaptionFont) {
         CaptionOrigin(x, y);
-        g->mFont = m_pCaptionFont;
+        g->m_font = m_pCaptionFont;
     }
     const int64_t w = m_iWidth;
     const int64_t h = m_iHeight;
@@ -208,10 +208,10 @@ void ButtonWidget::Draw(Graphics* g)
         } else if (m_dHoverStrength > 0.0 && HasHoverLook()) {
             if (m_dHoverStrength < 1.0 && HasUpLook())
                 DrawPart(g, m_pImgUp, m_rcUpPart, 0, 0);
-            g->mColorizeImages = true;
+            g->m_colorizeImages = true;
             g->mColor = Color(255, 255, 255, static_cast<int32_t>(m_dHoverStrength * 255));
             DrawPart(g, m_pImgHover, m_rcHoverPart, 0, 0);
-            g->mColorizeImages = false;
+            g->m_colorizeImages = false;
         } else if ((m_bIsOver || m_bIsDown) && HasHoverLook()) {
             DrawPart(g, m_pImgHover, m_rcHoverPart, 0, 0);
         } else if (HasUpLook()) {
@@ -229,9 +229,9 @@ void ButtonWidget::Draw(Graphics* g)
         const Color& color = GetColor(m_bIsOver || down ? 1 : 0);
         if (down)
             m_pCaptionFont->DrawString(g, ClampToInt(int64_t{x} + 1), ClampToInt(int64_t{y} + 1), m_strCaption, color,
-                                       g->mClipRect);
+                                       g->m_clipRect);
         else
-            m_pCaptionFont->DrawString(g, x, y, m_strCaption, color, g->mClipRect);
+            m_pCaptionFont->DrawString(g, x, y, m_strCaption, color, g->m_clipRect);
     }
 }
 

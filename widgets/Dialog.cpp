@@ -121,8 +121,8 @@ int Dialog::GetPreferredHeight(int width)
         if (!m_strTitle.empty())
             height += m_iTitleGap;
         Graphics measure(nullptr);
-        measure.mFont = m_pBodyFont;
-        const int textWidth = WrapWidth(int64_t{width} - o.mLeft - o.mRight - in.mLeft - in.mRight - 4);
+        measure.m_font = m_pBodyFont;
+        const int textWidth = WrapWidth(int64_t{width} - o.mLeft - o.m_right - in.mLeft - in.m_right - 4);
         height += Graphics::GetWrappedStringHeight(&measure, textWidth, m_strBody,
                                                    m_pBodyFont->GetLineSpacing() + m_iBodyLineGap);
         anything = true;
@@ -147,7 +147,7 @@ void Dialog::SetBoundsAndLayout(int x, int y, int width, int height)
     const Insets& o = m_OuterMargins;
     const Insets& in = m_InnerMargins;
     const int buttonY = y + height - in.mBottom - o.mBottom - m_iButtonRowHeight;
-    const int inner = width - o.mLeft - o.mRight - in.mLeft - in.mRight;
+    const int inner = width - o.mLeft - o.m_right - in.mLeft - in.m_right;
     if (m_pFirstButton && m_pSecondButton) {
         const int buttonWidth = (inner - 2 * m_iButtonInset - m_iButtonGap) / 2;
         const int firstX = x + o.mLeft + in.mLeft + m_iButtonInset;
@@ -172,7 +172,7 @@ void Dialog::Draw(Graphics* g)
     const int64_t h = m_iHeight;
 
     if (m_pFrameImage) {
-        const Rect frame(o.mLeft, o.mTop, ClampToInt(w - o.mLeft - o.mRight), ClampToInt(h - o.mTop - o.mBottom));
+        const Rect frame(o.mLeft, o.mTop, ClampToInt(w - o.mLeft - o.m_right), ClampToInt(h - o.mTop - o.mBottom));
         const Rect whole(0, 0, m_pFrameImage->mWidth, m_pFrameImage->mHeight);
         g->DrawImageNineGrid(NineGridInClip(*g, frame, whole), m_pFrameImage);
     } else {
@@ -189,23 +189,23 @@ void Dialog::Draw(Graphics* g)
     }
 
     int64_t y = int64_t{o.mTop} + in.mTop;
-    g->mFont = m_pTitleFont;
+    g->m_font = m_pTitleFont;
     const int ascent = m_pTitleFont->GetAscent();
     y = y - m_pTitleFont->GetAscentPadding() + ascent;
     g->mColor = GetColor(0);
     WriteCenteredLine(g, ClampToInt(y), m_strTitle);
     y = y - ascent + m_pTitleFont->GetHeight() + m_iTitleGap;
 
-    g->mFont = m_pBodyFont;
+    g->m_font = m_pBodyFont;
     g->mColor = GetColor(1);
     const Rect bodyArea(ClampToInt(int64_t{o.mLeft} + in.mLeft + 2), ClampToInt(y),
-                        WrapWidth(w - in.mRight - o.mLeft - in.mLeft - o.mRight - 4), 0);
+                        WrapWidth(w - in.m_right - o.mLeft - in.mLeft - o.m_right - 4), 0);
     y += WriteStringWrapped(g, bodyArea, m_strBody, ClampToInt(int64_t{m_pBodyFont->GetLineSpacing()} + m_iBodyLineGap),
                             m_iBodyAlign);
 
     if (!m_strBottomText.empty() && m_iButtonSet != DIALOG_BUTTONS_FOOTER) {
         y += m_pTitleFont->GetLineSpacing() + 8;
-        g->mFont = m_pTitleFont;
+        g->m_font = m_pTitleFont;
         g->mColor = GetColor(2);
         WriteCenteredLine(g, ClampToInt(y), m_strBottomText);
     }

@@ -43,8 +43,8 @@ void DialogButton::Draw(Graphics* g)
     };
     if (m_rcUpPart.mWidth == 0) {
         if (down) {
-            g->mTransX += shiftX;
-            g->mTransY += shiftY;
+            g->m_transX += shiftX;
+            g->m_transY += shiftY;
         }
         frame(Rect(0, 0, m_pFrameImage->mWidth, m_pFrameImage->mHeight));
     } else {
@@ -55,18 +55,18 @@ void DialogButton::Draw(Graphics* g)
         } else if (m_dHoverStrength > 0.0) {
             if (m_dHoverStrength < 1.0)
                 frame(m_rcUpPart);
-            g->mColorizeImages = true;
+            g->m_colorizeImages = true;
             g->mColor = Color(255, 255, 255, static_cast<int32_t>(m_dHoverStrength * 255));
             frame(m_rcHoverPart);
-            g->mColorizeImages = false;
+            g->m_colorizeImages = false;
         } else if (m_bIsOver) {
             frame(m_rcHoverPart);
         } else {
             frame(m_rcUpPart);
         }
         if (down) {
-            g->mTransX += shiftX;
-            g->mTransY += shiftY;
+            g->m_transX += shiftX;
+            g->m_transY += shiftY;
         }
     }
 
@@ -76,12 +76,12 @@ void DialogButton::Draw(Graphics* g)
         const int x = ClampToInt((int64_t{m_iWidth} - font->StringWidth(m_strCaption)) / 2 + m_iCaptionShiftX);
         const int64_t top = (int64_t{m_iHeight} - ascent / 6 - font->GetAscentPadding() - 1 + ascent) / 2;
         const int y = ClampToInt(top + m_iCaptionShiftY);
-        font->DrawString(g, x, y, m_strCaption, GetColor(m_bIsOver ? 1 : 0), g->mClipRect);
+        font->DrawString(g, x, y, m_strCaption, GetColor(m_bIsOver ? 1 : 0), g->m_clipRect);
     }
 
     if (down) {
-        g->mTransX -= shiftX;
-        g->mTransY -= shiftY;
+        g->m_transX -= shiftX;
+        g->m_transY -= shiftY;
     }
 }
 

@@ -48,7 +48,7 @@ EditWidget::~EditWidget()
 
 void EditWidget::SetDirty()
 {
-    if (GetColor(0).mAlpha == 255)
+    if (GetColor(0).m_alpha == 255)
         Widget::SetDirty();
     else
         SetDirtyFull();
@@ -200,7 +200,7 @@ void EditWidget::Draw(Graphics* g)
     const int baseline = ClampToInt(top + font->GetAscent());
 
     Graphics textPass(*g);
-    textPass.mFont = font;
+    textPass.m_font = font;
     textPass.ClipRect(4, 0, ClampToInt(w - 8), m_iHeight);
     textPass.mColor = GetColor(2);
     textPass.DrawString(shown, ClampToInt(x0), baseline);
@@ -215,12 +215,12 @@ void EditWidget::Draw(Graphics* g)
     a = std::clamp(a, int64_t{0}, limit);
 
     Graphics markPass(*g);
-    markPass.mFont = font;
+    markPass.m_font = font;
     const Rect mark(ClampToInt(x0 + std::min(c, a)), ClampToInt(top), ClampToInt(a > c ? a - c : c - a),
                     font->GetHeight());
     markPass.ClipRect(mark.mX, mark.mY, mark.mWidth, mark.mHeight);
     if (m_bHasFocus || m_bFocusLookAlways) {
-        if (GetColor(3).mAlpha != 0) {
+        if (GetColor(3).m_alpha != 0) {
             markPass.mColor = GetColor(3);
             markPass.FillRect(mark);
         }

@@ -235,7 +235,7 @@ void ListWidget::Draw(Graphics* g)
 
     Graphics text(*g);
     text.ClipRect(kListMargin, kListMargin, ClampToInt(int64_t{w} - 8), ClampToInt(int64_t{height} - 8));
-    text.mFont = m_pLineFont;
+    text.m_font = m_pLineFont;
     Graphics bar(*g);
     bar.ClipRect(0, kListMargin, w, ClampToInt(int64_t{height} - 8));
 
@@ -250,7 +250,7 @@ void ListWidget::Draw(Graphics* g)
     for (int i = first; i <= last; ++i) {
         const int y = ClampToInt(int64_t{ClampToInt((i - m_dScrollPos) * h)} + kListMargin);
         const bool hovered = i == m_iHoverLine;
-        if ((i == m_iSelectedLine || (hovered && m_bHighlightHover)) && barColor.mAlpha != 0) {
+        if ((i == m_iSelectedLine || (hovered && m_bHighlightHover)) && barColor.m_alpha != 0) {
             bar.mColor = barColor;
             bar.FillRect(0, y, w, h);
         }

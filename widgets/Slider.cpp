@@ -74,8 +74,8 @@ void Slider::Draw(Graphics* g)
             if (p > 0) {
                 Graphics middle(*g);
                 middle.ClipRect(p, y0, ClampToInt(w - 2 * int64_t{p}), q);
-                const auto [from, to] = PiecesInClip(middle.mTransX, middle.mScaleX, middle.mScaleOrigX,
-                                                     middle.mClipRect.mX, middle.mClipRect.mWidth, p, (w - p - 1) / p);
+                const auto [from, to] = PiecesInClip(middle.m_transX, middle.m_scaleX, middle.m_scaleOrigX,
+                                                     middle.m_clipRect.mX, middle.m_clipRect.mWidth, p, (w - p - 1) / p);
                 for (int64_t i = from; i <= to; ++i)
                     middle.DrawImageSubrect(track, static_cast<int>(i * p), y0, Rect(p, 0, p, q));
             }
@@ -87,8 +87,8 @@ void Slider::Draw(Graphics* g)
             if (q > 0) {
                 Graphics middle(*g);
                 middle.ClipRect(0, q, p, ClampToInt(h - 2 * int64_t{q}));
-                const auto [from, to] = PiecesInClip(middle.mTransY, middle.mScaleY, middle.mScaleOrigY,
-                                                     middle.mClipRect.mY, middle.mClipRect.mHeight, q, (h - q - 1) / q);
+                const auto [from, to] = PiecesInClip(middle.m_transY, middle.m_scaleY, middle.m_scaleOrigY,
+                                                     middle.m_clipRect.mY, middle.m_clipRect.mHeight, q, (h - q - 1) / q);
                 for (int64_t i = from; i <= to; ++i)
                     middle.DrawImageSubrect(track, 0, static_cast<int>(i * q), Rect(0, q, p, q));
             }

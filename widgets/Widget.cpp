@@ -248,7 +248,7 @@ bool Widget::AcceptsMouseAt(int x, int y)
 Rect Widget::WriteCenteredLineWithShadow(Graphics* g, int y, const std::string& text, const Color& mainColor,
                                          const Color& shadowColor, const Point& offset)
 {
-    Font* font = g->mFont;
+    Font* font = g->m_font;
     const int width = font ? font->StringWidth(text) : 0;
     const int x = ClampToInt((int64_t{m_iWidth} - width) / 2);
     g->mColor = shadowColor;
@@ -264,7 +264,7 @@ Rect Widget::WriteCenteredLineWithShadow(Graphics* g, int y, const std::string& 
 
 Rect Widget::WriteCenteredLine(Graphics* g, int y, const std::string& text)
 {
-    Font* font = g->mFont;
+    Font* font = g->m_font;
     const int width = font ? font->StringWidth(text) : 0;
     const int x = ClampToInt((int64_t{m_iWidth} - width) / 2);
     g->DrawString(text, x, y);
@@ -276,20 +276,20 @@ Rect Widget::WriteCenteredLine(Graphics* g, int y, const std::string& text)
 int Widget::WriteColoredString(Graphics* g, const std::string& text, int x, int y, int width, int justification,
                                bool draw, int offset, int length)
 {
-    const bool colorCodes = g->mColorCodes;
-    g->mColorCodes = true;
+    const bool colorCodes = g->m_colorCodes;
+    g->m_colorCodes = true;
     const int result = g->DrawColoredString(text, x, y, width, justification, draw, offset, length, -1);
-    g->mColorCodes = colorCodes;
+    g->m_colorCodes = colorCodes;
     return result;
 }
 
 int Widget::WriteStringWrapped(Graphics* g, const Rect& area, const std::string& text, int lineSpacing,
                                int justification)
 {
-    const bool colorCodes = g->mColorCodes;
-    g->mColorCodes = true;
+    const bool colorCodes = g->m_colorCodes;
+    g->m_colorCodes = true;
     const int result = g->DrawStringWrapped(text, area, lineSpacing, justification);
-    g->mColorCodes = colorCodes;
+    g->m_colorCodes = colorCodes;
     return result;
 }
 
@@ -339,7 +339,7 @@ Rect Widget::GetInsetBounds()
 {
     return Rect(static_cast<int32_t>(m_fX + m_fDrawOffsetX + static_cast<float>(m_Insets.mLeft)),
                 static_cast<int32_t>(m_fY + m_fDrawOffsetY + static_cast<float>(m_Insets.mTop)),
-                m_iWidth - m_Insets.mRight - m_Insets.mLeft, m_iHeight - m_Insets.mBottom - m_Insets.mTop);
+                m_iWidth - m_Insets.m_right - m_Insets.mLeft, m_iHeight - m_Insets.mBottom - m_Insets.mTop);
 }
 
 std::string Widget::GetName() { return std::string(); }
@@ -364,10 +364,10 @@ void Widget::DetachFromManager()
 
     manager->ForgetWidget(this);
     for (ModalLayerRecord& record : manager->m_lstModalLayers) {
-        if (record.mPrevBaseModalWidget == this)
-            record.mPrevBaseModalWidget = nullptr;
-        if (record.mPrevFocusWidget == this)
-            record.mPrevFocusWidget = nullptr;
+        if (record.m_prevBaseModalWidget == this)
+            record.m_prevBaseModalWidget = nullptr;
+        if (record.m_prevFocusWidget == this)
+            record.m_prevFocusWidget = nullptr;
     }
     OnRemovedFromManager(manager);
     // Still in the parent's list here, so the area it covered is found and redrawn.

@@ -19,12 +19,12 @@ class Image;
 struct Insets {
     int32_t mLeft = 0;
     int32_t mTop = 0;
-    int32_t mRight = 0;
+    int32_t m_right = 0;
     int32_t mBottom = 0;
 
     constexpr Insets() = default;
     constexpr Insets(int32_t left, int32_t top, int32_t right, int32_t bottom)
-        : mLeft(left), mTop(top), mRight(right), mBottom(bottom)
+        : mLeft(left), mTop(top), m_right(right), mBottom(bottom)
     {
     }
 };

@@ -14,27 +14,27 @@ namespace {
 class FlagsRestorer {
 public:
     explicit FlagsRestorer(WidgetFlagsState& state)
-        : mState(state), mAbove(state.mAboveFlags), mBelow(state.mBelowFlags)
+        : mState(state), m_above(state.m_aboveFlags), m_below(state.m_belowFlags)
     {
     }
     ~FlagsRestorer()
     {
-        mState.mAboveFlags = mAbove;
-        mState.mBelowFlags = mBelow;
+        mState.m_aboveFlags = m_above;
+        mState.m_belowFlags = m_below;
     }
     FlagsRestorer(const FlagsRestorer&) = delete;
     FlagsRestorer& operator=(const FlagsRestorer&) = delete;
 
 private:
     WidgetFlagsState& mState;
-    int32_t mAbove;
-    int32_t mBelow;
+    int32_t m_above;
+    int32_t m_below;
 };
 
 void ApplyMasks(WidgetFlagsState& state, const WidgetFlagsMod& mod)
 {
-    state.mAboveFlags = mod.Apply(state.mAboveFlags);
-    state.mBelowFlags = mod.Apply(state.mBelowFlags);
+    state.m_aboveFlags = mod.Apply(state.m_aboveFlags);
+    state.m_belowFlags = mod.Apply(state.m_belowFlags);
 }
 
 int32_t TruncatedDiff(int32_t point, float position)
@@ -346,7 +346,7 @@ void WidgetContainer::UpdateTree(WidgetFlagsState& state)
         m_bUpdateIteratorModified = false;
         Widget* child = *m_itUpdate;
         if (child == manager->m_pBaseModalWidget)
-            state.mIsAbove = true;
+            state.m_isAbove = true;
         child->UpdateTree(state);
         if (!m_bUpdateIteratorModified)
             ++m_itUpdate;
@@ -369,7 +369,7 @@ void WidgetContainer::UpdateFractionTree(WidgetFlagsState& state, float fraction
         m_bUpdateIteratorModified = false;
         Widget* child = *m_itUpdate;
         if (m_pManager && child == m_pManager->m_pBaseModalWidget)
-            state.mIsAbove = true;
+            state.m_isAbove = true;
         child->UpdateFractionTree(state, fraction);
         if (!m_bUpdateIteratorModified)
             ++m_itUpdate;
@@ -408,10 +408,10 @@ void WidgetContainer::DrawTree(WidgetFlagsState& state, Graphics* g)
         if (!child->m_bVisible)
             continue;
         if (m_pManager && child == m_pManager->m_pBaseModalWidget)
-            state.mIsAbove = true;
+            state.m_isAbove = true;
         Graphics childGraphics(*g);
-        childGraphics.mTransX += child->m_fX + child->m_fDrawOffsetX;
-        childGraphics.mTransY += child->m_fY + child->m_fDrawOffsetY;
+        childGraphics.m_transX += child->m_fX + child->m_fDrawOffsetX;
+        childGraphics.m_transY += child->m_fY + child->m_fDrawOffsetY;
         child->DrawTree(state, &childGraphics);
         child->m_bDirty = false;
     }

@@ -26,23 +26,23 @@ enum WidgetFlags : int32_t {
 
 // Two masks applied to a flag set as (flags | add) & ~remove.
 struct WidgetFlagsMod {
-    int32_t mAddFlags = 0;
-    int32_t mRemoveFlags = 0;
+    int32_t m_addFlags = 0;
+    int32_t m_removeFlags = 0;
 
     constexpr WidgetFlagsMod() = default;
-    constexpr WidgetFlagsMod(int32_t add, int32_t remove) : mAddFlags(add), mRemoveFlags(remove) {}
-    constexpr int32_t Apply(int32_t flags) const { return (flags | mAddFlags) & ~mRemoveFlags; }
+    constexpr WidgetFlagsMod(int32_t add, int32_t remove) : m_addFlags(add), m_removeFlags(remove) {}
+    constexpr int32_t Apply(int32_t flags) const { return (flags | m_addFlags) & ~m_removeFlags; }
     constexpr bool operator==(const WidgetFlagsMod&) const = default;
 };
 
 // What the update and draw walks carry down: the flags of the widgets above the modal layer, those of
 // the widgets below it, and which of the two is in force (the walk switches at the base modal widget).
 struct WidgetFlagsState {
-    int32_t mAboveFlags = 0;
-    int32_t mBelowFlags = 0;
-    bool mIsAbove = true;
+    int32_t m_aboveFlags = 0;
+    int32_t m_belowFlags = 0;
+    bool m_isAbove = true;
 
-    int32_t Flags() const { return mIsAbove ? mAboveFlags : mBelowFlags; }
+    int32_t Flags() const { return m_isAbove ? m_aboveFlags : m_belowFlags; }
 };
 
 class WidgetContainer {

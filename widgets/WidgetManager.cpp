@@ -22,13 +22,13 @@ bool DisplayDrawsThrough3D()
 // m_pCurrentGraphics is only valid while the draw pass runs.
 class CurrentGraphicsScope {
 public:
-    CurrentGraphicsScope(Graphics*& slot, Graphics* g) : mSlot(slot) { mSlot = g; }
-    ~CurrentGraphicsScope() { mSlot = nullptr; }
+    CurrentGraphicsScope(Graphics*& slot, Graphics* g) : m_slot(slot) { m_slot = g; }
+    ~CurrentGraphicsScope() { m_slot = nullptr; }
     CurrentGraphicsScope(const CurrentGraphicsScope&) = delete;
     CurrentGraphicsScope& operator=(const CurrentGraphicsScope&) = delete;
 
 private:
-    Graphics*& mSlot;
+    Graphics*& m_slot;
 };
 
 } // namespace
@@ -54,9 +54,9 @@ int32_t WidgetManager::HitTestFlags() const
 WidgetFlagsState WidgetManager::BuildFlagsState() const
 {
     WidgetFlagsState state;
-    state.mIsAbove = m_pBaseModalWidget == nullptr;
-    state.mAboveFlags = HitTestFlags();
-    state.mBelowFlags = m_BelowModalMasks.Apply(state.mAboveFlags);
+    state.m_isAbove = m_pBaseModalWidget == nullptr;
+    state.m_aboveFlags = HitTestFlags();
+    state.m_belowFlags = m_BelowModalMasks.Apply(state.m_aboveFlags);
     return state;
 }
 
@@ -101,21 +101,21 @@ bool WidgetManager::DrawScreen()
     bool drawn = false;
     if (dirtyCount > 0) {
         Graphics screen(g);
-        screen.mTransX -= static_cast<float>(m_rcInputDest.mX);
-        screen.mTransY -= static_cast<float>(m_rcInputDest.mY);
+        screen.m_transX -= static_cast<float>(m_rcInputDest.mX);
+        screen.m_transY -= static_cast<float>(m_rcInputDest.mY);
         const bool is3D = DisplayDrawsThrough3D();
         for (Widget* child : m_lstChildren) {
             if (child == m_pBaseModalWidget)
-                state.mIsAbove = true;
+                state.m_isAbove = true;
             if (!child->m_bDirty || !child->m_bVisible)
                 continue;
             Graphics childGraphics(screen);
-            childGraphics.mTransX += child->m_fX;
-            childGraphics.mTransY += child->m_fY;
+            childGraphics.m_transX += child->m_fX;
+            childGraphics.m_transY += child->m_fY;
             if (is3D)
-                childGraphics.mBilinear = true;
+                childGraphics.m_bilinear = true;
             else
-                childGraphics.mFastStretch = true;
+                childGraphics.m_fastStretch = true;
             child->DrawTree(state, &childGraphics);
             child->m_bDirty = false;
             drawn = true;
@@ -136,16 +136,16 @@ void WidgetManager::DrawQueuedOverlays(int32_t bound)
         // By index: overlays may queue more entries while they draw, and those are seen too.
         for (size_t i = 0; i < m_vOverlayQueue.size(); ++i) {
             const OverlayQueueEntry entry = m_vOverlayQueue[i];
-            if (!entry.mWidget)
+            if (!entry.m_widget)
                 continue;
-            if (entry.mPriority == m_iLowestOverlayPriority) {
-                m_vOverlayQueue[i].mWidget = nullptr; // drawn at most once per pass
+            if (entry.m_priority == m_iLowestOverlayPriority) {
+                m_vOverlayQueue[i].m_widget = nullptr; // drawn at most once per pass
                 Graphics g(m_pImage);
-                g.mTransX = entry.mWidget->m_fX - static_cast<float>(m_rcInputDest.mX);
-                g.mTransY = entry.mWidget->m_fY - static_cast<float>(m_rcInputDest.mY);
-                entry.mWidget->DrawOverlayAtPriority(&g, entry.mPriority);
+                g.m_transX = entry.m_widget->m_fX - static_cast<float>(m_rcInputDest.mX);
+                g.m_transY = entry.m_widget->m_fY - static_cast<float>(m_rcInputDest.mY);
+                entry.m_widget->DrawOverlayAtPriority(&g, entry.m_priority);
             } else {
-                newLowest = std::min(newLowest, entry.mPriority);
+                newLowest = std::min(newLowest, entry.m_priority);
             }
         }
         m_iLowestOverlayPriority = newLowest;

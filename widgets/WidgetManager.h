@@ -18,16 +18,16 @@ class Image;
 class WidgetAppServices;
 
 struct OverlayQueueEntry {
-    Widget* mWidget = nullptr; // null once drawn
-    int32_t mPriority = 0;
+    Widget* m_widget = nullptr; // null once drawn
+    int32_t m_priority = 0;
 };
 
 // One modal layer: its base widget and what was current before it was pushed.
 struct ModalLayerRecord {
-    Widget* mWidget = nullptr;
-    Widget* mPrevBaseModalWidget = nullptr;
-    Widget* mPrevFocusWidget = nullptr;
-    WidgetFlagsMod mPrevBelowModalMasks;
+    Widget* m_widget = nullptr;
+    Widget* m_prevBaseModalWidget = nullptr;
+    Widget* m_prevFocusWidget = nullptr;
+    WidgetFlagsMod m_prevBelowModalMasks;
 };
 
 // Mouse button bits of the button masks.

@@ -444,7 +444,7 @@ void WidgetManager::SetModalLayer(Widget* widget, const WidgetFlagsMod& belowMas
     m_pBaseModalWidget = widget;
     m_BelowModalMasks = belowMasks;
 
-    if (belowMasks.mRemoveFlags & WIDGETFLAGS_ALLOW_MOUSE) {
+    if (belowMasks.m_removeFlags & WIDGETFLAGS_ALLOW_MOUSE) {
         if (m_pOverWidget && IsDrawnBefore(m_pOverWidget, widget))
             DropHover();
         if (Widget* pressed = m_pPressedWidget; pressed && IsDrawnBefore(pressed, widget)) {
@@ -454,7 +454,7 @@ void WidgetManager::SetModalLayer(Widget* widget, const WidgetFlagsMod& belowMas
             SendMouseUps(pressed, mask);
         }
     }
-    if (belowMasks.mRemoveFlags & WIDGETFLAGS_ALLOW_FOCUS) {
+    if (belowMasks.m_removeFlags & WIDGETFLAGS_ALLOW_FOCUS) {
         if (Widget* focus = m_pFocusWidget; focus && IsDrawnBefore(focus, widget)) {
             m_pFocusWidget = nullptr;
             focus->OnFocusLost();
@@ -470,14 +470,14 @@ void WidgetManager::PushModalLayer(Widget* widget, const WidgetFlagsMod& belowMa
 
 void WidgetManager::PopModalLayer(Widget* widget)
 {
-    if (m_lstModalLayers.empty() || m_lstModalLayers.back().mWidget != widget)
+    if (m_lstModalLayers.empty() || m_lstModalLayers.back().m_widget != widget)
         return;
     for (;;) {
         // The record stays in the list while the layer changes, so removals still clear its fields.
         ModalLayerRecord& record = m_lstModalLayers.back();
-        SetModalLayer(record.mPrevBaseModalWidget, record.mPrevBelowModalMasks);
-        Widget* prevFocus = record.mPrevFocusWidget;
-        const bool hadBase = record.mPrevBaseModalWidget != nullptr;
+        SetModalLayer(record.m_prevBaseModalWidget, record.m_prevBelowModalMasks);
+        Widget* prevFocus = record.m_prevFocusWidget;
+        const bool hadBase = record.m_prevBaseModalWidget != nullptr;
         const bool only = m_lstModalLayers.size() == 1;
         m_lstModalLayers.pop_back();
         if (!m_pFocusWidget && prevFocus) {

@@ -56,15 +56,15 @@ inline Rect NineGridInView(const Rect& dest, const Rect& source, int64_t viewX, 
 // by their own rounding and get the rectangle unchanged.
 inline Rect NineGridInClip(const Graphics& g, const Rect& dest, const Rect& source)
 {
-    if (g.mScaleX != 1.0f || g.mScaleY != 1.0f || !std::isfinite(g.mTransX) || !std::isfinite(g.mTransY))
+    if (g.m_scaleX != 1.0f || g.m_scaleY != 1.0f || !std::isfinite(g.m_transX) || !std::isfinite(g.m_transY))
         return dest;
     // The clip in the rectangle's coordinates, two pixels wider all round for the rounding of the
     // float translation.
     const auto back = [](int32_t clip, float trans) {
         return static_cast<int64_t>(std::clamp(std::floor(clip - static_cast<double>(trans)), -1e12, 1e12)) - 2;
     };
-    const Rect& c = g.mClipRect;
-    return NineGridInView(dest, source, back(c.mX, g.mTransX), back(c.mY, g.mTransY), int64_t{c.mWidth} + 5,
+    const Rect& c = g.m_clipRect;
+    return NineGridInView(dest, source, back(c.mX, g.m_transX), back(c.mY, g.m_transY), int64_t{c.mWidth} + 5,
                           int64_t{c.mHeight} + 5);
 }
 

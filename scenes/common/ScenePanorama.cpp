@@ -56,11 +56,11 @@ void TScenePanorama::SetCursor(int kind)
 
 TScenePanorama::TScenePanorama(THiddenObjectGame& game, const PanoramaStyle& style) : m_game(game), m_style(style)
 {
-    mStiffness = style.stiffness;
-    mDamping = 2.0f * std::sqrt(style.stiffness);
-    mRestDistance = 0.001f;
-    mRestSpeed = 1e10f;
-    mStopAtCrossing = true;
+    m_stiffness = style.stiffness;
+    m_damping = 2.0f * std::sqrt(style.stiffness);
+    m_restDistance = 0.001f;
+    m_restSpeed = 1e10f;
+    m_stopAtCrossing = true;
 }
 
 void TScenePanorama::Rest(float position)

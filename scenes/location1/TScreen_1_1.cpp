@@ -676,8 +676,8 @@ void TScreen_1_1::OnTargetClick(hxWidget* widget)
         m_bRopesPut = true;
         PlaceTentPart(kTentParts[2].stencil, kTentParts[2].item);
         m_Panorama.mTarget = 1500.0f;
-        m_Panorama.mStiffness = 4.0f;
-        m_Panorama.mDamping = 2.0f * std::sqrt(4.0f);
+        m_Panorama.m_stiffness = 4.0f;
+        m_Panorama.m_damping = 2.0f * std::sqrt(4.0f);
         m_iCurState = 4;
     } else if (name == "s1_1_tent4_stencil") {
         m_bStakesPut = true;

@@ -94,11 +94,11 @@ TScreen_1_4::TScreen_1_4() : TSceneScreen(kRow)
 {
     m_bBItemLayout = true;
     // Critically damped; the enter handler stiffens it.
-    m_DuckSpring.mStiffness = 1.0f;
-    m_DuckSpring.mDamping = 2.0f;
-    m_DuckSpring.mRestDistance = 0.001f;
-    m_DuckSpring.mRestSpeed = 1.0e10f;
-    m_DuckSpring.mStopAtCrossing = true;
+    m_DuckSpring.m_stiffness = 1.0f;
+    m_DuckSpring.m_damping = 2.0f;
+    m_DuckSpring.m_restDistance = 0.001f;
+    m_DuckSpring.m_restSpeed = 1.0e10f;
+    m_DuckSpring.m_stopAtCrossing = true;
     using Fn = void (TScreen_1_4::*)(void*);
     static constexpr const char* kNames[2] = {"s_1_4_duck_enter", "s_1_4_duck_leave"};
     static constexpr Fn kHandlers[2] = {&TScreen_1_4::OnDuckEnter, &TScreen_1_4::OnDuckLeave};
@@ -314,8 +314,8 @@ bool TScreen_1_4::MakeHint()
 
 void TScreen_1_4::OnDuckEnter(void*)
 {
-    m_DuckSpring.mStiffness = 2.0f;
-    m_DuckSpring.mDamping = 2.828427f;
+    m_DuckSpring.m_stiffness = 2.0f;
+    m_DuckSpring.m_damping = 2.828427f;
     MoveDuck(kDuckAway, true);
     // Once the grass is down the duck flees one last time and stays to be taken.
     if (m_bGrassDown)

@@ -181,16 +181,16 @@ void TDrawArea::Draw(Vyrn::Graphics* g)
     if (m_bClosing) {
         const float e = Elapsed();
         const float s = e < 1.0f ? 1.0f - e : 0.0f;
-        g->mScaleX = g->mScaleY = s;
-        g->mScaleOrigX = g->mTransX + 1.0f;
-        g->mScaleOrigY = g->mTransY + 1.0f;
+        g->m_scaleX = g->m_scaleY = s;
+        g->m_scaleOrigX = g->m_transX + 1.0f;
+        g->m_scaleOrigY = g->m_transY + 1.0f;
     }
     if (m_bOpening) {
         const float e = Elapsed();
         const float s = e < 1.0f ? e : 1.0f;
-        g->mScaleX = g->mScaleY = s;
-        g->mScaleOrigX = g->mTransX + 1.0f;
-        g->mScaleOrigY = g->mTransY + 1.0f;
+        g->m_scaleX = g->m_scaleY = s;
+        g->m_scaleOrigX = g->m_transX + 1.0f;
+        g->m_scaleOrigY = g->m_transY + 1.0f;
     }
     for (const char* name : {kSpot, kSpot2}) {
         Vyrn::Image* image = gResourceCache ? gResourceCache->GetImage(name, -1) : nullptr;

@@ -77,13 +77,13 @@ bool HolderRising()
 
 TPuzzle_2_6B::TPuzzle_2_6B() : TLocation2Screen(kRow)
 {
-    m_leverSpring.mStiffness = 40.0f;
-    m_leverSpring.mDamping = 2.0f * std::sqrt(40.0f);
+    m_leverSpring.m_stiffness = 40.0f;
+    m_leverSpring.m_damping = 2.0f * std::sqrt(40.0f);
     m_leverSpring.mPosition = kLeverRest;
     m_leverSpring.mTarget = kLeverRest;
-    m_leverSpring.mRestDistance = 0.001f;
-    m_leverSpring.mRestSpeed = 1e10f;
-    m_leverSpring.mStopAtCrossing = true;
+    m_leverSpring.m_restDistance = 0.001f;
+    m_leverSpring.m_restSpeed = 1e10f;
+    m_leverSpring.m_stopAtCrossing = true;
     using Fn = void (TPuzzle_2_6B::*)(void*);
     static constexpr const char* kNames[1] = {kSkipCallback};
     static constexpr Fn kHandlers[1] = {&TPuzzle_2_6B::OnSkip};

@@ -78,8 +78,8 @@ TScreen_3_2::TScreen_3_2() : TLocation34Screen(kRow)
     m_pTrailer0302B = std::make_unique<TTrailer>(STATE_SCREEN_3_2, 3022, "screen\\Trailer0302B", false);
     m_pTrailerAEnd = MakeCallback(this, &TScreen_3_2::OnTrailer0302AFinished);
     m_pTrailerBEnd = MakeCallback(this, &TScreen_3_2::OnTrailer0302BFinished);
-    m_HookSwing.mStiffness = kHookStiffness;
-    m_HookSwing.mDamping = kHookDamping;
+    m_HookSwing.m_stiffness = kHookStiffness;
+    m_HookSwing.m_damping = kHookDamping;
     for (const auto& step : kTutorial)
         m_TutorialSteps.push_back({Text(step[0]), step[1]});
 }

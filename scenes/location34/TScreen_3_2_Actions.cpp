@@ -81,7 +81,7 @@ void TScreen_3_2::OnTargetClick(hxWidget* widget)
         RemoveTargetObject("brick");
         AdvanceTutorial();
     } else if (name == "hook") {
-        m_HookSwing.mVelocity += m_HookSwing.mVelocity > 0.0f ? kKick : -kKick;
+        m_HookSwing.m_velocity += m_HookSwing.m_velocity > 0.0f ? kKick : -kKick;
     } else if (name == "Target_Back") {
         PlayEffect(kBackSound);
         if (!IsFadeOutRunning())

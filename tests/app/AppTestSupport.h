@@ -26,75 +26,75 @@ class TestApp : public Vyrn::VyrnAppBase {
 public:
     void UpdateGameFrame() override {}
 
-    void OnBeforeInit() override { mSteps.push_back("OnBeforeInit"); }
+    void OnBeforeInit() override { m_steps.push_back("OnBeforeInit"); }
     void LoadSettings() override
     {
-        mSteps.push_back("LoadSettings");
+        m_steps.push_back("LoadSettings");
         VyrnAppBase::LoadSettings();
     }
     void FetchCommandLine() override
     {
-        mSteps.push_back("FetchCommandLine");
+        m_steps.push_back("FetchCommandLine");
         VyrnAppBase::FetchCommandLine();
     }
     void ParseCommandLine(const std::string& name, const std::string& value) override
     {
-        mSwitches.push_back(name + "=" + value);
+        m_switches.push_back(name + "=" + value);
         VyrnAppBase::ParseCommandLine(name, value);
     }
     bool OverrideChangeDir(const std::string& folder) override
     {
-        mSteps.push_back("OverrideChangeDir " + folder);
+        m_steps.push_back("OverrideChangeDir " + folder);
         return VyrnAppBase::OverrideChangeDir(folder);
     }
-    void RegisterWindowClass() override { mSteps.push_back("RegisterWindowClass"); }
-    void CreateOwnCursors() override { mSteps.push_back("CreateOwnCursors"); }
-    void OnBeforeCreateWindow() override { mSteps.push_back("OnBeforeCreateWindow"); }
+    void RegisterWindowClass() override { m_steps.push_back("RegisterWindowClass"); }
+    void CreateOwnCursors() override { m_steps.push_back("CreateOwnCursors"); }
+    void OnBeforeCreateWindow() override { m_steps.push_back("OnBeforeCreateWindow"); }
     // No window: Init's steps are the subject here (the window has tests of its own).
     void CreateMainWindow() override
     {
-        mSteps.push_back("CreateMainWindow");
+        m_steps.push_back("CreateMainWindow");
         m_iClientWidth = m_iWidth;
         m_iClientHeight = m_iHeight;
         m_bCurrentlyWindowed = true;
     }
-    void ActivateMainWindow() override { mSteps.push_back("ActivateMainWindow"); }
+    void ActivateMainWindow() override { m_steps.push_back("ActivateMainWindow"); }
     void SetSfxVolume(double volume) override
     {
-        mSteps.push_back("SetSfxVolume " + std::to_string(volume));
+        m_steps.push_back("SetSfxVolume " + std::to_string(volume));
         VyrnAppBase::SetSfxVolume(volume);
     }
     void SetMusicVolume(double volume) override
     {
-        mSteps.push_back("SetMusicVolume " + std::to_string(volume));
+        m_steps.push_back("SetMusicVolume " + std::to_string(volume));
         VyrnAppBase::SetMusicVolume(volume);
     }
-    void ApplyCursor() override { mSteps.push_back("ApplyCursor " + std::to_string(m_iCursorKind)); }
-    void OnInitialized() override { mSteps.push_back(m_bInitialized ? "OnInitialized late" : "OnInitialized"); }
-    void OnShutdown() override { mSteps.push_back("OnShutdown"); }
+    void ApplyCursor() override { m_steps.push_back("ApplyCursor " + std::to_string(m_iCursorKind)); }
+    void OnInitialized() override { m_steps.push_back(m_bInitialized ? "OnInitialized late" : "OnInitialized"); }
+    void OnShutdown() override { m_steps.push_back("OnShutdown"); }
     void ShowErrorPopup(const std::string& text) override
     {
-        mPopups.push_back(text);
+        m_popups.push_back(text);
         VyrnAppBase::ShowErrorPopup(text);
     }
     void GetDesktopSize(int& width, int& height) override
     {
-        width = mDesktopWidth;
-        height = mDesktopHeight;
+        width = m_desktopWidth;
+        height = m_desktopHeight;
     }
-    void ReleaseMouseCapture() override { mSteps.push_back("ReleaseMouseCapture"); }
+    void ReleaseMouseCapture() override { m_steps.push_back("ReleaseMouseCapture"); }
     bool FlipToGDISurface() override
     {
-        mSteps.push_back("FlipToGDISurface");
-        return mHasDisplay;
+        m_steps.push_back("FlipToGDISurface");
+        return m_hasDisplay;
     }
 
-    std::vector<std::string> mSteps;
-    std::vector<std::string> mSwitches;
-    std::vector<std::string> mPopups;
-    bool mHasDisplay = false;
-    int mDesktopWidth = 1024;
-    int mDesktopHeight = 768;
+    std::vector<std::string> m_steps;
+    std::vector<std::string> m_switches;
+    std::vector<std::string> m_popups;
+    bool m_hasDisplay = false;
+    int m_desktopWidth = 1024;
+    int m_desktopHeight = 768;
 };
 
 class AppTest : public testing::Test {

@@ -44,7 +44,7 @@ TEST_F(CommandLineTest, TokensSplitAtBlanksOutsideQuotes)
     for (const Case& c : cases) {
         TestApp app;
         EXPECT_EQ(Parse(app, c.line), -1) << c.line;
-        EXPECT_EQ(app.mSwitches, c.switches) << c.line;
+        EXPECT_EQ(app.m_switches, c.switches) << c.line;
         EXPECT_TRUE(app.m_bCommandLineParsed) << c.line;
     }
 }
@@ -59,7 +59,7 @@ TEST_F(CommandLineTest, SwitchesSetTheirMembers)
     EXPECT_TRUE(app.m_bAspect16x10);
     EXPECT_TRUE(app.m_bScreenSaverMode);
     EXPECT_EQ(app.m_strChangeDir, "/srv/game");
-    EXPECT_TRUE(app.mPopups.empty());
+    EXPECT_TRUE(app.m_popups.empty());
     }
     TestApp other;
     ASSERT_EQ(Parse(other, "q -changedir"), -1);
@@ -110,14 +110,14 @@ TEST_F(CommandLineTest, AnUnknownSwitchIsReportedAndEndsTheProcess)
     for (const Case& c : cases) {
         TestApp app;
         EXPECT_EQ(Parse(app, c.line), 0) << c.line;
-        ASSERT_EQ(app.mPopups.size(), 1u) << c.line;
-        EXPECT_EQ(app.mPopups[0], std::string("Invalid command line parameter: ") + c.name);
+        ASSERT_EQ(app.m_popups.size(), 1u) << c.line;
+        EXPECT_EQ(app.m_popups[0], std::string("Invalid command line parameter: ") + c.name);
     }
     // The framework text table may word the message.
     TestApp app2;
     app2.SetString("INVALID_COMMANDLINE_PARAM", u"Unbekannter Schalter: ");
     EXPECT_EQ(Parse(app2, "q -x"), 0);
-    EXPECT_EQ(app2.mPopups.at(0), "Unbekannter Schalter: -x");
+    EXPECT_EQ(app2.m_popups.at(0), "Unbekannter Schalter: -x");
 }
 
 TEST(CommandLineDeathTest, TheCrashSwitchRunsTheCrashHandler)

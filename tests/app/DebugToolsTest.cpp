@@ -112,11 +112,11 @@ TEST_F(DebugToolsTest, F8ShowsTheVideoStatistics)
     Vyrn::MemoryImage textured(mApp.operator->());
     textured.Create(4, 4);
     auto* textures = new Vyrn::ImageTextures;
-    textures->mMemorySize = 4096;
+    textures->m_memorySize = 4096;
     textures->mFormat = Vyrn::PixelFormat_R5G6B5;
-    textured.mD3DData = textures;
+    textured.m_d3DData = textures;
     EXPECT_TRUE(mApp->DebugKeyDown(119));
-    textured.mD3DData = nullptr;
+    textured.m_d3DData = nullptr;
     delete textures;
     ASSERT_EQ(mApp->mBoxes.size(), 1u);
     EXPECT_EQ(mApp->mBoxes[0],
@@ -167,13 +167,13 @@ TEST_F(DebugToolsTest, TheDemoClockChangesOncePerSecondOfDemoTime)
     mApp->m_dTimeScale = 2.0;
     mApp->DrawClock();
     ASSERT_NE(Vyrn::gDemoClockImage, nullptr);
-    const int first = Vyrn::gDemoClockImage->mBitsChangedCount;
+    const int first = Vyrn::gDemoClockImage->m_bitsChangedCount;
     mClock->AdvanceMs(499);
     mApp->DrawClock();
-    EXPECT_EQ(Vyrn::gDemoClockImage->mBitsChangedCount, first);
+    EXPECT_EQ(Vyrn::gDemoClockImage->m_bitsChangedCount, first);
     mClock->AdvanceMs(1);
     mApp->DrawClock();
-    EXPECT_EQ(Vyrn::gDemoClockImage->mBitsChangedCount, first + 1);
+    EXPECT_EQ(Vyrn::gDemoClockImage->m_bitsChangedCount, first + 1);
 }
 
 TEST_F(DebugToolsTest, TheFrameRateIsCountedOverASecondAndRounded)

@@ -27,14 +27,14 @@ public:
     // The test's hand on the keyboard and mouse, once per pass of the dialog's loop.
     void OnDemoDialogPass() override
     {
-        ++mPasses;
-        if (mPasses > 500)
+        ++m_passes;
+        if (m_passes > 500)
             Shutdown(); // a dialog that never ends fails the test instead of hanging it
-        if (mOnPass)
-            mOnPass(mPasses);
+        if (m_onPass)
+            m_onPass(m_passes);
     }
-    std::function<void(int)> mOnPass;
-    int mPasses = 0;
+    std::function<void(int)> m_onPass;
+    int m_passes = 0;
 };
 
 class DemoDialogsTest : public AppTest {
@@ -171,7 +171,7 @@ TEST_F(DemoDialogsTest, AJumpIsCountedBackFromTheEndAndRemembered)
 TEST_F(DemoDialogsTest, ADoubleClickOnAMarkerAheadFastForwardsToIt)
 {
     mApp->m_lstDemoMarkers = {{"bridge", 12000}, {"end", 59000}};
-    mApp->mOnPass = [this](int pass) {
+    mApp->m_onPass = [this](int pass) {
         if (pass != 2)
             return;
         // The dialog is centred: its list starts 10 pixels in and 40 down; the first line below the
@@ -184,7 +184,7 @@ TEST_F(DemoDialogsTest, ADoubleClickOnAMarkerAheadFastForwardsToIt)
     const int updates = mApp->m_iUpdateCount;
     mApp->ShowDemoMarkerList();
     EXPECT_EQ(mApp->m_iFastForwardUpdate, 12000);
-    EXPECT_LT(mApp->mPasses, 10);
+    EXPECT_LT(mApp->m_passes, 10);
     EXPECT_EQ(mApp->m_iUpdateCount, updates) << "the game stands still while the dialog is open";
     EXPECT_FALSE(mApp->m_bDemoDialogOpen);
     EXPECT_EQ(mApp->GetDialogCount(), 0);
@@ -205,8 +205,8 @@ TEST_F(DemoDialogsTest, TheJumpDialogTakesATimeAndEnterOrEscape)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         mApp->m_iFastForwardUpdate = 0;
-        mApp->mPasses = 0;
-        mApp->mOnPass = [&](int pass) {
+        mApp->m_passes = 0;
+        mApp->m_onPass = [&](int pass) {
             if (pass == 2) {
                 Type_(c.typed);
                 Key(c.key);
@@ -216,13 +216,13 @@ TEST_F(DemoDialogsTest, TheJumpDialogTakesATimeAndEnterOrEscape)
         EXPECT_EQ(mApp->m_iFastForwardUpdate, c.target);
         bool found = false;
         EXPECT_EQ(StoredJumpTime(&found), c.stored);
-        EXPECT_LT(mApp->mPasses, 10);
+        EXPECT_LT(mApp->m_passes, 10);
     }
 }
 
 TEST_F(DemoDialogsTest, PlaybackKeysAreTheDialogsWhileItIsOpen)
 {
-    mApp->mOnPass = [this](int pass) {
+    mApp->m_onPass = [this](int pass) {
         if (pass == 2)
             Type_("9+");
         if (pass == 4)

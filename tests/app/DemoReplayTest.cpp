@@ -125,14 +125,14 @@ class ReplayApp : public Vyrn::VyrnAppBase {
 public:
     void UpdateGameFrame() override {}
     void OnLoadingCompleted() override { mLog.push_back("loading noticed at " + std::to_string(m_iUpdateCount)); }
-    void ShowErrorPopup(const std::string& text) override { mPopups.push_back(text); }
+    void ShowErrorPopup(const std::string& text) override { m_popups.push_back(text); }
     bool PresentDisplay(const Vyrn::Rect* dirty) override
     {
         const bool ok = VyrnAppBase::PresentDisplay(dirty);
         Frame frame;
         frame.update = m_iUpdateCount;
         plat::ReadPresentedFrame(m_hWnd, frame.pixels, frame.width, frame.height);
-        mFrames.push_back(std::move(frame));
+        m_frames.push_back(std::move(frame));
         // A present takes a little time.
         if (mClock)
             mClock->AdvanceMs(4);
@@ -141,8 +141,8 @@ public:
 
     plat::TestClock* mClock = nullptr;
     std::vector<std::string> mLog;
-    std::vector<Frame> mFrames;
-    std::vector<std::string> mPopups;
+    std::vector<Frame> m_frames;
+    std::vector<std::string> m_popups;
 };
 
 struct ScriptStep {
@@ -205,7 +205,7 @@ protected:
         plat::SetScreenSaverOverride(600, false, false);
         plat::SetDesktopSizeOverride(1920, 1080);
         plat::SetWorkAreaOverride(plat::RECT{0, 0, 1920, 1050});
-        mDemoPath = mWork + "/replay.dmo";
+        m_demoPath = mWork + "/replay.dmo";
     }
     ~DemoReplayTest() override
     {
@@ -246,7 +246,7 @@ protected:
         try {
             app->Init();
         } catch (const apptest::ExitCalled& exit) {
-            result.popups = app->mPopups;
+            result.popups = app->m_popups;
             result.popups.push_back("exit " + std::to_string(exit.code));
             return result;
         }
@@ -279,8 +279,8 @@ protected:
         result.finalUpdate = app->m_iUpdateCount;
         app->m_pWidgetManager->RemoveChild(&board);
         result.log = app->mLog;
-        result.frames = std::move(app->mFrames);
-        result.popups = app->mPopups;
+        result.frames = std::move(app->m_frames);
+        result.popups = app->m_popups;
         app.reset(); // writes the recording
         return result;
     }
@@ -306,7 +306,7 @@ protected:
         plat::RegCloseKey(key);
     }
 
-    std::string mDemoPath;
+    std::string m_demoPath;
 };
 
 std::vector<ScriptStep> Script()
@@ -344,10 +344,10 @@ TEST_F(DemoReplayTest, APlaybackReproducesTheRecordedRunExactly)
     StoreSetting("ScreenMode", 0); // windowed, as every playback is
     StoreSetting("Counter", 7);
     const RunResult recorded =
-        RunGame("-record -demofile=" + mDemoPath, 100000, Script(), /*loadingDoneAt=*/40);
+        RunGame("-record -demofile=" + m_demoPath, 100000, Script(), /*loadingDoneAt=*/40);
     ASSERT_TRUE(recorded.shutDown);
     ASSERT_TRUE(recorded.popups.empty()) << recorded.popups[0];
-    ASSERT_TRUE(plat::FileExists(mDemoPath));
+    ASSERT_TRUE(plat::FileExists(m_demoPath));
     const uint32_t afterRecording = StoredCounter();
     EXPECT_EQ(afterRecording, 14u); // seven reads and writes at updates 20, 40, ..., 140
 
@@ -355,7 +355,7 @@ TEST_F(DemoReplayTest, APlaybackReproducesTheRecordedRunExactly)
     // no input reaches the window. Loading ends at the same update: frames while loading are paced by
     // the loading itself.
     StoreSetting("Counter", 1000);
-    const RunResult played = RunGame("-play -demofile=" + mDemoPath, 7654321, {}, /*loadingDoneAt=*/40);
+    const RunResult played = RunGame("-play -demofile=" + m_demoPath, 7654321, {}, /*loadingDoneAt=*/40);
     ASSERT_TRUE(played.popups.empty()) << played.popups[0];
     EXPECT_TRUE(played.shutDown) << "the close record ends the playback";
     EXPECT_EQ(played.finalUpdate, recorded.finalUpdate);
@@ -393,7 +393,7 @@ TEST_F(DemoReplayTest, InAWindowSmallerThanTheGameClicksLandWhereTheyDidLive)
     // A work area 140 rows high: the window's client shrinks to fit and shows the game scaled down.
     plat::SetWorkAreaOverride(plat::RECT{0, 0, 1920, 140});
     StoreSetting("ScreenMode", 0);
-    const RunResult recorded = RunGame("-record -demofile=" + mDemoPath, 100000, Script(), 40);
+    const RunResult recorded = RunGame("-record -demofile=" + m_demoPath, 100000, Script(), 40);
     ASSERT_TRUE(recorded.shutDown);
     const auto has = [&](const std::vector<std::string>& log, const std::string& line) {
         return std::find(log.begin(), log.end(), line) != log.end();
@@ -402,7 +402,7 @@ TEST_F(DemoReplayTest, InAWindowSmallerThanTheGameClicksLandWhereTheyDidLive)
     ASSERT_FALSE(has(recorded.log, "down 40,40 -1")) << "the window is not scaled: the test shows nothing";
     ASSERT_TRUE(std::any_of(recorded.log.begin(), recorded.log.end(),
                             [](const std::string& line) { return line.rfind("down 5", 0) == 0 && line.find(" -1") != std::string::npos; }));
-    const RunResult played = RunGame("-play -demofile=" + mDemoPath, 300, {}, 40);
+    const RunResult played = RunGame("-play -demofile=" + m_demoPath, 300, {}, 40);
     EXPECT_TRUE(played.shutDown);
     EXPECT_EQ(played.log, recorded.log);
     ASSERT_EQ(played.frames.size(), recorded.frames.size());
@@ -413,12 +413,12 @@ TEST_F(DemoReplayTest, InAWindowSmallerThanTheGameClicksLandWhereTheyDidLive)
 TEST_F(DemoReplayTest, TheEndOfLoadingIsNoticedAtTheRecordedUpdate)
 {
     StoreSetting("ScreenMode", 0);
-    const RunResult recorded = RunGame("-record -demofile=" + mDemoPath, 100000, Script(), /*loadingDoneAt=*/40);
+    const RunResult recorded = RunGame("-record -demofile=" + m_demoPath, 100000, Script(), /*loadingDoneAt=*/40);
     ASSERT_TRUE(recorded.shutDown);
     // Loading done at once, or only later than in the recording: the updates wait for it.
     for (int doneAt : {0, 1, 90}) {
         SCOPED_TRACE(doneAt);
-        const RunResult played = RunGame("-play -demofile=" + mDemoPath, 5000, {}, doneAt);
+        const RunResult played = RunGame("-play -demofile=" + m_demoPath, 5000, {}, doneAt);
         EXPECT_TRUE(played.shutDown);
         EXPECT_EQ(played.log, recorded.log);
     }
@@ -426,8 +426,8 @@ TEST_F(DemoReplayTest, TheEndOfLoadingIsNoticedAtTheRecordedUpdate)
 
 TEST_F(DemoReplayTest, ABadDemoEndsTheRunWithItsMessageAndAFailure)
 {
-    ASSERT_TRUE(plat::WriteFileAtomic(mDemoPath, std::string("not a demo at all")));
-    const RunResult played = RunGame("-play -demofile=" + mDemoPath, 100000, {}, 0, 10);
+    ASSERT_TRUE(plat::WriteFileAtomic(m_demoPath, std::string("not a demo at all")));
+    const RunResult played = RunGame("-play -demofile=" + m_demoPath, 100000, {}, 0, 10);
     EXPECT_EQ(played.popups, (std::vector<std::string>{"Invalid demo file.", "exit 1"}));
 }
 

@@ -12,8 +12,8 @@ using apptest::LoopTest;
 std::vector<std::string> Decode(Vyrn::Buffer stream)
 {
     std::vector<std::string> out;
-    stream.mReadBitPos = 0;
-    while (stream.mDataBitSize - stream.mReadBitPos >= 10) {
+    stream.m_readBitPos = 0;
+    while (stream.m_dataBitSize - stream.m_readBitPos >= 10) {
         const int delta = stream.ReadNumBits(4, false);
         const bool isShort = stream.ReadNumBits(1, false) == 1;
         const int command = stream.ReadNumBits(isShort ? 1 : 5, false);
@@ -64,7 +64,7 @@ protected:
     {
         mApp->m_bRecordingDemo = false;
         mApp->m_bPlayingDemo = true;
-        mApp->m_DemoBuffer.mReadBitPos = 0;
+        mApp->m_DemoBuffer.m_readBitPos = 0;
         mApp->m_iDemoRecordUpdate = 0;
         mApp->m_bDemoRecordUsed = true;
         mApp->m_iUpdateCount = 0;
@@ -200,13 +200,13 @@ TEST_F(DemoStreamTest, ValuesAndRegistryAnswersComeBackFromTheStream)
 
     // After the close nothing more comes from the stream.
     mApp->m_bCloseRequested = true;
-    const int32_t position = mApp->m_DemoBuffer.mReadBitPos;
+    const int32_t position = mApp->m_DemoBuffer.m_readBitPos;
     EXPECT_TRUE(mApp->RegistryWrite("Value", plat::REG_BINARY, four, 4));
     EXPECT_FALSE(mApp->RegistryRead("Value", &type, read, &size));
     live = "kept";
     mApp->DemoPassString(live);
     EXPECT_EQ(live, "kept");
-    EXPECT_EQ(mApp->m_DemoBuffer.mReadBitPos, position);
+    EXPECT_EQ(mApp->m_DemoBuffer.m_readBitPos, position);
 }
 
 TEST_F(DemoStreamTest, ARecordedTextIsNeverLongerThanItsRecord)
@@ -239,7 +239,7 @@ TEST_F(DemoStreamTest, APlaybackWaitsForTheLoadingTheRecordingSaw)
     EXPECT_EQ(mApp->m_iUpdateCount, 5);
     mApp->m_bLoadingDone = true;
     EXPECT_TRUE(mApp->Update());
-    EXPECT_EQ(mApp->mLoadingCompleted, 1);
+    EXPECT_EQ(mApp->m_loadingCompleted, 1);
     EXPECT_EQ(mApp->m_iUpdateCount, 6);
 }
 
@@ -297,10 +297,10 @@ TEST_F(DemoStreamTest, FastForwardRunsUpdatesBackToBackWithTheSoundOff)
         mApp->PumpAndStep(nullptr);
     EXPECT_EQ(mApp->m_iUpdateCount, 1000);
     EXPECT_LT(plat::TimeGetTime() - start, 100u) << "no sleeping on the way";
-    EXPECT_EQ(std::count(mApp->mSteps.begin(), mApp->mSteps.end(), "Mute auto"), 1);
+    EXPECT_EQ(std::count(mApp->m_steps.begin(), mApp->m_steps.end(), "Mute auto"), 1);
     for (int i = 0; i < 10; ++i)
         mApp->PumpAndStep(nullptr);
-    EXPECT_EQ(std::count(mApp->mSteps.begin(), mApp->mSteps.end(), "Unmute auto"), 1);
+    EXPECT_EQ(std::count(mApp->m_steps.begin(), mApp->m_steps.end(), "Unmute auto"), 1);
 }
 
 TEST_F(DemoStreamTest, NStepsOneUpdateAndOneFrameEvenWhilePaused)
@@ -314,13 +314,13 @@ TEST_F(DemoStreamTest, NStepsOneUpdateAndOneFrameEvenWhilePaused)
         mApp->PumpAndStep(nullptr);
     EXPECT_EQ(mApp->m_iUpdateCount, 0);
     mProbe.SetDirty();
-    const int presents = mApp->mPresents;
+    const int presents = mApp->m_presents;
     mApp->OnDemoPlaybackKey('n');
     for (int i = 0; i < 50; ++i)
         mApp->PumpAndStep(nullptr);
     EXPECT_EQ(mApp->m_iUpdateCount, 1);
-    EXPECT_EQ(mApp->mPresents, presents + 1);
-    EXPECT_EQ(std::count(mApp->mSteps.begin(), mApp->mSteps.end(), "Mute auto"), 0) << "a single step keeps the sound";
+    EXPECT_EQ(mApp->m_presents, presents + 1);
+    EXPECT_EQ(std::count(mApp->m_steps.begin(), mApp->m_steps.end(), "Mute auto"), 0) << "a single step keeps the sound";
 }
 
 TEST_F(DemoStreamTest, TheWindowProcedureHandsPlaybackKeysOverOnlyDuringAPlayback)

@@ -56,8 +56,8 @@ TEST_F(DesktopTest, ABoxClosingCleansUpTheGamesInput)
     TestApp app;
     class Pressed : public Vyrn::Widget {
     public:
-        void OnMouseUp(int, int, int clickCount) override { mUps.push_back(clickCount); }
-        std::vector<int> mUps;
+        void OnMouseUp(int, int, int clickCount) override { m_ups.push_back(clickCount); }
+        std::vector<int> m_ups;
     };
     Pressed widget;
     app.m_pWidgetManager->m_pPressedWidget = &widget;
@@ -67,13 +67,13 @@ TEST_F(DesktopTest, ABoxClosingCleansUpTheGamesInput)
     app.m_dLag = 120.0;
     // Without a display the box answers its default button.
     EXPECT_EQ(app.MsgBox("Save?", "Question", plat::MB_YESNO | plat::MB_DEFBUTTON2), plat::IDNO);
-    EXPECT_EQ(widget.mUps, (std::vector<int>{1, -1}));
+    EXPECT_EQ(widget.m_ups, (std::vector<int>{1, -1}));
     EXPECT_EQ(app.m_pWidgetManager->m_pPressedWidget, nullptr);
     EXPECT_EQ(app.m_pWidgetManager->m_iWidgetDownButtons, 0);
     EXPECT_FALSE(app.m_pWidgetManager->m_bKeyDown[uint8_t{'A'}]);
     EXPECT_FALSE(app.m_bCtrlDown);
     EXPECT_DOUBLE_EQ(app.m_dLag, 0.0);
-    EXPECT_EQ(app.mSteps.back(), "ReleaseMouseCapture");
+    EXPECT_EQ(app.m_steps.back(), "ReleaseMouseCapture");
     EXPECT_FALSE(app.m_bPopupShown);
 
     app.ShowErrorPopup("Broken");
@@ -178,11 +178,11 @@ TEST_F(DesktopTest, SharedImagesAreKeptByNameAndVariant)
     ASSERT_NE(a.GetImage(), nullptr); // a name with '!' is an empty image the caller fills
     Vyrn::SharedImageHandle b = app.GetSharedImage("!strip", "", created);
     EXPECT_FALSE(created);
-    EXPECT_EQ(a.mSharedImage, b.mSharedImage);
-    EXPECT_EQ(a.mSharedImage->mRefCount, 2);
+    EXPECT_EQ(a.m_sharedImage, b.m_sharedImage);
+    EXPECT_EQ(a.m_sharedImage->m_refCount, 2);
     Vyrn::SharedImageHandle c = app.GetSharedImage("!strip", "red", created);
     EXPECT_TRUE(created);
-    EXPECT_NE(c.mSharedImage, a.mSharedImage);
+    EXPECT_NE(c.m_sharedImage, a.m_sharedImage);
     // A missing file leaves the entry without an image.
     Vyrn::SharedImageHandle missing = app.GetSharedImage("images\\nothing", "", created);
     EXPECT_EQ(missing.GetImage(), nullptr);
@@ -216,7 +216,7 @@ TEST_F(DesktopTest, InFullScreenTheDisplayStandsAsideWhileABoxIsUp)
     for (const Case& c : cases) {
         TestApp app;
         app.m_bCurrentlyWindowed = c.windowed;
-        app.mHasDisplay = c.display;
+        app.m_hasDisplay = c.display;
         app.BeginSystemDialog();
         EXPECT_EQ(app.m_bPopupShown, c.popupShown) << c.windowed << c.display;
         app.EndSystemDialog();

@@ -24,46 +24,46 @@ class LoopApp : public Vyrn::VyrnAppBase {
 public:
     void UpdateGameFrame() override
     {
-        ++mFrames;
-        if (mOnFrame)
-            mOnFrame();
+        ++m_frames;
+        if (m_onFrame)
+            m_onFrame();
     }
     bool PresentDisplay(const Vyrn::Rect*) override
     {
-        ++mPresents;
-        if (mPresentMs && mClock)
-            mClock->AdvanceMs(mPresentMs);
-        return mPresentOk;
+        ++m_presents;
+        if (m_presentMs && mClock)
+            mClock->AdvanceMs(m_presentMs);
+        return m_presentOk;
     }
-    void OnLoadingCompleted() override { ++mLoadingCompleted; }
+    void OnLoadingCompleted() override { ++m_loadingCompleted; }
     bool OnRawKeyDown(int key, bool ctrl, bool alt) override
     {
-        mRawKeys.push_back({key, ctrl, alt});
-        return key == mConsumedKey;
+        m_rawKeys.push_back({key, ctrl, alt});
+        return key == m_consumedKey;
     }
-    void OnCloseMessage() override { ++mCloseMessages; }
-    void OnAppActivate(uintptr_t wParam) override { mAppActivations.push_back(static_cast<int>(wParam)); }
-    void OnActivated() override { mSteps.push_back("OnActivated"); }
-    void OnDeactivated() override { mSteps.push_back("OnDeactivated"); }
-    void OnInputMessage(uint32_t message) override { mInputMessages.push_back(message); }
+    void OnCloseMessage() override { ++m_closeMessages; }
+    void OnAppActivate(uintptr_t wParam) override { m_appActivations.push_back(static_cast<int>(wParam)); }
+    void OnActivated() override { m_steps.push_back("OnActivated"); }
+    void OnDeactivated() override { m_steps.push_back("OnDeactivated"); }
+    void OnInputMessage(uint32_t message) override { m_inputMessages.push_back(message); }
     void SetWindowed(bool windowed) override
     {
-        mSetWindowed.push_back(windowed);
+        m_setWindowed.push_back(windowed);
         VyrnAppBase::SetWindowed(windowed);
     }
     void Mute(bool automatic) override
     {
-        mSteps.push_back(automatic ? "Mute auto" : "Mute");
+        m_steps.push_back(automatic ? "Mute auto" : "Mute");
         VyrnAppBase::Mute(automatic);
     }
     void Unmute(bool automatic) override
     {
-        mSteps.push_back(automatic ? "Unmute auto" : "Unmute");
+        m_steps.push_back(automatic ? "Unmute auto" : "Unmute");
         VyrnAppBase::Unmute(automatic);
     }
-    void ApplyCursor() override { ++mApplyCursor; }
-    void OnShutdown() override { mSteps.push_back("OnShutdown"); }
-    void SaveSettings() override { ++mSaves; }
+    void ApplyCursor() override { ++m_applyCursor; }
+    void OnShutdown() override { m_steps.push_back("OnShutdown"); }
+    void SaveSettings() override { ++m_saves; }
 
     struct RawKey {
         int key;
@@ -71,21 +71,21 @@ public:
         bool alt;
     };
     plat::TestClock* mClock = nullptr;
-    std::function<void()> mOnFrame;
-    int mFrames = 0;
-    int mPresents = 0;
-    uint32_t mPresentMs = 0;
-    bool mPresentOk = true;
-    int mLoadingCompleted = 0;
-    int mConsumedKey = -1;
-    int mCloseMessages = 0;
-    int mApplyCursor = 0;
-    int mSaves = 0;
-    std::vector<RawKey> mRawKeys;
-    std::vector<int> mAppActivations;
-    std::vector<bool> mSetWindowed;
-    std::vector<uint32_t> mInputMessages;
-    std::vector<std::string> mSteps;
+    std::function<void()> m_onFrame;
+    int m_frames = 0;
+    int m_presents = 0;
+    uint32_t m_presentMs = 0;
+    bool m_presentOk = true;
+    int m_loadingCompleted = 0;
+    int m_consumedKey = -1;
+    int m_closeMessages = 0;
+    int m_applyCursor = 0;
+    int m_saves = 0;
+    std::vector<RawKey> m_rawKeys;
+    std::vector<int> m_appActivations;
+    std::vector<bool> m_setWindowed;
+    std::vector<uint32_t> m_inputMessages;
+    std::vector<std::string> m_steps;
 };
 
 // A widget that says what reached it.

@@ -23,22 +23,22 @@ protected:
     {
         const uint32_t end = plat::TimeGetTime() + ms;
         const int updates = mApp->m_iUpdateCount;
-        const int presents = mApp->mPresents;
-        const int frames = mApp->mFrames;
+        const int presents = mApp->m_presents;
+        const int frames = mApp->m_frames;
         int guard = 0;
         while (static_cast<int32_t>(plat::TimeGetTime() - end) < 0 && ++guard < 1000000) {
             mApp->PumpAndStep(nullptr);
             Pass();
         }
         EXPECT_LT(guard, 1000000) << "the loop stood still";
-        return {mApp->m_iUpdateCount - updates, mApp->mPresents - presents, mApp->mFrames - frames};
+        return {mApp->m_iUpdateCount - updates, mApp->m_presents - presents, mApp->m_frames - frames};
     }
     // A pass of the loop takes a tenth of a millisecond of real time.
     void Pass() { mClock->AdvanceCounts(plat::QueryPerformanceFrequency() / 10000); }
     // Something new to show every frame.
     void DirtyEveryFrame()
     {
-        mApp->mOnFrame = [this] { mApp->m_bForceRedraw = true; };
+        mApp->m_onFrame = [this] { mApp->m_bForceRedraw = true; };
     }
 };
 
@@ -69,11 +69,11 @@ TEST_F(MainLoopTest, SlowMotionDrawsEveryThirdDecisionWithoutADraw)
     mApp->m_dwLastLagTime = plat::TimeGetTime();
     std::vector<int> drawsAt;
     for (int decision = 1; decision <= 6; ++decision) {
-        const int presents = mApp->mPresents;
+        const int presents = mApp->m_presents;
         mApp->m_bForceRedraw = true;
         mApp->m_iStepState = 1;
         mApp->TimedStep(true);
-        if (mApp->mPresents != presents)
+        if (mApp->m_presents != presents)
             drawsAt.push_back(decision);
     }
     EXPECT_EQ(drawsAt, (std::vector<int>{3, 6}));
@@ -89,13 +89,13 @@ TEST_F(MainLoopTest, RefreshLinkedPacingAt60HzRunsOneOrTwoUpdatesPerFrame)
     // The present ends on the next blank of a 60 Hz display.
     std::vector<int> perFrame;
     int lastCount = 0;
-    mApp->mOnFrame = [&] {
+    mApp->m_onFrame = [&] {
         mApp->m_bForceRedraw = true;
         perFrame.push_back(mApp->m_iUpdateCount - lastCount);
         lastCount = mApp->m_iUpdateCount;
     };
     const uint32_t origin = plat::TimeGetTime();
-    mApp->mPresentMs = 0;
+    mApp->m_presentMs = 0;
     int blanks = 0;
     const auto waitForBlank = [&] {
         ++blanks;
@@ -108,10 +108,10 @@ TEST_F(MainLoopTest, RefreshLinkedPacingAt60HzRunsOneOrTwoUpdatesPerFrame)
     const uint32_t end = origin + 3000;
     int guard = 0;
     while (static_cast<int32_t>(plat::TimeGetTime() - end) < 0 && ++guard < 200000) {
-        const int before = mApp->mPresents;
+        const int before = mApp->m_presents;
         mApp->PumpAndStep(nullptr);
         Pass();
-        if (mApp->mPresents != before) {
+        if (mApp->m_presents != before) {
             ++presents;
             waitForBlank();
         }
@@ -180,9 +180,9 @@ TEST_F(MainLoopTest, NothingDirtyStillPresentsOncePerSecond)
     EXPECT_NEAR(n.presents, 5, 1);
     // A forced redraw goes out at once.
     mApp->m_bForceRedraw = true;
-    const int before = mApp->mPresents;
+    const int before = mApp->m_presents;
     RunFor(20);
-    EXPECT_EQ(mApp->mPresents, before + 1);
+    EXPECT_EQ(mApp->m_presents, before + 1);
 }
 
 TEST_F(MainLoopTest, WhileLoadingFramesAreFiftyMillisecondsApart)
@@ -196,9 +196,9 @@ TEST_F(MainLoopTest, WhileLoadingFramesAreFiftyMillisecondsApart)
     mApp->m_bLoadingDone = true;
     mApp->Update(); // the end of loading is noticed
     EXPECT_TRUE(mApp->m_bLoadingNoticed);
-    EXPECT_EQ(mApp->mLoadingCompleted, 1);
+    EXPECT_EQ(mApp->m_loadingCompleted, 1);
     mApp->Update();
-    EXPECT_EQ(mApp->mLoadingCompleted, 1); // once
+    EXPECT_EQ(mApp->m_loadingCompleted, 1); // once
 }
 
 TEST_F(MainLoopTest, ShutdownFromAnotherThreadIsCarriedOutByTheNextTimedStep)
@@ -207,11 +207,11 @@ TEST_F(MainLoopTest, ShutdownFromAnotherThreadIsCarriedOutByTheNextTimedStep)
     other.join();
     EXPECT_TRUE(mApp->m_bShutdownRequested);
     EXPECT_FALSE(mApp->m_bShutdown);
-    EXPECT_TRUE(mApp->mSteps.empty());
+    EXPECT_TRUE(mApp->m_steps.empty());
     mApp->m_iStepState = 1;
     mApp->TimedStep(true);
     EXPECT_TRUE(mApp->m_bShutdown);
-    EXPECT_EQ(mApp->mSteps, (std::vector<std::string>{"OnShutdown"}));
+    EXPECT_EQ(mApp->m_steps, (std::vector<std::string>{"OnShutdown"}));
     // A loop that is quitting hands out nothing more: nested loops unwind.
     EXPECT_FALSE(mApp->PumpAndStep(nullptr));
 }
@@ -250,7 +250,7 @@ TEST_F(MainLoopTest, DialogKilledInsideItsWaitIsDeletedByTheLoopAroundTheWait)
     mApp->AddDialog(7, dialog);
     mApp->m_bLoadingNoticed = true;
     // A handler of the main loop waits for the dialog; inside the wait a button answers and kills it.
-    mApp->mOnFrame = [&] {
+    mApp->m_onFrame = [&] {
         if (!gone && mApp->GetDialog(7)) {
             dialog->m_iResultId = 1000;
             mApp->KillDialog(7);
@@ -268,7 +268,7 @@ TEST_F(MainLoopTest, DialogKilledInsideItsWaitIsDeletedByTheLoopAroundTheWait)
 TEST_F(MainLoopTest, RunShowsTheWindowRunsTheLoopAndEndsInOrder)
 {
     mApp->m_bAutoStartLoading = true;
-    mApp->mOnFrame = [this] {
+    mApp->m_onFrame = [this] {
         // The loading thread runs in real time: the close waits until its end has been noticed.
         if (mApp->m_iUpdateCount >= 50 && mApp->m_bLoadingNoticed)
             plat::PostMessage(mWindow, plat::WM_CLOSE, 0, 0);
@@ -278,10 +278,10 @@ TEST_F(MainLoopTest, RunShowsTheWindowRunsTheLoopAndEndsInOrder)
     EXPECT_TRUE(mApp->m_bCloseRequested);
     EXPECT_FALSE(mApp->m_bInMainLoop);
     EXPECT_TRUE(mApp->m_bLoadingDone);
-    EXPECT_EQ(mApp->mLoadingCompleted, 1);
+    EXPECT_EQ(mApp->m_loadingCompleted, 1);
     EXPECT_GE(mApp->m_iUpdateCount, 50);
     EXPECT_FALSE(plat::IsWindowVisible(mWindow)); // shown for the run, hidden by Shutdown
-    EXPECT_EQ(mApp->mSaves, 1); // at the end of the run; Shutdown saves only loaded settings
+    EXPECT_EQ(mApp->m_saves, 1); // at the end of the run; Shutdown saves only loaded settings
     EXPECT_DOUBLE_EQ(mApp->GetLoadingProgress(), 1.0);
     // The cursor thread ended with the run.
     mApp->StopCursorThread();
@@ -290,12 +290,12 @@ TEST_F(MainLoopTest, RunShowsTheWindowRunsTheLoopAndEndsInOrder)
 
 TEST_F(MainLoopTest, QuitStateEndsTheRunAndTheCursorThreadStillEndsBeforeTheDisplay)
 {
-    mApp->mOnFrame = [this] {
+    mApp->m_onFrame = [this] {
         if (mApp->m_iUpdateCount >= 20)
             mApp->m_bShutdown = true; // the game's quit state: none of Shutdown's steps
     };
     mApp->Run();
-    EXPECT_TRUE(mApp->mSteps.empty()); // no OnShutdown
+    EXPECT_TRUE(mApp->m_steps.empty()); // no OnShutdown
     // Destroying the application joins the cursor thread before the display goes.
     mApp->m_hWnd = nullptr;
     mApp.reset();
@@ -331,10 +331,10 @@ TEST_F(MainLoopTest, FailedPresentTriesToBringTheDisplayBack)
 {
     mApp->m_bLoadingNoticed = true;
     DirtyEveryFrame();
-    mApp->mPresentOk = false;
+    mApp->m_presentOk = false;
     RunFor(100);
     EXPECT_TRUE(gRedrawFailed);
-    mApp->mPresentOk = true;
+    mApp->m_presentOk = true;
     RunFor(100);
     EXPECT_FALSE(gRedrawFailed);
 }

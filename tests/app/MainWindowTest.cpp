@@ -21,8 +21,8 @@ using apptest::AppTest;
 class WindowApp : public Vyrn::VyrnAppBase {
 public:
     void UpdateGameFrame() override {}
-    void ShowErrorPopup(const std::string& text) override { mPopups.push_back(text); }
-    std::vector<std::string> mPopups;
+    void ShowErrorPopup(const std::string& text) override { m_popups.push_back(text); }
+    std::vector<std::string> m_popups;
 };
 
 // Real windows of SDL's dummy video driver on a desktop of the test's size.
@@ -104,7 +104,7 @@ TEST_F(MainWindowTest, WindowedSizeAndPlaceFollowTheWorkArea)
         EXPECT_EQ(plat::GetWindowLongPtr(mApp->m_hWnd, plat::GWLP_USERDATA), reinterpret_cast<intptr_t>(&*mApp));
         EXPECT_EQ(mApp->m_pWidgetManager->m_pImage, mApp->m_pDDInterface->m_pScreenImage);
     }
-    EXPECT_TRUE(mApp->mPopups.empty());
+    EXPECT_TRUE(mApp->m_popups.empty());
 }
 
 // A remembered place on each side of every edge of a work area with a panel at the top: the window
@@ -234,13 +234,13 @@ TEST_F(MainWindowTest, SharedImagesByNameInAnyCase)
     EXPECT_TRUE(created);
     Vyrn::SharedImageHandle b = mApp->GetSharedImage("!canvas", "BIG", created);
     EXPECT_FALSE(created);
-    EXPECT_EQ(a.mSharedImage, b.mSharedImage);
-    EXPECT_EQ(a.mSharedImage->mRefCount, 2);
-    EXPECT_NE(dynamic_cast<Vyrn::DDImage*>(a.mSharedImage->mImage), nullptr);
+    EXPECT_EQ(a.m_sharedImage, b.m_sharedImage);
+    EXPECT_EQ(a.m_sharedImage->m_refCount, 2);
+    EXPECT_NE(dynamic_cast<Vyrn::DDImage*>(a.m_sharedImage->mImage), nullptr);
     // A missing file keeps a null image in its entry.
     Vyrn::SharedImageHandle missing = mApp->GetSharedImage("images\\nothing.png", "", created);
     EXPECT_TRUE(created);
-    EXPECT_EQ(missing.mSharedImage->mImage, nullptr);
+    EXPECT_EQ(missing.m_sharedImage->mImage, nullptr);
 }
 
 TEST_F(MainWindowTest, ASecondCopysNoticeBringsTheWindowForward)

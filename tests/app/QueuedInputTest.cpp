@@ -55,7 +55,7 @@ TEST_F(QueuedInputTest, MouseIsMappedIntoTheManagersCoordinates)
     DispatchAll();
     EXPECT_EQ(mProbe.mEvents, (std::vector<std::string>{"down 100,50 1", "up 100,50 1", "down 101,50 -1"}));
     EXPECT_TRUE(mApp->m_bMouseInWindow);
-    EXPECT_EQ(mApp->mInputMessages.size(), 3u);
+    EXPECT_EQ(mApp->m_inputMessages.size(), 3u);
 }
 
 TEST_F(QueuedInputTest, DoubleClicksReachTheWidgetsAsClickCounts)
@@ -117,8 +117,8 @@ TEST_F(QueuedInputTest, KeysAndCharactersReachTheFocusWidget)
     DispatchAll();
     EXPECT_EQ(mProbe.mEvents, (std::vector<std::string>{"key 17", "key 67", "char \x03", "char \xE9"}));
     EXPECT_FALSE(mApp->m_pWidgetManager->m_bKeyDown[17]);
-    ASSERT_GE(mApp->mRawKeys.size(), 2u);
-    EXPECT_TRUE(mApp->mRawKeys[1].ctrl); // the raw hook sees Ctrl held
+    ASSERT_GE(mApp->m_rawKeys.size(), 2u);
+    EXPECT_TRUE(mApp->m_rawKeys[1].ctrl); // the raw hook sees Ctrl held
 }
 
 TEST_F(QueuedInputTest, AltEnterSwitchesModesUnlessFullScreenIsForced)
@@ -127,12 +127,12 @@ TEST_F(QueuedInputTest, AltEnterSwitchesModesUnlessFullScreenIsForced)
     FeedKey(Type::KeyDown, "Left Alt", plat::MOD_ALT);
     FeedKey(Type::KeyDown, "Return", plat::MOD_ALT);
     DispatchAll();
-    EXPECT_EQ(mApp->mSetWindowed, (std::vector<bool>{true}));
+    EXPECT_EQ(mApp->m_setWindowed, (std::vector<bool>{true}));
     EXPECT_FALSE(mApp->m_bAltDown); // the key states start over
     mApp->m_bForceFullScreen = true;
     FeedKey(Type::KeyDown, "Return", plat::MOD_ALT);
     DispatchAll();
-    EXPECT_EQ(mApp->mSetWindowed.size(), 1u);
+    EXPECT_EQ(mApp->m_setWindowed.size(), 1u);
 }
 
 TEST_F(QueuedInputTest, MaximisingSwitchesToFullScreenAndMinimisingMutes)
@@ -142,15 +142,15 @@ TEST_F(QueuedInputTest, MaximisingSwitchesToFullScreenAndMinimisingMutes)
     EXPECT_TRUE(mApp->m_bMinimized);
     EXPECT_TRUE(mApp->m_bSizeMinimized);
     EXPECT_FALSE(mApp->m_bHasFocus);
-    EXPECT_EQ(mApp->mSteps, (std::vector<std::string>{"Mute auto", "Mute auto", "OnDeactivated"}));
-    mApp->mSteps.clear();
+    EXPECT_EQ(mApp->m_steps, (std::vector<std::string>{"Mute auto", "Mute auto", "OnDeactivated"}));
+    mApp->m_steps.clear();
     Feed(Type::Restored, 1024, 768);
     DispatchAll();
     EXPECT_FALSE(mApp->m_bMinimized);
-    EXPECT_EQ(mApp->mSteps, (std::vector<std::string>{"Unmute auto", "Unmute auto", "OnActivated"}));
+    EXPECT_EQ(mApp->m_steps, (std::vector<std::string>{"Unmute auto", "Unmute auto", "OnActivated"}));
     Feed(Type::Maximized, 1280, 1000);
     DispatchAll();
-    EXPECT_EQ(mApp->mSetWindowed, (std::vector<bool>{false}));
+    EXPECT_EQ(mApp->m_setWindowed, (std::vector<bool>{false}));
 }
 
 TEST_F(QueuedInputTest, LosingTheFocusReleasesWhatTheWidgetsHeld)

@@ -51,8 +51,8 @@ bool HaveIdentify() { return std::system("command -v identify >/dev/null 2>&1") 
 class ShotApp : public Vyrn::VyrnAppBase {
 public:
     void UpdateGameFrame() override {}
-    void ShowErrorPopup(const std::string& text) override { mPopups.push_back(text); }
-    std::vector<std::string> mPopups;
+    void ShowErrorPopup(const std::string& text) override { m_popups.push_back(text); }
+    std::vector<std::string> m_popups;
 };
 
 class ScreenshotsTest : public AppTest {
@@ -145,11 +145,11 @@ TEST_F(ScreenshotsTest, DumpFiguresCountEachFormOfAnImage)
 
     Vyrn::MemoryImage palette(mApp.operator->());
     palette.Create(10, 10);
-    palette.mColorTable = std::make_unique<uint32_t[]>(256);
-    palette.mColorIndices = std::make_unique<uint8_t[]>(100);
+    palette.m_colorTable = std::make_unique<uint32_t[]>(256);
+    palette.m_colorIndices = std::make_unique<uint8_t[]>(100);
     palette.mBits.reset();
-    palette.mNativeAlphaData = std::make_unique<uint32_t[]>(256);
-    palette.mRLAlphaData = std::make_unique<uint8_t[]>(100);
+    palette.m_nativeAlphaData = std::make_unique<uint32_t[]>(256);
+    palette.m_rLAlphaData = std::make_unique<uint8_t[]>(100);
     const Vyrn::ImageDumpFigures p = Vyrn::ComputeImageDumpFigures(&palette);
     EXPECT_EQ(p.bits, 0);
     EXPECT_EQ(p.palette, 1124);
@@ -161,11 +161,11 @@ TEST_F(ScreenshotsTest, DumpFiguresCountEachFormOfAnImage)
     Vyrn::MemoryImage textured(mApp.operator->());
     textured.Create(4, 4);
     auto* textures = new Vyrn::ImageTextures;
-    textures->mMemorySize = 2048;
+    textures->m_memorySize = 2048;
     textures->mFormat = Vyrn::PixelFormat_A4R4G4B4;
-    textured.mD3DData = textures;
+    textured.m_d3DData = textures;
     EXPECT_EQ(Vyrn::ComputeImageDumpFigures(&textured).texture, 2048);
-    textured.mD3DData = nullptr;
+    textured.m_d3DData = nullptr;
     delete textures;
 
     EXPECT_EQ(Vyrn::PixelFormatName(Vyrn::PixelFormat_R5G6B5), "R5G6B5");
@@ -179,7 +179,7 @@ TEST_F(ScreenshotsTest, TheDumpListsImagesLargestFirstWithTheirPictures)
     uint32_t* bits = small.GetBits();
     for (int i = 0; i < 100; ++i)
         bits[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x020301);
-    small.mFilePath = "images\\small";
+    small.m_filePath = "images\\small";
     Vyrn::MemoryImage large(mApp.operator->());
     large.Create(40, 20);
     large.GetBits();

@@ -82,7 +82,7 @@ TEST_F(SettingsTest, SavedSettingsComeBackWithTheirTypes)
     EXPECT_TRUE(app.m_bCustomCursors);
     EXPECT_TRUE(app.m_bWaitForVSync);
     EXPECT_TRUE(app.m_bLastRunClean);
-    EXPECT_EQ(app.mSteps.back(), "ApplyCursor 0"); // the custom-cursor setting is applied at once
+    EXPECT_EQ(app.m_steps.back(), "ApplyCursor 0"); // the custom-cursor setting is applied at once
     // The run is in progress from now on.
     EXPECT_EQ(StoredDword("InProgress"), 1);
 }
@@ -199,7 +199,7 @@ TEST_F(SettingsTest, OnlyThePlayersOwnMutesAreSaved)
     app.Unmute(false); // never below 0
     EXPECT_EQ(app.m_iMuteCount, 0);
     // Each mute and unmute hands both volumes to the setters, which apply the mute.
-    EXPECT_EQ(std::count(app.mSteps.begin(), app.mSteps.end(), "SetMusicVolume 0.850000"), 7);
+    EXPECT_EQ(std::count(app.m_steps.begin(), app.m_steps.end(), "SetMusicVolume 0.850000"), 7);
 }
 
 TEST_F(SettingsTest, ScreenSaverModeLeavesTheRunFlagAlone)

@@ -130,7 +130,7 @@ TEST_F(AppLifeTest, DestroyingAfterShutdownShutsDownOnce)
     app->Shutdown();
     EXPECT_TRUE(app->m_bShutdown);
     EXPECT_TRUE(app->m_bQuitting);
-    std::vector<std::string> steps = app->mSteps;
+    std::vector<std::string> steps = app->m_steps;
     delete app;
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "OnShutdown"), 1);
     EXPECT_EQ(gJ2kCodecModule, nullptr); // Shutdown freed the JPEG 2000 codec
@@ -170,7 +170,7 @@ TEST_F(AppLifeTest, WithoutTheDisplayOrSoundLibraryInitEndsWithTheDirectXMessage
             TestApp app;
             StayHere(app);
             EXPECT_EQ(InitExitCode(app), 0) << library;
-            EXPECT_EQ(std::count(app.mSteps.begin(), app.mSteps.end(), "LoadSettings"), 0);
+            EXPECT_EQ(std::count(app.m_steps.begin(), app.m_steps.end(), "LoadSettings"), 0);
         }
         plat::SetSystemLibraryHidden(library, false);
     }
@@ -201,7 +201,7 @@ TEST_F(AppInitTest, StepsRunInTheirOrder)
         "SetMusicVolume 0.250000",
         "OnInitialized",
     };
-    EXPECT_EQ(app.mSteps, expected);
+    EXPECT_EQ(app.m_steps, expected);
     EXPECT_TRUE(app.m_bInitialized);
     EXPECT_TRUE(app.m_bSettingsLoaded);
     EXPECT_TRUE(app.m_bCommandLineParsed);
@@ -264,8 +264,8 @@ TEST_F(AppInitTest, ASecondCopyTellsTheFirstAndEnds)
         EXPECT_TRUE(app.m_bInitialized);
         EXPECT_FALSE(app.m_bSingleInstance);
         EXPECT_EQ(app.m_iCursorKind, 11);
-        EXPECT_EQ(app.mSteps.back(), "OnInitialized");
-        EXPECT_EQ(app.mSteps[app.mSteps.size() - 2], "ApplyCursor 11");
+        EXPECT_EQ(app.m_steps.back(), "OnInitialized");
+        EXPECT_EQ(app.m_steps[app.m_steps.size() - 2], "ApplyCursor 11");
     }
     EXPECT_FALSE(listener.Receive(&w, &l));
 }
@@ -278,8 +278,8 @@ TEST_F(AppInitTest, PlayingADemoThatCannotBeOpenedEndsWithTheReadersMessage)
     // A run driven by a demo that cannot be played fails.
     EXPECT_EQ(InitExitCode(app), 1);
     EXPECT_FALSE(app.m_bPlayingDemo);
-    ASSERT_EQ(app.mPopups.size(), 1u);
-    EXPECT_EQ(app.mPopups[0], "Demo file not found: " + app.m_strDemoFileName);
+    ASSERT_EQ(app.m_popups.size(), 1u);
+    EXPECT_EQ(app.m_popups[0], "Demo file not found: " + app.m_strDemoFileName);
 }
 
 TEST_F(AppInitTest, TheDrawingWidthFollowsAWideDesktop)
@@ -303,8 +303,8 @@ TEST_F(AppInitTest, TheDrawingWidthFollowsAWideDesktop)
         app.m_iWidth = 1024;
         app.m_iHeight = 768;
         app.m_bWideWidth = true;
-        app.mDesktopWidth = c.desktopWidth;
-        app.mDesktopHeight = c.desktopHeight;
+        app.m_desktopWidth = c.desktopWidth;
+        app.m_desktopHeight = c.desktopHeight;
         plat::SetCommandLine(std::string("quorvane") + c.switches);
         ASSERT_EQ(InitExitCode(app), -1);
         EXPECT_EQ(app.m_iWidth, c.width) << c.desktopWidth << "x" << c.desktopHeight << c.switches;
@@ -312,8 +312,8 @@ TEST_F(AppInitTest, TheDrawingWidthFollowsAWideDesktop)
     }
     // Only a 1024 x 768 drawing is widened, and only with the flag.
     TestApp app;
-    app.mDesktopWidth = 1920;
-    app.mDesktopHeight = 1080;
+    app.m_desktopWidth = 1920;
+    app.m_desktopHeight = 1080;
     app.m_bWideWidth = true;
     app.ChooseWideWidth();
     EXPECT_EQ(app.m_iWidth, 640);
@@ -333,11 +333,11 @@ using apptest::TestApp;
 class CountedDialog : public Vyrn::Dialog {
 public:
     CountedDialog(int id, std::vector<int>* deleted)
-        : Vyrn::Dialog(id, false, "T", "B", "", 0), mId(id), mDeleted(deleted)
+        : Vyrn::Dialog(id, false, "T", "B", "", 0), m_id(id), mDeleted(deleted)
     {
     }
-    ~CountedDialog() override { mDeleted->push_back(mId); }
-    int mId;
+    ~CountedDialog() override { mDeleted->push_back(m_id); }
+    int m_id;
     std::vector<int>* mDeleted;
 };
 

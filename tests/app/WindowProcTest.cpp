@@ -18,14 +18,14 @@ TEST_F(WindowProcTest, AltF4ClosesThroughTheQueueAndAltAloneDoesNothing)
     FeedKey(Type::KeyDown, "X", plat::MOD_ALT);
     FeedKey(Type::KeyUp, "X", plat::MOD_ALT);
     FeedKey(Type::KeyUp, "Left Alt");
-    EXPECT_EQ(mApp->mCloseMessages, 0);
+    EXPECT_EQ(mApp->m_closeMessages, 0);
     EXPECT_TRUE(plat::IsAttachedWindow(mWindow));
     DispatchAll();
     EXPECT_FALSE(mApp->m_bShutdown);
 
     FeedKey(Type::KeyDown, "Left Alt", plat::MOD_ALT);
     FeedKey(Type::KeyDown, "F4", plat::MOD_ALT);
-    EXPECT_EQ(mApp->mCloseMessages, 1);
+    EXPECT_EQ(mApp->m_closeMessages, 1);
     EXPECT_TRUE(plat::IsAttachedWindow(mWindow)); // not destroyed by the procedure
     EXPECT_EQ(mApp->m_lstQueuedInput.back().message, plat::WM_CLOSE);
     DispatchAll();
@@ -36,7 +36,7 @@ TEST_F(WindowProcTest, AltF4ClosesThroughTheQueueAndAltAloneDoesNothing)
 TEST_F(WindowProcTest, TheCloseButtonIsQueuedLikeAltF4)
 {
     Feed(Type::Close);
-    EXPECT_EQ(mApp->mCloseMessages, 1);
+    EXPECT_EQ(mApp->m_closeMessages, 1);
     ASSERT_FALSE(mApp->m_lstQueuedInput.empty());
     EXPECT_EQ(mApp->m_lstQueuedInput.back().message, plat::WM_CLOSE);
 }
@@ -45,19 +45,19 @@ TEST_F(WindowProcTest, TheSystemsRequestToEndClosesLikeTheCloseButton)
 {
     // SIGTERM or SIGINT (through SDL's quit event) or the session closing.
     plat::RequestQuit();
-    EXPECT_EQ(mApp->mCloseMessages, 0) << "nothing happens until the next pump";
+    EXPECT_EQ(mApp->m_closeMessages, 0) << "nothing happens until the next pump";
     plat::MSG msg;
     while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE))
         plat::DispatchMessage(&msg);
     DispatchAll();
-    EXPECT_EQ(mApp->mCloseMessages, 1);
+    EXPECT_EQ(mApp->m_closeMessages, 1);
     EXPECT_TRUE(mApp->m_bShutdown);
     EXPECT_TRUE(mApp->m_bCloseRequested);
 }
 
 TEST_F(WindowProcTest, RawKeyHookMayTakeAKeyAndCtrlAltAreTracked)
 {
-    mApp->mConsumedKey = 'Q';
+    mApp->m_consumedKey = 'Q';
     FeedKey(Type::KeyDown, "Left Ctrl", plat::MOD_CTRL);
     EXPECT_TRUE(mApp->m_bCtrlDown);
     FeedKey(Type::KeyDown, "Q", plat::MOD_CTRL);
@@ -131,7 +131,7 @@ TEST_F(WindowProcTest, ActivationSwitchesSoundAndTheGameClock)
     EXPECT_TRUE(mApp->m_bActive);
     EXPECT_TRUE(gSoundEnabled);
     EXPECT_FALSE((gPausedAt != 0.0));
-    EXPECT_EQ(mApp->mAppActivations, (std::vector<int>{0, 1}));
+    EXPECT_EQ(mApp->m_appActivations, (std::vector<int>{0, 1}));
     // Queued too, for the dispatcher's focus handling.
     EXPECT_EQ(std::count_if(mApp->m_lstQueuedInput.begin(), mApp->m_lstQueuedInput.end(),
                             [](const Vyrn::QueuedMessage& q) { return q.message == plat::WM_ACTIVATEAPP && q.wParam == 1; }),
@@ -144,20 +144,20 @@ TEST_F(WindowProcTest, PaintCursorAndBackground)
     // Paint presents only once initialised and inside the main loop.
     plat::InvalidateRect(mWindow);
     PumpWindowMessages();
-    EXPECT_EQ(mApp->mPresents, 0);
+    EXPECT_EQ(mApp->m_presents, 0);
     mApp->m_bInitialized = true;
     mApp->m_bInMainLoop = true;
     plat::InvalidateRect(mWindow);
     PumpWindowMessages();
-    EXPECT_EQ(mApp->mPresents, 1);
+    EXPECT_EQ(mApp->m_presents, 1);
     EXPECT_FALSE(plat::IsPaintPending(mWindow));
     // Moving over the window asks for the cursor, except while hidden.
-    const int before = mApp->mApplyCursor;
+    const int before = mApp->m_applyCursor;
     Feed(Type::MouseMove, 3, 3);
-    EXPECT_EQ(mApp->mApplyCursor, before + 1);
+    EXPECT_EQ(mApp->m_applyCursor, before + 1);
     mApp->m_bHidden = true;
     Feed(Type::MouseMove, 4, 4);
-    EXPECT_EQ(mApp->mApplyCursor, before + 1);
+    EXPECT_EQ(mApp->m_applyCursor, before + 1);
 }
 
 TEST_F(WindowProcTest, DraggingTheWindowResetsTheFrameTimer)
@@ -193,7 +193,7 @@ TEST_F(WindowProcTest, HideWindowSilencesAndStopsPaintingAndMouse)
     EXPECT_EQ(mApp->GetMusicVolume(), 0.0);
     plat::InvalidateRect(mWindow);
     PumpWindowMessages();
-    EXPECT_EQ(mApp->mPresents, 0);
+    EXPECT_EQ(mApp->m_presents, 0);
     AddProbe();
     Feed(Type::ButtonDown, 5, 5, 1);
     DispatchAll();

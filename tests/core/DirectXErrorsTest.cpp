@@ -55,14 +55,14 @@ TEST(GetDirectXErrorName, TheTableHoldsEachOfItsNamesOnceForItsOwnCode)
     size_t directDraw = 0, direct3D = 0, directSound = 0;
     for (size_t i = 0; i < count; ++i) {
         if (i > 0) {
-            EXPECT_LT(table[i - 1].mCode, table[i].mCode);
+            EXPECT_LT(table[i - 1].m_code, table[i].m_code);
         }
         EXPECT_TRUE(names.insert(table[i].mName).second) << table[i].mName;
         const std::string name = table[i].mName;
         directDraw += name.rfind("DDERR_", 0) == 0;
         direct3D += name.rfind("D3DERR_", 0) == 0;
         directSound += name.rfind("DSERR_", 0) == 0;
-        EXPECT_EQ(GetDirectXErrorName(table[i].mCode), name);
+        EXPECT_EQ(GetDirectXErrorName(table[i].m_code), name);
     }
     EXPECT_EQ(directDraw, 109u);
     EXPECT_EQ(direct3D, 70u);

@@ -11,16 +11,16 @@ using Vyrn::HTTPTransfer;
 
 TEST(HTTPTransfer, EachObjectTakesTheNextIdAndStartsIdle)
 {
-    EXPECT_GE(Vyrn::gHTTPTransfer.mTransferId, 1);
+    EXPECT_GE(Vyrn::gHTTPTransfer.m_transferId, 1);
     const int next = Vyrn::gHTTPTransferNextId;
     HTTPTransfer a;
     HTTPTransfer b;
-    EXPECT_EQ(a.mTransferId, next);
-    EXPECT_EQ(b.mTransferId, next + 1);
+    EXPECT_EQ(a.m_transferId, next);
+    EXPECT_EQ(b.m_transferId, next + 1);
     EXPECT_FALSE(a.mBusy);
     EXPECT_FALSE(a.mStop);
-    EXPECT_FALSE(a.mAbort);
-    EXPECT_TRUE(a.mUrl.empty());
+    EXPECT_FALSE(a.m_abort);
+    EXPECT_TRUE(a.m_url.empty());
 }
 
 TEST(HTTPTransfer, DestroyingAskesABusyTransferToStopAndWaitsForIt)
@@ -36,7 +36,7 @@ TEST(HTTPTransfer, DestroyingAskesABusyTransferToStopAndWaitsForIt)
         while (!raw->mStop && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         sawStop = raw->mStop;
-        sawAbort = raw->mAbort;
+        sawAbort = raw->m_abort;
         raw->mBusy = false;
     });
     transfer.reset();

@@ -18,26 +18,26 @@ protected:
     {
         mFolder = plat::MakeTempFolder("leaks");
         ASSERT_FALSE(mFolder.empty());
-        mReport = mFolder + "/mem_leaks.txt";
+        m_report = mFolder + "/mem_leaks.txt";
     }
     void TearDown() override { fs::remove_all(mFolder); }
 
     std::string ReadReport() const
     {
-        std::ifstream in(mReport);
+        std::ifstream in(m_report);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
     }
 
     std::string mFolder;
-    std::string mReport;
+    std::string m_report;
 };
 
 TEST_F(LeakTrackerTest, AnEmptyReportHasHeaderSeparatorAndZeroTotal)
 {
     LeakTracker tracker;
-    ASSERT_TRUE(tracker.WriteReport(mReport));
+    ASSERT_TRUE(tracker.WriteReport(m_report));
     const std::string text = ReadReport();
     EXPECT_EQ(text.rfind("Memory Leak Report for ", 0), 0u) << text;
     const std::string tail = std::string(59, '-') + "\nTotal Unfreed: 0 bytes (0KB)\n\n";
@@ -57,7 +57,7 @@ TEST_F(LeakTrackerTest, ListsBlocksInAddressOrderWithTheirTotal)
     EXPECT_EQ(tracker.Count(), 2u);
 
     plat::DebugOutputCapture capture;
-    ASSERT_TRUE(tracker.WriteReport(mReport));
+    ASSERT_TRUE(tracker.WriteReport(m_report));
     const std::string text = ReadReport();
     const size_t image = text.find("Image.cpp(42) : Leak 100 byte\n");
     const size_t scene = text.find("Scene.cpp(7) : Leak 2048 byte\n");

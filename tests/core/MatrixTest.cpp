@@ -69,8 +69,8 @@ TEST(Transform2D, StartsAsTheIdentity)
 {
     Transform2D t;
     t.BuildMatrix();
-    ExpectMatrixNear(t.mMatrix, Make({1, 0, 0, 0, 1, 0, 0, 0, 1}));
-    EXPECT_FALSE(t.mDirty);
+    ExpectMatrixNear(t.m_matrix, Make({1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    EXPECT_FALSE(t.m_dirty);
 }
 
 TEST(Transform2D, TranslateThenTurnStaysSimpleAndGivesTheWorkedMatrix)
@@ -78,11 +78,11 @@ TEST(Transform2D, TranslateThenTurnStaysSimpleAndGivesTheWorkedMatrix)
     Transform2D t;
     t.Translate(3, 4);
     t.RotateDegrees(90);
-    EXPECT_FALSE(t.mComplex);
+    EXPECT_FALSE(t.m_complex);
     t.BuildMatrix();
-    ExpectMatrixNear(t.mMatrix, Make({0, 1, 4, -1, 0, -3, 0, 0, 1}));
+    ExpectMatrixNear(t.m_matrix, Make({0, 1, 4, -1, 0, -3, 0, 0, 1}));
     float x, y;
-    t.mMatrix.TransformPoint(0, 0, x, y);
+    t.m_matrix.TransformPoint(0, 0, x, y);
     EXPECT_NEAR(x, 4.0f, 1e-5f);
     EXPECT_NEAR(y, -3.0f, 1e-5f);
 }
@@ -93,11 +93,11 @@ TEST(Transform2D, TranslateAfterATurnMovesLastAndKeepsTheTurnCentre)
     t.Translate(3, 4);
     t.RotateDegrees(90);
     t.Translate(100, 200);
-    EXPECT_FALSE(t.mComplex);
-    EXPECT_EQ(t.mTransX, 3.0f);
-    EXPECT_EQ(t.mPostTransX, 100.0f);
+    EXPECT_FALSE(t.m_complex);
+    EXPECT_EQ(t.m_transX, 3.0f);
+    EXPECT_EQ(t.m_postTransX, 100.0f);
     t.BuildMatrix();
-    ExpectMatrixNear(t.mMatrix, Make({0, 1, 104, -1, 0, 197, 0, 0, 1}));
+    ExpectMatrixNear(t.m_matrix, Make({0, 1, 104, -1, 0, 197, 0, 0, 1}));
 }
 
 TEST(Transform2D, ScaleAfterAnOffsetSwitchesToTheFullMatrix)
@@ -105,10 +105,10 @@ TEST(Transform2D, ScaleAfterAnOffsetSwitchesToTheFullMatrix)
     Transform2D t;
     t.Translate(5, 0);
     t.Scale(2, 2);
-    EXPECT_TRUE(t.mComplex);
+    EXPECT_TRUE(t.m_complex);
     t.BuildMatrix();
     // diag(2, 2, 1) * T(5, 0)
-    ExpectMatrixNear(t.mMatrix, Make({2, 0, 10, 0, 2, 0, 0, 0, 1}));
+    ExpectMatrixNear(t.m_matrix, Make({2, 0, 10, 0, 2, 0, 0, 0, 1}));
 }
 
 TEST(Transform2D, SimpleFormAcceptsOnlyPlainMirrors)
@@ -131,14 +131,14 @@ TEST(Transform2D, SimpleFormAcceptsOnlyPlainMirrors)
         t.Scale(c.sx1, c.sy1);
         if (c.second)
             t.Scale(c.sx2, c.sy2);
-        EXPECT_EQ(t.mComplex, c.complex) << c.sx1 << "," << c.sy1;
+        EXPECT_EQ(t.m_complex, c.complex) << c.sx1 << "," << c.sy1;
     }
 
     Transform2D mirror;
     mirror.Scale(-1, 1);
-    EXPECT_EQ(mirror.mScaleX, -1.0f);
+    EXPECT_EQ(mirror.m_scaleX, -1.0f);
     mirror.BuildMatrix();
-    ExpectMatrixNear(mirror.mMatrix, Make({-1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    ExpectMatrixNear(mirror.m_matrix, Make({-1, 0, 0, 0, 1, 0, 0, 0, 1}));
 }
 
 TEST(Transform2D, EveryPathGivesTheSameMatrixAsPlainProducts)
@@ -160,9 +160,9 @@ TEST(Transform2D, EveryPathGivesTheSameMatrixAsPlainProducts)
     expected.Translate(-4, 9);
     t.RotateDegrees(-75);
     expected.Rotate(-75 * 0.017453292f);
-    EXPECT_TRUE(t.mComplex);
+    EXPECT_TRUE(t.m_complex);
     t.BuildMatrix();
-    ExpectMatrixNear(t.mMatrix, expected, 1e-4f);
+    ExpectMatrixNear(t.m_matrix, expected, 1e-4f);
 }
 
 // A turn or a scale after a move that followed a turn or a scale must act on that move too.
@@ -195,7 +195,7 @@ TEST(Transform2D, TurnOrScaleAfterAPostMoveStillComposesInCallOrder)
             }
         }
         t.BuildMatrix();
-        ExpectMatrixNear(t.mMatrix, expected, 1e-4f);
+        ExpectMatrixNear(t.m_matrix, expected, 1e-4f);
     }
 }
 
@@ -207,7 +207,7 @@ TEST(Transform2D, ScaleThenTurnMatchesTheProducts)
     t.Translate(1, 1);
     t.BuildMatrix();
     float x, y;
-    t.mMatrix.TransformPoint(1, 0, x, y); // (2, 0) -> (0, -2) -> (1, -1)
+    t.m_matrix.TransformPoint(1, 0, x, y); // (2, 0) -> (0, -2) -> (1, -1)
     EXPECT_NEAR(x, 1.0f, 1e-5f);
     EXPECT_NEAR(y, -1.0f, 1e-5f);
 }

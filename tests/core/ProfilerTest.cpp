@@ -40,8 +40,8 @@ TEST_F(ProfilerTest, NestedBeginsCountCallsButTimeOnlyTheOutermostSpan)
     const ProfilerRecord& draw = gProfilerRegistry.at("Draw");
     EXPECT_EQ(draw.mCalls, 3);
     EXPECT_EQ(draw.mDepth, 0);
-    EXPECT_EQ(draw.mTotalCycles, 300u + 100u);
-    EXPECT_EQ(draw.mLongest, 300.0);
+    EXPECT_EQ(draw.m_totalCycles, 300u + 100u);
+    EXPECT_EQ(draw.m_longest, 300.0);
 }
 
 TEST_F(ProfilerTest, AnEndWithoutItsBeginIsIgnored)
@@ -66,9 +66,9 @@ TEST_F(ProfilerTest, StopTurnsCyclesIntoMillisecondsAndTheReportListsNamesInOrde
     ProfilerStop();
     EXPECT_TRUE(gProfilerEvents.empty());
 
-    EXPECT_NEAR(gProfilerRegistry.at("Update").mTotalMs, 1.0, 0.01);
-    EXPECT_NEAR(gProfilerRegistry.at("Draw").mTotalMs, 4.0, 0.01);
-    EXPECT_NEAR(gProfilerRegistry.at("Draw").mLongest, 2.0, 0.01);
+    EXPECT_NEAR(gProfilerRegistry.at("Update").m_totalMs, 1.0, 0.01);
+    EXPECT_NEAR(gProfilerRegistry.at("Draw").m_totalMs, 4.0, 0.01);
+    EXPECT_NEAR(gProfilerRegistry.at("Draw").m_longest, 2.0, 0.01);
 
     const std::string report = ProfilerReport();
     const size_t draw = report.find("\nDraw (2 calls, %");

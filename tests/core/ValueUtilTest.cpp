@@ -60,12 +60,12 @@ TEST(NormalizeVector3, LeavesTheNullAndTinyVectorsAlone)
 DampedSpring MakeSpring(float position, float target)
 {
     DampedSpring s;
-    s.mStiffness = 100.0f;
-    s.mDamping = 20.0f;
+    s.m_stiffness = 100.0f;
+    s.m_damping = 20.0f;
     s.mPosition = position;
     s.mTarget = target;
-    s.mRestDistance = 0.001f;
-    s.mRestSpeed = 0.001f;
+    s.m_restDistance = 0.001f;
+    s.m_restSpeed = 0.001f;
     return s;
 }
 
@@ -73,8 +73,8 @@ DampedSpring MakeSpring(float position, float target)
 void StepByHand(DampedSpring& s, int steps, float step)
 {
     for (int i = 0; i < steps; ++i) {
-        s.mVelocity += (-s.mStiffness * (s.mPosition - s.mTarget) - s.mDamping * s.mVelocity) * step;
-        s.mPosition += s.mVelocity * step;
+        s.m_velocity += (-s.m_stiffness * (s.mPosition - s.mTarget) - s.m_damping * s.m_velocity) * step;
+        s.mPosition += s.m_velocity * step;
     }
 }
 
@@ -85,7 +85,7 @@ TEST(StepDampedSpring, ALongFrameAdvancesOnlyATenthOfASecondInCentisecondSteps)
     StepDampedSpring(spring, 0.25f);
     StepByHand(byHand, 10, 0.01f);
     EXPECT_NEAR(spring.mPosition, byHand.mPosition, 1e-3f);
-    EXPECT_NEAR(spring.mVelocity, byHand.mVelocity, 1e-2f);
+    EXPECT_NEAR(spring.m_velocity, byHand.m_velocity, 1e-2f);
 
     // 0.1 s and 0.25 s are the same step.
     DampedSpring capped = MakeSpring(10.0f, 0.0f);
@@ -98,7 +98,7 @@ TEST(StepDampedSpring, AShortFrameIsOneStepOfItsOwnLength)
     DampedSpring spring = MakeSpring(1.0f, 0.0f);
     StepDampedSpring(spring, 0.004f);
     // v = -100 * 1 * 0.004 = -0.4; x = 1 - 0.4 * 0.004
-    EXPECT_FLOAT_EQ(spring.mVelocity, -0.4f);
+    EXPECT_FLOAT_EQ(spring.m_velocity, -0.4f);
     EXPECT_FLOAT_EQ(spring.mPosition, 1.0f - 0.0016f);
 }
 
@@ -106,24 +106,24 @@ TEST(StepDampedSpring, SnapsToRestWhenCloseAndSlowWhateverTheFrame)
 {
     for (float dt : {0.0f, 0.016f, 5.0f}) {
         DampedSpring spring = MakeSpring(5.0005f, 5.0f);
-        spring.mVelocity = 0.0005f;
+        spring.m_velocity = 0.0005f;
         StepDampedSpring(spring, dt);
         EXPECT_EQ(spring.mPosition, 5.0f);
-        EXPECT_EQ(spring.mVelocity, 0.0f);
+        EXPECT_EQ(spring.m_velocity, 0.0f);
     }
 }
 
 TEST(StepDampedSpring, StopsOnTheTargetWhenItCrossesWithTheFlag)
 {
     DampedSpring spring = MakeSpring(0.1f, 0.0f);
-    spring.mVelocity = -50.0f; // crosses in the first sub-step
-    spring.mStopAtCrossing = true;
+    spring.m_velocity = -50.0f; // crosses in the first sub-step
+    spring.m_stopAtCrossing = true;
     StepDampedSpring(spring, 0.1f);
     EXPECT_EQ(spring.mPosition, 0.0f);
-    EXPECT_EQ(spring.mVelocity, 0.0f);
+    EXPECT_EQ(spring.m_velocity, 0.0f);
 
     DampedSpring free = MakeSpring(0.1f, 0.0f);
-    free.mVelocity = -50.0f;
+    free.m_velocity = -50.0f;
     StepDampedSpring(free, 0.01f);
     EXPECT_LT(free.mPosition, 0.0f); // without the flag it overshoots
 }
@@ -131,11 +131,11 @@ TEST(StepDampedSpring, StopsOnTheTargetWhenItCrossesWithTheFlag)
 TEST(StepDampedSpring, ZeroOrNegativeTimeChangesNothingAwayFromRest)
 {
     DampedSpring spring = MakeSpring(3.0f, 0.0f);
-    spring.mVelocity = 1.0f;
+    spring.m_velocity = 1.0f;
     StepDampedSpring(spring, 0.0f);
     StepDampedSpring(spring, -1.0f);
     EXPECT_EQ(spring.mPosition, 3.0f);
-    EXPECT_EQ(spring.mVelocity, 1.0f);
+    EXPECT_EQ(spring.m_velocity, 1.0f);
 }
 
 TEST(CompareNoCase, OrdersLettersAsUpperCase)

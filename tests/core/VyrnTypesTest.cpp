@@ -32,7 +32,7 @@ TEST(Color, PacksAsArgbAndBack)
     const Vyrn::Color c(0x12, 0x34, 0x56, 0x78);
     EXPECT_EQ(c.ToInt(), 0x78123456u);
     EXPECT_EQ(Vyrn::Color::FromInt(0x78123456u), c);
-    EXPECT_EQ(Vyrn::Color().mAlpha, 255);
+    EXPECT_EQ(Vyrn::Color().m_alpha, 255);
     EXPECT_EQ(Vyrn::gColorWhite.ToInt(), 0xFFFFFFFFu);
 }
 

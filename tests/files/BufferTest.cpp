@@ -12,8 +12,8 @@ TEST(BufferTest, BitsThenByteShareTheFirstByte)
     b.WriteNumBits(5, 3);
     b.WriteByte(0xFF);
     EXPECT_EQ(b.mData, (std::vector<uint8_t>{0xFD, 0x07}));
-    EXPECT_EQ(b.mWriteBitPos, 11);
-    EXPECT_EQ(b.mDataBitSize, 11);
+    EXPECT_EQ(b.m_writeBitPos, 11);
+    EXPECT_EQ(b.m_dataBitSize, 11);
 
     EXPECT_EQ(b.ReadNumBits(3, false), 5);
     EXPECT_EQ(b.ReadByte(), 0xFF);
@@ -24,7 +24,7 @@ TEST(BufferTest, SignExtendFillsTheHighBitsFromTheLastBitRead)
     Buffer b;
     b.WriteNumBits(5, 3); // bits 1, 0, 1
     EXPECT_EQ(b.ReadNumBits(3, true), -3);
-    b.mReadBitPos = 0;
+    b.m_readBitPos = 0;
     EXPECT_EQ(b.ReadNumBits(2, true), 1); // last bit 0: no extension
 }
 
@@ -32,19 +32,19 @@ TEST(BufferTest, ReadingPastTheEndYieldsZerosAndKeepsThePosition)
 {
     Buffer empty;
     EXPECT_EQ(empty.ReadByte(), 0);
-    EXPECT_EQ(empty.mReadBitPos, 0);
+    EXPECT_EQ(empty.m_readBitPos, 0);
     EXPECT_EQ(empty.ReadLong(), 0);
     EXPECT_EQ(empty.ReadNumBits(7, true), 0);
 
     // Five bits left do not make a byte.
     Buffer b;
     b.WriteByte(0xAB);
-    b.mReadBitPos = 3;
+    b.m_readBitPos = 3;
     EXPECT_EQ(b.ReadByte(), 0);
-    EXPECT_EQ(b.mReadBitPos, 3);
+    EXPECT_EQ(b.m_readBitPos, 3);
     // Single bits still come until the real end.
     EXPECT_EQ(b.ReadNumBits(8, false), 0xAB >> 3);
-    EXPECT_EQ(b.mReadBitPos, 8);
+    EXPECT_EQ(b.m_readBitPos, 8);
 }
 
 // Every kind of value at every bit offset comes back as written.
@@ -73,7 +73,7 @@ TEST(BufferTest, ValuesRoundTripAtEveryBitOffset)
         EXPECT_EQ(back[2], 0xFF);
         EXPECT_EQ(b.ReadNumBits(32, false), -1);
         EXPECT_EQ(b.ReadNumBits(6, false), 0x2A);
-        EXPECT_EQ(b.mReadBitPos, b.mDataBitSize);
+        EXPECT_EQ(b.m_readBitPos, b.m_dataBitSize);
     }
 }
 
@@ -93,7 +93,7 @@ TEST(BufferTest, StringOf32768BytesOrMoreReadsBackEmpty)
     EXPECT_EQ(b.mData[1], 0x9C);
     EXPECT_EQ(b.mData.size(), 40002u);
     EXPECT_EQ(b.ReadString(), "");
-    EXPECT_EQ(b.mReadBitPos, 16);
+    EXPECT_EQ(b.m_readBitPos, 16);
 
     Buffer c;
     c.WriteString(std::string(32767, 'y'));
@@ -104,12 +104,12 @@ TEST(BufferTest, CountsAboveThirtyTwoBitsStayDefined)
 {
     Buffer b;
     b.WriteNumBits(-1, 40); // eight extra zero bits
-    EXPECT_EQ(b.mWriteBitPos, 40);
+    EXPECT_EQ(b.m_writeBitPos, 40);
     EXPECT_EQ(b.mData.back(), 0x00);
     EXPECT_EQ(b.ReadNumBits(40, false), -1);
     b.WriteNumBits(7, 0);
     b.WriteNumBits(7, -4);
-    EXPECT_EQ(b.mWriteBitPos, 40);
+    EXPECT_EQ(b.m_writeBitPos, 40);
 }
 
 TEST(BufferTest, ClearEmptiesTheStream)
@@ -119,7 +119,7 @@ TEST(BufferTest, ClearEmptiesTheStream)
     b.ReadByte();
     b.Clear();
     EXPECT_TRUE(b.mData.empty());
-    EXPECT_EQ(b.mDataBitSize, 0);
-    EXPECT_EQ(b.mReadBitPos, 0);
-    EXPECT_EQ(b.mWriteBitPos, 0);
+    EXPECT_EQ(b.m_dataBitSize, 0);
+    EXPECT_EQ(b.m_readBitPos, 0);
+    EXPECT_EQ(b.m_writeBitPos, 0);
 }

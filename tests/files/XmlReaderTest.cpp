@@ -18,10 +18,10 @@ std::vector<std::string> ReadAll(const std::string& text, bool comments = false)
     std::vector<std::string> out;
     XmlElement element;
     while (reader.NextElement(element)) {
-        std::string line = std::to_string(element.mType) + ":" + element.mValue + "[" + element.mSection + "]";
-        if (!element.mInstruction.empty())
-            line += "(" + element.mInstruction + ")";
-        for (const auto& [name, value] : element.mAttributes)
+        std::string line = std::to_string(element.m_type) + ":" + element.m_value + "[" + element.mSection + "]";
+        if (!element.m_instruction.empty())
+            line += "(" + element.m_instruction + ")";
+        for (const auto& [name, value] : element.m_attributes)
             line += "{" + name + "=" + value + "}";
         out.push_back(line);
         if (out.size() > 100)
@@ -61,7 +61,7 @@ TEST(XmlReader, AttributeValuesKeepQuotedSpacesAndTheLaterOfTwo)
     XmlElement element;
     EXPECT_TRUE(reader.AddAttribute(element, "k", "1"));
     EXPECT_FALSE(reader.AddAttribute(element, "k", "2"));
-    EXPECT_EQ(element.mAttributes["k"], "2");
+    EXPECT_EQ(element.m_attributes["k"], "2");
 }
 
 TEST(XmlReader, TextIsFoldedToOneLineWithSingleSpaces)
@@ -125,20 +125,20 @@ TEST(XmlReader, LinesAreCountedAndFilesReadThroughTheFileLayer)
     ASSERT_TRUE(reader.NextElement(element));
     EXPECT_EQ(reader.GetCurrentLineNum(), 1);
     ASSERT_TRUE(reader.NextElement(element));
-    EXPECT_EQ(element.mValue, "a");
+    EXPECT_EQ(element.m_value, "a");
     EXPECT_EQ(reader.GetCurrentLineNum(), 3);
     ASSERT_TRUE(reader.NextElement(element));
-    EXPECT_EQ(element.mType, XmlElement::TYPE_END);
+    EXPECT_EQ(element.m_type, XmlElement::TYPE_END);
     ASSERT_TRUE(reader.NextElement(element));
-    EXPECT_EQ(element.mValue, "\xE9t\xE9");
+    EXPECT_EQ(element.m_value, "\xE9t\xE9");
     EXPECT_FALSE(reader.NextElement(element));
     EXPECT_EQ(reader.GetErrorText(), "End 'q' Doesn't Match Start 'r'");
     EXPECT_EQ(reader.GetCurrentLineNum(), 5);
 
     ASSERT_TRUE(reader.OpenFile("lists\\wide.xml"));
     ASSERT_TRUE(reader.NextElement(element));
-    EXPECT_EQ(element.mValue, "r");
-    EXPECT_EQ(element.mAttributes["k"], "v");
+    EXPECT_EQ(element.m_value, "r");
+    EXPECT_EQ(element.m_attributes["k"], "v");
 }
 
 } // namespace

@@ -20,10 +20,10 @@ public:
             name.find('"') != std::string::npos || value.find('"') != std::string::npos)
             __builtin_trap();
         mBytes += name.size() + value.size();
-        ++mCount;
+        ++m_count;
     }
     size_t mBytes = 0;
-    size_t mCount = 0;
+    size_t m_count = 0;
 };
 
 } // namespace
@@ -36,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0; // a command line ends at its first zero
     plat::SetCommandLine(line);
     app->mBytes = 0;
-    app->mCount = 0;
+    app->m_count = 0;
     app->FetchCommandLine();
     // Nothing is invented: the switches hold at most the bytes of the line.
-    if (app->mBytes > size || app->mCount > size)
+    if (app->mBytes > size || app->m_count > size)
         __builtin_trap();
     return 0;
 }

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     a.TakeDemoDisplayRecord();
     int stillSteps = 0;
     for (int i = 0; i < 5000 && !a.m_bShutdown && stillSteps < 3; ++i) {
-        const int32_t position = a.m_DemoBuffer.mReadBitPos;
+        const int32_t position = a.m_DemoBuffer.m_readBitPos;
         const int32_t update = a.m_iUpdateCount;
         a.PlayDemoStep();
         if (a.DemoUpdateGate())
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (text.size() > size)
                 __builtin_trap();
         }
-        stillSteps = position == a.m_DemoBuffer.mReadBitPos && update == a.m_iUpdateCount ? stillSteps + 1 : 0;
+        stillSteps = position == a.m_DemoBuffer.m_readBitPos && update == a.m_iUpdateCount ? stillSteps + 1 : 0;
     }
     a.m_bPlayingDemo = false;
     a.m_bShutdown = false;

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     XmlElement open;
     if (reader.NextElement(open)) {
         manager.SetXmlReader(&reader);
-        manager.mCurResGroup = "Init";
+        manager.m_curResGroup = "Init";
         if (!manager.ParseResources() && manager.GetErrorText().empty())
             __builtin_trap();
     }

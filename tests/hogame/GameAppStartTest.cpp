@@ -29,10 +29,10 @@ public:
     // The base initialisation is the subject of the application's own tests.
     void Init() override
     {
-        mInitCalls.push_back(std::string("Init 3d=") + (m_bRun3DTest ? "1" : "0") + " vsync=" +
+        m_initCalls.push_back(std::string("Init 3d=") + (m_bRun3DTest ? "1" : "0") + " vsync=" +
                              (m_bWaitForVSync ? "1" : "0"));
     }
-    std::vector<std::string> mInitCalls;
+    std::vector<std::string> m_initCalls;
 };
 
 // The layout layer for one test, taken down before the application it serves.
@@ -130,7 +130,7 @@ TEST_F(GameAppTest, InitGameRunsTheBaseInitialisationBetweenTheDisplayFlags)
     app.m_bWaitForVSync = false;
     app.m_bTimerVSyncWindowed = false;
     app.InitGame(false, 101);
-    EXPECT_EQ(app.mInitCalls, std::vector<std::string>{"Init 3d=1 vsync=0"});
+    EXPECT_EQ(app.m_initCalls, std::vector<std::string>{"Init 3d=1 vsync=0"});
     EXPECT_TRUE(app.m_bWaitForVSync);
     EXPECT_TRUE(app.m_bTimerVSyncWindowed);
     EXPECT_EQ(app.m_iStartScreen, 101);

@@ -127,9 +127,9 @@ TEST_F(EditListTest, NewListShowsItsPlaceholderLines)
     EXPECT_EQ(list->m_iLineAlign, 0);
     EXPECT_EQ(list->m_iWidth, 100);
     EXPECT_EQ(list->m_iHeight, 100);
-    EXPECT_EQ(list->GetColor(0).mAlpha, 0);
-    EXPECT_EQ(list->GetColor(1).mAlpha, 0);
-    EXPECT_EQ(list->GetColor(4).mAlpha, 0);
+    EXPECT_EQ(list->GetColor(0).m_alpha, 0);
+    EXPECT_EQ(list->GetColor(1).m_alpha, 0);
+    EXPECT_EQ(list->GetColor(4).m_alpha, 0);
     const std::pair<const char*, const char*> expected[] = {
         {"FontName", ""}, {"Interval", "20"}, {"Centered", "0"}, {"Color", "0xffffffff"}, {"zOrder", "1"},
         {"IgnoreMouseClicks", "0"},

@@ -203,8 +203,8 @@ TEST_F(ParticleSourceTest, ColourRampFadesOverTheLifeAndOpaqueHalvesAlpha)
     EXPECT_EQ(colourAt(0.8f), Vyrn::Color(255, 255, 255, 192)) << "the last quarter holds the fourth colour";
 
     source->SetValueByName("Opaque", "0.5", 0);
-    EXPECT_EQ(colourAt(0.25f).mAlpha, 127);
-    EXPECT_EQ(colourAt(0.8f).mAlpha, 192) << "the fourth colour's alpha, not halved";
+    EXPECT_EQ(colourAt(0.25f).m_alpha, 127);
+    EXPECT_EQ(colourAt(0.8f).m_alpha, 192) << "the fourth colour's alpha, not halved";
     source->SetValueByName("Opaque", "7", 0);
     EXPECT_EQ(Value(source, "Opaque"), "1.000000");
 

@@ -355,7 +355,7 @@ TEST_F(hxResourceCacheTest, AFileChangedOnDiskReloadsIntoTheSameImageAfterAQuiet
     HitMask* mask = cache->GetHitMask("scenes\\rock");
     ASSERT_FALSE(mask->Test(1, 0));
     auto* rocks = static_cast<Vyrn::MemoryImage*>(cache->GetImage("scenes\\rocks"));
-    const int32_t rocksChanges = rocks->mBitsChangedCount;
+    const int32_t rocksChanges = rocks->m_bitsChangedCount;
 
     // Written in place, larger than before (the file index learns the new size), the second pixel
     // now solid.
@@ -372,7 +372,7 @@ TEST_F(hxResourceCacheTest, AFileChangedOnDiskReloadsIntoTheSameImageAfterAQuiet
     EXPECT_EQ(cache->GetHitMask("scenes\\rock"), mask);
     EXPECT_EQ(mask->width, 3);
     EXPECT_TRUE(mask->Test(1, 0));
-    EXPECT_EQ(rocks->mBitsChangedCount, rocksChanges) << "a name that only begins with the key reloads nothing";
+    EXPECT_EQ(rocks->m_bitsChangedCount, rocksChanges) << "a name that only begins with the key reloads nothing";
     {
         plat::CriticalSectionLock lock(gChangedFilesLock);
         EXPECT_EQ(gChangedFiles, std::set<std::string>()) << "loading a file is no change of it";
@@ -472,9 +472,9 @@ protected:
     std::vector<uint32_t> Frame() const { return display.mPixels; }
     void Draw(hxFilePicture* picture)
     {
-        display.mD3D.Blt(picture, 3, 2, Vyrn::Rect(0, 0, picture->mWidth, picture->mHeight), Vyrn::gColorWhite,
+        display.m_d3D.Blt(picture, 3, 2, Vyrn::Rect(0, 0, picture->mWidth, picture->mHeight), Vyrn::gColorWhite,
                          Vyrn::DRAWMODE_NORMAL, false);
-        display.mD3D.Flush();
+        display.m_d3D.Flush();
     }
 
     VyrnTest::D3DFixture display{80, 60};
@@ -506,7 +506,7 @@ TEST_F(hxFilePictureTest, APictureInItsTexturesIsReadAgainFromItsFileAsItWas)
         const std::vector<uint32_t> pixels = Pattern(70, 40, c.alpha);
         hxFilePicture* picture = Picture(c.name);
         ASSERT_NE(picture, nullptr);
-        ASSERT_TRUE(display.mD3D.PrepareImage(picture));
+        ASSERT_TRUE(display.m_d3D.PrepareImage(picture));
         EXPECT_EQ(picture->mBits, nullptr) << "the textures hold the picture";
         const uint32_t* bits = picture->GetBits();
         ASSERT_NE(bits, nullptr);
@@ -525,11 +525,11 @@ TEST_F(hxFilePictureTest, APictureChangedInMemoryKeepsItsPixels)
     Start(false);
     hxFilePicture* picture = Picture("sign");
     ASSERT_NE(picture, nullptr);
-    ASSERT_TRUE(display.mD3D.PrepareImage(picture));
+    ASSERT_TRUE(display.m_d3D.PrepareImage(picture));
     picture->GetBits()[5] = 0xFF123456;
     picture->BitsChanged();
     EXPECT_FALSE(picture->IsAsFile());
-    ASSERT_TRUE(display.mD3D.PrepareImage(picture));
+    ASSERT_TRUE(display.m_d3D.PrepareImage(picture));
     picture->PurgeBits();
     picture->DeleteNativeData();
     ASSERT_NE(picture->mBits, nullptr) << "the file no longer holds these pixels";
@@ -556,8 +556,8 @@ TEST_F(hxFilePictureTest, AfterADisplayChangeAReleasedPictureDrawsTheSameFrame)
     for (hxFilePicture* picture : {door, glow})
         picture->DeleteNativeData();
     EXPECT_EQ(door->mBits, nullptr) << "nothing is read back: the file keeps the pixels";
-    display.mD3D.ReleaseAll();
-    ASSERT_EQ(door->mD3DData, nullptr);
+    display.m_d3D.ReleaseAll();
+    ASSERT_EQ(door->m_d3DData, nullptr);
     display.ClearTo(0);
     ASSERT_TRUE(display.Init());
     for (hxFilePicture* picture : {door, glow})
@@ -580,7 +580,7 @@ TEST_F(hxFilePictureTest, WithoutADeviceAPictureKeepsItsPixels)
     display.mApp.m_bIs3D = false;
     picture->ApplyMemoryOptions();
     EXPECT_NE(picture->mBits, nullptr);
-    EXPECT_EQ(picture->mNativeAlphaData, nullptr);
+    EXPECT_EQ(picture->m_nativeAlphaData, nullptr);
 }
 
 } // namespace

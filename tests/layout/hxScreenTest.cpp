@@ -65,20 +65,20 @@ TEST_F(ScreenTest, DrawsItsBackgroundAndQueuesTheOverlayOnlyWhenItShows)
     Vyrn::Graphics g(&target);
     m_screen->SetValueByName("Color", "0xff102030", 0);
     m_screen->Draw(&g);
-    ASSERT_EQ(target.mShapes.size(), 1u);
-    EXPECT_EQ(target.mShapes[0].rect, Vyrn::Rect(0, 0, 1024, 768));
-    EXPECT_EQ(target.mShapes[0].color, Vyrn::Color(0x10, 0x20, 0x30, 255));
+    ASSERT_EQ(target.m_shapes.size(), 1u);
+    EXPECT_EQ(target.m_shapes[0].rect, Vyrn::Rect(0, 0, 1024, 768));
+    EXPECT_EQ(target.m_shapes[0].color, Vyrn::Color(0x10, 0x20, 0x30, 255));
     EXPECT_TRUE(m_app.m_manager.m_vOverlayQueue.empty());
 
     m_screen->SetValueByName("OverlayColor", "0x01ffffff", 0);
     m_screen->Draw(&g);
     ASSERT_EQ(m_app.m_manager.m_vOverlayQueue.size(), 1u);
-    EXPECT_EQ(m_app.m_manager.m_vOverlayQueue[0].mPriority, HX_SCREEN_OVERLAY_PRIORITY);
-    target.mShapes.clear();
+    EXPECT_EQ(m_app.m_manager.m_vOverlayQueue[0].m_priority, HX_SCREEN_OVERLAY_PRIORITY);
+    target.m_shapes.clear();
     m_screen->DrawOverlay(&g);
-    ASSERT_FALSE(target.mShapes.empty());
-    EXPECT_EQ(target.mShapes[0].rect, Vyrn::Rect(0, 0, 1024, 768));
-    EXPECT_EQ(target.mShapes[0].color, Vyrn::Color(255, 255, 255, 1));
+    ASSERT_FALSE(target.m_shapes.empty());
+    EXPECT_EQ(target.m_shapes[0].rect, Vyrn::Rect(0, 0, 1024, 768));
+    EXPECT_EQ(target.m_shapes[0].color, Vyrn::Color(255, 255, 255, 1));
 }
 
 TEST_F(ScreenTest, IsRedrawnEveryUpdateAndNeverSelectedByARectangle)
@@ -109,8 +109,8 @@ TEST_F(WideScreenTest, CoversTheMarginsOfAWideWindow)
     widgettest::ShapeRecorder target(1360, 768);
     Vyrn::Graphics g(&target);
     m_screen->Draw(&g);
-    ASSERT_EQ(target.mShapes.size(), 1u);
-    EXPECT_EQ(target.mShapes[0].rect, Vyrn::Rect(0, 0, 1360, 768));
+    ASSERT_EQ(target.m_shapes.size(), 1u);
+    EXPECT_EQ(target.m_shapes[0].rect, Vyrn::Rect(0, 0, 1360, 768));
 }
 
 } // namespace

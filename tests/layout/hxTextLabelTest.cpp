@@ -62,7 +62,7 @@ TEST_F(TextLabelTest, NewLabelReadsItsDefaults)
     for (const auto& [name, value] : expected)
         EXPECT_EQ(Value(label, name), value) << name;
     EXPECT_FLOAT_EQ(label->m_Spring.mPosition, 1.0f);
-    EXPECT_TRUE(label->m_Spring.mStopAtCrossing);
+    EXPECT_TRUE(label->m_Spring.m_stopAtCrossing);
 }
 
 TEST_F(TextLabelTest, TextIsLocalisedOnlyWhenSetWithoutFlags)

@@ -135,14 +135,14 @@ class DrawingTemplateTest : public WidgetTemplateTest {
 protected:
     void Draw(hxWidget* w)
     {
-        m_target.mShapes.clear();
+        m_target.m_shapes.clear();
         Vyrn::Graphics g(&m_target);
         w->GetWidget()->Draw(&g);
     }
     int Flashes() const
     {
         int n = 0;
-        for (const auto& s : m_target.mShapes)
+        for (const auto& s : m_target.m_shapes)
             if (s.kind == "fill" && s.color == Vyrn::Color(128, 128, 128, 128))
                 ++n;
         return n;
@@ -163,7 +163,7 @@ TEST_F(DrawingTemplateTest, ANewlySelectedWidgetFlashesGreyFor150Milliseconds)
     m_clock.AdvanceMs(149);
     Draw(w);
     ASSERT_EQ(Flashes(), 1);
-    EXPECT_EQ(m_target.mShapes.back().rect, Vyrn::Rect(0, 0, 20, 10));
+    EXPECT_EQ(m_target.m_shapes.back().rect, Vyrn::Rect(0, 0, 20, 10));
     m_clock.AdvanceMs(1);
     Draw(w);
     EXPECT_EQ(Flashes(), 0);
@@ -190,12 +190,12 @@ TEST_F(DrawingTemplateTest, HiddenInTheEditorSkipsTheContentOnlyInTheEditor)
     m_app.m_manager.m_vOverlayQueue.clear();
     Draw(w);
     ASSERT_EQ(m_app.m_manager.m_vOverlayQueue.size(), 1u);
-    EXPECT_EQ(m_app.m_manager.m_vOverlayQueue[0].mPriority, HX_EDITOR_OVERLAY_PRIORITY);
-    m_target.mShapes.clear();
+    EXPECT_EQ(m_app.m_manager.m_vOverlayQueue[0].m_priority, HX_EDITOR_OVERLAY_PRIORITY);
+    m_target.m_shapes.clear();
     Vyrn::Graphics g(&m_target);
     w->DrawOverlay(&g);
-    ASSERT_FALSE(m_target.mShapes.empty());
-    EXPECT_EQ(m_target.mShapes[0].color, Vyrn::Color(255, 0, 255, 255));
+    ASSERT_FALSE(m_target.m_shapes.empty());
+    EXPECT_EQ(m_target.m_shapes[0].color, Vyrn::Color(255, 0, 255, 255));
 }
 
 TEST_F(DrawingTemplateTest, TheOverlayDrawsTheEditedAnimationsPathInTheParentsCoordinates)
@@ -206,17 +206,17 @@ TEST_F(DrawingTemplateTest, TheOverlayDrawsTheEditedAnimationsPathInTheParentsCo
     m_hooks.pathWidget = "w";
     m_hooks.path = {{10, 20, false, false}, {30, 40, true, true}};
     Vyrn::Graphics g(&m_target);
-    g.mTransX = 50.0f; // as the manager places the widget
+    g.m_transX = 50.0f; // as the manager places the widget
     w->DrawOverlay(&g);
     // One line between the points, then a small box per point, a larger one for a step key.
     std::vector<std::string> kinds;
-    for (const auto& s : m_target.mShapes)
+    for (const auto& s : m_target.m_shapes)
         kinds.push_back(s.kind);
     ASSERT_GE(kinds.size(), 1u);
     EXPECT_EQ(kinds[0], "line");
-    EXPECT_EQ(m_target.mShapes[0].rect, Vyrn::Rect(10, 20, 30, 40));
-    EXPECT_EQ(m_target.mShapes.back().color, Vyrn::Color(0, 255, 0, 255));
-    EXPECT_EQ(g.mTransX, 50.0f); // the context is left as it was
+    EXPECT_EQ(m_target.m_shapes[0].rect, Vyrn::Rect(10, 20, 30, 40));
+    EXPECT_EQ(m_target.m_shapes.back().color, Vyrn::Color(0, 255, 0, 255));
+    EXPECT_EQ(g.m_transX, 50.0f); // the context is left as it was
 }
 
 TEST_F(WidgetTemplateTest, ClipsToItsLayersRectangleWithLayersPastTheEndUsingTheLast)
@@ -228,9 +228,9 @@ TEST_F(WidgetTemplateTest, ClipsToItsLayersRectangleWithLayersPastTheEndUsingThe
     w->GetWidget()->m_fY = 100.0f;
     widgettest::ShapeRecorder target(2000, 2000);
     Vyrn::Graphics g(&target);
-    g.mClipRect = Vyrn::Rect(-1000, -1000, 4000, 4000);
+    g.m_clipRect = Vyrn::Rect(-1000, -1000, 4000, 4000);
     w->ClipToLayer(&g);
-    EXPECT_EQ(g.mClipRect, Vyrn::Rect(-29, -16, 500, 500));
+    EXPECT_EQ(g.m_clipRect, Vyrn::Rect(-29, -16, 500, 500));
 }
 
 TEST_F(WidgetTemplateTest, DestroyingAWidgetTakesItOutOfItsParentOnly)

@@ -23,13 +23,13 @@ protected:
     {
         ResetDirectDrawTestConfig();
         SetDesktopSizeOverride(200, 100);
-        ASSERT_EQ(DirectDrawCreate(nullptr, &mDD, nullptr), DD_OK);
-        ASSERT_EQ(mDD->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+        ASSERT_EQ(DirectDrawCreate(nullptr, &m_dD, nullptr), DD_OK);
+        ASSERT_EQ(m_dD->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
     }
     void TearDown() override
     {
-        if (mDD)
-            mDD->Release();
+        if (m_dD)
+            m_dD->Release();
         ResetDirectDrawTestConfig();
         SetDesktopSizeOverride(0, 0);
         EXPECT_EQ(LiveDirectDrawObjects(), 0);
@@ -44,7 +44,7 @@ protected:
         desc.dwHeight = h;
         desc.ddsCaps.dwCaps = caps;
         DirectDrawSurface* s = nullptr;
-        EXPECT_EQ(mDD->CreateSurface(&desc, &s, nullptr), DD_OK);
+        EXPECT_EQ(m_dD->CreateSurface(&desc, &s, nullptr), DD_OK);
         return s;
     }
     // Writes (or reads) pixel values row by row through a lock.
@@ -82,9 +82,9 @@ protected:
         desc.dwSize = kDDSurfaceDesc2Size;
         desc.dwFlags = DDSD_CAPS;
         desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-        ASSERT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
+        ASSERT_EQ(m_dD->CreateSurface(&desc, &primary, nullptr), DD_OK);
         DirectDrawClipper* clipper = nullptr;
-        ASSERT_EQ(mDD->CreateClipper(0, &clipper, nullptr), DD_OK);
+        ASSERT_EQ(m_dD->CreateClipper(0, &clipper, nullptr), DD_OK);
         ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
         ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
         clipper->Release();
@@ -126,10 +126,10 @@ protected:
         s.window = CreateBareWindow(title, 0, 0, width, height, true);
         ASSERT_NE(s.window, nullptr);
         SetPresentCapture(s.window, true);
-        ASSERT_EQ(mDD->SetCooperativeLevel(s.window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-        ASSERT_EQ(mDD->SetDisplayMode(static_cast<uint32_t>(width), static_cast<uint32_t>(height), bits), DD_OK);
+        ASSERT_EQ(m_dD->SetCooperativeLevel(s.window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+        ASSERT_EQ(m_dD->SetDisplayMode(static_cast<uint32_t>(width), static_cast<uint32_t>(height), bits), DD_OK);
         DDSURFACEDESC2 desc = FlippingPrimary();
-        ASSERT_EQ(mDD->CreateSurface(&desc, &s.primary, nullptr), DD_OK);
+        ASSERT_EQ(m_dD->CreateSurface(&desc, &s.primary, nullptr), DD_OK);
         DDSCAPS back;
         back.dwCaps = DDSCAPS_BACKBUFFER;
         ASSERT_EQ(s.primary->GetAttachedSurface(&back, &s.backBuffer), DD_OK);
@@ -140,11 +140,11 @@ protected:
             s.backBuffer->Release();
         if (s.primary)
             s.primary->Release();
-        EXPECT_EQ(mDD->SetCooperativeLevel(s.window, DDSCL_NORMAL), DD_OK);
+        EXPECT_EQ(m_dD->SetCooperativeLevel(s.window, DDSCL_NORMAL), DD_OK);
         DestroyBareWindow(s.window);
     }
 
-    DirectDraw* mDD = nullptr;
+    DirectDraw* m_dD = nullptr;
 };
 
 TEST_F(DirectDrawTest, SurfacesTakeTheDisplaysFormatAndAPaddedPitch)
@@ -184,7 +184,7 @@ TEST_F(DirectDrawTest, SurfacesTakeTheDisplaysFormatAndAPaddedPitch)
     bad.dwFlags = DDSD_CAPS;
     bad.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
     DirectDrawSurface* none = nullptr;
-    EXPECT_EQ(mDD->CreateSurface(&bad, &none, nullptr), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(m_dD->CreateSurface(&bad, &none, nullptr), DDERR_INVALIDPARAMS);
     EXPECT_EQ(none, nullptr);
 }
 
@@ -263,7 +263,7 @@ TEST_F(DirectDrawTest, BlitBetweenFormatsMovesEachChannelsTopBits)
     desc.ddpfPixelFormat.dwGBitMask = 0x07E0;
     desc.ddpfPixelFormat.dwBBitMask = 0x001F;
     DirectDrawSurface* dst = nullptr;
-    ASSERT_EQ(mDD->CreateSurface(&desc, &dst, nullptr), DD_OK);
+    ASSERT_EQ(m_dD->CreateSurface(&desc, &dst, nullptr), DD_OK);
     ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_WAIT, nullptr), DD_OK);
     EXPECT_EQ(Get(dst)[0], (17u << 11) | (49u << 5) | 7u);
     ASSERT_EQ(src->Blt(nullptr, dst, nullptr, DDBLT_WAIT, nullptr), DD_OK);
@@ -356,7 +356,7 @@ DirectDrawSurface* FormatSurface(DirectDraw* dd, const NamedFormat& f, uint32_t 
 
 TEST_F(DirectDrawTest, BlitsGiveThePixelByPixelResultForEveryFormatPair)
 {
-    auto surface = [&](const NamedFormat& f, uint32_t w, uint32_t h) { return FormatSurface(mDD, f, w, h); };
+    auto surface = [&](const NamedFormat& f, uint32_t w, uint32_t h) { return FormatSurface(m_dD, f, w, h); };
     struct Shape {
         const char* name;
         RECT s, d;
@@ -435,8 +435,8 @@ TEST_F(DirectDrawTest, ScreenWideStretchesGiveThePixelByPixelRows)
         Vyrn::UseSpanVectors(eightAtATime);
         for (const Shape& shape : shapes) {
             SCOPED_TRACE(std::string(shape.name) + (eightAtATime ? ", eight at a time" : ", one by one"));
-            DirectDrawSurface* src = FormatSurface(mDD, f, shape.srcW, 3);
-            DirectDrawSurface* dst = FormatSurface(mDD, f, shape.dstW, 6);
+            DirectDrawSurface* src = FormatSurface(m_dD, f, shape.srcW, 3);
+            DirectDrawSurface* dst = FormatSurface(m_dD, f, shape.dstW, 6);
             std::vector<uint32_t> from(shape.srcW * 3);
             for (size_t i = 0; i < from.size(); ++i)
                 from[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
@@ -658,21 +658,21 @@ TEST_F(DirectDrawTest, FullScreenPrimaryFlipsWithItsBackBuffer)
     ASSERT_NE(window, nullptr);
     SetPresentCapture(window, true);
     // The flipping primary needs the exclusive level, the display mode needs it too.
-    EXPECT_EQ(mDD->SetDisplayMode(200, 100, 16), DDERR_NOEXCLUSIVEMODE);
+    EXPECT_EQ(m_dD->SetDisplayMode(200, 100, 16), DDERR_NOEXCLUSIVEMODE);
     DDSURFACEDESC2 desc = FlippingPrimary();
     DirectDrawSurface* primary = nullptr;
-    EXPECT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DDERR_NOEXCLUSIVEMODE);
-    ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    EXPECT_EQ(m_dD->CreateSurface(&desc, &primary, nullptr), DDERR_NOEXCLUSIVEMODE);
+    ASSERT_EQ(m_dD->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
     EXPECT_TRUE(IsWindowFullScreen(window));
-    ASSERT_EQ(mDD->SetDisplayMode(200, 100, 16), DD_OK);
-    ASSERT_EQ(mDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    ASSERT_EQ(m_dD->SetDisplayMode(200, 100, 16), DD_OK);
+    ASSERT_EQ(m_dD->CreateSurface(&desc, &primary, nullptr), DD_OK);
     DirectDrawSurface* second = nullptr;
-    EXPECT_EQ(mDD->CreateSurface(&desc, &second, nullptr), DDERR_PRIMARYSURFACEALREADYEXISTS);
+    EXPECT_EQ(m_dD->CreateSurface(&desc, &second, nullptr), DDERR_PRIMARYSURFACEALREADYEXISTS);
     DDSCAPS back;
     back.dwCaps = DDSCAPS_BACKBUFFER;
     DirectDrawSurface* backBuffer = nullptr;
     ASSERT_EQ(primary->GetAttachedSurface(&back, &backBuffer), DD_OK);
-    EXPECT_EQ(mDD->DisplayFormat().dwRGBBitCount, 16u);
+    EXPECT_EQ(m_dD->DisplayFormat().dwRGBBitCount, 16u);
 
     Put(backBuffer, std::vector<uint32_t>(200 * 100, 0xF800));
     ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
@@ -687,10 +687,10 @@ TEST_F(DirectDrawTest, FullScreenPrimaryFlipsWithItsBackBuffer)
 
     backBuffer->Release();
     primary->Release();
-    ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+    ASSERT_EQ(m_dD->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
     EXPECT_FALSE(IsWindowFullScreen(window));
-    mDD->Release();
-    mDD = nullptr;
+    m_dD->Release();
+    m_dD = nullptr;
     DestroyBareWindow(window);
 }
 
@@ -840,7 +840,7 @@ TEST_F(DirectDrawTest, DisplayModesKeepTheDesktopsDepthUnlessOneIsEmulated)
 {
     HWND window = CreateBareWindow("modes", 0, 0, 200, 100, true);
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(m_dD->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
     struct Case {
         bool emulate;
         uint32_t asked, bits, greenMask;
@@ -851,12 +851,12 @@ TEST_F(DirectDrawTest, DisplayModesKeepTheDesktopsDepthUnlessOneIsEmulated)
         DirectDrawTestConfig config;
         config.emulateModeDepth = c.emulate;
         SetDirectDrawTestConfig(config);
-        ASSERT_EQ(mDD->SetDisplayMode(200, 100, c.asked), DD_OK);
-        EXPECT_EQ(mDD->DisplayFormat().dwRGBBitCount, c.bits);
-        EXPECT_EQ(mDD->DisplayFormat().dwGBitMask, c.greenMask);
-        ASSERT_EQ(mDD->RestoreDisplayMode(), DD_OK);
+        ASSERT_EQ(m_dD->SetDisplayMode(200, 100, c.asked), DD_OK);
+        EXPECT_EQ(m_dD->DisplayFormat().dwRGBBitCount, c.bits);
+        EXPECT_EQ(m_dD->DisplayFormat().dwGBitMask, c.greenMask);
+        ASSERT_EQ(m_dD->RestoreDisplayMode(), DD_OK);
     }
-    ASSERT_EQ(mDD->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+    ASSERT_EQ(m_dD->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
     DestroyBareWindow(window);
 }
 
@@ -895,8 +895,8 @@ TEST_F(DirectDrawTest, WindowedPrimaryIsTheDesktopClippedToTheWindow)
     EXPECT_EQ(frame[15], 0u);
     picture->Release();
     primary->Release();
-    mDD->Release();
-    mDD = nullptr;
+    m_dD->Release();
+    m_dD = nullptr;
     DestroyBareWindow(window);
 }
 
@@ -924,10 +924,10 @@ TEST_F(DirectDrawTest, CreationQueriesAndTheMonitor)
     DDSCAPS2 caps;
     caps.dwCaps = DDSCAPS_VIDEOMEMORY;
     uint32_t total = 0, free = 0;
-    ASSERT_EQ(mDD->GetAvailableVidMem(&caps, &total, &free), DD_OK);
+    ASSERT_EQ(m_dD->GetAvailableVidMem(&caps, &total, &free), DD_OK);
     EXPECT_EQ(free, total);
     DirectDrawSurface* video = Offscreen(100, 100, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY);
-    ASSERT_EQ(mDD->GetAvailableVidMem(&caps, &total, &free), DD_OK);
+    ASSERT_EQ(m_dD->GetAvailableVidMem(&caps, &total, &free), DD_OK);
     EXPECT_EQ(free, total - 40000);
     video->Release();
 

@@ -134,18 +134,18 @@ struct DiskOutputFile {
     {
         if (const char* old = std::getenv("SDL_DISKAUDIOFILE"))
             mSaved = old;
-        mHadOne = std::getenv("SDL_DISKAUDIOFILE") != nullptr;
+        m_hadOne = std::getenv("SDL_DISKAUDIOFILE") != nullptr;
         setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     }
     ~DiskOutputFile()
     {
-        if (mHadOne)
+        if (m_hadOne)
             setenv("SDL_DISKAUDIOFILE", mSaved.c_str(), 1);
         else
             unsetenv("SDL_DISKAUDIOFILE");
     }
     std::string mSaved;
-    bool mHadOne = false;
+    bool m_hadOne = false;
 };
 
 // The frames of the output file that are not silence, as left and right samples.

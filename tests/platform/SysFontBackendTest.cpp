@@ -190,10 +190,10 @@ TEST(SysFontBackendTest, SixteenBitSurfacesTakeTheTextColourInTheirOwnFormat)
     s.mWidth = 32;
     s.mHeight = 20;
     s.mPitch = 64;
-    s.mBytesPerPixel = 2;
-    s.mRedMask = 0xF800;
-    s.mGreenMask = 0x07E0;
-    s.mBlueMask = 0x001F;
+    s.m_bytesPerPixel = 2;
+    s.m_redMask = 0xF800;
+    s.m_greenMask = 0x07E0;
+    s.m_blueMask = 0x001F;
     font->DrawText(s, 0, 0, "II", 0xFF0000);
     bool sawFullRed = false;
     for (uint16_t p : px) {

@@ -99,10 +99,10 @@ uint32_t ModelOntoOpaque(uint32_t d, uint32_t s)
 uint32_t ModelAdditive(uint32_t d, uint32_t s, const Color& color, bool translucent)
 {
     const bool white = color == gColorWhite;
-    const uint32_t cA = static_cast<uint32_t>(color.mAlpha) & 0xFF;
-    const uint32_t kR = (static_cast<uint32_t>(color.mRed) & 0xFF) * cA / 255;
-    const uint32_t kG = (static_cast<uint32_t>(color.mGreen) & 0xFF) * cA / 255;
-    const uint32_t kB = (static_cast<uint32_t>(color.mBlue) & 0xFF) * cA / 255;
+    const uint32_t cA = static_cast<uint32_t>(color.m_alpha) & 0xFF;
+    const uint32_t kR = (static_cast<uint32_t>(color.m_red) & 0xFF) * cA / 255;
+    const uint32_t kG = (static_cast<uint32_t>(color.m_green) & 0xFF) * cA / 255;
+    const uint32_t kB = (static_cast<uint32_t>(color.m_blue) & 0xFF) * cA / 255;
     const uint32_t a = s >> 24;
     uint32_t t[3];
     const uint32_t c[3] = {Blend::Red(s), Blend::Green(s), Blend::Blue(s)};
@@ -540,8 +540,8 @@ uint32_t ModelSourceOver(uint32_t d, uint32_t s)
 // channel (grey colours with the grey path's truncations).
 uint32_t ModelColoured(uint32_t d, uint32_t s, const Color& color)
 {
-    const uint32_t cR = static_cast<uint32_t>(color.mRed) & 0xFF, cG = static_cast<uint32_t>(color.mGreen) & 0xFF,
-                   cB = static_cast<uint32_t>(color.mBlue) & 0xFF, cA = static_cast<uint32_t>(color.mAlpha) & 0xFF;
+    const uint32_t cR = static_cast<uint32_t>(color.m_red) & 0xFF, cG = static_cast<uint32_t>(color.m_green) & 0xFF,
+                   cB = static_cast<uint32_t>(color.m_blue) & 0xFF, cA = static_cast<uint32_t>(color.m_alpha) & 0xFF;
     const uint32_t sA = (s >> 24) * cA / 255, dA = d >> 24;
     if (sA == 0)
         return d;

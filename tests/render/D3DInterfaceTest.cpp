@@ -51,8 +51,8 @@ TEST(D3DInterfaceInitTest, FormatsComeFromTheDeviceAndPalettesNeedAlphaPalettes)
         std::fill(f.mPixels.begin(), f.mPixels.end(), 0x123456u);
         ASSERT_TRUE(f.Init());
         EXPECT_EQ(gD3DTextureLimits.supportedFormats, 15u);
-        EXPECT_EQ(f.mD3D.m_iWidth, 8);
-        EXPECT_EQ(f.mD3D.m_viewport.dwHeight, 8u);
+        EXPECT_EQ(f.m_d3D.m_iWidth, 8);
+        EXPECT_EQ(f.m_d3D.m_viewport.dwHeight, 8u);
         EXPECT_EQ(f.Rgb(7, 7), 0u); // cleared to black
     }
     D3DFixture f(8, 8, false);
@@ -68,7 +68,7 @@ TEST(D3DInterfaceInitTest, FailedDeviceIsRecordedWithItsContext)
     swdev::GetSoftwareDeviceSettings().failCreateDevice = true;
     EXPECT_FALSE(f.Init());
     EXPECT_EQ(gDirect3DFailureText, "CreateDevice IID_IDirect3DHALDevice: DSERR_GENERIC");
-    EXPECT_EQ(f.mApp.mRegistry["Test3D\\RuntimeError"], gDirect3DFailureText);
+    EXPECT_EQ(f.mApp.m_registry["Test3D\\RuntimeError"], gDirect3DFailureText);
     swdev::GetSoftwareDeviceSettings().failCreateDevice = false;
     swdev::GetSoftwareDeviceSettings().failGetCaps = true;
     swdev::GetSoftwareDeviceSettings().failWith = swdev::DDERR_INVALIDPARAMS;
@@ -98,7 +98,7 @@ TEST(D3DInterfaceClipTest, InterpolationTruncatesEachChannel)
 TEST(D3DInterfaceDrawTest, FillRectCoversItsPixelsOnly)
 {
     D3DFixture f(40, 40);
-    f.mD3D.FillRect(Rect(10, 20, 5, 5), Color(255, 255, 255), DRAWMODE_NORMAL);
+    f.m_d3D.FillRect(Rect(10, 20, 5, 5), Color(255, 255, 255), DRAWMODE_NORMAL);
     int covered = 0;
     for (int32_t y = 0; y < 40; ++y)
         for (int32_t x = 0; x < 40; ++x) {
@@ -113,8 +113,8 @@ TEST(D3DInterfaceDrawTest, FillRectBlendsByDrawMode)
 {
     D3DFixture f(8, 8);
     f.ClearTo(0x404040);
-    f.mD3D.FillRect(Rect(0, 0, 4, 8), Color(255, 0, 0, 128), DRAWMODE_NORMAL);
-    f.mD3D.FillRect(Rect(4, 0, 4, 8), Color(255, 0, 0, 128), DRAWMODE_ADDITIVE);
+    f.m_d3D.FillRect(Rect(0, 0, 4, 8), Color(255, 0, 0, 128), DRAWMODE_NORMAL);
+    f.m_d3D.FillRect(Rect(4, 0, 4, 8), Color(255, 0, 0, 128), DRAWMODE_ADDITIVE);
     const uint32_t normal = f.Rgb(1, 1), additive = f.Rgb(5, 1);
     EXPECT_NEAR(static_cast<int>(normal >> 16), 0x9F, 3);
     EXPECT_NEAR(static_cast<int>(normal & 0xFF), 0x20, 3);
@@ -140,13 +140,13 @@ TEST(D3DInterfaceDrawTest, AFoldedPolygonDrawsEachOfItsTrianglesAlone)
         D3DFixture whole(32, 32), alone(32, 32);
         whole.ClearTo(0x202020);
         alone.ClearTo(0x202020);
-        whole.mD3D.FillPolygon(folded, 4, nullptr, c.color, c.mode, 0, 0);
+        whole.m_d3D.FillPolygon(folded, 4, nullptr, c.color, c.mode, 0, 0);
         for (int k = 1; k + 1 < 4; ++k) {
             const Point triangle[3] = {folded[0], folded[k], folded[k + 1]};
-            alone.mD3D.FillPolygon(triangle, 3, nullptr, c.color, c.mode, 0, 0);
+            alone.m_d3D.FillPolygon(triangle, 3, nullptr, c.color, c.mode, 0, 0);
         }
-        whole.mD3D.Flush();
-        alone.mD3D.Flush();
+        whole.m_d3D.Flush();
+        alone.m_d3D.Flush();
         int differing = 0;
         for (size_t i = 0; i < whole.mPixels.size(); ++i)
             differing += (whole.mPixels[i] ^ alone.mPixels[i]) & 0xFFFFFF ? 1 : 0;
@@ -159,10 +159,10 @@ TEST(D3DInterfaceDrawTest, AFoldedPolygonDrawsEachOfItsTrianglesAlone)
 TEST(D3DInterfaceDrawTest, LineIncludesItsEndPoint)
 {
     D3DFixture f(16, 16);
-    f.mD3D.DrawLine(0, 0, 10, 0, Color(255, 255, 255), DRAWMODE_NORMAL);
+    f.m_d3D.DrawLine(0, 0, 10, 0, Color(255, 255, 255), DRAWMODE_NORMAL);
     for (int32_t x = 0; x < 16; ++x)
         EXPECT_EQ(f.Rgb(x, 0), x <= 10 ? 0xFFFFFFu : 0u) << x;
-    f.mD3D.DrawLine(3, 2, 3, 9, Color(0, 255, 0), DRAWMODE_NORMAL);
+    f.m_d3D.DrawLine(3, 2, 3, 9, Color(0, 255, 0), DRAWMODE_NORMAL);
     for (int32_t y = 1; y < 16; ++y)
         EXPECT_EQ(f.Rgb(3, y), y >= 2 && y <= 9 ? 0x00FF00u : 0u) << y;
 }
@@ -171,14 +171,14 @@ TEST(D3DInterfaceDrawTest, PolygonsNeedThreePointsAndStayInTheirClip)
 {
     D3DFixture f(32, 32);
     const Point two[2] = {{1, 1}, {20, 20}};
-    f.mD3D.FillPolygon(two, 2, nullptr, Color(255, 255, 255), DRAWMODE_NORMAL, 0, 0);
+    f.m_d3D.FillPolygon(two, 2, nullptr, Color(255, 255, 255), DRAWMODE_NORMAL, 0, 0);
     const Point square[4] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
     const Rect away(25, 25, 5, 5);
-    f.mD3D.FillPolygon(square, 4, &away, Color(255, 255, 255), DRAWMODE_NORMAL, 0, 0);
+    f.m_d3D.FillPolygon(square, 4, &away, Color(255, 255, 255), DRAWMODE_NORMAL, 0, 0);
     for (uint32_t p : f.mPixels)
         ASSERT_EQ(p & 0xFFFFFF, 0u);
     const Rect clip(4, 6, 8, 5);
-    f.mD3D.FillPolygon(square, 4, &clip, Color(255, 255, 255), DRAWMODE_NORMAL, 2, 3);
+    f.m_d3D.FillPolygon(square, 4, &clip, Color(255, 255, 255), DRAWMODE_NORMAL, 2, 3);
     for (int32_t y = 0; y < 32; ++y)
         for (int32_t x = 0; x < 32; ++x) {
             const bool inClip = clip.Contains(x, y);
@@ -196,7 +196,7 @@ void MakeNumbered(MemoryImage& image, int32_t w, int32_t h)
     MakeImage(image, w, h, [](int32_t x, int32_t y) {
         return 0xFF000000u | (static_cast<uint32_t>(x) << 12) | static_cast<uint32_t>(y) | ((x ^ y) & 1u) << 23;
     });
-    image.mD3DFlags = D3DIMAGEFLAG_A8R8G8B8;
+    image.m_d3DFlags = D3DIMAGEFLAG_A8R8G8B8;
 }
 
 TEST(D3DInterfaceBlitTest, TiledPictureLandsPixelForPixelAcrossTextureBoundaries)
@@ -207,8 +207,8 @@ TEST(D3DInterfaceBlitTest, TiledPictureLandsPixelForPixelAcrossTextureBoundaries
     ASSERT_TRUE(f.Init());
     MemoryImage image(&f.mApp);
     MakeNumbered(image, 150, 100);
-    f.mD3D.Blt(&image, 7, 5, Rect(0, 0, 150, 100), gColorWhite, DRAWMODE_NORMAL, false);
-    ASSERT_EQ(VyrnTest::TexturesOf(image)->mTiles.size(), 6u);
+    f.m_d3D.Blt(&image, 7, 5, Rect(0, 0, 150, 100), gColorWhite, DRAWMODE_NORMAL, false);
+    ASSERT_EQ(VyrnTest::TexturesOf(image)->m_tiles.size(), 6u);
     for (int32_t y = 0; y < 100; ++y)
         for (int32_t x = 0; x < 150; ++x)
             ASSERT_EQ(f.Rgb(7 + x, 5 + y), image.mBits[static_cast<size_t>(y * 150 + x)] & 0xFFFFFF) << x << "," << y;
@@ -217,7 +217,7 @@ TEST(D3DInterfaceBlitTest, TiledPictureLandsPixelForPixelAcrossTextureBoundaries
     EXPECT_EQ(f.Rgb(7, 105), 0u);
     // A part of the picture starting inside a tile.
     f.ClearTo(0);
-    f.mD3D.Blt(&image, 0, 0, Rect(60, 50, 30, 20), gColorWhite, DRAWMODE_NORMAL, false);
+    f.m_d3D.Blt(&image, 0, 0, Rect(60, 50, 30, 20), gColorWhite, DRAWMODE_NORMAL, false);
     for (int32_t y = 0; y < 20; ++y)
         for (int32_t x = 0; x < 30; ++x)
             ASSERT_EQ(f.Rgb(x, y), image.mBits[static_cast<size_t>((50 + y) * 150 + 60 + x)] & 0xFFFFFF) << x << "," << y;
@@ -230,7 +230,7 @@ TEST(D3DInterfaceBlitTest, ClippedBlitStaysInsideTheClipAndWholeBlitIsUntouched)
     MemoryImage image(&f.mApp);
     MakeNumbered(image, 20, 20);
     const Rect wide(0, 0, 64, 64);
-    f.mD3D.BltClipped(&image, 10, 10, Rect(0, 0, 20, 20), wide, gColorWhite, DRAWMODE_NORMAL);
+    f.m_d3D.BltClipped(&image, 10, 10, Rect(0, 0, 20, 20), wide, gColorWhite, DRAWMODE_NORMAL);
     // Clipped blits filter: on whole pixels that leaves each texel within a step or two.
     auto near = [](uint32_t a, uint32_t b) {
         for (int shift = 0; shift < 24; shift += 8)
@@ -245,7 +245,7 @@ TEST(D3DInterfaceBlitTest, ClippedBlitStaysInsideTheClipAndWholeBlitIsUntouched)
     EXPECT_EQ(f.Rgb(30, 10), 0u);
     f.ClearTo(0);
     const Rect clip(15, 12, 7, 30);
-    f.mD3D.BltClipped(&image, 10, 10, Rect(0, 0, 20, 20), clip, gColorWhite, DRAWMODE_NORMAL);
+    f.m_d3D.BltClipped(&image, 10, 10, Rect(0, 0, 20, 20), clip, gColorWhite, DRAWMODE_NORMAL);
     int drawn = 0;
     for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 64; ++x) {
@@ -263,23 +263,23 @@ TEST(D3DInterfaceBlitTest, MirrorStretchAndRotationPlaceTheSource)
     D3DFixture f(32, 32);
     MemoryImage image(&f.mApp);
     MakeImage(image, 4, 1, [](int32_t x, int32_t) { return 0xFF000000u | static_cast<uint32_t>(0x40 * (x + 1)); });
-    image.mD3DFlags = D3DIMAGEFLAG_A8R8G8B8;
-    f.mD3D.BltMirror(&image, 2, 1, Rect(0, 0, 4, 1), gColorWhite, DRAWMODE_NORMAL);
+    image.m_d3DFlags = D3DIMAGEFLAG_A8R8G8B8;
+    f.m_d3D.BltMirror(&image, 2, 1, Rect(0, 0, 4, 1), gColorWhite, DRAWMODE_NORMAL);
     for (int32_t x = 0; x < 4; ++x)
         EXPECT_EQ(f.Rgb(2 + x, 1), static_cast<uint32_t>(0x40 * (4 - x))) << x;
     const Rect all(0, 0, 32, 32);
-    f.mD3D.StretchBlt(&image, Rect(0, 4, 8, 2), Rect(0, 0, 4, 1), all, gColorWhite, DRAWMODE_NORMAL, true, false);
+    f.m_d3D.StretchBlt(&image, Rect(0, 4, 8, 2), Rect(0, 0, 4, 1), all, gColorWhite, DRAWMODE_NORMAL, true, false);
     for (int32_t x = 0; x < 8; ++x) {
         EXPECT_EQ(f.Rgb(x, 4), static_cast<uint32_t>(0x40 * (x / 2 + 1))) << x;
         EXPECT_EQ(f.Rgb(x, 5), static_cast<uint32_t>(0x40 * (x / 2 + 1))) << x;
     }
     EXPECT_EQ(f.Rgb(8, 4), 0u);
-    f.mD3D.StretchBlt(&image, Rect(0, 8, 8, 1), Rect(0, 0, 4, 1), all, gColorWhite, DRAWMODE_NORMAL, true, true);
+    f.m_d3D.StretchBlt(&image, Rect(0, 8, 8, 1), Rect(0, 0, 4, 1), all, gColorWhite, DRAWMODE_NORMAL, true, true);
     EXPECT_EQ(f.Rgb(0, 8), 0x100u);
     EXPECT_EQ(f.Rgb(7, 8), 0x40u);
     // A quarter turn about the picture's first pixel sends the row downwards (or upwards).
     f.ClearTo(0);
-    f.mD3D.BltRotated(&image, 16, 16, Rect(0, 0, 4, 1), all, gColorWhite, DRAWMODE_NORMAL, M_PI / 2, 0.5f, 0.5f);
+    f.m_d3D.BltRotated(&image, 16, 16, Rect(0, 0, 4, 1), all, gColorWhite, DRAWMODE_NORMAL, M_PI / 2, 0.5f, 0.5f);
     int column = 0, row = 0;
     for (int32_t y = 0; y < 32; ++y)
         for (int32_t x = 0; x < 32; ++x)
@@ -302,8 +302,8 @@ TEST(D3DInterfaceBlitTest, TexturedTrianglesSpanTilesLikeOneTexture)
     const float w = 100, h = 90;
     const TexturedVertex triangles[6] = {{-0.5f, -0.5f, 0, 0, 0}, {w - 0.5f, -0.5f, 1, 0, 0}, {-0.5f, h - 0.5f, 0, 1, 0},
                                          {w - 0.5f, -0.5f, 1, 0, 0}, {w - 0.5f, h - 0.5f, 1, 1, 0}, {-0.5f, h - 0.5f, 0, 1, 0}};
-    f.mD3D.DrawTexturedTriangles(triangles, 2, gColorWhite, DRAWMODE_NORMAL, &image, 20, 30, false);
-    ASSERT_GT(VyrnTest::TexturesOf(image)->mMaxU, 1.0f);
+    f.m_d3D.DrawTexturedTriangles(triangles, 2, gColorWhite, DRAWMODE_NORMAL, &image, 20, 30, false);
+    ASSERT_GT(VyrnTest::TexturesOf(image)->m_maxU, 1.0f);
     int wrong = 0;
     for (int32_t y = 0; y < 90; ++y)
         for (int32_t x = 0; x < 100; ++x)
@@ -318,7 +318,7 @@ TEST(D3DInterfaceBlitTest, TexturedTrianglesSpanTilesLikeOneTexture)
     MemoryImage white(&f.mApp);
     MakeImage(white, 8, 8, [](int32_t, int32_t) { return 0xFFFFFFFFu; });
     const TexturedVertex one[3] = {{-0.5f, -0.5f, 0, 0, 0}, {8, -0.5f, 1, 0, 0xFF00FF00}, {-0.5f, 8, 0, 1, 0}};
-    f.mD3D.DrawTexturedTriangles(one, 1, Color(255, 0, 0), DRAWMODE_NORMAL, &white, 0, 0, false);
+    f.m_d3D.DrawTexturedTriangles(one, 1, Color(255, 0, 0), DRAWMODE_NORMAL, &white, 0, 0, false);
     EXPECT_GT((f.Rgb(0, 0) >> 16) & 0xFF, 0xE0u);
     EXPECT_GT((f.Rgb(6, 0) >> 8) & 0xFF, 0x80u);
 }
@@ -326,36 +326,36 @@ TEST(D3DInterfaceBlitTest, TexturedTrianglesSpanTilesLikeOneTexture)
 TEST(D3DInterfaceStateTest, FailuresAreRecordedAndFlushEndsTheScene)
 {
     D3DFixture f(8, 8);
-    f.mD3D.FillRect(Rect(0, 0, 2, 2), Color(255, 255, 255), DRAWMODE_NORMAL);
-    EXPECT_TRUE(f.mD3D.m_bInScene);
-    EXPECT_TRUE(f.mD3D.GetDevice()->IsInScene());
+    f.m_d3D.FillRect(Rect(0, 0, 2, 2), Color(255, 255, 255), DRAWMODE_NORMAL);
+    EXPECT_TRUE(f.m_d3D.m_bInScene);
+    EXPECT_TRUE(f.m_d3D.GetDevice()->IsInScene());
     swdev::GetSoftwareDeviceSettings().failDrawPrimitive = true;
-    f.mD3D.FillRect(Rect(0, 0, 2, 2), Color(255, 255, 255), DRAWMODE_NORMAL);
+    f.m_d3D.FillRect(Rect(0, 0, 2, 2), Color(255, 255, 255), DRAWMODE_NORMAL);
     EXPECT_EQ(gDirect3DFailureText, "DrawPrimitive (Rect): DSERR_GENERIC");
-    EXPECT_EQ(f.mApp.mRegistry["Test3D\\RuntimeError"], "DrawPrimitive (Rect): DSERR_GENERIC");
-    f.mD3D.DrawLine(0, 0, 3, 3, Color(255, 255, 255), DRAWMODE_NORMAL);
+    EXPECT_EQ(f.mApp.m_registry["Test3D\\RuntimeError"], "DrawPrimitive (Rect): DSERR_GENERIC");
+    f.m_d3D.DrawLine(0, 0, 3, 3, Color(255, 255, 255), DRAWMODE_NORMAL);
     EXPECT_EQ(gDirect3DFailureText, "DrawPrimitive (Line): DSERR_GENERIC");
-    f.mD3D.Flush();
-    EXPECT_FALSE(f.mD3D.m_bInScene);
-    EXPECT_FALSE(f.mD3D.GetDevice()->IsInScene());
+    f.m_d3D.Flush();
+    EXPECT_FALSE(f.m_d3D.m_bInScene);
+    EXPECT_FALSE(f.m_d3D.GetDevice()->IsInScene());
     EXPECT_TRUE(gDirect3DFailureText.empty());
 }
 
 TEST(D3DInterfaceStateTest, NothingIsDrawnWhileMinimisedOrWithoutATarget)
 {
     D3DFixture f(8, 8);
-    f.mApp.mMinimized = true;
-    f.mD3D.FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), DRAWMODE_NORMAL);
-    EXPECT_FALSE(f.mD3D.m_bInScene);
+    f.mApp.m_minimized = true;
+    f.m_d3D.FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), DRAWMODE_NORMAL);
+    EXPECT_FALSE(f.m_d3D.m_bInScene);
     EXPECT_EQ(f.Rgb(3, 3), 0u);
-    f.mApp.mMinimized = false;
+    f.mApp.m_minimized = false;
     swdev::GetSoftwareDeviceSettings().failSetRenderTarget = true;
-    f.mD3D.FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), DRAWMODE_NORMAL);
+    f.m_d3D.FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), DRAWMODE_NORMAL);
     EXPECT_EQ(f.Rgb(3, 3), 0u);
     EXPECT_TRUE(gDirect3DFailureText.empty()); // a lost target is not reported
     swdev::GetSoftwareDeviceSettings().failSetRenderTarget = false;
-    f.mD3D.FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), DRAWMODE_NORMAL);
-    f.mD3D.Flush(); // the target is read by other means
+    f.m_d3D.FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), DRAWMODE_NORMAL);
+    f.m_d3D.Flush(); // the target is read by other means
     EXPECT_EQ(f.Rgb(3, 3), 0xFFFFFFu);
 }
 
@@ -364,11 +364,11 @@ TEST(D3DInterfaceStateTest, NothingIsDrawnWhileMinimisedOrWithoutATarget)
 TEST(D3DInterfaceStateTest, AWaitingFillStaysWhenTheNextCannotBeDrawn)
 {
     D3DFixture f(8, 8);
-    f.mD3D.FillRect(Rect(0, 0, 8, 8), Color(255, 0, 0), DRAWMODE_NORMAL);
-    f.mApp.mMinimized = true;
-    f.mD3D.FillRect(Rect(0, 0, 8, 8), Color(0, 0, 255), DRAWMODE_NORMAL);
-    f.mApp.mMinimized = false;
-    f.mD3D.Flush();
+    f.m_d3D.FillRect(Rect(0, 0, 8, 8), Color(255, 0, 0), DRAWMODE_NORMAL);
+    f.mApp.m_minimized = true;
+    f.m_d3D.FillRect(Rect(0, 0, 8, 8), Color(0, 0, 255), DRAWMODE_NORMAL);
+    f.mApp.m_minimized = false;
+    f.m_d3D.Flush();
     EXPECT_EQ(f.Rgb(3, 3), 0xFF0000u);
 }
 
@@ -436,13 +436,13 @@ TEST(D3DInterfaceStateTest, AWholeTargetFillGivesThePictureOfAFillDrawnAtOnce)
         });
         MakeImage(translucent, kW, kH, [](int32_t x, int32_t y) { return x == 5 && y == 3 ? 0x80FFFFFFu : 0xFF00FF00u; });
         if (whole) {
-            f.mD3D.FillRect(Rect(0, 0, kW, kH), red, DRAWMODE_NORMAL);
+            f.m_d3D.FillRect(Rect(0, 0, kW, kH), red, DRAWMODE_NORMAL);
         } else {
-            f.mD3D.FillRect(Rect(0, 0, kW, kH / 2), red, DRAWMODE_NORMAL);
-            f.mD3D.FillRect(Rect(0, kH / 2, kW, kH - kH / 2), red, DRAWMODE_NORMAL);
+            f.m_d3D.FillRect(Rect(0, 0, kW, kH / 2), red, DRAWMODE_NORMAL);
+            f.m_d3D.FillRect(Rect(0, kH / 2, kW, kH - kH / 2), red, DRAWMODE_NORMAL);
         }
-        c.then(f.mD3D, opaque, translucent);
-        f.mD3D.Flush();
+        c.then(f.m_d3D, opaque, translucent);
+        f.m_d3D.Flush();
         EXPECT_EQ(VyrnTest::TexturesOf(opaque) ? VyrnTest::TexturesOf(opaque)->mFormat : PixelFormat_R5G6B5,
                   PixelFormat_R5G6B5);
         return f.mPixels;
@@ -463,15 +463,15 @@ TEST(D3DInterfaceStateTest, AWholeTargetFillGivesThePictureOfAFillDrawnAtOnce)
 TEST(D3DInterfaceStateTest, FiltersAreSetOnlyWhenTheyChange)
 {
     D3DFixture f(8, 8);
-    ASSERT_TRUE(f.mD3D.EnsureScene());
+    ASSERT_TRUE(f.m_d3D.EnsureScene());
     uint32_t value = 0;
-    f.mD3D.SetFiltering(true);
-    f.mD3D.GetDevice()->GetTextureStageState(0, swdev::D3DTSS_MAGFILTER, &value);
+    f.m_d3D.SetFiltering(true);
+    f.m_d3D.GetDevice()->GetTextureStageState(0, swdev::D3DTSS_MAGFILTER, &value);
     EXPECT_EQ(value, swdev::D3DTFG_LINEAR);
     swdev::GetSoftwareDeviceSettings().failSetTextureStageState = true;
-    f.mD3D.SetFiltering(true);
+    f.m_d3D.SetFiltering(true);
     EXPECT_TRUE(gDirect3DFailureText.empty());
-    f.mD3D.SetFiltering(false);
+    f.m_d3D.SetFiltering(false);
     EXPECT_EQ(gDirect3DFailureText, "SetTextureStageState Point: DSERR_GENERIC");
 }
 
@@ -490,7 +490,7 @@ TEST(D3DInterfaceCompareTest, ThreeDAndSoftwareDrawTheSamePicture)
     });
     MemoryImage opaque(&f.mApp);
     MakeImage(opaque, 30, 16, [](int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>(x * 8) << 16 | static_cast<uint32_t>(y * 16); });
-    opaque.mD3DFlags = D3DIMAGEFLAG_A8R8G8B8;
+    opaque.m_d3DFlags = D3DIMAGEFLAG_A8R8G8B8;
 
     auto draw = [&](auto fill, auto blt) {
         fill(Rect(0, 0, 96, 64), Color(40, 60, 80));
@@ -504,9 +504,9 @@ TEST(D3DInterfaceCompareTest, ThreeDAndSoftwareDrawTheSamePicture)
          [&](MemoryImage* image, int32_t x, int32_t y, const Color& c, DrawMode mode) {
              soft.Blt(image, x, y, Rect(0, 0, image->mWidth, image->mHeight), c, mode);
          });
-    draw([&](const Rect& r, const Color& c) { f.mD3D.FillRect(r, c, DRAWMODE_NORMAL); },
+    draw([&](const Rect& r, const Color& c) { f.m_d3D.FillRect(r, c, DRAWMODE_NORMAL); },
          [&](MemoryImage* image, int32_t x, int32_t y, const Color& c, DrawMode mode) {
-             f.mD3D.Blt(image, static_cast<float>(x), static_cast<float>(y), Rect(0, 0, image->mWidth, image->mHeight),
+             f.m_d3D.Blt(image, static_cast<float>(x), static_cast<float>(y), Rect(0, 0, image->mWidth, image->mHeight),
                         c, mode, false);
          });
     const uint32_t* bits = soft.GetBits();

@@ -19,7 +19,7 @@ namespace VyrnTest {
 
 class D3DFakeApp : public Vyrn::ImageAppServices, public Vyrn::ImageDisplayServices, public Vyrn::D3DAppServices {
 public:
-    explicit D3DFakeApp(Vyrn::D3DInterface* d3d) : mD3D(d3d)
+    explicit D3DFakeApp(Vyrn::D3DInterface* d3d) : m_d3D(d3d)
     {
         m_bIs3D = true;
         Vyrn::gImageApp = this;
@@ -32,7 +32,7 @@ public:
     }
     // Image side.
     void AddMemoryImage(Vyrn::MemoryImage*) override {}
-    void RemoveMemoryImage(Vyrn::MemoryImage* image) override { mD3D->ReleaseImageTextures(image); }
+    void RemoveMemoryImage(Vyrn::MemoryImage* image) override { m_d3D->ReleaseImageTextures(image); }
     Vyrn::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool& created) override
     {
         created = false;
@@ -40,49 +40,49 @@ public:
     }
     void CleanSharedImages() override {}
     Vyrn::ImageDisplayServices* GetImageDisplay() override { return this; }
-    void ReleaseImageTextures(Vyrn::MemoryImage* image) override { mD3D->ReleaseImageTextures(image); }
-    bool ReadBackImage(Vyrn::MemoryImage* image) override { return mD3D->ReadBackImage(image); }
+    void ReleaseImageTextures(Vyrn::MemoryImage* image) override { m_d3D->ReleaseImageTextures(image); }
+    bool ReadBackImage(Vyrn::MemoryImage* image) override { return m_d3D->ReadBackImage(image); }
     // Direct3D side.
-    bool IsWindowMinimized() const override { return mMinimized; }
+    bool IsWindowMinimized() const override { return m_minimized; }
     void RegistryWrite(const std::string& name, uint32_t, const void* data, uint32_t size) override
     {
-        mRegistry[name] = std::string(static_cast<const char*>(data), size);
+        m_registry[name] = std::string(static_cast<const char*>(data), size);
     }
-    std::string GetRegistryKey() const override { return mRegKey; }
-    bool IsPlayingDemo() const override { return mPlayingDemo; }
+    std::string GetRegistryKey() const override { return m_regKey; }
+    bool IsPlayingDemo() const override { return m_playingDemo; }
     void DemoPassString(std::string& text) override
     {
-        if (mPlayingDemo) {
-            text = mDemoStrings.empty() ? std::string() : mDemoStrings.front();
-            if (!mDemoStrings.empty())
-                mDemoStrings.erase(mDemoStrings.begin());
+        if (m_playingDemo) {
+            text = m_demoStrings.empty() ? std::string() : m_demoStrings.front();
+            if (!m_demoStrings.empty())
+                m_demoStrings.erase(m_demoStrings.begin());
         } else {
-            mRecordedStrings.push_back(text);
+            m_recordedStrings.push_back(text);
         }
     }
     void DemoPassBool(bool& value) override
     {
-        if (mPlayingDemo)
-            value = mDemoBool;
+        if (m_playingDemo)
+            value = m_demoBool;
         else
-            mRecordedBools.push_back(value);
+            m_recordedBools.push_back(value);
     }
 
-    Vyrn::D3DInterface* mD3D;
-    bool mMinimized = false;
-    bool mPlayingDemo = false;
-    std::string mRegKey = "Tolmar\\VyrnTest";
-    std::map<std::string, std::string> mRegistry;
-    std::vector<std::string> mDemoStrings;
-    bool mDemoBool = false;
-    std::vector<std::string> mRecordedStrings;
-    std::vector<bool> mRecordedBools;
+    Vyrn::D3DInterface* m_d3D;
+    bool m_minimized = false;
+    bool m_playingDemo = false;
+    std::string m_regKey = "Tolmar\\VyrnTest";
+    std::map<std::string, std::string> m_registry;
+    std::vector<std::string> m_demoStrings;
+    bool m_demoBool = false;
+    std::vector<std::string> m_recordedStrings;
+    std::vector<bool> m_recordedBools;
 };
 
 // An X8R8G8B8 draw surface of memory.
 class D3DFixture {
 public:
-    explicit D3DFixture(int32_t width = 64, int32_t height = 64, bool init = true) : mApp(&mD3D)
+    explicit D3DFixture(int32_t width = 64, int32_t height = 64, bool init = true) : mApp(&m_d3D)
     {
         plat::SetDebugOutputToStderr(false);
         Vyrn::gDirect3DFailureText.clear();
@@ -106,7 +106,7 @@ public:
     }
     ~D3DFixture()
     {
-        mD3D.ReleaseAll();
+        m_d3D.ReleaseAll();
         swdev::ResetSoftwareDeviceSettings();
         Vyrn::gDirect3DFailureText.clear();
         Vyrn::gD3DTextureLimits = Vyrn::D3DTextureLimits();
@@ -116,7 +116,7 @@ public:
     {
         swdev::Direct3D7* d3d = nullptr;
         swdev::Direct3DCreate7(&d3d);
-        const bool ok = mD3D.InitDevice(d3d, &mTarget);
+        const bool ok = m_d3D.InitDevice(d3d, &mTarget);
         d3d->Release();
         return ok;
     }
@@ -131,10 +131,10 @@ public:
     // Every device failure switched off, the settings at their defaults: made before the interface.
     struct SettingsReset {
         SettingsReset() { swdev::ResetSoftwareDeviceSettings(); }
-    } mSettingsReset;
+    } m_settingsReset;
     std::vector<uint32_t> mPixels;
     swdev::MemoryRenderTarget mTarget;
-    Vyrn::D3DInterface mD3D;
+    Vyrn::D3DInterface m_d3D;
     D3DFakeApp mApp;
     int32_t mWidth;
     int32_t mHeight;
@@ -153,7 +153,7 @@ void MakeImage(Vyrn::MemoryImage& image, int32_t w, int32_t h, F colour)
 
 inline Vyrn::ImageTextures* TexturesOf(Vyrn::MemoryImage& image)
 {
-    return dynamic_cast<Vyrn::ImageTextures*>(image.mD3DData);
+    return dynamic_cast<Vyrn::ImageTextures*>(image.m_d3DData);
 }
 
 } // namespace VyrnTest

@@ -120,7 +120,7 @@ protected:
     }
     std::string Stored(const char* name)
     {
-        return m_app.mRegistry.count(name) ? m_app.mRegistry[name] : std::string();
+        return m_app.m_registry.count(name) ? m_app.m_registry[name] : std::string();
     }
     std::string RegistryText(const char* name)
     {
@@ -171,8 +171,8 @@ TEST_F(D3DTesterTest, SoftwareDevicePassesWithoutWarningAndStoresTheResults)
         EXPECT_EQ(RegistryText("Warning"), "");
         EXPECT_EQ(m_system.closes, m_system.opens);
         // What a demo records: failure, warning, first-test flag.
-        ASSERT_GE(m_app.mRecordedStrings.size(), 2u);
-        EXPECT_EQ(m_app.mRecordedStrings.back(), "");
+        ASSERT_GE(m_app.m_recordedStrings.size(), 2u);
+        EXPECT_EQ(m_app.m_recordedStrings.back(), "");
         // A second run on the same configuration finds the stored results and makes no device.
         const int queries = m_system.deviceQueries;
         Run();
@@ -341,9 +341,9 @@ TEST_F(D3DTesterTest, CardListsAndDriverAgeDecideTheCardWarning)
 
 TEST_F(D3DTesterTest, DemoPlaybackTakesTheResultsFromTheDemo)
 {
-    m_app.mPlayingDemo = true;
-    m_app.mDemoStrings = {"Alpha blend Not Supported", "a warning"};
-    m_app.mDemoBool = true;
+    m_app.m_playingDemo = true;
+    m_app.m_demoStrings = {"Alpha blend Not Supported", "a warning"};
+    m_app.m_demoBool = true;
     Run();
     EXPECT_EQ(m_system.opens, 0);
     EXPECT_EQ(m_system.deviceQueries, 0);

@@ -53,22 +53,22 @@ TEST(D3DTextureLayoutTest, TilesFollowTheDeviceLimits)
         s.maxTextureWidth = s.maxTextureHeight = std::max<uint32_t>(c.maxSize, 64);
         MemoryImage image(&f.mApp);
         MakeImage(image, c.width, c.height, [](int32_t, int32_t) { return 0xFF808080u; });
-        image.mD3DFlags = c.flags;
-        ASSERT_TRUE(f.mD3D.PrepareImage(&image));
+        image.m_d3DFlags = c.flags;
+        ASSERT_TRUE(f.m_d3D.PrepareImage(&image));
         const ImageTextures* t = TexturesOf(image);
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->mTileWidth, c.tileW);
-        EXPECT_EQ(t->mTileHeight, c.tileH);
-        EXPECT_EQ(t->mTilesAcross, c.across);
-        EXPECT_EQ(t->mTilesDown, c.down);
-        EXPECT_EQ(t->mTiles.back().mTextureWidth, c.rightW);
-        EXPECT_EQ(t->mTiles.back().mTextureHeight, c.bottomH);
-        EXPECT_FLOAT_EQ(t->mMaxU, static_cast<float>(c.width) / static_cast<float>(c.tileW));
-        EXPECT_FLOAT_EQ(t->mMaxV, static_cast<float>(c.height) / static_cast<float>(c.tileH));
-        for (const TextureTile& tile : t->mTiles) {
+        EXPECT_EQ(t->m_tileWidth, c.tileW);
+        EXPECT_EQ(t->m_tileHeight, c.tileH);
+        EXPECT_EQ(t->m_tilesAcross, c.across);
+        EXPECT_EQ(t->m_tilesDown, c.down);
+        EXPECT_EQ(t->m_tiles.back().m_textureWidth, c.rightW);
+        EXPECT_EQ(t->m_tiles.back().m_textureHeight, c.bottomH);
+        EXPECT_FLOAT_EQ(t->m_maxU, static_cast<float>(c.width) / static_cast<float>(c.tileW));
+        EXPECT_FLOAT_EQ(t->m_maxV, static_cast<float>(c.height) / static_cast<float>(c.tileH));
+        for (const TextureTile& tile : t->m_tiles) {
             ASSERT_NE(tile.mTexture, nullptr);
-            EXPECT_EQ(tile.mTexture->GetWidth(), tile.mTextureWidth);
-            EXPECT_EQ(tile.mTexture->GetHeight(), tile.mTextureHeight);
+            EXPECT_EQ(tile.mTexture->GetWidth(), tile.m_textureWidth);
+            EXPECT_EQ(tile.mTexture->GetHeight(), tile.m_textureHeight);
         }
     }
 }
@@ -78,17 +78,17 @@ TEST(D3DTextureLayoutTest, OpaqueVgaPictureUsesTwo16BitTextures)
     D3DFixture f(8, 8);
     MemoryImage image(&f.mApp);
     MakeImage(image, 640, 480, [](int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>(x * 7 + y); });
-    ASSERT_TRUE(f.mD3D.PrepareImage(&image));
+    ASSERT_TRUE(f.m_d3D.PrepareImage(&image));
     const ImageTextures* t = TexturesOf(image);
     EXPECT_EQ(t->mFormat, PixelFormat_R5G6B5);
-    ASSERT_EQ(t->mTiles.size(), 2u);
-    EXPECT_EQ(t->mTiles[0].mTextureWidth, 512);
-    EXPECT_EQ(t->mTiles[1].mTextureWidth, 128);
-    EXPECT_EQ(t->mTiles[1].mTextureHeight, 512);
-    EXPECT_FLOAT_EQ(t->mMaxU, 1.25f);
-    EXPECT_FLOAT_EQ(t->mMaxV, 0.9375f);
-    EXPECT_EQ(t->mMemorySize, 512 * 2 * 512 + 128 * 2 * 512);
-    EXPECT_EQ(f.mD3D.GetTexturedImageCount(), 1u);
+    ASSERT_EQ(t->m_tiles.size(), 2u);
+    EXPECT_EQ(t->m_tiles[0].m_textureWidth, 512);
+    EXPECT_EQ(t->m_tiles[1].m_textureWidth, 128);
+    EXPECT_EQ(t->m_tiles[1].m_textureHeight, 512);
+    EXPECT_FLOAT_EQ(t->m_maxU, 1.25f);
+    EXPECT_FLOAT_EQ(t->m_maxV, 0.9375f);
+    EXPECT_EQ(t->m_memorySize, 512 * 2 * 512 + 128 * 2 * 512);
+    EXPECT_EQ(f.m_d3D.GetTexturedImageCount(), 1u);
 }
 
 struct FormatCase {
@@ -117,8 +117,8 @@ TEST(D3DTextureFormatTest, FormatFollowsTheAlphaTheFlagsAndTheDevice)
         ASSERT_TRUE(f.Init());
         MemoryImage image(&f.mApp);
         MakeImage(image, 5, 3, [&](int32_t x, int32_t y) { return x == 0 && y == 0 ? c.oddPixel : c.pixel; });
-        image.mD3DFlags = c.flags;
-        ASSERT_TRUE(f.mD3D.PrepareImage(&image));
+        image.m_d3DFlags = c.flags;
+        ASSERT_TRUE(f.m_d3D.PrepareImage(&image));
         EXPECT_EQ(TexturesOf(image)->mFormat, c.expected);
     }
 }
@@ -141,9 +141,9 @@ TEST(D3DTextureFormatTest, EachFormatReadsBackAsItWasStored)
         D3DFixture f(8, 8);
         MemoryImage image(&f.mApp);
         MakeImage(image, 70, 3, [&](int32_t x, int32_t) { return x == 69 ? c.alphaPixel : c.pixel; });
-        image.mD3DFlags = c.flags;
-        ASSERT_TRUE(f.mD3D.PrepareImage(&image));
-        ASSERT_TRUE(f.mD3D.ReadBackImage(&image));
+        image.m_d3DFlags = c.flags;
+        ASSERT_TRUE(f.m_d3D.PrepareImage(&image));
+        ASSERT_TRUE(f.m_d3D.ReadBackImage(&image));
         EXPECT_EQ(image.mBits[0], c.back);
         EXPECT_EQ(image.mBits[69], c.alphaBack);
         EXPECT_EQ(image.mBits[2 * 70 + 69], c.alphaBack);
@@ -152,9 +152,9 @@ TEST(D3DTextureFormatTest, EachFormatReadsBackAsItWasStored)
     D3DFixture f(8, 8);
     MemoryImage image(&f.mApp);
     MakeImage(image, 3, 2, [](int32_t, int32_t) { return 0xFFFF8844u; });
-    ASSERT_TRUE(f.mD3D.PrepareImage(&image));
+    ASSERT_TRUE(f.m_d3D.PrepareImage(&image));
     ASSERT_EQ(TexturesOf(image)->mFormat, PixelFormat_R5G6B5);
-    ASSERT_TRUE(f.mD3D.ReadBackImage(&image));
+    ASSERT_TRUE(f.m_d3D.ReadBackImage(&image));
     EXPECT_EQ(image.mBits[5], 0xFFF88840u);
 }
 
@@ -195,38 +195,38 @@ protected:
 
 TEST_F(D3DPaletteTest, PalettisedImageUsesEightBitTexturesAndReadsBackThroughThePalette)
 {
-    ASSERT_TRUE(m_f.mD3D.PrepareImage(&m_image));
+    ASSERT_TRUE(m_f.m_d3D.PrepareImage(&m_image));
     const ImageTextures* t = TexturesOf(m_image);
     EXPECT_EQ(t->mFormat, PixelFormat_Palette8);
     ASSERT_NE(t->mPalette, nullptr);
-    EXPECT_EQ(t->mMemorySize, 4 * 2 + 1024);
+    EXPECT_EQ(t->m_memorySize, 4 * 2 + 1024);
     m_image.mBits = plat::MakePixelArray<uint32_t>(9);
-    ASSERT_TRUE(m_f.mD3D.ReadBackImage(&m_image));
+    ASSERT_TRUE(m_f.m_d3D.ReadBackImage(&m_image));
     EXPECT_EQ(m_image.mBits[0], 0xFF0000FFu);
     EXPECT_EQ(m_image.mBits[7], 0x80FF0000u);
 }
 
 TEST_F(D3DPaletteTest, RefillChangesThePaletteInPlaceAndCountsItOnce)
 {
-    ASSERT_TRUE(m_f.mD3D.PrepareImage(&m_image));
+    ASSERT_TRUE(m_f.m_d3D.PrepareImage(&m_image));
     const swdev::TexturePalette* first = TexturesOf(m_image)->mPalette;
-    const int32_t memory = TexturesOf(m_image)->mMemorySize;
+    const int32_t memory = TexturesOf(m_image)->m_memorySize;
     for (int round = 0; round < 3; ++round) {
-        m_image.mColorTable[0] = 0xFF00FF00u + static_cast<uint32_t>(round);
+        m_image.m_colorTable[0] = 0xFF00FF00u + static_cast<uint32_t>(round);
         m_image.BitsChanged();
-        ASSERT_TRUE(m_f.mD3D.PrepareImage(&m_image));
+        ASSERT_TRUE(m_f.m_d3D.PrepareImage(&m_image));
     }
     const ImageTextures* t = TexturesOf(m_image);
     EXPECT_EQ(t->mPalette, first);
-    EXPECT_EQ(t->mMemorySize, memory);
-    const uint32_t index = m_image.mColorIndices[0];
-    EXPECT_EQ(t->mTiles[0].mTexture->ConvertedTexel(0, 0), m_image.mColorTable[index]);
+    EXPECT_EQ(t->m_memorySize, memory);
+    const uint32_t index = m_image.m_colorIndices[0];
+    EXPECT_EQ(t->m_tiles[0].mTexture->ConvertedTexel(0, 0), m_image.m_colorTable[index]);
 }
 
 TEST_F(D3DPaletteTest, APaletteTheDeviceRefusesFallsBackAndIsNotTriedAgain)
 {
     swdev::GetSoftwareDeviceSettings().failCreatePalette = true;
-    ASSERT_TRUE(m_f.mD3D.PrepareImage(&m_image));
+    ASSERT_TRUE(m_f.m_d3D.PrepareImage(&m_image));
     EXPECT_EQ(TexturesOf(m_image)->mFormat, PixelFormat_A8R8G8B8);
     EXPECT_EQ(gD3DTextureLimits.supportedFormats & PixelFormat_Palette8, 0u);
     EXPECT_TRUE(gDirect3DFailureText.empty());
@@ -237,9 +237,9 @@ TEST(D3DTextureLifeTest, StaleTexturesDoNotReadBack)
     D3DFixture f(8, 8);
     MemoryImage image(&f.mApp);
     MakeImage(image, 4, 4, [](int32_t, int32_t) { return 0xFF336699u; });
-    ASSERT_TRUE(f.mD3D.PrepareImage(&image));
+    ASSERT_TRUE(f.m_d3D.PrepareImage(&image));
     image.BitsChanged();
-    EXPECT_FALSE(f.mD3D.ReadBackImage(&image));
+    EXPECT_FALSE(f.m_d3D.ReadBackImage(&image));
     // A purged image whose textures went stale comes back as zeros.
     image.mBits.reset();
     EXPECT_EQ(image.GetBits()[0], 0u);
@@ -250,8 +250,8 @@ TEST(D3DTextureLifeTest, PurgedImageKeepsItsPictureInTheTextures)
     D3DFixture f(8, 8);
     MemoryImage image(&f.mApp);
     MakeImage(image, 100, 30, [](int32_t x, int32_t y) { return 0x80000000u | static_cast<uint32_t>(x << 8 | y); });
-    image.mPurgeBits = true;
-    ASSERT_TRUE(f.mD3D.PrepareImage(&image));
+    image.m_purgeBits = true;
+    ASSERT_TRUE(f.m_d3D.PrepareImage(&image));
     EXPECT_EQ(image.mBits, nullptr);
     const uint32_t* bits = image.GetBits();
     EXPECT_EQ(bits[0], 0x80000000u);
@@ -264,15 +264,15 @@ TEST(D3DTextureLifeTest, ReleaseForgetsTheImageAndReleaseAllEveryImage)
     MemoryImage a(&f.mApp), b(&f.mApp);
     MakeImage(a, 4, 4, [](int32_t, int32_t) { return 0xFF000000u; });
     MakeImage(b, 4, 4, [](int32_t, int32_t) { return 0xFF000000u; });
-    ASSERT_TRUE(f.mD3D.PrepareImage(&a));
-    ASSERT_TRUE(f.mD3D.PrepareImage(&b));
-    EXPECT_EQ(f.mD3D.GetTexturedImageCount(), 2u);
+    ASSERT_TRUE(f.m_d3D.PrepareImage(&a));
+    ASSERT_TRUE(f.m_d3D.PrepareImage(&b));
+    EXPECT_EQ(f.m_d3D.GetTexturedImageCount(), 2u);
     a.Delete3DTextures();
-    EXPECT_EQ(a.mD3DData, nullptr);
-    EXPECT_EQ(f.mD3D.GetTexturedImageCount(), 1u);
-    f.mD3D.ReleaseAll();
-    EXPECT_EQ(b.mD3DData, nullptr);
-    EXPECT_EQ(f.mD3D.GetTexturedImageCount(), 0u);
+    EXPECT_EQ(a.m_d3DData, nullptr);
+    EXPECT_EQ(f.m_d3D.GetTexturedImageCount(), 1u);
+    f.m_d3D.ReleaseAll();
+    EXPECT_EQ(b.m_d3DData, nullptr);
+    EXPECT_EQ(f.m_d3D.GetTexturedImageCount(), 0u);
 }
 
 TEST(D3DTextureLifeTest, ImageWithoutApplicationTakesItselfOutOfTheSetWhenItDies)
@@ -281,11 +281,11 @@ TEST(D3DTextureLifeTest, ImageWithoutApplicationTakesItselfOutOfTheSetWhenItDies
     {
         MemoryImage loose(nullptr);
         MakeImage(loose, 4, 4, [](int32_t, int32_t) { return 0xFF000000u; });
-        ASSERT_TRUE(f.mD3D.PrepareImage(&loose));
-        EXPECT_EQ(f.mD3D.GetTexturedImageCount(), 1u);
+        ASSERT_TRUE(f.m_d3D.PrepareImage(&loose));
+        EXPECT_EQ(f.m_d3D.GetTexturedImageCount(), 1u);
     }
-    EXPECT_EQ(f.mD3D.GetTexturedImageCount(), 0u);
-    f.mD3D.ReleaseAll(); // nothing left to touch
+    EXPECT_EQ(f.m_d3D.GetTexturedImageCount(), 0u);
+    f.m_d3D.ReleaseAll(); // nothing left to touch
 }
 
 TEST(D3DTextureLifeTest, TexturesThatCannotBeMadeLeaveNothingToDrawAndAreTriedAgain)
@@ -294,11 +294,11 @@ TEST(D3DTextureLifeTest, TexturesThatCannotBeMadeLeaveNothingToDrawAndAreTriedAg
     MemoryImage image(&f.mApp);
     MakeImage(image, 4, 4, [](int32_t, int32_t) { return 0xFFFFFFFFu; });
     swdev::GetSoftwareDeviceSettings().failCreateTexture = true;
-    EXPECT_FALSE(f.mD3D.PrepareImage(&image));
+    EXPECT_FALSE(f.m_d3D.PrepareImage(&image));
     EXPECT_EQ(TexturesOf(image)->mFormat, PixelFormat_None);
     EXPECT_TRUE(gDirect3DFailureText.empty());
     swdev::GetSoftwareDeviceSettings().failCreateTexture = false;
-    EXPECT_TRUE(f.mD3D.PrepareImage(&image));
+    EXPECT_TRUE(f.m_d3D.PrepareImage(&image));
 }
 
 } // namespace

@@ -188,7 +188,7 @@ TEST_F(SurfaceBlitTest, PaletteFormDropsTheSurfaceAndMakesTheNextFromThePalette)
     canvas->FillRect(Rect(0, 0, 1, 1), Color{0, 0, 255, 255}, Vyrn::DRAWMODE_NORMAL);
     ASSERT_TRUE(canvas->ConvertToPalette());
     EXPECT_FALSE(canvas->HasSurface());
-    EXPECT_NE(canvas->mColorTable, nullptr);
+    EXPECT_NE(canvas->m_colorTable, nullptr);
     ASSERT_TRUE(canvas->CreateSurfaceFromBits());
     EXPECT_EQ(At(*canvas, 0, 0), 0x001Fu);
     EXPECT_EQ(At(*canvas, 2, 1), 0xF800u);
@@ -210,7 +210,7 @@ TEST_F(SurfaceBlitTest, FloatBlitIsTheRotationAtAngleZero)
             const bool drawn = (x == 3 || x == 4) && (y == 1 || y == 2);
             EXPECT_EQ(Rgb(*canvas, x, y), drawn ? 0xFEFEFEu : 0xFFFFFFu) << x << "," << y;
         }
-    EXPECT_TRUE(white.mDrawn);
+    EXPECT_TRUE(white.m_drawn);
 }
 
 // The same columns and rows on every format. Opaque white over black: each drawn pixel takes A00 = 254

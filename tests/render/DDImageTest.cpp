@@ -167,7 +167,7 @@ TEST_F(DDImageTest, MemoryCopiesFollowEveryChange)
     std::vector<uint32_t> green(6, 0xFF00FF00);
     image.SetBits(green.data(), 3, 2);
     EXPECT_FALSE(image.HasSurface());
-    const int32_t changes = image.mBitsChangedCount;
+    const int32_t changes = image.m_bitsChangedCount;
 
     // The surface as the only copy survives its release: it is read back first.
     ASSERT_TRUE(image.CreateSurfaceFromBits());
@@ -190,7 +190,7 @@ TEST_F(DDImageTest, MemoryCopiesFollowEveryChange)
     desc.dwSize = plat::kDDSurfaceDescSize;
     ASSERT_EQ(image.m_pSurface->GetSurfaceDesc(&desc), plat::DD_OK);
     EXPECT_TRUE(desc.ddsCaps.dwCaps & plat::DDSCAPS_VIDEOMEMORY);
-    EXPECT_EQ(image.mBitsChangedCount, changes);
+    EXPECT_EQ(image.m_bitsChangedCount, changes);
 
     // Create forgets the pixels and the surface.
     image.Create(7, 1);
@@ -206,7 +206,7 @@ TEST_F(DDImageTest, PurgingKeepsOnlyTheSurfaceAndMemoryOptionsRemakeIt)
     VyrnTest::Fill(image, 4, 4, 0xFFF80000);
     ASSERT_TRUE(image.CreateSurfaceFromBits());
     image.PurgeBits();
-    EXPECT_TRUE(image.mPurgeBits);
+    EXPECT_TRUE(image.m_purgeBits);
     EXPECT_TRUE(image.HasSurface());
     EXPECT_EQ(image.mBits, nullptr);
 
@@ -228,7 +228,7 @@ TEST_F(DDImageTest, PurgingKeepsOnlyTheSurfaceAndMemoryOptionsRemakeIt)
     plain.PurgeBits();
     EXPECT_FALSE(plain.HasSurface());
     EXPECT_EQ(plain.mBits, nullptr);
-    EXPECT_NE(plain.mNativeAlphaData, nullptr);
+    EXPECT_NE(plain.m_nativeAlphaData, nullptr);
 }
 
 TEST_F(DDImageTest, ScreenImageKeepsItsSurfaceThroughTheMemoryOperations)
@@ -240,7 +240,7 @@ TEST_F(DDImageTest, ScreenImageKeepsItsSurfaceThroughTheMemoryOperations)
     screen->DeleteExtraBuffers();
     screen->PurgeBits();
     EXPECT_EQ(screen->m_pSurface, surface);
-    EXPECT_FALSE(screen->mPurgeBits);
+    EXPECT_FALSE(screen->m_purgeBits);
 
     // A surface marked no-lock cannot be read back.
     screen->m_bNoLock = true;
@@ -279,7 +279,7 @@ TEST_F(DDImageTest, TextGoesStraightOntoTheSurface)
     plat::TextSurface dc;
     ASSERT_TRUE(image.GetSurfaceDC(dc));
     EXPECT_EQ(dc.mWidth, 8);
-    EXPECT_EQ(dc.mBytesPerPixel, 4);
+    EXPECT_EQ(dc.m_bytesPerPixel, 4);
     static_cast<uint32_t*>(dc.mBits)[0] = 0x00ABCDEF;
     image.ReleaseSurfaceDC();
     image.DeleteMemoryCopies();
@@ -302,7 +302,7 @@ TEST_F(DDImageTest, OpaqueBlitsCopyNativeValuesAndDropTheMemoryCopies)
         std::vector<uint32_t> bits = {0xFFFF0000, 0x00000000, 0xFF0000FF, 0xFFFFFFFF};
         picture.SetBits(bits.data(), 2, 2);
         canvas.Blt(&picture, 1, 2, Rect(0, 0, 2, 2), Vyrn::gColorWhite, Vyrn::DRAWMODE_NORMAL);
-        EXPECT_TRUE(picture.mDrawn);
+        EXPECT_TRUE(picture.m_drawn);
         EXPECT_EQ(canvas.mBits, nullptr);
         const uint32_t* out = canvas.GetBits();
         const uint32_t white = format.dwRGBBitCount == 16 ? 0xFFF8FCF8 : 0xFFFFFFFF;

@@ -161,7 +161,7 @@ TEST_F(DDInterfaceTest, FullScreenTakesTheRequestedDepthOnTheDesktopsSize)
     };
     for (const Case& c : {Case{16, {0xF800, 0x07E0, 0x001F}}, Case{32, {0xFF0000, 0xFF00, 0xFF}}}) {
         SCOPED_TRACE(c.depth);
-        mApp.mSettings.m_iColorDepth = c.depth;
+        mApp.m_settings.m_iColorDepth = c.depth;
         ASSERT_EQ(mDisplay->Init(mWindow, false), 0) << mDisplay->m_strLastError;
         EXPECT_EQ(mDisplay->m_iBitsPerPixel, c.depth);
         EXPECT_EQ(mDisplay->m_dwRedMask, c.masks[0]);
@@ -182,8 +182,8 @@ TEST_F(DDInterfaceTest, FullScreenTakesTheRequestedDepthOnTheDesktopsSize)
 TEST_F(DDInterfaceTest, FullScreenPresentationRectangles)
 {
     plat::SetDesktopSizeOverride(1920, 1080);
-    mApp.mSettings.m_iWidth = 1024;
-    mApp.mSettings.m_iHeight = 768;
+    mApp.m_settings.m_iWidth = 1024;
+    mApp.m_settings.m_iHeight = 768;
     struct Case {
         bool fill, wide;
         Rect presentation;
@@ -196,8 +196,8 @@ TEST_F(DDInterfaceTest, FullScreenPresentationRectangles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "fill " << c.fill << " wide " << c.wide);
-        mApp.mSettings.m_bFillScreen = c.fill;
-        mApp.mSettings.m_bWideWidth = c.wide;
+        mApp.m_settings.m_bFillScreen = c.fill;
+        mApp.m_settings.m_bWideWidth = c.wide;
         ASSERT_EQ(mDisplay->Init(mWindow, false), 0) << mDisplay->m_strLastError;
         EXPECT_EQ(mDisplay->m_rcPresentation, c.presentation);
         EXPECT_EQ(mDisplay->m_iDrawWidth, c.drawWidth);
@@ -227,11 +227,11 @@ TEST_F(DDInterfaceTest, RefreshRatesOutside60To100AreReplacedAndMarkTimingBroken
         config.monitorHz = c.hz;
         config.failMonitorFrequency = c.fails;
         plat::SetDirectDrawTestConfig(config);
-        mApp.mVSyncBroken = false;
+        mApp.m_vSyncBroken = false;
         ASSERT_EQ(mDisplay->Init(mWindow, true), 0);
         EXPECT_EQ(mDisplay->m_dwRefreshRate, c.rate);
         EXPECT_EQ(mDisplay->m_iFrameInterval, c.interval);
-        EXPECT_EQ(mApp.mVSyncBroken, c.broken);
+        EXPECT_EQ(mApp.m_vSyncBroken, c.broken);
     }
 }
 
@@ -312,7 +312,7 @@ TEST_F(DDInterfaceTest, FailedStepsGiveTheirResultAndErrorText)
 TEST_F(DDInterfaceTest, CursorAreaFailureAfterTheDrawSurface)
 {
     // A draw surface wider than the cursor area lets only the cursor areas fail.
-    mApp.mSettings.m_iWidth = mApp.mSettings.m_iClientWidth = 80;
+    mApp.m_settings.m_iWidth = mApp.m_settings.m_iClientWidth = 80;
     plat::DirectDrawTestConfig config;
     config.failSurfaceCaps = plat::DDSCAPS_OFFSCREENPLAIN | plat::DDSCAPS_SYSTEMMEMORY;
     config.failSurfaceWidth = 64;
@@ -339,7 +339,7 @@ TEST_F(DDInterfaceTest, FullScreenOnADisplayThatKeepsItsDepthDrawsInTheDesktopsF
         config.desktopFormat.dwGBitMask = c.desktopMasks[1];
         config.desktopFormat.dwBBitMask = c.desktopMasks[2];
         plat::SetDirectDrawTestConfig(config);
-        mApp.mSettings.m_iColorDepth = c.requested;
+        mApp.m_settings.m_iColorDepth = c.requested;
         ASSERT_EQ(mDisplay->Init(mWindow, false), 0) << mDisplay->m_strLastError;
         EXPECT_EQ(mDisplay->m_iBitsPerPixel, static_cast<int32_t>(c.desktopBits));
         EXPECT_EQ(mDisplay->m_dwGreenMask, c.desktopMasks[1]);
@@ -351,7 +351,7 @@ TEST_F(DDInterfaceTest, FullScreenOnADisplayThatKeepsItsDepthDrawsInTheDesktopsF
 TEST_F(DDInterfaceTest, FullScreenModeOfNeither16Nor32BitsIsRefused)
 {
     EmulateModeDepth();
-    mApp.mSettings.m_iColorDepth = 24;
+    mApp.m_settings.m_iColorDepth = 24;
     EXPECT_EQ(mDisplay->Init(mWindow, false), 3);
     EXPECT_EQ(mDisplay->m_strLastError, "CreateSurface FullScreen Primary: DDERR_INVALIDPIXELFORMAT");
 }
@@ -394,7 +394,7 @@ TEST_F(DDInterfaceTest, FullScreenFlipShowsTheFrameStretchedOverThePresentationR
 {
     // 64 x 48 on a 128 x 48 desktop, shape kept: shown at x 32, 64 wide, between black bars.
     plat::SetDesktopSizeOverride(128, 48);
-    mApp.mSettings.m_iColorDepth = 32;
+    mApp.m_settings.m_iColorDepth = 32;
     ASSERT_EQ(mDisplay->Init(mWindow, false), 0);
     EXPECT_EQ(mDisplay->m_rcPresentation, Rect(32, 0, 64, 48));
     DrawPattern();
@@ -411,7 +411,7 @@ TEST_F(DDInterfaceTest, FullScreenFlipShowsTheFrameStretchedOverThePresentationR
         }
 
     // Filling the screen: the picture is widened to the desktop's shape and shown over all of it.
-    mApp.mSettings.m_bFillScreen = true;
+    mApp.m_settings.m_bFillScreen = true;
     ASSERT_EQ(mDisplay->Init(mWindow, false), 0);
     EXPECT_EQ(mDisplay->m_iDrawWidth, 128);
     DrawPattern();
@@ -420,7 +420,7 @@ TEST_F(DDInterfaceTest, FullScreenFlipShowsTheFrameStretchedOverThePresentationR
     EXPECT_EQ(frame[static_cast<size_t>(10) * 128 + 70], Pattern(70, 10) & 0xFFFFFF);
 
     // A system dialog in front: a plain blit instead of the flip.
-    mApp.mSettings.m_bPopupShown = true;
+    mApp.m_settings.m_bPopupShown = true;
     Vyrn::MemoryImage white;
     VyrnTest::Fill(white, 128, 48, 0xFFFFFFFF);
     Vyrn::Graphics(mDisplay->m_pScreenImage).DrawImage(&white, 0, 0);
@@ -432,7 +432,7 @@ TEST_F(DDInterfaceTest, FullScreenFlipShowsTheFrameStretchedOverThePresentationR
 TEST_F(DDInterfaceTest, SixteenBitFullScreenFrameIsPresentedInItsOwnPrecision)
 {
     EmulateModeDepth();
-    mApp.mSettings.m_iColorDepth = 16;
+    mApp.m_settings.m_iColorDepth = 16;
     plat::SetDesktopSizeOverride(64, 48);
     ASSERT_EQ(mDisplay->Init(mWindow, false), 0);
     Vyrn::MemoryImage picture;
@@ -494,7 +494,7 @@ protected:
         // A 4 x 4 red cursor with a transparent corner.
         std::vector<uint32_t> bits(16, kCursor);
         bits[0] = 0x00000000;
-        mCursor.SetBits(bits.data(), 4, 4);
+        m_cursor.SetBits(bits.data(), 4, 4);
         DrawPattern();
     }
     // The pixel the window shows.
@@ -528,13 +528,13 @@ protected:
     }
 
     static constexpr uint32_t kCursor = 0xFFFF0000;
-    Vyrn::MemoryImage mCursor;
+    Vyrn::MemoryImage m_cursor;
 };
 
 TEST_F(SoftwareCursorTest, CursorIsShownButTheScreenImageNeverKeepsIt)
 {
-    EXPECT_TRUE(mDisplay->SetCursorImage(&mCursor));
-    EXPECT_FALSE(mDisplay->SetCursorImage(&mCursor));
+    EXPECT_TRUE(mDisplay->SetCursorImage(&m_cursor));
+    EXPECT_FALSE(mDisplay->SetCursorImage(&m_cursor));
     mDisplay->m_iCursorX = 20;
     mDisplay->m_iCursorY = 10;
     ASSERT_TRUE(mDisplay->Redraw(nullptr));
@@ -546,7 +546,7 @@ TEST_F(SoftwareCursorTest, CursorIsShownButTheScreenImageNeverKeepsIt)
 
 TEST_F(SoftwareCursorTest, CursorAtTheEdgeSavesAndDrawsOnlyItsVisiblePart)
 {
-    mDisplay->SetCursorImage(&mCursor);
+    mDisplay->SetCursorImage(&m_cursor);
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{1, 30}}) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
         mDisplay->m_iCursorX = x;
@@ -560,7 +560,7 @@ TEST_F(SoftwareCursorTest, CursorAtTheEdgeSavesAndDrawsOnlyItsVisiblePart)
 
 TEST_F(SoftwareCursorTest, CursorThreadMovesTheShownCursorOnTheVisiblePicture)
 {
-    mDisplay->SetCursorImage(&mCursor);
+    mDisplay->SetCursorImage(&m_cursor);
     mDisplay->m_iCursorX = 20;
     mDisplay->m_iCursorY = 10;
     ASSERT_TRUE(mDisplay->Redraw(nullptr));
@@ -581,7 +581,7 @@ TEST_F(SoftwareCursorTest, CursorThreadMovesTheShownCursorOnTheVisiblePicture)
 
 TEST_F(SoftwareCursorTest, CursorNotShownIsDrawnByTheFirstMove)
 {
-    mDisplay->SetCursorImage(&mCursor);
+    mDisplay->SetCursorImage(&m_cursor);
     ASSERT_TRUE(mDisplay->Redraw(nullptr));
     EXPECT_TRUE(mDisplay->m_bCursorShown);
     // Taking the image away takes the cursor off at the next frame.
@@ -590,7 +590,7 @@ TEST_F(SoftwareCursorTest, CursorNotShownIsDrawnByTheFirstMove)
     EXPECT_FALSE(mDisplay->m_bCursorShown);
     ExpectShownWithCursor(Rect(-100, -100, 0, 0));
 
-    mDisplay->SetCursorImage(&mCursor);
+    mDisplay->SetCursorImage(&m_cursor);
     mDisplay->SetCursorPos(30, 30);
     EXPECT_TRUE(mDisplay->m_bCursorShown);
     ExpectShownWithCursor(CursorAt(30, 30));
@@ -607,7 +607,7 @@ TEST_F(SoftwareCursorTest, CursorNotShownIsDrawnByTheFirstMove)
 // own thread presents (SDL renders on one thread).
 TEST_F(SoftwareCursorTest, CursorThreadsMoveIsShownByTheWindowsThread)
 {
-    mDisplay->SetCursorImage(&mCursor);
+    mDisplay->SetCursorImage(&m_cursor);
     mDisplay->m_iCursorX = 20;
     mDisplay->m_iCursorY = 10;
     ASSERT_TRUE(mDisplay->Redraw(nullptr));
@@ -636,7 +636,7 @@ TEST_F(SoftwareCursorTest, VideoMemoryScreenShowsTheCursorWhereItIsAndDoesNotKee
     picture.SetVideoMemory(true);
     ASSERT_TRUE(picture.CreateSurfaceFromBits());
     Vyrn::Graphics(mDisplay->m_pScreenImage).DrawImage(&picture, 0, 0);
-    mDisplay->SetCursorImage(&mCursor);
+    mDisplay->SetCursorImage(&m_cursor);
     mDisplay->m_iCursorX = 20;
     mDisplay->m_iCursorY = 10;
     ASSERT_TRUE(mDisplay->Redraw(nullptr));
@@ -655,10 +655,10 @@ TEST_F(SoftwareCursorTest, VideoMemoryScreenShowsTheCursorWhereItIsAndDoesNotKee
 TEST_F(SoftwareCursorTest, FullScreenCursorIsDrawnOntoTheBackBufferBeforeTheFlip)
 {
     plat::SetDesktopSizeOverride(64, 48);
-    mApp.mSettings.m_iColorDepth = 32;
+    mApp.m_settings.m_iColorDepth = 32;
     ASSERT_EQ(mDisplay->Init(mWindow, false), 0);
     DrawPattern();
-    mDisplay->SetCursorImage(&mCursor);
+    mDisplay->SetCursorImage(&m_cursor);
     mDisplay->m_iCursorX = 12;
     mDisplay->m_iCursorY = 12;
     ASSERT_TRUE(mDisplay->Redraw(nullptr));

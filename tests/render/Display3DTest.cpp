@@ -24,7 +24,7 @@ protected:
         swdev::ResetSoftwareDeviceSettings();
         Vyrn::gDirect3DFailureText.clear();
         DisplayFixture::SetUp();
-        mApp.mSettings.m_bRun3DTest = true;
+        mApp.m_settings.m_bRun3DTest = true;
     }
     void TearDown() override
     {
@@ -100,11 +100,11 @@ TEST_F(Display3DTest, SamePictureIn2DAnd3D)
         Vyrn::Graphics g(mDisplay->m_pScreenImage);
         g.DrawImage(&background, 0, 0);
         g.DrawImage(&sprite, 4, 4);
-        g.mColorizeImages = true;
+        g.m_colorizeImages = true;
         g.mColor = Vyrn::Color(255, 120, 60, 180);
         g.DrawImage(&sprite, 24, 10);
-        g.mColorizeImages = false;
-        g.mDrawMode = Vyrn::DRAWMODE_ADDITIVE;
+        g.m_colorizeImages = false;
+        g.m_drawMode = Vyrn::DRAWMODE_ADDITIVE;
         g.DrawImage(&sprite, 44, 26);
         ASSERT_TRUE(mDisplay->Redraw(nullptr));
         out.clear();
@@ -117,7 +117,7 @@ TEST_F(Display3DTest, SamePictureIn2DAnd3D)
     ASSERT_TRUE(mDisplay->m_bIs3D);
     draw(picture3D);
     RemakeDisplay();
-    mApp.mSettings.m_bRun3DTest = false;
+    mApp.m_settings.m_bRun3DTest = false;
     ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
     ASSERT_FALSE(mDisplay->m_bIs3D);
     draw(picture2D);
@@ -182,9 +182,9 @@ TEST_F(Display3DTest, EveryDrawingOperationOfTheScreenImageGoesThroughTheDevice)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int before = screen->mBitsChangedCount;
+        const int before = screen->m_bitsChangedCount;
         c.draw();
-        EXPECT_EQ(screen->mBitsChangedCount, before);
+        EXPECT_EQ(screen->m_bitsChangedCount, before);
         EXPECT_TRUE(Vyrn::gDirect3DFailureText.empty()) << Vyrn::gDirect3DFailureText;
         const uint32_t got = DrawPixel(c.x, c.y);
         for (int shift = 0; shift < 24; shift += 8)
@@ -202,11 +202,11 @@ TEST_F(Display3DTest, ImagePurgedToItsTexturesReadsBackThroughTheDisplay)
     for (size_t i = 0; i < bits.size(); ++i)
         bits[i] = 0x80000000u | static_cast<uint32_t>(i);
     picture.SetBits(bits.data(), 20, 10);
-    picture.mPurgeBits = true;
+    picture.m_purgeBits = true;
     Vyrn::Graphics g(mDisplay->m_pScreenImage);
     g.DrawImage(&picture, 0, 0);
     EXPECT_EQ(picture.mBits, nullptr);
-    ASSERT_NE(picture.mD3DData, nullptr);
+    ASSERT_NE(picture.m_d3DData, nullptr);
     const uint32_t* back = picture.GetBits();
     EXPECT_EQ(back[0], 0x80000000u);
     EXPECT_EQ(back[199], 0x80000000u | 199u);
@@ -231,7 +231,7 @@ TEST_F(Display3DTest, FailingTestKeepsTheDisplayIn2D)
     plat::ResetDirectDrawTestConfig();
     // No 3D test asked for: none runs.
     RemakeDisplay();
-    mApp.mSettings.m_bRun3DTest = false;
+    mApp.m_settings.m_bRun3DTest = false;
     ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
     EXPECT_EQ(mDisplay->m_pD3DTester, nullptr);
     EXPECT_FALSE(mDisplay->m_bIs3D);

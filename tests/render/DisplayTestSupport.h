@@ -26,12 +26,12 @@ namespace VyrnTest {
 class DisplayTestApp : public ImageSetApp<Vyrn::DDInterface>, public Vyrn::DisplayAppServices {
 public:
     void CleanSharedImages() override {}
-    Vyrn::DisplaySettings GetDisplaySettings() const override { return mSettings; }
-    void SetVSyncBroken() override { mVSyncBroken = true; }
+    Vyrn::DisplaySettings GetDisplaySettings() const override { return m_settings; }
+    void SetVSyncBroken() override { m_vSyncBroken = true; }
     Vyrn::ImageAppServices* GetImageApp() override { return this; }
 
-    Vyrn::DisplaySettings mSettings;
-    bool mVSyncBroken = false;
+    Vyrn::DisplaySettings m_settings;
+    bool m_vSyncBroken = false;
 };
 
 // Pixel formats the stand-in can give the desktop.
@@ -63,10 +63,10 @@ protected:
         plat::SetDesktopSizeOverride(320, 200);
         plat::SetDebugOutputToStderr(false);
         Vyrn::gDisplayRGBOrder = false;
-        mApp.mSettings.m_iWidth = 64;
-        mApp.mSettings.m_iHeight = 48;
-        mApp.mSettings.m_iClientWidth = 64;
-        mApp.mSettings.m_iClientHeight = 48;
+        mApp.m_settings.m_iWidth = 64;
+        mApp.m_settings.m_iHeight = 48;
+        mApp.m_settings.m_iClientWidth = 64;
+        mApp.m_settings.m_iClientHeight = 48;
         mWindow = plat::CreateBareWindow("display test", 30, 20, 64, 48, false);
         ASSERT_NE(mWindow, nullptr);
         plat::SetPresentCapture(mWindow, true);

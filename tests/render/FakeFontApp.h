@@ -22,19 +22,19 @@ public:
             delete record->mImage;
     }
 
-    void Popup(const std::string& message) override { mPopups.push_back(message); }
+    void Popup(const std::string& message) override { m_popups.push_back(message); }
 
     Vyrn::SharedImageHandle GetSharedImage(const std::string& name, const std::string&, bool& created) override
     {
-        mRequested.push_back(name);
+        m_requested.push_back(name);
         created = false;
         Vyrn::SharedImageHandle handle;
         const auto it = mImages.find(Key(name));
         if (it == mImages.end())
             return handle;
-        created = mFirstRequest[Key(name)]++ == 0;
-        handle.mSharedImage = it->second.get();
-        ++it->second->mRefCount;
+        created = m_firstRequest[Key(name)]++ == 0;
+        handle.m_sharedImage = it->second.get();
+        ++it->second->m_refCount;
         return handle;
     }
     Vyrn::ImageAppServices* GetImageApp() override { return nullptr; }
@@ -49,7 +49,7 @@ public:
         mImages[Key(name)] = std::move(record);
         return image;
     }
-    int RefCount(const std::string& name) { return mImages[Key(name)]->mRefCount; }
+    int RefCount(const std::string& name) { return mImages[Key(name)]->m_refCount; }
 
     static std::string Key(const std::string& name)
     {
@@ -60,10 +60,10 @@ public:
         return key;
     }
 
-    std::vector<std::string> mPopups;
-    std::vector<std::string> mRequested;
+    std::vector<std::string> m_popups;
+    std::vector<std::string> m_requested;
     std::map<std::string, std::unique_ptr<Vyrn::SharedImage>> mImages;
-    std::map<std::string, int> mFirstRequest;
+    std::map<std::string, int> m_firstRequest;
 };
 
 // The text of a descriptor kept with the tests.

@@ -18,17 +18,17 @@ class FakeDisplay : public Vyrn::ImageDisplayServices {
 public:
     void ReleaseImageTextures(Vyrn::MemoryImage* image) override
     {
-        ++mReleases;
-        delete image->mD3DData;
-        image->mD3DData = nullptr;
+        ++m_releases;
+        delete image->m_d3DData;
+        image->m_d3DData = nullptr;
     }
     bool ReadBackImage(Vyrn::MemoryImage* image) override
     {
-        if (!mTexturesReadable)
+        if (!m_texturesReadable)
             return false;
         uint32_t* bits = image->mBits.get();
         for (size_t i = 0; i < image->GetPixelCount(); ++i)
-            bits[i] = mTextureColor;
+            bits[i] = m_textureColor;
         return true;
     }
     // A 16-bit R5G6B5 surface format.
@@ -44,9 +44,9 @@ public:
         m_iGreenShift = 5;
         m_iBlueShift = 0;
     }
-    int mReleases = 0;
-    bool mTexturesReadable = true;
-    uint32_t mTextureColor = 0xFF112233;
+    int m_releases = 0;
+    bool m_texturesReadable = true;
+    uint32_t m_textureColor = 0xFF112233;
 };
 
 class FakeImageApp : public ImageSetApp<FakeDisplay> {

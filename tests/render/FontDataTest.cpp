@@ -41,13 +41,13 @@ protected:
 TEST_F(FontDataTest, GoodDescriptorBuildsLayersAndValues)
 {
     ASSERT_TRUE(LoadText(VyrnTest::FontFixture("good.txt"), "good.txt"));
-    EXPECT_TRUE(app.mPopups.empty());
+    EXPECT_TRUE(app.m_popups.empty());
     EXPECT_EQ(data.m_iDefaultPointSize, 12);
     EXPECT_EQ(data.m_charMap[static_cast<unsigned char>('a')], 'A');
     EXPECT_EQ(data.m_charMap[static_cast<unsigned char>('b')], 'B');
     EXPECT_EQ(data.m_charMap[static_cast<unsigned char>('c')], 'c');
-    ASSERT_EQ(app.mRequested.size(), 1u);
-    EXPECT_EQ(FakeFontApp::Key(app.mRequested[0]), "FONTS\\FACE.PNG") << "beside the descriptor";
+    ASSERT_EQ(app.m_requested.size(), 1u);
+    EXPECT_EQ(FakeFontApp::Key(app.m_requested[0]), "FONTS\\FACE.PNG") << "beside the descriptor";
 
     ASSERT_EQ(data.m_fontLayerList.size(), 2u);
     FontLayer* main = Layer("MAIN");
@@ -153,7 +153,7 @@ TEST_F(FontDataTest, BadDescriptorFilesAreRefusedWithTheirMessage)
         std::vector<std::string> expected;
         for (const std::string& p : c.popups)
             expected.push_back(header + c.fixture + "\r\n" + p);
-        EXPECT_EQ(caseApp.mPopups, expected) << c.fixture;
+        EXPECT_EQ(caseApp.m_popups, expected) << c.fixture;
         // Commands before the failure keep their effect, later ones never run.
         ASSERT_EQ(font.m_fontLayerList.size(), 1u) << c.fixture;
         EXPECT_EQ(font.m_fontLayerList.front().m_iHeight, 0) << c.fixture;
@@ -212,15 +212,15 @@ TEST_F(FontDataTest, FailingCommandsAndTheirMessages)
         std::vector<std::string> expected;
         for (const std::string& m : c.messages)
             expected.push_back("Font Descriptor Error in fonts\\case.txt\r\n" + m + " on Line 3:\r\n\r\n" + c.text);
-        EXPECT_EQ(caseApp.mPopups, expected) << c.text;
+        EXPECT_EQ(caseApp.m_popups, expected) << c.text;
     }
 }
 
 TEST_F(FontDataTest, LayerImageMapNeedsTheImage)
 {
     EXPECT_FALSE(LoadText("CreateLayer L; LayerSetImageMap L ('A') ((0 0 1 1));"));
-    ASSERT_EQ(app.mPopups.size(), 1u);
-    EXPECT_EQ(app.mPopups[0],
+    ASSERT_EQ(app.m_popups.size(), 1u);
+    EXPECT_EQ(app.m_popups[0],
               "Font Descriptor Error in fonts\\test.txt\r\nLayer image not set on Line 1:\r\n\r\n"
               "LayerSetImageMap L ('A') ((0 0 1 1))");
 }
@@ -336,9 +336,9 @@ TEST_F(FontDataTest, DefinesThatGrowWithoutBoundAreRefusedWithTheirLine)
         EXPECT_EQ(font.m_strError, c.message) << c.what;
         if (c.line == 0)
             continue;
-        ASSERT_EQ(caseApp.mPopups.size(), 1u) << c.what;
+        ASSERT_EQ(caseApp.m_popups.size(), 1u) << c.what;
         const std::string where = std::string(c.message) + " on Line " + std::to_string(c.line) + ":";
-        EXPECT_NE(caseApp.mPopups[0].find(where), std::string::npos) << c.what << ": " << caseApp.mPopups[0];
+        EXPECT_NE(caseApp.m_popups[0].find(where), std::string::npos) << c.what << ": " << caseApp.m_popups[0];
     }
 }
 
@@ -357,7 +357,7 @@ TEST_F(FontDataTest, MissingFileLeavesTheDataUnloadedWithoutMessage)
     BuildFileIndex(tree.Root());
     EXPECT_TRUE(data.Load(&app, "fonts\\none.txt"));
     EXPECT_FALSE(data.m_bLoaded);
-    EXPECT_TRUE(app.mPopups.empty());
+    EXPECT_TRUE(app.m_popups.empty());
 }
 
 TEST_F(FontDataTest, LayerImagesAreFoundBesideTheDescriptor)
@@ -367,7 +367,7 @@ TEST_F(FontDataTest, LayerImagesAreFoundBesideTheDescriptor)
     BuildFileIndex(tree.Root());
     data.Load(&app, "fonts\\sub\\font.txt");
     EXPECT_TRUE(data.m_bLoaded);
-    EXPECT_EQ(app.mRequested, (std::vector<std::string>{"fonts\\sub\\strip.png"}));
+    EXPECT_EQ(app.m_requested, (std::vector<std::string>{"fonts\\sub\\strip.png"}));
 }
 
 TEST_F(FontDataTest, WidthListCutsOneStripIntoCharacters)

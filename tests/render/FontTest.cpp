@@ -13,12 +13,12 @@ public:
     int32_t StringWidth(const std::string& text) override
     {
         ++mCalls;
-        mLast = text;
+        m_last = text;
         return text.empty() ? 0 : static_cast<int32_t>(text.size()) * 3 + 1;
     }
     Vyrn::Font* Duplicate() const override { return new WidthOnlyFont(*this); }
     int mCalls = 0;
-    std::string mLast;
+    std::string m_last;
 };
 
 class BareFont : public Vyrn::Font {
@@ -30,10 +30,10 @@ TEST(FontTest, SingleCharactersAreMeasuredThroughStringWidthWithoutKerning)
 {
     WidthOnlyFont font;
     EXPECT_EQ(font.CharWidth('W'), 4);
-    EXPECT_EQ(font.mLast, "W");
+    EXPECT_EQ(font.m_last, "W");
     EXPECT_EQ(font.CharWidthKern('V', 'A'), 4);
     EXPECT_EQ(font.CharWidthKern('V', 0), font.CharWidth('V'));
-    EXPECT_EQ(font.mLast, "V");
+    EXPECT_EQ(font.m_last, "V");
 }
 
 TEST(FontTest, DerivedMetricsFollowTheStoredFieldsAtTheTimeOfTheCall)
@@ -42,12 +42,12 @@ TEST(FontTest, DerivedMetricsFollowTheStoredFieldsAtTheTimeOfTheCall)
     EXPECT_EQ(font.GetHeight(), 0);
     EXPECT_EQ(font.GetLineSpacing(), 0);
     font.mHeight = 20;
-    font.mAscent = 15;
-    font.mAscentPadding = 3;
+    font.m_ascent = 15;
+    font.m_ascentPadding = 3;
     EXPECT_EQ(font.GetDescent(), 5);
     EXPECT_EQ(font.GetLineSpacing(), 20);
     EXPECT_EQ(font.GetAscentPadding(), 3);
-    font.mLineSpacingOffset = -4;
+    font.m_lineSpacingOffset = -4;
     EXPECT_EQ(font.GetLineSpacingOffset(), -4);
     EXPECT_EQ(font.GetLineSpacing(), 16);
     EXPECT_LT(font.GetLineSpacing(), font.GetHeight());
@@ -66,7 +66,7 @@ TEST(FontTest, TheBaseFontMeasuresNothingAndDrawsNothing)
     uint32_t* bits = image.GetBits();
     std::fill(bits, bits + 16, 0xFF102030u);
     Vyrn::Graphics g(&image);
-    g.mFont = &font;
+    g.m_font = &font;
     g.DrawString("abc", 0, 3);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(image.GetBits()[i], 0xFF102030u);

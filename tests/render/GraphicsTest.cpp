@@ -88,8 +88,8 @@ public:
     FixedFont()
     {
         mHeight = 20;
-        mAscent = 16;
-        mAscentPadding = 2;
+        m_ascent = 16;
+        m_ascentPadding = 2;
     }
     int32_t StringWidth(const std::string& text) override { return static_cast<int32_t>(text.size()) * 10; }
     void DrawString(Vyrn::Graphics*, int32_t x, int32_t y, const std::string& text, const Color& color,
@@ -122,51 +122,51 @@ TEST(GraphicsTest, StateStackRestoresFullCopiesAndIgnoresPopsWhenEmpty)
     RecordingImage dest(100, 50);
     FixedFont font;
     Vyrn::Graphics g(&dest);
-    EXPECT_EQ(g.mClipRect, Rect(0, 0, 100, 50));
+    EXPECT_EQ(g.m_clipRect, Rect(0, 0, 100, 50));
     EXPECT_EQ(g.mColor, Color(0, 0, 0, 255));
-    EXPECT_TRUE(g.mColorCodes);
+    EXPECT_TRUE(g.m_colorCodes);
 
     g.PopState(); // empty: nothing changes
-    EXPECT_EQ(g.mClipRect, Rect(0, 0, 100, 50));
+    EXPECT_EQ(g.m_clipRect, Rect(0, 0, 100, 50));
 
-    g.mTransX = 5;
+    g.m_transX = 5;
     g.mColor = Color(1, 2, 3, 4);
     g.PushState();
-    g.mTransX = 9;
+    g.m_transX = 9;
     g.mColor = Color(9, 9, 9, 9);
-    g.mFont = &font;
+    g.m_font = &font;
     g.ClipRect(0, 0, 10, 10);
-    g.mColorizeImages = true;
+    g.m_colorizeImages = true;
     g.PushState();
-    g.mDrawMode = Vyrn::DRAWMODE_ADDITIVE;
+    g.m_drawMode = Vyrn::DRAWMODE_ADDITIVE;
     g.PopState();
-    EXPECT_EQ(g.mDrawMode, Vyrn::DRAWMODE_NORMAL);
-    EXPECT_EQ(g.mClipRect, Rect(9, 0, 10, 10));
+    EXPECT_EQ(g.m_drawMode, Vyrn::DRAWMODE_NORMAL);
+    EXPECT_EQ(g.m_clipRect, Rect(9, 0, 10, 10));
     g.PopState();
-    EXPECT_EQ(g.mTransX, 5);
+    EXPECT_EQ(g.m_transX, 5);
     EXPECT_EQ(g.mColor, Color(1, 2, 3, 4));
-    EXPECT_EQ(g.mFont, nullptr);
-    EXPECT_EQ(g.mClipRect, Rect(0, 0, 100, 50));
-    EXPECT_FALSE(g.mColorizeImages);
+    EXPECT_EQ(g.m_font, nullptr);
+    EXPECT_EQ(g.m_clipRect, Rect(0, 0, 100, 50));
+    EXPECT_FALSE(g.m_colorizeImages);
     g.PopState();
-    EXPECT_EQ(g.mTransX, 5);
+    EXPECT_EQ(g.m_transX, 5);
 
     // A copy takes the state but not the saved states.
     g.PushState();
-    g.mTransY = 7;
+    g.m_transY = 7;
     Vyrn::Graphics copy(g);
     copy.PopState();
-    EXPECT_EQ(copy.mTransY, 7);
+    EXPECT_EQ(copy.m_transY, 7);
     std::unique_ptr<Vyrn::Graphics> heap(g.CreateCopy());
-    EXPECT_EQ(heap->mTransY, 7);
-    EXPECT_EQ(heap->mDestImage, &dest);
+    EXPECT_EQ(heap->m_transY, 7);
+    EXPECT_EQ(heap->m_destImage, &dest);
 }
 
 TEST(GraphicsTest, WithoutAnImageItDrawsIntoTheEmptyDefaultImage)
 {
     Vyrn::Graphics g;
-    EXPECT_EQ(g.mDestImage, &Vyrn::NullDestImage);
-    EXPECT_EQ(g.mClipRect, Rect(0, 0, 0, 0));
+    EXPECT_EQ(g.m_destImage, &Vyrn::NullDestImage);
+    EXPECT_EQ(g.m_clipRect, Rect(0, 0, 0, 0));
     g.FillRect(0, 0, 10, 10);
     g.DrawString("no font", 0, 0);
     EXPECT_EQ(g.DrawColoredString("no font", 0, 0, 100, -1), 0);
@@ -176,13 +176,13 @@ TEST(GraphicsTest, ClipRectIntersectsTheTranslatedRectangle)
 {
     RecordingImage dest(100, 100);
     Vyrn::Graphics g(&dest);
-    g.mTransX = 10.7f;
-    g.mTransY = -3.2f;
+    g.m_transX = 10.7f;
+    g.m_transY = -3.2f;
     g.ClipRect(5, 5, 200, 20);
     // 5 + 10.7 truncates to 15, 5 - 3.2 to 1.
-    EXPECT_EQ(g.mClipRect, Rect(15, 1, 85, 20));
+    EXPECT_EQ(g.m_clipRect, Rect(15, 1, 85, 20));
     g.ClipRect(200, 0, 5, 5);
-    EXPECT_EQ(g.mClipRect, Rect(0, 0, 0, 0));
+    EXPECT_EQ(g.m_clipRect, Rect(0, 0, 0, 0));
 }
 
 // --- Shapes on real images ---
@@ -192,8 +192,8 @@ TEST(GraphicsTest, FillRectIsTranslatedAndClippedOnAMemoryImage)
     Vyrn::MemoryImage image;
     MakeImage(image, 8, 8, 0xFF000000);
     Vyrn::Graphics g(&image);
-    g.mTransX = 2;
-    g.mTransY = 1;
+    g.m_transX = 2;
+    g.m_transY = 1;
     g.ClipRect(0, 0, 4, 4); // (2, 1, 4, 4)
     g.mColor = Color(255, 0, 0);
     g.FillRect(-5, -5, 100, 100);
@@ -223,7 +223,7 @@ TEST(GraphicsTest, DrawRectThatDoesNotFitIsDrawnAsFourClippedFills)
     // Wholly inside: one DrawRect of the translated rectangle.
     RecordingImage dest(50, 50);
     Vyrn::Graphics g(&dest);
-    g.mTransX = 3;
+    g.m_transX = 3;
     g.DrawRect(1, 2, 10, 10);
     ASSERT_EQ(dest.calls.size(), 1u);
     EXPECT_EQ(dest.calls[0].op, "DrawRect");
@@ -263,7 +263,7 @@ TEST(GraphicsTest, OutlinesAtThe32BitLimitsKeepTheirVisibleEdges)
         Vyrn::MemoryImage image;
         MakeImage(image, 6, 6, 0);
         Vyrn::Graphics g(&image);
-        g.mTransX = c.transX;
+        g.m_transX = c.transX;
         g.mColor = Color(0, 0, 255);
         g.DrawRect(c.x, c.y, c.width, c.height);
         const uint32_t* bits = image.GetBits();
@@ -320,7 +320,7 @@ TEST(GraphicsTest, ClipLineCutsAgainstEachEdgeInclusively)
 {
     RecordingImage dest(200, 200);
     Vyrn::Graphics g(&dest);
-    g.mClipRect = Rect(10, 20, 100, 50); // right 109, bottom 69
+    g.m_clipRect = Rect(10, 20, 100, 50); // right 109, bottom 69
     struct Case {
         double x1, y1, x2, y2;
         bool kept;
@@ -349,7 +349,7 @@ TEST(GraphicsTest, ClipLineCutsAgainstEachEdgeInclusively)
         EXPECT_DOUBLE_EQ(y2, c.ey2);
     }
 
-    g.mTransX = 100;
+    g.m_transX = 100;
     g.DrawLine(-100, 30, 100, 30);
     ASSERT_EQ(dest.lines.size(), 1u);
     EXPECT_DOUBLE_EQ(dest.lines[0].x1, 10);
@@ -374,7 +374,7 @@ TEST(GraphicsTest, ImagesAreClippedScaledAndTinted)
     EXPECT_EQ(dest.calls[0].color, Vyrn::gColorWhite);
 
     dest.calls.clear();
-    g.mColorizeImages = true;
+    g.m_colorizeImages = true;
     g.DrawImage(&picture, 700, 0); // wholly outside
     EXPECT_TRUE(dest.calls.empty());
     g.DrawImageSubrect(&picture, 0, 0, Rect(50, 50, 51, 10)); // not inside the image
@@ -388,21 +388,21 @@ TEST(GraphicsTest, ImagesAreClippedScaledAndTinted)
 
     RecordingImage small(10, 10);
     dest.calls.clear();
-    g.mScaleX = g.mScaleY = 2;
-    g.mFastStretch = true;
+    g.m_scaleX = g.m_scaleY = 2;
+    g.m_fastStretch = true;
     g.DrawImage(&small, 5, 5);
     ASSERT_EQ(dest.calls.size(), 1u);
     EXPECT_EQ(dest.calls[0].op, "StretchBlt");
     EXPECT_EQ(dest.calls[0].rect, Rect(10, 10, 20, 20));
     EXPECT_EQ(dest.calls[0].src, Rect(0, 0, 10, 10));
-    EXPECT_EQ(dest.calls[0].clip, g.mClipRect);
+    EXPECT_EQ(dest.calls[0].clip, g.m_clipRect);
     EXPECT_TRUE(dest.calls[0].flag);
 
     // Scale about an origin.
     dest.calls.clear();
-    g.mScaleOrigX = 10;
-    g.mScaleOrigY = 20;
-    g.mTransX = 2;
+    g.m_scaleOrigX = 10;
+    g.m_scaleOrigY = 20;
+    g.m_transX = 2;
     g.DrawImage(&small, 12, 20);
     ASSERT_EQ(dest.calls.size(), 1u);
     EXPECT_EQ(dest.calls[0].rect, Rect(18, 20, 20, 20));
@@ -487,8 +487,8 @@ TEST(GraphicsTest, TransformsOnTheDirect3DDrawSurfaceAlwaysUseTheMatrix)
     D3DSurfaceImage dest;
     RecordingImage picture(20, 10);
     Vyrn::Graphics g(&dest);
-    g.mBilinear = true;
-    g.mTransX = 4;
+    g.m_bilinear = true;
+    g.m_transX = 4;
     Vyrn::Transform2D t;
     t.Translate(5, 5);
     g.DrawImageWithTransform(&picture, t, Rect(0, 0, 20, 10));
@@ -496,7 +496,7 @@ TEST(GraphicsTest, TransformsOnTheDirect3DDrawSurfaceAlwaysUseTheMatrix)
     EXPECT_EQ(dest.calls[0].op, "BltTransformed");
     EXPECT_TRUE(dest.calls[0].flag);
     EXPECT_FLOAT_EQ(dest.calls[0].fx, 4);
-    EXPECT_FALSE(t.mDirty);
+    EXPECT_FALSE(t.m_dirty);
 }
 
 TEST(GraphicsTest, NineGridKeepsCornersAndTilesTheMiddle)
@@ -581,9 +581,9 @@ TEST(GraphicsTest, HugeNineGridsDrawOnlyTheTilesTheClipCanShow)
     for (const Case& c : cases) {
         CountingImage dest(40, 40);
         Vyrn::Graphics g(&dest);
-        g.mTransX = c.transX;
-        g.mTransY = c.transY;
-        g.mScaleX = g.mScaleY = c.scale;
+        g.m_transX = c.transX;
+        g.m_transY = c.transY;
+        g.m_scaleX = g.m_scaleY = c.scale;
         g.DrawImageNineGrid(c.dest, &picture);
         // A 40 by 40 screen shows at most 27 by 27 tiles of 3 (at half size); 2500 leaves room for
         // edges, corners and a few spare tiles on each side.
@@ -614,7 +614,7 @@ TEST(GraphicsTest, AFarNineGridShowsTheSamePixelsAsANearOne)
         MakeImage(nearImage, 20, 20, 0);
         MakeImage(farImage, 20, 20, 0);
         Vyrn::Graphics nearG(&nearImage), farG(&farImage);
-        nearG.mScaleX = nearG.mScaleY = farG.mScaleX = farG.mScaleY = scale;
+        nearG.m_scaleX = nearG.m_scaleY = farG.m_scaleX = farG.m_scaleY = scale;
         nearG.DrawImageNineGrid(Rect(-5, -7, 100, 100), &source);
         farG.DrawImageNineGrid(Rect(-5 - far, -7 - far, INT32_MAX, INT32_MAX), &source);
         const uint32_t* a = nearImage.GetBits();
@@ -633,7 +633,7 @@ struct TextFixture : ::testing::Test {
     Vyrn::Graphics g{&dest};
     void SetUp() override
     {
-        g.mFont = &font;
+        g.m_font = &font;
         g.mColor = Color(10, 20, 30, 200);
     }
 };
@@ -682,7 +682,7 @@ TEST_F(TextFixture, CaretsCodesAndTruncatedCodes)
 
     // With codes off every caret is text.
     font.drawn.clear();
-    g.mColorCodes = false;
+    g.m_colorCodes = false;
     EXPECT_EQ(g.DrawColoredString("^FF0000^a", 0, 0, 0, -1), 90);
     ASSERT_EQ(font.drawn.size(), 1u);
     EXPECT_EQ(font.drawn[0].text, "^FF0000^a");
@@ -809,7 +809,7 @@ TEST_F(TextFixture, WrappedColoursCarryAcrossLinesAndAreRestoredAfterwards)
 
 TEST_F(TextFixture, LinesOutsideTheClipAreSkippedButCounted)
 {
-    g.mClipRect = Rect(0, 40, 640, 20);
+    g.m_clipRect = Rect(0, 40, 640, 20);
     const int32_t height = g.DrawStringWrapped("aa bb cc dd ee", Rect(0, 0, 25, 0));
     // Baselines 14, 34, 54, 74, 94: drawn when 40 <= y < 40 + 20 + 20.
     EXPECT_EQ(Lines(font), (std::vector<std::string>{"cc", "dd", "ee"}));

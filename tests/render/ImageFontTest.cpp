@@ -261,9 +261,9 @@ TEST_F(ImageFontTest, LabelsSharingAFontAtTwoSizesTakeTurnsWithoutRemakingItsLay
                 continue;
             const std::string mark = "size " + std::to_string(k);
             if (turn >= 2) {
-                EXPECT_EQ(d.strip->mFilePath, mark) << "the size's layers were made again";
+                EXPECT_EQ(d.strip->m_filePath, mark) << "the size's layers were made again";
             }
-            d.strip->mFilePath = mark;
+            d.strip->m_filePath = mark;
         }
     }
 }
@@ -296,7 +296,7 @@ TEST_F(ImageFontTest, FontWhoseDescriptorFailedMeasuresAndDrawsNothing)
 {
     auto font = MakeFont(std::string(kLetters) + "Nonsense;");
     EXPECT_FALSE(font->m_pFontData->m_bLoaded);
-    EXPECT_EQ(app.mPopups.size(), 1u);
+    EXPECT_EQ(app.m_popups.size(), 1u);
     EXPECT_TRUE(font->m_activeLayerList.empty());
     EXPECT_EQ(font->StringWidth("ABC"), 0);
     RecordingImage dest;
@@ -324,13 +324,13 @@ TEST_F(ImageFontTest, DrawsAStringInColourIntoAMemoryImage)
     dest.Create(20, 10);
     Vyrn::Graphics g(&dest);
     g.mColor = Color(1, 2, 3, 4);
-    g.mDrawMode = Vyrn::DRAWMODE_NORMAL;
+    g.m_drawMode = Vyrn::DRAWMODE_NORMAL;
 
     int32_t width = 0;
     font->DrawStringNarrow(&g, 2, 7, "AC", Color(0, 0, 255, 255), Rect(), nullptr, &width);
     EXPECT_EQ(width, 7);
     EXPECT_EQ(g.mColor, Color(1, 2, 3, 4));
-    EXPECT_FALSE(g.mColorizeImages);
+    EXPECT_FALSE(g.m_colorizeImages);
 
     // A is red and C blue in the strip: in blue text, A turns black and C stays blue. The glyphs
     // stand from the baseline up by the ascent: rows 2 to 7, A in columns 2 to 5, C in 6 to 8.
@@ -363,7 +363,7 @@ TEST_F(ImageFontTest, GlyphsAreDrawnByOrderWithTheirLayersColourAndMode)
                          "LayerSetDrawMode Shadow 1;");
     RecordingImage dest;
     Vyrn::Graphics g(&dest);
-    g.mDrawMode = Vyrn::DRAWMODE_NORMAL;
+    g.m_drawMode = Vyrn::DRAWMODE_NORMAL;
     std::vector<Rect> drawn;
     font->DrawStringNarrow(&g, 10, 20, "AB", Color(255, 255, 100, 255), Rect(), &drawn, nullptr);
 
@@ -390,7 +390,7 @@ TEST_F(ImageFontTest, GlyphsAreDrawnByOrderWithTheirLayersColourAndMode)
         EXPECT_EQ(dest.blits[i].color, expected[i].color) << i;
         EXPECT_EQ(dest.blits[i].mode, expected[i].mode) << i;
     }
-    EXPECT_EQ(g.mDrawMode, Vyrn::DRAWMODE_NORMAL) << "the context's mode is back";
+    EXPECT_EQ(g.m_drawMode, Vyrn::DRAWMODE_NORMAL) << "the context's mode is back";
     EXPECT_EQ(drawn, (std::vector<Rect>{Rect(10, 15, 4, 6), Rect(11, 16, 4, 6), Rect(14, 15, 5, 6),
                                         Rect(15, 16, 5, 6)}));
 }

@@ -36,14 +36,14 @@ TEST(ImageAnimInfoTest, BuildFrameMapSettlesFramesDelaysAndTotal)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ImageAnimInfo info;
-        info.mAnimType = c.type;
-        info.mFrameDelay = c.frameDelay;
-        info.mPerFrameDelay = c.perFrame;
+        info.m_animType = c.type;
+        info.m_frameDelay = c.frameDelay;
+        info.m_perFrameDelay = c.perFrame;
         info.BuildFrameMap(c.frames, c.beginDelay, c.endDelay);
-        EXPECT_EQ(info.mFrameMap, c.wantMap);
-        EXPECT_EQ(info.mNumFrames, c.wantFrames);
-        EXPECT_EQ(info.mPerFrameDelay, c.wantDelays);
-        EXPECT_EQ(info.mTotalAnimTime, c.wantTotal);
+        EXPECT_EQ(info.m_frameMap, c.wantMap);
+        EXPECT_EQ(info.m_numFrames, c.wantFrames);
+        EXPECT_EQ(info.m_perFrameDelay, c.wantDelays);
+        EXPECT_EQ(info.m_totalAnimTime, c.wantTotal);
     }
 }
 
@@ -52,10 +52,10 @@ TEST(ImageTest, NewImageIsEmptyWithOneCell)
     Image image;
     EXPECT_EQ(image.mWidth, 0);
     EXPECT_EQ(image.mHeight, 0);
-    EXPECT_EQ(image.mNumRows, 1);
-    EXPECT_EQ(image.mNumCols, 1);
-    EXPECT_FALSE(image.mDrawn);
-    EXPECT_EQ(image.mAnimInfo, nullptr);
+    EXPECT_EQ(image.m_numRows, 1);
+    EXPECT_EQ(image.m_numCols, 1);
+    EXPECT_FALSE(image.m_drawn);
+    EXPECT_EQ(image.m_animInfo, nullptr);
 }
 
 TEST(ImageTest, CopyTakesAnimationButNotDrawnFlagOrPath)
@@ -63,36 +63,36 @@ TEST(ImageTest, CopyTakesAnimationButNotDrawnFlagOrPath)
     Image image;
     image.mWidth = 4;
     image.mHeight = 2;
-    image.mNumCols = 2;
-    image.mDrawn = true;
-    image.mFilePath = "images\\x.png";
-    image.mAnimInfo = std::make_unique<ImageAnimInfo>();
-    image.mAnimInfo->mFrameMap = {0, 1};
+    image.m_numCols = 2;
+    image.m_drawn = true;
+    image.m_filePath = "images\\x.png";
+    image.m_animInfo = std::make_unique<ImageAnimInfo>();
+    image.m_animInfo->m_frameMap = {0, 1};
     Image copy(image);
     EXPECT_EQ(copy.mWidth, 4);
-    EXPECT_EQ(copy.mNumCols, 2);
-    EXPECT_FALSE(copy.mDrawn);
-    EXPECT_TRUE(copy.mFilePath.empty());
-    ASSERT_NE(copy.mAnimInfo, nullptr);
-    EXPECT_NE(copy.mAnimInfo.get(), image.mAnimInfo.get());
-    EXPECT_EQ(copy.mAnimInfo->mFrameMap, image.mAnimInfo->mFrameMap);
+    EXPECT_EQ(copy.m_numCols, 2);
+    EXPECT_FALSE(copy.m_drawn);
+    EXPECT_TRUE(copy.m_filePath.empty());
+    ASSERT_NE(copy.m_animInfo, nullptr);
+    EXPECT_NE(copy.m_animInfo.get(), image.m_animInfo.get());
+    EXPECT_EQ(copy.m_animInfo->m_frameMap, image.m_animInfo->m_frameMap);
 }
 
 TEST(ImageTest, CopyAttributesTakesCellsAndAnimationButNotSize)
 {
     Image from, to;
-    from.mNumRows = 3;
-    from.mNumCols = 4;
+    from.m_numRows = 3;
+    from.m_numCols = 4;
     from.mWidth = 40;
-    from.mAnimInfo = std::make_unique<ImageAnimInfo>();
-    from.mAnimInfo->mNumFrames = 12;
+    from.m_animInfo = std::make_unique<ImageAnimInfo>();
+    from.m_animInfo->m_numFrames = 12;
     to.mWidth = 7;
     to.CopyAttributes(from);
-    EXPECT_EQ(to.mNumRows, 3);
-    EXPECT_EQ(to.mNumCols, 4);
+    EXPECT_EQ(to.m_numRows, 3);
+    EXPECT_EQ(to.m_numCols, 4);
     EXPECT_EQ(to.mWidth, 7);
-    ASSERT_NE(to.mAnimInfo, nullptr);
-    EXPECT_EQ(to.mAnimInfo->mNumFrames, 12);
+    ASSERT_NE(to.m_animInfo, nullptr);
+    EXPECT_EQ(to.m_animInfo->m_numFrames, 12);
 }
 
 TEST(ImageTest, NullDestinationIgnoresDrawing)
@@ -110,19 +110,19 @@ TEST(SharedImageHandleTest, AssignCountsAndReleaseFlagsCleaningAtZero)
     VyrnTest::FakeImageApp app;
     SharedImage record;
     record.mImage = new Image;
-    record.mRefCount = 1;
+    record.m_refCount = 1;
     SharedImageHandle first;
-    first.mSharedImage = &record;
+    first.m_sharedImage = &record;
     {
         SharedImageHandle second;
         second.Assign(first);
-        EXPECT_EQ(record.mRefCount, 2);
+        EXPECT_EQ(record.m_refCount, 2);
         EXPECT_EQ(second.GetImage(), record.mImage);
     }
-    EXPECT_EQ(record.mRefCount, 1);
+    EXPECT_EQ(record.m_refCount, 1);
     EXPECT_FALSE(app.m_bCleanSharedImages);
     first.Release();
-    EXPECT_EQ(record.mRefCount, 0);
+    EXPECT_EQ(record.m_refCount, 0);
     EXPECT_TRUE(app.m_bCleanSharedImages);
     EXPECT_EQ(first.GetImage(), nullptr);
     delete record.mImage;
@@ -133,10 +133,10 @@ TEST(SharedImageHandleTest, SelfAssignKeepsTheReference)
     VyrnTest::FakeImageApp app;
     SharedImage record{nullptr, 1};
     SharedImageHandle handle;
-    handle.mSharedImage = &record;
+    handle.m_sharedImage = &record;
     handle.Assign(handle);
-    EXPECT_EQ(handle.mSharedImage, &record);
-    EXPECT_EQ(record.mRefCount, 1);
+    EXPECT_EQ(handle.m_sharedImage, &record);
+    EXPECT_EQ(record.m_refCount, 1);
     EXPECT_FALSE(app.m_bCleanSharedImages);
     handle.Release();
 }
@@ -145,10 +145,10 @@ TEST(SharedImageHandleTest, OwnImageWinsAndIsDeletedOnlyWhenOwned)
 {
     SharedImage record{new Image, 1};
     SharedImageHandle handle;
-    handle.mSharedImage = &record;
+    handle.m_sharedImage = &record;
     Image* own = new Image;
     handle.AssignImage(own); // releases the shared reference first
-    EXPECT_EQ(record.mRefCount, 0);
+    EXPECT_EQ(record.m_refCount, 0);
     EXPECT_EQ(handle.GetImage(), own);
 
     // Not owned: release leaves the image alive.
@@ -158,11 +158,11 @@ TEST(SharedImageHandleTest, OwnImageWinsAndIsDeletedOnlyWhenOwned)
 
     // Owned: the handle deletes it (AddressSanitizer catches a leak or double free).
     SharedImageHandle owner;
-    owner.mOwnsUnshared = true;
+    owner.m_ownsUnshared = true;
     owner.AssignImage(own);
     owner.Release();
     EXPECT_EQ(owner.GetImage(), nullptr);
-    EXPECT_TRUE(owner.mOwnsUnshared);
+    EXPECT_TRUE(owner.m_ownsUnshared);
     delete record.mImage;
 }
 
@@ -171,16 +171,16 @@ TEST(SharedImageHandleTest, CopyOfHandleSharesRecordButNotOwnImage)
     SharedImage record{new Image, 1};
     Image own;
     SharedImageHandle handle;
-    handle.mSharedImage = &record;
+    handle.m_sharedImage = &record;
     SharedImageHandle withOwn;
     withOwn.AssignImage(&own);
     {
         SharedImageHandle copy(handle);
-        EXPECT_EQ(record.mRefCount, 2);
+        EXPECT_EQ(record.m_refCount, 2);
         SharedImageHandle copyOfOwn(withOwn);
         EXPECT_EQ(copyOfOwn.GetImage(), nullptr);
     }
-    EXPECT_EQ(record.mRefCount, 1);
+    EXPECT_EQ(record.m_refCount, 1);
     handle.Release();
     delete record.mImage;
 }

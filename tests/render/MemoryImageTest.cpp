@@ -25,8 +25,8 @@ TEST(MemoryImageTest, NewImageGetBitsHoldsOnlyTheGuardWord)
 {
     MemoryImage image;
     EXPECT_EQ(image.mWidth, 0);
-    EXPECT_EQ(image.mNumRows, 1);
-    EXPECT_EQ(image.mNumCols, 1);
+    EXPECT_EQ(image.m_numRows, 1);
+    EXPECT_EQ(image.m_numCols, 1);
     const uint32_t* bits = image.GetBits();
     ASSERT_NE(bits, nullptr);
     EXPECT_EQ(bits[0], MEMORYIMAGE_GUARD_WORD);
@@ -41,11 +41,11 @@ TEST(MemoryImageTest, RegistersWithTheApplicationForItsWholeLife)
     EXPECT_EQ(app.mImages.count(image), 1u);
     auto* copy = new MemoryImage(*image);
     EXPECT_EQ(app.mImages.count(copy), 1u);
-    image->mD3DData = new FakeTextures;
+    image->m_d3DData = new FakeTextures;
     delete image;
     delete copy;
     EXPECT_TRUE(app.mImages.empty());
-    EXPECT_EQ(display.mReleases, 2); // removal drops the renderer's textures
+    EXPECT_EQ(display.m_releases, 2); // removal drops the renderer's textures
 }
 
 TEST(MemoryImageTest, ImagesWorkWithoutAnApplication)
@@ -53,7 +53,7 @@ TEST(MemoryImageTest, ImagesWorkWithoutAnApplication)
     MemoryImage image(nullptr);
     FillImage(image, 2, 2, 0xFF00FF00);
     image.PurgeBits(); // no display to keep the pixels in: they stay
-    EXPECT_TRUE(image.mPurgeBits);
+    EXPECT_TRUE(image.m_purgeBits);
     EXPECT_EQ(Pixels(image), std::vector<uint32_t>(4, 0xFF00FF00));
     image.Delete3DTextures();
 }
@@ -132,10 +132,10 @@ TEST(MemoryImageTest, SetBitsWithOwnPointerChangesNothing)
 {
     MemoryImage image;
     FillImage(image, 2, 2, 0xFF123456);
-    const int32_t count = image.mBitsChangedCount;
+    const int32_t count = image.m_bitsChangedCount;
     image.SetBits(image.GetBits(), 5, 5, true);
     EXPECT_EQ(image.mWidth, 2);
-    EXPECT_EQ(image.mBitsChangedCount, count);
+    EXPECT_EQ(image.m_bitsChangedCount, count);
 }
 
 TEST(MemoryImageTest, SetBitsCopiesWritesGuardAndCountsTheChange)
@@ -143,8 +143,8 @@ TEST(MemoryImageTest, SetBitsCopiesWritesGuardAndCountsTheChange)
     MemoryImage image;
     const uint32_t pixels[6] = {1, 2, 3, 4, 5, 6};
     image.SetBits(pixels, 3, 2, false);
-    EXPECT_EQ(image.mBitsChangedCount, 1);
-    EXPECT_TRUE(image.mBitsChanged);
+    EXPECT_EQ(image.m_bitsChangedCount, 1);
+    EXPECT_TRUE(image.m_bitsChanged);
     EXPECT_EQ(Pixels(image), std::vector<uint32_t>(pixels, pixels + 6));
     EXPECT_EQ(image.GetBits()[6], MEMORYIMAGE_GUARD_WORD);
 }
@@ -155,7 +155,7 @@ TEST(MemoryImageTest, TakeBitsKeepsTheBlockWritesGuardAndDropsThePalette)
     std::vector<uint32_t> colours(4, 0xFF00FF00);
     image.SetBits(colours.data(), 2, 2);
     ASSERT_TRUE(image.ConvertToPalette());
-    const int32_t count = image.mBitsChangedCount;
+    const int32_t count = image.m_bitsChangedCount;
 
     plat::PixelArray<uint32_t> block = plat::MakePixelArray<uint32_t>(7);
     for (uint32_t i = 0; i < 6; ++i)
@@ -165,17 +165,17 @@ TEST(MemoryImageTest, TakeBitsKeepsTheBlockWritesGuardAndDropsThePalette)
     image.TakeBits(std::move(block), 3, 2, false);
     EXPECT_EQ(image.mBits.get(), taken) << "taken over, not copied";
     EXPECT_FALSE(image.IsPalletized());
-    EXPECT_EQ(image.mColorTable, nullptr);
+    EXPECT_EQ(image.m_colorTable, nullptr);
     EXPECT_EQ(image.mWidth, 3);
     EXPECT_EQ(image.mHeight, 2);
-    EXPECT_EQ(image.mBitsChangedCount, count + 1);
+    EXPECT_EQ(image.m_bitsChangedCount, count + 1);
     EXPECT_EQ(image.GetBits()[6], MEMORYIMAGE_GUARD_WORD);
     EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0xFF000000, 0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004,
                                                     0xFF000005}));
 
     image.TakeBits(nullptr, 9, 9);
     EXPECT_EQ(image.mWidth, 3) << "no block, no change";
-    EXPECT_EQ(image.mBitsChangedCount, count + 1);
+    EXPECT_EQ(image.m_bitsChangedCount, count + 1);
 }
 
 TEST(MemoryImageTest, BitsChangedDropsDerivedData)
@@ -187,11 +187,11 @@ TEST(MemoryImageTest, BitsChangedDropsDerivedData)
     FillImage(image, 2, 2, 0xFF808080);
     ASSERT_NE(image.GetAlphaRunData(), nullptr);
     ASSERT_NE(image.GetAdditiveRunData(&display), nullptr);
-    ASSERT_NE(image.mNativeAlphaData, nullptr);
+    ASSERT_NE(image.m_nativeAlphaData, nullptr);
     image.BitsChanged();
-    EXPECT_EQ(image.mNativeAlphaData, nullptr);
-    EXPECT_EQ(image.mRLAlphaData, nullptr);
-    EXPECT_EQ(image.mRLAdditiveData, nullptr);
+    EXPECT_EQ(image.m_nativeAlphaData, nullptr);
+    EXPECT_EQ(image.m_rLAlphaData, nullptr);
+    EXPECT_EQ(image.m_rLAdditiveData, nullptr);
 }
 
 TEST(MemoryImageTest, ClearMakesEveryPixelTransparentBlack)
@@ -274,7 +274,7 @@ TEST(MemoryImageTest, PurgeOnSurfaceDisplayKeepsOnlyTheLossyDisplayCopy)
     image.SetBits(pixels, 2, 1);
     image.PurgeBits();
     EXPECT_EQ(image.mBits, nullptr);
-    ASSERT_NE(image.mNativeAlphaData, nullptr);
+    ASSERT_NE(image.m_nativeAlphaData, nullptr);
     // The channel bits 16-bit pixels drop come back as zeros.
     EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0xFFF8FCF8, 0xFF103450}));
 }
@@ -290,13 +290,13 @@ TEST(MemoryImageTest, PurgeOnDirect3DDisplayWaitsForTextures)
     image.PurgeBits();
     EXPECT_NE(image.mBits, nullptr); // no textures yet: the bits are the only copy
 
-    image.mD3DData = new FakeTextures;
+    image.m_d3DData = new FakeTextures;
     image.PurgeBits();
     EXPECT_EQ(image.mBits, nullptr);
-    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(4, display.mTextureColor)); // read back from the textures
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(4, display.m_textureColor)); // read back from the textures
 
     image.mBits.reset();
-    display.mTexturesReadable = false;
+    display.m_texturesReadable = false;
     EXPECT_EQ(Pixels(image), std::vector<uint32_t>(4, 0u)); // stale textures leave a zero-filled image
 }
 
@@ -307,14 +307,14 @@ TEST(MemoryImageTest, ApplyMemoryOptionsConvertsThenPurges)
     app.mDisplay = &display;
     MemoryImage image;
     FillImage(image, 2, 2, 0xFF0000FF);
-    image.mWantPal = true;
-    image.mPurgeBits = true;
+    image.m_wantPal = true;
+    image.m_purgeBits = true;
     image.ApplyMemoryOptions();
     EXPECT_EQ(image.mBits, nullptr);
-    EXPECT_NE(image.mColorTable, nullptr);
-    ASSERT_NE(image.mNativeAlphaData, nullptr); // built from the palette: 256 entries
+    EXPECT_NE(image.m_colorTable, nullptr);
+    ASSERT_NE(image.m_nativeAlphaData, nullptr); // built from the palette: 256 entries
     EXPECT_EQ(Pixels(image), std::vector<uint32_t>(4, 0xFF0000FF));
-    EXPECT_EQ(image.mColorTable, nullptr);
+    EXPECT_EQ(image.m_colorTable, nullptr);
 }
 
 TEST(MemoryImageTest, PurgeWithTexturesKeepsThePaletteItsDisplayCopyReadsThrough)
@@ -326,9 +326,9 @@ TEST(MemoryImageTest, PurgeWithTexturesKeepsThePaletteItsDisplayCopyReadsThrough
     const uint32_t pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFF0000FF, 0xFF00FF00};
     image.SetBits(pixels, 2, 2);
     ASSERT_TRUE(image.ConvertToPalette());
-    image.mD3DData = new FakeTextures;
+    image.m_d3DData = new FakeTextures;
     image.PurgeBits();
-    ASSERT_NE(image.mColorIndices, nullptr);
+    ASSERT_NE(image.m_colorIndices, nullptr);
     EXPECT_EQ(Pixels(image), std::vector<uint32_t>(pixels, pixels + 4));
 }
 
@@ -343,7 +343,7 @@ TEST(MemoryImageTest, DeleteSoftwareBuffersRestoresBitsOfAPurgedImage)
     ASSERT_EQ(image.mBits, nullptr);
     image.DeleteSoftwareBuffers();
     EXPECT_NE(image.mBits, nullptr);
-    EXPECT_EQ(image.mNativeAlphaData, nullptr);
+    EXPECT_EQ(image.m_nativeAlphaData, nullptr);
     EXPECT_EQ(Pixels(image), std::vector<uint32_t>(2, 0xFF102030));
 }
 
@@ -377,13 +377,13 @@ TEST(MemoryImageTest, DeleteNativeDataKeepsThePixelsOfEveryStorageForm)
         if (c.purge) {
             image.PurgeBits();
             ASSERT_EQ(image.mBits, nullptr);
-            ASSERT_EQ(image.mColorIndices, nullptr);
+            ASSERT_EQ(image.m_colorIndices, nullptr);
         }
         image.DeleteNativeData();
-        EXPECT_EQ(image.mNativeAlphaData, nullptr);
-        EXPECT_EQ(image.mRLAdditiveData, nullptr);
-        EXPECT_NE(image.mRLAlphaData, nullptr);
-        EXPECT_TRUE(image.mBits != nullptr || image.mColorIndices != nullptr);
+        EXPECT_EQ(image.m_nativeAlphaData, nullptr);
+        EXPECT_EQ(image.m_rLAdditiveData, nullptr);
+        EXPECT_NE(image.m_rLAlphaData, nullptr);
+        EXPECT_TRUE(image.mBits != nullptr || image.m_colorIndices != nullptr);
         EXPECT_EQ(Pixels(image), std::vector<uint32_t>(pixels, pixels + 4));
     }
 }
@@ -399,16 +399,16 @@ TEST(MemoryImageTest, PaletteHoldsExactly256ColoursAnd257Fail)
     fits.SetBits(pixels.data(), 256, 1);
     ASSERT_TRUE(fits.ConvertToPalette());
     EXPECT_TRUE(fits.IsPalletized());
-    EXPECT_TRUE(fits.mWantPal);
+    EXPECT_TRUE(fits.m_wantPal);
     EXPECT_EQ(Pixels(fits), std::vector<uint32_t>(pixels.begin(), pixels.begin() + 256));
 
     MemoryImage tooMany;
     tooMany.SetBits(pixels.data(), 257, 1);
-    tooMany.mWantPal = true;
+    tooMany.m_wantPal = true;
     EXPECT_FALSE(tooMany.ConvertToPalette());
-    EXPECT_FALSE(tooMany.mWantPal);
+    EXPECT_FALSE(tooMany.m_wantPal);
     EXPECT_NE(tooMany.mBits, nullptr);
-    EXPECT_EQ(tooMany.mColorTable, nullptr);
+    EXPECT_EQ(tooMany.m_colorTable, nullptr);
     EXPECT_EQ(Pixels(tooMany), pixels);
 }
 
@@ -455,20 +455,20 @@ TEST(MemoryImageTest, CopyDuplicatesEveryBufferAndState)
     const uint32_t pixels[4] = {0xFF000000, 0x80FFFFFF, 0, 0xFF0000FF};
     image.SetBits(pixels, 2, 2);
     image.GetAlphaRunData();
-    image.mD3DFlags = D3DIMAGEFLAG_A4R4G4B4;
+    image.m_d3DFlags = D3DIMAGEFLAG_A4R4G4B4;
     image.SetVolatile(true);
     image.ForceAlphaFlags(true, true);
     MemoryImage copy(image);
     EXPECT_NE(copy.mBits.get(), image.mBits.get());
     EXPECT_EQ(Pixels(copy), Pixels(image));
     EXPECT_EQ(copy.GetBits()[4], MEMORYIMAGE_GUARD_WORD);
-    ASSERT_NE(copy.mRLAlphaData, nullptr);
-    EXPECT_EQ(copy.mRLAlphaData[1], image.mRLAlphaData[1]);
-    EXPECT_EQ(copy.mD3DFlags, D3DIMAGEFLAG_A4R4G4B4);
-    EXPECT_TRUE(copy.mIsVolatile);
-    EXPECT_FALSE(copy.mForcedMode);
-    EXPECT_EQ(copy.mBitsChangedCount, image.mBitsChangedCount);
-    EXPECT_EQ(copy.mD3DData, nullptr);
+    ASSERT_NE(copy.m_rLAlphaData, nullptr);
+    EXPECT_EQ(copy.m_rLAlphaData[1], image.m_rLAlphaData[1]);
+    EXPECT_EQ(copy.m_d3DFlags, D3DIMAGEFLAG_A4R4G4B4);
+    EXPECT_TRUE(copy.m_isVolatile);
+    EXPECT_FALSE(copy.m_forcedMode);
+    EXPECT_EQ(copy.m_bitsChangedCount, image.m_bitsChangedCount);
+    EXPECT_EQ(copy.m_d3DData, nullptr);
 }
 
 TEST(MemoryImageTest, CopyOfPurgedImageLeavesTheSourcePurged)
@@ -482,7 +482,7 @@ TEST(MemoryImageTest, CopyOfPurgedImageLeavesTheSourcePurged)
     ASSERT_EQ(image.mBits, nullptr);
     MemoryImage copy(image);
     EXPECT_EQ(image.mBits, nullptr);
-    EXPECT_NE(image.mNativeAlphaData, nullptr);
+    EXPECT_NE(image.m_nativeAlphaData, nullptr);
     EXPECT_EQ(Pixels(copy), std::vector<uint32_t>(3, 0xFF406080));
 }
 
@@ -515,7 +515,7 @@ TEST(MemoryImageTest, VideoFrameConversionWorkedValues)
     EXPECT_EQ(px[6], 0xFF00AFFFu);
     // Row 2 reads chroma row 1: U 128, V 255 (v 127): R = 32768 + 45593 -> 255; G = 32768 - 23241 = 9527 -> 37.
     EXPECT_EQ(px[8], 0xFFFF2580u);
-    EXPECT_EQ(image.mBitsChangedCount, 1);
+    EXPECT_EQ(image.m_bitsChangedCount, 1);
 }
 
 TEST(MemoryImageTest, VideoFrameOfOddWidthLeavesLastColumnUnwritten)

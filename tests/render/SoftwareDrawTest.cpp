@@ -342,7 +342,7 @@ TEST_P(SoftwareDrawLevels, BlitWorkedValuesForEveryPath)
         dest.Blt(&src, 1, 1, Rect(0, 0, 1, 1), c.color, c.mode);
         EXPECT_EQ(At(dest, 1, 1), c.want);
         EXPECT_EQ(At(dest, 0, 0), c.dest);
-        EXPECT_TRUE(src.mDrawn);
+        EXPECT_TRUE(src.m_drawn);
     }
 }
 
@@ -408,10 +408,10 @@ TEST(SoftwareDrawTest, BlitFromANonMemoryImageDrawsNothingAndKeepsChangeCount)
     Image plain;
     plain.mWidth = 2;
     plain.mHeight = 2;
-    const int32_t count = dest.mBitsChangedCount;
+    const int32_t count = dest.m_bitsChangedCount;
     dest.Blt(&plain, 0, 0, Rect(0, 0, 2, 2), gColorWhite, DRAWMODE_NORMAL);
-    EXPECT_TRUE(plain.mDrawn);
-    EXPECT_EQ(dest.mBitsChangedCount, count);
+    EXPECT_TRUE(plain.m_drawn);
+    EXPECT_EQ(dest.m_bitsChangedCount, count);
 }
 
 } // namespace

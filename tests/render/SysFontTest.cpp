@@ -49,18 +49,18 @@ InkBox FindInk(const uint32_t* bits, int32_t w, int32_t h, uint32_t background)
 TEST(SysFontTest, PointSizeIsScaledByTheResolution)
 {
     Vyrn::SysFont font(nullptr, "Tahoma", 12, kDefaultCharSet);
-    ASSERT_TRUE(font.mFontHandle);
-    EXPECT_EQ(font.mFontHandle->GetLogFont().lfHeight, -16);
-    EXPECT_EQ(font.mFontHandle->GetLogFont().lfWeight, 400);
+    ASSERT_TRUE(font.m_fontHandle);
+    EXPECT_EQ(font.m_fontHandle->GetLogFont().lfHeight, -16);
+    EXPECT_EQ(font.m_fontHandle->GetLogFont().lfWeight, 400);
 
     plat::SetScreenLogPixelsY(120);
     Vyrn::SysFont large(nullptr, "Tahoma", 12, kDefaultCharSet);
     Vyrn::SysFont fixed;
     fixed.Init(nullptr, "Tahoma", 12, kDefaultCharSet, true, false, false, false);
     plat::SetScreenLogPixelsY(96);
-    EXPECT_EQ(large.mFontHandle->GetLogFont().lfHeight, -20);
-    EXPECT_EQ(fixed.mFontHandle->GetLogFont().lfHeight, -16);
-    EXPECT_EQ(fixed.mFontHandle->GetLogFont().lfWeight, 700);
+    EXPECT_EQ(large.m_fontHandle->GetLogFont().lfHeight, -20);
+    EXPECT_EQ(fixed.m_fontHandle->GetLogFont().lfHeight, -16);
+    EXPECT_EQ(fixed.m_fontHandle->GetLogFont().lfWeight, 700);
 }
 
 TEST(SysFontTest, MetricsOfDejaVuSansAreStable)
@@ -87,16 +87,16 @@ TEST(SysFontTest, MetricsOfDejaVuSansAreStable)
 TEST(SysFontTest, CopiesHaveTheirOwnFaceAndStartWithoutEffects)
 {
     Vyrn::SysFont font(nullptr, "DejaVu Sans", 10, kDefaultCharSet);
-    font.mDrawShadow = true;
-    font.mDrawTwice = true;
+    font.m_drawShadow = true;
+    font.m_drawTwice = true;
     std::unique_ptr<Vyrn::Font> copy(font.Duplicate());
     auto* sys = dynamic_cast<Vyrn::SysFont*>(copy.get());
     ASSERT_NE(sys, nullptr);
-    EXPECT_FALSE(sys->mDrawShadow);
-    EXPECT_FALSE(sys->mDrawTwice);
-    ASSERT_TRUE(sys->mFontHandle);
-    EXPECT_NE(sys->mFontHandle.get(), font.mFontHandle.get());
-    EXPECT_EQ(sys->mFontHandle->GetLogFont().lfHeight, font.mFontHandle->GetLogFont().lfHeight);
+    EXPECT_FALSE(sys->m_drawShadow);
+    EXPECT_FALSE(sys->m_drawTwice);
+    ASSERT_TRUE(sys->m_fontHandle);
+    EXPECT_NE(sys->m_fontHandle.get(), font.m_fontHandle.get());
+    EXPECT_EQ(sys->m_fontHandle->GetLogFont().lfHeight, font.m_fontHandle->GetLogFont().lfHeight);
     EXPECT_EQ(sys->GetHeight(), font.GetHeight());
     EXPECT_EQ(sys->GetAscent(), font.GetAscent());
     EXPECT_EQ(sys->StringWidth("copy"), font.StringWidth("copy"));
@@ -121,7 +121,7 @@ TEST(SysFontTest, TextInAMemoryImageSitsAtTheBaselineWithinItsCell)
     Vyrn::MemoryImage image;
     Fill(image, 80, 40, 0xFF0000FF);
     Vyrn::Graphics g(&image);
-    g.mFont = &font;
+    g.m_font = &font;
     g.mColor = Color(255, 255, 255);
     g.DrawString("Hg", 10, 25);
     const InkBox ink = FindInk(image.GetBits(), 80, 40, 0xFF0000FF);
@@ -147,7 +147,7 @@ TEST(SysFontTest, AntialiasedEdgesKeepTheTextColourOverATransparentImage)
     Vyrn::MemoryImage image;
     Fill(image, 80, 30, 0);
     Vyrn::Graphics g(&image);
-    g.mFont = &font;
+    g.m_font = &font;
     g.mColor = Color(200, 40, 0);
     g.DrawString("HIOx", 2, 20);
     int partial = 0, solid = 0;
@@ -174,14 +174,14 @@ TEST(SysFontTest, TranslationClippingAndShadowApplyInMemoryImages)
         auto image = std::make_unique<Vyrn::MemoryImage>();
         Fill(*image, 80, 40, 0xFFFFFFFF);
         Vyrn::Graphics g(image.get());
-        g.mFont = &font;
+        g.m_font = &font;
         g.mColor = Color(255, 0, 0);
-        g.mTransX = tx;
-        g.mTransY = ty;
-        g.mClipRect = clip;
-        font.mDrawShadow = shadow;
+        g.m_transX = tx;
+        g.m_transY = ty;
+        g.m_clipRect = clip;
+        font.m_drawShadow = shadow;
         g.DrawString("Ab", x, y);
-        font.mDrawShadow = false;
+        font.m_drawShadow = false;
         return image;
     };
     const Rect all(0, 0, 80, 40);
@@ -200,13 +200,13 @@ TEST(SysFontTest, TranslationClippingAndShadowApplyInMemoryImages)
         black |= shadowed->GetBits()[i] == 0xFF000000u;
     EXPECT_TRUE(black);
     // A copy of a shadowed font draws without the shadow.
-    font.mDrawShadow = true;
+    font.m_drawShadow = true;
     std::unique_ptr<Vyrn::Font> copy(font.Duplicate());
-    font.mDrawShadow = false;
+    font.m_drawShadow = false;
     Vyrn::MemoryImage viaCopy;
     Fill(viaCopy, 80, 40, 0xFFFFFFFF);
     Vyrn::Graphics g(&viaCopy);
-    g.mFont = copy.get();
+    g.m_font = copy.get();
     g.mColor = Color(255, 0, 0);
     g.DrawString("Ab", 15, 22);
     EXPECT_TRUE(std::equal(plain->GetBits(), plain->GetBits() + 80 * 40, viaCopy.GetBits()));
@@ -216,12 +216,12 @@ TEST(SysFontTest, NothingIsDrawnWithoutADestinationOrForAnEmptyString)
 {
     Vyrn::SysFont font(nullptr, "DejaVu Sans", 12, kDefaultCharSet);
     Vyrn::Graphics none;
-    none.mFont = &font;
+    none.m_font = &font;
     none.DrawString("text", 0, 10);
     Vyrn::MemoryImage image;
     Fill(image, 10, 10, 0xFF00FF00);
     Vyrn::Graphics g(&image);
-    g.mFont = &font;
+    g.m_font = &font;
     g.DrawString("", 0, 10);
     EXPECT_EQ(FindInk(image.GetBits(), 10, 10, 0xFF00FF00).count, 0);
 }
@@ -267,9 +267,9 @@ TEST(SysFontTest, SurfaceTextIsOnePixelLowerAndLeavesTheLockAsItWas)
     FakeSurfaceImage surface(80, 40);
     surface.locked = true;
     Vyrn::Graphics g(&surface);
-    g.mFont = &font;
+    g.m_font = &font;
     g.mColor = Color(0, 0, 0);
-    g.mTransX = 3.9f;
+    g.m_transX = 3.9f;
     g.DrawString("Hg", 10, 25);
     EXPECT_EQ(surface.log, "unlock;flush;dc;release;free;lock;");
     EXPECT_TRUE(surface.locked);
@@ -278,9 +278,9 @@ TEST(SysFontTest, SurfaceTextIsOnePixelLowerAndLeavesTheLockAsItWas)
     Vyrn::MemoryImage memory;
     Fill(memory, 80, 40, 0xFFFFFFFF);
     Vyrn::Graphics m(&memory);
-    m.mFont = &font;
+    m.m_font = &font;
     m.mColor = Color(0, 0, 0);
-    m.mTransX = 3.9f;
+    m.m_transX = 3.9f;
     m.DrawString("Hg", 10, 25);
     const InkBox inMemory = FindInk(memory.GetBits(), 80, 40, 0xFFFFFFFF);
     ASSERT_GT(onSurface.count, 0);
@@ -290,7 +290,7 @@ TEST(SysFontTest, SurfaceTextIsOnePixelLowerAndLeavesTheLockAsItWas)
     // The clip argument limits surface output.
     FakeSurfaceImage clipped(80, 40);
     Vyrn::Graphics c(&clipped);
-    c.mFont = &font;
+    c.m_font = &font;
     font.DrawString(&c, 10, 25, "Tj", Color(0, 0, 0), Rect(0, 0, 15, 40));
     const InkBox cut = FindInk(clipped.surface.data(), 80, 40, 0xFFFFFFFF);
     EXPECT_GT(cut.count, 0);
@@ -304,7 +304,7 @@ TEST(SysFontTest, SurfaceFailuresLeaveTheImageUnchanged)
     noSurface.hasSurface = false;
     noSurface.canCreate = false;
     Vyrn::Graphics g(&noSurface);
-    g.mFont = &font;
+    g.m_font = &font;
     g.DrawString("x", 0, 20);
     EXPECT_EQ(noSurface.log, "create;");
 
@@ -312,7 +312,7 @@ TEST(SysFontTest, SurfaceFailuresLeaveTheImageUnchanged)
     noDc.dcWorks = false;
     noDc.locked = true;
     Vyrn::Graphics h(&noDc);
-    h.mFont = &font;
+    h.m_font = &font;
     h.DrawString("x", 0, 20);
     EXPECT_EQ(noDc.log, "unlock;flush;dc;lock;");
     EXPECT_EQ(FindInk(noDc.surface.data(), 40, 30, 0xFFFFFFFF).count, 0);
@@ -320,7 +320,7 @@ TEST(SysFontTest, SurfaceFailuresLeaveTheImageUnchanged)
     FakeSurfaceImage created(40, 30);
     created.hasSurface = false;
     Vyrn::Graphics k(&created);
-    k.mFont = &font;
+    k.m_font = &font;
     k.DrawString("x", 0, 20);
     EXPECT_EQ(created.log, "create;flush;dc;release;free;");
 }

@@ -205,7 +205,7 @@ TEST(TransformDrawTest, FloatBlitAtIntegerPositionSkipsLastColumnFirstColumnAndL
         for (int x = 11; x <= 12; ++x)
             want.emplace_back(x, y);
     EXPECT_EQ(Changed(dest, 0xFF000000), want);
-    EXPECT_TRUE(sprite.mDrawn);
+    EXPECT_TRUE(sprite.m_drawn);
 }
 
 TEST(TransformDrawTest, FullCoverageReplacesEvenATransparentPixel)
@@ -252,11 +252,11 @@ TEST(TransformDrawTest, RotatedBlitOutsideTheClipLeavesTheChangeCount)
     MemoryImage dest, sprite;
     FillImage(dest, 8, 8, 0);
     FillImage(sprite, 3, 3, 0xFFFFFFFF);
-    const int32_t count = dest.mBitsChangedCount;
+    const int32_t count = dest.m_bitsChangedCount;
     dest.BltRotated(&sprite, 20.0f, 20.0f, Rect(0, 0, 3, 3), Rect(0, 0, 8, 8), gColorWhite, DRAWMODE_NORMAL, 1.0,
                     0, 0);
-    EXPECT_EQ(dest.mBitsChangedCount, count);
-    EXPECT_TRUE(sprite.mDrawn);
+    EXPECT_EQ(dest.m_bitsChangedCount, count);
+    EXPECT_TRUE(sprite.m_drawn);
 }
 
 TEST(TransformDrawTest, RotatedBlitNeverWritesOutsideTheImage)
@@ -345,14 +345,14 @@ TEST(TransformDrawTest, StretchFromANonMemoryImageDrawsNothing)
     MemoryImage dest;
     FillImage(dest, 4, 4, 0);
     Image plain;
-    const int32_t count = dest.mBitsChangedCount;
+    const int32_t count = dest.m_bitsChangedCount;
     dest.StretchBlt(&plain, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), gColorWhite, DRAWMODE_NORMAL, false);
     dest.BltRotated(&plain, 0, 0, Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), gColorWhite, DRAWMODE_NORMAL, 0.5, 0, 0);
     Matrix3 m;
     m.LoadIdentity();
     dest.BltTransformed(&plain, 2, 2, m, Rect(0, 0, 4, 4), gColorWhite, DRAWMODE_NORMAL, Rect(0, 0, 2, 2), false);
-    EXPECT_EQ(dest.mBitsChangedCount, count);
-    EXPECT_TRUE(plain.mDrawn);
+    EXPECT_EQ(dest.m_bitsChangedCount, count);
+    EXPECT_TRUE(plain.m_drawn);
 }
 
 // --- Transformed blits and triangles (through the rasterizer) ---
@@ -377,7 +377,7 @@ TEST_F(RasterDrawTest, IdentityTransformCentresTheSourceOnPositionMinusHalf)
         for (int x = 6; x < 10; ++x)
             want.emplace_back(x, y);
     EXPECT_EQ(Changed(dest, 0xFF000000), want);
-    EXPECT_TRUE(sprite.mDrawn);
+    EXPECT_TRUE(sprite.m_drawn);
 }
 
 TEST_F(RasterDrawTest, TransformedBlitsMatchGoldens)
@@ -402,7 +402,7 @@ TEST_F(RasterDrawTest, TransformedBlitsMatchGoldens)
         t.Scale(c.scaleX, c.scaleY);
         t.RotateDegrees(c.degrees);
         t.BuildMatrix();
-        dest.BltTransformed(&sprite, 8.0f, 8.0f, t.mMatrix, Rect(1, 1, 14, 14), c.color, DRAWMODE_NORMAL,
+        dest.BltTransformed(&sprite, 8.0f, 8.0f, t.m_matrix, Rect(1, 1, 14, 14), c.color, DRAWMODE_NORMAL,
                             Rect(0, 0, kSrcW, kSrcH), c.bilinear);
         ExpectGolden(dest, c.file, true);
     }

@@ -28,28 +28,28 @@ Vyrn::MemoryImage* ImageFromFile(const std::string& path)
         return nullptr;
     auto* image = new Vyrn::MemoryImage();
     image->SetBits(file->GetBits(), file->mWidth, file->mHeight);
-    image->mFilePath = path;
+    image->m_filePath = path;
     return image;
 }
 
 class FakeSound : public Vyrn::ResourceSoundServices {
 public:
-    int32_t GetFreeSoundId() override { return mNextId < mLastId ? mNextId++ : -1; }
+    int32_t GetFreeSoundId() override { return m_nextId < m_lastId ? m_nextId++ : -1; }
     bool LoadSound(int32_t id, const std::string& path) override
     {
-        mLoaded[id] = path;
+        m_loaded[id] = path;
         return path.find("missing") == std::string::npos;
     }
-    void SetBaseVolume(int32_t id, double volume) override { mVolume[id] = volume; }
-    void SetBasePan(int32_t id, int32_t pan) override { mPan[id] = pan; }
-    void ReleaseSound(int32_t id) override { mReleased.push_back(id); }
+    void SetBaseVolume(int32_t id, double volume) override { m_volume[id] = volume; }
+    void SetBasePan(int32_t id, int32_t pan) override { m_pan[id] = pan; }
+    void ReleaseSound(int32_t id) override { m_released.push_back(id); }
 
-    int32_t mNextId = 0;
-    int32_t mLastId = 100;
-    std::map<int32_t, std::string> mLoaded;
-    std::map<int32_t, double> mVolume;
-    std::map<int32_t, int32_t> mPan;
-    std::vector<int32_t> mReleased;
+    int32_t m_nextId = 0;
+    int32_t m_lastId = 100;
+    std::map<int32_t, std::string> m_loaded;
+    std::map<int32_t, double> m_volume;
+    std::map<int32_t, int32_t> m_pan;
+    std::vector<int32_t> m_released;
 };
 
 // The application: shared images by upper-cased name and variant, loaded through the image reader.
@@ -57,36 +57,36 @@ class FakeApp : public Vyrn::ResourceAppServices, public Vyrn::FontAppServices {
 public:
     ~FakeApp() override
     {
-        for (auto& [key, shared] : mShared)
+        for (auto& [key, shared] : m_shared)
             delete shared.mImage;
     }
     Vyrn::SharedImageHandle GetSharedImage(const std::string& name, const std::string& variant, bool& created) override
     {
         created = false;
-        mAlphaColors.push_back(ImageLib::AlphaImageColor);
+        m_alphaColors.push_back(ImageLib::AlphaImageColor);
         const std::string key = ToUpper(name) + "|" + variant;
-        auto it = mShared.find(key);
-        if (it == mShared.end()) {
+        auto it = m_shared.find(key);
+        if (it == m_shared.end()) {
             Vyrn::MemoryImage* image = ImageFromFile(name);
             if (!image)
                 return {};
-            it = mShared.emplace(key, Vyrn::SharedImage{image, 0}).first;
+            it = m_shared.emplace(key, Vyrn::SharedImage{image, 0}).first;
             created = true;
         }
         Vyrn::SharedImageHandle handle;
-        handle.mSharedImage = &it->second;
-        ++it->second.mRefCount;
+        handle.m_sharedImage = &it->second;
+        ++it->second.m_refCount;
         return handle;
     }
     Vyrn::Image* CreateImageFromFile(const std::string& path, bool) override { return ImageFromFile(path); }
     Vyrn::FontAppServices* GetFontApp() override { return this; }
-    Vyrn::ResourceSoundServices* GetSoundServices() override { return &mSound; }
-    void Popup(const std::string& message) override { mPopups.push_back(message); }
+    Vyrn::ResourceSoundServices* GetSoundServices() override { return &m_sound; }
+    void Popup(const std::string& message) override { m_popups.push_back(message); }
 
-    std::map<std::string, Vyrn::SharedImage> mShared;
-    std::vector<uint32_t> mAlphaColors;
-    std::vector<std::string> mPopups;
-    FakeSound mSound;
+    std::map<std::string, Vyrn::SharedImage> m_shared;
+    std::vector<uint32_t> m_alphaColors;
+    std::vector<std::string> m_popups;
+    FakeSound m_sound;
 };
 
 class ResourceManagerTest : public ::testing::Test {
@@ -115,7 +115,7 @@ protected:
         XmlElement open;
         EXPECT_TRUE(reader.NextElement(open));
         manager.SetXmlReader(&reader);
-        manager.mCurResGroup = group;
+        manager.m_curResGroup = group;
         return manager.ParseResources();
     }
 
@@ -137,30 +137,30 @@ TEST_F(ResourceManagerTest, ListsAreParsedWithDefaultsIdsAndGroups)
                       "  <Font path=\"!sys:DejaVu Sans\" id=\"SYS\" size=\"12\" bold=\"\" shadow=\"\"/>\n"
                       "</Resources>"))
         << manager.GetErrorText();
-    ASSERT_EQ(manager.mImageMap.size(), 3u);
-    auto* ship = static_cast<ResourceManager::ImageRes*>(manager.mImageMap.at("IMAGE_ship"));
+    ASSERT_EQ(manager.m_imageMap.size(), 3u);
+    auto* ship = static_cast<ResourceManager::ImageRes*>(manager.m_imageMap.at("IMAGE_ship"));
     EXPECT_EQ(ship->mPath, "images/ship.tga");
-    EXPECT_EQ(ship->mResGroup, "Init");
-    EXPECT_FALSE(ship->mPalletize);
-    EXPECT_TRUE(ship->mA4R4G4B4);
-    EXPECT_EQ(ship->mCols, 2);
-    EXPECT_EQ(ship->mXMLAttributes.at("rows"), "1");
-    auto* hero = static_cast<ResourceManager::ImageRes*>(manager.mImageMap.at("IMAGE_HERO"));
-    EXPECT_EQ(hero->mAlphaColor, 0xFF00FFu);
-    EXPECT_EQ(hero->mAnimInfo.mAnimType, Vyrn::ImageAnimInfo::AnimType_PingPong);
-    EXPECT_EQ(hero->mAnimInfo.mFrameMap, (std::vector<int32_t>{0, 1, 2, 3, 2, 1}));
-    EXPECT_EQ(hero->mAnimInfo.mFrameDelay, 5);
-    auto* program = manager.mImageMap.at("IMAGE_SCREEN");
-    EXPECT_TRUE(program->mFromProgram);
+    EXPECT_EQ(ship->m_resGroup, "Init");
+    EXPECT_FALSE(ship->m_palletize);
+    EXPECT_TRUE(ship->m_a4R4G4B4);
+    EXPECT_EQ(ship->m_cols, 2);
+    EXPECT_EQ(ship->m_xMLAttributes.at("rows"), "1");
+    auto* hero = static_cast<ResourceManager::ImageRes*>(manager.m_imageMap.at("IMAGE_HERO"));
+    EXPECT_EQ(hero->m_alphaColor, 0xFF00FFu);
+    EXPECT_EQ(hero->m_animInfo.m_animType, Vyrn::ImageAnimInfo::AnimType_PingPong);
+    EXPECT_EQ(hero->m_animInfo.m_frameMap, (std::vector<int32_t>{0, 1, 2, 3, 2, 1}));
+    EXPECT_EQ(hero->m_animInfo.m_frameDelay, 5);
+    auto* program = manager.m_imageMap.at("IMAGE_SCREEN");
+    EXPECT_TRUE(program->m_fromProgram);
     EXPECT_EQ(program->mPath, "!program");
-    auto* click = static_cast<ResourceManager::SoundRes*>(manager.mSoundMap.at("click"));
+    auto* click = static_cast<ResourceManager::SoundRes*>(manager.m_soundMap.at("click"));
     EXPECT_EQ(click->mPath, "sounds/click.ogg");
-    EXPECT_DOUBLE_EQ(click->mVolume, 0.5);
-    EXPECT_EQ(click->mPanning, -20);
-    auto* sys = static_cast<ResourceManager::FontRes*>(manager.mFontMap.at("SYS"));
-    EXPECT_TRUE(sys->mSysFont && sys->mBold && sys->mShadow && !sys->mItalic);
+    EXPECT_DOUBLE_EQ(click->m_volume, 0.5);
+    EXPECT_EQ(click->m_panning, -20);
+    auto* sys = static_cast<ResourceManager::FontRes*>(manager.m_fontMap.at("SYS"));
+    EXPECT_TRUE(sys->m_sysFont && sys->m_bold && sys->m_shadow && !sys->m_italic);
     EXPECT_EQ(sys->mSize, 12);
-    EXPECT_EQ(manager.mResGroupMap["Init"].size(), 5u);
+    EXPECT_EQ(manager.m_resGroupMap["Init"].size(), 5u);
 }
 
 TEST_F(ResourceManagerTest, ParseErrorsKeepTheFirstMessageWithLineAndFile)
@@ -197,12 +197,12 @@ TEST_F(ResourceManagerTest, ParseErrorsKeepTheFirstMessageWithLineAndFile)
 
 TEST_F(ResourceManagerTest, AlreadyDefinedResourcesMayBeAllowedKeepingTheFirst)
 {
-    manager.mAllowAlreadyDefinedResources = true;
+    manager.m_allowAlreadyDefinedResources = true;
     ASSERT_TRUE(Parse("<R><Image path=\"images/ship.tga\"/><Image path=\"other/ship.png\"/><Sound path=\"s.ogg\"/></R>"))
         << manager.GetErrorText();
-    EXPECT_EQ(manager.mImageMap.at("ship")->mPath, "images/ship.tga");
-    EXPECT_EQ(manager.mSoundMap.size(), 1u);
-    EXPECT_EQ(manager.mResGroupMap["Init"].size(), 2u);
+    EXPECT_EQ(manager.m_imageMap.at("ship")->mPath, "images/ship.tga");
+    EXPECT_EQ(manager.m_soundMap.size(), 1u);
+    EXPECT_EQ(manager.m_resGroupMap["Init"].size(), 2u);
     EXPECT_FALSE(manager.HadError());
 }
 
@@ -225,8 +225,8 @@ TEST_F(ResourceManagerTest, GroupsLoadImagesSoundsAndFonts)
     Vyrn::SharedImageHandle ship = manager.GetImageOrThrow("ship");
     auto* image = dynamic_cast<Vyrn::MemoryImage*>(ship.GetImage());
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->mNumCols, 2);
-    EXPECT_EQ(image->mD3DFlags, Vyrn::D3DIMAGEFLAG_A8R8G8B8 | Vyrn::D3DIMAGEFLAG_MINSUBDIVIDE);
+    EXPECT_EQ(image->m_numCols, 2);
+    EXPECT_EQ(image->m_d3DFlags, Vyrn::D3DIMAGEFLAG_A8R8G8B8 | Vyrn::D3DIMAGEFLAG_MINSUBDIVIDE);
     // The grid's alpha in both cells.
     const uint32_t* bits = image->GetBits();
     const uint32_t want[8] = {0x10, 0x20, 0x10, 0x20, 0x30, 0x40, 0x30, 0x40};
@@ -242,15 +242,15 @@ TEST_F(ResourceManagerTest, GroupsLoadImagesSoundsAndFonts)
     ASSERT_NE(glow, nullptr);
     EXPECT_TRUE(glow->IsPalletized());
     EXPECT_EQ(glow->GetBits()[0], 0xC000FF00u);
-    ASSERT_GE(app.mAlphaColors.size(), 3u);
-    EXPECT_EQ(app.mAlphaColors[2], 0x00FF00u) << "set around the load of its image";
+    ASSERT_GE(app.m_alphaColors.size(), 3u);
+    EXPECT_EQ(app.m_alphaColors[2], 0x00FF00u) << "set around the load of its image";
     EXPECT_EQ(ImageLib::AlphaImageColor, 0x00FFFFFFu);
 
     const int32_t click = manager.GetSoundOrThrow("click");
-    EXPECT_EQ(app.mSound.mLoaded.at(click), "sounds/click.ogg");
-    EXPECT_DOUBLE_EQ(app.mSound.mVolume.at(click), 0.25);
-    EXPECT_EQ(app.mSound.mPan.at(click), 30);
-    EXPECT_EQ(app.mSound.mVolume.count(manager.GetSoundOrThrow("quiet")), 0u);
+    EXPECT_EQ(app.m_sound.m_loaded.at(click), "sounds/click.ogg");
+    EXPECT_DOUBLE_EQ(app.m_sound.m_volume.at(click), 0.25);
+    EXPECT_EQ(app.m_sound.m_pan.at(click), 30);
+    EXPECT_EQ(app.m_sound.m_volume.count(manager.GetSoundOrThrow("quiet")), 0u);
 
     auto* desc = dynamic_cast<Vyrn::ImageFont*>(manager.GetFontOrThrow("desc"));
     ASSERT_NE(desc, nullptr);
@@ -262,20 +262,20 @@ TEST_F(ResourceManagerTest, GroupsLoadImagesSoundsAndFonts)
 
     // A "!program" resource is never loaded from a list.
     EXPECT_THROW(manager.GetImageOrThrow("PROG"), Vyrn::ResourceManagerException);
-    manager.mAllowMissingProgramResources = true;
+    manager.m_allowMissingProgramResources = true;
     EXPECT_EQ(manager.GetImageOrThrow("PROG").GetImage(), nullptr);
 
     // Unloading the group releases what it holds; the records stay.
     manager.DeleteResources("Init");
     EXPECT_FALSE(manager.IsGroupLoaded("Init"));
-    EXPECT_EQ(app.mSound.mReleased.size(), 2u);
+    EXPECT_EQ(app.m_sound.m_released.size(), 2u);
     try {
         manager.GetFontOrThrow("desc");
         ADD_FAILURE() << "no exception";
     } catch (const Vyrn::ResourceManagerException& e) {
-        EXPECT_EQ(e.mWhat, "Font resource not found: desc");
+        EXPECT_EQ(e.m_what, "Font resource not found: desc");
     }
-    EXPECT_EQ(manager.mFontMap.size(), 2u);
+    EXPECT_EQ(manager.m_fontMap.size(), 2u);
 }
 
 TEST_F(ResourceManagerTest, LoadFailuresStopTheGroupWithTheFirstMessage)
@@ -303,7 +303,7 @@ TEST_F(ResourceManagerTest, LoadFailuresStopTheGroupWithTheFirstMessage)
         XmlElement open;
         ASSERT_TRUE(reader.NextElement(open));
         fresh.SetXmlReader(&reader);
-        fresh.mCurResGroup = "G";
+        fresh.m_curResGroup = "G";
         ASSERT_TRUE(fresh.ParseResources()) << fresh.GetErrorText();
         EXPECT_FALSE(fresh.LoadGroup("G")) << c.list;
         // Line 1 of a nameless file: the reader's line is added, no file.
@@ -311,7 +311,7 @@ TEST_F(ResourceManagerTest, LoadFailuresStopTheGroupWithTheFirstMessage)
         EXPECT_FALSE(fresh.IsGroupLoaded("G"));
     }
 
-    app.mSound.mLastId = 0;
+    app.m_sound.m_lastId = 0;
     ASSERT_TRUE(Parse("<R><Sound path=\"a.ogg\"/></R>"));
     manager.SetXmlReader(nullptr);
     EXPECT_FALSE(manager.LoadGroup("Init"));

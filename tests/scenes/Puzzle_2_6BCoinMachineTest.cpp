@@ -142,7 +142,7 @@ TEST_F(CoinMachineTest, TheLeverFollowsThePointerAndStartsTheMachineNearTheBotto
         machine->m_iCurID = 3;
         machine->m_leverSpring.mPosition = position;
         machine->m_leverSpring.mTarget = position;
-        machine->m_leverSpring.mVelocity = 0.0f;
+        machine->m_leverSpring.m_velocity = 0.0f;
         machine->Update();
         EXPECT_EQ(!Holder()->m_bPaused, starts);
         EXPECT_EQ(machine->m_iCurID, starts ? 0 : 3);

@@ -111,8 +111,8 @@ TEST_F(CampPlayTest, TheRopeBeforeTheStakesIsRefusedAndTheStakesMayComeFirst)
     EXPECT_TRUE(camp->m_bRopesPut);
     EXPECT_EQ(camp->m_iCurState, 4);
     EXPECT_FLOAT_EQ(camp->m_Panorama.mTarget, 1500.0f);
-    EXPECT_FLOAT_EQ(camp->m_Panorama.mStiffness, 4.0f);
-    EXPECT_FLOAT_EQ(camp->m_Panorama.mDamping, 4.0f);
+    EXPECT_FLOAT_EQ(camp->m_Panorama.m_stiffness, 4.0f);
+    EXPECT_FLOAT_EQ(camp->m_Panorama.m_damping, 4.0f);
     EXPECT_FALSE(app->m_Inventory.HasItem("inventory_s1_rope"));
     EXPECT_EQ(Prop("ScrollRight", "OnClickCallback"), "S11_SRIGHT_CLICK");
 }

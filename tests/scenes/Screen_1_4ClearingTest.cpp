@@ -396,8 +396,8 @@ TEST_F(DuckTest, FromRestAtHomeTheFlightIsFortyNineKeysTowardsTheFarSide)
     EXPECT_FALSE(move->m_bPaused);
     EXPECT_FALSE(move->m_bLoop);
     EXPECT_EQ(move->m_pEndCallback, nullptr);
-    EXPECT_NEAR(clearing->m_DuckSpring.mVelocity, 1.105, 0.01);
-    EXPECT_FLOAT_EQ(clearing->m_DuckSpring.mStiffness, 2.0f);
+    EXPECT_NEAR(clearing->m_DuckSpring.m_velocity, 1.105, 0.01);
+    EXPECT_FLOAT_EQ(clearing->m_DuckSpring.m_stiffness, 2.0f);
     // Played out, the duck rests near the far side.
     ASSERT_TRUE(RunOut(kDuckAnimation));
     EXPECT_NEAR(std::stod(Prop("item_duck", "Left")), 162.0, 1.0);
@@ -407,7 +407,7 @@ TEST_F(DuckTest, ADuckWithinOneOfItsGoalGetsAnEmptyFlight)
 {
     for (int left : {163, 162, 164}) {
         DuckAt(left);
-        clearing->m_DuckSpring.mVelocity = 0.0f;
+        clearing->m_DuckSpring.m_velocity = 0.0f;
         clearing->OnDuckEnter();
         EXPECT_TRUE(Keys().empty()) << left;
         ASSERT_NE(Move(), nullptr);
@@ -416,7 +416,7 @@ TEST_F(DuckTest, ADuckWithinOneOfItsGoalGetsAnEmptyFlight)
     }
     // Two away is not near enough.
     DuckAt(161);
-    clearing->m_DuckSpring.mVelocity = 0.0f;
+    clearing->m_DuckSpring.m_velocity = 0.0f;
     clearing->OnDuckEnter();
     ASSERT_FALSE(Keys().empty());
     EXPECT_EQ(Keys().front(), "161");
@@ -432,7 +432,7 @@ TEST_F(DuckTest, ALeaveCutsTheFlightShortDroppingItsEndAndStartsFromWhereTheDuck
     const int left = std::stoi(Prop("item_duck", "Left"));
     ASSERT_GT(left, 60);
     ASSERT_LT(left, 150);
-    const float velocity = clearing->m_DuckSpring.mVelocity;
+    const float velocity = clearing->m_DuckSpring.m_velocity;
     clearing->OnDuckLeave();
     EXPECT_EQ(calls, 0);
     const std::vector<std::string> keys = Keys();

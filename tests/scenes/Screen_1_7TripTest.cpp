@@ -213,8 +213,8 @@ TEST_F(TripPanoramaTest, TheWidestLayerLeavesNineHundredPixelsToScroll)
 {
     EnterTrip();
     EXPECT_EQ(gLayoutManager->GetScrollRange(), 900);
-    EXPECT_FLOAT_EQ(Trip()->m_Panorama.mStiffness, 40.0f);
-    EXPECT_NEAR(Trip()->m_Panorama.mDamping, 12.649f, 0.001f);
+    EXPECT_FLOAT_EQ(Trip()->m_Panorama.m_stiffness, 40.0f);
+    EXPECT_NEAR(Trip()->m_Panorama.m_damping, 12.649f, 0.001f);
 }
 
 TEST_F(TripPanoramaTest, RestingOnAnArrowGlidesAfterHalfASecondAtSixHundredPixelsASecond)

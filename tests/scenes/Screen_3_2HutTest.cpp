@@ -325,9 +325,9 @@ TEST_F(HutTest, AKickPushesTheHookFurtherTheWayItSwings)
     const Case cases[] = {{0.5f, 3.5f}, {0.0001f, 3.0001f}, {0.0f, -3.0f}, {-0.0001f, -3.0001f}, {-2.0f, -5.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.velocity);
-        Hut()->m_HookSwing.mVelocity = c.velocity;
+        Hut()->m_HookSwing.m_velocity = c.velocity;
         Target(STATE_SCREEN_3_2, "hook");
-        EXPECT_FLOAT_EQ(Hut()->m_HookSwing.mVelocity, c.after);
+        EXPECT_FLOAT_EQ(Hut()->m_HookSwing.m_velocity, c.after);
     }
 }
 
@@ -335,15 +335,15 @@ TEST_F(HutTest, TheHookSwingsOnASoftSpringThatNeverRestsAndMovesAtMostATenthOfAS
 {
     EnterHut();
     const DampedSpring& swing = Hut()->m_HookSwing;
-    EXPECT_FLOAT_EQ(swing.mStiffness, 1.0f);
-    EXPECT_FLOAT_EQ(swing.mDamping, 0.1f);
-    EXPECT_EQ(swing.mRestDistance, 0.0f);
-    EXPECT_EQ(swing.mRestSpeed, 0.0f);
-    EXPECT_FALSE(swing.mStopAtCrossing);
+    EXPECT_FLOAT_EQ(swing.m_stiffness, 1.0f);
+    EXPECT_FLOAT_EQ(swing.m_damping, 0.1f);
+    EXPECT_EQ(swing.m_restDistance, 0.0f);
+    EXPECT_EQ(swing.m_restSpeed, 0.0f);
+    EXPECT_FALSE(swing.m_stopAtCrossing);
 
     // A long pause moves it by one step of 0.1 s.
     Hut()->m_HookSwing.mPosition = 0.0f;
-    Hut()->m_HookSwing.mVelocity = 3.0f;
+    Hut()->m_HookSwing.m_velocity = 3.0f;
     DampedSpring expected = swing;
     StepDampedSpring(expected, 0.1f);
     Hut()->m_LastUpdateTime = static_cast<float>(GetGameTime()) - 30.0f;
@@ -353,10 +353,10 @@ TEST_F(HutTest, TheHookSwingsOnASoftSpringThatNeverRestsAndMovesAtMostATenthOfAS
 
     // Close to its target and slow, it still moves: nothing snaps it to rest.
     Hut()->m_HookSwing.mPosition = 0.001f;
-    Hut()->m_HookSwing.mVelocity = 0.001f;
+    Hut()->m_HookSwing.m_velocity = 0.001f;
     Run(500);
     EXPECT_NE(swing.mPosition, 0.0f);
-    EXPECT_NE(swing.mVelocity, 0.0f);
+    EXPECT_NE(swing.m_velocity, 0.0f);
     EXPECT_NEAR(std::stof(Prop("hook", "Rotate")), swing.mPosition, 0.01);
 }
 
@@ -368,14 +368,14 @@ TEST_F(HutTest, APressOnTheHookWithAnItemHeldNeitherTriesTheItemNorKicks)
     EnterHut(1);
     ASSERT_TRUE(Visible("hook"));
     // Without an item the press kicks the hook and is no find's press.
-    Hut()->m_HookSwing.mVelocity = 0.0f;
+    Hut()->m_HookSwing.m_velocity = 0.0f;
     ClickInScene("hook");
-    EXPECT_FLOAT_EQ(Hut()->m_HookSwing.mVelocity < 0.0f ? -3.0f : Hut()->m_HookSwing.mVelocity, -3.0f);
+    EXPECT_FLOAT_EQ(Hut()->m_HookSwing.m_velocity < 0.0f ? -3.0f : Hut()->m_HookSwing.m_velocity, -3.0f);
     EXPECT_TRUE(Hut()->m_ClickTimes.empty());
 
     ASSERT_NO_FATAL_FAILURE(Hold(STATE_SCREEN_3_2, "knife"));
     ASSERT_EQ(Held(), "knife");
-    Hut()->m_HookSwing.mVelocity = 0.0f;
+    Hut()->m_HookSwing.m_velocity = 0.0f;
     Hut()->m_HookSwing.mPosition = 0.0f;
     Hut()->m_LastUpdateTime = 0.0f;
     int x = 0;
@@ -383,7 +383,7 @@ TEST_F(HutTest, APressOnTheHookWithAnItemHeldNeitherTriesTheItemNorKicks)
     ASSERT_TRUE(ScreenCentre("hook", x, y));
     ClickAt(x, y);
     Run(30);
-    EXPECT_NEAR(Hut()->m_HookSwing.mVelocity, 0.0f, 0.2f);
+    EXPECT_NEAR(Hut()->m_HookSwing.m_velocity, 0.0f, 0.2f);
     EXPECT_TRUE(Hut()->m_ClickTimes.empty());
 }
 

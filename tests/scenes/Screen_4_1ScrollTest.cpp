@@ -62,8 +62,8 @@ TEST_F(HallScrollTest, TheHallIsWiderThanThePlayFieldByItsRangeAndStartsAtTheLef
     EXPECT_EQ(gLayoutManager->GetWidestLayer(), kWideLayer);
     EXPECT_FLOAT_EQ(TScenePanorama::ScrollRange(), kRange);
     EXPECT_FLOAT_EQ(Spring().mPosition, 0.0f);
-    EXPECT_FLOAT_EQ(Spring().mStiffness, 1.0f);
-    EXPECT_FLOAT_EQ(Spring().mDamping, 2.0f);
+    EXPECT_FLOAT_EQ(Spring().m_stiffness, 1.0f);
+    EXPECT_FLOAT_EQ(Spring().m_damping, 2.0f);
     const struct {
         const char* widget;
         const char* property;

@@ -41,7 +41,7 @@ protected:
             sky->m_Coins[i].fSpawnTime = now;
         }
         sky->m_HeightSpring.mPosition = sky->m_HeightSpring.mTarget = kPlaneTop;
-        sky->m_HeightSpring.mVelocity = 0;
+        sky->m_HeightSpring.m_velocity = 0;
         sky->m_gotCoinsCount = 0;
         sky->m_fStartTime = now;
         gAnimationManager->StopAll();

@@ -127,7 +127,7 @@ TEST_F(SampleDataTest, CutsFontsTheFontDescriptorReads)
         Vyrn::FontData data;
         EXPECT_TRUE(data.Load(&app, name));
         EXPECT_TRUE(data.m_bLoaded);
-        EXPECT_TRUE(app.mPopups.empty()) << app.mPopups.front();
+        EXPECT_TRUE(app.m_popups.empty()) << app.m_popups.front();
         ASSERT_EQ(data.m_fontLayerList.size(), 1u);
         const Vyrn::FontLayer& layer = data.m_fontLayerList.front();
         // ASCII and the texts' code page above it (the en dash, the euro, an accented letter); its holes

@@ -37,19 +37,19 @@ public:
 
 class ButtonTest : public ::testing::Test {
 protected:
-    ButtonTest() : mManager(&mApp), mButton(7, &mListener)
+    ButtonTest() : mManager(&mApp), m_button(7, &mListener)
     {
         mManager.m_iWidth = 400;
         mManager.m_iHeight = 300;
-        mButton.Resize(10, 10, 100, 30);
-        mManager.AddChild(&mButton);
+        m_button.Resize(10, 10, 100, 30);
+        mManager.AddChild(&m_button);
     }
-    ~ButtonTest() override { mManager.RemoveChild(&mButton); }
+    ~ButtonTest() override { mManager.RemoveChild(&m_button); }
 
     FakeApp mApp;
     WidgetManager mManager;
     RecordingButtonListener mListener;
-    ButtonWidget mButton;
+    ButtonWidget m_button;
 };
 
 TEST_F(ButtonTest, PressDraggedOffAndReleasedIsNoClick)
@@ -89,63 +89,63 @@ TEST_F(ButtonTest, ReleaseWhileTheWindowIsInTheBackgroundIsNoClick)
 TEST_F(ButtonTest, TicksEveryUpdateOnlyWhileHeldOverIt)
 {
     mManager.HandleMouseDown(20, 20, 1);
-    mButton.Update();
+    m_button.Update();
     mManager.HandleMouseMove(300, 200); // dragged off
-    mButton.Update();
+    m_button.Update();
     const auto ticks = std::count(mListener.mCalls.begin(), mListener.mCalls.end(), "tick 7");
     EXPECT_EQ(ticks, 1);
 }
 
 TEST_F(ButtonTest, HoverFadesInInTwoUpdatesAndOutInFourRedrawingEachStep)
 {
-    mButton.m_dHoverFadeOutStep = 0.25;
-    mButton.m_dHoverFadeInStep = 0.5;
+    m_button.m_dHoverFadeOutStep = 0.25;
+    m_button.m_dHoverFadeInStep = 0.5;
     mManager.HandleMouseMove(20, 20);
     std::vector<double> strengths;
     for (int i = 0; i < 2; ++i) {
-        mButton.m_bDirty = false;
-        mButton.Update();
-        EXPECT_TRUE(mButton.m_bDirty);
-        strengths.push_back(mButton.m_dHoverStrength);
+        m_button.m_bDirty = false;
+        m_button.Update();
+        EXPECT_TRUE(m_button.m_bDirty);
+        strengths.push_back(m_button.m_dHoverStrength);
     }
     EXPECT_EQ(strengths, (std::vector<double>{0.5, 1.0}));
 
     mManager.HandleMouseMove(300, 200);
-    EXPECT_EQ(mButton.m_dHoverStrength, 1.0);
+    EXPECT_EQ(m_button.m_dHoverStrength, 1.0);
     strengths.clear();
     for (int i = 0; i < 4; ++i) {
-        mButton.m_bDirty = false;
-        mButton.Update();
-        EXPECT_TRUE(mButton.m_bDirty);
-        strengths.push_back(mButton.m_dHoverStrength);
+        m_button.m_bDirty = false;
+        m_button.Update();
+        EXPECT_TRUE(m_button.m_bDirty);
+        strengths.push_back(m_button.m_dHoverStrength);
     }
     EXPECT_EQ(strengths, (std::vector<double>{0.75, 0.5, 0.25, 0.0}));
-    mButton.m_bDirty = false;
-    mButton.Update();
-    EXPECT_FALSE(mButton.m_bDirty);
+    m_button.m_bDirty = false;
+    m_button.Update();
+    EXPECT_FALSE(m_button.m_bDirty);
 }
 
 TEST_F(ButtonTest, LeavingStartsTheFadeOutFromFullWhenNoFadeInRan)
 {
-    mButton.m_dHoverFadeOutStep = 0.5;
+    m_button.m_dHoverFadeOutStep = 0.5;
     mManager.HandleMouseMove(20, 20);
-    mButton.Update();
-    EXPECT_EQ(mButton.m_dHoverStrength, 0.0);
+    m_button.Update();
+    EXPECT_EQ(m_button.m_dHoverStrength, 0.0);
     mManager.HandleMouseMove(300, 200);
-    EXPECT_EQ(mButton.m_dHoverStrength, 1.0);
+    EXPECT_EQ(m_button.m_dHoverStrength, 1.0);
 }
 
 TEST_F(ButtonTest, HoverRedrawsOnlyWhenTheLookCanChange)
 {
-    mButton.m_bDirty = false;
+    m_button.m_bDirty = false;
     mManager.HandleMouseMove(20, 20);
-    EXPECT_FALSE(mButton.m_bDirty) << "label colours 0 and 1 are equal";
+    EXPECT_FALSE(m_button.m_bDirty) << "label colours 0 and 1 are equal";
     mManager.HandleMouseMove(300, 200);
 
-    mButton.SetColor(1, Color(255, 0, 0));
-    mButton.m_bDirty = false;
+    m_button.SetColor(1, Color(255, 0, 0));
+    m_button.m_bDirty = false;
     mManager.HandleMouseMove(20, 20);
-    EXPECT_TRUE(mButton.m_bDirty);
+    EXPECT_TRUE(m_button.m_bDirty);
 }
 
 TEST_F(ButtonTest, APressedButtonDraggedOffAndBackIsRedrawnWithEqualLabelColours)
@@ -158,7 +158,7 @@ TEST_F(ButtonTest, APressedButtonDraggedOffAndBackIsRedrawnWithEqualLabelColours
         ButtonWidget* button;
         int x, y;
     } const cases[] = {
-        {"default button", &mButton, 20, 20},
+        {"default button", &m_button, 20, 20},
         {"default dialog button", &dialogButton, 20, 110},
     };
     for (const Case& c : cases) {
@@ -210,8 +210,8 @@ TEST(ButtonDrawing, LabelIsPlacedByItsJustification)
         button.Draw(&g);
         auto* own = static_cast<FixedFont*>(button.m_pCaptionFont);
         // Baseline (30 - 10 / 6 - 1 + 10) / 2 = 19; right-aligned text ends at 100.
-        ASSERT_EQ(own->mDrawn.size(), 1u);
-        EXPECT_EQ(own->mDrawn[0], "abc @" + std::to_string(c.x) + ",19 r0") << "align " << c.align;
+        ASSERT_EQ(own->m_drawn.size(), 1u);
+        EXPECT_EQ(own->m_drawn[0], "abc @" + std::to_string(c.x) + ",19 r0") << "align " << c.align;
     }
 }
 
@@ -229,13 +229,13 @@ TEST(ButtonDrawing, ColourLookShiftsThePressedLabelAndUsesTheHoverColour)
     Graphics g(&target);
     button.Draw(&g);
     auto* own = static_cast<FixedFont*>(button.m_pCaptionFont);
-    ASSERT_EQ(own->mDrawn.size(), 1u);
-    EXPECT_EQ(own->mDrawn[0], "abc @39,20 r200");
+    ASSERT_EQ(own->m_drawn.size(), 1u);
+    EXPECT_EQ(own->m_drawn[0], "abc @39,20 r200");
     // Face, then the sunken bevel: dark edge along the top first.
-    ASSERT_GE(target.mShapes.size(), 2u);
-    EXPECT_EQ(target.mShapes[0].color, Color(212, 212, 212));
-    EXPECT_EQ(target.mShapes[1].rect, Rect(0, 0, 99, 1));
-    EXPECT_EQ(target.mShapes[1].color, Color(0, 0, 0));
+    ASSERT_GE(target.m_shapes.size(), 2u);
+    EXPECT_EQ(target.m_shapes[0].color, Color(212, 212, 212));
+    EXPECT_EQ(target.m_shapes[1].rect, Rect(0, 0, 99, 1));
+    EXPECT_EQ(target.m_shapes[1].color, Color(0, 0, 0));
 }
 
 TEST(ButtonDrawing, ImageLookPicksThePartOfTheState)
@@ -266,9 +266,9 @@ TEST(ButtonDrawing, ImageLookPicksThePartOfTheState)
         BlitRecorder target(100, 100);
         Graphics g(&target);
         button.Draw(&g);
-        ASSERT_EQ(target.mBlits.size(), 1u) << c.name;
-        EXPECT_EQ(target.mBlits[0].src, c.part) << c.name;
-        EXPECT_EQ(target.mBlits[0].x, c.x) << c.name;
+        ASSERT_EQ(target.m_blits.size(), 1u) << c.name;
+        EXPECT_EQ(target.m_blits[0].src, c.part) << c.name;
+        EXPECT_EQ(target.m_blits[0].x, c.x) << c.name;
     }
 }
 
@@ -285,10 +285,10 @@ TEST(ButtonDrawing, PressedWithoutDownLookDrawsTheHoverLookOnePixelIn)
     BlitRecorder target(100, 100);
     Graphics g(&target);
     button.Draw(&g);
-    ASSERT_EQ(target.mBlits.size(), 1u);
-    EXPECT_EQ(target.mBlits[0].x, 1);
-    EXPECT_EQ(target.mBlits[0].y, 1);
-    EXPECT_EQ(target.mBlits[0].src, Rect(10, 0, 10, 10));
+    ASSERT_EQ(target.m_blits.size(), 1u);
+    EXPECT_EQ(target.m_blits[0].x, 1);
+    EXPECT_EQ(target.m_blits[0].y, 1);
+    EXPECT_EQ(target.m_blits[0].src, Rect(10, 0, 10, 10));
 }
 
 TEST(ButtonDrawing, ExtremeSizesDrawOnlyWhatTheTargetShows)
@@ -308,8 +308,8 @@ TEST(ButtonDrawing, ExtremeSizesDrawOnlyWhatTheTargetShows)
                     widgettest::ShapeRecorder target(100, 100);
                     Graphics g(&target);
                     button.Draw(&g);
-                    EXPECT_EQ(static_cast<FixedFont*>(button.m_pCaptionFont)->mDrawn.size(), 1u);
-                    for (const auto& s : target.mShapes)
+                    EXPECT_EQ(static_cast<FixedFont*>(button.m_pCaptionFont)->m_drawn.size(), 1u);
+                    for (const auto& s : target.m_shapes)
                         EXPECT_TRUE(widgettest::InsideTarget(s.rect, Rect(0, 0, 100, 100))) << width << "x" << height;
                 }
 }
@@ -336,8 +336,8 @@ TEST(DialogButtonDrawing, FramedButtonOfExtremeSizeDrawsOnlyWhatTheTargetShows)
                     BlitRecorder target(100, 100);
                     Graphics g(&target);
                     button.Draw(&g);
-                    EXPECT_LE(target.mBlits.size(), 400u) << width << "x" << height;
-                    EXPECT_EQ(g.mTransX, 0.0f);
+                    EXPECT_LE(target.m_blits.size(), 400u) << width << "x" << height;
+                    EXPECT_EQ(g.m_transX, 0.0f);
                 }
 }
 
@@ -354,7 +354,7 @@ TEST(DialogButtonDrawing, LongFramedButtonShowsTheSameFrameAsAShortOne)
         BlitRecorder target(100, 100);
         Graphics g(&target);
         button.Draw(&g);
-        seen.push_back(target.mBlits);
+        seen.push_back(target.m_blits);
     }
     ASSERT_FALSE(seen[0].empty());
     for (size_t i = 1; i < seen.size(); ++i) {
@@ -375,7 +375,7 @@ TEST(ButtonDrawing, SkipDrawDrawsNothing)
     widgettest::ShapeRecorder target(100, 100);
     Graphics g(&target);
     button.Draw(&g);
-    EXPECT_TRUE(target.mShapes.empty());
+    EXPECT_TRUE(target.m_shapes.empty());
     EXPECT_EQ(button.m_pCaptionFont, nullptr);
 }
 

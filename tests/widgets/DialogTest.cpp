@@ -61,8 +61,8 @@ public:
     bool PumpAndStep(bool* updated) override
     {
         (void)updated;
-        ++mSteps;
-        return mStep ? mStep(mSteps) : false;
+        ++m_steps;
+        return mStep ? mStep(m_steps) : false;
     }
     void OnButtonPress(int id) override { mCalls.push_back("press " + std::to_string(id)); }
     void OnButtonRelease(int id) override { mCalls.push_back("release " + std::to_string(id)); }
@@ -73,7 +73,7 @@ public:
     std::vector<int> mDeleted;
     std::vector<std::string> mCalls;
     std::function<bool(int)> mStep;
-    int mSteps = 0;
+    int m_steps = 0;
 };
 
 class DialogTest : public ::testing::Test {
@@ -188,7 +188,7 @@ TEST_F(DialogTest, PreferredHeightAddsOnlyThePartsThatArePresent)
 {
     FixedFont font; // height 14, line spacing 14, no ascent padding
     Graphics measure(nullptr);
-    measure.mFont = &font;
+    measure.m_font = &font;
     const int body = Graphics::GetWrappedStringHeight(&measure, 400 - 48 - 4, "Body text", 14);
     ASSERT_GT(body, 0);
     struct Case {
@@ -224,7 +224,7 @@ TEST_F(DialogTest, DraggingStopsEightPixelsPastTheScreenEdgeAndCarriesTheButtons
     WidgetManager& m = mApp.mManager;
     m.HandleMouseMove(150, 110);
     m.HandleMouseDown(150, 110, 1);
-    EXPECT_EQ(mApp.mAppliedKinds.back(), WIDGET_HOVER_CURSOR_KIND);
+    EXPECT_EQ(mApp.m_appliedKinds.back(), WIDGET_HOVER_CURSOR_KIND);
     m.HandleMouseMove(-500, -500);
     EXPECT_EQ(d->m_fX, -8.0f);
     EXPECT_EQ(d->m_fY, -8.0f);
@@ -270,11 +270,11 @@ TEST_F(DialogTest, WaitForResultRunsTheLoopUntilAClick)
         return true;
     };
     EXPECT_EQ(d->WaitForResult(false), DIALOG_FIRST_BUTTON_ID);
-    EXPECT_EQ(mApp.mSteps, 3);
+    EXPECT_EQ(mApp.m_steps, 3);
     EXPECT_EQ(mApp.GetDialog(3), d);
 
     d->m_iResultId = DIALOG_NO_RESULT;
-    mApp.mSteps = 0;
+    mApp.m_steps = 0;
     EXPECT_EQ(d->WaitForResult(true), DIALOG_FIRST_BUTTON_ID);
     EXPECT_EQ(mApp.GetDialog(3), nullptr);
 }
@@ -284,16 +284,16 @@ TEST_F(DialogTest, WaitForResultEndsWhenTheApplicationStopsOrTheDialogLeaves)
     Dialog* d = mApp.DoDialog(3, false, "T", "B", "", DIALOG_BUTTONS_YES_NO);
     mApp.mStep = [](int step) { return step < 4; };
     EXPECT_EQ(d->WaitForResult(false), DIALOG_NO_RESULT);
-    EXPECT_EQ(mApp.mSteps, 4);
+    EXPECT_EQ(mApp.m_steps, 4);
 
-    mApp.mSteps = 0;
+    mApp.m_steps = 0;
     mApp.mStep = [&](int step) {
         if (step == 2)
             mApp.KillDialog(3, true, false);
         return true;
     };
     EXPECT_EQ(d->WaitForResult(false), DIALOG_NO_RESULT);
-    EXPECT_EQ(mApp.mSteps, 2);
+    EXPECT_EQ(mApp.m_steps, 2);
     delete d;
 }
 
@@ -334,16 +334,16 @@ std::vector<widgettest::BlitRecorder::Blit> DrawDialogThrough(int width, int hei
     d.Resize(0, 0, width, height);
     widgettest::BlitRecorder target(200, 150);
     Graphics g(&target);
-    g.mTransX = transX;
-    g.mTransY = transY;
+    g.m_transX = transX;
+    g.m_transY = transY;
     if (reference) {
         // The whole frame, every piece offered to the clip.
         const Insets& o = d.m_OuterMargins;
-        g.DrawImageNineGrid(Rect(o.mLeft, o.mTop, width - o.mLeft - o.mRight, height - o.mTop - o.mBottom), &frame);
+        g.DrawImageNineGrid(Rect(o.mLeft, o.mTop, width - o.mLeft - o.m_right, height - o.mTop - o.mBottom), &frame);
     } else {
         d.Draw(&g);
     }
-    return target.mBlits;
+    return target.m_blits;
 }
 
 TEST(DialogDrawing, FrameSeenThroughAnyWindowIsTheWholeFramesPart)
@@ -384,8 +384,8 @@ TEST(DialogDrawing, ExtremeSizesDrawOnlyWhatTheTargetShows)
                 widgettest::ShapeRecorder target(100, 100);
                 Graphics g(&target);
                 d.Draw(&g);
-                EXPECT_LE(target.mBlits.size(), 400u) << width << "x" << height;
-                for (const auto& s : target.mShapes)
+                EXPECT_LE(target.m_blits.size(), 400u) << width << "x" << height;
+                for (const auto& s : target.m_shapes)
                     EXPECT_TRUE(widgettest::InsideTarget(s.rect, Rect(0, 0, 100, 100))) << width << "x" << height;
             }
 }
@@ -414,7 +414,7 @@ TEST(DialogDrawing, PlainPanelHasOutlineFillAndShadow)
     Graphics g(&target);
     d.Draw(&g);
     std::vector<Rect> fills;
-    for (const auto& s : target.mShapes)
+    for (const auto& s : target.m_shapes)
         if (s.kind == "fill")
             fills.push_back(s.rect);
     // The outline's four sides, then panel and the two shadows.
@@ -422,7 +422,7 @@ TEST(DialogDrawing, PlainPanelHasOutlineFillAndShadow)
     EXPECT_EQ(fills[4], Rect(13, 13, 174, 74));
     EXPECT_EQ(fills[5], Rect(188, 24, 12, 64));
     EXPECT_EQ(fills[6], Rect(24, 88, 176, 12));
-    EXPECT_EQ(target.mShapes[5].color, Color(0, 0, 0, 128));
+    EXPECT_EQ(target.m_shapes[5].color, Color(0, 0, 0, 128));
 }
 
 } // namespace

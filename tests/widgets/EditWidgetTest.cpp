@@ -34,32 +34,32 @@ public:
     bool AllowEditKey(int id, int key) override
     {
         (void)id;
-        mKeysAsked.push_back(key);
+        m_keysAsked.push_back(key);
         return true;
     }
     bool AllowEditText(int id, const std::string& text) override
     {
         (void)id;
-        return mMaxAllowed < 0 || static_cast<int>(text.size()) < mMaxAllowed;
+        return m_maxAllowed < 0 || static_cast<int>(text.size()) < m_maxAllowed;
     }
     std::vector<std::string> mCalls;
-    std::vector<int> mKeysAsked;
-    int mMaxAllowed = -1;
+    std::vector<int> m_keysAsked;
+    int m_maxAllowed = -1;
 };
 
 class EditWidgetTest : public ::testing::Test {
 protected:
-    EditWidgetTest() : mManager(&mApp), mEdit(&mListener)
+    EditWidgetTest() : mManager(&mApp), m_edit(&mListener)
     {
         mManager.m_iWidth = 400;
         mManager.m_iHeight = 300;
         FixedFont font;
-        mEdit.SetFont(&font, nullptr);
-        mEdit.Resize(0, 0, 200, 20);
-        mManager.AddChild(&mEdit);
-        mManager.SetFocus(&mEdit);
+        m_edit.SetFont(&font, nullptr);
+        m_edit.Resize(0, 0, 200, 20);
+        mManager.AddChild(&m_edit);
+        mManager.SetFocus(&m_edit);
     }
-    ~EditWidgetTest() override { mManager.RemoveChild(&mEdit); }
+    ~EditWidgetTest() override { mManager.RemoveChild(&m_edit); }
 
     void Type(const std::string& text)
     {
@@ -80,23 +80,23 @@ protected:
             mManager.HandleKeyUp(WIDGET_KEY_SHIFT);
     }
     // Centre of character i of a centred field: the text starts at (200 - width - 8) / 2.
-    int CharX(int i) const { return (200 - static_cast<int>(mEdit.m_strText.size()) * 8 - 8) / 2 + 8 * i + 4; }
+    int CharX(int i) const { return (200 - static_cast<int>(m_edit.m_strText.size()) * 8 - 8) / 2 + 8 * i + 4; }
 
     FakeApp mApp;
     WidgetManager mManager;
     RecordingEditListener mListener;
-    EditWidget mEdit;
+    EditWidget m_edit;
 };
 
 TEST_F(EditWidgetTest, UndoOfATypedRunEmptiesTheFieldAndASecondUndoRedoes)
 {
     Type("abc");
-    EXPECT_EQ(mEdit.m_strText, "abc");
+    EXPECT_EQ(m_edit.m_strText, "abc");
     Type("\x1a");
-    EXPECT_EQ(mEdit.m_strText, "");
+    EXPECT_EQ(m_edit.m_strText, "");
     Type("\x1a");
-    EXPECT_EQ(mEdit.m_strText, "abc");
-    EXPECT_EQ(mEdit.m_iCursorPos, 3);
+    EXPECT_EQ(m_edit.m_strText, "abc");
+    EXPECT_EQ(m_edit.m_iCursorPos, 3);
 }
 
 TEST_F(EditWidgetTest, MovingTheCursorStartsANewUndoStep)
@@ -104,47 +104,47 @@ TEST_F(EditWidgetTest, MovingTheCursorStartsANewUndoStep)
     Type("ab");
     Key(kLeft);
     Type("c");
-    EXPECT_EQ(mEdit.m_strText, "acb");
+    EXPECT_EQ(m_edit.m_strText, "acb");
     Type("\x1a");
-    EXPECT_EQ(mEdit.m_strText, "ab");
+    EXPECT_EQ(m_edit.m_strText, "ab");
 }
 
 TEST_F(EditWidgetTest, BackspacesAtAdjacentPositionsFormOneUndoStep)
 {
-    mEdit.SetText("hello", true);
+    m_edit.SetText("hello", true);
     Key(kRight); // drop the selection SetText made
     Key(kBackspace);
     Key(kBackspace);
-    EXPECT_EQ(mEdit.m_strText, "hel");
+    EXPECT_EQ(m_edit.m_strText, "hel");
     Type("\x1a");
-    EXPECT_EQ(mEdit.m_strText, "hello");
+    EXPECT_EQ(m_edit.m_strText, "hello");
 }
 
 TEST_F(EditWidgetTest, PasteTakesOnlyTheFirstLine)
 {
     plat::SetClipboardText("first\r\nsecond");
     Type("\x16");
-    EXPECT_EQ(mEdit.m_strText, "first");
-    EXPECT_EQ(mEdit.m_iCursorPos, 5);
+    EXPECT_EQ(m_edit.m_strText, "first");
+    EXPECT_EQ(m_edit.m_iCursorPos, 5);
 }
 
 TEST_F(EditWidgetTest, PasteReplacesTheSelection)
 {
-    mEdit.SetText("old text", true); // all selected
+    m_edit.SetText("old text", true); // all selected
     plat::SetClipboardText("new");
     Type("\x16");
-    EXPECT_EQ(mEdit.m_strText, "new");
-    EXPECT_EQ(mEdit.m_iSelectionAnchor, -1);
+    EXPECT_EQ(m_edit.m_strText, "new");
+    EXPECT_EQ(m_edit.m_iSelectionAnchor, -1);
 }
 
 TEST_F(EditWidgetTest, EmptyOrUnusableClipboardChangesNothing)
 {
     for (const char* clip : {"", "\n", "\x01\x02"}) {
-        mEdit.SetText("keep", true);
+        m_edit.SetText("keep", true);
         plat::SetClipboardText(clip);
         Type("\x16");
-        EXPECT_EQ(mEdit.m_strText, "keep");
-        EXPECT_EQ(mEdit.m_iSelectionAnchor, 0) << "the selection stays";
+        EXPECT_EQ(m_edit.m_strText, "keep");
+        EXPECT_EQ(m_edit.m_iSelectionAnchor, 0) << "the selection stays";
     }
 }
 
@@ -152,68 +152,68 @@ TEST_F(EditWidgetTest, HugeClipboardIsCutBeforeItIsMeasured)
 {
     plat::SetClipboardText(std::string(200000, 'a'));
     Type("\x16");
-    EXPECT_LE(mEdit.m_strText.size(), 4096u);
-    EXPECT_FALSE(mEdit.m_strText.empty());
+    EXPECT_LE(m_edit.m_strText.size(), 4096u);
+    EXPECT_FALSE(m_edit.m_strText.empty());
 
-    mEdit.SetText("xy", true);
+    m_edit.SetText("xy", true);
     Key(kRight);
-    mEdit.m_iMaxChars = 5;
+    m_edit.m_iMaxChars = 5;
     Key(36); // Home
     Type("\x16");
-    EXPECT_EQ(mEdit.m_strText, "aaaaa");
+    EXPECT_EQ(m_edit.m_strText, "aaaaa");
 }
 
 TEST_F(EditWidgetTest, CopyAndCutPutTheSelectionOnTheClipboard)
 {
-    mEdit.SetText("secret", true);
+    m_edit.SetText("secret", true);
     Type("\x03");
     EXPECT_EQ(plat::GetClipboardText(), "secret");
-    EXPECT_EQ(mEdit.m_strText, "secret");
-    EXPECT_EQ(mEdit.m_iSelectionAnchor, 0) << "copy keeps the selection";
+    EXPECT_EQ(m_edit.m_strText, "secret");
+    EXPECT_EQ(m_edit.m_iSelectionAnchor, 0) << "copy keeps the selection";
 
     Type("\x18");
-    EXPECT_EQ(mEdit.m_strText, "");
+    EXPECT_EQ(m_edit.m_strText, "");
     Type("\x1a");
-    EXPECT_EQ(mEdit.m_strText, "secret");
+    EXPECT_EQ(m_edit.m_strText, "secret");
 }
 
 TEST_F(EditWidgetTest, MaskedFieldShowsAndCopiesStars)
 {
-    mEdit.m_cMaskChar = '*';
-    mEdit.SetText("abc", true);
-    EXPECT_EQ(mEdit.GetDisplayText(), "***");
+    m_edit.m_cMaskChar = '*';
+    m_edit.SetText("abc", true);
+    EXPECT_EQ(m_edit.GetDisplayText(), "***");
     Type("\x03");
     EXPECT_EQ(plat::GetClipboardText(), "***");
 }
 
 TEST_F(EditWidgetTest, CharacterLimitCutsTheTwelfthCharacter)
 {
-    mEdit.m_iMaxChars = 11;
+    m_edit.m_iMaxChars = 11;
     Type("abcdefghijkl");
-    EXPECT_EQ(mEdit.m_strText, "abcdefghijk");
+    EXPECT_EQ(m_edit.m_strText, "abcdefghijk");
 }
 
 TEST_F(EditWidgetTest, RefusedTextIsRestoredExactly)
 {
-    mListener.mMaxAllowed = 11;
+    mListener.m_maxAllowed = 11;
     Type("abcdefghijkl");
-    EXPECT_EQ(mEdit.m_strText, "abcdefghij");
-    EXPECT_EQ(mEdit.m_iCursorPos, 10);
-    EXPECT_EQ(mEdit.m_iSelectionAnchor, -1);
+    EXPECT_EQ(m_edit.m_strText, "abcdefghij");
+    EXPECT_EQ(m_edit.m_iCursorPos, 10);
+    EXPECT_EQ(m_edit.m_iSelectionAnchor, -1);
 }
 
 TEST_F(EditWidgetTest, PixelLimitsOfTheFieldAndOfAnExtraFont)
 {
-    mEdit.m_iMaxPixelWidth = 40; // five characters of 8 pixels
+    m_edit.m_iMaxPixelWidth = 40; // five characters of 8 pixels
     Type("abcdefg");
-    EXPECT_EQ(mEdit.m_strText, "abcde");
+    EXPECT_EQ(m_edit.m_strText, "abcde");
 
     // An extra font without a limit of its own, on a field without one, limits nothing.
     FixedFont font;
-    mEdit.SetFont(&font, &font);
-    mEdit.m_iMaxPixelWidth = -1;
+    m_edit.SetFont(&font, &font);
+    m_edit.m_iMaxPixelWidth = -1;
     Type("fg");
-    EXPECT_EQ(mEdit.m_strText, "abcdefg");
+    EXPECT_EQ(m_edit.m_strText, "abcdefg");
 }
 
 TEST_F(EditWidgetTest, WordMovesWithControl)
@@ -228,58 +228,58 @@ TEST_F(EditWidgetTest, WordMovesWithControl)
         {"abc def", 4, kLeft, 0},  {"a  b", 1, kRight, 3},
     };
     for (const Case& c : cases) {
-        mEdit.SetText(c.text, true);
-        mEdit.m_iSelectionAnchor = -1;
-        mEdit.m_iCursorPos = c.from;
+        m_edit.SetText(c.text, true);
+        m_edit.m_iSelectionAnchor = -1;
+        m_edit.m_iCursorPos = c.from;
         Key(c.key, false, true);
-        EXPECT_EQ(mEdit.m_iCursorPos, c.to) << c.text << " from " << c.from << " key " << c.key;
+        EXPECT_EQ(m_edit.m_iCursorPos, c.to) << c.text << " from " << c.from << " key " << c.key;
     }
 }
 
 TEST_F(EditWidgetTest, ShiftSelectsAndAPlainMoveCollapsesToTheSelectionEnd)
 {
-    mEdit.SetText("abcdef", true);
-    mEdit.m_iSelectionAnchor = -1;
-    mEdit.m_iCursorPos = 0;
+    m_edit.SetText("abcdef", true);
+    m_edit.m_iSelectionAnchor = -1;
+    m_edit.m_iCursorPos = 0;
     Key(kRight, true);
     Key(kRight, true);
-    EXPECT_EQ(mEdit.m_iSelectionAnchor, 0);
-    EXPECT_EQ(mEdit.m_iCursorPos, 2);
+    EXPECT_EQ(m_edit.m_iSelectionAnchor, 0);
+    EXPECT_EQ(m_edit.m_iCursorPos, 2);
     Key(kRight);
-    EXPECT_EQ(mEdit.m_iCursorPos, 2);
-    EXPECT_EQ(mEdit.m_iSelectionAnchor, -1);
+    EXPECT_EQ(m_edit.m_iCursorPos, 2);
+    EXPECT_EQ(m_edit.m_iSelectionAnchor, -1);
 
     Key(kRight, true);
     Key(kLeft);
-    EXPECT_EQ(mEdit.m_iCursorPos, 2) << "Left collapses to the left end";
+    EXPECT_EQ(m_edit.m_iCursorPos, 2) << "Left collapses to the left end";
 }
 
 TEST_F(EditWidgetTest, TypedCharacterReplacesTheSelection)
 {
-    mEdit.SetText("abc", true);
+    m_edit.SetText("abc", true);
     Type("x");
-    EXPECT_EQ(mEdit.m_strText, "x");
+    EXPECT_EQ(m_edit.m_strText, "x");
     Type("\x1a");
-    EXPECT_EQ(mEdit.m_strText, "abc");
+    EXPECT_EQ(m_edit.m_strText, "abc");
 }
 
 TEST_F(EditWidgetTest, ControlCharactersAreNotTyped)
 {
     Type("a\tb\x1b");
-    EXPECT_EQ(mEdit.m_strText, "ab");
+    EXPECT_EQ(m_edit.m_strText, "ab");
 }
 
 TEST_F(EditWidgetTest, HighCharactersFollowTheApplicationSwitch)
 {
     Type("\xe9");
-    EXPECT_EQ(mEdit.m_strText, "\xe9");
+    EXPECT_EQ(m_edit.m_strText, "\xe9");
 
     FakeApp app;
     app.m_bAllowHighCharacters = false;
     gWidgetApp = &app;
     Type("\xe8");
     gWidgetApp = nullptr;
-    EXPECT_EQ(mEdit.m_strText, "\xe9");
+    EXPECT_EQ(m_edit.m_strText, "\xe9");
 }
 
 TEST_F(EditWidgetTest, ReturnReportsTheTextAndLettersAreLeftToTheirCharacters)
@@ -288,35 +288,35 @@ TEST_F(EditWidgetTest, ReturnReportsTheTextAndLettersAreLeftToTheirCharacters)
     Key(kReturn);
     Key('A');
     EXPECT_EQ(mListener.mCalls, (std::vector<std::string>{"enter 1 hi"}));
-    EXPECT_EQ(mListener.mKeysAsked, (std::vector<int>{kReturn}));
+    EXPECT_EQ(mListener.m_keysAsked, (std::vector<int>{kReturn}));
 }
 
 TEST_F(EditWidgetTest, DoubleClickSelectsTheWordAndTheReleaseKeepsIt)
 {
-    mEdit.SetText("hello world", true);
+    m_edit.SetText("hello world", true);
     const int x = CharX(1);
     mManager.HandleMouseMove(x, 10);
     mManager.HandleMouseDown(x, 10, 1);
     mManager.HandleMouseUp(x, 10, 1);
-    EXPECT_EQ(mEdit.m_iSelectionAnchor, -1);
+    EXPECT_EQ(m_edit.m_iSelectionAnchor, -1);
     mManager.HandleMouseDown(x, 10, 2);
-    EXPECT_EQ(mEdit.m_iSelectionAnchor, 0);
-    EXPECT_EQ(mEdit.m_iCursorPos, 5);
+    EXPECT_EQ(m_edit.m_iSelectionAnchor, 0);
+    EXPECT_EQ(m_edit.m_iCursorPos, 5);
     mManager.HandleMouseUp(x, 10, 2);
-    EXPECT_EQ(mEdit.m_iSelectionAnchor, 0);
-    EXPECT_EQ(mEdit.m_iCursorPos, 5);
+    EXPECT_EQ(m_edit.m_iSelectionAnchor, 0);
+    EXPECT_EQ(m_edit.m_iCursorPos, 5);
 }
 
 TEST_F(EditWidgetTest, DraggingSelectsFromThePressPoint)
 {
-    mEdit.SetText("hello world", true);
+    m_edit.SetText("hello world", true);
     mManager.HandleMouseMove(CharX(0), 10);
     mManager.HandleMouseDown(CharX(0), 10, 1);
     mManager.HandleMouseMove(CharX(3), 10);
     mManager.HandleMouseUp(CharX(3), 10, 1);
-    EXPECT_EQ(mEdit.m_iSelectionAnchor, 0);
-    EXPECT_EQ(mEdit.m_iCursorPos, 3) << "the middle of a character still counts for the gap before it";
-    EXPECT_EQ(mApp.mAppliedKinds.front(), WIDGET_HOVER_CURSOR_KIND);
+    EXPECT_EQ(m_edit.m_iSelectionAnchor, 0);
+    EXPECT_EQ(m_edit.m_iCursorPos, 3) << "the middle of a character still counts for the gap before it";
+    EXPECT_EQ(mApp.m_appliedKinds.front(), WIDGET_HOVER_CURSOR_KIND);
 }
 
 TEST_F(EditWidgetTest, HalfTransparentBackgroundRedrawsWhatLiesBehindOnEachBlink)
@@ -326,14 +326,14 @@ TEST_F(EditWidgetTest, HalfTransparentBackgroundRedrawsWhatLiesBehindOnEachBlink
     mManager.AddChild(&below);
     mManager.MoveChildToBack(&below);
     for (int alpha : {255, 128}) {
-        mEdit.SetColor(0, Color(255, 255, 255, alpha));
-        mEdit.m_iBlinkCounter = 0;
-        for (int i = 0; i < mEdit.m_iBlinkPeriod; ++i)
-            mEdit.Update();
+        m_edit.SetColor(0, Color(255, 255, 255, alpha));
+        m_edit.m_iBlinkCounter = 0;
+        for (int i = 0; i < m_edit.m_iBlinkPeriod; ++i)
+            m_edit.Update();
         below.m_bDirty = false;
-        mEdit.m_bDirty = false;
-        mEdit.Update(); // the blink
-        EXPECT_TRUE(mEdit.m_bDirty);
+        m_edit.m_bDirty = false;
+        m_edit.Update(); // the blink
+        EXPECT_TRUE(m_edit.m_bDirty);
         EXPECT_EQ(below.m_bDirty, alpha != 255) << "alpha " << alpha;
     }
     mManager.RemoveChild(&below);
@@ -341,15 +341,15 @@ TEST_F(EditWidgetTest, HalfTransparentBackgroundRedrawsWhatLiesBehindOnEachBlink
 
 TEST_F(EditWidgetTest, DrawsCentredTextAndTheSelectionInItsColours)
 {
-    mEdit.SetText("abc", true);
+    m_edit.SetText("abc", true);
     widgettest::ShapeRecorder target(400, 100);
     Graphics g(&target);
-    mEdit.Draw(&g);
-    auto* font = static_cast<FixedFont*>(mEdit.m_pTextFont);
+    m_edit.Draw(&g);
+    auto* font = static_cast<FixedFont*>(m_edit.m_pTextFont);
     // Origin (200 - 24 - 8) / 2 = 84, baseline (20 - 14) / 2 + 10 = 13; once plain, once selected.
-    EXPECT_EQ(font->mDrawn, (std::vector<std::string>{"abc @84,13 r0", "abc @84,13 r255"}));
+    EXPECT_EQ(font->m_drawn, (std::vector<std::string>{"abc @84,13 r0", "abc @84,13 r255"}));
     bool highlight = false;
-    for (const auto& s : target.mShapes)
+    for (const auto& s : target.m_shapes)
         highlight |= s.kind == "fill" && s.rect == Rect(84, 3, 24, 14);
     EXPECT_TRUE(highlight);
 }
@@ -372,7 +372,7 @@ EditPicture DrawField(int width, int height, bool centred, bool focusLook)
     widgettest::ShapeRecorder target(400, 100);
     Graphics g(&target);
     edit.Draw(&g);
-    return {static_cast<FixedFont*>(edit.m_pTextFont)->mDrawn, target.mShapes};
+    return {static_cast<FixedFont*>(edit.m_pTextFont)->m_drawn, target.m_shapes};
 }
 
 TEST(EditWidgetDrawing, ExtremeSizesFillOnlyTheTarget)
@@ -444,11 +444,11 @@ class CountingFont : public FixedFont {
 public:
     int32_t StringWidth(const std::string& text) override
     {
-        *mMeasured += static_cast<int64_t>(text.size());
+        *m_measured += static_cast<int64_t>(text.size());
         return FixedFont::StringWidth(text);
     }
     Vyrn::Font* Duplicate() const override { return new CountingFont(*this); }
-    std::shared_ptr<int64_t> mMeasured = std::make_shared<int64_t>(0);
+    std::shared_ptr<int64_t> m_measured = std::make_shared<int64_t>(0);
 };
 
 TEST(EditWidgetScrolling, TheCursorStaysInViewInFieldsNarrowerThanAScrollStep)
@@ -482,7 +482,7 @@ TEST(EditWidgetScrolling, LongTextsCostMeasurementsInProportionToTheirLength)
     EditWidget edit(nullptr);
     CountingFont font;
     edit.SetFont(&font, nullptr);
-    auto* measured = static_cast<CountingFont*>(edit.m_pTextFont)->mMeasured.get();
+    auto* measured = static_cast<CountingFont*>(edit.m_pTextFont)->m_measured.get();
     edit.Resize(0, 0, 208, 20); // 25 characters
     const std::string text(64000, 'w');
     // Linear with a small factor: a few dozen passes over the text at most, where measuring every

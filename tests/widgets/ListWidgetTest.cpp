@@ -48,61 +48,61 @@ protected:
     {
         mManager.m_iWidth = 400;
         mManager.m_iHeight = 300;
-        mList.m_pLineFont = &mFont;
-        mColumn.m_pLineFont = &mFont;
-        mList.m_pNextColumn = &mColumn;
-        mColumn.m_pPrevColumn = &mList;
-        mList.m_iListId = 1;
-        mColumn.m_iListId = 2;
-        mList.Resize(0, 0, 100, 100);
-        mColumn.Resize(100, 0, 100, 100);
-        mManager.AddChild(&mList);
-        mManager.AddChild(&mColumn);
+        m_list.m_pLineFont = &m_font;
+        m_column.m_pLineFont = &m_font;
+        m_list.m_pNextColumn = &m_column;
+        m_column.m_pPrevColumn = &m_list;
+        m_list.m_iListId = 1;
+        m_column.m_iListId = 2;
+        m_list.Resize(0, 0, 100, 100);
+        m_column.Resize(100, 0, 100, 100);
+        mManager.AddChild(&m_list);
+        mManager.AddChild(&m_column);
     }
     ~ListWidgetTest() override
     {
-        mManager.RemoveChild(&mList);
-        mManager.RemoveChild(&mColumn);
+        mManager.RemoveChild(&m_list);
+        mManager.RemoveChild(&m_column);
     }
 
     FakeApp mApp;
     WidgetManager mManager;
-    FixedFont mFont;
-    ListWidget mList;
-    ListWidget mColumn;
+    FixedFont m_font;
+    ListWidget m_list;
+    ListWidget m_column;
 };
 
 TEST_F(ListWidgetTest, SortedAddInsertsInOrderAndAnEmptyCellInEveryColumn)
 {
-    mList.AddLine("B", false);
-    mList.AddLine("D", false);
-    EXPECT_EQ(mList.AddLine("C", true), 1);
-    EXPECT_EQ(Lines(mList), (std::vector<std::string>{"B", "C", "D"}));
-    EXPECT_EQ(Lines(mColumn), (std::vector<std::string>{"", "", ""}));
-    EXPECT_EQ(mColumn.m_vLineColors.size(), 3u);
-    EXPECT_EQ(mList.AddLine("E", true), 3);
+    m_list.AddLine("B", false);
+    m_list.AddLine("D", false);
+    EXPECT_EQ(m_list.AddLine("C", true), 1);
+    EXPECT_EQ(Lines(m_list), (std::vector<std::string>{"B", "C", "D"}));
+    EXPECT_EQ(Lines(m_column), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(m_column.m_vLineColors.size(), 3u);
+    EXPECT_EQ(m_list.AddLine("E", true), 3);
 }
 
 TEST_F(ListWidgetTest, RemovingGoesThroughTheChain)
 {
     for (const char* s : {"a", "b", "c"})
-        mList.AddLine(s, false);
-    mColumn.SetLine(1, "B2");
-    mColumn.RemoveLine(0);
-    EXPECT_EQ(Lines(mList), (std::vector<std::string>{"b", "c"}));
-    EXPECT_EQ(Lines(mColumn), (std::vector<std::string>{"B2", ""}));
-    mList.RemoveLine(-1);
-    EXPECT_EQ(mList.GetLineCount(), 2);
-    mList.SetSelect(1);
-    mColumn.RemoveAll();
-    EXPECT_EQ(mList.GetLineCount(), 0);
-    EXPECT_EQ(mList.m_iSelectedLine, -1);
+        m_list.AddLine(s, false);
+    m_column.SetLine(1, "B2");
+    m_column.RemoveLine(0);
+    EXPECT_EQ(Lines(m_list), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(Lines(m_column), (std::vector<std::string>{"B2", ""}));
+    m_list.RemoveLine(-1);
+    EXPECT_EQ(m_list.GetLineCount(), 2);
+    m_list.SetSelect(1);
+    m_column.RemoveAll();
+    EXPECT_EQ(m_list.GetLineCount(), 0);
+    EXPECT_EQ(m_list.m_iSelectedLine, -1);
 }
 
 TEST_F(ListWidgetTest, TheTopMarginHoversNoLineScrolledOrNot)
 {
     for (int i = 0; i < 20; ++i)
-        mList.AddLine("line " + std::to_string(i), false);
+        m_list.AddLine("line " + std::to_string(i), false);
     struct Case {
         double scroll;
         int y;
@@ -112,148 +112,148 @@ TEST_F(ListWidgetTest, TheTopMarginHoversNoLineScrolledOrNot)
         {2.5, 0, -1}, {2.5, 3, -1}, {2.5, 4, 2}, {2.5, 11, 3},
     };
     for (const Case& c : cases) {
-        mList.m_dScrollPos = c.scroll;
-        mList.m_iHoverLine = -2;
-        mList.OnMouseMove(10, c.y);
-        EXPECT_EQ(mList.m_iHoverLine, c.line) << "scroll " << c.scroll << ", y " << c.y;
+        m_list.m_dScrollPos = c.scroll;
+        m_list.m_iHoverLine = -2;
+        m_list.OnMouseMove(10, c.y);
+        EXPECT_EQ(m_list.m_iHoverLine, c.line) << "scroll " << c.scroll << ", y " << c.y;
     }
 }
 
 TEST_F(ListWidgetTest, HoverFollowsTheRowsAndClearsOnceBelowTheLast)
 {
     RecordingListListener listener;
-    mList.m_pListOwner = &listener;
+    m_list.m_pListOwner = &listener;
     for (const char* s : {"a", "b", "c"})
-        mList.AddLine(s, false);
+        m_list.AddLine(s, false);
     mManager.HandleMouseMove(10, 4 + 14 + 2);
-    EXPECT_EQ(mList.m_iHoverLine, 1);
-    EXPECT_EQ(mColumn.m_iHoverLine, 1);
+    EXPECT_EQ(m_list.m_iHoverLine, 1);
+    EXPECT_EQ(m_column.m_iHoverLine, 1);
     mManager.HandleMouseMove(10, 90);
     mManager.HandleMouseMove(10, 95);
-    EXPECT_EQ(mList.m_iHoverLine, -1);
+    EXPECT_EQ(m_list.m_iHoverLine, -1);
     EXPECT_EQ(listener.mCalls, (std::vector<std::string>{"hover 1 -1>1", "hover 1 1>-1"}));
-    EXPECT_EQ(mApp.mAppliedKinds.back(), WIDGET_HOVER_CURSOR_KIND);
-    mList.m_pListOwner = nullptr;
+    EXPECT_EQ(mApp.m_appliedKinds.back(), WIDGET_HOVER_CURSOR_KIND);
+    m_list.m_pListOwner = nullptr;
 }
 
 TEST_F(ListWidgetTest, ClickSelectsWithoutListenerAndOnlyReportsWithOne)
 {
     for (const char* s : {"a", "b", "c"})
-        mList.AddLine(s, false);
+        m_list.AddLine(s, false);
     mManager.HandleMouseMove(10, 4 + 28 + 2);
     mManager.HandleMouseDown(10, 4 + 28 + 2, 1);
     mManager.HandleMouseUp(10, 4 + 28 + 2, 1);
-    EXPECT_EQ(mList.m_iSelectedLine, 2);
-    EXPECT_EQ(mColumn.m_iSelectedLine, 2);
+    EXPECT_EQ(m_list.m_iSelectedLine, 2);
+    EXPECT_EQ(m_column.m_iSelectedLine, 2);
 
     RecordingListListener listener;
-    mList.m_pListOwner = &listener;
+    m_list.m_pListOwner = &listener;
     mManager.HandleMouseMove(10, 4 + 2);
     mManager.HandleMouseDown(10, 4 + 2, 2);
-    EXPECT_EQ(mList.m_iSelectedLine, 2);
+    EXPECT_EQ(m_list.m_iSelectedLine, 2);
     EXPECT_EQ(listener.mCalls.back(), "click 1 0 n2");
     mManager.HandleMouseUp(10, 4 + 2, 2);
-    mList.m_pListOwner = nullptr;
+    m_list.m_pListOwner = nullptr;
 }
 
 TEST_F(ListWidgetTest, UnknownTextHasNoIndexAndItsColourChangesNothing)
 {
-    mList.AddLine("a", false);
-    EXPECT_EQ(mList.GetLineIndex("zz"), -1);
-    mList.SetLineColorByText("zz", Color(1, 2, 3));
-    EXPECT_EQ(mList.m_vLineColors[0], Color(0, 0, 0));
-    mList.SetLineColorByText("a", Color(1, 2, 3));
-    EXPECT_EQ(mColumn.m_vLineColors[0], Color(1, 2, 3));
+    m_list.AddLine("a", false);
+    EXPECT_EQ(m_list.GetLineIndex("zz"), -1);
+    m_list.SetLineColorByText("zz", Color(1, 2, 3));
+    EXPECT_EQ(m_list.m_vLineColors[0], Color(0, 0, 0));
+    m_list.SetLineColorByText("a", Color(1, 2, 3));
+    EXPECT_EQ(m_column.m_vLineColors[0], Color(1, 2, 3));
 }
 
 TEST_F(ListWidgetTest, SortsNumbersPaddedAndCarriesTheOtherColumns)
 {
-    mList.m_iSortPadWidth = 3;
+    m_list.m_iSortPadWidth = 3;
     for (const char* s : {"12", "7", "100"})
-        mList.AddLine(s, false);
+        m_list.AddLine(s, false);
     for (int i = 0; i < 3; ++i)
-        mColumn.SetLine(i, "row" + std::to_string(i));
-    mList.SortLines(true);
-    EXPECT_EQ(Lines(mList), (std::vector<std::string>{"7", "12", "100"}));
-    EXPECT_EQ(Lines(mColumn), (std::vector<std::string>{"row1", "row0", "row2"}));
-    mList.SortLines(false);
-    EXPECT_EQ(Lines(mList), (std::vector<std::string>{"100", "12", "7"}));
+        m_column.SetLine(i, "row" + std::to_string(i));
+    m_list.SortLines(true);
+    EXPECT_EQ(Lines(m_list), (std::vector<std::string>{"7", "12", "100"}));
+    EXPECT_EQ(Lines(m_column), (std::vector<std::string>{"row1", "row0", "row2"}));
+    m_list.SortLines(false);
+    EXPECT_EQ(Lines(m_list), (std::vector<std::string>{"100", "12", "7"}));
 }
 
 TEST_F(ListWidgetTest, SortKeysJoinTheColumnsAndEqualKeysKeepTheirOrder)
 {
     for (const char* s : {"x", "x", "a"})
-        mList.AddLine(s, false);
-    mColumn.SetLine(0, "2");
-    mColumn.SetLine(1, "1");
-    mColumn.SetLine(2, "9");
-    EXPECT_EQ(mList.GetSortKey(0), "x2");
-    mList.m_bSortNextColumnFirst = true;
-    EXPECT_EQ(mList.GetSortKey(0), "2x");
-    mList.SortLines(true);
-    EXPECT_EQ(Lines(mColumn), (std::vector<std::string>{"1", "2", "9"}));
+        m_list.AddLine(s, false);
+    m_column.SetLine(0, "2");
+    m_column.SetLine(1, "1");
+    m_column.SetLine(2, "9");
+    EXPECT_EQ(m_list.GetSortKey(0), "x2");
+    m_list.m_bSortNextColumnFirst = true;
+    EXPECT_EQ(m_list.GetSortKey(0), "2x");
+    m_list.SortLines(true);
+    EXPECT_EQ(Lines(m_column), (std::vector<std::string>{"1", "2", "9"}));
 
-    mList.m_bSortNextColumnFirst = false;
-    mColumn.SetLine(0, "");
-    mColumn.SetLine(1, "");
-    mList.SortLines(true); // "a", then the two "x" in their current order
-    EXPECT_EQ(Lines(mList), (std::vector<std::string>{"a", "x", "x"}));
+    m_list.m_bSortNextColumnFirst = false;
+    m_column.SetLine(0, "");
+    m_column.SetLine(1, "");
+    m_list.SortLines(true); // "a", then the two "x" in their current order
+    EXPECT_EQ(Lines(m_list), (std::vector<std::string>{"a", "x", "x"}));
 }
 
 TEST_F(ListWidgetTest, FixedLineHeightCentresTheTextInItsRow)
 {
-    mList.m_iLineHeight = 20;
+    m_list.m_iLineHeight = 20;
     for (const char* s : {"a", "b"})
-        mList.AddLine(s, false);
+        m_list.AddLine(s, false);
     widgettest::ShapeRecorder target(400, 300);
     Graphics g(&target);
-    mFont.mDrawn.clear();
-    mList.Draw(&g);
+    m_font.m_drawn.clear();
+    m_list.Draw(&g);
     // Rows at 4 and 24, text (20 - 14) / 2 = 3 lower, baseline at ascent 10.
-    EXPECT_EQ(mFont.mDrawn, (std::vector<std::string>{"a @4,17 r0", "b @4,37 r0"}));
+    EXPECT_EQ(m_font.m_drawn, (std::vector<std::string>{"a @4,17 r0", "b @4,37 r0"}));
 }
 
 TEST_F(ListWidgetTest, DrawsTheSelectedAndHoveredLinesInTheirColours)
 {
     for (const char* s : {"a", "b", "c"})
-        mList.AddLine(s, false);
-    mList.m_iLineAlign = 2;
-    mList.m_iSelectedLine = 0;
-    mList.m_iHoverLine = 1;
+        m_list.AddLine(s, false);
+    m_list.m_iLineAlign = 2;
+    m_list.m_iSelectedLine = 0;
+    m_list.m_iHoverLine = 1;
     widgettest::ShapeRecorder target(400, 300);
     Graphics g(&target);
-    mFont.mDrawn.clear();
-    mList.Draw(&g);
-    EXPECT_EQ(mFont.mDrawn, (std::vector<std::string>{"a @88,14 r255", "b @88,28 r0", "c @88,42 r0"}));
+    m_font.m_drawn.clear();
+    m_list.Draw(&g);
+    EXPECT_EQ(m_font.m_drawn, (std::vector<std::string>{"a @88,14 r255", "b @88,28 r0", "c @88,42 r0"}));
     bool bar = false;
-    for (const auto& s : target.mShapes)
+    for (const auto& s : target.m_shapes)
         bar |= s.rect == Rect(0, 4, 100, 14) && s.color == Color(0, 0, 128);
     EXPECT_TRUE(bar);
 }
 
 TEST_F(ListWidgetTest, WheelMovesTheScrollBarFiveLinesAndEveryColumnFollows)
 {
-    ScrollbarWidget bar(9, &mList);
-    mList.m_pScrollBar = &bar;
+    ScrollbarWidget bar(9, &m_list);
+    m_list.m_pScrollBar = &bar;
     for (int i = 0; i < 30; ++i)
-        mList.AddLine("line", false);
-    mList.Resize(0, 0, 100, 100); // (100 - 8) / 14 = 6 lines a page
-    EXPECT_EQ(mList.m_dPageLines, 6.0);
-    mList.OnMouseWheel(-1);
+        m_list.AddLine("line", false);
+    m_list.Resize(0, 0, 100, 100); // (100 - 8) / 14 = 6 lines a page
+    EXPECT_EQ(m_list.m_dPageLines, 6.0);
+    m_list.OnMouseWheel(-1);
     EXPECT_EQ(bar.GetValue(), 5.0);
-    EXPECT_EQ(mList.m_dScrollPos, 5.0);
-    EXPECT_EQ(mColumn.m_dScrollPos, 5.0);
-    mList.OnMouseWheel(2);
-    EXPECT_EQ(mList.m_dScrollPos, 0.0);
+    EXPECT_EQ(m_list.m_dScrollPos, 5.0);
+    EXPECT_EQ(m_column.m_dScrollPos, 5.0);
+    m_list.OnMouseWheel(2);
+    EXPECT_EQ(m_list.m_dScrollPos, 0.0);
 }
 
 TEST_F(ListWidgetTest, RemovalFromTheScreenTellsTheListener)
 {
     RecordingListListener listener;
-    mList.m_pListOwner = &listener;
-    mManager.RemoveChild(&mList);
+    m_list.m_pListOwner = &listener;
+    mManager.RemoveChild(&m_list);
     EXPECT_EQ(listener.mCalls, (std::vector<std::string>{"closed 1"}));
-    mList.m_pListOwner = nullptr;
+    m_list.m_pListOwner = nullptr;
 }
 
 // Where a list of that size places its three lines in a 300 x 300 target, and the fills it makes.
@@ -279,7 +279,7 @@ ListPicture DrawList(int width, int height, int lineHeight, int align, double sc
     widgettest::ShapeRecorder target(300, 300);
     Graphics g(&target);
     list.Draw(&g);
-    return {font.mDrawn, target.mShapes};
+    return {font.m_drawn, target.m_shapes};
 }
 
 TEST(ListWidgetDrawing, ExtremeSizesAndLineHeightsFillOnlyTheTarget)

@@ -26,9 +26,9 @@ public:
     void OnSliderValue(int id, double value) override
     {
         (void)id;
-        mValues.push_back(value);
+        m_values.push_back(value);
     }
-    std::vector<double> mValues;
+    std::vector<double> m_values;
 };
 
 class RecordingCheckboxListener : public CheckboxListener {
@@ -43,15 +43,15 @@ public:
 // A horizontal slider 200 x 20 at (0, 0) with a 20 x 20 thumb: 180 pixels of travel.
 class SliderTest : public ::testing::Test {
 protected:
-    SliderTest() : mManager(&mApp), mThumb(20, 20), mSlider(&mListener)
+    SliderTest() : mManager(&mApp), m_thumb(20, 20), m_slider(&mListener)
     {
         mManager.m_iWidth = 400;
         mManager.m_iHeight = 300;
-        mSlider.m_pImgThumb = &mThumb;
-        mSlider.Resize(0, 0, 200, 20);
-        mManager.AddChild(&mSlider);
+        m_slider.m_pImgThumb = &m_thumb;
+        m_slider.Resize(0, 0, 200, 20);
+        mManager.AddChild(&m_slider);
     }
-    ~SliderTest() override { mManager.RemoveChild(&mSlider); }
+    ~SliderTest() override { mManager.RemoveChild(&m_slider); }
 
     void Press(int x)
     {
@@ -63,8 +63,8 @@ protected:
     FakeApp mApp;
     WidgetManager mManager;
     RecordingSliderListener mListener;
-    BlitRecorder mThumb;
-    Slider mSlider;
+    BlitRecorder m_thumb;
+    Slider m_slider;
 };
 
 TEST_F(SliderTest, SetValueClampsAndTellsNobody)
@@ -73,99 +73,99 @@ TEST_F(SliderTest, SetValueClampsAndTellsNobody)
         double in, out;
     } cases[] = {{-0.5, 0.0}, {3.0, 1.0}, {0.4, 0.4}};
     for (const Case& c : cases) {
-        mSlider.SetValue(c.in);
-        EXPECT_EQ(mSlider.m_dValue, c.out);
+        m_slider.SetValue(c.in);
+        EXPECT_EQ(m_slider.m_dValue, c.out);
     }
-    EXPECT_TRUE(mListener.mValues.empty());
+    EXPECT_TRUE(mListener.m_values.empty());
 }
 
 TEST_F(SliderTest, PressOnTheTrackJumpsAndTheReleaseReportsTwice)
 {
-    mSlider.SetValue(1.0); // thumb at 180..200
+    m_slider.SetValue(1.0); // thumb at 180..200
     Press(50);
-    EXPECT_EQ(mSlider.m_dValue, 0.25);
-    EXPECT_FALSE(mSlider.m_bThumbHeld);
-    EXPECT_TRUE(mListener.mValues.empty());
+    EXPECT_EQ(m_slider.m_dValue, 0.25);
+    EXPECT_FALSE(m_slider.m_bThumbHeld);
+    EXPECT_TRUE(mListener.m_values.empty());
     Release(50);
-    EXPECT_EQ(mListener.mValues, (std::vector<double>{0.25, 0.25}));
+    EXPECT_EQ(mListener.m_values, (std::vector<double>{0.25, 0.25}));
 }
 
 TEST_F(SliderTest, RightButtonActsLikeTheLeft)
 {
-    mSlider.SetValue(1.0);
+    m_slider.SetValue(1.0);
     mManager.HandleMouseMove(100, 10);
     mManager.HandleMouseDown(100, 10, -1);
-    EXPECT_EQ(mSlider.m_dValue, 0.5);
+    EXPECT_EQ(m_slider.m_dValue, 0.5);
     mManager.HandleMouseUp(100, 10, -1);
 }
 
 TEST_F(SliderTest, GrabbedThumbStaysBehindTheMouseByTheGrabOffset)
 {
-    mSlider.SetValue(0.5); // thumb at 90..110
+    m_slider.SetValue(0.5); // thumb at 90..110
     Press(93);
-    EXPECT_TRUE(mSlider.m_bThumbHeld);
-    EXPECT_EQ(mSlider.m_iGrabX, 3);
+    EXPECT_TRUE(m_slider.m_bThumbHeld);
+    EXPECT_EQ(m_slider.m_iGrabX, 3);
     mManager.HandleMouseMove(120, 10);
-    EXPECT_EQ(mSlider.m_dValue, 117.0 / 180.0);
-    EXPECT_EQ(static_cast<int>(180 * mSlider.m_dValue), 117);
-    EXPECT_EQ(mListener.mValues, (std::vector<double>{117.0 / 180.0}));
-    EXPECT_EQ(mApp.mAppliedKinds.back(), WIDGET_HOVER_CURSOR_KIND);
+    EXPECT_EQ(m_slider.m_dValue, 117.0 / 180.0);
+    EXPECT_EQ(static_cast<int>(180 * m_slider.m_dValue), 117);
+    EXPECT_EQ(mListener.m_values, (std::vector<double>{117.0 / 180.0}));
+    EXPECT_EQ(mApp.m_appliedKinds.back(), WIDGET_HOVER_CURSOR_KIND);
 }
 
 TEST_F(SliderTest, DragStepsThatLeaveTheValueAloneReportNothingUntilTheRelease)
 {
-    mSlider.SetValue(1.0);
+    m_slider.SetValue(1.0);
     Press(185);
     mManager.HandleMouseMove(300, 10);
     mManager.HandleMouseMove(350, 10);
-    EXPECT_TRUE(mListener.mValues.empty());
+    EXPECT_TRUE(mListener.m_values.empty());
     Release(350);
-    EXPECT_EQ(mListener.mValues, (std::vector<double>{1.0, 1.0}));
-    EXPECT_FALSE(mSlider.m_bThumbHeld);
+    EXPECT_EQ(mListener.m_values, (std::vector<double>{1.0, 1.0}));
+    EXPECT_FALSE(m_slider.m_bThumbHeld);
 }
 
 TEST_F(SliderTest, WithoutAThumbOnlyTheReleaseReports)
 {
-    mSlider.m_pImgThumb = nullptr;
-    mSlider.SetValue(0.3);
-    mApp.mAppliedKinds.clear();
+    m_slider.m_pImgThumb = nullptr;
+    m_slider.SetValue(0.3);
+    mApp.m_appliedKinds.clear();
     Press(50);
     mManager.HandleMouseMove(120, 10);
-    EXPECT_EQ(mSlider.m_dValue, 0.3);
-    EXPECT_TRUE(mApp.mAppliedKinds.empty());
+    EXPECT_EQ(m_slider.m_dValue, 0.3);
+    EXPECT_TRUE(mApp.m_appliedKinds.empty());
     Release(120);
-    EXPECT_EQ(mListener.mValues, (std::vector<double>{0.3, 0.3}));
+    EXPECT_EQ(mListener.m_values, (std::vector<double>{0.3, 0.3}));
 }
 
 TEST_F(SliderTest, LeavingWhileHeldKeepsTheCursor)
 {
     Press(5);
-    mApp.mAppliedKinds.clear();
-    mSlider.OnMouseLeave();
-    EXPECT_TRUE(mApp.mAppliedKinds.empty());
+    mApp.m_appliedKinds.clear();
+    m_slider.OnMouseLeave();
+    EXPECT_TRUE(mApp.m_appliedKinds.empty());
     Release(5);
-    mApp.mAppliedKinds.clear();
-    mSlider.OnMouseLeave();
-    EXPECT_EQ(mApp.mAppliedKinds, (std::vector<int>{WIDGET_HOVER_CURSOR_KIND}));
+    mApp.m_appliedKinds.clear();
+    m_slider.OnMouseLeave();
+    EXPECT_EQ(mApp.m_appliedKinds, (std::vector<int>{WIDGET_HOVER_CURSOR_KIND}));
 }
 
 TEST_F(SliderTest, ThumbAsLongAsTheSliderGivesValueZero)
 {
     BlitRecorder longThumb(200, 20);
-    mSlider.m_pImgThumb = &longThumb;
+    m_slider.m_pImgThumb = &longThumb;
     Press(50);
     mManager.HandleMouseMove(150, 10);
-    EXPECT_EQ(mSlider.m_dValue, 0.0);
+    EXPECT_EQ(m_slider.m_dValue, 0.0);
     Release(150);
 }
 
 TEST_F(SliderTest, VerticalSliderWorksAlongY)
 {
-    mSlider.m_bHorizontal = false;
-    mSlider.Resize(0, 0, 20, 200);
+    m_slider.m_bHorizontal = false;
+    m_slider.Resize(0, 0, 20, 200);
     mManager.HandleMouseMove(10, 150);
     mManager.HandleMouseDown(10, 150, 1);
-    EXPECT_EQ(mSlider.m_dValue, 0.75);
+    EXPECT_EQ(m_slider.m_dValue, 0.75);
     mManager.HandleMouseUp(10, 150, 1);
 }
 
@@ -182,17 +182,17 @@ TEST(SliderDrawing, HorizontalTrackRepeatsItsMiddlePiece)
     Graphics g(&target);
     slider.Draw(&g);
     // Start cap, (100 - 10 - 1) / 10 = 8 middles from 10 to 80, end cap at 90, then the thumb.
-    ASSERT_EQ(target.mBlits.size(), 11u);
-    EXPECT_EQ(target.mBlits[0].src, Rect(0, 0, 10, 10));
-    EXPECT_EQ(target.mBlits[0].y, 5);
+    ASSERT_EQ(target.m_blits.size(), 11u);
+    EXPECT_EQ(target.m_blits[0].src, Rect(0, 0, 10, 10));
+    EXPECT_EQ(target.m_blits[0].y, 5);
     for (int i = 1; i <= 8; ++i) {
-        EXPECT_EQ(target.mBlits[static_cast<size_t>(i)].x, 10 * i);
-        EXPECT_EQ(target.mBlits[static_cast<size_t>(i)].src, Rect(10, 0, 10, 10));
+        EXPECT_EQ(target.m_blits[static_cast<size_t>(i)].x, 10 * i);
+        EXPECT_EQ(target.m_blits[static_cast<size_t>(i)].src, Rect(10, 0, 10, 10));
     }
-    EXPECT_EQ(target.mBlits[9].x, 90);
-    EXPECT_EQ(target.mBlits[9].src, Rect(20, 0, 10, 10));
-    EXPECT_EQ(target.mBlits[10].x, 40);
-    EXPECT_EQ(target.mBlits[10].y, 0);
+    EXPECT_EQ(target.m_blits[9].x, 90);
+    EXPECT_EQ(target.m_blits[9].src, Rect(20, 0, 10, 10));
+    EXPECT_EQ(target.m_blits[10].x, 40);
+    EXPECT_EQ(target.m_blits[10].y, 0);
 }
 
 TEST(SliderDrawing, VerticalTrackStartsAtTheLeftEdge)
@@ -205,10 +205,10 @@ TEST(SliderDrawing, VerticalTrackStartsAtTheLeftEdge)
     BlitRecorder target(200, 100);
     Graphics g(&target);
     slider.Draw(&g);
-    ASSERT_EQ(target.mBlits.size(), 2u + 3u); // caps and (50 - 10 - 1) / 10 = 3 middles
-    for (const auto& b : target.mBlits)
+    ASSERT_EQ(target.m_blits.size(), 2u + 3u); // caps and (50 - 10 - 1) / 10 = 3 middles
+    for (const auto& b : target.m_blits)
         EXPECT_EQ(b.x, 0);
-    EXPECT_EQ(target.mBlits.back().y, 40);
+    EXPECT_EQ(target.m_blits.back().y, 40);
 }
 
 TEST(SliderDrawing, TrackTooShortForThreePiecesDrawsNoMiddle)
@@ -222,7 +222,7 @@ TEST(SliderDrawing, TrackTooShortForThreePiecesDrawsNoMiddle)
         BlitRecorder target(200, 200);
         Graphics g(&target);
         slider.Draw(&g); // must neither divide by zero nor loop
-        EXPECT_TRUE(target.mBlits.empty());
+        EXPECT_TRUE(target.m_blits.empty());
     }
 }
 
@@ -240,9 +240,9 @@ public:
         (void)color;
         (void)drawMode;
         (void)fast;
-        mStretches.push_back({destRect, srcRect, clip});
+        m_stretches.push_back({destRect, srcRect, clip});
     }
-    std::vector<Stretch> mStretches;
+    std::vector<Stretch> m_stretches;
 };
 
 // True when the spans [start, start + length) together cover [from, to) without a gap.
@@ -273,14 +273,14 @@ TEST(SliderDrawing, LongTrackDrawsOnlyTheMiddlePiecesInViewAndLeavesNoGap)
         slider.Resize(0, 0, 1000000, 10);
         StretchRecorder target(200, 40);
         Graphics g(&target);
-        g.mScaleX = g.mScaleY = c.scale;
-        g.mTransX = c.transX;
+        g.m_scaleX = g.m_scaleY = c.scale;
+        g.m_transX = c.transX;
         slider.Draw(&g);
         // The caps are drawn once each, the middle pieces under the middle's clip.
         std::vector<std::pair<int64_t, int64_t>> pieces;
         size_t middles = 0;
         Rect clip;
-        for (const auto& s : target.mStretches) {
+        for (const auto& s : target.m_stretches) {
             pieces.emplace_back(s.dest.mX, s.dest.mWidth);
             if (s.src == Rect(10, 0, 10, 10)) {
                 ++middles;
@@ -307,9 +307,9 @@ TEST(SliderDrawing, UnscaledTrackInViewIsTheSameWhateverTheSlidersLength)
             slider.Resize(0, 0, width, 10);
             BlitRecorder target(200, 10);
             Graphics g(&target);
-            g.mTransX = transX;
+            g.m_transX = transX;
             slider.Draw(&g);
-            seen.push_back(target.mBlits);
+            seen.push_back(target.m_blits);
         }
         ASSERT_FALSE(seen[0].empty()) << transX;
         for (size_t i = 1; i < seen.size(); ++i) {
@@ -339,8 +339,8 @@ TEST(SliderDrawing, ExtremeSizesDrawWithinTheTargetWithoutOverflow)
                     BlitRecorder target(100, 100);
                     Graphics g(&target);
                     slider.Draw(&g);
-                    EXPECT_LE(target.mBlits.size(), 20u) << width << "x" << height;
-                    for (const auto& b : target.mBlits) {
+                    EXPECT_LE(target.m_blits.size(), 20u) << width << "x" << height;
+                    for (const auto& b : target.m_blits) {
                         EXPECT_TRUE(Rect(0, 0, 100, 100).Intersection(Rect(b.x, b.y, b.src.mWidth, b.src.mHeight)) ==
                                     Rect(b.x, b.y, b.src.mWidth, b.src.mHeight))
                             << width << "x" << height;
@@ -361,8 +361,8 @@ TEST(SliderMouse, ExtremeLengthsKeepTheValueInRange)
         for (int x : {INT32_MIN, -1, 0, INT32_MAX})
             slider.OnMouseDrag(x, 10);
         slider.OnMouseRelease(0, 10);
-        ASSERT_FALSE(listener.mValues.empty()) << length;
-        for (double v : listener.mValues) {
+        ASSERT_FALSE(listener.m_values.empty()) << length;
+        for (double v : listener.m_values) {
             EXPECT_GE(v, 0.0) << length;
             EXPECT_LE(v, 1.0) << length;
         }
@@ -379,7 +379,7 @@ TEST(Checkbox, EveryPressFlipsAndNotifies)
     box.Resize(0, 0, 20, 20);
     manager.AddChild(&box);
     manager.HandleMouseMove(5, 5);
-    EXPECT_EQ(app.mAppliedKinds, (std::vector<int>{WIDGET_HOVER_CURSOR_KIND}));
+    EXPECT_EQ(app.m_appliedKinds, (std::vector<int>{WIDGET_HOVER_CURSOR_KIND}));
     manager.HandleMouseDown(5, 5, 1);
     manager.HandleMouseUp(5, 5, 1);
     manager.HandleMouseDown(5, 5, 2);
@@ -435,10 +435,10 @@ TEST(Checkbox, LooksByImagesPartsOrColours)
         widgettest::ShapeRecorder target(100, 100);
         Graphics g(&target);
         box.Draw(&g);
-        EXPECT_TRUE(target.mShapes.empty()) << c.name;
-        ASSERT_EQ(target.mBlits.size(), c.blits) << c.name;
+        EXPECT_TRUE(target.m_shapes.empty()) << c.name;
+        ASSERT_EQ(target.m_blits.size(), c.blits) << c.name;
         if (c.blits) {
-            EXPECT_EQ(target.mBlits[0].src, c.src) << c.name;
+            EXPECT_EQ(target.m_blits[0].src, c.src) << c.name;
         }
     }
 }
@@ -451,14 +451,14 @@ TEST(Checkbox, ColourLookDrawsFrameInsideAndCross)
     widgettest::ShapeRecorder target(100, 100);
     Graphics g(&target);
     box.Draw(&g);
-    ASSERT_EQ(target.mShapes.size(), 4u);
-    EXPECT_EQ(target.mShapes[0].rect, Rect(0, 0, 20, 20));
-    EXPECT_EQ(target.mShapes[0].color, Color(255, 255, 255));
-    EXPECT_EQ(target.mShapes[1].rect, Rect(1, 1, 18, 18));
-    EXPECT_EQ(target.mShapes[1].color, Color(80, 80, 80));
-    EXPECT_EQ(target.mShapes[2].kind, "line");
-    EXPECT_EQ(target.mShapes[2].color, Color(255, 255, 0));
-    EXPECT_EQ(target.mShapes[3].kind, "line");
+    ASSERT_EQ(target.m_shapes.size(), 4u);
+    EXPECT_EQ(target.m_shapes[0].rect, Rect(0, 0, 20, 20));
+    EXPECT_EQ(target.m_shapes[0].color, Color(255, 255, 255));
+    EXPECT_EQ(target.m_shapes[1].rect, Rect(1, 1, 18, 18));
+    EXPECT_EQ(target.m_shapes[1].color, Color(80, 80, 80));
+    EXPECT_EQ(target.m_shapes[2].kind, "line");
+    EXPECT_EQ(target.m_shapes[2].color, Color(255, 255, 0));
+    EXPECT_EQ(target.m_shapes[3].kind, "line");
 }
 
 TEST(Checkbox, ColourLookAtExtremeSizesFillsOnlyTheTarget)
@@ -471,16 +471,16 @@ TEST(Checkbox, ColourLookAtExtremeSizesFillsOnlyTheTarget)
             widgettest::ShapeRecorder target(50, 50);
             Graphics g(&target);
             box.Draw(&g);
-            for (const auto& s : target.mShapes) {
+            for (const auto& s : target.m_shapes) {
                 if (s.kind == "fill") {
                     EXPECT_TRUE(widgettest::InsideTarget(s.rect, Rect(0, 0, 50, 50))) << width << "x" << height;
                 }
             }
             if (width == INT32_MAX && height == INT32_MAX) {
                 // Frame and inside reach the target's far edges, as for any box larger than it.
-                ASSERT_GE(target.mShapes.size(), 2u);
-                EXPECT_EQ(target.mShapes[0].rect, Rect(0, 0, 50, 50));
-                EXPECT_EQ(target.mShapes[1].rect, Rect(1, 1, 49, 49));
+                ASSERT_GE(target.m_shapes.size(), 2u);
+                EXPECT_EQ(target.m_shapes[0].rect, Rect(0, 0, 50, 50));
+                EXPECT_EQ(target.m_shapes[1].rect, Rect(1, 1, 49, 49));
             }
         }
 }

@@ -22,10 +22,10 @@ protected:
 
     LogWidget* Make(const std::string& name, float x, float y, int w, int h, int z = 0)
     {
-        mWidgets[name] = std::make_unique<LogWidget>(name, &mLog, x, y, w, h, z);
-        return mWidgets[name].get();
+        m_widgets[name] = std::make_unique<LogWidget>(name, &mLog, x, y, w, h, z);
+        return m_widgets[name].get();
     }
-    LogWidget* W(const std::string& name) { return mWidgets.at(name).get(); }
+    LogWidget* W(const std::string& name) { return m_widgets.at(name).get(); }
 
     std::string Order(Vyrn::WidgetContainer& c)
     {
@@ -45,7 +45,7 @@ protected:
 
     Log mLog;
     WidgetManager mManager{nullptr};
-    std::map<std::string, std::unique_ptr<LogWidget>> mWidgets;
+    std::map<std::string, std::unique_ptr<LogWidget>> m_widgets;
 };
 
 TEST(RectIntersection, TouchingRectanglesGiveAZeroWidthAndSeparateOnesNothing)
@@ -129,7 +129,7 @@ TEST_F(TreeTest, HitTestFindsNestedWidgetsTopmostFirstWithTheirLocalPoint)
     c->m_bVisible = false;
     mManager.AddChild(c);
     LogWidget* d = Make("D", 400, 400, 100, 100);
-    d->m_FlagsMod.mRemoveFlags = Vyrn::WIDGETFLAGS_ALLOW_MOUSE;
+    d->m_FlagsMod.m_removeFlags = Vyrn::WIDGETFLAGS_ALLOW_MOUSE;
     mManager.AddChild(d);
     d->AddChild(Make("D1", 0, 0, 50, 50));
     LogWidget* e = Make("E", 600, 0, 100, 100);
@@ -137,7 +137,7 @@ TEST_F(TreeTest, HitTestFindsNestedWidgetsTopmostFirstWithTheirLocalPoint)
     mManager.AddChild(e);
     mManager.AddChild(Make("G", 600, 200, 100, 100, -1));
     LogWidget* f = Make("F", 600, 200, 100, 100);
-    f->mAcceptsMouse = [](int x, int) { return x >= 50; };
+    f->m_acceptsMouse = [](int x, int) { return x >= 50; };
     mManager.AddChild(f);
 
     struct Case {
@@ -188,7 +188,7 @@ TEST_F(TreeTest, UpdateRunsInListOrderOncePerFrame)
     a->AddChild(Make("a1", 0, 0, 5, 5));
     mManager.AddChild(Make("b", 0, 0, 10, 10));
     // a is met twice in the same frame: b moves it to the front during its update.
-    W("b")->mOnUpdate = [this] { mManager.MoveChildToFront(W("a")); };
+    W("b")->m_onUpdate = [this] { mManager.MoveChildToFront(W("a")); };
 
     mManager.UpdateFrame();
     EXPECT_EQ(mLog, (Log{"a:update", "a1:update", "b:update"}));
@@ -230,7 +230,7 @@ TEST_F(TreeTest, ChildrenRemovedOrAddedDuringTheUpdateWalkAreNeitherSkippedNorRe
             Make(name, 0, 0, 10, 10);
         for (const char* name : {"a", "b", "c", "d"})
             mManager.AddChild(W(name));
-        W("b")->mOnUpdate = c.duringB;
+        W("b")->m_onUpdate = c.duringB;
         mLog.clear();
         mManager.UpdateFrame();
         Log updated;
@@ -244,14 +244,14 @@ TEST_F(TreeTest, WalksRestoreTheFlagsEvenWhenAnUpdateThrows)
 {
     LogWidget* a = Make("a", 0, 0, 10, 10);
     a->m_FlagsMod = Vyrn::WidgetFlagsMod(Vyrn::WIDGETFLAGS_MARK_DIRTY, Vyrn::WIDGETFLAGS_DRAW);
-    a->mOnUpdate = [] { throw std::runtime_error("boom"); };
+    a->m_onUpdate = [] { throw std::runtime_error("boom"); };
     mManager.AddChild(a);
     Vyrn::WidgetFlagsState state;
-    state.mAboveFlags = 61;
-    state.mBelowFlags = 13;
+    state.m_aboveFlags = 61;
+    state.m_belowFlags = 13;
     EXPECT_THROW(mManager.UpdateTree(state), std::runtime_error);
-    EXPECT_EQ(state.mAboveFlags, 61);
-    EXPECT_EQ(state.mBelowFlags, 13);
+    EXPECT_EQ(state.m_aboveFlags, 61);
+    EXPECT_EQ(state.m_belowFlags, 13);
 }
 
 TEST_F(TreeTest, DirtySmallWidgetUnderAnOpaqueLargerSiblingRedrawsTheSibling)
@@ -312,8 +312,8 @@ TEST_F(TreeTest, DrawWalkTranslatesClipsAndKeepsADrawsStateFromItsChildren)
 
     LogWidget* p = Make("P", 100, 50, 200, 100);
     p->m_fDrawOffsetX = 7; // not added at the top level
-    p->mLogDrawFlags = true;
-    p->mOnDraw = [](Vyrn::Graphics* g) {
+    p->m_logDrawFlags = true;
+    p->m_onDraw = [](Vyrn::Graphics* g) {
         g->mColor = Vyrn::Color(200, 0, 0);
         g->ClipRect(0, 0, 1, 1);
     };
@@ -321,7 +321,7 @@ TEST_F(TreeTest, DrawWalkTranslatesClipsAndKeepsADrawsStateFromItsChildren)
     LogWidget* q = Make("Q", 10, 20, 300, 300);
     q->m_fDrawOffsetX = 1;
     q->m_fDrawOffsetY = 2;
-    q->mLogDrawFlags = true;
+    q->m_logDrawFlags = true;
     p->AddChild(q);
     LogWidget* unclipped = Make("U", 0, 0, 5, 5);
     unclipped->m_bClip = false;
@@ -342,11 +342,11 @@ TEST_F(TreeTest, DrawWalkTranslatesClipsAndKeepsADrawsStateFromItsChildren)
 
     // A node's masks reach its whole subtree unless a child adds the flag back.
     mLog.clear();
-    p->m_FlagsMod.mRemoveFlags = Vyrn::WIDGETFLAGS_DRAW;
+    p->m_FlagsMod.m_removeFlags = Vyrn::WIDGETFLAGS_DRAW;
     p->SetDirty();
     mManager.DrawScreen();
     EXPECT_TRUE(mLog.empty());
-    q->m_FlagsMod.mAddFlags = Vyrn::WIDGETFLAGS_DRAW;
+    q->m_FlagsMod.m_addFlags = Vyrn::WIDGETFLAGS_DRAW;
     p->SetDirty();
     mManager.DrawScreen();
     EXPECT_EQ(EventsOf(mLog, "P"), Log{});
@@ -395,7 +395,7 @@ TEST_F(TreeTest, RemovingASubtreeMakesTheManagerForgetEveryWidgetInIt)
     EXPECT_EQ(mManager.m_pOverWidget, nullptr);
     EXPECT_EQ(mManager.m_pFocusWidget, nullptr);
     EXPECT_EQ(mManager.m_pBaseModalWidget, nullptr);
-    EXPECT_EQ(mManager.m_lstModalLayers.back().mPrevFocusWidget, nullptr);
+    EXPECT_EQ(mManager.m_lstModalLayers.back().m_prevFocusWidget, nullptr);
     EXPECT_EQ(inner->m_pManager, nullptr);
     EXPECT_EQ(a->m_pParent, nullptr);
     EXPECT_EQ(inner->m_pParent, a); // the subtree keeps its shape

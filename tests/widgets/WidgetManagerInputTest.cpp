@@ -18,10 +18,10 @@ protected:
     InputTest()
     {
         mManager.SetInputMapping(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600));
-        mManager.AddChild(&mButton);
-        mManager.AddChild(&mOther);
-        mManager.AddChild(&mPanel);
-        mPanel.AddChild(&mNested);
+        mManager.AddChild(&m_button);
+        mManager.AddChild(&m_other);
+        mManager.AddChild(&m_panel);
+        m_panel.AddChild(&m_nested);
         mLog.clear();
     }
 
@@ -30,10 +30,10 @@ protected:
     Log mLog;
     FakeApp mApp;
     Vyrn::WidgetManager mManager{&mApp};
-    LogWidget mButton{"button", &mLog, 100, 100, 100, 50};
-    LogWidget mOther{"other", &mLog, 300, 100, 100, 50};
-    LogWidget mPanel{"panel", &mLog, 0, 300, 400, 200};
-    LogWidget mNested{"nested", &mLog, 10, 10, 50, 50};
+    LogWidget m_button{"button", &mLog, 100, 100, 100, 50};
+    LogWidget m_other{"other", &mLog, 300, 100, 100, 50};
+    LogWidget m_panel{"panel", &mLog, 0, 300, 400, 200};
+    LogWidget m_nested{"nested", &mLog, 10, 10, 50, 50};
 };
 
 TEST(WidgetManagerMapping, MapsWindowPointsIntoManagerCoordinates)
@@ -78,8 +78,8 @@ TEST_F(InputTest, PressedWidgetHoldsTheMouseWhileTheButtonIsDown)
     EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
     EXPECT_EQ(mManager.m_iWidgetDownButtons, 0);
     EXPECT_EQ(mManager.m_iAllDownButtons, 0);
-    EXPECT_EQ(mManager.m_pOverWidget, &mOther);
-    EXPECT_EQ(mApp.mHookCalls.front(), "move 110,110");
+    EXPECT_EQ(mManager.m_pOverWidget, &m_other);
+    EXPECT_EQ(mApp.m_hookCalls.front(), "move 110,110");
     EXPECT_EQ(mManager.m_iLastButton, 1);
 }
 
@@ -116,13 +116,13 @@ TEST_F(InputTest, ReleasePointIsTheManagerPointLessThePositionInTheParent)
 
 TEST_F(InputTest, ApplicationHooksSeeButtonAndCountAndMayConsumeTheEvent)
 {
-    mButton.m_bTakesFocusOnClick = true;
-    mManager.SetFocus(&mOther);
-    mApp.mConsumeDown = true;
+    m_button.m_bTakesFocusOnClick = true;
+    mManager.SetFocus(&m_other);
+    mApp.m_consumeDown = true;
     mManager.HandleMouseDown(110, 110, -2);
     mManager.HandleMouseDown(110, 110, 3);
-    EXPECT_EQ(mApp.mHookCalls, (std::vector<std::string>{"down 110,110 b1 n2", "down 110,110 b2 n1"}));
-    EXPECT_EQ(mManager.m_pFocusWidget, &mOther);
+    EXPECT_EQ(mApp.m_hookCalls, (std::vector<std::string>{"down 110,110 b1 n2", "down 110,110 b2 n1"}));
+    EXPECT_EQ(mManager.m_pFocusWidget, &m_other);
     EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
     EXPECT_EQ(mManager.m_iWidgetDownButtons, 0);
     EXPECT_EQ(mManager.m_iAllDownButtons, 6);
@@ -130,25 +130,25 @@ TEST_F(InputTest, ApplicationHooksSeeButtonAndCountAndMayConsumeTheEvent)
         EXPECT_EQ(e.find("down"), std::string::npos) << e;
 
     // A consumed release leaves both masks as they were.
-    mApp.mConsumeDown = false;
-    mApp.mConsumeUp = true;
+    mApp.m_consumeDown = false;
+    mApp.m_consumeUp = true;
     mManager.HandleMouseDown(110, 110, 1);
     mManager.HandleMouseUp(110, 110, 1);
     EXPECT_EQ(mManager.m_iWidgetDownButtons, 1);
     EXPECT_EQ(mManager.m_iAllDownButtons, 7);
-    EXPECT_EQ(mManager.m_pPressedWidget, &mButton);
-    EXPECT_EQ(mApp.mHookCalls.back(), "up 110,110 b0 n1");
+    EXPECT_EQ(mManager.m_pPressedWidget, &m_button);
+    EXPECT_EQ(mApp.m_hookCalls.back(), "up 110,110 b0 n1");
 }
 
 TEST_F(InputTest, PressTakesTheFocusOnlyForWidgetsThatTakeItOnClick)
 {
-    mButton.m_bTakesFocusOnClick = true;
+    m_button.m_bTakesFocusOnClick = true;
     mManager.HandleMouseDown(110, 110, 1);
     mManager.HandleMouseUp(110, 110, 1);
-    EXPECT_EQ(mManager.m_pFocusWidget, &mButton);
+    EXPECT_EQ(mManager.m_pFocusWidget, &m_button);
     mManager.HandleMouseDown(310, 110, 1);
     mManager.HandleMouseUp(310, 110, 1);
-    EXPECT_EQ(mManager.m_pFocusWidget, &mButton);
+    EXPECT_EQ(mManager.m_pFocusWidget, &m_button);
 
     // A widget outside the tree cannot take the focus: asking clears it.
     LogWidget loose("loose", &mLog);
@@ -169,7 +169,7 @@ TEST_F(InputTest, SecondButtonGoesToTheWidgetHoldingTheMouseInItsOwnFrame)
     EXPECT_EQ(mManager.m_iLastButton, -1);
 
     mManager.HandleMouseUp(310, 110, -1);
-    EXPECT_EQ(mManager.m_pPressedWidget, &mButton);
+    EXPECT_EQ(mManager.m_pPressedWidget, &m_button);
     mManager.HandleMouseUp(310, 110, 1);
     EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
     // Every press tracks the hover; the press itself stayed with the button.
@@ -178,11 +178,11 @@ TEST_F(InputTest, SecondButtonGoesToTheWidgetHoldingTheMouseInItsOwnFrame)
 
 TEST_F(InputTest, KeysGoToTheFocusAndControlTabOnlyToItsOwnWidget)
 {
-    mManager.SetFocus(&mButton);
+    mManager.SetFocus(&m_button);
     mLog.clear();
     mManager.HandleKeyDown(Vyrn::WIDGET_KEY_CONTROL);
     mManager.HandleKeyChar('\t');              // no Control-Tab widget: nobody
-    mManager.m_pCtrlTabWidget = &mOther;
+    mManager.m_pCtrlTabWidget = &m_other;
     mManager.HandleKeyChar('\t');              // the Control-Tab widget only
     mManager.HandleKeyUp(Vyrn::WIDGET_KEY_TAB); // not sent while Control is down
     mManager.HandleKeyUp(Vyrn::WIDGET_KEY_CONTROL);
@@ -207,7 +207,7 @@ TEST_F(InputTest, EveryInputEventRecordsTheFrameItCameIn)
 
 TEST_F(InputTest, LosingTheWindowFocusReleasesHeldKeysAndKeepsTheFocusWidget)
 {
-    mManager.SetFocus(&mButton);
+    mManager.SetFocus(&m_button);
     for (int key : {65, Vyrn::WIDGET_KEY_CONTROL, Vyrn::WIDGET_KEY_TAB})
         mManager.HandleKeyDown(key);
     mManager.HandleMouseDown(110, 110, 1);
@@ -215,7 +215,7 @@ TEST_F(InputTest, LosingTheWindowFocusReleasesHeldKeysAndKeepsTheFocusWidget)
 
     mManager.OnWindowFocusLost();
     EXPECT_EQ(Events("button"), (Log{"keyup 17", "keyup 65", "blur"}));
-    EXPECT_EQ(mManager.m_pFocusWidget, &mButton);
+    EXPECT_EQ(mManager.m_pFocusWidget, &m_button);
     EXPECT_FALSE(mManager.m_bWindowHasFocus);
     EXPECT_EQ(mManager.m_iAllDownButtons, 0);
     for (bool down : mManager.m_bKeyDown)
@@ -226,38 +226,38 @@ TEST_F(InputTest, LosingTheWindowFocusReleasesHeldKeysAndKeepsTheFocusWidget)
     EXPECT_EQ(Events("button").size(), 3u);
 
     // Focus given while the window has none is told only when the window gets it back.
-    mManager.SetFocus(&mOther);
-    EXPECT_EQ(mManager.m_pFocusWidget, &mOther);
+    mManager.SetFocus(&m_other);
+    EXPECT_EQ(mManager.m_pFocusWidget, &m_other);
     EXPECT_EQ(Events("other"), Log{});
 }
 
 TEST_F(InputTest, NoFocusMasksApplyToHitTestsWhileTheWindowHasNoFocus)
 {
     mManager.m_NoFocusMasks = Vyrn::WidgetFlagsMod(0, Vyrn::WIDGETFLAGS_ALLOW_MOUSE);
-    EXPECT_EQ(mManager.GetEnabledWidgetAt(110, 110), &mButton);
+    EXPECT_EQ(mManager.GetEnabledWidgetAt(110, 110), &m_button);
     mManager.OnWindowFocusLost();
     EXPECT_EQ(mManager.GetEnabledWidgetAt(110, 110), nullptr);
 }
 
 TEST_F(InputTest, DisablingTheHoveredPressedWidgetDropsHoverAndPressAtOnce)
 {
-    mManager.SetFocus(&mButton);
+    mManager.SetFocus(&m_button);
     mManager.HandleMouseMove(110, 110);
     mManager.HandleMouseDown(110, 110, 1);
     mLog.clear();
 
-    mButton.SetDisabled(true);
+    m_button.SetDisabled(true);
     EXPECT_EQ(Events("button"), (Log{"leave", "up 10,10 b0 n1", "blur"}));
     EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
     EXPECT_EQ(mManager.m_iWidgetDownButtons, 0);
-    EXPECT_FALSE(mButton.m_bIsDown);
-    EXPECT_FALSE(mButton.m_bIsOver);
+    EXPECT_FALSE(m_button.m_bIsDown);
+    EXPECT_FALSE(m_button.m_bIsOver);
 }
 
 TEST_F(InputTest, ModalLayerCutsTheWidgetsBelowItOffFromMouseAndFocus)
 {
     LogWidget dialog("dialog", &mLog, 50, 50, 200, 200);
-    mManager.SetFocus(&mButton);
+    mManager.SetFocus(&m_button);
     mManager.HandleMouseMove(110, 110);
     mManager.HandleMouseDown(110, 110, 1);
     mManager.AddChild(&dialog);
@@ -284,11 +284,11 @@ TEST_F(InputTest, ModalLayerCutsTheWidgetsBelowItOffFromMouseAndFocus)
 
     // Closing it gives the focus back and lets the mouse through again.
     mManager.PopModalLayer(&dialog);
-    EXPECT_EQ(mManager.m_pFocusWidget, &mButton);
+    EXPECT_EQ(mManager.m_pFocusWidget, &m_button);
     EXPECT_EQ(Events("button").back(), "focus");
     EXPECT_EQ(mManager.m_pBaseModalWidget, nullptr);
     mManager.RemoveChild(&dialog);
-    EXPECT_EQ(mManager.GetEnabledWidgetAt(310, 110), &mOther);
+    EXPECT_EQ(mManager.GetEnabledWidgetAt(310, 110), &m_other);
 }
 
 TEST_F(InputTest, ClosingAModalLayerRestoresTheFocusOnlyWhenNobodyTookIt)
@@ -298,10 +298,10 @@ TEST_F(InputTest, ClosingAModalLayerRestoresTheFocusOnlyWhenNobodyTookIt)
         Vyrn::Widget* focusAfter;
     };
     LogWidget dialog("dialog", &mLog, 50, 50, 200, 200);
-    const Case cases[] = {{false, &mButton}, {true, &dialog}};
+    const Case cases[] = {{false, &m_button}, {true, &dialog}};
     for (const Case& c : cases) {
         mManager.AddChild(&dialog);
-        mManager.SetFocus(&mButton);
+        mManager.SetFocus(&m_button);
         mManager.PushModalLayer(&dialog, mManager.m_DialogModalMasks);
         if (c.takeFocusMeanwhile)
             mManager.SetFocus(&dialog);
@@ -345,7 +345,7 @@ TEST_F(InputTest, PoppingALayerWhoseBaseWasRemovedPopsTheLayerBelowItToo)
     mManager.PushModalLayer(&outerDialog, mManager.m_DialogModalMasks);
     mManager.PushModalLayer(&innerDialog, mManager.m_DialogModalMasks);
     mManager.RemoveChild(&outerDialog);
-    ASSERT_EQ(mManager.m_lstModalLayers.back().mPrevBaseModalWidget, nullptr);
+    ASSERT_EQ(mManager.m_lstModalLayers.back().m_prevBaseModalWidget, nullptr);
 
     mManager.PopModalLayer(&innerDialog);
     ASSERT_EQ(mManager.m_lstModalLayers.size(), 1u);
@@ -370,7 +370,7 @@ TEST_F(InputTest, PressOutsideThePopupRemovesIt)
 TEST_F(InputTest, WidgetsLeavingTheTreeFromTheirOwnCallbacksGetNoFurtherEvents)
 {
     // The button closes itself on press, the other widget on hover.
-    mButton.mOnDown = [this] { mManager.RemoveChild(&mButton); };
+    m_button.m_onDown = [this] { mManager.RemoveChild(&m_button); };
     mManager.HandleMouseDown(110, 110, 1);
     mManager.HandleMouseMove(120, 110);
     mManager.HandleMouseUp(120, 110, 1);
@@ -399,10 +399,10 @@ TEST_F(InputTest, ALeaveCallbackChangingTheTreeLeavesOneHoveredWidgetThatStillEx
         void OnMouseLeave() override
         {
             LogWidget::OnMouseLeave();
-            if (mOnLeave)
-                mOnLeave();
+            if (m_onLeave)
+                m_onLeave();
         }
-        std::function<void()> mOnLeave;
+        std::function<void()> m_onLeave;
     };
     LeaveHook hooked("hooked", &mLog, 500, 100, 50, 50);
     mManager.AddChild(&hooked);
@@ -410,7 +410,7 @@ TEST_F(InputTest, ALeaveCallbackChangingTheTreeLeavesOneHoveredWidgetThatStillEx
     // Leaving removes and deletes the widget the mouse moves onto.
     auto* doomed = new LogWidget("doomed", &mLog, 550, 100, 50, 50);
     mManager.AddChild(doomed);
-    hooked.mOnLeave = [&] {
+    hooked.m_onLeave = [&] {
         mManager.RemoveChild(doomed);
         delete doomed;
         doomed = nullptr;
@@ -425,16 +425,16 @@ TEST_F(InputTest, ALeaveCallbackChangingTheTreeLeavesOneHoveredWidgetThatStillEx
     // Leaving adds a widget over the point the mouse moves to: that one alone is hovered.
     mLog.clear();
     LogWidget cover("cover", &mLog, 300, 90, 100, 70);
-    hooked.mOnLeave = [&] { mManager.AddChild(&cover); };
+    hooked.m_onLeave = [&] { mManager.AddChild(&cover); };
     mManager.HandleMouseMove(510, 110);
     mManager.HandleMouseMove(310, 110); // over the other widget, and now the cover
     EXPECT_EQ(mManager.m_pOverWidget, &cover);
     EXPECT_TRUE(cover.m_bIsOver);
-    EXPECT_FALSE(mOther.m_bIsOver);
+    EXPECT_FALSE(m_other.m_bIsOver);
     EXPECT_FALSE(hooked.m_bIsOver);
     EXPECT_EQ(Events("other"), Log{});
     EXPECT_EQ(Events("cover").front(), "enter");
-    hooked.mOnLeave = nullptr;
+    hooked.m_onLeave = nullptr;
     mManager.RemoveChild(&cover);
     mManager.RemoveChild(&hooked);
 }
@@ -446,7 +446,7 @@ TEST_F(InputTest, MouseExitDropsTheHover)
     mManager.HandleMouseExit();
     EXPECT_EQ(Events("button").back(), "leave");
     EXPECT_EQ(mManager.m_pOverWidget, nullptr);
-    EXPECT_FALSE(mButton.m_bIsOver);
+    EXPECT_FALSE(m_button.m_bIsOver);
 }
 
 TEST_F(InputTest, TreeChangesReevaluateTheHover)
@@ -456,8 +456,8 @@ TEST_F(InputTest, TreeChangesReevaluateTheHover)
     mManager.AddChild(&cover);
     EXPECT_EQ(mManager.m_pOverWidget, &cover);
     cover.SetVisible(false);
-    EXPECT_EQ(mManager.m_pOverWidget, &mButton);
-    mButton.Move(0, 0);
+    EXPECT_EQ(mManager.m_pOverWidget, &m_button);
+    m_button.Move(0, 0);
     EXPECT_EQ(mManager.m_pOverWidget, nullptr);
     EXPECT_EQ(Events("button"), (Log{"enter", "move 10,10", "leave", "enter", "move 10,10", "leave"}));
 }
@@ -492,7 +492,7 @@ MoveRow PlayMoveRow(const std::vector<MoveStep>& steps, bool inARow)
     LogWidget b("b", &row.log, 400, 100, 50, 50, 2);
     LogWidget frame("frame", &row.log, 600, 400, 20, 20, 3);
     LogWidget far("far", &row.log, -500, -250, 30, 30);
-    a.mAcceptsMouse = [&row](int, int) { return ++row.looks > 0; };
+    a.m_acceptsMouse = [&row](int, int) { return ++row.looks > 0; };
     for (LogWidget* w : {&back, &a, &b, &frame})
         manager.AddChild(w);
     frame.AddChild(&far);

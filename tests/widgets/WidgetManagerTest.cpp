@@ -71,7 +71,7 @@ TEST_F(ManagerPassTest, UpdateReturnsTheManagersDirtyFlagWhichThePassesKeep)
 
     // Flag 2 marks a widget dirty on every update.
     mManager.m_bDirty = false;
-    w.m_FlagsMod.mAddFlags = Vyrn::WIDGETFLAGS_MARK_DIRTY;
+    w.m_FlagsMod.m_addFlags = Vyrn::WIDGETFLAGS_MARK_DIRTY;
     EXPECT_TRUE(mManager.UpdateFrame());
     EXPECT_TRUE(w.m_bDirty);
 }
@@ -110,7 +110,7 @@ TEST_F(ManagerPassTest, WidgetsBelowAModalLayerGetTheBelowFlags)
 TEST_F(ManagerPassTest, FrameWithNothingDirtyDrawsNothingAndNoOverlays)
 {
     LogWidget w("w", &mLog, 0, 0, 10, 10);
-    w.mOnDraw = [&w](Vyrn::Graphics*) { w.QueueOverlay(0); };
+    w.m_onDraw = [&w](Vyrn::Graphics*) { w.QueueOverlay(0); };
     mManager.AddChild(&w);
     EXPECT_TRUE(mManager.DrawScreen());
     EXPECT_EQ(mLog.size(), 2u); // draw and overlay
@@ -138,7 +138,7 @@ TEST_F(ManagerPassTest, OnlyDirtyTopLevelWidgetsAreRedrawnWithTheirWholeSubtree)
     // The current Graphics is there only while the pass runs.
     mLog.clear();
     Vyrn::Graphics* seen = nullptr;
-    b.mOnDraw = [&](Vyrn::Graphics*) { seen = mManager.m_pCurrentGraphics; };
+    b.m_onDraw = [&](Vyrn::Graphics*) { seen = mManager.m_pCurrentGraphics; };
     b.SetDirty();
     mManager.DrawScreen();
     EXPECT_NE(seen, nullptr);
@@ -149,13 +149,13 @@ TEST_F(ManagerPassTest, OverlaysBelowADialogsPriorityAreDrawnBeforeTheDialog)
 {
     mManager.SetInputMapping(Rect(5, 0, 790, 600), Rect(0, 0, 790, 600));
     LogWidget low("low", &mLog, 10, 10, 10, 10);
-    low.mOnDraw = [&low](Vyrn::Graphics*) { low.QueueOverlay(0); };
+    low.m_onDraw = [&low](Vyrn::Graphics*) { low.QueueOverlay(0); };
     LogWidget dialog("dialog", &mLog, 50, 50, 100, 100);
     dialog.m_iPriority = 1;
     LogWidget high("high", &mLog, 300, 300, 10, 10);
-    high.mOnDraw = [&high](Vyrn::Graphics*) { high.QueueOverlay(5); };
+    high.m_onDraw = [&high](Vyrn::Graphics*) { high.QueueOverlay(5); };
     LogWidget lowAgain("lowAgain", &mLog, 400, 300, 10, 10);
-    lowAgain.mOnDraw = [&lowAgain](Vyrn::Graphics*) { lowAgain.QueueOverlay(0); };
+    lowAgain.m_onDraw = [&lowAgain](Vyrn::Graphics*) { lowAgain.QueueOverlay(0); };
     mManager.AddChild(&low);
     mManager.AddChild(&dialog);
     mManager.AddChild(&high);

@@ -172,11 +172,11 @@ TEST_F(WidgetTest, HandCursorWidgetsApplyTheHoverCursorOnEnterAndLeave)
     mManager.HandleMouseMove(10, 10);
     mManager.HandleMouseMove(110, 10);
     mManager.HandleMouseMove(120, 10);
-    EXPECT_EQ(mApp.mAppliedKinds, (std::vector<int>{11, 11}));
+    EXPECT_EQ(mApp.m_appliedKinds, (std::vector<int>{11, 11}));
 
     LogWidget loose("loose", &mLog);
     loose.SetHoverCursor(true);
-    EXPECT_EQ(mApp.mAppliedKinds.size(), 2u);
+    EXPECT_EQ(mApp.m_appliedKinds.size(), 2u);
 }
 
 TEST_F(WidgetTest, EnablingAWidgetUnderTheMouseHoversItAtOnce)
@@ -196,14 +196,14 @@ TEST_F(WidgetTest, CentredLineWithShadowCoversBothDrawings)
 {
     FixedFont font;
     Vyrn::Graphics g;
-    g.mFont = &font;
+    g.m_font = &font;
     LogWidget w("w", &mLog, 0, 0, 100, 20);
 
     EXPECT_EQ(w.WriteCenteredLine(&g, 50, "abcd"), Rect(34, 40, 32, 14));
     const Rect shadowed = w.WriteCenteredLineWithShadow(&g, 50, "abcd", Color(1, 0, 0), Color(2, 0, 0),
                                                         Vyrn::Point(2, -1));
     EXPECT_EQ(shadowed, Rect(34, 39, 34, 15));
-    EXPECT_EQ(font.mDrawn, (std::vector<std::string>{"abcd @34,50 r0", "abcd @36,49 r2", "abcd @34,50 r1"}));
+    EXPECT_EQ(font.m_drawn, (std::vector<std::string>{"abcd @34,50 r0", "abcd @36,49 r2", "abcd @34,50 r1"}));
     EXPECT_EQ(g.mColor, Color(1, 0, 0));
 }
 
@@ -211,14 +211,14 @@ TEST_F(WidgetTest, ColouredAndWrappedTextSwitchColourCodesOnOnlyForTheCall)
 {
     FixedFont font;
     Vyrn::Graphics g;
-    g.mFont = &font;
-    g.mColorCodes = false;
+    g.m_font = &font;
+    g.m_colorCodes = false;
     LogWidget w("w", &mLog, 0, 0, 100, 20);
 
     EXPECT_EQ(w.WriteColoredString(&g, "^FF0000^ab", 0, 10, 100, -1), 16);
-    EXPECT_FALSE(g.mColorCodes);
+    EXPECT_FALSE(g.m_colorCodes);
     EXPECT_GT(w.WriteStringWrapped(&g, Rect(0, 0, 100, 100), "ab cd"), 0);
-    EXPECT_FALSE(g.mColorCodes);
+    EXPECT_FALSE(g.m_colorCodes);
     EXPECT_EQ(w.GetWrappedStringHeight(&g, 100, "ab"), 14);
 }
 
@@ -232,19 +232,19 @@ TEST_F(WidgetTest, NumberFromStripShowsOneCellPerDigit)
     LogWidget w("w", &mLog);
 
     w.WriteNumberFromStrip(&g, 305, 40, 60, &strip, 2);
-    ASSERT_EQ(dest.mBlits.size(), 3u);
+    ASSERT_EQ(dest.m_blits.size(), 3u);
     const int expectedX[] = {40, 52, 64};
     const int expectedSrcX[] = {30, 0, 50};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(dest.mBlits[i].x, expectedX[i]);
-        EXPECT_EQ(dest.mBlits[i].y, 60);
-        EXPECT_EQ(dest.mBlits[i].src, Rect(expectedSrcX[i], 0, 10, 20));
+        EXPECT_EQ(dest.m_blits[i].x, expectedX[i]);
+        EXPECT_EQ(dest.m_blits[i].y, 60);
+        EXPECT_EQ(dest.m_blits[i].src, Rect(expectedSrcX[i], 0, 10, 20));
     }
 
-    dest.mBlits.clear();
+    dest.m_blits.clear();
     w.WriteNumberFromStrip(&g, 0, 0, 0, &strip, 0);
-    ASSERT_EQ(dest.mBlits.size(), 1u);
-    EXPECT_EQ(dest.mBlits[0].src, Rect(0, 0, 10, 20));
+    ASSERT_EQ(dest.m_blits.size(), 1u);
+    EXPECT_EQ(dest.m_blits[0].src, Rect(0, 0, 10, 20));
 }
 
 TEST(WidgetDigits, CountDigitsCountsDecimalDigits)

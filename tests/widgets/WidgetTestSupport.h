@@ -36,8 +36,8 @@ public:
     {
         Vyrn::Widget::Update();
         Add("update");
-        if (mOnUpdate)
-            mOnUpdate();
+        if (m_onUpdate)
+            m_onUpdate();
     }
     void UpdateFraction(float fraction) override
     {
@@ -48,18 +48,18 @@ public:
     void Draw(Vyrn::Graphics* g) override
     {
         std::ostringstream s;
-        s << "draw @" << g->mTransX << "," << g->mTransY << " clip " << g->mClipRect.mX << "," << g->mClipRect.mY
-          << "," << g->mClipRect.mWidth << "," << g->mClipRect.mHeight;
-        if (mLogDrawFlags)
-            s << " fast " << g->mFastStretch << " colour " << g->mColor.mRed;
+        s << "draw @" << g->m_transX << "," << g->m_transY << " clip " << g->m_clipRect.mX << "," << g->m_clipRect.mY
+          << "," << g->m_clipRect.mWidth << "," << g->m_clipRect.mHeight;
+        if (m_logDrawFlags)
+            s << " fast " << g->m_fastStretch << " colour " << g->mColor.m_red;
         Add(s.str());
-        if (mOnDraw)
-            mOnDraw(g);
+        if (m_onDraw)
+            m_onDraw(g);
     }
     void DrawOverlayAtPriority(Vyrn::Graphics* g, int priority) override
     {
         std::ostringstream s;
-        s << "overlay " << priority << " @" << g->mTransX << "," << g->mTransY;
+        s << "overlay " << priority << " @" << g->m_transX << "," << g->m_transY;
         Add(s.str());
     }
     void OnMouseEnter() override { Add("enter"); }
@@ -69,8 +69,8 @@ public:
     void OnMouseButtonDown(int x, int y, int button, int count) override
     {
         Add("down " + P(x, y) + " b" + std::to_string(button) + " n" + std::to_string(count));
-        if (mOnDown)
-            mOnDown();
+        if (m_onDown)
+            m_onDown();
     }
     void OnMouseButtonUp(int x, int y, int button, int count) override
     {
@@ -96,42 +96,42 @@ public:
         Vyrn::Widget::OnFocusLost();
         Add("blur");
     }
-    bool AcceptsMouseAt(int x, int y) override { return mAcceptsMouse ? mAcceptsMouse(x, y) : true; }
+    bool AcceptsMouseAt(int x, int y) override { return m_acceptsMouse ? m_acceptsMouse(x, y) : true; }
     std::string GetName() override { return mName; }
 
     static std::string P(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
     std::string mName;
     Log* mLog;
-    bool mLogDrawFlags = false;
-    std::function<void()> mOnUpdate;
-    std::function<void(Vyrn::Graphics*)> mOnDraw;
-    std::function<void()> mOnDown;
+    bool m_logDrawFlags = false;
+    std::function<void()> m_onUpdate;
+    std::function<void(Vyrn::Graphics*)> m_onDraw;
+    std::function<void()> m_onDown;
     std::function<void()> mOnUp;
-    std::function<bool(int, int)> mAcceptsMouse;
+    std::function<bool(int, int)> m_acceptsMouse;
 };
 
 class FakeApp : public Vyrn::WidgetAppServices {
 public:
-    void ApplyCursor() override { mAppliedKinds.push_back(m_iCursorKind); }
+    void ApplyCursor() override { m_appliedKinds.push_back(m_iCursorKind); }
     bool OnMouseDownHook(int x, int y, int button, int count) override
     {
-        mHookCalls.push_back("down " + LogWidget::P(x, y) + " b" + std::to_string(button) + " n" +
+        m_hookCalls.push_back("down " + LogWidget::P(x, y) + " b" + std::to_string(button) + " n" +
                              std::to_string(count));
-        return mConsumeDown;
+        return m_consumeDown;
     }
     bool OnMouseUpHook(int x, int y, int button, int count) override
     {
-        mHookCalls.push_back("up " + LogWidget::P(x, y) + " b" + std::to_string(button) + " n" +
+        m_hookCalls.push_back("up " + LogWidget::P(x, y) + " b" + std::to_string(button) + " n" +
                              std::to_string(count));
-        return mConsumeUp;
+        return m_consumeUp;
     }
-    void OnMouseMoveHook(int x, int y) override { mHookCalls.push_back("move " + LogWidget::P(x, y)); }
+    void OnMouseMoveHook(int x, int y) override { m_hookCalls.push_back("move " + LogWidget::P(x, y)); }
 
-    bool mConsumeDown = false;
-    bool mConsumeUp = false;
-    std::vector<int> mAppliedKinds;
-    std::vector<std::string> mHookCalls;
+    bool m_consumeDown = false;
+    bool m_consumeUp = false;
+    std::vector<int> m_appliedKinds;
+    std::vector<std::string> m_hookCalls;
 };
 
 // A destination that records the blits it receives.
@@ -152,9 +152,9 @@ public:
         (void)source;
         (void)color;
         (void)drawMode;
-        mBlits.push_back({x, y, srcRect});
+        m_blits.push_back({x, y, srcRect});
     }
-    std::vector<Blit> mBlits;
+    std::vector<Blit> m_blits;
 };
 
 // Every character 8 pixels wide; ascent 10, height 14.
@@ -162,7 +162,7 @@ class FixedFont : public Vyrn::Font {
 public:
     FixedFont()
     {
-        mAscent = 10;
+        m_ascent = 10;
         mHeight = 14;
     }
     int32_t StringWidth(const std::string& text) override { return static_cast<int32_t>(text.size()) * 8; }
@@ -171,10 +171,10 @@ public:
     {
         (void)g;
         (void)clip;
-        mDrawn.push_back(text + " @" + LogWidget::P(x, y) + " r" + std::to_string(color.mRed));
+        m_drawn.push_back(text + " @" + LogWidget::P(x, y) + " r" + std::to_string(color.m_red));
     }
     Vyrn::Font* Duplicate() const override { return new FixedFont(*this); }
-    std::vector<std::string> mDrawn;
+    std::vector<std::string> m_drawn;
 };
 
 // Sizes a layout may hand a widget. Drawing at any of them must neither overflow nor do work for
@@ -210,18 +210,18 @@ public:
     void FillRect(const Vyrn::Rect& rect, const Vyrn::Color& color, Vyrn::DrawMode drawMode) override
     {
         (void)drawMode;
-        mShapes.push_back({"fill", rect, color});
+        m_shapes.push_back({"fill", rect, color});
     }
     void DrawLine(double x1, double y1, double x2, double y2, const Vyrn::Color& color,
                   Vyrn::DrawMode drawMode) override
     {
         (void)drawMode;
-        mShapes.push_back({"line",
+        m_shapes.push_back({"line",
                            Vyrn::Rect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
                                       static_cast<int>(y2)),
                            color});
     }
-    std::vector<Shape> mShapes;
+    std::vector<Shape> m_shapes;
 };
 
 } // namespace widgettest

@@ -58,15 +58,15 @@ public:
     {
         plat::POINT origin;
         if (plat::ClientToScreen(m_hWnd, &origin)) {
-            mOriginX = origin.x;
-            mOriginY = origin.y;
+            m_originX = origin.x;
+            m_originY = origin.y;
         }
         mWindow = m_hWnd.load();
-        mFrames = m_iDrawCount.load();
+        m_frames = m_iDrawCount.load();
     }
-    std::atomic<int> mOriginX{0};
-    std::atomic<int> mOriginY{0};
-    std::atomic<int> mFrames{0};
+    std::atomic<int> m_originX{0};
+    std::atomic<int> m_originY{0};
+    std::atomic<int> m_frames{0};
     std::atomic<plat::HWND> mWindow{nullptr};
 };
 
@@ -192,7 +192,7 @@ protected:
     static void RunWatched(ScreenApp& app, const std::string& shot, bool& shotTaken, bool& closeSent)
     {
         std::thread watcher([&] {
-            for (int i = 0; i < 400 && (app.mFrames < 3 || !app.mWindow); ++i)
+            for (int i = 0; i < 400 && (app.m_frames < 3 || !app.mWindow); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
             const std::string command = "import -display " + Display() + " -window root -depth 8 ppm:" + shot;
             shotTaken = std::system(command.c_str()) == 0;
@@ -210,9 +210,9 @@ protected:
 // Each channel within the tolerance of the colour's.
 bool Near(uint32_t pixel, const Vyrn::Color& c, int tolerance)
 {
-    return std::abs(static_cast<int>((pixel >> 16) & 0xFF) - c.mRed) <= tolerance &&
-           std::abs(static_cast<int>((pixel >> 8) & 0xFF) - c.mGreen) <= tolerance &&
-           std::abs(static_cast<int>(pixel & 0xFF) - c.mBlue) <= tolerance;
+    return std::abs(static_cast<int>((pixel >> 16) & 0xFF) - c.m_red) <= tolerance &&
+           std::abs(static_cast<int>((pixel >> 8) & 0xFF) - c.m_green) <= tolerance &&
+           std::abs(static_cast<int>(pixel & 0xFF) - c.m_blue) <= tolerance;
 }
 
 // The frame reaches the screen whichever way the window shows it: the game's own choice (on a display
@@ -255,7 +255,7 @@ TEST_P(RealWindowPresent, DrawsItsFrameOnTheXDisplayAndClosesCleanly)
         EXPECT_TRUE(closeSent);
         EXPECT_TRUE(app->m_bCloseRequested);
         EXPECT_TRUE(app->m_bShutdown);
-        EXPECT_GE(app->mFrames, 3);
+        EXPECT_GE(app->m_frames, 3);
 
         ASSERT_TRUE(shotTaken);
         std::vector<uint32_t> screen;
@@ -264,8 +264,8 @@ TEST_P(RealWindowPresent, DrawsItsFrameOnTheXDisplayAndClosesCleanly)
         ASSERT_TRUE(ReadPpm(shot, screen, width, height));
         EXPECT_EQ(width, 800);
         EXPECT_EQ(height, 600);
-        const int ox = app->mOriginX;
-        const int oy = app->mOriginY;
+        const int ox = app->m_originX;
+        const int oy = app->m_originY;
         const auto pixel = [&](int x, int y) {
             if (x < 0 || y < 0 || x >= width || y >= height)
                 return 0xFFFFFFFFu;
@@ -392,24 +392,24 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock(mMutex);
-            mPresses.push_back({x, y});
+            m_presses.push_back({x, y});
         }
         // As the options' box does: the window is made anew while the button is still down.
-        if (mApp && mSwitchOnPress.exchange(false)) {
+        if (mApp && m_switchOnPress.exchange(false)) {
             mApp->SetWindowed(!mApp->m_bWindowed);
-            ++mSwitches;
+            ++m_switches;
         }
     }
     std::vector<std::pair<int, int>> Presses()
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        return mPresses;
+        return m_presses;
     }
     std::mutex mMutex;
-    std::vector<std::pair<int, int>> mPresses;
+    std::vector<std::pair<int, int>> m_presses;
     Vyrn::VyrnAppBase* mApp = nullptr;
-    std::atomic<bool> mSwitchOnPress{true};
-    std::atomic<int> mSwitches{0};
+    std::atomic<bool> m_switchOnPress{true};
+    std::atomic<int> m_switches{0};
 };
 
 // Says where its client lies and how wide it is.
@@ -419,16 +419,16 @@ public:
     {
         plat::RECT client;
         if (plat::GetClientRect(m_hWnd, &client))
-            mClientWidth = client.right - client.left;
+            m_clientWidth = client.right - client.left;
         ScreenApp::UpdateGameFrame();
     }
     // Client pixels a pixel of the 320-wide drawing takes: full screen stretches it.
     int Scale() const
     {
-        const int w = mClientWidth;
+        const int w = m_clientWidth;
         return w > 0 ? w : 320;
     }
-    std::atomic<int> mClientWidth{0};
+    std::atomic<int> m_clientWidth{0};
 };
 
 } // namespace
@@ -469,10 +469,10 @@ TEST_F(RealWindow, TheFirstClickAfterASwitchOfScreenModeLandsUnderThePointer)
         bool clicked = false;
         std::thread player([&] {
             const auto settle = [&](int switches) {
-                for (int i = 0; i < 400 && (board.mSwitches < switches || app.mFrames < 3 || !app.mWindow); ++i)
+                for (int i = 0; i < 400 && (board.m_switches < switches || app.m_frames < 3 || !app.mWindow); ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(25));
-                const int frames = app.mFrames;
-                for (int i = 0; i < 400 && app.mFrames < frames + 3; ++i)
+                const int frames = app.m_frames;
+                for (int i = 0; i < 400 && app.m_frames < frames + 3; ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(25));
             };
             const auto xdotool = [&](const std::string& what) {
@@ -485,8 +485,8 @@ TEST_F(RealWindow, TheFirstClickAfterASwitchOfScreenModeLandsUnderThePointer)
             };
             // A point of the drawing on the screen, as the window shows it now.
             const auto onScreen = [&](int x, int y, int& sx, int& sy) {
-                sx = app.mOriginX + x * app.Scale() / 320;
-                sy = app.mOriginY + y * app.Scale() / 320;
+                sx = app.m_originX + x * app.Scale() / 320;
+                sy = app.m_originY + y * app.Scale() / 320;
             };
             settle(0);
             onScreen(c.firstX, c.firstY, screenX, screenY);
@@ -518,8 +518,8 @@ TEST_F(RealWindow, TheFirstClickAfterASwitchOfScreenModeLandsUnderThePointer)
         int wantX = c.secondX, wantY = c.secondY;
         if (wantX < 0) {
             // The same spot of the screen on the new window.
-            wantX = (screenX - app.mOriginX) * 320 / app.Scale();
-            wantY = (screenY - app.mOriginY) * 320 / app.Scale();
+            wantX = (screenX - app.m_originX) * 320 / app.Scale();
+            wantY = (screenY - app.m_originY) * 320 / app.Scale();
         }
         EXPECT_NEAR(presses[1].first, wantX, 1);
         EXPECT_NEAR(presses[1].second, wantY, 1);
