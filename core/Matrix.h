@@ -45,8 +45,8 @@ public:
     bool m_complex = false;
     bool m_rotated = false;
     bool m_scaled = false;
-    // Simple form: translate by mTrans, then turn by m_rot or scale by mScale (never both), then
-    // translate by mPostTrans.
+    // Simple form: translate by m_transX/Y, then turn by m_rot or scale by m_scaleX/Y (never both),
+    // then translate by m_postTransX/Y.
     float m_transX = 0.0f;
     float m_transY = 0.0f;
     float m_postTransX = 0.0f;
