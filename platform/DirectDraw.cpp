@@ -209,15 +209,15 @@ struct BlitPlan {
         else
             blitRow(SourceRowStart(sy), out, row);
     }
-    // Makes that row straight into `out`, compared on the way with `shown` as CopyIfChanged compares;
-    // false when this blit's rows are not made so (the row is then made apart and copied).
-    bool MakeChangedRow(int32_t sy, uint8_t* out, const uint8_t* shown, bool keepSame, bool& differs) const
+    // Makes that row into `out` compared on the way with `shown`: false when this blit's rows are not
+    // made so (the caller then compares the row made).
+    bool MakeComparedRow(int32_t sy, uint8_t* out, const uint8_t* shown, bool& differs) const
     {
         if (!stretchedAcross || keyed || converted || sb != 4 || db != 4)
             return false;
         return Vyrn::GatherRow32(reinterpret_cast<uint32_t*>(out), reinterpret_cast<const uint32_t*>(SourceRowStart(sy)),
                                  row.columns, row.count, row.sourceEnd, reinterpret_cast<const uint32_t*>(shown),
-                                 keepSame, &differs) == row.count;
+                                 &differs) == row.count;
     }
 };
 
@@ -504,10 +504,12 @@ bool DirectDrawSurface::CopyChangedRows(const BlitPlan& plan, RECT& changed)
         {
             Rows& r = *static_cast<Rows*>(context);
             const BlitPlan& plan = r.plan;
-            // A stretched row the vectors cannot make in place is made into a row of the band's own.
+            // A stretched row is made into a row of the band's own, which stays in the processor's
+            // nearest cache: made and compared at once where the vectors can, then copied if it differs.
             thread_local std::vector<uint8_t> made;
+            if (!plan.Straight() && made.size() < r.length)
+                made.resize(r.length);
             int32_t lastSource = -1;
-            const uint8_t* lastRow = nullptr;
             int32_t top = plan.drawn.bottom, bottom = plan.drawn.top;
             for (int32_t y = first; y < end; ++y) {
                 const int32_t sy = plan.SourceRow(y);
@@ -521,16 +523,16 @@ bool DirectDrawSurface::CopyChangedRows(const BlitPlan& plan, RECT& changed)
                 if (plan.Straight()) {
                     differs = CopyIfChanged(to, plan.StraightRow(sy), shown, r.length, keepSame);
                 } else if (sy == lastSource) {
-                    // The row above takes the same source row, and holds it now whichever way it went.
-                    differs = CopyIfChanged(to, lastRow, shown, r.length, keepSame);
-                } else if (!plan.MakeChangedRow(sy, to, shown, keepSame, differs)) {
-                    if (made.size() < r.length)
-                        made.resize(r.length);
+                    // The row above took the same source row: the row made then serves again.
+                    differs = CopyIfChanged(to, made.data(), shown, r.length, keepSame);
+                } else if (plan.MakeComparedRow(sy, made.data(), shown, differs)) {
+                    if (differs || !keepSame)
+                        std::memcpy(to, made.data(), r.length);
+                } else {
                     plan.MakeRow(sy, made.data());
                     differs = CopyIfChanged(to, made.data(), shown, r.length, keepSame);
                 }
                 lastSource = sy;
-                lastRow = to;
                 if (differs) {
                     top = std::min(top, y);
                     bottom = y + 1;
