@@ -152,7 +152,7 @@ using RowBlit = void (*)(const uint8_t*, uint8_t*, const RowPlan&);
 // copied (the destination holds the shown pixels there already). True when the row differs.
 bool CopyIfChanged(uint8_t* dst, const uint8_t* src, const uint8_t* shown, size_t bytes, bool keepSame)
 {
-    constexpr size_t kStretch = 256;
+    constexpr size_t kStretch = 1024;
     size_t at = 0;
     for (; at < bytes; at += kStretch) {
         const size_t n = std::min(kStretch, bytes - at);

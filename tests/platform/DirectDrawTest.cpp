@@ -567,7 +567,7 @@ TEST_F(DirectDrawTest, WindowedFramesShowThePixelByPixelPicture)
 }
 
 // A frame that differs from the picture shown in one pixel of a row, anywhere along it (either side of
-// each eight and sixteen pixels, the last), reaches the front and the window: on a flipping screen, whose
+// eight, sixteen, 32 and 256 pixels, the last), reaches the front and the window: on a flipping screen, whose
 // back buffer still holds the picture before last, and on a windowed desktop; stretched up, shrunk by a
 // hair and by more than half, straight; in 32 and 16 bits; eight at a time or one by one.
 TEST_F(DirectDrawTest, APixelChangedAnywhereInARowReachesTheScreen)
@@ -579,9 +579,9 @@ TEST_F(DirectDrawTest, APixelChangedAnywhereInARowReachesTheScreen)
     const Shape shapes[] = {{"1 straight", 1, 1},     {"7 onto 9", 7, 9},       {"8 straight", 8, 8},
                             {"9 onto 7", 9, 7},       {"15 onto 16", 15, 16},   {"16 onto 15", 16, 15},
                             {"17 straight", 17, 17},  {"52 onto 50", 52, 50},   {"48 onto 60", 48, 60},
-                            {"70 onto 33", 70, 33},   {"120 straight", 120, 120}};
+                            {"70 onto 33", 70, 33},   {"120 straight", 120, 120}, {"300 straight", 300, 300}};
     constexpr int32_t kDrawH = 4, kScreenH = 5, kChangedRow = 2;
-    const int32_t firstDiffering[] = {0, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33, 1000};
+    const int32_t firstDiffering[] = {0, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33, 255, 256, 257, 1000};
     const bool vectors = Vyrn::SpanVectorsInUse();
     for (const NamedFormat& f : {kFormats[0], kFormats[2]})
         for (const bool flipping : {true, false})
@@ -592,11 +592,11 @@ TEST_F(DirectDrawTest, APixelChangedAnywhereInARowReachesTheScreen)
                     Vyrn::UseSpanVectors(eightAtATime);
                     const uint32_t flip = f.bits == 16 ? 0xFFFFu : 0xFFFFFFu;
                     // The screen: the flipping primary of a desktop of the shape's size, or the desktop of
-                    // 200 x 100 under a window of 120 x 60 at (30, 20), drawn in its top-left corner.
+                    // 400 x 100 under a window of 320 x 60 at (30, 20), drawn in its top-left corner.
                     FlipScreen screen;
                     HWND window = nullptr;
                     DirectDrawSurface* primary = nullptr;
-                    int32_t desktopW = 200;
+                    int32_t desktopW = 400;
                     RECT d{30, 20, 30 + shape.screenW, 20 + kScreenH};
                     if (flipping) {
                         SetDesktopSizeOverride(shape.screenW, kScreenH);
@@ -607,12 +607,12 @@ TEST_F(DirectDrawTest, APixelChangedAnywhereInARowReachesTheScreen)
                         desktopW = shape.screenW;
                         d = RECT{0, 0, shape.screenW, kScreenH};
                     } else {
-                        SetDesktopSizeOverride(200, 100);
+                        SetDesktopSizeOverride(400, 100);
                         ASSERT_EQ(m_dD->RestoreDisplayMode(), DD_OK);
                         DirectDrawTestConfig config;
                         config.desktopFormat = DDPIXELFORMAT{kDDPixelFormatSize, DDPF_RGB, 0, f.bits, f.r, f.g, f.b, 0};
                         SetDirectDrawTestConfig(config);
-                        window = CreateBareWindow("one pixel", d.left, d.top, 120, 60, false);
+                        window = CreateBareWindow("one pixel", d.left, d.top, 320, 60, false);
                         ASSERT_NE(window, nullptr);
                         SetPresentCapture(window, true);
                         OpenWindowedPrimary(window, primary);
@@ -638,7 +638,7 @@ TEST_F(DirectDrawTest, APixelChangedAnywhereInARowReachesTheScreen)
                         std::vector<uint32_t> shown;
                         int32_t w = 0, h = 0;
                         ASSERT_TRUE(ReadPresentedFrame(window, shown, w, h));
-                        ASSERT_EQ(w, flipping ? shape.screenW : 120);
+                        ASSERT_EQ(w, flipping ? shape.screenW : 320);
                         ASSERT_EQ(h, flipping ? kScreenH : 60);
                         for (int32_t y = 0; y < h; ++y)
                             for (int32_t x = 0; x < w; ++x)
