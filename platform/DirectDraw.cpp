@@ -147,6 +147,26 @@ void BlitRow(const uint8_t* srcRow, uint8_t* dstRow, const RowPlan& plan)
 
 using RowBlit = void (*)(const uint8_t*, uint8_t*, const RowPlan&);
 
+// Copies a row where it differs from the row shown there: compared a stretch at a time until one
+// differs, the rest then copied without comparing. With `keepSame` the stretches before it are not
+// copied (the destination holds the shown pixels there already). True when the row differs.
+bool CopyIfChanged(uint8_t* dst, const uint8_t* src, const uint8_t* shown, size_t bytes, bool keepSame)
+{
+    constexpr size_t kStretch = 1024;
+    size_t at = 0;
+    for (; at < bytes; at += kStretch) {
+        const size_t n = std::min(kStretch, bytes - at);
+        if (std::memcmp(src + at, shown + at, n) != 0)
+            break;
+        if (!keepSame)
+            std::memcpy(dst + at, src + at, n);
+    }
+    if (at >= bytes)
+        return false;
+    std::memcpy(dst + at, src + at, bytes - at);
+    return true;
+}
+
 template <typename S, typename D>
 RowBlit PickRowBlit(bool stretched, bool keyed, bool converted)
 {
@@ -188,6 +208,16 @@ struct BlitPlan {
             std::memcpy(out, StraightRow(sy), static_cast<size_t>(row.count) * db);
         else
             blitRow(SourceRowStart(sy), out, row);
+    }
+    // Makes that row into `out` compared on the way with `shown`: false when this blit's rows are not
+    // made so (the caller then compares the row made).
+    bool MakeComparedRow(int32_t sy, uint8_t* out, const uint8_t* shown, bool& differs) const
+    {
+        if (!stretchedAcross || keyed || converted || sb != 4 || db != 4)
+            return false;
+        return Vyrn::GatherRow32(reinterpret_cast<uint32_t*>(out), reinterpret_cast<const uint32_t*>(SourceRowStart(sy)),
+                                 row.columns, row.count, row.sourceEnd, reinterpret_cast<const uint32_t*>(shown),
+                                 &differs) == row.count;
     }
 };
 
@@ -474,30 +504,39 @@ bool DirectDrawSurface::CopyChangedRows(const BlitPlan& plan, RECT& changed)
         {
             Rows& r = *static_cast<Rows*>(context);
             const BlitPlan& plan = r.plan;
-            // A stretched row is made once into a row of the band's own, then compared like a source row.
+            // A stretched row is made into a row of the band's own, which stays in the processor's
+            // nearest cache: made and compared at once where the vectors can, then copied if it differs.
             thread_local std::vector<uint8_t> made;
             if (!plan.Straight() && made.size() < r.length)
                 made.resize(r.length);
-            int32_t madeFrom = -1;
+            int32_t lastSource = -1;
             int32_t top = plan.drawn.bottom, bottom = plan.drawn.top;
             for (int32_t y = first; y < end; ++y) {
                 const int32_t sy = plan.SourceRow(y);
-                const uint8_t* from_ = made.data();
-                if (plan.Straight()) {
-                    from_ = plan.StraightRow(sy);
-                } else if (sy != madeFrom) {
-                    plan.MakeRow(sy, made.data());
-                    madeFrom = sy;
-                }
                 const ptrdiff_t at = static_cast<ptrdiff_t>(y) * r.dst.pitch + static_cast<ptrdiff_t>(plan.drawn.left) * plan.db;
-                const bool differs = std::memcmp(from_, r.front.bytes.data() + at, r.length) != 0;
+                uint8_t* to = r.dst.bytes.data() + at;
+                const uint8_t* shown = r.front.bytes.data() + at;
+                // Outside the rows where the back buffer may differ from the front, it holds the front's
+                // pixels already: only what differs is copied.
+                const bool keepSame = y < r.frontRowsTop || y >= r.frontRowsBottom;
+                bool differs = false;
+                if (plan.Straight()) {
+                    differs = CopyIfChanged(to, plan.StraightRow(sy), shown, r.length, keepSame);
+                } else if (sy == lastSource) {
+                    // The row above took the same source row: the row made then serves again.
+                    differs = CopyIfChanged(to, made.data(), shown, r.length, keepSame);
+                } else if (plan.MakeComparedRow(sy, made.data(), shown, differs)) {
+                    if (differs || !keepSame)
+                        std::memcpy(to, made.data(), r.length);
+                } else {
+                    plan.MakeRow(sy, made.data());
+                    differs = CopyIfChanged(to, made.data(), shown, r.length, keepSame);
+                }
+                lastSource = sy;
                 if (differs) {
                     top = std::min(top, y);
                     bottom = y + 1;
                 }
-                // A row the back buffer holds as the front does needs no copy of the front's own pixels.
-                if (differs || (y >= r.frontRowsTop && y < r.frontRowsBottom))
-                    std::memcpy(r.dst.bytes.data() + at, from_, r.length);
             }
             if (top < bottom) {
                 for (int32_t seen = r.top.load(); top < seen && !r.top.compare_exchange_weak(seen, top);) {

@@ -995,31 +995,64 @@ __attribute__((target("avx2"))) int64_t FillSpan32(uint32_t* dst, int64_t count,
     return count;
 }
 
+namespace {
+
+// Eight pixels of a gathered row: dst[k] = src[columns[k]].
+__attribute__((target("avx2"), always_inline)) inline __m256i GatherEight(const uint32_t* src, const int32_t* columns,
+                                                                         int32_t sourceEnd)
+{
+    const __m256i seven = _mm256_set1_epi32(7);
+    const int32_t base = columns[0];
+    const __m256i wanted = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns));
+    const __m256i offsets = _mm256_sub_epi32(wanted, _mm256_set1_epi32(base));
+    // Eight source pixels side by side (a stretch of the whole screen): one load and a shuffle; sixteen
+    // (the screen shrunk a little onto a window): two of each.
+    if (base >= 0 && int64_t{base} + 8 <= int64_t{sourceEnd} &&
+        _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(offsets, seven), offsets)) == -1)
+        return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base)), offsets);
+    const __m256i fifteen = _mm256_set1_epi32(15);
+    if (base >= 0 && int64_t{base} + 16 <= int64_t{sourceEnd} &&
+        _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(offsets, fifteen), offsets)) == -1) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base + 8));
+        return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, offsets), _mm256_permutevar8x32_epi32(high, offsets),
+                                  _mm256_cmpgt_epi32(offsets, seven));
+    }
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), wanted, 4);
+}
+
+} // namespace
+
 __attribute__((target("avx2"))) int64_t GatherRow32(uint32_t* dst, const uint32_t* src, const int32_t* columns,
-                                                    int64_t count, int32_t sourceEnd)
+                                                    int64_t count, int32_t sourceEnd, const uint32_t* shown,
+                                                    bool* differs)
 {
     if (!gInUse)
         return 0;
-    const __m256i seven = _mm256_set1_epi32(7);
     int64_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const int32_t base = columns[i];
-        const __m256i offsets = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i)),
-                                                 _mm256_set1_epi32(base));
-        // Eight pixels that take eight source pixels side by side (a stretch of the whole screen):
-        // one load and a shuffle.
-        const bool near = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(offsets, seven), offsets)) == -1;
-        if (near && base >= 0 && int64_t{base} + 8 <= int64_t{sourceEnd}) {
-            const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_permutevar8x32_epi32(eight, offsets));
-        } else {
-            for (int64_t k = i; k < i + 8; ++k)
-                dst[k] = src[columns[k]];
+    // Compared with the shown row until a pixel differs; from there on only made.
+    bool same = shown != nullptr;
+    if (same) {
+        for (; i + 8 <= count; i += 8) {
+            const __m256i pixels = GatherEight(src, columns + i, sourceEnd);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), pixels);
+            const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shown + i));
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(pixels, was)) != -1) {
+                same = false;
+                i += 8;
+                break;
+            }
         }
     }
-    for (; i < count; ++i)
+    for (; i + 8 <= count; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), GatherEight(src, columns + i, sourceEnd));
+    for (; i < count; ++i) {
         dst[i] = src[columns[i]];
+        same = same && dst[i] == shown[i];
+    }
     _mm256_zeroupper();
+    if (differs)
+        *differs = shown != nullptr && !same;
     return count;
 }
 
@@ -1030,7 +1063,7 @@ int64_t FillSpan32(uint32_t*, int64_t, uint32_t)
     return 0;
 }
 
-int64_t GatherRow32(uint32_t*, const uint32_t*, const int32_t*, int64_t, int32_t)
+int64_t GatherRow32(uint32_t*, const uint32_t*, const int32_t*, int64_t, int32_t, const uint32_t*, bool*)
 {
     return 0;
 }

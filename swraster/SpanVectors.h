@@ -30,7 +30,10 @@ int64_t FillSpan32(uint32_t* dst, int64_t count, uint32_t pixel);
 
 // A row of 32-bit pixels taken nearest-neighbour from a source row (a picture stretched onto the
 // screen): dst[i] = src[columns[i]] for the count pixels, reading no source pixel at or past
-// `sourceEnd`. Returns how many it wrote (all, or none unless SpanVectorsInUse()).
-int64_t GatherRow32(uint32_t* dst, const uint32_t* src, const int32_t* columns, int64_t count, int32_t sourceEnd);
+// `sourceEnd`. With `shown` (the row the screen shows there now, not dst) the row is compared with it on the
+// way, and `*differs` tells whether any pixel differs. Returns how many it wrote (all, or none unless
+// SpanVectorsInUse()).
+int64_t GatherRow32(uint32_t* dst, const uint32_t* src, const int32_t* columns, int64_t count, int32_t sourceEnd,
+                    const uint32_t* shown = nullptr, bool* differs = nullptr);
 
 } // namespace Vyrn

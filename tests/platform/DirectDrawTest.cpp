@@ -566,6 +566,112 @@ TEST_F(DirectDrawTest, WindowedFramesShowThePixelByPixelPicture)
         }
 }
 
+// A frame that differs from the picture shown in one pixel of a row, anywhere along it (either side of
+// eight, sixteen, 32 and 256 pixels, the last), reaches the front and the window: on a flipping screen, whose
+// back buffer still holds the picture before last, and on a windowed desktop; stretched up, shrunk by a
+// hair and by more than half, straight; in 32 and 16 bits; eight at a time or one by one.
+TEST_F(DirectDrawTest, APixelChangedAnywhereInARowReachesTheScreen)
+{
+    struct Shape {
+        const char* name;
+        int32_t drawW, screenW;
+    };
+    const Shape shapes[] = {{"1 straight", 1, 1},     {"7 onto 9", 7, 9},       {"8 straight", 8, 8},
+                            {"9 onto 7", 9, 7},       {"15 onto 16", 15, 16},   {"16 onto 15", 16, 15},
+                            {"17 straight", 17, 17},  {"52 onto 50", 52, 50},   {"48 onto 60", 48, 60},
+                            {"70 onto 33", 70, 33},   {"120 straight", 120, 120}, {"300 straight", 300, 300}};
+    constexpr int32_t kDrawH = 4, kScreenH = 5, kChangedRow = 2;
+    const int32_t firstDiffering[] = {0, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33, 255, 256, 257, 1000};
+    const bool vectors = Vyrn::SpanVectorsInUse();
+    for (const NamedFormat& f : {kFormats[0], kFormats[2]})
+        for (const bool flipping : {true, false})
+            for (const Shape& shape : shapes)
+                for (const bool eightAtATime : {true, false}) {
+                    SCOPED_TRACE(std::string(f.name) + (flipping ? ", flipping, " : ", windowed, ") + shape.name +
+                                 (eightAtATime ? ", eight at a time" : ", one by one"));
+                    Vyrn::UseSpanVectors(eightAtATime);
+                    const uint32_t flip = f.bits == 16 ? 0xFFFFu : 0xFFFFFFu;
+                    // The screen: the flipping primary of a desktop of the shape's size, or the desktop of
+                    // 400 x 100 under a window of 320 x 60 at (30, 20), drawn in its top-left corner.
+                    FlipScreen screen;
+                    HWND window = nullptr;
+                    DirectDrawSurface* primary = nullptr;
+                    int32_t desktopW = 400;
+                    RECT d{30, 20, 30 + shape.screenW, 20 + kScreenH};
+                    if (flipping) {
+                        SetDesktopSizeOverride(shape.screenW, kScreenH);
+                        const uint32_t masks[3] = {f.r, f.g, f.b};
+                        OpenFlipScreen("one pixel", f.bits, screen, shape.screenW, kScreenH, masks);
+                        window = screen.window;
+                        primary = screen.primary;
+                        desktopW = shape.screenW;
+                        d = RECT{0, 0, shape.screenW, kScreenH};
+                    } else {
+                        SetDesktopSizeOverride(400, 100);
+                        ASSERT_EQ(m_dD->RestoreDisplayMode(), DD_OK);
+                        DirectDrawTestConfig config;
+                        config.desktopFormat = DDPIXELFORMAT{kDDPixelFormatSize, DDPF_RGB, 0, f.bits, f.r, f.g, f.b, 0};
+                        SetDirectDrawTestConfig(config);
+                        window = CreateBareWindow("one pixel", d.left, d.top, 320, 60, false);
+                        ASSERT_NE(window, nullptr);
+                        SetPresentCapture(window, true);
+                        OpenWindowedPrimary(window, primary);
+                    }
+                    if (HasFatalFailure())
+                        return;
+                    const int32_t desktopH = flipping ? kScreenH : 100;
+                    DirectDrawSurface* draw = FormatSurface(m_dD, f, static_cast<uint32_t>(shape.drawW), kDrawH);
+                    const RECT whole{0, 0, shape.drawW, kDrawH};
+                    std::vector<uint32_t> picture = PalettePixels(static_cast<size_t>(shape.drawW) * kDrawH, f, 3);
+                    std::vector<uint32_t> expected(static_cast<size_t>(desktopW) * desktopH, 0);
+                    auto frame = [&](const std::string& what) {
+                        SCOPED_TRACE(what);
+                        Put(draw, picture);
+                        if (flipping) {
+                            ASSERT_EQ(screen.backBuffer->Blt(&d, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+                            ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+                        } else {
+                            ASSERT_EQ(primary->Blt(&d, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+                        }
+                        ReferenceBlit::Run(picture, shape.drawW, f, expected, desktopW, f, whole, d, d, nullptr);
+                        ASSERT_EQ(Get(primary), expected);
+                        std::vector<uint32_t> shown;
+                        int32_t w = 0, h = 0;
+                        ASSERT_TRUE(ReadPresentedFrame(window, shown, w, h));
+                        ASSERT_EQ(w, flipping ? shape.screenW : 320);
+                        ASSERT_EQ(h, flipping ? kScreenH : 60);
+                        for (int32_t y = 0; y < h; ++y)
+                            for (int32_t x = 0; x < w; ++x)
+                                ASSERT_EQ(shown[static_cast<size_t>(y * w + x)] & 0xFFFFFF,
+                                          Widened(expected[static_cast<size_t>((y + d.top) * desktopW + x + d.left)], f))
+                                    << x << ", " << y;
+                    };
+                    frame("the first picture");
+                    for (uint32_t& v : picture)
+                        v ^= flip;
+                    frame("every pixel changed");
+                    for (const int32_t at : firstDiffering) {
+                        // The screen's pixel `at` (the last, past the row's end) takes its source column.
+                        const int32_t x = std::min(at, shape.screenW - 1);
+                        picture[static_cast<size_t>(kChangedRow * shape.drawW + x * shape.drawW / shape.screenW)] ^= flip;
+                        frame("a pixel changed from " + std::to_string(x));
+                    }
+                    frame("nothing changed");
+                    draw->Release();
+                    if (flipping) {
+                        CloseFlipScreen(screen);
+                    } else {
+                        primary->Release();
+                        DestroyBareWindow(window);
+                    }
+                    if (HasFatalFailure()) {
+                        Vyrn::UseSpanVectors(vectors);
+                        return; // one case's failure is enough to read
+                    }
+                }
+    Vyrn::UseSpanVectors(vectors);
+}
+
 // A drawing the software device holds back for its band threads: it writes one pixel when drawn.
 struct HeldPixel {
     uint8_t* pixel;
