@@ -506,9 +506,9 @@ bool DirectDrawSurface::CopyChangedRows(const BlitPlan& plan, RECT& changed)
             const BlitPlan& plan = r.plan;
             // A stretched row is made into a row of the band's own, which stays in the processor's
             // nearest cache: made and compared at once where the vectors can, then copied if it differs.
-            thread_local std::vector<uint8_t> made;
-            if (!plan.Straight() && made.size() < r.length)
-                made.resize(r.length);
+            // The band's own for this present: a row kept per thread would outlive a forked child's
+            // threads and read as a leak there.
+            std::vector<uint8_t> made(plan.Straight() ? 0 : r.length);
             int32_t lastSource = -1;
             int32_t top = plan.drawn.bottom, bottom = plan.drawn.top;
             for (int32_t y = first; y < end; ++y) {
