@@ -522,16 +522,19 @@ __attribute__((target("avx2"))) EvenRun FindEvenRun(uint32_t u, uint32_t v, uint
     const int32_t fy[2] = {std::min(fraction(v0), fraction(v1)), std::max(fraction(v0), fraction(v1))};
     const int32_t gx[2] = {65536 - fx[1], 65536 - fx[0]}, gy[2] = {65536 - fy[1], 65536 - fy[0]};
     // The four shares at the low corner of the fractions' ranges in the lower half, at the high corner in
-    // the upper, made side by side: this runs for every few dozen pixels of a frame. The products of two
-    // weights stay below 2^32.
-    const __m256i a = _mm256_setr_epi32(gx[0], fx[0], gx[0], fx[0], gx[1], fx[1], gx[1], fx[1]);
-    const __m256i b = _mm256_setr_epi32(gy[0], gy[0], fy[0], fy[0], gy[1], gy[1], fy[1], fy[1]);
-    const __m256i shares = _mm256_srli_epi32(
-        _mm256_mullo_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(a, b), 16), _mm256_set1_epi32(255)), 16);
-    const __m128i low = _mm256_castsi256_si128(shares);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(low, _mm256_extracti128_si256(shares, 1))) != 0xFFFF)
+    // the upper, made side by side in 16-bit lanes: this runs for every few dozen pixels of a frame. Every
+    // weight is below 65536, so the upper half of its product with another is the product >> 16, and the
+    // upper half of that times 255 the share.
+    const __m128i a = _mm_setr_epi16(static_cast<int16_t>(gx[0]), static_cast<int16_t>(fx[0]), static_cast<int16_t>(gx[0]),
+                                     static_cast<int16_t>(fx[0]), static_cast<int16_t>(gx[1]), static_cast<int16_t>(fx[1]),
+                                     static_cast<int16_t>(gx[1]), static_cast<int16_t>(fx[1]));
+    const __m128i b = _mm_setr_epi16(static_cast<int16_t>(gy[0]), static_cast<int16_t>(gy[0]), static_cast<int16_t>(fy[0]),
+                                     static_cast<int16_t>(fy[0]), static_cast<int16_t>(gy[1]), static_cast<int16_t>(gy[1]),
+                                     static_cast<int16_t>(fy[1]), static_cast<int16_t>(fy[1]));
+    const __m128i shares = _mm_mulhi_epu16(_mm_mulhi_epu16(a, b), _mm_set1_epi16(255));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi16(shares, _mm_unpackhi_epi64(shares, shares))) & 0xFF) != 0xFF)
         return run;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(run.shares), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(run.shares), _mm_cvtepu16_epi32(shares));
     run.first = static_cast<int32_t>(static_cast<uint32_t>(v0 >> 16) * static_cast<uint32_t>(width) +
                                      static_cast<uint32_t>(u0 >> 16));
     run.even = true;
