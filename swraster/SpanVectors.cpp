@@ -504,7 +504,8 @@ struct EvenRun {
     uint32_t shares[4] = {};
 };
 
-EvenRun FindEvenRun(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int64_t length, int32_t width)
+__attribute__((target("avx2"))) EvenRun FindEvenRun(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int64_t length,
+                                                    int32_t width)
 {
     EvenRun run;
     const int64_t u0 = static_cast<int32_t>(u), v0 = static_cast<int32_t>(v);
@@ -516,17 +517,24 @@ EvenRun FindEvenRun(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int64_t le
     if ((u1 >> 16) != (u0 >> 16) + length - 1 || (v1 >> 16) != (v0 >> 16))
         return run;
     // Odd fractions 1..65535 as Sample takes them, and their complements.
-    auto fraction = [](int64_t q) { return static_cast<uint32_t>((q & 0xFFFE) + 1); };
-    const uint32_t fx[2] = {std::min(fraction(u0), fraction(u1)), std::max(fraction(u0), fraction(u1))};
-    const uint32_t fy[2] = {std::min(fraction(v0), fraction(v1)), std::max(fraction(v0), fraction(v1))};
-    const uint32_t gx[2] = {65536 - fx[1], 65536 - fx[0]}, gy[2] = {65536 - fy[1], 65536 - fy[0]};
-    auto share = [](uint32_t a, uint32_t b) { return (((a * b) >> 16) * 255) >> 16; };
-    const uint32_t low[4] = {share(gx[0], gy[0]), share(fx[0], gy[0]), share(gx[0], fy[0]), share(fx[0], fy[0])};
-    // Compared as values, not through the stack: this runs for every few dozen pixels of a frame.
-    if (low[0] != share(gx[1], gy[1]) || low[1] != share(fx[1], gy[1]) || low[2] != share(gx[1], fy[1]) ||
-        low[3] != share(fx[1], fy[1]))
+    auto fraction = [](int64_t q) { return static_cast<int32_t>((q & 0xFFFE) + 1); };
+    const int32_t fx[2] = {std::min(fraction(u0), fraction(u1)), std::max(fraction(u0), fraction(u1))};
+    const int32_t fy[2] = {std::min(fraction(v0), fraction(v1)), std::max(fraction(v0), fraction(v1))};
+    const int32_t gx[2] = {65536 - fx[1], 65536 - fx[0]}, gy[2] = {65536 - fy[1], 65536 - fy[0]};
+    // The four shares at the low corner of the fractions' ranges in the lower half, at the high corner in
+    // the upper, made side by side in 16-bit lanes: this runs for every few dozen pixels of a frame. Every
+    // weight is below 65536, so the upper half of its product with another is the product >> 16, and the
+    // upper half of that times 255 the share.
+    const __m128i a = _mm_setr_epi16(static_cast<int16_t>(gx[0]), static_cast<int16_t>(fx[0]), static_cast<int16_t>(gx[0]),
+                                     static_cast<int16_t>(fx[0]), static_cast<int16_t>(gx[1]), static_cast<int16_t>(fx[1]),
+                                     static_cast<int16_t>(gx[1]), static_cast<int16_t>(fx[1]));
+    const __m128i b = _mm_setr_epi16(static_cast<int16_t>(gy[0]), static_cast<int16_t>(gy[0]), static_cast<int16_t>(fy[0]),
+                                     static_cast<int16_t>(fy[0]), static_cast<int16_t>(gy[1]), static_cast<int16_t>(gy[1]),
+                                     static_cast<int16_t>(fy[1]), static_cast<int16_t>(fy[1]));
+    const __m128i shares = _mm_mulhi_epu16(_mm_mulhi_epu16(a, b), _mm_set1_epi16(255));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi16(shares, _mm_unpackhi_epi64(shares, shares))) & 0xFF) != 0xFF)
         return run;
-    std::copy(low, low + 4, run.shares);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(run.shares), _mm_cvtepu16_epi32(shares));
     run.first = static_cast<int32_t>(static_cast<uint32_t>(v0 >> 16) * static_cast<uint32_t>(width) +
                                      static_cast<uint32_t>(u0 >> 16));
     run.even = true;
