@@ -391,6 +391,63 @@ TEST_P(ReferenceModel, RowsDriftingOneWayMatch)
     }
 }
 
+// Pictures laid a texel a pixel, their samples on texel centres, a hair off them (up to 257 / 65536 of a
+// texel, where the texels around weigh nothing, or just past it) or drifting onto and off them, in rows
+// of every length around a group of eight; drawn as they are, faded in white (alphas either side of
+// opaque and 0), or in a grey or a colour; from 32-bit texels of awkward alphas and from R5G6B5 ones.
+// The rows run on past the picture's last column into the next row and past its last texel.
+TEST_P(ReferenceModel, PicturesOnTexelCentresAndFadedInWhiteMatch)
+{
+    constexpr int tw = 40, th = 4, kHeight = 7;
+    std::vector<uint32_t> wide(static_cast<size_t>(tw) * th);
+    std::vector<uint16_t> narrow(wide.size() + 1);
+    struct Place {
+        int startX, startY; // 1/65536 of a texel from the centre
+        int across, down;   // 1/65536 of a texel a pixel, past one across
+    };
+    const Place places[] = {{0, 0, 0, 0},     {257, -257, 0, 0}, {-257, 257, 0, 0}, {-258, 0, 0, 0},
+                            {0, 258, 0, 0},   {-257, 0, 1, 0},   {257, 0, -1, 0},  {0, 250, 0, 3},
+                            {-600, 0, 64, 0}, {0, 0, -64, 64}};
+    const RasterColor noColour{255, 255, 255, 255};
+    const RasterColor colours[] = {noColour,           {0, 255, 255, 255},   {9, 255, 255, 255},
+                                   {128, 255, 255, 255}, {254, 255, 255, 255}, {254, 254, 254, 254},
+                                   {200, 255, 90, 200}};
+    const int spans[] = {1, 7, 8, 9, 15, 16, 17, 263};
+    for (const bool is565 : {false, true}) {
+        for (uint32_t& t : wide)
+            t = RandomArgb();
+        for (uint16_t& t : narrow)
+            t = static_cast<uint16_t>(Random(65536));
+        const RasterTexture tex = is565 ? RasterTexture{nullptr, tw, static_cast<uint32_t>(wide.size()), narrow.data()}
+                                        : RasterTexture{wide.data(), tw, static_cast<uint32_t>(wide.size())};
+        for (int index : {25, 57, 27, 59}) {
+            const bool modulated = (index & Vyrn::RASTER_MODULATE) != 0;
+            for (const Place& p : places) {
+                const double startU = 0.5 + p.startX / 65536.0, startV = 0.5 + p.startY / 65536.0;
+                auto at = [&](double x, double y) {
+                    return Record(x, y, 0xFFFFFFFF, startU + x * (1 + p.across / 65536.0), startV + y + x * p.down / 65536.0);
+                };
+                for (int span : spans) {
+                    for (const RasterColor& colour : colours) {
+                        if (!modulated && &colour != colours)
+                            break;
+                        const int width = span + 3;
+                        const double x0 = -2, y0 = -1, x1 = width + 2, y1 = kHeight + 1;
+                        const RasterVertex upper[3] = {at(x0, y0), at(x1, y0), at(x0, y1)};
+                        const RasterVertex lower[3] = {at(x1, y0), at(x1, y1), at(x0, y1)};
+                        SCOPED_TRACE(std::string(is565 ? "R5G6B5" : "32-bit") + " start " + std::to_string(p.startX) +
+                                     ", " + std::to_string(p.startY) + " drift " + std::to_string(p.across) + ", " +
+                                     std::to_string(p.down) + " span " + std::to_string(span) + " colour alpha " +
+                                     std::to_string(colour.alpha) + " red " + std::to_string(colour.red));
+                        ExpectWideTriangleMatches(index, upper, tex, colour, span, width, kHeight);
+                        ExpectWideTriangleMatches(index, lower, tex, colour, span, width, kHeight);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // A destination that is its own texture: each pixel reads what the pixels before it have just drawn,
 // as the pixel loop always has.
 TEST_P(ReferenceModel, DestinationThatIsItsOwnTextureMatches)
