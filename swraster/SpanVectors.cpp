@@ -462,26 +462,30 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Sample(const Raste
 // The bilinear sample of a picture laid about a texel a pixel, where every sample sits within a hair of
 // a texel centre: the three texels around that one then weigh 257 or less each and add
 // (257 x 255) >> 16 = 0 to every sum, so the sample is the near texel's share alone, read once. The
-// eight near texels lie side by side from `first` on; u and v are the lanes' samples, for the weights.
+// eight near texels lie side by side from `first` on, `weight` their position weights (NearWeight).
 template <typename Texel>
 __attribute__((target("avx2"), always_inline)) inline __m256i SampleNearTexels(const RasterTexture& tex, int32_t first,
-                                                                               __m256i u, __m256i v, __m256i last)
+                                                                               __m256i weight, __m256i last)
 {
-    // Odd fractions as Sample takes them; the near texel's weight is the larger of each pair.
-    const __m256i odd = _mm256_set1_epi32(0xFFFE), one = _mm256_set1_epi32(1), whole = _mm256_set1_epi32(65536);
-    const __m256i fx = _mm256_or_si256(_mm256_and_si256(u, odd), one);
-    const __m256i fy = _mm256_or_si256(_mm256_and_si256(v, odd), one);
-    const __m256i nearX = _mm256_max_epu32(fx, _mm256_sub_epi32(whole, fx));
-    const __m256i nearY = _mm256_max_epu32(fy, _mm256_sub_epi32(whole, fy));
     const __m256i t = first >= 0 && int64_t{first} + 8 <= int64_t{tex.texelCount}
                           ? Load8(TexelsOf<Texel>(tex) + first)
                           : Fetch<Texel>(tex, _mm256_add_epi32(_mm256_set1_epi32(first),
                                                                _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
                                          last);
-    const __m256i alpha = MulHigh16(MulHigh16(nearX, nearY), _mm256_srli_epi32(t, 24));
+    const __m256i alpha = MulHigh16(weight, _mm256_srli_epi32(t, 24));
     const __m256i redBlue = _mm256_and_si256(_mm256_srli_epi32(MulRedBlue(t, alpha), 8), _mm256_set1_epi32(0xFF00FF));
     const __m256i green = _mm256_and_si256(MulGreen(t, alpha), _mm256_set1_epi32(0xFF00));
     return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_or_si256(redBlue, green));
+}
+
+// The near texel's weight of samples at u and v: of each pair of odd fractions as Sample takes them,
+// the larger.
+__attribute__((target("avx2"), always_inline)) inline __m256i NearWeight(__m256i u, __m256i v)
+{
+    const __m256i odd = _mm256_set1_epi32(0xFFFE), one = _mm256_set1_epi32(1), whole = _mm256_set1_epi32(65536);
+    const __m256i fx = _mm256_or_si256(_mm256_and_si256(u, odd), one);
+    const __m256i fy = _mm256_or_si256(_mm256_and_si256(v, odd), one);
+    return MulHigh16(_mm256_max_epu32(fx, _mm256_sub_epi32(whole, fx)), _mm256_max_epu32(fy, _mm256_sub_epi32(whole, fy)));
 }
 
 // The pixels of a span, [from, to), whose samples all sit within a hair of a texel centre: each one's
@@ -841,6 +845,9 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
     const Tint tint = TintOf(modulation);
     // Where the samples sit on texel centres (the span's first one near one says it is worth a look).
     const NearStretch near = Bilinear && nearTexels ? NearStretchOf(u, v, du, dv, from, to, tex.width) : NearStretch{};
+    // A picture moved, not scaled, weighs its near texels alike all along.
+    const bool still = du == 0x10000 && dv == 0;
+    const __m256i stillWeight = NearWeight(uu, vv);
     for (int64_t i = from; i < to; i += 8) {
         // The last few pixels of a span: the lanes past its end are worked out too but neither read
         // nor written.
@@ -849,7 +856,7 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
                                     : _mm256_set1_epi32(-1);
         const __m256i t = i >= near.from && std::min(i + 8, to) <= near.to
                               ? SampleNearTexels<Texel>(tex, static_cast<int32_t>(near.index + static_cast<uint32_t>(i)),
-                                                        uu, vv, last)
+                                                        still ? stillWeight : NearWeight(uu, vv), last)
                               : Sample<Texel>(tex, uu, vv, width, last, Bilinear);
         uu = _mm256_add_epi32(uu, stepU);
         vv = _mm256_add_epi32(vv, stepV);
