@@ -505,9 +505,12 @@ inline void KeepWithin(int64_t s, int64_t d, int64_t reach, int64_t& from, int64
         s = -s;
         d = -d;
     }
-    if (d == 0) {
-        if (s < -reach || s > reach)
-            to = from;
+    // Most stretches lie within it from end to end, or wholly past one side: no division then.
+    const int64_t first = s + from * d, last = s + (to - 1) * d;
+    if (first >= -reach && last <= reach)
+        return;
+    if (last < -reach || first > reach) {
+        to = from;
         return;
     }
     auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
@@ -522,9 +525,10 @@ NearStretch NearStretchOf(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int6
         return near;
     const int64_t u0 = static_cast<int32_t>(u), v0 = static_cast<int32_t>(v);
     const int64_t stepU = static_cast<int32_t>(du), stepV = static_cast<int32_t>(dv);
-    for (const int64_t k : {from, to - 1})
-        if (u0 + k * stepU != static_cast<int32_t>(u0 + k * stepU) || v0 + k * stepV != static_cast<int32_t>(v0 + k * stepV))
-            return near;
+    auto inLanes = [](int64_t q) { return q == static_cast<int32_t>(q); };
+    if (!inLanes(u0 + from * stepU) || !inLanes(u0 + (to - 1) * stepU) || !inLanes(v0 + from * stepV) ||
+        !inLanes(v0 + (to - 1) * stepV))
+        return near;
     // The nearest whole texel of the first sample and how far off it lies; along the row the whole
     // texel steps by one a pixel, down it not at all.
     const int64_t column = (u0 + 0x8000) >> 16, row = (v0 + 0x8000) >> 16;
