@@ -492,51 +492,60 @@ __attribute__((target("avx2"), always_inline)) inline __m256i NearWeight(__m256i
 // column and row fraction within 257 / 65536 of a whole texel (the texels around then weigh at most
 // (258 x 65535) >> 16 = 257). Along a span laid about a texel a pixel each fraction drifts by a fixed
 // step, so those pixels are one stretch, and their near texels lie side by side on one row, pixel k's at
-// `index` + k. Empty where a coordinate leaves the 32 bits the lanes step in.
+// `index` + k. Only pixels whose coordinates stay inside the 32 bits the lanes step in count.
 struct NearStretch {
     int64_t from = 0, to = 0;
     uint32_t index = 0;
 };
 
-// The k of [from, to) at which s + k d lies within `reach` of 0.
-inline void KeepWithin(int64_t s, int64_t d, int64_t reach, int64_t& from, int64_t& to)
+// The k of [from, to) at which low <= s + k d <= high.
+inline void KeepBetween(int64_t s, int64_t d, int64_t low, int64_t high, int64_t& from, int64_t& to)
 {
     if (d < 0) {
         s = -s;
         d = -d;
+        std::swap(low, high);
+        low = -low;
+        high = -high;
     }
-    // Most stretches lie within it from end to end, or wholly past one side: no division then.
+    // Where it holds from end to end, or nowhere: no division.
     const int64_t first = s + from * d, last = s + (to - 1) * d;
-    if (first >= -reach && last <= reach)
+    if (to <= from || (first >= low && last <= high))
         return;
-    if (last < -reach || first > reach) {
+    if (last < low || first > high) {
         to = from;
         return;
     }
     auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-    from = std::max(from, -floorDiv(reach + s, d));
-    to = std::min(to, floorDiv(reach - s, d) + 1);
+    from = std::max(from, -floorDiv(s - low, d));
+    to = std::min(to, floorDiv(high - s, d) + 1);
 }
 
-NearStretch NearStretchOf(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int64_t from, int64_t to, int32_t width)
+// The near stretch of a whole span, which its stretches (a few a span, as its runs come and go) ask
+// for in turn: worked out once a span and band thread.
+NearStretch NearStretchOf(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int32_t width)
 {
+    struct Asked {
+        uint32_t u = 0, v = 0, du = 0, dv = 0;
+        int32_t width = 0;
+        NearStretch near;
+    };
+    thread_local Asked last{1, 1, 0, 0, 0, {}};
+    if (last.u == u && last.v == v && last.du == du && last.dv == dv && last.width == width)
+        return last.near;
     NearStretch near;
-    if (to <= from)
-        return near;
     const int64_t u0 = static_cast<int32_t>(u), v0 = static_cast<int32_t>(v);
     const int64_t stepU = static_cast<int32_t>(du), stepV = static_cast<int32_t>(dv);
-    auto inLanes = [](int64_t q) { return q == static_cast<int32_t>(q); };
-    if (!inLanes(u0 + from * stepU) || !inLanes(u0 + (to - 1) * stepU) || !inLanes(v0 + from * stepV) ||
-        !inLanes(v0 + (to - 1) * stepV))
-        return near;
     // The nearest whole texel of the first sample and how far off it lies; along the row the whole
     // texel steps by one a pixel, down it not at all.
     const int64_t column = (u0 + 0x8000) >> 16, row = (v0 + 0x8000) >> 16;
-    near.from = from;
-    near.to = to;
-    KeepWithin(u0 - column * 65536, stepU - 65536, 257, near.from, near.to);
-    KeepWithin(v0 - row * 65536, stepV, 257, near.from, near.to);
+    near.to = int64_t{1} << 31;
+    KeepBetween(u0 - column * 65536, stepU - 65536, -257, 257, near.from, near.to);
+    KeepBetween(v0 - row * 65536, stepV, -257, 257, near.from, near.to);
+    KeepBetween(u0, stepU, INT32_MIN, INT32_MAX, near.from, near.to);
+    KeepBetween(v0, stepV, INT32_MIN, INT32_MAX, near.from, near.to);
     near.index = static_cast<uint32_t>(row) * static_cast<uint32_t>(width) + static_cast<uint32_t>(column);
+    last = Asked{u, v, du, dv, width, near};
     return near;
 }
 
@@ -848,7 +857,7 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
     const __m256i skipBelow = _mm256_set1_epi32(9), opaqueAbove = _mm256_set1_epi32(239);
     const Tint tint = TintOf(modulation);
     // Where the samples sit on texel centres (the span's first one near one says it is worth a look).
-    const NearStretch near = Bilinear && nearTexels ? NearStretchOf(u, v, du, dv, from, to, tex.width) : NearStretch{};
+    const NearStretch near = Bilinear && nearTexels ? NearStretchOf(u, v, du, dv, tex.width) : NearStretch{};
     // A picture moved, not scaled, weighs its near texels alike all along.
     const bool still = du == 0x10000 && dv == 0;
     const __m256i stillWeight = NearWeight(uu, vv);
