@@ -223,11 +223,12 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Modulate(__m256i t
 }
 
 // The drawing colour's factors as the stretches take them. A grey colour (red, green and blue alike, as
-// white is) scales the three channels as one: ModulateColor by k, k, k is ScaleColour by k.
+// white is) scales the three channels as one: ModulateColor by k, k, k is ScaleColour by k. White (the
+// colour of fades) takes each channel c to (255 c) >> 8, which is c - 1, or 0 for 0.
 struct Tint {
     __m256i alpha, red, green, blue;
     __m256i alphaPair, greyPair;
-    bool grey;
+    bool grey, white;
 };
 
 __attribute__((target("avx2"), always_inline)) inline Tint TintOf(const uint32_t* modulation)
@@ -243,12 +244,15 @@ __attribute__((target("avx2"), always_inline)) inline Tint TintOf(const uint32_t
     tint.alphaPair = _mm256_or_si256(tint.alpha, _mm256_slli_epi32(tint.alpha, 16));
     tint.greyPair = _mm256_or_si256(tint.red, _mm256_slli_epi32(tint.red, 16));
     tint.grey = modulation && modulation[1] == modulation[2] && modulation[2] == modulation[3];
+    tint.white = tint.grey && modulation[1] == 255;
     return tint;
 }
 
 // ModulateColor of eight texels by the colour's red, green and blue.
 __attribute__((target("avx2"), always_inline)) inline __m256i TintColour(__m256i t, const Tint& tint)
 {
+    if (tint.white)
+        return _mm256_subs_epu8(t, _mm256_set1_epi32(static_cast<int32_t>(0xFF010101u)));
     return tint.grey ? ScaleColourBy(t, tint.red, tint.greyPair) : Modulate(t, tint.red, tint.green, tint.blue);
 }
 
@@ -457,40 +461,92 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Sample(const Raste
 
 // The bilinear sample of a picture laid about a texel a pixel, where every sample sits within a hair of
 // a texel centre: the three texels around that one then weigh 257 or less each and add
-// (257 x 255) >> 16 = 0 to every sum, so the sample is the near texel's share alone, read once. False
-// (and `out` untouched) when some lane's sample is not so near.
+// (257 x 255) >> 16 = 0 to every sum, so the sample is the near texel's share alone, read once. The
+// eight near texels lie side by side from `first` on, `weight` their position weights (NearWeight).
 template <typename Texel>
-__attribute__((target("avx2"), always_inline)) inline bool SampleNearTexel(const RasterTexture& tex, __m256i u, __m256i v,
-                                                            __m256i width, __m256i last, __m256i& out)
+__attribute__((target("avx2"), always_inline)) inline __m256i SampleNearTexels(const RasterTexture& tex, int32_t first,
+                                                                               __m256i weight, __m256i last)
 {
-    const Place at = PlaceOf(u, v);
-    const __m256i iu = at.iu, iv = at.iv, fx = at.fx, fy = at.fy, gx = at.gx, gy = at.gy;
-    const __m256i one = _mm256_set1_epi32(1);
-    // Past half a texel the next texel (right, below) is the near one.
-    const __m256i half = _mm256_set1_epi32(0x8000);
-    const __m256i right = _mm256_cmpgt_epi32(fx, half), down = _mm256_cmpgt_epi32(fy, half);
-    const __m256i nearX = _mm256_blendv_epi8(gx, fx, right), farX = _mm256_blendv_epi8(fx, gx, right);
-    const __m256i nearY = _mm256_blendv_epi8(gy, fy, down), farY = _mm256_blendv_epi8(fy, gy, down);
-    const __m256i farthest =
-        _mm256_max_epu32(MulHigh16(farX, nearY), _mm256_max_epu32(MulHigh16(nearX, farY), MulHigh16(farX, farY)));
-    if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(farthest, _mm256_set1_epi32(257))) != 0)
-        return false;
-    // The near texel's index as Sample reaches it from the texel up and left.
-    const __m256i corner =
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(iv, 16), width), _mm256_srai_epi32(iu, 16));
-    const __m256i i = _mm256_add_epi32(
-        corner, _mm256_add_epi32(_mm256_and_si256(right, one), _mm256_and_si256(down, width)));
-    const int32_t first = _mm256_cvtsi256_si32(i);
-    const bool inRow = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
-                           i, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1;
-    const __m256i t = inRow && first >= 0 && int64_t{first} + 8 <= int64_t{tex.texelCount}
+    const __m256i t = first >= 0 && int64_t{first} + 8 <= int64_t{tex.texelCount}
                           ? Load8(TexelsOf<Texel>(tex) + first)
-                          : Fetch<Texel>(tex, i, last);
-    const __m256i alpha = MulHigh16(MulHigh16(nearX, nearY), _mm256_srli_epi32(t, 24));
+                          : Fetch<Texel>(tex, _mm256_add_epi32(_mm256_set1_epi32(first),
+                                                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
+                                         last);
+    const __m256i alpha = MulHigh16(weight, _mm256_srli_epi32(t, 24));
     const __m256i redBlue = _mm256_and_si256(_mm256_srli_epi32(MulRedBlue(t, alpha), 8), _mm256_set1_epi32(0xFF00FF));
     const __m256i green = _mm256_and_si256(MulGreen(t, alpha), _mm256_set1_epi32(0xFF00));
-    out = _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_or_si256(redBlue, green));
-    return true;
+    return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_or_si256(redBlue, green));
+}
+
+// The near texel's weight of samples at u and v: of each pair of odd fractions as Sample takes them,
+// the larger.
+__attribute__((target("avx2"), always_inline)) inline __m256i NearWeight(__m256i u, __m256i v)
+{
+    const __m256i odd = _mm256_set1_epi32(0xFFFE), one = _mm256_set1_epi32(1), whole = _mm256_set1_epi32(65536);
+    const __m256i fx = _mm256_or_si256(_mm256_and_si256(u, odd), one);
+    const __m256i fy = _mm256_or_si256(_mm256_and_si256(v, odd), one);
+    return MulHigh16(_mm256_max_epu32(fx, _mm256_sub_epi32(whole, fx)), _mm256_max_epu32(fy, _mm256_sub_epi32(whole, fy)));
+}
+
+// The pixels of a span, [from, to), whose samples all sit within a hair of a texel centre: each one's
+// column and row fraction within 257 / 65536 of a whole texel (the texels around then weigh at most
+// (258 x 65535) >> 16 = 257). Along a span laid about a texel a pixel each fraction drifts by a fixed
+// step, so those pixels are one stretch, and their near texels lie side by side on one row, pixel k's at
+// `index` + k. Only pixels whose coordinates stay inside the 32 bits the lanes step in count.
+struct NearStretch {
+    int64_t from = 0, to = 0;
+    uint32_t index = 0;
+};
+
+// The k of [from, to) at which low <= s + k d <= high.
+inline void KeepBetween(int64_t s, int64_t d, int64_t low, int64_t high, int64_t& from, int64_t& to)
+{
+    if (d < 0) {
+        s = -s;
+        d = -d;
+        std::swap(low, high);
+        low = -low;
+        high = -high;
+    }
+    // Where it holds from end to end, or nowhere: no division.
+    const int64_t first = s + from * d, last = s + (to - 1) * d;
+    if (to <= from || (first >= low && last <= high))
+        return;
+    if (last < low || first > high) {
+        to = from;
+        return;
+    }
+    auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    from = std::max(from, -floorDiv(s - low, d));
+    to = std::min(to, floorDiv(high - s, d) + 1);
+}
+
+// The near stretch of a whole span, which its stretches (a few a span, as its runs come and go) ask
+// for in turn: worked out once a span and band thread.
+NearStretch NearStretchOf(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int32_t width)
+{
+    struct Asked {
+        uint32_t u = 0, v = 0, du = 0, dv = 0;
+        int32_t width = 0;
+        NearStretch near;
+    };
+    thread_local Asked last{1, 1, 0, 0, 0, {}};
+    if (last.u == u && last.v == v && last.du == du && last.dv == dv && last.width == width)
+        return last.near;
+    NearStretch near;
+    const int64_t u0 = static_cast<int32_t>(u), v0 = static_cast<int32_t>(v);
+    const int64_t stepU = static_cast<int32_t>(du), stepV = static_cast<int32_t>(dv);
+    // The nearest whole texel of the first sample and how far off it lies; along the row the whole
+    // texel steps by one a pixel, down it not at all.
+    const int64_t column = (u0 + 0x8000) >> 16, row = (v0 + 0x8000) >> 16;
+    near.to = int64_t{1} << 31;
+    KeepBetween(u0 - column * 65536, stepU - 65536, -257, 257, near.from, near.to);
+    KeepBetween(v0 - row * 65536, stepV, -257, 257, near.from, near.to);
+    KeepBetween(u0, stepU, INT32_MIN, INT32_MAX, near.from, near.to);
+    KeepBetween(v0, stepV, INT32_MIN, INT32_MAX, near.from, near.to);
+    near.index = static_cast<uint32_t>(row) * static_cast<uint32_t>(width) + static_cast<uint32_t>(column);
+    last = Asked{u, v, du, dv, width, near};
+    return near;
 }
 
 // A run of pixels of a span that steps about a texel a pixel along a row of texels, where every sample
@@ -766,7 +822,7 @@ __attribute__((target("avx2"), always_inline)) inline void Store(uint32_t* p, __
 }
 
 // Whether a span stepping (du, dv) a pixel from (u, v) lays its picture about a texel a pixel, its first
-// sample within a hair of a texel centre: SampleNearTexel is then worth a try.
+// sample within a hair of a texel centre: its stretches then look for the samples that sit on them.
 bool NearTexelSpan(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
 {
     auto nearWhole = [](uint32_t q) { return ((q + 0x400) & 0xFFFF) <= 0x800; };
@@ -808,15 +864,21 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
     const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const __m256i skipBelow = _mm256_set1_epi32(9), opaqueAbove = _mm256_set1_epi32(239);
     const Tint tint = TintOf(modulation);
+    // Where the samples sit on texel centres (the span's first one near one says it is worth a look).
+    const NearStretch near = Bilinear && nearTexels ? NearStretchOf(u, v, du, dv, tex.width) : NearStretch{};
+    // A picture moved, not scaled, weighs its near texels alike all along.
+    const bool still = du == 0x10000 && dv == 0;
+    const __m256i stillWeight = NearWeight(uu, vv);
     for (int64_t i = from; i < to; i += 8) {
         // The last few pixels of a span: the lanes past its end are worked out too but neither read
         // nor written.
         const bool part = to - i < 8;
         const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(to - i)), lanes)
                                     : _mm256_set1_epi32(-1);
-        __m256i t;
-        if (!nearTexels || !SampleNearTexel<Texel>(tex, uu, vv, width, last, t))
-            t = Sample<Texel>(tex, uu, vv, width, last, Bilinear);
+        const __m256i t = i >= near.from && std::min(i + 8, to) <= near.to
+                              ? SampleNearTexels<Texel>(tex, static_cast<int32_t>(near.index + static_cast<uint32_t>(i)),
+                                                        still ? stillWeight : NearWeight(uu, vv), last)
+                              : Sample<Texel>(tex, uu, vv, width, last, Bilinear);
         uu = _mm256_add_epi32(uu, stepU);
         vv = _mm256_add_epi32(vv, stepV);
         // Texel alphas of 8 and below keep the pixel.

@@ -391,6 +391,123 @@ TEST_P(ReferenceModel, RowsDriftingOneWayMatch)
     }
 }
 
+// Pictures laid a texel a pixel, their samples on texel centres, a hair off them (up to 257 / 65536 of a
+// texel, where the texels around weigh nothing, or just past it) or drifting onto and off them, in rows
+// of every length around a group of eight; drawn as they are, faded in white (alphas either side of
+// opaque and 0), or in a grey or a colour; from 32-bit texels of awkward alphas and from R5G6B5 ones.
+// The rows run on past the picture's last column into the next row and past its last texel.
+TEST_P(ReferenceModel, PicturesOnTexelCentresAndFadedInWhiteMatch)
+{
+    constexpr int tw = 40, th = 4, kHeight = 7;
+    std::vector<uint32_t> wide(static_cast<size_t>(tw) * th);
+    std::vector<uint16_t> narrow(wide.size() + 1);
+    struct Place {
+        int startX, startY; // 1/65536 of a texel from the centre
+        int across, down;   // 1/65536 of a texel a pixel, past one across
+    };
+    // The last few drift slowly across a centre, on texel centres all along: the near texel's weight
+    // changes on the way.
+    const Place places[] = {{0, 0, 0, 0},     {257, -257, 0, 0}, {-257, 257, 0, 0}, {-258, 0, 0, 0},
+                            {0, 258, 0, 0},   {-257, 0, 1, 0},   {257, 0, -1, 0},  {0, 250, 0, 3},
+                            {-600, 0, 64, 0}, {0, 0, -64, 64},   {-150, -200, 0, 1}, {-200, 150, 1, 0}};
+    const RasterColor noColour{255, 255, 255, 255};
+    const RasterColor colours[] = {noColour,           {0, 255, 255, 255},   {9, 255, 255, 255},
+                                   {128, 255, 255, 255}, {254, 255, 255, 255}, {254, 254, 254, 254},
+                                   {200, 255, 90, 200}};
+    const int spans[] = {1, 7, 8, 9, 15, 16, 17, 263};
+    for (const bool is565 : {false, true}) {
+        for (uint32_t& t : wide)
+            t = RandomArgb();
+        for (uint16_t& t : narrow)
+            t = static_cast<uint16_t>(Random(65536));
+        const RasterTexture tex = is565 ? RasterTexture{nullptr, tw, static_cast<uint32_t>(wide.size()), narrow.data()}
+                                        : RasterTexture{wide.data(), tw, static_cast<uint32_t>(wide.size())};
+        for (int index : {25, 57, 27, 59}) {
+            const bool modulated = (index & Vyrn::RASTER_MODULATE) != 0;
+            for (const Place& p : places) {
+                const double startU = 0.5 + p.startX / 65536.0, startV = 0.5 + p.startY / 65536.0;
+                auto at = [&](double x, double y) {
+                    return Record(x, y, 0xFFFFFFFF, startU + x * (1 + p.across / 65536.0), startV + y + x * p.down / 65536.0);
+                };
+                for (int span : spans) {
+                    for (const RasterColor& colour : colours) {
+                        if (!modulated && &colour != colours)
+                            break;
+                        const int width = span + 3;
+                        const double x0 = -2, y0 = -1, x1 = width + 2, y1 = kHeight + 1;
+                        const RasterVertex upper[3] = {at(x0, y0), at(x1, y0), at(x0, y1)};
+                        const RasterVertex lower[3] = {at(x1, y0), at(x1, y1), at(x0, y1)};
+                        SCOPED_TRACE(std::string(is565 ? "R5G6B5" : "32-bit") + " start " + std::to_string(p.startX) +
+                                     ", " + std::to_string(p.startY) + " drift " + std::to_string(p.across) + ", " +
+                                     std::to_string(p.down) + " span " + std::to_string(span) + " colour alpha " +
+                                     std::to_string(colour.alpha) + " red " + std::to_string(colour.red));
+                        ExpectWideTriangleMatches(index, upper, tex, colour, span, width, kHeight);
+                        ExpectWideTriangleMatches(index, lower, tex, colour, span, width, kHeight);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Rows laid a texel a pixel on texel centres, their steps given outright: still, drifting along the row or
+// down it (so that the near texel's weight changes from pixel to pixel), starting within 257 / 65536 of a
+// centre or just past it either way, and one whose column passes where the 32 bits of u turn negative. Every pixel
+// the vector stretch draws is the model's, with and without a white fade, over clear and opaque rows.
+TEST(SpanVectorStretch, RowsOnTexelCentresMatchTheModel)
+{
+    if (!Vyrn::SpanVectorsOffered())
+        GTEST_SKIP() << "no vector stretch";
+    const bool before = Vyrn::SpanVectorsInUse();
+    Vyrn::UseSpanVectors(true);
+    std::mt19937 rng(2612);
+    // Tall enough that once u turns negative, the last row's samples land back on texels.
+    constexpr int tw = 300, th = 201;
+    std::vector<uint32_t> wide(static_cast<size_t>(tw) * th);
+    std::vector<uint16_t> narrow(wide.size() + 1);
+    for (uint32_t& t : wide)
+        t = (rng() % 3 == 0 ? 0xFF000000u : (rng() << 24)) | (rng() & 0xFFFFFF);
+    for (uint16_t& t : narrow)
+        t = static_cast<uint16_t>(rng());
+    struct Row {
+        uint32_t u, v, du, dv;
+    } rows[] = {
+        {0x30000, 0x20000, 0x10000, 0},          {0x30000 - 150, 0x20000 - 200, 0x10000, 1},
+        {0x30000 - 200, 0x20000 + 150, 0x10001, 0}, {0x30000 + 257, 0x20000 - 257, 0x10000, 0},
+        {0x30000 - 258, 0x20000, 0x10000, 0},    {0x30000 + 258, 0x20000, 0x10000, 0},
+        {0x30000, 0x20000 + 258, 0x10000, 0},    {0x30000 + 200, 0x20000 + 100, 0xFFFF, static_cast<uint32_t>(-1)},
+        {0x7FFF0000u - 0x40000, 200 << 16, 0x10000, 0},
+    };
+    const uint32_t white[4] = {128, 255, 255, 255};
+    for (const bool is565 : {false, true}) {
+        const RasterTexture tex = is565 ? RasterTexture{nullptr, tw, static_cast<uint32_t>(wide.size()), narrow.data()}
+                                        : RasterTexture{wide.data(), tw, static_cast<uint32_t>(wide.size())};
+        for (const Row& r : rows)
+            for (const int count : {1, 7, 8, 9, 15, 16, 17, 263})
+                for (const int index : {25, 57, 27, 59}) {
+                    const bool modulated = (index & Vyrn::RASTER_MODULATE) != 0;
+                    std::vector<uint32_t> actual(static_cast<size_t>(count));
+                    for (uint32_t& d : actual)
+                        d = (rng() % 4 == 0 ? 0u : 0xFF000000u) | (rng() & 0xFFFFFF);
+                    std::vector<uint32_t> expected = actual;
+                    const int64_t done = Vyrn::ShadeBlendedSpan32(actual.data(), count, r.u, r.v, r.du, r.dv, tex, true,
+                                                                  index >> 5 == 0, modulated ? white : nullptr);
+                    ASSERT_EQ(done, count);
+                    const RasterColor colour{128, 255, 255, 255};
+                    for (int k = 0; k < count; ++k) {
+                        const uint32_t q[6] = {0, 0, 0, 0, r.u + static_cast<uint32_t>(k) * r.du,
+                                               r.v + static_cast<uint32_t>(k) * r.dv};
+                        ref::ShadePixel(index, reinterpret_cast<uint8_t*>(&expected[static_cast<size_t>(k)]), q, tex,
+                                        colour);
+                    }
+                    ASSERT_EQ(actual, expected) << (is565 ? "R5G6B5" : "32-bit") << " u " << std::hex << r.u << " v "
+                                                << r.v << " du " << r.du << " dv " << r.dv << std::dec << " count "
+                                                << count << " index " << index;
+                }
+    }
+    Vyrn::UseSpanVectors(before);
+}
+
 // A destination that is its own texture: each pixel reads what the pixels before it have just drawn,
 // as the pixel loop always has.
 TEST_P(ReferenceModel, DestinationThatIsItsOwnTextureMatches)
