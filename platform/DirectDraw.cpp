@@ -504,10 +504,9 @@ bool DirectDrawSurface::CopyChangedRows(const BlitPlan& plan, RECT& changed)
         {
             Rows& r = *static_cast<Rows*>(context);
             const BlitPlan& plan = r.plan;
-            // A stretched row is made into a row of the band's own, which stays in the processor's
+            // A stretched row is made into a row of this band's own, which stays in the processor's
             // nearest cache: made and compared at once where the vectors can, then copied if it differs.
-            // The band's own for this present: a row kept per thread would outlive a forked child's
-            // threads and read as a leak there.
+            // It lives as long as the present (one kept per thread would outlive a forked child's threads).
             std::vector<uint8_t> made(plan.Straight() ? 0 : r.length);
             int32_t lastSource = -1;
             int32_t top = plan.drawn.bottom, bottom = plan.drawn.top;
