@@ -57,6 +57,11 @@ struct Direct3DDevice7::Target {
     int bytes = 4;
     internal::Channel red, green, blue, alpha;
 
+    // The rows a held drawing writes.
+    Vyrn::HeldTarget HeldRows() const
+    {
+        return Vyrn::HeldTarget{static_cast<uint8_t*>(desc.lpSurface), desc.lPitch, desc.dwWidth * bytes, desc.dwHeight};
+    }
     uint8_t* At(int32_t x, int32_t y) const
     {
         return static_cast<uint8_t*>(desc.lpSurface) + static_cast<ptrdiff_t>(y) * desc.lPitch +

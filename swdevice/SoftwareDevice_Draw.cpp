@@ -109,8 +109,9 @@ void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex*
         // viewport's edge (geometry is cut at that edge, so nothing lands past it). Held back, the
         // scene's triangles share the band threads together.
         const Vyrn::Rect clip(t.clip.mX, t.clip.mY, t.clip.mWidth + 1, t.clip.mHeight + 1);
+        const Vyrn::HeldTarget rows = t.HeldRows();
         Vyrn::HoldPolygon(clip, color, strip, count, view, t.desc.lpSurface, t.desc.lPitch, t.format, bilinear,
-                          vertexColors, shape);
+                          vertexColors, shape, &rows);
         return;
     }
 
@@ -284,8 +285,9 @@ bool Direct3DDevice7::DrawAlignedQuad(const Target& t, const void* vertices)
                             m_renderStates[D3DRENDERSTATE_SRCBLEND] == D3DBLEND_SRCALPHA &&
                             m_renderStates[D3DRENDERSTATE_DESTBLEND] == D3DBLEND_INVSRCALPHA;
     if (sourceOver) {
+        const Vyrn::HeldTarget rows = t.HeldRows();
         void* room = Vyrn::HoldRows(area.mY, area.mY + area.mHeight, int64_t{area.mWidth} * area.mHeight,
-                                    &HeldTexels::Draw, sizeof(HeldTexels));
+                                    &HeldTexels::Draw, sizeof(HeldTexels), &rows);
         new (room) HeldTexels{view,          m_texture->AlphaRuns(), u,     v, area, static_cast<uint8_t*>(t.desc.lpSurface),
                               t.desc.lPitch, t.format,               blend};
         return true;

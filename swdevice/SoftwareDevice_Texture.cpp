@@ -42,6 +42,7 @@ HRESULT TexturePalette::SetEntries(uint32_t start, uint32_t count, const Palette
         return DDERR_INVALIDPARAMS;
     // Held drawings read the texels these entries made.
     Vyrn::DrawHeldRows();
+    Vyrn::TexelsChanged();
     std::copy(entries, entries + count, m_entries + start);
     ++m_version;
     return D3D_OK;
@@ -102,6 +103,7 @@ void TextureSurface::MakeStorage()
 TextureSurface::~TextureSurface()
 {
     Vyrn::DrawHeldRows();
+    Vyrn::TexelsChanged();
     if (m_palette)
         m_palette->Release();
 }
@@ -114,6 +116,8 @@ HRESULT TextureSurface::Lock(uint32_t flags, LockedRect& locked)
         return DDERR_SURFACEBUSY;
     // Drawings held back may still read these texels: they are drawn before anything can change them.
     Vyrn::DrawHeldRows();
+    if (!(flags & DDLOCK_READONLY))
+        Vyrn::TexelsChanged();
     if (!m_storage && !m_inPlace)
         MakeStorage();
     m_locked = true;
@@ -145,6 +149,7 @@ HRESULT TextureSurface::SetPalette(TexturePalette* palette)
     if (palette && ClassifyTexture(m_format) != TexFormat::Palette8)
         return DDERR_INVALIDPIXELFORMAT;
     Vyrn::DrawHeldRows();
+    Vyrn::TexelsChanged();
     if (palette)
         palette->AddRef();
     if (m_palette)
@@ -177,6 +182,7 @@ void TextureSurface::Convert565()
 
 void TextureSurface::Convert()
 {
+    Vyrn::TexelsChanged();
     if (m_texels565) {
         Convert565();
         return;

@@ -224,7 +224,7 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
 
 void HoldPolygon(const Rect& clip, const Color& color, const TexturedVertex* vertices, int32_t count,
                  const RasterTextureView* texture, void* bits, int32_t pitch, RasterFormat format, bool bilinear,
-                 bool vertexColors, RasterShape shape)
+                 bool vertexColors, RasterShape shape, const HeldTarget* target)
 {
     PreparedStrip p;
     if (!PrepareStrip(clip, color, vertices, count, texture, bits, pitch, format, bilinear, vertexColors, shape,
@@ -236,7 +236,7 @@ void HoldPolygon(const Rect& clip, const Color& color, const TexturedVertex* ver
         return;
     }
     const size_t triangles = sizeof(RasterVertex) * tConverted.size();
-    void* room = HoldRows(p.firstRow, p.endRow, p.pixels, &StripRows::Draw, sizeof(StripRows) + triangles);
+    void* room = HoldRows(p.firstRow, p.endRow, p.pixels, &StripRows::Draw, sizeof(StripRows) + triangles, target);
     auto* held = new (room) StripRows(p.strip);
     auto* copied = reinterpret_cast<RasterVertex*>(held + 1);
     std::copy(tConverted.begin(), tConverted.end(), copied);

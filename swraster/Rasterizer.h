@@ -2,6 +2,7 @@
 // The software triangle rasterizer: draws a strip of textured, colour-shaded triangles into a block of
 // pixels in memory, in four destination formats. Every per-pixel choice is made once per call by picking
 // one span routine out of RasterizerTable; the routines themselves never test a flag or a format.
+#include "swraster/RowBands.h"
 #include "base/VyrnTypes.h"
 
 #include <cstdint>
@@ -122,9 +123,10 @@ void RasterizePolygon(const Rect& clip, const Color& color, const TexturedVertex
 // RasterizePolygon, with the rows held back (RowBands.h) to be drawn with the drawings held beside it:
 // the texture's texels and the destination's pixels must stay in place, unchanged by anything else,
 // until DrawHeldRows. RasterizePolygon draws what is held before it draws. A texture that overlaps the
-// destination is drawn at once.
+// destination is drawn at once. With a `target` (the destination's rows), the drawing may be put back
+// as it came out before when it comes again unchanged (HoldRows).
 void HoldPolygon(const Rect& clip, const Color& color, const TexturedVertex* vertices, int32_t count,
                  const RasterTextureView* texture, void* bits, int32_t pitch, RasterFormat format, bool bilinear,
-                 bool vertexColors, RasterShape shape = RasterShape::Strip);
+                 bool vertexColors, RasterShape shape = RasterShape::Strip, const HeldTarget* target = nullptr);
 
 } // namespace Vyrn

@@ -1,6 +1,7 @@
 #include "swraster/RowBands.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <fstream>
 #include <memory>
@@ -298,25 +299,201 @@ private:
 struct HeldDrawing {
     HeldRowsWork work;
     const void* room;
+    size_t size;
     int32_t top;
     int32_t bottom;
+    bool hasTarget;
+    HeldTarget target;
 };
+
+bool SameTarget(const HeldTarget& a, const HeldTarget& b)
+{
+    return a.bits == b.bits && a.pitch == b.pitch && a.rowBytes == b.rowBytes && a.height == b.height;
+}
+
+std::atomic<uint64_t> gTexelGeneration{0};
+std::atomic<bool> gKeepUnchanged{true};
+
+// What the last drawing together left to go by: its first drawings on one target, each as a record of
+// its work, rows, target and room (byte for byte), and the rows the first `count` of them gave, put back
+// while they come again. Below this many pixels a picture is not worth keeping.
+constexpr int64_t kKeptPixels = 32 * 1024;
+
+struct KeptRows {
+    std::vector<unsigned char> signature, next;
+    std::vector<size_t> ends, nextEnds; // where each drawing's record ends in them
+    uint64_t generation = 0;            // of the texels, when the signature was taken
+    size_t lastShared = 0;              // drawings the last drawing together shared with the one before
+    size_t failed = 0;                  // a count of first drawings found to depend on what lay under them
+    // The picture: rows [top, bottom) of `target` as its first `count` drawings leave them.
+    size_t count = 0;
+    uint64_t pictureGeneration = 0;
+    HeldTarget target{};
+    int32_t top = 0;
+    int32_t bottom = 0;
+    std::vector<unsigned char> rows, saved;
+};
+
+// The ways a drawing together goes: every drawing drawn; the kept rows put back and the drawings after
+// them drawn; or the first drawings tried over clear and over full rows (what they give must not
+// depend on what lay under them), kept, and then every drawing drawn.
+enum class Pass { All, PutBack, Keep };
 
 struct HeldRows {
     std::vector<HeldDrawing> drawings;
     HeldRoom room;
+    KeptRows kept;
     int32_t top = 0;
     int32_t bottom = 0;
     int64_t pixels = 0;
     bool drawing = false;
+    // Of the drawing together under way.
+    Pass pass = Pass::All;
+    size_t keep = 0; // the first drawings Keep tries
+    std::atomic<bool> dependent{false};
+
+    void DrawRange(size_t from, size_t to, int32_t top, int32_t bottom) const
+    {
+        for (size_t i = from; i < to; ++i) {
+            const HeldDrawing& d = drawings[i];
+            const int32_t a = std::max(top, d.top);
+            const int32_t b = std::min(bottom, d.bottom);
+            if (a < b)
+                d.work(d.room, a, b);
+        }
+    }
+
+    // Rows [a, b) of the kept picture's target, copied to (`out`) or from the buffer at its rows.
+    void CopyRows(std::vector<unsigned char>& buffer, int32_t a, int32_t b, bool out) const
+    {
+        const HeldTarget& t = kept.target;
+        for (int32_t y = a; y < b; ++y) {
+            unsigned char* row = t.bits + static_cast<ptrdiff_t>(y) * t.pitch;
+            unsigned char* at = buffer.data() + static_cast<size_t>(y - kept.top) * static_cast<size_t>(t.rowBytes);
+            if (out)
+                std::memcpy(at, row, static_cast<size_t>(t.rowBytes));
+            else
+                std::memcpy(row, at, static_cast<size_t>(t.rowBytes));
+        }
+    }
 
     static void Draw(void* context, int32_t top, int32_t bottom)
     {
-        for (const HeldDrawing& d : static_cast<const HeldRows*>(context)->drawings) {
-            const int32_t from = std::max(top, d.top);
-            const int32_t to = std::min(bottom, d.bottom);
-            if (from < to)
-                d.work(d.room, from, to);
+        auto& held = *static_cast<HeldRows*>(context);
+        const KeptRows& k = held.kept;
+        const int32_t a = std::max(top, k.top), b = std::min(bottom, k.bottom);
+        if (held.pass == Pass::PutBack) {
+            if (a < b)
+                held.CopyRows(held.kept.rows, a, b, false);
+            held.DrawRange(k.count, held.drawings.size(), top, bottom);
+            return;
+        }
+        if (held.pass == Pass::Keep && a < b) {
+            const HeldTarget& t = k.target;
+            held.CopyRows(held.kept.saved, a, b, true);
+            for (const int fill : {0x00, 0xFF}) {
+                for (int32_t y = a; y < b; ++y)
+                    std::memset(t.bits + static_cast<ptrdiff_t>(y) * t.pitch, fill, static_cast<size_t>(t.rowBytes));
+                held.DrawRange(0, held.keep, a, b);
+                if (fill == 0x00) {
+                    held.CopyRows(held.kept.rows, a, b, true);
+                    continue;
+                }
+                for (int32_t y = a; y < b && !held.dependent.load(std::memory_order_relaxed); ++y)
+                    if (std::memcmp(t.bits + static_cast<ptrdiff_t>(y) * t.pitch,
+                                    k.rows.data() + static_cast<size_t>(y - k.top) * static_cast<size_t>(t.rowBytes),
+                                    static_cast<size_t>(t.rowBytes)) != 0)
+                        held.dependent.store(true, std::memory_order_relaxed);
+            }
+            held.CopyRows(held.kept.saved, a, b, false);
+        }
+        held.DrawRange(0, held.drawings.size(), top, bottom);
+    }
+
+    // Records this drawing together's first drawings on one target, finds how many of them came the same
+    // last time, and picks the pass.
+    void Plan()
+    {
+        pass = Pass::All;
+        const uint64_t generation = gTexelGeneration.load(std::memory_order_acquire);
+        KeptRows& k = kept;
+        k.next.clear();
+        k.nextEnds.clear();
+        int64_t firstPixels = 0;
+        size_t shared = 0;
+        bool same = generation == k.generation;
+        for (size_t i = 0; i < drawings.size(); ++i) {
+            const HeldDrawing& d = drawings[i];
+            if (!d.hasTarget || !SameTarget(d.target, drawings[0].target))
+                break;
+            const size_t from = k.next.size();
+            auto put = [&k](const void* bytes, size_t n) {
+                const auto* p = static_cast<const unsigned char*>(bytes);
+                k.next.insert(k.next.end(), p, p + n);
+            };
+            put(&d.work, sizeof d.work);
+            put(&d.top, sizeof d.top);
+            put(&d.bottom, sizeof d.bottom);
+            put(&d.target, sizeof d.target);
+            put(&d.size, sizeof d.size);
+            put(d.room, d.size);
+            k.nextEnds.push_back(k.next.size());
+            same = same && i < k.ends.size() && k.ends[i] - (i ? k.ends[i - 1] : 0) == k.next.size() - from &&
+                   std::memcmp(k.signature.data() + (i ? k.ends[i - 1] : 0), k.next.data() + from, k.next.size() - from) == 0;
+            if (same) {
+                shared = i + 1;
+                firstPixels += int64_t{std::max(0, d.bottom - d.top)} * d.target.rowBytes;
+            }
+        }
+        const size_t lastShared = k.lastShared;
+        k.signature.swap(k.next);
+        k.ends.swap(k.nextEnds);
+        k.generation = generation;
+        k.lastShared = shared;
+        if (!gKeepUnchanged.load(std::memory_order_relaxed) || shared == 0)
+            return;
+        const bool canPutBack = k.count > 0 && k.count <= shared && k.pictureGeneration == generation &&
+                                SameTarget(k.target, drawings[0].target);
+        // A run of unchanged first drawings, the same two times running, is worth keeping when the kept
+        // picture cannot serve or is shorter; one that depended on what lay under it is not tried again.
+        const bool worthKeeping = (!canPutBack || shared > k.count) && shared == lastShared && shared != k.failed &&
+                                  firstPixels >= kKeptPixels * 4;
+        if (worthKeeping) {
+            const HeldTarget& t = drawings[0].target;
+            int32_t top = INT32_MAX, bottom = INT32_MIN;
+            for (size_t i = 0; i < shared; ++i) {
+                top = std::min(top, drawings[i].top);
+                bottom = std::max(bottom, drawings[i].bottom);
+            }
+            k.top = std::max(top, 0);
+            k.bottom = std::min(bottom, t.height);
+            k.target = t;
+            k.count = 0;
+            if (k.top >= k.bottom)
+                return;
+            const size_t bytes = static_cast<size_t>(k.bottom - k.top) * static_cast<size_t>(t.rowBytes);
+            k.rows.resize(bytes);
+            k.saved.resize(bytes);
+            keep = shared;
+            dependent.store(false, std::memory_order_relaxed);
+            pass = Pass::Keep;
+        } else if (canPutBack) {
+            pass = Pass::PutBack;
+        }
+    }
+
+    // After a Keep pass: the picture is kept, or its first drawings are not tried again while they last.
+    void Kept()
+    {
+        if (pass != Pass::Keep)
+            return;
+        KeptRows& k = kept;
+        if (dependent.load(std::memory_order_relaxed)) {
+            k.failed = keep;
+            k.count = 0;
+        } else {
+            k.count = keep;
+            k.pictureGeneration = k.generation;
         }
     }
 };
@@ -325,7 +502,7 @@ thread_local HeldRows tHeld;
 
 } // namespace
 
-void* HoldRows(int32_t top, int32_t bottom, int64_t pixels, HeldRowsWork work, size_t size)
+void* HoldRows(int32_t top, int32_t bottom, int64_t pixels, HeldRowsWork work, size_t size, const HeldTarget* target)
 {
     HeldRows& held = tHeld;
     if (held.drawings.empty()) {
@@ -337,7 +514,7 @@ void* HoldRows(int32_t top, int32_t bottom, int64_t pixels, HeldRowsWork work, s
     }
     held.pixels += pixels;
     void* room = held.room.Take(size);
-    held.drawings.push_back(HeldDrawing{work, room, top, bottom});
+    held.drawings.push_back(HeldDrawing{work, room, size, top, bottom, target != nullptr, target ? *target : HeldTarget{}});
     return room;
 }
 
@@ -347,14 +524,31 @@ void DrawHeldRows()
     if (held.drawings.empty() || held.drawing)
         return;
     held.drawing = true;
+    held.Plan();
     if (held.pixels >= kSharedRowPixels)
         DrawInRowBands(held.top, held.bottom, &HeldRows::Draw, &held);
     else
         HeldRows::Draw(&held, held.top, held.bottom);
+    held.Kept();
     held.drawings.clear();
     held.room.Clear();
     held.pixels = 0;
     held.drawing = false;
+}
+
+void TexelsChanged()
+{
+    gTexelGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void KeepUnchangedDrawings(bool on)
+{
+    gKeepUnchanged.store(on, std::memory_order_relaxed);
+}
+
+bool KeepsUnchangedDrawings()
+{
+    return gKeepUnchanged.load(std::memory_order_relaxed);
 }
 
 bool HoldsRows()

@@ -42,10 +42,33 @@ int CountProcessors(const std::string& allowedList, const std::vector<std::strin
 // Draws rows [top, bottom) of one held drawing (`drawing` is the room HoldRows gave it).
 using HeldRowsWork = void (*)(const void* drawing, int32_t top, int32_t bottom);
 
+// The rows a held drawing writes: `height` rows of `rowBytes` bytes, `pitch` apart, from `bits`.
+struct HeldTarget {
+    uint8_t* bits;
+    int32_t pitch;
+    int32_t rowBytes;
+    int32_t height;
+};
+
 // Room for a drawing of `size` bytes over rows [top, bottom), about `pixels` of them drawn, which `work`
 // draws when the held drawings are. The room is aligned for any plain record and stays where it is until
 // then; what is put there must need no destructor.
-void* HoldRows(int32_t top, int32_t bottom, int64_t pixels, HeldRowsWork work, size_t size);
+//
+// With a `target`, the drawing writes only those rows of it, and its pixels follow from its record and
+// from texels alone (TexelsChanged tells when those change). A scene's first drawings are mostly the
+// same from one frame to the next (a still background): when they come again, byte for byte, over
+// texels unchanged, and what they give does not depend on what lay under them, their rows are put back
+// as they came out last time instead of drawn again.
+void* HoldRows(int32_t top, int32_t bottom, int64_t pixels, HeldRowsWork work, size_t size,
+               const HeldTarget* target = nullptr);
+
+// Texels that held drawings may read have changed (a texture written, its palette changed, or one
+// destroyed): no drawing is put back as it came out before.
+void TexelsChanged();
+
+// Whether unchanged first drawings are put back rather than drawn again (on by default).
+void KeepUnchangedDrawings(bool on);
+bool KeepsUnchangedDrawings();
 
 // Draws every drawing this thread holds, in the order held, and lets them go. Whoever reads or writes
 // pixels or texels a held drawing may touch calls it first.

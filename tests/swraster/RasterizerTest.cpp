@@ -541,10 +541,14 @@ TEST_F(RasterizerDrawing, HeldDrawingsComeOutAsDrawnOneByOne)
                     continue;
                 const RasterTextureView* texture = d.ownRows ? &ownRows : (d.textured ? &view : nullptr);
                 const auto shape = d.fan ? RasterShape::Fan : RasterShape::Strip;
-                auto draw = holding && !d.now ? &HoldPolygon : &RasterizePolygon;
-                draw(d.clip, d.color, d.vertices.data(), static_cast<int32_t>(d.vertices.size()), texture,
-                     canvas.bits(), static_cast<int32_t>(canvas.pitch), formats[group], d.bilinear, d.vertexColors,
-                     shape);
+                const auto count = static_cast<int32_t>(d.vertices.size());
+                const auto pitch = static_cast<int32_t>(canvas.pitch);
+                if (holding && !d.now)
+                    HoldPolygon(d.clip, d.color, d.vertices.data(), count, texture, canvas.bits(), pitch, formats[group],
+                                d.bilinear, d.vertexColors, shape);
+                else
+                    RasterizePolygon(d.clip, d.color, d.vertices.data(), count, texture, canvas.bits(), pitch,
+                                     formats[group], d.bilinear, d.vertexColors, shape);
             }
             DrawHeldRows();
             ASSERT_TRUE(canvas.GuardsIntact()) << "group " << group << ", " << threads << " threads";
