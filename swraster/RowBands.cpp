@@ -446,6 +446,13 @@ struct HeldRows {
             }
         }
         const size_t lastShared = k.lastShared;
+        // Each drawing together is checked against the one before: once the run of first drawings
+        // breaks, the kept picture is not theirs any more, nor are those that depended on what lay
+        // under them.
+        if (shared < k.count)
+            k.count = 0;
+        if (shared < k.failed)
+            k.failed = 0;
         k.signature.swap(k.next);
         k.ends.swap(k.nextEnds);
         k.generation = generation;
@@ -514,6 +521,9 @@ void* HoldRows(int32_t top, int32_t bottom, int64_t pixels, HeldRowsWork work, s
     }
     held.pixels += pixels;
     void* room = held.room.Take(size);
+    // A record compared with the last frame's byte for byte: the gaps between its fields read the same.
+    if (target)
+        std::memset(room, 0, size);
     held.drawings.push_back(HeldDrawing{work, room, size, top, bottom, target != nullptr, target ? *target : HeldTarget{}});
     return room;
 }

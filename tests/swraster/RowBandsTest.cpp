@@ -270,4 +270,105 @@ TEST_F(RowBands, EachThreadDrawsOnlyWhatItHolds)
     EXPECT_NE(mine.pixels[0], 1u);
 }
 
+// A frame's first drawings held again unchanged (a still background) are put back as they came out,
+// not drawn again, while the frame comes out as drawn afresh; between frames the target is scribbled
+// over, as the last frame's sprites and cursor leave it. Each row is 128 pixels of a wider pitch whose
+// spare bytes nobody touches.
+struct KeptFrame {
+    static constexpr int32_t kWidth = 128, kPitchPixels = 136, kRows = 300;
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(kPitchPixels) * kRows, 0x5A5A5A5Au);
+    std::atomic<int> calls{0};
+
+    // Opaque: each pixel set from its place and the seed; blended: mixed with what lay under it.
+    struct Drawing {
+        KeptFrame* frame;
+        uint32_t seed;
+        int32_t left, right;
+        bool blended;
+        bool counted;
+
+        static void Draw(const void* room, int32_t top, int32_t bottom)
+        {
+            const auto& d = *static_cast<const Drawing*>(room);
+            if (d.counted)
+                ++d.frame->calls;
+            for (int32_t y = top; y < bottom; ++y)
+                for (int32_t x = d.left; x < d.right; ++x) {
+                    uint32_t& p = d.frame->pixels[static_cast<size_t>(y * kPitchPixels + x)];
+                    const uint32_t own = d.seed * 2654435761u + static_cast<uint32_t>(y * 977 + x * 131);
+                    p = d.blended ? (p >> 1) + (own >> 1) : own;
+                }
+        }
+    };
+
+    HeldTarget Target() { return HeldTarget{reinterpret_cast<uint8_t*>(pixels.data()), kPitchPixels * 4, kWidth * 4, kRows}; }
+    void Hold(const Drawing& d, int32_t top, int32_t bottom)
+    {
+        const HeldTarget target = Target();
+        new (HoldRows(top, bottom, int64_t{bottom - top} * (d.right - d.left), &Drawing::Draw, sizeof(Drawing), &target))
+            Drawing(d);
+    }
+};
+
+TEST_F(RowBands, UnchangedFirstDrawingsArePutBackAsTheyCameOut)
+{
+    struct Case {
+        const char* name;
+        int32_t left, right;   // the background's columns
+        bool blended;          // it mixes with what lay under it
+        int changeAt;          // the frame whose texels change (-1: none)
+        int moveAt;            // the frame the background moves a row down (-1: never)
+        bool keeping;
+        bool putBack;          // the background is put back once it has come the same three times
+    };
+    const Case cases[] = {
+        {"a still opaque background", 0, 128, false, -1, -1, true, true},
+        {"one that mixes with what lay under it", 0, 128, true, -1, -1, true, false},
+        {"one short of its rows' last column", 0, 127, false, -1, -1, true, false},
+        {"one short of their first", 1, 128, false, -1, -1, true, false},
+        {"texels changed on frame 6", 0, 128, false, 6, -1, true, true},
+        {"moved on frame 6", 0, 128, false, -1, 6, true, true},
+        {"with keeping turned off", 0, 128, false, -1, -1, false, false},
+    };
+    for (const Case& c : cases)
+        for (const int threads : {1, 3, 8}) {
+            SetRowBandThreads(threads);
+            KeepUnchangedDrawings(c.keeping);
+            TexelsChanged(); // nothing kept from the case before
+            KeptFrame held, fresh;
+            std::mt19937 rng(7);
+            for (int frame = 0; frame < 12; ++frame) {
+                if (frame == c.changeAt)
+                    TexelsChanged();
+                const int32_t shift = c.moveAt >= 0 && frame >= c.moveAt ? 1 : 0;
+                // What the last frame left over the rows: scribbled alike on both.
+                for (size_t i = 0; i < held.pixels.size(); ++i)
+                    if (static_cast<int32_t>(i % KeptFrame::kPitchPixels) < KeptFrame::kWidth)
+                        held.pixels[i] = fresh.pixels[i] = rng();
+                const KeptFrame::Drawing background{&held, 11, c.left, c.right, c.blended, true};
+                const KeptFrame::Drawing sprite{&held, static_cast<uint32_t>(frame), 5 + frame, 25 + frame, true, false};
+                held.calls = 0;
+                held.Hold(background, 10 + shift, 290 + shift);
+                held.Hold(sprite, 100 + frame * 7, 180 + frame * 7);
+                DrawHeldRows();
+                KeptFrame::Drawing afresh = background;
+                afresh.frame = &fresh;
+                KeptFrame::Drawing::Draw(&afresh, 10 + shift, 290 + shift);
+                KeptFrame::Drawing sprite2 = sprite;
+                sprite2.frame = &fresh;
+                KeptFrame::Drawing::Draw(&sprite2, 100 + frame * 7, 180 + frame * 7);
+                const std::string where = std::string(c.name) + ", " + std::to_string(threads) + " threads, frame " +
+                                          std::to_string(frame);
+                ASSERT_TRUE(held.pixels == fresh.pixels) << where;
+                // Kept once it came the same three times running (the third draws it over clear and
+                // full rows first), and put back from then on, until it changes; then so again.
+                const int change = std::max(c.changeAt, c.moveAt);
+                const bool expectPutBack =
+                    c.putBack && ((frame >= 3 && (change < 0 || frame < change)) || (change >= 0 && frame >= change + 3));
+                EXPECT_EQ(held.calls.load() == 0, expectPutBack) << where << ": drawn " << held.calls.load() << " times";
+            }
+        }
+    KeepUnchangedDrawings(true);
+}
+
 } // namespace
