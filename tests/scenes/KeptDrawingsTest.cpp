@@ -55,11 +55,13 @@ protected:
     // The scene entered in the running game (started first), its fade-in over.
     void EnterScene(GameState state)
     {
+        // The logos' animations are stopped once, after the start. Later, the scene left stops its own as
+        // it leaves, once it has saved its fly-outs: stopped first, they would be freed under it.
         if (!app) {
             StartSilent();
             ASSERT_NO_FATAL_FAILURE(GiveDisplay());
+            StopAnimations();
         }
-        StopAnimations();
         app->SetState(state, false);
         Run(1200);
         MoveTo(512, 300);
