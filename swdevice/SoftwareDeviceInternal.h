@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "swdevice/SoftwareDevice.h"
+#include "swraster/RowBands.h"
 
 namespace swdev {
 namespace internal {

@@ -2,12 +2,13 @@
 // The software triangle rasterizer: draws a strip of textured, colour-shaded triangles into a block of
 // pixels in memory, in four destination formats. Every per-pixel choice is made once per call by picking
 // one span routine out of RasterizerTable; the routines themselves never test a flag or a format.
-#include "swraster/RowBands.h"
 #include "base/VyrnTypes.h"
 
 #include <cstdint>
 
 namespace Vyrn {
+
+struct HeldTarget;
 
 // Layout of the destination pixels. Any other code draws as ARGB8888.
 enum class RasterFormat : int32_t {

@@ -1,8 +1,8 @@
 #include "swraster/RowBands.h"
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -327,7 +327,6 @@ struct KeptRows {
     size_t failed = 0;                  // a count of first drawings found to depend on what lay under them
     // The picture: rows [top, bottom) of `target` as its first `count` drawings leave them.
     size_t count = 0;
-    uint64_t pictureGeneration = 0;
     HeldTarget target{};
     int32_t top = 0;
     int32_t bottom = 0;
@@ -459,8 +458,9 @@ struct HeldRows {
         k.lastShared = shared;
         if (!gKeepUnchanged.load(std::memory_order_relaxed) || shared == 0)
             return;
-        const bool canPutBack = k.count > 0 && k.count <= shared && k.pictureGeneration == generation &&
-                                SameTarget(k.target, drawings[0].target);
+        // Unbroken since it was kept, the run holds the kept picture's drawings on its target, over the
+        // same texels.
+        const bool canPutBack = k.count > 0 && k.count <= shared;
         // A run of unchanged first drawings, the same two times running, is worth keeping when the kept
         // picture cannot serve or is shorter; one that depended on what lay under it is not tried again.
         const bool worthKeeping = (!canPutBack || shared > k.count) && shared == lastShared && shared != k.failed &&
@@ -500,7 +500,6 @@ struct HeldRows {
             k.count = 0;
         } else {
             k.count = keep;
-            k.pictureGeneration = k.generation;
         }
     }
 };
