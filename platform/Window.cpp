@@ -236,6 +236,25 @@ bool DrawsOnTheProcessor(SDL_Renderer* renderer)
                     std::strstr(name, "Software Rasterizer"));
 }
 
+// SDL made the window anew for GL to try its renderer, and keeps the GL library (on a display without
+// a graphics driver, Mesa with its software rasterizer and compiler: tens of MiB) loaded while a GL
+// window lives. A window not yet shown is made again as it was, without GL, and SDL lets the library go.
+void ForgetGl(WindowRecord& r)
+{
+    const Uint32 flags = SDL_GetWindowFlags(r.window);
+    if (!(flags & SDL_WINDOW_OPENGL) || !(flags & SDL_WINDOW_HIDDEN))
+        return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(r.window, &x, &y);
+    SDL_GetWindowSize(r.window, &w, &h);
+    const Uint32 kept = flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
+    SDL_Window* plain = SDL_CreateWindow(SDL_GetWindowTitle(r.window), x, y, w, h, kept);
+    if (!plain)
+        return;
+    SDL_DestroyWindow(r.window);
+    r.window = plain;
+}
+
 bool EnsureRenderer(WindowRecord& r)
 {
     // A renderer drawing into the window's surface keeps the size it was made with: a new one after
@@ -271,6 +290,7 @@ bool EnsureRenderer(WindowRecord& r)
         if (r.renderer)
             SDL_DestroyRenderer(r.renderer);
         r.renderer = nullptr;
+        ForgetGl(r);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         r.direct = SDL_GetWindowSurface(r.window) != nullptr;
         r.textureWhole = false;
