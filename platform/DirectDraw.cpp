@@ -509,9 +509,12 @@ void DirectDrawSurface::Wrote(const RECT* rows)
         m_writtenTop = m_writtenTop < m_writtenBottom ? std::min(m_writtenTop, rows->top) : rows->top;
         m_writtenBottom = std::max(m_writtenBottom, rows->bottom);
     }
-    // A primary's picture is not the blit it held any more.
+    // A primary's picture is not the blit it held any more; nor is a back buffer's, written in rows
+    // not known (a row written so could come out as its front holds it, and not count as changed).
     if (m_caps & DDSCAPS_PRIMARYSURFACE)
         m_holds = HeldBlit{};
+    else if (!rows)
+        m_pending = HeldBlit{};
     if (m_backBuffer)
         m_backBuffer->m_frontRowsKnown = false; // the front changed under its back buffer
     if (!m_frontOf)
