@@ -48,7 +48,7 @@ struct Contender {
 };
 
 // A ratio between two contenders of a case that the case is held to: `over`'s time over `under`'s, per
-// round, at most `most`.
+// round, at most `most` (0: the ratio is shown, not held).
 struct Target {
     std::string over, under;
     double most = 0;
@@ -357,9 +357,11 @@ inline void PrintTable()
             Spread ratio;
             if (!TargetRatio(r, t, ratio))
                 continue;
-            std::printf("    %-22s over %-14s %6.2fx  [%5.2f - %5.2f]  at most %.2fx: %s\n", t.over.c_str(),
-                        t.under.c_str(), ratio.median, ratio.low, ratio.high, t.most,
-                        ratio.median <= t.most ? "met" : "MISSED");
+            std::printf("    %-22s over %-14s %6.2fx  [%5.2f - %5.2f]", t.over.c_str(), t.under.c_str(), ratio.median,
+                        ratio.low, ratio.high);
+            if (t.most > 0)
+                std::printf("  at most %.2fx: %s", t.most, ratio.median <= t.most ? "met" : "MISSED");
+            std::printf("\n");
         }
     }
 }

@@ -8,7 +8,8 @@
 // machines. The unit is one full-screen (1024 x 768) sprite alpha blit into a memory image, ours and
 // pixman's, taking turns with the frames in the same run: the table gives a frame, and each of its
 // parts, as so many blits, the processor time a frame takes on all threads, and the ratios each screen
-// is held to. A frame is what the game's loop makes of it: nothing drawn (nothing changed), nothing
+// is held to. Each frame is given as well over the least work a frame of the menu leaves (its floor,
+// timed in the same turns on the menu's own pictures: see MenuFloor), which the idle menu is held to. A frame is what the game's loop makes of it: nothing drawn (nothing changed), nothing
 // presented, but a picture goes out once a second of the game's clock. The camp scrolls its panorama
 // from end to end and back, finds a hidden object of its picture search now and then (the object flies
 // out to the HUD with its particles) and shows the HUD throughout.
@@ -19,11 +20,14 @@
 // started), Google Benchmark's.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 #include <pixman.h>
 #include <sched.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -445,9 +449,172 @@ Contender PixmanAlphaBlit()
     return c;
 }
 
-// The screen's four ways and the two blits, with what it is held to: full screen costs at most a fifth
-// more than the window; the idle menu at most `blits` alpha blits, the camp on one thread at most that.
-Case ScreenCase(const char* name, const Screen& screen, double blits, bool oneThread)
+// The least work a menu frame leaves, on the menu's own pictures as the game holds them: the still
+// background put back under the rows the animations cover (80-620), the 200 x 420 waterfall at its
+// colour's alpha and the 1024 x 200 fog at half alpha blended through pixman at a position between
+// pixels (filtered, as the animations give a float position), the Exit button over the fog, and those
+// rows stretched 1024 -> 1280 (every 4 columns to 5, every 3 rows to 4) straight into a surface of the
+// desktop's size. The menu's frames are held to a ratio of it.
+struct MenuPictures {
+    std::vector<uint32_t> back, waterfall, fog, button; // premultiplied, as pixman takes them
+    int backW = 0, backH = 0, waterfallW = 0, waterfallH = 0, fogW = 0, fogH = 0, buttonW = 0, buttonH = 0;
+};
+
+// The picture the game holds under that name, premultiplied; false when it is not held.
+bool HeldPicture(const char* name, std::vector<uint32_t>& out, int& w, int& h)
+{
+    auto* held = gResourceCache ? dynamic_cast<Vyrn::MemoryImage*>(gResourceCache->GetImage(name)) : nullptr;
+    if (!held)
+        return false;
+    // A copy: the held picture stays as the game left it (a purged one is purged again).
+    Vyrn::MemoryImage copy(*held);
+    w = copy.GetWidth();
+    h = copy.GetHeight();
+    const uint32_t* bits = copy.GetBits();
+    if (!bits || w <= 0 || h <= 0)
+        return false;
+    out = BenchSupport::Premultiplied(std::vector<uint32_t>(bits, bits + static_cast<size_t>(w) * static_cast<size_t>(h)));
+    return true;
+}
+
+constexpr int kAnimatedTop = 80, kAnimatedBottom = 620;
+
+// Every 4 pixels of a source row to 5 of the destination (columns 0 0 1 2 3).
+void StretchFourToFive(uint32_t* dst, const uint32_t* src, int sourceWidth)
+{
+    int i = 0, o = 0;
+    for (; i + 4 <= sourceWidth; i += 4, o += 5) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + o), _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 1, 0, 0)));
+        dst[o + 4] = src[i + 3];
+    }
+}
+
+struct FloorState {
+    MenuPictures pictures;
+    std::vector<uint32_t> frame; // the 1024 x 768 picture drawn, x8r8g8b8
+    pixman_image_t* frameImage = nullptr;
+    pixman_image_t* waterfall = nullptr;
+    pixman_image_t* fog = nullptr;
+    pixman_image_t* button = nullptr;
+    SDL_Surface* screen = nullptr;
+    int64_t frames = 0;
+    std::string problem;
+    ~FloorState()
+    {
+        for (pixman_image_t* image : {frameImage, waterfall, fog, button})
+            if (image)
+                pixman_image_unref(image);
+        if (screen)
+            SDL_FreeSurface(screen);
+    }
+};
+
+// One floor for the whole run: its pictures are taken when the menu is first entered, and serve the
+// camp's case as well.
+Contender MenuFloor(const std::shared_ptr<int>& menuEntered, bool enters)
+{
+    static const std::shared_ptr<FloorState> kept = std::make_shared<FloorState>();
+    const std::shared_ptr<FloorState> st = kept;
+    Contender c;
+    c.name = "floor";
+    if (!Rig().problem.empty()) {
+        c.unavailable = Rig().problem;
+        return c;
+    }
+    // The pictures are the game's: taken once the menu is entered (by this case's first frame).
+    c.reset = [st, menuEntered, enters] {
+        if (*menuEntered == 0 && enters)
+            *menuEntered = Rig().EnterMenu() ? 1 : -1;
+        if (st->screen || !st->problem.empty())
+            return;
+        if (*menuEntered != 1) {
+            st->problem = "the menu was not entered before (its case runs first)";
+            return;
+        }
+        MenuPictures& p = st->pictures;
+        if (!HeldPicture("screen\\MainMenu\\back", p.back, p.backW, p.backH) ||
+            !HeldPicture("screen\\MainMenu\\waterfall", p.waterfall, p.waterfallW, p.waterfallH) ||
+            !HeldPicture("screen\\MainMenu\\fog", p.fog, p.fogW, p.fogH) ||
+            !HeldPicture("screen\\MainMenu\\button", p.button, p.buttonW, p.buttonH) || p.backW != kScreenW ||
+            p.backH != kScreenH) {
+            st->problem = "the menu's pictures are not held as the menu draws them";
+            return;
+        }
+        st->frame.assign(p.back.begin(), p.back.end());
+        auto image = [](pixman_format_code_t format, int w, int h, std::vector<uint32_t>& px) {
+            return pixman_image_create_bits(format, w, h, px.data(), w * 4);
+        };
+        st->frameImage = image(PIXMAN_x8r8g8b8, kScreenW, kScreenH, st->frame);
+        st->waterfall = image(PIXMAN_a8r8g8b8, p.waterfallW, p.waterfallH, p.waterfall);
+        st->fog = image(PIXMAN_a8r8g8b8, p.fogW, p.fogH, p.fog);
+        st->button = image(PIXMAN_a8r8g8b8, p.buttonW, p.buttonH, p.button);
+        for (pixman_image_t* filtered : {st->waterfall, st->fog})
+            pixman_image_set_filter(filtered, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        st->screen = SDL_CreateRGBSurfaceWithFormat(0, kDesktopW, kDesktopH, 32, SDL_PIXELFORMAT_RGB888);
+        if (!st->screen)
+            st->problem = "no surface of the desktop's size";
+    };
+    c.draw = [st] {
+        if (!st->screen)
+            return;
+        const MenuPictures& p = st->pictures;
+        const int64_t n = st->frames++;
+        // The still background back under the animated rows.
+        const size_t first = static_cast<size_t>(kAnimatedTop) * kScreenW;
+        std::memcpy(st->frame.data() + first, p.back.data() + first,
+                    static_cast<size_t>(kAnimatedBottom - kAnimatedTop) * kScreenW * 4);
+        // The animations' values of this frame: the waterfall's alpha goes 255 -> 192 -> 255 in 30
+        // frames, the fog 0 -> -40 -> 0 pixels in 120.
+        const double waterfallPhase = static_cast<double>(n % 30) / 15.0;
+        const int waterfallAlpha = 255 - static_cast<int>(63 * (waterfallPhase <= 1 ? waterfallPhase : 2 - waterfallPhase));
+        const double fogPhase = static_cast<double>(n % 120) / 60.0;
+        const double fogX = -40.0 * (fogPhase <= 1 ? fogPhase : 2 - fogPhase) + 0.37;
+        auto blend = [&](pixman_image_t* picture, double x, double y, int w, int h, int alpha) {
+            pixman_transform_t move;
+            pixman_transform_init_translate(&move, pixman_double_to_fixed(-x), pixman_double_to_fixed(-y));
+            pixman_image_set_transform(picture, &move);
+            const pixman_color_t colour{0, 0, 0, static_cast<uint16_t>(alpha * 257)};
+            pixman_image_t* mask = alpha < 255 ? pixman_image_create_solid_fill(&colour) : nullptr;
+            const int left = std::max(0, static_cast<int>(std::floor(x))), top = static_cast<int>(std::floor(y));
+            const int right = std::min(kScreenW, static_cast<int>(std::ceil(x)) + w);
+            pixman_image_composite32(PIXMAN_OP_OVER, picture, mask, st->frameImage, left, top, 0, 0, left, top,
+                                     right - left, static_cast<int>(std::ceil(y)) + h - top);
+            if (mask)
+                pixman_image_unref(mask);
+        };
+        blend(st->waterfall, 700.37, kAnimatedTop, p.waterfallW, p.waterfallH, waterfallAlpha);
+        blend(st->fog, fogX, 420, p.fogW, p.fogH, 128);
+        pixman_image_composite32(PIXMAN_OP_OVER, st->button, nullptr, st->frameImage, 0, 0, 0, 0, 412, 440, p.buttonW,
+                                 p.buttonH);
+        // Those rows over the desktop: output row Y shows picture row Y * 3 / 4.
+        auto* out = static_cast<uint8_t*>(st->screen->pixels);
+        for (int y = (kAnimatedTop * kDesktopH + kScreenH - 1) / kScreenH; y * kScreenH / kDesktopH < kAnimatedBottom; ++y)
+            StretchFourToFive(reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y) * st->screen->pitch),
+                              st->frame.data() + static_cast<size_t>(y * kScreenH / kDesktopH) * kScreenW, kScreenW);
+        benchmark::DoNotOptimize(out);
+    };
+    c.check = [st]() -> std::string {
+        if (!st->problem.empty())
+            return st->problem;
+        // The rows stretched show the picture drawn, column by column.
+        const auto* out = static_cast<const uint8_t*>(st->screen->pixels);
+        for (int y : {107, 400, 826})
+            for (int x = 0; x < kDesktopW; ++x) {
+                const uint32_t shown = reinterpret_cast<const uint32_t*>(out + static_cast<ptrdiff_t>(y) * st->screen->pitch)[x];
+                const uint32_t drawn = st->frame[static_cast<size_t>(y * kScreenH / kDesktopH) * kScreenW + x * kScreenW / kDesktopW];
+                if ((shown & 0xFFFFFF) != (drawn & 0xFFFFFF))
+                    return "the stretched rows do not show the picture drawn";
+            }
+        return {};
+    };
+    return c;
+}
+
+// The screen's four ways, the two blits and the menu's floor, with what it is held to: full screen costs
+// at most a fifth more than the window; the camp on one thread at most `blits` alpha blits; the idle
+// menu at most `floors` of its floor (0: the ratio is shown, not held).
+Case ScreenCase(const char* name, const Screen& screen, const Screen& menu, double blits, double floors)
 {
     Case c;
     c.name = name;
@@ -455,20 +622,24 @@ Case ScreenCase(const char* name, const Screen& screen, double blits, bool oneTh
         c.contenders.push_back(Frame(screen, way));
     c.contenders.push_back(OurAlphaBlit());
     c.contenders.push_back(PixmanAlphaBlit());
+    c.contenders.push_back(MenuFloor(menu.entered, screen.entered == menu.entered));
     // Ten frames a turn at least: a turn then spans a tenth of a second of the game.
     c.minDrawings = 10;
     c.processorTime = true;
     c.targets = {{"full-screen", "window", 1.2}, {"full-1band", "window-1band", 1.2}};
-    for (const char* way : oneThread ? std::vector<const char*>{"full-1band", "window-1band"}
-                                     : std::vector<const char*>{"full-screen", "window"})
-        c.targets.push_back({way, "alpha-blit", blits});
+    for (const Way& way : kWays)
+        c.targets.push_back({way.name, "floor", floors});
+    if (blits > 0)
+        for (const char* way : {"full-1band", "window-1band"})
+            c.targets.push_back({way, "alpha-blit", blits});
     return c;
 }
 
 std::vector<Case> MakeCases()
 {
-    return {ScreenCase("Menu", Screen{"menu", [] { return Rig().EnterMenu(); }}, 3, false),
-            ScreenCase("Camp", Screen{"camp", [] { return Rig().EnterCamp(); }}, 20, true)};
+    const Screen menu{"menu", [] { return Rig().EnterMenu(); }};
+    const Screen camp{"camp", [] { return Rig().EnterCamp(); }};
+    return {ScreenCase("Menu", menu, menu, 0, 1.5), ScreenCase("Camp", camp, menu, 20, 0)};
 }
 
 // Pins the process to its first `cores` allowed processors (0: leaves it as started).

@@ -418,11 +418,146 @@ Contender Pixman(const WorkInfo& info)
     return c;
 }
 
+// --- A colourised blit of a smooth-alpha picture ------------------------------------------------------
+
+// A fog's picture: every alpha from clear to opaque and back in soft waves (no run of one alpha class
+// to skip through), drawn in white at half alpha over the opaque background, as the menu draws its fog.
+const std::vector<uint32_t>& FogPixels()
+{
+    static const std::vector<uint32_t> px = BenchSupport::PatternPixels(kScreenW, kScreenH, [](int x, int y) {
+        const double wave = 0.5 + 0.25 * std::sin(x * 0.031) + 0.25 * std::cos(y * 0.047 + x * 0.007);
+        return static_cast<uint32_t>(std::lround(std::clamp(wave, 0.0, 1.0) * 255));
+    });
+    return px;
+}
+constexpr uint32_t kFogColourAlpha = 128;
+
+// Compares a 32-bit output of the fog's blit: ours with the arithmetic of its grey path to the bit, a
+// peer within 3 levels of the ideal.
+std::string CheckFog(const uint32_t* out, int pitchPixels, bool exact)
+{
+    const std::vector<uint32_t>& src = FogPixels();
+    const std::vector<uint32_t>& bg = Background();
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x) {
+            const size_t i = static_cast<size_t>(y) * kScreenW + static_cast<size_t>(x);
+            const uint32_t s = src[i], d = bg[i], got = out[static_cast<size_t>(y) * static_cast<size_t>(pitchPixels) + static_cast<size_t>(x)];
+            const uint32_t a = (s >> 24) * kFogColourAlpha / 255;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const uint32_t sc = s >> shift & 255, dc = d >> shift & 255, gc = got >> shift & 255;
+                uint32_t want = dc;
+                if (a != 0) {
+                    if (shift == 16) // red: the grey first, one truncation of the sum
+                        want = ((sc * 255 >> 8) * a + dc * (256 - a)) >> 8;
+                    else if (shift == 8) // green: the grey after the alpha
+                        want = ((sc * a * 255 >> 8) + dc * (256 - a)) >> 8;
+                    else // blue: each term truncated
+                        want = (((sc * 255 >> 8) * a) >> 8) + ((dc * (256 - a)) >> 8);
+                }
+                const double ideal = sc * (a / 255.0) + dc * (1 - a / 255.0);
+                if ((exact && gc != want) || (!exact && std::fabs(gc - ideal) > 3.0)) {
+                    char text[128];
+                    std::snprintf(text, sizeof text, "pixel %d,%d is %08X, the %s says %u in bits %d", x, y, got,
+                                  exact ? "model" : "ideal", exact ? want : static_cast<uint32_t>(ideal), shift);
+                    return text;
+                }
+            }
+        }
+    return std::string();
+}
+
+Contender FogOurs()
+{
+    struct State {
+        Vyrn::MemoryImage dest{nullptr}, src{nullptr};
+    };
+    auto st = std::make_shared<State>();
+    st->src.SetBits(FogPixels().data(), kScreenW, kScreenH);
+    Contender c;
+    c.name = "ours";
+    c.reset = [st] { st->dest.SetBits(Background().data(), kScreenW, kScreenH); };
+    c.draw = [st] {
+        st->dest.Blt(&st->src, 0, 0, Vyrn::Rect(0, 0, kScreenW, kScreenH),
+                     Vyrn::Color(255, 255, 255, static_cast<int>(kFogColourAlpha)), Vyrn::DRAWMODE_NORMAL);
+        benchmark::DoNotOptimize(st->dest.mBits.get());
+    };
+    c.check = [st] { return CheckFog(st->dest.GetBits(), kScreenW, true); };
+    return c;
+}
+
+Contender FogSdl()
+{
+    struct State {
+        std::vector<uint32_t> pixels;
+        SDL_Surface* dest = nullptr;
+        SDL_Surface* src = nullptr;
+        ~State()
+        {
+            SDL_FreeSurface(src);
+            SDL_FreeSurface(dest);
+        }
+    };
+    auto st = std::make_shared<State>();
+    st->dest = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_RGB888);
+    st->pixels = FogPixels();
+    st->src = SDL_CreateRGBSurfaceWithFormatFrom(st->pixels.data(), kScreenW, kScreenH, 32, kScreenW * 4,
+                                                 SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetSurfaceBlendMode(st->src, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(st->src, static_cast<Uint8>(kFogColourAlpha));
+    Contender c;
+    c.name = "sdl";
+    c.reset = [st] {
+        for (int y = 0; y < kScreenH; ++y)
+            std::memcpy(static_cast<uint8_t*>(st->dest->pixels) + static_cast<ptrdiff_t>(y) * st->dest->pitch,
+                        Background().data() + static_cast<size_t>(y) * kScreenW, kScreenW * 4);
+    };
+    c.draw = [st] {
+        SDL_BlitSurface(st->src, nullptr, st->dest, nullptr);
+        benchmark::DoNotOptimize(st->dest->pixels);
+    };
+    c.check = [st] { return CheckFog(static_cast<const uint32_t*>(st->dest->pixels), st->dest->pitch / 4, false); };
+    return c;
+}
+
+Contender FogPixman()
+{
+    struct State {
+        std::vector<uint32_t> pixels, destPixels;
+        pixman_image_t* dest = nullptr;
+        pixman_image_t* src = nullptr;
+        pixman_image_t* mask = nullptr;
+        ~State()
+        {
+            for (pixman_image_t* image : {src, dest, mask})
+                if (image)
+                    pixman_image_unref(image);
+        }
+    };
+    auto st = std::make_shared<State>();
+    st->destPixels = Background();
+    st->dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenW, kScreenH, st->destPixels.data(), kScreenW * 4);
+    st->pixels = Premultiplied(FogPixels());
+    st->src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, st->pixels.data(), kScreenW * 4);
+    const pixman_color_t half{0xFFFF, 0xFFFF, 0xFFFF, static_cast<uint16_t>(kFogColourAlpha * 257)};
+    st->mask = pixman_image_create_solid_fill(&half);
+    Contender c;
+    c.name = "pixman";
+    c.reset = [st] { std::copy(Background().begin(), Background().end(), st->destPixels.begin()); };
+    c.draw = [st] {
+        pixman_image_composite32(PIXMAN_OP_OVER, st->src, st->mask, st->dest, 0, 0, 0, 0, 0, 0, kScreenW, kScreenH);
+        benchmark::DoNotOptimize(st->destPixels.data());
+    };
+    c.check = [st] { return CheckFog(st->destPixels.data(), kScreenW, false); };
+    return c;
+}
+
 std::vector<Case> MakeCases()
 {
     std::vector<Case> cases;
     for (const WorkInfo& info : kWork)
         cases.push_back({info.name, {Ours(info), Sdl(info), Pixman(info)}});
+    // A memory picture's colourised blit: held to 1.5 times pixman's.
+    cases.push_back({"GreyColouredFog32", {FogOurs(), FogSdl(), FogPixman()}, 0, {{"ours", "pixman", 1.5}}});
     return cases;
 }
 

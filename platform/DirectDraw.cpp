@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ constexpr int64_t kSharedBlitPixels = 64 * 1024;
 std::mutex gConfigMutex;
 DirectDrawTestConfig gConfig;
 std::atomic<int32_t> gLiveObjects{0};
+std::atomic<uint64_t> gSurfaceSerials{0};
 
 DirectDrawTestConfig Config()
 {
@@ -125,6 +127,7 @@ struct RowPlan {
     int32_t count = 0;
     uint32_t keyLow = 0, keyHigh = 0;
     FormatMove move;
+    const Vyrn::ColumnPattern* pattern = nullptr; // a plain 32-bit stretch whose columns repeat
 };
 
 template <typename S, typename D, bool Stretched, bool Keyed, bool Converted>
@@ -133,6 +136,9 @@ void BlitRow(const uint8_t* srcRow, uint8_t* dstRow, const RowPlan& plan)
     const S* src = reinterpret_cast<const S*>(srcRow);
     D* dst = reinterpret_cast<D*>(dstRow);
     if constexpr (Stretched && !Keyed && !Converted && sizeof(S) == 4 && sizeof(D) == 4) {
+        if (plan.pattern && Vyrn::StretchRow32(reinterpret_cast<uint32_t*>(dst), reinterpret_cast<const uint32_t*>(src),
+                                               *plan.pattern, plan.columns, plan.count, plan.sourceEnd) == plan.count)
+            return;
         if (Vyrn::GatherRow32(reinterpret_cast<uint32_t*>(dst), reinterpret_cast<const uint32_t*>(src), plan.columns,
                               plan.count, plan.sourceEnd) == plan.count)
             return;
@@ -190,6 +196,7 @@ struct BlitPlan {
     bool converted = false;
     bool stretchedAcross = false;
     std::vector<int32_t> columns;
+    std::shared_ptr<Vyrn::ColumnPattern> pattern;
     RowPlan row;
     RowBlit blitRow = nullptr;
 
@@ -248,6 +255,22 @@ BlitPlan MakeBlitPlan(const uint8_t* srcBytes, int32_t srcPitch, const DDPIXELFO
                 s.left + static_cast<int32_t>((static_cast<int64_t>(drawn.left + i - d.left) * sw) / dw);
         p.row.columns = p.columns.data();
         p.row.sourceEnd = s.right;
+        // The columns repeat every dw / g destination pixels, sw / g source pixels on (g their greatest
+        // common divisor): a stretch of the screen by a whole ratio (1024 over 1280 is 4 over 5).
+        if (!keyed && SameFormat(srcFormat, dstFormat) && p.sb == 4 && p.db == 4 && Vyrn::SpanVectorsInUse()) {
+            int64_t a = sw, b = dw;
+            while (b) {
+                const int64_t r = a % b;
+                a = b;
+                b = r;
+            }
+            auto pattern = std::make_shared<Vyrn::ColumnPattern>();
+            if (dw / a <= INT32_MAX && Vyrn::MakeColumnPattern(p.columns.data(), p.row.count, static_cast<int32_t>(dw / a),
+                                                               static_cast<int32_t>(sw / a), *pattern)) {
+                p.pattern = std::move(pattern);
+                p.row.pattern = p.pattern.get();
+            }
+        }
     }
     p.row.keyLow = keyLow;
     p.row.keyHigh = keyHigh;
@@ -341,6 +364,7 @@ HRESULT DirectDrawClipper::GetHWnd(HWND* window) const
 DirectDrawSurface::DirectDrawSurface(DirectDraw* owner, SurfaceMemory* memory, uint32_t caps)
     : m_owner(owner), m_memory(memory), m_caps(caps)
 {
+    m_serial = ++gSurfaceSerials;
     m_owner->AddRef();
     ++gLiveObjects;
 }
@@ -422,8 +446,24 @@ HRESULT DirectDrawSurface::LockForDevice(DDSURFACEDESC* desc)
     const HRESULT result = TakeLock(nullptr, desc, DDLOCK_WAIT);
     if (DdFailed(result))
         return result;
-    Unlock(nullptr);
+    // A primary shows what the device draws at once; any other surface counts the rows the device
+    // says it wrote (DeviceWrote).
+    if (m_caps & DDSCAPS_PRIMARYSURFACE) {
+        Unlock(nullptr);
+        return DD_OK;
+    }
+    m_locked = false;
     return DD_OK;
+}
+
+void DirectDrawSurface::DeviceWrote(int32_t top, int32_t bottom)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, static_cast<int32_t>(m_memory->height));
+    if (top >= bottom || (m_caps & DDSCAPS_PRIMARYSURFACE))
+        return;
+    const RECT rows{0, top, static_cast<int32_t>(m_memory->width), bottom};
+    Wrote(&rows);
 }
 
 HRESULT DirectDrawSurface::TakeLock(const RECT* rect, DDSURFACEDESC* desc, uint32_t flags)
@@ -463,6 +503,18 @@ HRESULT DirectDrawSurface::Unlock(const RECT*)
 
 void DirectDrawSurface::Wrote(const RECT* rows)
 {
+    if (!rows) {
+        m_writtenKnown = false;
+    } else if (m_writtenKnown && rows->top < rows->bottom) {
+        m_writtenTop = m_writtenTop < m_writtenBottom ? std::min(m_writtenTop, rows->top) : rows->top;
+        m_writtenBottom = std::max(m_writtenBottom, rows->bottom);
+    }
+    // A primary's picture is not the blit it held any more; nor is a back buffer's, written in rows
+    // not known (a row written so could come out as its front holds it, and not count as changed).
+    if (m_caps & DDSCAPS_PRIMARYSURFACE)
+        m_holds = HeldBlit{};
+    else if (!rows)
+        m_pending = HeldBlit{};
     if (m_backBuffer)
         m_backBuffer->m_frontRowsKnown = false; // the front changed under its back buffer
     if (!m_frontOf)
@@ -580,6 +632,102 @@ bool DirectDrawSurface::CopyChangedRows(const BlitPlan& plan, RECT& changed)
     return true;
 }
 
+bool DirectDrawSurface::CopyWrittenRows(const BlitPlan& plan, DirectDrawSurface& source, RECT& changed)
+{
+    const bool primary = (m_caps & DDSCAPS_PRIMARYSURFACE) != 0;
+    if (!(primary || (m_frontOf && m_frontRowsKnown)) || plan.keyed || plan.converted)
+        return false;
+    // The picture shown holds this same blit from the source as it was then, and every write to the
+    // source since said which rows it wrote.
+    const HeldBlit& held = primary ? m_holds : m_frontOf->m_holds;
+    const auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (held.source != source.m_serial || !same(held.s, plan.s) || !same(held.d, plan.d) ||
+        !same(held.drawn, plan.drawn) || !source.m_writtenKnown || source.m_shownOn != m_serial)
+        return false;
+    // The destination rows that take a source row written since: row y takes source row
+    // s.top + (y - d.top) * sh / dh (rounded down).
+    const RECT& to = plan.drawn;
+    const int64_t sh = plan.s.bottom - plan.s.top, dh = plan.d.bottom - plan.d.top;
+    const auto firstTaking = [&](int64_t sourceRow) {
+        const int64_t n = (sourceRow - plan.s.top) * dh;
+        return plan.d.top + (n <= 0 ? 0 : (n + sh - 1) / sh);
+    };
+    int64_t top = to.bottom, bottom = to.top;
+    const int32_t wTop = std::max(source.m_writtenTop, plan.s.top), wBottom = std::min(source.m_writtenBottom, plan.s.bottom);
+    if (wTop < wBottom) {
+        top = std::max<int64_t>(firstTaking(wTop), to.top);
+        bottom = std::min<int64_t>(firstTaking(wBottom), to.bottom);
+    }
+    // A back buffer also takes again the rows in which it may differ from its front.
+    if (!primary && m_frontRowsTop < m_frontRowsBottom) {
+        const int64_t a = std::max(m_frontRowsTop, to.top), b = std::min(m_frontRowsBottom, to.bottom);
+        if (a < b) {
+            top = top < bottom ? std::min(top, a) : a;
+            bottom = std::max(bottom, b);
+        }
+    }
+    changed = RECT{0, 0, 0, 0};
+    if (top < bottom) {
+        changed = RECT{to.left, static_cast<int32_t>(top), to.right, static_cast<int32_t>(bottom)};
+        struct Rows {
+            const BlitPlan& plan;
+            SurfaceMemory& dst;
+            size_t length;
+            static void Make(void* context, int32_t first, int32_t end)
+            {
+                const Rows& r = *static_cast<const Rows*>(context);
+                const BlitPlan& plan = r.plan;
+                const uint8_t* last = nullptr;
+                int32_t lastSource = -1;
+                for (int32_t y = first; y < end; ++y) {
+                    const int32_t sy = plan.SourceRow(y);
+                    uint8_t* row = r.dst.bytes.data() + static_cast<ptrdiff_t>(y) * r.dst.pitch +
+                                   static_cast<ptrdiff_t>(plan.drawn.left) * plan.db;
+                    // Rows that take the same source row come out the same.
+                    if (sy == lastSource)
+                        std::memcpy(row, last, r.length);
+                    else
+                        plan.MakeRow(sy, row);
+                    last = row;
+                    lastSource = sy;
+                }
+            }
+        };
+        Rows rows{plan, *m_memory, static_cast<size_t>(plan.row.count) * plan.db};
+        if ((bottom - top) * plan.row.count >= kSharedBlitPixels)
+            Vyrn::DrawInRowBands(changed.top, changed.bottom, &Rows::Make, &rows);
+        else
+            Rows::Make(&rows, changed.top, changed.bottom);
+    }
+    if (primary) {
+        if (top < bottom)
+            Wrote(&changed);
+    } else if (top < bottom) {
+        // The rows written may now differ from the front, with those that did.
+        const RECT rows{0, changed.top, 0, changed.bottom};
+        Wrote(&rows);
+    }
+    HoldBlit(plan, source);
+    return true;
+}
+
+void DirectDrawSurface::HoldBlit(const BlitPlan& plan, DirectDrawSurface& source)
+{
+    const bool primary = (m_caps & DDSCAPS_PRIMARYSURFACE) != 0;
+    if (!primary && !m_frontOf)
+        return;
+    HeldBlit& held = primary ? m_holds : m_pending;
+    held.source = source.m_serial;
+    held.s = plan.s;
+    held.d = plan.d;
+    held.drawn = plan.drawn;
+    source.m_shownOn = m_serial;
+    source.m_writtenKnown = true;
+    source.m_writtenTop = source.m_writtenBottom = 0;
+}
+
 bool DirectDrawSurface::IsLocked() const { return m_locked; }
 
 HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, const RECT* srcRect, uint32_t flags,
@@ -633,7 +781,12 @@ HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, 
     const BlitPlan plan = MakeBlitPlan(srcBytes, src.pitch, src.format, dst.format, s, d, drawn, useKey,
                                        source->m_srcKey.dwColorSpaceLowValue, source->m_srcKey.dwColorSpaceHighValue);
     RECT changed;
+    if (source != this && CopyWrittenRows(plan, *source, changed)) {
+        Present(&changed);
+        return DD_OK;
+    }
     if (source != this && CopyChangedRows(plan, changed)) {
+        HoldBlit(plan, *source);
         // A primary's window gets only the rows that changed (none: the picture is shown again).
         Present(&changed);
         return DD_OK;
@@ -667,6 +820,9 @@ HRESULT DirectDrawSurface::Flip(DirectDrawSurface*, uint32_t)
     if (m_locked || m_backBuffer->m_locked)
         return DDERR_SURFACEBUSY;
     std::swap(m_memory, m_backBuffer->m_memory);
+    // The new front holds the blit its back buffer held.
+    m_holds = m_backBuffer->m_pending;
+    m_backBuffer->m_pending = HeldBlit{};
     // The back buffer now holds the picture shown before: the rows that differ are all that changed,
     // known already when every write to the back buffer since the last flip kept count of them.
     const SurfaceMemory& shown = *m_backBuffer->m_memory;

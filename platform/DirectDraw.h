@@ -246,6 +246,10 @@ public:
     // it: what Lock fills in, and the pixels count as written, as after Unlock. The device's own held
     // rows stay held.
     HRESULT LockForDevice(DDSURFACEDESC* desc);
+    // The device wrote rows [top, bottom) of the pixels LockForDevice handed out (all a drawing of it
+    // may touch; held rows count from when they are held). A surface other than a primary counts only
+    // these as written, so that a present of it knows its changed rows without comparing.
+    void DeviceWrote(int32_t top, int32_t bottom);
 
     // Copies the source rectangle (all of the source when null) to the destination rectangle (all of
     // this surface when null), stretched nearest-neighbour when the sizes differ. DDBLT_KEYSRC leaves
@@ -303,6 +307,28 @@ private:
     int32_t m_frontRowsBottom = 0;
     // This surface's rows [top, bottom) were written (all of them when null).
     void Wrote(const RECT* rows);
+
+    // A present from a surface: the rows written since it was last shown through the same blit are
+    // known (every write since said which), and so are the rows the shown picture holds of it.
+    uint64_t m_serial = 0;
+    bool m_writtenKnown = false;
+    int32_t m_writtenTop = 0;
+    int32_t m_writtenBottom = 0;
+    uint64_t m_shownOn = 0; // the primary or back buffer it was last blitted onto whole
+    // A primary: its picture (a flipping one's front) holds this blit of a source, but in the rows its
+    // back buffer counts as differing (`m_frontRows...`); a back buffer: the blit it holds for the flip.
+    struct HeldBlit {
+        uint64_t source = 0; // 0: none
+        RECT s{}, d{}, drawn{};
+    };
+    HeldBlit m_holds;
+    HeldBlit m_pending;
+    // Writes a blit from a surface whose written rows are known, and the rows the picture shown lacks
+    // of it: only the rows that take source rows written since, and (on a back buffer) those in which
+    // it may differ from its front; `changed` is their rectangle. False when that is not known.
+    bool CopyWrittenRows(const BlitPlan& plan, DirectDrawSurface& source, RECT& changed);
+    // After a blit of all of `source` onto this primary or back buffer: what the picture holds.
+    void HoldBlit(const BlitPlan& plan, DirectDrawSurface& source);
     // Writes a blit's rows only where they differ from the picture shown (a back buffer's front, a
     // primary's own pixels) or, on a back buffer, may differ from it; `changed` is the rectangle of the
     // rows that differ. False when the surfaces or the blit do not allow it.

@@ -7,6 +7,10 @@
 #include "swraster/RowBands.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -90,6 +94,61 @@ constexpr auto kVideoRetryPause = std::chrono::milliseconds(200);
 
 // SDL video stays up once started: windows come and go with every display change. A window system
 // that does not answer at once is asked again for a while (a desktop still starting, a busy machine).
+// Whether the display's GL draws on the processor: 1 yes, 0 no, -1 not known (no GL, or not asked).
+std::atomic<int> gGlOnTheProcessor{-1};
+
+bool SoftwareGlName(const char* name)
+{
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "Software Rasterizer"));
+}
+
+// Asks GL for its renderer's name in a child process, before this one starts its own video: a GL
+// library loaded here to be asked stays mapped for the program's life (Mesa with its software
+// rasterizer and compiler, tens of MiB, on a display without a graphics driver), even once its
+// renderer is let go. Not asked when a renderer is asked for by name or no window system is used.
+void ProbeGl()
+{
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if ((asked && *asked) || (driver && (SDL_strcasestr(driver, "dummy") || SDL_strcasestr(driver, "offscreen"))))
+        return;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        char answer = '?';
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            SDL_Window* window = SDL_CreateWindow("", 0, 0, 8, 8, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+            SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+            using GetString = const unsigned char* (*)(unsigned);
+            constexpr unsigned kGlRenderer = 0x1F01;
+            const auto getString = context ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
+            const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+            if (name)
+                answer = SoftwareGlName(name) ? '1' : '0';
+        }
+        [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &answer, 1);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    char answer = '?';
+    if (child > 0) {
+        // A child that does not answer within a few seconds is not waited for.
+        pollfd ready{pipeEnds[0], POLLIN, 0};
+        if (poll(&ready, 1, 5000) != 1 || read(pipeEnds[0], &answer, 1) != 1) {
+            answer = '?';
+            kill(child, SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    close(pipeEnds[0]);
+    gGlOnTheProcessor = answer == '1' ? 1 : answer == '0' ? 0 : -1;
+}
+
 bool EnsureVideo()
 {
     static std::mutex initMutex;
@@ -97,6 +156,7 @@ bool EnsureVideo()
     UseOwnSdlMemory();
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         return true;
+    ProbeGl();
     // The click that brings the window forward reaches the game too, as on Windows. SDL's X11 driver
     // drops a click that comes within 10 ms of the focus: now and then the first click after a
     // switch between window and full screen, when both wait in the queue while the window is made.
@@ -231,9 +291,7 @@ bool DrawsOnTheProcessor(SDL_Renderer* renderer)
     using GetString = const unsigned char* (*)(unsigned);
     constexpr unsigned kGlRenderer = 0x1F01;
     const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
-    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
-                    std::strstr(name, "Software Rasterizer"));
+    return SoftwareGlName(getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr);
 }
 
 bool EnsureRenderer(WindowRecord& r)
@@ -261,9 +319,12 @@ bool EnsureRenderer(WindowRecord& r)
         return true;
     r.rendererWidth = w;
     r.rendererHeight = h;
-    r.renderer = SDL_CreateRenderer(r.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!r.renderer)
-        r.renderer = SDL_CreateRenderer(r.window, -1, 0);
+    // GL known to draw on the processor is not tried at all.
+    if (gGlOnTheProcessor.load() != 1) {
+        r.renderer = SDL_CreateRenderer(r.window, -1, SDL_RENDERER_ACCELERATED);
+        if (!r.renderer)
+            r.renderer = SDL_CreateRenderer(r.window, -1, 0);
+    }
     if (!r.renderer || DrawsOnTheProcessor(r.renderer)) {
         // A renderer that draws on the processor only copies its texture into the window once more:
         // the window's own surface is written directly instead, and shown as it is (no texture of

@@ -588,6 +588,70 @@ __attribute__((target("avx2"))) void BlitTintedAvx2(uint32_t* dst, const uint32_
 }
 #endif
 
+#if defined(__SSE2__)
+// Four pixels of BlitGreyTinted's blend onto opaque pixels, in 16-bit channel lanes (blue, green, red,
+// alpha): s and d the channels, a the scaled source alpha in every lane of its pixel. `before` is the
+// grey for blue and red (they take s grey / 256 first) and 256 for green; `after` is the grey for green
+// and 256 for the others. With x = (s before / 256) a after / 256 and y = d (256 - a), red and green
+// are (x + y) / 256, blue x / 256 + y / 256: the carry of the low bytes goes to red and green only.
+__attribute__((target("avx2"))) inline __m256i GreyOntoOpaque4(__m256i s, __m256i d, __m256i a, __m256i before,
+                                                               __m256i after)
+{
+    const __m256i byte = _mm256_set1_epi16(0xFF);
+    const __m256i redGreen = _mm256_setr_epi16(0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0);
+    const __m256i t = _mm256_mullo_epi16(s, before);
+    const __m256i shifted = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(s, before), 8), _mm256_srli_epi16(t, 8));
+    const __m256i p = _mm256_mullo_epi16(shifted, a);
+    const __m256i x = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(p, after), 8),
+                                      _mm256_srli_epi16(_mm256_mullo_epi16(p, after), 8));
+    const __m256i y = _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), a));
+    const __m256i carry = _mm256_and_si256(
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_and_si256(x, byte), _mm256_and_si256(y, byte)), 8), redGreen);
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_srli_epi16(x, 8), _mm256_srli_epi16(y, 8)), carry);
+}
+
+// Eight pixels at a time onto opaque pixels, each the same as BlitGreyTinted gives; any other
+// destination pixel goes through it.
+__attribute__((target("avx2"))) void BlitGreyTintedAvx2(uint32_t* dst, const uint32_t* src, int32_t width, uint32_t grey,
+                                                        uint32_t colorAlpha)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i cA = _mm256_set1_epi16(static_cast<int16_t>(colorAlpha));
+    const auto g = static_cast<int16_t>(grey), whole = static_cast<int16_t>(256);
+    const __m256i before = _mm256_setr_epi16(g, whole, g, 0, g, whole, g, 0, g, whole, g, 0, g, whole, g, 0);
+    const __m256i after = _mm256_setr_epi16(whole, g, whole, 0, whole, g, whole, 0, whole, g, whole, 0, whole, g, whole, 0);
+    int32_t i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, alpha))
+            continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        if (!_mm256_testc_si256(d, alpha)) {
+            _mm256_zeroupper();
+            BlitGreyTinted(dst + i, src + i, 8, grey, colorAlpha);
+            continue;
+        }
+        const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+        const __m256i lo = GreyOntoOpaque4(sLo, _mm256_unpacklo_epi8(d, zero), ScaledAlpha4(sLo, cA), before, after);
+        const __m256i hi = GreyOntoOpaque4(sHi, _mm256_unpackhi_epi8(d, zero), ScaledAlpha4(sHi, cA), before, after);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha));
+    }
+    _mm256_zeroupper();
+    BlitGreyTinted(dst + i, src + i, width - i, grey, colorAlpha);
+}
+#endif
+
+void BlitGreyTintedRow(uint32_t* dst, const uint32_t* src, int32_t width, uint32_t grey, uint32_t colorAlpha,
+                       bool pixelByPixel)
+{
+#if defined(__SSE2__)
+    if (!pixelByPixel && Simd::Current() == Simd::Level::Avx2)
+        return BlitGreyTintedAvx2(dst, src, width, grey, colorAlpha);
+#endif
+    BlitGreyTinted(dst, src, width, grey, colorAlpha);
+}
+
 void BlitTinted(uint32_t* dst, const uint32_t* src, int32_t width, const Color& color, bool pixelByPixel)
 {
     const Tint c{static_cast<uint32_t>(color.m_red) & 0xFF, static_cast<uint32_t>(color.m_green) & 0xFF,
@@ -868,8 +932,8 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
                 else
                     Internal::SourceOverRun(d, s, src.mWidth);
             } else if (grey) {
-                BlitGreyTinted(d, s, src.mWidth, static_cast<uint32_t>(color.m_red) & 0xFF,
-                               static_cast<uint32_t>(color.m_alpha) & 0xFF);
+                BlitGreyTintedRow(d, s, src.mWidth, static_cast<uint32_t>(color.m_red) & 0xFF,
+                                  static_cast<uint32_t>(color.m_alpha) & 0xFF, sameImage);
             } else {
                 BlitTinted(d, s, src.mWidth, color, sameImage);
             }

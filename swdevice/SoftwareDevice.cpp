@@ -169,6 +169,12 @@ bool SurfaceRenderTarget::DescribeTarget(TargetDesc& desc)
     return desc.lpSurface != nullptr;
 }
 
+void SurfaceRenderTarget::Wrote(int32_t top, int32_t bottom)
+{
+    if (m_surface)
+        m_surface->DeviceWrote(top, bottom);
+}
+
 uint32_t RefCounted::Release()
 {
     const uint32_t left = --m_refs;
@@ -396,6 +402,8 @@ HRESULT Direct3DDevice7::Clear(uint32_t count, const D3DRECT* rects, uint32_t fl
     const uint32_t raw = t.Encode(color);
     auto fill = [&](const Vyrn::Rect& r) {
         const Vyrn::Rect area = Vyrn::Rect::Intersection(r, t.clip);
+        if (area.mWidth > 0 && area.mHeight > 0)
+            m_target->Wrote(area.mY, area.mY + area.mHeight);
         for (int32_t y = area.mY; y < area.mY + area.mHeight; ++y)
             for (int32_t x = area.mX; x < area.mX + area.mWidth; ++x)
                 t.WriteRaw(t.At(x, y), raw);

@@ -76,6 +76,8 @@ public:
     virtual ~RenderTarget() = default;
     // The target's pixels now; false when they cannot be had (the device then draws nothing).
     virtual bool DescribeTarget(TargetDesc& desc) = 0;
+    // A drawing wrote (or, held back, will write) no rows of the target but [top, bottom).
+    virtual void Wrote(int32_t /*top*/, int32_t /*bottom*/) {}
 };
 
 // A render target over memory the caller owns.
@@ -97,6 +99,8 @@ public:
     SurfaceRenderTarget(const SurfaceRenderTarget&) = delete;
     SurfaceRenderTarget& operator=(const SurfaceRenderTarget&) = delete;
     bool DescribeTarget(TargetDesc& desc) override;
+    // Tells the surface, whose present then takes those rows only.
+    void Wrote(int32_t top, int32_t bottom) override;
     plat::DirectDrawSurface* GetSurface() const { return m_surface; }
 
 private:

@@ -394,6 +394,24 @@ HRESULT Direct3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t vertexFor
     if (!CurrentTarget(t))
         return D3D_OK;
     const auto* records = static_cast<const TLVertexRecord*>(vertices);
+    // The rows the primitive may write: its vertices' rows and one more each way (the rasterizer
+    // reaches one row past its clip), all of the clip's when a vertex lies nowhere.
+    {
+        float top = INFINITY, bottom = -INFINITY;
+        bool finite = count > 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            finite = finite && std::isfinite(records[i].sy);
+            top = std::min(top, records[i].sy);
+            bottom = std::max(bottom, records[i].sy);
+        }
+        int64_t first = t.clip.mY, end = int64_t{t.clip.mY} + t.clip.mHeight + 1;
+        if (finite) {
+            first = std::max<int64_t>(first, static_cast<int64_t>(std::floor(std::max(top, -1e9f))) - 1);
+            end = std::min<int64_t>(end, static_cast<int64_t>(std::ceil(std::min(bottom, 1e9f))) + 2);
+        }
+        if (first < end)
+            m_target->Wrote(static_cast<int32_t>(first), static_cast<int32_t>(end));
+    }
 
     // Points and lines are drawn here and now, after what the scene holds back.
     if (type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_LINESTRIP)

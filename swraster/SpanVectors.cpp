@@ -45,6 +45,48 @@ bool UseSpanVectors(bool on)
     return gInUse;
 }
 
+bool MakeColumnPattern(const int32_t* columns, int64_t count, int32_t period, int32_t advance, ColumnPattern& out)
+{
+    out.blocks = 0;
+    if (period <= 0 || advance < 0 || count <= 0)
+        return false;
+    // The shuffles come round after the least multiple of both 8 and the period.
+    int32_t a = period, b = 8;
+    while (b) {
+        const int32_t r = a % b;
+        a = b;
+        b = r;
+    }
+    const int64_t blocks = period / a;
+    if (blocks > ColumnPattern::kMostBlocks)
+        return false;
+    const int64_t roundPixels = blocks * 8;
+    const int64_t roundAdvance = int64_t{advance} * (roundPixels / period);
+    // Shorter rows than a round still take their blocks from it: only whole blocks inside the row are
+    // checked against the columns, the rest never run.
+    for (int64_t k = 0; k < blocks; ++k) {
+        const int64_t at = k * 8;
+        if (at + 8 > count)
+            break;
+        out.first[k] = columns[at] - columns[0];
+        for (int j = 0; j < 8; ++j) {
+            const int32_t offset = columns[at + j] - columns[at];
+            if (offset < 0 || offset > 7)
+                return false;
+            out.offsets[k][j] = offset;
+        }
+    }
+    // The columns must repeat as said: each one a round on takes the source columns a round on.
+    for (int64_t i = roundPixels; i < count; ++i)
+        if (columns[i] != columns[i - roundPixels] + roundAdvance)
+            return false;
+    if (roundAdvance > INT32_MAX)
+        return false;
+    out.blocks = static_cast<int32_t>(blocks);
+    out.advance = static_cast<int32_t>(roundAdvance);
+    return true;
+}
+
 #if defined(VYRN_SPAN_VECTORS)
 
 namespace {
@@ -1126,7 +1168,38 @@ __attribute__((target("avx2"))) int64_t GatherRow32(uint32_t* dst, const uint32_
     return count;
 }
 
+__attribute__((target("avx2"))) int64_t StretchRow32(uint32_t* dst, const uint32_t* src, const ColumnPattern& pattern,
+                                                     const int32_t* columns, int64_t count, int32_t sourceEnd)
+{
+    if (!gInUse || pattern.blocks == 0 || count <= 0)
+        return 0;
+    int64_t i = 0;
+    int64_t round = columns[0];
+    for (;;) {
+        for (int32_t b = 0; b < pattern.blocks; ++b) {
+            const int64_t base = round + pattern.first[b];
+            if (i + 8 > count || base + 8 > sourceEnd)
+                goto tail;
+            const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern.offsets[b]));
+            const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_permutevar8x32_epi32(pixels, offsets));
+            i += 8;
+        }
+        round += pattern.advance;
+    }
+tail:
+    for (; i < count; ++i)
+        dst[i] = src[columns[i]];
+    _mm256_zeroupper();
+    return count;
+}
+
 #else
+
+int64_t StretchRow32(uint32_t*, const uint32_t*, const ColumnPattern&, const int32_t*, int64_t, int32_t)
+{
+    return 0;
+}
 
 int64_t FillSpan32(uint32_t*, int64_t, uint32_t)
 {

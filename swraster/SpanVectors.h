@@ -36,4 +36,25 @@ int64_t FillSpan32(uint32_t* dst, int64_t count, uint32_t pixel);
 int64_t GatherRow32(uint32_t* dst, const uint32_t* src, const int32_t* columns, int64_t count, int32_t sourceEnd,
                     const uint32_t* shown = nullptr, bool* differs = nullptr);
 
+// The columns of a nearest-neighbour stretch that repeat: each block of eight destination pixels takes
+// eight source pixels side by side, shuffled, and the blocks' shuffles come round again (a picture of
+// 1024 columns over 1280 takes columns 0 0 1 2 3 of every 4 for every 5). Made once for a stretch.
+struct ColumnPattern {
+    static constexpr int kMostBlocks = 32;
+    int32_t blocks = 0;  // blocks of eight before the shuffles come round (0: the columns have no pattern)
+    int32_t advance = 0; // source columns a round of blocks moves on
+    int32_t first[kMostBlocks] = {};      // each block's first source column, from its round's first
+    int32_t offsets[kMostBlocks][8] = {}; // each block's columns from its first
+};
+
+// The pattern of `count` columns that take source columns `columns` (ascending), whose stretch repeats
+// every `period` of them, `advance` source columns on; false when they do not repeat so or a block of
+// eight takes source columns more than eight apart (a picture shrunk).
+bool MakeColumnPattern(const int32_t* columns, int64_t count, int32_t period, int32_t advance, ColumnPattern& out);
+
+// A row stretched as GatherRow32 does it (without the compare) by the pattern of its columns: returns
+// how many it wrote (all, or none unless SpanVectorsInUse()).
+int64_t StretchRow32(uint32_t* dst, const uint32_t* src, const ColumnPattern& pattern, const int32_t* columns,
+                     int64_t count, int32_t sourceEnd);
+
 } // namespace Vyrn

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <new>
+#include <tuple>
 #include <vector>
 
 #include "platform/Window.h"
@@ -940,6 +941,66 @@ TEST_F(DirectDrawTest, FlipsAfterBlitsFromTheDrawSurfaceShowItsPicture)
         draw->Release();
         CloseFlipScreen(screen);
     }
+}
+
+// Frames whose rows the drawing says it wrote (as the 3D device says them): a flip shows the picture
+// drawn whatever the back buffer held, frame after frame; and a back buffer written through a lock after
+// the blit, with a row that comes out as its front holds it, does not keep that row past the next frame.
+TEST_F(DirectDrawTest, FlipsOfRowsSaidWrittenShowThePictureDrawn)
+{
+    FlipScreen screen;
+    OpenFlipScreen("said", 32, screen);
+    if (HasFatalFailure())
+        return;
+    DirectDrawSurface* primary = screen.primary;
+    DirectDrawSurface* backBuffer = screen.backBuffer;
+    DirectDrawSurface* draw = Offscreen(200, 100);
+    std::vector<uint32_t> picture(200 * 100, 0x102030u);
+    auto present = [&] {
+        ASSERT_EQ(backBuffer->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        EXPECT_EQ(Get(primary), picture);
+        std::vector<uint32_t> frame;
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(ReadPresentedFrame(screen.window, frame, w, h));
+        EXPECT_EQ(frame, picture);
+    };
+    // Rows [top, bottom) drawn in one value, said written as the device says it.
+    auto drawRows = [&](int32_t top, int32_t bottom, uint32_t value) {
+        DDSURFACEDESC desc;
+        desc.dwSize = kDDSurfaceDescSize;
+        ASSERT_EQ(draw->LockForDevice(&desc), DD_OK);
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = 0; x < 200; ++x) {
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch)[x] = value;
+                picture[static_cast<size_t>(y) * 200 + static_cast<size_t>(x)] = value;
+            }
+        draw->DeviceWrote(top, bottom);
+    };
+    Put(draw, picture);
+    present();
+    present();
+    for (const auto& [top, bottom, value] : {std::tuple{40, 60, 0xA0B0C0u}, std::tuple{0, 1, 0x00FF00u},
+                                             std::tuple{99, 100, 0x0000FFu}, std::tuple{50, 51, 0xFF0000u}}) {
+        SCOPED_TRACE(top);
+        drawRows(top, bottom, value);
+        present();
+        present(); // the back buffer still held the frame before
+    }
+    // Row 10 drawn anew; after the blit the back buffer's row 10 is put back through a lock as the
+    // front shows it: that frame shows the old row, the next the row drawn.
+    const std::vector<uint32_t> shown = Get(primary);
+    drawRows(10, 11, 0x445566u);
+    ASSERT_EQ(backBuffer->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    std::vector<uint32_t> back = Get(backBuffer);
+    std::copy(shown.begin() + 10 * 200, shown.begin() + 11 * 200, back.begin() + 10 * 200);
+    Put(backBuffer, back);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    EXPECT_EQ(Get(primary), back);
+    present();
+    present();
+    draw->Release();
+    CloseFlipScreen(screen);
 }
 
 TEST_F(DirectDrawTest, DisplayModesKeepTheDesktopsDepthUnlessOneIsEmulated)

@@ -610,6 +610,38 @@ TEST_P(BlitReferenceLevels, ColouredBlitsAndBlitsOntoTranslucentPicturesMatchThe
     }
 }
 
+// A grey colour (a fog's white at half alpha, a dimmed picture) over a smooth-alpha source onto an
+// opaque picture, at every level against the pixel-by-pixel loop: every grey with colour alphas at the
+// ends and the middle, a source of every alpha against every channel value, rows long enough for the
+// vector groups and their remainders.
+TEST_P(BlitReferenceLevels, GreyColouredBlitOntoOpaqueMatchesThePixelLoopForEveryGrey)
+{
+    constexpr int w = 256 + 13, h = 3;
+    std::vector<uint32_t> srcPx(static_cast<size_t>(w) * h), destPx(srcPx.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = static_cast<uint32_t>(x % 256), c = static_cast<uint32_t>((x * 7 + y * 91) % 256);
+            srcPx[static_cast<size_t>(y * w + x)] = a << 24 | c << 16 | (255 - c) << 8 | ((c * 3 + y) & 255);
+            destPx[static_cast<size_t>(y * w + x)] =
+                0xFF000000u | (static_cast<uint32_t>(x * 13 + y * 5) * 2654435761u) >> 8;
+        }
+    for (const uint32_t alpha : {0u, 1u, 127u, 128u, 254u, 255u})
+        for (uint32_t grey = 0; grey < 256; ++grey) {
+            const Color color(static_cast<int>(grey), static_cast<int>(grey), static_cast<int>(grey),
+                              static_cast<int>(alpha));
+            if (color == gColorWhite)
+                continue; // no colour: the plain blit
+            MemoryImage dest, src;
+            Load(dest, destPx, w, h);
+            Load(src, srcPx, w, h);
+            dest.Blt(&src, 0, 0, Rect(0, 0, w, h), color, DRAWMODE_NORMAL);
+            std::vector<uint32_t> expected = destPx;
+            for (size_t i = 0; i < expected.size(); ++i)
+                expected[i] = ModelColoured(expected[i], srcPx[i], color);
+            ASSERT_EQ(Pixels(dest), expected) << "grey " << grey << " alpha " << alpha;
+        }
+}
+
 TEST_P(BlitReferenceLevels, FastStretchMatchesTheModel)
 {
     std::mt19937 rng(1357);

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "render/D3DInterface.h"
@@ -244,6 +246,130 @@ TEST_F(Display3DTest, DeviceThatCannotStartGivesResult7)
     EXPECT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_3D_FAIL);
     EXPECT_EQ(mDisplay->m_strLastError, "3D init error: CreateDevice IID_IDirect3DHALDevice: DSERR_GENERIC");
     EXPECT_FALSE(mDisplay->Redraw(nullptr));
+}
+
+// A plain nearest-neighbour stretch of the draw surface over the client area, widened to 0x00RRGGBB as
+// the window shows it: what every present must show, whichever rows its frame changed.
+std::vector<uint32_t> StretchedDrawSurface(plat::DirectDrawSurface* surface, int32_t outW, int32_t outH)
+{
+    plat::DDSURFACEDESC desc;
+    desc.dwSize = plat::kDDSurfaceDescSize;
+    std::vector<uint32_t> out;
+    if (surface->Lock(nullptr, &desc, plat::DDLOCK_WAIT | plat::DDLOCK_READONLY, nullptr) != plat::DD_OK)
+        return out;
+    const plat::DDPIXELFORMAT& f = desc.ddpfPixelFormat;
+    const auto widen = [](uint32_t v, uint32_t mask) {
+        const int shift = __builtin_ctz(mask);
+        return ((v & mask) >> shift) * 255u / (mask >> shift);
+    };
+    const int32_t w = static_cast<int32_t>(desc.dwWidth), h = static_cast<int32_t>(desc.dwHeight);
+    out.resize(static_cast<size_t>(outW) * static_cast<size_t>(outH));
+    for (int32_t y = 0; y < outH; ++y)
+        for (int32_t x = 0; x < outW; ++x) {
+            const auto* row = static_cast<const uint8_t*>(desc.lpSurface) +
+                              static_cast<ptrdiff_t>(static_cast<int64_t>(y) * h / outH) * desc.lPitch;
+            const int64_t sx = static_cast<int64_t>(x) * w / outW;
+            const uint32_t v = f.dwRGBBitCount == 16 ? reinterpret_cast<const uint16_t*>(row)[sx]
+                                                     : reinterpret_cast<const uint32_t*>(row)[sx];
+            out[static_cast<size_t>(y) * static_cast<size_t>(outW) + static_cast<size_t>(x)] =
+                widen(v, f.dwRBitMask) << 16 | widen(v, f.dwGBitMask) << 8 | widen(v, f.dwBBitMask);
+        }
+    surface->Unlock(nullptr);
+    return out;
+}
+
+// A picture of w x h pixels none quite like its neighbours (the seed makes another).
+void Busy(Vyrn::MemoryImage& image, int32_t w, int32_t h, uint32_t seed)
+{
+    std::vector<uint32_t> bits(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            bits[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                0xFF000000u | ((static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u ^ seed) & 0xFFFFFF);
+    image.SetBits(bits.data(), w, h);
+}
+
+// Each present shows exactly the frame drawn, stretched over the desktop in full screen (1024 x 768 over
+// 1280 x 1024 takes every 4 columns to 5), one to one in a window: after a whole picture, a band of
+// rows, nothing at all, a small picture elsewhere (what the last frame changed must be put right on
+// the flipped buffer too) and the first and last rows; drawn through the device and in software.
+TEST_F(Display3DTest, EveryPresentShowsTheFrameDrawnPixelForPixel)
+{
+    struct Case {
+        bool windowed;
+        uint32_t bits;
+        int32_t desktopW, desktopH;
+    };
+    std::vector<Case> cases;
+    for (const bool windowed : {false, true})
+        for (const uint32_t bits : {32u, 16u})
+            for (const auto& [w, h] : {std::pair{1280, 1024}, std::pair{1920, 1200}, std::pair{800, 600}})
+                cases.push_back(Case{windowed, bits, w, h});
+    for (const bool threeD : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(threeD ? "3D " : "2D ") + (c.windowed ? "window " : "full screen ") +
+                         std::to_string(c.bits) + " bits on " + std::to_string(c.desktopW) + " x " +
+                         std::to_string(c.desktopH));
+            RemakeDisplay();
+            plat::SetDesktopSizeOverride(c.desktopW, c.desktopH);
+            plat::DirectDrawTestConfig config;
+            if (c.bits == 16 && c.windowed)
+                config.desktopFormat = VyrnTest::Formats::k565;
+            config.emulateModeDepth = !c.windowed;
+            plat::SetDirectDrawTestConfig(config);
+            // The game's own settings: a 1024 x 768 picture over the whole desktop, or a window it fits.
+            const int32_t drawW = c.windowed && c.desktopW < 1024 ? 640 : 1024;
+            const int32_t drawH = drawW * 3 / 4;
+            mApp.m_settings.m_iWidth = mApp.m_settings.m_iClientWidth = drawW;
+            mApp.m_settings.m_iHeight = mApp.m_settings.m_iClientHeight = drawH;
+            mApp.m_settings.m_iColorDepth = static_cast<int32_t>(c.bits);
+            mApp.m_settings.m_bFillScreen = true;
+            mApp.m_settings.m_bWideWidth = true;
+            mApp.m_settings.m_bRun3DTest = threeD;
+            plat::HWND window = plat::CreateBareWindow("present test", 0, 0, drawW, drawH, false);
+            ASSERT_NE(window, nullptr);
+            plat::SetPresentCapture(window, true);
+            ASSERT_EQ(mDisplay->Init(window, c.windowed), Vyrn::RESULT_OK) << mDisplay->m_strLastError;
+            ASSERT_EQ(mDisplay->m_bIs3D, threeD);
+            ASSERT_EQ(mDisplay->m_iDrawWidth, drawW);
+            ASSERT_EQ(mDisplay->m_iBitsPerPixel, static_cast<int32_t>(c.bits));
+            const int32_t outW = c.windowed ? drawW : c.desktopW, outH = c.windowed ? drawH : c.desktopH;
+
+            Vyrn::MemoryImage whole(&mApp), band(&mApp), small(&mApp), edge(&mApp);
+            Busy(whole, drawW, drawH, 0x123456);
+            Busy(band, drawW, 40, 0x654321);
+            Busy(small, 37, 11, 0xABCDEF);
+            Busy(edge, drawW, 3, 0x0F0F0F);
+            const std::vector<std::function<void(Vyrn::Graphics&)>> frames = {
+                [&](Vyrn::Graphics& g) { g.DrawImage(&whole, 0, 0); },
+                [&](Vyrn::Graphics& g) { g.DrawImage(&band, 0, 100); },
+                [&](Vyrn::Graphics&) {},
+                [&](Vyrn::Graphics& g) { g.DrawImage(&small, drawW / 2 + 1, drawH / 2 - 3); },
+                [&](Vyrn::Graphics& g) {
+                    g.DrawImage(&edge, 0, drawH - 3);
+                    g.DrawImage(&edge, 0, -2);
+                },
+                [&](Vyrn::Graphics&) {},
+            };
+            for (size_t f = 0; f < frames.size(); ++f) {
+                SCOPED_TRACE("frame " + std::to_string(f));
+                Vyrn::Graphics g(mDisplay->m_pScreenImage);
+                frames[f](g);
+                ASSERT_TRUE(mDisplay->Redraw(nullptr));
+                std::vector<uint32_t> shown;
+                int32_t w = 0, h = 0;
+                ASSERT_TRUE(plat::ReadPresentedFrame(window, shown, w, h));
+                ASSERT_EQ(w, outW);
+                ASSERT_EQ(h, outH);
+                const std::vector<uint32_t> expected = StretchedDrawSurface(mDisplay->m_pDrawSurface, outW, outH);
+                ASSERT_EQ(expected.size(), shown.size());
+                for (size_t i = 0; i < shown.size(); ++i)
+                    ASSERT_EQ(shown[i], expected[i]) << "at " << i % static_cast<size_t>(outW) << ","
+                                                     << i / static_cast<size_t>(outW);
+            }
+            RemakeDisplay();
+            plat::DestroyBareWindow(window);
+        }
 }
 
 TEST_F(Display3DTest, FailureDuringAFrameSwitches3DOffAtThePresent)
