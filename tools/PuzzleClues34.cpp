@@ -222,6 +222,13 @@ Rgba PaintBookLight(int w, int h)
 
 // ---- the desk: the globe's buttons and the day pages ----
 
+// The colour of button n's sign (1 to 6): each its own, as a person tells them apart.
+uint32_t GlobeSignColour(int button)
+{
+    static const uint32_t kColours[] = {0xFFF0B820, 0xFF2E9A30, 0xFF2A6AE0, 0xFF9040C8, 0xFF9A4A1E, 0xFF30B8B0};
+    return kColours[static_cast<size_t>(std::clamp(button, 1, 6) - 1)];
+}
+
 // Draws button n's sign centred at (cx, cy), s across.
 void DrawSign(Rgba& image, int button, double cx, double cy, double s)
 {
@@ -405,14 +412,6 @@ Rgba PaintLavaStone(bool sound, int w, int h)
 }
 
 } // namespace
-
-uint32_t GlobeSignColour(int button)
-{
-    static const uint32_t kColours[] = {0xFFF0B820, 0xFF2E9A30, 0xFF2A6AE0, 0xFF9040C8, 0xFF9A4A1E, 0xFF30B8B0};
-    return kColours[static_cast<size_t>(std::clamp(button, 1, 6) - 1)];
-}
-
-int ShelfLineHeight(int junction) { return kLineHeights[std::clamp(junction, 0, TScreen_4_2::kShelfPlaces)]; }
 
 bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
 {
