@@ -1,5 +1,7 @@
 #include "tools/SamplePictures.h"
 
+#include "tools/PuzzleClues34.h"
+
 #include "core/VyrnUtil.h"
 #include "files/LocWorkbook.h"
 #include "scenes/location34/Puzzle_3_3b.h"
@@ -1507,6 +1509,8 @@ std::string ButtonText(const ImageRequest& r, const WorkbookTexts& texts)
 
 std::string NameOnPicture(const ImageRequest& r, const WorkbookTexts& texts)
 {
+    if (Rgba drawn(0, 0, 0); PaintPuzzlePicture34(r, drawn))
+        return {};
     switch (KindToPaint(r, texts)) {
     case PictureKind::Plain: return NumeralOf(r.name) ? std::string() : PlateLabel(r.name);
     case PictureKind::Button: return WritesItsText(r) && Wording(r.name, texts).empty() ? ButtonText(r, texts) : std::string();
@@ -1530,6 +1534,9 @@ int InstructionPiece(const std::string& pictureName)
 
 Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts)
 {
+    // Locations 3 and 4 draw their puzzles' pictures from the scenes' own tables.
+    if (Rgba drawn(0, 0, 0); PaintPuzzlePicture34(r, drawn))
+        return drawn;
     // A torn piece of the instruction shows the part of the sheet it covers in place (the loose pieces
     // at their places, the first where it is glued): put together, the sheet reads as it does whole.
     if (const int piece = InstructionPiece(r.name); piece > 0 && r.sheet.w > 0 && r.sheet.h > 0) {

@@ -54,10 +54,13 @@ struct PathStep {
     const char* light;
 };
 constexpr PathStep kPath[TScreen_3_6::kPathSteps] = {
-    {"r_1", "screen\\screen_3_6\\r_1.xml", "l1"},   {"r_2", "screen\\screen_3_6\\r_2.xml", "l2"},
-    {"r_4", "screen\\screen_3_6\\r_4.xml", "l3"},   {"r_7", "screen\\screen_3_6\\r_7.xml", "l4"},
-    {"r_10", "screen\\screen_3_6\\r_10.xml", "l5"}, {"r_12", "screen\\screen_3_6\\r_12.xml", "l6"},
-    {"r_14", "screen\\screen_3_6\\r_14.xml", "l7"},
+    {TScreen_3_6::kPathStones[0], "screen\\screen_3_6\\r_1.xml", "l1"},
+    {TScreen_3_6::kPathStones[1], "screen\\screen_3_6\\r_2.xml", "l2"},
+    {TScreen_3_6::kPathStones[2], "screen\\screen_3_6\\r_4.xml", "l3"},
+    {TScreen_3_6::kPathStones[3], "screen\\screen_3_6\\r_7.xml", "l4"},
+    {TScreen_3_6::kPathStones[4], "screen\\screen_3_6\\r_10.xml", "l5"},
+    {TScreen_3_6::kPathStones[5], "screen\\screen_3_6\\r_12.xml", "l6"},
+    {TScreen_3_6::kPathStones[6], "screen\\screen_3_6\\r_14.xml", "l7"},
 };
 
 void SetVisible(const std::string& widget, bool visible) { SetSceneProperty(widget, "Visible", visible ? "1" : "0"); }

@@ -16,6 +16,8 @@ class TScreen_3_6 : public TLocation34Screen {
 public:
     static constexpr int kPathSteps = 7;
     static constexpr int kStones = 14;
+    // The stones of the path over the lava, in the order they are stepped on.
+    static constexpr const char* kPathStones[kPathSteps] = {"r_1", "r_2", "r_4", "r_7", "r_10", "r_12", "r_14"};
 
     TScreen_3_6();
     ~TScreen_3_6() override;

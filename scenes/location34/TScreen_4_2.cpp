@@ -75,8 +75,6 @@ bool FrameTweening()
 
 } // namespace
 
-const char* const TScreen_4_2::kShelfGoal[kShelfPlaces] = {"b1", "b6", "b3", "b4", "b5", "b2", "b7"};
-
 TScreen_4_2::TScreen_4_2() : TLocation34Screen(kRow)
 {
     m_PhoneNumber.assign(std::begin(kPhoneNumber), std::end(kPhoneNumber));

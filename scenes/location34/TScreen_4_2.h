@@ -28,7 +28,7 @@ public:
 
     // The shelf's places and the order that opens it, left to right.
     static constexpr int kShelfPlaces = 7;
-    static const char* const kShelfGoal[kShelfPlaces];
+    static constexpr const char* kShelfGoal[kShelfPlaces] = {"b1", "b6", "b3", "b4", "b5", "b2", "b7"};
     // The globe's buttons in the order that opens it, and the telephone number in dialling order.
     static constexpr int kGlobeOrder[6] = {1, 2, 3, 4, 5, 6};
     static constexpr int kPhoneNumber[6] = {4, 1, 8, 6, 9, 3};

@@ -5,6 +5,7 @@
 // dug, the diamond taken and the way down to the mine. The scene's element is read back from the
 // saved profile after every stage.
 #include "GeneratorHarness.h"
+#include "scenes/PuzzleScreen34.h"
 
 #include <string>
 
@@ -39,10 +40,12 @@ protected:
         ASSERT_TRUE(ClickShown(name)) << name;
         Run(runMs);
     }
-    void TurnWheel(int times)
+    // The selected wheel turned until it shows the digit.
+    void TurnWheelTo(const std::string& wheel, int digit)
     {
-        for (int i = 0; i < times; ++i)
+        for (int i = 0; i < 10 && p34screen::WheelShows(wheel) != digit; ++i)
             ASSERT_NO_FATAL_FAILURE(ClickView("zoom_2_h1", 300));
+        ASSERT_EQ(p34screen::WheelShows(wheel), digit) << wheel;
     }
 };
 
@@ -97,9 +100,9 @@ TEST_F(GeneratorPlayThroughTest, ANewPlayerFindsTheInstructionEmptiesTheBoxAndOp
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Safe"));
     Run(1200);
     ASSERT_TRUE(G()->m_bZoom2);
-    ASSERT_NO_FATAL_FAILURE(TurnWheel(combination[0]));
+    ASSERT_NO_FATAL_FAILURE(TurnWheelTo("zoom_2_n1", combination[0]));
     ASSERT_NO_FATAL_FAILURE(ClickView("zoom_2_h2", 300));
-    ASSERT_NO_FATAL_FAILURE(TurnWheel(combination[1]));
+    ASSERT_NO_FATAL_FAILURE(TurnWheelTo("zoom_2_n2", combination[1]));
     SaveNow();
     ExpectSaved("m_bZoom2", "1");
     ExpectSaved("m_iSafeCounter0", std::to_string(combination[0]).c_str());
@@ -112,7 +115,7 @@ TEST_F(GeneratorPlayThroughTest, ANewPlayerFindsTheInstructionEmptiesTheBoxAndOp
     ASSERT_TRUE(G()->m_bZoom2);
     EXPECT_EQ(IntProp("zoom_2_n1", "TileAnimFrameIndex"), 4 * combination[0]);
     ASSERT_NO_FATAL_FAILURE(ClickView("zoom_2_h2", 300));
-    ASSERT_NO_FATAL_FAILURE(TurnWheel(combination[2]));
+    ASSERT_NO_FATAL_FAILURE(TurnWheelTo("zoom_2_n3", combination[2]));
     Run(500);
     ASSERT_TRUE(G()->m_bZoom2DoorOpened);
     ASSERT_NO_FATAL_FAILURE(ClickView("zoom_2_tube", 300));

@@ -1,6 +1,7 @@
 // The mine on the sample data: the entry and its saved state, the bas-relief's stones and diamonds,
 // the carriage over the pit and the pit's own search, the helmet, the exits and the hints.
 #include "scenes/GameHarness.h"
+#include "scenes/PuzzleScreen34.h"
 
 #include <algorithm>
 #include <set>
@@ -904,9 +905,9 @@ TEST_F(MinePlayThroughTest, TheSearchThePlatesAndTheStonesPlayedByClicksAndSaved
     EXPECT_EQ(Saved("Screen_3_5", "CellName00"), corner);
     EXPECT_TRUE(Mine()->m_bZoom2);
     Run(1000);
-    for (const char* button : {"Button_11", "Button_11", "Button_33", "Button_33", "Button_33", "Button_13",
-                               "Button_13", "Button_13"})
-        ASSERT_NO_FATAL_FAILURE(Click(button));
+    // The rest as the player sees it: the carved picture put together from its stones.
+    EXPECT_TRUE(p34screen::SolveReliefOnScreen("screen\\Puzzle_3_5a\\layout.xml", "screen\\Puzzle_3_5a",
+                                               [&](const std::string& button) { Click(button); }));
     EXPECT_TRUE(Mine()->m_bZoom2Done1);
     SaveNow();
     EXPECT_EQ(Saved("Screen_3_5", "m_bZoom2Done1"), "1");

@@ -3,6 +3,7 @@
 // Quorvane, the cave's cut-scene waiting for its click (reloaded there too), the closing cut-scenes and
 // location 2; the cave's element of the saved profile read back at each stage.
 #include "scenes/GameHarness.h"
+#include "scenes/PuzzleScreen34.h"
 
 #include "scenes/location34/TScreen_3_6.h"
 
@@ -48,12 +49,16 @@ TEST_F(LavaCavePlayThroughTest, FromTheDoneBasReliefOverTheStonesToLocation2)
     SaveNow();
     EXPECT_EQ(SavedCave("m_bRopePicked"), "1");
 
-    // A wrong step sinks the stones; the path then begins again.
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("r_1"));
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("r_3"));
+    // The sound stones, from the near bank out; a step on a cracked one sinks the stones and the path
+    // begins again.
+    const auto [path, cracked] = p34screen::LavaStonesSeen("screen\\Screen_3_6\\layout.xml");
+    ASSERT_EQ(path.size(), 7u);
+    ASSERT_FALSE(cracked.empty());
+    ASSERT_NO_FATAL_FAILURE(ClickInScene(path[0]));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene(cracked.front()));
     EXPECT_EQ(Cave()->m_iStepCnt, 0);
-    for (const char* stone : {"r_1", "r_2", "r_4"})
-        ASSERT_NO_FATAL_FAILURE(ClickInScene(stone)) << stone;
+    for (size_t i = 0; i < 3; ++i)
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(path[i])) << path[i];
     Run(1000);
     ASSERT_NO_FATAL_FAILURE(SaveAndReload());
     EXPECT_EQ(SavedCave("m_iStepCnt"), "3");
@@ -61,8 +66,8 @@ TEST_F(LavaCavePlayThroughTest, FromTheDoneBasReliefOverTheStonesToLocation2)
     EXPECT_EQ(Cave()->m_iCurState, 1);
     EXPECT_EQ(Prop("l3", "Color"), "0xffffffff");
     EXPECT_EQ(Prop("l4", "Color"), "0x00000000");
-    for (const char* stone : {"r_7", "r_10", "r_12", "r_14"})
-        ASSERT_NO_FATAL_FAILURE(ClickInScene(stone)) << stone;
+    for (size_t i = 3; i < path.size(); ++i)
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(path[i])) << path[i];
     EXPECT_EQ(Cave()->m_iStepCnt, 7);
     EXPECT_TRUE(Playing(kShine));
     SaveNow();

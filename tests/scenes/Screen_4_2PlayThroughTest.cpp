@@ -4,6 +4,7 @@
 // (the game reloaded in the middle of it), the order restored (the game reloaded in the solved closing)
 // and the secret room. The scene's element is read back from the saved profile after every stage.
 #include "scenes/GameHarness.h"
+#include "scenes/PuzzleScreen34.h"
 
 #include <string>
 #include <vector>
@@ -98,13 +99,21 @@ TEST_F(LibraryPlayThroughTest, BooksOneAndThreeAreShelvedAndTheGlobeGivesTheHand
     EXPECT_TRUE(app->m_Inventory.HasItem("inventory_book1"));
     EXPECT_TRUE(app->m_Inventory.HasItem("inventory_book3"));
 
-    // The desk: a day page turned, the globe's buttons in their order, the handle.
+    // The desk: the day pages leafed through once and one more, the globe's buttons pressed in the
+    // order the pages show their signs, the handle.
     ASSERT_NO_FATAL_FAILURE(OpenView("Target_zoom2"));
     ASSERT_TRUE(Lib()->m_bZoom2);
+    const char* const desk = "screen\\Screen_4_2\\zoom_2\\layout.xml";
+    const std::vector<std::string> buttons = p34screen::GlobeButtonsByDay(
+        p34screen::WidgetsNamed(desk, "zoom2_d_"), p34screen::WidgetsNamed(desk, "zoom2_butt_off_"),
+        [&] { ClickView("zoom2_day_target"); });
+    ASSERT_EQ(buttons.size(), 6u) << "the day pages show no order";
     ASSERT_NO_FATAL_FAILURE(ClickView("zoom2_day_target"));
     EXPECT_EQ(Lib()->m_iDay, 1);
-    for (int n : TScreen_4_2::kGlobeOrder)
-        ASSERT_NO_FATAL_FAILURE(ClickView("zoom2_butt_on_" + std::to_string(n)));
+    for (const std::string& button : buttons) {
+        ASSERT_TRUE(ClickShown(button)) << button;
+        Run(100);
+    }
     ASSERT_TRUE(RunOut(TScreen_4_2::kGlobeOpenAnimation));
     ASSERT_TRUE(Lib()->m_bGlobeOpened);
     ASSERT_NO_FATAL_FAILURE(ClickView("zoom2_door_handle", 1500));
@@ -197,15 +206,22 @@ TEST_F(LibraryPlayThroughTest, BookTwoIsShelvedAndTheSwitchesOpenTheSecretRoom)
         x += IntProp(book, "Width");
     }
     EXPECT_FALSE(Lib()->m_bZoom1Completed);
-    ASSERT_NO_FATAL_FAILURE(SwitchBooks("b7", "b5"));
 
-    // Into order; the game loaded again in the solved closing.
-    ASSERT_NO_FATAL_FAILURE(SwitchBooks("b4", "b1"));
-    ASSERT_NO_FATAL_FAILURE(SwitchBooks("b4", "b6"));
-    ASSERT_NO_FATAL_FAILURE(SwitchBooks("b2", "b3"));
-    SaveNow();
-    ExpectSaved("m_bZoom1Completed", "0");
-    ASSERT_NO_FATAL_FAILURE(SwitchBooks("b2", "b4"));
+    // Into the order in which the gold line across the books' backs runs on, the books switched as
+    // they stand; the game saved before the last switch and loaded again in the solved closing.
+    const std::vector<std::string> books = p34screen::WidgetsNamed("screen\\Screen_4_2\\zoom_1\\layout.xml", "b");
+    const std::vector<std::string> wanted = p34screen::BookOrderSeen(books);
+    ASSERT_EQ(wanted.size(), books.size()) << "the line across the books' backs cannot be followed";
+    const auto switches = p34screen::SwitchesTo(p34screen::BooksShown(books), wanted);
+    ASSERT_GE(switches.size(), 2u);
+    for (size_t i = 0; i < switches.size(); ++i) {
+        if (i + 1 == switches.size()) {
+            SaveNow();
+            ExpectSaved("m_bZoom1Completed", "0");
+        }
+        ASSERT_NO_FATAL_FAILURE(SwitchBooks(switches[i].first.c_str(), switches[i].second.c_str()));
+    }
+    EXPECT_EQ(p34screen::BooksShown(books), wanted);
     ASSERT_TRUE(Lib()->m_bZoom1Completed);
     // The closing tween under way: the shelf would open at its end.
     ASSERT_TRUE(RunUntil([&] { return !Lib()->m_bZoom1; }, 5000));

@@ -3,6 +3,7 @@
 // cliff's diamond, lever, gas and first spot, then the generator fuelled, started, repaired, connected,
 // its wires taped and the elevator called.
 #include "WholeGameRoute.h"
+#include "scenes/PuzzleScreen34.h"
 #include "GeneratorClues.h"
 
 #include <cstdint>
@@ -204,8 +205,11 @@ void WholeGameRoute::GeneratorSearchBoxAndSafe()
             ASSERT_NO_FATAL_FAILURE(view("zoom_2_h2", 300));
         }
         ASSERT_GE(combination[static_cast<size_t>(wheel)], 0) << "wheel " << wheel << "'s number is shown nowhere";
-        for (int turn = 0; turn < combination[static_cast<size_t>(wheel)]; ++turn)
+        // Turned until the wheel shows the plate's digit.
+        const std::string shown = "zoom_2_n" + std::to_string(wheel + 1);
+        for (int turn = 0; turn < 10 && p34screen::WheelShows(shown) != combination[static_cast<size_t>(wheel)]; ++turn)
             ASSERT_NO_FATAL_FAILURE(view("zoom_2_h1", 300));
+        ASSERT_EQ(p34screen::WheelShows(shown), combination[static_cast<size_t>(wheel)]) << shown;
     }
     Run(500);
     ASSERT_TRUE(generator->m_bZoom2DoorOpened);

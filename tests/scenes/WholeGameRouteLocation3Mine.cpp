@@ -2,6 +2,7 @@
 // cave's rope, the hut's second search, the shore's reel, the cliff's winch, the pit, the red diamond,
 // the relief's last diamonds and the cave's path to the Quorvane.
 #include "WholeGameRoute.h"
+#include "scenes/PuzzleScreen34.h"
 
 #include <string>
 
@@ -48,11 +49,12 @@ void WholeGameRoute::MineSearchReliefAndFirstDiamonds()
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_P0305"));
     ASSERT_TRUE(RunUntil([&] { return mine->m_bZoom2; }, 3000));
     ASSERT_TRUE(Settle());
-    for (const char* block : {"Button_11", "Button_11", "Button_11", "Button_33", "Button_33", "Button_33",
-                              "Button_13", "Button_13", "Button_13"}) {
-        ASSERT_TRUE(ClickShown(block)) << block;
-        Run(400);
-    }
+    // The stones turned until the carved picture on them is whole.
+    ASSERT_TRUE(p34screen::SolveReliefOnScreen("screen\\Puzzle_3_5a\\layout.xml", "screen\\Puzzle_3_5a",
+                                               [&](const std::string& button) {
+                                                   EXPECT_TRUE(ClickShown(button)) << button;
+                                                   Run(400);
+                                               }));
     ASSERT_TRUE(mine->m_bZoom2Done1);
     Run(1000);
     ASSERT_NO_FATAL_FAILURE(Use("inventory_d35b", "d35b_stencil"));
@@ -246,7 +248,10 @@ void WholeGameRoute::CavePathToThePlane()
     ASSERT_NO_FATAL_FAILURE(Go("Target_Scr36", STATE_SCREEN_3_6));
     auto* cave = ScreenOf<TScreen_3_6>(STATE_SCREEN_3_6);
     ASSERT_TRUE(RunOut(kStonesRising));
-    for (const char* stone : {"r_1", "r_2", "r_4", "r_7", "r_10", "r_12", "r_14"})
+    // The sound stones, from the near bank out to the Quorvane.
+    const std::vector<std::string> path = p34screen::LavaStonesSeen("screen\\Screen_3_6\\layout.xml").first;
+    ASSERT_EQ(path.size(), 7u);
+    for (const std::string& stone : path)
         ASSERT_NO_FATAL_FAILURE(ClickInScene(stone)) << stone;
     ASSERT_EQ(cave->m_iStepCnt, 7);
     // The Quorvane empties the strip; the cut-scene waits for a click, then the closing trailers.

@@ -1,6 +1,7 @@
 // Location 4 of the whole game: the hall, its door, the library and the street, from the hall as
 // location 1 leaves the player to the ending and the menu.
 #include "WholeGameRoute.h"
+#include "scenes/PuzzleScreen34.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,11 +211,19 @@ void WholeGameRoute::LibraryBooksGlobeAndHandle()
     ASSERT_TRUE(ClickShown("global_zoom_frame_close_button"));
     ASSERT_TRUE(RunUntil([&] { return !library->m_bZoom1; }, 5000));
     ASSERT_TRUE(Settle());
-    // The desk: the globe's buttons in their order, the handle inside.
+    // The desk: the day pages leafed through, the globe's buttons pressed in the order the pages show
+    // their signs, the handle inside.
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_zoom2"));
     ASSERT_TRUE(Settle());
-    for (int n : TScreen_4_2::kGlobeOrder) {
-        ASSERT_TRUE(ClickShown("zoom2_butt_on_" + std::to_string(n))) << n;
+    const char* const desk = "screen\\Screen_4_2\\zoom_2\\layout.xml";
+    const std::vector<std::string> buttons = p34screen::GlobeButtonsByDay(
+        p34screen::WidgetsNamed(desk, "zoom2_d_"), p34screen::WidgetsNamed(desk, "zoom2_butt_off_"), [&] {
+            EXPECT_TRUE(ClickShown("zoom2_day_target"));
+            Run(100);
+        });
+    ASSERT_EQ(buttons.size(), 6u) << "the day pages show no order";
+    for (const std::string& button : buttons) {
+        ASSERT_TRUE(ClickShown(button)) << button;
         Run(100);
     }
     ASSERT_TRUE(RunOut(TScreen_4_2::kGlobeOpenAnimation));
@@ -325,20 +334,20 @@ void WholeGameRoute::ShelfInOrderToTheSecretRoom()
     ASSERT_TRUE(Settle());
     ASSERT_NO_FATAL_FAILURE(Use("inventory_book2", "zoom1_b2_target"));
     ASSERT_TRUE(library->AreAllBooksPlaced());
-    // Each place in turn given its book by one switch with wherever that book stands.
-    for (int i = 0; i < TScreen_4_2::kShelfPlaces; ++i) {
-        const std::string wanted = TScreen_4_2::kShelfGoal[i];
-        const std::string here = library->m_Shelf[static_cast<size_t>(i)].name;
-        if (here == wanted)
-            continue;
-        SCOPED_TRACE(here + " with " + wanted);
+    // The order in which the gold line across the books' backs runs on; each place in turn given its
+    // book by one switch with wherever that book stands.
+    const std::vector<std::string> books = p34screen::WidgetsNamed("screen\\Screen_4_2\\zoom_1\\layout.xml", "b");
+    const std::vector<std::string> wanted = p34screen::BookOrderSeen(books);
+    ASSERT_EQ(wanted.size(), books.size()) << "the line across the books' backs cannot be followed";
+    for (const auto& [here, book] : p34screen::SwitchesTo(p34screen::BooksShown(books), wanted)) {
+        SCOPED_TRACE(here + " with " + book);
         ASSERT_TRUE(ClickShown(here));
         Run(50);
-        ASSERT_TRUE(ClickShown(wanted));
+        ASSERT_TRUE(ClickShown(book));
         Run(50);
         ASSERT_TRUE(RunOut(TScreen_4_2::kSwitchAnimation));
-        ASSERT_EQ(library->m_Shelf[static_cast<size_t>(i)].name, wanted);
     }
+    EXPECT_EQ(p34screen::BooksShown(books), wanted);
     ASSERT_TRUE(library->m_bZoom1Completed);
     // The shelf opens on the secret room; through it the game ends.
     ASSERT_TRUE(RunUntil([&] { return HasTargetRecord(STATE_SCREEN_4_2, "Target_secret_room"); }, 8000));

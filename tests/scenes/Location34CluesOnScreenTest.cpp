@@ -1,0 +1,227 @@
+// The clues of locations 3 and 4 as the game draws them: the relief's stones, the shelf's books, the
+// globe's buttons and the safe's wheels read off the drawn screen (the software device's draw surface),
+// not off the pictures' files. With VYRN_SCREENS_DIR set, each screen read is also written there as a
+// PNG, to look at.
+#include "scenes/GameHarness.h"
+#include "scenes/PuzzleScreen34.h"
+#include "scenes/GeneratorClues.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/ImageLib.h"
+#include "render/DDInterface.h"
+#include "scenes/location34/TScreen_3_3.h"
+#include "scenes/location34/TScreen_3_5.h"
+#include "scenes/location34/TScreen_4_2.h"
+#include "swraster/RowBands.h"
+#include "widgets/WidgetManager.h"
+
+using namespace gametest;
+
+namespace {
+
+class CluesOnScreenTest : public GameHarness {
+protected:
+    void TearDown() override
+    {
+        GameHarness::TearDown();
+        plat::SetDesktopSizeOverride(0, 0);
+    }
+
+    // A fixture profile loaded into a game that draws: a window through the software 3D device.
+    void LoadDrawn(const std::string& fixture, GameState expected)
+    {
+        ASSERT_NO_FATAL_FAILURE(LoadProfile(fixture, expected));
+        ASSERT_NO_FATAL_FAILURE(GiveDisplay());
+    }
+    // A scene entered afresh in a game that draws.
+    void EnterDrawn(GameState state)
+    {
+        StartSilent();
+        ASSERT_NO_FATAL_FAILURE(GiveDisplay());
+        app->SetState(state, false);
+        Run(1500);
+    }
+    void GiveDisplay()
+    {
+        plat::SetDesktopSizeOverride(1280, 1024);
+        app->m_bWindowed = true;
+        app->m_bCurrentlyWindowed = true;
+        app->m_bRun3DTest = true;
+        app->m_pDDInterface = new Vyrn::DDInterface(app.get());
+        ASSERT_EQ(app->InitDisplay(), Vyrn::RESULT_OK) << app->m_pDDInterface->m_strLastError;
+        app->RebuildImageData();
+        app->AttachScreenImage();
+        Run(500);
+    }
+
+    // The whole screen drawn afresh and read back; kept as a PNG when asked.
+    Vyrn::Rgba Screen(const std::string& name)
+    {
+        for (Vyrn::Widget* child : app->m_pWidgetManager->m_lstChildren)
+            child->m_bDirty = true;
+        app->m_pWidgetManager->DrawScreen();
+        Vyrn::DrawHeldRows();
+        Vyrn::Rgba shot(0, 0, 0);
+        plat::DirectDrawSurface* surface = app->m_pDDInterface->m_pDrawSurface;
+        plat::DDSURFACEDESC desc;
+        desc.dwSize = plat::kDDSurfaceDescSize;
+        if (!surface || surface->Lock(nullptr, &desc, plat::DDLOCK_WAIT | plat::DDLOCK_READONLY, nullptr) != plat::DD_OK) {
+            ADD_FAILURE() << "the draw surface cannot be read";
+            return shot;
+        }
+        shot = Vyrn::Rgba(static_cast<int>(desc.dwWidth), static_cast<int>(desc.dwHeight), 0);
+        if (desc.ddpfPixelFormat.dwRGBBitCount == 32)
+            for (int y = 0; y < shot.height; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(desc.lpSurface) +
+                                                                    static_cast<ptrdiff_t>(y) * desc.lPitch);
+                for (int x = 0; x < shot.width; ++x)
+                    shot.At(x, y) = row[x] | 0xFF000000u;
+            }
+        surface->Unlock(nullptr);
+        EXPECT_EQ(desc.ddpfPixelFormat.dwRGBBitCount, 32u);
+        if (const char* dir = std::getenv("VYRN_SCREENS_DIR")) {
+            ImageLib::Image image(shot.width, shot.height);
+            std::memcpy(image.GetBits(), shot.pixels.data(), shot.pixels.size() * 4);
+            EXPECT_TRUE(ImageLib::WritePngImage(std::string(dir) + "/" + name + ".png", &image));
+        }
+        return shot;
+    }
+
+    // The part of the screen a widget covers.
+    static Vyrn::Rgba Cut(const Vyrn::Rgba& shot, const std::string& widget)
+    {
+        const int left = p34screen::Int(widget, "Left"), top = p34screen::Int(widget, "Top");
+        Vyrn::Rgba part(p34screen::Int(widget, "Width"), p34screen::Int(widget, "Height"), 0);
+        for (int y = 0; y < part.height; ++y)
+            for (int x = 0; x < part.width; ++x)
+                if (left + x >= 0 && top + y >= 0 && left + x < shot.width && top + y < shot.height)
+                    part.At(x, y) = shot.Get(left + x, top + y);
+        return part;
+    }
+};
+
+// The relief on the screen shows each stone's part of the carved picture where the stone lies: read
+// off the screen, every stone tells the cell its picture tells; put in order, the screen shows every
+// stone home.
+TEST_F(CluesOnScreenTest, TheReliefsStonesShowWhereTheyBelong)
+{
+    // A first visit: the stones lie as the entry turns them; the plates set, the relief opened.
+    ASSERT_NO_FATAL_FAILURE(EnterDrawn(STATE_SCREEN_3_5));
+    TScreen_3_5* mine = ScreenOf<TScreen_3_5>(STATE_SCREEN_3_5);
+    mine->m_bPlatesInstalled = true;
+    mine->ShowZoom2(true, true);
+    ASSERT_TRUE(RunUntil([&] { return mine->m_bZoom2; }, 3000));
+    ASSERT_TRUE(Settle());
+    ASSERT_FALSE(mine->m_bZoom2Done1);
+    const char* const layout = "screen\\Puzzle_3_5a\\layout.xml";
+    const p34screen::ReliefView view = p34screen::LookAtRelief(layout, "screen\\Puzzle_3_5a");
+    ASSERT_EQ(view.stones.size(), 20u);
+    auto readOffScreen = [&](const Vyrn::Rgba& shot) {
+        std::map<std::string, Vyrn::Rgba> seen;
+        for (const std::string& stone : view.stones)
+            seen.emplace(stone, Cut(shot, stone));
+        return p34reader::ReliefHomes(seen, static_cast<int>(view.lefts.size()));
+    };
+    const auto scrambled = readOffScreen(Screen("relief_scrambled"));
+    int away = 0;
+    for (const std::string& stone : view.stones) {
+        const int x = p34screen::Nearest(view.lefts, p34screen::Int(stone, "Left"));
+        const int y = p34screen::Nearest(view.tops, p34screen::Int(stone, "Top"));
+        away += scrambled.at(stone) != std::make_pair(x, y);
+    }
+    EXPECT_GT(away, 0) << "the scrambled relief looks whole";
+    for (const auto& [stone, home] : scrambled)
+        EXPECT_EQ(home.second * static_cast<int>(view.lefts.size()) + home.first, view.homeOf.at(stone)) << stone;
+    ASSERT_TRUE(p34screen::SolveReliefOnScreen(layout, "screen\\Puzzle_3_5a", [&](const std::string& button) {
+        EXPECT_TRUE(ClickShown(button)) << button;
+        Run(400);
+    }));
+    EXPECT_TRUE(mine->m_bZoom2Done1);
+    const auto solved = readOffScreen(Screen("relief_solved"));
+    for (const std::string& stone : view.stones) {
+        const int x = p34screen::Nearest(view.lefts, p34screen::Int(stone, "Left"));
+        const int y = p34screen::Nearest(view.tops, p34screen::Int(stone, "Top"));
+        EXPECT_EQ(solved.at(stone), std::make_pair(x, y)) << stone;
+    }
+}
+
+// The books on the screen carry the gold line: the order read off the screen is the one read off the
+// books' pictures, and once the books stand so the line runs on across the screen.
+TEST_F(CluesOnScreenTest, TheBooksLineIsDrawnAcrossTheShelf)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadDrawn("LibraryBookTwo.xml", STATE_SCREEN_4_2));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_zoom1"));
+    ASSERT_TRUE(Settle());
+    Hold(STATE_SCREEN_4_2, "inventory_book2");
+    ASSERT_TRUE(ClickShown("zoom1_b2_target"));
+    Run(300);
+    const std::vector<std::string> books = p34screen::WidgetsNamed("screen\\Screen_4_2\\zoom_1\\layout.xml", "b");
+    ASSERT_EQ(p34screen::BooksShown(books).size(), 7u);
+    const std::vector<std::string> wanted = p34screen::BookOrderSeen(books);
+    auto orderOnScreen = [&](const Vyrn::Rgba& shot) {
+        std::map<std::string, Vyrn::Rgba> seen;
+        for (const std::string& b : books)
+            seen.emplace(b, Cut(shot, b));
+        return p34reader::ShelfOrderByLine(seen);
+    };
+    EXPECT_EQ(orderOnScreen(Screen("shelf_mixed")), wanted);
+    for (const auto& [here, book] : p34screen::SwitchesTo(p34screen::BooksShown(books), wanted)) {
+        ASSERT_TRUE(ClickShown(here));
+        Run(50);
+        ASSERT_TRUE(ClickShown(book));
+        Run(50);
+        ASSERT_TRUE(RunOut(TScreen_4_2::kSwitchAnimation));
+    }
+    ASSERT_TRUE(RunUntil([&] { return !ScreenOf<TScreen_4_2>(STATE_SCREEN_4_2)->m_bZoom1; }, 5000));
+    EXPECT_TRUE(ScreenOf<TScreen_4_2>(STATE_SCREEN_4_2)->m_bZoom1Completed);
+}
+
+// The globe's buttons show their signs on the screen before any is pressed, and the open day page its
+// sign; the signs on the screen match as on the pictures.
+TEST_F(CluesOnScreenTest, TheGlobesButtonsAndTheDayPageShowTheirSigns)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadDrawn("LibraryArrival.xml", STATE_SCREEN_4_2));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_zoom2"));
+    ASSERT_TRUE(Settle());
+    const char* const desk = "screen\\Screen_4_2\\zoom_2\\layout.xml";
+    const Vyrn::Rgba shot = Screen("globe");
+    std::map<std::string, std::array<int, 3>> signs;
+    for (const std::string& button : p34screen::WidgetsNamed(desk, "zoom2_butt_on_")) {
+        const auto sign = p34reader::SignColour(Cut(shot, button));
+        ASSERT_TRUE(sign.has_value()) << button << " shows no sign before it is pressed";
+        signs[button] = *sign;
+    }
+    ASSERT_EQ(signs.size(), 6u);
+    const std::string page = p34screen::OpaqueOf(p34screen::WidgetsNamed(desk, "zoom2_d_"));
+    ASSERT_FALSE(page.empty());
+    const Vyrn::Rgba shown = Cut(shot, page);
+    const auto daySign = p34reader::SignColour(shown, shown.height / 4 + 2);
+    ASSERT_TRUE(daySign.has_value()) << page << " shows no sign";
+    EXPECT_LT(p34reader::NearestSign(*daySign, signs).second, 60);
+}
+
+// The safe's wheels show their digits on the screen: a safe opened with the plates' numbers shows,
+// wheel by wheel, the digit each plate tells.
+TEST_F(CluesOnScreenTest, TheSafesWheelsShowTheirDigits)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadDrawn("GeneratorInstructionOnBoard.xml", STATE_SCREEN_3_3));
+    // Emptied, the safe is no target any more: its view opened as its target did.
+    ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3)->ShowZoom2(true, true);
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3)->m_bZoom2);
+    const Vyrn::Rgba shot = Screen("safe");
+    const std::vector<int> plates = gentest::SafeCombinationSeen();
+    ASSERT_EQ(plates.size(), 3u);
+    for (int wheel = 0; wheel < 3; ++wheel) {
+        const std::string name = "zoom_2_n" + std::to_string(wheel + 1);
+        EXPECT_EQ(cluereader::Digits(cluereader::ReadClue(Cut(shot, name))), std::vector<int>{plates[static_cast<size_t>(wheel)]})
+            << name;
+    }
+}
+
+} // namespace

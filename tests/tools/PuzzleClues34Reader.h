@@ -1,0 +1,265 @@
+#pragma once
+// Reads what locations 3 and 4's puzzles show a player off their pictures, as a person looks at them:
+// where a stone of the mine's relief belongs by the light and tint of the carved picture on it, the
+// order of the library's books by the gold line across their backs, the sign on a day page and on a
+// globe button by its colour, the digit a safe wheel shows. Nothing here knows the scenes' answers.
+#include "tools/SamplePicturesReader.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace p34reader {
+
+using Vyrn::Rgba;
+
+inline int Ch(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+
+// Hue (degrees) and value (0 to 1) of a colour.
+inline std::pair<double, double> HueValue(uint32_t c)
+{
+    const double r = Ch(c, 16) / 255.0, g = Ch(c, 8) / 255.0, b = Ch(c, 0) / 255.0;
+    const double mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
+    double h = 0;
+    if (d > 0) {
+        if (mx == r)
+            h = 60 * std::fmod((g - b) / d + 6, 6.0);
+        else if (mx == g)
+            h = 60 * ((b - r) / d + 2);
+        else
+            h = 60 * ((r - g) / d + 4);
+    }
+    return {h, mx};
+}
+
+inline double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// ---- the relief ----
+
+// Where each stone belongs, by the picture carved on it: the light falls from above (the brighter a
+// stone, the higher its row) and the stone warms to the left and cools to the right (its hue orders
+// it in its row). `stones` by any key; the result by the same key, (column, row).
+inline std::map<std::string, std::pair<int, int>> ReliefHomes(const std::map<std::string, Rgba>& stones, int columns)
+{
+    struct Look {
+        std::string key;
+        double hue, value;
+    };
+    std::vector<Look> looks;
+    for (const auto& [key, picture] : stones) {
+        std::vector<double> hues, values;
+        for (int y = picture.height / 8; y < picture.height * 7 / 8; ++y)
+            for (int x = picture.width / 8; x < picture.width * 7 / 8; ++x) {
+                const auto [h, v] = HueValue(picture.Get(x, y));
+                hues.push_back(h);
+                values.push_back(v);
+            }
+        looks.push_back({key, Median(hues), Median(values)});
+    }
+    std::sort(looks.begin(), looks.end(), [](const Look& a, const Look& b) { return a.value > b.value; });
+    std::map<std::string, std::pair<int, int>> homes;
+    for (size_t start = 0; start < looks.size(); start += static_cast<size_t>(columns)) {
+        const auto end = looks.begin() + static_cast<std::ptrdiff_t>(std::min(looks.size(), start + columns));
+        std::sort(looks.begin() + static_cast<std::ptrdiff_t>(start), end,
+                  [](const Look& a, const Look& b) { return a.hue < b.hue; });
+        for (auto it = looks.begin() + static_cast<std::ptrdiff_t>(start); it != end; ++it)
+            homes[it->key] = {static_cast<int>(it - looks.begin() - static_cast<std::ptrdiff_t>(start)),
+                              static_cast<int>(start) / columns};
+    }
+    return homes;
+}
+
+// A grid of stones: the key of the stone in each cell, row by row (cells[y * columns + x]).
+struct Grid {
+    int columns = 0, rows = 0;
+    std::vector<int> cells; // stone numbers 0 .. n-1, the number of the stone whose home is that cell
+};
+
+// The clicks that bring the grid home: each button turns its 2 x 2 block as `turn` (a permutation of
+// the block's four cells, top-left, top-right, bottom-right, bottom-left: turn[i] is the cell the stone
+// of cell i goes to). A button is (bx, by), the block's top-left cell. Searches by whole quarter, half
+// and three-quarter turns, deepening up to `maxTurns` of them.
+inline std::optional<std::vector<std::pair<int, int>>> SolveRelief(const Grid& start, const std::array<int, 4>& turn,
+                                                                  int maxTurns = 5)
+{
+    const int cols = start.columns, rows = start.rows;
+    auto apply = [&](std::vector<int>& cells, int bx, int by) {
+        const int at[4] = {by * cols + bx, by * cols + bx + 1, (by + 1) * cols + bx + 1, (by + 1) * cols + bx};
+        int moved[4];
+        for (int i = 0; i < 4; ++i)
+            moved[turn[static_cast<size_t>(i)]] = cells[static_cast<size_t>(at[i])];
+        for (int i = 0; i < 4; ++i)
+            cells[static_cast<size_t>(at[i])] = moved[i];
+    };
+    auto misplaced = [&](const std::vector<int>& cells) {
+        int n = 0;
+        for (size_t i = 0; i < cells.size(); ++i)
+            n += cells[i] != static_cast<int>(i);
+        return n;
+    };
+    std::vector<std::pair<int, int>> path;
+    std::function<bool(std::vector<int>&, int, int)> search = [&](std::vector<int>& cells, int left, int last) {
+        const int wrong = misplaced(cells);
+        if (wrong == 0)
+            return true;
+        if ((wrong + 3) / 4 > left)
+            return false;
+        for (int by = 0; by + 1 < rows; ++by)
+            for (int bx = 0; bx + 1 < cols; ++bx) {
+                const int block = by * cols + bx;
+                if (block == last)
+                    continue;
+                std::vector<int> next = cells;
+                for (int times = 1; times <= 3; ++times) {
+                    apply(next, bx, by);
+                    path.emplace_back(bx, by);
+                    if (search(next, left - 1, block))
+                        return true;
+                }
+                path.resize(path.size() - 3);
+            }
+        return false;
+    };
+    for (int depth = 0; depth <= maxTurns; ++depth) {
+        std::vector<int> cells = start.cells;
+        path.clear();
+        if (search(cells, depth, -1)) {
+            // The path holds every click, in order.
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+// ---- the shelf ----
+
+// Whether a colour is the gold of the line across the books' backs: a bright, warm yellow.
+inline bool IsGold(uint32_t c)
+{
+    const auto [h, v] = HueValue(c);
+    const int mx = std::max({Ch(c, 16), Ch(c, 8), Ch(c, 0)}), mn = std::min({Ch(c, 16), Ch(c, 8), Ch(c, 0)});
+    return Ch(c, 24) > 200 && h > 35 && h < 60 && v > 0.8 && mx - mn > 100;
+}
+
+// The gold line's height where it leaves a book's back at its left and its right edge; -1 where no
+// line is.
+inline std::pair<double, double> LineEnds(const Rgba& book)
+{
+    auto at = [&](int x) {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < book.height; ++y)
+            if (IsGold(book.Get(x, y)))
+                sum += y, ++n;
+        return n ? sum / n : -1.0;
+    };
+    return {at(2), at(book.width - 3)};
+}
+
+// The books in the order in which the line runs on unbroken from each back to the next: the first is
+// the one whose line comes in from nowhere. Empty when the line cannot be followed.
+inline std::vector<std::string> ShelfOrderByLine(const std::map<std::string, Rgba>& books)
+{
+    std::map<std::string, std::pair<double, double>> ends;
+    for (const auto& [key, picture] : books)
+        ends[key] = LineEnds(picture);
+    auto meets = [](double a, double b) { return a >= 0 && b >= 0 && std::fabs(a - b) < 6; };
+    std::vector<std::string> order;
+    for (const auto& [key, e] : ends) {
+        const bool joined = std::any_of(ends.begin(), ends.end(),
+                                        [&](const auto& other) { return other.first != key && meets(other.second.second, e.first); });
+        if (!joined)
+            order.push_back(key);
+    }
+    if (order.size() != 1)
+        return {};
+    while (order.size() < ends.size()) {
+        const double right = ends[order.back()].second;
+        std::string next;
+        for (const auto& [key, e] : ends)
+            if (std::find(order.begin(), order.end(), key) == order.end() && meets(right, e.first))
+                next = next.empty() ? key : "?";
+        if (next.empty() || next == "?")
+            return {};
+        order.push_back(next);
+    }
+    return order;
+}
+
+// ---- the globe ----
+
+// The mean colour of a picture's strongly coloured pixels in the rows from `top` down (the sign drawn
+// on a page or a button), or nothing when it has none.
+inline std::optional<std::array<int, 3>> SignColour(const Rgba& picture, int top = 0)
+{
+    long sum[3] = {0, 0, 0}, n = 0;
+    for (int y = std::max(0, top); y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint32_t c = picture.Get(x, y);
+            const int mx = std::max({Ch(c, 16), Ch(c, 8), Ch(c, 0)}), mn = std::min({Ch(c, 16), Ch(c, 8), Ch(c, 0)});
+            if (Ch(c, 24) < 250 || mx < 70 || (mx - mn) < 0.6 * mx)
+                continue;
+            sum[0] += Ch(c, 16), sum[1] += Ch(c, 8), sum[2] += Ch(c, 0), ++n;
+        }
+    if (n < 12)
+        return std::nullopt;
+    return std::array<int, 3>{static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
+}
+
+// The key of the picture whose sign's colour is nearest, and how near (sum of channel differences).
+inline std::pair<std::string, int> NearestSign(const std::array<int, 3>& colour,
+                                               const std::map<std::string, std::array<int, 3>>& signs)
+{
+    std::pair<std::string, int> best{"", INT_MAX};
+    for (const auto& [key, c] : signs) {
+        const int d = std::abs(c[0] - colour[0]) + std::abs(c[1] - colour[1]) + std::abs(c[2] - colour[2]);
+        if (d < best.second)
+            best = {key, d};
+    }
+    return best;
+}
+
+// ---- the lava cave ----
+
+// Whether a stone glows with the lava through cracks: bright orange pixels in it.
+inline bool GlowsWithLava(const Rgba& stone)
+{
+    int glowing = 0;
+    for (const uint32_t c : stone.pixels) {
+        const auto [h, v] = HueValue(c);
+        const int mx = std::max({Ch(c, 16), Ch(c, 8), Ch(c, 0)}), mn = std::min({Ch(c, 16), Ch(c, 8), Ch(c, 0)});
+        glowing += Ch(c, 24) > 200 && h > 12 && h < 40 && v > 0.85 && mx - mn > 150;
+    }
+    return glowing >= 8;
+}
+
+// ---- the safe ----
+
+// The digit a wheel shows at a frame of its strip (frames of `frameWidth` side by side); -1 when none
+// is read.
+inline int WheelDigit(const Rgba& strip, int frameWidth, int frame)
+{
+    if (frameWidth <= 0 || (frame + 1) * frameWidth > strip.width)
+        return -1;
+    Rgba shown(frameWidth, strip.height, 0);
+    for (int y = 0; y < strip.height; ++y)
+        for (int x = 0; x < frameWidth; ++x)
+            shown.At(x, y) = strip.Get(frame * frameWidth + x, y);
+    const std::vector<int> digits = cluereader::Digits(cluereader::ReadClue(shown));
+    return digits.size() == 1 ? digits[0] : -1;
+}
+
+} // namespace p34reader

@@ -1,0 +1,176 @@
+// The puzzles of locations 3 and 4 carry their answers in their generated pictures: read as a person
+// reads them (tests/tools/PuzzleClues34Reader.h), the relief's stones, the books' backs, the day pages
+// and the safe's wheels give what the scenes check, and a scrambled relief or shelf does not look
+// whole.
+#include "tools/PuzzleClues34Reader.h"
+
+#include <gtest/gtest.h>
+
+#include "core/VyrnUtil.h"
+#include "scenes/location34/TScreen_3_3.h"
+#include "scenes/location34/TScreen_3_5.h"
+#include "scenes/location34/TScreen_3_6.h"
+#include "scenes/location34/TScreen_4_2.h"
+#include "tools/SampleData.h"
+
+#include <set>
+
+namespace {
+
+using Vyrn::ImageRequest;
+using Vyrn::Rgba;
+
+const Vyrn::DataRequests& Requests()
+{
+    static const Vyrn::DataRequests requests = Vyrn::ScanDataFolder(std::string(VYRN_SOURCE_DIR) + "/data");
+    return requests;
+}
+
+// The pictures a layout's widgets show whose widget name starts with the prefix, by widget.
+std::map<std::string, Rgba> PaintedWidgets(const std::string& layout, const std::string& prefix)
+{
+    std::map<std::string, Rgba> pictures;
+    for (const ImageRequest& r : Requests().images)
+        if (LowerAscii(r.layout) == LowerAscii(layout) && r.widget.rfind(prefix, 0) == 0)
+            pictures.emplace(r.widget, Vyrn::PaintPicture(r, {}));
+    return pictures;
+}
+
+// Every stone read off its own picture lands in the cell the relief checks it in (its name's digits),
+// and no two stones look alike: a scrambled relief shows itself broken.
+TEST(PuzzleClues34Test, EachReliefStoneShowsWhereItBelongs)
+{
+    const std::map<std::string, Rgba> stones = PaintedWidgets("screen\\Puzzle_3_5a\\layout.xml", "stone_s");
+    ASSERT_EQ(stones.size(), static_cast<size_t>(TScreen_3_5::kColumns * TScreen_3_5::kRows));
+    const auto homes = p34reader::ReliefHomes(stones, TScreen_3_5::kColumns);
+    std::set<std::vector<uint32_t>> looks;
+    for (const auto& [name, picture] : stones) {
+        SCOPED_TRACE(name);
+        const auto home = homes.at(name);
+        EXPECT_EQ(home.first, name[7] - '1');
+        EXPECT_EQ(home.second, name[8] - '1');
+        EXPECT_TRUE(looks.insert(picture.pixels).second) << "looks like another stone";
+    }
+}
+
+// The solver finds the relief's clicks from any arrangement a few turns away; from the scene's start
+// arrangement (home turned at the blocks (1,1), (3,3) and (1,3)) it brings every stone home.
+TEST(PuzzleClues34Test, TheReliefSolverBringsAScrambledGridHome)
+{
+    const std::array<int, 4> clockwise = {1, 2, 3, 0};
+    p34reader::Grid grid{TScreen_3_5::kColumns, TScreen_3_5::kRows, {}};
+    for (int i = 0; i < grid.columns * grid.rows; ++i)
+        grid.cells.push_back(i);
+    auto turn = [&](std::vector<int>& cells, int bx, int by) {
+        const int cols = grid.columns;
+        const int at[4] = {by * cols + bx, by * cols + bx + 1, (by + 1) * cols + bx + 1, (by + 1) * cols + bx};
+        const int keep = cells[static_cast<size_t>(at[3])];
+        for (int i = 3; i > 0; --i)
+            cells[static_cast<size_t>(at[i])] = cells[static_cast<size_t>(at[i - 1])];
+        cells[static_cast<size_t>(at[0])] = keep;
+    };
+    for (const auto& [bx, by] : {std::pair<int, int>{0, 0}, {2, 2}, {0, 2}})
+        turn(grid.cells, bx, by);
+    const auto clicks = p34reader::SolveRelief(grid, clockwise);
+    ASSERT_TRUE(clicks.has_value());
+    std::vector<int> cells = grid.cells;
+    for (const auto& [bx, by] : *clicks)
+        turn(cells, bx, by);
+    for (size_t i = 0; i < cells.size(); ++i)
+        EXPECT_EQ(cells[i], static_cast<int>(i)) << "cell " << i;
+    EXPECT_LE(clicks->size(), 9u);
+}
+
+// The gold line across the books' backs runs on unbroken only in the order the shelf checks; the
+// books as they first stand (b1 ... b7) break it.
+TEST(PuzzleClues34Test, TheBooksLineRunsOnInTheShelfsOrder)
+{
+    std::map<std::string, Rgba> books;
+    for (auto& [widget, picture] : PaintedWidgets("screen\\Screen_4_2\\zoom_1\\layout.xml", "b"))
+        if (widget.size() == 2)
+            books.emplace(widget, std::move(picture));
+    ASSERT_EQ(books.size(), static_cast<size_t>(TScreen_4_2::kShelfPlaces));
+    const std::vector<std::string> order = p34reader::ShelfOrderByLine(books);
+    EXPECT_EQ(order, std::vector<std::string>(std::begin(TScreen_4_2::kShelfGoal), std::end(TScreen_4_2::kShelfGoal)));
+    int breaks = 0;
+    for (int i = 1; i < TScreen_4_2::kShelfPlaces; ++i) {
+        const double right = p34reader::LineEnds(books.at("b" + std::to_string(i))).second;
+        const double left = p34reader::LineEnds(books.at("b" + std::to_string(i + 1))).first;
+        breaks += std::fabs(right - left) > 10;
+    }
+    EXPECT_GE(breaks, 4) << "the books in their first order look nearly in order";
+}
+
+// Leafing through the day pages: each of the first six days shows the sign of one globe button, the
+// buttons in the order the lock takes them; the other days show none. Each button shows its own sign
+// whether pressed or not.
+TEST(PuzzleClues34Test, TheDayPagesShowTheGlobeButtonsInTheLocksOrder)
+{
+    const char* const layout = "screen\\Screen_4_2\\zoom_2\\layout.xml";
+    std::map<std::string, std::array<int, 3>> unpressed;
+    for (const auto& [widget, picture] : PaintedWidgets(layout, "zoom2_butt_off_")) {
+        const auto sign = p34reader::SignColour(picture);
+        ASSERT_TRUE(sign.has_value()) << widget;
+        unpressed[widget] = *sign;
+    }
+    ASSERT_EQ(unpressed.size(), 6u);
+    for (const auto& [widget, picture] : PaintedWidgets(layout, "zoom2_butt_on_")) {
+        const auto sign = p34reader::SignColour(picture);
+        ASSERT_TRUE(sign.has_value()) << widget;
+        EXPECT_EQ(p34reader::NearestSign(*sign, unpressed).first, "zoom2_butt_off_" + widget.substr(14)) << widget;
+    }
+    const std::map<std::string, Rgba> pages = PaintedWidgets(layout, "zoom2_d_");
+    ASSERT_EQ(pages.size(), static_cast<size_t>(TScreen_4_2::kDays));
+    std::vector<int> presses;
+    for (int day = 1; day <= TScreen_4_2::kDays; ++day) {
+        SCOPED_TRACE(day);
+        const Rgba& page = pages.at("zoom2_d_" + std::to_string(day));
+        const auto sign = p34reader::SignColour(page, page.height / 4 + 2);
+        if (!sign)
+            continue;
+        const auto [button, distance] = p34reader::NearestSign(*sign, unpressed);
+        EXPECT_LT(distance, 60);
+        presses.push_back(std::atoi(button.substr(15).c_str()));
+    }
+    EXPECT_EQ(presses, std::vector<int>(std::begin(TScreen_4_2::kGlobeOrder), std::end(TScreen_4_2::kGlobeOrder)));
+}
+
+// Each safe wheel shows at the frame the scene gives a digit (four frames a digit) that digit, for
+// every digit of every wheel.
+TEST(PuzzleClues34Test, EverySafeWheelShowsItsDigitAtItsFrame)
+{
+    const char* const layout = "screen\\screen_3_3\\zoom_2\\layout.xml";
+    for (const char* wheel : {"zoom_2_n1", "zoom_2_n2", "zoom_2_n3"}) {
+        const auto pictures = PaintedWidgets(layout, wheel);
+        ASSERT_EQ(pictures.size(), 1u) << wheel;
+        const Rgba& strip = pictures.begin()->second;
+        const int frameWidth = strip.width / 40;
+        for (int digit = 0; digit <= 9; ++digit)
+            EXPECT_EQ(p34reader::WheelDigit(strip, frameWidth, 4 * digit), digit) << wheel;
+    }
+}
+
+// The cave's stones: those of the path stand sound, the others glow with the lava through cracks;
+// the sound ones, taken from the near bank out, are the path in its order.
+TEST(PuzzleClues34Test, TheSoundStonesOfTheCaveAreItsPathInOrder)
+{
+    std::vector<std::pair<int, std::string>> sound;
+    int cracked = 0;
+    for (const ImageRequest& r : Requests().images) {
+        if (LowerAscii(r.layout) != "screen\\screen_3_6\\layout.xml" || r.widget.rfind("r_", 0) != 0 ||
+            r.widget.find("coulisse") != std::string::npos)
+            continue;
+        if (p34reader::GlowsWithLava(Vyrn::PaintPicture(r, {})))
+            ++cracked;
+        else
+            sound.emplace_back(r.at.x, r.widget);
+    }
+    EXPECT_EQ(cracked + static_cast<int>(sound.size()), TScreen_3_6::kStones);
+    std::sort(sound.begin(), sound.end());
+    std::vector<std::string> path;
+    for (const auto& [left, stone] : sound)
+        path.push_back(stone);
+    EXPECT_EQ(path, std::vector<std::string>(std::begin(TScreen_3_6::kPathStones), std::end(TScreen_3_6::kPathStones)));
+}
+
+} // namespace

@@ -1,0 +1,481 @@
+#include "tools/PuzzleClues34.h"
+
+#include "core/VyrnUtil.h"
+#include "scenes/location34/TScreen_3_3.h"
+#include "scenes/location34/TScreen_3_5.h"
+#include "scenes/location34/TScreen_3_6.h"
+#include "scenes/location34/TScreen_4_2.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+namespace Vyrn {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+
+uint32_t Argb(int a, int r, int g, int b)
+{
+    auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
+}
+
+uint32_t Scale(uint32_t c, double f)
+{
+    return Argb(Channel(c, 24), static_cast<int>(Channel(c, 16) * f), static_cast<int>(Channel(c, 8) * f),
+                static_cast<int>(Channel(c, 0) * f));
+}
+
+// Puts a colour over a pixel with the coverage given (straight alpha on both sides).
+void Blend(uint32_t& dst, uint32_t src, double coverage)
+{
+    const double sa = Channel(src, 24) / 255.0 * std::clamp(coverage, 0.0, 1.0);
+    if (sa <= 0.0)
+        return;
+    const double da = Channel(dst, 24) / 255.0;
+    const double oa = sa + da * (1 - sa);
+    auto channel = [&](int shift) {
+        return static_cast<int>(std::lround((Channel(src, shift) * sa + Channel(dst, shift) * da * (1 - sa)) / oa));
+    };
+    dst = Argb(static_cast<int>(std::lround(oa * 255)), channel(16), channel(8), channel(0));
+}
+
+// Fills what `inside` holds (in picture coordinates, clipped to the picture), sixteen samples a pixel.
+void Fill(Rgba& image, uint32_t colour, const std::function<bool(double, double)>& inside)
+{
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) ? 1 : 0;
+            if (hits)
+                Blend(image.At(x, y), colour, hits / 16.0);
+        }
+}
+
+double SegmentDistance(double px, double py, double x0, double y0, double x1, double y1)
+{
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double len = dx * dx + dy * dy;
+    const double t = len > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len, 0.0, 1.0) : 0.0;
+    return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
+}
+
+bool InPolygon(const std::vector<std::pair<double, double>>& p, double x, double y)
+{
+    bool in = false;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+        if ((p[i].second > y) != (p[j].second > y) &&
+            x < (p[j].first - p[i].first) * (y - p[i].second) / (p[j].second - p[i].second) + p[i].first)
+            in = !in;
+    return in;
+}
+
+// The base name of a data name, lower-cased, and its folder, lower-cased with "\" separators.
+void SplitName(const std::string& name, std::string& folder, std::string& base)
+{
+    std::string n = LowerAscii(name);
+    std::replace(n.begin(), n.end(), '/', '\\');
+    const size_t slash = n.find_last_of('\\');
+    folder = slash == std::string::npos ? std::string() : n.substr(0, slash);
+    base = slash == std::string::npos ? n : n.substr(slash + 1);
+    const size_t dot = base.find_last_of('.');
+    if (dot != std::string::npos)
+        base = base.substr(0, dot);
+}
+
+// The number a name ends in after a prefix ("zoom2_d_12" after "zoom2_d_" gives 12); -1 when it is
+// not that prefix followed by digits alone.
+int NumberAfter(const std::string& base, const std::string& prefix)
+{
+    if (base.size() <= prefix.size() || base.compare(0, prefix.size(), prefix) != 0)
+        return -1;
+    const std::string digits = base.substr(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return -1;
+    return std::atoi(digits.c_str());
+}
+
+// ---- the mine's relief ----
+
+// The stones lie 110 pixels apart, as the relief lays them.
+constexpr int kReliefPitch = 110;
+
+// The carved picture over the whole relief: the stone lit from above (light at the top, darker at
+// the foot) and warm at the left turning cool at the right, a sun with its rays, a range of
+// mountains and a river cut into it. Put together, its lines run on from stone to stone.
+uint32_t ReliefAt(double x, double y)
+{
+    const double width = kReliefPitch * TScreen_3_5::kColumns, height = kReliefPitch * TScreen_3_5::kRows;
+    const double across = std::clamp(x / width, 0.0, 1.0), down = std::clamp(y / height, 0.0, 1.0);
+    uint32_t c = Hsv(25 + 190 * across, 0.34, 0.9 - 0.42 * down);
+    // The grooves: dark, with a lit lip below them.
+    double groove = 1e9, lip = 1e9;
+    auto line = [&](double x0, double y0, double x1, double y1) {
+        groove = std::min(groove, SegmentDistance(x, y, x0, y0, x1, y1));
+        lip = std::min(lip, SegmentDistance(x, y - 3, x0, y0, x1, y1));
+    };
+    // The sun.
+    const double sunX = 150, sunY = 120;
+    const double r = std::hypot(x - sunX, y - sunY);
+    groove = std::min(groove, std::fabs(r - 62));
+    lip = std::min(lip, std::fabs(std::hypot(x - sunX, y - 3 - sunY) - 62));
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * kPi / 6;
+        line(sunX + 76 * std::cos(a), sunY + 76 * std::sin(a), sunX + 112 * std::cos(a), sunY + 112 * std::sin(a));
+    }
+    // The mountains, right across.
+    static const double kRidge[][2] = {{0, 330}, {80, 250}, {160, 300}, {260, 190}, {360, 290},
+                                       {440, 220}, {500, 270}, {550, 240}};
+    for (size_t i = 0; i + 1 < std::size(kRidge); ++i)
+        line(kRidge[i][0], kRidge[i][1], kRidge[i + 1][0], kRidge[i + 1][1]);
+    // The river at the foot, and a bird over the mountains.
+    for (int i = 0; i < 22; ++i) {
+        const double x0 = i * 25.0, x1 = x0 + 25;
+        line(x0, 395 + 14 * std::sin(x0 / 38), x1, 395 + 14 * std::sin(x1 / 38));
+    }
+    line(380, 90, 410, 110);
+    line(410, 110, 440, 86);
+    if (groove < 3.5)
+        return Scale(c, 0.5);
+    if (lip < 3.5)
+        return Argb(255, Channel(c, 16) + 40, Channel(c, 8) + 40, Channel(c, 0) + 40);
+    return c;
+}
+
+// A stone of the relief: the part of the carved picture its cell covers, gaps included (the lines run
+// on from stone to stone), its edges bevelled so the stones read as stones.
+Rgba PaintReliefStone(int column, int row, int w, int h)
+{
+    Rgba image(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t c = ReliefAt((column + (x + 0.5) / w) * kReliefPitch, (row + (y + 0.5) / h) * kReliefPitch);
+            const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
+            if (edge < 3)
+                c = (x < 3 || y < 3) && x < w - 3 && y < h - 3 ? Argb(255, Channel(c, 16) + 30, Channel(c, 8) + 30, Channel(c, 0) + 30)
+                                                                : Scale(c, 0.7);
+            image.At(x, y) = c;
+        }
+    return image;
+}
+
+// ---- the library's shelf ----
+
+// Where the gold line meets each junction of the shelf's places: every height apart, so one order
+// alone joins them.
+constexpr int kLineHeights[TScreen_4_2::kShelfPlaces + 1] = {92, 150, 118, 196, 70, 172, 132, 214};
+
+const uint32_t kBookColours[TScreen_4_2::kShelfPlaces] = {0xFF8E2A28, 0xFF2A4A8A, 0xFF2E6A3A, 0xFF5E3280,
+                                                          0xFF7A4A22, 0xFF1E6A6A, 0xFF3C3C48};
+constexpr uint32_t kLineGold = 0xFFF0C848;
+
+// A book's back: its cloth in its colour, two dark bands, and its stretch of the gold line, from the
+// height at its left junction to the height at its right one in the shelf's right order.
+Rgba PaintBook(int book, int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    int place = -1;
+    for (int i = 0; i < TScreen_4_2::kShelfPlaces; ++i)
+        if (TScreen_4_2::kShelfGoal[i] == "b" + std::to_string(book))
+            place = i;
+    const uint32_t cloth = kBookColours[(book - 1 + TScreen_4_2::kShelfPlaces) % TScreen_4_2::kShelfPlaces];
+    Fill(image, cloth, [&](double x, double y) { return x >= 1 && x <= w - 1 && y >= 2 && y <= h - 1; });
+    // The spine's roundness: lighter down its middle.
+    for (int y = 2; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            const double t = 1 - std::fabs((x + 0.5) / w * 2 - 1);
+            image.At(x, y) = Argb(255, Channel(cloth, 16) + static_cast<int>(40 * t), Channel(cloth, 8) + static_cast<int>(40 * t),
+                                  Channel(cloth, 0) + static_cast<int>(40 * t));
+        }
+    for (const double band : {0.08, 0.9})
+        Fill(image, 0xFF20140A, [&](double, double y) { return std::fabs(y - band * h) < 3; });
+    if (place >= 0) {
+        const double y0 = kLineHeights[place] * h / 280.0, y1 = kLineHeights[place + 1] * h / 280.0;
+        Fill(image, 0xFF3A2408, [&](double x, double y) { return SegmentDistance(x, y, -2, y0, w + 2, y1) < 5; });
+        Fill(image, kLineGold, [&](double x, double y) { return SegmentDistance(x, y, -2, y0, w + 2, y1) < 3.5; });
+    }
+    return image;
+}
+
+// The light around a chosen book: a soft yellow glow along its edges, open in the middle.
+Rgba PaintBookLight(int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
+            if (edge < 6)
+                image.At(x, y) = Argb(255 - edge * 36, 255, 236, 120);
+        }
+    return image;
+}
+
+// ---- the desk: the globe's buttons and the day pages ----
+
+// The colour of button n's sign (1 to 6): each its own, as a person tells them apart.
+uint32_t GlobeSignColour(int button)
+{
+    static const uint32_t kColours[] = {0xFFF0B820, 0xFF2E9A30, 0xFF2A6AE0, 0xFF9040C8, 0xFF9A4A1E, 0xFF30B8B0};
+    return kColours[static_cast<size_t>(std::clamp(button, 1, 6) - 1)];
+}
+
+// Draws button n's sign centred at (cx, cy), s across.
+void DrawSign(Rgba& image, int button, double cx, double cy, double s)
+{
+    const uint32_t colour = GlobeSignColour(button);
+    const double r = s / 2;
+    switch (button) {
+    case 1: // a sun
+        Fill(image, colour, [&](double x, double y) {
+            const double d = std::hypot(x - cx, y - cy);
+            const double a = std::atan2(y - cy, x - cx);
+            return d < r * 0.55 || (d < r && std::cos(8 * a) > 0.55);
+        });
+        break;
+    case 2: // a leaf
+        Fill(image, colour, [&](double x, double y) {
+            const double u = (x - cx) / r, v = (y - cy) / r;
+            const double a = (u + v) / std::sqrt(2.0), b = (u - v) / std::sqrt(2.0);
+            return a * a / 0.9 + b * b / 0.2 < 1;
+        });
+        break;
+    case 3: // a drop of water
+        Fill(image, colour, [&](double x, double y) {
+            const double u = (x - cx) / r, v = (y - cy) / r;
+            return (u * u + (v - 0.3) * (v - 0.3) < 0.45) ||
+                   InPolygon({{0, -1}, {0.6, 0.1}, {-0.6, 0.1}}, u, v);
+        });
+        break;
+    case 4: // a star
+        Fill(image, colour, [&](double x, double y) {
+            std::vector<std::pair<double, double>> p;
+            for (int i = 0; i < 10; ++i) {
+                const double a = -kPi / 2 + i * kPi / 5, rr = i % 2 ? 0.4 : 1.0;
+                p.emplace_back(rr * std::cos(a), rr * std::sin(a));
+            }
+            return InPolygon(p, (x - cx) / r, (y - cy) / r);
+        });
+        break;
+    case 5: // a mountain
+        Fill(image, colour, [&](double x, double y) {
+            return InPolygon({{-1, 0.8}, {-0.3, -0.5}, {0, -0.1}, {0.35, -0.8}, {1, 0.8}}, (x - cx) / r, (y - cy) / r);
+        });
+        break;
+    default: // a moon
+        Fill(image, colour, [&](double x, double y) {
+            const double u = (x - cx) / r, v = (y - cy) / r;
+            return u * u + v * v < 1 && (u - 0.45) * (u - 0.45) + (v + 0.2) * (v + 0.2) > 0.6;
+        });
+        break;
+    }
+}
+
+// A button of the globe's lock: a brass knob with its sign; pressed, it glows.
+Rgba PaintGlobeButton(int button, int w, int h, bool lit)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 0.5;
+    if (lit)
+        Fill(image, 0xFFFFF0A0, [&](double x, double y) { return std::hypot(x - cx, y - cy) < r; });
+    Fill(image, 0xFF4A4238, [&](double x, double y) { return std::hypot(x - cx, y - cy) < r - (lit ? 2 : 0); });
+    Fill(image, lit ? 0xFFF4E8C8 : 0xFFC8B48C, [&](double x, double y) { return std::hypot(x - cx, y - cy) < r - (lit ? 4 : 2); });
+    DrawSign(image, button, cx, cy, r * 1.35);
+    return image;
+}
+
+// A day page: a paper leaf with the day's number on its red head and, on a day of the trip, the sign
+// of the place the trip came to that day; the lock takes the places in the trip's order.
+Rgba PaintDayPage(int day, int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    Fill(image, 0xFF8A7A60, [&](double x, double y) { return x < w && y < h; });
+    Fill(image, 0xFFF6F0DE, [&](double x, double y) { return x >= 2 && y >= 2 && x < w - 2 && y < h - 2; });
+    const int head = h / 4;
+    Fill(image, 0xFFB02A24, [&](double x, double y) { return x >= 2 && y >= 2 && x < w - 2 && y < head; });
+    const std::string number = std::to_string(day);
+    const int size = head * 3 / 4;
+    const int width = DrawText(image, number, size, 0, 0, 0, true);
+    DrawText(image, number, size, (w - width) / 2, (head - size) / 2 - size / 10, 0xFFFFFFFF, false);
+    if (day >= 1 && day <= static_cast<int>(std::size(TScreen_4_2::kGlobeOrder)))
+        DrawSign(image, TScreen_4_2::kGlobeOrder[day - 1], w / 2.0, head + (h - head) / 2.0, std::min(w, h - head) * 0.7);
+    return image;
+}
+
+// The globe on its stand, the lid over its lock, the telephone and its dial plate: the desk's things as
+// things, not plates with their names.
+Rgba PaintDeskThing(const std::string& base, int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    const double cx = w / 2.0;
+    if (base == "zoom2_globe") {
+        const double r = std::min(w * 0.42, h * 0.4), cy = r + 4;
+        Fill(image, 0xFF5A3A1E, [&](double x, double y) { return std::fabs(x - cx) < 8 && y > cy && y < h - 14; });
+        Fill(image, 0xFF5A3A1E, [&](double x, double y) { return std::fabs(x - cx) < w * 0.3 && y >= h - 16 && y < h - 2; });
+        Fill(image, 0xFF2E6AB8, [&](double x, double y) { return std::hypot(x - cx, y - cy) < r; });
+        Fill(image, 0xFF4E9A44, [&](double x, double y) {
+            const double u = (x - cx) / r, v = (y - cy) / r;
+            return u * u + v * v < 1 && (std::sin(u * 5 + 1) * std::cos(v * 4) > 0.45);
+        });
+        Fill(image, 0xFFB8903C, [&](double x, double y) { return std::fabs(std::hypot(x - cx, y - cy) - r - 3) < 3; });
+    } else if (base == "zoom2_globe_lid") {
+        Fill(image, 0xFFB8903C, [&](double x, double y) {
+            const double u = (x - cx) / (w / 2.0 - 1), v = (y - h) / (h - 2.0);
+            return u * u + v * v < 1;
+        });
+        Fill(image, 0xFF6A5020, [&](double x, double y) { return std::fabs(x - cx) < 3 && y > 8; });
+        Fill(image, 0xFF3A2A10, [&](double x, double y) { return std::hypot(x - cx, y - h * 0.6) < 7; });
+    } else if (base == "zoom2_phone_top") {
+        Fill(image, 0xFF262626, [&](double x, double y) {
+            return (y > h * 0.45 && y < h - 2 && x > w * 0.15 && x < w * 0.85) ||
+                   (y > 4 && y < h * 0.4 && x > w * 0.05 && x < w * 0.95 && std::fabs(y - h * 0.22) < h * 0.16);
+        });
+    } else {
+        Fill(image, 0xFF262626, [&](double x, double y) { return x >= 0 && y >= 0; });
+        Fill(image, 0xFFE8DCC0, [&](double x, double y) { return x > 4 && y > 4 && x < w - 4 && y < h - 4; });
+    }
+    return image;
+}
+
+// The safe's pointer: an amber arrow down on the wheel it points at.
+Rgba PaintSafePointer(int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    Fill(image, 0xFFE0A020, [&](double x, double y) { return InPolygon({{2, 1}, {w - 2.0, 1}, {w / 2.0, h - 1.0}}, x, y); });
+    return image;
+}
+
+// ---- the safe's wheels ----
+
+// A wheel of the safe: a strip of frames, four to a digit, the digit rolling up to the next.
+Rgba PaintSafeWheel(int w, int h, int frames)
+{
+    Rgba image(w * frames, h, 0x00FFFFFF);
+    const int size = h * 11 / 20;
+    for (int f = 0; f < frames; ++f) {
+        Rgba frame(w, h, 0x00FFFFFF);
+        // An ivory drum, shaded to its top and foot, in a steel rim.
+        for (int y = 0; y < h; ++y) {
+            const double t = std::fabs((y + 0.5) / h * 2 - 1);
+            const uint32_t c = Scale(0xFFF2EAD4, 1 - 0.45 * t * t);
+            for (int x = 0; x < w; ++x)
+                frame.At(x, y) = x < 3 || x >= w - 3 ? 0xFF6E737C : c;
+        }
+        const int digit = (f / 4) % 10;
+        const double shift = (f % 4) / 4.0 * h;
+        for (int k = 0; k < 2; ++k) {
+            const std::string text(1, static_cast<char>('0' + (digit + k) % 10));
+            const int width = DrawText(frame, text, size, 0, 0, 0, true);
+            DrawText(frame, text, size, (w - width) / 2, static_cast<int>((h - size) / 2 - size / 8 - shift + k * h), kClueInk,
+                     false);
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.At(f * w + x, y) = frame.Get(x, y);
+    }
+    return image;
+}
+
+// ---- the lava cave's stones ----
+
+// A stone risen from the lava: a sound one is a flat slab, lit on its top face; one that would sink is
+// split by cracks glowing with the lava under it.
+Rgba PaintLavaStone(bool sound, int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    const double cx = w / 2.0, cy = h / 2.0;
+    auto inside = [&](double x, double y) {
+        const double u = (x - cx) / (w / 2.0 - 1), v = (y - cy) / (h / 2.0 - 1);
+        return u * u + v * v < 1;
+    };
+    Fill(image, sound ? 0xFF6E6258 : 0xFF3A302C, inside);
+    Fill(image, sound ? 0xFF9C9084 : 0xFF4E423C, [&](double x, double y) {
+        const double u = (x - cx) / (w / 2.0 - 5), v = (y - cy + 3) / (h / 2.0 - 7);
+        return u * u + v * v < 1;
+    });
+    if (!sound)
+        for (const auto& crack : {std::array<double, 4>{0.2, 0.3, 0.55, 0.6}, std::array<double, 4>{0.55, 0.6, 0.85, 0.35},
+                                  std::array<double, 4>{0.55, 0.6, 0.5, 0.9}})
+            Fill(image, 0xFFFF7A18, [&](double x, double y) {
+                return inside(x, y) && SegmentDistance(x, y, crack[0] * w, crack[1] * h, crack[2] * w, crack[3] * h) < 1.8;
+            });
+    return image;
+}
+
+} // namespace
+
+bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
+{
+    std::string folder, base;
+    SplitName(r.name, folder, base);
+    const int w = r.width > 0 ? r.width : 64, h = r.height > 0 ? r.height : 64;
+    if (folder == "screen\\puzzle_3_5a" && base.size() == 9 && base.compare(0, 7, "stone_s") == 0) {
+        const int column = base[7] - '1', row = base[8] - '1';
+        if (column < 0 || column >= TScreen_3_5::kColumns || row < 0 || row >= TScreen_3_5::kRows)
+            return false;
+        out = PaintReliefStone(column, row, w, h);
+        return true;
+    }
+    if (folder == "screen\\screen_4_2\\zoom_1") {
+        const int book = NumberAfter(base, "b"), light = NumberAfter(base, "l");
+        if (book >= 1 && book <= TScreen_4_2::kShelfPlaces) {
+            out = PaintBook(book, w, h);
+            return true;
+        }
+        if (light >= 1 && light <= TScreen_4_2::kShelfPlaces) {
+            out = PaintBookLight(w, h);
+            return true;
+        }
+        return false;
+    }
+    if (folder == "screen\\screen_4_2\\zoom_2") {
+        const int day = NumberAfter(base, "zoom2_d_"), on = NumberAfter(base, "zoom2_butt_on_"),
+                  off = NumberAfter(base, "zoom2_butt_off_");
+        if (day >= 1 && day <= TScreen_4_2::kDays) {
+            out = PaintDayPage(day, w, h);
+            return true;
+        }
+        for (const int button : {on, off})
+            if (button >= 1 && button <= 6) {
+                out = PaintGlobeButton(button, w, h, button == on);
+                return true;
+            }
+        if (base == "zoom2_globe" || base == "zoom2_globe_lid" || base == "zoom2_phone_top" || base == "zoom2_phone_disk") {
+            out = PaintDeskThing(base, w, h);
+            return true;
+        }
+        return false;
+    }
+    if (folder == "screen\\screen_3_6") {
+        const int stone = NumberAfter(base, "r_");
+        if (stone < 1 || stone > TScreen_3_6::kStones)
+            return false;
+        const bool onPath = std::any_of(std::begin(TScreen_3_6::kPathStones), std::end(TScreen_3_6::kPathStones),
+                                        [&](const char* s) { return base == s; });
+        out = PaintLavaStone(onPath, w, h);
+        return true;
+    }
+    if (folder == "screen\\screen_3_3\\zoom_2") {
+        const int wheel = NumberAfter(base, "n");
+        if (wheel >= 1 && wheel <= static_cast<int>(std::size(TScreen_3_3::kSafeCombination))) {
+            out = PaintSafeWheel(w, h, std::max(1, r.frames));
+            return true;
+        }
+        if (base == "pointer") {
+            out = PaintSafePointer(w, h);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace Vyrn
