@@ -20,6 +20,7 @@
 #include "scenes/location2/TScreen_2_8.h"
 #include "scenes/location1/TScreen_1_2.h"
 #include "scenes/location34/TScreen_3_1.h"
+#include "tools/CrossBowReader.h"
 #include "scenes/location34/TScreen_3_2.h"
 
 namespace route {
@@ -174,14 +175,15 @@ void WholeGameRoute::PlaneSearchToTheCrossBow()
 void WholeGameRoute::CrossBowBuiltAndTheRopeShot()
 {
     auto* bow = ScreenOf<TScreen_2_7>(STATE_SCREEN_2_7);
-    // Each loose part clicked and dropped on its place by its reference point.
+    // Each loose part clicked and dropped, by its reference point, where the shadow of its shape lies.
     for (const char* part : {"a_p2", "a_p3", "a_p4", "arrow_p1", "arrow_p2"}) {
         SCOPED_TRACE(part);
         ASSERT_NO_FATAL_FAILURE(ClickInScene(std::string("!") + part));
         ASSERT_EQ(bow->m_strDraggedPart, part);
-        const TScreen_2_7::PartPlace& place = bow->m_PartPlaces[part];
-        const int x = place.x + std::stoi(Prop(part, "PointerX"));
-        const int y = place.y + std::stoi(Prop(part, "PointerY"));
+        const auto [left, top] = crossbowreader::PlaceSeenInData(part);
+        ASSERT_GE(left, 0) << "no shadow shows the part's place";
+        const int x = left + std::stoi(Prop(part, "PointerX"));
+        const int y = top + std::stoi(Prop(part, "PointerY"));
         MoveTo(x, y);
         Run(100);
         ClickAt(x, y);
@@ -191,9 +193,10 @@ void WholeGameRoute::CrossBowBuiltAndTheRopeShot()
     ASSERT_NO_FATAL_FAILURE(Carry("arrow", "target_arrow"));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("!a_p5"));
     {
-        const TScreen_2_7::PartPlace& place = bow->m_PartPlaces["a_p5"];
-        const int x = place.x + std::stoi(Prop("a_p5", "PointerX"));
-        const int y = place.y + std::stoi(Prop("a_p5", "PointerY"));
+        const auto [left, top] = crossbowreader::PlaceSeenInData("a_p5");
+        ASSERT_GE(left, 0) << "no shadow shows the part's place";
+        const int x = left + std::stoi(Prop("a_p5", "PointerX"));
+        const int y = top + std::stoi(Prop("a_p5", "PointerY"));
         MoveTo(x, y);
         Run(100);
         ClickAt(x, y);
