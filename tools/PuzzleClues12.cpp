@@ -4,6 +4,7 @@
 #include "scenes/location1/TScreen_1_10_Paths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -232,6 +233,49 @@ void DrawPartShadows(Rgba& image, const ImageRequest& request)
     }
 }
 
+// ---- the chalk painting ----
+
+// The colour an area of the painting takes by its name ("puzzlea_w0" white, "puzzlea_black2" black);
+// 0 for a widget that is no area.
+uint32_t AreaColour(const std::string& widget)
+{
+    static const std::string kPrefix = "puzzlea_";
+    if (widget.rfind(kPrefix, 0) != 0 || widget.size() <= kPrefix.size() || !std::isdigit(static_cast<unsigned char>(widget.back())))
+        return 0;
+    std::string word = widget.substr(kPrefix.size());
+    while (!word.empty() && std::isdigit(static_cast<unsigned char>(word.back())))
+        word.pop_back();
+    static const std::pair<const char*, uint32_t> kColours[] = {
+        {"w", 0xFFFFFFFF}, {"y", 0xFFFFD429}, {"r", 0xFFCC0000}, {"b", 0xFF1D1AA6}, {"black", 0xFF000000}};
+    for (const auto& [name, colour] : kColours)
+        if (word == name)
+            return colour;
+    return 0;
+}
+
+// The painting finished: a frame around paper, each area of the outline in its colour, scaled down.
+void DrawPaintingReference(Rgba& image, const ImageRequest& request)
+{
+    const auto outline = std::find_if(request.layoutWidgets.begin(), request.layoutWidgets.end(),
+                                      [](const auto& w) { return w.first == "puzzle2_5a_outline"; });
+    if (outline == request.layoutWidgets.end() || outline->second.w <= 0 || outline->second.h <= 0)
+        return;
+    const ImageRequest::Place& o = outline->second;
+    const int w = image.width, h = image.height, f = kPaintingFrame;
+    Fill(image, 0, 0, w, h, 0xFF5E3B1A, [](double, double) { return true; });
+    Fill(image, f, f, w - f, h - f, 0xFFE8DCC0, [](double, double) { return true; });
+    const double sx = static_cast<double>(w - 2 * f) / o.w, sy = static_cast<double>(h - 2 * f) / o.h;
+    for (const auto& [widget, place] : request.layoutWidgets) {
+        const uint32_t colour = AreaColour(widget);
+        if (!colour)
+            continue;
+        const double x0 = f + (place.x - o.x) * sx, y0 = f + (place.y - o.y) * sy;
+        const double x1 = x0 + place.w * sx, y1 = y0 + place.h * sy;
+        Fill(image, x0, y0, x1, y1, 0xFF404040, [](double, double) { return true; });
+        Fill(image, x0 + 1, y0 + 1, x1 - 1, y1 - 1, colour, [](double, double) { return true; });
+    }
+}
+
 } // namespace
 
 void DrawPuzzleClues(Rgba& image, const ImageRequest& request)
@@ -243,6 +287,8 @@ void DrawPuzzleClues(Rgba& image, const ImageRequest& request)
         DrawSkull(image);
     else if (name == "screen\\screen_2_7\\back")
         DrawPartShadows(image, request);
+    else if (name == "screen\\puzzle_2_5a\\painting")
+        DrawPaintingReference(image, request);
     else if (name == "screen\\puzzle_1_8a\\lianas")
         DrawLianas(image, request);
     else if (const int flower = FlowerNumber(BaseOf(name), "flower"); flower && name.rfind("screen\\puzzle_1_8a\\", 0) == 0)

@@ -34,6 +34,11 @@ constexpr uint32_t kPartShadow = 0xFF303C78;
 constexpr uint32_t kPartShadowRim = 0xFF161C3C;
 constexpr const char* kCrossBowParts[] = {"a_p2", "a_p3", "a_p4", "a_p5", "arrow_p1", "arrow_p2"};
 
+// The chalk painting (2_5): the small painting beside the outline shows the whole picture coloured,
+// each area where the outline has it, in the colour its name gives it ("puzzlea_r2" red), within a
+// frame of this width.
+constexpr int kPaintingFrame = 8;
+
 // Draws the puzzle clues the picture carries over what the painter made for it; leaves any other
 // picture alone.
 void DrawPuzzleClues(Rgba& image, const ImageRequest& request);

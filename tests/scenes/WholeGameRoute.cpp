@@ -21,6 +21,7 @@
 #include "scenes/location1/TScreen_1_2.h"
 #include "scenes/location34/TScreen_3_1.h"
 #include "tools/CrossBowReader.h"
+#include "tools/PaintingReader.h"
 #include "scenes/location34/TScreen_3_2.h"
 
 namespace route {
@@ -453,10 +454,14 @@ void WholeGameRoute::PaintingAndMonkCoin()
         ASSERT_NO_FATAL_FAILURE(ClickInScene(area));
     };
     ASSERT_NO_FATAL_FAILURE(paint(3, "puzzlea_w0"));
-    for (int i = 1; i < TScreen_2_5::kAreas; ++i)
-        ASSERT_NO_FATAL_FAILURE(
-            paint(TScreen_2_5::PaintingAreaTable[i].solution, TScreen_2_5::PaintingAreaTable[i].widget));
-    ASSERT_NO_FATAL_FAILURE(paint(0, "puzzlea_w0"));
+    // Each area in the colour the small finished painting beside the outline shows.
+    const auto seen = paintingreader::ChalksSeenInData();
+    ASSERT_EQ(seen.size(), static_cast<size_t>(TScreen_2_5::kAreas));
+    for (size_t i = 1; i < seen.size(); ++i) {
+        ASSERT_NE(TScreen_2_5::ChalkIndexOfWidget(seen[i].second), TScreen_2_5::kNoChalk) << seen[i].first;
+        ASSERT_NO_FATAL_FAILURE(paint(TScreen_2_5::ChalkIndexOfWidget(seen[i].second), seen[i].first.c_str()));
+    }
+    ASSERT_NO_FATAL_FAILURE(paint(TScreen_2_5::ChalkIndexOfWidget(seen[0].second), seen[0].first.c_str()));
     ASSERT_TRUE(RunUntil([&] { return snow->m_bPuzzleSolved; }, 4000));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzlea_coin_monk"));
     ASSERT_TRUE(

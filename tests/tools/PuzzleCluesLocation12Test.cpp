@@ -2,6 +2,7 @@
 // them, they tell what the scenes check, and a picture without its clue reads as nothing.
 #include "tools/CrossBowReader.h"
 #include "tools/FlowerReader.h"
+#include "tools/PaintingReader.h"
 #include "tools/StelaReader.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,54 @@ TEST(PuzzleCluesLocation12Test, EachLoosePartsShadowLiesWhereThePartIsSet)
         const Rgba picture = Vyrn::PaintPicture(*loose, {});
         EXPECT_EQ(crossbowreader::PlaceOf(scene, picture), std::make_pair(set->at.x, set->at.y));
         EXPECT_EQ(crossbowreader::PlaceOf(bare, picture), std::make_pair(-1, -1));
+    }
+}
+
+// ---- the chalk painting ----
+
+// The small finished painting shows every area of the outline in the colour its name gives it, one of
+// the palette's; without the outline to scale it by, it shows none.
+TEST(PuzzleCluesLocation12Test, TheFinishedPaintingShowsEachAreaInItsChalksColour)
+{
+    const char* const layout = "screen\\Puzzle_2_5a\\layout.xml";
+    const ImageRequest* painting = RequestOf(layout, "puzzle2_5a_painting");
+    ASSERT_NE(painting, nullptr);
+    for (const bool withOutline : {true, false}) {
+        SCOPED_TRACE(withOutline);
+        ImageRequest request = *painting;
+        if (!withOutline)
+            std::erase_if(request.layoutWidgets, [](const auto& w) { return w.first == "puzzle2_5a_outline"; });
+        const Rgba picture = Vyrn::PaintPicture(request, {});
+        const ImageRequest* outline = RequestOf(layout, "puzzle2_5a_outline");
+        ASSERT_NE(outline, nullptr);
+        const int f = Vyrn::kPaintingFrame;
+        const double sx = static_cast<double>(picture.width - 2 * f) / outline->at.w, sy = static_cast<double>(picture.height - 2 * f) / outline->at.h;
+        int areas = 0, matched = 0;
+        for (const auto& [widget, place] : painting->layoutWidgets) {
+            const std::string prefix = "puzzlea_";
+            if (widget.rfind(prefix, 0) != 0 || !RequestOf(layout, widget) ||
+                RequestOf(layout, widget)->name.find("area_white_") == std::string::npos)
+                continue;
+            ++areas;
+            std::string word = widget.substr(prefix.size());
+            while (!word.empty() && std::isdigit(static_cast<unsigned char>(word.back())))
+                word.pop_back();
+            // The chalk the name gives, painted as the palette shows it.
+            const ImageRequest* chalk = RequestOf(layout, "puzzlea_chalk_" + std::string(word == "w" ? "white" : word == "y" ? "yellow" : word == "r" ? "red" : word == "b" ? "blue" : "black"));
+            ASSERT_NE(chalk, nullptr) << widget;
+            const Rgba stick = Vyrn::PaintPicture(*chalk, {});
+            const uint32_t shown = picture.Get(static_cast<int>(f + (place.x + place.w / 2.0 - outline->at.x) * sx),
+                                               static_cast<int>(f + (place.y + place.h / 2.0 - outline->at.y) * sy));
+            const bool right = paintingreader::Distance(shown, stick.Get(stick.width / 2, stick.height / 2)) < 150;
+            matched += right ? 1 : 0;
+            if (withOutline) {
+                EXPECT_TRUE(right) << widget;
+            }
+        }
+        EXPECT_EQ(areas, 23);
+        if (!withOutline) {
+            EXPECT_LT(matched, areas);
+        }
     }
 }
 
