@@ -401,10 +401,12 @@ void CollectLayout(const std::vector<LayoutWidget>& widgets, const std::string& 
                                               "SelectImage"};
     std::vector<ImageRequest::Place> columns;
     ImageRequest::Place sheet;
+    std::vector<std::pair<std::string, ImageRequest::Place>> places;
     for (const LayoutWidget& widget : widgets) {
         const auto image = widget.props.find("Image");
         const std::string base = image != widget.props.end() ? LowerAscii(BaseName(image->second)) : std::string();
         const ImageRequest::Place place{widget.Int("Left"), widget.Int("Top"), widget.Int("Width"), widget.Int("Height")};
+        places.emplace_back(widget.name, place);
         if (base == "column")
             columns.push_back(place);
         if (base == "glued")
@@ -430,6 +432,7 @@ void CollectLayout(const std::vector<LayoutWidget>& widgets, const std::string& 
         request.columns = columns;
         request.at = {widget.Int("Left"), widget.Int("Top"), request.width, request.height};
         request.sheet = sheet;
+        request.layoutWidgets = places;
         for (const char* prop : kImageProps) {
             const auto it = widget.props.find(prop);
             if (it == widget.props.end() || it->second.empty())

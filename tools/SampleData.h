@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vyrn {
@@ -54,6 +55,9 @@ struct ImageRequest {
     // the sheet.
     Place at;
     Place sheet;
+    // Every widget of its layout by name, where it stands: a puzzle's picture shows the places the
+    // scene reads off the layout.
+    std::vector<std::pair<std::string, Place>> layoutWidgets;
 };
 
 // The images, fonts and sounds the XML files under `sourceDir` name.

@@ -7,6 +7,7 @@
 #include "scenes/location34/Puzzle_3_3b.h"
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_4_2.h"
+#include "tools/PuzzleClues12.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -1592,6 +1593,7 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts)
         if (frames > 1 && kind != PictureKind::Cursor)
             WriteLabel(image, std::to_string(f), std::clamp(h / 5, 8, 14), b.x + 8, b.y + 2, 0xFFFFFFFF, 0xFF000000);
     }
+    DrawPuzzleClues(image, r);
     return image;
 }
 

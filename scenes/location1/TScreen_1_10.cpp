@@ -16,6 +16,7 @@
 #include "scenes/common/SceneFrame.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/common/SceneState.h"
+#include "scenes/location1/TScreen_1_10_Paths.h"
 
 namespace {
 
@@ -46,31 +47,8 @@ constexpr int kNoVertex = -1;
 constexpr int kStelaLeft[TScreen_1_10::kLastStep + 1] = {-45, -37, -25, -8, 11, 28};
 constexpr int kStelaTop[TScreen_1_10::kLastStep + 1] = {-1, 55, 112, 189, 281, 403};
 
-// A path from one column to another; light is the number of its lamp, 0 for a plain path.
-struct PathEnd {
-    int to;
-    int light;
-};
-// Each column's paths in the order the monkey is offered them; the paths of a column are stored in
-// the order its edges are built, which is not always the order of the offer.
-struct ColumnPaths {
-    std::vector<int> offer;
-    std::vector<PathEnd> edges;
-};
-const ColumnPaths kColumnPaths[TScreen_1_10::kColumns] = {
-    {{1, 2}, {{1, 0}, {2, 0}}},
-    {{3, 4}, {{3, 0}, {4, 1}}},
-    {{4, 5}, {{4, 0}, {5, 0}}},
-    {{1, 6}, {{1, 0}, {6, 2}}},
-    {{1, 2, 6, 7}, {{1, 1}, {2, 0}, {6, 0}, {7, 0}}},
-    {{2, 7, 9}, {{7, 3}, {2, 0}, {9, 0}}},
-    {{3, 4}, {{3, 2}, {4, 0}}},
-    {{4, 5, 8}, {{4, 0}, {8, 0}, {5, 3}}},
-    {{7, 9, 10, 11}, {{10, 4}, {7, 0}, {11, 0}, {9, 5}}},
-    {{5, 8}, {{8, 5}, {5, 0}}},
-    {{8}, {{8, 4}}},
-    {{8}, {{8, 0}}},
-};
+using stela::kColumnPaths;
+using stela::PathEnd;
 
 std::string AnimationFile(const char* kind, int i, const char* suffix)
 {

@@ -2,6 +2,7 @@
 // Scene 1_8 on the sample data: the game with its front end and location 1's scenes, the scene
 // entered directly or from a fixture profile, its cut-scenes, targets, flowers and element of the
 // profile reached as a player reaches them.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/GameHarness.h"
 #include "scenes/location1/TScreen_1_8.h"
+#include "tools/FlowerReader.h"
+#include "tools/LayoutReader.h"
 
 namespace scenetest {
 
@@ -22,22 +25,48 @@ inline constexpr const char* kCutSceneA = "screen\\Trailer0108A\\layout.xml";
 inline constexpr const char* kCutSceneB = "screen\\Trailer0108B\\layout.xml";
 inline constexpr const char* kWinAnim = "Screen\\Puzzle_1_8a\\win_anim.xml";
 
-// The flower stands on its own place.
-inline bool FlowerHome(const TScreen_1_8& scene, const std::string& flower)
+// The lianas and flowers as a player sees them: the rings around the places and the flowers' petals,
+// read off the data folder's pictures (the lianas' picture, each flower's own) or, given one, off the
+// screen; each flower on the place where it stands now (-1 for the one in hand).
+inline flowerreader::Seen FlowersSeen(const Vyrn::Rgba* screen = nullptr)
 {
-    return scene.m_mapFlowers.at(flower) == scene.m_mapFlowersSolution.at(flower);
-}
-// A player's next move on the lianas with `held` on the cursor ("" for none): the flower to click (the
-// first misplaced one, or the one standing on the held flower's place), or "" when the held flower is
-// at home and is to be dropped.
-inline std::string NextFlowerClick(const TScreen_1_8& scene, const std::string& held)
-{
-    if (!held.empty() && FlowerHome(scene, held))
-        return "";
-    for (const auto& [name, at] : scene.m_mapFlowers)
-        if (held.empty() ? !FlowerHome(scene, name) : at == scene.m_mapFlowersSolution.at(held))
-            return name;
-    return "";
+    const auto widgets = layoutreader::WidgetsOf(kLianasLayout);
+    const auto lianas = widgets.find("puzzle_18a_lianas");
+    flowerreader::Seen seen;
+    if (lianas == widgets.end())
+        return seen;
+    const Vyrn::Rgba lianasPicture = screen ? Vyrn::Rgba(0, 0, 0) : cluereader::LoadPicture(Vyrn::ImageFileName(lianas->second.picture));
+    hxWidget* shownLianas = gLayoutManager->FindWidget("puzzle_18a_lianas");
+    // Where the puzzle's layout stands on the screen.
+    const int dx = shownLianas ? static_cast<int>(shownLianas->GetLeft() + shownLianas->GetLayerOffsetX()) - lianas->second.x : 0;
+    const int dy = shownLianas ? static_cast<int>(shownLianas->GetTop() + shownLianas->GetLayerOffsetY()) - lianas->second.y : 0;
+    std::vector<layoutreader::Placed> places;
+    for (int i = 1; widgets.count("puzzle_18a_f" + std::to_string(i)); ++i) {
+        const layoutreader::Placed& place = widgets.at("puzzle_18a_f" + std::to_string(i));
+        places.push_back(place);
+        seen.rings.push_back(screen ? flowerreader::RingAround(*screen, {place.x + dx, place.y + dy, place.w, place.h})
+                                    : flowerreader::RingAround(lianasPicture, {place.x - lianas->second.x, place.y - lianas->second.y,
+                                                                               place.w, place.h}));
+    }
+    for (int i = 1; i <= static_cast<int>(places.size()); ++i) {
+        const std::string name = "puzzle_18a_f" + std::to_string(i);
+        hxWidget* flower = gLayoutManager->FindWidget(name);
+        if (!flower)
+            continue;
+        const bool held = gGameApp && gGameApp->m_Cursor.GetAttachedWidget() == flower;
+        const int left = static_cast<int>(std::lround(flower->GetLeft())), top = static_cast<int>(std::lround(flower->GetTop()));
+        int at = -1;
+        for (size_t p = 0; !held && p < places.size(); ++p)
+            if (places[p].x == left && places[p].y == top)
+                at = static_cast<int>(p);
+        seen.placeOf[name] = at;
+        if (!screen)
+            seen.petals[name] = flowerreader::PetalsOf(cluereader::LoadPicture(Vyrn::ImageFileName(widgets.at(name).picture)),
+                                                       {0, 0, places[static_cast<size_t>(i - 1)].w, places[static_cast<size_t>(i - 1)].h});
+        else if (!held)
+            seen.petals[name] = flowerreader::PetalsOf(*screen, {left + dx, top + dy, flower->GetWidth(), flower->GetHeight()});
+    }
+    return seen;
 }
 
 class LadderHarness : public gametest::GameHarness {

@@ -20,13 +20,16 @@ protected:
         SaveProfile();
         return SavedAttribute(profile, "Screen_1_8", name, hiddenObjectGame);
     }
-    bool Home(const std::string& flower) { return FlowerHome(*Scene(), flower); }
-    // One move as a player makes it: a flower held at home is dropped, a misplaced one picked up,
-    // and the held one put on the flower that stands on its place.
+    bool Home(const std::string& flower)
+    {
+        return Scene()->m_mapFlowers.at(flower) == Scene()->m_mapFlowersSolution.at(flower);
+    }
+    // One move as a player makes it from what the pictures show: a flower held at home is dropped, a
+    // misplaced one picked up, and the held one put on the flower that stands on its place.
     void MoveAFlower()
     {
         const std::string held = HeldName();
-        const std::string next = NextFlowerClick(*Scene(), held);
+        const std::string next = flowerreader::NextClick(FlowersSeen(), held);
         if (next.empty()) {
             ASSERT_FALSE(held.empty());
             ClickAt(450, 300);

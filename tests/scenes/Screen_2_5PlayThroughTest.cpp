@@ -9,6 +9,7 @@
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TPuzzle_2_4A.h"
 #include "scenes/location2/TScreen_2_5.h"
+#include "tools/PaintingReader.h"
 
 using namespace gametest;
 
@@ -232,8 +233,13 @@ TEST_F(StatueInSnowPlayThroughTest, WithTheOtherScenesItemsTheMirrorAndThePainte
 
     // Half the areas, one of them wrong.
     ASSERT_NO_FATAL_FAILURE(Paint(3, "puzzlea_w0"));
+    // The colours as the small finished painting beside the outline shows them, area by area.
+    const auto seen = paintingreader::ChalksSeenInData();
+    ASSERT_EQ(seen.size(), static_cast<size_t>(TScreen_2_5::kAreas));
+    for (const auto& [area, chalk] : seen)
+        ASSERT_NE(TScreen_2_5::ChalkIndexOfWidget(chalk), TScreen_2_5::kNoChalk) << area << " shows no chalk's colour";
     for (int i = 1; i < 12; ++i)
-        ASSERT_NO_FATAL_FAILURE(Paint(TScreen_2_5::PaintingAreaTable[i].solution, TScreen_2_5::PaintingAreaTable[i].widget));
+        ASSERT_NO_FATAL_FAILURE(Paint(TScreen_2_5::ChalkIndexOfWidget(seen[i].second), seen[i].first.c_str()));
     EXPECT_EQ(Prop("puzzlea_w0", "Color"), "0xc61d1aa6");
     EXPECT_EQ(SavedStatue("m_ckLine0"), "3");
     EXPECT_EQ(SavedStatue("m_ckLine11"), "2");
@@ -245,10 +251,10 @@ TEST_F(StatueInSnowPlayThroughTest, WithTheOtherScenesItemsTheMirrorAndThePainte
     EXPECT_EQ(Prop("puzzlea_r2", "Color"), "0xabcc0000");
     EXPECT_TRUE(app->m_HintManager->m_bSkipMode);
     for (int i = 12; i < TScreen_2_5::kAreas; ++i)
-        ASSERT_NO_FATAL_FAILURE(Paint(TScreen_2_5::PaintingAreaTable[i].solution, TScreen_2_5::PaintingAreaTable[i].widget));
+        ASSERT_NO_FATAL_FAILURE(Paint(TScreen_2_5::ChalkIndexOfWidget(seen[i].second), seen[i].first.c_str()));
     EXPECT_FALSE(Hints()->m_bPicturePainted);
     // The wrong area mended.
-    ASSERT_NO_FATAL_FAILURE(Paint(0, "puzzlea_w0"));
+    ASSERT_NO_FATAL_FAILURE(Paint(TScreen_2_5::ChalkIndexOfWidget(seen[0].second), seen[0].first.c_str()));
     EXPECT_TRUE(Hints()->m_bPicturePainted);
     EXPECT_EQ(Held(), nullptr);
     ASSERT_TRUE(RunUntil([&] { return Statue()->m_bPuzzleSolved; }, 4000));

@@ -20,6 +20,8 @@
 #include "scenes/location2/TScreen_2_8.h"
 #include "scenes/location1/TScreen_1_2.h"
 #include "scenes/location34/TScreen_3_1.h"
+#include "tools/CrossBowReader.h"
+#include "tools/PaintingReader.h"
 #include "scenes/location34/TScreen_3_2.h"
 
 namespace route {
@@ -174,14 +176,15 @@ void WholeGameRoute::PlaneSearchToTheCrossBow()
 void WholeGameRoute::CrossBowBuiltAndTheRopeShot()
 {
     auto* bow = ScreenOf<TScreen_2_7>(STATE_SCREEN_2_7);
-    // Each loose part clicked and dropped on its place by its reference point.
+    // Each loose part clicked and dropped, by its reference point, where the shadow of its shape lies.
     for (const char* part : {"a_p2", "a_p3", "a_p4", "arrow_p1", "arrow_p2"}) {
         SCOPED_TRACE(part);
         ASSERT_NO_FATAL_FAILURE(ClickInScene(std::string("!") + part));
         ASSERT_EQ(bow->m_strDraggedPart, part);
-        const TScreen_2_7::PartPlace& place = bow->m_PartPlaces[part];
-        const int x = place.x + std::stoi(Prop(part, "PointerX"));
-        const int y = place.y + std::stoi(Prop(part, "PointerY"));
+        const auto [left, top] = crossbowreader::PlaceSeenInData(part);
+        ASSERT_GE(left, 0) << "no shadow shows the part's place";
+        const int x = left + std::stoi(Prop(part, "PointerX"));
+        const int y = top + std::stoi(Prop(part, "PointerY"));
         MoveTo(x, y);
         Run(100);
         ClickAt(x, y);
@@ -191,9 +194,10 @@ void WholeGameRoute::CrossBowBuiltAndTheRopeShot()
     ASSERT_NO_FATAL_FAILURE(Carry("arrow", "target_arrow"));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("!a_p5"));
     {
-        const TScreen_2_7::PartPlace& place = bow->m_PartPlaces["a_p5"];
-        const int x = place.x + std::stoi(Prop("a_p5", "PointerX"));
-        const int y = place.y + std::stoi(Prop("a_p5", "PointerY"));
+        const auto [left, top] = crossbowreader::PlaceSeenInData("a_p5");
+        ASSERT_GE(left, 0) << "no shadow shows the part's place";
+        const int x = left + std::stoi(Prop("a_p5", "PointerX"));
+        const int y = top + std::stoi(Prop("a_p5", "PointerY"));
         MoveTo(x, y);
         Run(100);
         ClickAt(x, y);
@@ -450,10 +454,14 @@ void WholeGameRoute::PaintingAndMonkCoin()
         ASSERT_NO_FATAL_FAILURE(ClickInScene(area));
     };
     ASSERT_NO_FATAL_FAILURE(paint(3, "puzzlea_w0"));
-    for (int i = 1; i < TScreen_2_5::kAreas; ++i)
-        ASSERT_NO_FATAL_FAILURE(
-            paint(TScreen_2_5::PaintingAreaTable[i].solution, TScreen_2_5::PaintingAreaTable[i].widget));
-    ASSERT_NO_FATAL_FAILURE(paint(0, "puzzlea_w0"));
+    // Each area in the colour the small finished painting beside the outline shows.
+    const auto seen = paintingreader::ChalksSeenInData();
+    ASSERT_EQ(seen.size(), static_cast<size_t>(TScreen_2_5::kAreas));
+    for (size_t i = 1; i < seen.size(); ++i) {
+        ASSERT_NE(TScreen_2_5::ChalkIndexOfWidget(seen[i].second), TScreen_2_5::kNoChalk) << seen[i].first;
+        ASSERT_NO_FATAL_FAILURE(paint(TScreen_2_5::ChalkIndexOfWidget(seen[i].second), seen[i].first.c_str()));
+    }
+    ASSERT_NO_FATAL_FAILURE(paint(TScreen_2_5::ChalkIndexOfWidget(seen[0].second), seen[0].first.c_str()));
     ASSERT_TRUE(RunUntil([&] { return snow->m_bPuzzleSolved; }, 4000));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzlea_coin_monk"));
     ASSERT_TRUE(

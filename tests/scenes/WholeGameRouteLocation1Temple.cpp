@@ -10,6 +10,7 @@
 #include "scenes/location1/TScreen_1_7.h"
 #include "scenes/location1/TScreen_1_8.h"
 #include "scenes/location1/TScreen_1_9.h"
+#include "tools/StelaReader.h"
 
 namespace route {
 
@@ -81,7 +82,7 @@ void WholeGameRoute::LianasAndBananas()
                        !IsSceneAnimationPlaying(scenetest::kWinAnim);
          ++move) {
         hxWidget* held = Held();
-        const std::string next = scenetest::NextFlowerClick(*landing, held ? held->GetName() : "");
+        const std::string next = flowerreader::NextClick(scenetest::FlowersSeen(), held ? held->GetName() : "");
         if (next.empty()) {
             // The held flower is at home: let go of it on the ground.
             ASSERT_NE(held, nullptr);
@@ -103,15 +104,17 @@ void WholeGameRoute::LianasAndBananas()
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_1_10, {"Screen_1_8"}, false}));
 }
 
-// The bananas on their place, the monkey led over columns 2, 4, 7, 8 and 11 to bring the stela down,
-// the sun disc taken and the way back to the landing.
+// The bananas on their place, the monkey led along the way the scene's pictures show (five paths with
+// an orange button) to bring the stela down, the sun disc taken and the way back to the landing.
 void WholeGameRoute::StelaMonkeyAndSunDisc()
 {
     auto* stela = ScreenOf<TScreen_1_10>(STATE_SCREEN_1_10);
     ASSERT_NE(stela, nullptr);
     ASSERT_NO_FATAL_FAILURE(Use("inventory_banana5", "!banana_target"));
     ASSERT_TRUE(stela->m_bananasInstalled);
-    for (int column : {2, 4, 7, 8, 11}) {
+    const std::vector<int> way = stelareader::WaySeenInData(stela->m_currentPosition);
+    ASSERT_EQ(way.size(), 5u) << "the stela's pictures show no single way";
+    for (int column : way) {
         SCOPED_TRACE(column);
         const int banana = scenetest::FirstBananaLeft(*stela);
         ASSERT_LE(banana, 5);

@@ -218,8 +218,8 @@ TEST(SampleCluesTest, TheStelasBackShowsEveryColumnWhereItStands)
         for (int shift : {16, 8, 0})
             difference += std::abs(static_cast<int>((shaft >> shift) & 0xFF) - static_cast<int>((land >> shift) & 0xFF));
         EXPECT_GT(difference, 30) << c.x << "," << c.y;
-        // Just outside it, the landscape as it was.
-        EXPECT_EQ(with.Get(c.x + c.w + 2, c.y + c.h / 2), without.Get(c.x + c.w + 2, c.y + c.h / 2));
+        // Just outside it on its left at half its height, where no path runs, the landscape as it was.
+        EXPECT_EQ(with.Get(c.x - 2, c.y + c.h / 2), without.Get(c.x - 2, c.y + c.h / 2)) << c.x << "," << c.y;
     }
 }
 

@@ -1,0 +1,271 @@
+// The first two locations' puzzles as their generated pictures show them: read as a player reads
+// them, they tell what the scenes check, and a picture without its clue reads as nothing.
+#include "tools/CrossBowReader.h"
+#include "tools/FlowerReader.h"
+#include "tools/PaintingReader.h"
+#include "tools/StelaReader.h"
+
+#include <gtest/gtest.h>
+
+#include "core/VyrnUtil.h"
+#include "scenes/location1/TScreen_1_10_Paths.h"
+#include "tools/SampleData.h"
+
+namespace {
+
+using Vyrn::ImageRequest;
+using Vyrn::Rgba;
+
+const Vyrn::DataRequests& Requests()
+{
+    static const Vyrn::DataRequests requests = Vyrn::ScanDataFolder(std::string(VYRN_SOURCE_DIR) + "/data");
+    return requests;
+}
+
+const ImageRequest* RequestOf(const std::string& layout, const std::string& widget)
+{
+    for (const ImageRequest& r : Requests().images)
+        if (LowerAscii(r.layout) == LowerAscii(layout) && r.widget == widget)
+            return &r;
+    return nullptr;
+}
+
+// ---- the stela ----
+
+// The columns where the layout puts them, "l-0" first.
+std::vector<stelareader::Placed> StelaColumns()
+{
+    std::vector<stelareader::Placed> columns;
+    for (int i = 0; const ImageRequest* r = RequestOf(stelareader::kLayout, "l-" + std::to_string(i)); ++i)
+        columns.push_back({r->at.x, r->at.y, r->at.w, r->at.h, r->name});
+    return columns;
+}
+
+// The scene's back as painted from its request (`bare`: a back without the columns it stands
+// behind), with the five skulls laid where the layout puts them.
+Rgba StelaScene(bool bare, bool skulls)
+{
+    const ImageRequest* back = RequestOf(stelareader::kLayout, "back");
+    if (!back)
+        return Rgba(0, 0, 0);
+    ImageRequest request = *back;
+    if (bare)
+        request.columns.clear();
+    Rgba screen = Vyrn::PaintPicture(request, {});
+    for (int n = 1; skulls && n <= 5; ++n) {
+        const ImageRequest* r = RequestOf(stelareader::kLayout, "f" + std::to_string(n) + "button");
+        if (!r)
+            continue;
+        const Rgba skull = Vyrn::PaintPicture(*r, {});
+        for (int y = 0; y < skull.height; ++y)
+            for (int x = 0; x < skull.width; ++x)
+                if ((skull.Get(x, y) >> 24) >= 128)
+                    screen.At(r->at.x + x, r->at.y + y) = skull.Get(x, y);
+    }
+    return screen;
+}
+
+// The paths the scene plays by, each once: a lit path shows a skull, a plain one a button.
+stelareader::Paths ScenePaths()
+{
+    stelareader::Paths paths;
+    for (int v = 0; v < static_cast<int>(std::size(stela::kColumnPaths)); ++v)
+        for (const stela::PathEnd& end : stela::kColumnPaths[v].edges)
+            paths[{std::min(v, end.to), std::max(v, end.to)}] = end.light ? stelareader::Mark::Skull : stelareader::Mark::Button;
+    return paths;
+}
+
+std::string Describe(const stelareader::Paths& paths)
+{
+    std::string text;
+    for (const auto& [pair, mark] : paths)
+        text += std::to_string(pair.first) + "-" + std::to_string(pair.second) +
+                (mark == stelareader::Mark::Button ? "b " : mark == stelareader::Mark::Skull ? "s " : "? ");
+    return text;
+}
+
+TEST(PuzzleCluesLocation12Test, TheStelasPictureShowsThePathsTheSceneMovesTheMonkeyAlong)
+{
+    const auto columns = StelaColumns();
+    ASSERT_EQ(columns.size(), std::size(stela::kColumnPaths));
+    struct Case {
+        const char* what;
+        bool bare, skulls;
+        stelareader::Paths seen;
+    };
+    // Without the skulls, the lit paths show nothing in their middle.
+    stelareader::Paths withoutSkulls = ScenePaths();
+    for (auto& [pair, mark] : withoutSkulls)
+        if (mark == stelareader::Mark::Skull)
+            mark = stelareader::Mark::None;
+    const Case cases[] = {
+        {"the scene", false, true, ScenePaths()},
+        {"the back alone", false, false, withoutSkulls},
+        {"a landscape without columns", true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const stelareader::Paths seen = stelareader::ReadPaths(StelaScene(c.bare, c.skulls), columns);
+        EXPECT_EQ(Describe(seen), Describe(c.seen));
+    }
+}
+
+// Five bananas, five steps down: the picture leaves one way of five paths with buttons from the
+// monkey's column, and a picture that draws no paths leaves none.
+TEST(PuzzleCluesLocation12Test, TheStelasPictureLeavesOneWayOfFiveButtons)
+{
+    const auto columns = StelaColumns();
+    const auto ways = stelareader::Ways(stelareader::ReadPaths(StelaScene(false, true), columns), 0);
+    ASSERT_EQ(ways.size(), 1u);
+    EXPECT_EQ(ways.front(), (std::vector<int>{2, 4, 7, 8, 11}));
+    EXPECT_TRUE(stelareader::Ways(stelareader::ReadPaths(StelaScene(true, true), columns), 0).empty());
+}
+
+// Each skull is a red skull, the same for all five and unlike a button.
+TEST(PuzzleCluesLocation12Test, TheSkullsAreRed)
+{
+    for (int n = 1; n <= 5; ++n) {
+        const ImageRequest* r = RequestOf(stelareader::kLayout, "f" + std::to_string(n) + "button");
+        ASSERT_NE(r, nullptr) << n;
+        EXPECT_GE(r->width, 24) << n;
+        const Rgba skull = Vyrn::PaintPicture(*r, {});
+        int red = 0, orange = 0;
+        for (uint32_t c : skull.pixels)
+            if ((c >> 24) >= 250)
+                red += stelareader::Red(c), orange += stelareader::Orange(c);
+        EXPECT_GT(red, skull.width * skull.height / 4) << n;
+        EXPECT_EQ(orange, 0) << n;
+    }
+}
+
+// ---- the lianas and flowers ----
+
+// The rings and petals the painted pictures show, each flower standing on its own place.
+flowerreader::Seen FlowersPainted(bool rings)
+{
+    const char* const layout = "screen\\Puzzle_1_8a\\layout.xml";
+    flowerreader::Seen seen;
+    const ImageRequest* lianas = RequestOf(layout, "puzzle_18a_lianas");
+    if (!lianas)
+        return seen;
+    ImageRequest request = *lianas;
+    if (!rings)
+        request.layoutWidgets.clear();
+    const Rgba picture = Vyrn::PaintPicture(request, {});
+    for (int i = 1; const ImageRequest* flower = RequestOf(layout, "puzzle_18a_f" + std::to_string(i)); ++i) {
+        const ImageRequest::Place& at = flower->at;
+        seen.rings.push_back(flowerreader::RingAround(picture, {at.x - lianas->at.x, at.y - lianas->at.y, at.w, at.h}));
+        seen.petals[flower->widget] = flowerreader::PetalsOf(Vyrn::PaintPicture(*flower, {}), {0, 0, at.w, at.h});
+        seen.placeOf[flower->widget] = i - 1;
+    }
+    return seen;
+}
+
+// The scene takes the places the layout gives the flowers for their own: the ring around each place
+// shows the colour of the flower the layout puts there, and no two flowers look alike. Lianas drawn
+// without their rings tell no flower its place.
+TEST(PuzzleCluesLocation12Test, EachPlaceIsRingedInTheColourOfItsFlower)
+{
+    const flowerreader::Seen seen = FlowersPainted(true);
+    ASSERT_EQ(seen.rings.size(), 8u);
+    for (int place = 0; place < 8; ++place)
+        EXPECT_EQ(flowerreader::BelongsOn(seen, place), "puzzle_18a_f" + std::to_string(place + 1)) << place;
+    for (const auto& [a, petalsA] : seen.petals)
+        for (const auto& [b, petalsB] : seen.petals)
+            if (a < b) {
+                EXPECT_GT(flowerreader::Distance(petalsA, petalsB), 90) << a << " and " << b << " look alike";
+            }
+    EXPECT_EQ(flowerreader::FlowersHome(seen), 8);
+    EXPECT_LT(flowerreader::FlowersHome(FlowersPainted(false)), 8);
+}
+
+// ---- the cross-bow ----
+
+// The scene's back with the stock in place on it, as the scene first shows it (`shadows` false: a
+// back painted without the parts' shadows).
+Rgba CrossBowScene(bool shadows)
+{
+    const char* const layout = "screen\\Screen_2_7\\layout.xml";
+    const ImageRequest* back = RequestOf(layout, "back");
+    const ImageRequest* stock = RequestOf(layout, "a_p1");
+    if (!back || !stock)
+        return Rgba(0, 0, 0);
+    ImageRequest request = *back;
+    if (!shadows)
+        request.layoutWidgets.clear();
+    Rgba screen = Vyrn::PaintPicture(request, {});
+    const Rgba picture = Vyrn::PaintPicture(*stock, {});
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if ((picture.Get(x, y) >> 24) >= 128)
+                screen.At(stock->at.x + x, stock->at.y + y) = picture.Get(x, y);
+    return screen;
+}
+
+// Each loose part, as it lies in the scene, finds the shadow of its shape where the scene sets it (its
+// widget in the layout, the place the scene snaps it to); a back without the shadows shows no place.
+TEST(PuzzleCluesLocation12Test, EachLoosePartsShadowLiesWhereThePartIsSet)
+{
+    const char* const layout = "screen\\Screen_2_7\\layout.xml";
+    const Rgba scene = CrossBowScene(true), bare = CrossBowScene(false);
+    for (const char* part : Vyrn::kCrossBowParts) {
+        SCOPED_TRACE(part);
+        const ImageRequest* loose = RequestOf(layout, std::string("!") + part);
+        const ImageRequest* set = RequestOf(layout, part);
+        ASSERT_NE(loose, nullptr);
+        ASSERT_NE(set, nullptr);
+        const Rgba picture = Vyrn::PaintPicture(*loose, {});
+        EXPECT_EQ(crossbowreader::PlaceOf(scene, picture), std::make_pair(set->at.x, set->at.y));
+        EXPECT_EQ(crossbowreader::PlaceOf(bare, picture), std::make_pair(-1, -1));
+    }
+}
+
+// ---- the chalk painting ----
+
+// The small finished painting shows every area of the outline in the colour its name gives it, one of
+// the palette's; without the outline to scale it by, it shows none.
+TEST(PuzzleCluesLocation12Test, TheFinishedPaintingShowsEachAreaInItsChalksColour)
+{
+    const char* const layout = "screen\\Puzzle_2_5a\\layout.xml";
+    const ImageRequest* painting = RequestOf(layout, "puzzle2_5a_painting");
+    ASSERT_NE(painting, nullptr);
+    for (const bool withOutline : {true, false}) {
+        SCOPED_TRACE(withOutline);
+        ImageRequest request = *painting;
+        if (!withOutline)
+            std::erase_if(request.layoutWidgets, [](const auto& w) { return w.first == "puzzle2_5a_outline"; });
+        const Rgba picture = Vyrn::PaintPicture(request, {});
+        const ImageRequest* outline = RequestOf(layout, "puzzle2_5a_outline");
+        ASSERT_NE(outline, nullptr);
+        const int f = Vyrn::kPaintingFrame;
+        const double sx = static_cast<double>(picture.width - 2 * f) / outline->at.w, sy = static_cast<double>(picture.height - 2 * f) / outline->at.h;
+        int areas = 0, matched = 0;
+        for (const auto& [widget, place] : painting->layoutWidgets) {
+            const std::string prefix = "puzzlea_";
+            if (widget.rfind(prefix, 0) != 0 || !RequestOf(layout, widget) ||
+                RequestOf(layout, widget)->name.find("area_white_") == std::string::npos)
+                continue;
+            ++areas;
+            std::string word = widget.substr(prefix.size());
+            while (!word.empty() && std::isdigit(static_cast<unsigned char>(word.back())))
+                word.pop_back();
+            // The chalk the name gives, painted as the palette shows it.
+            const ImageRequest* chalk = RequestOf(layout, "puzzlea_chalk_" + std::string(word == "w" ? "white" : word == "y" ? "yellow" : word == "r" ? "red" : word == "b" ? "blue" : "black"));
+            ASSERT_NE(chalk, nullptr) << widget;
+            const Rgba stick = Vyrn::PaintPicture(*chalk, {});
+            const uint32_t shown = picture.Get(static_cast<int>(f + (place.x + place.w / 2.0 - outline->at.x) * sx),
+                                               static_cast<int>(f + (place.y + place.h / 2.0 - outline->at.y) * sy));
+            const bool right = paintingreader::Distance(shown, stick.Get(stick.width / 2, stick.height / 2)) < 150;
+            matched += right ? 1 : 0;
+            if (withOutline) {
+                EXPECT_TRUE(right) << widget;
+            }
+        }
+        EXPECT_EQ(areas, 23);
+        if (!withOutline) {
+            EXPECT_LT(matched, areas);
+        }
+    }
+}
+
+} // namespace
