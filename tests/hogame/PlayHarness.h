@@ -112,6 +112,7 @@ protected:
     void CloseProgram()
     {
         delete gResourceCache;
+        FollowGameWindow();
         if (app && app->m_hWnd == window)
             app->m_hWnd = nullptr;
         app.reset();
@@ -216,6 +217,7 @@ protected:
     void Give(plat::InputEvent e)
     {
         e.time = plat::TimeGetTime();
+        FollowGameWindow();
         // Text is the one thing the window system may refuse: it gives none while text input is off.
         if (!plat::PushWindowSystemInput(window, e) && e.type != plat::InputEvent::Type::Text)
             ADD_FAILURE() << "the window system took no input event of type " << static_cast<int>(e.type);
@@ -224,6 +226,14 @@ protected:
             plat::TranslateMessage(&msg);
             plat::DispatchMessage(&msg);
         }
+    }
+
+    // A switch of the screen mode destroys the game's window and makes a new one: the player's input
+    // goes to the window the game shows now, and that is the one the program's end takes down.
+    void FollowGameWindow()
+    {
+        if (app && app->m_hWnd)
+            window = app->m_hWnd;
     }
 
     std::string ReadProfile()

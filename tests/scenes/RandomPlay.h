@@ -95,10 +95,7 @@ protected:
         std::vector<hxWidget*> shown;
         std::vector<hxWidget*> ways;
         for (const auto& [name, widget] : gLayoutManager->m_mapWidgets) {
-            // The harness's window is made once: a switch of the screen mode, which makes it anew, is
-            // played by the smoke test's real window instead.
-            if (!widget || name == "Screen" || name.find("fullscreen") != std::string::npos ||
-                widget->GetWidth() <= 0 || widget->GetHeight() <= 0 || !Visible(name))
+            if (!widget || name == "Screen" || widget->GetWidth() <= 0 || widget->GetHeight() <= 0 || !Visible(name))
                 continue;
             int x = 0;
             int y = 0;

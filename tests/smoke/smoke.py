@@ -847,7 +847,7 @@ def play(s):
     profile = os.path.join(s.env["XDG_DATA_HOME"], "Murkwell", "Quorvane", PLAYER + ".xml")
     if not os.path.exists(profile):
         raise Failure("no profile " + profile)
-    saved = ET.parse(profile).getroot()
+    saved = read_profile(profile)
     if saved.find(".//Screen_1_1") is None:
         raise Failure("the profile holds no camp: " + open(profile, errors="replace").read()[:400])
     settings = open(os.path.join(s.env["XDG_CONFIG_HOME"], SETTINGS_STORE), errors="replace").read()
@@ -855,20 +855,49 @@ def play(s):
         raise Failure("the settings do not record a clean end:\n" + settings)
 
 
+def read_profile(path):
+    """The player's profile as the game writes it: its texts (a comment on the screen when it was saved,
+    a player's name) are in the game's code page, which its XML declaration does not name."""
+    return ET.parse(path, parser=ET.XMLParser(encoding="cp1252")).getroot()
+
+
 def wait_for_profile(s, what, path, attribute, value, timeout=None):
-    """The player's saved profile once its element at the path has the attribute's value."""
+    """The player's saved profile once its element at the path has the attribute's value. A wait in
+    vain says what the profile held then, and the screen shows where the game stood (the last picture
+    before would be the one taken before the click that was to save)."""
     profile = os.path.join(s.env["XDG_DATA_HOME"], "Murkwell", "Quorvane", PLAYER + ".xml")
 
     def saved():
         if not os.path.exists(profile):
             return None
         try:
-            root = ET.parse(profile).getroot()
+            root = read_profile(profile)
         except ET.ParseError:
             return None
         element = root.find(path)
         return root if element is not None and element.get(attribute) == value else None
-    return wait_for(what, saved, timeout or s.args.timeout)
+    try:
+        return wait_for(what, saved, timeout or s.args.timeout)
+    except Failure as e:
+        s.shot("the screen when the profile was awaited")
+        raise Failure("%s; %s" % (e, profile_summary(profile, path, attribute)))
+
+
+def profile_summary(profile, path, attribute):
+    """What the profile file holds, in a line: its state, its scenes, the awaited element's value."""
+    if not os.path.exists(profile):
+        return "no profile " + profile
+    if os.path.getsize(profile) == 0:
+        return "the profile is empty (nothing saved since the login)"
+    try:
+        root = read_profile(profile)
+    except ET.ParseError as e:
+        return "the profile does not parse: %s" % e
+    element = root.find(path)
+    scenes = " ".join(child.tag for child in root if child.tag.endswith("_State"))
+    return "the profile holds state %s, scenes %s; %s %s" % (
+        root.get("state"), scenes or "none", path,
+        "missing" if element is None else "with %s=%r" % (attribute, element.get(attribute)))
 
 
 def play_differences(s):
