@@ -46,8 +46,8 @@ void TDlgYN::Answer(ThxFunctorBase* callback)
         callback->Invoke(nullptr);
 }
 
-void TDlgYN::OnYes(void*) { Answer(m_pOnYes); }
-void TDlgYN::OnNo(void*) { Answer(m_pOnNo); }
+void TDlgYN::OnYes(void*) { Answer(m_pOnYes.Get()); }
+void TDlgYN::OnNo(void*) { Answer(m_pOnNo.Get()); }
 void TDlgYN::OnYesEnter(void*) { Vyrn::SetLabelMouseOver("YN_YesText", true); }
 void TDlgYN::OnYesLeave(void*) { Vyrn::SetLabelMouseOver("YN_YesText", false); }
 void TDlgYN::OnNoEnter(void*) { Vyrn::SetLabelMouseOver("YN_NoText", true); }

@@ -19,9 +19,10 @@ public:
 
     // 0 delete a player, 1 exit the game, 2 tutorial.
     int m_iKind = 0;
-    // The callers' callbacks of the question shown last; never deleted here.
-    ThxFunctorBase* m_pOnYes = nullptr;
-    ThxFunctorBase* m_pOnNo = nullptr;
+    // The callers' callbacks of the question shown last; never deleted here, and gone when their
+    // owner drops them.
+    hxHeld<ThxFunctorBase> m_pOnYes;
+    hxHeld<ThxFunctorBase> m_pOnNo;
 
 private:
     void Answer(ThxFunctorBase* callback);

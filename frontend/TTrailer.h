@@ -42,7 +42,7 @@ public:
 
     std::vector<TrailerPhrase> m_Phrases;
     std::string m_strFolder;
-    ThxFunctorBase* m_pOnFinished = nullptr;
+    hxHeld<ThxFunctorBase> m_pOnFinished;
     uint32_t m_iVoice = 0;
     int m_iCurPhrase = 0;
     float m_fPhraseEnd = 0.0f;

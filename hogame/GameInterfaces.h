@@ -6,13 +6,16 @@
 #include <string>
 
 #include "files/XmlDocument.h"
+#include "layout/hxHeld.h"
 
 class hxWidget;
 class THiddenObjectGame;
 class ThxFunctorBase;
 
-// Anything that gives hints: every scene and the location hint makers.
-class THintMakerInterface {
+// Anything that gives hints: every scene and the location hint makers. The parts that call back a
+// scene (the hint manager, the strip, the pause menu) hold it with an hxHeld: a scene made anew leaves
+// them nothing to call.
+class THintMakerInterface : public virtual hxHoldable {
 public:
     virtual ~THintMakerInterface() = default;
     // True when a hint was given, which spends one from the stock.
@@ -22,14 +25,14 @@ public:
 };
 
 // What the inventory strip hands a clicked item to (the current scene).
-class TInventoryListener {
+class TInventoryListener : public virtual hxHoldable {
 public:
     virtual ~TInventoryListener() = default;
     virtual void OnItemClick(hxWidget* item) = 0;
 };
 
 // The pause menu's choice to leave for the main menu.
-class TInGameMenuListener {
+class TInGameMenuListener : public virtual hxHoldable {
 public:
     virtual ~TInGameMenuListener() = default;
     virtual void OnExitToMenu() = 0;

@@ -9,10 +9,10 @@
 #include "files/XmlDocument.h"
 #include "hogame/GameInterfaces.h"
 #include "hogame/THiddenObjectServices.h"
+#include "layout/hxRegisterCallback.h"
 #include "widgets/Widget.h"
 
 class AnimationContainer;
-class ThxFunctorBase;
 class hxWidget;
 
 inline constexpr int kCursorWidgetCount = 14;
@@ -65,7 +65,7 @@ public:
     hxWidget* m_pCurrentWidget = nullptr;
     hxWidget* m_pAttachedWidget = nullptr;
     hxWidget* m_pDragWidget = nullptr;
-    ThxFunctorBase* m_pOnDrop = nullptr;
+    hxHeld<ThxFunctorBase> m_pOnDrop;
     hxWidget* m_pCursorWidgets[kCursorWidgetCount] = {};
     float m_fClickPenaltyTime = 0.0f;
     int m_iHomeLeft = 0;

@@ -69,7 +69,7 @@ public:
     hxWidget* m_pHintTop = nullptr;
     uint32_t lastHintUse = 0;
     double m_fLastHintClick = 0.0;
-    THintMakerInterface* m_pHintMaker = nullptr;
+    hxHeld<THintMakerInterface> m_pHintMaker;
     bool m_bSkipMode = false;
     float m_fSkipStartTime = 0.0f;
     std::string m_CallBackName;

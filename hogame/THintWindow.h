@@ -42,7 +42,7 @@ public:
     bool bHintBoxVisible = false;
     bool m_bMap = false;
     // Run when the button turns to the earth; not owned.
-    ThxFunctorBase* m_pMapCallback = nullptr;
+    hxHeld<ThxFunctorBase> m_pMapCallback;
     std::string HintBoxText;
     float HintBoxTime = 0.0f;
     bool m_bTaskShown = false;

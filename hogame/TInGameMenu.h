@@ -31,7 +31,7 @@ public:
     // Every scene's Enter: kind 1, or 2 for the second location; any other kind loads nothing.
     void LoadGameMenu(int kind) override;
     void SetListener(TInGameMenuListener* listener) override { m_pListener = listener; }
-    TInGameMenuListener* GetListener() const override { return m_pListener; }
+    TInGameMenuListener* GetListener() const override { return m_pListener.Get(); }
     void OpenFastMenu() override;
     bool IsHelpShown() const override { return m_bHelpShown; }
     void SetFinalAction(std::string text) override;
@@ -67,7 +67,7 @@ public:
 
     int m_iMenuKind = 1;
     std::string m_strFinalAction;
-    TInGameMenuListener* m_pListener = nullptr;
+    hxHeld<TInGameMenuListener> m_pListener;
     bool m_bHelpShown = false;
 
 private:

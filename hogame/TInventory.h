@@ -119,7 +119,7 @@ public:
     float m_fLastUpdateTime = 0.0f;
     std::vector<HeldItem> m_vHeldItems;
     std::vector<InventoryItem> m_vItems;
-    TInventoryListener* m_pItemListener = nullptr;
+    hxHeld<TInventoryListener> m_pItemListener;
     bool m_bPanelUp = false;
     float m_fLastOpenTime = 0.0f;
     bool m_bHudHidden = false;

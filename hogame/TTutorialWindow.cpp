@@ -140,8 +140,7 @@ void TTutorialWindow::OnEndFinished(void*)
 {
     if (gLayoutManager)
         gLayoutManager->UnloadLayout(kLayout);
-    if (ThxFunctorBase* onClosed = m_pOnClosed) {
-        m_pOnClosed = nullptr;
+    if (ThxFunctorBase* onClosed = m_pOnClosed.Take()) {
         onClosed->Invoke(nullptr);
     }
     if (m_pInventory)
@@ -153,8 +152,7 @@ void TTutorialWindow::OnSkip(void*)
 {
     m_bDisabled = true;
     Close();
-    if (ThxFunctorBase* onSkip = m_pOnSkip) {
-        m_pOnSkip = nullptr;
+    if (ThxFunctorBase* onSkip = m_pOnSkip.Take()) {
         onSkip->Invoke(nullptr);
     }
 }

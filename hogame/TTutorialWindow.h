@@ -16,7 +16,8 @@ public:
     TTutorialWindow(const TTutorialWindow&) = delete;
     TTutorialWindow& operator=(const TTutorialWindow&) = delete;
 
-    // The callbacks stay their scene's: the window runs them and forgets them.
+    // The callbacks stay their scene's: the window holds them until it runs them, and a callback its
+    // scene drops (the scenes made anew) is gone from the window too.
     void Show(ThxFunctorBase* onClosed, const std::string& text, const std::string& targetWidget);
     void Close();
     void OnSkip(void* info);
@@ -26,8 +27,8 @@ public:
     // A new game shows the tutorial again.
     void ResetForNewGame() override { m_bDisabled = false; }
 
-    ThxFunctorBase* m_pOnClosed = nullptr;
-    ThxFunctorBase* m_pOnSkip = nullptr;
+    hxHeld<ThxFunctorBase> m_pOnClosed;
+    hxHeld<ThxFunctorBase> m_pOnSkip;
     bool m_bOpened = false;
     bool m_bDisabled = false;
     TInventoryInterface* m_pInventory = nullptr;

@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "layout/hxHeld.h"
+
 // A bound callback. Animations own their end callbacks and delete them through this type, so the
-// destructor is virtual.
-class ThxFunctorBase {
+// destructor is virtual. A long-lived part that only runs a callback someone else owns holds it with
+// an hxHeld, which empties when the owner drops it.
+class ThxFunctorBase : public virtual hxHoldable {
 public:
     virtual ~ThxFunctorBase() = default;
     virtual void Invoke(void* argument) = 0;
@@ -19,18 +23,34 @@ protected:
     ThxFunctorBase() = default;
 };
 
-// One member function of one object of T, taking the one pointer argument.
+// One member function of one object of T, taking the one pointer argument. When T is an hxHoldable
+// (every scene is), the callback holds its object and does nothing once the object is gone: an end
+// that an animation or a window owns cannot run on a scene made anew.
 template <class T>
 class ThxFunctor : public ThxFunctorBase {
 public:
     using MemberFn = void (T::*)(void*);
 
-    ThxFunctor(T* object, MemberFn function) : m_pObject(object), m_pfnFunction(function) {}
+    ThxFunctor(T* object, MemberFn function) : m_pObject(object), m_pfnFunction(function)
+    {
+        if constexpr (std::is_base_of_v<hxHoldable, T>)
+            m_object = object;
+    }
 
-    void Invoke(void* argument) override { (m_pObject->*m_pfnFunction)(argument); }
+    void Invoke(void* argument) override
+    {
+        if constexpr (std::is_base_of_v<hxHoldable, T>) {
+            if (!m_object)
+                return;
+        }
+        (m_pObject->*m_pfnFunction)(argument);
+    }
 
     T* m_pObject;
     MemberFn m_pfnFunction;
+
+private:
+    hxHeld<hxHoldable> m_object;
 };
 
 // The member function of the object as a callback of its own, for one owner to hold: an animation's

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 
 #include "core/GameClock.h"
+#include "core/Random.h"
 #include "hogame/GameApp.h"
 #include "hogame/THintManager.h"
 #include "layout/AnimationContainer.h"
@@ -40,7 +40,8 @@ constexpr int kStrikingClouds = 5;
 constexpr int kCoinsPerHint = 5;
 
 float Now() { return static_cast<float>(GetGameTime()); }
-float RandomDraw() { return static_cast<float>(std::rand()) / 32767.0f; }
+// A draw in 0..1 from the game's own 15-bit generator.
+float RandomDraw() { return static_cast<float>(Vyrn::Rand()) / static_cast<float>(Vyrn::kRandMax); }
 
 hxWidget* Find(const std::string& name) { return gLayoutManager ? gLayoutManager->FindWidget(name) : nullptr; }
 int IntOf(const std::string& name, const char* property)

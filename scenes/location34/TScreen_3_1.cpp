@@ -127,12 +127,8 @@ TScreen_3_1::TScreen_3_1()
         m_tutorialSteps.push_back({gLocTable.Get(kTextGroup, step[0]), step[1]});
 }
 
-// The tutorial window must not keep the skip end this scene owns.
-TScreen_3_1::~TScreen_3_1()
-{
-    if (gGameApp && gGameApp->m_TutorialWindow.m_pOnSkip == m_pOnWindowClosed.get())
-        gGameApp->m_TutorialWindow.m_pOnSkip = nullptr;
-}
+// The skip end this scene owns leaves the tutorial window with it (the window only holds it).
+TScreen_3_1::~TScreen_3_1() = default;
 
 TLocation34Screen::MemberList TScreen_3_1::Members()
 {

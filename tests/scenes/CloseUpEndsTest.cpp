@@ -2,16 +2,21 @@
 // scene: a player who leaves for the main menu while a close-up still grows or shrinks and then plays
 // as another player (the scenes made anew, the frames the same) plays on without the old scene's end
 // running on what is gone.
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/DlgYN.h"
+#include "frontend/TTrailer.h"
 #include "scenes/GameHarness.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "scenes/location1/TScreen_1_5.h"
@@ -22,6 +27,7 @@
 #include "scenes/location2/TScreen_2_5.h"
 #include "scenes/location2/TScreen_2_8.h"
 #include "scenes/location34/TScreen_3_1.h"
+#include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_3_5.h"
 #include "scenes/location34/TScreen_4_1.h"
 #include "scenes/location34/TScreen_4_2.h"
@@ -213,6 +219,51 @@ TEST_F(CloseUpEndsTest, AnEndLeftOnAFrameGoesWithItsSceneWhenAnotherPlayerPlays)
     }
 }
 
+// A player who leaves the generator while its tip is up, picks another player in the list and plays on
+// at the shore: the tip's end went with the generator when the list's OK made the scenes anew, so the
+// shore closing the tip it finds runs nothing of the old scene.
+TEST_F(CloseUpEndsTest, TheGeneratorsTipLeftUpGoesWithItsSceneWhenAnotherPlayerPlaysAtTheShore)
+{
+    WriteFile("game.ini", "[Game]\nPlayerName=Gen\n");
+    for (const auto& [fixture, player] : {std::pair{"GeneratorInstructionOnBoard.xml", "Gen.xml"},
+                                          std::pair{"ShoreHutMoved.xml", "Shore.xml"}})
+        std::filesystem::copy_file(std::string(VYRN_FIXTURES_DIR) + "/scenes/" + fixture, Folder() + player,
+                                   std::filesystem::copy_options::overwrite_existing);
+    ASSERT_NO_FATAL_FAILURE(StartToMenu());
+    GiveMusicTracks();
+    app->m_SoundEffects.LoadTable();
+    ASSERT_TRUE(Click("menu_play"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_3_3, 5000));
+    Run(1500);
+    // A player who kept the tips on opens the torn instruction: its tip comes up.
+    app->m_TutorialWindow.m_bDisabled = false;
+    ASSERT_NO_FATAL_FAILURE(OpenInstructionBoard());
+    ASSERT_TRUE(app->m_TutorialWindow.m_bOpened);
+    ASSERT_TRUE(app->m_TutorialWindow.m_pOnClosed);
+
+    // Off to the main menu by the pause menu with the tip up; the other player chosen in the list.
+    ASSERT_TRUE(Click("GAMEMENU_menu_target"));
+    RunMs(500);
+    ASSERT_TRUE(Click("FastMenu_ok"));
+    WaitForTheMenu();
+    ASSERT_TRUE(Click("Text"));
+    const std::vector<std::string> lines = Lines();
+    const auto shore = std::find(lines.begin(), lines.end(), "Shore");
+    ASSERT_NE(shore, lines.end());
+    ASSERT_TRUE(ClickLine(static_cast<int>(shore - lines.begin())));
+    ASSERT_TRUE(Click("selplr_ok"));
+    EXPECT_FALSE(app->m_TutorialWindow.m_pOnClosed) << "the tip still holds the old generator's end";
+
+    // Play takes the other player to the shore, which closes the tip it finds; the player plays on.
+    ASSERT_TRUE(Click("menu_play"));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_3_1, 5000));
+    Run(2000);
+    MoveTo(512, 300);
+    ClickAt(512, 300);
+    Run(1000);
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_3_1);
+}
+
 // A scene that comes to wait on a close-up's end without a row above fails here: the scenes whose code
 // hands an end to a frame (or holds a text that fades in on one) are read from the scenes' sources.
 TEST_F(CloseUpEndsTest, EverySceneThatWaitsOnAFrameHasARow)
@@ -241,6 +292,167 @@ TEST_F(CloseUpEndsTest, EverySceneThatWaitsOnAFrameHasARow)
         withRows.insert(GameStateName(c.state));
     EXPECT_GE(waiting.size(), 13u) << "the scenes' sources were not read";
     EXPECT_EQ(waiting, withRows);
+}
+
+// What the game's long-lived parts (the windows, the strip, the cursor, the menus, the hint button, the
+// yes/no question, the frames) hold of a scene: each hold, left as a scene leaves it, is empty once the
+// list's OK makes the scenes anew, the part's own way of running it then runs nothing, and the new
+// scene plays on. The holds are read from the parts' sources below, so a new one needs a row here.
+class SceneHoldsTest : public CloseUpEndsTest {
+protected:
+    struct Hold {
+        const char* name; // "Class::member"
+        GameState state;
+        std::function<void()> leave;
+        // The part still holds something; null for a callback the part owns, whose object goes.
+        std::function<bool()> held;
+        // The part's own way of running what it holds, after the scenes were made anew.
+        std::function<void()> run;
+    };
+    ThxFunctorBase* ShoreEnd() { return app->m_TutorialWindow.m_pOnSkip.Get(); }
+    TTrailer* GameTrailer() { return dynamic_cast<TTrailer*>(app->m_pTrailer.get()); }
+    void AskAtTheShore()
+    {
+        auto* shore = ScreenOf<TScreen_3_1>(STATE_SCREEN_3_1);
+        StopAnimations();
+        shore->m_iCurState = 1;
+        shore->OnOpeningTrailerEnd();
+    }
+    std::vector<Hold> Holds()
+    {
+        return {
+        {"TTutorialWindow::m_pOnClosed", STATE_SCREEN_3_3,
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(LoadPlayer("GeneratorInstructionOnBoard.xml", STATE_SCREEN_3_3));
+             app->m_TutorialWindow.m_bDisabled = false;
+             ASSERT_NO_FATAL_FAILURE(OpenInstructionBoard());
+         },
+         [&] { return bool(app->m_TutorialWindow.m_pOnClosed); }, [&] { app->m_TutorialWindow.Close(); Run(1500); }},
+        {"TTutorialWindow::m_pOnSkip", STATE_SCREEN_3_1, [] {}, [&] { return bool(app->m_TutorialWindow.m_pOnSkip); },
+         [&] { hxRegisterCallback::Run("TUT_SKIP", nullptr); Run(1500); }},
+        {"THintWindow::m_pMapCallback", STATE_SCREEN_3_1,
+         [&] { app->m_HintWindow->m_pMapCallback = ShoreEnd(); },
+         [&] { return bool(app->m_HintWindow->m_pMapCallback); },
+         [&] { app->m_HintWindow->OnHintMapClick(nullptr); app->m_HintWindow->OnHintMapClick(nullptr); }},
+        {"TGameCursor::m_pOnDrop", STATE_SCREEN_3_1,
+         [&] { app->m_Cursor.SetDragWidget(gLayoutManager->FindWidget("Target_Back"), ShoreEnd()); },
+         [&] { return bool(app->m_Cursor.m_pOnDrop); }, [&] { app->m_Cursor.SetDragWidget(nullptr, nullptr); }},
+        {"TInventory::m_pItemListener", STATE_SCREEN_3_1, [] {},
+         [&] { return bool(app->m_Inventory.m_pItemListener); }, [] {}},
+        {"TInGameMenu::m_pListener", STATE_SCREEN_3_1, [] {},
+         [&] { return bool(app->m_InGameMenu.m_pListener); }, [] {}},
+        {"THintManager::m_pHintMaker", STATE_SCREEN_3_1, [] {},
+         [&] { return bool(app->m_HintManager->m_pHintMaker); }, [] {}},
+        {"TDlgYN::m_pOnYes", STATE_SCREEN_3_1, [&] { AskAtTheShore(); },
+         [&] { return bool(Dialog()->m_pOnYes); }, [&] { Dialog()->OnYes(nullptr); Run(300); }},
+        {"TDlgYN::m_pOnNo", STATE_SCREEN_3_1, [&] { AskAtTheShore(); },
+         [&] { return bool(Dialog()->m_pOnNo); }, [&] { Dialog()->OnNo(nullptr); Run(300); }},
+        {"TTrailer::m_pOnFinished", STATE_SCREEN_3_1,
+         [&] { ASSERT_NE(GameTrailer(), nullptr); GameTrailer()->m_pOnFinished = ShoreEnd(); },
+         [&] { return bool(GameTrailer()->m_pOnFinished); }, [] {}},
+        {"THOFoundWindow::m_pOnClose", STATE_SCREEN_3_3,
+         [&] {
+             auto* generator = ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3);
+             app->m_FoundWindow.Show({"inventory_valve"}, MakeCallback(generator, &TScreen_3_3::OnFoundWindowClosed));
+         },
+         nullptr, [&] { app->m_FoundWindow.OnOkClick(nullptr); Run(2000); }},
+        {"TZoomScreenFrame::m_pOnOpened", STATE_SCREEN_2_2,
+         [&] { ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2)->SetZoom1(true, true); },
+         [&] { return app->m_zoomFrame.OpenedEndPending() || app->m_miniZoomFrame.OpenedEndPending(); }, [] {}},
+        {"TZoomScreenFrame::m_pOnClosed", STATE_SCREEN_4_1,
+         [&] {
+             auto* hall = ScreenOf<TScreen_4_1>(STATE_SCREEN_4_1);
+             hall->ShowZoom(1, true, false);
+             hall->ShowZoom(1, false, true);
+         },
+         [&] { return app->m_zoomFrame.ClosedEndPending() || app->m_miniZoomFrame.ClosedEndPending(); }, [] {}},
+        };
+    }
+};
+
+TEST_F(SceneHoldsTest, EveryHoldOnASceneIsEmptyOnceAnotherPlayerPlaysAndRunsNothing)
+{
+    StartSilent();
+    for (const Hold& hold : Holds()) {
+        SCOPED_TRACE(hold.name);
+        EnterAt(hold.state);
+        ASSERT_NO_FATAL_FAILURE(hold.leave());
+        Run(30);
+        if (hold.held) {
+            ASSERT_TRUE(hold.held()) << "the scene left nothing to hold";
+        }
+
+        app->SetState(STATE_MAIN_MENU, false);
+        Run(300);
+        app->CreateScenes();
+        if (hold.held) {
+            EXPECT_FALSE(hold.held()) << "still held after the scenes were made anew";
+        }
+        ASSERT_NO_FATAL_FAILURE(hold.run());
+
+        EnterAt(hold.state);
+        MoveTo(512, 300);
+        ClickAt(512, 300);
+        Run(1000);
+        EXPECT_EQ(app->m_iState, hold.state);
+    }
+}
+
+// The game's long-lived parts are the game application's members (and the classes that fill in its
+// interfaces); every member of theirs that holds something of a scene (an hxHeld, a frame's end) has a
+// row above, and none holds a scene's callback or listener by a bare pointer.
+TEST_F(SceneHoldsTest, EveryHoldOfTheGamesPartsHasARow)
+{
+    const std::filesystem::path root = std::filesystem::path(VYRN_SOURCE_DIR);
+    const auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    // The parts: the types of the application's members, and what implements an interface among them.
+    std::set<std::string> types;
+    const std::string app = read(root / "hogame" / "GameApp.h");
+    ASSERT_FALSE(app.empty());
+    const std::regex member(R"(\n\s+(?:std::unique_ptr<(\w+)>|(T\w+))\s+m_\w+\s*(?:\{[^;]*\})?;)");
+    for (auto it = std::sregex_iterator(app.begin(), app.end(), member); it != std::sregex_iterator(); ++it)
+        types.insert((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+    std::map<std::string, std::string> bodies;
+    const std::regex classHead(R"(\nclass (\w+)(?: final)?\s*(?::([^{]*))?\{)");
+    for (const char* folder : {"hogame", "frontend", "layout"})
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            if (entry.path().extension() != ".h")
+                continue;
+            const std::string text = read(entry.path());
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), classHead); it != std::sregex_iterator(); ++it) {
+                const size_t start = static_cast<size_t>(it->position(0));
+                const size_t end = text.find("\n};", start);
+                const std::string name = (*it)[1].str();
+                const std::string bases = (*it)[2].str();
+                bool part = types.count(name) > 0;
+                for (const std::string& type : types)
+                    part = part || std::regex_search(bases, std::regex("\\b" + type + "\\b"));
+                if (part)
+                    bodies[name] = text.substr(start, end - start);
+            }
+        }
+    EXPECT_GE(bodies.size(), 10u) << "the parts' sources were not read";
+
+    std::set<std::string> holds;
+    std::set<std::string> bare;
+    const std::regex held(R"(\n\s+(?:hxHeld<\w+>|TZoomFrameEnd\s*\*)\s*(m_\w+))");
+    const std::regex bareHold(R"(\n\s+(?:ThxFunctorBase|\w+Listener|THintMakerInterface)\s*\*\s*(m_\w+))");
+    for (const auto& [name, body] : bodies) {
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), held); it != std::sregex_iterator(); ++it)
+            holds.insert(name + "::" + (*it)[1].str());
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), bareHold); it != std::sregex_iterator(); ++it)
+            bare.insert(name + "::" + (*it)[1].str());
+    }
+    EXPECT_TRUE(bare.empty()) << "held by a bare pointer: " << testing::PrintToString(bare);
+    std::set<std::string> withRows;
+    for (const Hold& hold : Holds())
+        withRows.insert(hold.name);
+    // The found window owns its callback; the callback's object is the scene it holds.
+    withRows.erase("THOFoundWindow::m_pOnClose");
+    EXPECT_EQ(holds, withRows);
 }
 
 } // namespace

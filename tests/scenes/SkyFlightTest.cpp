@@ -3,6 +3,7 @@
 #include "scenes/GameHarness.h"
 
 #include "core/GameClock.h"
+#include "core/Random.h"
 #include "layout/AnimationContainer.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TPuzzle_2_1A.h"
@@ -309,6 +310,90 @@ TEST_F(SkyFlightPlayThrough, ClicksSteerForTwoMinutesThenTheGameGoesOnToThePlane
     EXPECT_EQ(Saved("Puzzle_2_1A", "m_gotCoinsCount"), std::to_string(coins));
     EXPECT_EQ(Saved("Puzzle_2_1A", "m_iNextLocation"), "2");
     EXPECT_EQ(Saved("Puzzle_2_1A", "m_fStartTime"), "0");
+}
+
+} // namespace
+
+namespace {
+
+// The flight on the game's own generator, as a player flies it: clouds and coins respawn off to the
+// right with their draws. Coins come onto the screen and, aimed at the plane, reach it; clouds come
+// back at a random height about a third of the time and aimed at the plane otherwise. Each seed
+// starts every cloud and coin on a respawn.
+class SkyFlightDraws : public GameHarness {};
+
+TEST_F(SkyFlightDraws, CoinsEnterTheScreenAndReachThePlaneAndCloudsTakeBothBranches)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAsNewPlayerIn(201, STATE_PUZZLE_2_1A));
+    auto* sky = ScreenOf<TPuzzle_2_1A>(STATE_PUZZLE_2_1A);
+    ASSERT_NE(sky, nullptr);
+    // The plane steered to the middle of the sky and left there.
+    ClickAt(512, 400);
+    ASSERT_TRUE(RunUntil([&] { return std::fabs(sky->m_HeightSpring.mPosition - 360.0f) < 1.0f; }, 20000))
+        << sky->m_HeightSpring.mPosition << " for " << sky->m_HeightSpring.mTarget;
+    hxWidget* plane = gLayoutManager->FindWidget("plane");
+    ASSERT_NE(plane, nullptr);
+
+    for (const uint32_t seed : {1u, 7u, 20261217u}) {
+        SCOPED_TRACE(seed);
+        Vyrn::SeedRand(seed);
+        const float now = static_cast<float>(GetGameTime());
+        sky->m_fStartTime = now;
+        for (SkyCloud& cloud : sky->m_Clouds)
+            cloud.fSpawnTime = now - 100.0f;
+        for (int i = 0; i < TPuzzle_2_1A::kUsedCoins; ++i)
+            sky->m_Coins[i].fSpawnTime = now - 100.0f;
+
+        int coinsOnScreen = 0, coinsCaught = 0, aimed = 0, random = 0;
+        bool onScreen[TPuzzle_2_1A::kUsedCoins] = {};
+        bool flying[TPuzzle_2_1A::kUsedCoins] = {};
+        float spawned[8];
+        for (int i = 0; i < 8; ++i)
+            spawned[i] = sky->m_Clouds[i].fSpawnTime;
+        float height = sky->m_HeightSpring.mPosition;
+        std::vector<int> randomHeights;
+        RunUntil(
+            [&] {
+                for (int i = 0; i < TPuzzle_2_1A::kUsedCoins; ++i) {
+                    hxWidget* coin = gLayoutManager->FindWidget("coin" + std::to_string(i + 1));
+                    const bool shown = coin && coin->GetIntByName("Left") > -coin->GetWidth() &&
+                                       coin->GetIntByName("Left") < 1024;
+                    coinsOnScreen += shown && !onScreen[i];
+                    onScreen[i] = shown;
+                    const bool nowFlying = IsSceneAnimationPlaying("coin_anim_" + std::to_string(i));
+                    coinsCaught += nowFlying && !flying[i];
+                    flying[i] = nowFlying;
+                }
+                for (int i = 0; i < 8; ++i) {
+                    const SkyCloud& cloud = sky->m_Clouds[i];
+                    if (cloud.fSpawnTime == spawned[i])
+                        continue;
+                    spawned[i] = cloud.fSpawnTime;
+                    hxWidget* widget = gLayoutManager->FindWidget("c" + std::to_string(i + 1));
+                    const int aimedY = static_cast<int>(height + plane->GetFloatByName("Height") * 0.5f -
+                                                        static_cast<float>(widget->GetIntByName("PointerY")) - 100.0f);
+                    if (std::abs(cloud.y - aimedY) <= 1) {
+                        ++aimed;
+                    } else {
+                        ++random;
+                        randomHeights.push_back(cloud.y);
+                    }
+                }
+                height = sky->m_HeightSpring.mPosition;
+                return false;
+            },
+            40000);
+        ASSERT_EQ(app->m_iState, STATE_PUZZLE_2_1A);
+        EXPECT_GE(coinsOnScreen, 3) << "coins that came onto the screen";
+        EXPECT_GE(coinsCaught, 1) << "coins that reached the plane";
+        EXPECT_GT(aimed, 0) << "clouds aimed at the plane";
+        EXPECT_GT(random, 0) << "clouds at a random height";
+        EXPECT_GT(aimed, random) << "the aimed branch is the likelier";
+        for (int y : randomHeights) {
+            EXPECT_GE(y, 50);
+            EXPECT_LE(y, 600);
+        }
+    }
 }
 
 } // namespace
