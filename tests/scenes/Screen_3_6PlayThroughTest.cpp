@@ -18,16 +18,6 @@ class LavaCavePlayThroughTest : public GameHarness {
 protected:
     TScreen_3_6* Cave() { return ScreenOf<TScreen_3_6>(STATE_SCREEN_3_6); }
     std::string SavedCave(const char* attribute) { return Saved("Screen_3_6", attribute); }
-    // The game saved and its profile loaded again, as Play does after a restart.
-    void SaveAndReload()
-    {
-        SaveNow();
-        StopAnimations();
-        ASSERT_TRUE(app->LoadGame(ProfileFile()));
-        ASSERT_EQ(app->m_iState, STATE_SCREEN_3_6);
-        ASSERT_TRUE(RunUntil([] { return !Playing(kFadeIn); }, 3000));
-        Run(100);
-    }
 };
 
 TEST_F(LavaCavePlayThroughTest, FromTheDoneBasReliefOverTheStonesToLocation2)
@@ -55,7 +45,7 @@ TEST_F(LavaCavePlayThroughTest, FromTheDoneBasReliefOverTheStonesToLocation2)
     for (const char* stone : {"r_1", "r_2", "r_4"})
         ASSERT_NO_FATAL_FAILURE(ClickInScene(stone)) << stone;
     Run(1000);
-    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(STATE_SCREEN_3_6));
     EXPECT_EQ(SavedCave("m_iStepCnt"), "3");
     EXPECT_EQ(Cave()->m_iStepCnt, 3);
     EXPECT_EQ(Cave()->m_iCurState, 1);
@@ -72,7 +62,7 @@ TEST_F(LavaCavePlayThroughTest, FromTheDoneBasReliefOverTheStonesToLocation2)
     ASSERT_NO_FATAL_FAILURE(ClickInScene("scull_red"));
     ASSERT_TRUE(RunUntil([] { return Playing(kLoop); }, 8000));
     EXPECT_TRUE(app->m_Inventory.m_vItems.empty());
-    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(STATE_SCREEN_3_6));
     EXPECT_EQ(SavedCave("m_bTrailer1Finnished"), "1");
     EXPECT_EQ(Cave()->m_iCurState, 2);
     EXPECT_TRUE(Playing(kLoop));
