@@ -152,7 +152,8 @@ private:
     PaletteColor m_entries[256];
 };
 
-// Lock flags (only their presence is looked at: a read-only lock leaves the texels as they were).
+// Lock flags (only their presence is looked at: a read-only lock leaves the texels as they were, unless
+// it is written through anyway, which its unlock finds and takes as a write).
 using plat::DDLOCK_READONLY;
 using plat::DDLOCK_WAIT;
 using plat::DDLOCK_WRITEONLY;
@@ -216,6 +217,11 @@ private:
     uint32_t m_paletteVersion = 0;
     bool m_locked = false;
     bool m_stale = true;
+    // A read-only lock: where its bytes start and what they summed to when handed out.
+    uint64_t SumLocked() const;
+    bool m_readOnlyLock = false;
+    const uint8_t* m_lockedBytes = nullptr;
+    uint64_t m_lockedSum = 0;
 };
 
 // Device description: the parts the game reads, with Direct3D's member names.

@@ -128,7 +128,27 @@ HRESULT TextureSurface::Lock(uint32_t flags, LockedRect& locked)
     else
         locked.lpSurface = m_inPlace ? static_cast<void*>(m_texels.get() + m_width + 3) : m_storage.get();
     locked.lPitch = m_pitch;
+    // A read-only lock still hands out writable bytes: what it handed out is summed, so that a write
+    // through it anyway is caught at the unlock and counted as any other write.
+    m_readOnlyLock = (flags & DDLOCK_READONLY) != 0;
+    if (m_readOnlyLock) {
+        m_lockedBytes = static_cast<const uint8_t*>(locked.lpSurface);
+        m_lockedSum = SumLocked();
+    }
     return D3D_OK;
+}
+
+uint64_t TextureSurface::SumLocked() const
+{
+    // FNV-1a over the rows as handed out, the pitch's gap left out.
+    const size_t rowBytes = static_cast<size_t>(m_width) * (m_format.dwRGBBitCount / 8);
+    uint64_t sum = 14695981039346656037ull;
+    for (int32_t y = 0; y < m_height; ++y) {
+        const uint8_t* row = m_lockedBytes + static_cast<ptrdiff_t>(y) * m_pitch;
+        for (size_t i = 0; i < rowBytes; ++i)
+            sum = (sum ^ row[i]) * 1099511628211ull;
+    }
+    return sum;
 }
 
 HRESULT TextureSurface::Unlock()
@@ -136,6 +156,11 @@ HRESULT TextureSurface::Unlock()
     if (!m_locked)
         return DDERR_NOTLOCKED;
     m_locked = false;
+    if (m_readOnlyLock && SumLocked() != m_lockedSum) {
+        Vyrn::TexelsChanged();
+        m_stale = true;
+    }
+    m_readOnlyLock = false;
     if (m_stale)
         Convert();
     // The texels hold all of it now (but a palette's indices).

@@ -132,12 +132,14 @@ void TSceneScreen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
 
 void TSceneScreen::RestorePlayStates(XmlElementRef scene)
 {
-    for (const SavedAnimation& saved : SavedAnimations())
-        if (RestoresSavedAnimation(saved.key))
-            if (AnimationContainer* animation =
-                    gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
-                animation->LoadState(scene, saved.key,
-                                     saved.onEnd ? saved.onEnd(*this) : SavedAnimationEnd(saved.key));
+    const std::vector<SavedAnimation> all = SavedAnimations();
+    for (const bool last : {false, true})
+        for (const SavedAnimation& saved : all)
+            if (saved.restoredLast == last && RestoresSavedAnimation(saved.key))
+                if (AnimationContainer* animation =
+                        gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
+                    animation->LoadState(scene, saved.key,
+                                         saved.onEnd ? saved.onEnd(*this) : SavedAnimationEnd(saved.key));
 }
 
 TZoomFrameEnd& TSceneScreen::KeepFrameEnd(std::unique_ptr<ThxFunctorBase> callback)

@@ -133,6 +133,9 @@ public:
         const char* file;
         const char* key;
         AnimationEnd onEnd = nullptr;
+        // Saved in its place but restored after all the others (in their order), as the scene's
+        // reading has it.
+        bool restoredLast = false;
     };
     // A scene's own member function as a saved animation's end: End<&TScreen_1_7::OnShipAnimationEnd>.
     template <auto Fn>

@@ -62,7 +62,7 @@ const TSceneScreen::SavedAnimation kSavedAnimations[] = {
     {"screen\\screen_1_9\\hammer.xml", "hammerfall", TSceneScreen::End<&TScreen_1_9::OnHammerDone>},
     {"screen\\screen_1_9\\zoom_1\\brush.xml", "brush", TSceneScreen::End<&TScreen_1_9::OnDustBrushed>},
     {"screen\\screen_1_9\\case_open.xml", "case_open", TSceneScreen::End<&TScreen_1_9::OnCaseOpened>},
-    {kEyesIn, "eyes_in"},
+    {kEyesIn, "eyes_in", nullptr, true},
     {kTrailerStart, "Trailer0109A", TSceneScreen::End<&TScreen_1_9::OnTrailer0109AStartDone>},
     {kTrailerLoop, "Trailer0109A_loop"},
 };

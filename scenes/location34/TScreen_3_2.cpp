@@ -98,8 +98,8 @@ std::vector<TLocation34Screen::SavedAnimation> TScreen_3_2::SavedAnimations()
 {
     return {{"screen\\screen_3_2\\brick.xml", "brick"},
             {"screen\\screen_3_2\\hook.xml", "hook"},
-            {kDoorOpens, "door_animation"},
-            {kDoorCloses, "door_animation_2"},
+            {kDoorOpens, "door_animation", nullptr, true},
+            {kDoorCloses, "door_animation_2", nullptr, true},
             {kCoconut, "coconut_3"},
             {"screen\\screen_3_2\\dart.xml", "dart"},
             {"screen\\screen_3_2\\tutorial_ho.xml", "tutorial_ho"},

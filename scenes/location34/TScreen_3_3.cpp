@@ -25,7 +25,6 @@ const Location34Row kRow = {
     .textGroup = kTextGroup,
     .parent = STATE_SCREEN_3_1,
     .canGoBack = true,
-    .listParentFolders = true,
     .neighbours = {STATE_SCREEN_3_1, STATE_SCREEN_3_4, STATE_SCREEN_3_5},
     .state = STATE_SCREEN_3_3,
     .mainLayout = "screen\\screen_3_3\\layout.xml",
@@ -317,7 +316,6 @@ void TScreen_3_3::OnGeneratorDoorOpened(void*)
 
 // ---- ways out ----
 
-void TScreen_3_3::GoBack() { GoBackToState(STATE_SCREEN_3_1, false); }
 
 void TScreen_3_3::GoToScreen_3_1(void*) { GoToState(STATE_SCREEN_3_1); }
 

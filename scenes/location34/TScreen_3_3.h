@@ -30,7 +30,6 @@ public:
     std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- TGameScreen ----
-    void GoBack() override;
 
     // The scene element, in its saved order (the tiles' animations between the stage and the pipes).
     void SaveSceneElement(XmlElementRef scene) override;

@@ -20,6 +20,8 @@ const Location34Row kRow = {
     .textGroup = kTextGroup,
     .listParentFolders = true,
     .tasks = SceneTasks::Location4,
+    .folders = {"screen\\Screen_4_1", "screen\\Screen_4_1\\zoom_1", "screen\\Screen_4_1\\zoom_2",
+                "screen\\Screen_4_1\\zoom_3", "screen\\Screen_4_1\\zoom_4", "screen\\Screen_4_1\\zoom_5"},
     .neighbours = {STATE_SCREEN_4_2, STATE_SCREEN_4_4},
     .state = STATE_SCREEN_4_1,
     .mainLayout = "screen\\Screen_4_1\\layout.xml",
@@ -324,14 +326,6 @@ void TScreen_4_1::RefreshVisuals()
     // With both given, the pharaoh's opening shows them.
     if (m_bZoom5 && m_bBichInstalled != m_bWandInstalled)
         SetSceneProperty(m_bBichInstalled ? "zoom5_scourge" : "zoom5_wand", "Color", Shown(true));
-}
-
-std::vector<std::string> TScreen_4_1::ListResourceFolders(bool withNeighbours)
-{
-    std::vector<std::string> own = TLocation34Screen::ListResourceFolders(withNeighbours);
-    own.insert(own.begin() + 1, {"screen\\Screen_4_1\\zoom_1", "screen\\Screen_4_1\\zoom_2", "screen\\Screen_4_1\\zoom_3",
-                                 "screen\\Screen_4_1\\zoom_4", "screen\\Screen_4_1\\zoom_5"});
-    return own;
 }
 
 void TScreen_4_1::CloseSolved()

@@ -56,7 +56,6 @@ public:
     void OnPaperFallenInZoom(void* info = nullptr);
     void OnPaperDown(void* info = nullptr);
     void OnDoorOpened(void* info = nullptr);
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
     // ---- scrolling: the arrows, hovering on them and dragging the hall ----
     // The nine scroll callbacks written into the arrows and the drag catcher (on every entry).

@@ -24,6 +24,7 @@ const Location34Row kRow = {
     .parent = STATE_SCREEN_4_1,
     .canGoBack = true,
     .listParentFolders = true,
+    .folders = {"screen\\Screen_4_2", "screen\\Screen_4_2\\zoom_1", "screen\\Screen_4_2\\zoom_2"},
     .neighbours = {STATE_SCREEN_4_1},
     .state = STATE_SCREEN_4_2,
     .mainLayout = "screen\\Screen_4_2\\layout.xml",
@@ -160,13 +161,6 @@ void TScreen_4_2::ReopenSavedView()
 }
 
 void TScreen_4_2::StartLoops() { PlaySceneAnimation(kLight, true, nullptr); }
-
-std::vector<std::string> TScreen_4_2::ListResourceFolders(bool withNeighbours)
-{
-    std::vector<std::string> own = TLocation34Screen::ListResourceFolders(withNeighbours);
-    own.insert(own.begin() + 1, {"screen\\Screen_4_2\\zoom_1", "screen\\Screen_4_2\\zoom_2"});
-    return own;
-}
 
 void TScreen_4_2::Say(const char* key) const { ShowHintWindowText(gLocTable.Get(kTextGroup, key)); }
 

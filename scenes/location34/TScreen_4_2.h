@@ -71,7 +71,6 @@ public:
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     bool MakeHint() override;
     void ShowTask() override;
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
     void RefreshVisuals() override;
 
     void ShowZoom1(bool show, bool animated);

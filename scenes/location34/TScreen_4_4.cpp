@@ -21,6 +21,7 @@ const Location34Row kRow = {
     .canGoBack = true,
     .listParentFolders = true,
     .tasks = SceneTasks::Location4,
+    .folders = {"screen\\Screen_4_4", "screen\\Screen_4_4\\zoom_1", "screen\\Screen_4_4\\zoom_2"},
     .neighbours = {STATE_SCREEN_4_1, STATE_SCREEN_4_3},
     .state = STATE_SCREEN_4_4,
     .mainLayout = "screen\\Screen_4_4\\layout.xml",
@@ -166,13 +167,6 @@ void TScreen_4_4::RefreshVisuals()
     SetSceneVisible("Target_Zoom_2", !m_bEyePicked);
     SetSceneProperty("s4_4_handle", "Color", Shown(m_bHandleInstalled));
     SetSceneProperty("paper", "Color", Shown(m_bPaperInstalled));
-}
-
-std::vector<std::string> TScreen_4_4::ListResourceFolders(bool withNeighbours)
-{
-    std::vector<std::string> own = TLocation34Screen::ListResourceFolders(withNeighbours);
-    own.insert(own.begin() + 1, {"screen\\Screen_4_4\\zoom_1", "screen\\Screen_4_4\\zoom_2"});
-    return own;
 }
 
 void TScreen_4_4::ReAddTarget(const char* name, int cursor)

@@ -39,7 +39,6 @@ public:
     void OnPaperPushed(void* info = nullptr);
     void OnEyePushed(void* info = nullptr);
     void OnPaperPulled(void* info = nullptr);
-    std::vector<std::string> ListResourceFolders(bool withNeighbours) override;
 
 protected:
     MemberList Members() override;

@@ -775,6 +775,17 @@ protected:
         ASSERT_EQ(app->m_iState, state);
         Run(settleMs);
     }
+    // The game saved and its profile loaded again, as Play does after a restart: nothing of this run's
+    // animations lives on, and the scene has faded in.
+    void SaveAndReload(GameState state)
+    {
+        SaveNow();
+        StopAnimations();
+        ASSERT_TRUE(app->LoadGame(ProfileFile()));
+        ASSERT_EQ(app->m_iState, state);
+        ASSERT_TRUE(RunUntil([] { return !Playing(kFadeIn); }, 3000));
+        Run(100);
+    }
     // The scene left for another and entered again: its element saved as it is left and read back as
     // it is entered.
     void Reenter(GameState scene, GameState awayTo, int settleMs = 1200)

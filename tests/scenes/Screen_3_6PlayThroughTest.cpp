@@ -19,16 +19,6 @@ class LavaCavePlayThroughTest : public GameHarness {
 protected:
     TScreen_3_6* Cave() { return ScreenOf<TScreen_3_6>(STATE_SCREEN_3_6); }
     std::string SavedCave(const char* attribute) { return Saved("Screen_3_6", attribute); }
-    // The game saved and its profile loaded again, as Play does after a restart.
-    void SaveAndReload()
-    {
-        SaveNow();
-        StopAnimations();
-        ASSERT_TRUE(app->LoadGame(ProfileFile()));
-        ASSERT_EQ(app->m_iState, STATE_SCREEN_3_6);
-        ASSERT_TRUE(RunUntil([] { return !Playing(kFadeIn); }, 3000));
-        Run(100);
-    }
 };
 
 TEST_F(LavaCavePlayThroughTest, FromTheDoneBasReliefOverTheStonesToLocation2)
@@ -60,7 +50,7 @@ TEST_F(LavaCavePlayThroughTest, FromTheDoneBasReliefOverTheStonesToLocation2)
     for (size_t i = 0; i < 3; ++i)
         ASSERT_NO_FATAL_FAILURE(ClickInScene(path[i])) << path[i];
     Run(1000);
-    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(STATE_SCREEN_3_6));
     EXPECT_EQ(SavedCave("m_iStepCnt"), "3");
     EXPECT_EQ(Cave()->m_iStepCnt, 3);
     EXPECT_EQ(Cave()->m_iCurState, 1);
@@ -77,7 +67,7 @@ TEST_F(LavaCavePlayThroughTest, FromTheDoneBasReliefOverTheStonesToLocation2)
     ASSERT_NO_FATAL_FAILURE(ClickInScene("scull_red"));
     ASSERT_TRUE(RunUntil([] { return Playing(kLoop); }, 8000));
     EXPECT_TRUE(app->m_Inventory.m_vItems.empty());
-    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(STATE_SCREEN_3_6));
     EXPECT_EQ(SavedCave("m_bTrailer1Finnished"), "1");
     EXPECT_EQ(Cave()->m_iCurState, 2);
     EXPECT_TRUE(Playing(kLoop));

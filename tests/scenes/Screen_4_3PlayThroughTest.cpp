@@ -40,16 +40,6 @@ protected:
             n += r.bFound[0] ? 0 : 1;
         return n;
     }
-    // The game saved and its profile loaded again, as Play does after a restart.
-    void SaveAndReload()
-    {
-        SaveNow();
-        StopAnimations();
-        ASSERT_TRUE(app->LoadGame(ProfileFile()));
-        ASSERT_EQ(app->m_iState, STATE_SCREEN_4_3);
-        ASSERT_TRUE(RunUntil([] { return !Playing(kFadeIn); }, 3000));
-        Run(100);
-    }
 };
 
 TEST_F(StreetPlayThroughTest, FromTheDoorThroughTheDialToBook2)
@@ -94,7 +84,7 @@ TEST_F(StreetPlayThroughTest, FromTheDoorThroughTheDialToBook2)
 
     // Saved and loaded again while it rings: the ring goes on and drops the coin.
     Run(300);
-    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(STATE_SCREEN_4_3));
     EXPECT_EQ(SavedStreet("m_bPhoneLaunched"), "1");
     EXPECT_TRUE(Playing(kPhone));
     ASSERT_TRUE(RunOut(kPhone));

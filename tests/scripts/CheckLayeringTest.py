@@ -108,6 +108,16 @@ FAILING = [
     ("a higher include in an .hh file", {"core/Thing.hh": '#pragma once\n#include "high/Game.h"\n'},
      "core/Thing.hh:2"),
     ("a higher include in a .cc file", {"core/Thing.cc": '#include <high/Game.h>\n'}, "core/Thing.cc:1"),
+    ("a comment inside the include", {"core/Clock.cpp": '#include /* the game */ "high/Game.h"\n'},
+     "core/Clock.cpp:1"),
+    ("a line splice inside the include", {"core/Clock.cpp": 'int a;\n#inc\\\nlude "high/Ga\\\nme.h"\n'},
+     "core/Clock.cpp:2"),
+    ("a higher include in a .def table the folder includes",
+     {"core/Clock.cpp": '#include "core/Table.def"\n', "core/Table.def": '#include "high/Game.h"\n'},
+     "core/Table.def:1"),
+    ("a higher include in a file without a suffix",
+     {"core/Clock.cpp": '#include "Tables"\n', "core/Tables": 'int b;\n#include "high/Game.h"\n'},
+     "core/Tables:2"),
     ("TinyXML outside files/", {"core/Xml.cpp": "#include <tinyxml.h>\n"}, "core/Xml.cpp:1"),
     ("TinyXML by a relative folder outside files/", {"high/Xml.cpp": '#include "tinyxml/tinyxml.h"\n'},
      "high/Xml.cpp:1"),
@@ -119,6 +129,12 @@ FAILING_LINKS = [
      [("vyrn_core", "vyrn_high")], "vyrn_core links vyrn_high"),
     ("a folder's tests linking a higher library", [("core_tests", "vyrn_high")], "core_tests links vyrn_high"),
     ("a cycle of two libraries", [("vyrn_files", "vyrn_high")], "vyrn_files links vyrn_high"),
+    ("a link through a target that is no folder's",
+     [("vyrn_core", "core_extras"), ("core_extras", "Threads::Threads"), ("core_extras", "vyrn_high")],
+     "vyrn_core links vyrn_high through core_extras"),
+    ("a link through two targets between",
+     [("core_tests", "test_support"), ("test_support", "shared_support"), ("shared_support", "vyrn_high")],
+     "core_tests links vyrn_high through test_support -> shared_support"),
     ("TinyXML linked outside files/", [("vyrn_core", "PkgConfig::TINYXML")], "vyrn_core links PkgConfig::TINYXML"),
 ]
 
@@ -173,7 +189,7 @@ class CheckLayeringTest(unittest.TestCase):
         project = ("cmake_minimum_required(VERSION 3.25)\nproject(T C)\n"
                    f"set(VYRN_LAYERS {' '.join(ORDER)})\n"
                    "add_library(vyrn_core STATIC core/a.c)\nadd_library(vyrn_high STATIC high/b.c)\n")
-        tree = {"CMakeLists.txt": project, "core/a.c": "int a;\n", "high/b.c": "int b;\n"}
+        tree = {"CMakeLists.txt": project, "docs/ARCHITECTURE.md": CLEAN["docs/ARCHITECTURE.md"], "core/a.c": "int a;\n", "high/b.c": "int b;\n"}
         for what, link, code in (("clean", "", 0),
                                  ("a link up", "target_link_libraries(vyrn_core PUBLIC vyrn_high)\n", 1)):
             with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
@@ -183,6 +199,54 @@ class CheckLayeringTest(unittest.TestCase):
                 self.assertEqual(result.returncode, code, result.stdout + result.stderr)
                 if code:
                     self.assertIn("target graph: vyrn_core links vyrn_high", result.stdout)
+
+    @unittest.skipUnless(shutil.which("cmake") and shutil.which("ninja") and shutil.which("cc"),
+                         "cmake, ninja or a C compiler is missing")
+    def test_reads_what_the_compiler_read_in_a_build(self):
+        # Each case compiles a small tree with Ninja and hands the build to the check: every way past the
+        # include scan shows in the compiler's own record of the files an object was made from.
+        project = ("cmake_minimum_required(VERSION 3.25)\nproject(T C)\n"
+                   f"set(VYRN_LAYERS {' '.join(ORDER)})\ninclude_directories(${{CMAKE_SOURCE_DIR}})\n"
+                   "add_library(vyrn_core STATIC core/a.c)\nadd_library(vyrn_high STATIC high/b.c)\n"
+                   "add_subdirectory(high)\n")
+        tree = {"CMakeLists.txt": project, "docs/ARCHITECTURE.md": CLEAN["docs/ARCHITECTURE.md"], "core/a.c": "int a;\n", "high/b.c": "int b;\n",
+                "high/Game.h": "int game;\n", "high/CMakeLists.txt": "\n", "high/extra.c": "int c;\n"}
+        cases = [
+            ("clean", {}, None),
+            ("a source added to a lower library from a higher folder",
+             {"high/CMakeLists.txt": "target_sources(vyrn_core PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/extra.c)\n"},
+             "vyrn_core compiles high/extra.c, a file of high/"),
+            ("a comment inside the include", {"core/a.c": '#include /* game */ "high/Game.h"\n'},
+             "vyrn_core was compiled from high/Game.h"),
+            ("a line splice inside the include", {"core/a.c": '#include "high/Ga\\\nme.h"\n'},
+             "vyrn_core was compiled from high/Game.h"),
+            ("a .def table between", {"core/a.c": '#include "core/t.def"\n', "core/t.def": '#include "high/Game.h"\n'},
+             "vyrn_core was compiled from high/Game.h"),
+            ("a file without a suffix between", {"core/a.c": '#include "core/Tables"\n',
+                                                  "core/Tables": '#include "high/Game.h"\n'},
+             "vyrn_core was compiled from high/Game.h"),
+            ("a link through an interface target",
+             {"high/CMakeLists.txt": "add_library(core_extras INTERFACE)\n"
+                                     "target_link_libraries(core_extras INTERFACE vyrn_high)\n"
+                                     "target_link_libraries(vyrn_core PUBLIC core_extras)\n"},
+             "vyrn_core links vyrn_high through core_extras"),
+        ]
+        for what, changes, named in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
+                root = pathlib.Path(tmp) / "src"
+                for rel, text in {**tree, **changes}.items():
+                    (root / rel).parent.mkdir(parents=True, exist_ok=True)
+                    (root / rel).write_text(text, encoding="utf-8")
+                build = pathlib.Path(tmp) / "build"
+                for step in (["cmake", "-S", str(root), "-B", str(build), "-G", "Ninja"],
+                             ["cmake", "--build", str(build)]):
+                    done = subprocess.run(step, capture_output=True, text=True, timeout=300)
+                    self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                result = subprocess.run([sys.executable, str(SCRIPT), "--build", str(build), str(root)],
+                                        capture_output=True, text=True, timeout=300)
+                self.assertEqual(result.returncode, 1 if named else 0, result.stdout + result.stderr)
+                if named:
+                    self.assertIn(named, result.stdout)
 
     def test_fails_without_the_order_line(self):
         result = run_check({"docs/ARCHITECTURE.md": "# Architecture\n"})

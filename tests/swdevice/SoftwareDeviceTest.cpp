@@ -686,6 +686,47 @@ TEST(SoftwareDeviceTextureTest, EachLockHandsOutWhatWasWritten)
     }
 }
 
+// A read-only lock written through anyway is a write all the same: the next frame shows the new texels,
+// though the background drawn from them had come unchanged long enough to be put back as it was.
+TEST(SoftwareDeviceTextureTest, AWriteThroughAReadOnlyLockReachesTheNextFrame)
+{
+    struct Case {
+        const char* name;
+        PixelFormatDesc format;
+        uint32_t white, black; // a texel of each, in the texture's format
+    } cases[] = {{"A8R8G8B8, drawn from the texels it hands out", TextureFormatA8R8G8B8(), 0xFFFFFFFF, 0xFF000000},
+                 {"R5G6B5, drawn from the texels it hands out", TextureFormatR5G6B5(), 0xFFFF, 0x0000},
+                 {"A4R4G4B4, converted", TextureFormatA4R4G4B4(), 0xFFFF, 0xF000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceFixture f(kX8R8G8B8, 8, 8);
+        TextureSurface* tex = f.Texture(8, 8, c.format, std::vector<uint32_t>(64, c.white));
+        ASSERT_EQ(f.m_device->SetTexture(0, tex), D3D_OK);
+        f.m_device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+        auto frame = [&] {
+            f.Quad(-0.5f, -0.5f, 8, 8, 0xFFFFFFFF);
+            EXPECT_EQ(f.m_device->EndScene(), D3D_OK);
+            const uint32_t seen = f.Rgb(3, 4);
+            // The last frame's sprites leave the rows scribbled over before the next.
+            std::fill(f.m_pixels.begin(), f.m_pixels.end(), uint8_t{0x5A});
+            EXPECT_EQ(f.m_device->BeginScene(), D3D_OK);
+            return seen;
+        };
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(frame(), 0xFFFFFFu) << "frame " << i;
+        LockedRect locked;
+        ASSERT_EQ(tex->Lock(DDLOCK_WAIT | DDLOCK_READONLY, locked), D3D_OK);
+        const int bytes = static_cast<int>(c.format.dwRGBBitCount / 8);
+        std::memcpy(static_cast<uint8_t*>(locked.lpSurface) + 4 * locked.lPitch + 3 * bytes, &c.black,
+                    static_cast<size_t>(bytes));
+        ASSERT_EQ(tex->Unlock(), D3D_OK);
+        EXPECT_EQ(frame(), 0x000000u);
+        EXPECT_EQ(frame(), 0x000000u);
+        f.m_device->SetTexture(0, nullptr);
+        tex->Release();
+    }
+}
+
 // The runs of texel kinds serve only drawings that blend: an opaque texture keeps none, and one that
 // gains or loses its transparent texels in a later lock gains or loses them too.
 TEST(SoftwareDeviceTextureTest, OnlyTexturesWithAlphaKeepTheirRuns)

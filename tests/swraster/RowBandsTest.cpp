@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -170,6 +174,60 @@ TEST_F(RowBands, APinnedProgramCountsTheProcessorsItMayRunOn)
             EXPECT_EQ(counted, 1);
         else
             EXPECT_TRUE(counted == 1 || counted == 2) << counted; // a quota of one processor counts 1
+    }
+}
+
+// A program started pinned draws its bands on as many threads as the processors it may run on (at most
+// eight), not on every processor the machine has. The count is made at the first drawing, so each case
+// is a fresh run of this program, started from a thread pinned to the case's processors.
+TEST(RowBandsDefault, AFreshProgramDrawsOnAThreadForEachProcessorItMayRunOn)
+{
+    if (const char* out = std::getenv("VYRN_BAND_THREADS_OUT")) {
+        FILE* file = std::fopen(out, "w");
+        ASSERT_NE(file, nullptr);
+        std::fprintf(file, "%d\n", RowBandThreads());
+        std::fclose(file);
+        return;
+    }
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &before))
+            cpus.push_back(cpu);
+    const std::string out = ::testing::TempDir() + "band-threads-" + std::to_string(getpid());
+    for (const size_t pinned : {size_t{1}, size_t{2}, size_t{3}, size_t{9}, cpus.size()}) {
+        if (cpus.size() < pinned || pinned == 0)
+            continue;
+        SCOPED_TRACE(std::to_string(pinned) + " processors");
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (size_t i = 0; i < pinned; ++i)
+            CPU_SET(cpus[i], &set);
+        ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+        const int usable = UsableProcessors(); // less than pinned under a tighter quota
+        std::remove(out.c_str());
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("VYRN_BAND_THREADS_OUT", out.c_str(), 1);
+            execl("/proc/self/exe", "swraster_tests", "--gtest_filter=RowBandsDefault.*", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        FILE* file = std::fopen(out.c_str(), "r");
+        ASSERT_NE(file, nullptr);
+        int threads = 0;
+        ASSERT_EQ(std::fscanf(file, "%d", &threads), 1);
+        std::fclose(file);
+        std::remove(out.c_str());
+        EXPECT_EQ(threads, std::min(usable, 8));
+        if (pinned == 1) {
+            EXPECT_EQ(threads, 1);
+        }
     }
 }
 
