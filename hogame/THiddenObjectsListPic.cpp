@@ -1,6 +1,7 @@
 #include "hogame/THiddenObjectsListPic.h"
 
 #include "files/LocTable.h"
+#include "hogame/GameApp.h"
 #include "hogame/TGameScreen.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
@@ -13,6 +14,10 @@
 namespace {
 
 hxWidget* Find(const std::string& name) { return gLayoutManager ? gLayoutManager->FindWidget(name) : nullptr; }
+
+// The pictures stand on the HUD's panel: while a cut-scene or a puzzle has the HUD out of view they
+// would float over the scene.
+bool HudHidden() { return gGameApp && gGameApp->m_pInventory && gGameApp->m_pInventory->IsHudHidden(); }
 
 // Frames of one picture's fade-in.
 constexpr int kAppearFrames = 5;
@@ -88,9 +93,10 @@ void THiddenObjectsListPic::Clear()
 
 void THiddenObjectsListPic::RefreshFoundState(THiddenObjectGame*)
 {
+    const bool shown = bListVisible && !HudHidden();
     for (const auto& [name, item] : m_Items)
         if (hxWidget* widget = Find(item.widgetName))
-            widget->SetValueByName("Visible", bListVisible && item.count != item.numFound ? "1" : "0", 0);
+            widget->SetValueByName("Visible", shown && item.count != item.numFound ? "1" : "0", 0);
 }
 
 void THiddenObjectsListPic::GetItemCentre(const std::string& displayName, int& x, int& y) const

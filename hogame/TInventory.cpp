@@ -390,6 +390,17 @@ void TInventory::ClosePanel(void*)
     Set("GAMEMENU_hud_curtain", "MaskImage", "Screen\\GameMenu\\hud_curtain");
 }
 
+namespace {
+
+// The picture list's pictures lie in the scene's layouts, not the HUD's: they go and come with it.
+void RefreshPictureList()
+{
+    if (gGameApp && gGameApp->m_pHOListPic)
+        gGameApp->m_pHOListPic->RefreshFoundState(nullptr);
+}
+
+} // namespace
+
 void TInventory::SlideHudIn()
 {
     const std::string layout = m_pGameMenu ? m_pGameMenu->GetGameMenuLayout() : std::string();
@@ -399,6 +410,7 @@ void TInventory::SlideHudIn()
         PlayOnce(kHudShow);
         m_bHudHidden = false;
     }
+    RefreshPictureList();
 }
 
 void TInventory::HideHud()
@@ -407,6 +419,7 @@ void TInventory::HideHud()
     if (gLayoutManager && !layout.empty())
         SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(layout), "OffsetTop", "2000");
     m_bHudHidden = true;
+    RefreshPictureList();
 }
 
 // ---- scrolling ----

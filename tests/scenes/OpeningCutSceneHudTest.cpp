@@ -1,7 +1,7 @@
 // A scene's opening cut-scene as a new player sees it: its lines in its speaker's label, and the HUD
 // out of view the whole time, none of its strip's pieces left standing empty under the lines (the
-// strip rises for a scene's object list while the cut-scene plays); once it is clicked through, the
-// strip is back in view.
+// strip rises for a scene's object list while the cut-scene plays) and no picture of a picture list
+// floating over the scene; once it is clicked through, the strip is back in view.
 #include "scenes/GameHarness.h"
 
 #include <algorithm>
@@ -22,19 +22,21 @@ void PrintTo(const Opening& o, std::ostream* os) { *os << o.folder; }
 
 class OpeningCutSceneHudTest : public gametest::GameHarness, public ::testing::WithParamInterface<Opening> {
 protected:
-    // The widgets of the HUD's layout a player can see: shown and with their top inside the screen.
+    // The widgets of the HUD's layout a player can see (shown and with their top inside the screen),
+    // and the pictures of the HUD's picture list that are shown (they lie in the scene's layouts).
     std::vector<std::string> HudInView()
     {
         std::vector<std::string> names;
-        const auto* widgets = gLayoutManager->GetLayoutWidgets(app->m_InGameMenu.GetGameMenuLayout());
-        if (!widgets)
-            return names;
-        for (hxWidget* w : *widgets) {
-            const std::string name = w->GetName();
-            const double top = std::stod(Prop(name, "Top")) + std::stod(Prop(name, "OffsetTop"));
-            if (Prop(name, "Visible") == "1" && top < 768)
-                names.push_back(name);
-        }
+        if (const auto* widgets = gLayoutManager->GetLayoutWidgets(app->m_InGameMenu.GetGameMenuLayout()))
+            for (hxWidget* w : *widgets) {
+                const std::string name = w->GetName();
+                const double top = std::stod(Prop(name, "Top")) + std::stod(Prop(name, "OffsetTop"));
+                if (Prop(name, "Visible") == "1" && top < 768)
+                    names.push_back(name);
+            }
+        for (const auto& [name, item] : app->m_HOListPic.m_Items)
+            if (Prop(item.widgetName, "Visible") == "1")
+                names.push_back(item.widgetName);
         return names;
     }
     static std::string Joined(const std::vector<std::string>& names)

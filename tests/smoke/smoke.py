@@ -703,6 +703,17 @@ def click_and_settle(s, name, what, regions=None, scroll=0, rest=True):
     return settled_change(s, what, regions, before)
 
 
+def clear_of_lines(s, names, folder):
+    """The labels of `names` that the cut-scene's lines leave clear (its lines stand inside its picture
+    box, where a menu's label may have stood before it)."""
+    ax0, ay0, ax1, ay1 = s.rect(s.data[folder + "_HeroPhrase"])
+
+    def meets(name):
+        x0, y0, x1, y1 = s.rect(s.data[name])
+        return x0 < ax1 and ax0 < x1 and y0 < ay1 and ay0 < y1
+    return [n for n in names if not meets(n)]
+
+
 def cut_scene_up(s, folder, what):
     """The cut-scene once it takes clicks: its Skip button's word and its first phrase show, and its
     background above the phrases has come to rest (its opening's fade is over; a scene may play its own
@@ -799,10 +810,11 @@ def play(s):
     s.click("menu_play")
     lines = open(data.find(os.path.join("screen", "Trailer0101A", "text")), encoding="latin-1").read().splitlines()
     phrase = lines[1]
+    gone = clear_of_lines(s, menu_texts, "Trailer0101A")
     cut = wait_for("the camp's cut-scene",
-                   lambda: shows(s, "cut-scene", lambda sh: not any(s.text_in(sh, n) for n in menu_texts)
+                   lambda: shows(s, "cut-scene", lambda sh: not any(s.text_in(sh, n) for n in gone)
                                  and s.text_in(sh, "Trailer0101A_HeroPhrase", phrase)), s.args.timeout)
-    for name in menu_texts:
+    for name in gone:
         s.expect_text(menu, name, cut)
 
     # Skip: the camp, with its bar (hidden while the cut-scene plays).
@@ -1120,8 +1132,9 @@ def play_ladder(s):
     data = s.data
     s.click("menu_play")
     lines = open(data.find(os.path.join("screen", "Trailer0108A", "text")), encoding="latin-1").read().splitlines()
+    gone = clear_of_lines(s, menu_texts, "Trailer0108A")
     cut = wait_for("the scene's cut-scene",
-                   lambda: shows(s, "cut-scene", lambda sh: not any(s.text_in(sh, n) for n in menu_texts)
+                   lambda: shows(s, "cut-scene", lambda sh: not any(s.text_in(sh, n) for n in gone)
                                  and s.text_in(sh, "Trailer0108A_HeroPhrase", lines[1])), s.args.timeout)
     s.click("Trailer0108A_Skip")
     scene = wait_for("the scene", lambda: shows(s, "scene", lambda sh: s.text_in(sh, "G_m_Menu")), s.args.timeout)
