@@ -7,6 +7,7 @@
 #include "files/GroupFile.h"
 #include "files/TextUtils.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -121,6 +122,19 @@ void ReportMissing(const LocTable& table, const std::string& group, const char* 
         DebugPrint("Loc: no text \"%s\" in group \"%s\"\n", key, wanted.c_str());
 }
 
+std::atomic<LocLookupHook> gLookupHook{nullptr};
+
+// The hook hears of the lookup; a missing text is said to the debugger output besides.
+void Looked(const LocTable& table, const std::string& group, const char* key, const LocRow* row)
+{
+    if (table.RowCount() == 0 || !*key)
+        return;
+    if (const LocLookupHook hook = gLookupHook.load())
+        hook(LowerAscii(group), key, row);
+    if (!row)
+        ReportMissing(table, group, key);
+}
+
 void ForgetMissing(const LocTable& table)
 {
     std::lock_guard<std::mutex> lock(gMissingLock);
@@ -135,8 +149,7 @@ const char* LocTable::Get(const char* group, const char* key) const
         return "";
     const std::string wanted = group ? group : "";
     const LocRow* row = FindRow(wanted, key);
-    if (!row)
-        ReportMissing(*this, wanted, key);
+    Looked(*this, wanted, key, row);
     return Choose(row, key);
 }
 
@@ -146,9 +159,13 @@ const char* LocTable::GetSourceString(const char* sourcePath, const char* key) c
         return "";
     const std::string group = GroupOfSourcePath(sourcePath ? sourcePath : "");
     const LocRow* row = FindRow(group, key);
-    if (!row)
-        ReportMissing(*this, group, key);
+    Looked(*this, group, key, row);
     return Choose(row, key);
+}
+
+void SetLocLookupHook(LocLookupHook hook)
+{
+    gLookupHook.store(hook);
 }
 
 const char* LocTable::GetHOItem(const char* key) const

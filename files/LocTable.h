@@ -123,6 +123,12 @@ private:
 // The process's table (language 0, translations shown).
 extern LocTable gLocTable;
 
+// Told of every lookup of a table that holds rows: the group asked for (lower-cased; "" for the common
+// texts), the key, and the row that answered it (null when the key itself stands in the text's place).
+// Tests set it to see every text the game asks for; null (the default) tells nobody.
+using LocLookupHook = void (*)(const std::string& group, const std::string& key, const LocRow* row);
+void SetLocLookupHook(LocLookupHook hook);
+
 // The common texts as the sources write them: Loc.Get("...") and Loc.GetC("...").
 struct LocCommonTexts {
     std::string Get(const char* key) const { return gLocTable.GetCommonString(key); }

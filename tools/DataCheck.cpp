@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -20,6 +22,8 @@
 #include <memory>
 #include <set>
 #include <sstream>
+
+#include <tinyxml.h>
 
 namespace fs = std::filesystem;
 
@@ -444,6 +448,274 @@ std::vector<std::string> MissingResources(const std::string& dataDir, const std:
     ReportTextsWithoutGlyphs(fonts, report);
     FreeFileIndex();
     return missing;
+}
+
+namespace {
+
+// Letters and digits alone, lower-cased: "Can with Gas", "can_with_gas" and "canwithgas" are one.
+std::string Bare(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The words of a name ("zoom1_s4_shelf" gives zoom1, s4, shelf).
+std::vector<std::string> NameWords(const std::string& name)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : name + "_") {
+        if (c == '_' || c == ' ' || c == '-' || c == '\\' || c == '/' || c == '.') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+std::string BaseWithoutExtension(const std::string& name)
+{
+    std::string base = LastComponent(Key(name));
+    if (HasExtension(base))
+        base.erase(base.find_last_of('.'));
+    return base;
+}
+
+int IntOf(const TiXmlElement* widget, const char* property, int otherwise)
+{
+    const TiXmlElement* e = widget->FirstChildElement(property);
+    int value = otherwise;
+    if (e)
+        e->QueryIntAttribute("value", &value);
+    return value;
+}
+
+std::string TextOf(const TiXmlElement* widget, const char* property)
+{
+    const TiXmlElement* e = widget->FirstChildElement(property);
+    const char* value = e ? e->Attribute("value") : nullptr;
+    return value ? value : "";
+}
+
+// Every XML file under screen\ of a data folder, by data name, in a steady order.
+std::vector<std::pair<std::string, fs::path>> ScreenXmlFiles(const std::string& dataDir)
+{
+    std::vector<std::pair<std::string, fs::path>> files;
+    std::error_code ec;
+    const fs::path root = fs::path(dataDir) / "screen";
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file() && LowerAscii(it->path().extension().string()) == ".xml")
+            files.emplace_back("screen\\" + Key(fs::relative(it->path(), root).generic_string()), it->path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace
+
+std::vector<WrittenCaption> ReadCaptions(const std::string& dataDir, std::vector<std::string>* faults)
+{
+    std::vector<WrittenCaption> captions;
+    std::ifstream in(DataPath(dataDir, kCaptionsFile), std::ios::binary);
+    if (!in) {
+        faults->push_back(std::string("no ") + kCaptionsFile + " in " + dataDir);
+        return captions;
+    }
+    BuildFileIndex(dataDir);
+    std::map<std::string, std::pair<int, int>> sizes; // picture -> width, height (0 0: does not load)
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNumber;
+        std::vector<std::string> fields;
+        for (size_t start = 0;;) {
+            const size_t tab = fields.size() < 7 ? line.find('\t', start) : std::string::npos;
+            fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos)
+                break;
+            start = tab + 1;
+        }
+        WrittenCaption c;
+        if (fields.size() == 8) {
+            c.picture = fields[0];
+            int* numbers[] = {&c.frameWidth, &c.frameHeight, &c.x, &c.y, &c.width, &c.height};
+            for (size_t i = 0; i < 6; ++i)
+                *numbers[i] = std::atoi(fields[i + 1].c_str());
+            c.text = fields[7];
+        }
+        if (c.picture.empty() || c.frameWidth <= 0 || c.frameHeight <= 0 || c.width <= 0 || c.height <= 0) {
+            faults->push_back(std::string(kCaptionsFile) + " line " + std::to_string(lineNumber) + " does not read: " + line);
+            continue;
+        }
+        auto size = sizes.find(Key(c.picture));
+        if (size == sizes.end()) {
+            std::unique_ptr<ImageLib::Image> image(ImageLib::LoadImageFile(c.picture, true));
+            size = sizes.emplace(Key(c.picture), image ? std::make_pair(image->GetWidth(), image->GetHeight())
+                                                       : std::make_pair(0, 0)).first;
+        }
+        const auto [width, height] = size->second;
+        if (height != c.frameHeight || width <= 0 || width % c.frameWidth != 0 || c.x + c.width > width ||
+            c.y + c.height > height)
+            faults->push_back(c.picture + " (" + std::to_string(width) + "x" + std::to_string(height) +
+                              ") does not match its caption \"" + c.text + "\" in " + kCaptionsFile);
+        else
+            captions.push_back(c);
+    }
+    FreeFileIndex();
+    return captions;
+}
+
+std::vector<std::string> CaptionsThatAreNames(const std::string& dataDir)
+{
+    std::vector<std::string> faults;
+    const std::vector<WrittenCaption> captions = ReadCaptions(dataDir, &faults);
+
+    std::set<std::string> wordings;
+    LocTable table;
+    BuildFileIndex(dataDir);
+    table.ReadWorkbook("loc.xml");
+    FreeFileIndex();
+    for (const LocRow* row : table.Rows())
+        for (int column = 0; column <= kLocLanguageCount; ++column)
+            if (!row->texts[static_cast<size_t>(column)].empty())
+                wordings.insert(row->texts[static_cast<size_t>(column)]);
+
+    // Every name of the data: its files, the widgets and pictures of its layouts, its animations. A
+    // caption in lower case that is a run of a name's words stands for the name too, as one that drops
+    // a prefix ("scotch" of "inventory_scotch"); a word in capitals is a title, not a name.
+    std::map<std::string, std::string> names; // whole name, bare -> what it is
+    std::map<std::string, std::string> runs;  // a run of a name's words, bare -> the name
+    auto addName = [&](const std::string& name, const std::string& what) {
+        // A number is what a digit's picture shows, whatever its file is called.
+        const auto isWord = [](const std::string& bare) {
+            return std::any_of(bare.begin(), bare.end(), [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); });
+        };
+        const std::string said = what + " \"" + name + "\"";
+        if (isWord(Bare(name)))
+            names.emplace(Bare(name), said);
+        const std::vector<std::string> words = NameWords(name);
+        for (size_t first = 0; first < words.size(); ++first) {
+            std::string run;
+            for (size_t last = first; last < words.size(); ++last) {
+                run += words[last];
+                if (isWord(Bare(run)))
+                    runs.emplace(Bare(run), said);
+            }
+        }
+    };
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dataDir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file())
+            addName(BaseWithoutExtension(it->path().filename().string()), "the file");
+    for (const auto& [name, path] : ScreenXmlFiles(dataDir)) {
+        TiXmlDocument doc;
+        if (!doc.LoadFile(path.string()))
+            continue;
+        const TiXmlElement* root = doc.RootElement();
+        if (root && std::string(root->Value()) == "AnimationContainer")
+            addName(BaseWithoutExtension(name), "the animation");
+        for (const TiXmlElement* w = root ? root->FirstChildElement("Widget") : nullptr; w;
+             w = w->NextSiblingElement("Widget")) {
+            if (const char* widget = w->Attribute("name"))
+                addName(widget, "the widget");
+            if (const std::string image = TextOf(w, "Image"); !image.empty())
+                addName(BaseWithoutExtension(image), "the picture");
+        }
+    }
+
+    std::set<std::string> said;
+    for (const WrittenCaption& c : captions) {
+        if (wordings.count(c.text))
+            continue;
+        const bool lower = std::none_of(c.text.begin(), c.text.end(), [](char ch) { return std::isupper(static_cast<unsigned char>(ch)); });
+        const std::string* what = nullptr;
+        if (const auto name = names.find(Bare(c.text)); name != names.end())
+            what = &name->second;
+        else if (const auto run = runs.find(Bare(c.text)); lower && run != runs.end())
+            what = &run->second;
+        if (what && said.insert(c.picture + '\n' + c.text).second)
+            faults.push_back(c.picture + " shows \"" + c.text + "\", " + *what + ", no wording of loc.xml");
+    }
+    return faults;
+}
+
+std::vector<std::string> LabelsOverLabels(const std::string& dataDir)
+{
+    std::vector<std::string> faults;
+    std::map<std::string, std::vector<WrittenCaption>> byPicture; // name without extension -> captions
+    for (const WrittenCaption& c : ReadCaptions(dataDir, &faults))
+        if (c.x < c.frameWidth) { // the first frame: what a widget shows at rest
+            std::string key = Key(c.picture);
+            if (HasExtension(key))
+                key.erase(key.find_last_of('.'));
+            byPicture[key].push_back(c);
+        }
+
+    struct Drawn {
+        std::string widget, text;
+        int left, top, right, bottom;
+        std::string place; // the widget's own rectangle
+    };
+    for (const auto& [layout, path] : ScreenXmlFiles(dataDir)) {
+        // The strip lays its items out itself, one to a slot: their layout's places are not where they show.
+        if (layout == "screen\\inventory\\layout.xml")
+            continue;
+        TiXmlDocument doc;
+        if (!doc.LoadFile(path.string()) || !doc.RootElement() || std::string(doc.RootElement()->Value()) != "WidgetLayout")
+            continue;
+        std::vector<Drawn> drawn;
+        for (const TiXmlElement* w = doc.RootElement()->FirstChildElement("Widget"); w; w = w->NextSiblingElement("Widget")) {
+            const std::string widget = w->Attribute("name") ? w->Attribute("name") : "";
+            const std::string kind = w->Attribute("class") ? w->Attribute("class") : "";
+            const int left = IntOf(w, "Left", 0), top = IntOf(w, "Top", 0);
+            const int width = IntOf(w, "Width", 0), height = IntOf(w, "Height", 0);
+            // A picture wholly transparent at rest (a sheet that fades in once whole) draws nothing yet.
+            if (const std::string colour = TextOf(w, "Color"); !colour.empty() && (std::strtoul(colour.c_str(), nullptr, 0) >> 24) == 0)
+                continue;
+            const std::string place = std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(width) +
+                                      "," + std::to_string(height);
+            if (kind == "TextLabel") {
+                const std::string text = TextOf(w, "Text");
+                if (!text.empty() && width > 0 && height > 0)
+                    drawn.push_back({widget, text, left, top, left + width, top + height, place});
+                continue;
+            }
+            std::string image = Key(TextOf(w, "Image"));
+            if (HasExtension(image))
+                image.erase(image.find_last_of('.'));
+            const auto captions = byPicture.find(image);
+            if (captions == byPicture.end())
+                continue;
+            for (const WrittenCaption& c : captions->second) {
+                // The widget stretches its picture's frame over its own size.
+                const double sx = width > 0 ? static_cast<double>(width) / c.frameWidth : 1.0;
+                const double sy = height > 0 ? static_cast<double>(height) / c.frameHeight : 1.0;
+                drawn.push_back({widget, c.text, left + static_cast<int>(c.x * sx), top + static_cast<int>(c.y * sy),
+                                 left + static_cast<int>(std::ceil((c.x + c.width) * sx)),
+                                 top + static_cast<int>(std::ceil((c.y + c.height) * sy)), place});
+            }
+        }
+        auto box = [](const Drawn& d) {
+            return "\"" + d.text + "\" of " + d.widget + " (" + std::to_string(d.left) + "," + std::to_string(d.top) + " " +
+                   std::to_string(d.right - d.left) + "x" + std::to_string(d.bottom - d.top) + ")";
+        };
+        for (size_t i = 0; i < drawn.size(); ++i)
+            for (size_t j = i + 1; j < drawn.size(); ++j) {
+                const Drawn& a = drawn[i];
+                const Drawn& b = drawn[j];
+                // Widgets on the very same rectangle stand in for each other (a counter's digits, a
+                // button's captions by state): one shows at a time.
+                if (a.widget != b.widget && a.place != b.place && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                    faults.push_back(layout + ": " + box(b) + " over " + box(a));
+            }
+    }
+    return faults;
 }
 
 std::vector<std::string> CheckDataFolder(const std::string& dataDir, const std::string& sourceRoot)

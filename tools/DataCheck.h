@@ -48,6 +48,32 @@ std::vector<std::string> GameSourceFiles(const std::string& sourceRoot);
 std::vector<std::string> MissingResources(const std::string& dataDir, const std::vector<ResourceReference>& references,
                                           const std::vector<ResourceReference>& cutSceneFiles);
 
+// One text the generator wrote on a picture of a data folder, as its record there (kCaptionsFile)
+// tells: the picture's data name, the size of one frame, and the rectangle the letters cover.
+struct WrittenCaption {
+    std::string picture;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::string text;
+};
+// The record, each line checked against its picture (which must load, at the recorded height and a
+// whole number of frames wide); a line that does not read or does not match is a fault.
+std::vector<WrittenCaption> ReadCaptions(const std::string& dataDir, std::vector<std::string>* faults);
+
+// Every caption of the folder that is no wording of its workbook ("loc.xml") but a name of its data: a
+// file's, a widget's or an animation's, or a run of that name's words ("d35b", "s4 shelf", "b1").
+std::vector<std::string> CaptionsThatAreNames(const std::string& dataDir);
+
+// Every text drawn over another in one layout of the folder: the captions of the pictures its widgets
+// show, where the widgets stretch them, and the texts of its labels, each pair of different widgets
+// whose letters share a pixel ("i newspaper" over "egg", a dial's caption over its digits). Widgets on
+// the very same rectangle stand in for each other and are not drawn together.
+std::vector<std::string> LabelsOverLabels(const std::string& dataDir);
+
 // The whole check of a built data folder against a checkout: ReferencesOfData + ScanSources.
 std::vector<std::string> CheckDataFolder(const std::string& dataDir, const std::string& sourceRoot);
 

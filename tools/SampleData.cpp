@@ -693,12 +693,17 @@ SampleDataReport GenerateSampleData(const std::string& sourceDir, const std::str
     const std::map<std::string, ImageRequest> images = PicturesToPaint(requests.images);
     // Buttons carry their action's wording from the workbook.
     const WorkbookTexts texts = ReadWorkbookTexts(DataPath(sourceDir, "loc.xml"));
+    std::string captions;
     for (const auto& [key, r] : images) {
         if (authored.count(key))
             continue;
-        if (!NameOnPicture(r, texts).empty())
-            report.named.push_back(r.name);
-        const Rgba picture = PaintPicture(r, texts);
+        std::vector<Caption> written;
+        const Rgba picture = PaintPicture(r, texts, &written);
+        const int frameWidth = picture.width / std::max(1, r.frames);
+        for (const Caption& c : written)
+            captions += r.name + '\t' + std::to_string(frameWidth) + '\t' + std::to_string(picture.height) + '\t' +
+                        std::to_string(c.x) + '\t' + std::to_string(c.y) + '\t' + std::to_string(c.width) + '\t' +
+                        std::to_string(c.height) + '\t' + c.text + '\n';
         const std::string ext = Extension(r.name);
         std::vector<uint8_t> bytes;
         if (ext == ".png")
@@ -710,6 +715,10 @@ SampleDataReport GenerateSampleData(const std::string& sourceDir, const std::str
         else
             report.pictures.push_back(r.name);
     }
+
+    // The record of what the pictures write, for the data check to read.
+    if (!WriteIfChanged(DataPath(outDir, kCaptionsFile), captions.data(), captions.size()))
+        report.errors.push_back(std::string("cannot write ") + kCaptionsFile);
 
     // Fonts: every font a layout names, plus the default one. The game opens a font by its name as
     // it stands, from the language folder under "fonts\" (language 0 is the one it runs in).

@@ -19,9 +19,12 @@ struct SampleDataReport {
     std::vector<std::string> sounds;
     std::vector<std::string> videos;
     std::vector<std::string> errors;
-    // Pictures that show their own file name, the painter knowing no art for them.
-    std::vector<std::string> named;
 };
+
+// The generator's record of every text its pictures write, in the data folder: one line each,
+// "picture<TAB>frame width<TAB>height<TAB>x<TAB>y<TAB>width<TAB>height<TAB>text", the rectangle the
+// letters cover in the picture's pixels.
+constexpr const char* kCaptionsFile = "captions.txt";
 
 // An image a layout names, with what the widgets showing it tell about it.
 struct ImageRequest {

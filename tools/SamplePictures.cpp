@@ -1040,7 +1040,7 @@ void PaintFrame(Rgba& image, const Box& b)
 
 // A calm landscape: sky, far hills and ground in the muted colours of the screen's folder.
 void PaintBackground(Rgba& image, const Box& b, const std::string& name, const std::vector<std::string>& words,
-                     const std::vector<ImageRequest::Place>& columns)
+                     const std::vector<ImageRequest::Place>& columns, const std::string& title)
 {
     // Each screen its own sky (teal to blue) and ground (olive to green), from its folder's name.
     const uint32_t h = NameHash(FolderOf(name));
@@ -1082,11 +1082,8 @@ void PaintBackground(Rgba& image, const Box& b, const std::string& name, const s
                           0.8);
             }
     }
-    if (HasWord(words, {"logo"})) {
-        // A logo screen shows its name as a title.
-        std::string title = BaseOf(FolderOf(name));
-        if (!title.empty())
-            title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+    if (HasWord(words, {"logo"}) && !title.empty()) {
+        // A logo screen shows its title, when the workbook has one.
         const int size = FitText(image, title, std::min(72, b.h / 8), 12, b.w - 40);
         WriteLabel(image, title, size, b.x + b.w / 2, b.y + b.h / 2 - size, 0xFFFFFFFF, 0xFF302418);
     }
@@ -1138,7 +1135,8 @@ std::string LookKey(const ImageRequest& r)
     return (second == std::string::npos ? FolderOf(lower) : lower.substr(0, second)) + "\\" + base.substr(3);
 }
 
-void PaintObject(Rgba& image, const Box& b, const ImageRequest& r, const std::vector<std::string>& words)
+void PaintObject(Rgba& image, const Box& b, const ImageRequest& r, const std::vector<std::string>& words,
+                 const std::string& caption)
 {
     ShapePainter paint = CrossBowPart(r.name);
     if (!paint)
@@ -1148,8 +1146,8 @@ void PaintObject(Rgba& image, const Box& b, const ImageRequest& r, const std::ve
     if (!paint)
         paint = kGenericShapes[NameHash(look) % std::size(kGenericShapes)];
     // A thing to find carries its name under its shape, and so does a shape that does not tell what it
-    // is, when the picture is big enough to read it.
-    const bool named = b.h >= 40 && b.w >= 40 && (IsThingToFind(r) || tint);
+    // is, when the picture is big enough to read it and the workbook has a word for it.
+    const bool named = b.h >= 40 && b.w >= 40 && (IsThingToFind(r) || tint) && !caption.empty();
     const int textSize = named ? std::clamp(b.h / 5, 10, 14) : 0;
     const double areaH = named ? b.h - textSize - 6 : b.h - 2;
     const double areaW = b.w - 4;
@@ -1171,7 +1169,7 @@ void PaintObject(Rgba& image, const Box& b, const ImageRequest& r, const std::ve
     }
     Outline(image, b, 0xFF201810, std::max(1, std::min(b.w, b.h) / 60));
     if (named) {
-        const std::string text = ThingName(r.name);
+        const std::string& text = caption;
         const int size = FitText(image, text, textSize, 8, b.w - 2);
         WriteLabel(image, text, size, b.x + b.w / 2, b.y + b.h - size - 4, 0xFFFFFFFF, 0xFF101010);
     }
@@ -1251,7 +1249,7 @@ void PaintInstruction(Rgba& image, const Box& b, const std::string& code)
     // pieces glued in place.
     const double row = b.h * 0.915, cell = std::min(b.w * 0.8 / (code.size() + 1.0), b.h * 0.1);
     const int title = std::clamp(b.h / 18, 12, 48), size = std::clamp(b.h / 26, 10, 30);
-    WriteLabel(image, "GENERATOR", title, b.x + b.w / 2, b.y + b.h * 41 / 100, ink, 0xFFF4ECD8);
+    WriteLabel(image, "INSTRUCTION", title, b.x + b.w / 2, b.y + b.h * 41 / 100, ink, 0xFFF4ECD8);
     int y = b.y + b.h * 41 / 100 + title * 3 / 2;
     for (const char* step : kSteps) {
         DrawText(image, step, FitText(image, step, size, 8, b.w * 7 / 8), b.x + b.w / 12, y, ink, false);
@@ -1273,15 +1271,8 @@ char NumeralOf(const std::string& name)
     return digit && !base.empty() && std::isdigit(static_cast<unsigned char>(base.back())) ? base.back() : 0;
 }
 
-// What the plate of a picture the painter knows nothing about says: its folder and name, so the same
-// name in many folders ("logo") stays told apart.
-std::string PlateLabel(const std::string& name)
-{
-    return FolderOf(name).empty() ? BaseOf(name) : BaseOf(FolderOf(name)) + "\\" + BaseOf(name);
-}
-
-// Anything else: a quiet plate in the name's colour, framed, its folder and name across it.
-void PaintPlain(Rgba& image, const Box& b, const std::string& name)
+// Anything else: a quiet plate in the name's colour, framed, the workbook's word for it across it.
+void PaintPlain(Rgba& image, const Box& b, const std::string& name, const std::string& caption)
 {
     const uint32_t colour = ColourFromName(name);
     const uint32_t frame = 0xFF000000 | ((colour >> 1) & 0x7F7F7F);
@@ -1298,7 +1289,9 @@ void PaintPlain(Rgba& image, const Box& b, const std::string& name)
                  b.y + (b.h - size) / 2 - size / 8, ink, false);
         return;
     }
-    const std::string label = PlateLabel(name);
+    const std::string& label = caption;
+    if (label.empty())
+        return;
     int size = std::clamp(b.h / 4, 8, 28);
     size = FitText(image, label, size, 6, b.w - 4);
     const int width = DrawText(image, label, size, 0, 0, ink, true);
@@ -1330,6 +1323,42 @@ FT_FaceRec_* SampleFace()
     return face.Get();
 }
 
+namespace {
+
+// Where the texts written on the picture being painted are told (null: nowhere).
+thread_local std::vector<Caption>* gCaptions = nullptr;
+
+// A text written over the same text a pixel or two beside it (a label's rim) is one caption.
+void TellCaption(const std::string& text, int left, int top, int right, int bottom)
+{
+    if (!gCaptions || right <= left || bottom <= top)
+        return;
+    for (Caption& c : *gCaptions)
+        if (c.text == text && std::abs(c.x - left) <= 2 && std::abs(c.y - top) <= 2) {
+            const int r = std::max(c.x + c.width, right), b = std::max(c.y + c.height, bottom);
+            c.x = std::min(c.x, left);
+            c.y = std::min(c.y, top);
+            c.width = r - c.x;
+            c.height = b - c.y;
+            return;
+        }
+    gCaptions->push_back({text, left, top, right - left, bottom - top});
+}
+
+// Tells the texts written while it lives into the list (nested: the inner list takes them).
+class CaptionsTold {
+public:
+    explicit CaptionsTold(std::vector<Caption>* captions) : m_outer(gCaptions) { gCaptions = captions; }
+    ~CaptionsTold() { gCaptions = m_outer; }
+    CaptionsTold(const CaptionsTold&) = delete;
+    CaptionsTold& operator=(const CaptionsTold&) = delete;
+
+private:
+    std::vector<Caption>* m_outer;
+};
+
+} // namespace
+
 int DrawText(Rgba& image, const std::string& text, int pixelSize, int x, int y, uint32_t colour, bool measureOnly)
 {
     FT_Face face = SampleFace();
@@ -1337,6 +1366,8 @@ int DrawText(Rgba& image, const std::string& text, int pixelSize, int x, int y, 
         return 0;
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
     const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+    // The letters' ink, clipped to the picture.
+    int inkLeft = image.width, inkTop = image.height, inkRight = 0, inkBottom = 0;
     int penX = x;
     for (unsigned char c : text) {
         if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
@@ -1347,13 +1378,20 @@ int DrawText(Rgba& image, const std::string& text, int pixelSize, int x, int y, 
                 for (unsigned col = 0; col < g->bitmap.width; ++col) {
                     const int px = penX + g->bitmap_left + static_cast<int>(col);
                     const int py = y + ascent - g->bitmap_top + static_cast<int>(row);
-                    if (px < 0 || py < 0 || px >= image.width || py >= image.height)
+                    const unsigned char coverage = g->bitmap.buffer[row * g->bitmap.pitch + col];
+                    if (px < 0 || py < 0 || px >= image.width || py >= image.height || coverage == 0)
                         continue;
-                    Blend(image.At(px, py), colour, g->bitmap.buffer[row * g->bitmap.pitch + col] / 255.0);
+                    Blend(image.At(px, py), colour, coverage / 255.0);
+                    inkLeft = std::min(inkLeft, px);
+                    inkTop = std::min(inkTop, py);
+                    inkRight = std::max(inkRight, px + 1);
+                    inkBottom = std::max(inkBottom, py + 1);
                 }
         }
         penX += static_cast<int>(g->advance.x >> 6);
     }
+    if (!measureOnly)
+        TellCaption(text, inkLeft, inkTop, inkRight, inkBottom);
     return penX - x;
 }
 
@@ -1501,22 +1539,51 @@ std::string ButtonText(const ImageRequest& r, const WorkbookTexts& texts)
         return {};
     if (std::string wording = Wording(r.name, texts); !wording.empty())
         return wording;
-    std::string base = BaseOf(r.name);
-    std::replace(base.begin(), base.end(), '_', ' ');
-    if (!base.empty())
-        base[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(base[0])));
-    return base;
+    return DisplayWord(r, texts);
 }
 
-std::string NameOnPicture(const ImageRequest& r, const WorkbookTexts& texts)
+std::string DisplayWord(const ImageRequest& r, const WorkbookTexts& texts)
 {
-    if (Rgba drawn(0, 0, 0); PaintPuzzlePicture34(r, drawn))
-        return {};
-    switch (KindToPaint(r, texts)) {
-    case PictureKind::Plain: return NumeralOf(r.name) ? std::string() : PlateLabel(r.name);
-    case PictureKind::Button: return WritesItsText(r) && Wording(r.name, texts).empty() ? ButtonText(r, texts) : std::string();
-    default: return {};
+    // Letters and digits alone, lower-cased: "Can with Gas", "can_with_gas" and "canwithgas" are one.
+    const auto bare = [](const std::string& text) {
+        std::string out;
+        for (const char c : text)
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    std::vector<std::string> names = {bare(ThingName(r.name)), bare(BaseOf(r.name)), bare(r.widget)};
+    // Then the thing's last words, longest first, past a scene's prefix and a copy's number
+    // ("s4_3_HO_egg_2" is an egg).
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : BaseOf(r.name) + "_") {
+        if (c == '_' || c == ' ') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
     }
+    while (!words.empty() && (words.back().size() < 2 || IsNumeral(words.back())))
+        words.pop_back();
+    for (size_t first = 1; first < words.size(); ++first) {
+        std::string run;
+        for (size_t i = first; i < words.size(); ++i)
+            run += words[i];
+        // Two letters are a state's mark ("yell_ok"), not a thing.
+        if (bare(run).size() > 2)
+            names.push_back(bare(run));
+    }
+    names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& n) { return n.size() < 2; }), names.end());
+    if (names.empty())
+        return {};
+    for (const std::string& name : names)
+        for (const auto& [key, english] : texts)
+            if (bare(key) == name || bare(english) == name)
+                return english;
+    return {};
 }
 
 // The number of a torn piece of the generator's instruction ("puzzle_3_3b\part_<n>"); 0 for any
@@ -1533,8 +1600,9 @@ int InstructionPiece(const std::string& pictureName)
     return base.back() - '0';
 }
 
-Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts)
+Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts, std::vector<Caption>* captions)
 {
+    const CaptionsTold told(captions);
     // Locations 3 and 4 draw their puzzles' pictures from the scenes' own tables.
     if (Rgba drawn(0, 0, 0); PaintPuzzlePicture34(r, drawn))
         return drawn;
@@ -1545,11 +1613,19 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts)
         whole.name = FolderOf(r.name) + "\\glued";
         whole.width = r.sheet.w;
         whole.height = r.sheet.h;
-        const Rgba sheet = PaintPicture(whole, texts);
+        std::vector<Caption> onSheet;
+        const Rgba sheet = PaintPicture(whole, texts, &onSheet);
         const bool loose = piece >= Puzzle_3_3b::kFirstPiece && piece <= Puzzle_3_3b::kLastPiece;
         const Puzzle_3_3b::Place place =
             loose ? Puzzle_3_3b::kPlaces[piece - Puzzle_3_3b::kFirstPiece] : Puzzle_3_3b::Place{r.at.x, r.at.y};
         const int w = r.width > 0 ? r.width : 64, h = r.height > 0 ? r.height : 64;
+        // The sheet's texts the piece carries, cut to it.
+        for (const Caption& c : onSheet) {
+            const int left = std::max(0, c.x + r.sheet.x - place.left), top = std::max(0, c.y + r.sheet.y - place.top);
+            const int right = std::min(w, c.x + c.width + r.sheet.x - place.left);
+            const int bottom = std::min(h, c.y + c.height + r.sheet.y - place.top);
+            TellCaption(c.text, left, top, right, bottom);
+        }
         Rgba image(w, h, 0x00FFFFFF);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -1565,6 +1641,12 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts)
     const std::vector<std::string> words = WordsOf(BaseOf(r.name));
     const PictureKind kind = KindToPaint(r, texts);
     const std::string text = kind == PictureKind::Button ? ButtonText(r, texts) : std::string();
+    // What the picture writes: the workbook's word for its thing, and a logo screen's for its folder.
+    ImageRequest logo;
+    logo.name = FolderOf(r.name);
+    const std::string caption = kind == PictureKind::Object || kind == PictureKind::Plain ? DisplayWord(r, texts)
+                                : kind == PictureKind::Background && HasWord(words, {"logo"}) ? DisplayWord(logo, texts)
+                                                                                              : std::string();
     for (int f = 0; f < frames; ++f) {
         const Box b{f * w, 0, w, h};
         switch (kind) {
@@ -1574,11 +1656,11 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts)
         case PictureKind::Arrow: PaintArrow(image, b, ArrowDirection(words)); break;
         case PictureKind::Zone: PaintZone(image, b, r.name, words); break;
         case PictureKind::Frame: PaintFrame(image, b); break;
-        case PictureKind::Background: PaintBackground(image, b, r.name, words, r.columns); break;
+        case PictureKind::Background: PaintBackground(image, b, r.name, words, r.columns, caption); break;
         case PictureKind::Band: PaintBand(image, b, r.name); break;
         case PictureKind::Panel: PaintPanel(image, b); break;
-        case PictureKind::Object: PaintObject(image, b, r, words); break;
-        case PictureKind::Plain: PaintPlain(image, b, r.name); break;
+        case PictureKind::Object: PaintObject(image, b, r, words, caption); break;
+        case PictureKind::Plain: PaintPlain(image, b, r.name, caption); break;
         case PictureKind::Gauge: PaintGauge(image, b); break;
         case PictureKind::Clue: {
             const std::string clue = ClueOf(r.name);

@@ -68,16 +68,27 @@ using WorkbookTexts = std::map<std::string, std::string>;
 WorkbookTexts ReadWorkbookTexts(const std::string& workbookPath);
 
 // The text a button picture carries: the workbook's wording of the picture's name ("ok" gives
-// "OK"), else the name with its first letter raised; empty when labels over every button showing it
-// carry the text, and for arrow buttons.
+// "OK") or of the thing it shows; empty when the workbook has none, when labels over every button
+// showing it carry the text, and for arrow buttons.
 std::string ButtonText(const ImageRequest& request, const WorkbookTexts& texts);
 
-// The file name a picture shows because the painter knows no art for it (the plate of an unknown
-// picture, a button with no wording but its own name); empty when it shows none.
-std::string NameOnPicture(const ImageRequest& request, const WorkbookTexts& texts);
+// The workbook's wording of what a picture shows, the only name a picture writes under its thing: its
+// thing's name or its widget's, blanks, underscores and case aside ("inventory\canwithgas" reads
+// "Can with Gas"); empty when the workbook has no such word, and then the picture writes none.
+std::string DisplayWord(const ImageRequest& request, const WorkbookTexts& texts);
+
+// A text the painter wrote on a picture: its words and the rectangle its letters cover, in the
+// picture's pixels (a strip of frames writes one per frame).
+struct Caption {
+    std::string text;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
 
 // The picture for a request: `frames` frames of the widget's size side by side (64 x 64 when the
-// widget has no size).
-Rgba PaintPicture(const ImageRequest& request, const WorkbookTexts& texts);
+// widget has no size). With `captions`, every text written on it is told there.
+Rgba PaintPicture(const ImageRequest& request, const WorkbookTexts& texts, std::vector<Caption>* captions = nullptr);
 
 } // namespace Vyrn

@@ -154,6 +154,59 @@ TEST_F(LocTableTest, ATextMissingFromItsGroupIsReportedOncePerGroup)
     EXPECT_NE(again.Text().find("Sun disc"), std::string::npos) << "a table read anew says it again";
 }
 
+// What the game asks for, however it asks: the hook hears every lookup with the group it was asked in
+// and whether a row answered it or the key stood in its place.
+struct HeardLookup {
+    std::string group, key;
+    bool answered;
+    bool operator==(const HeardLookup&) const = default;
+};
+std::vector<HeardLookup> gHeard;
+
+TEST_F(LocTableTest, TheLookupHookHearsEveryLookupWithItsGroupAndWhetherARowAnswered)
+{
+    struct Unhook {
+        ~Unhook() { SetLocLookupHook(nullptr); }
+    } unhook;
+    SetLocLookupHook([](const std::string& group, const std::string& key, const LocRow* row) {
+        gHeard.push_back({group, key, row != nullptr});
+    });
+    gHeard.clear();
+    table.Get("screen_1_1", "Nothing read yet");
+    EXPECT_TRUE(gHeard.empty()) << "an empty table is not a workbook yet";
+
+    ASSERT_TRUE(Read(MakeWorkbook({{"screen_1_8", {kHeader, {"Flute", "Flute"}}},
+                                   {"Inventory", {kHeader, {"Rope", "Rope"}}}})));
+    struct Case {
+        const char* (*lookUp)(const LocTable&);
+        HeardLookup heard;
+    };
+    const Case cases[] = {
+        {[](const LocTable& t) { return t.Get("Screen_1_8", "Flute"); }, {"screen_1_8", "Flute", true}},
+        // The text stands in another scene's group: the key shows, however often it is asked.
+        {[](const LocTable& t) { return t.Get("screen_2_3", "Flute"); }, {"screen_2_3", "Flute", false}},
+        {[](const LocTable& t) { return t.Get("screen_2_3", "Flute"); }, {"screen_2_3", "Flute", false}},
+        {[](const LocTable& t) { return t.GetSourceString("scenes/location1/TScreen_1_8.cpp", "Flute"); },
+         {"tscreen_1_8", "Flute", false}},
+        {[](const LocTable& t) { return t.GetSourceString("scenes/screen_1_8.cpp", "Flute"); },
+         {"screen_1_8", "Flute", true}},
+        {[](const LocTable& t) { return t.GetHOItem("Rope"); }, {"inventory", "Rope", true}},
+        {[](const LocTable& t) { return t.GetHOItem("Flute"); }, {"inventory", "Flute", false}},
+        {[](const LocTable& t) { return t.GetCommonCStr("Rope"); }, {"", "Rope", true}},
+        {[](const LocTable& t) { return t.GetCommonCStr("Ship(n/4)"); }, {"", "Ship(n/4)", false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heard.group + " / " + c.heard.key);
+        gHeard.clear();
+        c.lookUp(table);
+        ASSERT_EQ(gHeard.size(), 1u);
+        EXPECT_EQ(gHeard[0], c.heard);
+    }
+    gHeard.clear();
+    EXPECT_STREQ(table.Get("screen_1_8", ""), "");
+    EXPECT_TRUE(gHeard.empty()) << "an empty key asks for nothing";
+}
+
 TEST_F(LocTableTest, KeysAreMatchedWithTheirBlanksNormalised)
 {
     ASSERT_TRUE(Read(MakeWorkbook({{"Common", {{"It's a good start", "Good start"}}}})));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenes/GameHarness.h"
+#include "scenes/TextLookups.h"
 
 namespace route {
 
@@ -19,6 +20,15 @@ struct LocationEnd {
 
 class WholeGameRoute : public gametest::GameHarness {
 protected:
+    // Every text the route asked for stands in the group it was asked in: none shows by its key alone.
+    void TearDown() override
+    {
+        EXPECT_GT(texts.AnsweredCount(), 0u);
+        EXPECT_TRUE(texts.Missing().empty()) << "texts only their key answered:\n" << texts.MissingText();
+        GameHarness::TearDown();
+    }
+    gametest::TextLookups texts;
+
     // The game saved by its own save and loaded again as Play loads it, back in the state.
     void SavedAndLoadedAgain(GameState state);
 

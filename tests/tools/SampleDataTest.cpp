@@ -1,5 +1,7 @@
 #include "tools/SampleData.h"
+#include "tools/DataCheck.h"
 #include "tools/SamplePictures.h"
+#include "tools/CheckLines.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +58,21 @@ const char* const kLayout = R"(<?xml version="1.0" ?>
 </WidgetLayout>
 )";
 
+// The workbook's word for the plate.
+const char* const kWorkbook = R"(<?xml version="1.0"?>
+<Workbook xmlns="urn:schemas-microsoft-com:office:spreadsheet" xmlns:ss="urn:schemas-microsoft-com:office:spreadsheet">
+ <Worksheet ss:Name="Common"><Table>
+  <Row><Cell><Data ss:Type="String">plate</Data></Cell><Cell><Data ss:Type="String">Plate</Data></Cell></Row>
+ </Table></Worksheet>
+</Workbook>
+)";
+
 class SampleDataTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         source.Write("screen/logo/layout.xml", std::string(kLayout));
+        source.Write("loc.xml", std::string(kWorkbook));
         source.Write("screen/logo/animation.xml",
                      std::string("<?xml version=\"1.0\" ?>\n<Animation music=\"sounds\\trailer\\logo.ogg\" />\n"));
         report = Vyrn::GenerateSampleData(source.Root(), out.Root());
@@ -79,7 +91,8 @@ TEST_F(SampleDataTest, MakesAPictureForEveryImageALayoutNamesSizedByTheLargestWi
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(png->GetWidth(), 200);
     EXPECT_EQ(png->GetHeight(), 100);
-    // Coloured from the name (the corner is the darker frame, the inside the name's colour) and labelled.
+    // Coloured from the name (the corner is the darker frame, the inside the name's colour) and labelled
+    // with the workbook's word for it.
     const uint32_t colour = Vyrn::ColourFromName("screen\\logo\\Plate.png");
     EXPECT_EQ(png->GetBits()[100 * 5 + 5] & 0xFFFFFF, colour & 0xFFFFFF);
     int ink = 0;
@@ -95,10 +108,36 @@ TEST_F(SampleDataTest, MakesAPictureForEveryImageALayoutNamesSizedByTheLargestWi
     EXPECT_NE(Vyrn::ColourFromName("a"), Vyrn::ColourFromName("b"));
 }
 
-TEST_F(SampleDataTest, ReportsThePicturesThatShowTheirFileName)
+// The run keeps a record of every text its pictures write, where the letters stand, for the data check.
+TEST_F(SampleDataTest, RecordsEveryTextItsPicturesWrite)
 {
-    // The plate knows no art but its name: the run says so, for the painter to learn it.
-    EXPECT_EQ(report.named, (std::vector<std::string>{"screen\\logo\\Plate.png", "screen\\logo\\plate_hover.jpg"}));
+    std::vector<std::string> faults;
+    const std::vector<Vyrn::WrittenCaption> captions = Vyrn::ReadCaptions(out.Root(), &faults);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    std::vector<std::string> pictures;
+    for (const Vyrn::WrittenCaption& c : captions) {
+        pictures.push_back(c.picture);
+        EXPECT_EQ(c.text, "Plate");
+        EXPECT_EQ(c.frameWidth, 200);
+        EXPECT_EQ(c.frameHeight, 100);
+        // Across the middle of the plate, inside it.
+        EXPECT_GT(c.width, 20);
+        EXPECT_LT(c.x, 100);
+        EXPECT_GT(c.x + c.width, 100);
+        EXPECT_LT(c.y, 50);
+        EXPECT_GT(c.y + c.height, 40);
+    }
+    // The plate's hover picture has no word of its own: it writes nothing.
+    EXPECT_EQ(pictures, (std::vector<std::string>{"screen\\logo\\Plate.png"}));
+
+    // A record that no longer matches its picture is a fault of the data.
+    const std::string record = out.Path(Vyrn::kCaptionsFile);
+    std::ofstream(record, std::ios::app) << "screen\\logo\\Plate.png\t300\t100\t10\t10\t20\t10\tPlate\n"
+                                         << "screen\\logo\\nothing.png\t20\t10\t1\t1\t5\t5\tx\n"
+                                         << "half a line\n";
+    faults.clear();
+    EXPECT_EQ(Vyrn::ReadCaptions(out.Root(), &faults).size(), 1u);
+    EXPECT_EQ(faults.size(), 3u) << JoinLines(faults);
 }
 
 TEST_F(SampleDataTest, CopiesTheAuthoredFilesAndLeavesUnchangedOnesAlone)
@@ -239,24 +278,19 @@ TEST(SampleDataSetTest, EverythingTheDataNamesIsMade)
     EXPECT_TRUE(std::filesystem::exists(out.Path("icon.png")));
 }
 
-// Every picture the game's layouts name, read from the built data folder, shows what it is (a bar's
-// fill, a panel, a tab, a thing of its scene) and never its own file name.
+// Every text the built data's pictures write, read from the generator's record of them (checked against
+// the pictures), is a wording of the workbook or no name of the data: no file, widget or animation name.
 TEST(SampleDataSetTest, NoPictureOfTheGameShowsItsFileName)
 {
     const std::string game = VYRN_GAME_DATA_DIR;
     ASSERT_TRUE(std::filesystem::is_directory(game)) << "build the sample_data target first";
-    const Vyrn::WorkbookTexts texts = Vyrn::ReadWorkbookTexts(Vyrn::DataPath(game, "loc.xml"));
-    const std::map<std::string, Vyrn::ImageRequest> pictures = Vyrn::PicturesToPaint(Vyrn::ScanDataFolder(game).images);
-    ASSERT_GT(pictures.size(), 1500u);
-    std::string named;
-    int count = 0;
-    for (const auto& [key, picture] : pictures) {
-        ASSERT_TRUE(std::filesystem::exists(Vyrn::DataPath(game, picture.name))) << picture.name;
-        const std::string text = Vyrn::NameOnPicture(picture, texts);
-        if (!text.empty() && ++count <= 40)
-            named += "  " + picture.name + " (" + picture.layout + ") reads \"" + text + "\"\n";
-    }
-    EXPECT_EQ(count, 0) << named;
+    std::vector<std::string> faults;
+    const std::vector<Vyrn::WrittenCaption> captions = Vyrn::ReadCaptions(game, &faults);
+    EXPECT_TRUE(faults.empty()) << faults.size() << ":\n" << JoinLines(faults);
+    // Buttons, things and digits write: the record holds them.
+    EXPECT_GT(captions.size(), 100u);
+    faults = Vyrn::CaptionsThatAreNames(game);
+    EXPECT_TRUE(faults.empty()) << faults.size() << ":\n" << JoinLines(faults);
 }
 
 } // namespace

@@ -20,6 +20,17 @@ ImageRequest Request(const std::string& name, int width, int height)
 }
 
 int Alpha(uint32_t c) { return static_cast<int>(c >> 24); }
+
+// The texts a picture writes, as the painter tells them, joined by "|".
+std::string Written(const ImageRequest& r, const Vyrn::WorkbookTexts& texts)
+{
+    std::vector<Vyrn::Caption> captions;
+    Vyrn::PaintPicture(r, texts, &captions);
+    std::string written;
+    for (const Vyrn::Caption& c : captions)
+        written += (written.empty() ? "" : "|") + c.text;
+    return written;
+}
 int Luminance(uint32_t c) { return (((c >> 16) & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + (c & 0xFF) * 114) / 1000; }
 
 TEST(SamplePicturesTest, APictureIsWhatItsNameAndItsWidgetSay)
@@ -132,7 +143,7 @@ TEST(SamplePicturesTest, CursorsPointWithTheirHotSpotInEveryFrame)
 
 TEST(SamplePicturesTest, AButtonCarriesItsActionsWordingUnlessALabelDoes)
 {
-    const Vyrn::WorkbookTexts texts = {{"ok", "OK"}, {"close", "Close"}};
+    const Vyrn::WorkbookTexts texts = {{"ok", "OK"}, {"close", "Close"}, {"bell", "Bell"}};
     struct Case {
         const char* name;
         bool labelled;
@@ -141,7 +152,9 @@ TEST(SamplePicturesTest, AButtonCarriesItsActionsWordingUnlessALabelDoes)
     const Case cases[] = {
         {"screen\\Login\\ok", false, "OK"},
         {"screen\\Help\\close", false, "Close"},
-        {"screen\\Trailer0101A\\skip", false, "Skip"},
+        // No wording in the workbook: a bare face, never the file's name.
+        {"screen\\Trailer0101A\\skip", false, ""},
+        {"screen\\camp\\bell_2", false, "Bell"},
         {"screen\\MainMenu\\button", true, ""},
         {"screen\\gamemenu\\gamemenu_larrow", false, ""},
     };
@@ -169,11 +182,11 @@ TEST(SamplePicturesTest, AButtonCarriesItsActionsWordingUnlessALabelDoes)
 
 // A picture the painter has no art for by its name shows its role: the HUD's bar fill, the hint
 // window's and the curtains' panels, a drawer's tab with its action, a thing of the scene, close-up,
-// puzzle or cut-scene it lies in. A digit keeps its numeral; a plate outside any place keeps its name,
-// and the generator reports it.
+// puzzle or cut-scene it lies in. A digit keeps its numeral; what else it writes is a word of the
+// workbook or nothing, never its file's name.
 TEST(SamplePicturesTest, APictureWithNoArtOfItsOwnShowsItsRoleNotItsName)
 {
-    const Vyrn::WorkbookTexts texts = {{"ok", "OK"}, {"close", "Close"}, {"skip", "Skip"}};
+    const Vyrn::WorkbookTexts texts = {{"ok", "OK"}, {"close", "Close"}, {"skip", "Skip"}, {"poster", "Poster"}};
     auto button = [](ImageRequest r) {
         r.button = true;
         return r;
@@ -181,14 +194,14 @@ TEST(SamplePicturesTest, APictureWithNoArtOfItsOwnShowsItsRoleNotItsName)
     struct Case {
         ImageRequest request;
         PictureKind kind;
-        const char* name; // the file name the picture still shows
+        const char* written; // what the picture writes ("" nothing)
         bool thing = false; // a button painted as the picture unclicked
     };
     const Case cases[] = {
         {Request("screen\\gamemenu\\hint_fill.png", 100, 64), PictureKind::Gauge, ""},
         {Request("screen\\HintWindow\\hint_center.png", 560, 50), PictureKind::Panel, ""},
         {Request("screen\\coulisse\\left.png", 168, 768), PictureKind::Panel, ""},
-        {button(Request("screen\\gamemenu\\gamemenu_targetinvclose.png", 80, 20)), PictureKind::Button, ""},
+        {button(Request("screen\\gamemenu\\gamemenu_targetinvclose.png", 80, 20)), PictureKind::Button, "Close"},
         {Request("Screen\\Trailer0109A\\relic.png", 160, 160), PictureKind::Object, ""},
         {Request("screen\\Screen_1_3\\croc.png", 300, 150), PictureKind::Object, ""},
         {Request("screen\\Screen_1_5\\zoom_3\\well.png", 400, 350), PictureKind::Object, ""},
@@ -199,18 +212,20 @@ TEST(SamplePicturesTest, APictureWithNoArtOfItsOwnShowsItsRoleNotItsName)
         {button(Request("screen\\Puzzle_3_3a\\w_bend.png", 50, 50)), PictureKind::Object, ""},
         {button(Request("screen\\Screen_4_2\\zoom_1\\b1.png", 60, 280)), PictureKind::Button, "", true},
         {button(Request("screen\\Screen_1_7\\back.png", 1700, 768)), PictureKind::Button, "", true},
-        {button(Request("screen\\Trailer0101A\\skip.png", 120, 48)), PictureKind::Button, ""},
-        {Request("screen\\gamemenu\\digit_3.png", 30, 40), PictureKind::Plain, ""},
-        {Request("Screen\\Screen_4_2\\Zoom_2\\7.png", 30, 44), PictureKind::Plain, ""},
-        {Request("screen\\Screen_1_2\\number7.png", 60, 50), PictureKind::Plain, ""},
-        // Only a place's own folder makes a thing: "screen" alone, or a name like it, does not.
-        {Request("screen\\school\\blackboard", 100, 80), PictureKind::Plain, "school\\blackboard"},
-        {Request("screen\\screens\\poster", 100, 80), PictureKind::Plain, "screens\\poster"},
-        {button(Request("screen\\camp\\bell", 100, 80)), PictureKind::Button, "Bell"},
+        {button(Request("screen\\Trailer0101A\\skip.png", 120, 48)), PictureKind::Button, "Skip"},
+        {Request("screen\\gamemenu\\digit_3.png", 30, 40), PictureKind::Plain, "3"},
+        {Request("Screen\\Screen_4_2\\Zoom_2\\7.png", 30, 44), PictureKind::Plain, "7"},
+        {Request("screen\\Screen_1_2\\number7.png", 60, 50), PictureKind::Plain, "7"},
+        // Only a place's own folder makes a thing: "screen" alone, or a name like it, does not; such a
+        // plate writes the workbook's word for it, or nothing.
+        {Request("screen\\school\\blackboard", 100, 80), PictureKind::Plain, ""},
+        {Request("screen\\screens\\poster", 100, 80), PictureKind::Plain, "Poster"},
+        {button(Request("screen\\camp\\bell", 100, 80)), PictureKind::Button, ""},
+        {Request("screen\\Screen_4_2\\zoom_2\\zoom2_phone_disk", 300, 300), PictureKind::Object, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Vyrn::KindOfPicture(c.request), c.kind) << c.request.name;
-        EXPECT_EQ(Vyrn::NameOnPicture(c.request, texts), c.name) << c.request.name;
+        EXPECT_EQ(Written(c.request, texts), c.written) << c.request.name;
     }
     EXPECT_EQ(Vyrn::ButtonText(cases[3].request, texts), "Close");
     // A button of a place with no wording of its own is painted as the same picture unclicked: a thing,
@@ -276,10 +291,12 @@ TEST(SamplePicturesTest, TheWorkbookGivesTheWordings)
 
 TEST(SamplePicturesTest, ThingsToFindAreShapesOfTheirOwnWithTheirNames)
 {
-    auto thing = [](const std::string& word, int width, int height) {
+    const Vyrn::WorkbookTexts texts = {{"axe", "Axe"}, {"bottle", "Bottle"}, {"boot", "Boot"},
+                                       {"hat", "Hat"},  {"lamp", "Lamp"},     {"map", "Map"}};
+    auto thing = [&](const std::string& word, int width, int height) {
         ImageRequest r = Request("screen\\Screen_1_1\\Scenario objects\\" + word, width, height);
         r.widget = "s1_1_SO_" + word;
-        return Vyrn::PaintPicture(r, {});
+        return Vyrn::PaintPicture(r, texts);
     };
     const std::string words[] = {"axe", "bottle", "boot", "hat", "lamp", "map"};
     std::vector<Vyrn::Rgba> pictures;
@@ -320,6 +337,47 @@ TEST(SamplePicturesTest, ThingsToFindAreShapesOfTheirOwnWithTheirNames)
     // Too small to read, a thing is its shape alone.
     const Vyrn::Rgba coin = thing("coin", 20, 20);
     EXPECT_GT(Alpha(coin.Get(10, 10)), 200);
+    // A thing the workbook has no word for writes nothing under its shape.
+    ImageRequest stone = Request("screen\\Screen_1_1\\Scenario objects\\stone", 80, 70);
+    stone.widget = "s1_1_SO_stone";
+    EXPECT_EQ(Written(stone, texts), "");
+    stone.name = "screen\\Screen_1_1\\Scenario objects\\lamp";
+    EXPECT_EQ(Written(stone, texts), "Lamp");
+}
+
+// The only name a picture writes is the workbook's word for its thing, found whatever the case, blanks
+// and underscores of the file or widget: an item's name, a scene's object name, or nothing at all.
+TEST(SamplePicturesTest, APictureWritesTheWorkbooksWordForItsThingOrNothing)
+{
+    const Vyrn::WorkbookTexts texts = {{"can with gas", "Can with Gas"}, {"inventory_corkscrew", "Corkscrew"},
+                                       {"insulating ribbon", "Insulating Ribbon"}, {"egg", "Egg"},
+                                       {"dyamant", "Diamond"}};
+    struct Case {
+        const char* name;
+        const char* widget;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"screen\\inventory\\canwithgas", "inventory_canwithgas", "Can with Gas"},
+        {"screen\\inventory\\corkscrew", "inventory_corkscrew", "Corkscrew"},
+        {"screen\\Screen_4_3\\egg", "egg", "Egg"},
+        {"screen\\Screen_4_3\\s4_3_HO_egg_2", "s4_3_HO_egg_2", "Egg"},
+        {"screen\\inventory\\diamond", "inventory_diamond", "Diamond"}, // the wording, not the key
+        // Names the workbook has no word for.
+        {"screen\\inventory\\d35b", "inventory_d35b", ""},
+        {"screen\\inventory\\map33", "inventory_map33", ""},
+        {"screen\\inventory\\scotch", "inventory_scotch", ""},
+        {"screen\\Screen_4_2\\zoom_1\\b1", "b1", ""},
+        {"screen\\Screen_4_2\\zoom_2\\zoom2_globe", "zoom2_globe", ""},
+        {"screen\\Tutorial\\tutorialgoback", "tut_goback", ""},
+        {"screen\\Screen_4_2\\e", "e", ""}, // one letter is no word
+    };
+    for (const Case& c : cases) {
+        ImageRequest r = Request(c.name, 120, 100);
+        r.widget = c.widget;
+        EXPECT_EQ(Vyrn::DisplayWord(r, texts), c.word) << c.name;
+        EXPECT_EQ(Written(r, texts), c.word) << c.name;
+    }
 }
 
 TEST(SamplePicturesTest, BackgroundsAreCalm)
