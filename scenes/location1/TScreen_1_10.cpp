@@ -546,9 +546,9 @@ void TScreen_1_10::RefreshVisuals()
 
 TSceneScreen::MemberList TScreen_1_10::Members()
 {
-    return {{"m_statuePosition", &m_statuePosition},
-            {"m_currentPosition", &m_currentPosition},
-            {"m_newPosition", &m_newPosition},
+    return {{"m_statuePosition", &m_statuePosition, 0, 5},
+            {"m_currentPosition", &m_currentPosition, 0, kColumns - 1},
+            {"m_newPosition", &m_newPosition, 0, kColumns - 1},
             {"m_bananasInstalled", &m_bananasInstalled},
             {"m_bFailDisappearPlaying", &m_bFailDisappearPlaying}};
 }

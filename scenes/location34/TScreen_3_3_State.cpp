@@ -7,6 +7,7 @@
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/common/SceneState.h"
 #include "scenes/location34/Puzzle_3_3a.h"
+#include "scenes/location34/Puzzle_3_3b.h"
 #include "scenes/location34/TScreen_3_3_Data.h"
 
 using namespace s33;
@@ -54,12 +55,12 @@ void Scramble(hxWidget* const* pipes, int count)
 
 TLocation34Screen::MemberList TScreen_3_3::Members()
 {
-    return {{"m_iTrashRemovedCnt", &m_iTrashRemovedCnt},
+    return {{"m_iTrashRemovedCnt", &m_iTrashRemovedCnt, 0, static_cast<int>(std::size(kTrash))},
             {"m_bLeverSet", &m_bLeverSet},
             {"m_bCanOnGeneratorUsed", &m_bCanOnGeneratorUsed},
             {"m_bGeneratorDoorOpened", &m_bGeneratorDoorOpened},
             {"m_bGeneratorStarted", &m_bGeneratorStarted},
-            {"m_iPuzzlePartSet", &m_iPuzzlePartSet},
+            {"m_iPuzzlePartSet", &m_iPuzzlePartSet, Bits(Puzzle_3_3b::kComplete)},
             {"m_bInstructionGlued", &m_bInstructionGlued},
             {"m_bCutOutTaken", &m_bCutOutTaken},
             {"m_bCanTaken", &m_bCanTaken},
@@ -89,13 +90,13 @@ TLocation34Screen::MemberList TScreen_3_3::Members()
             {"m_bCanFound", &m_bCanFound},
             {"m_bGeneratorFixed", &m_bGeneratorFixed},
             {"m_bWiresTaped", &m_bWiresTaped},
-            {"m_iRotateCode", &m_iRotateCode},
-            {"m_iRotateDir", &m_iRotateDir},
-            {"m_iDragAndDropID", &m_iDragAndDropID},
-            {"m_iSafeCounter0", &m_iSafeCounter0},
-            {"m_iSafeCounter1", &m_iSafeCounter1},
-            {"m_iSafeCounter2", &m_iSafeCounter2},
-            {"m_iSafePointer", &m_iSafePointer},
+            {"m_iRotateCode", &m_iRotateCode, 0, 2},
+            {"m_iRotateDir", &m_iRotateDir, -1, 1},
+            {"m_iDragAndDropID", &m_iDragAndDropID, 0, kTiles},
+            {"m_iSafeCounter0", &m_iSafeCounter0, 0, 9},
+            {"m_iSafeCounter1", &m_iSafeCounter1, 0, 9},
+            {"m_iSafeCounter2", &m_iSafeCounter2, 0, 9},
+            {"m_iSafePointer", &m_iSafePointer, 0, 2},
             {"m_bSafePointerBackDirection", &m_bSafePointerBackDirection},
             {"m_bScrewRemoved1", &m_bScrewRemoved1},
             {"m_bScrewRemoved2", &m_bScrewRemoved2},

@@ -378,7 +378,7 @@ void TScreen_3_6::RefreshVisuals()
 
 TLocation34Screen::MemberList TScreen_3_6::Members()
 {
-    return {{"m_iStepCnt", &m_iStepCnt},
+    return {{"m_iStepCnt", &m_iStepCnt, 0, 7},
             {"m_bTrailer1Finnished", &m_bTrailer1Finnished},
             {"m_bRopePicked", &m_bRopePicked}};
 }
