@@ -1,5 +1,7 @@
 #include "scenes/location1/TScreen_1_10.h"
 
+#include <climits>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -547,8 +549,8 @@ void TScreen_1_10::RefreshVisuals()
 TSceneScreen::MemberList TScreen_1_10::Members()
 {
     return {{"m_statuePosition", &m_statuePosition, 0, 5},
-            {"m_currentPosition", &m_currentPosition, 0, kColumns - 1},
-            {"m_newPosition", &m_newPosition, 0, kColumns - 1},
+            {"m_currentPosition", &m_currentPosition, INT_MIN, INT_MAX},
+            {"m_newPosition", &m_newPosition, INT_MIN, INT_MAX},
             {"m_bananasInstalled", &m_bananasInstalled},
             {"m_bFailDisappearPlaying", &m_bFailDisappearPlaying}};
 }

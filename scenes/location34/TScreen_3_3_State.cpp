@@ -1,5 +1,6 @@
 // The generator scene's element in the profile: the progress, the instruction parts' places, the
 // sliding stage, the kept animations, the pipes' turns, then the search.
+#include <climits>
 #include <cstring>
 
 #include "layout/hxLayoutManager.h"
@@ -90,13 +91,13 @@ TLocation34Screen::MemberList TScreen_3_3::Members()
             {"m_bCanFound", &m_bCanFound},
             {"m_bGeneratorFixed", &m_bGeneratorFixed},
             {"m_bWiresTaped", &m_bWiresTaped},
-            {"m_iRotateCode", &m_iRotateCode, 0, 2},
-            {"m_iRotateDir", &m_iRotateDir, -1, 1},
-            {"m_iDragAndDropID", &m_iDragAndDropID, 0, kTiles},
-            {"m_iSafeCounter0", &m_iSafeCounter0, 0, 9},
-            {"m_iSafeCounter1", &m_iSafeCounter1, 0, 9},
-            {"m_iSafeCounter2", &m_iSafeCounter2, 0, 9},
-            {"m_iSafePointer", &m_iSafePointer, 0, 2},
+            {"m_iRotateCode", &m_iRotateCode, INT_MIN, INT_MAX},
+            {"m_iRotateDir", &m_iRotateDir, INT_MIN, INT_MAX},
+            {"m_iDragAndDropID", &m_iDragAndDropID, INT_MIN, INT_MAX},
+            {"m_iSafeCounter0", &m_iSafeCounter0, INT_MIN, INT_MAX},
+            {"m_iSafeCounter1", &m_iSafeCounter1, INT_MIN, INT_MAX},
+            {"m_iSafeCounter2", &m_iSafeCounter2, INT_MIN, INT_MAX},
+            {"m_iSafePointer", &m_iSafePointer, INT_MIN, INT_MAX},
             {"m_bSafePointerBackDirection", &m_bSafePointerBackDirection},
             {"m_bScrewRemoved1", &m_bScrewRemoved1},
             {"m_bScrewRemoved2", &m_bScrewRemoved2},
