@@ -1,5 +1,8 @@
 #include "frontend/Login.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "files/LocTable.h"
 #include "frontend/FrontEndUtil.h"
 #include "frontend/Menu.h"
@@ -64,7 +67,10 @@ void TLogin::LoadLastPlayerName()
 
 void TLogin::SaveLastPlayerName()
 {
-    plat::WritePrivateProfileString("Game", "PlayerName", m_strPlayerName.c_str(), Vyrn::GetGameIniPath());
+    const std::string path = Vyrn::GetGameIniPath();
+    errno = 0;
+    if (!plat::WritePrivateProfileString("Game", "PlayerName", m_strPlayerName.c_str(), path) && gGameApp)
+        gGameApp->ReportSaveFailure(path, errno != 0 ? std::strerror(errno) : "the file cannot be written");
 }
 
 std::string TLogin::GetProfileFileName() const { return Vyrn::GetPlayerProfilePath(m_strPlayerName); }

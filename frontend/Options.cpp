@@ -1,6 +1,8 @@
 #include "frontend/Options.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "frontend/FrontEndUtil.h"
@@ -35,7 +37,9 @@ int Percent(int group) { return static_cast<int>(gSoundGroupVolume[group].load()
 
 void WriteSetting(const char* key, const std::string& value, const std::string& path)
 {
-    plat::WritePrivateProfileString("Game", key, value.c_str(), path);
+    errno = 0;
+    if (!plat::WritePrivateProfileString("Game", key, value.c_str(), path) && gGameApp)
+        gGameApp->ReportSaveFailure(path, errno != 0 ? std::strerror(errno) : "the file cannot be written");
 }
 
 // "%u" with the current volume as default; a negative number reads as a large one and ends at 1.0.

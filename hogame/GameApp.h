@@ -91,7 +91,11 @@ public:
     void NewGame();
     void SetState(GameState state, bool noSaveAfterEnter);
     void AutoSave();
-    void SaveGame(const std::string& path);
+    // False when the profile could not be written (reported as ReportSaveFailure says; play goes on).
+    bool SaveGame(const std::string& path);
+    // A save that failed: every failure is logged with the file and the system's reason, and the first
+    // of the run tells the player that progress cannot be saved and where; play goes on.
+    void ReportSaveFailure(const std::string& path, const std::string& reason);
     bool LoadGame(const std::string& path);
     static bool CanCombineInventoryItems(hxWidget* item, hxWidget* other);
 
@@ -184,6 +188,8 @@ private:
     // A state to move on to once the current switch is done (a logo that has nothing to show).
     GameState m_iMoveOnState = STATE_NONE;
     int m_iSetStateDepth = 0;
+    // The player has been told this run that progress cannot be saved.
+    bool m_bSaveFailureTold = false;
     // The game's own named callbacks, for the whole run.
     std::vector<hxCallbackRegistration> m_gameCallbacks;
 };

@@ -1,7 +1,10 @@
 // The player's profile: saving the document with every part's element, loading it back.
 #include "hogame/GameApp.h"
 
+#include "files/LocTable.h"
 #include "hogame/THiddenObjectGame.h"
+#include "platform/DebugOutput.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
@@ -18,7 +21,7 @@ const GameState kSceneLoadOrder[] = {
 
 } // namespace
 
-void GameApp::SaveGame(const std::string& path)
+bool GameApp::SaveGame(const std::string& path)
 {
     XmlElementRef root = m_SaveDoc.GetRoot();
     if (!root) {
@@ -43,7 +46,28 @@ void GameApp::SaveGame(const std::string& path)
         m_pHintManager->Save(root);
     if (m_pTutorialWindow)
         m_pTutorialWindow->Save(root);
-    m_SaveDoc.SaveToFile(path);
+    std::string reason;
+    if (m_SaveDoc.SaveToFile(path, &reason))
+        return true;
+    ReportSaveFailure(path, reason);
+    return false;
+}
+
+void GameApp::ReportSaveFailure(const std::string& path, const std::string& reason)
+{
+    plat::OutputDebugStringF("cannot save %s: %s\n", path.c_str(), reason.c_str());
+    if (m_bSaveFailureTold)
+        return;
+    // Once a run: a full or locked folder fails every later save alike, and the player has been told.
+    m_bSaveFailureTold = true;
+    const size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? path : path.substr(0, slash + 1);
+    MsgBox(gLocTable.GetSourceString(__FILE__, "Your progress cannot be saved in this folder:") + std::string("\n") +
+               folder + "\n(" + reason + ")\n" +
+               gLocTable.GetSourceString(__FILE__,
+                                         "You can play on, but what you do from now on will be lost when the game "
+                                         "ends. Free some space on the disk or allow writing to the folder."),
+           gLocTable.GetSourceString(__FILE__, "Cannot save"), plat::MB_OK | plat::MB_ICONWARNING);
 }
 
 bool GameApp::LoadGame(const std::string& path)

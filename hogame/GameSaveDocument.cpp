@@ -1,5 +1,8 @@
 #include "hogame/GameSaveDocument.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "hogame/GameState.h"
 #include "platform/FileSystem.h"
 
@@ -28,11 +31,16 @@ XmlElementRef GameSaveDocument::ReplacePart(const std::string& name)
     return root.AppendChild(name.c_str());
 }
 
-bool GameSaveDocument::SaveToFile(const std::string& path) const
+bool GameSaveDocument::SaveToFile(const std::string& path, std::string* error) const
 {
     // The temporary file is ".<name>.tmp-..." beside the profile (WriteFileAtomic), which the player
     // list never takes for a player.
-    return plat::WriteFileAtomic(path, Print());
+    errno = 0;
+    if (plat::WriteFileAtomic(path, Print()))
+        return true;
+    if (error)
+        *error = errno != 0 ? std::strerror(errno) : "the file cannot be written";
+    return false;
 }
 
 bool GameSaveDocument::LoadFromFile(const std::string& path, std::string* error)

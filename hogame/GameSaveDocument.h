@@ -24,8 +24,9 @@ public:
     XmlElementRef ReplacePart(const std::string& name);
 
     // Written beside the file (never under a "*.xml" name) and renamed over it once on disk, so a
-    // crash leaves the old profile or the new one, never half of one. False when it cannot be written.
-    bool SaveToFile(const std::string& path) const;
+    // crash leaves the old profile or the new one, never half of one. False, with the system's reason in
+    // *error, when it cannot be written.
+    bool SaveToFile(const std::string& path, std::string* error = nullptr) const;
     // The state a loaded profile resumes: false unless the root carries "version" 30 and a "state"
     // that a profile can resume (a new profile is started then).
     bool ReadResumableState(int* state);

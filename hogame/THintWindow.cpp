@@ -137,9 +137,14 @@ void THintWindow::ShowTaskWindow(const std::vector<std::string>& lines, bool num
         Set(text, "Text", lines[static_cast<size_t>(n - 1)]);
         Set(text, "Visible", "1");
         if (auto* label = dynamic_cast<hxTextLabel*>(Find(text))) {
+            const int rows = label->CountLines();
             Set(number, "Top", std::to_string(top));
             Set(text, "Top", std::to_string(top));
-            top += kTaskLineHeight * label->CountLines();
+            // The label is as tall as the rows the window gives it: a label keeps its drawing inside
+            // its own height, and the layout's is one row's, which showed only the top of a wrapped
+            // line's second row.
+            Set(text, "Height", std::to_string(kTaskLineHeight * rows));
+            top += kTaskLineHeight * rows;
         }
         Set(number, "Visible", numbered ? "1" : "0");
     }

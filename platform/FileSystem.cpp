@@ -675,7 +675,9 @@ bool WriteFileAtomic(std::string_view path, const void* data, size_t size)
     ok = ok && AtomicWriteStepError(AtomicWriteStep::Rename, temp) == 0;
     ok = ok && rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const int error = errno; // the failure's reason, for the caller's report
         unlink(temp.c_str());
+        errno = error;
         return false;
     }
     // Flush the folder so the rename itself survives a power cut.

@@ -1,5 +1,6 @@
 #include "scenes/common/SceneScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -177,14 +178,24 @@ void TSceneScreen::WriteMembers(XmlElementRef scene)
     }
 }
 
+long long TSceneScreen::NumberRange::Fit(long long value) const
+{
+    if (bits)
+        return value & high;
+    return std::clamp<long long>(value, low, high);
+}
+
 void TSceneScreen::ReadMembers(XmlElementRef scene)
 {
     for (const SavedMember& member : Members()) {
         if (auto* flag = std::get_if<bool*>(&member.value))
             **flag = ReadStateFlag(scene, member.name);
-        else if (auto* number = std::get_if<int*>(&member.value))
-            **number = ReadStateInt(scene, member.name);
-        else if (auto* time = std::get_if<float*>(&member.value))
+        else if (auto* number = std::get_if<int*>(&member.value)) {
+            // Brought into the range before it is narrowed to an int, so that a number past what an int
+            // holds lands on the range's end and not on what its cut-off bits happen to spell.
+            const char* text = scene.Attribute(member.name);
+            **number = static_cast<int>(member.range.Fit(text ? std::strtoll(text, nullptr, 10) : 0));
+        } else if (auto* time = std::get_if<float*>(&member.value))
             **time = ClockTimeFromSaved(scene.Attribute(member.name));
         else {
             const char* text = scene.Attribute(member.name);

@@ -165,17 +165,38 @@ protected:
     virtual void WriteOwn(XmlElementRef) {}
     virtual void ReadOwn(XmlElementRef) {}
 
+    // The values a saved number may take: low to high, or a set of the mask's bits.
+    struct NumberRange {
+        int low = 0;
+        int high = 0;
+        bool bits = false;
+        // The value brought into the range: clamped to its ends, or a set cut to the mask's bits.
+        long long Fit(long long value) const;
+    };
+    static constexpr NumberRange Bits(int mask) { return {0, mask, true}; }
+
     // A member saved under its own name, in the scene's order. A float is a time of the game clock,
-    // saved as its whole seconds from now (0 for a time never set) and read back onto the clock.
+    // saved as its whole seconds from now (0 for a time never set) and read back onto the clock. A
+    // number names the values it may take, and is brought into them as it is read: a profile damaged on
+    // disk or by hand never hands the scene a number its play has no place for.
     struct SavedMember {
+        SavedMember(const char* n, bool* v) : name(n), value(v) {}
+        SavedMember(const char* n, std::string* v) : name(n), value(v) {}
+        SavedMember(const char* n, float* v) : name(n), value(v) {}
+        SavedMember(const char* n, int* v, int low, int high) : name(n), value(v), range{low, high} {}
+        SavedMember(const char* n, int* v, NumberRange r) : name(n), value(v), range(r) {}
+        SavedMember(const char* n, int* v) = delete;
+
         const char* name;
         std::variant<bool*, int*, std::string*, float*> value;
+        NumberRange range;
     };
     using MemberList = std::vector<SavedMember>;
 
     // The scene's saved members, in their saved order.
     virtual MemberList Members() { return {}; }
-    // The members written by name (a flag "1" or "0"), and read back (missing: false, 0 or "").
+    // The members written by name (a flag "1" or "0"), and read back (missing: false, 0 brought into its
+    // range, or "").
     void WriteMembers(XmlElementRef scene);
     void ReadMembers(XmlElementRef scene);
     // A saved member as other scenes ask for it by name: a flag or a number as it is, a time or a text 1

@@ -407,7 +407,7 @@ TSceneScreen::MemberList TScreen_1_1::Members()
             {"m_bPaperInstalled", &m_bPaperInstalled},
             {"m_bLensInstalled", &m_bLensInstalled},
             {"m_bMachettePut", &m_bMachettePut},
-            {"m_iCurLianGame", &m_iCurLianGame},
+            {"m_iCurLianGame", &m_iCurLianGame, 1, 6},
             {"m_bPuzzleASolved", &m_bPuzzleASolved},
             {"m_bScreen_1_2Solved", &m_bScreen_1_2Solved},
             {"m_bZoom2Solved", &m_bZoom2Solved},

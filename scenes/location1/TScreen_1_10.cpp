@@ -1,5 +1,7 @@
 #include "scenes/location1/TScreen_1_10.h"
 
+#include <climits>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -524,9 +526,9 @@ void TScreen_1_10::RefreshVisuals()
 
 TSceneScreen::MemberList TScreen_1_10::Members()
 {
-    return {{"m_statuePosition", &m_statuePosition},
-            {"m_currentPosition", &m_currentPosition},
-            {"m_newPosition", &m_newPosition},
+    return {{"m_statuePosition", &m_statuePosition, 0, 5},
+            {"m_currentPosition", &m_currentPosition, INT_MIN, INT_MAX},
+            {"m_newPosition", &m_newPosition, INT_MIN, INT_MAX},
             {"m_bananasInstalled", &m_bananasInstalled},
             {"m_bFailDisappearPlaying", &m_bFailDisappearPlaying}};
 }

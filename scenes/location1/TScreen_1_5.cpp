@@ -329,7 +329,7 @@ TSceneScreen::MemberList TScreen_1_5::Members()
             {"m_bZoom3", &m_bZoom3},
             {"m_bZoom4", &m_bZoom4},
             {"m_bZoomPuzzle", &m_bZoomPuzzle},
-            {"m_iMacheteHits", &m_iMacheteHits},
+            {"m_iMacheteHits", &m_iMacheteHits, 0, kMacheteHits},
             {"m_bBirdAway", &m_bBirdAway},
             {"m_bWheelInstalled", &m_bWheelInstalled},
             {"m_bBucketUp", &m_bBucketUp},

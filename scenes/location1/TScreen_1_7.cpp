@@ -182,7 +182,7 @@ const TSceneScreen::SavedAnimation kSavedAnimations[] = {
 
 TSceneScreen::MemberList TScreen_1_7::Members()
 {
-    return {{"m_iHoFoundCount", &m_iHoFoundCount}};
+    return {{"m_iHoFoundCount", &m_iHoFoundCount, 0, static_cast<int>(std::size(kAnimals))}};
 }
 
 std::vector<TSceneScreen::SavedAnimation> TScreen_1_7::SavedAnimations()

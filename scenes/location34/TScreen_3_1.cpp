@@ -145,7 +145,7 @@ TLocation34Screen::MemberList TScreen_3_1::Members()
             {"m_bFishInstalled", &m_bFishInstalled},
             {"m_bTutorialStarted", &m_bTutorialStarted},
             {"m_strPasswordHint7", &m_strPasswordHint7},
-            {"m_iCurrentMessage", &m_iCurrentMessage}};
+            {"m_iCurrentMessage", &m_iCurrentMessage, -1, static_cast<int>(m_tutorialSteps.size())}};
 }
 
 std::vector<TLocation34Screen::SavedAnimation> TScreen_3_1::SavedAnimations()

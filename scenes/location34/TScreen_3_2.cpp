@@ -91,7 +91,7 @@ TLocation34Screen::MemberList TScreen_3_2::Members()
     return {{"m_bDoorOpened", &m_bDoorOpened},       {"m_bBrickMoved", &m_bBrickMoved},
             {"m_LastUpdateTime", &m_LastUpdateTime}, {"m_bHookFound", &m_bHookFound},
             {"m_bDartFinished", &m_bDartFinished},   {"m_bDartTaken", &m_bDartTaken},
-            {"m_bCoconutPlayed", &m_bCoconutPlayed}, {"m_iCurrentMessage", &m_iCurrentMessage}};
+            {"m_bCoconutPlayed", &m_bCoconutPlayed}, {"m_iCurrentMessage", &m_iCurrentMessage, -1, static_cast<int>(m_TutorialSteps.size())}};
 }
 
 std::vector<TLocation34Screen::SavedAnimation> TScreen_3_2::SavedAnimations()

@@ -1,5 +1,6 @@
 // The generator scene's element in the profile: the progress, the instruction parts' places, the
 // sliding stage, the kept animations, the pipes' turns, then the search.
+#include <climits>
 #include <cstring>
 
 #include "layout/hxLayoutManager.h"
@@ -7,6 +8,7 @@
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/common/SceneState.h"
 #include "scenes/location34/Puzzle_3_3a.h"
+#include "scenes/location34/Puzzle_3_3b.h"
 #include "scenes/location34/TScreen_3_3_Data.h"
 
 using namespace s33;
@@ -54,12 +56,12 @@ void Scramble(hxWidget* const* pipes, int count)
 
 TLocation34Screen::MemberList TScreen_3_3::Members()
 {
-    return {{"m_iTrashRemovedCnt", &m_iTrashRemovedCnt},
+    return {{"m_iTrashRemovedCnt", &m_iTrashRemovedCnt, 0, static_cast<int>(std::size(kTrash))},
             {"m_bLeverSet", &m_bLeverSet},
             {"m_bCanOnGeneratorUsed", &m_bCanOnGeneratorUsed},
             {"m_bGeneratorDoorOpened", &m_bGeneratorDoorOpened},
             {"m_bGeneratorStarted", &m_bGeneratorStarted},
-            {"m_iPuzzlePartSet", &m_iPuzzlePartSet},
+            {"m_iPuzzlePartSet", &m_iPuzzlePartSet, Bits(Puzzle_3_3b::kComplete)},
             {"m_bInstructionGlued", &m_bInstructionGlued},
             {"m_bCutOutTaken", &m_bCutOutTaken},
             {"m_bCanTaken", &m_bCanTaken},
@@ -89,13 +91,13 @@ TLocation34Screen::MemberList TScreen_3_3::Members()
             {"m_bCanFound", &m_bCanFound},
             {"m_bGeneratorFixed", &m_bGeneratorFixed},
             {"m_bWiresTaped", &m_bWiresTaped},
-            {"m_iRotateCode", &m_iRotateCode},
-            {"m_iRotateDir", &m_iRotateDir},
-            {"m_iDragAndDropID", &m_iDragAndDropID},
-            {"m_iSafeCounter0", &m_iSafeCounter0},
-            {"m_iSafeCounter1", &m_iSafeCounter1},
-            {"m_iSafeCounter2", &m_iSafeCounter2},
-            {"m_iSafePointer", &m_iSafePointer},
+            {"m_iRotateCode", &m_iRotateCode, INT_MIN, INT_MAX},
+            {"m_iRotateDir", &m_iRotateDir, INT_MIN, INT_MAX},
+            {"m_iDragAndDropID", &m_iDragAndDropID, INT_MIN, INT_MAX},
+            {"m_iSafeCounter0", &m_iSafeCounter0, INT_MIN, INT_MAX},
+            {"m_iSafeCounter1", &m_iSafeCounter1, INT_MIN, INT_MAX},
+            {"m_iSafeCounter2", &m_iSafeCounter2, INT_MIN, INT_MAX},
+            {"m_iSafePointer", &m_iSafePointer, INT_MIN, INT_MAX},
             {"m_bSafePointerBackDirection", &m_bSafePointerBackDirection},
             {"m_bScrewRemoved1", &m_bScrewRemoved1},
             {"m_bScrewRemoved2", &m_bScrewRemoved2},

@@ -1,5 +1,7 @@
 #include "scenes/location34/TScreen_3_6.h"
 
+#include <climits>
+
 #include "files/LocTable.h"
 #include "frontend/TTrailer.h"
 #include "hogame/GameApp.h"
@@ -381,7 +383,7 @@ void TScreen_3_6::RefreshVisuals()
 
 TLocation34Screen::MemberList TScreen_3_6::Members()
 {
-    return {{"m_iStepCnt", &m_iStepCnt},
+    return {{"m_iStepCnt", &m_iStepCnt, 0, INT_MAX},
             {"m_bTrailer1Finnished", &m_bTrailer1Finnished},
             {"m_bRopePicked", &m_bRopePicked}};
 }

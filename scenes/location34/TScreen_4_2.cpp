@@ -104,7 +104,7 @@ TLocation34Screen::MemberList TScreen_4_2::Members()
 {
     return {{"m_bZoom1", &m_bZoom1},
             {"m_bZoom2", &m_bZoom2},
-            {"m_iDay", &m_iDay},
+            {"m_iDay", &m_iDay, 0, kDays - 1},
             {"m_bGlobeOpened", &m_bGlobeOpened},
             {"m_bNumberCorrect", &m_bNumberCorrect},
             {"m_bHandlePicked", &m_bHandlePicked},

@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "HogameTestSupport.h"
+#include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
 
 using namespace hotest;
 
@@ -180,6 +183,57 @@ TEST_F(ProfileTest, AKilledFullOrRefusedSaveLeavesTheGameSavedBefore)
         EXPECT_EQ(app->m_iState, STATE_SCREEN_1_1);
         EXPECT_TRUE(scene11->m_bDoorOpen);
     }
+}
+
+// Every way a save fails is logged with the file and the system's reason and answered false; the player
+// is told once in the run, however many saves fail, and the game saves again once it can.
+TEST_F(ProfileTest, AFailedSaveIsLoggedEachTimeAndToldOnceARun)
+{
+    static plat::AtomicWriteStep failingStep = plat::AtomicWriteStep::CreateTemporary;
+    static int failingError = 0;
+    const std::string boxes = home.Path("boxes.txt");
+    plat::SetErrorLogFile(boxes);
+    plat::DebugOutputCapture log;
+    const std::string blocked = home.Path("players");
+    ASSERT_TRUE(plat::WriteFileAtomic(blocked, "a file where the players' folder should be"));
+    const struct {
+        const char* what;
+        std::string path;
+        plat::AtomicWriteStep step;
+        int error; // 0: no seam, the system refuses by itself
+        int reason;
+    } cases[] = {
+        {"a file where the folder should be", blocked + "/Ann.xml", plat::AtomicWriteStep::CreateTemporary, 0, ENOTDIR},
+        {"disk full", home.Path("Ann.xml"), plat::AtomicWriteStep::WriteBytes, ENOSPC, ENOSPC},
+        {"folder takes no new file", home.Path("Ann.xml"), plat::AtomicWriteStep::CreateTemporary, EACCES, EACCES},
+        {"rename refused", home.Path("Ann.xml"), plat::AtomicWriteStep::Rename, EROFS, EROFS},
+    };
+    app->SetState(STATE_SCREEN_1_1, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        failingStep = c.step;
+        failingError = c.error;
+        const plat::AtomicWriteHook failing = [](plat::AtomicWriteStep step, const std::string&) {
+            return step == failingStep ? failingError : 0;
+        };
+        plat::SetAtomicWriteHook(c.error == 0 ? nullptr : failing);
+        EXPECT_FALSE(app->SaveGame(c.path));
+        plat::SetAtomicWriteHook(nullptr);
+        const std::string line = "cannot save " + c.path + ": " + std::strerror(c.reason);
+        EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
+        EXPECT_EQ(app->m_iState, STATE_SCREEN_1_1);
+    }
+    std::string told;
+    plat::ReadWholeFile(boxes, &told);
+    plat::SetErrorLogFile("");
+    size_t notices = 0;
+    for (size_t at = told.find("Cannot save: "); at != std::string::npos; at = told.find("Cannot save: ", at + 1))
+        ++notices;
+    EXPECT_EQ(notices, 1u) << told;
+    EXPECT_NE(told.find(blocked + "/"), std::string::npos) << "the notice does not say where: " << told;
+    EXPECT_TRUE(app->SaveGame(home.Path("Ann.xml")));
+    ASSERT_TRUE(app->LoadGame(home.Path("Ann.xml")));
+    EXPECT_EQ(app->m_iState, STATE_SCREEN_1_1);
 }
 
 TEST_F(ProfileTest, LoadRestoresTheScenesThenEntersThenTheHud)

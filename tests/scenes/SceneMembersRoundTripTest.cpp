@@ -315,7 +315,8 @@ const std::vector<RoundTripCase>& Cases()
         {STATE_SCREEN_3_1, "Screen_3_1", Listed<TLocation34Screen>()},
         {STATE_SCREEN_3_2, "Screen_3_2", Listed<TLocation34Screen>()},
         {STATE_SCREEN_3_3, "Screen_3_3",
-         Listed<TLocation34Screen>({{"m_iSafePointer", 2}, {"m_iRotateCode", 1}, {"m_iRotateDir", -1}})},
+         Listed<TLocation34Screen>(
+             {{"m_iSafePointer", 2}, {"m_iRotateCode", 1}, {"m_iRotateDir", -1}, {"m_iPuzzlePartSet", 0x0c}})},
         {STATE_SCREEN_3_4, "Screen_3_4", Listed<TLocation34Screen>()},
         {STATE_SCREEN_3_5, "Screen_3_5", Listed<TLocation34Screen>(CellsOfTheRelief())},
         {STATE_SCREEN_3_6, "Screen_3_6", Listed<TLocation34Screen>()},

@@ -149,7 +149,8 @@ TEST_F(CampStateTest, AMissingOrBrokenAttributeReadsAsZero)
     Element()->SetAttribute("m_bZoom2Solved", "7");
     app->CreateScenes();
     Camp()->LoadState(true);
-    EXPECT_EQ(Camp()->m_iCurLianGame, 0);
+    // The liana to cut is one of 1 to 6: a missing one is the first.
+    EXPECT_EQ(Camp()->m_iCurLianGame, 1);
     EXPECT_FALSE(Camp()->m_bBeeOut);
     EXPECT_TRUE(Camp()->m_bZoom2Solved);
 }

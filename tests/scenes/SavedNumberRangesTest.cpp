@@ -1,0 +1,218 @@
+// A number a scene reads from the player's profile comes into the range its scene gives it, whatever the
+// file says: a profile damaged on disk or by hand never hands a scene a number its play has no place
+// for (a liana -1 to cut, a day page 14, a stone step past the path). The table is every numeric member
+// of every scene, taken from the scenes' own member lists, so a number added to a scene is covered.
+#include "scenes/GameHarness.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <tinyxml.h>
+
+#include "hogame/TTraectoryGameCycle.h"
+#include "scenes/AllScenes.h"
+#include "scenes/location1/TScreen_1_1.h"
+
+namespace {
+
+// The member list a scene keeps for its own save, with the ranges of its numbers.
+struct ListedMembers : TSceneScreen {
+    using TSceneScreen::MemberList;
+    using TSceneScreen::NumberRange;
+    static MemberList Of(TSceneScreen& scene) { return (scene.*&ListedMembers::Members)(); }
+    // The members read from the scene element as the scene reads them first (a scene may narrow what it
+    // reads further by its own rules).
+    static void Read(TSceneScreen& scene, XmlElementRef element) { (scene.*&ListedMembers::ReadMembers)(element); }
+};
+
+struct NumberMember {
+    std::string scene;   // the scene element
+    GameState state;
+    std::string name;
+    ListedMembers::NumberRange range;
+};
+
+// Every numeric member of every scene, from the scenes the game has made.
+std::vector<NumberMember> NumbersOf(GameApp& app)
+{
+    std::vector<NumberMember> numbers;
+    for (const gametest::SceneCase& c : gametest::AllScenes()) {
+        auto* scene = dynamic_cast<TSceneScreen*>(app.GetScene(c.state));
+        if (!scene || !scene->Row().name)
+            continue;
+        for (const auto& member : ListedMembers::Of(*scene))
+            if (std::holds_alternative<int*>(member.value))
+                numbers.push_back({scene->Row().name, c.state, member.name, member.range});
+    }
+    return numbers;
+}
+
+// A value written into the profile and the value the scene must hold once it has read it.
+struct Written {
+    std::string text;
+    long long read;
+};
+
+// The values at and just past each end of the range, and ones past what an int holds. A set of bits
+// keeps only the bits its mask names.
+std::vector<Written> EdgesOf(const ListedMembers::NumberRange& r)
+{
+    const long long low = r.low;
+    const long long high = r.high;
+    if (r.bits)
+        return {{"0", 0},
+                {std::to_string(high), high},
+                {std::to_string(high + 1), (high + 1) & high},
+                {"-1", high},
+                {"1", 1 & high}};
+    return {{std::to_string(low - 1), low},
+            {std::to_string(low), low},
+            {std::to_string(low + 1), std::min(low + 1, high)},
+            {std::to_string(high - 1), std::max(high - 1, low)},
+            {std::to_string(high), high},
+            {std::to_string(high + 1), high},
+            {std::to_string(INT_MIN), low},
+            {std::to_string(INT_MAX), high},
+            {"99999999999", high},
+            {"-99999999999", low},
+            {"", std::clamp(0LL, low, high)}};
+}
+
+class SavedNumberRangesTest : public gametest::GameHarness {
+protected:
+    // The profile file with one attribute of a scene element set (an empty text removes it).
+    void WriteAttribute(const std::string& scene, const std::string& name, const std::string& text)
+    {
+        TiXmlDocument doc;
+        ASSERT_TRUE(doc.LoadFile(profile.c_str()));
+        TiXmlElement* holder = doc.RootElement()->FirstChildElement((scene + "_State").c_str());
+        ASSERT_NE(holder, nullptr) << scene;
+        TiXmlElement* element = holder->FirstChildElement(scene.c_str());
+        ASSERT_NE(element, nullptr) << scene;
+        if (text.empty())
+            element->RemoveAttribute(name.c_str());
+        else
+            element->SetAttribute(name.c_str(), text.c_str());
+        ASSERT_TRUE(doc.SaveFile(profile.c_str()));
+    }
+
+    // The number as the scene holds it now.
+    int Held(GameState state, const std::string& name)
+    {
+        auto* scene = dynamic_cast<TSceneScreen*>(app->GetScene(state));
+        for (const auto& member : ListedMembers::Of(*scene))
+            if (name == member.name)
+                return *std::get<int*>(member.value);
+        ADD_FAILURE() << "no member " << name;
+        return 0;
+    }
+};
+
+// Every number of every scene, written at and past the ends of its range, is read back inside it.
+TEST_F(SavedNumberRangesTest, EveryNumberOfEverySceneIsReadIntoItsRange)
+{
+    StartSilent();
+    const std::vector<NumberMember> numbers = NumbersOf(*app);
+    ASSERT_FALSE(numbers.empty());
+    for (const NumberMember& number : numbers) {
+        SCOPED_TRACE(number.scene + " " + number.name);
+        ASSERT_LE(number.range.low, number.range.high);
+        TGameScreen* scene = app->GetScene(number.state);
+        scene->SaveState();
+        ASSERT_TRUE(app->m_SaveDoc.SaveToFile(profile));
+        for (const Written& value : EdgesOf(number.range)) {
+            SCOPED_TRACE("written \"" + value.text + "\"");
+            ASSERT_NO_FATAL_FAILURE(WriteAttribute(number.scene, number.name, value.text));
+            ASSERT_TRUE(app->m_SaveDoc.LoadFromFile(profile));
+            XmlElementRef element = app->m_SaveDoc.FindPart(number.scene + "_State").FirstChildElement(number.scene.c_str());
+            ASSERT_TRUE(element);
+            ListedMembers::Read(*dynamic_cast<TSceneScreen*>(scene), element);
+            EXPECT_EQ(Held(number.state, number.name), value.read);
+            // The whole scene read as a profile's is: it keeps the number inside the range.
+            scene->GetHiddenObjectGame()->LoadState(true);
+            EXPECT_GE(Held(number.state, number.name), number.range.low);
+            EXPECT_LE(Held(number.state, number.name), number.range.high);
+        }
+    }
+}
+
+// A profile that puts every number of a scene just past one end of its range is played: Play brings the
+// player into the scene, which shows, takes clicks and saves without asking for anything it lacks (the
+// harness fails a test in which the game missed a file of its data).
+TEST_F(SavedNumberRangesTest, ASceneWithEveryNumberPastAnEndOfItsRangeIsEnteredAndPlayed)
+{
+    StartSilent();
+    std::vector<GameState> scenes;
+    for (const NumberMember& number : NumbersOf(*app))
+        if (scenes.empty() || scenes.back() != number.state)
+            scenes.push_back(number.state);
+    for (const bool past : {false, true}) {
+        for (GameState state : scenes) {
+            SCOPED_TRACE(std::string(GameStateName(state)) + (past ? " past the high end" : " below the low end"));
+            StopAnimations();
+            app->SetState(state, true);
+            Run(300);
+            app->SaveGame(profile);
+            for (const NumberMember& number : NumbersOf(*app))
+                if (number.state == state) {
+                    const long long value = past ? static_cast<long long>(number.range.high) + 1
+                                                 : static_cast<long long>(number.range.low) - 1;
+                    ASSERT_NO_FATAL_FAILURE(WriteAttribute(number.scene, number.name,
+                                                           number.range.bits ? "-1" : std::to_string(value)));
+                }
+            StopAnimations();
+            ASSERT_TRUE(app->LoadGame(profile));
+            ASSERT_EQ(app->m_iState, state);
+            for (const NumberMember& number : NumbersOf(*app))
+                if (number.state == state) {
+                    const int held = Held(state, number.name);
+                    EXPECT_GE(held, number.range.low) << number.name;
+                    EXPECT_LE(held, number.range.high) << number.name;
+                }
+            Run(1200);
+            for (int click = 0; click < 12; ++click) {
+                ClickAt(100 + click * 70, 150 + (click % 4) * 120);
+                Run(150);
+            }
+            EXPECT_FALSE(app->m_bShutdown);
+            EXPECT_TRUE(app->SaveGame(profile));
+        }
+    }
+}
+
+// The camp saved with the liana puzzle open and the machete on the lianas, its liana to cut damaged to
+// -1: Play offers the first liana's cut, not a path "p_m-1" the data does not have.
+TEST_F(SavedNumberRangesTest, ACampProfileWithLianaMinusOneOffersTheFirstLiana)
+{
+    TScreen_1_1* camp = EnterCampPastCutScene();
+    ASSERT_NE(camp, nullptr);
+    camp->m_bRopesPut = true;
+    app->m_Inventory.AddItem("Machete", "inventory_machete", 0, false, false);
+    camp->ShowPuzzleB(true, false);
+    app->m_Cursor.AttachWidget(gLayoutManager->FindWidget("inventory_machete"), 1, true);
+    camp->OnMacheteStencilClick();
+    ASSERT_TRUE(camp->m_bMachettePut);
+    Run(300);
+    SaveProfile();
+    for (const char* damaged : {"-1", "0", "7", "-2147483648"}) {
+        SCOPED_TRACE(damaged);
+        ASSERT_NO_FATAL_FAILURE(WriteAttribute("Screen_1_1", "m_iCurLianGame", damaged));
+        StopAnimations();
+        ASSERT_TRUE(app->LoadGame(profile));
+        Run(500);
+        camp = Camp();
+        ASSERT_NE(camp, nullptr);
+        const int expected = std::strcmp(damaged, "7") == 0 ? 6 : 1;
+        EXPECT_EQ(camp->m_iCurLianGame, expected);
+        if (expected == 1) {
+            ASSERT_FALSE(app->m_traectoryGames.m_games.empty()) << "no liana is offered";
+            EXPECT_EQ(app->m_traectoryGames.m_games[0]->m_pPathAnimation,
+                      gAnimationManager->GetAnimation("Screen\\Puzzle_1_1b\\p_m1.xml"));
+        }
+    }
+}
+
+} // namespace
