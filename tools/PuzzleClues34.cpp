@@ -1,6 +1,7 @@
 #include "tools/PuzzleClues34.h"
 
 #include "core/VyrnUtil.h"
+#include "scenes/location34/Puzzle_3_3a.h"
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_3_3_Data.h"
 #include "scenes/location34/TScreen_3_5.h"
@@ -455,17 +456,14 @@ constexpr PipeLook kWaterLook = {0xFF4E6478, 0xFF9AB4CC, 0xFF2E343C};
 constexpr PipeLook kLavaLook = {0xFF7A3A1E, 0xFFE07A2E, 0xFF3A2218};
 
 // A pipe seen from above: an arm from its hub out to each opening, a flange where it meets the next.
-Rgba PaintPipe(const std::vector<int>& openings, const PipeLook& look, int w, int h)
+Rgba PaintPipeArms(const std::vector<double>& degrees, const PipeLook& look, int w, int h)
 {
     Rgba image(w, h, 0x00FFFFFF);
     const double cx = w / 2.0, cy = h / 2.0, reach = std::min(w, h) / 2.0, s = reach / 23.0;
-    auto along = [&](int k, double r) {
-        return std::pair<double, double>(cx + r * std::cos(k * kPi / 3), cy + r * std::sin(k * kPi / 3));
-    };
-    for (const int k : openings) {
-        const auto [ex, ey] = along(k, reach);
-        const auto [fx, fy] = along(k, reach - 4 * s);
-        const double nx = -std::sin(k * kPi / 3), ny = std::cos(k * kPi / 3);
+    for (const double d : degrees) {
+        const double a = d * kPi / 180, ex = cx + reach * std::cos(a), ey = cy + reach * std::sin(a);
+        const double fx = cx + (reach - 4 * s) * std::cos(a), fy = cy + (reach - 4 * s) * std::sin(a);
+        const double nx = -std::sin(a), ny = std::cos(a);
         Fill(image, look.flange, [&](double x, double y) {
             return SegmentDistance(x, y, fx - 10 * s * nx, fy - 10 * s * ny, fx + 10 * s * nx, fy + 10 * s * ny) < 2.2 * s;
         });
@@ -480,6 +478,25 @@ Rgba PaintPipe(const std::vector<int>& openings, const PipeLook& look, int w, in
     Fill(image, look.flange, [&](double x, double y) { return std::hypot(x - cx, y - cy) < 9 * s; });
     Fill(image, look.body, [&](double x, double y) { return std::hypot(x - cx, y - cy) < 6.5 * s; });
     return image;
+}
+
+// A pipe of a run: its arms toward its two openings.
+Rgba PaintPipe(const std::vector<int>& openings, const PipeLook& look, int w, int h)
+{
+    std::vector<double> degrees;
+    for (const int k : openings)
+        degrees.push_back(60.0 * k);
+    return PaintPipeArms(degrees, look, w, h);
+}
+
+// A tile of the steam's frame: its arms toward the two sides its code opens (1 left, 2 up, 3 right,
+// 4 down).
+Rgba PaintSteamTile(int tile, int w, int h)
+{
+    static constexpr double kSideDegrees[] = {0, 180, 270, 0, 90};
+    const int code = Puzzle_3_3a::kTileCodes[tile];
+    constexpr PipeLook kSteamLook = {0xFF8A8E96, 0xFFE4E8EE, 0xFF40444C};
+    return PaintPipeArms({kSideDegrees[code & 0x0f], kSideDegrees[code >> 4]}, kSteamLook, w, h);
 }
 
 // Where the lava rises: a vent glowing in the rock, its stub turned toward the first lava pipe.
@@ -568,6 +585,11 @@ bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
         if (lava >= 1 && lava <= TScreen_3_3::kLavaPipes) {
             const PipeEnds& e = kLavaPipeEnds[lava - 1];
             out = PaintPipe({e.in, e.out}, kLavaLook, w, h);
+            return true;
+        }
+        const int tile = NumberAfter(base, "pipe_");
+        if (tile >= 1 && tile <= Puzzle_3_3a::kTiles) {
+            out = PaintSteamTile(tile, w, h);
             return true;
         }
         if (base == "lava_source") {

@@ -8,6 +8,7 @@
 
 #include "core/VyrnUtil.h"
 #include "files/TinyXmlFile.h"
+#include "scenes/location34/Puzzle_3_3a.h"
 #include "scenes/location34/TScreen_3_3_Data.h"
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_3_5.h"
@@ -264,5 +265,27 @@ TEST(PuzzleClues34Test, EachPipeMeetsItsNeighboursOnlyWhenItFits)
                 EXPECT_EQ(p34reader::AllOpeningsMeet(turned[i], turned, ends, false), straight && turn == 180)
                     << pipes[i].name << " turned " << turn;
             }
+    }
+}
+
+// Every tile of the steam's frame shows arms toward exactly the two sides the scene's walk lets the
+// steam through (1 left, 2 up, 3 right, 4 down), so the path can be laid by looking.
+TEST(PuzzleClues34Test, EachSteamTileShowsTheSidesItOpens)
+{
+    const std::map<std::string, Rgba> tiles = PaintedWidgets("screen\\Puzzle_3_3a\\layout.xml", "pipe_");
+    ASSERT_EQ(tiles.size(), static_cast<size_t>(Puzzle_3_3a::kTiles));
+    const int sides[][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+    for (int tile = 1; tile <= Puzzle_3_3a::kTiles; ++tile) {
+        const std::string name = "pipe_" + std::to_string(tile);
+        ASSERT_TRUE(tiles.count(name)) << name;
+        const Rgba& picture = tiles.at(name);
+        const int code = Puzzle_3_3a::kTileCodes[tile];
+        for (int side = 1; side <= 4; ++side) {
+            const double r = picture.width * 0.4;
+            const int x = static_cast<int>(picture.width / 2.0 + sides[side - 1][0] * r);
+            const int y = static_cast<int>(picture.height / 2.0 + sides[side - 1][1] * r);
+            const bool arm = p34reader::Ch(picture.Get(x, y), 24) > 128;
+            EXPECT_EQ(arm, (code & 0x0f) == side || (code >> 4) == side) << name << " side " << side;
+        }
     }
 }
