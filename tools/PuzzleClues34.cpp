@@ -1,7 +1,9 @@
 #include "tools/PuzzleClues34.h"
 
 #include "core/VyrnUtil.h"
+#include "scenes/location34/Puzzle_3_3a.h"
 #include "scenes/location34/TScreen_3_3.h"
+#include "scenes/location34/TScreen_3_3_Data.h"
 #include "scenes/location34/TScreen_3_5.h"
 #include "scenes/location34/TScreen_3_6.h"
 #include "scenes/location34/TScreen_4_2.h"
@@ -411,6 +413,104 @@ Rgba PaintLavaStone(bool sound, int w, int h)
     return image;
 }
 
+
+// ---- the generator's water and lava pipes ----
+
+// A pipe's two openings as directions k, each 60 x k degrees clockwise from the right on the screen:
+// the one toward the pipe before it (or the source) and the one toward the pipe after it (or the
+// boiler). Drawn unturned, each opening meets its neighbour's, as the layout lays them 46 pixels apart.
+struct PipeEnds {
+    int in;
+    int out;
+};
+constexpr PipeEnds kWaterPipeEnds[TScreen_3_3::kWaterPipes] = {
+    {1, 5}, {2, 0}, {3, 1}, {4, 0}, {3, 5}, {2, 4}, {1, 4}, {1, 3}, {0, 4}, {1, 3},
+    {0, 3}, {0, 2}, {5, 3}, {0, 2}, {5, 2}, {5, 2}, {5, 3}, {0, 4}, {1, 3}};
+constexpr PipeEnds kLavaPipeEnds[TScreen_3_3::kLavaPipes] = {
+    {5, 3}, {0, 2}, {5, 3}, {0, 3}, {0, 4}, {1, 3}, {0, 4}, {1, 3}, {0, 2}, {5, 3}, {0, 3}, {0, 2},
+    {5, 3}, {0, 4}, {1, 5}, {2, 4}};
+
+template <size_t N, size_t S>
+constexpr bool StraightAsTheSceneSays(const PipeEnds (&ends)[N], const int (&straights)[S])
+{
+    for (size_t i = 0; i < N; ++i) {
+        bool straight = false;
+        for (const int n : straights)
+            straight = straight || n == static_cast<int>(i) + 1;
+        const int apart = (ends[i].out - ends[i].in + 6) % 6;
+        if (straight != (apart == 3) || (!straight && apart != 2 && apart != 4))
+            return false;
+        // Each pipe's way out is the next one's way in, seen from the other side.
+        if (i + 1 < N && (ends[i].out + 3) % 6 != ends[i + 1].in)
+            return false;
+    }
+    return true;
+}
+static_assert(StraightAsTheSceneSays(kWaterPipeEnds, s33::kStraightWaterPipes));
+static_assert(StraightAsTheSceneSays(kLavaPipeEnds, s33::kStraightLavaPipes));
+
+struct PipeLook {
+    uint32_t body, shine, flange;
+};
+constexpr PipeLook kWaterLook = {0xFF4E6478, 0xFF9AB4CC, 0xFF2E343C};
+constexpr PipeLook kLavaLook = {0xFF7A3A1E, 0xFFE07A2E, 0xFF3A2218};
+
+// A pipe seen from above: an arm from its hub out to each opening, a flange where it meets the next.
+Rgba PaintPipeArms(const std::vector<double>& degrees, const PipeLook& look, int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    const double cx = w / 2.0, cy = h / 2.0, reach = std::min(w, h) / 2.0, s = reach / 23.0;
+    for (const double d : degrees) {
+        const double a = d * kPi / 180, ex = cx + reach * std::cos(a), ey = cy + reach * std::sin(a);
+        const double fx = cx + (reach - 4 * s) * std::cos(a), fy = cy + (reach - 4 * s) * std::sin(a);
+        const double nx = -std::sin(a), ny = std::cos(a);
+        Fill(image, look.flange, [&](double x, double y) {
+            return SegmentDistance(x, y, fx - 10 * s * nx, fy - 10 * s * ny, fx + 10 * s * nx, fy + 10 * s * ny) < 2.2 * s;
+        });
+        Fill(image, look.body, [&](double x, double y) { return SegmentDistance(x, y, cx, cy, ex, ey) < 7 * s; });
+        Fill(image, look.shine, [&](double x, double y) {
+            return SegmentDistance(x, y, cx - 3 * s * nx, cy - 3 * s * ny, ex - 3 * s * nx, ey - 3 * s * ny) < 1.6 * s;
+        });
+        Fill(image, look.flange, [&](double x, double y) {
+            return SegmentDistance(x, y, ex - 9 * s * nx, ey - 9 * s * ny, ex + 9 * s * nx, ey + 9 * s * ny) < 2.2 * s;
+        });
+    }
+    Fill(image, look.flange, [&](double x, double y) { return std::hypot(x - cx, y - cy) < 9 * s; });
+    Fill(image, look.body, [&](double x, double y) { return std::hypot(x - cx, y - cy) < 6.5 * s; });
+    return image;
+}
+
+// A pipe of a run: its arms toward its two openings.
+Rgba PaintPipe(const std::vector<int>& openings, const PipeLook& look, int w, int h)
+{
+    std::vector<double> degrees;
+    for (const int k : openings)
+        degrees.push_back(60.0 * k);
+    return PaintPipeArms(degrees, look, w, h);
+}
+
+// A tile of the steam's frame: its arms toward the two sides its code opens (1 left, 2 up, 3 right,
+// 4 down).
+Rgba PaintSteamTile(int tile, int w, int h)
+{
+    static constexpr double kSideDegrees[] = {0, 180, 270, 0, 90};
+    const int code = Puzzle_3_3a::kTileCodes[tile];
+    constexpr PipeLook kSteamLook = {0xFF8A8E96, 0xFFE4E8EE, 0xFF40444C};
+    return PaintPipeArms({kSideDegrees[code & 0x0f], kSideDegrees[code >> 4]}, kSteamLook, w, h);
+}
+
+// Where the lava rises: a vent glowing in the rock, its stub turned toward the first lava pipe.
+Rgba PaintLavaSource(int w, int h)
+{
+    std::vector<int> stub = {(kLavaPipeEnds[0].in + 3) % 6};
+    Rgba image = PaintPipe(stub, kLavaLook, w, h);
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0;
+    Fill(image, 0xFF2A1E18, [&](double x, double y) { return std::hypot(x - cx, y - cy) < r * 0.62; });
+    Fill(image, 0xFFFF8A1E, [&](double x, double y) { return std::hypot(x - cx, y - cy) < r * 0.42; });
+    Fill(image, 0xFFFFE070, [&](double x, double y) { return std::hypot(x - cx, y - cy) < r * 0.18; });
+    return image;
+}
+
 } // namespace
 
 bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
@@ -474,6 +574,29 @@ bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
             out = PaintSafePointer(w, h);
             return true;
         }
+    }
+    if (folder == "screen\\puzzle_3_3a") {
+        const int water = NumberAfter(base, "w_"), lava = NumberAfter(base, "l_");
+        if (water >= 1 && water <= TScreen_3_3::kWaterPipes) {
+            const PipeEnds& e = kWaterPipeEnds[water - 1];
+            out = PaintPipe({e.in, e.out}, kWaterLook, w, h);
+            return true;
+        }
+        if (lava >= 1 && lava <= TScreen_3_3::kLavaPipes) {
+            const PipeEnds& e = kLavaPipeEnds[lava - 1];
+            out = PaintPipe({e.in, e.out}, kLavaLook, w, h);
+            return true;
+        }
+        const int tile = NumberAfter(base, "pipe_");
+        if (tile >= 1 && tile <= Puzzle_3_3a::kTiles) {
+            out = PaintSteamTile(tile, w, h);
+            return true;
+        }
+        if (base == "lava_source") {
+            out = PaintLavaSource(w, h);
+            return true;
+        }
+        return false;
     }
     return false;
 }

@@ -39,8 +39,7 @@ void FromRows(const int rows[kRows][kColumns], int map[kColumns][kRows])
 
 int TileCode(int tile)
 {
-    static constexpr int kCodes[kTiles + 1] = {0x00, 0x24, 0x43, 0x13, 0x14, 0x24, 0x23, 0x13, 0x12, 0x24, 0x43};
-    return tile >= 1 && tile <= kTiles ? kCodes[tile] : 0;
+    return tile >= 1 && tile <= kTiles ? kTileCodes[tile] : 0;
 }
 
 void SolutionLayout(int map[kColumns][kRows])

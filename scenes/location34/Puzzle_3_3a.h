@@ -21,7 +21,9 @@ inline constexpr int kCellSize = 46;
 // A tile's openings.
 enum Opening { kLeft = 1, kUp = 2, kRight = 3, kDown = 4 };
 
-// The two openings of a tile in the low and high four bits; 0 for an empty cell or a wall.
+// The two openings of each tile in the low and high four bits, by the tile's number; 0 for none.
+inline constexpr int kTileCodes[kTiles + 1] = {0x00, 0x24, 0x43, 0x13, 0x14, 0x24, 0x23, 0x13, 0x12, 0x24, 0x43};
+// A tile's code; 0 for an empty cell or a wall.
 int TileCode(int tile);
 
 // [column][row]: -1 wall, 0 empty, 1 to 10 a tile.

@@ -6,6 +6,7 @@
 #include "scenes/PuzzleScreen34.h"
 #include "scenes/GeneratorClues.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -221,6 +222,78 @@ TEST_F(CluesOnScreenTest, TheSafesWheelsShowTheirDigits)
         const std::string name = "zoom_2_n" + std::to_string(wheel + 1);
         EXPECT_EQ(cluereader::Digits(cluereader::ReadClue(Cut(shot, name))), std::vector<int>{plates[static_cast<size_t>(wheel)]})
             << name;
+    }
+}
+
+// The generator's pipes on the screen: each pipe's arms read off the screen run the ways its picture's
+// arms run, turned as the game turns it; turned by eye, every opening on the screen meets the next
+// pipe's, the source's or the boiler's.
+TEST_F(CluesOnScreenTest, ThePipesShowWhereTheyRunAndMeetWhenTurnedRight)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadDrawn("GeneratorPipes.xml", STATE_SCREEN_3_3));
+    TScreen_3_3* plant = ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Generator"));
+    ASSERT_TRUE(RunUntil([&] { return plant->m_bPuzzle && Visible("p303_button"); }, 3000));
+    Run(1200);
+    plant->m_bScrewRemoved1 = plant->m_bScrewRemoved2 = plant->m_bScrewRemoved3 = plant->m_bScrewRemoved4 = true;
+    plant->m_bPuzzlePanelRemoved = true;
+    plant->RefreshVisuals();
+    Run(100);
+    const char* const layout = "screen\\Puzzle_3_3a\\layout.xml";
+    struct PipeRun {
+        const char* prefix;
+        std::vector<std::string> ends;
+    };
+    const PipeRun runs[] = {{"w_", {"p303_button", "boiler"}}, {"l_", {"lava_source", "boiler"}}};
+    // A pipe's arms on the screen: where the screen changes when the pipes are hidden.
+    const auto seenOnScreen = [&](const std::string& name) {
+        std::vector<p34reader::PipeSeen> pipes;
+        for (const PipeRun& run : runs)
+            for (const std::string& pipe : p34screen::WidgetsNamed(layout, run.prefix))
+                SetIntProp(pipe, "Visible", 1);
+        const Vyrn::Rgba with = Screen(name);
+        for (const PipeRun& run : runs)
+            for (const std::string& pipe : p34screen::WidgetsNamed(layout, run.prefix))
+                SetIntProp(pipe, "Visible", 0);
+        const Vyrn::Rgba without = Screen(name + "_bare");
+        for (const PipeRun& run : runs)
+            for (const std::string& pipe : p34screen::WidgetsNamed(layout, run.prefix))
+                SetIntProp(pipe, "Visible", 1);
+        return [with, without](int x, int y) {
+            const uint32_t a = with.Get(x, y), b = without.Get(x, y);
+            int d = 0;
+            for (const int shift : {16, 8, 0})
+                d += std::abs(p34reader::Ch(a, shift) - p34reader::Ch(b, shift));
+            return d > 60;
+        };
+    };
+    const auto scrambled = seenOnScreen("pipes");
+    for (const PipeRun& run : runs)
+        for (const p34reader::PipeSeen& pipe : p34screen::PipesSeen(layout, run.prefix)) {
+            std::vector<int> drawn = p34reader::PipeOpenings(scrambled, pipe.cx, pipe.cy, pipe.reach);
+            std::vector<int> turned = pipe.openings;
+            std::sort(turned.begin(), turned.end());
+            EXPECT_EQ(drawn, turned) << pipe.name << " turned " << p34screen::Int(pipe.name, "Rotate");
+        }
+
+    const auto turnPipe = [&](const std::string& pipe) {
+        const bool shown = ClickShown(pipe);
+        Run(30);
+        return shown;
+    };
+    for (const PipeRun& run : runs)
+        ASSERT_TRUE(p34screen::TurnPipesByEye(layout, run.prefix, run.ends, turnPipe)) << run.prefix;
+    EXPECT_TRUE(plant->IsLavaConnected());
+    const auto fitted = seenOnScreen("pipes_fitted");
+    for (const PipeRun& run : runs) {
+        std::vector<p34reader::PipeSeen> pipes = p34screen::PipesSeen(layout, run.prefix);
+        for (p34reader::PipeSeen& pipe : pipes)
+            pipe.openings = p34reader::PipeOpenings(fitted, pipe.cx, pipe.cy, pipe.reach);
+        std::vector<p34reader::Box> ends;
+        for (const std::string& end : run.ends)
+            ends.push_back(p34screen::BoxOf(end));
+        for (const p34reader::PipeSeen& pipe : pipes)
+            EXPECT_TRUE(p34reader::AllOpeningsMeet(pipe, pipes, ends, true)) << pipe.name;
     }
 }
 

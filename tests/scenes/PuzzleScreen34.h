@@ -5,6 +5,7 @@
 // scenes/GameHarness.h.
 #include "tools/PuzzleClues34Reader.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -278,6 +279,54 @@ inline std::pair<std::vector<std::string>, std::vector<std::string>> LavaStonesS
 inline int WheelShows(const std::string& wheel)
 {
     return p34reader::WheelDigit(Shown(wheel), Int(wheel, "Width"), Int(wheel, "TileAnimFrameIndex"));
+}
+
+// ---- the generator's pipes ----
+
+inline p34reader::Box BoxOf(const std::string& widget)
+{
+    const double left = Int(widget, "Left"), top = Int(widget, "Top");
+    return {left, top, left + Int(widget, "Width"), top + Int(widget, "Height")};
+}
+
+// A run of pipes as it lies now: each pipe's openings read off its picture, turned as the game turns
+// it ("Rotate").
+inline std::vector<p34reader::PipeSeen> PipesSeen(const std::string& layout, const std::string& prefix)
+{
+    std::vector<p34reader::PipeSeen> pipes;
+    for (const std::string& name : WidgetsNamed(layout, prefix)) {
+        const p34reader::Box b = BoxOf(name);
+        p34reader::PipeSeen pipe{name, (b.left + b.right) / 2, (b.top + b.bottom) / 2, (b.right - b.left) / 2,
+                                 p34reader::PipeOpenings(Shown(name))};
+        for (int& k : pipe.openings)
+            k = p34reader::Turned(k, Int(name, "Rotate"));
+        pipes.push_back(pipe);
+    }
+    return pipes;
+}
+
+// Each pipe of a run that has an opening facing nothing clicked round until every opening of it faces
+// the next pipe, the run's source or the boiler; false when one never does in a full round.
+inline bool TurnPipesByEye(const std::string& layout, const std::string& prefix, const std::vector<std::string>& ends,
+                           const std::function<bool(const std::string&)>& click)
+{
+    std::vector<p34reader::Box> boxes;
+    for (const std::string& end : ends)
+        boxes.push_back(BoxOf(end));
+    const std::vector<p34reader::PipeSeen> run = PipesSeen(layout, prefix);
+    if (run.empty())
+        return false;
+    for (const p34reader::PipeSeen& first : run) {
+        for (int i = 0;; ++i) {
+            const std::vector<p34reader::PipeSeen> now = PipesSeen(layout, prefix);
+            const auto pipe = std::find_if(now.begin(), now.end(), [&](const auto& p) { return p.name == first.name; });
+            if (p34reader::AllOpeningsMeet(*pipe, now, boxes, false))
+                break;
+            if (i == 6 || !click(first.name))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace p34screen

@@ -4,6 +4,7 @@
 // dragged into the steam's path and the view closed as solved; and a run skipped once the skip has
 // charged. The scene's element is read back from the saved profile.
 #include "GeneratorHarness.h"
+#include "scenes/PuzzleScreen34.h"
 
 #include <string>
 
@@ -79,8 +80,14 @@ TEST_F(PipesPlayThroughTest, ScrewsPipesLeverBoilingAndTilesRepairTheGenerator)
     // The pipes, then the lever opened: the water after the lava, the boiling after both.
     MoveTo(512, 300);
     Run(300);
-    ASSERT_NO_FATAL_FAILURE(TurnPipesIntoPlace("w_", TScreen_3_3::kWaterPipes, G()->m_WaterPipeStraight));
-    ASSERT_NO_FATAL_FAILURE(TurnPipesIntoPlace("l_", TScreen_3_3::kLavaPipes, G()->m_LavaPipeStraight));
+    // Each pipe turned until its openings meet its neighbours', the source's or the boiler's, as drawn.
+    const auto turnPipe = [&](const std::string& pipe) {
+        const bool shown = Visible(pipe) && ClickShown(pipe);
+        Run(30);
+        return shown;
+    };
+    ASSERT_TRUE(p34screen::TurnPipesByEye("screen\\Puzzle_3_3a\\layout.xml", "w_", {"p303_button", "boiler"}, turnPipe));
+    ASSERT_TRUE(p34screen::TurnPipesByEye("screen\\Puzzle_3_3a\\layout.xml", "l_", {"lava_source", "boiler"}, turnPipe));
     EXPECT_TRUE(G()->IsLavaConnected());
     EXPECT_FALSE(G()->IsWaterConnected()) << "the lever is shut";
     ASSERT_NO_FATAL_FAILURE(ClickView("p303_button", 50));

@@ -319,8 +319,14 @@ void WholeGameRoute::GeneratorStartedAndRepaired()
     ASSERT_TRUE(generator->m_bPuzzlePanelRemoved);
     MoveTo(512, 300);
     Run(300);
-    ASSERT_NO_FATAL_FAILURE(TurnPipesIntoPlace("w_", TScreen_3_3::kWaterPipes, generator->m_WaterPipeStraight));
-    ASSERT_NO_FATAL_FAILURE(TurnPipesIntoPlace("l_", TScreen_3_3::kLavaPipes, generator->m_LavaPipeStraight));
+    // Each pipe turned until its openings meet its neighbours', the source's or the boiler's, as drawn.
+    const auto turnPipe = [&](const std::string& pipe) {
+        const bool shown = Visible(pipe) && ClickShown(pipe);
+        Run(30);
+        return shown;
+    };
+    ASSERT_TRUE(p34screen::TurnPipesByEye("screen\\Puzzle_3_3a\\layout.xml", "w_", {"p303_button", "boiler"}, turnPipe));
+    ASSERT_TRUE(p34screen::TurnPipesByEye("screen\\Puzzle_3_3a\\layout.xml", "l_", {"lava_source", "boiler"}, turnPipe));
     for (int i = 0; i < 4 && !generator->IsWaterConnected(); ++i) {
         ASSERT_TRUE(ClickShown("p303_button"));
         Run(50);

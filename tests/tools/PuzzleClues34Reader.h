@@ -246,6 +246,74 @@ inline bool GlowsWithLava(const Rgba& stone)
     return glowing >= 8;
 }
 
+// ---- the generator's pipes ----
+
+// Directions on the screen: k is 60 x k degrees clockwise from the right.
+inline std::pair<double, double> Toward(int k, double distance)
+{
+    const double a = k * 3.14159265358979323846 / 3;
+    return {distance * std::cos(a), distance * std::sin(a)};
+}
+
+// A pipe's openings: the directions in which its arms run out from its centre (cx, cy) to its rim
+// `reach` away, as `solid` tells where the pipe is drawn.
+inline std::vector<int> PipeOpenings(const std::function<bool(int, int)>& solid, double cx, double cy, double reach)
+{
+    std::vector<int> openings;
+    for (int k = 0; k < 6; ++k) {
+        bool arm = true;
+        for (const double f : {0.55, 0.75, 0.9}) {
+            const auto [dx, dy] = Toward(k, reach * f);
+            arm = arm && solid(static_cast<int>(std::floor(cx + dx)), static_cast<int>(std::floor(cy + dy)));
+        }
+        if (arm)
+            openings.push_back(k);
+    }
+    return openings;
+}
+
+// A pipe's picture's openings, where it is not see-through.
+inline std::vector<int> PipeOpenings(const Rgba& picture)
+{
+    return PipeOpenings([&](int x, int y) { return x >= 0 && y >= 0 && x < picture.width && y < picture.height && Ch(picture.Get(x, y), 24) > 128; },
+                        picture.width / 2.0, picture.height / 2.0, std::min(picture.width, picture.height) / 2.0);
+}
+
+// The game draws a picture turned by positive degrees counter-clockwise on the screen.
+inline int Turned(int k, int degrees) { return ((k - degrees / 60) % 6 + 6) % 6; }
+
+// A pipe as it lies: its centre and the directions its openings face now.
+struct PipeSeen {
+    std::string name;
+    double cx = 0, cy = 0, reach = 0;
+    std::vector<int> openings;
+};
+struct Box {
+    double left, top, right, bottom;
+};
+
+// Whether the opening facing k meets something: a pipe of the same run whose centre lies a pipe's
+// width away that way (with its own opening facing back, when `both` asks), or one of the run's ends
+// (its source, its boiler) just past the rim.
+inline bool OpeningMeets(const PipeSeen& pipe, int k, const std::vector<PipeSeen>& run, const std::vector<Box>& ends, bool both)
+{
+    const auto [nx, ny] = Toward(k, 2 * pipe.reach);
+    for (const PipeSeen& other : run)
+        if (&other != &pipe && std::hypot(other.cx - pipe.cx - nx, other.cy - pipe.cy - ny) < 4)
+            return !both || std::count(other.openings.begin(), other.openings.end(), (k + 3) % 6) > 0;
+    const auto [ex, ey] = Toward(k, pipe.reach + 4);
+    for (const Box& b : ends)
+        if (pipe.cx + ex >= b.left && pipe.cx + ex < b.right && pipe.cy + ey >= b.top && pipe.cy + ey < b.bottom)
+            return true;
+    return false;
+}
+
+inline bool AllOpeningsMeet(const PipeSeen& pipe, const std::vector<PipeSeen>& run, const std::vector<Box>& ends, bool both)
+{
+    return !pipe.openings.empty() &&
+           std::all_of(pipe.openings.begin(), pipe.openings.end(), [&](int k) { return OpeningMeets(pipe, k, run, ends, both); });
+}
+
 // ---- the safe ----
 
 // The digit a wheel shows at a frame of its strip (frames of `frameWidth` side by side); -1 when none

@@ -1,12 +1,15 @@
 // The puzzles of locations 3 and 4 carry their answers in their generated pictures: read as a person
-// reads them (tests/tools/PuzzleClues34Reader.h), the relief's stones, the books' backs, the day pages
-// and the safe's wheels give what the scenes check, and a scrambled relief or shelf does not look
-// whole.
+// reads them (tests/tools/PuzzleClues34Reader.h), the relief's stones, the books' backs, the day pages,
+// the safe's wheels and the generator's pipes give what the scenes check, and a scrambled relief, shelf
+// or pipe does not look whole.
 #include "tools/PuzzleClues34Reader.h"
 
 #include <gtest/gtest.h>
 
 #include "core/VyrnUtil.h"
+#include "files/TinyXmlFile.h"
+#include "scenes/location34/Puzzle_3_3a.h"
+#include "scenes/location34/TScreen_3_3_Data.h"
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_3_5.h"
 #include "scenes/location34/TScreen_3_6.h"
@@ -174,3 +177,115 @@ TEST(PuzzleClues34Test, TheSoundStonesOfTheCaveAreItsPathInOrder)
 }
 
 } // namespace
+
+// The generator's water and lava runs as their pictures draw them where the layout lays them: each
+// pipe's arms read off its picture are straight or bent as the scene counts it, every opening meets
+// the next pipe's or the run's source or boiler, one run leads from the source through every pipe to
+// the boiler, and any turn the scene does not take as fitting leaves an opening facing nothing.
+TEST(PuzzleClues34Test, EachPipeMeetsItsNeighboursOnlyWhenItFits)
+{
+    const std::string layout = "screen\\Puzzle_3_3a\\layout.xml";
+    TiXmlDocument doc;
+    ASSERT_TRUE(LoadTinyXmlFile(doc, std::string(VYRN_SOURCE_DIR) + "/data/screen/Puzzle_3_3a/layout.xml"));
+    std::map<std::string, p34reader::Box> boxes;
+    for (const TiXmlElement* w = doc.RootElement()->FirstChildElement("Widget"); w; w = w->NextSiblingElement("Widget")) {
+        auto value = [&](const char* property) {
+            const TiXmlElement* e = w->FirstChildElement(property);
+            return e && e->Attribute("value") ? std::atof(e->Attribute("value")) : 0.0;
+        };
+        boxes[w->Attribute("name")] = {value("Left"), value("Top"), value("Left") + value("Width"), value("Top") + value("Height")};
+    }
+    struct Run {
+        const char* prefix;
+        int count;
+        std::vector<int> straights;
+        const char* source;
+    };
+    const Run runs[] = {
+        {"w_", TScreen_3_3::kWaterPipes, {std::begin(s33::kStraightWaterPipes), std::end(s33::kStraightWaterPipes)}, "p303_button"},
+        {"l_", TScreen_3_3::kLavaPipes, {std::begin(s33::kStraightLavaPipes), std::end(s33::kStraightLavaPipes)}, "lava_source"},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.prefix);
+        const std::map<std::string, Rgba> pictures = PaintedWidgets(layout, run.prefix);
+        ASSERT_EQ(pictures.size(), static_cast<size_t>(run.count));
+        std::vector<p34reader::PipeSeen> pipes;
+        for (int n = 1; n <= run.count; ++n) {
+            const std::string name = run.prefix + std::to_string(n);
+            ASSERT_TRUE(pictures.count(name) && boxes.count(name)) << name;
+            const p34reader::Box& b = boxes.at(name);
+            pipes.push_back({name, (b.left + b.right) / 2, (b.top + b.bottom) / 2, (b.right - b.left) / 2,
+                             p34reader::PipeOpenings(pictures.at(name))});
+            const std::vector<int>& o = pipes.back().openings;
+            ASSERT_EQ(o.size(), 2u) << name;
+            const bool straight = std::count(run.straights.begin(), run.straights.end(), n) > 0;
+            EXPECT_EQ((o[1] - o[0]) % 6 == 3, straight) << name;
+        }
+        const std::vector<p34reader::Box> ends = {boxes.at(run.source), boxes.at("boiler")};
+        for (const p34reader::PipeSeen& pipe : pipes)
+            EXPECT_TRUE(p34reader::AllOpeningsMeet(pipe, pipes, ends, true)) << pipe.name;
+
+        // From the source, pipe after pipe, to the boiler.
+        const auto meetsBox = [&](const p34reader::PipeSeen& pipe, int k, const p34reader::Box& box) {
+            return p34reader::OpeningMeets(pipe, k, {}, {box}, false);
+        };
+        size_t at = pipes.size();
+        int in = -1;
+        for (size_t i = 0; i < pipes.size(); ++i)
+            for (const int k : pipes[i].openings)
+                if (meetsBox(pipes[i], k, boxes.at(run.source))) {
+                    EXPECT_EQ(at, pipes.size()) << "two pipes at the source";
+                    at = i;
+                    in = k;
+                }
+        ASSERT_EQ(at, 0u) << "the run starts at its first pipe";
+        for (int step = 1; step < run.count; ++step) {
+            const p34reader::PipeSeen& pipe = pipes[at];
+            const int out = pipe.openings[0] == in ? pipe.openings[1] : pipe.openings[0];
+            const auto [dx, dy] = p34reader::Toward(out, 2 * pipe.reach);
+            const auto next = std::find_if(pipes.begin(), pipes.end(), [&](const p34reader::PipeSeen& p) {
+                return std::hypot(p.cx - pipe.cx - dx, p.cy - pipe.cy - dy) < 4;
+            });
+            ASSERT_NE(next, pipes.end()) << pipe.name << " leads nowhere";
+            ASSERT_EQ(next - pipes.begin(), static_cast<long>(at) + 1) << pipe.name << " leads to " << next->name;
+            at = static_cast<size_t>(next - pipes.begin());
+            in = (out + 3) % 6;
+        }
+        const p34reader::PipeSeen& last = pipes.back();
+        EXPECT_TRUE(meetsBox(last, last.openings[0] == in ? last.openings[1] : last.openings[0], boxes.at("boiler")));
+
+        // Every turn that does not fit shows itself: some opening faces nothing. A pipe fits unturned, a
+        // straight one half round too.
+        for (size_t i = 0; i < pipes.size(); ++i)
+            for (int turn = 60; turn < 360; turn += 60) {
+                const bool straight = std::count(run.straights.begin(), run.straights.end(), static_cast<int>(i) + 1) > 0;
+                std::vector<p34reader::PipeSeen> turned = pipes;
+                for (int& k : turned[i].openings)
+                    k = p34reader::Turned(k, turn);
+                EXPECT_EQ(p34reader::AllOpeningsMeet(turned[i], turned, ends, false), straight && turn == 180)
+                    << pipes[i].name << " turned " << turn;
+            }
+    }
+}
+
+// Every tile of the steam's frame shows arms toward exactly the two sides the scene's walk lets the
+// steam through (1 left, 2 up, 3 right, 4 down), so the path can be laid by looking.
+TEST(PuzzleClues34Test, EachSteamTileShowsTheSidesItOpens)
+{
+    const std::map<std::string, Rgba> tiles = PaintedWidgets("screen\\Puzzle_3_3a\\layout.xml", "pipe_");
+    ASSERT_EQ(tiles.size(), static_cast<size_t>(Puzzle_3_3a::kTiles));
+    const int sides[][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+    for (int tile = 1; tile <= Puzzle_3_3a::kTiles; ++tile) {
+        const std::string name = "pipe_" + std::to_string(tile);
+        ASSERT_TRUE(tiles.count(name)) << name;
+        const Rgba& picture = tiles.at(name);
+        const int code = Puzzle_3_3a::kTileCodes[tile];
+        for (int side = 1; side <= 4; ++side) {
+            const double r = picture.width * 0.4;
+            const int x = static_cast<int>(picture.width / 2.0 + sides[side - 1][0] * r);
+            const int y = static_cast<int>(picture.height / 2.0 + sides[side - 1][1] * r);
+            const bool arm = p34reader::Ch(picture.Get(x, y), 24) > 128;
+            EXPECT_EQ(arm, (code & 0x0f) == side || (code >> 4) == side) << name << " side " << side;
+        }
+    }
+}
