@@ -280,18 +280,27 @@ void DrawPoseShadows(Rgba& image, const ImageRequest& request, int figure)
         }
     // A point of the segment in its own unturned frame: the turn the scene gives a segment carries an
     // offset (dx, dy) from its middle to (dx c + dy s, dy c - dx s).
-    const auto inside = [](const Shown& g, double grow) {
+    const auto inside = [](const Shown& g, double halfW, double halfH) {
         return [=](double x, double y) {
             const double t = g.degrees * 3.14159265358979 / 180.0, c = std::cos(t), s = std::sin(t);
             const double ox = x - g.cx, oy = y - g.cy;
             const double dx = ox * c - oy * s, dy = ox * s + oy * c;
-            return std::abs(dx) <= g.w / 2 + grow && std::abs(dy) <= g.h / 2 + grow;
+            return std::abs(dx) <= halfW && std::abs(dy) <= halfH;
         };
     };
     for (double grow : {2.0, 0.0})
         for (const Shown& g : shown) {
             const double r = std::hypot(g.w, g.h) / 2 + grow + 1;
-            Fill(image, g.cx - r, g.cy - r, g.cx + r, g.cy + r, grow > 0 ? kPoseShadowRim : g.colour, inside(g, grow));
+            Fill(image, g.cx - r, g.cy - r, g.cx + r, g.cy + r, grow > 0 ? kPoseShadowRim : g.colour,
+                 inside(g, g.w / 2 + grow, g.h / 2 + grow));
+        }
+    // Where limbs cross, each segment's middle drawn again over the others, rimmed, so that every
+    // shade shows.
+    for (double grow : {2.0, 0.0})
+        for (const Shown& g : shown) {
+            const double r = std::hypot(g.w, g.h) / 2 + grow + 1;
+            Fill(image, g.cx - r, g.cy - r, g.cx + r, g.cy + r, grow > 0 ? kPoseShadowRim : g.colour,
+                 inside(g, g.w * 0.3 + grow, g.h * 0.3 + grow));
         }
 }
 

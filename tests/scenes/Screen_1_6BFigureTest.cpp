@@ -170,6 +170,16 @@ TEST_F(FigureTest, EachFigureIsPosedByTheShadowItsBackShows)
                                        [&] { return door->*beam; });
             EXPECT_EQ(door->*beam, shadow);
             EXPECT_EQ(door->m_Body[zoom - 1].IsSolved(), shadow);
+            for (int limb = 0; shadow && limb < 4; ++limb)
+                for (int n = 1; n <= 3; ++n) {
+                    const std::string name = Segment(zoom, kLimbs[limb], n);
+                    // Its own shade shows under it, if only a part where crossed legs hide one another
+                    // (zoom 1's lower left leg under the right, some 18 %).
+                    EXPECT_GE(figurereader::OnShadow(drawn, figurereader::Shown(name, "zoom_" + std::to_string(zoom) + "_back"),
+                                                     Vyrn::PoseShadowColour(limb, n - 1)),
+                              0.15)
+                        << name;
+                }
         }
 }
 
