@@ -2,6 +2,7 @@
 
 #include "core/VyrnUtil.h"
 #include "scenes/location1/TScreen_1_10_Paths.h"
+#include "scenes/location1/TScreen_1_6B_Poses.h"
 
 #include <algorithm>
 #include <cctype>
@@ -233,6 +234,95 @@ void DrawPartShadows(Rgba& image, const ImageRequest& request)
     }
 }
 
+// ---- the figures ----
+
+// Each segment of the figure of zoom `figure` (0 or 1) where it stands in its pose: laid out as the
+// scene lays the limbs, each segment turned by the sum of its limb's angles down to it, segments 2
+// and 3 hung with their middle on the joint of the one above. Drawn over the zoom's back.
+void DrawPoseShadows(Rgba& image, const ImageRequest& request, int figure)
+{
+    const auto find = [&](const std::string& name) -> const ImageRequest::Place* {
+        for (const auto& [widget, place] : request.layoutWidgets)
+            if (widget == name)
+                return &place;
+        return nullptr;
+    };
+    struct Shown {
+        double cx, cy, w, h, degrees;
+        uint32_t colour;
+    };
+    std::vector<Shown> shown;
+    const std::string zoom = "zoom_" + std::to_string(figure + 1);
+    for (bool leg : {false, true})
+        for (int side = 0; side < 2; ++side) {
+            int sum = 0;
+            bool hung = false;
+            double jointX = 0, jointY = 0;
+            for (int segment = 0; segment < 3; ++segment) {
+                const figures::Turns& turns = (leg ? figures::kLegTurns : figures::kHandTurns)[figure][side][segment];
+                sum = static_cast<int>(static_cast<float>(sum) + turns.angles[0]);
+                const ImageRequest::Place* p = find(zoom + (leg ? "_leg_" : "_hand_") + (side ? "r" : "l") + std::to_string(segment + 1));
+                if (!p) {
+                    hung = false;
+                    continue;
+                }
+                const int left = hung ? static_cast<int>(jointX) - p->w / 2 : p->x;
+                const int top = hung ? static_cast<int>(jointY) - p->h / 2 : p->y;
+                shown.push_back({left + p->w / 2.0 - request.at.x, top + p->h / 2.0 - request.at.y, static_cast<double>(p->w),
+                                 static_cast<double>(p->h), static_cast<double>(sum),
+                                 PoseShadowColour((leg ? 2 : 0) + side, segment)});
+                const double dx = p->pointerX - p->w / 2, dy = p->pointerY - p->h / 2;
+                const double t = sum * 3.14159265358979 / 180.0, c = std::cos(t), s = std::sin(t);
+                jointX = left + dx * c + dy * s + p->w / 2;
+                jointY = top + (dy * c - dx * s) + p->h / 2;
+                hung = p->pointerX >= 0;
+            }
+        }
+    // A point of the segment in its own unturned frame: the turn the scene gives a segment carries an
+    // offset (dx, dy) from its middle to (dx c + dy s, dy c - dx s).
+    const auto inside = [](const Shown& g, double halfW, double halfH) {
+        return [=](double x, double y) {
+            const double t = g.degrees * 3.14159265358979 / 180.0, c = std::cos(t), s = std::sin(t);
+            const double ox = x - g.cx, oy = y - g.cy;
+            const double dx = ox * c - oy * s, dy = ox * s + oy * c;
+            return std::abs(dx) <= halfW && std::abs(dy) <= halfH;
+        };
+    };
+    for (double grow : {2.0, 0.0})
+        for (const Shown& g : shown) {
+            const double r = std::hypot(g.w, g.h) / 2 + grow + 1;
+            Fill(image, g.cx - r, g.cy - r, g.cx + r, g.cy + r, grow > 0 ? kPoseShadowRim : g.colour,
+                 inside(g, g.w / 2 + grow, g.h / 2 + grow));
+        }
+    // Where limbs cross, each segment's middle drawn again over the others, rimmed, so that every
+    // shade shows.
+    for (double grow : {2.0, 0.0})
+        for (const Shown& g : shown) {
+            const double r = std::hypot(g.w, g.h) / 2 + grow + 1;
+            Fill(image, g.cx - r, g.cy - r, g.cx + r, g.cy + r, grow > 0 ? kPoseShadowRim : g.colour,
+                 inside(g, g.w * 0.3 + grow, g.h * 0.3 + grow));
+        }
+}
+
+// A segment of a figure in its colour, a darker edge around it.
+void DrawSegment(Rgba& image, int limb, int segment)
+{
+    std::fill(image.pixels.begin(), image.pixels.end(), 0xFF202020);
+    Fill(image, 2, 2, image.width - 2, image.height - 2, PoseSegmentColour(limb, segment), [](double, double) { return true; });
+}
+
+// The limb and segment a figure's segment picture shows ("hand_r2": 1 and 1), -1 for none.
+std::pair<int, int> SegmentOf(const std::string& base)
+{
+    static const char* const kLimbs[] = {"hand_l", "hand_r", "leg_l", "leg_r"};
+    for (int limb = 0; limb < 4; ++limb) {
+        const std::string l = kLimbs[limb];
+        if (base.size() == l.size() + 1 && base.compare(0, l.size(), l) == 0 && base.back() >= '1' && base.back() <= '3')
+            return {limb, base.back() - '1'};
+    }
+    return {-1, -1};
+}
+
 // ---- the chalk painting ----
 
 // The colour an area of the painting takes by its name ("puzzlea_w0" white, "puzzlea_black2" black);
@@ -278,6 +368,10 @@ void DrawPaintingReference(Rgba& image, const ImageRequest& request)
 
 } // namespace
 
+// Twelve hues a figure's segments are told apart by, a limb's three next to one another.
+uint32_t PoseSegmentColour(int limb, int segment) { return Hsv((limb * 3 + segment) * 30.0, 0.75, 0.95); }
+uint32_t PoseShadowColour(int limb, int segment) { return Hsv((limb * 3 + segment) * 30.0, 0.8, 0.5); }
+
 void DrawPuzzleClues(Rgba& image, const ImageRequest& request)
 {
     const std::string name = DataName(request.name);
@@ -285,6 +379,11 @@ void DrawPuzzleClues(Rgba& image, const ImageRequest& request)
         DrawStelaPaths(image, request.columns);
     else if (name == "screen\\screen_1_10\\skull")
         DrawSkull(image);
+    else if (name == "screen\\screen_1_6b\\zoom_1\\back" || name == "screen\\screen_1_6b\\zoom_2\\back")
+        DrawPoseShadows(image, request, name.find("zoom_2") != std::string::npos ? 1 : 0);
+    else if (const auto [limb, segment] = SegmentOf(BaseOf(name));
+             limb >= 0 && (name.rfind("screen\\screen_1_6b\\zoom_1\\", 0) == 0 || name.rfind("screen\\screen_1_6b\\zoom_2\\", 0) == 0))
+        DrawSegment(image, limb, segment);
     else if (name == "screen\\screen_2_7\\back")
         DrawPartShadows(image, request);
     else if (name == "screen\\puzzle_2_5a\\painting")

@@ -39,6 +39,14 @@ constexpr const char* kCrossBowParts[] = {"a_p2", "a_p3", "a_p4", "a_p5", "arrow
 // frame of this width.
 constexpr int kPaintingFrame = 8;
 
+// The pyramid door's figures (1_6B): each zoom's back shows the pose its figure must take, each
+// segment's shape as a carved shadow where the segment stands once posed, rimmed dark; each segment
+// is painted in its own colour and its shadow in a darker shade of it. Limbs "hand_l", "hand_r",
+// "leg_l", "leg_r" 0 to 3, segments from the torso out 0 to 2.
+constexpr uint32_t kPoseShadowRim = 0xFF1E120A;
+uint32_t PoseSegmentColour(int limb, int segment);
+uint32_t PoseShadowColour(int limb, int segment);
+
 // Draws the puzzle clues the picture carries over what the painter made for it; leaves any other
 // picture alone.
 void DrawPuzzleClues(Rgba& image, const ImageRequest& request);

@@ -405,7 +405,11 @@ void CollectLayout(const std::vector<LayoutWidget>& widgets, const std::string& 
     for (const LayoutWidget& widget : widgets) {
         const auto image = widget.props.find("Image");
         const std::string base = image != widget.props.end() ? LowerAscii(BaseName(image->second)) : std::string();
-        const ImageRequest::Place place{widget.Int("Left"), widget.Int("Top"), widget.Int("Width"), widget.Int("Height")};
+        ImageRequest::Place place{widget.Int("Left"), widget.Int("Top"), widget.Int("Width"), widget.Int("Height")};
+        if (widget.props.count("PointerX") || widget.props.count("PointerY")) {
+            place.pointerX = widget.Int("PointerX");
+            place.pointerY = widget.Int("PointerY");
+        }
         places.emplace_back(widget.name, place);
         if (base == "column")
             columns.push_back(place);

@@ -51,6 +51,9 @@ struct ImageRequest {
         int y = 0;
         int w = 0;
         int h = 0;
+        // Its "PointerX", "PointerY" (-1 when it has none): a jointed figure's next joint.
+        int pointerX = -1;
+        int pointerY = -1;
     };
     std::vector<Place> columns;
     // The widget's own place, and that of the whole sheet its layout glues together from torn pieces

@@ -8,25 +8,11 @@
 #include "layout/hxLayoutManager.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location1/TScreen_1_6B.h"
+#include "scenes/location1/TScreen_1_6B_Poses.h"
 
 namespace {
 
 using Angles = std::vector<float>;
-
-// Per figure: the arms' lists (left 1..3, right 1..3), then the legs' in the same order. The first
-// angle of each list is the pose.
-const Angles kHandAngles[TScreen_1_6B::kFigures][2][3] = {
-    {{{-67.5f, 0.0f, 45.0f}, {67.5f, 0.0f, -45.0f}, {60.0f, 0.0f}},
-     {{22.5f, 0.0f, -45.0f}, {-90.0f, 0.0f, -45.0f}, {-22.0f, 0.0f}}},
-    {{{0.0f, -45.0f, 45.0f}, {-90.0f, 0.0f, -45.0f}, {45.0f, 0.0f}},
-     {{0.0f, 45.0f, -45.0f}, {0.0f, 45.0f, -45.0f}, {0.0f, 45.0f}}},
-};
-const Angles kLegAngles[TScreen_1_6B::kFigures][2][3] = {
-    {{{45.0f, 0.0f, -45.0f}, {-90.0f, 0.0f, -45.0f}, {0.0f, -45.0f}},
-     {{0.0f, 45.0f, -45.0f}, {45.0f, 0.0f, -45.0f}, {0.0f, 45.0f}}},
-    {{{0.0f, 45.0f, -45.0f}, {-45.0f, 0.0f, 45.0f}, {-45.0f, 0.0f}},
-     {{0.0f, 45.0f, -45.0f}, {0.0f, 45.0f, -45.0f}, {0.0f, 45.0f}}},
-};
 
 // The place of the straight angle in a list.
 int StraightPosition(const Angles& angles)
@@ -123,8 +109,10 @@ void TScreen_1_6B::InitFigures()
         BodyFigure& body = m_Body[figure];
         for (int side = 0; side < BodyFigure::kSides; ++side)
             for (int segment = 0; segment < BodyFigure::kSegments; ++segment) {
-                body.m_vHandAngles[side][segment] = kHandAngles[figure][side][segment];
-                body.m_vLegAngles[side][segment] = kLegAngles[figure][side][segment];
+                const figures::Turns& hand = figures::kHandTurns[figure][side][segment];
+                const figures::Turns& leg = figures::kLegTurns[figure][side][segment];
+                body.m_vHandAngles[side][segment].assign(hand.angles, hand.angles + hand.count);
+                body.m_vLegAngles[side][segment].assign(leg.angles, leg.angles + leg.count);
             }
         body.ResetToStart();
     }

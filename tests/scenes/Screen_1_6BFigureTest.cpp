@@ -1,6 +1,7 @@
 // The jointed figures of the pyramid door: their start pose, a segment's turn, the limbs hung on
 // their joints, the shortest solves, the skip, and the pose in the profile.
 #include "PyramidHarness.h"
+#include "tools/FigureReader.h"
 
 #include <cmath>
 #include <vector>
@@ -149,6 +150,37 @@ TEST_F(FigureTest, TheShortestSolvesTake16And6ClicksAndLightTheirBeamOnlyAtTheLa
         EXPECT_FALSE(Visible(c.zoom == 1 ? "Target_Zoom1" : "Target_Zoom2"));
         EXPECT_TRUE(Visible(c.zoom == 1 ? "beam_1" : "beam_2"));
     }
+}
+
+// A player poses each figure by the shadow its zoom's back shows, turning every segment through its
+// angles and keeping the one that covers its own shade of the shadow best. A back without the
+// shadow leaves the figure unposed.
+TEST_F(FigureTest, EachFigureIsPosedByTheShadowItsBackShows)
+{
+    for (int zoom = 1; zoom <= 2; ++zoom)
+        for (bool shadow : {true, false}) {
+            SCOPED_TRACE(std::to_string(zoom) + (shadow ? " shadow" : " plain back"));
+            EnterFreshDoor();
+            SetFigure(zoom);
+            const Vyrn::Rgba drawn = figurereader::Back(zoom);
+            ASSERT_GT(drawn.width, 0);
+            const Vyrn::Rgba back = shadow ? drawn : Vyrn::Rgba(drawn.width, drawn.height, 0xFF808070);
+            bool TScreen_1_6B::*beam = zoom == 1 ? &TScreen_1_6B::m_bBeam1 : &TScreen_1_6B::m_bBeam2;
+            figurereader::PoseByShadow(zoom, back, [&](const std::string& name) { Target(name); },
+                                       [&] { return door->*beam; });
+            EXPECT_EQ(door->*beam, shadow);
+            EXPECT_EQ(door->m_Body[zoom - 1].IsSolved(), shadow);
+            for (int limb = 0; shadow && limb < 4; ++limb)
+                for (int n = 1; n <= 3; ++n) {
+                    const std::string name = Segment(zoom, kLimbs[limb], n);
+                    // Its own shade shows under it, if only a part where crossed legs hide one another
+                    // (zoom 1's lower left leg under the right, some 18 %).
+                    EXPECT_GE(figurereader::OnShadow(drawn, figurereader::Shown(name, "zoom_" + std::to_string(zoom) + "_back"),
+                                                     Vyrn::PoseShadowColour(limb, n - 1)),
+                              0.15)
+                        << name;
+                }
+        }
 }
 
 TEST_F(FigureTest, InZoom2TheRightLimbsStartPosedAndATurnAwayMustBeUndone)

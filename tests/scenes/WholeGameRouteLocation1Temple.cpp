@@ -10,6 +10,7 @@
 #include "scenes/location1/TScreen_1_7.h"
 #include "scenes/location1/TScreen_1_8.h"
 #include "scenes/location1/TScreen_1_9.h"
+#include "tools/FigureReader.h"
 #include "tools/StelaReader.h"
 
 namespace route {
@@ -182,8 +183,12 @@ void WholeGameRoute::PyramidDoorOpened()
         ASSERT_TRUE(Settle());
         ASSERT_TRUE(door->*f.open);
         ASSERT_NO_FATAL_FAILURE(Use(f.item, "zoom_" + zoom + "_target"));
-        for (const std::string& click : pyramidtest::PoseClicks(door->m_Body[f.zoom - 1], f.zoom))
-            ASSERT_NO_FATAL_FAILURE(ClickWhereShown(click)) << click;
+        // Posed by the shadow the zoom's back shows.
+        const Vyrn::Rgba back = figurereader::Back(f.zoom);
+        ASSERT_GT(back.width, 0);
+        figurereader::PoseByShadow(f.zoom, back, [&](const std::string& click) { ClickWhereShown(click); },
+                                   [&] { return door->*f.beam || HasFatalFailure(); });
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(door->*f.beam);
         ASSERT_TRUE(RunUntil([&] { return !(door->*f.open); }, 5000));
         ASSERT_TRUE(Settle());

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/VyrnUtil.h"
 #include "scenes/location1/TScreen_1_10_Paths.h"
+#include "tools/PuzzleClues12.h"
 #include "tools/SampleData.h"
 
 namespace {
@@ -265,6 +268,30 @@ TEST(PuzzleCluesLocation12Test, TheFinishedPaintingShowsEachAreaInItsChalksColou
         if (!withOutline) {
             EXPECT_LT(matched, areas);
         }
+    }
+}
+
+// ---- the figures ----
+
+// Each zoom's back carries its figure's pose as a rimmed shadow of the figure's limbs; painted
+// without the layout's segments it shows none, so the shadow comes from the segments' places.
+TEST(PuzzleCluesLocation12Test, EachFiguresBackShowsItsPoseAsAShadow)
+{
+    for (int zoom = 1; zoom <= 2; ++zoom) {
+        SCOPED_TRACE(zoom);
+        const std::string z = "zoom_" + std::to_string(zoom);
+        const ImageRequest* back = RequestOf("screen\\Screen_1_6b\\" + z + "\\layout.xml", z + "_back");
+        ASSERT_NE(back, nullptr);
+        const auto shadowPixels = [](const ImageRequest& request) {
+            const Rgba picture = Vyrn::PaintPicture(request, {});
+            return std::count_if(picture.pixels.begin(), picture.pixels.end(),
+                                 [](uint32_t c) { return c == Vyrn::kPoseShadowRim; });
+        };
+        ImageRequest bare = *back;
+        bare.layoutWidgets.clear();
+        EXPECT_EQ(shadowPixels(bare), 0);
+        // The rims of twelve segments, the smallest 20 x 40, where no other covers them.
+        EXPECT_GT(shadowPixels(*back), 12 * 2 * (20 + 40));
     }
 }
 
