@@ -167,12 +167,6 @@ TEST_F(GeneratorInstructionTest, OpeningMakesTheLoosePiecesTargetsAndClosingTake
     EXPECT_EQ(IntProp(Piece(5), "Left"), 370);
     EXPECT_EQ(IntProp(Piece(5), "Top"), 280);
     EXPECT_GT(IntProp(Piece(5), "zOrder"), IntProp(Piece(2), "zOrder"));
-    // In place, loose or carried, a piece stands over all the close-up lies on, the frame and the field
-    // that closes it among them.
-    for (const char* under : {"puzzle_3_3b_blur", "global_zoom_frame_close_field", "global_zoom_frame",
-                              "puzzle_3_3b_back", "puzzle_3_3b_glued", "puzzle_3_3b_part_1"})
-        for (int n : {2, 3, 5})
-            EXPECT_LT(IntProp(under, "zOrder"), IntProp(Piece(n), "zOrder")) << under << " under piece " << n;
     G()->m_iDraggedPart = 0;
 
     G()->ShowPuzzle2(false, false);

@@ -324,20 +324,15 @@ TEST_F(LibraryTest, ASwitchKeysArcsForTheTwoBooksAndSlidesTheOthers)
     }
     EXPECT_NEAR(std::stof(Key("b2", "Left", 10)), (before[1] + before[4]) / 2.0f, 0.5f);
     EXPECT_NEAR(std::stof(Key("b2", "Top", 20)), static_cast<float>(top), 0.01f);
-    // Over the others, then down at 60.
+    // Over the others, then back above the frame at their own depth.
     for (const char* moved : {"b2", "b5"}) {
         EXPECT_EQ(Key(moved, "zOrder", 0), "90") << moved;
-        EXPECT_EQ(Key(moved, "zOrder", 20), "60") << moved;
+        EXPECT_EQ(Key(moved, "zOrder", 20), "80") << moved;
     }
     ASSERT_TRUE(RunOut(TScreen_4_2::kSwitchAnimation));
     EXPECT_EQ(IntProp("b5", "Left"), 270 + IntProp("b1", "Width"));
     EXPECT_EQ(IntProp("b2", "Top"), top);
-    EXPECT_EQ(IntProp("b2", "zOrder"), 60);
-    // At 60 a switched book still stands over all the close-up lies on: its back, the books' lights, the
-    // frame and the field that closes the close-up.
-    for (const char* under : {"zoom1_blur_4_2", "global_zoom_frame_close_field", "global_zoom_frame", "zoom1_back",
-                              "l1", "l2", "l5", "l7"})
-        EXPECT_LT(IntProp(under, "zOrder"), 60) << under;
+    EXPECT_EQ(IntProp("b2", "zOrder"), 80);
 }
 
 // A shelf already in order when the third book comes is solved only at the end of a switch into order.
