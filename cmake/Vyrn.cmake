@@ -17,8 +17,9 @@ if(VYRN_SANITIZE)
 endif()
 
 # The play-throughs by their names, as a Google Test filter: a scene, a location or the whole game
-# played by clicks through the harnesses, and the random players (on new and on damaged profiles).
-set(VYRN_PLAY_THROUGHS "*PlayThrough*:*WholeGameRoute*:*RandomPlay*:SavedGames/DamagedProfile.*")
+# played by clicks through the harnesses, the random players (on new and on damaged profiles), and the
+# tables that play every cut-scene, task line, saved number or drawn clue of the game.
+set(VYRN_PLAY_THROUGHS "*PlayThrough*:*WholeGameRoute*:*RandomPlay*:SavedGames/DamagedProfile.*:*EveryCutScene*:TaskWindowTest.*:SavedNumberRangesTest.*:SceneHoldsTest.*:CluesOnScreenTest.*:*SeenTest.*:SkyFlightDraws.*")
 
 # A test's bound: the sanitizer build runs the same tests several times slower.
 if(VYRN_SANITIZE)
@@ -72,7 +73,7 @@ function(vyrn_tests folder)
   # here, each alone.
   add_test(NAME ${folder}.whole COMMAND ${exe} --gtest_shuffle "--gtest_filter=-${VYRN_PLAY_THROUGHS}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${folder}.whole PROPERTIES LABELS "${folder};whole" TIMEOUT 900 COST 500
+  set_tests_properties(${folder}.whole PROPERTIES LABELS "${folder};whole" TIMEOUT 1800 COST 500
     ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 

@@ -110,12 +110,14 @@ void DrawStelaPaths(Rgba& image, const std::vector<ImageRequest::Place>& columns
         for (const stela::PathEnd& end : stela::kColumnPaths[v].edges)
             if (end.to > v)
                 paths.push_back({FootOf(columns[static_cast<size_t>(v)]), FootOf(columns[static_cast<size_t>(end.to)]), end.light != 0});
-    for (const auto& [halfWidth, colour] : {std::pair<double, uint32_t>{7.0, kStelaPathEdge}, {5.0, kStelaPath}})
-        for (const Path& p : paths)
+    for (const auto& [edgeWidth, colour] : {std::pair<double, uint32_t>{7.0, kStelaPathEdge}, {5.0, kStelaPath}})
+        for (const Path& p : paths) {
+            const double halfWidth = edgeWidth; // clang 14 captures no structured binding
             Fill(
                 image, std::min(p.a.x, p.b.x) - halfWidth, std::min(p.a.y, p.b.y) - halfWidth,
                 std::max(p.a.x, p.b.x) + halfWidth, std::max(p.a.y, p.b.y) + halfWidth, colour,
                 [&](double x, double y) { return SegmentDistance(x, y, p.a.x, p.a.y, p.b.x, p.b.y) <= halfWidth; }, onColumn);
+        }
     for (const Path& p : paths)
         if (!p.lit) {
             const double mx = (p.a.x + p.b.x) / 2, my = (p.a.y + p.b.y) / 2;
@@ -210,7 +212,8 @@ void DrawLianas(Rgba& image, const ImageRequest& request)
 // Each loose part's shadow where the scene sets it: its picture's shape, rimmed.
 void DrawPartShadows(Rgba& image, const ImageRequest& request)
 {
-    for (const auto& [widget, place] : request.layoutWidgets) {
+    for (const auto& [name, place] : request.layoutWidgets) {
+        const std::string& widget = name; // clang 14 captures no structured binding
         if (std::find_if(std::begin(kCrossBowParts), std::end(kCrossBowParts), [&](const char* part) { return widget == part; }) ==
             std::end(kCrossBowParts))
             continue;

@@ -253,23 +253,6 @@ protected:
         return {left, box.top, left + width, box.top + height};
     }
 
-    // The HUD's pieces a player can see: the widgets of its layout that are shown with their top inside
-    // the screen, and the pictures of the picture list that are shown.
-    std::vector<std::string> HudInView()
-    {
-        std::vector<std::string> names;
-        if (const auto* widgets = gLayoutManager->GetLayoutWidgets(app->m_InGameMenu.GetGameMenuLayout()))
-            for (hxWidget* w : *widgets) {
-                const std::string name = w->GetName();
-                const double top = std::stod(Prop(name, "Top")) + std::stod(Prop(name, "OffsetTop"));
-                if (Visible(name) && top < 768)
-                    names.push_back(name);
-            }
-        for (const auto& [name, item] : app->m_HOListPic.m_Items)
-            if (Visible(item.widgetName))
-                names.push_back(item.widgetName);
-        return names;
-    }
 
     // The line on screen now is the phrase's, from the cut-scene's own text group, inside its box.
     void ExpectLine(const std::string& folder, const Phrase& phrase)

@@ -173,6 +173,23 @@ protected:
         return hotest::Prop(widget, property);
     }
     static bool Visible(const std::string& widget) { return Prop(widget, "Visible") == "1"; }
+    // The HUD's pieces a player can see: the widgets of its layout shown with their top inside the
+    // screen, and the pictures of the HUD's picture list that are shown (they lie in the scene's layouts).
+    std::vector<std::string> HudInView()
+    {
+        std::vector<std::string> names;
+        if (const auto* widgets = gLayoutManager->GetLayoutWidgets(app->m_InGameMenu.GetGameMenuLayout()))
+            for (hxWidget* w : *widgets) {
+                const std::string name = w->GetName();
+                const double top = std::stod(Prop(name, "Top")) + std::stod(Prop(name, "OffsetTop"));
+                if (Visible(name) && top < 768)
+                    names.push_back(name);
+            }
+        for (const auto& [name, item] : app->m_HOListPic.m_Items)
+            if (Visible(item.widgetName))
+                names.push_back(item.widgetName);
+        return names;
+    }
     // What the hint window last said, and that emptied.
     std::string Comment() const { return app->m_HintWindow ? app->m_HintWindow->HintBoxText : std::string(); }
     void ClearComment()

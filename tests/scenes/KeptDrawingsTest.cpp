@@ -4,6 +4,7 @@
 // is compared with the same frame drawn again with nothing put back.
 #include "scenes/AllScenes.h"
 #include "scenes/GameHarness.h"
+#include "scenes/ScreenShot.h"
 
 #include <cstdint>
 #include <cstring>
@@ -41,14 +42,7 @@ protected:
     // through the software 3D device (the harness's game draws nowhere).
     void GiveDisplay()
     {
-        plat::SetDesktopSizeOverride(1280, 1024);
-        app->m_bWindowed = true;
-        app->m_bCurrentlyWindowed = true;
-        app->m_bRun3DTest = true;
-        app->m_pDDInterface = new Vyrn::DDInterface(app.get());
-        ASSERT_EQ(app->InitDisplay(), Vyrn::RESULT_OK) << app->m_pDDInterface->m_strLastError;
-        app->RebuildImageData();
-        app->AttachScreenImage();
+        ASSERT_NO_FATAL_FAILURE(screenshot::GiveDisplay(*app));
         ASSERT_TRUE(app->m_pDDInterface->m_bIs3D) << "the game does not draw through the software device";
     }
 

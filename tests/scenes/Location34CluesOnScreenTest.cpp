@@ -3,6 +3,7 @@
 // not off the pictures' files. With VYRN_SCREENS_DIR set, each screen read is also written there as a
 // PNG, to look at.
 #include "scenes/GameHarness.h"
+#include "scenes/ScreenShot.h"
 #include "scenes/PuzzleScreen34.h"
 #include "scenes/GeneratorClues.h"
 
@@ -49,14 +50,7 @@ protected:
     }
     void GiveDisplay()
     {
-        plat::SetDesktopSizeOverride(1280, 1024);
-        app->m_bWindowed = true;
-        app->m_bCurrentlyWindowed = true;
-        app->m_bRun3DTest = true;
-        app->m_pDDInterface = new Vyrn::DDInterface(app.get());
-        ASSERT_EQ(app->InitDisplay(), Vyrn::RESULT_OK) << app->m_pDDInterface->m_strLastError;
-        app->RebuildImageData();
-        app->AttachScreenImage();
+        ASSERT_NO_FATAL_FAILURE(screenshot::GiveDisplay(*app));
         Run(500);
     }
 

@@ -22,23 +22,6 @@ void PrintTo(const Opening& o, std::ostream* os) { *os << o.folder; }
 
 class OpeningCutSceneHudTest : public gametest::GameHarness, public ::testing::WithParamInterface<Opening> {
 protected:
-    // The widgets of the HUD's layout a player can see (shown and with their top inside the screen),
-    // and the pictures of the HUD's picture list that are shown (they lie in the scene's layouts).
-    std::vector<std::string> HudInView()
-    {
-        std::vector<std::string> names;
-        if (const auto* widgets = gLayoutManager->GetLayoutWidgets(app->m_InGameMenu.GetGameMenuLayout()))
-            for (hxWidget* w : *widgets) {
-                const std::string name = w->GetName();
-                const double top = std::stod(Prop(name, "Top")) + std::stod(Prop(name, "OffsetTop"));
-                if (Prop(name, "Visible") == "1" && top < 768)
-                    names.push_back(name);
-            }
-        for (const auto& [name, item] : app->m_HOListPic.m_Items)
-            if (Prop(item.widgetName, "Visible") == "1")
-                names.push_back(item.widgetName);
-        return names;
-    }
     static std::string Joined(const std::vector<std::string>& names)
     {
         std::string out;

@@ -5,6 +5,7 @@
 // task button shows with its flags all clear, all set and each alone.
 #include "scenes/AllScenes.h"
 #include "scenes/GameHarness.h"
+#include "scenes/ScreenShot.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,14 +54,7 @@ protected:
     // The game's window given a display drawn through the software device, so its pixels can be read.
     void GiveDisplay()
     {
-        plat::SetDesktopSizeOverride(1280, 1024);
-        app->m_bWindowed = true;
-        app->m_bCurrentlyWindowed = true;
-        app->m_bRun3DTest = true;
-        app->m_pDDInterface = new Vyrn::DDInterface(app.get());
-        ASSERT_EQ(app->InitDisplay(), Vyrn::RESULT_OK) << app->m_pDDInterface->m_strLastError;
-        app->RebuildImageData();
-        app->AttachScreenImage();
+        ASSERT_NO_FATAL_FAILURE(screenshot::GiveDisplay(*app));
     }
 
     // The whole screen drawn afresh and read back, a pixel a word.

@@ -151,15 +151,22 @@ TEST_F(RowBands, ProcessorsAreCountedFromTheAffinityAndTheQuota)
     }
 }
 
+// The processors of an affinity set, lowest first.
+std::vector<int> Processors(const cpu_set_t& set)
+{
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set))
+            cpus.push_back(cpu);
+    return cpus;
+}
+
 // A program pinned to fewer processors than the machine has shares its rows among that many threads.
 TEST_F(RowBands, APinnedProgramCountsTheProcessorsItMayRunOn)
 {
     cpu_set_t before;
     ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-    std::vector<int> cpus;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &before))
-            cpus.push_back(cpu);
+    const std::vector<int> cpus = Processors(before);
     for (const size_t pinned : {size_t{1}, size_t{2}}) {
         if (cpus.size() < pinned)
             continue;
@@ -191,10 +198,7 @@ TEST(RowBandsDefault, AFreshProgramDrawsOnAThreadForEachProcessorItMayRunOn)
     }
     cpu_set_t before;
     ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-    std::vector<int> cpus;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &before))
-            cpus.push_back(cpu);
+    const std::vector<int> cpus = Processors(before);
     const std::string out = ::testing::TempDir() + "band-threads-" + std::to_string(getpid());
     for (const size_t pinned : {size_t{1}, size_t{2}, size_t{3}, size_t{9}, cpus.size()}) {
         if (cpus.size() < pinned || pinned == 0)

@@ -178,9 +178,11 @@ inline std::vector<std::string> ShelfOrderByLine(const std::map<std::string, Rgb
         ends[key] = LineEnds(picture);
     auto meets = [](double a, double b) { return a >= 0 && b >= 0 && std::fabs(a - b) < 6; };
     std::vector<std::string> order;
-    for (const auto& [key, e] : ends) {
-        const bool joined = std::any_of(ends.begin(), ends.end(),
-                                        [&](const auto& other) { return other.first != key && meets(other.second.second, e.first); });
+    for (const auto& book : ends) {
+        const bool joined = std::any_of(ends.begin(), ends.end(), [&](const auto& other) {
+            return other.first != book.first && meets(other.second.second, book.second.first);
+        });
+        const std::string& key = book.first;
         if (!joined)
             order.push_back(key);
     }

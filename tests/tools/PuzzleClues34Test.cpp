@@ -15,19 +15,16 @@
 #include "scenes/location34/TScreen_3_6.h"
 #include "scenes/location34/TScreen_4_2.h"
 #include "tools/SampleData.h"
+#include "DataRequests.h"
 
 #include <set>
 
 namespace {
 
+using sampletest::Requests;
+
 using Vyrn::ImageRequest;
 using Vyrn::Rgba;
-
-const Vyrn::DataRequests& Requests()
-{
-    static const Vyrn::DataRequests requests = Vyrn::ScanDataFolder(std::string(VYRN_SOURCE_DIR) + "/data");
-    return requests;
-}
 
 // The pictures a layout's widgets show whose widget name starts with the prefix, by widget.
 std::map<std::string, Rgba> PaintedWidgets(const std::string& layout, const std::string& prefix)

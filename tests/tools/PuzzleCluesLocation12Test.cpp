@@ -13,25 +13,15 @@
 #include "scenes/location1/TScreen_1_10_Paths.h"
 #include "tools/PuzzleClues12.h"
 #include "tools/SampleData.h"
+#include "DataRequests.h"
 
 namespace {
 
+using sampletest::Requests;
+using sampletest::RequestOf;
+
 using Vyrn::ImageRequest;
 using Vyrn::Rgba;
-
-const Vyrn::DataRequests& Requests()
-{
-    static const Vyrn::DataRequests requests = Vyrn::ScanDataFolder(std::string(VYRN_SOURCE_DIR) + "/data");
-    return requests;
-}
-
-const ImageRequest* RequestOf(const std::string& layout, const std::string& widget)
-{
-    for (const ImageRequest& r : Requests().images)
-        if (LowerAscii(r.layout) == LowerAscii(layout) && r.widget == widget)
-            return &r;
-    return nullptr;
-}
 
 // ---- the stela ----
 

@@ -9,30 +9,19 @@
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_4_2.h"
 #include "tools/SampleData.h"
+#include "DataRequests.h"
 
 #include <map>
 #include <set>
 
 namespace {
 
+using sampletest::Requests;
+using sampletest::RequestOf;
+
 using Vyrn::ImageRequest;
 using Vyrn::PictureKind;
 using Vyrn::Rgba;
-
-const Vyrn::DataRequests& Requests()
-{
-    static const Vyrn::DataRequests requests = Vyrn::ScanDataFolder(std::string(VYRN_SOURCE_DIR) + "/data");
-    return requests;
-}
-
-// The request of a layout's widget, as the generator takes it ("" widget: the first of the layout).
-const ImageRequest* RequestOf(const std::string& layout, const std::string& widget)
-{
-    for (const ImageRequest& r : Requests().images)
-        if (LowerAscii(r.layout) == LowerAscii(layout) && r.widget == widget)
-            return &r;
-    return nullptr;
-}
 
 Rgba Painted(const std::string& layout, const std::string& widget)
 {
