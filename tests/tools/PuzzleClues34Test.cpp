@@ -239,9 +239,9 @@ TEST(PuzzleClues34Test, EachPipeMeetsItsNeighboursOnlyWhenItFits)
         for (int step = 1; step < run.count; ++step) {
             const p34reader::PipeSeen& pipe = pipes[at];
             const int out = pipe.openings[0] == in ? pipe.openings[1] : pipe.openings[0];
-            const auto [dx, dy] = p34reader::Toward(out, 2 * pipe.reach);
+            const auto toward = p34reader::Toward(out, 2 * pipe.reach);
             const auto next = std::find_if(pipes.begin(), pipes.end(), [&](const p34reader::PipeSeen& p) {
-                return std::hypot(p.cx - pipe.cx - dx, p.cy - pipe.cy - dy) < 4;
+                return std::hypot(p.cx - pipe.cx - toward.first, p.cy - pipe.cy - toward.second) < 4;
             });
             ASSERT_NE(next, pipes.end()) << pipe.name << " leads nowhere";
             ASSERT_EQ(next - pipes.begin(), static_cast<long>(at) + 1) << pipe.name << " leads to " << next->name;
