@@ -1030,7 +1030,9 @@ def play_nest(s):
     wait_for("scene 1_5", lambda: shows(s, "scene 1_5", lambda sh: not sh.same_as(menu, target)), s.args.timeout)
     scene = steady_shot(s, "scene 1_5 after its fade-in", [target], lambda sh: True, s.args.timeout)
     s.click("Screen_1_5:Target_Zoom4")
-    s.wait_text("zoom 4's text", ["Screen_1_5/zoom_4:zoom4_text"], scene)
+    # The close-up covers the scene, whose own captions share the text's colour there: the text is
+    # known by its colour and its width, not against the scene behind.
+    s.wait_text("zoom 4's text", ["Screen_1_5/zoom_4:zoom4_text"], None)
     s.click("global_zoom_frame_close_button")
     # The scene's sparkles move under the phrase: the cut-scene is taken as up by its own background.
     cut = cut_scene_up(s, "Trailer_105", "the cut-scene's first phrase")
