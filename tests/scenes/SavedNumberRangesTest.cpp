@@ -145,6 +145,9 @@ TEST_F(SavedNumberRangesTest, EveryNumberOfEverySceneIsReadIntoItsRange)
 TEST_F(SavedNumberRangesTest, ASceneWithEveryNumberPastAnEndOfItsRangeIsEnteredAndPlayed)
 {
     StartSilent();
+    // The logos' animations stop once; a scene's own go with the scene, which saves its fly-outs as it
+    // leaves before they are let go.
+    StopAnimations();
     std::vector<GameState> scenes;
     for (const NumberMember& number : NumbersOf(*app))
         if (scenes.empty() || scenes.back() != number.state)
@@ -152,7 +155,6 @@ TEST_F(SavedNumberRangesTest, ASceneWithEveryNumberPastAnEndOfItsRangeIsEnteredA
     for (const bool past : {false, true}) {
         for (GameState state : scenes) {
             SCOPED_TRACE(std::string(GameStateName(state)) + (past ? " past the high end" : " below the low end"));
-            StopAnimations();
             app->SetState(state, true);
             Run(300);
             app->SaveGame(profile);

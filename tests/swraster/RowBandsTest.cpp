@@ -214,6 +214,9 @@ TEST(RowBandsDefault, AFreshProgramDrawsOnAThreadForEachProcessorItMayRunOn)
         const pid_t child = fork();
         if (child == 0) {
             setenv("VYRN_BAND_THREADS_OUT", out.c_str(), 1);
+            // The child runs this one test whatever share of the tests its parent was given.
+            unsetenv("GTEST_TOTAL_SHARDS");
+            unsetenv("GTEST_SHARD_INDEX");
             execl("/proc/self/exe", "swraster_tests", "--gtest_filter=RowBandsDefault.*", static_cast<char*>(nullptr));
             _exit(127);
         }
