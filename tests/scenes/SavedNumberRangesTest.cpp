@@ -165,7 +165,6 @@ TEST_F(SavedNumberRangesTest, ASceneWithEveryNumberPastAnEndOfItsRangeIsEnteredA
                     ASSERT_NO_FATAL_FAILURE(WriteAttribute(number.scene, number.name,
                                                            number.range.bits ? "-1" : std::to_string(value)));
                 }
-            StopAnimations();
             ASSERT_TRUE(app->LoadGame(profile));
             ASSERT_EQ(app->m_iState, state);
             for (const NumberMember& number : NumbersOf(*app))
@@ -202,7 +201,6 @@ TEST_F(SavedNumberRangesTest, ACampProfileWithLianaMinusOneOffersTheFirstLiana)
     for (const char* damaged : {"-1", "0", "7", "-2147483648"}) {
         SCOPED_TRACE(damaged);
         ASSERT_NO_FATAL_FAILURE(WriteAttribute("Screen_1_1", "m_iCurLianGame", damaged));
-        StopAnimations();
         ASSERT_TRUE(app->LoadGame(profile));
         Run(500);
         camp = Camp();
