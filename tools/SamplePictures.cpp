@@ -1,4 +1,5 @@
 #include "tools/SamplePictures.h"
+#include "tools/PaintColours.h"
 
 #include "tools/PuzzleClues34.h"
 
@@ -22,6 +23,10 @@
 namespace Vyrn {
 
 namespace {
+
+using paint::Argb;
+using paint::Blend;
+using paint::Channel;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -115,14 +120,6 @@ bool HasWord(const std::vector<std::string>& words, std::initializer_list<const 
 
 // ---- colours ----
 
-uint32_t Argb(int a, int r, int g, int b)
-{
-    auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
-    return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
-}
-
-int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-
 uint32_t Mix(uint32_t a, uint32_t b, double t)
 {
     auto mix = [&](int shift) {
@@ -132,20 +129,6 @@ uint32_t Mix(uint32_t a, uint32_t b, double t)
 }
 
 uint32_t WithAlpha(uint32_t c, int alpha) { return (c & 0xFFFFFF) | static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24; }
-
-// Puts a colour over a pixel with the coverage given (straight alpha on both sides).
-void Blend(uint32_t& dst, uint32_t src, double coverage)
-{
-    const double sa = Channel(src, 24) / 255.0 * std::clamp(coverage, 0.0, 1.0);
-    if (sa <= 0.0)
-        return;
-    const double da = Channel(dst, 24) / 255.0;
-    const double oa = sa + da * (1 - sa);
-    auto channel = [&](int shift) {
-        return static_cast<int>(std::lround((Channel(src, shift) * sa + Channel(dst, shift) * da * (1 - sa)) / oa));
-    };
-    dst = Argb(static_cast<int>(std::lround(oa * 255)), channel(16), channel(8), channel(0));
-}
 
 // ---- drawing ----
 

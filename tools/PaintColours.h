@@ -1,0 +1,32 @@
+#pragma once
+// The colour arithmetic every painter of the sample pictures shares: channels of 0xAARRGGBB and a colour
+// laid over a pixel with straight alpha.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace Vyrn::paint {
+
+inline int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+
+inline uint32_t Argb(int a, int r, int g, int b)
+{
+    auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
+}
+
+// Puts a colour over a pixel with the coverage given (straight alpha on both sides).
+inline void Blend(uint32_t& dst, uint32_t src, double coverage)
+{
+    const double sa = Channel(src, 24) / 255.0 * std::clamp(coverage, 0.0, 1.0);
+    if (sa <= 0.0)
+        return;
+    const double da = Channel(dst, 24) / 255.0;
+    const double oa = sa + da * (1 - sa);
+    auto channel = [&](int shift) {
+        return static_cast<int>(std::lround((Channel(src, shift) * sa + Channel(dst, shift) * da * (1 - sa)) / oa));
+    };
+    dst = Argb(static_cast<int>(std::lround(oa * 255)), channel(16), channel(8), channel(0));
+}
+
+} // namespace Vyrn::paint
