@@ -4,9 +4,13 @@
 #include "scenes/location1/TScreen_1_10_Paths.h"
 #include "scenes/location1/TScreen_1_6B_Poses.h"
 
+#include <tinyxml.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <string>
 
 namespace Vyrn {
@@ -369,7 +373,272 @@ void DrawPaintingReference(Rgba& image, const ImageRequest& request)
     }
 }
 
+// ---- the magnifier path ----
+
+// The whole widget as a sheet of paper, the planned way drawn on it: the guide's centre at the keys of
+// "loop_1.xml", "loop_2.xml" ... beside the layout, joined, each segment after the one before.
+void DrawPlannedWay(Rgba& image, const ImageRequest& request)
+{
+    const auto guide = std::find_if(request.layoutWidgets.begin(), request.layoutWidgets.end(),
+                                    [](const auto& w) { return w.first == "puzzle_a_point"; });
+    if (guide == request.layoutWidgets.end() || request.source.empty())
+        return;
+    const std::filesystem::path folder = std::filesystem::path(request.source).parent_path();
+    std::vector<std::pair<double, double>> way;
+    for (int i = 1;; ++i) {
+        const auto keys = GuideKeys((folder / ("loop_" + std::to_string(i) + ".xml")).string(), guide->first);
+        if (keys.empty())
+            break;
+        for (const auto& [x, y] : keys)
+            way.emplace_back(x + guide->second.w / 2 - request.at.x, y + guide->second.h / 2 - request.at.y);
+    }
+    if (way.empty())
+        return;
+    const int w = image.width, h = image.height;
+    Fill(image, 0, 0, w, h, 0xFF707070, [](double, double) { return true; });
+    Fill(image, 3, 3, w - 3, h - 3, kPaperColour, [](double, double) { return true; });
+    const double r = kPlannedWayHalfWidth;
+    for (size_t i = 1; i < way.size(); ++i) {
+        const auto [x0, y0] = way[i - 1];
+        const auto [x1, y1] = way[i];
+        const double ax = x0, ay = y0, bx = x1, by = y1; // clang 14 captures no structured binding
+        Fill(image, std::min(ax, bx) - r - 1, std::min(ay, by) - r - 1, std::max(ax, bx) + r + 1, std::max(ay, by) + r + 1,
+             kPlannedWay, [&](double x, double y) { return SegmentDistance(x, y, ax, ay, bx, by) <= r; });
+    }
+    Disc(image, way.front().first, way.front().second, kPlannedWayStartRadius + 2, kPlannedWay);
+    Disc(image, way.front().first, way.front().second, kPlannedWayStartRadius, kPlannedWayStart);
+}
+
+// The guide of a cut: a spark filling the picture, ringed dark, on nothing.
+void DrawCutGuide(Rgba& image)
+{
+    std::fill(image.pixels.begin(), image.pixels.end(), 0x00FFFFFF);
+    const double cx = image.width / 2.0, cy = image.height / 2.0, r = std::min(image.width, image.height) / 2.0;
+    Disc(image, cx, cy, r, kCutGuideRim);
+    Disc(image, cx, cy, r - 3, kCutGuide);
+}
+
+// ---- the mosaic lock ----
+
+// The row (1 to 8) and side (0 for a, 1 for b) of a half's picture or widget ("p3b": 3 and 1); row 0
+// for none.
+std::pair<int, int> HalfOf(const std::string& base)
+{
+    if (base.size() != 3 || base[0] != 'p' || base[1] < '1' || base[1] > '8' || (base[2] != 'a' && base[2] != 'b'))
+        return {0, 0};
+    return {base[1] - '0', base[2] == 'b' ? 1 : 0};
+}
+
+// A half of a tile, frame by frame: stone, and the half of its row's emblem that lies on its side,
+// dim until the half opens; the frames after the closed one grow brighter to the open one.
+void DrawMosaicHalf(Rgba& image, const ImageRequest& request, int row, int side)
+{
+    const int frames = std::max(1, request.frames), w = image.width / frames, h = image.height;
+    std::fill(image.pixels.begin(), image.pixels.end(), 0x00FFFFFF);
+    for (int f = 0; f < frames; ++f) {
+        const double x0 = f * w;
+        const bool open = f > kMosaicClosedFrame;
+        Fill(image, x0, 0, x0 + w, h, 0xFF2A2622, [](double, double) { return true; });
+        Fill(image, x0 + 2, 2, x0 + w - 2, h - 2, open ? 0xFFB8AA90 : 0xFF6E665C, [](double, double) { return true; });
+        // The emblem's middle is on the tile's seam: the right edge of half a, the left of half b.
+        const double cx = side == 0 ? x0 + w : x0, cy = h / 2.0, r = std::min(w, h) * 0.42;
+        const double lo = x0 + 2, hi = x0 + w - 2;
+        const auto disc = [=](double grow) {
+            return [=](double x, double y) { return x >= lo && x < hi && std::hypot(x - cx, y - cy) <= r + grow; };
+        };
+        Fill(image, x0, 0, x0 + w, h, 0xFF141414, disc(2));
+        Fill(image, x0, 0, x0 + w, h, MosaicEmblemColour(row, open), disc(0));
+    }
+}
+
+// The lock's back with a recess where each half of the layout lies.
+void DrawMosaicRecesses(Rgba& image, const ImageRequest& request)
+{
+    for (const auto& [widget, place] : request.layoutWidgets) {
+        if (widget.rfind("puzzlec_", 0) != 0 || !HalfOf(widget.substr(8)).first)
+            continue;
+        const double x0 = place.x - request.at.x, y0 = place.y - request.at.y;
+        Fill(image, x0 - 1, y0 - 1, x0 + place.w + 1, y0 + place.h + 1, 0xFF4A4036, [](double, double) { return true; });
+        Fill(image, x0 + 1, y0 + 1, x0 + place.w - 1, y0 + place.h - 1, kMosaicRecess, [](double, double) { return true; });
+    }
+}
+
+// ---- the broken statue ----
+
+// The number after a prefix and before a suffix ("target_part_" 7 "_spot"); 0 for none.
+int NumberBetween(const std::string& base, const std::string& prefix, const std::string& suffix)
+{
+    if (base.size() <= prefix.size() + suffix.size() || base.rfind(prefix, 0) != 0 ||
+        base.compare(base.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const std::string digits = base.substr(prefix.size(), base.size() - prefix.size() - suffix.size());
+    if (digits.empty() || digits.size() > 2 || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return 0;
+    const int n = std::stoi(digits);
+    return n >= 1 && n <= kStatuePieces ? n : 0;
+}
+
+// A piece of the statue: a block in its hue, rimmed dark.
+void DrawStatuePiece(Rgba& image, int piece)
+{
+    std::fill(image.pixels.begin(), image.pixels.end(), 0x00FFFFFF);
+    const double w = image.width, h = image.height, r = std::min(w, h) * 0.12;
+    const auto block = [=](double inset) {
+        return [=](double x, double y) {
+            const double dx = std::max({inset + r - x, 0.0, x - (w - inset - r)});
+            const double dy = std::max({inset + r - y, 0.0, y - (h - inset - r)});
+            return std::hypot(dx, dy) <= r;
+        };
+    };
+    Fill(image, 0, 0, w, h, 0xFF201A14, block(1));
+    Fill(image, 0, 0, w, h, StatuePieceColour(piece), block(4));
+}
+
+// A piece's spot: a ring in the piece's hue, nothing inside or outside it.
+void DrawStatueSpot(Rgba& image, int piece)
+{
+    std::fill(image.pixels.begin(), image.pixels.end(), 0x00FFFFFF);
+    const double w = image.width, h = image.height, s = std::min(w, h), cx = w / 2, cy = h / 2;
+    const double r = s * kStatueRingRadius, half = s * kStatueRingWidth / 2;
+    Fill(image, 0, 0, w, h, 0xFF201A14, [&](double x, double y) { return std::abs(std::hypot(x - cx, y - cy) - r) <= half + 1.5; });
+    Fill(image, 0, 0, w, h, StatuePieceColour(piece), [&](double x, double y) { return std::abs(std::hypot(x - cx, y - cy) - r) <= half; });
+}
+
+// The statue's bands and plinth on its back, from the spots where the layout puts them.
+void DrawStatueJoints(Rgba& image, const ImageRequest& request)
+{
+    std::map<int, ImageRequest::Place> spots;
+    for (const auto& [widget, place] : request.layoutWidgets)
+        if (const int n = NumberBetween(widget, "usable_target_part_", ""))
+            spots[n] = place;
+    if (static_cast<int>(spots.size()) != kStatuePieces)
+        return;
+    const auto centre = [&](int n) {
+        const ImageRequest::Place& p = spots.at(n);
+        return std::pair<double, double>{p.x + p.w / 2.0 - request.at.x, p.y + p.h / 2.0 - request.at.y};
+    };
+    for (int n = 1; n <= kStatuePieces; ++n) {
+        const auto [x0, y0] = centre(n);
+        const double ax = x0, ay = y0; // clang 14 captures no structured binding
+        if (const int under = kStatueRestsOn[n - 1]) {
+            const auto [x1, y1] = centre(under);
+            const double bx = x1, by = y1;
+            Fill(image, std::min(ax, bx) - 8, std::min(ay, by) - 8, std::max(ax, bx) + 8, std::max(ay, by) + 8, kStatueJoint,
+                 [&](double x, double y) { return SegmentDistance(x, y, ax, ay, bx, by) <= 6; });
+        } else {
+            const ImageRequest::Place& p = spots.at(n);
+            const double top = p.y + p.h - request.at.y, left = p.x - request.at.x - p.w * 0.5;
+            Fill(image, left, top, left + p.w * 2, top + 18, kStatuePlinth, [](double, double) { return true; });
+        }
+    }
+}
+
+// ---- the pier's boards and nails ----
+
+// The pier's back with a gap where each board of the layout goes.
+void DrawBoardGaps(Rgba& image, const ImageRequest& request)
+{
+    for (const auto& [widget, place] : request.layoutWidgets) {
+        if (widget.rfind("zoom_puzzle_1_3_w", 0) != 0 || widget.size() != 18)
+            continue;
+        const double x0 = place.x - request.at.x, y0 = place.y - request.at.y;
+        Fill(image, x0, y0, x0 + place.w, y0 + place.h, kPierGapRim, [](double, double) { return true; });
+        Fill(image, x0 + 3, y0 + 3, x0 + place.w - 3, y0 + place.h - 3, kPierGap, [](double, double) { return true; });
+    }
+}
+
+// A nail's place: a dark hole in a pale ring, on nothing.
+void DrawNailHole(Rgba& image)
+{
+    std::fill(image.pixels.begin(), image.pixels.end(), 0x00FFFFFF);
+    const double cx = image.width / 2.0, cy = image.height / 2.0, r = std::min(image.width, image.height) / 2.0;
+    Disc(image, cx, cy, r * 0.8, kNailHoleRim);
+    Disc(image, cx, cy, r * 0.45, kNailHole);
+}
+
+// ---- the cross-beams ----
+
+// An arrow from (x0, y0) to (x1, y1), its head at the end (both ends when `both`), rimmed dark.
+void DrawArrow(Rgba& image, double x0, double y0, double x1, double y1, bool both, uint32_t colour, double half)
+{
+    const double len = std::hypot(x1 - x0, y1 - y0);
+    if (len <= 0)
+        return;
+    const double ux = (x1 - x0) / len, uy = (y1 - y0) / len, head = half * 3;
+    const auto inHead = [&](double tipX, double tipY, double dirX, double dirY, double grow) {
+        return [=](double x, double y) {
+            const double along = (tipX - x) * dirX + (tipY - y) * dirY;
+            const double across = std::abs(-(tipX - x) * dirY + (tipY - y) * dirX);
+            return along >= -grow && along <= head + grow && across <= (head + grow - along) * 0.8 + grow * 0.5;
+        };
+    };
+    for (const auto& [grow, c] : {std::pair<double, uint32_t>{2.0, 0xFF101010}, {0.0, colour}}) {
+        const double g = grow;
+        const uint32_t fill = c; // clang 14 captures no structured binding
+        const double sx = both ? x0 + ux * head : x0, sy = both ? y0 + uy * head : y0;
+        const double ex = x1 - ux * head, ey = y1 - uy * head;
+        Fill(image, std::min(x0, x1) - head - g, std::min(y0, y1) - head - g, std::max(x0, x1) + head + g, std::max(y0, y1) + head + g, fill,
+             [&](double x, double y) {
+                 return SegmentDistance(x, y, sx, sy, ex, ey) <= half + g || inHead(x1, y1, ux, uy, g)(x, y) ||
+                        (both && inHead(x0, y0, -ux, -uy, g)(x, y));
+             });
+    }
+}
+
+// A beam's marks over its picture: the way it slides, or the way out of a bar.
+void DrawBeamMarks(Rgba& image, const SlidingBeam& beam)
+{
+    const double w = image.width, h = image.height, cx = w / 2, cy = h / 2;
+    const double half = std::max(2.0, std::min(w, h) * 0.08);
+    if (beam.bar)
+        DrawArrow(image, w * 0.8, cy, w * 0.2, cy, false, kWayOutMark, half);
+    else if (beam.axis == 1)
+        DrawArrow(image, w * 0.2, cy, w * 0.8, cy, true, kSlideMark, half);
+    else
+        DrawArrow(image, cx, h * 0.2, cx, h * 0.8, true, kSlideMark, half);
+}
+
 } // namespace
+
+uint32_t StatuePieceColour(int piece) { return Hsv((piece - 1) * 36.0, 0.8, 0.9); }
+
+uint32_t MosaicEmblemColour(int row, bool open) { return Hsv((row - 1) * 45.0, 0.85, open ? 0.95 : 0.6); }
+
+std::vector<std::pair<double, double>> GuideKeys(const std::string& animationFile, const std::string& guide)
+{
+    TiXmlDocument doc;
+    if (!doc.LoadFile(animationFile.c_str()) || !doc.RootElement())
+        return {};
+    std::map<int, double> tracks[2];
+    for (const TiXmlElement* t = doc.RootElement()->FirstChildElement("Track"); t; t = t->NextSiblingElement("Track")) {
+        const std::string name = t->Attribute("name") ? t->Attribute("name") : "";
+        const int axis = name == guide + "|Left" ? 0 : name == guide + "|Top" ? 1 : -1;
+        if (axis < 0)
+            continue;
+        for (const TiXmlElement* k = t->FirstChildElement("Key"); k; k = k->NextSiblingElement("Key"))
+            tracks[axis][std::atoi(k->Attribute("frame") ? k->Attribute("frame") : "0")] =
+                std::atof(k->Attribute("value") ? k->Attribute("value") : "0");
+    }
+    if (tracks[0].empty() || tracks[1].empty())
+        return {};
+    const auto at = [](const std::map<int, double>& keys, int frame) {
+        const auto next = keys.lower_bound(frame);
+        if (next == keys.end())
+            return std::prev(next)->second;
+        if (next->first == frame || next == keys.begin())
+            return next->second;
+        const auto before = std::prev(next);
+        return before->second + (next->second - before->second) * (frame - before->first) / (next->first - before->first);
+    };
+    std::map<int, bool> frames;
+    for (const auto& track : tracks)
+        for (const auto& key : track)
+            frames[key.first] = true;
+    std::vector<std::pair<double, double>> keys;
+    for (const auto& frame : frames)
+        keys.emplace_back(at(tracks[0], frame.first), at(tracks[1], frame.first));
+    return keys;
+}
 
 // Twelve hues a figure's segments are told apart by, a limb's three next to one another.
 uint32_t PoseSegmentColour(int limb, int segment) { return Hsv((limb * 3 + segment) * 30.0, 0.75, 0.95); }
@@ -391,6 +660,29 @@ void DrawPuzzleClues(Rgba& image, const ImageRequest& request)
         DrawPartShadows(image, request);
     else if (name == "screen\\puzzle_2_5a\\painting")
         DrawPaintingReference(image, request);
+    else if (const auto beam = std::find_if(std::begin(kSlidingBeams), std::end(kSlidingBeams),
+                                            [&](const SlidingBeam& b) { return name == "screen\\puzzle_1_1c\\" + std::string(b.picture).substr(8); });
+             beam != std::end(kSlidingBeams))
+        DrawBeamMarks(image, *beam);
+    else if (name == "screen\\puzzle_1_3a\\back")
+        DrawBoardGaps(image, request);
+    else if (name == "screen\\puzzle_1_3a\\nail_a")
+        DrawNailHole(image);
+    else if (name == "screen\\puzzle_1_5a\\back")
+        DrawStatueJoints(image, request);
+    else if (const int spot = NumberBetween(BaseOf(name), "target_part_", "_spot"); spot && name.rfind("screen\\puzzle_1_5a\\", 0) == 0)
+        DrawStatueSpot(image, spot);
+    else if (const int piece = std::max(NumberBetween(BaseOf(name), "puzzlea_part_", ""), NumberBetween(BaseOf(name), "part_", ""));
+             piece && name.rfind("screen\\puzzle_1_5a\\", 0) == 0)
+        DrawStatuePiece(image, piece);
+    else if (name == "screen\\puzzle_1_1c\\back")
+        DrawMosaicRecesses(image, request);
+    else if (const auto [row, side] = HalfOf(BaseOf(name)); row && name.rfind("screen\\puzzle_1_1c\\", 0) == 0)
+        DrawMosaicHalf(image, request, row, side);
+    else if (name == "screen\\puzzle_1_1b\\guide")
+        DrawCutGuide(image);
+    else if (name == "screen\\puzzle_1_1a\\paper")
+        DrawPlannedWay(image, request);
     else if (name == "screen\\puzzle_1_8a\\lianas")
         DrawLianas(image, request);
     else if (const int flower = FlowerNumber(BaseOf(name), "flower"); flower && name.rfind("screen\\puzzle_1_8a\\", 0) == 0)

@@ -631,7 +631,10 @@ DataRequests ScanDataFolder(const std::string& sourceDir)
         std::replace(name.begin(), name.end(), '/', '\\');
         std::vector<LayoutWidget> widgets;
         CollectWidgets(root, widgets);
+        const size_t firstNew = requests.images.size();
         CollectLayout(widgets, name, requests, fonts);
+        for (size_t i = firstNew; i < requests.images.size(); ++i)
+            requests.images[i].source = file.string();
         CollectSounds(root, name, sounds, requests.askedBy);
     }
     requests.sounds.assign(sounds.begin(), sounds.end());

@@ -44,6 +44,9 @@ struct ImageRequest {
     // The widget showing it and the data file naming it.
     std::string widget;
     std::string layout;
+    // That data file where the generator read it: a puzzle's picture draws the paths its folder's
+    // animations move a guide along.
+    std::string source;
     // Where the columns of its layout stand (the widgets showing a "column" picture): a scene's back
     // shows them, so a player sees them before they light up.
     struct Place {

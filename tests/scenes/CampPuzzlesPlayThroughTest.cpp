@@ -8,6 +8,11 @@
 #include "scenes/GameHarness.h"
 
 #include "hogame/TBoxBoxGame.h"
+#include "scenes/ScreenShot.h"
+#include "tools/LayoutReader.h"
+#include "tools/BeamsReader.h"
+#include "tools/CutGuideReader.h"
+#include "tools/MosaicReader.h"
 
 using namespace gametest;
 
@@ -57,16 +62,135 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LoadCamp());
         ASSERT_TRUE(Settle());
     }
+    void TearDown() override
+    {
+        GameHarness::TearDown();
+        plat::SetDesktopSizeOverride(0, 0);
+    }
+    // The cut the running spark shows, watched on the screen for a second and a half, then carried on
+    // a little past its end, as a hand overshoots.
+    std::vector<std::pair<int, int>> CutSeen()
+    {
+        MoveTo(5, 5);
+        hxWidget* source = gLayoutManager->FindWidget("puzzleb_event_source");
+        if (!source)
+            return {};
+        const cutguide::Rect within{static_cast<int>(source->GetLeft() + source->GetLayerOffsetX()),
+                                    static_cast<int>(source->GetTop() + source->GetLayerOffsetY()), source->GetWidth(),
+                                    source->GetHeight()};
+        std::vector<std::vector<cutguide::Point>> shots;
+        for (int i = 0; i < 50; ++i) {
+            Run(33);
+            shots.push_back(cutguide::Sparks(screenshot::Shot(*app, "lianas_cut"), within));
+        }
+        const auto cut = cutguide::Cut(shots);
+        std::vector<std::pair<int, int>> stroke;
+        for (const auto& [x, y] : cut)
+            stroke.emplace_back(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+        if (cut.size() >= 2) {
+            const auto& a = cut[cut.size() - 2];
+            const auto& b = cut.back();
+            const double length = std::max(1.0, std::hypot(b.first - a.first, b.second - a.second));
+            stroke.emplace_back(static_cast<int>(std::lround(b.first + (b.first - a.first) / length * 24)),
+                                static_cast<int>(std::lround(b.second + (b.second - a.second) / length * 24)));
+        }
+        return stroke;
+    }
+    void TraceSeenCut()
+    {
+        const auto cut = CutSeen();
+        ASSERT_GE(cut.size(), 4u) << "no spark runs along the cut";
+        TraceCut(cut);
+    }
+    static beamsreader::Rect Shown(hxWidget* w)
+    {
+        return {static_cast<int>(w->GetLeft() + w->GetLayerOffsetX()), static_cast<int>(w->GetTop() + w->GetLayerOffsetY()),
+                w->GetWidth(), w->GetHeight()};
+    }
+    // The cross-beams' board as the screen shows it: every piece the view shows on the board, what its
+    // arrows say; the board is the shadow they lie on.
+    beamsreader::Board BoardSeen()
+    {
+        MoveTo(5, 5);
+        Run(50);
+        const Vyrn::Rgba shot = screenshot::Shot(*app, "cross_beams");
+        beamsreader::Board board;
+        hxWidget* shadow = gLayoutManager->FindWidget("puzzlec_shadow");
+        if (!shadow)
+            return board;
+        board.area = Shown(shadow);
+        for (const auto& [name, placed] : layoutreader::WidgetsOf("screen\\Puzzle_1_1c\\layout.xml")) {
+            hxWidget* w = gLayoutManager->FindWidget(name);
+            const std::string colour = w ? Prop(name, "Color") : "";
+            const bool clear = colour.size() > 2 && (std::stoul(colour, nullptr, 16) >> 24) == 0;
+            if (!w || clear || name == "puzzlec_shadow" || name.find("_stencil") != std::string::npos || Prop(name, "Visible") == "0")
+                continue;
+            beamsreader::Piece piece{name, Shown(w)};
+            const beamsreader::Rect& a = board.area;
+            if (piece.at.x < a.x || piece.at.y < a.y || piece.at.x + piece.at.w > a.x + a.w || piece.at.y + piece.at.h > a.y + a.h)
+                continue;
+            beamsreader::ReadMarks(shot, piece);
+            board.pieces.push_back(piece);
+        }
+        return board;
+    }
+    void Slide(const beamsreader::Move& move)
+    {
+        SCOPED_TRACE(move.name);
+        DragBeam(move.name, move.dx, move.dy);
+    }
     void ClickHalf(const std::string& half)
     {
-        ASSERT_TRUE(ClickOn("puzzlec_p" + half)) << half;
+        ASSERT_TRUE(ClickOn(half)) << half;
         Run(300);
+    }
+    // The lock's sixteen halves where the screen shows them, by name.
+    std::map<std::string, mosaicreader::Rect> HalvesShown()
+    {
+        std::map<std::string, mosaicreader::Rect> halves;
+        for (int row = 1; row <= 8; ++row)
+            for (const char* side : {"a", "b"}) {
+                const std::string name = "puzzlec_p" + std::to_string(row) + side;
+                if (hxWidget* w = gLayoutManager->FindWidget(name))
+                    halves[name] = {static_cast<int>(w->GetLeft() + w->GetLayerOffsetX()),
+                                    static_cast<int>(w->GetTop() + w->GetLayerOffsetY()), w->GetWidth(), w->GetHeight()};
+            }
+        return halves;
+    }
+    // The places the screen shows as holes for a stone, top to bottom.
+    std::vector<std::string> HolesSeen()
+    {
+        MoveTo(5, 5);
+        const Vyrn::Rgba shot = screenshot::Shot(*app, "mosaic_holes");
+        std::vector<std::string> holes;
+        for (const auto& [name, place] : HalvesShown())
+            if (mosaicreader::IsHole(shot, place))
+                holes.push_back(name);
+        return holes;
+    }
+    // The halves that open together as the screen shows them: each a half and its partner, a halves
+    // top to bottom.
+    std::vector<std::pair<std::string, std::string>> PairsSeen()
+    {
+        MoveTo(5, 5);
+        const Vyrn::Rgba shot = screenshot::Shot(*app, "mosaic_pairs");
+        std::map<std::string, mosaicreader::Half> halves;
+        for (const auto& [name, place] : HalvesShown()) {
+            const bool sideB = name.back() == 'b';
+            halves[name] = {mosaicreader::SeamColour(shot, place, sideB), sideB};
+        }
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const auto& [half, partner] : mosaicreader::Partners(halves))
+            if (half.back() == 'a')
+                pairs.emplace_back(half, partner);
+        return pairs;
     }
 };
 
 TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
 {
     ASSERT_NO_FATAL_FAILURE(StartCamp("CampStonesCollected.xml"));
+    ASSERT_NO_FATAL_FAILURE(screenshot::GiveDisplay(*app));
     TScreen_1_1* camp = Camp();
     ASSERT_NE(camp, nullptr);
 
@@ -84,14 +208,17 @@ TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
     EXPECT_EQ(Comment(), "To cut down theese lianas I have to repeat those traectories.");
     Run(300);
 
-    TraceCut(kLianaCuts[0]);
+    // Each cut traced where the running spark shows it.
+    ASSERT_NO_FATAL_FAILURE(TraceSeenCut());
     ASSERT_EQ(camp->m_iCurLianGame, 2);
     ASSERT_TRUE(RunUntil([&] { return !camp->m_bLianCutPlaying; }, 5000));
-    // The second cut missed: the stroke wanders off to the side.
-    Stroke({{598, 110}, {598, 160}, {598, 200}, {800, 220}});
+    // The second cut missed: the stroke starts on it and wanders off to the side.
+    const auto second = CutSeen();
+    ASSERT_GE(second.size(), 4u) << "no spark runs along the second cut";
+    Stroke({second[0], second[2], {second[2].first + 200, second[2].second + 20}});
     EXPECT_EQ(Comment(), "Move is not accurate, lets try again.");
     EXPECT_EQ(camp->m_iCurLianGame, 2);
-    TraceCut(kLianaCuts[1]);
+    TraceCut(second);
     ASSERT_EQ(camp->m_iCurLianGame, 3);
     ASSERT_TRUE(RunUntil([&] { return !camp->m_bLianCutPlaying; }, 5000));
     SaveProfile();
@@ -104,7 +231,7 @@ TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
     camp = Camp();
     ASSERT_TRUE(camp->m_bPuzzleB);
     EXPECT_EQ(camp->m_iCurLianGame, 3);
-    TraceCut(kLianaCuts[2]);
+    ASSERT_NO_FATAL_FAILURE(TraceSeenCut());
     ASSERT_EQ(camp->m_iCurLianGame, 4);
     ASSERT_TRUE(RunUntil([&] { return !camp->m_bLianCutPlaying; }, 5000));
 
@@ -136,15 +263,23 @@ TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
     ASSERT_NO_FATAL_FAILURE(OpenFromPanorama("Target_PuzzleC"));
     ASSERT_TRUE(camp->m_bPuzzleC);
     EXPECT_EQ(Comment(), "I need all parts of mosaic to unlock it.");
+    // The stones go into the holes the lock shows.
+    const auto holes = HolesSeen();
+    ASSERT_EQ(holes.size(), 6u);
     for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE(kMosaicSlots[i]);
+        SCOPED_TRACE(holes[static_cast<size_t>(i)]);
         ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_s1_1_lock_part" + std::to_string(6 - i)));
-        ASSERT_TRUE(ClickOn(kMosaicSlots[i]));
+        ASSERT_TRUE(ClickOn(holes[static_cast<size_t>(i)]));
         EXPECT_EQ(camp->CountInstalledLockParts(), i + 1);
     }
+    EXPECT_TRUE(HolesSeen().empty());
     EXPECT_EQ(app->m_HintManager->m_CallBackName, "s_1_1_skip_puzzleC1");
-    // Rows 1 to 3 matched, a wrong partner for row 4, then row 4.
-    for (const char* half : {"1a", "1b", "2b", "2a", "3a", "3b", "4a", "5b", "4b", "4a"})
+    // The halves pair by the emblems they carry: eight tiles, each half once.
+    const auto pairs = PairsSeen();
+    ASSERT_EQ(pairs.size(), 8u) << "the halves' emblems do not tell the pairs";
+    // Three tiles opened, a wrong partner for the fourth, then the fourth.
+    for (const std::string& half : {pairs[0].first, pairs[0].second, pairs[1].second, pairs[1].first, pairs[2].first,
+                                    pairs[2].second, pairs[3].first, pairs[4].second, pairs[3].second, pairs[3].first})
         ClickHalf(half);
     for (int row = 1; row <= 4; ++row)
         EXPECT_TRUE(camp->m_bCell[row - 1][0] && camp->m_bCell[row - 1][1]) << row;
@@ -162,17 +297,21 @@ TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
     ASSERT_TRUE(camp->m_bPuzzleC);
     EXPECT_EQ(Prop("puzzlec_p4b", "TileAnimFrameIndex"), "11.00000");
     EXPECT_EQ(Prop("puzzlec_p5a", "TileAnimFrameIndex"), "5.00000");
-    for (const char* half : {"5a", "5b", "6a", "6b", "7b", "7a", "8a", "8b"})
-        ClickHalf(half);
+    for (size_t tile = 4; tile < pairs.size(); ++tile) {
+        ClickHalf(tile == 6 ? pairs[tile].second : pairs[tile].first);
+        ClickHalf(tile == 6 ? pairs[tile].first : pairs[tile].second);
+    }
     ASSERT_TRUE(RunUntil([&] { return camp->m_bPuzzleCSolved; }, 5000));
     SaveProfile();
     EXPECT_EQ(SavedFlag("m_bPuzzleCSolved"), "1");
 
     // ---- the rock ----
-    DragBeam("puzzlec_rock_h2", 90, 0);
-    DragBeam("puzzlec_rock_v3", 0, 90);
+    // The board read off the screen: while the rock stands no way leads the bars out, and a bar
+    // pushed anyway stays on the board.
+    const beamsreader::Board withRock = BoardSeen();
+    EXPECT_TRUE(beamsreader::Plan(withRock).empty()) << "a way out past the rock";
     DragBeam("puzzlec_bar_2", -350, 0);
-    EXPECT_GT(Left("puzzlec_bar_2"), 300) << "the rock stands in the way";
+    EXPECT_GT(Left("puzzlec_bar_2"), 300) << "the bar left the board past the rock";
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_s1_1_hammer"));
     ASSERT_TRUE(ClickOn("puzzlec_rock_stencil"));
     ASSERT_TRUE(RunUntil([&] { return camp->m_bRockDestroyed; }, 5000));
@@ -183,21 +322,39 @@ TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
     EXPECT_EQ(SavedFlag("m_bRockDestroyed"), "1");
 
     // ---- the cross-beams ----
-    DragBeam("puzzlec_rock_h1", 130, 0);
-    DragBeam("puzzlec_rock_v2", 0, -90);
-    EXPECT_EQ(Top("puzzlec_rock_v2"), 120);
-    DragBeam("puzzlec_bar_1", -350, 0);
-    EXPECT_EQ(Left("puzzlec_bar_1"), 100);
+    // The board read again, every piece's way as the scene sets the board up; the pieces slid as the
+    // plan from the screen says, the game loaded again halfway.
+    const beamsreader::Board board = BoardSeen();
+    for (const TBoxBoxItem& box : camp->m_pBoxGame->m_boxes) {
+        const std::string name = box.visibleWidget->GetName();
+        const auto piece = std::find_if(board.pieces.begin(), board.pieces.end(), [&](const beamsreader::Piece& p) { return p.name == name; });
+        ASSERT_NE(piece, board.pieces.end()) << name;
+        const bool movable = !Prop(name, "OnClickCallback").empty();
+        EXPECT_EQ(piece->slide, !movable ? beamsreader::Slide::None : box.axis == 1 ? beamsreader::Slide::Along : beamsreader::Slide::UpDown)
+            << name;
+        EXPECT_EQ(piece->bar, box.goal) << name;
+    }
+    const auto plan = beamsreader::Plan(board);
+    ASSERT_GE(plan.size(), 2u) << "no way out read off the screen";
+    const size_t half = plan.size() / 2;
+    for (size_t i = 0; i < half; ++i)
+        ASSERT_NO_FATAL_FAILURE(Slide(plan[i]));
     EXPECT_FALSE(camp->m_bPuzzleC2Solved);
+    std::map<std::string, std::pair<int, int>> placed;
+    for (const beamsreader::Piece& p : board.pieces)
+        if (p.slide != beamsreader::Slide::None)
+            placed[p.name] = {Left(p.name.c_str()), Top(p.name.c_str())};
 
     // Loaded again in the middle of the beams: they stay where they were pushed.
     ASSERT_NO_FATAL_FAILURE(Reload());
     camp = Camp();
     ASSERT_TRUE(camp->m_bPuzzleC);
-    EXPECT_EQ(Left("puzzlec_bar_1"), 100);
-    EXPECT_EQ(Left("puzzlec_rock_h2"), 250);
-    EXPECT_EQ(Top("puzzlec_rock_v3"), 480);
-    DragBeam("puzzlec_bar_2", -350, 0);
+    for (const auto& [name, at] : placed) {
+        EXPECT_EQ(Left(name.c_str()), at.first) << name;
+        EXPECT_EQ(Top(name.c_str()), at.second) << name;
+    }
+    for (size_t i = half; i < plan.size(); ++i)
+        ASSERT_NO_FATAL_FAILURE(Slide(plan[i]));
     ASSERT_TRUE(camp->m_bPuzzleC2Solved);
     EXPECT_FALSE(camp->m_bLockSolved);
     ASSERT_TRUE(RunUntil([&] { return !camp->m_bPuzzleC; }, 5000));

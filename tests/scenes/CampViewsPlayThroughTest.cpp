@@ -4,6 +4,8 @@
 // path traced with a miss first, and the camp saved and loaded again in the middle of the fire and of
 // the cork. "Screen_1_1_State" is read back from the saved profile after every stage.
 #include "scenes/GameHarness.h"
+#include "scenes/ScreenShot.h"
+#include "tools/PlannedWayReader.h"
 
 namespace {
 
@@ -38,6 +40,51 @@ protected:
         SaveProfile();
         return SavedFlag(flag);
     }
+    void TearDown() override
+    {
+        GameHarness::TearDown();
+        plat::SetDesktopSizeOverride(0, 0);
+    }
+    // The way the paper shows, read off the screen with the magnifier held up clear of the paper, and
+    // carried on a little past its end, as a hand overshoots.
+    std::vector<std::pair<int, int>> WaySeen()
+    {
+        MoveTo(1020, 90);
+        Run(100);
+        const Vyrn::Rgba shot = screenshot::Shot(*app, "planned_way");
+        hxWidget* paper = gLayoutManager->FindWidget("puzzle_a_paper");
+        if (!paper)
+            return {};
+        auto way = plannedway::Read(shot, {static_cast<int>(paper->GetLeft() + paper->GetLayerOffsetX()),
+                                           static_cast<int>(paper->GetTop() + paper->GetLayerOffsetY()), paper->GetWidth(),
+                                           paper->GetHeight()});
+        if (way.size() >= 2) {
+            const auto [x0, y0] = way[way.size() - 2];
+            const auto [x1, y1] = way.back();
+            way.emplace_back(x1 + (x1 - x0) / 2, y1 + (y1 - y0) / 2);
+        }
+        return way;
+    }
+    // The points of the way where it turns: where the way two steps back and two steps on meet at
+    // more than 60 degrees, the middle of each such run.
+    static std::vector<size_t> Corners(const std::vector<std::pair<int, int>>& way)
+    {
+        std::vector<size_t> corners;
+        size_t runStart = 0;
+        bool inRun = false;
+        for (size_t i = 2; i + 2 < way.size(); ++i) {
+            const int ax = way[i].first - way[i - 2].first, ay = way[i].second - way[i - 2].second;
+            const int bx = way[i + 2].first - way[i].first, by = way[i + 2].second - way[i].second;
+            const double cosine = (ax * bx + ay * by) / std::max(1.0, std::hypot(ax, ay) * std::hypot(bx, by));
+            if (cosine < 0.5 && !inRun)
+                runStart = i, inRun = true;
+            if (cosine >= 0.5 && inRun) {
+                corners.push_back((runStart + i - 1) / 2);
+                inRun = false;
+            }
+        }
+        return corners;
+    }
     // Loaded again in a new run of the game: the frames wait for nothing.
     void Reload()
     {
@@ -51,6 +98,7 @@ protected:
 TEST_F(CampViewsPlayThroughTest, TheBeehiveThePathAndTheBarrelArePlayedByMouse)
 {
     StartCamp();
+    ASSERT_NO_FATAL_FAILURE(screenshot::GiveDisplay(*app));
     TScreen_1_1* camp = Camp();
     EXPECT_EQ(Saved("m_bRopesPut"), "1");
     EXPECT_EQ(Saved("m_bZoom2"), "0");
@@ -82,29 +130,45 @@ TEST_F(CampViewsPlayThroughTest, TheBeehiveThePathAndTheBarrelArePlayedByMouse)
     EXPECT_EQ(Saved("m_bZoom2"), "0");
     EXPECT_EQ(Saved("m_bPuzzleA"), "1");
 
-    // The magnifier is taken up; a first stroke strays after four segments.
+    // The magnifier is taken up and held clear of the paper: the way is read off the screen. It runs
+    // where the game traces it, every key of every segment within the light's reach (30).
     ASSERT_TRUE(ClickShown("puzzle_a_magn"));
     ASSERT_TRUE(camp->m_bMagnifierActive);
-    const auto path = PathPoints();
+    const auto path = WaySeen();
+    ASSERT_GT(path.size(), 20u) << "no way drawn on the paper";
+    for (const auto& game : app->m_traectoryGames.m_games)
+        for (const TTraceGamePoint& p : game->m_Path)
+            if (p.keyed) {
+                EXPECT_LT(plannedway::DistanceTo(path, p.x, p.y), 30) << p.x << "," << p.y;
+            }
+
+    // A first stroke along the first row strays after four of its segments' lengths (the row of seven
+    // is 560 pixels long).
+    size_t stray = 0;
+    for (double along = 0; stray + 1 < path.size() && along < 330; ++stray)
+        along += std::hypot(path[stray + 1].first - path[stray].first, path[stray + 1].second - path[stray].second);
     Press(path[0].first, path[0].second);
-    for (int i = 1; i <= 4; ++i)
+    for (size_t i = 1; i <= stray; ++i)
         DragTo(path[i].first, path[i].second);
     EXPECT_EQ(camp->m_iBurnedSegments, 4);
-    DragTo(path[4].first + 20, path[4].second + 80);
-    Release(path[4].first + 20, path[4].second + 80);
+    DragTo(path[stray].first + 20, path[stray].second + 80);
+    Release(path[stray].first + 20, path[stray].second + 80);
     EXPECT_EQ(Comment(), "The move was not accurate, let's try once more.");
     EXPECT_EQ(camp->m_iBurnedSegments, 0);
     EXPECT_EQ(Saved("m_bPuzzleASolved"), "0");
 
-    // Then the whole path in one stroke, lifting the button once on the way.
+    // Then the whole way in one stroke, lifting the button once just past its second corner.
+    const auto corners = Corners(path);
+    ASSERT_GE(corners.size(), 2u);
+    const size_t lift = corners[1] + 1;
     Press(path[0].first, path[0].second);
-    for (int i = 1; i <= 16; ++i)
+    for (size_t i = 1; i <= lift; ++i)
         DragTo(path[i].first, path[i].second);
-    Release(path[16].first, path[16].second);
+    Release(path[lift].first, path[lift].second);
     EXPECT_FALSE(camp->m_bLightOn);
-    Press(path[16].first, path[16].second);
+    Press(path[lift].first, path[lift].second);
     // The second press lands where the stroke stopped; the path goes on from there.
-    for (size_t i = 17; i < path.size(); ++i)
+    for (size_t i = lift + 1; i < path.size(); ++i)
         DragTo(path[i].first, path[i].second);
     Release(path.back().first, path.back().second);
     ASSERT_TRUE(camp->m_bPuzzleASolved);

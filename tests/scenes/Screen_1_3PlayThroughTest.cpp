@@ -1,9 +1,11 @@
 // The pier played through on the sample data by mouse, from a profile that arrives with the stick,
 // the spike, the grinding stone, the dull machete, the nails and the hammer, scene 1_5 visited and
 // 1_7 not done: the cage drawn in, broken and its diamond taken, the spike set, the stone mounted, the
-// machete ground, the boards laid, the nails set (the game reloaded halfway) and knocked in, and the
-// ship. "Screen_1_3_State" is read back from the saved profile after every stage.
+// machete ground, the boards laid on the gaps the puzzle's screen shows, the nails set in the holes it
+// shows (the game reloaded halfway) and knocked in, and the ship. "Screen_1_3_State" is read back from the saved profile after every stage.
 #include "PierHarness.h"
+#include "scenes/ScreenShot.h"
+#include "tools/PierReader.h"
 
 using namespace piertest;
 
@@ -22,15 +24,61 @@ protected:
         ASSERT_TRUE(Settle());
         ASSERT_TRUE(Pier()->m_bPuzzle3);
     }
+    void TearDown() override
+    {
+        PierHarness::TearDown();
+        plat::SetDesktopSizeOverride(0, 0);
+    }
+    // The puzzle's view where the screen shows it.
+    static pierreader::Rect View()
+    {
+        hxWidget* back = gLayoutManager->FindWidget("zoom_puzzle_1_3_back");
+        if (!back)
+            return {};
+        return {static_cast<int>(back->GetLeft() + back->GetLayerOffsetX()), static_cast<int>(back->GetTop() + back->GetLayerOffsetY()),
+                back->GetWidth(), back->GetHeight()};
+    }
+    // The gaps where boards are missing, down the middle of the view.
+    std::vector<pierreader::Point> GapsSeen()
+    {
+        MoveTo(5, 5);
+        Run(50);
+        const pierreader::Rect view = View();
+        return pierreader::GapsAlong(screenshot::Shot(*app, "pier_gaps"), view, view.x + view.w / 2);
+    }
+    // The nails' holes, read once before any nail is set: left to right, then top to bottom.
+    const std::vector<pierreader::Point>& HolesSeen()
+    {
+        if (holes.empty()) {
+            MoveTo(5, 5);
+            Run(50);
+            holes = pierreader::Holes(screenshot::Shot(*app, "pier_holes"), View());
+        }
+        return holes;
+    }
+    void ClickHole(int n)
+    {
+        ASSERT_EQ(HolesSeen().size(), 12u) << "the nails' places are not shown";
+        MoveTo(512, 300);
+        Run(50);
+        const auto [x, y] = HolesSeen()[static_cast<size_t>(n - 1)];
+        ClickAt(x, y);
+        Run(50);
+    }
     void LayBoards(int from, int to)
     {
         for (int k = from; k <= to; ++k)
             ASSERT_NO_FATAL_FAILURE(
                 TakeIntoStrip("w" + std::to_string(k), ("inventory_w" + std::to_string(k)).c_str()));
         ASSERT_NO_FATAL_FAILURE(OpenPuzzle());
+        // Each board on the first gap the pier still shows.
         for (int k = from; k <= to; ++k) {
+            const auto gaps = GapsSeen();
+            ASSERT_EQ(gaps.size(), static_cast<size_t>(7 - k)) << "the boards' places are not shown";
             ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_w" + std::to_string(k)));
-            ASSERT_NO_FATAL_FAILURE(UseOn("zoom_puzzle_1_3_board_target"));
+            ClickAt(gaps[0].first, gaps[0].second);
+            Run(50);
+            ASSERT_TRUE(Pier()->m_bBoardsPut[k - 1]) << k;
         }
     }
     void SetNails(int from, int to)
@@ -40,18 +88,20 @@ protected:
             ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_nails"));
         }
         for (int n = from; n <= to; ++n) {
-            ASSERT_NO_FATAL_FAILURE(UseOn(NailArea(n)));
+            ASSERT_NO_FATAL_FAILURE(ClickHole(n));
             ASSERT_TRUE(RunOut(NailAppear(n))) << n;
             if (n < 12) {
                 ASSERT_EQ(HeldName(), "inventory_nails") << n;
             }
         }
     }
+    std::vector<pierreader::Point> holes;
 };
 
 TEST_F(PierPlayThroughTest, ThePierIsPlayedFromTheCageToTheShip)
 {
     ASSERT_NO_FATAL_FAILURE(LoadPierProfile("PierArrival.xml"));
+    ASSERT_NO_FATAL_FAILURE(screenshot::GiveDisplay(*app));
     TScreen_1_3* pier = Pier();
     ASSERT_NE(pier, nullptr);
     EXPECT_TRUE(Visible("croc"));
@@ -123,7 +173,7 @@ TEST_F(PierPlayThroughTest, ThePierIsPlayedFromTheCageToTheShip)
     // Every nail knocked in; the puzzle closes as solved and the ship shows.
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_s1_1_hammer"));
     for (int n = 1; n <= 12; ++n) {
-        ASSERT_NO_FATAL_FAILURE(UseOn(NailArea(n)));
+        ASSERT_NO_FATAL_FAILURE(ClickHole(n));
         ASSERT_TRUE(RunOut(NailDown(n))) << n;
     }
     ASSERT_TRUE(RunUntil([&] { return !pier->m_bPuzzle3; }, 8000));

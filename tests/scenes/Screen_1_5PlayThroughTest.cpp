@@ -5,6 +5,8 @@
 // (reloaded halfway), the picture taken, and on to scene 1_6. "Screen_1_5_State" is read back from the
 // saved profile after every stage.
 #include "NestHarness.h"
+#include "scenes/ScreenShot.h"
+#include "tools/StatueReader.h"
 
 using namespace nesttest;
 
@@ -29,13 +31,58 @@ protected:
             ASSERT_EQ(Nest()->m_iMacheteHits, hit);
         }
     }
-    void PlacePieces(int from, int to)
+    void TearDown() override
     {
-        for (int n = from; n <= to; ++n) {
-            ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzlea_part_" + std::to_string(n)));
-            ASSERT_EQ(HeldName(), "puzzlea_part_" + std::to_string(n));
-            ASSERT_NO_FATAL_FAILURE(ClickInScene("usable_target_part_" + std::to_string(n)));
-            ASSERT_TRUE(Nest()->m_bPuzzlePart[n - 1]) << n;
+        NestHarness::TearDown();
+        plat::SetDesktopSizeOverride(0, 0);
+    }
+    static statuereader::Rect Shown(const std::string& name)
+    {
+        hxWidget* w = gLayoutManager->FindWidget(name);
+        if (!w)
+            return {};
+        return {static_cast<int>(w->GetLeft() + w->GetLayerOffsetX()), static_cast<int>(w->GetTop() + w->GetLayerOffsetY()),
+                w->GetWidth(), w->GetHeight()};
+    }
+    // The statue as the open zoom shows it: each spot with the loose piece in its hue, in the order
+    // the bands build it up from the plinth.
+    std::vector<std::pair<std::string, std::string>> StatueSeen()
+    {
+        // The game loaded by a program started anew draws nowhere until it is given a display.
+        if (!app->m_pDDInterface) {
+            screenshot::GiveDisplay(*app);
+            Run(500);
+        }
+        MoveTo(5, 5);
+        Run(50);
+        const Vyrn::Rgba shot = screenshot::Shot(*app, "statue");
+        std::map<std::string, statuereader::Rect> spots;
+        std::map<std::string, uint32_t> rings;
+        for (int n = 1; n <= 10; ++n) {
+            const std::string spot = "usable_target_part_" + std::to_string(n);
+            spots[spot] = Shown(spot);
+            rings[spot] = statuereader::RingColour(shot, spots[spot]);
+        }
+        std::map<std::string, std::string> pieceOn;
+        for (int n = 1; n <= 10; ++n) {
+            const std::string piece = "puzzlea_part_" + std::to_string(n);
+            pieceOn[statuereader::SpotOf(statuereader::PieceColour(shot, Shown(piece)), rings)] = piece;
+        }
+        std::vector<std::pair<std::string, std::string>> plan;
+        for (const std::string& spot : statuereader::BuildOrder(shot, spots))
+            plan.emplace_back(spot, pieceOn.count(spot) ? pieceOn.at(spot) : "");
+        return plan;
+    }
+    static int Number(const std::string& name) { return std::stoi(name.substr(name.find_last_of('_') + 1)); }
+    void PlacePieces(const std::vector<std::pair<std::string, std::string>>& plan, size_t from, size_t to)
+    {
+        for (size_t i = from; i < to; ++i) {
+            const auto& [spot, piece] = plan[i];
+            ASSERT_FALSE(piece.empty()) << "no piece in the hue of " << spot;
+            ASSERT_NO_FATAL_FAILURE(ClickInScene(piece));
+            ASSERT_EQ(HeldName(), piece);
+            ASSERT_NO_FATAL_FAILURE(ClickInScene(spot));
+            ASSERT_TRUE(Nest()->m_bPuzzlePart[Number(piece) - 1]) << piece << " on " << spot;
         }
     }
 };
@@ -87,19 +134,25 @@ TEST_F(NestPlayThroughTest, TheSceneIsPlayedFromTheBarkToTheWayOn)
     ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer());
     EXPECT_EQ(app->m_iState, STATE_SCREEN_1_5);
 
-    // The statue: piece 2 tried before piece 1, five pieces, the game reloaded, five more.
+    // The statue, as the screen shows it: every spot takes the piece of its hue, from the plinth up.
+    // The bands drawn are the pieces the scene lets each piece rest on.
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(Vyrn::kStatueRestsOn[n - 1], Nest()->PartPrerequisite(n)) << n;
     ASSERT_NO_FATAL_FAILURE(Open("Target_Puzzle", &TScreen_1_5::m_bZoomPuzzle));
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzlea_part_2"));
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("usable_target_part_2"));
+    const auto plan = StatueSeen();
+    ASSERT_EQ(plan.size(), 10u) << "the bands do not join every spot to the plinth";
+    // The top piece tried first does not stay.
+    ASSERT_NO_FATAL_FAILURE(ClickInScene(plan.back().second));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene(plan.back().first));
     Run(500);
-    EXPECT_FALSE(Nest()->m_bPuzzlePart[1]);
+    EXPECT_FALSE(Nest()->m_bPuzzlePart[Number(plan.back().second) - 1]);
     EXPECT_EQ(Held(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(PlacePieces(1, 5));
+    ASSERT_NO_FATAL_FAILURE(PlacePieces(plan, 0, 5));
     EXPECT_EQ(SavedNow("m_bPuzzlePart4"), "1");
     EXPECT_EQ(Saved("m_bPuzzlePart5"), "0");
     ASSERT_NO_FATAL_FAILURE(SaveAndLoadAgain());
     ASSERT_TRUE(Nest()->m_bZoomPuzzle);
-    ASSERT_NO_FATAL_FAILURE(PlacePieces(6, 10));
+    ASSERT_NO_FATAL_FAILURE(PlacePieces(plan, 5, 10));
     ASSERT_TRUE(RunUntil([&] { return HasPickable("puzzlea_human_2"); }, 5000));
     EXPECT_EQ(SavedNow("m_bWaterOpen"), "1");
     Run(600);

@@ -3,6 +3,7 @@
 #include "tools/CrossBowReader.h"
 #include "tools/FlowerReader.h"
 #include "tools/PaintingReader.h"
+#include "tools/PlannedWayReader.h"
 #include "tools/StelaReader.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +284,49 @@ TEST(PuzzleCluesLocation12Test, EachFiguresBackShowsItsPoseAsAShadow)
         // The rims of twelve segments, the smallest 20 x 40, where no other covers them.
         EXPECT_GT(shadowPixels(*back), 12 * 2 * (20 + 40));
     }
+}
+
+// ---- the magnifier path ----
+
+// The paper shows the planned way from its red start along the guide's centre at every key of the 32
+// path animations in turn, closer than the trace allows the light to stray (30); a paper whose layout
+// reads no animations beside it shows no way.
+TEST(PuzzleCluesLocation12Test, ThePapersWayRunsWhereThePathAnimationsMoveTheGuide)
+{
+    const ImageRequest* paper = RequestOf("screen\\Puzzle_1_1a\\layout.xml", "puzzle_a_paper");
+    const ImageRequest* guide = RequestOf("screen\\Puzzle_1_1a\\layout.xml", "puzzle_a_point");
+    ASSERT_NE(paper, nullptr);
+    ASSERT_NE(guide, nullptr);
+    const Rgba picture = Vyrn::PaintPicture(*paper, {});
+    const auto way = plannedway::Read(picture, {0, 0, picture.width, picture.height});
+    ASSERT_GT(way.size(), 10u);
+    const std::string folder = paper->source.substr(0, paper->source.find_last_of("/\\") + 1);
+    int keys = 0;
+    double along = 0;
+    std::vector<std::pair<double, double>> centres;
+    for (int i = 1; i <= 32; ++i) {
+        const auto path = Vyrn::GuideKeys(folder + "loop_" + std::to_string(i) + ".xml", "puzzle_a_point");
+        ASSERT_FALSE(path.empty()) << i;
+        for (const auto& [x, y] : path)
+            centres.emplace_back(x + guide->at.w / 2 - paper->at.x, y + guide->at.h / 2 - paper->at.y);
+    }
+    for (const auto& [x, y] : centres) {
+        EXPECT_LT(plannedway::DistanceTo(way, x, y), 6) << x << "," << y;
+        ++keys;
+    }
+    for (size_t i = 1; i < centres.size(); ++i)
+        along += std::hypot(centres[i].first - centres[i - 1].first, centres[i].second - centres[i - 1].second);
+    // The way read starts at the first key, ends near the last and is as long as the path, so it
+    // runs through the keys in their order (cutting each corner a little).
+    EXPECT_LT(std::hypot(way.front().first - centres.front().first, way.front().second - centres.front().second), 3);
+    EXPECT_LT(std::hypot(way.back().first - centres.back().first, way.back().second - centres.back().second), 14);
+    EXPECT_NEAR((way.size() - 1) * 12.0, along, along * 0.03) << "the way read cuts its corners, and goes on nowhere else";
+    EXPECT_GT(keys, 32);
+
+    ImageRequest bare = *paper;
+    bare.source.clear();
+    const Rgba plain = Vyrn::PaintPicture(bare, {});
+    EXPECT_TRUE(plannedway::Read(plain, {0, 0, plain.width, plain.height}).empty());
 }
 
 } // namespace
