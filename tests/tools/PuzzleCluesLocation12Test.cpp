@@ -2,8 +2,13 @@
 // them, they tell what the scenes check, and a picture without its clue reads as nothing.
 #include "tools/CrossBowReader.h"
 #include "tools/FlowerReader.h"
+#include "tools/BeamsReader.h"
+#include "tools/CutGuideReader.h"
+#include "tools/MosaicReader.h"
 #include "tools/PaintingReader.h"
+#include "tools/PierReader.h"
 #include "tools/PlannedWayReader.h"
+#include "tools/StatueReader.h"
 #include "tools/StelaReader.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +332,226 @@ TEST(PuzzleCluesLocation12Test, ThePapersWayRunsWhereThePathAnimationsMoveTheGui
     bare.source.clear();
     const Rgba plain = Vyrn::PaintPicture(bare, {});
     EXPECT_TRUE(plannedway::Read(plain, {0, 0, plain.width, plain.height}).empty());
+}
+
+// ---- the camp's lock and beams, the pier, the statue: their screens as the layouts lay them out ----
+
+// A screen of the layout's widgets in the order given, each its painted picture (the frame given) laid
+// over the others where the layout puts it.
+Rgba Compose(const std::string& layout, const std::vector<std::string>& widgets, int frame = 0, bool bare = false)
+{
+    Rgba screen(1024, 768, 0xFF000000);
+    for (const std::string& widget : widgets) {
+        const ImageRequest* r = RequestOf(layout, widget);
+        if (!r)
+            continue;
+        ImageRequest request = *r;
+        if (bare) {
+            request.layoutWidgets.clear();
+            request.source.clear();
+        }
+        const Rgba picture = Vyrn::PaintPicture(request, {});
+        const int w = picture.width / std::max(1, request.frames), f = std::min(frame, request.frames - 1);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t c = picture.Get(f * w + x, y);
+                const int sx = r->at.x + x, sy = r->at.y + y;
+                if ((c >> 24) >= 128 && sx >= 0 && sy >= 0 && sx < screen.width && sy < screen.height)
+                    screen.At(sx, sy) = c | 0xFF000000u;
+            }
+    }
+    return screen;
+}
+
+const char* const kLockLayout = "screen\\Puzzle_1_1c\\layout.xml";
+
+std::vector<std::string> Halves()
+{
+    std::vector<std::string> halves;
+    for (int row = 1; row <= 8; ++row)
+        for (const char* side : {"a", "b"})
+            halves.push_back("puzzlec_p" + std::to_string(row) + side);
+    return halves;
+}
+
+// Closed, the two halves of a tile carry one emblem, each half another tile's colour: the halves pair
+// by rows, as the scene opens them. Without the halves every place is a hole for a stone; halves that
+// carry no emblem tell no pairs.
+TEST(PuzzleCluesLocation12Test, TheMosaicsHalvesPairByTheirTilesEmblems)
+{
+    std::vector<std::string> widgets{"puzzlec_back"};
+    const Rgba empty = Compose(kLockLayout, widgets);
+    for (const std::string& h : Halves())
+        widgets.push_back(h);
+    const auto read = [&](const Rgba& screen) {
+        std::map<std::string, mosaicreader::Half> halves;
+        int holes = 0;
+        for (const std::string& name : Halves()) {
+            const ImageRequest* r = RequestOf(kLockLayout, name);
+            if (!r)
+                continue;
+            const mosaicreader::Rect place{r->at.x, r->at.y, r->at.w, r->at.h};
+            holes += mosaicreader::IsHole(screen, place) ? 1 : 0;
+            halves[name] = {mosaicreader::SeamColour(screen, place, name.back() == 'b'), name.back() == 'b'};
+        }
+        return std::make_pair(holes, mosaicreader::Partners(halves));
+    };
+    EXPECT_EQ(read(empty).first, 16);
+    for (int frame : {Vyrn::kMosaicClosedFrame, Vyrn::kMosaicOpenFrame}) {
+        SCOPED_TRACE(frame);
+        const auto [holes, partners] = read(Compose(kLockLayout, widgets, frame));
+        EXPECT_EQ(holes, 0);
+        ASSERT_EQ(partners.size(), 16u);
+        for (const auto& [half, partner] : partners)
+            EXPECT_EQ(partner, half.substr(0, half.size() - 1) + (half.back() == 'a' ? "b" : "a"));
+    }
+    ImageRequest plain = *RequestOf(kLockLayout, "puzzlec_p1a");
+    plain.name = "screen\\Puzzle_1_1c\\plain";
+    const Rgba one = Vyrn::PaintPicture(plain, {});
+    std::map<std::string, mosaicreader::Half> alike;
+    for (const std::string& h : Halves())
+        alike[h] = {mosaicreader::SeamColour(one, {0, 0, plain.width, plain.height}, h.back() == 'b'), h.back() == 'b'};
+    EXPECT_TRUE(mosaicreader::Partners(alike).empty());
+}
+
+// Each beam's arrows tell the way the scene's board lets it slide, a bar's the way out; the stones
+// carry none. The board read off the painted screen has a way out once the rock is gone, and none
+// while it stands.
+TEST(PuzzleCluesLocation12Test, TheBeamsArrowsTellTheirWaysAndTheBoardReadIsSolved)
+{
+    const auto board = [&](bool rock) {
+        beamsreader::Board b;
+        const ImageRequest* shadow = RequestOf(kLockLayout, "puzzlec_shadow");
+        if (!shadow)
+            return b;
+        b.area = {shadow->at.x, shadow->at.y, shadow->at.w, shadow->at.h};
+        std::vector<std::string> names;
+        for (const Vyrn::SlidingBeam& beam : Vyrn::kSlidingBeams)
+            names.push_back(beam.picture);
+        for (int i = 1; i <= 5; ++i)
+            names.push_back("rrr" + std::to_string(i));
+        if (rock)
+            names.push_back("puzzlec_rock_break");
+        std::vector<std::string> drawn{"puzzlec_back", "puzzlec_shadow"};
+        drawn.insert(drawn.end(), names.begin(), names.end());
+        const Rgba screen = Compose(kLockLayout, drawn);
+        for (const std::string& name : names) {
+            const ImageRequest* r = RequestOf(kLockLayout, name);
+            if (!r)
+                continue;
+            beamsreader::Piece piece{name, {r->at.x, r->at.y, r->at.w, r->at.h}};
+            beamsreader::ReadMarks(screen, piece);
+            b.pieces.push_back(piece);
+        }
+        return b;
+    };
+    const beamsreader::Board open = board(false);
+    ASSERT_EQ(open.pieces.size(), std::size(Vyrn::kSlidingBeams) + 5);
+    for (const beamsreader::Piece& piece : open.pieces) {
+        SCOPED_TRACE(piece.name);
+        const auto beam = std::find_if(std::begin(Vyrn::kSlidingBeams), std::end(Vyrn::kSlidingBeams),
+                                       [&](const Vyrn::SlidingBeam& b) { return piece.name == b.picture; });
+        if (beam == std::end(Vyrn::kSlidingBeams)) {
+            EXPECT_EQ(piece.slide, beamsreader::Slide::None);
+            continue;
+        }
+        EXPECT_EQ(piece.slide, beam->axis == 1 ? beamsreader::Slide::Along : beamsreader::Slide::UpDown);
+        EXPECT_EQ(piece.bar, beam->bar);
+    }
+    EXPECT_FALSE(beamsreader::Plan(open).empty());
+    EXPECT_TRUE(beamsreader::Plan(board(true)).empty());
+}
+
+// The pier's back shows a gap at each board's place and every nail's place a hole; a back painted
+// without its layout shows no gap.
+TEST(PuzzleCluesLocation12Test, ThePiersGapsAndHolesAreTheBoardsAndNailsPlaces)
+{
+    const std::string layout = "screen\\Puzzle_1_3a\\layout.xml";
+    std::vector<std::string> widgets{"zoom_puzzle_1_3_back"};
+    for (int n = 1; n <= 12; ++n)
+        widgets.push_back("zoom_puzzle_1_3_nail_" + std::to_string(n) + "_a");
+    const ImageRequest* back = RequestOf(layout, "zoom_puzzle_1_3_back");
+    ASSERT_NE(back, nullptr);
+    const pierreader::Rect view{back->at.x, back->at.y, back->at.w, back->at.h};
+    const Rgba screen = Compose(layout, widgets);
+    const auto gaps = pierreader::GapsAlong(screen, view, view.x + view.w / 2);
+    ASSERT_EQ(gaps.size(), 6u);
+    for (int k = 1; k <= 6; ++k) {
+        const ImageRequest* board = RequestOf(layout, "zoom_puzzle_1_3_w" + std::to_string(k));
+        ASSERT_NE(board, nullptr);
+        EXPECT_NEAR(gaps[static_cast<size_t>(k - 1)].second, board->at.y + board->at.h / 2, 2) << k;
+    }
+    const auto holes = pierreader::Holes(screen, view);
+    ASSERT_EQ(holes.size(), 12u);
+    for (int n = 1; n <= 12; ++n) {
+        const ImageRequest* area = RequestOf(layout, "zoom_puzzle_1_3_nail_" + std::to_string(n) + "_a");
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(std::any_of(holes.begin(), holes.end(), [&](const pierreader::Point& h) {
+            return std::abs(h.first - (area->at.x + area->at.w / 2)) <= 2 && std::abs(h.second - (area->at.y + area->at.h / 2)) <= 2;
+        })) << n;
+    }
+    EXPECT_TRUE(pierreader::GapsAlong(Compose(layout, {"zoom_puzzle_1_3_back"}, 0, true), view, view.x + view.w / 2).empty());
+}
+
+// Each spot is ringed in its own piece's hue, and the bands on the back build the statue from the
+// plinth so that every piece comes after the one it rests on; a back painted without its layout has
+// no bands.
+TEST(PuzzleCluesLocation12Test, TheStatuesSpotsAndBandsTellWhereAndWhenEachPieceGoes)
+{
+    const std::string layout = "screen\\Puzzle_1_5A\\layout.xml";
+    const auto read = [&](bool bare) {
+        std::vector<std::string> widgets{"puzzlea_back"};
+        for (int n = 1; n <= 10; ++n)
+            widgets.push_back("usable_target_part_" + std::to_string(n));
+        for (int n = 1; n <= 10; ++n)
+            widgets.push_back("puzzlea_part_" + std::to_string(n));
+        const Rgba full = Compose(layout, widgets, 0, bare);
+        std::map<std::string, statuereader::Rect> spots;
+        for (int n = 1; n <= 10; ++n) {
+            const ImageRequest* r = RequestOf(layout, "usable_target_part_" + std::to_string(n));
+            if (r)
+                spots[std::to_string(n)] = {r->at.x, r->at.y, r->at.w, r->at.h};
+        }
+        return std::make_pair(full, spots);
+    };
+    const auto drawn = read(false);
+    const Rgba& screen = drawn.first;
+    const auto& spots = drawn.second;
+    ASSERT_EQ(spots.size(), 10u);
+    std::map<std::string, uint32_t> rings;
+    for (const auto& [n, spot] : spots)
+        rings[n] = statuereader::RingColour(screen, spot);
+    for (int n = 1; n <= 10; ++n) {
+        const ImageRequest* piece = RequestOf(layout, "puzzlea_part_" + std::to_string(n));
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(statuereader::SpotOf(statuereader::PieceColour(screen, {piece->at.x, piece->at.y, piece->at.w, piece->at.h}), rings),
+                  std::to_string(n));
+    }
+    const auto order = statuereader::BuildOrder(screen, spots);
+    ASSERT_EQ(order.size(), 10u);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const int under = Vyrn::kStatueRestsOn[std::stoi(order[i]) - 1];
+        EXPECT_TRUE(under == 0 ? i == 0 : std::find(order.begin(), order.begin() + static_cast<long>(i), std::to_string(under)) !=
+                                              order.begin() + static_cast<long>(i))
+            << order[i];
+    }
+    EXPECT_LE(statuereader::BuildOrder(read(true).first, spots).size(), 1u);
+}
+
+// The spark of a cut is one patch of its colour, found where it stands.
+TEST(PuzzleCluesLocation12Test, TheSparkOfACutIsFoundWhereItStands)
+{
+    const std::string layout = "screen\\Puzzle_1_1b\\layout.xml";
+    const Rgba screen = Compose(layout, {"Puzzle11b_back", "puzzle11b_l2_1", "Puzzle11b_m1", "Puzzle11b_m4"});
+    const auto sparks = cutguide::Sparks(screen, {0, 0, screen.width, screen.height});
+    ASSERT_EQ(sparks.size(), 2u);
+    for (const char* guide : {"Puzzle11b_m1", "Puzzle11b_m4"}) {
+        const ImageRequest* r = RequestOf(layout, guide);
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(std::any_of(sparks.begin(), sparks.end(), [&](const cutguide::Point& p) {
+            return std::abs(p.first - (r->at.x + r->at.w / 2.0)) < 1.5 && std::abs(p.second - (r->at.y + r->at.h / 2.0)) < 1.5;
+        })) << guide;
+    }
 }
 
 } // namespace
