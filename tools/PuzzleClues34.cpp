@@ -494,6 +494,74 @@ Rgba PaintLavaSource(int w, int h)
     return image;
 }
 
+// ---- the steam's frame ----
+
+// The frame's walls by rows, as the steam plant keeps them ('#' a wall, '.' a cell a tile can stand
+// in); the places where the steam comes in from the boiler and goes out to the turbine, each a cell
+// and the side it opens (1 left, 2 up, 3 right, 4 down). A tools test checks both against the
+// plant's own solution and walk.
+constexpr const char* kSteamWalls[Puzzle_3_3a::kRows] = {".......", "##.#.#.", "####..."};
+struct SteamEnd {
+    int column, row, side;
+};
+constexpr SteamEnd kSteamEnds[] = {{2, 1, Puzzle_3_3a::kDown}, {6, 0, Puzzle_3_3a::kRight}};
+
+// The plant's back: a dark steel plate; on it the frame, its walls brick, its open cells dark hollows,
+// a steam pipe rising from the boiler into the cell the steam enters and one leaving the last cell
+// for the turbine. `at` is where the back stands on the play field.
+Rgba PaintSteamBack(const ImageRequest& r, int w, int h)
+{
+    Rgba image(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.At(x, y) = Scale(0xFF40464E, 1.0 - 0.25 * y / h);
+    const int size = Puzzle_3_3a::kCellSize;
+    const double left = Puzzle_3_3a::kFrameLeft - r.at.x, top = Puzzle_3_3a::kFrameTop - r.at.y;
+    const double right = left + size * Puzzle_3_3a::kColumns, bottom = top + size * Puzzle_3_3a::kRows;
+    // The rim, dark iron.
+    Fill(image, 0xFF23262B, [&](double x, double y) { return x >= left - 6 && x < right + 6 && y >= top - 6 && y < bottom + 6; });
+    for (int row = 0; row < Puzzle_3_3a::kRows; ++row)
+        for (int column = 0; column < Puzzle_3_3a::kColumns; ++column) {
+            const double x0 = left + size * column, y0 = top + size * row;
+            const auto in = [&](double x, double y) { return x >= x0 && x < x0 + size && y >= y0 && y < y0 + size; };
+            if (kSteamWalls[row][column] == '#') {
+                // Bricks: two courses a cell, the joints dark.
+                Fill(image, 0xFF3A2418, in);
+                Fill(image, 0xFF8A4E30, [&](double x, double y) {
+                    const double u = x - x0, v = y - y0;
+                    const double course = std::fmod(v, size / 2.0), shift = std::fmod(v, size) < size / 2.0 ? 0 : size / 2.0;
+                    return in(x, y) && course > 2 && std::fmod(u + shift, static_cast<double>(size)) > 2;
+                });
+            } else {
+                Fill(image, 0xFF2A2D32, in);
+                Fill(image, 0xFF121316, [&](double x, double y) { return in(x, y) && x >= x0 + 2 && y >= y0 + 2 && x < x0 + size - 2 && y < y0 + size - 2; });
+            }
+        }
+    // The steam's pipes: from each end cell's open side out across the rim and on a pipe's length.
+    constexpr PipeLook kSteamLook = {0xFF8A8E96, 0xFFE4E8EE, 0xFF40444C};
+    for (const SteamEnd& e : kSteamEnds) {
+        const double cx = left + size * (e.column + 0.5), cy = top + size * (e.row + 0.5);
+        const double dx = e.side == Puzzle_3_3a::kLeft ? -1 : e.side == Puzzle_3_3a::kRight ? 1 : 0;
+        const double dy = e.side == Puzzle_3_3a::kUp ? -1 : e.side == Puzzle_3_3a::kDown ? 1 : 0;
+        // Out across the rim; on to the turbine when it stands that way.
+        const double edge = dx > 0 ? right - cx : dx < 0 ? cx - left : dy > 0 ? bottom - cy : cy - top;
+        double reach = edge + 20;
+        for (const auto& [name, place] : r.layoutWidgets) {
+            const double px = place.x - r.at.x, py = place.y - r.at.y;
+            if (LowerAscii(name) == "turbine" && dx > 0 && cy >= py && cy < py + place.h && px > cx)
+                reach = std::max(reach, px - cx + 6);
+        }
+        const double x1 = cx + dx * reach, y1 = cy + dy * reach, x0 = cx + dx * size / 2.0, y0 = cy + dy * size / 2.0;
+        const double s = size / 46.0;
+        Fill(image, kSteamLook.flange, [&](double x, double y) { return SegmentDistance(x, y, x0, y0, x1, y1) < 9 * s; });
+        Fill(image, kSteamLook.body, [&](double x, double y) { return SegmentDistance(x, y, x0, y0, x1, y1) < 7 * s; });
+        Fill(image, kSteamLook.shine, [&](double x, double y) {
+            return SegmentDistance(x, y, x0 - 3 * s * dy, y0 + 3 * s * dx, x1 - 3 * s * dy, y1 + 3 * s * dx) < 1.6 * s;
+        });
+    }
+    return image;
+}
+
 } // namespace
 
 bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
@@ -573,6 +641,10 @@ bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
         const int tile = NumberAfter(base, "pipe_");
         if (tile >= 1 && tile <= Puzzle_3_3a::kTiles) {
             out = PaintSteamTile(tile, w, h);
+            return true;
+        }
+        if (base == "back") {
+            out = PaintSteamBack(r, w, h);
             return true;
         }
         if (base == "lava_source") {
