@@ -3,6 +3,7 @@
 
 #include "core/VyrnUtil.h"
 #include "scenes/location34/Puzzle_3_3a.h"
+#include "scenes/location34/Puzzle_3_3b.h"
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_3_3_Data.h"
 #include "scenes/location34/TScreen_3_5.h"
@@ -562,6 +563,61 @@ Rgba PaintSteamBack(const ImageRequest& r, int w, int h)
     return image;
 }
 
+// ---- the instruction's board ----
+
+// The board the torn instruction is glued on: cork, and where each loose piece belongs the sheet's
+// faded print inside a chalk line round the piece's paper, so a piece goes where its print shows.
+constexpr uint32_t kCork = 0xFF6A5238;
+constexpr uint32_t kChalk = 0xFFF2F2EA;
+
+Rgba PaintInstructionBoard(const ImageRequest& r, const std::string& folder, int w, int h)
+{
+    Rgba image(w, h, kCork);
+    if (r.sheet.w <= 0 || r.sheet.h <= 0)
+        return image;
+    ImageRequest whole;
+    whole.name = folder + "\\glued";
+    whole.width = r.sheet.w;
+    whole.height = r.sheet.h;
+    // The print is faint, no label: its texts are the pieces' to tell.
+    std::vector<Caption> print;
+    const Rgba sheet = PaintPicture(whole, {}, &print);
+    struct Paper {
+        int x0, y0, x1, y1; // on the board's picture, the far edges excluded
+    };
+    std::vector<Paper> papers;
+    for (int piece = Puzzle_3_3b::kFirstPiece; piece <= Puzzle_3_3b::kLastPiece; ++piece) {
+        const Puzzle_3_3b::Place place = Puzzle_3_3b::kPlaces[piece - Puzzle_3_3b::kFirstPiece];
+        int pw = 0, ph = 0;
+        for (const auto& [name, at] : r.layoutWidgets)
+            if (LowerAscii(name) == "puzzle_3_3b_part_" + std::to_string(piece))
+                pw = at.w, ph = at.h;
+        if (pw <= 0 || ph <= 0)
+            continue;
+        papers.push_back({std::max(place.left, r.sheet.x) - r.at.x, std::max(place.top, r.sheet.y) - r.at.y,
+                          std::min(place.left + pw, r.sheet.x + r.sheet.w) - r.at.x,
+                          std::min(place.top + ph, r.sheet.y + r.sheet.h) - r.at.y});
+    }
+    const auto onPaper = [&](int x, int y) {
+        return std::any_of(papers.begin(), papers.end(), [&](const Paper& p) { return x >= p.x0 && y >= p.y0 && x < p.x1 && y < p.y1; });
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int sx = x + r.at.x - r.sheet.x, sy = y + r.at.y - r.sheet.y;
+            if (!onPaper(x, y) || sx < 0 || sy < 0 || sx >= sheet.width || sy >= sheet.height)
+                continue;
+            const uint32_t c = sheet.Get(sx, sy);
+            if (Channel(c, 24) > 128)
+                Blend(image.At(x, y), c | 0xFF000000, 0.35);
+        }
+    for (const Paper& p : papers)
+        for (int y = std::max(0, p.y0); y < std::min(h, p.y1); ++y)
+            for (int x = std::max(0, p.x0); x < std::min(w, p.x1); ++x)
+                if (x < p.x0 + 2 || y < p.y0 + 2 || x >= p.x1 - 2 || y >= p.y1 - 2)
+                    image.At(x, y) = kChalk;
+    return image;
+}
+
 } // namespace
 
 bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
@@ -625,6 +681,12 @@ bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
             out = PaintSafePointer(w, h);
             return true;
         }
+    }
+    if (folder == "screen\\puzzle_3_3b" && base == "back") {
+        // The folder as the layout writes it, for the sheet's own picture.
+        const std::string named = r.name.substr(0, r.name.find_last_of("\\/"));
+        out = PaintInstructionBoard(r, named, w, h);
+        return true;
     }
     if (folder == "screen\\puzzle_3_3a") {
         const int water = NumberAfter(base, "w_"), lava = NumberAfter(base, "l_");

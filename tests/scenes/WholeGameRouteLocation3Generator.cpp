@@ -5,6 +5,7 @@
 #include "WholeGameRoute.h"
 #include "scenes/PuzzleScreen34.h"
 #include "scenes/SteamTilesByEye.h"
+#include "scenes/InstructionByEye.h"
 #include "GeneratorClues.h"
 
 #include <cstdint>
@@ -137,8 +138,10 @@ void WholeGameRoute::InstructionGluedOnTheBoard()
     ASSERT_NO_FATAL_FAILURE(OpenInstructionBoard());
     for (int piece = Puzzle_3_3b::kFirstPiece; piece <= Puzzle_3_3b::kLastPiece; ++piece) {
         SCOPED_TRACE(piece);
-        const Puzzle_3_3b::Place place = Puzzle_3_3b::PlaceOf(piece);
-        ASSERT_NO_FATAL_FAILURE(PlacePiece(piece, place.left, place.top));
+        // Where the board's print shows the piece's own.
+        const auto place = p34screen::PiecePlaceSeen("screen\\Puzzle_3_3b\\layout.xml", gametest::InstructionPiece(piece));
+        ASSERT_TRUE(place.has_value());
+        ASSERT_NO_FATAL_FAILURE(PlacePiece(piece, place->first, place->second));
     }
     ASSERT_TRUE(generator->m_bInstructionGlued);
     ASSERT_TRUE(ClickShown(app->m_zoomFrame.m_strCloseButton));

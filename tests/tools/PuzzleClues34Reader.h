@@ -530,6 +530,93 @@ inline std::optional<std::vector<std::pair<int, int>>> SlidesToSteamPath(const S
     return std::nullopt;
 }
 
+// ---- the instruction's board ----
+
+// The chalk the board marks each piece's place with: near white.
+inline bool Chalk(uint32_t c) { return Ch(c, 24) > 200 && Ch(c, 16) > 215 && Ch(c, 8) > 215 && Ch(c, 0) > 205; }
+
+// The box round a picture's opaque pixels (x0, y0, x1, y1 inclusive); x0 > x1 when it has none.
+inline std::array<int, 4> OpaqueBox(const Rgba& picture)
+{
+    std::array<int, 4> box{picture.width, picture.height, -1, -1};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (Ch(picture.Get(x, y), 24) >= 128)
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    return box;
+}
+
+// The corners of the chalk lines on a board: (x, y, which) with which 0 top-left, 1 top-right,
+// 2 bottom-left, 3 bottom-right, each where a line of chalk turns.
+inline std::vector<std::array<int, 3>> ChalkCorners(const Rgba& board, int arm = 20)
+{
+    std::vector<std::array<int, 3>> corners;
+    const auto chalk = [&](int x, int y) { return x >= 0 && y >= 0 && x < board.width && y < board.height && Chalk(board.Get(x, y)); };
+    const auto run = [&](int x, int y, int dx, int dy) {
+        for (int i = 0; i <= arm; ++i)
+            if (!chalk(x + dx * i, y + dy * i))
+                return false;
+        return true;
+    };
+    for (int y = 0; y < board.height; ++y)
+        for (int x = 0; x < board.width; ++x) {
+            if (!chalk(x, y))
+                continue;
+            for (int which = 0; which < 4; ++which) {
+                const int dx = which % 2 ? -1 : 1, dy = which / 2 ? -1 : 1;
+                if (run(x, y, dx, 0) && run(x, y, 0, dy) && !chalk(x - dx, y) && !chalk(x, y - dy))
+                    corners.push_back({x, y, which});
+            }
+        }
+    return corners;
+}
+
+// How alike a piece's paper is to the board's print under it with the piece's corner at (left, top)
+// on the board's picture: the correlation of their lightness (1 for the very print, whatever its
+// fading); 0 when less than a fifth of the paper lies on the board. Where the chalk runs over the
+// print, the print is not seen.
+inline double PrintMatch(const Rgba& board, const Rgba& piece, int left, int top)
+{
+    double sp = 0, sb = 0, spp = 0, sbb = 0, spb = 0;
+    int n = 0, paper = 0;
+    const auto luma = [](uint32_t c) { return 0.299 * Ch(c, 16) + 0.587 * Ch(c, 8) + 0.114 * Ch(c, 0); };
+    for (int y = 0; y < piece.height; y += 2)
+        for (int x = 0; x < piece.width; x += 2) {
+            const uint32_t c = piece.Get(x, y);
+            if (Ch(c, 24) < 250)
+                continue;
+            ++paper;
+            const int bx = left + x, by = top + y;
+            if (bx < 0 || by < 0 || bx >= board.width || by >= board.height || Chalk(board.Get(bx, by)))
+                continue;
+            const double p = luma(c), b = luma(board.Get(bx, by));
+            sp += p, sb += b, spp += p * p, sbb += b * b, spb += p * b, ++n;
+        }
+    if (n == 0 || n * 5 < paper)
+        return 0;
+    const double cov = spb / n - sp / n * sb / n, vp = spp / n - sp / n * sp / n, vb = sbb / n - sb / n * sb / n;
+    return vp > 1e-6 && vb > 1e-6 ? cov / std::sqrt(vp * vb) : 0;
+}
+
+// Where a piece goes on a board whose chalk lines mark the pieces' places round their faded print:
+// the corner of the piece's picture on the board's picture, laid with its paper's box on a chalk
+// corner where its print matches best. Nothing when no place matches well.
+inline std::optional<std::pair<int, int>> PiecePlaceOnBoard(const Rgba& board, const Rgba& piece)
+{
+    const std::array<int, 4> paper = OpaqueBox(piece);
+    if (paper[0] > paper[2])
+        return std::nullopt;
+    std::optional<std::pair<int, int>> best;
+    double bestMatch = 0.8;
+    for (const auto& [x, y, which] : ChalkCorners(board)) {
+        const int left = x - (which % 2 ? paper[2] : paper[0]), top = y - (which / 2 ? paper[3] : paper[1]);
+        const double match = PrintMatch(board, piece, left, top);
+        if (match > bestMatch)
+            bestMatch = match, best = std::make_pair(left, top);
+    }
+    return best;
+}
+
 // ---- the safe ----
 
 // The digit a wheel shows at a frame of its strip (frames of `frameWidth` side by side); -1 when none

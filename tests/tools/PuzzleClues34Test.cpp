@@ -9,6 +9,7 @@
 #include "core/VyrnUtil.h"
 #include "files/TinyXmlFile.h"
 #include "scenes/location34/Puzzle_3_3a.h"
+#include "scenes/location34/Puzzle_3_3b.h"
 #include "scenes/location34/TScreen_3_3_Data.h"
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_3_5.h"
@@ -283,6 +284,35 @@ TEST(PuzzleClues34Test, EachSteamTileShowsTheSidesItOpens)
             const int y = static_cast<int>(picture.height / 2.0 + sides[side - 1][1] * r);
             const bool arm = p34reader::Ch(picture.Get(x, y), 24) > 128;
             EXPECT_EQ(arm, (code & 0x0f) == side || (code >> 4) == side) << name << " side " << side;
+        }
+    }
+}
+
+// The instruction's board marks where each loose piece belongs: read off the board's picture, each
+// piece's paper lies on the chalk-lined place whose faded print it carries, which is the place the
+// scene snaps it to; and no other piece's place matches it.
+TEST(PuzzleClues34Test, EachInstructionPieceMatchesThePrintOfItsPlace)
+{
+    const std::string layout = "screen\\Puzzle_3_3b\\layout.xml";
+    const ImageRequest* back = sampletest::RequestOf(layout, "puzzle_3_3b_back");
+    ASSERT_NE(back, nullptr);
+    const Rgba board = Vyrn::PaintPicture(*back, {});
+    const std::map<std::string, Rgba> pieces = PaintedWidgets(layout, "puzzle_3_3b_part_");
+    for (int piece = Puzzle_3_3b::kFirstPiece; piece <= Puzzle_3_3b::kLastPiece; ++piece) {
+        const std::string name = "puzzle_3_3b_part_" + std::to_string(piece);
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(pieces.count(name));
+        const auto at = p34reader::PiecePlaceOnBoard(board, pieces.at(name));
+        ASSERT_TRUE(at.has_value());
+        const Puzzle_3_3b::Place place = Puzzle_3_3b::kPlaces[piece - Puzzle_3_3b::kFirstPiece];
+        EXPECT_EQ(at->first + back->at.x, place.left);
+        EXPECT_EQ(at->second + back->at.y, place.top);
+        for (int other = Puzzle_3_3b::kFirstPiece; other <= Puzzle_3_3b::kLastPiece; ++other) {
+            const Puzzle_3_3b::Place there = Puzzle_3_3b::kPlaces[other - Puzzle_3_3b::kFirstPiece];
+            if (other != piece) {
+                EXPECT_LT(p34reader::PrintMatch(board, pieces.at(name), there.left - back->at.x, there.top - back->at.y), 0.8)
+                    << "matches the place of piece " << other;
+            }
         }
     }
 }
