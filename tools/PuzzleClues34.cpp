@@ -618,6 +618,40 @@ Rgba PaintInstructionBoard(const ImageRequest& r, const std::string& folder, int
     return image;
 }
 
+// ---- the cliff's crane ----
+
+// How far the crane's turn over the cliff and its arm pushed forward carry it to the right, as its
+// animations move it (a tools test reads them from the data).
+constexpr int kCraneReach = 100 + 20;
+constexpr uint32_t kCraneBlock = 0xFFF0C020;
+
+// The crane of the cliff's winch: a mast on its foot, a boom up to a pulley, and on the rope under it
+// a yellow block striped black, which hangs over the wagon's middle only once the crane is turned
+// and its arm pushed forward.
+Rgba PaintCrane(const ImageRequest& r, int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    double tip = w / 2.0;
+    for (const auto& [name, place] : r.layoutWidgets)
+        if (LowerAscii(name) == "zoom_wagon")
+            tip = place.x + place.w / 2.0 - r.at.x - kCraneReach;
+    const double foot = h - 12, mastX = 45, mastTop = h * 0.35, tipY = h * 0.15;
+    constexpr uint32_t kIron = 0xFF4A5058, kDark = 0xFF202428, kRope = 0xFF7A5A34;
+    Fill(image, kDark, [&](double x, double y) { return x >= 0 && x < 110 && y >= foot && y < h; });
+    Fill(image, kIron, [&](double x, double y) { return std::fabs(x - mastX) < 14 && y >= mastTop && y < foot; });
+    Fill(image, kIron, [&](double x, double y) { return SegmentDistance(x, y, mastX, mastTop + 10, tip, tipY) < 7; });
+    Fill(image, kDark, [&](double x, double y) { return SegmentDistance(x, y, mastX, foot - 20, tip * 0.6, tipY + (mastTop - tipY) * 0.4) < 3; });
+    Fill(image, kRope, [&](double x, double y) { return std::fabs(x - tip) < 1.5 && y > tipY && y < h * 0.55; });
+    Fill(image, kDark, [&](double x, double y) { return std::hypot(x - tip, y - tipY) < 13; });
+    Fill(image, 0xFF9AA0A8, [&](double x, double y) { return std::hypot(x - tip, y - tipY) < 5; });
+    const double top = h * 0.55, bottom = top + 26;
+    Fill(image, kCraneBlock, [&](double x, double y) { return std::fabs(x - tip) < 16 && y >= top && y < bottom; });
+    Fill(image, kDark, [&](double x, double y) {
+        return std::fabs(x - tip) < 16 && y >= top && y < bottom && std::fmod(x - tip + 16 + (y - top), 12.0) < 4;
+    });
+    return image;
+}
+
 } // namespace
 
 bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
@@ -681,6 +715,10 @@ bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
             out = PaintSafePointer(w, h);
             return true;
         }
+    }
+    if (folder == "screen\\screen_3_4\\zoom_1" && base == "winch") {
+        out = PaintCrane(r, w, h);
+        return true;
     }
     if (folder == "screen\\puzzle_3_3b" && base == "back") {
         // The folder as the layout writes it, for the sheet's own picture.

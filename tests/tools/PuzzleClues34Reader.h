@@ -617,6 +617,24 @@ inline std::optional<std::pair<int, int>> PiecePlaceOnBoard(const Rgba& board, c
     return best;
 }
 
+// ---- the cliff's crane ----
+
+// The middle of the yellow block a crane's picture hangs on its rope; nothing when it shows none.
+inline std::optional<std::pair<double, double>> CraneBlock(const Rgba& crane)
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < crane.height; ++y)
+        for (int x = 0; x < crane.width; ++x) {
+            const uint32_t c = crane.Get(x, y);
+            if (Ch(c, 24) > 200 && Ch(c, 16) > 220 && Ch(c, 8) > 160 && Ch(c, 8) < 220 && Ch(c, 0) < 80)
+                sx += x, sy += y, ++n;
+        }
+    if (n < 40)
+        return std::nullopt;
+    return std::make_pair(sx / n, sy / n);
+}
+
 // ---- the safe ----
 
 // The digit a wheel shows at a frame of its strip (frames of `frameWidth` side by side); -1 when none

@@ -316,3 +316,44 @@ TEST(PuzzleClues34Test, EachInstructionPieceMatchesThePrintOfItsPlace)
         }
     }
 }
+
+// The cliff's crane shows where it stands over the wagon: the block on its rope, read off the crane's
+// picture, hangs over the wagon's middle only where the crane's animations leave it turned over the
+// cliff and its arm pushed forward, the one pose from which lowering the hook lifts the wagon; at
+// rest, only turned, or only pushed forward it hangs beside the middle.
+TEST(PuzzleClues34Test, TheCranesBlockHangsOverTheWagonOnlyTurnedAndPushedForward)
+{
+    const std::string layout = "screen\\Screen_3_4\\zoom_1\\layout.xml";
+    const ImageRequest* crane = sampletest::RequestOf(layout, "zoom_winch");
+    const ImageRequest* wagon = sampletest::RequestOf(layout, "zoom_wagon");
+    ASSERT_TRUE(crane && wagon);
+    const auto block = p34reader::CraneBlock(Vyrn::PaintPicture(*crane, {}));
+    ASSERT_TRUE(block.has_value());
+    // The last key of an animation's track, from the data.
+    const auto lastKey = [](const std::string& file, const std::string& track) {
+        TiXmlDocument doc;
+        double value = 0;
+        if (!LoadTinyXmlFile(doc, std::string(VYRN_SOURCE_DIR) + "/data/screen/Screen_3_4/zoom_1/" + file) || !doc.RootElement())
+            return value;
+        for (const TiXmlElement* t = doc.RootElement()->FirstChildElement("Track"); t; t = t->NextSiblingElement("Track"))
+            if (t->Attribute("name") && track == t->Attribute("name"))
+                for (const TiXmlElement* k = t->FirstChildElement("Key"); k; k = k->NextSiblingElement("Key"))
+                    value = std::atof(k->Attribute("value"));
+        return value;
+    };
+    const double turned = lastKey("r1_r2.xml", "zoom_winch|Left"), rest = lastKey("r2_r1.xml", "zoom_winch|Left");
+    const double forward1 = lastKey("r1_forw.xml", "zoom_winch|OffsetLeft"), forward2 = lastKey("r2_forw.xml", "zoom_winch|OffsetLeft");
+    ASSERT_EQ(rest, crane->at.x);
+    ASSERT_GT(turned, rest);
+    const double middle = wagon->at.x + wagon->at.w / 2.0;
+    struct Pose {
+        const char* what;
+        double left;
+        bool over;
+    };
+    const Pose poses[] = {{"at rest", rest, false}, {"pushed forward", rest + forward1, false}, {"turned", turned, false},
+                          {"turned and pushed forward", turned + forward2, true}};
+    for (const Pose& pose : poses)
+        EXPECT_EQ(std::fabs(pose.left + block->first - middle) < 6, pose.over) << pose.what;
+    EXPECT_LT(crane->at.y + block->second + 13, wagon->at.y) << "the block hangs above the wagon";
+}
