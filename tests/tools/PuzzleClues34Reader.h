@@ -598,9 +598,29 @@ inline double PrintMatch(const Rgba& board, const Rgba& piece, int left, int top
     return vp > 1e-6 && vb > 1e-6 ? cov / std::sqrt(vp * vb) : 0;
 }
 
+// Whether the chalk runs round a piece's paper laid with its picture's corner at (left, top): along
+// every edge of the paper's box that lies on the board.
+inline bool ChalkRoundPaper(const Rgba& board, const std::array<int, 4>& paper, int left, int top)
+{
+    int onBoard = 0, chalk = 0;
+    const auto at = [&](int x, int y) {
+        const int bx = left + x, by = top + y;
+        if (bx < 0 || by < 0 || bx >= board.width || by >= board.height)
+            return;
+        ++onBoard;
+        chalk += Chalk(board.Get(bx, by)) ? 1 : 0;
+    };
+    for (int x = paper[0]; x <= paper[2]; ++x)
+        at(x, paper[1]), at(x, paper[3]);
+    for (int y = paper[1]; y <= paper[3]; ++y)
+        at(paper[0], y), at(paper[2], y);
+    return onBoard > 0 && chalk * 10 >= onBoard * 9;
+}
+
 // Where a piece goes on a board whose chalk lines mark the pieces' places round their faded print:
 // the corner of the piece's picture on the board's picture, laid with its paper's box on a chalk
-// corner where its print matches best. Nothing when no place matches well.
+// line's corner, the chalk running round it, where its print matches best. Nothing when no place
+// matches well.
 inline std::optional<std::pair<int, int>> PiecePlaceOnBoard(const Rgba& board, const Rgba& piece)
 {
     const std::array<int, 4> paper = OpaqueBox(piece);
@@ -610,6 +630,8 @@ inline std::optional<std::pair<int, int>> PiecePlaceOnBoard(const Rgba& board, c
     double bestMatch = 0.8;
     for (const auto& [x, y, which] : ChalkCorners(board)) {
         const int left = x - (which % 2 ? paper[2] : paper[0]), top = y - (which / 2 ? paper[3] : paper[1]);
+        if (!ChalkRoundPaper(board, paper, left, top))
+            continue;
         const double match = PrintMatch(board, piece, left, top);
         if (match > bestMatch)
             bestMatch = match, best = std::make_pair(left, top);
