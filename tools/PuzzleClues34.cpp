@@ -515,7 +515,7 @@ Rgba PaintSteamBack(const ImageRequest& r, int w, int h)
     Rgba image(w, h, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            image.At(x, y) = Scale(0xFF40464E, 1.0 - 0.25 * y / h);
+            image.At(x, y) = Scale(0xFF2C2F34, 1.0 - 0.2 * y / h);
     const int size = Puzzle_3_3a::kCellSize;
     const double left = Puzzle_3_3a::kFrameLeft - r.at.x, top = Puzzle_3_3a::kFrameTop - r.at.y;
     const double right = left + size * Puzzle_3_3a::kColumns, bottom = top + size * Puzzle_3_3a::kRows;
