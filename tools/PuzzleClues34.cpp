@@ -3,6 +3,7 @@
 
 #include "core/VyrnUtil.h"
 #include "scenes/location34/Puzzle_3_3a.h"
+#include "scenes/location34/Puzzle_3_3b.h"
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_3_3_Data.h"
 #include "scenes/location34/TScreen_3_5.h"
@@ -494,6 +495,163 @@ Rgba PaintLavaSource(int w, int h)
     return image;
 }
 
+// ---- the steam's frame ----
+
+// The frame's walls by rows, as the steam plant keeps them ('#' a wall, '.' a cell a tile can stand
+// in); the places where the steam comes in from the boiler and goes out to the turbine, each a cell
+// and the side it opens (1 left, 2 up, 3 right, 4 down). A tools test checks both against the
+// plant's own solution and walk.
+constexpr const char* kSteamWalls[Puzzle_3_3a::kRows] = {".......", "##.#.#.", "####..."};
+struct SteamEnd {
+    int column, row, side;
+};
+constexpr SteamEnd kSteamEnds[] = {{2, 1, Puzzle_3_3a::kDown}, {6, 0, Puzzle_3_3a::kRight}};
+
+// The plant's back: a dark steel plate; on it the frame, its walls brick, its open cells dark hollows,
+// a steam pipe rising from the boiler into the cell the steam enters and one leaving the last cell
+// for the turbine. `at` is where the back stands on the play field.
+Rgba PaintSteamBack(const ImageRequest& r, int w, int h)
+{
+    Rgba image(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.At(x, y) = Scale(0xFF2C2F34, 1.0 - 0.2 * y / h);
+    const int size = Puzzle_3_3a::kCellSize;
+    const double left = Puzzle_3_3a::kFrameLeft - r.at.x, top = Puzzle_3_3a::kFrameTop - r.at.y;
+    const double right = left + size * Puzzle_3_3a::kColumns, bottom = top + size * Puzzle_3_3a::kRows;
+    // The rim, dark iron.
+    Fill(image, 0xFF23262B, [&](double x, double y) { return x >= left - 6 && x < right + 6 && y >= top - 6 && y < bottom + 6; });
+    for (int row = 0; row < Puzzle_3_3a::kRows; ++row)
+        for (int column = 0; column < Puzzle_3_3a::kColumns; ++column) {
+            const double x0 = left + size * column, y0 = top + size * row;
+            const auto in = [&](double x, double y) { return x >= x0 && x < x0 + size && y >= y0 && y < y0 + size; };
+            if (kSteamWalls[row][column] == '#') {
+                // Bricks: two courses a cell, the joints dark.
+                Fill(image, 0xFF3A2418, in);
+                Fill(image, 0xFF8A4E30, [&](double x, double y) {
+                    const double u = x - x0, v = y - y0;
+                    const double course = std::fmod(v, size / 2.0), shift = std::fmod(v, size) < size / 2.0 ? 0 : size / 2.0;
+                    return in(x, y) && course > 2 && std::fmod(u + shift, static_cast<double>(size)) > 2;
+                });
+            } else {
+                Fill(image, 0xFF2A2D32, in);
+                Fill(image, 0xFF121316, [&](double x, double y) { return in(x, y) && x >= x0 + 2 && y >= y0 + 2 && x < x0 + size - 2 && y < y0 + size - 2; });
+            }
+        }
+    // The steam's pipes: from each end cell's open side out across the rim and on a pipe's length.
+    constexpr PipeLook kSteamLook = {0xFF8A8E96, 0xFFE4E8EE, 0xFF40444C};
+    for (const SteamEnd& e : kSteamEnds) {
+        const double cx = left + size * (e.column + 0.5), cy = top + size * (e.row + 0.5);
+        const double dx = e.side == Puzzle_3_3a::kLeft ? -1 : e.side == Puzzle_3_3a::kRight ? 1 : 0;
+        const double dy = e.side == Puzzle_3_3a::kUp ? -1 : e.side == Puzzle_3_3a::kDown ? 1 : 0;
+        // Out across the rim; on to the turbine when it stands that way.
+        const double edge = dx > 0 ? right - cx : dx < 0 ? cx - left : dy > 0 ? bottom - cy : cy - top;
+        double reach = edge + 20;
+        for (const auto& [name, place] : r.layoutWidgets) {
+            const double px = place.x - r.at.x, py = place.y - r.at.y;
+            if (LowerAscii(name) == "turbine" && dx > 0 && cy >= py && cy < py + place.h && px > cx)
+                reach = std::max(reach, px - cx + 6);
+        }
+        const double x1 = cx + dx * reach, y1 = cy + dy * reach, x0 = cx + dx * size / 2.0, y0 = cy + dy * size / 2.0;
+        const double s = size / 46.0;
+        Fill(image, kSteamLook.flange, [&](double x, double y) { return SegmentDistance(x, y, x0, y0, x1, y1) < 9 * s; });
+        Fill(image, kSteamLook.body, [&](double x, double y) { return SegmentDistance(x, y, x0, y0, x1, y1) < 7 * s; });
+        Fill(image, kSteamLook.shine, [&](double x, double y) {
+            return SegmentDistance(x, y, x0 - 3 * s * dy, y0 + 3 * s * dx, x1 - 3 * s * dy, y1 + 3 * s * dx) < 1.6 * s;
+        });
+    }
+    return image;
+}
+
+// ---- the instruction's board ----
+
+// The board the torn instruction is glued on: cork, and where each loose piece belongs the sheet's
+// faded print inside a chalk line round the piece's paper, so a piece goes where its print shows.
+constexpr uint32_t kCork = 0xFF6A5238;
+constexpr uint32_t kChalk = 0xFFF2F2EA;
+
+Rgba PaintInstructionBoard(const ImageRequest& r, const std::string& folder, int w, int h)
+{
+    Rgba image(w, h, kCork);
+    if (r.sheet.w <= 0 || r.sheet.h <= 0)
+        return image;
+    ImageRequest whole;
+    whole.name = folder + "\\glued";
+    whole.width = r.sheet.w;
+    whole.height = r.sheet.h;
+    // The print is faint, no label: its texts are the pieces' to tell.
+    std::vector<Caption> print;
+    const Rgba sheet = PaintPicture(whole, {}, &print);
+    struct Paper {
+        int x0, y0, x1, y1; // on the board's picture, the far edges excluded
+    };
+    std::vector<Paper> papers;
+    for (int piece = Puzzle_3_3b::kFirstPiece; piece <= Puzzle_3_3b::kLastPiece; ++piece) {
+        const Puzzle_3_3b::Place place = Puzzle_3_3b::kPlaces[piece - Puzzle_3_3b::kFirstPiece];
+        int pw = 0, ph = 0;
+        for (const auto& [name, at] : r.layoutWidgets)
+            if (LowerAscii(name) == "puzzle_3_3b_part_" + std::to_string(piece))
+                pw = at.w, ph = at.h;
+        if (pw <= 0 || ph <= 0)
+            continue;
+        papers.push_back({std::max(place.left, r.sheet.x) - r.at.x, std::max(place.top, r.sheet.y) - r.at.y,
+                          std::min(place.left + pw, r.sheet.x + r.sheet.w) - r.at.x,
+                          std::min(place.top + ph, r.sheet.y + r.sheet.h) - r.at.y});
+    }
+    const auto onPaper = [&](int x, int y) {
+        return std::any_of(papers.begin(), papers.end(), [&](const Paper& p) { return x >= p.x0 && y >= p.y0 && x < p.x1 && y < p.y1; });
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int sx = x + r.at.x - r.sheet.x, sy = y + r.at.y - r.sheet.y;
+            if (!onPaper(x, y) || sx < 0 || sy < 0 || sx >= sheet.width || sy >= sheet.height)
+                continue;
+            const uint32_t c = sheet.Get(sx, sy);
+            if (Channel(c, 24) > 128)
+                Blend(image.At(x, y), c | 0xFF000000, 0.35);
+        }
+    for (const Paper& p : papers)
+        for (int y = std::max(0, p.y0); y < std::min(h, p.y1); ++y)
+            for (int x = std::max(0, p.x0); x < std::min(w, p.x1); ++x)
+                if (x < p.x0 + 2 || y < p.y0 + 2 || x >= p.x1 - 2 || y >= p.y1 - 2)
+                    image.At(x, y) = kChalk;
+    return image;
+}
+
+// ---- the cliff's crane ----
+
+// How far the crane's turn over the cliff and its arm pushed forward carry it to the right, as its
+// animations move it (a tools test reads them from the data).
+constexpr int kCraneReach = 100 + 20;
+constexpr uint32_t kCraneBlock = 0xFFF0C020;
+
+// The crane of the cliff's winch: a mast on its foot, a boom up to a pulley, and on the rope under it
+// a yellow block striped black, which hangs over the wagon's middle only once the crane is turned
+// and its arm pushed forward.
+Rgba PaintCrane(const ImageRequest& r, int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    double tip = w / 2.0;
+    for (const auto& [name, place] : r.layoutWidgets)
+        if (LowerAscii(name) == "zoom_wagon")
+            tip = place.x + place.w / 2.0 - r.at.x - kCraneReach;
+    const double foot = h - 12, mastX = 45, mastTop = h * 0.35, tipY = h * 0.15;
+    constexpr uint32_t kIron = 0xFF4A5058, kDark = 0xFF202428, kRope = 0xFF7A5A34;
+    Fill(image, kDark, [&](double x, double y) { return x >= 0 && x < 110 && y >= foot && y < h; });
+    Fill(image, kIron, [&](double x, double y) { return std::fabs(x - mastX) < 14 && y >= mastTop && y < foot; });
+    Fill(image, kIron, [&](double x, double y) { return SegmentDistance(x, y, mastX, mastTop + 10, tip, tipY) < 7; });
+    Fill(image, kDark, [&](double x, double y) { return SegmentDistance(x, y, mastX, foot - 20, tip * 0.6, tipY + (mastTop - tipY) * 0.4) < 3; });
+    Fill(image, kRope, [&](double x, double y) { return std::fabs(x - tip) < 1.5 && y > tipY && y < h * 0.55; });
+    Fill(image, kDark, [&](double x, double y) { return std::hypot(x - tip, y - tipY) < 13; });
+    Fill(image, 0xFF9AA0A8, [&](double x, double y) { return std::hypot(x - tip, y - tipY) < 5; });
+    const double top = h * 0.55, bottom = top + 26;
+    Fill(image, kCraneBlock, [&](double x, double y) { return std::fabs(x - tip) < 16 && y >= top && y < bottom; });
+    Fill(image, kDark, [&](double x, double y) {
+        return std::fabs(x - tip) < 16 && y >= top && y < bottom && std::fmod(x - tip + 16 + (y - top), 12.0) < 4;
+    });
+    return image;
+}
+
 } // namespace
 
 bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
@@ -558,6 +716,16 @@ bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
             return true;
         }
     }
+    if (folder == "screen\\screen_3_4\\zoom_1" && base == "winch") {
+        out = PaintCrane(r, w, h);
+        return true;
+    }
+    if (folder == "screen\\puzzle_3_3b" && base == "back") {
+        // The folder as the layout writes it, for the sheet's own picture.
+        const std::string named = r.name.substr(0, r.name.find_last_of("\\/"));
+        out = PaintInstructionBoard(r, named, w, h);
+        return true;
+    }
     if (folder == "screen\\puzzle_3_3a") {
         const int water = NumberAfter(base, "w_"), lava = NumberAfter(base, "l_");
         if (water >= 1 && water <= TScreen_3_3::kWaterPipes) {
@@ -573,6 +741,10 @@ bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
         const int tile = NumberAfter(base, "pipe_");
         if (tile >= 1 && tile <= Puzzle_3_3a::kTiles) {
             out = PaintSteamTile(tile, w, h);
+            return true;
+        }
+        if (base == "back") {
+            out = PaintSteamBack(r, w, h);
             return true;
         }
         if (base == "lava_source") {

@@ -1,11 +1,13 @@
 // The clues of locations 3 and 4 as the game draws them: the relief's stones, the shelf's books, the
-// globe's buttons and the safe's wheels read off the drawn screen (the software device's draw surface),
+// globe's buttons, the safe's wheels, the steam's frame and the crane's block read off the drawn screen (the software device's draw surface),
 // not off the pictures' files. With VYRN_SCREENS_DIR set, each screen read is also written there as a
 // PNG, to look at.
 #include "scenes/GameHarness.h"
 #include "scenes/ScreenShot.h"
 #include "scenes/PuzzleScreen34.h"
 #include "scenes/GeneratorClues.h"
+#include "scenes/SteamTilesByEye.h"
+#include "scenes/WinchByEye.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -289,6 +291,76 @@ TEST_F(CluesOnScreenTest, ThePipesShowWhereTheyRunAndMeetWhenTurnedRight)
         for (const p34reader::PipeSeen& pipe : pipes)
             EXPECT_TRUE(p34reader::AllOpeningsMeet(pipe, pipes, ends, true)) << pipe.name;
     }
+}
+
+// The steam's frame on the screen, once the panel is off: read off the drawn screen with the tiles
+// hidden, its hollows, walls and the pipes in and out are those read off the back's picture; each
+// tile's arms on the screen run where its picture's do.
+TEST_F(CluesOnScreenTest, TheSteamsFrameAndTilesShowTheWayThrough)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadDrawn("GeneratorPipes.xml", STATE_SCREEN_3_3));
+    TScreen_3_3* plant = ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Generator"));
+    ASSERT_TRUE(RunUntil([&] { return plant->m_bPuzzle && Visible("p303_button"); }, 3000));
+    Run(1200);
+    plant->m_bScrewRemoved1 = plant->m_bScrewRemoved2 = plant->m_bScrewRemoved3 = plant->m_bScrewRemoved4 = true;
+    plant->m_bPuzzlePanelRemoved = true;
+    plant->RefreshVisuals();
+    Run(100);
+    const char* const layout = "screen\\Puzzle_3_3a\\layout.xml";
+    const p34screen::SteamView view = p34screen::LookAtSteamFrame(layout, "pipe_");
+    ASSERT_TRUE(view.problem.empty()) << view.problem;
+    const Vyrn::Rgba withTiles = Screen("steam_tiles");
+    for (const std::string& tile : p34screen::WidgetsNamed(layout, "pipe_"))
+        SetIntProp(tile, "Visible", 0);
+    const Vyrn::Rgba bare = Screen("steam_frame");
+    for (const std::string& tile : p34screen::WidgetsNamed(layout, "pipe_"))
+        SetIntProp(tile, "Visible", 1);
+    const int size = view.frame.size;
+    const p34reader::SteamFrame drawn = p34reader::ReadSteamFrame(bare, view.left, view.top, size);
+    EXPECT_EQ(drawn.columns, view.frame.columns);
+    EXPECT_EQ(drawn.rows, view.frame.rows);
+    EXPECT_EQ(drawn.open, view.frame.open);
+    ASSERT_EQ(drawn.ends.size(), view.frame.ends.size());
+    for (size_t i = 0; i < drawn.ends.size(); ++i) {
+        EXPECT_EQ(drawn.ends[i].cell, view.frame.ends[i].cell);
+        EXPECT_EQ(drawn.ends[i].side, view.frame.ends[i].side);
+    }
+    // A tile's arms: grey metal on the screen in its cell, where the hollow is black.
+    for (const auto& [cell, tile] : view.tileAt) {
+        int x = 0, y = 0;
+        view.CellCentre(cell, x, y);
+        Vyrn::Rgba shown(size, size, 0);
+        for (int v = 0; v < size; ++v)
+            for (int u = 0; u < size; ++u) {
+                const uint32_t c = withTiles.Get(x - size / 2 + u, y - size / 2 + v);
+                const int mx = std::max({p34reader::Ch(c, 16), p34reader::Ch(c, 8), p34reader::Ch(c, 0)});
+                const int mn = std::min({p34reader::Ch(c, 16), p34reader::Ch(c, 8), p34reader::Ch(c, 0)});
+                shown.At(u, v) = mx > 56 && mx - mn < 0.3 * mx ? 0xFFFFFFFF : 0;
+            }
+        EXPECT_EQ(p34reader::TileSides(shown), view.tiles[static_cast<size_t>(cell)]) << tile;
+    }
+}
+
+// The crane's block on the screen in the winch's close-up: where the drawn screen shows it is where
+// the crane's picture puts it as the crane stands.
+TEST_F(CluesOnScreenTest, TheCranesBlockHangsWhereTheCraneStands)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadDrawn("CliffWinchParts.xml", STATE_SCREEN_3_4));
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
+    ASSERT_TRUE(Settle());
+    const auto block = p34screen::CraneBlockSeen("zoom_winch");
+    ASSERT_TRUE(block.has_value());
+    const Vyrn::Rgba screen = Screen("crane");
+    const p34reader::Box box = p34screen::BoxOf("zoom_winch");
+    Vyrn::Rgba crane(static_cast<int>(box.right - box.left), static_cast<int>(box.bottom - box.top), 0);
+    for (int y = 0; y < crane.height; ++y)
+        for (int x = 0; x < crane.width; ++x)
+            crane.At(x, y) = screen.Get(static_cast<int>(box.left) + x, static_cast<int>(box.top) + y);
+    const auto drawn = p34reader::CraneBlock(crane);
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_NEAR(box.left + drawn->first, block->first, 2);
+    EXPECT_NEAR(box.top + drawn->second, block->second, 2);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // The torn instruction played by mouse on the sample data from a fixture profile loaded as Play loads
-// it: the board opened, pieces picked up, turned with the right button and dropped with the left, the
+// it: the board opened, each piece's place read off the board (the chalk line round the faded print
+// the piece carries), pieces picked up, turned with the right button and dropped with the left, the
 // game saved and loaded mid-puzzle with the view open, the last pieces glued; and a run that skips
 // once the hint button's skip has charged. The scene's element is read back from the saved profile.
 #include "GeneratorHarness.h"
+#include "scenes/InstructionByEye.h"
 
+#include <map>
 #include <string>
 
 using namespace gentest;
@@ -13,10 +16,7 @@ namespace {
 
 constexpr const char* kFixture = "GeneratorInstructionOnBoard.xml";
 
-struct PlaceOf {
-    int left, top;
-};
-constexpr PlaceOf kPlaces[] = {{0, 0}, {0, 0}, {166, -101}, {590, 90}, {-9, 217}, {251, 144}, {436, 264}};
+constexpr const char* kLayout = "screen\\Puzzle_3_3b\\layout.xml";
 
 class InstructionPlayThroughTest : public GeneratorHarness {
 protected:
@@ -24,8 +24,18 @@ protected:
     {
         return Saved("Screen_3_3", (InstructionPiece(n) + suffix).c_str());
     }
+    // Each loose piece's place as the board shows it, read once the board is open.
+    void ReadPlaces()
+    {
+        for (int n = 2; n <= 6; ++n) {
+            const auto seen = p34screen::PiecePlaceSeen(kLayout, InstructionPiece(n));
+            ASSERT_TRUE(seen.has_value()) << "no place on the board shows the print of piece " << n;
+            places[n] = *seen;
+        }
+    }
     // Placed with the given miss from its place.
-    void Place(int n, int dx = 0, int dy = 0) { PlacePiece(n, kPlaces[n].left + dx, kPlaces[n].top + dy); }
+    void Place(int n, int dx = 0, int dy = 0) { PlacePiece(n, places.at(n).first + dx, places.at(n).second + dy); }
+    std::map<int, std::pair<int, int>> places;
 };
 
 TEST_F(InstructionPlayThroughTest, PiecesCarriedTurnedAndDroppedGlueTheInstructionAcrossAReload)
@@ -33,6 +43,7 @@ TEST_F(InstructionPlayThroughTest, PiecesCarriedTurnedAndDroppedGlueTheInstructi
     ASSERT_NO_FATAL_FAILURE(LoadProfile(kFixture, kGenerator));
     ASSERT_FALSE(G()->m_bInstructionGlued);
     ASSERT_NO_FATAL_FAILURE(OpenInstructionBoard());
+    ASSERT_NO_FATAL_FAILURE(ReadPlaces());
     EXPECT_TRUE(app->m_HintManager->m_bSkipMode);
 
     // Piece 3 lies unturned: dropped 15 off it stays loose, 14 off it snaps.
@@ -47,11 +58,11 @@ TEST_F(InstructionPlayThroughTest, PiecesCarriedTurnedAndDroppedGlueTheInstructi
     ASSERT_NO_FATAL_FAILURE(PickUpPiece(2));
     PressHere(kRightButton);
     EXPECT_EQ(IntProp(InstructionPiece(2), "Rotate"), 45);
-    ASSERT_NO_FATAL_FAILURE(CarryPieceTo(2, 166, -101));
+    ASSERT_NO_FATAL_FAILURE(CarryPieceTo(2, places.at(2).first, places.at(2).second));
     PressHere(kLeftButton);
     EXPECT_EQ(G()->m_iDraggedPart, 0);
     EXPECT_EQ(G()->m_iPuzzlePartSet & 1 << 2, 0);
-    EXPECT_EQ(IntProp(InstructionPiece(2), "Top"), -101);
+    EXPECT_EQ(IntProp(InstructionPiece(2), "Top"), places.at(2).second);
 
     SaveNow();
     EXPECT_EQ(Saved("Screen_3_3", "m_bPuzzle2"), "1");
@@ -91,8 +102,8 @@ TEST_F(InstructionPlayThroughTest, PiecesCarriedTurnedAndDroppedGlueTheInstructi
     EXPECT_EQ(Saved("Screen_3_3", "m_iPuzzlePartSet"), "126");
     for (int n = 2; n <= 6; ++n) {
         EXPECT_EQ(SavedPiece(n, "_rotate"), "0") << n;
-        EXPECT_EQ(SavedPiece(n, "_left"), std::to_string(kPlaces[n].left)) << n;
-        EXPECT_EQ(SavedPiece(n, "_top"), std::to_string(kPlaces[n].top)) << n;
+        EXPECT_EQ(SavedPiece(n, "_left"), std::to_string(places.at(n).first)) << n;
+        EXPECT_EQ(SavedPiece(n, "_top"), std::to_string(places.at(n).second)) << n;
     }
 
     // Closed, the generator's panel opens.
@@ -108,6 +119,7 @@ TEST_F(InstructionPlayThroughTest, TheSkipGluesTheInstructionOnceItHasCharged)
 {
     ASSERT_NO_FATAL_FAILURE(LoadProfile(kFixture, kGenerator));
     ASSERT_NO_FATAL_FAILURE(OpenInstructionBoard());
+    ASSERT_NO_FATAL_FAILURE(ReadPlaces());
     ASSERT_TRUE(app->m_HintManager->m_bSkipMode);
     ASSERT_NO_FATAL_FAILURE(Place(3));
     // Not yet charged: the button does nothing.
@@ -125,7 +137,7 @@ TEST_F(InstructionPlayThroughTest, TheSkipGluesTheInstructionOnceItHasCharged)
     EXPECT_EQ(Saved("Screen_3_3", "m_bInstructionGlued"), "1");
     for (int n = 2; n <= 6; ++n) {
         EXPECT_EQ(SavedPiece(n, "_rotate"), "0") << n;
-        EXPECT_EQ(SavedPiece(n, "_left"), std::to_string(kPlaces[n].left)) << n;
+        EXPECT_EQ(SavedPiece(n, "_left"), std::to_string(places.at(n).first)) << n;
     }
     // A glued piece only comments.
     ClearComment();

@@ -5,6 +5,7 @@
 // charged. The scene's element is read back from the saved profile.
 #include "GeneratorHarness.h"
 #include "scenes/PuzzleScreen34.h"
+#include "scenes/SteamTilesByEye.h"
 
 #include <string>
 
@@ -102,14 +103,16 @@ TEST_F(PipesPlayThroughTest, ScrewsPipesLeverBoilingAndTilesRepairTheGenerator)
     ExpectSaved("WROT11", "0");
     ExpectSaved("LROT0", "0");
 
-    // The tiles: row 0 holds 2 3 . . . 4 10; tile 3 carried two cells right, tile 2 two, tile 4 one
-    // left; the last release finds the steam's path.
-    ASSERT_NO_FATAL_FAILURE(SlideTile(1, 0, {{2, 0}, {3, 0}}));
-    EXPECT_EQ(G()->m_BlockMap[3][0], 3);
-    ASSERT_NO_FATAL_FAILURE(SlideTile(0, 0, {{1, 0}, {2, 0}}));
-    EXPECT_EQ(G()->m_BlockMap[2][0], 2);
-    EXPECT_FALSE(G()->m_bGeneratorFixed);
-    ASSERT_NO_FATAL_FAILURE(SlideTile(5, 0, {{4, 0}}));
+    // The tiles slid as the frame, its pipes in and out and the tiles' arms show them; the last
+    // release finds the steam's path.
+    const auto slide = [&](int x0, int y0, int x1, int y1) {
+        Press(x0, y0);
+        DragTo(x1, y1);
+        Run(30);
+        Release(x1, y1);
+        Run(50);
+    };
+    ASSERT_TRUE(p34screen::SlideSteamTilesByEye("screen\\Puzzle_3_3a\\layout.xml", "pipe_", slide));
     EXPECT_TRUE(G()->IsSteamPathComplete());
     ASSERT_TRUE(G()->m_bGeneratorFixed);
     ASSERT_TRUE(RunUntil([&] { return !G()->m_bPuzzle && Playing(kComplete); }, 8000));

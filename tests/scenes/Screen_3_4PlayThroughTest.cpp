@@ -1,9 +1,10 @@
 // The cliff played on the sample data by mouse from a fixture profile loaded as Play loads it: the
 // winch's parts tried in a wrong order and then set, the game reloaded while the hook is set, the
-// levers worked to the wagon (and reloaded with them down), the diamond and the wrench taken, the
+// levers worked to the wagon by watching the crane's block (and reloaded with them down), the diamond and the wrench taken, the
 // bolt and the switcher, the can filled, the first spot dug, the map laid, the second spot dug, and
 // the way back to the generator. The scene's element is read back from the saved profile each stage.
 #include "CliffHarness.h"
+#include "scenes/WinchByEye.h"
 
 using namespace clifftest;
 
@@ -84,8 +85,11 @@ TEST_F(CliffPlayThroughTest, FromTheWinchPartsToTheSecondSpot)
     EXPECT_FALSE(Cliff()->m_bRedDown);
     EXPECT_FALSE(Cliff()->m_bGreenDown);
     EXPECT_TRUE(Visible("zoom_red_up"));
-    for (const char* lever : {"zoom_green_up", "zoom_red_up", "zoom_yell_up", "zoom_green_down"})
-        ASSERT_NO_FATAL_FAILURE(Lever(lever));
+    // The levers worked by watching where the crane's block hangs over the wagon.
+    const auto pull = [&](const std::string& lever) { ASSERT_NO_FATAL_FAILURE(Lever(lever.c_str())); };
+    ASSERT_TRUE(p34screen::WorkLeversByEye(
+        "zoom_winch", "zoom_wagon",
+        {{"zoom_red_up", "zoom_red_down"}, {"zoom_green_up", "zoom_green_down"}, {"zoom_yell_up", "zoom_yell_down"}}, pull));
     EXPECT_EQ(SavedFlag("m_bWagonUp"), "1");
     Run(1000);
     ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_stone_purp"));

@@ -4,6 +4,8 @@
 // its wires taped and the elevator called.
 #include "WholeGameRoute.h"
 #include "scenes/PuzzleScreen34.h"
+#include "scenes/SteamTilesByEye.h"
+#include "scenes/InstructionByEye.h"
 #include "GeneratorClues.h"
 
 #include <cstdint>
@@ -27,117 +29,19 @@ namespace {
 
 constexpr const char* kHintCutScene = "screen\\Trailer0303_hint\\start.xml";
 
-using Puzzle_3_3a::kColumns;
-using Puzzle_3_3a::kRows;
-using TileMap = int[kColumns][kRows];
-
-struct Cell {
-    int column;
-    int row;
-};
-struct TileMove {
-    Cell from;
-    Cell to;
-};
-
-// The plant's tiles as the steam sees them: tiles with the same openings are one, so a state keeps the
-// first tile of each kind, four bits for each open cell of the frame.
-class SteamTiles {
-public:
-    explicit SteamTiles(const TileMap& map)
-    {
-        for (int column = 0; column < kColumns; ++column)
-            for (int row = 0; row < kRows; ++row)
-                if (map[column][row] != Puzzle_3_3a::kWall)
-                    m_cells.push_back({column, row});
-        for (size_t a = 0; a < m_cells.size(); ++a)
-            for (size_t b = a + 1; b < m_cells.size(); ++b)
-                if (std::abs(m_cells[a].column - m_cells[b].column) + std::abs(m_cells[a].row - m_cells[b].row) == 1)
-                    m_neighbours.push_back({static_cast<int>(a), static_cast<int>(b)});
-        std::memcpy(m_walls, map, sizeof(m_walls));
-        for (size_t i = 0; i < m_cells.size(); ++i)
-            m_walls[m_cells[i].column][m_cells[i].row] = 0;
-        m_start = Encode(map);
-    }
-
-    // The fewest one-cell moves to a complete path; empty when none is found within the bound.
-    std::vector<TileMove> Solve(size_t maxStates) const
-    {
-        std::unordered_map<uint64_t, std::pair<uint64_t, int>> cameFrom{{m_start, {m_start, -1}}};
-        std::deque<uint64_t> queue{m_start};
-        while (!queue.empty() && cameFrom.size() < maxStates) {
-            const uint64_t state = queue.front();
-            queue.pop_front();
-            if (Complete(state))
-                return MovesTo(state, cameFrom);
-            for (size_t n = 0; n < m_neighbours.size(); ++n)
-                for (int side = 0; side < 2; ++side) {
-                    const int from = side ? m_neighbours[n].second : m_neighbours[n].first;
-                    const int to = side ? m_neighbours[n].first : m_neighbours[n].second;
-                    if (At(state, from) == 0 || At(state, to) != 0)
-                        continue;
-                    const uint64_t next = With(With(state, to, At(state, from)), from, 0);
-                    if (cameFrom.emplace(next, std::make_pair(state, from * 64 + to)).second)
-                        queue.push_back(next);
-                }
-        }
-        return {};
-    }
-
-private:
-    static int Kind(int tile)
-    {
-        for (int first = 1; first < tile; ++first)
-            if (Puzzle_3_3a::TileCode(first) == Puzzle_3_3a::TileCode(tile))
-                return first;
-        return tile;
-    }
-    static int At(uint64_t state, int cell) { return static_cast<int>((state >> (4 * cell)) & 0xf); }
-    static uint64_t With(uint64_t state, int cell, int kind)
-    {
-        return (state & ~(uint64_t{0xf} << (4 * cell))) | (static_cast<uint64_t>(kind) << (4 * cell));
-    }
-    uint64_t Encode(const TileMap& map) const
-    {
-        uint64_t state = 0;
-        for (size_t i = 0; i < m_cells.size(); ++i)
-            state = With(state, static_cast<int>(i), Kind(map[m_cells[i].column][m_cells[i].row]));
-        return state;
-    }
-    bool Complete(uint64_t state) const
-    {
-        TileMap map;
-        std::memcpy(map, m_walls, sizeof(map));
-        for (size_t i = 0; i < m_cells.size(); ++i)
-            map[m_cells[i].column][m_cells[i].row] = At(state, static_cast<int>(i));
-        return Puzzle_3_3a::IsSteamPathComplete(map);
-    }
-    std::vector<TileMove> MovesTo(uint64_t state,
-                                  const std::unordered_map<uint64_t, std::pair<uint64_t, int>>& cameFrom) const
-    {
-        std::vector<TileMove> moves;
-        for (auto at = cameFrom.find(state); at->second.second >= 0; at = cameFrom.find(at->second.first))
-            moves.insert(moves.begin(), {m_cells[static_cast<size_t>(at->second.second / 64)],
-                                         m_cells[static_cast<size_t>(at->second.second % 64)]});
-        return moves;
-    }
-
-    std::vector<Cell> m_cells;
-    std::vector<std::pair<int, int>> m_neighbours;
-    TileMap m_walls = {};
-    uint64_t m_start = 0;
-};
-
 } // namespace
 
 void WholeGameRoute::SlideTilesIntoTheSteamPath()
 {
-    const std::vector<TileMove> moves = SteamTiles(Plant()->m_BlockMap).Solve(4000000);
-    ASSERT_FALSE(moves.empty()) << "no way to the steam's path from the shuffle";
-    for (const TileMove& move : moves) {
-        ASSERT_NO_FATAL_FAILURE(SlideTile(move.from.column, move.from.row, {{move.to.column, move.to.row}}));
-        ASSERT_NE(Plant()->m_BlockMap[move.to.column][move.to.row], 0) << move.to.column << "," << move.to.row;
-    }
+    // As the frame, its pipes in and out and the tiles' arms show them.
+    const auto slide = [&](int x0, int y0, int x1, int y1) {
+        Press(x0, y0);
+        DragTo(x1, y1);
+        Run(30);
+        Release(x1, y1);
+        Run(50);
+    };
+    ASSERT_TRUE(p34screen::SlideSteamTilesByEye("screen\\Puzzle_3_3a\\layout.xml", "pipe_", slide));
     ASSERT_TRUE(Plant()->IsSteamPathComplete());
 }
 
@@ -234,8 +138,10 @@ void WholeGameRoute::InstructionGluedOnTheBoard()
     ASSERT_NO_FATAL_FAILURE(OpenInstructionBoard());
     for (int piece = Puzzle_3_3b::kFirstPiece; piece <= Puzzle_3_3b::kLastPiece; ++piece) {
         SCOPED_TRACE(piece);
-        const Puzzle_3_3b::Place place = Puzzle_3_3b::PlaceOf(piece);
-        ASSERT_NO_FATAL_FAILURE(PlacePiece(piece, place.left, place.top));
+        // Where the board's print shows the piece's own.
+        const auto place = p34screen::PiecePlaceSeen("screen\\Puzzle_3_3b\\layout.xml", gametest::InstructionPiece(piece));
+        ASSERT_TRUE(place.has_value());
+        ASSERT_NO_FATAL_FAILURE(PlacePiece(piece, place->first, place->second));
     }
     ASSERT_TRUE(generator->m_bInstructionGlued);
     ASSERT_TRUE(ClickShown(app->m_zoomFrame.m_strCloseButton));

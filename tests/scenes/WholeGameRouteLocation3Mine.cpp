@@ -3,6 +3,7 @@
 // the relief's last diamonds and the cave's path to the Quorvane.
 #include "WholeGameRoute.h"
 #include "scenes/PuzzleScreen34.h"
+#include "scenes/WinchByEye.h"
 
 #include <string>
 
@@ -148,12 +149,15 @@ void WholeGameRoute::CliffWinchToTheSwitcher()
     }
     ASSERT_TRUE(RunOut(kHookSetting, 10000));
     ASSERT_TRUE(cliff->m_bDrumSet && cliff->m_bRopeSet && cliff->m_bHookSet);
-    // Green up, red up, yellow up, green down lift the wagon.
-    for (const char* lever : {"zoom_green_up", "zoom_red_up", "zoom_yell_up", "zoom_green_down"}) {
+    // The levers worked by watching where the crane's block hangs over the wagon.
+    const auto pull = [&](const std::string& lever) {
         ASSERT_NO_FATAL_FAILURE(ClickInScene(lever));
         ASSERT_TRUE(RunUntil([&] { return !cliff->IsWinchBusy(); }, 10000)) << lever;
         Run(100);
-    }
+    };
+    ASSERT_TRUE(p34screen::WorkLeversByEye(
+        "zoom_winch", "zoom_wagon",
+        {{"zoom_red_up", "zoom_red_down"}, {"zoom_green_up", "zoom_green_down"}, {"zoom_yell_up", "zoom_yell_down"}}, pull));
     ASSERT_TRUE(cliff->m_bWagonUp);
     Run(1000);
     ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_stone_purp"));

@@ -9,10 +9,13 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -314,6 +317,344 @@ inline bool AllOpeningsMeet(const PipeSeen& pipe, const std::vector<PipeSeen>& r
 {
     return !pipe.openings.empty() &&
            std::all_of(pipe.openings.begin(), pipe.openings.end(), [&](int k) { return OpeningMeets(pipe, k, run, ends, both); });
+}
+
+// ---- the steam's frame ----
+
+// Sides of a cell on the screen: 0 right, 1 down, 2 left, 3 up; a tile's sides as bits.
+inline std::pair<int, int> Step(int side)
+{
+    static const int kSteps[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    return {kSteps[side][0], kSteps[side][1]};
+}
+
+// The sides a tile's picture runs arms to, as bits.
+inline int TileSides(const Rgba& picture)
+{
+    int sides = 0;
+    const double cx = picture.width / 2.0, cy = picture.height / 2.0, reach = std::min(picture.width, picture.height) / 2.0;
+    for (int side = 0; side < 4; ++side) {
+        bool arm = true;
+        for (const double f : {0.55, 0.75, 0.9}) {
+            const int x = static_cast<int>(std::floor(cx + Step(side).first * reach * f));
+            const int y = static_cast<int>(std::floor(cy + Step(side).second * reach * f));
+            arm = arm && x >= 0 && y >= 0 && x < picture.width && y < picture.height && Ch(picture.Get(x, y), 24) > 128;
+        }
+        sides |= arm ? 1 << side : 0;
+    }
+    return sides;
+}
+
+// The frame as its back shows it: which cells are hollows a tile can stand in and which are walls,
+// and the two places a steam pipe meets a hollow's side (where the steam comes in and goes out).
+struct SteamFrame {
+    int columns = 0, rows = 0;
+    double left = 0, top = 0; // the first cell's corner in the picture
+    int size = 0;
+    std::vector<bool> open; // open[row * columns + column]
+    struct End {
+        int cell, side;
+    };
+    std::vector<End> ends;
+    bool Open(int column, int row) const
+    {
+        return column >= 0 && row >= 0 && column < columns && row < rows && open[static_cast<size_t>(row * columns + column)];
+    }
+};
+
+// What a cell of the back shows: 'o' a dark hollow, '#' brick, ' ' anything else.
+inline char CellLook(const Rgba& back, double x0, double y0, int size)
+{
+    int hollow = 0, brick = 0, n = 0;
+    for (int y = 3; y < size - 3; y += 2)
+        for (int x = 3; x < size - 3; x += 2) {
+            const int px = static_cast<int>(x0) + x, py = static_cast<int>(y0) + y;
+            if (px < 0 || py < 0 || px >= back.width || py >= back.height)
+                return ' ';
+            const uint32_t c = back.Get(px, py);
+            const auto [hue, value] = HueValue(c);
+            const int mx = std::max({Ch(c, 16), Ch(c, 8), Ch(c, 0)}), mn = std::min({Ch(c, 16), Ch(c, 8), Ch(c, 0)});
+            hollow += value < 0.12;
+            brick += hue > 8 && hue < 40 && mx - mn > 0.4 * mx && value > 0.3;
+            ++n;
+        }
+    return hollow * 2 > n ? 'o' : brick * 10 > n * 3 ? '#' : ' ';
+}
+
+// Whether a steam pipe runs out from a side's middle: grey metal, bright, on the line out.
+inline bool PipeOutOf(const Rgba& back, double cx, double cy, int side, int size)
+{
+    int metal = 0, n = 0;
+    for (int d = size / 2 + 3; d < size / 2 + 16; ++d) {
+        const int x = static_cast<int>(cx + Step(side).first * d), y = static_cast<int>(cy + Step(side).second * d);
+        if (x < 0 || y < 0 || x >= back.width || y >= back.height)
+            return false;
+        const uint32_t c = back.Get(x, y);
+        const int mx = std::max({Ch(c, 16), Ch(c, 8), Ch(c, 0)}), mn = std::min({Ch(c, 16), Ch(c, 8), Ch(c, 0)});
+        metal += mx > 110 && mx - mn < 0.25 * mx;
+        ++n;
+    }
+    return metal * 10 >= n * 8;
+}
+
+// The frame read off its back from one cell known to lie in it (its corner at x0, y0 in the picture),
+// cells `size` apart: the hollows and walls joined to it, and the pipes' ends. Empty (no columns)
+// when the cell is no part of a frame.
+inline SteamFrame ReadSteamFrame(const Rgba& back, double x0, double y0, int size)
+{
+    SteamFrame frame;
+    std::map<std::pair<int, int>, char> seen;
+    std::vector<std::pair<int, int>> todo = {{0, 0}};
+    while (!todo.empty() && seen.size() < 400) {
+        const auto cell = todo.back();
+        todo.pop_back();
+        if (seen.count(cell))
+            continue;
+        const char look = CellLook(back, x0 + cell.first * size, y0 + cell.second * size, size);
+        seen[cell] = look;
+        if (look != ' ')
+            for (int side = 0; side < 4; ++side)
+                todo.push_back({cell.first + Step(side).first, cell.second + Step(side).second});
+    }
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    for (const auto& [cell, look] : seen)
+        if (look != ' ') {
+            minX = std::min(minX, cell.first), maxX = std::max(maxX, cell.first);
+            minY = std::min(minY, cell.second), maxY = std::max(maxY, cell.second);
+        }
+    if (minX > maxX)
+        return frame;
+    frame.columns = maxX - minX + 1;
+    frame.rows = maxY - minY + 1;
+    frame.left = x0 + minX * size;
+    frame.top = y0 + minY * size;
+    frame.size = size;
+    frame.open.assign(static_cast<size_t>(frame.columns * frame.rows), false);
+    for (const auto& [cell, look] : seen)
+        if (look == 'o')
+            frame.open[static_cast<size_t>((cell.second - minY) * frame.columns + cell.first - minX)] = true;
+    for (int row = 0; row < frame.rows; ++row)
+        for (int column = 0; column < frame.columns; ++column) {
+            if (!frame.Open(column, row))
+                continue;
+            for (int side = 0; side < 4; ++side)
+                if (!frame.Open(column + Step(side).first, row + Step(side).second) &&
+                    PipeOutOf(back, frame.left + size * (column + 0.5), frame.top + size * (row + 0.5), side, size))
+                    frame.ends.push_back({row * frame.columns + column, side});
+        }
+    return frame;
+}
+
+// Tiles in a frame: the sides each open cell's tile runs arms to (0 for an empty cell), by cell.
+using SteamTiles = std::vector<int>;
+
+// Whether the tiles lead the steam from the one end to the other, each tile's arm meeting the next's.
+inline bool SteamRuns(const SteamFrame& frame, const SteamTiles& tiles)
+{
+    if (frame.ends.size() != 2)
+        return false;
+    int cell = frame.ends[0].cell, in = frame.ends[0].side;
+    for (size_t step = 0; step <= tiles.size(); ++step) {
+        const int sides = tiles[static_cast<size_t>(cell)];
+        if (!(sides & 1 << in))
+            return false;
+        const int rest = sides & ~(1 << in);
+        int out = -1;
+        for (int side = 0; side < 4; ++side)
+            out = rest == 1 << side ? side : out;
+        if (out < 0)
+            return false;
+        if (cell == frame.ends[1].cell && out == frame.ends[1].side)
+            return true;
+        const int column = cell % frame.columns + Step(out).first, row = cell / frame.columns + Step(out).second;
+        if (!frame.Open(column, row))
+            return false;
+        cell = row * frame.columns + column;
+        in = (out + 2) % 4;
+    }
+    return false;
+}
+
+// The fewest one-cell slides (from cell, to cell) that lay the steam's path; nothing when none is
+// found within `maxStates` arrangements. Tiles that look alike are one to the search.
+inline std::optional<std::vector<std::pair<int, int>>> SlidesToSteamPath(const SteamFrame& frame, const SteamTiles& start,
+                                                                         size_t maxStates = 4000000)
+{
+    std::vector<int> cells;
+    for (int i = 0; i < frame.columns * frame.rows; ++i)
+        if (frame.open[static_cast<size_t>(i)])
+            cells.push_back(i);
+    if (cells.size() > 16)
+        return std::nullopt;
+    const auto encode = [&](const SteamTiles& tiles) {
+        uint64_t state = 0;
+        for (size_t i = 0; i < cells.size(); ++i)
+            state |= static_cast<uint64_t>(tiles[static_cast<size_t>(cells[i])] & 0xf) << (4 * i);
+        return state;
+    };
+    const auto decode = [&](uint64_t state) {
+        SteamTiles tiles(static_cast<size_t>(frame.columns * frame.rows), 0);
+        for (size_t i = 0; i < cells.size(); ++i)
+            tiles[static_cast<size_t>(cells[i])] = static_cast<int>((state >> (4 * i)) & 0xf);
+        return tiles;
+    };
+    std::vector<std::pair<size_t, size_t>> neighbours;
+    for (size_t a = 0; a < cells.size(); ++a)
+        for (size_t b = 0; b < cells.size(); ++b) {
+            const int ca = cells[a], cb = cells[b];
+            if (std::abs(ca % frame.columns - cb % frame.columns) + std::abs(ca / frame.columns - cb / frame.columns) == 1)
+                neighbours.emplace_back(a, b);
+        }
+    const uint64_t first = encode(start);
+    std::unordered_map<uint64_t, std::pair<uint64_t, int>> cameFrom{{first, {first, -1}}};
+    std::deque<uint64_t> queue{first};
+    while (!queue.empty() && cameFrom.size() < maxStates) {
+        const uint64_t state = queue.front();
+        queue.pop_front();
+        if (SteamRuns(frame, decode(state))) {
+            std::vector<std::pair<int, int>> slides;
+            for (auto at = cameFrom.find(state); at->second.second >= 0; at = cameFrom.find(at->second.first))
+                slides.insert(slides.begin(), {cells[static_cast<size_t>(at->second.second / 64)],
+                                               cells[static_cast<size_t>(at->second.second % 64)]});
+            return slides;
+        }
+        for (const auto& [from, to] : neighbours) {
+            const uint64_t tile = (state >> (4 * from)) & 0xf;
+            if (tile == 0 || ((state >> (4 * to)) & 0xf) != 0)
+                continue;
+            const uint64_t next = (state & ~(uint64_t{0xf} << (4 * from))) | (tile << (4 * to));
+            if (cameFrom.emplace(next, std::make_pair(state, static_cast<int>(from * 64 + to))).second)
+                queue.push_back(next);
+        }
+    }
+    return std::nullopt;
+}
+
+// ---- the instruction's board ----
+
+// The chalk the board marks each piece's place with: near white.
+inline bool Chalk(uint32_t c) { return Ch(c, 24) > 200 && Ch(c, 16) > 215 && Ch(c, 8) > 215 && Ch(c, 0) > 205; }
+
+// The box round a picture's opaque pixels (x0, y0, x1, y1 inclusive); x0 > x1 when it has none.
+inline std::array<int, 4> OpaqueBox(const Rgba& picture)
+{
+    std::array<int, 4> box{picture.width, picture.height, -1, -1};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (Ch(picture.Get(x, y), 24) >= 128)
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    return box;
+}
+
+// The corners of the chalk lines on a board: (x, y, which) with which 0 top-left, 1 top-right,
+// 2 bottom-left, 3 bottom-right, each where a line of chalk turns.
+inline std::vector<std::array<int, 3>> ChalkCorners(const Rgba& board, int arm = 20)
+{
+    std::vector<std::array<int, 3>> corners;
+    const auto chalk = [&](int x, int y) { return x >= 0 && y >= 0 && x < board.width && y < board.height && Chalk(board.Get(x, y)); };
+    const auto run = [&](int x, int y, int dx, int dy) {
+        for (int i = 0; i <= arm; ++i)
+            if (!chalk(x + dx * i, y + dy * i))
+                return false;
+        return true;
+    };
+    for (int y = 0; y < board.height; ++y)
+        for (int x = 0; x < board.width; ++x) {
+            if (!chalk(x, y))
+                continue;
+            for (int which = 0; which < 4; ++which) {
+                const int dx = which % 2 ? -1 : 1, dy = which / 2 ? -1 : 1;
+                if (run(x, y, dx, 0) && run(x, y, 0, dy) && !chalk(x - dx, y) && !chalk(x, y - dy))
+                    corners.push_back({x, y, which});
+            }
+        }
+    return corners;
+}
+
+// How alike a piece's paper is to the board's print under it with the piece's corner at (left, top)
+// on the board's picture: the correlation of their lightness (1 for the very print, whatever its
+// fading); 0 when less than a fifth of the paper lies on the board. Where the chalk runs over the
+// print, the print is not seen.
+inline double PrintMatch(const Rgba& board, const Rgba& piece, int left, int top)
+{
+    double sp = 0, sb = 0, spp = 0, sbb = 0, spb = 0;
+    int n = 0, paper = 0;
+    const auto luma = [](uint32_t c) { return 0.299 * Ch(c, 16) + 0.587 * Ch(c, 8) + 0.114 * Ch(c, 0); };
+    for (int y = 0; y < piece.height; y += 2)
+        for (int x = 0; x < piece.width; x += 2) {
+            const uint32_t c = piece.Get(x, y);
+            if (Ch(c, 24) < 250)
+                continue;
+            ++paper;
+            const int bx = left + x, by = top + y;
+            if (bx < 0 || by < 0 || bx >= board.width || by >= board.height || Chalk(board.Get(bx, by)))
+                continue;
+            const double p = luma(c), b = luma(board.Get(bx, by));
+            sp += p, sb += b, spp += p * p, sbb += b * b, spb += p * b, ++n;
+        }
+    if (n == 0 || n * 5 < paper)
+        return 0;
+    const double cov = spb / n - sp / n * sb / n, vp = spp / n - sp / n * sp / n, vb = sbb / n - sb / n * sb / n;
+    return vp > 1e-6 && vb > 1e-6 ? cov / std::sqrt(vp * vb) : 0;
+}
+
+// Whether the chalk runs round a piece's paper laid with its picture's corner at (left, top): along
+// every edge of the paper's box that lies on the board.
+inline bool ChalkRoundPaper(const Rgba& board, const std::array<int, 4>& paper, int left, int top)
+{
+    int onBoard = 0, chalk = 0;
+    const auto at = [&](int x, int y) {
+        const int bx = left + x, by = top + y;
+        if (bx < 0 || by < 0 || bx >= board.width || by >= board.height)
+            return;
+        ++onBoard;
+        chalk += Chalk(board.Get(bx, by)) ? 1 : 0;
+    };
+    for (int x = paper[0]; x <= paper[2]; ++x)
+        at(x, paper[1]), at(x, paper[3]);
+    for (int y = paper[1]; y <= paper[3]; ++y)
+        at(paper[0], y), at(paper[2], y);
+    return onBoard > 0 && chalk * 10 >= onBoard * 9;
+}
+
+// Where a piece goes on a board whose chalk lines mark the pieces' places round their faded print:
+// the corner of the piece's picture on the board's picture, laid with its paper's box on a chalk
+// line's corner, the chalk running round it, where its print matches best. Nothing when no place
+// matches well.
+inline std::optional<std::pair<int, int>> PiecePlaceOnBoard(const Rgba& board, const Rgba& piece)
+{
+    const std::array<int, 4> paper = OpaqueBox(piece);
+    if (paper[0] > paper[2])
+        return std::nullopt;
+    std::optional<std::pair<int, int>> best;
+    double bestMatch = 0.8;
+    for (const auto& [x, y, which] : ChalkCorners(board)) {
+        const int left = x - (which % 2 ? paper[2] : paper[0]), top = y - (which / 2 ? paper[3] : paper[1]);
+        if (!ChalkRoundPaper(board, paper, left, top))
+            continue;
+        const double match = PrintMatch(board, piece, left, top);
+        if (match > bestMatch)
+            bestMatch = match, best = std::make_pair(left, top);
+    }
+    return best;
+}
+
+// ---- the cliff's crane ----
+
+// The middle of the yellow block a crane's picture hangs on its rope; nothing when it shows none.
+inline std::optional<std::pair<double, double>> CraneBlock(const Rgba& crane)
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < crane.height; ++y)
+        for (int x = 0; x < crane.width; ++x) {
+            const uint32_t c = crane.Get(x, y);
+            if (Ch(c, 24) > 200 && Ch(c, 16) > 220 && Ch(c, 8) > 160 && Ch(c, 8) < 220 && Ch(c, 0) < 80)
+                sx += x, sy += y, ++n;
+        }
+    if (n < 40)
+        return std::nullopt;
+    return std::make_pair(sx / n, sy / n);
 }
 
 // ---- the safe ----

@@ -9,6 +9,7 @@
 #include "core/VyrnUtil.h"
 #include "files/TinyXmlFile.h"
 #include "scenes/location34/Puzzle_3_3a.h"
+#include "scenes/location34/Puzzle_3_3b.h"
 #include "scenes/location34/TScreen_3_3_Data.h"
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_3_5.h"
@@ -285,4 +286,74 @@ TEST(PuzzleClues34Test, EachSteamTileShowsTheSidesItOpens)
             EXPECT_EQ(arm, (code & 0x0f) == side || (code >> 4) == side) << name << " side " << side;
         }
     }
+}
+
+// The instruction's board marks where each loose piece belongs: read off the board's picture, each
+// piece's paper lies on the chalk-lined place whose faded print it carries, which is the place the
+// scene snaps it to; and no other piece's place matches it.
+TEST(PuzzleClues34Test, EachInstructionPieceMatchesThePrintOfItsPlace)
+{
+    const std::string layout = "screen\\Puzzle_3_3b\\layout.xml";
+    const ImageRequest* back = sampletest::RequestOf(layout, "puzzle_3_3b_back");
+    ASSERT_NE(back, nullptr);
+    const Rgba board = Vyrn::PaintPicture(*back, {});
+    const std::map<std::string, Rgba> pieces = PaintedWidgets(layout, "puzzle_3_3b_part_");
+    for (int piece = Puzzle_3_3b::kFirstPiece; piece <= Puzzle_3_3b::kLastPiece; ++piece) {
+        const std::string name = "puzzle_3_3b_part_" + std::to_string(piece);
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(pieces.count(name));
+        const auto at = p34reader::PiecePlaceOnBoard(board, pieces.at(name));
+        ASSERT_TRUE(at.has_value());
+        const Puzzle_3_3b::Place place = Puzzle_3_3b::kPlaces[piece - Puzzle_3_3b::kFirstPiece];
+        EXPECT_EQ(at->first + back->at.x, place.left);
+        EXPECT_EQ(at->second + back->at.y, place.top);
+        for (int other = Puzzle_3_3b::kFirstPiece; other <= Puzzle_3_3b::kLastPiece; ++other) {
+            const Puzzle_3_3b::Place there = Puzzle_3_3b::kPlaces[other - Puzzle_3_3b::kFirstPiece];
+            if (other != piece) {
+                EXPECT_LT(p34reader::PrintMatch(board, pieces.at(name), there.left - back->at.x, there.top - back->at.y), 0.8)
+                    << "matches the place of piece " << other;
+            }
+        }
+    }
+}
+
+// The cliff's crane shows where it stands over the wagon: the block on its rope, read off the crane's
+// picture, hangs over the wagon's middle only where the crane's animations leave it turned over the
+// cliff and its arm pushed forward, the one pose from which lowering the hook lifts the wagon; at
+// rest, only turned, or only pushed forward it hangs beside the middle.
+TEST(PuzzleClues34Test, TheCranesBlockHangsOverTheWagonOnlyTurnedAndPushedForward)
+{
+    const std::string layout = "screen\\Screen_3_4\\zoom_1\\layout.xml";
+    const ImageRequest* crane = sampletest::RequestOf(layout, "zoom_winch");
+    const ImageRequest* wagon = sampletest::RequestOf(layout, "zoom_wagon");
+    ASSERT_TRUE(crane && wagon);
+    const auto block = p34reader::CraneBlock(Vyrn::PaintPicture(*crane, {}));
+    ASSERT_TRUE(block.has_value());
+    // The last key of an animation's track, from the data.
+    const auto lastKey = [](const std::string& file, const std::string& track) {
+        TiXmlDocument doc;
+        double value = 0;
+        if (!LoadTinyXmlFile(doc, std::string(VYRN_SOURCE_DIR) + "/data/screen/Screen_3_4/zoom_1/" + file) || !doc.RootElement())
+            return value;
+        for (const TiXmlElement* t = doc.RootElement()->FirstChildElement("Track"); t; t = t->NextSiblingElement("Track"))
+            if (t->Attribute("name") && track == t->Attribute("name"))
+                for (const TiXmlElement* k = t->FirstChildElement("Key"); k; k = k->NextSiblingElement("Key"))
+                    value = std::atof(k->Attribute("value"));
+        return value;
+    };
+    const double turned = lastKey("r1_r2.xml", "zoom_winch|Left"), rest = lastKey("r2_r1.xml", "zoom_winch|Left");
+    const double forward1 = lastKey("r1_forw.xml", "zoom_winch|OffsetLeft"), forward2 = lastKey("r2_forw.xml", "zoom_winch|OffsetLeft");
+    ASSERT_EQ(rest, crane->at.x);
+    ASSERT_GT(turned, rest);
+    const double middle = wagon->at.x + wagon->at.w / 2.0;
+    struct Pose {
+        const char* what;
+        double left;
+        bool over;
+    };
+    const Pose poses[] = {{"at rest", rest, false}, {"pushed forward", rest + forward1, false}, {"turned", turned, false},
+                          {"turned and pushed forward", turned + forward2, true}};
+    for (const Pose& pose : poses)
+        EXPECT_EQ(std::fabs(pose.left + block->first - middle) < 6, pose.over) << pose.what;
+    EXPECT_LT(crane->at.y + block->second + 13, wagon->at.y) << "the block hangs above the wagon";
 }
