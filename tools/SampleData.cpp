@@ -634,6 +634,8 @@ DataRequests ScanDataFolder(const std::string& sourceDir)
         CollectLayout(widgets, name, requests, fonts);
         CollectSounds(root, name, sounds, requests.askedBy);
     }
+    for (ImageRequest& image : requests.images)
+        image.source = sourceDir;
     requests.sounds.assign(sounds.begin(), sounds.end());
     requests.fonts.assign(fonts.begin(), fonts.end());
     return requests;

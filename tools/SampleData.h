@@ -44,6 +44,8 @@ struct ImageRequest {
     // The widget showing it and the data file naming it.
     std::string widget;
     std::string layout;
+    // The hand-authored data folder the layout lies in: a puzzle's picture reads the scene's data there.
+    std::string source;
     // Where the columns of its layout stand (the widgets showing a "column" picture): a scene's back
     // shows them, so a player sees them before they light up.
     struct Place {
