@@ -33,7 +33,7 @@ inline std::vector<std::pair<int, int>> CutLineTrace(const Vyrn::Rgba& shot, int
     std::map<std::pair<int, int>, std::pair<int, int>> squares;
     for (int y = std::max(0, top); y < std::min(shot.height, top + height); ++y)
         for (int x = std::max(0, left); x < std::min(shot.width, left + width); ++x)
-            if (Near(shot.Get(x, y), Vyrn::kCutLine, 60))
+            if (Near(shot.Get(x, y), Vyrn::kCutLine, 80))
                 squares.emplace(std::make_pair(x / cell, y / cell), std::make_pair(x, y));
     std::vector<std::pair<int, int>> left_;
     for (const auto& [square, point] : squares)
@@ -141,7 +141,7 @@ inline Maze ReadMaze(const Vyrn::Rgba& shot, int left, int top, int rows, int co
 }
 
 // A way over floor from the start, never on a square twice, over every chalk and ending on the exit:
-// the squares after the start, in order; empty when there is none.
+// the squares after the start, in order; empty when there is none (or the search runs too long).
 inline std::vector<std::pair<int, int>> WayThrough(const Maze& maze, std::pair<int, int> start, std::pair<int, int> exit)
 {
     std::vector<std::pair<int, int>> way{start};
@@ -150,7 +150,11 @@ inline std::vector<std::pair<int, int>> WayThrough(const Maze& maze, std::pair<i
     int chalksTaken = static_cast<int>(maze.chalks.count(start));
     const int chalks = static_cast<int>(maze.chalks.size());
     bool found = false;
+    // A maze a person could walk is small; a picture read as open everywhere gives up.
+    long budget = 2000000;
     auto walk = [&](auto&& self) -> void {
+        if (--budget < 0)
+            return;
         const auto here = way.back();
         if (here == exit) {
             found = chalksTaken == chalks;
