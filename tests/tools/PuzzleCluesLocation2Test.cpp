@@ -55,17 +55,17 @@ TEST(PuzzleCluesLocation2Test, TheDoorShowsTheLineTheTorchMustCover)
             EXPECT_TRUE(trace.empty());
             continue;
         }
-        for (const auto& [px, py] : line) {
+        for (const std::pair<int, int>& point : line) {
             const bool covered = std::any_of(trace.begin(), trace.end(), [&](const std::pair<int, int>& t) {
-                return std::abs(t.first - px) < 15 && std::abs(t.second - py) < 15;
+                return std::abs(t.first - point.first) < 15 && std::abs(t.second - point.second) < 15;
             });
-            EXPECT_TRUE(covered) << px << "," << py;
+            EXPECT_TRUE(covered) << point.first << "," << point.second;
         }
-        for (const auto& [tx, ty] : trace) {
+        for (const std::pair<int, int>& traced : trace) {
             const bool onLine = std::any_of(line.begin(), line.end(), [&](const std::pair<int, int>& p) {
-                return std::abs(tx - p.first) <= 4 && std::abs(ty - p.second) <= 4;
+                return std::abs(traced.first - p.first) <= 4 && std::abs(traced.second - p.second) <= 4;
             });
-            EXPECT_TRUE(onLine) << tx << "," << ty;
+            EXPECT_TRUE(onLine) << traced.first << "," << traced.second;
         }
     }
 }
