@@ -637,6 +637,8 @@ DataRequests ScanDataFolder(const std::string& sourceDir)
             requests.images[i].source = file.string();
         CollectSounds(root, name, sounds, requests.askedBy);
     }
+    for (ImageRequest& image : requests.images)
+        image.dataDir = sourceDir;
     requests.sounds.assign(sounds.begin(), sounds.end());
     requests.fonts.assign(fonts.begin(), fonts.end());
     return requests;

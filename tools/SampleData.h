@@ -47,6 +47,8 @@ struct ImageRequest {
     // That data file where the generator read it: a puzzle's picture draws the paths its folder's
     // animations move a guide along.
     std::string source;
+    // The hand-authored data folder the layout lies in: a puzzle's picture reads the scene's data there.
+    std::string dataDir;
     // Where the columns of its layout stand (the widgets showing a "column" picture): a scene's back
     // shows them, so a player sees them before they light up.
     struct Place {

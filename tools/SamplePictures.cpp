@@ -9,6 +9,7 @@
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_4_2.h"
 #include "tools/PuzzleClues12.h"
+#include "tools/PuzzleClues2.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -1659,6 +1660,7 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts, std::vector
             WriteLabel(image, std::to_string(f), std::clamp(h / 5, 8, 14), b.x + 8, b.y + 2, 0xFFFFFFFF, 0xFF000000);
     }
     DrawPuzzleClues(image, r);
+    DrawPuzzleClues2(image, r);
     return image;
 }
 

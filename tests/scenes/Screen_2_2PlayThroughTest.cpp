@@ -3,8 +3,11 @@
 // reloaded halfway), the second cut-scene on to the cross-bow; the element read back at each stage.
 // "PlaneBowBuilt.xml" and "PlaneCutter.xml" are profiles the game saved on a played route: back in
 // the plane once the search has ended and the cross-bow is built with its rope (the bow in the strip),
-// and back in the plane from the gong room after the rope was shot (the cutter in the strip).
+// and back in the plane from the gong room after the rope was shot (the cutter in the strip). The door
+// is cut along the line the screen shows on it.
 #include "scenes/GameHarness.h"
+#include "scenes/ScreenShot.h"
+#include "tools/Location2Reader.h"
 
 #include "scenes/location2/TDrawArea.h"
 #include "scenes/location2/TScreen_2_2.h"
@@ -15,6 +18,11 @@ namespace {
 
 class PlanePlayThroughTest : public GameHarness {
 protected:
+    void TearDown() override
+    {
+        GameHarness::TearDown();
+        plat::SetDesktopSizeOverride(0, 0);
+    }
     TScreen_2_2* Plane() { return ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2); }
     int Found()
     {
@@ -134,22 +142,30 @@ TEST_F(PlanePlayThroughTest, TheZoomShutsWhenTheFadeIntoThePlaneEndsNotAtTheClic
 TEST_F(PlanePlayThroughTest, TheDoorCutByDraggingIntoThePlaneAndTheRopeShotToTheCrossroads)
 {
     ASSERT_NO_FATAL_FAILURE(LoadProfile("PlaneCutter.xml", STATE_SCREEN_2_2));
+    ASSERT_NO_FATAL_FAILURE(screenshot::GiveDisplay(*app));
+    Run(500);
     ASSERT_FALSE(TrailerRunning("Trailer0202A"));
     ASSERT_FALSE(TrailerRunning("Trailer0202B"));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom1"));
     ASSERT_TRUE(Settle());
+    // The line to cut along, as the door on the screen shows it.
+    MoveTo(1000, 20);
+    Run(100);
+    const Vyrn::Rgba shot = screenshot::Shot(*app, "plane_door");
+    const std::vector<std::pair<int, int>> path = location2reader::CutLineTrace(
+        shot, std::stoi(Prop("zoom1_door_target", "Left")), std::stoi(Prop("zoom1_door_target", "Top")),
+        std::stoi(Prop("zoom1_door_target", "Width")), std::stoi(Prop("zoom1_door_target", "Height")));
+    ASSERT_GE(path.size(), 2u) << "no cut line on the door";
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_autogen"));
     ASSERT_NO_FATAL_FAILURE(UseOn("zoom1_autogen_target"));
     ASSERT_TRUE(Plane()->m_bFireInstalled);
     ASSERT_NE(Plane()->m_drawArea, nullptr);
-    const std::vector<AnimationPathPoint> path = Plane()->m_drawArea->m_vPath;
-    ASSERT_GE(path.size(), 2u);
     // Half the line dragged, then the game saved and reloaded: the spots come back.
     const size_t half = path.size() / 2;
-    Press(path[0].x, path[0].y);
+    Press(path[0].first, path[0].second);
     for (size_t i = 1; i < half; ++i)
-        DragTo(path[i].x, path[i].y);
-    Release(path[half - 1].x, path[half - 1].y);
+        DragTo(path[i].first, path[i].second);
+    Release(path[half - 1].first, path[half - 1].second);
     const size_t spots = Plane()->m_drawArea->m_vPoints.size();
     ASSERT_GT(spots, 0u);
     EXPECT_FALSE(Plane()->m_bDoorOpened);
@@ -160,10 +176,10 @@ TEST_F(PlanePlayThroughTest, TheDoorCutByDraggingIntoThePlaneAndTheRopeShotToThe
     EXPECT_EQ(Plane()->m_drawArea->m_vPoints.size(), spots);
     EXPECT_TRUE(Plane()->m_bZoom1);
     EXPECT_TRUE(Plane()->m_bFireInstalled);
-    Press(path[half - 1].x, path[half - 1].y);
+    Press(path[half - 1].first, path[half - 1].second);
     for (size_t i = half; i < path.size(); ++i)
-        DragTo(path[i].x, path[i].y);
-    Release(path.back().x, path.back().y);
+        DragTo(path[i].first, path[i].second);
+    Release(path.back().first, path.back().second);
     ASSERT_TRUE(RunUntil([&] { return Plane()->m_bDoorOpened; }, 3000));
     Run(2000);
     SaveNow();

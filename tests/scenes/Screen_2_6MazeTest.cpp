@@ -11,6 +11,8 @@
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TScreen_2_6.h"
+#include "tools/Location2Reader.h"
+#include "tools/SamplePicturesReader.h"
 
 using namespace gametest;
 
@@ -81,10 +83,30 @@ protected:
     TScreen_2_6* room = nullptr;
 };
 
-// Every corner of the path over the chalks to the exit, in order.
-const char* const kWinningClicks[] = {"cell5_14", "cell0_14", "cell0_13", "cell12_13", "cell12_11", "cell1_11",
-                                      "cell1_7",  "cell7_7",  "cell7_5",  "cell0_5",   "cell0_1",   "cell7_1",
-                                      "cell7_3",  "cell14_3"};
+// Every corner of a way over the chalks to the exit, in order, as the maze's back in the data folder
+// shows it.
+std::vector<std::string> WinningClicks()
+{
+    auto number = [](const std::string& widget, const char* property) { return std::stoi(hotest::Prop(widget, property)); };
+    const int left = number("cell0_0", "Left"), top = number("cell0_0", "Top");
+    const Vyrn::Rgba back = cluereader::LoadPicture(Vyrn::ImageFileName(hotest::Prop("puzzle_2_6a_back", "Image")));
+    Vyrn::Rgba screen(1024, 768, 0xFF000000);
+    const int backLeft = number("puzzle_2_6a_back", "Left"), backTop = number("puzzle_2_6a_back", "Top");
+    for (int y = 0; y < back.height; ++y)
+        for (int x = 0; x < back.width; ++x)
+            if (backLeft + x < screen.width && backTop + y < screen.height)
+                screen.At(backLeft + x, backTop + y) = back.Get(x, y) | 0xFF000000u;
+    location2reader::Maze maze = location2reader::ReadMaze(screen, left, top, TScreen_2_6::kGridSize,
+                                                           TScreen_2_6::kGridSize + 1, TScreen_2_6::kCellPitch);
+    const std::pair<int, int> start{TScreen_2_6::kStartRow, TScreen_2_6::kStartColumn};
+    const std::pair<int, int> exit{TScreen_2_6::kExitRow, TScreen_2_6::kExitColumn};
+    maze.floor.insert(start);
+    maze.floor.insert(exit);
+    std::vector<std::string> clicks;
+    for (const auto& [row, column] : location2reader::Corners(start, location2reader::WayThrough(maze, start, exit)))
+        clicks.push_back(TScreen_2_6::CellName(row, column));
+    return clicks;
+}
 
 TEST(MazeCellNames, RowsAndColumnsOfOneOrTwoDigitsAreReadAndOtherNamesRefused)
 {
@@ -323,7 +345,9 @@ TEST_F(MazeTest, ADeadEndStartsTheMazeAgain)
 TEST_F(MazeTest, TheWholeWayOverTheChalksSolvesTheMaze)
 {
     room->AddTargetObject("Target_Puzzle", 13);
-    for (const char* cell : kWinningClicks)
+    const std::vector<std::string> clicks = WinningClicks();
+    ASSERT_FALSE(clicks.empty()) << "no way over every chalk on the maze's back";
+    for (const std::string& cell : clicks)
         ASSERT_NO_FATAL_FAILURE(Go(cell));
     EXPECT_TRUE(room->m_bMouseSolved);
     EXPECT_FALSE(room->m_bCanMove);

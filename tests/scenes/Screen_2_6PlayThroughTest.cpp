@@ -4,8 +4,12 @@
 // all chalks to the exit, the game reloaded while the mouse runs; the coins set, the lever pulled with
 // the coins wrong, the coins swapped, pulled again and reloaded while the holder rises, the lotus taken
 // and the way back to the gong room, which a new player's game saves on arriving. The elements are
-// read back from the saved profile after every stage.
+// read back from the saved profile after every stage. The maze's way and the coins' order are read off
+// the screen as the game draws it: the maze's floor and red chalks, the sign carved over each slot and
+// the sign on each coin.
 #include "scenes/GameHarness.h"
+#include "scenes/ScreenShot.h"
+#include "tools/Location2Reader.h"
 
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
@@ -21,6 +25,66 @@ constexpr const char* kHolderUp = "screen\\Puzzle_2_6B\\holder_up.xml";
 
 class GongRoomPlayThroughTest : public GameHarness {
 protected:
+    void TearDown() override
+    {
+        GameHarness::TearDown();
+        plat::SetDesktopSizeOverride(0, 0);
+    }
+    void GiveDisplay()
+    {
+        ASSERT_NO_FATAL_FAILURE(screenshot::GiveDisplay(*app));
+        Run(500);
+    }
+    static int Int(const std::string& widget, const char* property) { return std::stoi(Prop(widget, property)); }
+    // The square of the maze a widget stands on, the grid's first cell at the origin.
+    static std::pair<int, int> SquareOf(const std::string& widget)
+    {
+        const int pitch = TScreen_2_6::kCellPitch;
+        return {(Int(widget, "Top") + Int(widget, "Height") / 2 - Int("cell0_0", "Top")) / pitch,
+                (Int(widget, "Left") + Int(widget, "Width") / 2 - Int("cell0_0", "Left")) / pitch};
+    }
+    static std::string CellAt(std::pair<int, int> square)
+    {
+        return "cell" + std::to_string(square.first) + "_" + std::to_string(square.second);
+    }
+    // The maze as the screen shows it, and the corners of a way from the mouse over every red chalk to
+    // the exit.
+    std::vector<std::pair<int, int>> CornersOnScreen()
+    {
+        const Vyrn::Rgba shot = screenshot::Shot(*app, "maze");
+        location2reader::Maze maze =
+            location2reader::ReadMaze(shot, Int("cell0_0", "Left"), Int("cell0_0", "Top"), TScreen_2_6::kGridSize,
+                                      TScreen_2_6::kGridSize + 1, TScreen_2_6::kCellPitch);
+        if (maze.chalks.empty()) {
+            ADD_FAILURE() << "no red chalk in the maze";
+            return {};
+        }
+        const auto start = SquareOf("puzzle_2_6a_mouse"), exit = SquareOf("puzzle_2_6a_exit");
+        maze.floor.insert(start);
+        maze.floor.insert(exit);
+        return location2reader::Corners(start, location2reader::WayThrough(maze, start, exit));
+    }
+    // The coins swapped until each shows the sign carved over its slot.
+    void OrderCoinsBySigns()
+    {
+        std::vector<location2reader::Box> slots;
+        for (int n = 1; n <= TPuzzle_2_6B::kSlots; ++n) {
+            const std::string slot = "puzzle26b_coin_" + std::to_string(n);
+            slots.push_back({Int(slot, "Left"), Int(slot, "Top"), Int(slot, "Width"), Int(slot, "Height")});
+        }
+        for (int swaps = 0; swaps <= TPuzzle_2_6B::kSlots; ++swaps) {
+            const std::vector<int> wanted = location2reader::CoinWantedIn(screenshot::Shot(*app, "coins"), slots);
+            size_t wrong = 0;
+            while (wrong < wanted.size() && wanted[wrong] == static_cast<int>(wrong))
+                ++wrong;
+            if (wrong == wanted.size())
+                return;
+            ASSERT_GE(wanted[wrong], 0) << "no coin shows the sign over slot " << wrong + 1;
+            ASSERT_NO_FATAL_FAILURE(Swap(static_cast<int>(wrong) + 1, wanted[wrong] + 1));
+            Run(100);
+        }
+        FAIL() << "the coins never came to show the signs over their slots";
+    }
     TScreen_2_6* Room() { return ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6); }
     TPuzzle_2_6B* Machine() { return ScreenOf<TPuzzle_2_6B>(STATE_PUZZLE_2_6B); }
     std::string SavedRoom(const char* attribute)
@@ -114,11 +178,6 @@ protected:
     }
 };
 
-// Every corner of the way over the chalks to the exit, in order.
-const char* const kWinningClicks[] = {"cell5_14", "cell0_14", "cell0_13", "cell12_13", "cell12_11", "cell1_11",
-                                      "cell1_7",  "cell7_7",  "cell7_5",  "cell0_5",   "cell0_1",   "cell7_1",
-                                      "cell7_3",  "cell14_3"};
-
 TEST_F(GongRoomPlayThroughTest, TheSearchWithTheFanTheGongAndTheStones)
 {
     ASSERT_NO_FATAL_FAILURE(LoadProfile("GongRoomFresh.xml", STATE_SCREEN_2_6));
@@ -174,6 +233,7 @@ TEST_F(GongRoomPlayThroughTest, TheRuskAndTheReelSendTheMouseThroughTheMazeAfter
 {
     ASSERT_NO_FATAL_FAILURE(LoadProfile("GongRoomRuskAndReel.xml", STATE_SCREEN_2_6));
     ASSERT_NE(Room(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(GiveDisplay());
 
     // The rusk brings the mouse out; the reel sends it into its hole.
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_rusk"));
@@ -200,28 +260,34 @@ TEST_F(GongRoomPlayThroughTest, TheRuskAndTheReelSendTheMouseThroughTheMazeAfter
     EXPECT_EQ(SavedRoom("puzzle_2_6a_c1l"), "0");
     EXPECT_EQ(SavedRoom("m_iCurY"), "15");
 
-    for (size_t i = 0; i < std::size(kWinningClicks); ++i) {
-        const std::string cell = kWinningClicks[i];
+    // The way read off the screen; reloaded once while the mouse runs a long stretch: it stands on the
+    // stretch's first cell, the maze still open, and is sent on by the same click.
+    const std::vector<std::pair<int, int>> corners = CornersOnScreen();
+    ASSERT_FALSE(corners.empty()) << "no way over every chalk to the exit on the screen";
+    bool reloaded = false;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const std::string cell = CellAt(corners[i]);
         SCOPED_TRACE(cell);
-        if (cell != "cell1_7") {
+        const std::pair<int, int> from{Room()->m_iCurX, Room()->m_iCurY};
+        const int length = std::abs(corners[i].first - from.first) + std::abs(corners[i].second - from.second);
+        if (reloaded || i == 0 || length < 3) {
             ASSERT_NO_FATAL_FAILURE(Go(cell));
             continue;
         }
-        // Reloaded while the mouse runs down the column: it stands on the move's first cell, the maze
-        // still open, and is sent on by the same click.
+        reloaded = true;
         ASSERT_NO_FATAL_FAILURE(ClickInScene(cell));
         ASSERT_TRUE(Moving());
+        const std::pair<int, int> first{from.first + (corners[i].first > from.first) - (corners[i].first < from.first),
+                                        from.second + (corners[i].second > from.second) - (corners[i].second < from.second)};
         ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_2_6));
         EXPECT_TRUE(Room()->m_bZoomPuzzle);
-        EXPECT_EQ(Room()->m_iCurX, 1);
-        EXPECT_EQ(Room()->m_iCurY, 10);
-        EXPECT_EQ(LastSavedCell(), "cell1_10");
-        EXPECT_EQ(SavedRoom("puzzle_2_6a_c3l"), "1");
+        EXPECT_EQ(std::make_pair(Room()->m_iCurX, Room()->m_iCurY), first);
+        EXPECT_EQ(LastSavedCell(), CellAt(first));
         ASSERT_TRUE(Settle());
         ASSERT_NO_FATAL_FAILURE(Go(cell));
-        EXPECT_EQ(LastSavedCell(), "cell1_7");
-        EXPECT_EQ(SavedRoom("puzzle_2_6a_c5l"), "1");
+        EXPECT_EQ(LastSavedCell(), cell);
     }
+    EXPECT_TRUE(reloaded);
     EXPECT_TRUE(Room()->m_bMouseSolved);
     ASSERT_TRUE(RunUntil([&] { return !Room()->m_bZoomPuzzle; }, 8000));
     ASSERT_TRUE(Settle());
@@ -237,6 +303,7 @@ TEST_F(GongRoomPlayThroughTest, TheCoinMachinePulledWrongSwappedAndPulledGrowsTh
 {
     ASSERT_NO_FATAL_FAILURE(LoadProfile("CoinMachineCoins.xml", STATE_PUZZLE_2_6B));
     ASSERT_NE(Machine(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(GiveDisplay());
 
     // Without its coins the lever says so.
     ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzle26b_m_wheel"));
@@ -256,9 +323,8 @@ TEST_F(GongRoomPlayThroughTest, TheCoinMachinePulledWrongSwappedAndPulledGrowsTh
     EXPECT_FALSE(Machine()->m_bFlowerVisible);
     EXPECT_EQ(SavedMachine("m_bFlowerVisible"), "0");
 
-    // Monk, bird, flower, moon.
-    ASSERT_NO_FATAL_FAILURE(Swap(1, 4));
-    ASSERT_NO_FATAL_FAILURE(Swap(3, 4));
+    // Each coin under the sign carved over its slot: monk, bird, flower, moon.
+    ASSERT_NO_FATAL_FAILURE(OrderCoinsBySigns());
     EXPECT_EQ(SavedCoins(), "1234");
 
     // Pulled again and reloaded while the holder rises: the run goes on to the lotus.

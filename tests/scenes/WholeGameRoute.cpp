@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <map>
 
 #include "core/Random.h"
 #include "layout/AnimationContainer.h"
@@ -21,12 +22,45 @@
 #include "scenes/location1/TScreen_1_2.h"
 #include "scenes/location34/TScreen_3_1.h"
 #include "tools/CrossBowReader.h"
+#include "tools/Location2Reader.h"
 #include "tools/PaintingReader.h"
 #include "scenes/location34/TScreen_3_2.h"
 
 namespace route {
 
 // ---- the driver ----
+
+namespace {
+
+int IntOf(const std::string& widget, const char* property) { return std::stoi(hotest::Prop(widget, property)); }
+
+// What the widgets show, each picture of the data folder laid where its widget stands, in the order
+// given (the later over the earlier), over what the layout's widget `under` shows: the screen as far as
+// these widgets make it.
+Vyrn::Rgba DrawnFromData(const std::vector<std::string>& widgets, const std::string& layout = {},
+                         const std::string& under = {})
+{
+    Vyrn::Rgba screen(1024, 768, 0xFF000000);
+    std::vector<std::pair<std::string, std::pair<int, int>>> pictures;
+    if (!layout.empty()) {
+        const layoutreader::Placed back = layoutreader::WidgetsOf(layout).at(under);
+        pictures.push_back({back.picture, {back.x, back.y}});
+    }
+    for (const std::string& widget : widgets)
+        pictures.push_back({hotest::Prop(widget, "Image"), {IntOf(widget, "Left"), IntOf(widget, "Top")}});
+    for (const auto& [name, place] : pictures) {
+        const Vyrn::Rgba picture = cluereader::LoadPicture(Vyrn::ImageFileName(name));
+        const int left = place.first, top = place.second;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if ((picture.Get(x, y) >> 24) >= 128 && left + x >= 0 && top + y >= 0 && left + x < screen.width &&
+                    top + y < screen.height)
+                    screen.At(left + x, top + y) = picture.Get(x, y) | 0xFF000000u;
+    }
+    return screen;
+}
+
+} // namespace
 
 void WholeGameRoute::SavedAndLoadedAgain(GameState state)
 {
@@ -214,7 +248,7 @@ void WholeGameRoute::CrossBowBuiltAndTheRopeShot()
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_9, {"Screen_2_2", "Screen_2_7", "Screen_2_9"}, false}));
 }
 
-void WholeGameRoute::LionStatueNoteMelodyAndReel()
+void WholeGameRoute::LionStatueNote()
 {
     auto* statue = ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4);
     ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_2_4", STATE_SCREEN_2_4));
@@ -227,11 +261,39 @@ void WholeGameRoute::LionStatueNoteMelodyAndReel()
     ASSERT_TRUE(ClickShown(app->m_zoomFrame.m_strCloseButton));
     ASSERT_TRUE(RunUntil([&] { return statue->m_iCurState == 1; }, 5000));
     ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer("Trailer0204A"));
-    // The melody the horn's notes tell, a wrong third note first.
+    ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_2_4, {"Screen_2_4"}, false}));
+}
+
+void WholeGameRoute::IceMelodyTempleAndBirdCoin()
+{
+    auto* statue = ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4);
+    // Each piece of the ice clicked once to hear its note, then the zoom opened afresh and the melody
+    // the horn's notes tell played on the pieces that sound them, a wrong third note first.
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom2"));
     ASSERT_TRUE(Settle());
-    for (const char* piece : {"zoom2_i4_b", "zoom2_i1_b", "zoom2_i4_b", "zoom2_i4_b", "zoom2_i1_b", "zoom2_i5_b",
-                              "zoom2_i3_b", "zoom2_i5_b"})
+    std::map<std::string, std::string> pieceOf;
+    for (int n = 1; n <= 9; ++n) {
+        const std::string piece = "zoom2_i" + std::to_string(n) + "_b";
+        if (!gLayoutManager->FindWidget(piece) || Prop(piece, "OnClickCallback") != "s24_lock_click")
+            continue;
+        ClearComment();
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(piece));
+        if (Comment().rfind("Note ", 0) == 0)
+            pieceOf[Comment().substr(5)] = piece;
+    }
+    ASSERT_TRUE(ClickShown(app->m_zoomFrame.m_strCloseButton));
+    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom2"));
+    ASSERT_TRUE(Settle());
+    std::vector<std::string> tune;
+    for (const std::string& note : m_hornNotes) {
+        ASSERT_EQ(pieceOf.count(note), 1u) << "no ice piece sounds " << note;
+        tune.push_back(pieceOf.at(note));
+    }
+    ASSERT_GE(tune.size(), 3u);
+    std::vector<std::string> clicks{tune[0], tune[1], tune[0]};
+    clicks.insert(clicks.end(), tune.begin(), tune.end());
+    for (const std::string& piece : clicks)
         ASSERT_NO_FATAL_FAILURE(ClickInScene(piece));
     ASSERT_TRUE(RunUntil([&] { return statue->m_bIceDown; }, 8000));
     Run(300);
@@ -282,7 +344,20 @@ void WholeGameRoute::LeverHornAndWindmillThenTheBarrels()
         return std::any_of(snow->m_TargetObjects.begin(), snow->m_TargetObjects.end(),
                            [](const TargetObject& t) { return t.Widget == "gorn_target"; });
     }, 4000));
+    ClearComment();
     ASSERT_NO_FATAL_FAILURE(ClickInScene("gorn_target"));
+    // The horn names its notes: "Notes: E#, A#, ...".
+    const std::string notes = Comment();
+    ASSERT_NE(notes.find(':'), std::string::npos) << notes;
+    m_hornNotes.clear();
+    for (size_t at = notes.find(':') + 1; at < notes.size();) {
+        const size_t comma = std::min(notes.find(',', at), notes.size());
+        std::string note = notes.substr(at, comma - at);
+        note.erase(0, note.find_first_not_of(' '));
+        note.erase(note.find_last_not_of(' ') + 1);
+        m_hornNotes.push_back(note);
+        at = comma + 1;
+    }
     ASSERT_TRUE(RunUntil([&] { return snow->m_bSnowOut; }, 5000));
     Run(500);
     ASSERT_NO_FATAL_FAILURE(ClickInScene("buddha_target"));
@@ -340,12 +415,15 @@ void WholeGameRoute::PlaneDoorCutAndTheFireplace()
     ASSERT_NO_FATAL_FAILURE(Use("inventory_autogen", "zoom1_autogen_target"));
     ASSERT_TRUE(plane->m_bFireInstalled);
     ASSERT_NE(plane->m_drawArea, nullptr);
-    const std::vector<AnimationPathPoint> path = plane->m_drawArea->m_vPath;
+    // The line its door shows, traced.
+    const std::vector<std::pair<int, int>> path = location2reader::CutLineTrace(
+        DrawnFromData({"zoom1_door_target"}), IntOf("zoom1_door_target", "Left"), IntOf("zoom1_door_target", "Top"),
+        IntOf("zoom1_door_target", "Width"), IntOf("zoom1_door_target", "Height"));
     ASSERT_GE(path.size(), 2u);
-    Press(path[0].x, path[0].y);
+    Press(path[0].first, path[0].second);
     for (size_t i = 1; i < path.size(); ++i)
-        DragTo(path[i].x, path[i].y);
-    Release(path.back().x, path.back().y);
+        DragTo(path[i].first, path[i].second);
+    Release(path.back().first, path.back().second);
     ASSERT_TRUE(RunUntil([&] { return plane->m_bDoorOpened; }, 3000));
     Run(2000);
     ASSERT_NO_FATAL_FAILURE(Go("zoom1_target_screen23", STATE_SCREEN_2_3));
@@ -383,9 +461,23 @@ void WholeGameRoute::MouseMaze()
         AnimationContainer* move = CachedSceneAnimation(TScreen_2_6::kMoveAnimation);
         return move && !move->m_bPaused;
     };
-    // Every corner of the way over the chalks to the exit.
-    for (const char* cell : {"cell5_14", "cell0_14", "cell0_13", "cell12_13", "cell12_11", "cell1_11", "cell1_7",
-                             "cell7_7", "cell7_5", "cell0_5", "cell0_1", "cell7_1", "cell7_3", "cell14_3"}) {
+    // A way over every red chalk to the exit, as the maze's back shows it, clicked corner by corner.
+    constexpr int kPitch = TScreen_2_6::kCellPitch;
+    location2reader::Maze maze =
+        location2reader::ReadMaze(DrawnFromData({"puzzle_2_6a_back"}), IntOf("cell0_0", "Left"), IntOf("cell0_0", "Top"),
+                                  TScreen_2_6::kGridSize, TScreen_2_6::kGridSize + 1, kPitch);
+    ASSERT_FALSE(maze.chalks.empty());
+    const auto squareOf = [&](const std::string& widget) {
+        return std::make_pair((IntOf(widget, "Top") + IntOf(widget, "Height") / 2 - IntOf("cell0_0", "Top")) / kPitch,
+                              (IntOf(widget, "Left") + IntOf(widget, "Width") / 2 - IntOf("cell0_0", "Left")) / kPitch);
+    };
+    const auto start = squareOf("puzzle_2_6a_mouse"), exit = squareOf("puzzle_2_6a_exit");
+    maze.floor.insert(start);
+    maze.floor.insert(exit);
+    const auto corners = location2reader::Corners(start, location2reader::WayThrough(maze, start, exit));
+    ASSERT_FALSE(corners.empty());
+    for (const auto& [row, column] : corners) {
+        const std::string cell = "cell" + std::to_string(row) + "_" + std::to_string(column);
         SCOPED_TRACE(cell);
         ASSERT_NO_FATAL_FAILURE(ClickInScene(cell));
         ASSERT_TRUE(RunUntil([&] { return !moving(); }, 5000));
@@ -479,10 +571,25 @@ void WholeGameRoute::CoinMachineLotus()
     auto* machine = ScreenOf<TPuzzle_2_6B>(STATE_PUZZLE_2_6B);
     ASSERT_NO_FATAL_FAILURE(Use("inventory_coin_bird", "puzzle26b_coin_2"));
     ASSERT_NO_FATAL_FAILURE(Use("inventory_coin_monk", "puzzle26b_coin_4"));
-    // Flower, bird, moon, monk swapped to monk, bird, flower, moon.
-    for (const auto& [a, b] : {std::pair{1, 4}, std::pair{3, 4}}) {
-        ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzle26b_coin_" + std::to_string(a)));
-        ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzle26b_coin_" + std::to_string(b)));
+    // The coins swapped until each shows the sign carved over its slot.
+    std::vector<std::string> shown;
+    std::vector<location2reader::Box> slots;
+    for (int n = 1; n <= TPuzzle_2_6B::kSlots; ++n) {
+        const std::string slot = "puzzle26b_coin_" + std::to_string(n);
+        shown.push_back(slot);
+        slots.push_back({IntOf(slot, "Left"), IntOf(slot, "Top"), IntOf(slot, "Width"), IntOf(slot, "Height")});
+    }
+    for (int swaps = 0;; ++swaps) {
+        const std::vector<int> wanted = location2reader::CoinWantedIn(DrawnFromData(shown, "screen\\Puzzle_2_6B\\layout.xml", "back"), slots);
+        size_t wrong = 0;
+        while (wrong < wanted.size() && wanted[wrong] == static_cast<int>(wrong))
+            ++wrong;
+        if (wrong == wanted.size())
+            break;
+        ASSERT_LT(swaps, TPuzzle_2_6B::kSlots);
+        ASSERT_GE(wanted[wrong], 0) << "no coin shows the sign over slot " << wrong + 1;
+        ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzle26b_coin_" + std::to_string(wrong + 1)));
+        ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzle26b_coin_" + std::to_string(wanted[wrong] + 1)));
     }
     int x = 0;
     int y = 0;
@@ -564,8 +671,9 @@ void WholeGameRoute::PlayLocation2()
 {
     ASSERT_NO_FATAL_FAILURE(PlaneSearchToTheCrossBow());
     ASSERT_NO_FATAL_FAILURE(CrossBowBuiltAndTheRopeShot());
-    ASSERT_NO_FATAL_FAILURE(LionStatueNoteMelodyAndReel());
+    ASSERT_NO_FATAL_FAILURE(LionStatueNote());
     ASSERT_NO_FATAL_FAILURE(LeverHornAndWindmillThenTheBarrels());
+    ASSERT_NO_FATAL_FAILURE(IceMelodyTempleAndBirdCoin());
     ASSERT_NO_FATAL_FAILURE(GongRoomSearch());
     ASSERT_NO_FATAL_FAILURE(PlaneDoorCutAndTheFireplace());
     ASSERT_NO_FATAL_FAILURE(MouseMaze());

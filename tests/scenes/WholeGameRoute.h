@@ -69,8 +69,9 @@ protected:
     // Location 2's stages, in the order the route plays them.
     void PlaneSearchToTheCrossBow();
     void CrossBowBuiltAndTheRopeShot();
-    void LionStatueNoteMelodyAndReel();
+    void LionStatueNote();
     void LeverHornAndWindmillThenTheBarrels();
+    void IceMelodyTempleAndBirdCoin();
     void GongRoomSearch();
     void PlaneDoorCutAndTheFireplace();
     void MouseMaze();
@@ -170,6 +171,9 @@ protected:
     void GeneratorMapHoleAndRedDiamond();
     void MineLastDiamonds();
     void CavePathToThePlane();
+
+    // The notes the horn of the statue in the snow names as it plays, in order ("E#"): the ice's melody.
+    std::vector<std::string> m_hornNotes;
 };
 
 } // namespace route
