@@ -154,6 +154,8 @@ protected:
     void InstructionGluedOnTheBoard();
     void CliffDiamondLeverCanAndFirstSpot();
     void GeneratorStartedAndRepaired();
+    void GeneratorStarted();   // fuelled, fitted, started; the view closed
+    void SteamPlantRepaired(); // the screws, the pipes, the valve lever, the tiles
     void GeneratorConnectedWiresTapedAndButton();
     // The plant's tiles slid one cell at a time along the fewest moves that complete the steam's path
     // from the shuffle the game made.

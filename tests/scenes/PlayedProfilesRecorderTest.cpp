@@ -1,0 +1,77 @@
+// The saved players the play-throughs start from are made here, by playing: a new player plays the
+// route's own steps through the window's event path, the game saves as it does when the player leaves
+// for the menu, and that file is written out under the fixture's name. Nothing is written by hand.
+// Run on purpose only (they replace the files):
+//   VYRN_RECORD_TO=<folder> scenes_tests --gtest_also_run_disabled_tests --gtest_filter='PlayedProfiles*'
+// (without VYRN_RECORD_TO the files go to tests/fixtures/scenes of the checkout).
+#include "WholeGameRoute.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "scenes/location1/TScreen_1_1.h"
+#include "scenes/location34/TScreen_3_3.h"
+
+namespace route {
+namespace {
+
+class PlayedProfilesRecorder : public WholeGameRoute {
+protected:
+    // The game's own save, written out under the fixture's name.
+    void Record(const std::string& fixture, GameState state)
+    {
+        ASSERT_EQ(app->m_iState, state);
+        SaveNow();
+        const char* to = std::getenv("VYRN_RECORD_TO");
+        const std::string folder = to && *to ? std::string(to) : std::string(VYRN_FIXTURES_DIR) + "/scenes";
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(ProfileFile(), folder + "/" + fixture,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+};
+
+TEST_F(PlayedProfilesRecorder, DISABLED_TheCamp)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAsNewPlayerIn(101, STATE_SCREEN_1_1));
+    // The tent put up, the coins and the stones gathered, a look into the tent and back out.
+    ASSERT_NO_FATAL_FAILURE(CampToTheTent());
+    ASSERT_NO_FATAL_FAILURE(Go("goto_back", STATE_SCREEN_1_1));
+    ASSERT_NO_FATAL_FAILURE(Record("CampTentPutUp.xml", STATE_SCREEN_1_1));
+    // The tent's first search (the magnifier), the clearing's (the paper): the beehive can be smoked.
+    ASSERT_NO_FATAL_FAILURE(GoInCamp("Target_Screen_1_2", STATE_SCREEN_1_2));
+    ASSERT_NO_FATAL_FAILURE(TentFirstSearchAndBack());
+    ASSERT_NO_FATAL_FAILURE(ClearingFirstSearch());
+    ASSERT_NO_FATAL_FAILURE(Record("CampTentStanding.xml", STATE_SCREEN_1_1));
+}
+
+TEST_F(PlayedProfilesRecorder, DISABLED_TheGenerator)
+{
+    ASSERT_NO_FATAL_FAILURE(StoryIntroToTheShore());
+    ASSERT_NO_FATAL_FAILURE(ShoreTutorialToTheHut());
+    ASSERT_NO_FATAL_FAILURE(HutFirstSearchToTheRibbon());
+    ASSERT_NO_FATAL_FAILURE(BlueDiamondAndTheWayToTheGenerator());
+    ASSERT_NO_FATAL_FAILURE(GeneratorSearchBoxAndSafe());
+    ASSERT_NO_FATAL_FAILURE(InstructionGluedOnTheBoard());
+    ASSERT_NO_FATAL_FAILURE(CliffDiamondLeverCanAndFirstSpot());
+    // Back from the cliff with the lever, the gas and the cut-out: the generator waits to be started.
+    ASSERT_NO_FATAL_FAILURE(Record("GeneratorGlued.xml", STATE_SCREEN_3_3));
+    ASSERT_NO_FATAL_FAILURE(GeneratorStarted());
+    ASSERT_NO_FATAL_FAILURE(Record("GeneratorPipes.xml", STATE_SCREEN_3_3));
+    ASSERT_NO_FATAL_FAILURE(SteamPlantRepaired());
+    ASSERT_NO_FATAL_FAILURE(Record("GeneratorGluedAndRepaired.xml", STATE_SCREEN_3_3));
+    ASSERT_NO_FATAL_FAILURE(GeneratorConnectedWiresTapedAndButton());
+    ASSERT_NO_FATAL_FAILURE(Record("GeneratorElevatorCalled.xml", STATE_SCREEN_3_3));
+    // The mine's side until the pit; back at the generator with the map piece.
+    ASSERT_NO_FATAL_FAILURE(MineSearchReliefAndFirstDiamonds());
+    ASSERT_NO_FATAL_FAILURE(CaveRope());
+    ASSERT_NO_FATAL_FAILURE(HutSecondSearchToTheHook());
+    ASSERT_NO_FATAL_FAILURE(ShoreValveAndReel());
+    ASSERT_NO_FATAL_FAILURE(CliffWinchToTheSwitcher());
+    ASSERT_NO_FATAL_FAILURE(MineSwitcherCarriageAndPit());
+    ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_3_3));
+    ASSERT_NO_FATAL_FAILURE(Record("GeneratorMapInStrip.xml", STATE_SCREEN_3_3));
+}
+
+} // namespace
+} // namespace route
