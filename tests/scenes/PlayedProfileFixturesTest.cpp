@@ -34,7 +34,7 @@ std::vector<std::string> Fixtures()
 // The players written by hand before the route could reach their points, each still to be remade from
 // a played run. Each must still fail here (a remade one leaves the list); no new name may join it.
 const std::set<std::string> kAwaitingAPlayedRemake = {
-    "BarrelsWindmillInStrip.xml", "CampStonesCollected.xml",      "ClearingFromThePier.xml",
+    "BarrelsWindmillInStrip.xml", "ClearingFromThePier.xml",
     "ClearingPictureDone.xml",    "CliffWinchParts.xml",          "CoinMachineCoins.xml",
     "CrossBowParts.xml",          "CrossroadsFresh.xml",          "DoorHandleInStrip.xml",
     "FireplaceArrival.xml",       "GeneratorInstructionOnBoard.xml", "GongRoomFresh.xml",
@@ -46,7 +46,7 @@ const std::set<std::string> kAwaitingAPlayedRemake = {
     "PierArrival.xml",            "PlaneFresh.xml",               "PyramidDoor.xml",
     "ShoreHutMoved.xml",          "StatueFresh.xml",              "StatueInSnowFromTheBarrels.xml",
     "StatueInSnowLeverLotusChalks.xml", "StelaBananasInStrip.xml", "StreetDoorPassed.xml",
-    "TentLianasCut.xml",          "TripFromThePier.xml",
+    "TripFromThePier.xml",
 };
 
 // The stage from which a scene's first search has begun (its records stand from then on), for the

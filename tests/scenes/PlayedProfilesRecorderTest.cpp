@@ -43,6 +43,18 @@ TEST_F(PlayedProfilesRecorder, DISABLED_TheCamp)
     ASSERT_NO_FATAL_FAILURE(TentFirstSearchAndBack());
     ASSERT_NO_FATAL_FAILURE(ClearingFirstSearch());
     ASSERT_NO_FATAL_FAILURE(Record("CampTentStanding.xml", STATE_SCREEN_1_1));
+    // The beehive smoked, the barrel emptied: the hammer beside the six stones.
+    ASSERT_NO_FATAL_FAILURE(BeehiveAndBarrel());
+    ASSERT_NO_FATAL_FAILURE(Record("CampStonesCollected.xml", STATE_SCREEN_1_1));
+    // Through the stone door and back; the machete found dull and ground sharp at the pier.
+    ASSERT_NO_FATAL_FAILURE(StoneDoorOpened());
+    ASSERT_NO_FATAL_FAILURE(DifferencesAndTheStick());
+    ASSERT_NO_FATAL_FAILURE(ClearingSecondSearch());
+    ASSERT_NO_FATAL_FAILURE(MacheteGround());
+    ASSERT_NO_FATAL_FAILURE(Record("CampMacheteSharp.xml", STATE_SCREEN_1_1));
+    // The lianas cut; in the tent, whose second search they open.
+    ASSERT_NO_FATAL_FAILURE(LianasCut());
+    ASSERT_NO_FATAL_FAILURE(Record("TentLianasCut.xml", STATE_SCREEN_1_2));
 }
 
 TEST_F(PlayedProfilesRecorder, DISABLED_TheGenerator)
