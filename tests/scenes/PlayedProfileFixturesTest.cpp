@@ -34,19 +34,15 @@ std::vector<std::string> Fixtures()
 // The players written by hand before the route could reach their points, each still to be remade from
 // a played run. Each must still fail here (a remade one leaves the list); no new name may join it.
 const std::set<std::string> kAwaitingAPlayedRemake = {
-    "BarrelsWindmillInStrip.xml", "ClearingFromThePier.xml",
-    "ClearingPictureDone.xml",    "CliffWinchParts.xml",          "CoinMachineCoins.xml",
-    "CrossBowParts.xml",          "CrossroadsFresh.xml",          "DoorHandleInStrip.xml",
-    "FireplaceArrival.xml",       "GeneratorInstructionOnBoard.xml", "GongRoomFresh.xml",
-    "GongRoomRuskAndReel.xml",    "HallArrival.xml",              "HallBeforeTheLibrary.xml",
-    "HallLibraryHandleTaken.xml", "HallPhoneNumberLearned.xml",   "HallStreetSearched.xml",
-    "HutMineSearched.xml",        "LadderArrival.xml",            "LavaCaveBasReliefDone.xml",
-    "LibraryArrival.xml",         "LibraryBookTwo.xml",           "Location2RuskAndReel.xml",
-    "MineSwitcherWheelDiamonds.xml", "MirrorRoomMirror.xml",      "NestArrival.xml",
-    "PierArrival.xml",            "PlaneFresh.xml",               "PyramidDoor.xml",
-    "ShoreHutMoved.xml",          "StatueFresh.xml",              "StatueInSnowFromTheBarrels.xml",
-    "StatueInSnowLeverLotusChalks.xml", "StelaBananasInStrip.xml", "StreetDoorPassed.xml",
-    "TripFromThePier.xml",
+    "BarrelsWindmillInStrip.xml", "ClearingFromThePier.xml", "ClearingPictureDone.xml", "CliffWinchParts.xml",
+    "CoinMachineCoins.xml", "CrossBowParts.xml", "CrossroadsFresh.xml", "DoorHandleInStrip.xml",
+    "FireplaceArrival.xml", "GeneratorInstructionOnBoard.xml", "GongRoomFresh.xml", "GongRoomRuskAndReel.xml",
+    "HallBeforeTheLibrary.xml", "HallLibraryHandleTaken.xml", "HallPhoneNumberLearned.xml",
+    "HallStreetSearched.xml", "HutMineSearched.xml", "LadderArrival.xml", "LavaCaveBasReliefDone.xml",
+    "LibraryArrival.xml", "LibraryBookTwo.xml", "Location2RuskAndReel.xml", "MineSwitcherWheelDiamonds.xml",
+    "MirrorRoomMirror.xml", "NestArrival.xml", "PierArrival.xml", "PlaneFresh.xml", "ShoreHutMoved.xml",
+    "StatueFresh.xml", "StatueInSnowFromTheBarrels.xml", "StatueInSnowLeverLotusChalks.xml",
+    "StelaBananasInStrip.xml", "StreetDoorPassed.xml",
 };
 
 // The stage from which a scene's first search has begun (its records stand from then on), for the

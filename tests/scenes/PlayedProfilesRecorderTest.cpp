@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(PlayedProfilesRecorder, DISABLED_TheCamp)
+TEST_F(PlayedProfilesRecorder, DISABLED_LocationOne)
 {
     ASSERT_NO_FATAL_FAILURE(StartAsNewPlayerIn(101, STATE_SCREEN_1_1));
     // The tent put up, the coins and the stones gathered, a look into the tent and back out.
@@ -55,6 +55,22 @@ TEST_F(PlayedProfilesRecorder, DISABLED_TheCamp)
     // The lianas cut; in the tent, whose second search they open.
     ASSERT_NO_FATAL_FAILURE(LianasCut());
     ASSERT_NO_FATAL_FAILURE(Record("TentLianasCut.xml", STATE_SCREEN_1_2));
+    // The tent's second search, the nest, the well and the statue, the pier's ship: on the trip.
+    ASSERT_NO_FATAL_FAILURE(TentSecondSearch());
+    ASSERT_NO_FATAL_FAILURE(NestWellAndStatue());
+    ASSERT_NO_FATAL_FAILURE(PierToTheShip());
+    ASSERT_NO_FATAL_FAILURE(Record("TripFromThePier.xml", STATE_SCREEN_1_7));
+    // The landing, the stela's ladder, the bananas, the sun disc, the pyramid's door, the hall.
+    ASSERT_NO_FATAL_FAILURE(TripAnimalsToTheLanding());
+    ASSERT_NO_FATAL_FAILURE(LandingSearchToTheStela());
+    ASSERT_NO_FATAL_FAILURE(LadderFromTheStela());
+    ASSERT_NO_FATAL_FAILURE(LianasAndBananas());
+    ASSERT_NO_FATAL_FAILURE(StelaMonkeyAndSunDisc());
+    ASSERT_NO_FATAL_FAILURE(BackToThePyramidDoor());
+    ASSERT_NO_FATAL_FAILURE(Record("PyramidDoor.xml", STATE_SCREEN_1_6B));
+    ASSERT_NO_FATAL_FAILURE(PyramidDoorOpened());
+    ASSERT_NO_FATAL_FAILURE(HallToTheNextLocation());
+    ASSERT_NO_FATAL_FAILURE(Record("HallArrival.xml", STATE_SCREEN_4_1));
 }
 
 TEST_F(PlayedProfilesRecorder, DISABLED_TheGenerator)
