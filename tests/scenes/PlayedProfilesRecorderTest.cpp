@@ -73,6 +73,20 @@ TEST_F(PlayedProfilesRecorder, DISABLED_LocationOne)
     ASSERT_NO_FATAL_FAILURE(Record("HallArrival.xml", STATE_SCREEN_4_1));
 }
 
+TEST_F(PlayedProfilesRecorder, DISABLED_LocationFour)
+{
+    // On from the hall as the run of location 1 saved it: the statues, the door's eye, the mask's key
+    // into the library; the books, the globe and the handle, which opens the way to the street.
+    ASSERT_NO_FATAL_FAILURE(LoadPlayer("HallArrival.xml", STATE_SCREEN_4_1));
+    ASSERT_NO_FATAL_FAILURE(HallStatuesToThePaper());
+    ASSERT_NO_FATAL_FAILURE(DoorPaperAndEye());
+    ASSERT_NO_FATAL_FAILURE(MaskKeyToTheLibrary());
+    ASSERT_NO_FATAL_FAILURE(Record("LibraryArrival.xml", STATE_SCREEN_4_2));
+    ASSERT_NO_FATAL_FAILURE(LibraryBooksGlobeAndHandle());
+    ASSERT_NO_FATAL_FAILURE(HandleFittedToTheStreet());
+    ASSERT_NO_FATAL_FAILURE(Record("StreetDoorPassed.xml", STATE_SCREEN_4_3));
+}
+
 TEST_F(PlayedProfilesRecorder, DISABLED_TheGenerator)
 {
     ASSERT_NO_FATAL_FAILURE(StoryIntroToTheShore());
