@@ -36,7 +36,7 @@ std::vector<std::string> Fixtures()
 const std::set<std::string> kAwaitingAPlayedRemake = {
     "BarrelsWindmillInStrip.xml", "ClearingFromThePier.xml", "ClearingPictureDone.xml", "CliffWinchParts.xml",
     "CoinMachineCoins.xml", "CrossBowParts.xml", "CrossroadsFresh.xml", "DoorHandleInStrip.xml",
-    "FireplaceArrival.xml", "GeneratorInstructionOnBoard.xml", "GongRoomFresh.xml", "GongRoomRuskAndReel.xml",
+    "FireplaceArrival.xml", "GongRoomFresh.xml", "GongRoomRuskAndReel.xml",
     "HallBeforeTheLibrary.xml", "HallLibraryHandleTaken.xml", "HallPhoneNumberLearned.xml",
     "HallStreetSearched.xml", "HutMineSearched.xml", "LadderArrival.xml", "LavaCaveBasReliefDone.xml",
     "LibraryBookTwo.xml", "Location2RuskAndReel.xml", "MineSwitcherWheelDiamonds.xml",
@@ -69,11 +69,11 @@ std::string Fault(const std::string& fixture)
     const TiXmlElement* root = doc.RootElement();
     std::string faults;
     const auto fault = [&faults](const std::string& text) { faults += text + "\n"; };
-    int state = -1;
-    if (root->QueryIntAttribute("state", &state) != TIXML_SUCCESS)
+    int saved = -1;
+    if (root->QueryIntAttribute("state", &saved) != TIXML_SUCCESS)
         fault("the root names no state");
     const char* stateStr = root->Attribute("stateStr");
-    const char* name = GameStateName(static_cast<GameState>(state));
+    const char* name = GameStateName(static_cast<GameState>(saved));
     if (!stateStr || !name || std::strcmp(stateStr, name) != 0)
         fault("the root's state has not its name beside it");
     for (const char* part : {"Location1Hint", "Location2Hint", "Cursor", "Inventory", "HintManager", "TutorialWindow"})

@@ -94,7 +94,9 @@ TEST_F(PlayedProfilesRecorder, DISABLED_TheGenerator)
     ASSERT_NO_FATAL_FAILURE(HutFirstSearchToTheRibbon());
     ASSERT_NO_FATAL_FAILURE(BlueDiamondAndTheWayToTheGenerator());
     ASSERT_NO_FATAL_FAILURE(GeneratorSearchBoxAndSafe());
-    ASSERT_NO_FATAL_FAILURE(InstructionGluedOnTheBoard());
+    ASSERT_NO_FATAL_FAILURE(InstructionPartsOnTheBoard());
+    ASSERT_NO_FATAL_FAILURE(Record("GeneratorInstructionOnBoard.xml", STATE_SCREEN_3_3));
+    ASSERT_NO_FATAL_FAILURE(InstructionPiecesGlued());
     ASSERT_NO_FATAL_FAILURE(CliffDiamondLeverCanAndFirstSpot());
     // Back from the cliff with the lever, the gas and the cut-out: the generator waits to be started.
     ASSERT_NO_FATAL_FAILURE(Record("GeneratorGlued.xml", STATE_SCREEN_3_3));

@@ -152,6 +152,8 @@ protected:
     void BlueDiamondAndTheWayToTheGenerator();
     void GeneratorSearchBoxAndSafe();
     void InstructionGluedOnTheBoard();
+    void InstructionPartsOnTheBoard(); // the parts laid on the board
+    void InstructionPiecesGlued();     // the torn instruction put together
     void CliffDiamondLeverCanAndFirstSpot();
     void GeneratorStartedAndRepaired();
     void GeneratorStarted();   // fuelled, fitted, started; the view closed

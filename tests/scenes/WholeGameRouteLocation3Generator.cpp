@@ -126,9 +126,19 @@ void WholeGameRoute::GeneratorSearchBoxAndSafe()
 // The parts laid on the board, then the torn instruction put together where its pieces lie.
 void WholeGameRoute::InstructionGluedOnTheBoard()
 {
-    TScreen_3_3* generator = Plant();
+    ASSERT_NO_FATAL_FAILURE(InstructionPartsOnTheBoard());
+    ASSERT_NO_FATAL_FAILURE(InstructionPiecesGlued());
+}
+
+void WholeGameRoute::InstructionPartsOnTheBoard()
+{
     ASSERT_NO_FATAL_FAILURE(Use("inventory_instruction_parts", "Target_GeneratorInfo"));
-    ASSERT_TRUE(generator->m_bInstructionsInstalled);
+    ASSERT_TRUE(Plant()->m_bInstructionsInstalled);
+}
+
+void WholeGameRoute::InstructionPiecesGlued()
+{
+    TScreen_3_3* generator = Plant();
     ASSERT_NO_FATAL_FAILURE(OpenInstructionBoard());
     for (int piece = Puzzle_3_3b::kFirstPiece; piece <= Puzzle_3_3b::kLastPiece; ++piece) {
         SCOPED_TRACE(piece);
