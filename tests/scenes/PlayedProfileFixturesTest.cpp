@@ -38,11 +38,11 @@ const std::set<std::string> kAwaitingAPlayedRemake = {
     "CoinMachineCoins.xml", "CrossBowParts.xml", "CrossroadsFresh.xml", "DoorHandleInStrip.xml",
     "FireplaceArrival.xml", "GongRoomFresh.xml", "GongRoomRuskAndReel.xml",
     "HallBeforeTheLibrary.xml", "HallLibraryHandleTaken.xml", "HallPhoneNumberLearned.xml",
-    "HallStreetSearched.xml", "HutMineSearched.xml", "LadderArrival.xml", "LavaCaveBasReliefDone.xml",
+    "HallStreetSearched.xml", "HutMineSearched.xml", "LavaCaveBasReliefDone.xml",
     "LibraryBookTwo.xml", "Location2RuskAndReel.xml", "MineSwitcherWheelDiamonds.xml",
     "MirrorRoomMirror.xml", "NestArrival.xml", "PierArrival.xml", "PlaneFresh.xml", "ShoreHutMoved.xml",
     "StatueFresh.xml", "StatueInSnowFromTheBarrels.xml", "StatueInSnowLeverLotusChalks.xml",
-    "StelaBananasInStrip.xml",
+   
 };
 
 // The stage from which a scene's first search has begun (its records stand from then on), for the

@@ -62,9 +62,12 @@ TEST_F(PlayedProfilesRecorder, DISABLED_LocationOne)
     ASSERT_NO_FATAL_FAILURE(Record("TripFromThePier.xml", STATE_SCREEN_1_7));
     // The landing, the stela's ladder, the bananas, the sun disc, the pyramid's door, the hall.
     ASSERT_NO_FATAL_FAILURE(TripAnimalsToTheLanding());
+    ASSERT_NO_FATAL_FAILURE(Record("LandingArrival.xml", STATE_SCREEN_1_8));
     ASSERT_NO_FATAL_FAILURE(LandingSearchToTheStela());
     ASSERT_NO_FATAL_FAILURE(LadderFromTheStela());
+    ASSERT_NO_FATAL_FAILURE(Record("LadderArrival.xml", STATE_SCREEN_1_8));
     ASSERT_NO_FATAL_FAILURE(LianasAndBananas());
+    ASSERT_NO_FATAL_FAILURE(Record("StelaBananasInStrip.xml", STATE_SCREEN_1_10));
     ASSERT_NO_FATAL_FAILURE(StelaMonkeyAndSunDisc());
     ASSERT_NO_FATAL_FAILURE(BackToThePyramidDoor());
     ASSERT_NO_FATAL_FAILURE(Record("PyramidDoor.xml", STATE_SCREEN_1_6B));
