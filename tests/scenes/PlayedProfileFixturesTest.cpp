@@ -45,13 +45,15 @@ const std::set<std::string> kAwaitingAPlayedRemake = {
    
 };
 
-// The stage from which a scene's first search has begun (its records stand from then on), for the
-// scenes whose stages say so.
+// The stage from which a scene's first search has begun (its records stand from then on): the camp
+// and the generator begin theirs at stage 2, the scenes that make their records as they are entered
+// (the differences, the trip, the landing, the temple) at once.
 struct SearchStage {
     const char* scene;
     int begun;
 };
-constexpr SearchStage kSearchBegun[] = {{"Screen_1_1", 2}, {"Screen_3_3", 2}};
+constexpr SearchStage kSearchBegun[] = {{"Screen_1_1", 2}, {"Screen_3_3", 2},  {"Screen_1_6A", 0},
+                                        {"Screen_1_7", 0}, {"Screen_1_8", 0}, {"Screen_1_9", 0}};
 
 int IntAttribute(const TiXmlElement* e, const char* name)
 {
@@ -61,12 +63,11 @@ int IntAttribute(const TiXmlElement* e, const char* name)
 }
 
 // What makes the profile one no player could have saved ("" when it is one a player could).
-std::string Fault(const std::string& fixture)
+std::string Fault(const TiXmlDocument& doc)
 {
-    TiXmlDocument doc;
-    if (!doc.LoadFile((Folder() + "/" + fixture).c_str()) || !doc.RootElement())
-        return "cannot be read";
     const TiXmlElement* root = doc.RootElement();
+    if (!root)
+        return "cannot be read";
     std::string faults;
     const auto fault = [&faults](const std::string& text) { faults += text + "\n"; };
     int saved = -1;
@@ -114,6 +115,14 @@ std::string Fault(const std::string& fixture)
     return faults;
 }
 
+std::string Fault(const std::string& fixture)
+{
+    TiXmlDocument doc;
+    if (!doc.LoadFile((Folder() + "/" + fixture).c_str()))
+        return "cannot be read";
+    return Fault(doc);
+}
+
 class PlayedProfileFixturesTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(PlayedProfileFixturesTest, IsAProfileAPlayerCouldHaveSaved)
@@ -133,6 +142,56 @@ INSTANTIATE_TEST_SUITE_P(EveryFixture, PlayedProfileFixturesTest, ::testing::Val
                                      c = '_';
                              return name;
                          });
+
+// A scene's search element and its children of one kind, in a profile read into memory.
+TiXmlElement* SearchOf(TiXmlDocument& doc, const char* scene)
+{
+    TiXmlElement* state = doc.RootElement()->FirstChildElement((std::string(scene) + "_State").c_str());
+    return state->FirstChildElement(scene)->FirstChildElement("HiddenObjectGame");
+}
+void DropAll(TiXmlElement* e, const char* child)
+{
+    while (TiXmlElement* c = e->FirstChildElement(child))
+        e->RemoveChild(c);
+}
+
+// A played profile changed in one way no save of the game gives is refused for that way alone.
+TEST(PlayedProfileFixtures, OneChangeNoSaveGivesIsRefused)
+{
+    const struct {
+        const char* fixture;
+        const char* change;
+        void (*apply)(TiXmlDocument&);
+        const char* fault;
+    } cases[] = {
+        {"CampTentStanding.xml", "the found objects' hide list dropped",
+         [](TiXmlDocument& d) { DropAll(SearchOf(d, "Screen_1_1"), "HideObject"); },
+         "Screen_1_1: the search has begun but no object of it is recorded\n"},
+        {"LandingArrival.xml", "the running search's records dropped",
+         [](TiXmlDocument& d) { DropAll(SearchOf(d, "Screen_1_8"), "HiddenObject"); },
+         "Screen_1_8: the search has begun but no object of it is recorded\n"},
+        {"GeneratorPipes.xml", "the search saved as ending",
+         [](TiXmlDocument& d) { SearchOf(d, "Screen_3_3")->SetAttribute("bGameEndCalled", "1"); },
+         "Screen_3_3: the search saved as ending\n"},
+        {"GeneratorPipes.xml", "the tutorial's element dropped",
+         [](TiXmlDocument& d) { DropAll(d.RootElement(), "TutorialWindow"); },
+         "no TutorialWindow\n"},
+        {"GeneratorPipes.xml", "a scene's effects dropped",
+         [](TiXmlDocument& d) { DropAll(d.RootElement()->FirstChildElement("Screen_3_3_State"), "EffectsManager"); },
+         "Screen_3_3: no EffectsManager\n"},
+        {"PyramidDoor.xml", "the state's name dropped",
+         [](TiXmlDocument& d) { d.RootElement()->RemoveAttribute("stateStr"); },
+         "the root's state has not its name beside it\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + ": " + c.change);
+        TiXmlDocument doc;
+        ASSERT_TRUE(doc.LoadFile((Folder() + "/" + c.fixture).c_str()));
+        ASSERT_EQ(Fault(doc), "") << "as the game saved it";
+        c.apply(doc);
+        EXPECT_EQ(Fault(doc), c.fault);
+    }
+}
 
 // Every name on the list is a fixture of the folder.
 TEST(PlayedProfileFixtures, TheAwaitingListNamesOnlyFixturesOfTheFolder)
