@@ -40,7 +40,7 @@ const std::set<std::string> kAwaitingAPlayedRemake = {
     "HallBeforeTheLibrary.xml", "HallLibraryHandleTaken.xml", "HallPhoneNumberLearned.xml",
     "HallStreetSearched.xml", "HutMineSearched.xml", "LavaCaveBasReliefDone.xml",
     "LibraryBookTwo.xml", "Location2RuskAndReel.xml", "MineSwitcherWheelDiamonds.xml",
-    "MirrorRoomMirror.xml", "NestArrival.xml", "PierArrival.xml", "PlaneFresh.xml", "ShoreHutMoved.xml",
+    "MirrorRoomMirror.xml", "PierArrival.xml", "PlaneFresh.xml", "ShoreHutMoved.xml",
     "StatueFresh.xml", "StatueInSnowFromTheBarrels.xml", "StatueInSnowLeverLotusChalks.xml",
    
 };

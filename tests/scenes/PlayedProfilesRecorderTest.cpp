@@ -57,7 +57,9 @@ TEST_F(PlayedProfilesRecorder, DISABLED_LocationOne)
     ASSERT_NO_FATAL_FAILURE(Record("TentLianasCut.xml", STATE_SCREEN_1_2));
     // The tent's second search, the nest, the well and the statue, the pier's ship: on the trip.
     ASSERT_NO_FATAL_FAILURE(TentSecondSearch());
-    ASSERT_NO_FATAL_FAILURE(NestWellAndStatue());
+    ASSERT_NO_FATAL_FAILURE(GoInCamp("Target_Screen_1_5", STATE_SCREEN_1_5));
+    ASSERT_NO_FATAL_FAILURE(Record("NestArrival.xml", STATE_SCREEN_1_5));
+    ASSERT_NO_FATAL_FAILURE(InTheNestBarkWellAndStatue());
     ASSERT_NO_FATAL_FAILURE(PierToTheShip());
     ASSERT_NO_FATAL_FAILURE(Record("TripFromThePier.xml", STATE_SCREEN_1_7));
     // The landing, the stela's ladder, the bananas, the sun disc, the pyramid's door, the hall.

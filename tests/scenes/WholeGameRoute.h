@@ -143,6 +143,7 @@ protected:
     void LianasCut();               // the five cuts, the figure in the view
     void TentSecondSearch();        // notes, hat, key, case, nails
     void NestWellAndStatue();       // bark, bird, wheel, stone, spike, zoom 4, statue, picture
+    void InTheNestBarkWellAndStatue(); // the same from inside the nest's scene
     void PierToTheShip();           // cage, diamond, spike, boards, nails, the ship to the trip
     void PlayLocation1ToTheShip();
 
