@@ -36,13 +36,12 @@ std::vector<std::string> Fixtures()
 const std::set<std::string> kAwaitingAPlayedRemake = {
     "BarrelsWindmillInStrip.xml", "ClearingFromThePier.xml", "ClearingPictureDone.xml", "CliffWinchParts.xml",
     "CoinMachineCoins.xml", "CrossBowParts.xml", "CrossroadsFresh.xml", "DoorHandleInStrip.xml",
-    "FireplaceArrival.xml", "GongRoomFresh.xml", "GongRoomRuskAndReel.xml",
-    "HallBeforeTheLibrary.xml", "HallLibraryHandleTaken.xml", "HallPhoneNumberLearned.xml",
-    "HallStreetSearched.xml", "HutMineSearched.xml", "LavaCaveBasReliefDone.xml",
-    "LibraryBookTwo.xml", "Location2RuskAndReel.xml", "MineSwitcherWheelDiamonds.xml",
-    "MirrorRoomMirror.xml", "PierArrival.xml", "PlaneFresh.xml", "ShoreHutMoved.xml",
-    "StatueFresh.xml", "StatueInSnowFromTheBarrels.xml", "StatueInSnowLeverLotusChalks.xml",
-   
+    "FireplaceArrival.xml", "GongRoomFresh.xml", "GongRoomRuskAndReel.xml", "HallBeforeTheLibrary.xml",
+    "HallLibraryHandleTaken.xml", "HallPhoneNumberLearned.xml", "HallStreetSearched.xml",
+    "HutMineSearched.xml", "LavaCaveBasReliefDone.xml", "LibraryBookTwo.xml", "Location2RuskAndReel.xml",
+    "MineSwitcherWheelDiamonds.xml", "MirrorRoomMirror.xml", "PierArrival.xml", "PlaneFresh.xml",
+    "ShoreHutMoved.xml", "StatueFresh.xml", "StatueInSnowFromTheBarrels.xml",
+    "StatueInSnowLeverLotusChalks.xml",
 };
 
 // The stage from which a scene's first search has begun (its records stand from then on): the camp
