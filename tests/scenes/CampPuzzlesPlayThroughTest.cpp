@@ -1,10 +1,10 @@
-// The lianas and the stone door played on the sample data by the mouse, from a profile in which the
-// tent stands, the six stones and the hammer have been gathered and the strip holds the paper, the
-// magnifier and the machete: the machete put on the lianas, the cuts traced (one missed), the rest
-// skipped, the cut-scene clicked through; the stones set into the lock, the mosaic opened in pairs,
-// the rock smashed, the cross-beams dragged aside; then through the open door. The profile is read
-// back after each stage and the camp is loaded again in the middle of the lianas, the mosaic and the
-// beams.
+// The lianas and the stone door played on the sample data by the mouse, each from a profile a played
+// run saved: the lianas once the machete has been ground sharp (the machete put on them, the cuts
+// traced, one missed, the rest skipped, the cut-scene clicked through); the stone door once the
+// beehive and the barrel have given the hammer beside the six stones (the stones set into the lock,
+// the mosaic opened in pairs, the rock smashed, the cross-beams dragged aside, then through the open
+// door). The profile is read back after each stage and the camp is loaded again in the middle of the
+// lianas, the mosaic and the beams.
 #include "scenes/GameHarness.h"
 
 #include "hogame/TBoxBoxGame.h"
@@ -187,17 +187,13 @@ protected:
     }
 };
 
-TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
+TEST_F(CampPuzzlesPlayThrough, TheLianasCutWithTheSharpMachete)
 {
-    ASSERT_NO_FATAL_FAILURE(StartCamp("CampStonesCollected.xml"));
+    ASSERT_NO_FATAL_FAILURE(StartCamp("CampMacheteSharp.xml"));
     ASSERT_NO_FATAL_FAILURE(screenshot::GiveDisplay(*app));
     TScreen_1_1* camp = Camp();
     ASSERT_NE(camp, nullptr);
-
-    // The door does not open yet.
-    ASSERT_NO_FATAL_FAILURE(ScrollToShow("Target_Screen_1_5"));
-    ASSERT_TRUE(ClickShown("Target_Screen_1_5"));
-    EXPECT_EQ(Comment(), "Hm, it seems I need to solve the puzzle first to open the stone door...");
+    ASSERT_EQ(camp->m_iCurLianGame, 1);
 
     // ---- the lianas ----
     ASSERT_NO_FATAL_FAILURE(OpenFromPanorama("Target_PuzzleB"));
@@ -258,6 +254,18 @@ TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
     EXPECT_EQ(SavedFlag("m_bPuzzleB"), "0");
     EXPECT_EQ(SavedFlag("m_bLianSkipped"), "1");
     EXPECT_EQ(SavedFlag("m_iCurLianGame"), "6");
+}
+
+TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
+{
+    ASSERT_NO_FATAL_FAILURE(StartCamp("CampStonesCollected.xml"));
+    TScreen_1_1* camp = Camp();
+    ASSERT_NE(camp, nullptr);
+
+    // The door does not open yet.
+    ASSERT_NO_FATAL_FAILURE(ScrollToShow("Target_Screen_1_5"));
+    ASSERT_TRUE(ClickShown("Target_Screen_1_5"));
+    EXPECT_EQ(Comment(), "Hm, it seems I need to solve the puzzle first to open the stone door...");
 
     // ---- the stones and the mosaic ----
     ASSERT_NO_FATAL_FAILURE(OpenFromPanorama("Target_PuzzleC"));

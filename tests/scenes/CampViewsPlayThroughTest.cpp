@@ -1,8 +1,9 @@
 // The camp's two close-ups and the magnifier path played through on the sample data as a player plays
-// them, from a profile whose tent stands and whose strip holds the paper, the magnifier and the
-// machete: the panorama scrolled with its arrows, items taken from the strip, targets clicked, the
-// path traced with a miss first, and the camp saved and loaded again in the middle of the fire and of
-// the cork. "Screen_1_1_State" is read back from the saved profile after every stage.
+// them, from a profile a played run saved once the tent stood and the tent's and the clearing's first
+// searches had given the magnifier and the paper: the panorama scrolled with its arrows, items taken
+// from the strip, targets clicked, the path traced with a miss first, and the camp saved and loaded
+// again in the middle of the fire and of the cork. "Screen_1_1_State" is read back from the saved
+// profile after every stage.
 #include "scenes/GameHarness.h"
 #include "scenes/ScreenShot.h"
 #include "tools/PlannedWayReader.h"
@@ -222,7 +223,9 @@ TEST_F(CampViewsPlayThroughTest, TheBeehiveThePathAndTheBarrelArePlayedByMouse)
     EXPECT_EQ(Saved("m_bZoom1Solved"), "1");
     EXPECT_EQ(Saved("m_bZoom1"), "0");
     EXPECT_EQ(Prop("Target_Zoom1", "Visible"), "0");
-    EXPECT_TRUE(HasItem("inventory_machete"));
+    // The stones gathered with the tent stay in the strip.
+    for (int stone = 1; stone <= 6; ++stone)
+        EXPECT_TRUE(HasItem(("inventory_s1_1_lock_part" + std::to_string(stone)).c_str())) << stone;
 }
 
 } // namespace

@@ -241,9 +241,19 @@ TEST_F(CluesOnScreenTest, ThePipesShowWhereTheyRunAndMeetWhenTurnedRight)
         std::vector<std::string> ends;
     };
     const PipeRun runs[] = {{"w_", {"p303_button", "boiler"}}, {"l_", {"lava_source", "boiler"}}};
+    // What is drawn over the pipes' arms where they reach the frame's foot or their ends: the HUD's
+    // buttons and the runs' sources and boiler, put aside while the arms are read.
+    std::vector<std::string> over = p34screen::WidgetsNamed("screen\\gamemenu\\layout.xml", "");
+    for (const char* end : {"p303_button", "boiler", "lava_source"})
+        over.push_back(end);
     // A pipe's arms on the screen: where the screen changes when the pipes are hidden.
     const auto seenOnScreen = [&](const std::string& name) {
-        std::vector<p34reader::PipeSeen> pipes;
+        std::vector<std::pair<std::string, int>> shown;
+        for (const std::string& widget : over)
+            if (gLayoutManager->FindWidget(widget)) {
+                shown.emplace_back(widget, p34screen::Int(widget, "Visible"));
+                SetIntProp(widget, "Visible", 0);
+            }
         for (const PipeRun& run : runs)
             for (const std::string& pipe : p34screen::WidgetsNamed(layout, run.prefix))
                 SetIntProp(pipe, "Visible", 1);
@@ -255,6 +265,8 @@ TEST_F(CluesOnScreenTest, ThePipesShowWhereTheyRunAndMeetWhenTurnedRight)
         for (const PipeRun& run : runs)
             for (const std::string& pipe : p34screen::WidgetsNamed(layout, run.prefix))
                 SetIntProp(pipe, "Visible", 1);
+        for (const auto& widget : shown)
+            SetIntProp(widget.first, "Visible", widget.second);
         return [with, without](int x, int y) {
             const uint32_t a = with.Get(x, y), b = without.Get(x, y);
             int d = 0;
@@ -269,7 +281,7 @@ TEST_F(CluesOnScreenTest, ThePipesShowWhereTheyRunAndMeetWhenTurnedRight)
             std::vector<int> drawn = p34reader::PipeOpenings(scrambled, pipe.cx, pipe.cy, pipe.reach);
             std::vector<int> turned = pipe.openings;
             std::sort(turned.begin(), turned.end());
-            EXPECT_EQ(drawn, turned) << pipe.name << " turned " << p34screen::Int(pipe.name, "Rotate");
+            EXPECT_EQ(drawn, turned) << pipe.name << " turned " << p34screen::Int(pipe.name, "Rotate") << " at " << pipe.cx << "," << pipe.cy << " r " << pipe.reach;
         }
 
     const auto turnPipe = [&](const std::string& pipe) {

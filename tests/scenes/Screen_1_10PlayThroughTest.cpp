@@ -1,7 +1,7 @@
-// The stela played through on the sample data from a profile in which the bananas lie in the strip,
-// loaded as Play loads it: the bananas laid from the strip, a dead end with the monkey's walk home
-// watched, the bananas spent too early with a reload during the walk, the solution with a reload in
-// the middle of a move, the disc and the ladder taken and the way back to scene 1_8. The scene's
+// The stela played through on the sample data from a profile a played run saved as it came back with
+// the bananas, loaded as Play loads it: the bananas laid from the strip, a dead end with the monkey's
+// walk home watched, the bananas spent too early with a reload during the walk, the solution with a
+// reload in the middle of a move, the disc taken and the way back to scene 1_8. The scene's
 // element of the profile file is read back at each stage. And the skip, once it has charged.
 #include <filesystem>
 
@@ -128,11 +128,10 @@ TEST_F(StelaPlayThroughTest, DeadEndSpentBananasAndTheWayToTheDisc)
     EXPECT_EQ(StelaTop(), 403);
     EXPECT_TRUE(Visible("sun_disk"));
 
-    // The disc and the ladder into the strip, then back to scene 1_8.
+    // The disc into the strip (the ladder went before the bananas were had), then back to scene 1_8.
+    EXPECT_FALSE(Visible("ladder"));
     ASSERT_TRUE(ClickShown("sun_disk"));
     ASSERT_TRUE(RunUntil([&] { return app->m_Inventory.HasItem("inventory_sun_disc"); }, 5000));
-    ASSERT_TRUE(ClickShown("ladder"));
-    ASSERT_TRUE(RunUntil([&] { return app->m_Inventory.HasItem("inventory_ladder"); }, 5000));
     RunMs(1500);
     Scene()->RefreshVisuals();
     EXPECT_FALSE(Visible("sun_disk"));

@@ -1,9 +1,9 @@
-// The tent played through on the sample data by mouse. First from the camp's profile with the tent
-// standing: in through the camp's way, the lemur, the backpack and the tape recorder clicked, the
-// twelve found (the game reloaded halfway), the magnifier's found window closed and the way back to the
-// camp. Then from a profile in the tent with the camp's lianas cut: the second search opens, the
-// notes and the hat, the key on the lock, the case's zoom and lid, the nails and the rest (reloaded
-// halfway). "Screen_1_2_State" is read back from the saved profile after every stage.
+// The tent played through on the sample data by mouse. First from the camp's profile saved just after
+// the tent was put up: in through the camp's way, the lemur, the backpack and the tape recorder
+// clicked, the twelve found (the game reloaded halfway), the magnifier's found window closed and the
+// way back to the camp. Then from a profile in the tent with the camp's lianas cut: the second search
+// opens, the notes and the hat, the key on the lock, the case's zoom and lid, the nails and the rest
+// (reloaded halfway). "Screen_1_2_State" is read back from the saved profile after every stage.
 #include "TentClearingHarness.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(TentPlayThroughTest, TheFirstSearchFromTheCampToTheMagnifierAndBack)
 {
-    ASSERT_NO_FATAL_FAILURE(StartCamp());
+    ASSERT_NO_FATAL_FAILURE(StartCamp("CampTentPutUp.xml"));
     MoveTo(512, 300);
     Run(300);
     ASSERT_TRUE(ClickShown("Target_Screen_1_2"));

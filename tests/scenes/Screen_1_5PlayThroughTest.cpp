@@ -1,9 +1,9 @@
-// Scene 1_5 played through on the sample data by mouse, from a profile that arrives in the scene with
-// the sharp machete: the bark cut in four hits (the game reloaded halfway), the bird gone and the
-// wheel taken from its nest, the wheel on the well, the stone and the spike (reloaded between), zoom 4
-// closed and its cut-scene clicked through, the statue rebuilt with one piece tried too early
-// (reloaded halfway), the picture taken, and on to scene 1_6. "Screen_1_5_State" is read back from the
-// saved profile after every stage.
+// Scene 1_5 played through on the sample data by mouse, from a profile a played run saved as it came
+// into the scene with the sharp machete: the bark cut in four hits (the game reloaded halfway), the
+// bird gone and the wheel taken from its nest, the wheel on the well, the stone and the spike
+// (reloaded between), zoom 4 closed and its cut-scene clicked through, the statue rebuilt with one
+// piece tried too early (reloaded halfway), the picture taken, and on to the pyramid's door.
+// "Screen_1_5_State" is read back from the saved profile after every stage.
 #include "NestHarness.h"
 #include "scenes/ScreenShot.h"
 #include "tools/StatueReader.h"
@@ -162,9 +162,10 @@ TEST_F(NestPlayThroughTest, TheSceneIsPlayedFromTheBarkToTheWayOn)
     EXPECT_EQ(SavedNow("m_bPuzzleDone"), "1");
     EXPECT_FALSE(HasTarget("Target_Puzzle"));
 
-    // On to scene 1_6.
+    // On to scene 1_6: the differences were found before (the machete came from them), so the way
+    // leads to the pyramid's door.
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Screen_1_6"));
-    ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_6A, 5000));
+    ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_6B, 5000));
     ExpectNothingMissing();
 }
 

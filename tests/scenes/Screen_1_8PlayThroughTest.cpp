@@ -1,8 +1,8 @@
-// Scene 1_8 played through on the sample data by mouse, from a profile that arrives from the trip with
-// the ladder and no saved scene: the cut-scene clicked through, the twelve objects found, the second
-// cut-scene, the ladder set at the high place, the flowers exchanged into place (the game saved and
-// loaded again halfway), the bananas taken, zoom 4 opened and closed, and the way on to scene 1_10.
-// "Screen_1_8_State" is read back from the saved profile after every stage.
+// Scene 1_8 played through on the sample data by mouse, from profiles a played run saved: arrived
+// from the trip, the twelve objects found and the second cut-scene clicked through; back from the
+// stela with its ladder, the ladder set at the high place, the flowers exchanged into place (the game
+// saved and loaded again halfway), the bananas taken, zoom 4 opened and closed, and the way on to
+// scene 1_10. "Screen_1_8_State" is read back from the saved profile after every stage.
 #include "LadderHarness.h"
 
 #include "SavedScene.h"
@@ -49,11 +49,10 @@ protected:
     }
 };
 
-TEST_F(LadderPlayThroughTest, FromTheTripToTheWayOnWithTheBananas)
+TEST_F(LadderPlayThroughTest, FromTheTripTheCutScenesAndTheSearch)
 {
-    ASSERT_NO_FATAL_FAILURE(LoadProfile("LadderArrival.xml", STATE_SCREEN_1_8));
-    ASSERT_TRUE(CutSceneShown("Trailer0108A"));
-    ASSERT_NO_FATAL_FAILURE(ClickThroughCutScene("Trailer0108A"));
+    // Saved as the ship landed, while the arrival's cut-scene ran (the route clicks that one through).
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("LandingArrival.xml", STATE_SCREEN_1_8));
     EXPECT_EQ(SavedNow("m_iCurState", true), "1");
     EXPECT_EQ(SavedNow("m_bLadderInstalled"), "0");
 
@@ -66,6 +65,16 @@ TEST_F(LadderPlayThroughTest, FromTheTripToTheWayOnWithTheBananas)
     }
     ASSERT_TRUE(RunUntil([&] { return CutSceneShown("Trailer0108B"); }, 5000));
     ASSERT_NO_FATAL_FAILURE(ClickThroughCutScene("Trailer0108B"));
+    EXPECT_EQ(SavedNow("m_iCurState", true), "2");
+    // No ladder yet: the high place cannot be reached.
+    EXPECT_FALSE(app->m_Inventory.HasItem("inventory_ladder"));
+    EXPECT_EQ(SavedNow("m_bLadderInstalled"), "0");
+}
+
+TEST_F(LadderPlayThroughTest, BackFromTheStelaWithTheLadderToTheWayOnWithTheBananas)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("LadderArrival.xml", STATE_SCREEN_1_8));
+    EXPECT_FALSE(CutSceneShown("Trailer0108A"));
     EXPECT_EQ(SavedNow("m_iCurState", true), "2");
 
     // The ladder from the strip onto the high place, then up to the lianas.

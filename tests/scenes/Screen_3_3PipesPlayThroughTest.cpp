@@ -7,7 +7,9 @@
 #include "scenes/PuzzleScreen34.h"
 #include "scenes/SteamTilesByEye.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "hogame/THintManager.h"
 #include "scenes/location34/Puzzle_3_3a.h"
@@ -17,11 +19,36 @@ using namespace gentest;
 namespace {
 
 constexpr const char* kScrewdriver = "inventory_screwdriver";
+constexpr const char* kPlant = "screen\\Puzzle_3_3a\\layout.xml";
 constexpr const char* kComplete = "screen\\screen_3_3\\puzzle_3_3a_complete.xml";
 
 class PipesPlayThroughTest : public GeneratorHarness {
 protected:
     void ExpectSaved(const char* member, const char* value) { EXPECT_EQ(Saved("Screen_3_3", member), value) << member; }
+    using Tiles = std::vector<int>;
+    // The plant's tiles, column by column, as the scene holds them.
+    Tiles TilesNow()
+    {
+        Tiles tiles;
+        for (int column = 0; column < Puzzle_3_3a::kColumns; ++column)
+            for (int row = 0; row < Puzzle_3_3a::kRows; ++row)
+                tiles.push_back(G()->m_BlockMap[column][row]);
+        return tiles;
+    }
+    void ExpectSavedTiles(const Tiles& tiles)
+    {
+        size_t i = 0;
+        for (int column = 0; column < Puzzle_3_3a::kColumns; ++column)
+            for (int row = 0; row < Puzzle_3_3a::kRows; ++row, ++i) {
+                const std::string member = "m_BlockMap" + std::to_string(column) + std::to_string(row);
+                ExpectSaved(member.c_str(), std::to_string(tiles[i]).c_str());
+            }
+    }
+    // The member a pipe's turn is saved under: "w_1" as "WROT0", "l_16" as "LROT15".
+    static std::string SavedRotateOf(const std::string& pipe)
+    {
+        return std::string(pipe[0] == 'w' ? "WROT" : "LROT") + std::to_string(std::stoi(pipe.substr(2)) - 1);
+    }
     void ClickView(const std::string& name, int runMs = 100)
     {
         ASSERT_TRUE(Visible(name)) << name;
@@ -53,29 +80,37 @@ TEST_F(PipesPlayThroughTest, ScrewsPipesLeverBoilingAndTilesRepairTheGenerator)
     EXPECT_FALSE(Visible("panel_hole"));
     EXPECT_TRUE(app->m_HintManager->m_bSkipMode);
 
-    // A first water pipe turned, then the game saved and loaded again with the view open.
+    // A first water pipe turned, then the game saved and loaded again with the view open: every pipe
+    // turned and every tile where the game's own shuffle left them.
     MoveTo(512, 300);
     Run(300);
+    const int before = IntProp("w_1", "Rotate");
     ASSERT_NO_FATAL_FAILURE(ClickView("w_1"));
-    EXPECT_EQ(IntProp("w_1", "Rotate"), 0);
+    EXPECT_NE(IntProp("w_1", "Rotate"), before);
+    const std::vector<std::string> water = p34screen::WidgetsNamed(kPlant, "w_");
+    const std::vector<std::string> lava = p34screen::WidgetsNamed(kPlant, "l_");
+    ASSERT_FALSE(water.empty());
+    ASSERT_FALSE(lava.empty());
+    std::map<std::string, int> turned;
+    for (const std::vector<std::string>* pipes : {&water, &lava})
+        for (const std::string& pipe : *pipes)
+            turned[pipe] = IntProp(pipe, "Rotate");
+    const Tiles tiles = TilesNow();
     SaveNow();
     ExpectSaved("m_bPuzzle", "1");
     ExpectSaved("m_bPuzzlePanelRemoved", "1");
     ExpectSaved("m_bScrewRemoved4", "1");
-    ExpectSaved("WROT0", "0");
-    ExpectSaved("WROT11", "240");
-    ExpectSaved("LROT15", "60");
-    ExpectSaved("m_BlockMap00", "2");
-    ExpectSaved("m_BlockMap50", "4");
+    for (const auto& [pipe, rotate] : turned)
+        EXPECT_EQ(Saved("Screen_3_3", SavedRotateOf(pipe).c_str()), std::to_string(rotate)) << pipe;
+    ExpectSavedTiles(tiles);
 
     ASSERT_TRUE(app->LoadGame(ProfileFile()));
     Run(1500);
     ASSERT_EQ(app->m_iState, kGenerator);
     ASSERT_TRUE(G()->m_bPuzzle);
-    EXPECT_EQ(IntProp("w_1", "Rotate"), 0);
-    EXPECT_EQ(IntProp("w_12", "Rotate"), 240);
-    EXPECT_EQ(IntProp("w_7", "Rotate"), 180);
-    EXPECT_EQ(G()->m_BlockMap[0][0], 2);
+    for (const auto& [pipe, rotate] : turned)
+        EXPECT_EQ(IntProp(pipe, "Rotate"), rotate) << pipe;
+    EXPECT_EQ(TilesNow(), tiles);
     EXPECT_FALSE(Visible("panel_hole"));
 
     // The pipes, then the lever opened: the water after the lava, the boiling after both.
@@ -100,8 +135,9 @@ TEST_F(PipesPlayThroughTest, ScrewsPipesLeverBoilingAndTilesRepairTheGenerator)
     EXPECT_TRUE(Playing("Screen\\Puzzle_3_3A\\boiling_2.xml"));
     SaveNow();
     ExpectSaved("m_iRotateCode", "2");
-    ExpectSaved("WROT11", "0");
-    ExpectSaved("LROT0", "0");
+    for (const std::vector<std::string>* pipes : {&water, &lava})
+        for (const std::string& pipe : *pipes)
+            EXPECT_EQ(Saved("Screen_3_3", SavedRotateOf(pipe).c_str()), std::to_string(IntProp(pipe, "Rotate"))) << pipe;
 
     // The tiles slid as the frame, its pipes in and out and the tiles' arms show them; the last
     // release finds the steam's path.
@@ -122,10 +158,7 @@ TEST_F(PipesPlayThroughTest, ScrewsPipesLeverBoilingAndTilesRepairTheGenerator)
     SaveNow();
     ExpectSaved("m_bGeneratorFixed", "1");
     ExpectSaved("m_bPuzzle", "0");
-    ExpectSaved("m_BlockMap20", "2");
-    ExpectSaved("m_BlockMap30", "3");
-    ExpectSaved("m_BlockMap40", "4");
-    ExpectSaved("m_BlockMap50", "0");
+    ExpectSavedTiles(TilesNow());
 }
 
 TEST_F(PipesPlayThroughTest, TheHintButtonSkipsThePlantOnceTheSkipHasCharged)

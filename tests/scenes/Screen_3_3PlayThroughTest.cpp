@@ -1,8 +1,9 @@
 // The generator scene played on the sample data by mouse: a new player from "-screen303" through the
 // opening, the instruction search, the box and the safe (the game reloaded with the safe half set);
-// then, from a fixture profile loaded as Play loads it, with the items the other scenes give: the
-// generator started and connected, the wires taped, the elevator called, the map piece laid, the hole
-// dug, the diamond taken and the way down to the mine. The scene's element is read back from the
+// then, from profiles played runs saved, loaded as Play loads them: back from the cliff with its items
+// the generator started; repaired, the generator connected, the wires taped, the elevator called;
+// back from the mine with the map piece, the piece laid, the hole dug, the diamond taken and the way
+// down to the mine. The scene's element is read back from the
 // saved profile after every stage.
 #include "GeneratorHarness.h"
 #include "scenes/PuzzleScreen34.h"
@@ -131,9 +132,9 @@ TEST_F(GeneratorPlayThroughTest, ANewPlayerFindsTheInstructionEmptiesTheBoxAndOp
     EXPECT_FALSE(Visible("Target_Safe"));
 }
 
-TEST_F(GeneratorPlayThroughTest, WithTheOtherScenesItemsTheGeneratorRunsTheElevatorCallsAndTheHoleGivesTheDiamond)
+TEST_F(GeneratorPlayThroughTest, WithTheCliffsItemsTheGeneratorStarts)
 {
-    ASSERT_NO_FATAL_FAILURE(LoadProfile("GeneratorGluedAndRepaired.xml", kGenerator));
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("GeneratorGlued.xml", kGenerator));
     ASSERT_FALSE(TrailerRunning("Trailer0303A"));
 
     // The generator: its door, fuel, the cut-out, the lever, the start and the code.
@@ -160,6 +161,18 @@ TEST_F(GeneratorPlayThroughTest, WithTheOtherScenesItemsTheGeneratorRunsTheEleva
     ExpectSaved("m_bCanOnGeneratorUsed", "1");
     ExpectSaved("m_bCutOutSet", "1");
     ExpectSaved("m_bLeverSet", "1");
+}
+
+TEST_F(GeneratorPlayThroughTest, RepairedTheGeneratorConnectsAndTheElevatorIsCalled)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("GeneratorGluedAndRepaired.xml", kGenerator));
+    ASSERT_TRUE(G()->m_bGeneratorStarted);
+    ASSERT_TRUE(G()->m_bGeneratorFixed);
+    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom4"));
+    Run(1200);
+    ASSERT_TRUE(G()->m_bZoom4);
+    MoveTo(512, 300);
+    Run(300);
     // The buttons in the order the glued instruction shows.
     const std::vector<int> code = ConnectionCodeSeen();
     ASSERT_EQ(code.size(), 4u);
@@ -195,6 +208,15 @@ TEST_F(GeneratorPlayThroughTest, WithTheOtherScenesItemsTheGeneratorRunsTheEleva
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Button"));
     EXPECT_TRUE(G()->m_bElevatorButtonPressed);
 
+    SaveNow();
+    ExpectSaved("m_bElevatorButtonPressed", "1");
+}
+
+TEST_F(GeneratorPlayThroughTest, BackFromTheMineTheMapOpensTheHoleThatGivesTheDiamond)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProfile("GeneratorMapInStrip.xml", kGenerator));
+    ASSERT_TRUE(G()->m_bElevatorButtonPressed);
+    ASSERT_TRUE(app->m_Inventory.HasItem("inventory_map33"));
     // The map piece laid on its spot.
     ASSERT_NO_FATAL_FAILURE(LayMapPiece("inventory_map33", 0, 26));
     ASSERT_TRUE(G()->m_bMapUsed);

@@ -144,6 +144,7 @@ protected:
     void LianasCut();               // the five cuts, the figure in the view
     void TentSecondSearch();        // notes, hat, key, case, nails
     void NestWellAndStatue();       // bark, bird, wheel, stone, spike, zoom 4, statue, picture
+    void InTheNestBarkWellAndStatue(); // the same from inside the nest's scene
     void PierToTheShip();           // cage, diamond, spike, boards, nails, the ship to the trip
     void PlayLocation1ToTheShip();
 
@@ -153,8 +154,12 @@ protected:
     void BlueDiamondAndTheWayToTheGenerator();
     void GeneratorSearchBoxAndSafe();
     void InstructionGluedOnTheBoard();
+    void InstructionPartsOnTheBoard(); // the parts laid on the board
+    void InstructionPiecesGlued();     // the torn instruction put together
     void CliffDiamondLeverCanAndFirstSpot();
     void GeneratorStartedAndRepaired();
+    void GeneratorStarted();   // fuelled, fitted, started; the view closed
+    void SteamPlantRepaired(); // the screws, the pipes, the valve lever, the tiles
     void GeneratorConnectedWiresTapedAndButton();
     // The plant's tiles slid one cell at a time along the fewest moves that complete the steam's path
     // from the shuffle the game made.

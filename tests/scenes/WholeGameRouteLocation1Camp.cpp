@@ -265,6 +265,11 @@ void WholeGameRoute::TentSecondSearch()
 void WholeGameRoute::NestWellAndStatue()
 {
     ASSERT_NO_FATAL_FAILURE(GoInCamp("Target_Screen_1_5", STATE_SCREEN_1_5));
+    ASSERT_NO_FATAL_FAILURE(InTheNestBarkWellAndStatue());
+}
+
+void WholeGameRoute::InTheNestBarkWellAndStatue()
+{
     auto* nest = ScreenOf<TScreen_1_5>(STATE_SCREEN_1_5);
     const auto open = [&](const char* target, bool TScreen_1_5::*flag) {
         ASSERT_NO_FATAL_FAILURE(ClickInScene(target));

@@ -8,12 +8,7 @@
 #include "scenes/InstructionByEye.h"
 #include "GeneratorClues.h"
 
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <deque>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -132,9 +127,19 @@ void WholeGameRoute::GeneratorSearchBoxAndSafe()
 // The parts laid on the board, then the torn instruction put together where its pieces lie.
 void WholeGameRoute::InstructionGluedOnTheBoard()
 {
-    TScreen_3_3* generator = Plant();
+    ASSERT_NO_FATAL_FAILURE(InstructionPartsOnTheBoard());
+    ASSERT_NO_FATAL_FAILURE(InstructionPiecesGlued());
+}
+
+void WholeGameRoute::InstructionPartsOnTheBoard()
+{
     ASSERT_NO_FATAL_FAILURE(Use("inventory_instruction_parts", "Target_GeneratorInfo"));
-    ASSERT_TRUE(generator->m_bInstructionsInstalled);
+    ASSERT_TRUE(Plant()->m_bInstructionsInstalled);
+}
+
+void WholeGameRoute::InstructionPiecesGlued()
+{
+    TScreen_3_3* generator = Plant();
     ASSERT_NO_FATAL_FAILURE(OpenInstructionBoard());
     for (int piece = Puzzle_3_3b::kFirstPiece; piece <= Puzzle_3_3b::kLastPiece; ++piece) {
         SCOPED_TRACE(piece);
@@ -196,6 +201,12 @@ void WholeGameRoute::CliffDiamondLeverCanAndFirstSpot()
 // lever, the boiling and the tiles slid into the steam's path.
 void WholeGameRoute::GeneratorStartedAndRepaired()
 {
+    ASSERT_NO_FATAL_FAILURE(GeneratorStarted());
+    ASSERT_NO_FATAL_FAILURE(SteamPlantRepaired());
+}
+
+void WholeGameRoute::GeneratorStarted()
+{
     TScreen_3_3* generator = Plant();
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom4"));
     ASSERT_TRUE(Settle());
@@ -214,7 +225,11 @@ void WholeGameRoute::GeneratorStartedAndRepaired()
     ASSERT_TRUE(RunUntil([&] { return !generator->m_bZoom4; }, 3000));
     ASSERT_TRUE(Settle());
     Run(500);
+}
 
+void WholeGameRoute::SteamPlantRepaired()
+{
+    TScreen_3_3* generator = Plant();
     ASSERT_NO_FATAL_FAILURE(OpenSteamPlant());
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_screwdriver"));
     for (int screw = 1; screw <= 4; ++screw) {
