@@ -58,7 +58,7 @@ TZoomScreenFrame* FrameOfView(const SceneView& view)
     return view.mini ? &gGameApp->m_miniZoomFrame : &gGameApp->m_zoomFrame;
 }
 
-bool ShowSceneView(const SceneView& view, bool& flag, bool open, bool animated, bool skipWhenFlagEquals)
+bool ShowSceneView(const SceneView& view, bool& flag, Open open, Animated animated, bool skipWhenFlagEquals)
 {
     TZoomScreenFrame* frame = FrameOfView(view);
     if (animated) {
@@ -103,7 +103,7 @@ bool ShowSceneView(const SceneView& view, bool& flag, bool open, bool animated, 
     return true;
 }
 
-bool ShowSearchView(THiddenObjectGame& game, const SceneView& view, bool& flag, bool open, bool animated)
+bool ShowSearchView(THiddenObjectGame& game, const SceneView& view, bool& flag, Open open, Animated animated)
 {
     if (!ShowSceneView(view, flag, open, animated))
         return false;
@@ -117,14 +117,14 @@ bool ShowSearchView(THiddenObjectGame& game, const SceneView& view, bool& flag, 
     return true;
 }
 
-int ReopenFirstSavedView(std::initializer_list<SavedView> views, bool animated)
+int ReopenFirstSavedView(std::initializer_list<SavedView> views, Animated animated)
 {
     int index = 0;
     for (const SavedView& view : views) {
         if (view.flag && *view.flag) {
             *view.flag = false;
             if (view.show)
-                view.show(true, animated);
+                view.show(kOpen, animated);
             return index;
         }
         ++index;

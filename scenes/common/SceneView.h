@@ -8,6 +8,7 @@
 
 #include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/ViewArgs.h"
 
 class THiddenObjectGame;
 class TZoomScreenFrame;
@@ -45,21 +46,21 @@ TZoomScreenFrame* FrameOfView(const SceneView& view);
 // the tween the view's widgets and the frame are shown or hidden at once. The close field and button
 // run the view's close callback while it is open and nothing once it is closed. False when nothing
 // was done (the scene then skips its own steps).
-bool ShowSceneView(const SceneView& view, bool& flag, bool open, bool animated, bool skipWhenFlagEquals = false);
+bool ShowSceneView(const SceneView& view, bool& flag, Open open, Animated animated, bool skipWhenFlagEquals = false);
 
 // A view that holds the scene's search: as it opens the objects show and the list is filled again,
 // as it closes they hide and their flights land at once. False when nothing was done.
-bool ShowSearchView(THiddenObjectGame& game, const SceneView& view, bool& flag, bool open, bool animated);
+bool ShowSearchView(THiddenObjectGame& game, const SceneView& view, bool& flag, Open open, Animated animated);
 
 // A view a saved game may have left open: its flag and the scene's own opening of it.
 struct SavedView {
     bool* flag;
-    std::function<void(bool open, bool animated)> show;
+    std::function<void(Open open, Animated animated)> show;
 };
 // Opens the first of the views, in the scene's order of priority, whose flag was saved set (the flag
 // is cleared first, so that a guard on an equal flag lets the opening through); the index of that
 // view, or -1 when none was.
-int ReopenFirstSavedView(std::initializer_list<SavedView> views, bool animated);
+int ReopenFirstSavedView(std::initializer_list<SavedView> views, Animated animated);
 
 // The text of a view that fades in once the frame has opened and out before the view closes (an
 // opening or closing without the tween shows or hides it with the view, unfaded). The scene keeps one

@@ -285,11 +285,11 @@ void TScreen_1_1::Enter()
     m_Panorama.Rest(300.0f);
     BindScrollCallbacks(false);
 
-    ShowZoom1(false, false);
-    ShowZoom2(false, false);
-    ShowPuzzleC(false, false);
-    ShowPuzzleB(false, false);
-    ShowPuzzleA(false, false);
+    ShowZoom1(kClose, kAtOnce);
+    ShowZoom2(kClose, kAtOnce);
+    ShowPuzzleC(kClose, kAtOnce);
+    ShowPuzzleB(kClose, kAtOnce);
+    ShowPuzzleA(kClose, kAtOnce);
 
     LoadState(false);
     Update();
@@ -299,15 +299,15 @@ void TScreen_1_1::Enter()
         ShowTentPartsFound();
 
     if (m_bZoom1)
-        ShowZoom1(true, true);
+        ShowZoom1(kOpen, kAnimated);
     else if (m_bZoom2)
-        ShowZoom2(true, true);
+        ShowZoom2(kOpen, kAnimated);
     else if (m_bPuzzleC)
-        ShowPuzzleC(true, true);
+        ShowPuzzleC(kOpen, kAnimated);
     else if (m_bPuzzleA)
-        ShowPuzzleA(true, true);
+        ShowPuzzleA(kOpen, kAnimated);
     else if (m_bPuzzleB)
-        ShowPuzzleB(true, true);
+        ShowPuzzleB(kOpen, kAnimated);
 
     if (m_iCurState == 0) {
         if (m_pTrailerA)
@@ -637,7 +637,7 @@ void TScreen_1_1::OnTargetClick(hxWidget* widget)
         ShowComment("It's a good place to set the tent here!");
         StartHiddenObjectSearch();
     } else if (name == "Target_PuzzleC") {
-        ShowPuzzleC(true, true);
+        ShowPuzzleC(kOpen, kAnimated);
     } else if (name == "Target_Screen_1_2") {
         LeaveToState(STATE_SCREEN_1_2);
     } else if (name == "Target_Screen_1_3") {
@@ -648,16 +648,16 @@ void TScreen_1_1::OnTargetClick(hxWidget* widget)
         else
             ShowComment("Hm, it seems I need to solve the puzzle first to open the stone door...");
     } else if (name == "Target_PuzzleB") {
-        ShowPuzzleB(true, true);
+        ShowPuzzleB(kOpen, kAnimated);
     } else if (name == "Target_Zoom1") {
-        ShowZoom1(true, true);
+        ShowZoom1(kOpen, kAnimated);
     } else if (name == "Target_Zoom2") {
         if (!m_bRopesPut)
             ShowComment("Hm, beehive... It seems it's not the right time to look closer...");
         else if (m_bLensInstalled && m_bPaperInstalled && !m_bPuzzleASolved)
-            ShowPuzzleA(true, true);
+            ShowPuzzleA(kOpen, kAnimated);
         else
-            ShowZoom2(true, true);
+            ShowZoom2(kOpen, kAnimated);
     } else if (name == "s1_1_tent1_stencil") {
         m_bTentPut = true;
         PlaceTentPart(kTentParts[0].stencil, kTentParts[0].item);

@@ -23,6 +23,7 @@
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/common/ScenePanorama.h"
 #include "scenes/common/SceneScreen.h"
+#include "scenes/common/ViewArgs.h"
 #include "sound/AmbientSounds.h"
 
 class TTrailer;
@@ -97,11 +98,11 @@ public:
 
     // ---- zoom views (TScreen_1_1_Zoom.cpp) ----
     // The view family: open or close, with the frame's tweens or at once.
-    void ShowZoom1(bool open, bool animated);
-    void ShowZoom2(bool open, bool animated);
-    void ShowPuzzleA(bool open, bool animated);
-    void ShowPuzzleB(bool open, bool animated);
-    void ShowPuzzleC(bool open, bool animated);
+    void ShowZoom1(Open open, Animated animated);
+    void ShowZoom2(Open open, Animated animated);
+    void ShowPuzzleA(Open open, Animated animated);
+    void ShowPuzzleB(Open open, Animated animated);
+    void ShowPuzzleC(Open open, Animated animated);
     // "S11_ZOOM1_CLOSE", "S11_ZOOM2_CLOSE".
     void OnZoom1Close(void* info);
     void OnZoom2Close(void* info);

@@ -92,7 +92,7 @@ void FadeWidget(const std::string& name, const char* ownPrefix, const char* oppo
 
 } // namespace
 
-void TScreen_1_1::OnPuzzleAClose(void*) { ShowPuzzleA(false, true); }
+void TScreen_1_1::OnPuzzleAClose(void*) { ShowPuzzleA(kClose, kAnimated); }
 
 void TScreen_1_1::OpenPuzzleA()
 {

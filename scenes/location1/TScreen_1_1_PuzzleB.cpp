@@ -65,7 +65,7 @@ THintManager* HintManager() { return gGameApp ? gGameApp->m_HintManager.get() : 
 
 } // namespace
 
-void TScreen_1_1::OnPuzzleBClose(void*) { ShowPuzzleB(false, true); }
+void TScreen_1_1::OnPuzzleBClose(void*) { ShowPuzzleB(kClose, kAnimated); }
 
 // The view's own steps, taken when the restore finds the view opened or closed since its last run
 // (the view family re-applies the visuals after every open and close).

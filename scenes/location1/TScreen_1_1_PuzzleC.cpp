@@ -101,7 +101,7 @@ std::string CellAnimation(int row, int side, const char* what)
 
 } // namespace
 
-void TScreen_1_1::OnPuzzleCClose(void*) { ShowPuzzleC(false, true); }
+void TScreen_1_1::OnPuzzleCClose(void*) { ShowPuzzleC(kClose, kAnimated); }
 
 int TScreen_1_1::CountInstalledLockParts() const
 {

@@ -112,11 +112,11 @@ bool CampIsPlaying(const std::string& file)
 
 // ---- the view family ----
 
-void TScreen_1_1::ShowZoom1(bool open, bool animated) { ShowView(0, open, animated); }
-void TScreen_1_1::ShowZoom2(bool open, bool animated) { ShowView(1, open, animated); }
-void TScreen_1_1::ShowPuzzleA(bool open, bool animated) { ShowView(2, open, animated); }
-void TScreen_1_1::ShowPuzzleB(bool open, bool animated) { ShowView(3, open, animated); }
-void TScreen_1_1::ShowPuzzleC(bool open, bool animated) { ShowView(4, open, animated); }
+void TScreen_1_1::ShowZoom1(Open open, Animated animated) { ShowView(0, open, animated); }
+void TScreen_1_1::ShowZoom2(Open open, Animated animated) { ShowView(1, open, animated); }
+void TScreen_1_1::ShowPuzzleA(Open open, Animated animated) { ShowView(2, open, animated); }
+void TScreen_1_1::ShowPuzzleB(Open open, Animated animated) { ShowView(3, open, animated); }
+void TScreen_1_1::ShowPuzzleC(Open open, Animated animated) { ShowView(4, open, animated); }
 
 bool* TScreen_1_1::ViewFlag(int view)
 {
@@ -219,8 +219,8 @@ void TScreen_1_1::ViewOpeningSteps(int view)
     }
 }
 
-void TScreen_1_1::OnZoom1Close(void*) { ShowZoom1(false, true); }
-void TScreen_1_1::OnZoom2Close(void*) { ShowZoom2(false, true); }
+void TScreen_1_1::OnZoom1Close(void*) { ShowZoom1(kClose, kAnimated); }
+void TScreen_1_1::OnZoom2Close(void*) { ShowZoom2(kClose, kAnimated); }
 
 // An item used up on the view leaves the cursor too, so that it does not fly back to the strip.
 void TScreen_1_1::DropHeldItem()
@@ -327,13 +327,13 @@ void TScreen_1_1::StartFireSequence()
 {
     if (gGameApp)
         gGameApp->m_miniZoomFrame.WhenClosed(m_zoom2ClosedForPuzzleA);
-    ShowZoom2(false, true);
+    ShowZoom2(kClose, kAnimated);
     RefreshVisuals();
 }
 
 void TScreen_1_1::OnZoom2ClosedForPuzzleA(void*)
 {
-    ShowPuzzleA(true, true);
+    ShowPuzzleA(kOpen, kAnimated);
 }
 
 void TScreen_1_1::OnPuzzleAClosed(void*)
@@ -342,7 +342,7 @@ void TScreen_1_1::OnPuzzleAClosed(void*)
         return;
     if (gGameApp)
         gGameApp->m_miniZoomFrame.WhenOpened(m_fireZoomOpened);
-    ShowZoom2(true, true);
+    ShowZoom2(kOpen, kAnimated);
 }
 
 void TScreen_1_1::OnFireZoomOpened(void*)

@@ -107,11 +107,11 @@ void TScreen_1_2::Enter()
 
     StartWindLoop();
     ShowObjectList();
-    SetZoom1(false, false);
+    SetZoom1(kClose, kAtOnce);
     LoadState(false);
     Update();
     if (m_bZoom1)
-        SetZoom1(true, false);
+        SetZoom1(kOpen, kAtOnce);
     if (m_iCurState == 1 && CampLianasDone())
         OpenSecondPhase();
     StartLocation1Ambience(m_AmbientSounds);
@@ -189,7 +189,7 @@ void TScreen_1_2::OnTargetClick(hxWidget* widget)
         m_bCaseOpened = true;
         RefreshVisuals();
     } else if (name == "Target_Zoom1") {
-        SetZoom1(true, true);
+        SetZoom1(kOpen, kAnimated);
     } else if (name == "lock") {
         ShowComment("It's locked...");
     } else if (name == "hat") {
@@ -256,7 +256,7 @@ void TScreen_1_2::OnUsableObjectUsed(UsableObject* record)
 
 // ---- zoom 1, the case ----
 
-void TScreen_1_2::SetZoom1(bool open, bool animated)
+void TScreen_1_2::SetZoom1(Open open, Animated animated)
 {
     if (!ShowSceneView(kZoom1View, m_bZoom1, open, animated, true))
         return;
@@ -270,7 +270,7 @@ void TScreen_1_2::SetZoom1(bool open, bool animated)
     SetCursorKind(1);
 }
 
-void TScreen_1_2::OnZoom1Close(void*) { SetZoom1(false, true); }
+void TScreen_1_2::OnZoom1Close(void*) { SetZoom1(kClose, kAnimated); }
 
 // ---- the end of a search ----
 

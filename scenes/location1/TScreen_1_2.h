@@ -12,6 +12,7 @@
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneScreen.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
@@ -34,7 +35,7 @@ public:
 
     // ---- frame ----
     void RefreshVisuals() override;
-    void SetZoom1(bool open, bool animated);
+    void SetZoom1(Open open, Animated animated);
     void OnZoom1Close(void* info = nullptr);
     void GoToScreen_1_1(void* info = nullptr);
     // The camp's lianas are cut or skipped: the second search may open.

@@ -111,13 +111,13 @@ void TScreen_1_3::Enter()
     StartWindLoop();
     ShowObjectList();
     FinishFlyOuts();
-    ShowPuzzle(false, false);
-    ShowZoom1(false, false);
+    ShowPuzzle(kClose, kAtOnce);
+    ShowZoom1(kClose, kAtOnce);
     LoadState(false);
     // A view left open opens again; the puzzle before the grinding device.
-    ReopenFirstSavedView({{&m_bPuzzle3, [this](bool open, bool animated) { ShowPuzzle(open, animated); }},
-                          {&m_bZoom1, [this](bool open, bool animated) { ShowZoom1(open, animated); }}},
-                         true);
+    ReopenFirstSavedView({{&m_bPuzzle3, [this](Open open, Animated animated) { ShowPuzzle(open, animated); }},
+                          {&m_bZoom1, [this](Open open, Animated animated) { ShowZoom1(open, animated); }}},
+                         kAnimated);
     Update();
     StartLocation1Ambience(m_AmbientSounds);
     StartWindLoop();
@@ -164,7 +164,7 @@ void TScreen_1_3::GoToScreen_1_8(void*)
 
 // ---- views ----
 
-void TScreen_1_3::ShowPuzzle(bool show, bool animate)
+void TScreen_1_3::ShowPuzzle(Open show, Animated animate)
 {
     if (!ShowSceneView(kPuzzleView, m_bPuzzle3, show, animate))
         return;
@@ -172,7 +172,7 @@ void TScreen_1_3::ShowPuzzle(bool show, bool animate)
     SetCursorKind(1);
 }
 
-void TScreen_1_3::ShowZoom1(bool show, bool animate)
+void TScreen_1_3::ShowZoom1(Open show, Animated animate)
 {
     if (!ShowSceneView(kZoom1View, m_bZoom1, show, animate))
         return;
@@ -180,9 +180,9 @@ void TScreen_1_3::ShowZoom1(bool show, bool animate)
     SetCursorKind(1);
 }
 
-void TScreen_1_3::OnPuzzleClose(void*) { ShowPuzzle(false, true); }
+void TScreen_1_3::OnPuzzleClose(void*) { ShowPuzzle(kClose, kAnimated); }
 
-void TScreen_1_3::OnZoom1Close(void*) { ShowZoom1(false, true); }
+void TScreen_1_3::OnZoom1Close(void*) { ShowZoom1(kClose, kAnimated); }
 
 // ---- the widgets from the flags ----
 
@@ -269,7 +269,7 @@ void TScreen_1_3::OnTargetClick(hxWidget* widget)
     } else if (name == "Target_Puzzle_1_3") {
         OnPuzzleTarget();
     } else if (name == "Target_Zoom1") {
-        ShowZoom1(true, true);
+        ShowZoom1(kOpen, kAnimated);
     } else if (name.find("zoom1_grind_wheel") != std::string::npos) {
         OnGrindingDevice();
     } else if (name == "zoom_puzzle_1_3_board_target") {

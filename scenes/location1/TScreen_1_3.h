@@ -12,6 +12,7 @@
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneScreen.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
@@ -36,8 +37,8 @@ public:
 
     // ---- frame ----
     void RefreshVisuals() override;
-    void ShowPuzzle(bool show, bool animate);
-    void ShowZoom1(bool show, bool animate);
+    void ShowPuzzle(Open show, Animated animate);
+    void ShowZoom1(Open show, Animated animate);
     void OnPuzzleClose(void* info = nullptr);
     void OnZoom1Close(void* info = nullptr);
     void GoToScreen_1_4(void* info = nullptr);

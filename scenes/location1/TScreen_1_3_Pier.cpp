@@ -212,7 +212,7 @@ void TScreen_1_3::OnPuzzleTarget()
 {
     if (BoardsPut() == kBoards)
         ShowComment("These should be nailed down ");
-    ShowPuzzle(true, true);
+    ShowPuzzle(kOpen, kAnimated);
 }
 
 void TScreen_1_3::OnBoardTarget()

@@ -100,19 +100,19 @@ void TScreen_1_5::Enter()
     AddTargetObject("Target_Puzzle", 13);
     for (int i = 1; i <= kParts; ++i)
         AddUsableObject(s15::PartName(i), s15::PartSpot(i), true, 14, false);
-    SetZoom1(false, false);
-    SetZoom3(false, false);
-    SetZoom4(false, false);
-    SetPuzzleZoom(false, false);
+    SetZoom1(kClose, kAtOnce);
+    SetZoom3(kClose, kAtOnce);
+    SetZoom4(kClose, kAtOnce);
+    SetPuzzleZoom(kClose, kAtOnce);
     LoadState(false);
     // One frame shows one view: of the views saved open the first opens again, the others stay shut.
     bool* const flags[] = {&m_bZoom1, &m_bZoom3, &m_bZoom4, &m_bZoomPuzzle};
     const int reopened =
-        ReopenFirstSavedView({{flags[0], [this](bool open, bool animated) { SetZoom1(open, animated); }},
-                              {flags[1], [this](bool open, bool animated) { SetZoom3(open, animated); }},
-                              {flags[2], [this](bool open, bool animated) { SetZoom4(open, animated); }},
-                              {flags[3], [this](bool open, bool animated) { SetPuzzleZoom(open, animated); }}},
-                             false);
+        ReopenFirstSavedView({{flags[0], [this](Open open, Animated animated) { SetZoom1(open, animated); }},
+                              {flags[1], [this](Open open, Animated animated) { SetZoom3(open, animated); }},
+                              {flags[2], [this](Open open, Animated animated) { SetZoom4(open, animated); }},
+                              {flags[3], [this](Open open, Animated animated) { SetPuzzleZoom(open, animated); }}},
+                             kAtOnce);
     for (int i = 0; i < 4; ++i)
         if (i != reopened)
             *flags[i] = false;
@@ -198,13 +198,13 @@ void TScreen_1_5::OnTargetClick(hxWidget* widget)
     else if (name == "goto_back")
         FadeOutToState(STATE_SCREEN_1_1);
     else if (name == "Target_Zoom1")
-        SetZoom1(true, true);
+        SetZoom1(kOpen, kAnimated);
     else if (name == "Target_Zoom3")
-        SetZoom3(true, true);
+        SetZoom3(kOpen, kAnimated);
     else if (name == "Target_Zoom4")
-        SetZoom4(true, true);
+        SetZoom4(kOpen, kAnimated);
     else if (name == "Target_Puzzle")
-        SetPuzzleZoom(true, true);
+        SetPuzzleZoom(kOpen, kAnimated);
     else if (name == "zoom1_machete_target")
         OnMacheteTarget();
     else if (name == "zoom_3_wheel_stencil")
@@ -263,7 +263,7 @@ void TScreen_1_5::PointAt(const char* widget)
 bool TScreen_1_5::MakeHint()
 {
     if (m_bZoom4)
-        SetZoom4(false, true);
+        SetZoom4(kClose, kAnimated);
     if (HintPickableObject())
         return true;
     if (m_bZoom3) {

@@ -15,6 +15,7 @@
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneScreen.h"
 #include "scenes/common/SceneView.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
@@ -45,10 +46,10 @@ public:
     void RefreshVisuals() override;
 
     // ---- the views ----
-    void SetZoom1(bool open, bool animated);
-    void SetZoom3(bool open, bool animated);
-    void SetZoom4(bool open, bool animated);
-    void SetPuzzleZoom(bool open, bool animated);
+    void SetZoom1(Open open, Animated animated);
+    void SetZoom3(Open open, Animated animated);
+    void SetZoom4(Open open, Animated animated);
+    void SetPuzzleZoom(Open open, Animated animated);
     void OnZoom1Close(void* info = nullptr);
     void OnZoom3Close(void* info = nullptr);
     void OnZoom4Close(void* info = nullptr);

@@ -37,7 +37,7 @@ bool FrameMoving(const SceneView& view)
 
 // ---- the views ----
 
-void TScreen_1_5::SetZoom1(bool open, bool animated)
+void TScreen_1_5::SetZoom1(Open open, Animated animated)
 {
     if (!ShowSceneView(s15::kZoom1View, m_bZoom1, open, animated))
         return;
@@ -45,7 +45,7 @@ void TScreen_1_5::SetZoom1(bool open, bool animated)
     SetCursorKind(1);
 }
 
-void TScreen_1_5::SetZoom3(bool open, bool animated)
+void TScreen_1_5::SetZoom3(Open open, Animated animated)
 {
     if (!ShowSceneView(s15::kZoom3View, m_bZoom3, open, animated))
         return;
@@ -53,7 +53,7 @@ void TScreen_1_5::SetZoom3(bool open, bool animated)
     SetCursorKind(1);
 }
 
-void TScreen_1_5::SetZoom4(bool open, bool animated)
+void TScreen_1_5::SetZoom4(Open open, Animated animated)
 {
     if (animated && FrameMoving(s15::kZoom4View))
         return;
@@ -70,7 +70,7 @@ void TScreen_1_5::SetZoom4(bool open, bool animated)
     SetCursorKind(1);
 }
 
-void TScreen_1_5::SetPuzzleZoom(bool open, bool animated)
+void TScreen_1_5::SetPuzzleZoom(Open open, Animated animated)
 {
     if (!ShowSceneView(s15::kPuzzleView, m_bZoomPuzzle, open, animated))
         return;
@@ -91,17 +91,17 @@ void TScreen_1_5::OnZoom1Close(void*)
     if (BirdShouldFly())
         if (TZoomScreenFrame* frame = FrameOfView(s15::kZoom1View))
             frame->WhenClosed(m_startBirdFlyAway);
-    SetZoom1(false, true);
+    SetZoom1(kClose, kAnimated);
 }
 
-void TScreen_1_5::OnZoom3Close(void*) { SetZoom3(false, true); }
+void TScreen_1_5::OnZoom3Close(void*) { SetZoom3(kClose, kAnimated); }
 
-void TScreen_1_5::OnPuzzleZoomClose(void*) { SetPuzzleZoom(false, true); }
+void TScreen_1_5::OnPuzzleZoomClose(void*) { SetPuzzleZoom(kClose, kAnimated); }
 
 void TScreen_1_5::OnZoom4Close(void*)
 {
     if (m_pZoom4Text)
-        m_pZoom4Text->FadeOutThenClose([this] { SetZoom4(false, true); });
+        m_pZoom4Text->FadeOutThenClose([this] { SetZoom4(kClose, kAnimated); });
 }
 
 void TScreen_1_5::StartTrailer105(void*)

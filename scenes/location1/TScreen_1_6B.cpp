@@ -122,14 +122,14 @@ void TScreen_1_6B::Enter()
                     AddTargetObject(std::string(zoom) + part + side + std::to_string(segment), 14);
     for (const char* spot : {"Target_stone1", "Target_stone2", "zoom3_target_sun"})
         AddTargetObject(spot, 2);
-    SetZoom1(false, false);
-    SetZoom2(false, false);
-    SetZoom3(false, false);
+    SetZoom1(kClose, kAtOnce);
+    SetZoom2(kClose, kAtOnce);
+    SetZoom3(kClose, kAtOnce);
     LoadState(false);
-    ReopenFirstSavedView({{&m_bZoom1, [this](bool open, bool animated) { SetZoom1(open, animated); }},
-                          {&m_bZoom2, [this](bool open, bool animated) { SetZoom2(open, animated); }},
-                          {&m_bZoom3, [this](bool open, bool animated) { SetZoom3(open, animated); }}},
-                         false);
+    ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animated) { SetZoom1(open, animated); }},
+                          {&m_bZoom2, [this](Open open, Animated animated) { SetZoom2(open, animated); }},
+                          {&m_bZoom3, [this](Open open, Animated animated) { SetZoom3(open, animated); }}},
+                         kAtOnce);
     StartLocation1Ambience(m_AmbientSounds);
     StartWindLoop();
     Update();
@@ -158,12 +158,12 @@ void TScreen_1_6B::ShowTask()
 
 // ---- zooms ----
 
-void TScreen_1_6B::SetZoom1(bool show, bool animate) { SetFigureZoom(0, show, animate); }
+void TScreen_1_6B::SetZoom1(Open show, Animated animate) { SetFigureZoom(0, show, animate); }
 
-void TScreen_1_6B::SetZoom2(bool show, bool animate) { SetFigureZoom(1, show, animate); }
+void TScreen_1_6B::SetZoom2(Open show, Animated animate) { SetFigureZoom(1, show, animate); }
 
 // A figure's close-up: while its figure is set the hint button is its skip.
-void TScreen_1_6B::SetFigureZoom(int figure, bool show, bool animate)
+void TScreen_1_6B::SetFigureZoom(int figure, Open show, Animated animate)
 {
     if (!ShowSceneView(kZoomViews[figure], figure == 0 ? m_bZoom1 : m_bZoom2, show, animate, true))
         return;
@@ -177,7 +177,7 @@ void TScreen_1_6B::SetFigureZoom(int figure, bool show, bool animate)
     SetCursorKind(1);
 }
 
-void TScreen_1_6B::SetZoom3(bool show, bool animate)
+void TScreen_1_6B::SetZoom3(Open show, Animated animate)
 {
     if (!ShowSceneView(kZoomViews[2], m_bZoom3, show, animate, true))
         return;
@@ -189,11 +189,11 @@ void TScreen_1_6B::SetZoom3(bool show, bool animate)
     SetCursorKind(1);
 }
 
-void TScreen_1_6B::OnZoom1Close(void*) { SetZoom1(false, true); }
+void TScreen_1_6B::OnZoom1Close(void*) { SetZoom1(kClose, kAnimated); }
 
-void TScreen_1_6B::OnZoom2Close(void*) { SetZoom2(false, true); }
+void TScreen_1_6B::OnZoom2Close(void*) { SetZoom2(kClose, kAnimated); }
 
-void TScreen_1_6B::OnZoom3Close(void*) { SetZoom3(false, true); }
+void TScreen_1_6B::OnZoom3Close(void*) { SetZoom3(kClose, kAnimated); }
 
 // ---- the widgets from the flags ----
 
@@ -249,11 +249,11 @@ void TScreen_1_6B::OnTargetClick(hxWidget* widget)
         if (m_bDoorsOpened)
             FadeOutToState(STATE_SCREEN_1_9);
         else
-            SetZoom3(true, true);
+            SetZoom3(kOpen, kAnimated);
     } else if (name == "Target_Zoom1") {
-        SetZoom1(true, true);
+        SetZoom1(kOpen, kAnimated);
     } else if (name == "Target_Zoom2") {
-        SetZoom2(true, true);
+        SetZoom2(kOpen, kAnimated);
     } else if (IsSegmentName(name)) {
         OnSegmentClick(name);
     }

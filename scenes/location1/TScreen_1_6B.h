@@ -12,6 +12,7 @@
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneScreen.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
@@ -58,9 +59,9 @@ public:
     // ---- frame ----
     void RefreshVisuals() override;
     void RefreshSceneVisuals() { RefreshVisuals(); }
-    void SetZoom1(bool show, bool animate);
-    void SetZoom2(bool show, bool animate);
-    void SetZoom3(bool show, bool animate);
+    void SetZoom1(Open show, Animated animate);
+    void SetZoom2(Open show, Animated animate);
+    void SetZoom3(Open show, Animated animate);
     void OnZoom1Close(void* info = nullptr);
     void OnZoom2Close(void* info = nullptr);
     void OnZoom3Close(void* info = nullptr);
@@ -98,7 +99,7 @@ private:
     void OnFigurePlace(int figure, const char* item);
     void OnSunPlace();
     void InitFigures();
-    void SetFigureZoom(int figure, bool show, bool animate);
+    void SetFigureZoom(int figure, Open show, Animated animate);
     void SolveFigure(int figure);
     std::vector<hxCallbackRegistration> m_namedCallbacks;
 };

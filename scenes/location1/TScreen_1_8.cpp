@@ -111,17 +111,17 @@ void TScreen_1_8::Enter()
 
     StartWindLoop();
     ShowObjectList();
-    SetZoom1(false, false);
-    SetZoom4(false, false);
+    SetZoom1(kAtOnce, kClose);
+    SetZoom4(kClose, kAtOnce);
     LoadState(false);
     Update();
     StartLocation1Ambience(m_AmbientSounds);
     StartWindLoop();
     // A view left open opens again at once; the puzzle before zoom 4.
     if (m_bZoom1)
-        SetZoom1(false, true);
+        SetZoom1(kAtOnce, kOpen);
     else if (m_bZoom4)
-        SetZoom4(true, false);
+        SetZoom4(kOpen, kAtOnce);
     if (m_iCurState == 0) {
         StartCutScene(m_pTrailerA.get());
         m_iCurState = 1;
@@ -163,7 +163,7 @@ void TScreen_1_8::OnTargetClick(hxWidget* widget)
     const std::string name = widget->GetName();
     if (name == "Target_Zoom1") {
         if (m_bLadderInstalled) {
-            SetZoom1(true, true);
+            SetZoom1(kAnimated, kOpen);
         } else if (HeldItemFor(*this, {kLadder}) == ItemOnTarget::Right) {
             UseUpHeldItem(*this);
             m_bLadderInstalled = true;
@@ -172,7 +172,7 @@ void TScreen_1_8::OnTargetClick(hxWidget* widget)
             ShowComment("It is too high.");
         }
     } else if (name == "Target_Zoom4") {
-        SetZoom4(true, true);
+        SetZoom4(kOpen, kAnimated);
     } else if (name == "Target_Scr9") {
         FadeOutToState(STATE_SCREEN_1_10);
     } else if (name == "Target_Scr3" || name == "goto_back") {
@@ -189,7 +189,7 @@ void TScreen_1_8::OnAllObjectsFound()
     AddTargetObject("Target_Scr9", 6);
     AddTargetObject("Target_Zoom1", 13);
     if (m_bZoom4)
-        SetZoom4(false, true);
+        SetZoom4(kClose, kAnimated);
     StartCutScene(m_pTrailerB.get());
     m_iCurState = 2;
 }
@@ -199,7 +199,7 @@ void TScreen_1_8::OnAllObjectsFound()
 bool TScreen_1_8::MakeHint()
 {
     if (m_bZoom4)
-        SetZoom4(false, true);
+        SetZoom4(kClose, kAnimated);
     if (HintHiddenObject() || HintPickableObject())
         return true;
     if (!m_bLadderInstalled) {
@@ -222,7 +222,7 @@ bool TScreen_1_8::MakeHint()
 
 // ---- zoom 4 ----
 
-void TScreen_1_8::SetZoom4(bool open, bool animate)
+void TScreen_1_8::SetZoom4(Open open, Animated animate)
 {
     const SceneView view = Zoom4View();
     if (open && animate) {
@@ -240,7 +240,7 @@ void TScreen_1_8::SetZoom4(bool open, bool animate)
 // The text fades out before the view closes.
 void TScreen_1_8::OnZoom4Close(void*)
 {
-    m_pZoom4Text->FadeOutThenClose([this] { SetZoom4(false, true); });
+    m_pZoom4Text->FadeOutThenClose([this] { SetZoom4(kClose, kAnimated); });
 }
 
 // ---- visuals ----

@@ -16,6 +16,7 @@
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneScreen.h"
 #include "scenes/common/SceneView.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
@@ -47,11 +48,11 @@ public:
     void RefreshVisuals() override;
 
     // ---- zoom 4 ----
-    void SetZoom4(bool open, bool animate);
+    void SetZoom4(Open open, Animated animate);
     void OnZoom4Close(void* info = nullptr);
 
     // ---- the lianas puzzle (TScreen_1_8_Lianas.cpp) ----
-    void SetZoom1(bool animate, bool open);
+    void SetZoom1(Animated animate, Open open);
     void OnZoom1Close(void* info = nullptr);
     // The positions exchanged two by two, 200 times, the pairs drawn by the game's generator.
     static FlowerMap ShuffleFlowers(const FlowerMap& flowers);

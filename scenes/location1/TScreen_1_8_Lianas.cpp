@@ -70,7 +70,7 @@ FlowerMap TScreen_1_8::ShuffleFlowers(const FlowerMap& flowers)
     return shuffled;
 }
 
-void TScreen_1_8::SetZoom1(bool animate, bool open)
+void TScreen_1_8::SetZoom1(Animated animate, Open open)
 {
     if (!ShowSceneView(kPuzzleView, m_bZoom1, open, animate, true))
         return;
@@ -91,7 +91,7 @@ void TScreen_1_8::SetZoom1(bool animate, bool open)
     SetCursorKind(1);
 }
 
-void TScreen_1_8::OnZoom1Close(void*) { SetZoom1(true, false); }
+void TScreen_1_8::OnZoom1Close(void*) { SetZoom1(kAnimated, kClose); }
 
 void TScreen_1_8::OnFlowerClick(hxWidget* flower)
 {

@@ -131,12 +131,12 @@ void TScreen_1_9::Enter()
 
     StartWindLoop();
     ShowObjectList();
-    SetZoom1(false, false);
-    SetZoom2(false, false);
+    SetZoom1(kClose, kAtOnce);
+    SetZoom2(kClose, kAtOnce);
     LoadState(false);
-    ReopenFirstSavedView({{&m_bZoom1, [this](bool open, bool animated) { SetZoom1(open, animated); }},
-                          {&m_bZoom2, [this](bool open, bool animated) { SetZoom2(open, animated); }}},
-                         false);
+    ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animated) { SetZoom1(open, animated); }},
+                          {&m_bZoom2, [this](Open open, Animated animated) { SetZoom2(open, animated); }}},
+                         kAtOnce);
     Update();
     StartLocation1Ambience(m_AmbientSounds);
     StartWindLoop();
@@ -231,7 +231,7 @@ std::vector<TSceneScreen::SavedAnimation> TScreen_1_9::SavedAnimations()
 
 // ---- zooms ----
 
-void TScreen_1_9::SetZoom1(bool open, bool animated)
+void TScreen_1_9::SetZoom1(Open open, Animated animated)
 {
     if (!ShowSceneView(kZoom1View, m_bZoom1, open, animated))
         return;
@@ -246,7 +246,7 @@ void TScreen_1_9::SetZoom1(bool open, bool animated)
     SetCursorKind(1);
 }
 
-void TScreen_1_9::SetZoom2(bool open, bool animated)
+void TScreen_1_9::SetZoom2(Open open, Animated animated)
 {
     if (!ShowSceneView(kZoom2View, m_bZoom2, open, animated))
         return;
@@ -254,9 +254,9 @@ void TScreen_1_9::SetZoom2(bool open, bool animated)
     SetCursorKind(1);
 }
 
-void TScreen_1_9::OnZoom1Close(void*) { SetZoom1(false, true); }
+void TScreen_1_9::OnZoom1Close(void*) { SetZoom1(kClose, kAnimated); }
 
-void TScreen_1_9::OnZoom2Close(void*) { SetZoom2(false, true); }
+void TScreen_1_9::OnZoom2Close(void*) { SetZoom2(kClose, kAnimated); }
 
 // ---- clicks ----
 
@@ -268,9 +268,9 @@ void TScreen_1_9::OnTargetClick(hxWidget* widget)
     if (name == "zoom1_target") {
         ShowComment("There is so much dust... I need to clean it...");
     } else if (name == "Target_Zoom1") {
-        SetZoom1(true, true);
+        SetZoom1(kOpen, kAnimated);
     } else if (name == "Target_Zoom2") {
-        SetZoom2(true, true);
+        SetZoom2(kOpen, kAnimated);
     } else if (name == "item_use_key_target") {
         ShowComment("It is too high for me.");
     } else if (name == "zoom2_target") {

@@ -14,6 +14,7 @@
 #include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneScreen.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
@@ -44,8 +45,8 @@ public:
     void RefreshVisuals() override;
 
     // ---- zooms and item uses ----
-    void SetZoom1(bool open, bool animated);
-    void SetZoom2(bool open, bool animated);
+    void SetZoom1(Open open, Animated animated);
+    void SetZoom2(Open open, Animated animated);
     void OnZoom1Close(void* info = nullptr);
     void OnZoom2Close(void* info = nullptr);
     void OnDustBrushed(void* info = nullptr);

@@ -178,7 +178,7 @@ Location2Entry TScreen_2_2::Entry()
         AddLayoutObjects(kRow.mainLayout, kSceneObjects);
         AddTargetObject("arrow_shoot_target", kActionCursor);
         AddLayoutObjects(kZoomLayout, kZoomObjects);
-        SetZoom1(false, false);
+        SetZoom1(kAtOnce, kClose);
     };
     entry.afterReplay = [this] {
         m_AmbientSounds.m_entries.clear();
@@ -186,11 +186,11 @@ Location2Entry TScreen_2_2::Entry()
         m_AmbientSounds.Start();
         // A zoom saved open comes back open, without its tween.
         if (m_bZoom1)
-            SetZoom1(false, true);
+            SetZoom1(kAtOnce, kOpen);
         // Saved during the second cut-scene or the zoom's closing: the way to the cross-bow is played again.
         if (m_bGameFinnished && SceneCurState(STATE_SCREEN_2_7) == 0) {
             if (m_bZoom1)
-                SetZoom1(false, false);
+                SetZoom1(kAtOnce, kClose);
             StartTrailer0202B();
         }
     };
@@ -203,7 +203,7 @@ void TScreen_2_2::AfterEntry()
     RefreshVisuals();
 }
 
-void TScreen_2_2::SetZoom1(bool animate, bool open)
+void TScreen_2_2::SetZoom1(Animated animate, Open open)
 {
     const SceneView view = ViewFrom(kZoom1, ViewOriginAtCentre("Target_Zoom1"));
     if (!ShowSceneView(view, m_bZoom1, open, animate))
@@ -240,7 +240,7 @@ void TScreen_2_2::OnZoom1Opened(void*)
         HideSubObject(bow);
 }
 
-void TScreen_2_2::OnZoom1Close(void*) { SetZoom1(true, false); }
+void TScreen_2_2::OnZoom1Close(void*) { SetZoom1(kAnimated, kClose); }
 
 void TScreen_2_2::OnTargetClick(hxWidget* widget)
 {
@@ -253,7 +253,7 @@ void TScreen_2_2::OnTargetClick(hxWidget* widget)
         m_bBeenToScr_2_9 = true;
         FadeOutToState(STATE_SCREEN_2_9);
     } else if (name == "Target_Zoom1" && !m_bDoorOpened) {
-        SetZoom1(true, true);
+        SetZoom1(kAnimated, kOpen);
     } else if (name == "Target_Zoom1" || name == "zoom1_target_screen23") {
         // The zoom stays open under the fade; the fade's end shuts it.
         m_bBeenToScr_2_3 = true;
@@ -302,7 +302,7 @@ void TScreen_2_2::OnAllObjectsFound()
     const SceneView view = ViewFrom(kZoom1, ViewOriginAtCentre("Target_Zoom1"));
     if (TZoomScreenFrame* frame = FrameOfView(view))
         frame->WhenClosed(m_zoom1Finished);
-    SetZoom1(true, false);
+    SetZoom1(kAnimated, kClose);
 }
 
 void TScreen_2_2::OnZoom1Finished(void*)
@@ -359,7 +359,7 @@ void TScreen_2_2::OnArrowShot(void*)
 void TScreen_2_2::GoToScreen_2_3(void*)
 {
     if (m_bZoom1)
-        SetZoom1(false, false);
+        SetZoom1(kAtOnce, kClose);
     if (gGameApp)
         gGameApp->SetState(STATE_SCREEN_2_3, false);
 }
@@ -425,7 +425,7 @@ bool TScreen_2_2::MakeHint()
         {[&] { return m_bZoom1 && !m_bGameFinnished; },
          [&] {
              if (!HintHiddenObject()) {
-                 SetZoom1(true, false);
+                 SetZoom1(kAnimated, kClose);
                  Say("It's a good idea to look not only near the plane...");
              }
              return true;

@@ -7,6 +7,7 @@
 
 #include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location2/Location2Screen.h"
 #include "sound/AmbientSounds.h"
 
@@ -32,7 +33,7 @@ public:
     // The trace over the door; only while the scene is entered.
     TDrawArea* m_drawArea = nullptr;
 
-    void SetZoom1(bool animate, bool open);
+    void SetZoom1(Animated animate, Open open);
     void RefreshVisuals() override;
     bool MakeHint() override;
     void OnTargetClick(hxWidget* widget) override;

@@ -33,11 +33,11 @@ const Location2Row kRow = {
 constexpr const char* kZoom1Layout = "screen\\Screen_2_3\\zoom_1\\layout.xml";
 constexpr SceneView kZoom1 = {true, kZoom1Layout, "zoom1_blur2_3", 0.0f, 0.0f, 0, "S23_ZOOM1_CLOSE"};
 
-constexpr const char* kOpen = "screen\\screen_2_3\\zoom_1\\open.xml";
+constexpr const char* kOpenAnimation = "screen\\screen_2_3\\zoom_1\\open.xml";
 constexpr const char* kBoot = "screen\\screen_2_3\\boot.xml";
 constexpr const char* kFire = "screen\\screen_2_3\\fire.xml";
 constexpr const TSavedAnimation<TScreen_2_3> kSavedAnimations[] = {
-    {kOpen, "open", nullptr},
+    {kOpenAnimation, "open", nullptr},
     {kBoot, "boot", &TScreen_2_3::OnBootAnimationDone},
     {kFire, "fire", &TScreen_2_3::OnFireAnimationDone},
 };
@@ -116,10 +116,10 @@ Location2Entry TScreen_2_3::Entry()
         AddTargetObject("zoom1_fore", kActionCursor);
         AddList(kFirstList, static_cast<int>(std::size(kFirstList)), kFirstKept, kZoomObjects,
                 static_cast<int>(std::size(kZoomObjects)));
-        SetZoom1Open(false, false);
+        SetZoom1Open(kAtOnce, kClose);
     };
     entry.afterReplay = [this] {
-        SetZoom1Open(false, m_bZoom1);
+        SetZoom1Open(kAtOnce, Open(m_bZoom1));
         m_AmbientSounds.m_entries.clear();
         m_AmbientSounds.Add(kWolfSound, 20.0f, 60.0f, 0.0f);
         m_AmbientSounds.Start();
@@ -165,7 +165,7 @@ void TScreen_2_3::RefreshVisuals()
 // ---- the close-up ----
 
 // It grows from the target's top-left corner on the target's "zOrder".
-void TScreen_2_3::SetZoom1Open(bool animate, bool open)
+void TScreen_2_3::SetZoom1Open(Animated animate, Open open)
 {
     if (!ShowSceneView(ViewFrom(kZoom1, ViewOriginAtCorner("Target_Zoom1")), m_bZoom1, open, animate))
         return;
@@ -186,7 +186,7 @@ void TScreen_2_3::SetZoom1Open(bool animate, bool open)
     SetCursorKind(1);
 }
 
-void TScreen_2_3::OnZoom1Close(void*) { SetZoom1Open(true, false); }
+void TScreen_2_3::OnZoom1Close(void*) { SetZoom1Open(kAnimated, kClose); }
 
 void TScreen_2_3::OnTargetClick(hxWidget* widget)
 {
@@ -194,12 +194,12 @@ void TScreen_2_3::OnTargetClick(hxWidget* widget)
         return;
     const std::string name = widget->GetName();
     if (name == "Target_Zoom1") {
-        SetZoom1Open(true, true);
+        SetZoom1Open(kAnimated, kOpen);
     } else if (name == "Target_Goto_back" || name == "Target_Goto_back2") {
         FadeOutToState(STATE_SCREEN_2_2);
     } else if (name == "zoom1_fore") {
         RemoveTargetObject("zoom1_fore");
-        PlaySceneAnimation(kOpen, false);
+        PlaySceneAnimation(kOpenAnimation, false);
     }
 }
 
@@ -265,7 +265,7 @@ void TScreen_2_3::OnAllObjectsFound()
     if (m_iCurState == 0) {
         RemoveTargetObject("Target_Zoom1");
         if (m_bZoom1)
-            SetZoom1Open(true, false);
+            SetZoom1Open(kAnimated, kClose);
         if (hint)
             hint->m_bRuskPicked = true;
         give("inventory_rusk", "Rusk");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location2/Location2Screen.h"
 #include "sound/AmbientSounds.h"
 
@@ -25,7 +26,7 @@ public:
     void Update() override;
     void RefreshVisuals() override;
 
-    void SetZoom1Open(bool animate, bool open);
+    void SetZoom1Open(Animated animate, Open open);
     void OnZoom1Close(void* info = nullptr);
     void OnBootAnimationDone(void* info = nullptr);
     void OnFireAnimationDone(void* info = nullptr);

@@ -148,9 +148,9 @@ Location2Entry TScreen_2_4::Entry()
         AddTargetObject("Target_Mouse", kZoomCursor);
         AddTargetObject("Target_Back", kBackCursor);
         AddTargetObject("zoom2_door", kForwardCursor);
-        SetZoom1(false, false);
-        SetZoom2(false, false);
-        SetZoom3(false, false);
+        SetZoom1(kClose, kAtOnce);
+        SetZoom2(kClose, kAtOnce);
+        SetZoom3(kClose, kAtOnce);
     };
     entry.afterReplay = [this] {
         if (WindmillSolved()) {
@@ -158,10 +158,10 @@ Location2Entry TScreen_2_4::Entry()
             AddTargetObject("Target_Door", kForwardCursor);
         }
         bool* const kOpenFlags[] = {&m_bZoom1, &m_bZoom2, &m_bZoom3};
-        const int opened = ReopenFirstSavedView({{&m_bZoom1, [this](bool open, bool animate) { SetZoom1(open, animate); }},
-                              {&m_bZoom2, [this](bool open, bool animate) { SetZoom2(open, animate); }},
-                              {&m_bZoom3, [this](bool open, bool animate) { SetZoom3(open, animate); }}},
-                             false);
+        const int opened = ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animate) { SetZoom1(open, animate); }},
+                              {&m_bZoom2, [this](Open open, Animated animate) { SetZoom2(open, animate); }},
+                              {&m_bZoom3, [this](Open open, Animated animate) { SetZoom3(open, animate); }}},
+                             kAtOnce);
         // A close-up saved open but not opened again is shut, not left flagged open.
         for (bool* open : {&m_bZoom1, &m_bZoom2, &m_bZoom3})
             if (opened >= 0 && open != kOpenFlags[opened])
@@ -209,7 +209,7 @@ void TScreen_2_4::RefreshVisuals()
 
 // ---- zooms ----
 
-void TScreen_2_4::SetZoom1(bool open, bool animate)
+void TScreen_2_4::SetZoom1(Open open, Animated animate)
 {
     if (!ShowSceneView(ViewFrom(kZoom1, ViewOriginAtCentre("Target_Mouse")), m_bZoom1, open, animate))
         return;
@@ -217,7 +217,7 @@ void TScreen_2_4::SetZoom1(bool open, bool animate)
     SetCursorKind(1);
 }
 
-void TScreen_2_4::SetZoom2(bool open, bool animate)
+void TScreen_2_4::SetZoom2(Open open, Animated animate)
 {
     if (!ShowSceneView(ViewFrom(kZoom2, ViewOriginAtCentre("Target_Zoom2")), m_bZoom2, open, animate))
         return;
@@ -227,7 +227,7 @@ void TScreen_2_4::SetZoom2(bool open, bool animate)
     SetCursorKind(1);
 }
 
-void TScreen_2_4::SetZoom3(bool open, bool animate)
+void TScreen_2_4::SetZoom3(Open open, Animated animate)
 {
     const SceneView view = ViewFrom(kZoom3, ViewOriginAtCentre("Target_Zoom3"));
     TZoomScreenFrame* frame = FrameOfView(view);
@@ -243,9 +243,9 @@ void TScreen_2_4::SetZoom3(bool open, bool animate)
     SetCursorKind(1);
 }
 
-void TScreen_2_4::OnZoom1Close(void*) { SetZoom1(false, true); }
+void TScreen_2_4::OnZoom1Close(void*) { SetZoom1(kClose, kAnimated); }
 
-void TScreen_2_4::OnZoom2Close(void*) { SetZoom2(false, true); }
+void TScreen_2_4::OnZoom2Close(void*) { SetZoom2(kClose, kAnimated); }
 
 void TScreen_2_4::OnZoom3Close(void*)
 {
@@ -257,7 +257,7 @@ void TScreen_2_4::OnNoteTextHidden()
     if (m_iCurState == 0)
         if (TZoomScreenFrame* frame = FrameOfView(kZoom3))
             frame->WhenClosed(m_startTrailer);
-    SetZoom3(false, true);
+    SetZoom3(kClose, kAnimated);
 }
 
 // Once per profile: the first closing of the note.
@@ -307,14 +307,14 @@ void TScreen_2_4::OnTargetClick(hxWidget* widget)
         PlaySceneAnimation(kRope, false, MakeCallback(this, &TScreen_2_4::OnRopeLowered));
         RefreshVisuals();
     } else if (name == "Target_Mouse") {
-        SetZoom1(true, true);
+        SetZoom1(kOpen, kAnimated);
     } else if (name == "Target_Zoom2") {
         if (m_bZoom2Complete)
             LeaveBy(&TScreen_2_4::GoToScreen_2_8);
         else
-            SetZoom2(true, true);
+            SetZoom2(kOpen, kAnimated);
     } else if (name == "Target_Zoom3") {
-        SetZoom3(true, true);
+        SetZoom3(kOpen, kAnimated);
     } else if (name == "zoom2_door") {
         LeaveBy(&TScreen_2_4::GoToScreen_2_8);
     } else if (name == "Target_Door") {
@@ -327,7 +327,7 @@ void TScreen_2_4::OnTargetClick(hxWidget* widget)
 void TScreen_2_4::GoToScreen_2_8(void*)
 {
     if (m_bZoom2Complete && m_bZoom2)
-        SetZoom2(false, false);
+        SetZoom2(kClose, kAtOnce);
     GoToState(STATE_SCREEN_2_8);
 }
 

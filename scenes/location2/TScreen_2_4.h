@@ -9,6 +9,7 @@
 
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneView.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location2/Location2Screen.h"
 #include "sound/AmbientSounds.h"
 
@@ -26,9 +27,9 @@ public:
     void Update() override;
     void RefreshVisuals() override;
 
-    void SetZoom1(bool open, bool animate);
-    void SetZoom2(bool open, bool animate);
-    void SetZoom3(bool open, bool animate);
+    void SetZoom1(Open open, Animated animate);
+    void SetZoom2(Open open, Animated animate);
+    void SetZoom3(Open open, Animated animate);
     void OnZoom1Close(void* info = nullptr);
     void OnZoom2Close(void* info = nullptr);
     void OnZoom3Close(void* info = nullptr);

@@ -117,17 +117,17 @@ Location2Entry TScreen_2_5::Entry()
             {"Target_Back2", kGoBackCursor}};
         for (const auto& [target, cursor] : kTargets)
             AddTargetObject(target, cursor);
-        SetZoom1(false, false);
-        SetZoom2(false, false);
-        SetPuzzleZoom(false, false);
+        SetZoom1(kAtOnce, kClose);
+        SetZoom2(kClose, kAtOnce);
+        SetPuzzleZoom(kClose, kAtOnce);
     };
     entry.afterReplay = [this] {
         bool* const kOpenFlags[] = {&m_bZoom1, &m_bZoom2, &m_bZoomPuzzle};
         const int opened =
-            ReopenFirstSavedView({{&m_bZoom1, [this](bool open, bool animate) { SetZoom1(animate, open); }},
-                                  {&m_bZoom2, [this](bool open, bool animate) { SetZoom2(open, animate); }},
-                                  {&m_bZoomPuzzle, [this](bool open, bool animate) { SetPuzzleZoom(open, animate); }}},
-                                 false);
+            ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animate) { SetZoom1(animate, open); }},
+                                  {&m_bZoom2, [this](Open open, Animated animate) { SetZoom2(open, animate); }},
+                                  {&m_bZoomPuzzle, [this](Open open, Animated animate) { SetPuzzleZoom(open, animate); }}},
+                                 kAtOnce);
         // A zoom saved open but not opened again is shut, not left flagged open.
         for (int i = 0; i < 3; ++i)
             if (i != opened)
@@ -186,7 +186,7 @@ void TScreen_2_5::ShowTask()
 
 // ---- zooms ----
 
-void TScreen_2_5::SetZoom1(bool animate, bool open)
+void TScreen_2_5::SetZoom1(Animated animate, Open open)
 {
     if (!ShowSearchView(*this, ViewFrom(kZoom1, ViewOriginAtCentre("buddha_target")), m_bZoom1, open, animate))
         return;
@@ -194,7 +194,7 @@ void TScreen_2_5::SetZoom1(bool animate, bool open)
     SetCursorKind(1);
 }
 
-void TScreen_2_5::SetZoom2(bool open, bool animate)
+void TScreen_2_5::SetZoom2(Open open, Animated animate)
 {
     const SceneView view = ViewFrom(kZoom2, ViewOriginAtCentre("Target_Zoom2"));
     TZoomScreenFrame* frame = FrameOfView(view);
@@ -206,11 +206,11 @@ void TScreen_2_5::SetZoom2(bool open, bool animate)
     SetCursorKind(1);
 }
 
-void TScreen_2_5::OnZoom1Close(void*) { SetZoom1(true, false); }
+void TScreen_2_5::OnZoom1Close(void*) { SetZoom1(kAnimated, kClose); }
 
 void TScreen_2_5::OnZoom2Close(void*)
 {
-    m_zoom2Text.FadeOutThenClose([this] { SetZoom2(false, true); });
+    m_zoom2Text.FadeOutThenClose([this] { SetZoom2(kClose, kAnimated); });
 }
 
 // ---- targets ----
@@ -223,7 +223,7 @@ void TScreen_2_5::OnTargetClick(hxWidget* widget)
     if (name == "Target_Back" || name == "Target_Back2") {
         FadeOutToState(STATE_SCREEN_2_9);
     } else if (name == "Target_Zoom2") {
-        SetZoom2(true, true);
+        SetZoom2(kOpen, kAnimated);
     } else if (name == "zoom1_target_lotus") {
         switch (HeldItemFor(*this, {kLotusItem})) {
         case ItemOnTarget::None:
@@ -236,9 +236,9 @@ void TScreen_2_5::OnTargetClick(hxWidget* widget)
             break;
         }
     } else if (name == "buddha_target") {
-        SetZoom1(true, true);
+        SetZoom1(kAnimated, kOpen);
     } else if (name == "Target_Puzzle_2_5a") {
-        SetPuzzleZoom(true, true);
+        SetPuzzleZoom(kOpen, kAnimated);
     } else if (name == "lever_target") {
         if (m_bLeverInstalled) {
             m_bLeverUsed = true;
@@ -300,7 +300,7 @@ void TScreen_2_5::OnAllObjectsFound()
     ResetHiddenObjectGame(false, false, false, true);
     if (TZoomScreenFrame* frame = FrameOfView(kZoom1))
         frame->WhenClosed(m_zoom1Finished);
-    SetZoom1(true, false);
+    SetZoom1(kAnimated, kClose);
 }
 
 void TScreen_2_5::OnZoom1Finished(void*)

@@ -10,6 +10,7 @@
 
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneView.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location2/Location2Screen.h"
 #include "sound/AmbientSounds.h"
 
@@ -46,9 +47,9 @@ public:
     void ShowTask() override;
     void RefreshVisuals() override;
 
-    void SetZoom1(bool animate, bool open);
-    void SetZoom2(bool open, bool animate);
-    void SetPuzzleZoom(bool open, bool animate);
+    void SetZoom1(Animated animate, Open open);
+    void SetZoom2(Open open, Animated animate);
+    void SetPuzzleZoom(Open open, Animated animate);
     void OnZoom1Close(void* info = nullptr);
     void OnZoom2Close(void* info = nullptr);
     void OnPuzzleZoomClose(void* info = nullptr);

@@ -90,7 +90,7 @@ bool TScreen_2_5::IsPaintingCorrect() const
 
 // The skip is offered while the palette is full and the picture not yet right: once it is, the coin
 // is on its way and there is nothing left to skip.
-void TScreen_2_5::SetPuzzleZoom(bool open, bool animate)
+void TScreen_2_5::SetPuzzleZoom(Open open, Animated animate)
 {
     if (!ShowSceneView(ViewFrom(kPuzzleView, ViewOriginAtCentre("Target_Puzzle_2_5a")), m_bZoomPuzzle, open, animate))
         return;
@@ -107,7 +107,7 @@ void TScreen_2_5::SetPuzzleZoom(bool open, bool animate)
     SetCursorKind(1);
 }
 
-void TScreen_2_5::OnPuzzleZoomClose(void*) { SetPuzzleZoom(false, true); }
+void TScreen_2_5::OnPuzzleZoomClose(void*) { SetPuzzleZoom(kClose, kAnimated); }
 
 bool TScreen_2_5::OnPaintingTarget(const std::string& name)
 {

@@ -113,11 +113,11 @@ Location2Entry TScreen_2_6::Entry()
         m_AmbientSounds.AddSet(kDemonVoices, 4, 40.0f);
         m_AmbientSounds.Start();
         ResetMaze();
-        SetPuzzleZoom(false, false);
+        SetPuzzleZoom(kClose, kAtOnce);
     };
     entry.afterReplay = [this] {
-        ReopenFirstSavedView({{&m_bZoomPuzzle, [this](bool open, bool animated) { SetPuzzleZoom(open, animated); }}},
-                             false);
+        ReopenFirstSavedView({{&m_bZoomPuzzle, [this](Open open, Animated animated) { SetPuzzleZoom(open, animated); }}},
+                             kAtOnce);
         PlaySceneAnimation("screen\\screen_2_6\\sun.xml", true);
         PlaySceneAnimation("screen\\screen_2_6\\loop.xml", true);
     };
@@ -199,7 +199,7 @@ void TScreen_2_6::OnTargetClick(hxWidget* widget)
         RemoveTargetObject("fan");
         m_bFanOpened = true;
     } else if (name == "Target_Puzzle") {
-        SetPuzzleZoom(true, true);
+        SetPuzzleZoom(kOpen, kAnimated);
     } else if (name == "Target_PuzzleBudha") {
         FadeOutToState(STATE_PUZZLE_2_6B);
     } else if (name.find("Target_Back") != std::string::npos) {
@@ -263,7 +263,7 @@ void TScreen_2_6::OnAllObjectsFound()
 void TScreen_2_6::OnMouseInDone(void*)
 {
     AddTargetObject("Target_Puzzle", kZoomCursor);
-    SetPuzzleZoom(true, true);
+    SetPuzzleZoom(kOpen, kAnimated);
 }
 
 void TScreen_2_6::OnMouseHoverEnter(void*) { PlaySceneAnimation("screen\\Screen_2_6\\m1.xml", false); }

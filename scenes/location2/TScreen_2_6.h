@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location2/Location2Screen.h"
 #include "sound/AmbientSounds.h"
 
@@ -54,7 +55,7 @@ public:
     void RestorePlayStates(XmlElementRef scene) override;
 
     // ---- the maze ----
-    void SetPuzzleZoom(bool open, bool animated);
+    void SetPuzzleZoom(Open open, Animated animated);
     void OnPuzzleZoomClose(void* info = nullptr);
     void OnPuzzleSkip(void* info = nullptr);
     void OnLabirintClick(void* info);

@@ -149,7 +149,7 @@ bool TScreen_2_6::IsCellOnPath(const std::string& cell) const
     return false;
 }
 
-void TScreen_2_6::SetPuzzleZoom(bool open, bool animated)
+void TScreen_2_6::SetPuzzleZoom(Open open, Animated animated)
 {
     if (!ShowSceneView(kMazeView, m_bZoomPuzzle, open, animated, true))
         return;
@@ -163,7 +163,7 @@ void TScreen_2_6::SetPuzzleZoom(bool open, bool animated)
     SetCursorKind(1);
 }
 
-void TScreen_2_6::OnPuzzleZoomClose(void*) { SetPuzzleZoom(false, true); }
+void TScreen_2_6::OnPuzzleZoomClose(void*) { SetPuzzleZoom(kClose, kAnimated); }
 
 void TScreen_2_6::OnPuzzleSkip(void*)
 {

@@ -182,7 +182,7 @@ Location2Entry TScreen_2_8::Entry()
         AddMirrorTargets();
         if (gGameApp)
             m_pObjectList = gGameApp->m_pHOListPic;
-        SetZoom1(false, false);
+        SetZoom1(kAtOnce, kClose);
     };
     entry.handsOn = [this] {
         if (!m_bSwitchToScr_3_1 || !gGameApp)
@@ -197,7 +197,7 @@ Location2Entry TScreen_2_8::Entry()
                 m_mirrorPos[j] = ((m_mirrorPos[j] % m_mirrorCount[j]) + m_mirrorCount[j]) % m_mirrorCount[j];
         if (m_bZoom1 && !FinaleBrokenOff()) {
             m_bZoom1 = false;
-            SetZoom1(false, true);
+            SetZoom1(kAtOnce, kOpen);
         }
     };
     return entry;
@@ -232,7 +232,7 @@ void TScreen_2_8::Update()
 void TScreen_2_8::ResumeFinale()
 {
     m_bResumeFinale = false;
-    SetZoom1(false, false);
+    SetZoom1(kAtOnce, kClose);
     EmptySceneInventory();
     if (m_bTrailer1Finnished)
         OnCutSceneFadedOut();
@@ -278,7 +278,7 @@ void TScreen_2_8::RefreshVisuals()
 
 // ---- the zoom ----
 
-void TScreen_2_8::SetZoom1(bool animated, bool open)
+void TScreen_2_8::SetZoom1(Animated animated, Open open)
 {
     if (!ShowSearchView(*this, ViewFrom(kZoom1View, ViewOriginAtCentre("target_zoom")), m_bZoom1, open, animated))
         return;
@@ -286,13 +286,13 @@ void TScreen_2_8::SetZoom1(bool animated, bool open)
     SetCursorKind(1);
 }
 
-void TScreen_2_8::OnZoom1Close(void*) { SetZoom1(true, false); }
+void TScreen_2_8::OnZoom1Close(void*) { SetZoom1(kAnimated, kClose); }
 
 void TScreen_2_8::OnAllObjectsFound()
 {
     HideAllObjectWidgets();
     ResetHiddenObjectGame(false, false, false, true);
-    SetZoom1(true, false);
+    SetZoom1(kAnimated, kClose);
 }
 
 // ---- clicks ----
@@ -310,7 +310,7 @@ void TScreen_2_8::OnTargetClick(hxWidget* widget)
         RemoveTargetObject("door");
         PlaySceneAnimation(kClosetDoor, false, MakeCallback(this, &TScreen_2_8::OnClosetOpened));
     } else if (name == "target_zoom") {
-        SetZoom1(true, true);
+        SetZoom1(kAnimated, kOpen);
     } else if (name == "zoom1_ring_2") {
         if (!AllLampsEnabled()) {
             ShowComment("I hear click effect, but nothing happens");

@@ -10,6 +10,7 @@
 
 #include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location2/Location2Screen.h"
 
 class TTrailer;
@@ -33,7 +34,7 @@ public:
     bool CanGoBack() override { return false; }
     void RefreshVisuals() override;
 
-    void SetZoom1(bool animated, bool open);
+    void SetZoom1(Animated animated, Open open);
     void OnZoom1Close(void* info = nullptr);
     bool AllLampsEnabled() const;
 

@@ -180,17 +180,17 @@ void TScreen_3_1::SetViewLayers()
 
 void TScreen_3_1::CloseViews()
 {
-    ShowZoom1(false, false);
-    ShowZoom2(false, false);
-    ShowZoom3(false, false);
+    ShowZoom1(kClose, kAtOnce);
+    ShowZoom2(kClose, kAtOnce);
+    ShowZoom3(kClose, kAtOnce);
 }
 
 void TScreen_3_1::ReopenSavedView()
 {
-    ReopenFirstSavedView({{&m_bZoom1, [this](bool open, bool animated) { ShowZoom1(open, animated); }},
-                          {&m_bZoom2, [this](bool open, bool animated) { ShowZoom2(open, animated); }},
-                          {&m_bZoom3, [this](bool open, bool animated) { ShowZoom3(open, animated); }}},
-                         false);
+    ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animated) { ShowZoom1(open, animated); }},
+                          {&m_bZoom2, [this](Open open, Animated animated) { ShowZoom2(open, animated); }},
+                          {&m_bZoom3, [this](Open open, Animated animated) { ShowZoom3(open, animated); }}},
+                         kAtOnce);
 }
 
 void TScreen_3_1::AfterRestore()
@@ -343,7 +343,7 @@ void TScreen_3_1::RefreshVisuals()
 
 // ---- the close-ups ----
 
-void TScreen_3_1::ShowZoom1(bool open, bool animated)
+void TScreen_3_1::ShowZoom1(Open open, Animated animated)
 {
     if (!ShowSceneView(ViewFrom(kZoom1, ViewOriginAtCentre("Target_Tube")), m_bZoom1, open, animated, true))
         return;
@@ -362,7 +362,7 @@ void TScreen_3_1::ShowZoom1(bool open, bool animated)
     RefreshVisuals();
 }
 
-void TScreen_3_1::ShowZoom2(bool open, bool animated)
+void TScreen_3_1::ShowZoom2(Open open, Animated animated)
 {
     if (!ShowSceneView(ViewFrom(kZoom2, ViewOriginAtCentre("Target_Zoom2")), m_bZoom2, open, animated, true))
         return;
@@ -376,7 +376,7 @@ void TScreen_3_1::ShowZoom2(bool open, bool animated)
     RefreshVisuals();
 }
 
-void TScreen_3_1::ShowZoom3(bool open, bool animated)
+void TScreen_3_1::ShowZoom3(Open open, Animated animated)
 {
     if (!ShowSceneView(ViewFrom(kZoom3, ViewOriginAtCentre("Target_Zoom3")), m_bZoom3, open, animated, true))
         return;
@@ -394,19 +394,19 @@ void TScreen_3_1::ShowZoom3(bool open, bool animated)
 void TScreen_3_1::OnZoom1Close(void*)
 {
     PlayGameSound(kZoomClosedSound);
-    ShowZoom1(false, true);
+    ShowZoom1(kClose, kAnimated);
 }
 
 void TScreen_3_1::OnZoom2Close(void*)
 {
     PlayGameSound(kZoomClosedSound);
-    ShowZoom2(false, true);
+    ShowZoom2(kClose, kAnimated);
 }
 
 void TScreen_3_1::OnZoom3Close(void*)
 {
     PlayGameSound(kZoomClosedSound);
-    ShowZoom3(false, true);
+    ShowZoom3(kClose, kAnimated);
 }
 
 // ---- clicks ----
@@ -422,7 +422,7 @@ void TScreen_3_1::OnTargetClick(hxWidget* widget)
         return OnValveTarget();
     if (name == "Target_Zoom2" || name == "Target_Zoom3") {
         HandTutorialToFrame(true);
-        return name == "Target_Zoom2" ? ShowZoom2(true, true) : ShowZoom3(true, true);
+        return name == "Target_Zoom2" ? ShowZoom2(kOpen, kAnimated) : ShowZoom3(kOpen, kAnimated);
     }
     if (name == "zoom_3_fish_target")
         return OnFishTarget();
@@ -431,7 +431,7 @@ void TScreen_3_1::OnTargetClick(hxWidget* widget)
     if (name == "Target_Numbers")
         ShowComment("Hm, strange number... It may mean something...");
     else if (name == "Target_Tube")
-        ShowZoom1(true, true);
+        ShowZoom1(kOpen, kAnimated);
     else if (name == "Target_Back")
         LeaveForGenerator();
     else if (name == "Target_S0301")

@@ -7,6 +7,7 @@
 
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/TutorialStep.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location34/Location34Screen.h"
 
 class TTrailer;
@@ -23,9 +24,9 @@ public:
     void RefreshVisuals() override;
 
     // The close-ups in the mini zoom frame, with the frame's guard on the flag.
-    void ShowZoom1(bool open, bool animated);
-    void ShowZoom2(bool open, bool animated);
-    void ShowZoom3(bool open, bool animated);
+    void ShowZoom1(Open open, Animated animated);
+    void ShowZoom2(Open open, Animated animated);
+    void ShowZoom3(Open open, Animated animated);
     void OnZoom1Close(void* info = nullptr);
     void OnZoom2Close(void* info = nullptr);
     void OnZoom3Close(void* info = nullptr);

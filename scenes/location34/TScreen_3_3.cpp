@@ -119,12 +119,12 @@ void TScreen_3_3::CloseViews()
     if (AnimationContainer* sparkle = CachedSceneAnimation(kSparkle))
         sparkle->Stop();
     PlaySceneAnimation(kButterfly, true);
-    ShowZoom1(false, false);
-    ShowZoom2(false, false);
-    ShowZoom3(false, false);
-    ShowZoom4(false, false);
-    ShowPuzzle(false, false);
-    ShowPuzzle2(false, false);
+    ShowZoom1(kClose, kAtOnce);
+    ShowZoom2(kClose, kAtOnce);
+    ShowZoom3(kClose, kAtOnce);
+    ShowZoom4(kClose, kAtOnce);
+    ShowPuzzle(kClose, kAtOnce);
+    ShowPuzzle2(kClose, kAtOnce);
 }
 
 void TScreen_3_3::AfterRestore()
@@ -135,13 +135,13 @@ void TScreen_3_3::AfterRestore()
 
 void TScreen_3_3::ReopenSavedView()
 {
-    ReopenFirstSavedView({{&m_bZoom1, [this](bool open, bool animated) { ShowZoom1(open, animated); }},
-                          {&m_bZoom2, [this](bool open, bool animated) { ShowZoom2(open, animated); }},
-                          {&m_bZoom3, [this](bool open, bool animated) { ShowZoom3(open, animated); }},
-                          {&m_bZoom4, [this](bool open, bool animated) { ShowZoom4(open, animated); }},
-                          {&m_bPuzzle, [this](bool open, bool animated) { ShowPuzzle(open, animated); }},
-                          {&m_bPuzzle2, [this](bool open, bool animated) { ShowPuzzle2(open, animated); }}},
-                         false);
+    ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animated) { ShowZoom1(open, animated); }},
+                          {&m_bZoom2, [this](Open open, Animated animated) { ShowZoom2(open, animated); }},
+                          {&m_bZoom3, [this](Open open, Animated animated) { ShowZoom3(open, animated); }},
+                          {&m_bZoom4, [this](Open open, Animated animated) { ShowZoom4(open, animated); }},
+                          {&m_bPuzzle, [this](Open open, Animated animated) { ShowPuzzle(open, animated); }},
+                          {&m_bPuzzle2, [this](Open open, Animated animated) { ShowPuzzle2(open, animated); }}},
+                         kAtOnce);
 }
 
 // The generator hears the jungle as location 1 does.

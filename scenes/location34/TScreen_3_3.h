@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location34/Location34Screen.h"
 
 class TTrailer;
@@ -40,12 +41,12 @@ public:
     bool IsSafeCodeSet() const;
 
     // The views: open or close, with the frame's tween or at once.
-    void ShowZoom1(bool show, bool animated);
-    void ShowZoom2(bool show, bool animated);
-    void ShowZoom3(bool show, bool animated);
-    void ShowZoom4(bool show, bool animated);
-    void ShowPuzzle(bool show, bool animated);
-    void ShowPuzzle2(bool show, bool animated);
+    void ShowZoom1(Open show, Animated animated);
+    void ShowZoom2(Open show, Animated animated);
+    void ShowZoom3(Open show, Animated animated);
+    void ShowZoom4(Open show, Animated animated);
+    void ShowPuzzle(Open show, Animated animated);
+    void ShowPuzzle2(Open show, Animated animated);
 
     // Ends of animations and the frames.
     void OnSafeWheelTurned(void* info = nullptr);

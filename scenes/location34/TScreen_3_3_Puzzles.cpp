@@ -18,7 +18,7 @@ constexpr int kPipesCompleteSound = 89;
 
 } // namespace
 
-void TScreen_3_3::ShowPuzzle(bool show, bool animated)
+void TScreen_3_3::ShowPuzzle(Open show, Animated animated)
 {
     if (!ShowSceneView(ViewFrom(kPuzzleView, ViewOriginAtCentre("Target_Generator")), m_bPuzzle, show, animated, true))
         return;
@@ -28,7 +28,7 @@ void TScreen_3_3::ShowPuzzle(bool show, bool animated)
         m_pCursor->SetKind(kArrowCursor);
 }
 
-void TScreen_3_3::ShowPuzzle2(bool show, bool animated)
+void TScreen_3_3::ShowPuzzle2(Open show, Animated animated)
 {
     if (!ShowSceneView(ViewFrom(kPuzzle2View, ViewOriginAtCentre("Target_GeneratorInfo")), m_bPuzzle2, show, animated,
                        true))
@@ -42,13 +42,13 @@ void TScreen_3_3::ShowPuzzle2(bool show, bool animated)
 void TScreen_3_3::OnPuzzleClose(void*)
 {
     PlayGameSound(kCloseSound);
-    ShowPuzzle(false, true);
+    ShowPuzzle(kClose, kAnimated);
 }
 
 void TScreen_3_3::OnPuzzle2Close(void*)
 {
     PlayGameSound(kCloseSound);
-    ShowPuzzle2(false, true);
+    ShowPuzzle2(kClose, kAnimated);
 }
 
 // The zoom frame closes as solved; once it has closed the generator's pipes show their work.

@@ -83,7 +83,7 @@ bool TScreen_3_3::ZoomTargetBeforeGate(const std::string& name)
         TapeWires();
     } else if (name == "Target_GeneratorInfo") {
         if (m_bInstructionsInstalled) {
-            ShowPuzzle2(true, true);
+            ShowPuzzle2(kOpen, kAnimated);
         } else if (HeldItemFor(*this, {kInstructionItem}) == ItemOnTarget::Right) {
             m_bInstructionsInstalled = true;
             UseUpHeldItem(*this);
@@ -119,13 +119,13 @@ bool TScreen_3_3::SceneTargetAfterGate(const std::string& name)
             return true;
         }
         if (name == "Target_Safe")
-            ShowZoom2(true, true);
+            ShowZoom2(kOpen, kAnimated);
         else if (name == "Target_Generator")
-            ShowPuzzle(true, true);
+            ShowPuzzle(kOpen, kAnimated);
         else
-            ShowZoom1(true, true);
+            ShowZoom1(kOpen, kAnimated);
     } else if (name == "p303_close") {
-        ShowPuzzle(false, true);
+        ShowPuzzle(kClose, kAnimated);
     } else if (name == "Target_Cave") {
         if (!m_bGeneratorConnectedToNetwork)
             ShowSceneText(LOC_GET_SCRSTRING(TextGroup(),
@@ -139,18 +139,18 @@ bool TScreen_3_3::SceneTargetAfterGate(const std::string& name)
     } else if (name == "Target_Ravine" || name == "Target_Ravine2") {
         LeaveTo(STATE_SCREEN_3_4);
     } else if (name == "Target_Zoom3") {
-        ShowZoom3(true, true);
+        ShowZoom3(kOpen, kAnimated);
     } else if (name == "Target_Zoom4") {
         if (m_bInstructionGlued)
-            ShowZoom4(true, true);
+            ShowZoom4(kOpen, kAnimated);
         else
             ShowSceneText(LOC_GET_SCRSTRING(TextGroup(), "I could do nothing here without thorough instructions..."));
     } else if (name == "zoom3_close") {
-        ShowZoom3(false, true);
+        ShowZoom3(kClose, kAnimated);
     } else if (name == "zoom_close") {
-        ShowZoom1(false, true);
+        ShowZoom1(kClose, kAnimated);
     } else if (name == "zoom_2_close") {
-        ShowZoom2(false, true);
+        ShowZoom2(kClose, kAnimated);
     }
     return false;
 }

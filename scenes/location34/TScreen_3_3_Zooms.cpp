@@ -48,7 +48,7 @@ void StopSparkle()
 
 // ---- opening and closing ----
 
-void TScreen_3_3::ShowZoom1(bool show, bool animated)
+void TScreen_3_3::ShowZoom1(Open show, Animated animated)
 {
     if (show && m_bShovelFound)
         return;
@@ -63,7 +63,7 @@ void TScreen_3_3::ShowZoom1(bool show, bool animated)
         m_pCursor->SetKind(kArrowCursor);
 }
 
-void TScreen_3_3::ShowZoom2(bool show, bool animated)
+void TScreen_3_3::ShowZoom2(Open show, Animated animated)
 {
     if (!ShowSceneView(ViewFrom(kZoom2View, ViewOriginAtCentre("Target_Safe")), m_bZoom2, show, animated, true))
         return;
@@ -82,7 +82,7 @@ void TScreen_3_3::ShowZoom2(bool show, bool animated)
         m_pCursor->SetKind(kArrowCursor);
 }
 
-void TScreen_3_3::ShowZoom3(bool show, bool animated)
+void TScreen_3_3::ShowZoom3(Open show, Animated animated)
 {
     if (!ShowSceneView(ViewFrom(kZoom3View, ViewOriginAtCentre("Target_Zoom3")), m_bZoom3, show, animated, true))
         return;
@@ -100,7 +100,7 @@ void TScreen_3_3::ShowZoom3(bool show, bool animated)
         m_pCursor->SetKind(kArrowCursor);
 }
 
-void TScreen_3_3::ShowZoom4(bool show, bool animated)
+void TScreen_3_3::ShowZoom4(Open show, Animated animated)
 {
     if (!ShowSceneView(ViewFrom(kZoom4View, ViewOriginAtCentre("Target_Zoom4")), m_bZoom4, show, animated, true))
         return;
@@ -137,25 +137,25 @@ void TScreen_3_3::ShowZoom4(bool show, bool animated)
 void TScreen_3_3::OnZoom1Close(void*)
 {
     PlayGameSound(kCloseSound);
-    ShowZoom1(false, true);
+    ShowZoom1(kClose, kAnimated);
 }
 
 void TScreen_3_3::OnZoom2Close(void*)
 {
     PlayGameSound(kCloseSound);
-    ShowZoom2(false, true);
+    ShowZoom2(kClose, kAnimated);
 }
 
 void TScreen_3_3::OnZoom3Close(void*)
 {
     PlayGameSound(kCloseSound);
-    ShowZoom3(false, true);
+    ShowZoom3(kClose, kAnimated);
 }
 
 void TScreen_3_3::OnZoom4Close(void*)
 {
     PlayGameSound(kCloseSound);
-    ShowZoom4(false, true);
+    ShowZoom4(kClose, kAnimated);
 }
 
 // ---- the box ----

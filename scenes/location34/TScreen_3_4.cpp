@@ -227,15 +227,15 @@ void TScreen_3_4::AddRecords()
 
 void TScreen_3_4::CloseViews()
 {
-    ShowZoom1(false, false);
-    ShowZoom2(false, false);
+    ShowZoom1(kClose, kAtOnce);
+    ShowZoom2(kClose, kAtOnce);
 }
 
 void TScreen_3_4::ReopenSavedView()
 {
-    ReopenFirstSavedView({{&m_bZoom1, [this](bool open, bool animate) { ShowZoom1(open, animate); }},
-                          {&m_bZoom2, [this](bool open, bool animate) { ShowZoom2(open, animate); }}},
-                         false);
+    ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animate) { ShowZoom1(open, animate); }},
+                          {&m_bZoom2, [this](Open open, Animated animate) { ShowZoom2(open, animate); }}},
+                         kAtOnce);
 }
 
 void TScreen_3_4::StartLoops()
@@ -301,7 +301,7 @@ void TScreen_3_4::RemoveLeverTargets()
         RemoveTargetObject(lever);
 }
 
-void TScreen_3_4::ShowZoom1(bool open, bool animate)
+void TScreen_3_4::ShowZoom1(Open open, Animated animate)
 {
     if (!ShowSceneView(ViewFrom(kZoom1, ViewOriginAtCentre("Target_Zoom1")), m_bZoom1, open, animate, true))
         return;
@@ -323,7 +323,7 @@ void TScreen_3_4::ShowZoom1(bool open, bool animate)
         m_pCursor->SetKind(kArrowCursor);
 }
 
-void TScreen_3_4::ShowZoom2(bool open, bool animate)
+void TScreen_3_4::ShowZoom2(Open open, Animated animate)
 {
     if (!ShowSceneView(ViewFrom(kZoom2, ViewOriginAtCentre("Target_Zoom2")), m_bZoom2, open, animate, true))
         return;
@@ -346,13 +346,13 @@ void TScreen_3_4::ShowZoom2(bool open, bool animate)
 void TScreen_3_4::OnZoom1Close(void*)
 {
     PlayGameSound(kZoomCloseSound);
-    ShowZoom1(false, true);
+    ShowZoom1(kClose, kAnimated);
 }
 
 void TScreen_3_4::OnZoom2Close(void*)
 {
     PlayGameSound(kZoomCloseSound);
-    ShowZoom2(false, true);
+    ShowZoom2(kClose, kAnimated);
 }
 
 // ---- hints ----

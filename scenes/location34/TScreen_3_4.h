@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location34/Location34Screen.h"
 
 class TScreen_3_4 : public TLocation34Screen {
@@ -28,8 +29,8 @@ public:
     void RefreshVisuals() override;
 
     // The close-ups: the winch (zoom 1) and the gas tank (zoom 2), with or without the frame's tween.
-    void ShowZoom1(bool open, bool animate);
-    void ShowZoom2(bool open, bool animate);
+    void ShowZoom1(Open open, Animated animate);
+    void ShowZoom2(Open open, Animated animate);
     // "S34_ZOOM1_CLOSE", "S34_ZOOM2_CLOSE".
     void OnZoom1Close(void* info = nullptr);
     void OnZoom2Close(void* info = nullptr);

@@ -91,9 +91,9 @@ void TScreen_3_4::OnTargetClick(hxWidget* widget)
     else if (OnLeverTarget(name))
         return;
     else if (name == "Target_Zoom1")
-        ShowZoom1(true, true);
+        ShowZoom1(kOpen, kAnimated);
     else if (name == "Target_Zoom2")
-        ShowZoom2(true, true);
+        ShowZoom2(kOpen, kAnimated);
     else if (name == "Target_Back")
         TakeWayBack();
     else if (name == "switcher") {

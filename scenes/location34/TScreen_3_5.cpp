@@ -236,16 +236,16 @@ void TScreen_3_5::AddRecords()
 
 void TScreen_3_5::CloseViews()
 {
-    ShowZoom1(false, false);
-    ShowZoom2(false, false);
+    ShowZoom1(kClose, kAtOnce);
+    ShowZoom2(kClose, kAtOnce);
 }
 
 void TScreen_3_5::ReopenSavedView()
 {
     if (m_bZoom1)
-        ShowZoom1(true, false);
+        ShowZoom1(kOpen, kAtOnce);
     else if (m_bZoom2)
-        ShowZoom2(true, false);
+        ShowZoom2(kOpen, kAtOnce);
 }
 
 void TScreen_3_5::StartAmbience()

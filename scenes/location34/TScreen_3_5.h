@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location34/Location34Screen.h"
 #include "scenes/location34/TZoom1_3_5.h"
 
@@ -34,7 +35,7 @@ public:
     void RefreshVisuals() override;
 
     // The bas-relief.
-    void ShowZoom2(bool open, bool animate);
+    void ShowZoom2(Open open, Animated animate);
     void RotateBlock(int bx, int by);
     bool CheckBlocks();
     void OnPuzzleButton(hxWidget* sender);
@@ -45,7 +46,7 @@ public:
     std::string CellStone(int x, int y) const;
 
     // The pit.
-    void ShowZoom1(bool open, bool animate);
+    void ShowZoom1(Open open, Animated animate);
     void OnZoom1Close(void* info);
     void OnZoom1FoundClosed(void* info);
     void OnTrailerBDone(void* info);

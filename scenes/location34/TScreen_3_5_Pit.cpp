@@ -30,7 +30,7 @@ void TScreen_3_5::AddCarriageTarget()
     AddTargetObject("Target_Z0305", m_bCarriageDropped ? kZoomCursor : kHandCursor);
 }
 
-void TScreen_3_5::ShowZoom1(bool open, bool animate)
+void TScreen_3_5::ShowZoom1(Open open, Animated animate)
 {
     if (!ShowSceneView(ViewFrom(kZoom1View, ViewOriginAtCentre("Target_Z0305")), m_bZoom1, open, animate, true))
         return;
@@ -63,7 +63,7 @@ void TScreen_3_5::ShowZoom1(bool open, bool animate)
     SetCursorKind(kArrowCursor);
 }
 
-void TScreen_3_5::OnZoom1Close(void*) { ShowZoom1(false, true); }
+void TScreen_3_5::OnZoom1Close(void*) { ShowZoom1(kClose, kAnimated); }
 
 void TScreen_3_5::OnZoom1FoundClosed(void*)
 {

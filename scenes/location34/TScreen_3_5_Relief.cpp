@@ -128,7 +128,7 @@ void TScreen_3_5::OnPuzzleSkip(void*)
     RefreshVisuals();
 }
 
-void TScreen_3_5::OnZoom2Close(void*) { ShowZoom2(false, true); }
+void TScreen_3_5::OnZoom2Close(void*) { ShowZoom2(kClose, kAnimated); }
 
 void TScreen_3_5::PlayPuzzleComplete(void*) { PlaySceneAnimation(kCompleteAnimation, false); }
 
@@ -138,7 +138,7 @@ void TScreen_3_5::AddPlatesTarget()
         AddTargetObject("Target_P0305", m_bPlatesInstalled ? kZoomCursor : kActionCursor);
 }
 
-void TScreen_3_5::ShowZoom2(bool open, bool animate)
+void TScreen_3_5::ShowZoom2(Open open, Animated animate)
 {
     if (!ShowSceneView(ViewFrom(kZoom2View, ViewOriginAtCentre("Target_P0305")), m_bZoom2, open, animate, true))
         return;

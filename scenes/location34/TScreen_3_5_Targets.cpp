@@ -56,10 +56,10 @@ void TScreen_3_5::OnTargetClick(hxWidget* target)
     } else if (name == "Target_Scr36") {
         LeaveTo(STATE_SCREEN_3_6);
     } else if (name == "p35_return") {
-        ShowZoom2(false, true);
+        ShowZoom2(kClose, kAnimated);
         return;
     } else if (name == "z35_return") {
-        ShowZoom1(false, true);
+        ShowZoom1(kClose, kAnimated);
         return;
     }
     RefreshVisuals();
@@ -106,7 +106,7 @@ void TScreen_3_5::ClickPlates()
 {
     if (m_bPlatesInstalled) {
         if (!IsFadeOutRunning())
-            ShowZoom2(true, true);
+            ShowZoom2(kOpen, kAnimated);
         return;
     }
     if (HeldItemFor(*this, {"inventory_plates"}) != ItemOnTarget::Right) {
@@ -135,7 +135,7 @@ void TScreen_3_5::ClickCarriage()
             PlayGameSound(kCarriageSound);
         }
     } else if (!IsFadeOutRunning()) {
-        ShowZoom1(true, true);
+        ShowZoom1(kOpen, kAnimated);
     }
 }
 

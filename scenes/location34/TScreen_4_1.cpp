@@ -191,16 +191,16 @@ void TScreen_4_1::AddRecords()
 void TScreen_4_1::CloseViews()
 {
     for (int zoom = 1; zoom <= kZoomCount; ++zoom)
-        ShowZoom(zoom, false, false);
+        ShowZoom(zoom, kClose, kAtOnce);
 }
 
 // The hall opens the saved zoom before its first update.
 void TScreen_4_1::AfterRestore()
 {
-    auto show = [this](int zoom) { return [this, zoom](bool open, bool animate) { ShowZoom(zoom, open, animate); }; };
+    auto show = [this](int zoom) { return [this, zoom](Open open, Animated animate) { ShowZoom(zoom, open, animate); }; };
     ReopenFirstSavedView({{&m_bZoom1, show(1)}, {&m_bZoom2, show(2)}, {&m_bZoom3, show(3)}, {&m_bZoom4, show(4)},
                           {&m_bZoom5, show(5)}},
-                         false);
+                         kAtOnce);
     BindScrollCallbacks();
 }
 
@@ -233,7 +233,7 @@ bool* TScreen_4_1::ZoomFlag(int zoom)
     return flags[zoom - 1];
 }
 
-void TScreen_4_1::ShowZoom(int zoom, bool open, bool animate)
+void TScreen_4_1::ShowZoom(int zoom, Open open, Animated animate)
 {
     if (zoom < 1 || zoom > kZoomCount)
         return;
@@ -266,11 +266,11 @@ void TScreen_4_1::HideZoomObjects(int zoom)
             HidePickableObject(object);
 }
 
-void TScreen_4_1::OnZoom1Close(void*) { ShowZoom(1, false, true); }
-void TScreen_4_1::OnZoom2Close(void*) { ShowZoom(2, false, true); }
-void TScreen_4_1::OnZoom3Close(void*) { ShowZoom(3, false, true); }
-void TScreen_4_1::OnZoom4Close(void*) { ShowZoom(4, false, true); }
-void TScreen_4_1::OnZoom5Close(void*) { ShowZoom(5, false, true); }
+void TScreen_4_1::OnZoom1Close(void*) { ShowZoom(1, kClose, kAnimated); }
+void TScreen_4_1::OnZoom2Close(void*) { ShowZoom(2, kClose, kAnimated); }
+void TScreen_4_1::OnZoom3Close(void*) { ShowZoom(3, kClose, kAnimated); }
+void TScreen_4_1::OnZoom4Close(void*) { ShowZoom(4, kClose, kAnimated); }
+void TScreen_4_1::OnZoom5Close(void*) { ShowZoom(5, kClose, kAnimated); }
 void TScreen_4_1::OnZoom1Closed(void*) { HideZoomObjects(1); }
 void TScreen_4_1::OnZoom2Closed(void*) { HideZoomObjects(2); }
 void TScreen_4_1::OnZoom3Closed(void*) { HideZoomObjects(3); }
@@ -356,12 +356,12 @@ void TScreen_4_1::OnTargetClick(hxWidget* widget)
     if (name == "Target_Screen_4_4") {
         FadeOutToState(STATE_SCREEN_4_4);
     } else if (name == "Target_zoom1" || name == "Target_zoom2" || name == "Target_zoom4" || name == "Target_zoom5") {
-        ShowZoom(name.back() - '0', true, true);
+        ShowZoom(name.back() - '0', kOpen, kAnimated);
     } else if (name == "Target_zoom3") {
         if (m_bZoom3Completed)
             FadeOutToState(STATE_SCREEN_4_2);
         else if (!IsSceneAnimationPlaying(kPaperDown))
-            ShowZoom(3, true, true);
+            ShowZoom(3, kOpen, kAnimated);
     } else if (name == "zoom2_sword_target") {
         if (!holds({"inventory_sword"}))
             return Say("The knight usually carries some arms.");
@@ -450,7 +450,7 @@ void TScreen_4_1::OnMaskOpened(void*)
 
 void TScreen_4_1::OnPaperFallenInZoom(void*)
 {
-    ShowZoom(3, false, true);
+    ShowZoom(3, kClose, kAnimated);
     if (TZoomScreenFrame* frame = FrameOfView(kZooms[2].view))
         frame->RestoreCloseCallback();
     PlaySceneAnimation(kPaperDown, false, MakeCallback(this, &TScreen_4_1::OnPaperDown));

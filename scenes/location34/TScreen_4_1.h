@@ -6,6 +6,7 @@
 
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/ScenePanorama.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location34/Location34Screen.h"
 
 class TScreen_4_1 : public TLocation34Screen {
@@ -40,7 +41,7 @@ public:
     bool m_bZoom5 = false;
 
     // Zoom n (1 to 5) opened or closed; with the tween nothing while the frame still moves.
-    void ShowZoom(int zoom, bool open, bool animate);
+    void ShowZoom(int zoom, Open open, Animated animate);
     void OnZoom1Close(void* info = nullptr);
     void OnZoom2Close(void* info = nullptr);
     void OnZoom3Close(void* info = nullptr);

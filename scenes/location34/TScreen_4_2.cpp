@@ -138,8 +138,8 @@ void TScreen_4_2::AddRecords()
 
 void TScreen_4_2::CloseViews()
 {
-    ShowZoom1(false, false);
-    ShowZoom2(false, false);
+    ShowZoom1(kClose, kAtOnce);
+    ShowZoom2(kClose, kAtOnce);
 }
 
 // A save or a way to the menu in zoom 1's solved closing drops the frame's tween with the shelf's
@@ -155,9 +155,9 @@ void TScreen_4_2::AfterRestore()
 
 void TScreen_4_2::ReopenSavedView()
 {
-    ReopenFirstSavedView({{&m_bZoom1, [this](bool open, bool animated) { ShowZoom1(open, animated); }},
-                          {&m_bZoom2, [this](bool open, bool animated) { ShowZoom2(open, animated); }}},
-                         false);
+    ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animated) { ShowZoom1(open, animated); }},
+                          {&m_bZoom2, [this](Open open, Animated animated) { ShowZoom2(open, animated); }}},
+                         kAtOnce);
 }
 
 void TScreen_4_2::StartLoops() { PlaySceneAnimation(kLight, true, nullptr); }
@@ -206,9 +206,9 @@ void TScreen_4_2::OnTargetClick(hxWidget* widget)
     else if (name == "Target_secret_room")
         FadeOutToState(STATE_GAMEEND);
     else if (name == "Target_zoom1")
-        ShowZoom1(true, true);
+        ShowZoom1(kOpen, kAnimated);
     else if (name == "Target_zoom2")
-        ShowZoom2(true, true);
+        ShowZoom2(kOpen, kAnimated);
     else if (name == "zoom2_day_target") {
         m_iDay = (m_iDay + 1) % kDays;
         RefreshVisuals();
@@ -218,7 +218,7 @@ void TScreen_4_2::OnTargetClick(hxWidget* widget)
         PlaceBook(name);
 }
 
-void TScreen_4_2::ShowZoom1(bool show, bool animated)
+void TScreen_4_2::ShowZoom1(Open show, Animated animated)
 {
     // The shelf is laid out before the frame takes its widgets' looks.
     if (show && animated && !FrameTweening()) {
@@ -243,7 +243,7 @@ void TScreen_4_2::ShowZoom1(bool show, bool animated)
         m_pCursor->SetKind(kPlainCursor);
 }
 
-void TScreen_4_2::ShowZoom2(bool show, bool animated)
+void TScreen_4_2::ShowZoom2(Open show, Animated animated)
 {
     if (!ShowSceneView(Zoom2(), m_bZoom2, show, animated))
         return;
@@ -252,8 +252,8 @@ void TScreen_4_2::ShowZoom2(bool show, bool animated)
         m_pCursor->SetKind(kPlainCursor);
 }
 
-void TScreen_4_2::OnZoom1Close(void*) { ShowZoom1(false, true); }
-void TScreen_4_2::OnZoom2Close(void*) { ShowZoom2(false, true); }
+void TScreen_4_2::OnZoom1Close(void*) { ShowZoom1(kClose, kAnimated); }
+void TScreen_4_2::OnZoom2Close(void*) { ShowZoom2(kClose, kAnimated); }
 
 // With a view open the press goes to the strip alone: an item held over the shelf or the desk must not
 // reach the scene's targets under the frame.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location34/Location34Screen.h"
 
 // One place on the shelf: the book standing there ("b1" ... "b7"), or "empty<d>" for the place that
@@ -73,8 +74,8 @@ public:
     void ShowTask() override;
     void RefreshVisuals() override;
 
-    void ShowZoom1(bool show, bool animated);
-    void ShowZoom2(bool show, bool animated);
+    void ShowZoom1(Open show, Animated animated);
+    void ShowZoom2(Open show, Animated animated);
     void OnZoom1Close(void* info = nullptr);
     void OnZoom2Close(void* info = nullptr);
 

@@ -117,20 +117,20 @@ void TScreen_4_4::AddRecords()
 
 void TScreen_4_4::CloseViews()
 {
-    ShowZoom1(false, false);
-    ShowZoom2(false, false);
+    ShowZoom1(kClose, kAtOnce);
+    ShowZoom2(kClose, kAtOnce);
 }
 
 void TScreen_4_4::ReopenSavedView()
 {
-    ReopenFirstSavedView({{&m_bZoom1, [this](bool open, bool animate) { ShowZoom1(open, animate); }},
-                          {&m_bZoom2, [this](bool open, bool animate) { ShowZoom2(open, animate); }}},
-                         false);
+    ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animate) { ShowZoom1(open, animate); }},
+                          {&m_bZoom2, [this](Open open, Animated animate) { ShowZoom2(open, animate); }}},
+                         kAtOnce);
 }
 
 void TScreen_4_4::StartLoops() { PlaySceneAnimation(kLight, true, nullptr); }
 
-void TScreen_4_4::ShowZoom1(bool open, bool animate)
+void TScreen_4_4::ShowZoom1(Open open, Animated animate)
 {
     if (!ShowSceneView(ViewFrom(kZoom1, ViewOriginAtCentre("Target_Zoom_1")), m_bZoom1, open, animate))
         return;
@@ -139,7 +139,7 @@ void TScreen_4_4::ShowZoom1(bool open, bool animate)
         m_pCursor->SetKind(kPlainCursor);
 }
 
-void TScreen_4_4::ShowZoom2(bool open, bool animate)
+void TScreen_4_4::ShowZoom2(Open open, Animated animate)
 {
     if (!ShowSceneView(ViewFrom(kZoom2, ViewOriginAtCentre("Target_Zoom_2")), m_bZoom2, open, animate))
         return;
@@ -148,8 +148,8 @@ void TScreen_4_4::ShowZoom2(bool open, bool animate)
         m_pCursor->SetKind(kPlainCursor);
 }
 
-void TScreen_4_4::OnZoom1Close(void*) { ShowZoom1(false, true); }
-void TScreen_4_4::OnZoom2Close(void*) { ShowZoom2(false, true); }
+void TScreen_4_4::OnZoom1Close(void*) { ShowZoom1(kClose, kAnimated); }
+void TScreen_4_4::OnZoom2Close(void*) { ShowZoom2(kClose, kAnimated); }
 
 // Once the street's search is over, its door is not offered again.
 void TScreen_4_4::RefreshVisuals()
@@ -185,7 +185,7 @@ void TScreen_4_4::OnTargetClick(hxWidget* widget)
     else if (name == "Target_Zoom_1")
         OnDoorClick();
     else if (name == "Target_Zoom_2")
-        ShowZoom2(true, true);
+        ShowZoom2(kOpen, kAnimated);
     else if (name == "zoom1_eye_target")
         OnKeyholeClick();
     else if (name == "zoom2_paper_target")
@@ -196,7 +196,7 @@ void TScreen_4_4::OnTargetClick(hxWidget* widget)
 void TScreen_4_4::OnDoorClick()
 {
     if (!m_bEyePushed) {
-        ShowZoom1(true, true);
+        ShowZoom1(kOpen, kAnimated);
     } else if (m_bHandleInstalled) {
         FadeOutToState(STATE_SCREEN_4_3);
     } else if (HeldItemFor(*this, {"inventory_s_4_1_handle"}) == ItemOnTarget::Right) {

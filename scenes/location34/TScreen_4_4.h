@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/ViewArgs.h"
 #include "scenes/location34/Location34Screen.h"
 
 class TScreen_4_4 : public TLocation34Screen {
@@ -26,8 +27,8 @@ public:
     bool m_bZoom1 = false;
     bool m_bZoom2 = false;
 
-    void ShowZoom1(bool open, bool animate);
-    void ShowZoom2(bool open, bool animate);
+    void ShowZoom1(Open open, Animated animate);
+    void ShowZoom2(Open open, Animated animate);
     void OnZoom1Close(void* info = nullptr);
     void OnZoom2Close(void* info = nullptr);
     void RefreshVisuals() override;

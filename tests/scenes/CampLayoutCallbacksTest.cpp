@@ -15,12 +15,12 @@ class CampLayoutCallbacksTest : public GameHarness {
 protected:
     // Opens the view as its target does, checks it, and closes it again.
     void ExpectViewAnswered(const std::string& screen, const std::string& layout,
-                            void (TScreen_1_1::*show)(bool, bool))
+                            void (TScreen_1_1::*show)(Open, Animated))
     {
-        (Camp()->*show)(true, true);
+        (Camp()->*show)(kOpen, kAnimated);
         ASSERT_TRUE(Settle()) << screen;
         ExpectAnswered(screen, layout);
-        (Camp()->*show)(false, true);
+        (Camp()->*show)(kClose, kAnimated);
         ASSERT_TRUE(Settle()) << screen;
     }
 };

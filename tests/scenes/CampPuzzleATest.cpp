@@ -23,7 +23,7 @@ protected:
         TScreen_1_1* camp = Camp();
         camp->m_bPaperInstalled = true;
         camp->m_bLensInstalled = true;
-        camp->ShowPuzzleA(true, true);
+        camp->ShowPuzzleA(kOpen, kAnimated);
         ASSERT_TRUE(Settle());
         ASSERT_TRUE(camp->m_bPuzzleA);
     }
@@ -338,7 +338,7 @@ TEST_P(CampFireChainTest, APlayerCanFinishTheFireAfterASaveAtThisLink)
 {
     const ChainLink link = GetParam();
     TScreen_1_1* camp = Camp();
-    camp->ShowZoom2(true, true);
+    camp->ShowZoom2(kOpen, kAnimated);
     ASSERT_TRUE(Settle());
     Hold("inventory_s1_1_paper");
     ClickOn("zoom_2_paper_stencil");

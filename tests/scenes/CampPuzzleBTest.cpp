@@ -25,7 +25,7 @@ protected:
         ASSERT_NE(camp, nullptr);
         camp->m_bRopesPut = true;
         app->m_Inventory.AddItem("Machete", "inventory_machete", 0, false, false);
-        camp->ShowPuzzleB(true, false);
+        camp->ShowPuzzleB(kOpen, kAtOnce);
         ASSERT_TRUE(camp->m_bPuzzleB);
     }
     void Hold(const char* item) { app->m_Cursor.AttachWidget(gLayoutManager->FindWidget(item), 1, true); }
@@ -278,12 +278,12 @@ TEST_F(CampPuzzleBTest, ClosingTheViewEndsTheSkipAndHidesTheFigure)
     ASSERT_NO_FATAL_FAILURE(PutMachete());
     EXPECT_TRUE(Playing("screen\\Puzzle_1_1b\\grass.xml"));
     EXPECT_TRUE(Visible("Puzzle11b_human_1"));
-    camp->ShowPuzzleB(false, false);
+    camp->ShowPuzzleB(kClose, kAtOnce);
     EXPECT_FALSE(SkipMode());
     EXPECT_FALSE(Playing("screen\\Puzzle_1_1b\\grass.xml"));
     EXPECT_FALSE(Playing("screen\\Puzzle_1_1b\\sun.xml"));
     EXPECT_FALSE(Visible("Puzzle11b_human_1"));
-    camp->ShowPuzzleB(true, false);
+    camp->ShowPuzzleB(kOpen, kAtOnce);
     EXPECT_TRUE(SkipMode());
     EXPECT_TRUE(Visible("Puzzle11b_human_1"));
     EXPECT_EQ(OfferedLiana(), 1);

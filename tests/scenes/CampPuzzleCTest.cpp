@@ -27,7 +27,7 @@ protected:
         camp->m_bRopesPut = true;
         for (int i = 0; i < stonesInstalled; ++i)
             camp->m_bLockPartInstalled[i] = true;
-        camp->ShowPuzzleC(true, false);
+        camp->ShowPuzzleC(kOpen, kAtOnce);
         ASSERT_TRUE(camp->m_bPuzzleC);
     }
     void Hold(const std::string& item)
@@ -127,12 +127,12 @@ TEST_F(CampPuzzleCTest, TheMosaicTurnsOnlyWithAllSixStonesInTheLock)
     for (const int stones : {5, 6}) {
         SCOPED_TRACE(stones);
         const bool all = stones == 6;
-        camp->ShowPuzzleC(false, false);
+        camp->ShowPuzzleC(kClose, kAtOnce);
         app->m_HintManager->EndSkipMode();
         ClearComment();
         for (int i = 0; i < 6; ++i)
             camp->m_bLockPartInstalled[i] = i < stones;
-        camp->ShowPuzzleC(true, false);
+        camp->ShowPuzzleC(kOpen, kAtOnce);
         EXPECT_EQ(Comment(), all ? "" : "I need all parts of mosaic to unlock it.");
         EXPECT_EQ(SkipModeIs("s_1_1_skip_puzzleC1"), all);
         for (int row = 1; row <= 8; ++row)
@@ -297,19 +297,19 @@ TEST_F(CampPuzzleCTest, ReopenedTheViewTakesUpTheBeams)
     Hold("inventory_s1_1_hammer");
     camp->OnRockStencilClick();
     ASSERT_TRUE(Playing(kRockAnim));
-    camp->ShowPuzzleC(false, false);
+    camp->ShowPuzzleC(kClose, kAtOnce);
     ASSERT_TRUE(RunUntil([&] { return camp->m_bRockDestroyed; }, 5000));
     EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
 
     camp->m_pBoxGame->m_boxes.clear();
     ClearComment();
-    camp->ShowPuzzleC(true, false);
+    camp->ShowPuzzleC(kOpen, kAtOnce);
     EXPECT_EQ(Comment(), "");
     EXPECT_TRUE(SkipModeIs("s_1_1_skip_puzzleC2"));
     EXPECT_EQ(Boxes().size(), 12u);
     EXPECT_EQ(Prop("puzzlec_p1a", "Color"), "0x00000000") << "the mosaic has vanished";
     EXPECT_FALSE(Visible("puzzlec_bar_1_stencil"));
-    camp->ShowPuzzleC(false, false);
+    camp->ShowPuzzleC(kClose, kAtOnce);
     EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
 }
 

@@ -17,12 +17,12 @@ protected:
     }
     void OpenZoom1()
     {
-        Camp()->ShowZoom1(true, true);
+        Camp()->ShowZoom1(kOpen, kAnimated);
         ASSERT_TRUE(Settle());
     }
     void OpenZoom2()
     {
-        Camp()->ShowZoom2(true, true);
+        Camp()->ShowZoom2(kOpen, kAnimated);
         ASSERT_TRUE(Settle());
     }
 };
@@ -32,13 +32,13 @@ protected:
 TEST_F(CampZoomTest, AnAnimatedCallWhileTheFrameTweensIsIgnoredFlagIncluded)
 {
     TScreen_1_1* camp = Camp();
-    camp->ShowZoom1(true, true);
+    camp->ShowZoom1(kOpen, kAnimated);
     ASSERT_TRUE(Tweening(Mini()));
     EXPECT_TRUE(camp->m_bZoom1);
     AnimationContainer* growing = Mini().m_pTweenAnimation;
     const int counter = Mini().m_iAnimationCounter;
 
-    camp->ShowZoom1(false, true);
+    camp->ShowZoom1(kClose, kAnimated);
     EXPECT_TRUE(camp->m_bZoom1);
     EXPECT_TRUE(Mini().m_bOpening);
     EXPECT_EQ(Mini().m_pTweenAnimation, growing);
@@ -46,7 +46,7 @@ TEST_F(CampZoomTest, AnAnimatedCallWhileTheFrameTweensIsIgnoredFlagIncluded)
 
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Prop("global_minizoom_close_field", "OnClickCallback"), "S11_ZOOM1_CLOSE");
-    camp->ShowZoom1(false, true);
+    camp->ShowZoom1(kClose, kAnimated);
     EXPECT_FALSE(camp->m_bZoom1);
     EXPECT_FALSE(Mini().m_bOpening);
     ASSERT_TRUE(Settle());
@@ -57,7 +57,7 @@ TEST_F(CampZoomTest, AnAnimatedCallWhileTheFrameTweensIsIgnoredFlagIncluded)
 TEST_F(CampZoomTest, WithoutAnimationAViewOnlyShowsAndHidesItsLayout)
 {
     TScreen_1_1* camp = Camp();
-    camp->ShowZoom2(true, false);
+    camp->ShowZoom2(kOpen, kAtOnce);
     EXPECT_TRUE(camp->m_bZoom2);
     EXPECT_EQ(Mini().m_pTweenAnimation, nullptr);
     EXPECT_EQ(Prop("zoom_2_hive", "Visible"), "1");
@@ -67,7 +67,7 @@ TEST_F(CampZoomTest, WithoutAnimationAViewOnlyShowsAndHidesItsLayout)
     EXPECT_TRUE(Playing("screen\\Screen_1_1\\Zoom_2\\fog.xml"));
     EXPECT_EQ(app->m_Cursor.GetKind(), 1);
 
-    camp->ShowZoom2(false, false);
+    camp->ShowZoom2(kClose, kAtOnce);
     EXPECT_FALSE(camp->m_bZoom2);
     EXPECT_EQ(Mini().m_pTweenAnimation, nullptr);
     EXPECT_EQ(Prop("zoom_2_hive", "Visible"), "0");
@@ -106,7 +106,7 @@ TEST_F(CampZoomTest, TheCorkOpenedBarrelPlaysItsWater)
         EXPECT_TRUE(Playing(c.plays));
         EXPECT_FALSE(Playing(c.not_));
         EXPECT_EQ(Prop("zoom_1_water_up", "Visible"), c.corkOut ? "0" : "1");
-        Camp()->ShowZoom1(false, true);
+        Camp()->ShowZoom1(kClose, kAnimated);
         ASSERT_TRUE(Settle());
         gAnimationManager->StopAll();
     }

@@ -55,7 +55,7 @@ protected:
     template <class Scene>
     void LastFindInZoom1(Scene* scene)
     {
-        scene->SetZoom1(true, true);
+        scene->SetZoom1(kAnimated, kOpen);
         ASSERT_TRUE(Settle());
         for (HiddenObject& object : scene->m_HiddenObjects)
             for (int i = 0; i < object.count; ++i)
@@ -100,12 +100,12 @@ protected:
              auto* camp = ScreenOf<TScreen_1_1>(STATE_SCREEN_1_1);
              camp->m_bPuzzleASolved = true;
              camp->m_bFireInstalled = false;
-             camp->ShowZoom2(true, true);
+             camp->ShowZoom2(kOpen, kAnimated);
          }},
         {STATE_SCREEN_1_1, "the lens set by the paper: the burnt path's puzzle once the beehive has closed",
          [&] {
              auto* camp = ScreenOf<TScreen_1_1>(STATE_SCREEN_1_1);
-             camp->ShowZoom2(true, false);
+             camp->ShowZoom2(kOpen, kAtOnce);
              camp->m_bPaperInstalled = true;
              Give("inventory_s1_1_magnifier");
              camp->OnItemClick(gLayoutManager->FindWidget("inventory_s1_1_magnifier"));
@@ -113,49 +113,49 @@ protected:
              camp->OnLensStencilClick();
          }},
         {STATE_SCREEN_1_5, "the text of zoom 4 fading in once it has opened",
-         [&] { ScreenOf<TScreen_1_5>(STATE_SCREEN_1_5)->SetZoom4(true, true); }},
+         [&] { ScreenOf<TScreen_1_5>(STATE_SCREEN_1_5)->SetZoom4(kOpen, kAnimated); }},
         {STATE_SCREEN_1_5, "zoom 4 closed the first time: the cut-scene once it has closed",
          [&] {
              auto* nest = ScreenOf<TScreen_1_5>(STATE_SCREEN_1_5);
              nest->m_bTrailer105Shown = false;
-             nest->SetZoom4(true, false);
-             nest->SetZoom4(false, true);
+             nest->SetZoom4(kOpen, kAtOnce);
+             nest->SetZoom4(kClose, kAnimated);
          }},
         {STATE_SCREEN_1_5, "the machete's last hit: the bird flies once zoom 1 has closed",
          [&] {
              auto* nest = ScreenOf<TScreen_1_5>(STATE_SCREEN_1_5);
-             nest->SetZoom1(true, false);
+             nest->SetZoom1(kOpen, kAtOnce);
              nest->m_iMacheteHits = TScreen_1_5::kMacheteHits - 1;
              nest->OnMacheteHitDone();
          }},
         {STATE_SCREEN_1_8, "the text of zoom 4 fading in once it has opened",
-         [&] { ScreenOf<TScreen_1_8>(STATE_SCREEN_1_8)->SetZoom4(true, true); }},
+         [&] { ScreenOf<TScreen_1_8>(STATE_SCREEN_1_8)->SetZoom4(kOpen, kAnimated); }},
         {STATE_SCREEN_1_9, "the relic taken: the cut-scene once zoom 2 has closed",
          [&] {
-             ScreenOf<TScreen_1_9>(STATE_SCREEN_1_9)->SetZoom2(true, false);
+             ScreenOf<TScreen_1_9>(STATE_SCREEN_1_9)->SetZoom2(kOpen, kAtOnce);
              TakeOffered(STATE_SCREEN_1_9, "zoom2_scull");
          }},
         {STATE_SCREEN_2_2, "zoom 1 opening: the trace's start once it has opened",
-         [&] { ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2)->SetZoom1(true, true); }},
+         [&] { ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2)->SetZoom1(kAnimated, kOpen); }},
         {STATE_SCREEN_2_2, "the last find in the open zoom: the cut-scene once the zoom has closed",
          [&] { LastFindInZoom1(ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2)); }},
         {STATE_SCREEN_2_4, "the note's text fading in once zoom 3 has opened",
-         [&] { ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4)->SetZoom3(true, true); }},
+         [&] { ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4)->SetZoom3(kOpen, kAnimated); }},
         {STATE_SCREEN_2_4, "the note read the first time: the cut-scene once zoom 3 has closed",
          [&] {
              auto* statue = ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4);
              statue->m_iCurState = 0;
-             statue->SetZoom3(true, false);
+             statue->SetZoom3(kOpen, kAtOnce);
              statue->OnZoom3Close(nullptr);
              ASSERT_TRUE(RunUntil([&] { return EndPending(); }, 3000));
          }},
         {STATE_SCREEN_2_5, "the last find in zoom 1: the reward once it has closed",
          [&] { LastFindInZoom1(ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5)); }},
         {STATE_SCREEN_2_5, "the text of zoom 2 fading in once it has opened",
-         [&] { ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5)->SetZoom2(true, true); }},
+         [&] { ScreenOf<TScreen_2_5>(STATE_SCREEN_2_5)->SetZoom2(kOpen, kAnimated); }},
         {STATE_SCREEN_2_8, "the skull taken: the cut-scene once zoom 1 has closed",
          [&] {
-             ScreenOf<TScreen_2_8>(STATE_SCREEN_2_8)->SetZoom1(false, true);
+             ScreenOf<TScreen_2_8>(STATE_SCREEN_2_8)->SetZoom1(kAtOnce, kOpen);
              TakeOffered(STATE_SCREEN_2_8, "zoom1_scull");
          }},
         {STATE_SCREEN_3_1, "the tutorial's next message once zoom 2 has opened",
@@ -175,7 +175,7 @@ protected:
         {STATE_SCREEN_3_5, "the fifth diamond: the puzzle's end once the relief has closed",
          [&] {
              auto* mine = ScreenOf<TScreen_3_5>(STATE_SCREEN_3_5);
-             mine->ShowZoom2(true, false);
+             mine->ShowZoom2(kOpen, kAtOnce);
              mine->m_bBlue = mine->m_bRed = mine->m_bYellow = mine->m_bPurple = true;
              Give("inventory_d35g");
              ASSERT_NO_FATAL_FAILURE(Hold(STATE_SCREEN_3_5, "inventory_d35g"));
@@ -184,8 +184,8 @@ protected:
         {STATE_SCREEN_4_1, "zoom 1 closing: its objects hidden once it has closed",
          [&] {
              auto* hall = ScreenOf<TScreen_4_1>(STATE_SCREEN_4_1);
-             hall->ShowZoom(1, true, false);
-             hall->ShowZoom(1, false, true);
+             hall->ShowZoom(1, kOpen, kAtOnce);
+             hall->ShowZoom(1, kClose, kAnimated);
          }},
         {STATE_SCREEN_4_2, "the books skipped: the shelf opens once the zoom has closed",
          [&] { ScreenOf<TScreen_4_2>(STATE_SCREEN_4_2)->OnBookSkip(nullptr); }},
@@ -357,13 +357,13 @@ protected:
          },
          nullptr, [&] { app->m_FoundWindow.OnOkClick(nullptr); Run(2000); }},
         {"TZoomScreenFrame::m_pOnOpened", STATE_SCREEN_2_2,
-         [&] { ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2)->SetZoom1(true, true); },
+         [&] { ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2)->SetZoom1(kAnimated, kOpen); },
          [&] { return app->m_zoomFrame.OpenedEndPending() || app->m_miniZoomFrame.OpenedEndPending(); }, [] {}},
         {"TZoomScreenFrame::m_pOnClosed", STATE_SCREEN_4_1,
          [&] {
              auto* hall = ScreenOf<TScreen_4_1>(STATE_SCREEN_4_1);
-             hall->ShowZoom(1, true, false);
-             hall->ShowZoom(1, false, true);
+             hall->ShowZoom(1, kOpen, kAtOnce);
+             hall->ShowZoom(1, kClose, kAnimated);
          },
          [&] { return app->m_zoomFrame.ClosedEndPending() || app->m_miniZoomFrame.ClosedEndPending(); }, [] {}},
         };

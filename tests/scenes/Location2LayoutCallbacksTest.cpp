@@ -58,14 +58,14 @@ TEST_F(Location2LayoutCallbacksTest, TheCrossroadsPauseMenuAndTheBuiltCrossBow)
 TEST_F(Location2LayoutCallbacksTest, TheFireplaceAndTheStatueWithTheirCloseUpsOpen)
 {
     EnterScreen(STATE_SCREEN_2_3);
-    ScreenOf<TScreen_2_3>(STATE_SCREEN_2_3)->SetZoom1Open(false, true);
+    ScreenOf<TScreen_2_3>(STATE_SCREEN_2_3)->SetZoom1Open(kAtOnce, kOpen);
     Run(100);
     ExpectAnswered("the fireplace's close-up", "screen\\Screen_2_3\\zoom_1\\layout.xml");
 
     struct Case {
         const char* what;
         const char* layout;
-        void (TScreen_2_4::*open)(bool, bool);
+        void (TScreen_2_4::*open)(Open, Animated);
     };
     const Case cases[] = {
         {"the mouse hole", "screen\\Screen_2_4\\zoom_1\\layout.xml", &TScreen_2_4::SetZoom1},
@@ -77,17 +77,17 @@ TEST_F(Location2LayoutCallbacksTest, TheFireplaceAndTheStatueWithTheirCloseUpsOp
     Run(1200);
     TScreen_2_4* statue = ScreenOf<TScreen_2_4>(STATE_SCREEN_2_4);
     for (const Case& c : cases) {
-        (statue->*c.open)(true, false);
+        (statue->*c.open)(kOpen, kAtOnce);
         Run(100);
         ExpectAnswered(c.what, c.layout);
-        (statue->*c.open)(false, false);
+        (statue->*c.open)(kClose, kAtOnce);
     }
 }
 
 TEST_F(Location2LayoutCallbacksTest, TheGongRoomsMazeOpen)
 {
     EnterScreen(STATE_SCREEN_2_6);
-    ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6)->SetPuzzleZoom(true, false);
+    ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6)->SetPuzzleZoom(kOpen, kAtOnce);
     Run(100);
     ExpectAnswered("the gong room", "screen\\Screen_2_6\\layout.xml");
     ExpectAnswered("the mouse maze", "screen\\Puzzle_2_6A\\layout.xml");
@@ -107,9 +107,9 @@ TEST_F(Location2LayoutCallbacksTest, TheStatueInTheSnowsZoomsAndItsPaintingOpen)
         std::function<void(bool)> show;
     };
     const Case cases[] = {
-        {"the statue", "screen\\Screen_2_5\\zoom_1\\layout.xml", [&](bool open) { statue->SetZoom1(false, open); }},
-        {"the stone's text", "screen\\Screen_2_5\\zoom_2\\layout.xml", [&](bool open) { statue->SetZoom2(open, false); }},
-        {"the chalk painting", "screen\\Puzzle_2_5a\\layout.xml", [&](bool open) { statue->SetPuzzleZoom(open, false); }},
+        {"the statue", "screen\\Screen_2_5\\zoom_1\\layout.xml", [&](bool open) { statue->SetZoom1(kAtOnce, Open(open)); }},
+        {"the stone's text", "screen\\Screen_2_5\\zoom_2\\layout.xml", [&](bool open) { statue->SetZoom2(Open(open), kAtOnce); }},
+        {"the chalk painting", "screen\\Puzzle_2_5a\\layout.xml", [&](bool open) { statue->SetPuzzleZoom(Open(open), kAtOnce); }},
     };
     ExpectAnswered("the statue in the snow", "screen\\Screen_2_5\\layout.xml");
     for (const Case& c : cases) {

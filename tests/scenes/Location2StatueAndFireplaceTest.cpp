@@ -234,7 +234,7 @@ TEST_F(StatueAndFireplaceTest, ThePlacesInUseMeetTheMouseAtTheirCentres)
         EXPECT_EQ(MouseMeetsAtCentreOf(stage.place), stage.place);
     }
 
-    GongRoom()->SetPuzzleZoom(true, false);
+    GongRoom()->SetPuzzleZoom(kOpen, kAtOnce);
     Run(100);
     int cells = 0;
     for (int row = 0; row <= 14; ++row)
@@ -246,7 +246,7 @@ TEST_F(StatueAndFireplaceTest, ThePlacesInUseMeetTheMouseAtTheirCentres)
             EXPECT_EQ(MouseMeetsAtCentreOf(cell), cell);
         }
     EXPECT_EQ(cells, 76);
-    GongRoom()->SetPuzzleZoom(false, false);
+    GongRoom()->SetPuzzleZoom(kClose, kAtOnce);
 
     // The fireplace's second search, before and after the boot is set.
     Statue()->m_bRedPicked = true;

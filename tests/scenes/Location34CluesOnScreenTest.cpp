@@ -111,7 +111,7 @@ TEST_F(CluesOnScreenTest, TheReliefsStonesShowWhereTheyBelong)
     ASSERT_NO_FATAL_FAILURE(EnterDrawn(STATE_SCREEN_3_5));
     TScreen_3_5* mine = ScreenOf<TScreen_3_5>(STATE_SCREEN_3_5);
     mine->m_bPlatesInstalled = true;
-    mine->ShowZoom2(true, true);
+    mine->ShowZoom2(kOpen, kAnimated);
     ASSERT_TRUE(RunUntil([&] { return mine->m_bZoom2; }, 3000));
     ASSERT_TRUE(Settle());
     ASSERT_FALSE(mine->m_bZoom2Done1);
@@ -208,7 +208,7 @@ TEST_F(CluesOnScreenTest, TheSafesWheelsShowTheirDigits)
 {
     ASSERT_NO_FATAL_FAILURE(LoadDrawn("GeneratorInstructionOnBoard.xml", STATE_SCREEN_3_3));
     // Emptied, the safe is no target any more: its view opened as its target did.
-    ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3)->ShowZoom2(true, true);
+    ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3)->ShowZoom2(kOpen, kAnimated);
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3)->m_bZoom2);
     const Vyrn::Rgba shot = Screen("safe");

@@ -192,7 +192,7 @@ TEST_F(SavedNumberRangesTest, ACampProfileWithLianaMinusOneOffersTheFirstLiana)
     ASSERT_NE(camp, nullptr);
     camp->m_bRopesPut = true;
     app->m_Inventory.AddItem("Machete", "inventory_machete", 0, false, false);
-    camp->ShowPuzzleB(true, false);
+    camp->ShowPuzzleB(kOpen, kAtOnce);
     app->m_Cursor.AttachWidget(gLayoutManager->FindWidget("inventory_machete"), 1, true);
     camp->OnMacheteStencilClick();
     ASSERT_TRUE(camp->m_bMachettePut);

@@ -59,12 +59,12 @@ public:
         BindSceneHud(*this, gGameApp->m_pHOList);
         AddTargetObject("helper_target", 2);
         StartWindLoop();
-        ShowZoom1(false, false);
-        ShowZoom2(false, false);
+        ShowZoom1(kClose, kAtOnce);
+        ShowZoom2(kClose, kAtOnce);
         LoadState(false);
-        reopened = ReopenFirstSavedView({{&m_bZoom1, [this](bool open, bool animated) { ShowZoom1(open, animated); }},
-                                         {&m_bZoom2, [this](bool open, bool animated) { ShowZoom2(open, animated); }}},
-                                        reopenTweened);
+        reopened = ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animated) { ShowZoom1(open, animated); }},
+                                         {&m_bZoom2, [this](Open open, Animated animated) { ShowZoom2(open, animated); }}},
+                                        Animated(reopenTweened));
         StartLocation1Ambience(m_AmbientSounds);
         PlaySceneFadeIn(this);
     }
@@ -79,17 +79,17 @@ public:
             FadeOutToState(STATE_SCREEN_1_8);
     }
 
-    bool ShowZoom1(bool open, bool animated) { return ShowSceneView(kZoom1, m_bZoom1, open, animated, true); }
-    bool ShowZoom2(bool open, bool animated)
+    bool ShowZoom1(Open open, Animated animated) { return ShowSceneView(kZoom1, m_bZoom1, open, animated, true); }
+    bool ShowZoom2(Open open, Animated animated)
     {
         if (open && animated)
             m_Zoom2Text.FadeInOnOpened();
         return ShowSceneView(kZoom2, m_bZoom2, open, animated, true);
     }
-    void OnZoom1Close(void*) { ShowZoom1(false, true); }
+    void OnZoom1Close(void*) { ShowZoom1(kClose, kAnimated); }
     void OnZoom2Close(void*)
     {
-        m_Zoom2Text.FadeOutThenClose([this] { ShowZoom2(false, true); });
+        m_Zoom2Text.FadeOutThenClose([this] { ShowZoom2(kClose, kAnimated); });
     }
 
     void TurnWheel() { PlaySceneAnimation(kWheel, false, MakeCallback(this, &THelperScene::OnWheelTurned)); }
@@ -342,7 +342,7 @@ TEST_F(SceneHelpersTest, AViewsTextFadesInOnceItHasOpenedAndOutBeforeItCloses)
 {
     ASSERT_NO_FATAL_FAILURE(EnterHelperScene());
     THelperScene* scene = Helper(STATE_SCREEN_1_7);
-    ASSERT_TRUE(scene->ShowZoom2(true, true));
+    ASSERT_TRUE(scene->ShowZoom2(kOpen, kAnimated));
     EXPECT_FALSE(IsSceneAnimationPlaying(kTextAppear));
     ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_zoomFrame); }, 3000));
     RunMs(50);
@@ -362,7 +362,7 @@ TEST_F(SceneHelpersTest, AViewsTextFadesInOnceItHasOpenedAndOutBeforeItCloses)
     EXPECT_FALSE(Visible("helper_zoom_2_back"));
 
     // Opened without the tween, the text is simply there.
-    ASSERT_TRUE(scene->ShowZoom2(true, false));
+    ASSERT_TRUE(scene->ShowZoom2(kOpen, kAtOnce));
     RunMs(500);
     EXPECT_FALSE(IsSceneAnimationPlaying(kTextAppear));
     EXPECT_TRUE(Visible("helper_zoom_2_text"));
@@ -372,15 +372,15 @@ TEST_F(SceneHelpersTest, AViewOrderDuringItsTweenOrForTheStateItHasIsIgnored)
 {
     ASSERT_NO_FATAL_FAILURE(EnterHelperScene());
     THelperScene* scene = Helper(STATE_SCREEN_1_7);
-    ASSERT_TRUE(scene->ShowZoom1(true, true));
+    ASSERT_TRUE(scene->ShowZoom1(kOpen, kAnimated));
     ASSERT_TRUE(Tweening(app->m_miniZoomFrame));
-    EXPECT_FALSE(scene->ShowZoom1(false, true));
+    EXPECT_FALSE(scene->ShowZoom1(kClose, kAnimated));
     EXPECT_TRUE(scene->m_bZoom1);
     ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_miniZoomFrame); }, 3000));
     EXPECT_EQ(app->m_miniZoomFrame.m_strCloseCallback, "HELPER_ZOOM1_CLOSE");
     EXPECT_TRUE(Visible("helper_zoom_1_back"));
     // Open already: a second opening changes nothing.
-    EXPECT_FALSE(scene->ShowZoom1(true, true));
+    EXPECT_FALSE(scene->ShowZoom1(kOpen, kAnimated));
     EXPECT_FALSE(Tweening(app->m_miniZoomFrame));
 
     // The close button runs the view's close callback; once closed, the button runs nothing.
@@ -392,9 +392,9 @@ TEST_F(SceneHelpersTest, AViewOrderDuringItsTweenOrForTheStateItHasIsIgnored)
     EXPECT_FALSE(Visible("helper_zoom_1_back"));
 
     // Without the tween the order is taken even while the frame tweens.
-    ASSERT_TRUE(scene->ShowZoom2(true, true));
+    ASSERT_TRUE(scene->ShowZoom2(kOpen, kAnimated));
     ASSERT_TRUE(Tweening(app->m_zoomFrame));
-    EXPECT_TRUE(scene->ShowZoom2(false, false));
+    EXPECT_TRUE(scene->ShowZoom2(kClose, kAtOnce));
     EXPECT_FALSE(scene->m_bZoom2);
     EXPECT_FALSE(Visible("helper_zoom_2_back"));
 }
@@ -403,7 +403,7 @@ TEST_F(SceneHelpersTest, ASolvedViewClosesThroughItsCloseCallback)
 {
     ASSERT_NO_FATAL_FAILURE(EnterHelperScene());
     THelperScene* scene = Helper(STATE_SCREEN_1_7);
-    ASSERT_TRUE(scene->ShowZoom2(true, true));
+    ASSERT_TRUE(scene->ShowZoom2(kOpen, kAnimated));
     ASSERT_TRUE(RunUntil([&] { return !Tweening(app->m_zoomFrame); }, 3000));
     app->m_zoomFrame.CloseSolved();
     ASSERT_TRUE(RunUntil([&] { return !scene->m_bZoom2; }, 5000));
@@ -455,8 +455,8 @@ TEST_F(SceneHelpersTest, TheFirstViewSavedOpenIsOpenedAgainWithOrWithoutItsTween
             EXPECT_FALSE(Visible("helper_zoom_2_back")) << what;
         }
         // Closed again for the next case.
-        scene->ShowZoom1(false, false);
-        scene->ShowZoom2(false, false);
+        scene->ShowZoom1(kClose, kAtOnce);
+        scene->ShowZoom2(kClose, kAtOnce);
         RunMs(100);
     }
 }

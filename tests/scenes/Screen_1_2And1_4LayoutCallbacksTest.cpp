@@ -18,7 +18,7 @@ TEST_F(TentClearingLayoutCallbacksTest, TheTentAndTheCasesZoom)
     EnterScreen(STATE_SCREEN_1_2);
     ExpectAnswered("the tent", "screen\\Screen_1_2\\layout.xml");
     ExpectAnswered("the tent's HUD", "screen\\gamemenu\\layout.xml");
-    Tent()->SetZoom1(true, true);
+    Tent()->SetZoom1(kOpen, kAnimated);
     ASSERT_TRUE(Settle());
     ExpectAnswered("the case", "screen\\Screen_1_2\\zoom_1\\layout.xml");
     ExpectAnswered("the mini zoom frame", Mini().m_strFrameLayout.c_str());

@@ -218,18 +218,18 @@ TEST_F(TentTest, TheLockSaysItIsLockedUntilTheKeyOpensItAndAddsTheCaseTarget)
 TEST_F(TentTest, Zoom1IsRefusedWhileItsFrameMovesOrWhenAlreadyOpenAndShowsTheCaseContents)
 {
     ASSERT_NO_FATAL_FAILURE(OpenSecondSearch());
-    tent->SetZoom1(true, true);
+    tent->SetZoom1(kOpen, kAnimated);
     ASSERT_TRUE(tent->m_bZoom1);
     ASSERT_TRUE(Tweening(Mini()));
     // Closing while it still grows is refused.
-    tent->SetZoom1(false, true);
+    tent->SetZoom1(kClose, kAnimated);
     EXPECT_TRUE(tent->m_bZoom1);
     ASSERT_TRUE(Settle());
     for (const char* w : {"zoom1_i_nails", "zoom1_i_cards", "zoom1_i_clocks"})
         EXPECT_TRUE(Visible(w)) << w;
     EXPECT_EQ(Mini().m_strCloseCallback, "S12_ZOOM1_CLOSE");
     // Opening again when open starts nothing.
-    tent->SetZoom1(true, true);
+    tent->SetZoom1(kOpen, kAnimated);
     EXPECT_FALSE(Tweening(Mini()));
     // The close callback shuts it and hides the three again.
     hxRegisterCallback::Run("S12_ZOOM1_CLOSE", nullptr);
@@ -250,10 +250,10 @@ TEST_F(TentTest, TheSecondSearchDoneWithTheCaseOpenClosesTheZoomAsSolvedAndGives
     ASSERT_TRUE(RunOut("screen\\screen_1_2\\zoom_1\\locker_open.xml"));
     ASSERT_NO_FATAL_FAILURE(Find(STATE_SCREEN_1_2, "zoom1_i_nails"));
     // The tent's own things with the case shut, then the last two in the case.
-    tent->SetZoom1(false, true);
+    tent->SetZoom1(kClose, kAnimated);
     ASSERT_TRUE(Settle());
     ASSERT_NO_FATAL_FAILURE(FindAll({"zoom1_i_cards", "zoom1_i_clocks"}));
-    tent->SetZoom1(true, true);
+    tent->SetZoom1(kOpen, kAnimated);
     ASSERT_TRUE(Settle());
     ASSERT_NO_FATAL_FAILURE(Find(STATE_SCREEN_1_2, "zoom1_i_cards"));
     EXPECT_EQ(tent->m_iCurState, 2);

@@ -58,7 +58,7 @@ TEST_F(PierZoomTest, TheDullMacheteIsGroundWithOrWithoutTheStoneAndTheViewCloses
             pier->RemoveTargetObject("zoom1_grind_wheel");
             pier->AddTargetObject("zoom1_grind_wheel", 2);
             pier->m_bMacheteSharp = false;
-            pier->ShowZoom1(true, true);
+            pier->ShowZoom1(kOpen, kAnimated);
             ASSERT_TRUE(Settle());
             app->m_Inventory.RemoveItem("inventory_machete");
         }
@@ -327,12 +327,12 @@ TEST_F(PierPuzzleTest, TheTwelfthKnockClosesThePuzzleAsSolvedForGood)
 TEST_F(PierPuzzleTest, OpeningThePuzzleOnLaidBoardsSaysTheyShouldBeNailedDown)
 {
     std::fill(pier->m_bBoardsPut, pier->m_bBoardsPut + 5, true);
-    pier->ShowPuzzle(false, false);
+    pier->ShowPuzzle(kClose, kAtOnce);
     Target("Target_Puzzle_1_3");
     EXPECT_EQ(Comment(), "");
     ASSERT_TRUE(Settle());
     pier->m_bBoardsPut[5] = true;
-    pier->ShowPuzzle(false, false);
+    pier->ShowPuzzle(kClose, kAtOnce);
     Target("Target_Puzzle_1_3");
     EXPECT_EQ(Comment(), "These should be nailed down ");
     EXPECT_TRUE(pier->m_bPuzzle3);

@@ -127,14 +127,14 @@ TEST_F(PierStateTest, AnEntryReopensTheViewLeftOpenWithItsTweenThePuzzleFirst)
         // The grinding device's flag stays as saved; only the puzzle opens.
         EXPECT_EQ(pier->m_bZoom1, c.zoom1);
         ASSERT_TRUE(Settle());
-        pier->ShowPuzzle(false, false);
-        pier->ShowZoom1(false, false);
+        pier->ShowPuzzle(kClose, kAtOnce);
+        pier->ShowZoom1(kClose, kAtOnce);
     }
 }
 
 TEST_F(PierStateTest, AZoomRequestDuringItsTweenIsIgnored)
 {
-    pier->ShowZoom1(true, true);
+    pier->ShowZoom1(kOpen, kAnimated);
     ASSERT_TRUE(Tweening(Mini()));
     pier->OnZoom1Close();
     EXPECT_TRUE(pier->m_bZoom1);

@@ -294,7 +294,7 @@ TEST_F(NestSceneTest, HintsFollowTheStoryAndAskTheLocationWhenTheSceneHasNothing
         EXPECT_EQ(nest->MakeHint(), c.result) << c.name;
     }
     struct ViewCase {
-        void (TScreen_1_5::*open)(bool, bool);
+        void (TScreen_1_5::*open)(Open, Animated);
         std::function<void()> setUp;
         const char* comment;
     };
@@ -314,11 +314,11 @@ TEST_F(NestSceneTest, HintsFollowTheStoryAndAskTheLocationWhenTheSceneHasNothing
     TScreen_1_5* const scene = nest;
     for (const ViewCase& v : views) {
         v.setUp();
-        (scene->*v.open)(true, false);
+        (scene->*v.open)(kOpen, kAtOnce);
         ClearComment();
         EXPECT_TRUE(scene->MakeHint()) << v.comment;
         EXPECT_EQ(Comment(), v.comment);
-        (scene->*v.open)(false, false);
+        (scene->*v.open)(kClose, kAtOnce);
     }
 }
 
@@ -327,7 +327,7 @@ TEST_F(NestSceneTest, TheNestsWheelIsHintedOnlyWithTheBirdGoneAndNoViewButZoomFo
     struct Case {
         const char* name;
         bool birdAway;
-        void (TScreen_1_5::*open)(bool, bool);
+        void (TScreen_1_5::*open)(Open, Animated);
         bool hinted;
     };
     const Case cases[] = {
@@ -339,11 +339,11 @@ TEST_F(NestSceneTest, TheNestsWheelIsHintedOnlyWithTheBirdGoneAndNoViewButZoomFo
     for (const Case& c : cases) {
         scene->m_bBirdAway = c.birdAway;
         if (c.open)
-            (scene->*c.open)(true, false);
+            (scene->*c.open)(kOpen, kAtOnce);
         EXPECT_EQ(scene->CanHintPickableObject("wheel"), c.hinted) << c.name;
         EXPECT_TRUE(scene->CanHintPickableObject("zoom_3_spike")) << c.name;
         if (c.open)
-            (scene->*c.open)(false, false);
+            (scene->*c.open)(kClose, kAtOnce);
     }
 }
 

@@ -63,7 +63,7 @@ TEST_F(DoorTest, EitherStoneFitsEitherSpotAndItsZoomTargetShowsUntilTheFigureIsP
 
 TEST_F(DoorTest, PlacesWithoutAnItemSayWhatIsMissingAndAWrongItemChangesNothing)
 {
-    door->SetZoom1(true, false);
+    door->SetZoom1(kOpen, kAtOnce);
     for (const char* place : {"Target_stone1", "Target_stone2", "zoom_1_target", "zoom3_target_sun"}) {
         ClearComment();
         Target(place);
@@ -86,7 +86,7 @@ TEST_F(DoorTest, PlacesWithoutAnItemSayWhatIsMissingAndAWrongItemChangesNothing)
 
 TEST_F(DoorTest, TheFigureGoesIntoItsOwnZoomOnlyAndShowsItsSegments)
 {
-    door->SetZoom1(true, false);
+    door->SetZoom1(kOpen, kAtOnce);
     EXPECT_TRUE(Visible("zoom_1_target"));
     EXPECT_FALSE(Visible("zoom_1_hand_l1"));
     Hold("inventory_human_2");
@@ -105,7 +105,7 @@ TEST_F(DoorTest, SkipModeLastsWhileTheSetFigureIsOpenAndComesBackOnReopening)
 {
     door->m_bStone1 = true;
     door->RefreshSceneVisuals();
-    door->SetZoom1(true, true);
+    door->SetZoom1(kOpen, kAnimated);
     Settle();
     EXPECT_FALSE(Hints()->m_bSkipMode);
     Hold("inventory_human_2");
@@ -293,7 +293,7 @@ TEST_F(DoorTest, AZoomSavedOpenComesBackOpenWithoutItsTween)
 {
     door->m_bStone2 = true;
     door->RefreshSceneVisuals();
-    door->SetZoom2(true, true);
+    door->SetZoom2(kOpen, kAnimated);
     Settle();
     Reenter(STATE_SCREEN_1_6B, STATE_SCREEN_1_1);
     door = Door();

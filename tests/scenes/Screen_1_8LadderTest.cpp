@@ -186,7 +186,7 @@ TEST_F(LadderTest, TheHintsFollowTheSceneStageByStage)
         scene->m_bLadderInstalled = c.ladderInstalled;
         scene->m_bBananaGameSolved = c.solved;
         if (c.zoom4Open) {
-            scene->SetZoom4(true, false);
+            scene->SetZoom4(kOpen, kAtOnce);
             ASSERT_TRUE(scene->m_bZoom4);
         }
         ClearComment();

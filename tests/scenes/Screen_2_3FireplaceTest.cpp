@@ -92,7 +92,7 @@ protected:
     // Every object of the first search found: the close-up's three inside it, the others outside.
     void FindFirstList()
     {
-        fireplace->SetZoom1Open(false, true);
+        fireplace->SetZoom1Open(kAtOnce, kOpen);
         for (const std::string& object : kZoomObjects)
             ASSERT_NO_FATAL_FAILURE(ClickObject(object));
         ASSERT_TRUE(RunUntil([&] { return !fireplace->m_bZoom1; }, 5000));
@@ -159,7 +159,7 @@ TEST_F(FireplaceTest, TheCloseUpsObjectsCountOnlyWhenTheSearchTakesTheClick)
     };
     // One object clicked in each way; the ones not taken are clicked plainly afterwards.
     const Case cases[] = {{"zoom1_i_magnet", true, false}, {"zoom1_i_letter", false, true}, {"zoom1_i_rusk", false, false}};
-    fireplace->SetZoom1Open(false, true);
+    fireplace->SetZoom1Open(kAtOnce, kOpen);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.object);

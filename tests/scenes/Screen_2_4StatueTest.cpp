@@ -105,9 +105,9 @@ TEST_F(StatueTest, OnlyTheFirstCloseUpSavedOpenIsOpenedAgainAtOnce)
         EXPECT_EQ(Prop("zoom3_note", "Visible"), c.open == 3 ? "1" : "0");
         // Zoom 2 opened again starts the melody again.
         EXPECT_EQ(statue->m_NotesToPlay.size(), c.open == 2 ? 5u : 0u);
-        statue->SetZoom1(false, false);
-        statue->SetZoom2(false, false);
-        statue->SetZoom3(false, false);
+        statue->SetZoom1(kClose, kAtOnce);
+        statue->SetZoom2(kClose, kAtOnce);
+        statue->SetZoom3(kClose, kAtOnce);
     }
 }
 
@@ -195,7 +195,7 @@ TEST_F(StatueTest, TheHeadAndTheUnreachableChalkAnswerByTheItemHeld)
 TEST_F(StatueTest, TheRopeLowersOntoTheChalkWhichClosesTheMouseHoleForGood)
 {
     mouse->m_bMouseSolved = true;
-    statue->SetZoom1(true, false);
+    statue->SetZoom1(kOpen, kAtOnce);
     EXPECT_EQ(Prop("zoom1_target_red", "Visible"), "1");
     Click("zoom1_target_red");
     EXPECT_TRUE(statue->m_bRopeUsed);
@@ -238,7 +238,7 @@ TEST_F(StatueTest, TheWaysOnLeadByTheWindmillAndTheTemple)
         Reenter(STATE_SCREEN_2_4, STATE_SCREEN_2_9);
         EXPECT_EQ(TargetCursor("Target_Door"), c.solved ? 6 : 13);
         if (c.zoom2Open)
-            statue->SetZoom2(true, false);
+            statue->SetZoom2(kOpen, kAtOnce);
         Click(c.target);
         ASSERT_TRUE(RunOutFadeOut());
         EXPECT_EQ(app->m_iState, c.to);
@@ -268,7 +268,7 @@ TEST_F(StatueTest, TheTempleOpensOnceTheIceIsDownAndBothObjectsAreTakenInEitherO
             p.bVisible = true;
         statue->RemoveTargetObject("Target_Zoom2");
         statue->AddTargetObject("Target_Zoom2", 13);
-        statue->SetZoom2(true, false);
+        statue->SetZoom2(kOpen, kAtOnce);
         for (size_t i = 0; i < c.steps.size(); ++i) {
             EXPECT_FALSE(statue->m_bZoom2Complete) << i;
             EXPECT_EQ(TargetCursor("Target_Zoom2"), 13);
@@ -280,7 +280,7 @@ TEST_F(StatueTest, TheTempleOpensOnceTheIceIsDownAndBothObjectsAreTakenInEitherO
         EXPECT_TRUE(statue->m_bZoom2Complete);
         EXPECT_TRUE(statue->m_bIceDown);
         EXPECT_EQ(TargetCursor("Target_Zoom2"), 6);
-        statue->SetZoom2(false, false);
+        statue->SetZoom2(kClose, kAtOnce);
     }
 }
 
@@ -392,7 +392,7 @@ TEST_F(StatueTest, TheHintsGoStepByStep)
 
 TEST_F(StatueTest, TheMelodyBringsTheIceDown)
 {
-    statue->SetZoom2(true, false);
+    statue->SetZoom2(kOpen, kAtOnce);
     struct Step {
         const char* piece;
         int sound;
@@ -425,14 +425,14 @@ TEST_F(StatueTest, TheMelodyBringsTheIceDown)
     EXPECT_FALSE(IsSceneAnimationPlaying(kIce));
     EXPECT_FALSE(Started(98));
     // Opening zoom 2 again starts it over.
-    statue->SetZoom2(false, false);
-    statue->SetZoom2(true, false);
+    statue->SetZoom2(kClose, kAtOnce);
+    statue->SetZoom2(kOpen, kAtOnce);
     EXPECT_EQ(statue->m_NotesToPlay.size(), 5u);
 }
 
 TEST_F(StatueTest, AWrongPieceStartsTheMelodyOver)
 {
-    statue->SetZoom2(true, false);
+    statue->SetZoom2(kOpen, kAtOnce);
     struct Case {
         const char* what;
         std::vector<std::string> clicks;
@@ -474,7 +474,7 @@ TEST_F(StatueTest, AWrongPieceStartsTheMelodyOver)
 
 TEST_F(StatueTest, TheFallSavedRunningEndsAfterEntryAndOpensTheTemple)
 {
-    statue->SetZoom2(true, false);
+    statue->SetZoom2(kOpen, kAtOnce);
     Pick("zoom2_reel_with_hook");
     Pick("zoom2_chalk_yell");
     for (const char* piece : {"zoom2_i4_b", "zoom2_i1_b", "zoom2_i5_b", "zoom2_i3_b", "zoom2_i5_b"})

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         StatueInSnowHarness::SetUp();
-        statue->SetPuzzleZoom(true, false);
+        statue->SetPuzzleZoom(kOpen, kAtOnce);
     }
     // Each chalk item held and laid on the whole picture.
     void LayChalks(const std::vector<int>& order)
@@ -164,9 +164,9 @@ TEST_F(ChalkPaintingTest, TheFifthChalkInAnyOrderOpensTheAreasAndTheSkip)
         app->m_HintManager->EndSkipMode();
     }
     // Opened again before the picture is right: the skip again.
-    statue->SetPuzzleZoom(false, false);
+    statue->SetPuzzleZoom(kClose, kAtOnce);
     EXPECT_FALSE(SkipMode());
-    statue->SetPuzzleZoom(true, false);
+    statue->SetPuzzleZoom(kOpen, kAtOnce);
     EXPECT_TRUE(SkipMode());
 }
 
@@ -279,8 +279,8 @@ TEST_F(ChalkPaintingTest, TheSkipPaintsTheSolutionAndSolvesAsByHand)
     ASSERT_TRUE(RunUntil([] { return !IsSceneAnimationPlaying(kCoin); }, 3000));
     EXPECT_TRUE(IsPickable("puzzlea_coin_monk"));
     // The picture right, the painting opened again offers no skip.
-    statue->SetPuzzleZoom(false, false);
-    statue->SetPuzzleZoom(true, false);
+    statue->SetPuzzleZoom(kClose, kAtOnce);
+    statue->SetPuzzleZoom(kOpen, kAtOnce);
     EXPECT_FALSE(SkipMode());
 }
 

@@ -73,9 +73,9 @@ TEST_F(StatueInSnowTest, OnlyTheFirstZoomSavedOpenIsOpenedAgainAtOnce)
         EXPECT_EQ(Prop("puzzlea_back", "Visible"), c.open == 3 ? "1" : "0");
         // Zoom 2 comes back without its text's fade-in.
         EXPECT_FALSE(IsSceneAnimationPlaying("screen\\screen_2_5\\Zoom_2\\text_appear.xml"));
-        statue->SetZoom1(false, false);
-        statue->SetZoom2(false, false);
-        statue->SetPuzzleZoom(false, false);
+        statue->SetZoom1(kAtOnce, kClose);
+        statue->SetZoom2(kClose, kAtOnce);
+        statue->SetPuzzleZoom(kClose, kAtOnce);
     }
 }
 
@@ -88,7 +88,7 @@ TEST_F(StatueInSnowTest, ThePaintingItemIsTakenOnEntryWhetherThePaintingIsOpened
     EXPECT_TRUE(statue->m_bPaintingFound);
     EXPECT_FALSE(HasItem("inventory_painting"));
     EXPECT_FALSE(statue->m_bZoomPuzzle);
-    statue->SetPuzzleZoom(true, false);
+    statue->SetPuzzleZoom(kOpen, kAtOnce);
     EXPECT_EQ(Prop("puzzle2_5a_painting", "Visible"), "1");
 }
 
@@ -166,7 +166,7 @@ TEST_F(StatueInSnowTest, TheFirstBlowSetsUpElevenOfNineteenAndTheWindmillAndEver
     ASSERT_TRUE(RunUntil([] { return !IsSceneAnimationPlaying(kSnow); }, 3000));
     EXPECT_EQ(TargetCursor("zoom1_snow"), 0);
     // The statue opened: the snow lets clicks through to the objects, which show.
-    statue->SetZoom1(false, true);
+    statue->SetZoom1(kAtOnce, kOpen);
     EXPECT_EQ(Prop("zoom1_snow", "Color"), "0x00000000");
     EXPECT_EQ(Prop("zoom1_snow", "IgnoreMouseClicks"), "1");
     EXPECT_TRUE(Visible(statue->m_HiddenObjects.front().Widget[0]->GetName()));
@@ -182,7 +182,7 @@ TEST_F(StatueInSnowTest, BoxAndCasketAreFoundOnlyWithBothTheirWidgets)
         BlowHorn();
     }
     ASSERT_TRUE(Object("Box") && Object("Casket"));
-    statue->SetZoom1(false, true);
+    statue->SetZoom1(kAtOnce, kOpen);
     struct Pair {
         const char* name;
         const char* first;
@@ -228,8 +228,8 @@ TEST_F(StatueInSnowTest, TheSearchsRewardComesWhenTheStatueHasClosedAndOnlyOnce)
     Reenter(STATE_SCREEN_2_5, STATE_SCREEN_2_9);
     EXPECT_EQ(Items("inventory_windmill"), 0);
     // Closing the statue again gives nothing either.
-    statue->SetZoom1(false, true);
-    statue->SetZoom1(true, false);
+    statue->SetZoom1(kAtOnce, kOpen);
+    statue->SetZoom1(kAnimated, kClose);
     ASSERT_TRUE(RunUntil([&] { return !Tweening(); }, 4000));
     EXPECT_EQ(Items("inventory_windmill"), 0);
 }
@@ -270,7 +270,7 @@ TEST_F(StatueInSnowTest, TheLotusUncoversTheMirrorWhoseTakingClosesTheStatueForG
     FindEverything();
     ASSERT_TRUE(RunUntil([&] { return !Tweening(); }, 4000));
     app->m_FoundWindow.OnOkClick(nullptr);
-    statue->SetZoom1(false, true);
+    statue->SetZoom1(kAtOnce, kOpen);
     struct Case {
         const char* held;
         const char* said;

@@ -36,7 +36,7 @@ protected:
         EnterScreen(STATE_SCREEN_2_6);
         room = ScreenOf<TScreen_2_6>(STATE_SCREEN_2_6);
         ASSERT_NE(room, nullptr);
-        room->SetPuzzleZoom(true, false);
+        room->SetPuzzleZoom(kOpen, kAtOnce);
         ASSERT_TRUE(room->m_bZoomPuzzle);
     }
     void TearDown() override

@@ -145,7 +145,7 @@ TEST_F(MirrorRoomTest, TheClosetGivesTheChalkAndLightsTheEighthLampWhichStartsIt
 
 TEST_F(MirrorRoomTest, TheButtonOpensTheSmallDoorOnlyOnceAllLampsBurn)
 {
-    room->SetZoom1(false, true);
+    room->SetZoom1(kAtOnce, kOpen);
     LightAll(3);
     ClearComment();
     Click("zoom1_ring_2");
@@ -371,7 +371,7 @@ TEST_F(MirrorRoomTest, EachLampLightsFromItsMirrorPositions)
 
 TEST_F(MirrorRoomTest, IndicatorsFollowTheLitLampsNotTheStartedOnes)
 {
-    room->SetZoom1(false, true);
+    room->SetZoom1(kAtOnce, kOpen);
     room->m_bLightPreEnabled[2] = true;
     room->m_bLightPreEnabled[3] = room->m_bLightEnabled[3] = true;
     room->RefreshVisuals();
@@ -419,7 +419,7 @@ protected:
     void OpenOnTheSkull()
     {
         LightAll();
-        room->SetZoom1(true, true);
+        room->SetZoom1(kAnimated, kOpen);
         ASSERT_TRUE(Settle());
         Click("zoom1_ring_2");
         ASSERT_TRUE(RunOut("screen\\screen_2_8\\zoom_1\\door_open.xml"));
@@ -526,11 +526,11 @@ TEST_F(MirrorRoomFinaleTest, AProfileSavedBetweenLinksResumesTheFinale)
 TEST_F(MirrorRoomFinaleTest, TheRoomItsZoomAndItsCutScenesAnswerTheirCallbacks)
 {
     fetest::ExpectAnswered("the room", "screen\\Screen_2_8\\layout.xml");
-    room->SetZoom1(true, true);
+    room->SetZoom1(kAnimated, kOpen);
     ASSERT_TRUE(Settle());
     fetest::ExpectAnswered("zoom 1", "screen\\Screen_2_8\\zoom_1\\layout.xml");
     fetest::ExpectAnswered("the mini frame", "screen\\miniZoomFrame\\layout.xml");
-    room->SetZoom1(false, false);
+    room->SetZoom1(kAtOnce, kClose);
     room->m_pTrailer0208B->Start(nullptr);
     Run(100);
     fetest::ExpectAnswered("the closet's cut-scene", TrailerLayout("Trailer0208B"));

@@ -29,16 +29,16 @@ TEST_F(ShoreLayoutCallbacksTest, TheShoreItsTrailerItsCloseUpsAndItsTutorial)
     ExpectAnswered("the HUD", "screen\\gamemenu\\layout.xml");
     struct View {
         const char* layout;
-        void (TScreen_3_1::*show)(bool, bool);
+        void (TScreen_3_1::*show)(Open, Animated);
     };
     for (const View& view : {View{"screen\\Screen_3_1\\zoom_1\\layout.xml", &TScreen_3_1::ShowZoom1},
                              View{"screen\\Screen_3_1\\zoom_2\\layout.xml", &TScreen_3_1::ShowZoom2},
                              View{"screen\\Screen_3_1\\zoom_3\\layout.xml", &TScreen_3_1::ShowZoom3}}) {
         SCOPED_TRACE(view.layout);
-        (shore->*view.show)(true, false);
+        (shore->*view.show)(kOpen, kAtOnce);
         Run(300);
         ExpectAnswered("the close-up", view.layout);
-        (shore->*view.show)(false, false);
+        (shore->*view.show)(kClose, kAtOnce);
         Run(300);
     }
 }

@@ -198,7 +198,7 @@ TEST_F(ShoreTest, TheShovelDigsOnlyWhenHeldAndLeavesOneShovelToTakeAgain)
 TEST_F(ShoreTest, TheValveIsSetWithTheHandThenTurnedOnceAndTheReelClosesThePipe)
 {
     TScreen_3_1* shore = OpenedShore();
-    shore->ShowZoom1(true, false);
+    shore->ShowZoom1(kOpen, kAtOnce);
     Target(STATE_SCREEN_3_1, "zoom_1_target");
     EXPECT_EQ(Comment(), "It seems I should use set the valve here...");
     EXPECT_FALSE(shore->m_bValveSet);
@@ -246,7 +246,7 @@ TEST_F(ShoreTest, TheValveIsSetWithTheHandThenTurnedOnceAndTheReelClosesThePipe)
 TEST_F(ShoreTest, TheCrabGuardsTheScrewdriverUntilItHasTheFish)
 {
     TScreen_3_1* shore = OpenedShore();
-    shore->ShowZoom3(true, false);
+    shore->ShowZoom3(kOpen, kAtOnce);
     EXPECT_TRUE(Playing(kCrabLoop));
 
     Pick("zoom_3_screwdriver");
@@ -414,7 +414,7 @@ TEST_F(ShoreTest, TheSceneSavesItsMembersAndAnimationsInOrderAndResumesTheirEnds
                                                            "crab_move", "HiddenObjectGame"}));
 
     // Saved while the crab moves: on loading it eats at the move's end.
-    shore->ShowZoom3(true, false);
+    shore->ShowZoom3(kOpen, kAtOnce);
     PlaySceneAnimation(kCrabMove, false);
     shore->SaveState();
     StopAnimations();
@@ -534,7 +534,7 @@ TEST_F(ShoreTest, ADeclinedTutorialShowsNothingButItsIndexStillRises)
     EXPECT_FALSE(shore->m_bTutorialStarted);
     EXPECT_EQ(shore->m_iCurrentMessage, -1);
     shore->m_iCurrentMessage = 4;
-    shore->ShowZoom3(true, false);
+    shore->ShowZoom3(kOpen, kAtOnce);
     Give("inventory_fish");
     ASSERT_NO_FATAL_FAILURE(Hold(STATE_SCREEN_3_1, "inventory_fish"));
     Target(STATE_SCREEN_3_1, "zoom_3_fish_target");

@@ -38,10 +38,10 @@ TEST_F(GeneratorTest, TheRunningGeneratorIsHeardOutsideItsViewAndInsideItNeverBo
     EnterStarted([](TScreen_3_3& g) { g.m_bGeneratorStarted = true; });
     EXPECT_TRUE(Looping(84));
     EXPECT_FALSE(Looping(82));
-    G()->ShowZoom4(true, false);
+    G()->ShowZoom4(kOpen, kAtOnce);
     EXPECT_FALSE(Looping(84));
     EXPECT_TRUE(Looping(82));
-    G()->ShowZoom4(false, false);
+    G()->ShowZoom4(kClose, kAtOnce);
     EXPECT_TRUE(Looping(84));
     EXPECT_FALSE(Looping(82));
 }
@@ -84,7 +84,7 @@ TEST_F(GeneratorTest, TheShovelComesFreeOnTheNinthTrashMoveAndClosesTheBox)
 {
     StartSilent();
     EnterStarted();
-    G()->ShowZoom1(true, false);
+    G()->ShowZoom1(kOpen, kAtOnce);
     const char* trash[] = {"zoom_item_1_beer",    "zoom_item_2_flour", "zoom_item_3_brick",
                            "zoom_item_4_package", "zoom_item_5_seeds", "zoom_item_6_plate",
                            "zoom_item_7_plate_b", "zoom_item_8_axe",   "zoom_case"};
@@ -107,7 +107,7 @@ TEST_F(GeneratorTest, TheShovelComesFreeOnTheNinthTrashMoveAndClosesTheBox)
     ASSERT_TRUE(RunUntil([&] { return !G()->m_bZoom1; }, 5000));
     Run(500);
     EXPECT_FALSE(HasTargetRecord(kGenerator, "Target_Box"));
-    G()->ShowZoom1(true, false);
+    G()->ShowZoom1(kOpen, kAtOnce);
     EXPECT_FALSE(G()->m_bZoom1);
 }
 
@@ -115,7 +115,7 @@ TEST_F(GeneratorTest, TheCatchesOpenTheBoxOnlyWhenBothAreOpen)
 {
     StartSilent();
     EnterStarted();
-    G()->ShowZoom1(true, false);
+    G()->ShowZoom1(kOpen, kAtOnce);
     Tap("zoom_RightLockTarget");
     EXPECT_TRUE(G()->m_bZoom1LockRightOpened);
     EXPECT_FALSE(G()->m_bZoom1BoxOpened);
@@ -143,7 +143,7 @@ TEST_F(GeneratorTest, TheCutOutWaitsForTheDoorAndTheSecondTakingClosesTheSafe)
             g.m_iSafeCounter2 = 9;
         });
         app->m_Inventory.ClearItems();
-        G()->ShowZoom2(true, false);
+        G()->ShowZoom2(kOpen, kAtOnce);
         G()->OnSafeWheelTurned();
         ASSERT_TRUE(G()->m_bZoom2DoorOpened);
         // Behind the closed door the cut-out cannot be reached.
@@ -169,7 +169,7 @@ TEST_F(GeneratorTest, AHandleTurnPlaysTheWheelsNextDigitAndNineWrapsToTheTenthPi
 {
     StartSilent();
     EnterStarted();
-    G()->ShowZoom2(true, false);
+    G()->ShowZoom2(kOpen, kAtOnce);
     struct Case {
         int pointer, digit;
         const char* animation;
@@ -204,7 +204,7 @@ TEST_F(GeneratorTest, TheTurnThatCompletesTheCombinationOpensTheSafeAndTheWheels
         g.m_iSafeCounter2 = 8;
         g.m_iSafePointer = 2;
     });
-    G()->ShowZoom2(true, false);
+    G()->ShowZoom2(kOpen, kAtOnce);
     Tap("zoom_2_h1");
     EXPECT_FALSE(G()->m_bZoom2DoorOpened);
     ASSERT_TRUE(RunOut("screen\\screen_3_3\\zoom_2\\n3_9.xml"));
@@ -223,7 +223,7 @@ TEST_F(GeneratorTest, TheSelectorGoesToAndFroOverTheThreeWheels)
 {
     StartSilent();
     EnterStarted();
-    G()->ShowZoom2(true, false);
+    G()->ShowZoom2(kOpen, kAtOnce);
     std::vector<int> wheels{G()->m_iSafePointer + 1};
     for (int i = 0; i < 6; ++i) {
         const int from = G()->m_iSafePointer + 1;
@@ -239,7 +239,7 @@ TEST_F(GeneratorTest, AWirePairTwistsFromItsTwoEndsAndAnotherColourDropsTheSelec
 {
     StartSilent();
     EnterStarted();
-    G()->ShowZoom3(true, false);
+    G()->ShowZoom3(kOpen, kAtOnce);
     G()->OnWireEndClick(0, 0);
     G()->OnWireEndClick(0, 0);
     EXPECT_TRUE(G()->m_bRedSelected0);
@@ -271,7 +271,7 @@ TEST_F(GeneratorTest, TheTwistedWiresTakeTheRibbonAndNothingElse)
         g.m_bRedTwisted = g.m_bGreenTwisted = g.m_bYellowTwisted = true;
         g.m_bGeneratorConnectedToNetwork = true;
     });
-    G()->ShowZoom3(true, false);
+    G()->ShowZoom3(kOpen, kAtOnce);
     ClearComment();
     Tap("Target_Tape");
     EXPECT_EQ(Comment(), "It seems I should use tape here...");
@@ -316,7 +316,7 @@ TEST_F(GeneratorTest, TheStarterNamesWhatIsMissingAndStartsTheGeneratorOnce)
             g.m_bCanOnGeneratorUsed = c.fuel;
             g.m_bCutOutSet = c.cutOut;
         });
-        G()->ShowZoom4(true, false);
+        G()->ShowZoom4(kOpen, kAtOnce);
         G()->AddTargetObject("zoom_4_lever_2", 14);
         ClearComment();
         MarkLooping(80);
@@ -338,7 +338,7 @@ TEST_F(GeneratorTest, TheGeneratorTakesFuelCutOutAndLeverOnlyFromTheRightItem)
 {
     StartSilent();
     EnterStarted([](TScreen_3_3& g) { g.m_bInstructionGlued = true; });
-    G()->ShowZoom4(true, false);
+    G()->ShowZoom4(kOpen, kAtOnce);
     ClearComment();
     Tap("Target_Can");
     EXPECT_EQ(Comment(), "It's a good idea to fuel the generator...");
@@ -407,7 +407,7 @@ TEST_F(GeneratorTest, TheButtonPanelConnectsOnlyOnItsCodeAndResetsOtherwise)
         // The saved records of the case before may lack the view's target.
         G()->AddTargetObject("Target_Zoom4", 13);
         G()->m_PressedButtons.clear();
-        G()->ShowZoom4(true, false);
+        G()->ShowZoom4(kOpen, kAtOnce);
         ASSERT_TRUE(HasTargetRecord(kGenerator, "zoom_4_button_END"));
         for (int press : c.presses)
             Tap("zoom_4_button_" + std::to_string(press));
@@ -432,12 +432,12 @@ TEST_F(GeneratorTest, TheButtonsHintPlaysOnTheFirstOpeningOfTheRepairedPanelOnly
 {
     StartSilent();
     EnterStarted([](TScreen_3_3& g) { g.m_bInstructionGlued = g.m_bGeneratorFixed = true; });
-    G()->ShowZoom4(true, false);
+    G()->ShowZoom4(kOpen, kAtOnce);
     EXPECT_TRUE(Playing("screen\\screen_3_3\\zoom_4\\buttons_hint.xml"));
     EXPECT_TRUE(G()->m_bButtonsAnimPlayed);
-    G()->ShowZoom4(false, false);
+    G()->ShowZoom4(kClose, kAtOnce);
     StopAnimations();
-    G()->ShowZoom4(true, false);
+    G()->ShowZoom4(kOpen, kAtOnce);
     EXPECT_FALSE(Playing("screen\\screen_3_3\\zoom_4\\buttons_hint.xml"));
 }
 

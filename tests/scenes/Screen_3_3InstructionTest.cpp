@@ -41,7 +41,7 @@ protected:
         app->m_pHOList->Clear();
         app->m_pHOListPic->Clear();
         ClearComment();
-        G()->ShowPuzzle2(true, false);
+        G()->ShowPuzzle2(kOpen, kAtOnce);
     }
     // The piece picked up, then laid at (left, top) with its turn, as the pointer carried it there.
     void CarryTo(int piece, int left, int top, int rotate = 0)
@@ -169,7 +169,7 @@ TEST_F(GeneratorInstructionTest, OpeningMakesTheLoosePiecesTargetsAndClosingTake
     EXPECT_GT(IntProp(Piece(5), "zOrder"), IntProp(Piece(2), "zOrder"));
     G()->m_iDraggedPart = 0;
 
-    G()->ShowPuzzle2(false, false);
+    G()->ShowPuzzle2(kClose, kAtOnce);
     for (int n = 2; n <= 6; ++n)
         EXPECT_EQ(TargetCursor(Piece(n)), -1) << n;
     EXPECT_FALSE(SkipMode());
@@ -177,7 +177,7 @@ TEST_F(GeneratorInstructionTest, OpeningMakesTheLoosePiecesTargetsAndClosingTake
     // Glued, every piece is an arrow target and the skip is not offered.
     G()->m_bInstructionGlued = true;
     G()->m_iPuzzlePartSet = 0x7e;
-    G()->ShowPuzzle2(true, false);
+    G()->ShowPuzzle2(kOpen, kAtOnce);
     for (int n = 2; n <= 6; ++n)
         EXPECT_EQ(TargetCursor(Piece(n)), 1) << n;
     EXPECT_FALSE(SkipMode());
@@ -199,9 +199,9 @@ TEST_F(GeneratorInstructionTest, TheTipPointsAtTheTaskZoneOnceThenTheLongWordsTh
         "I need to glue instruction to understand how to start generator...",
     };
     for (const char* text : said) {
-        G()->ShowPuzzle2(false, false);
+        G()->ShowPuzzle2(kClose, kAtOnce);
         ClearComment();
-        G()->ShowPuzzle2(true, false);
+        G()->ShowPuzzle2(kOpen, kAtOnce);
         EXPECT_EQ(Comment(), text);
     }
 }
@@ -228,7 +228,7 @@ TEST_F(GeneratorInstructionTest, TheSkipLaysEveryPieceUnturnedInPlace)
     EXPECT_TRUE(Playing(kPuzzleEnd));
     EXPECT_EQ(Comment(), "Now I can try to repair generator.");
     // The panel can be opened now.
-    G()->ShowPuzzle2(false, false);
+    G()->ShowPuzzle2(kClose, kAtOnce);
     Tap("Target_Zoom4");
     EXPECT_TRUE(G()->m_bZoom4);
 }

@@ -21,7 +21,7 @@ TEST_F(GeneratorLayoutCallbacksTest, TheSceneItsOpeningItsViewsAndItsPuzzles)
     ExpectAnswered("the map", "screen\\screen_3_3\\map_layout.xml");
     struct View {
         const char* layout;
-        void (TScreen_3_3::*show)(bool, bool);
+        void (TScreen_3_3::*show)(Open, Animated);
     };
     const View views[] = {
         {"screen\\screen_3_3\\zoom_1\\layout.xml", &TScreen_3_3::ShowZoom1},
@@ -33,10 +33,10 @@ TEST_F(GeneratorLayoutCallbacksTest, TheSceneItsOpeningItsViewsAndItsPuzzles)
     };
     for (const View& view : views) {
         SCOPED_TRACE(view.layout);
-        (G()->*view.show)(true, false);
+        (G()->*view.show)(kOpen, kAtOnce);
         Run(100);
         ExpectAnswered(view.layout, view.layout);
-        (G()->*view.show)(false, false);
+        (G()->*view.show)(kClose, kAtOnce);
     }
 }
 

@@ -417,9 +417,9 @@ TEST_F(PipesTest, TheSkipIsOfferedOnOpeningWithThePanelOffAndTheGeneratorOn)
             g.m_bGeneratorStarted = c.running;
         });
         app->m_HintManager->EndSkipMode();
-        G()->ShowPuzzle(true, false);
+        G()->ShowPuzzle(kOpen, kAtOnce);
         EXPECT_EQ(Skipping(), c.panelOff && c.running);
-        G()->ShowPuzzle(false, false);
+        G()->ShowPuzzle(kClose, kAtOnce);
         EXPECT_FALSE(Skipping());
         EXPECT_EQ(TargetCursor("p303_TargetScrew1"), -1);
     }

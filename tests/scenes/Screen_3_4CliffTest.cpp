@@ -183,8 +183,8 @@ TEST_F(CliffTest, TheSecondSpotSparklesOnlyOnTheSceneBetweenTheMapAndTheDigging)
         SCOPED_TRACE(testing::Message() << c.mapUsed << c.dug << " zoom " << c.zoom);
         Cliff()->m_bMapUsed = c.mapUsed;
         Cliff()->m_bHole2 = c.dug;
-        Cliff()->ShowZoom1(c.zoom == 1, false);
-        Cliff()->ShowZoom2(c.zoom == 2, false);
+        Cliff()->ShowZoom1(Open(c.zoom == 1), kAtOnce);
+        Cliff()->ShowZoom2(Open(c.zoom == 2), kAtOnce);
         Run(50);
         EXPECT_EQ(Visible("Particle_hole"), c.sparkles);
     }
@@ -276,7 +276,7 @@ TEST_F(CliffTest, TheShovelDigsBothSpotsAndIsLeftAsOneRecord)
 TEST_F(CliffTest, TheValvePoursGasUntilTheCanIsSetThenFillsItOnce)
 {
     StartOnCliff();
-    Cliff()->ShowZoom2(true, false);
+    Cliff()->ShowZoom2(kOpen, kAtOnce);
     Rewind({32, 33});
     Tap("zoom_TargetValve");
     EXPECT_TRUE(Started(33));
@@ -316,7 +316,7 @@ TEST_F(CliffTest, TheValvePoursGasUntilTheCanIsSetThenFillsItOnce)
 TEST_F(CliffTest, TheFullCanIsTakenOnlyWithNothingHeld)
 {
     StartOnCliff();
-    Cliff()->ShowZoom2(true, false);
+    Cliff()->ShowZoom2(kOpen, kAtOnce);
     HoldItem("inventory_rope");
     Take("zoom_2_can");
     EXPECT_FALSE(Cliff()->m_bCanTaken);
@@ -358,7 +358,7 @@ TEST_F(CliffTest, ThePasswordIsNotedOnlyWithNothingHeld)
 TEST_F(CliffTest, TheWinchTakesDrumRopeAndHookInThatOrder)
 {
     StartOnCliff();
-    Cliff()->ShowZoom1(true, false);
+    Cliff()->ShowZoom1(kOpen, kAtOnce);
     struct Step {
         const char* held;
         const char* place;
@@ -411,7 +411,7 @@ TEST_F(CliffTest, TheWinchTakesDrumRopeAndHookInThatOrder)
 TEST_F(CliffTest, EachLeverAnswersByTheOthersPositions)
 {
     StartOnCliff();
-    Cliff()->ShowZoom1(true, false);
+    Cliff()->ShowZoom1(kOpen, kAtOnce);
     struct Case {
         const char* lever;
         bool r, g, y;          // before
@@ -466,7 +466,7 @@ TEST_F(CliffTest, EachLeverAnswersByTheOthersPositions)
 TEST_F(CliffTest, LeversWaitForTheCraneButNotForTheYellowLeversSwing)
 {
     StartOnCliff();
-    Cliff()->ShowZoom1(true, false);
+    Cliff()->ShowZoom1(kOpen, kAtOnce);
     RepairWinch();
     struct Case {
         const char* playing;
@@ -496,7 +496,7 @@ TEST_F(CliffTest, LeversWaitForTheCraneButNotForTheYellowLeversSwing)
 TEST_F(CliffTest, FourLeverClicksLiftTheWagon)
 {
     StartOnCliff();
-    Cliff()->ShowZoom1(true, false);
+    Cliff()->ShowZoom1(kOpen, kAtOnce);
     RepairWinch();
     for (const char* lever : {"zoom_green_up", "zoom_red_up", "zoom_yell_up"}) {
         SCOPED_TRACE(lever);
@@ -560,10 +560,10 @@ TEST_F(CliffTest, TheTanksZoomOffersOnlyWhatIsLeftToDo)
     };
     for (const Case& c : {Case{true, false, false, true}, Case{true, true, false, false}}) {
         SCOPED_TRACE(testing::Message() << c.canSet << c.canFilled);
-        Cliff()->ShowZoom2(false, false);
+        Cliff()->ShowZoom2(kClose, kAtOnce);
         Cliff()->m_bCanSet = c.canSet;
         Cliff()->m_bCanFilled = c.canFilled;
-        Cliff()->ShowZoom2(true, false);
+        Cliff()->ShowZoom2(kOpen, kAtOnce);
         EXPECT_EQ(HasTarget("zoom_TargetAction"), c.action);
         EXPECT_EQ(HasTarget("zoom_TargetValve"), c.valve);
         EXPECT_TRUE(HasTarget("zoom_2_TargetNumbers"));
@@ -573,14 +573,14 @@ TEST_F(CliffTest, TheTanksZoomOffersOnlyWhatIsLeftToDo)
 TEST_F(CliffTest, TheWinchZoomKeepsWhatIsLeftAndClosesSolvedWithTheSecondItem)
 {
     StartOnCliff();
-    Cliff()->ShowZoom1(true, false);
+    Cliff()->ShowZoom1(kOpen, kAtOnce);
     Take("zoom_wrench");
     EXPECT_TRUE(Cliff()->m_bWrenchTaken);
     EXPECT_TRUE(Cliff()->m_bZoom1);
-    Cliff()->ShowZoom1(false, false);
+    Cliff()->ShowZoom1(kClose, kAtOnce);
     EXPECT_TRUE(HasTarget("Target_Zoom1"));
     EXPECT_EQ(FindPickable("zoom_stone_purp"), nullptr);
-    Cliff()->ShowZoom1(true, false);
+    Cliff()->ShowZoom1(kOpen, kAtOnce);
     ASSERT_NE(FindPickable("zoom_stone_purp"), nullptr);
     EXPECT_TRUE(FindPickable("zoom_stone_purp")->bVisible);
     EXPECT_EQ(PickableRecords("zoom_wrench"), 1);
@@ -636,7 +636,7 @@ protected:
 
 TEST_F(CliffHintTest, TheTanksZoomPointsAtTheCanThenAtTheNumbers)
 {
-    Cliff()->ShowZoom2(true, false);
+    Cliff()->ShowZoom2(kOpen, kAtOnce);
     FindPickable("zoom_2_can")->bVisible = true;
     Ask("The empty can can be filled here...", {CentreOf("zoom_2_can")});
     FindPickable("zoom_2_can")->bVisible = false;
@@ -645,7 +645,7 @@ TEST_F(CliffHintTest, TheTanksZoomPointsAtTheCanThenAtTheNumbers)
 
 TEST_F(CliffHintTest, TheWinchZoomFollowsTheRepairAndTheLift)
 {
-    Cliff()->ShowZoom1(true, false);
+    Cliff()->ShowZoom1(kOpen, kAtOnce);
     auto* c = Cliff();
     struct Case {
         std::function<void()> set;

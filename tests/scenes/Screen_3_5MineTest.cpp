@@ -80,7 +80,7 @@ protected:
         EndSceneSearch();
         HoldItem("inventory_plates");
         TargetClick("Target_P0305");
-        Mine()->ShowZoom2(true, false);
+        Mine()->ShowZoom2(kOpen, kAtOnce);
         Mine()->OnPuzzleSkip(nullptr);
         Run(50);
     }
@@ -331,9 +331,9 @@ TEST_F(MineTest, TheSkipOffersItselfOnlyWhileTheStonesAreOutOfOrderAndWorksOnce)
     EXPECT_FALSE(StonesHome());
 
     // Closed and opened again in order: no skip, no text.
-    Mine()->ShowZoom2(false, false);
+    Mine()->ShowZoom2(kClose, kAtOnce);
     app->m_HintWindow->HintBoxText.clear();
-    Mine()->ShowZoom2(true, false);
+    Mine()->ShowZoom2(kOpen, kAtOnce);
     EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
     EXPECT_EQ(Comment(), "");
 }
@@ -427,8 +427,8 @@ TEST_F(MineTest, TheCarriageWaitsForTheWheelTheSwitchAndTheWheelsAnimationThenOp
 {
     Enter();
     EndSceneSearch();
-    Mine()->ShowZoom2(true, false); // give the pit's target back on closing
-    Mine()->ShowZoom2(false, false);
+    Mine()->ShowZoom2(kOpen, kAtOnce); // give the pit's target back on closing
+    Mine()->ShowZoom2(kClose, kAtOnce);
     TargetClick("Target_Z0305");
     EXPECT_EQ(Comment(),
               "There is something under the wagon, but I have to move the wagon before I can see what it is.");
@@ -575,7 +575,7 @@ TEST_F(MineTest, AHeldItemStopsTheWaysOnButNotThePlacesThatTakeItems)
         SCOPED_TRACE(std::string(c.target) + (c.held ? " with the wheel held" : " with nothing held"));
         app->SetState(STATE_SCREEN_3_5, false);
         Run(1200);
-        Mine()->ShowZoom1(false, false);
+        Mine()->ShowZoom1(kClose, kAtOnce);
         Mine()->m_bWheelRepaired = Mine()->m_bCarriageDropped = true;
         app->m_HintWindow->HintBoxText.clear();
         if (c.held)
@@ -645,7 +645,7 @@ TEST_F(MineTest, AProfileSavedWithEitherFoundWindowUpKeepsItsItems)
             EndSceneSearch();
         } else {
             Mine()->m_bCarriageDropped = true;
-            Mine()->ShowZoom1(true, false);
+            Mine()->ShowZoom1(kOpen, kAtOnce);
             Mine()->m_zoom1.OnAllObjectsFound();
             ASSERT_TRUE(RunUntil([&] { return !Mine()->m_bZoom1; }, 5000));
         }
@@ -670,7 +670,7 @@ TEST_F(MineTest, ThePitsListFollowsTheOpenSearchAndItsEndGivesTheRewardOnce)
     Enter();
     EndSceneSearch();
     Mine()->m_bCarriageDropped = true;
-    Mine()->ShowZoom1(true, false);
+    Mine()->ShowZoom1(kOpen, kAtOnce);
     EXPECT_EQ(Mine()->m_zoom1.m_pObjectList, app->m_pHOList);
     Mine()->m_zoom1.OnAllObjectsFound();
     EXPECT_EQ(Mine()->m_zoom1.m_iCurState, 1);
@@ -691,8 +691,8 @@ TEST_F(MineTest, ThePitsListFollowsTheOpenSearchAndItsEndGivesTheRewardOnce)
     app->m_FoundWindow.OnOkClick(nullptr);
     Run(300);
     ASSERT_FALSE(app->m_FoundWindow.IsShown());
-    Mine()->ShowZoom1(true, false);
-    Mine()->ShowZoom1(false, false);
+    Mine()->ShowZoom1(kOpen, kAtOnce);
+    Mine()->ShowZoom1(kClose, kAtOnce);
     EXPECT_EQ(Mine()->m_zoom1.m_iCurState, 2);
     EXPECT_FALSE(HasTarget("Target_Z0305"));
     // The window came once.
@@ -729,7 +729,7 @@ TEST_F(MineTest, TheHudListsThePitWhileItIsOpenAndTheSceneOtherwiseAlsoAfterARel
     Run(300);
     ExpectListShows(*Mine(), "the scene after its search");
     Mine()->m_bCarriageDropped = true;
-    Mine()->ShowZoom1(true, false);
+    Mine()->ShowZoom1(kOpen, kAtOnce);
     ExpectListShows(Mine()->m_zoom1, "the pit opened");
     // Two places found: the list counts them.
     const size_t places = PitPlacesLeft().size();
@@ -739,9 +739,9 @@ TEST_F(MineTest, TheHudListsThePitWhileItIsOpenAndTheSceneOtherwiseAlsoAfterARel
     }
     ASSERT_EQ(PitPlacesLeft().size(), places - 2);
     ExpectListShows(Mine()->m_zoom1, "the pit with two found");
-    Mine()->ShowZoom1(false, false);
+    Mine()->ShowZoom1(kClose, kAtOnce);
     ExpectListShows(*Mine(), "the scene after the pit closed");
-    Mine()->ShowZoom1(true, false);
+    Mine()->ShowZoom1(kOpen, kAtOnce);
     ExpectListShows(Mine()->m_zoom1, "the pit reopened");
 
     // Saved and loaded with the pit open: it opens again with its list and its two finds.
@@ -753,7 +753,7 @@ TEST_F(MineTest, TheHudListsThePitWhileItIsOpenAndTheSceneOtherwiseAlsoAfterARel
     ASSERT_TRUE(Mine()->m_bZoom1);
     EXPECT_EQ(PitPlacesLeft().size(), places - 2);
     ExpectListShows(Mine()->m_zoom1, "the pit after a reload");
-    Mine()->ShowZoom1(false, false);
+    Mine()->ShowZoom1(kClose, kAtOnce);
     ExpectListShows(*Mine(), "the scene after the reloaded pit closed");
 }
 
@@ -802,10 +802,10 @@ TEST_F(MineLayoutCallbacksTest, TheMineAndBothItsViewsAnswerEveryCallbackTheirLa
 {
     Enter();
     fetest::ExpectAnswered("the mine", "screen\\screen_3_5\\layout.xml");
-    Mine()->ShowZoom1(true, false);
+    Mine()->ShowZoom1(kOpen, kAtOnce);
     fetest::ExpectAnswered("the pit", "screen\\screen_3_5\\zoom_1\\layout.xml");
-    Mine()->ShowZoom1(false, false);
-    Mine()->ShowZoom2(true, false);
+    Mine()->ShowZoom1(kClose, kAtOnce);
+    Mine()->ShowZoom2(kOpen, kAtOnce);
     fetest::ExpectAnswered("the bas-relief", "screen\\Puzzle_3_5a\\layout.xml");
 }
 

@@ -24,10 +24,10 @@ TEST_F(HallAndDoorLayoutCallbacksTest, BothScenesAndEachOfTheirCloseUps)
         std::function<void(bool)> show;
     };
     auto hall = [this](int zoom) {
-        return [this, zoom](bool open) { ScreenOf<TScreen_4_1>(STATE_SCREEN_4_1)->ShowZoom(zoom, open, false); };
+        return [this, zoom](bool open) { ScreenOf<TScreen_4_1>(STATE_SCREEN_4_1)->ShowZoom(zoom, Open(open), kAtOnce); };
     };
-    auto door = [this](void (TScreen_4_4::*show)(bool, bool)) {
-        return [this, show](bool open) { (ScreenOf<TScreen_4_4>(STATE_SCREEN_4_4)->*show)(open, false); };
+    auto door = [this](void (TScreen_4_4::*show)(Open, Animated)) {
+        return [this, show](bool open) { (ScreenOf<TScreen_4_4>(STATE_SCREEN_4_4)->*show)(Open(open), kAtOnce); };
     };
     const View views[] = {
         {STATE_SCREEN_4_1, "screen\\Screen_4_1\\zoom_1\\layout.xml", hall(1)},

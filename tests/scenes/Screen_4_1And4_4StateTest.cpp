@@ -161,7 +161,7 @@ TEST_F(HallAndDoorTest, ThePharaohShowsAGivenItemAloneButNotBoth)
 {
     StartSilent();
     EnterAt(STATE_SCREEN_4_1);
-    Hall()->ShowZoom(5, true, false);
+    Hall()->ShowZoom(5, kOpen, kAtOnce);
     struct Case {
         bool scourge;
         bool wand;
@@ -277,7 +277,7 @@ TEST_F(HallAndDoorTest, TheDoorsWidgetsFollowItsFlagsAndTheStreetsSearch)
     Door()->RefreshSceneWidgets();
     EXPECT_EQ(Prop("paper", "Color"), kShown);
     EXPECT_EQ(Prop("zoom2_paper", "Color"), kNotShown);
-    Door()->ShowZoom2(true, false);
+    Door()->ShowZoom2(kOpen, kAtOnce);
     EXPECT_EQ(Prop("zoom2_paper", "Color"), kShown);
     EXPECT_FALSE(Visible("zoom2_paper_target"));
 }

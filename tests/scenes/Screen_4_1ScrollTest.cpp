@@ -255,7 +255,7 @@ TEST_F(HallScrollTest, OpeningAStatueStopsTheHallBehindIt)
     Run(500);
     const float position = Spring().mPosition;
     ASSERT_GT(position, 0.0f);
-    Hall()->ShowZoom(2, true, false);
+    Hall()->ShowZoom(2, kOpen, kAtOnce);
     EXPECT_FLOAT_EQ(Spring().mTarget, Spring().mPosition);
     Run(500);
     EXPECT_NEAR(Spring().mPosition, position, 1.0f);

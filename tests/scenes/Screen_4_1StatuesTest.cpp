@@ -74,7 +74,7 @@ TEST_F(HallStatuesTest, ThePharaohOpensOnTheSecondItemInEitherOrder)
         Hall()->m_bBichInstalled = Hall()->m_bWandInstalled = false;
         Hall()->RemoveTargetObject("zoom5_scourge_wand_target");
         Hall()->AddTargetObject("zoom5_scourge_wand_target", 2);
-        Hall()->ShowZoom(5, true, false);
+        Hall()->ShowZoom(5, kOpen, kAtOnce);
         Use(wandFirst ? "inventory_wand" : "inventory_bich", "zoom5_scourge_wand_target");
         EXPECT_TRUE(HasTargetRecord(STATE_SCREEN_4_1, "zoom5_scourge_wand_target"));
         EXPECT_FALSE(Playing(kPharaohOpening));
@@ -90,7 +90,7 @@ TEST_F(HallStatuesTest, ThePharaohOpensOnTheSecondItemInEitherOrder)
 // The mask opens on the last of its three parts; either eye fits either socket.
 TEST_F(HallStatuesTest, TheMaskOpensOnTheLastOfItsThreePartsAndEitherEyeFitsEitherSocket)
 {
-    Hall()->ShowZoom(4, true, false);
+    Hall()->ShowZoom(4, kOpen, kAtOnce);
     Use("inventory_eye_r", "zoom4_eye_target_l");
     EXPECT_TRUE(Hall()->m_bEyeLInstalled);
     EXPECT_FALSE(app->m_Inventory.HasItem("inventory_eye_r"));

@@ -76,12 +76,12 @@ protected:
     }
     void OpenZoom1()
     {
-        Lib()->ShowZoom1(true, false);
+        Lib()->ShowZoom1(kOpen, kAtOnce);
         Run(30);
     }
     void OpenZoom2()
     {
-        Lib()->ShowZoom2(true, false);
+        Lib()->ShowZoom2(kOpen, kAtOnce);
         Run(30);
     }
     // A click on a widget whose "OnClickCallback" runs the handler with it as the sender.
@@ -253,7 +253,7 @@ TEST_F(LibraryTest, TheThirdBookStartsTheSkipAndClearsTheShelfSeen)
     EXPECT_TRUE(Lib()->AreAllBooksPlaced());
     EXPECT_FALSE(Lib()->m_bBookShellSeen);
     EXPECT_TRUE(app->m_HintManager->m_bSkipMode);
-    Lib()->ShowZoom1(false, false);
+    Lib()->ShowZoom1(kClose, kAtOnce);
     EXPECT_FALSE(app->m_HintManager->m_bSkipMode);
     // Opened again with the shelf full: the skip comes back, the shelf seen stays clear.
     Lib()->m_bBookShellSeen = true;
@@ -362,7 +362,7 @@ TEST_F(LibraryTest, TheSolvedOrSkippedShelfOpensOnTheSecretRoom)
     for (bool skip : {false, true}) {
         SCOPED_TRACE(skip ? "skip" : "solved");
         EnterLibrary();
-        Lib()->ShowZoom1(true, true);
+        Lib()->ShowZoom1(kOpen, kAnimated);
         ASSERT_TRUE(Settle());
         SetShelf({"b1", "b6", "b3", "b5", "b4", "b2", "b7"});
         if (skip) {
@@ -474,7 +474,7 @@ TEST_F(LibraryTest, TheDeskIsSolvedByTheNumberAndTheHandleInEitherOrder)
     for (bool handleFirst : {true, false}) {
         SCOPED_TRACE(handleFirst ? "handle first" : "number first");
         EnterLibrary();
-        Lib()->ShowZoom2(true, true);
+        Lib()->ShowZoom2(kOpen, kAnimated);
         ASSERT_TRUE(Settle());
         Lib()->OnGlobeOpened();
         auto number = [&] {
@@ -646,7 +646,7 @@ TEST_F(LibraryTest, ABadSavedShelfKeepsThePlacedBooks)
 // with it: the next entry opens the solved shelf.
 TEST_F(LibraryTest, AnExitToTheMenuInTheSolvedClosingOpensTheShelfOnTheNextEntry)
 {
-    Lib()->ShowZoom1(true, true);
+    Lib()->ShowZoom1(kOpen, kAnimated);
     ASSERT_TRUE(Settle());
     SetShelf({"b1", "b6", "b3", "b5", "b4", "b2", "b7"});
     ClickBook("b5");

@@ -199,8 +199,8 @@ TEST_F(StreetDoorTest, TheHintFollowsThePuzzlesFirstOpenStep)
 TEST_F(StreetDoorTest, TheEyeSavedWhilePushedClosesTheKeyholeAfterTheLoad)
 {
     ASSERT_NO_FATAL_FAILURE(PushPaperThrough());
-    Door()->ShowZoom2(false, false);
-    Door()->ShowZoom1(true, false);
+    Door()->ShowZoom2(kClose, kAtOnce);
+    Door()->ShowZoom1(kOpen, kAtOnce);
     Give("inventory_awl");
     Hold(STATE_SCREEN_4_4, "inventory_awl");
     Target(STATE_SCREEN_4_4, "zoom1_eye_target");

@@ -70,7 +70,7 @@ protected:
     void FindEverything()
     {
         BlowHorn();
-        statue->SetZoom1(false, true);
+        statue->SetZoom1(kAtOnce, kOpen);
         statue->OnAllObjectsFound();
     }
     std::vector<std::string> ObjectNames()
