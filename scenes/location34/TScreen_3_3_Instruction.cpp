@@ -30,11 +30,10 @@ constexpr int kPlacedSound = 2;
 constexpr int kGluedSound = 61;
 constexpr int kLeftButton = 0;
 constexpr int kRightButton = 1;
-// The carried piece lies over the others; a piece in place lies under the loose ones, dimmed. All lie
-// over the zoom frame's picture (zOrder 70), which takes the clicks of the whole rectangle it covers.
-constexpr int kCarriedZ = 90;
-constexpr int kPlacedZ = 84;
-constexpr int kLooseZ = 85;
+// The carried piece lies over the others; a piece in place lies under the loose ones, dimmed.
+constexpr int kCarriedZ = 60;
+constexpr int kPlacedZ = 54;
+constexpr int kLooseZ = 55;
 constexpr const char* kPlacedColour = "0xffbdbdbd";
 constexpr const char* kLooseColour = "0xffffffff";
 

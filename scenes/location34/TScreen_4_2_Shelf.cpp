@@ -21,6 +21,7 @@ constexpr int kShelfLeft = 270;
 constexpr int kShuffleRounds = 200;
 constexpr int kSwitchFrames = 20;
 constexpr const char* kSwitchDepth = "90";
+constexpr const char* kRestDepth = "60";
 constexpr const char* kSkipCallback = "S42_BOOK_SKIP";
 constexpr const char* kLit = "0xffffffff";
 constexpr const char* kDark = "0x00000000";
@@ -302,12 +303,10 @@ void TScreen_4_2::SwitchBooks(bool animated, const ShelfBook& a, const ShelfBook
                      k);
         DebugPrint("%d\t%f\t\t%f \n", k, t * 180.0f / pi, (t - t0) * 180.0f / pi);
     }
-    // The two pass over the others and settle back at their own depth: the close-up's books must stay
-    // above the zoom frame (70), which takes every click on its rectangle below it.
+    // The two pass over the others and settle among them again.
     for (const std::string& book : {bookA, bookB}) {
-        const std::string rest = std::to_string(IntOf(book, "zOrder"));
         move->SetKey(book, "zOrder", kSwitchDepth, HX_PROPERTY_INT, 0);
-        move->SetKey(book, "zOrder", rest, HX_PROPERTY_INT, kSwitchFrames);
+        move->SetKey(book, "zOrder", kRestDepth, HX_PROPERTY_INT, kSwitchFrames);
     }
     move->Play(0, kSwitchFrames, false, MakeCallback(this, &TScreen_4_2::OnBookSwitchDone));
     move->SetFrame(0, 0, true);

@@ -183,6 +183,25 @@ TEST_F(GeneratorInstructionTest, OpeningMakesTheLoosePiecesTargetsAndClosingTake
     EXPECT_FALSE(SkipMode());
 }
 
+// With the safe's door left open its target stays shown, its close-up shut or not; each loose piece
+// still comes up under the player's click, one piece in place lying under them.
+TEST_F(GeneratorInstructionTest, EveryLoosePieceComesUpUnderAClickWithTheSafeLeftOpen)
+{
+    OpenBoard([](TScreen_3_3& g) {
+        g.m_bZoom2DoorOpened = true;
+        g.m_iPuzzlePartSet = 1 << 3;
+    });
+    ASSERT_TRUE(Visible("zoom_2_TargetDoor_close"));
+    Run(30);
+    for (int n : {2, 4, 5, 6}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(ClickShown(Piece(n)));
+        EXPECT_EQ(G()->m_iDraggedPart, n);
+        G()->m_iDraggedPart = 0;
+        Run(30);
+    }
+}
+
 TEST_F(GeneratorInstructionTest, TheTipPointsAtTheTaskZoneOnceThenTheLongWordsThenTheShort)
 {
     OpenBoard(nullptr, true);

@@ -982,8 +982,14 @@ TEST_F(MinePlayThroughTest, TheCarriageThePitTheDiamondsAndTheWayOnPlayedByClick
     const size_t places = left.size();
     ASSERT_GE(places, 12u);
     std::set<std::string> found;
+    // A thing found flies out over the pit's others and takes a click meant for one below it: like a
+    // player, the next click waits until it has gone.
+    const auto clickWhenClear = [&](const std::string& place) {
+        ASSERT_TRUE(RunUntil([&] { return !Mine()->m_zoom1.IsFlyOutRunning(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(Click(place));
+    };
     for (size_t n = 0; n < left.size() / 2; ++n) {
-        ASSERT_NO_FATAL_FAILURE(Click(left[n]));
+        ASSERT_NO_FATAL_FAILURE(clickWhenClear(left[n]));
         found.insert(left[n]);
     }
     ASSERT_TRUE(RunUntil([&] { return !Mine()->m_zoom1.IsFlyOutRunning(); }, 5000));
@@ -1000,7 +1006,7 @@ TEST_F(MinePlayThroughTest, TheCarriageThePitTheDiamondsAndTheWayOnPlayedByClick
     for (const std::string& place : found)
         EXPECT_FALSE(Visible(place)) << place;
     for (const std::string& place : left)
-        ASSERT_NO_FATAL_FAILURE(Click(place));
+        ASSERT_NO_FATAL_FAILURE(clickWhenClear(place));
     ASSERT_TRUE(RunUntil([&] { return !Mine()->m_bZoom1; }, 5000));
     ASSERT_TRUE(FrameClosed());
     EXPECT_EQ(Mine()->m_zoom1.m_iCurState, 2);

@@ -324,15 +324,15 @@ TEST_F(LibraryTest, ASwitchKeysArcsForTheTwoBooksAndSlidesTheOthers)
     }
     EXPECT_NEAR(std::stof(Key("b2", "Left", 10)), (before[1] + before[4]) / 2.0f, 0.5f);
     EXPECT_NEAR(std::stof(Key("b2", "Top", 20)), static_cast<float>(top), 0.01f);
-    // Over the others, then back above the frame at their own depth.
+    // Over the others, then down among them at 60.
     for (const char* moved : {"b2", "b5"}) {
         EXPECT_EQ(Key(moved, "zOrder", 0), "90") << moved;
-        EXPECT_EQ(Key(moved, "zOrder", 20), "80") << moved;
+        EXPECT_EQ(Key(moved, "zOrder", 20), "60") << moved;
     }
     ASSERT_TRUE(RunOut(TScreen_4_2::kSwitchAnimation));
     EXPECT_EQ(IntProp("b5", "Left"), 270 + IntProp("b1", "Width"));
     EXPECT_EQ(IntProp("b2", "Top"), top);
-    EXPECT_EQ(IntProp("b2", "zOrder"), 80);
+    EXPECT_EQ(IntProp("b2", "zOrder"), 60);
 }
 
 // A shelf already in order when the third book comes is solved only at the end of a switch into order.
