@@ -243,8 +243,8 @@ void TPuzzle_2_4A::WriteOwn(XmlElementRef scene)
 
 void TPuzzle_2_4A::ReadOwn(XmlElementRef scene)
 {
-    const char* time = scene.Attribute("m_fPuzzleTimeAcc");
-    m_fPuzzleTimeAcc = time ? static_cast<float>(std::atof(time)) : 0.0f;
+    // Whole seconds of fast turning; past the last stage's six more count for nothing.
+    m_fPuzzleTimeAcc = static_cast<float>(ReadStateNumber(scene, "m_fPuzzleTimeAcc", {0, 7}));
     m_bRigel0 = ReadStateFlag(scene, "m_bRigel0");
     m_bRigel1 = ReadStateFlag(scene, "m_bRigel1");
     m_bRigel2 = ReadStateFlag(scene, "m_bRigel2");

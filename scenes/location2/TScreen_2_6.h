@@ -51,7 +51,7 @@ public:
     void OnUsableObjectUsed(UsableObject* record) override;
     void OnAllObjectsFound() override;
     void RefreshVisuals() override;
-    void RestorePlayStates(XmlElementRef scene) override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
     // ---- the maze ----
     void SetPuzzleZoom(bool open, bool animated);

@@ -151,6 +151,7 @@ public:
 
 protected:
     MemberList Members() override;
+    std::vector<SavedAnimation> SavedAnimations() override;
     std::vector<std::string> ExtraLayouts() override;
     std::vector<std::string> ZoomLayouts() override;
     void SetViewLayers() override;
