@@ -159,7 +159,7 @@ protected:
     void CloseViews() override;
     void ReopenSavedView() override;
     void AfterRestore() override;
-    void StartAmbience() override;
+    void StartSounds();
     void StartLoops() override;
     void AfterEntry() override;
     void UpdateInState() override;
