@@ -1,12 +1,14 @@
 #include "scenes/common/SceneState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/VyrnUtil.h"
 #include "hogame/GameApp.h"
 #include "hogame/TEffectsManager.h"
 #include "hogame/THintWindow.h"
+#include "scenes/common/SavedDecimal.h"
 
 namespace {
 
@@ -62,6 +64,13 @@ int ReadStateNumber(XmlElementRef element, const char* key, const SavedNumberRan
     if (outside)
         *outside = text && !range.Holds(value);
     return static_cast<int>(range.Fit(value));
+}
+
+float ReadStateDecimal(XmlElementRef element, const char* key, float low, float high)
+{
+    const char* text = element ? element.Attribute(key) : nullptr;
+    const double value = text ? std::strtod(text, nullptr) : 0.0;
+    return std::isnan(value) ? low : static_cast<float>(std::clamp<double>(value, low, high));
 }
 
 void ReadStateNumbers(XmlElementRef scene, const char* base, int* values, int count, int first,

@@ -20,6 +20,7 @@
 #include "scenes/AllScenes.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "scenes/location2/TPuzzle_2_1A.h"
+#include "scenes/location2/TPuzzle_2_4A.h"
 
 namespace {
 
@@ -189,6 +190,30 @@ TEST_F(SavedNumberRangesTest, TheFlightsCoinsAndWayOnAreReadIntoTheirRanges)
     }
 }
 
+// The barrels' time of fast turning is a decimal: it keeps its fractions and comes into the seconds
+// its stages need, whatever the file says.
+TEST_F(SavedNumberRangesTest, TheBarrelsTimeIsReadIntoItsSeconds)
+{
+    StartSilent();
+    auto* barrels = dynamic_cast<TPuzzle_2_4A*>(app->GetScene(STATE_PUZZLE_2_4A));
+    ASSERT_NE(barrels, nullptr);
+    barrels->SaveState();
+    ASSERT_TRUE(app->m_SaveDoc.SaveToFile(profile));
+    const struct {
+        const char* text;
+        float read;
+    } kWritten[] = {{"-0.5", 0.0f}, {"0", 0.0f},   {"0.5", 0.5f},   {"6.5", 6.5f},       {"7", 7.0f},
+                    {"7.5", 7.0f},  {"nan", 0.0f}, {"inf", 7.0f},   {"-inf", 0.0f},      {"1e30", 7.0f},
+                    {"", 0.0f},     {"x", 0.0f},   {"2147483648", 7.0f}, {"-2147483649", 0.0f}};
+    for (const auto& written : kWritten) {
+        SCOPED_TRACE(std::string("written \"") + written.text + "\"");
+        ASSERT_NO_FATAL_FAILURE(WriteAttribute("Puzzle_2_4A", "m_fPuzzleTimeAcc", written.text));
+        ASSERT_TRUE(app->m_SaveDoc.LoadFromFile(profile));
+        barrels->LoadState(true);
+        EXPECT_EQ(barrels->m_fPuzzleTimeAcc, written.read);
+    }
+}
+
 // A profile that puts every number of a scene just past one end of its range is played: Play brings the
 // player into the scene, which shows, takes clicks and saves without asking for anything it lacks (the
 // harness fails a test in which the game missed a file of its data).
@@ -284,6 +309,7 @@ TEST(SavedNumberReaders, NoSceneReadsAProfileNumberPastItsRange)
         const char* parser;
     };
     static const Allowed kAllowed[] = {{"common/SceneState.cpp", "strtoll("},
+                                       {"common/SceneState.cpp", "strtod("},
                                        {"common/SceneState.cpp", "ReadStateInt("},
                                        {"common/SceneScreen.cpp", "strtof("},
                                        {"common/SceneHelpers.cpp", "strtol("}};
