@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "core/GameClock.h"
 #include "files/LocTable.h"
@@ -116,7 +118,7 @@ void TSceneScreen::SaveSceneElement(XmlElementRef scene)
 {
     WriteMembers(scene);
     WriteOwn(scene);
-    SaveSceneAnimations(scene, SavedAnimations());
+    SaveAnimations(scene);
     THiddenObjectGame::Save(scene);
 }
 
@@ -134,13 +136,25 @@ void TSceneScreen::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
 void TSceneScreen::RestorePlayStates(XmlElementRef scene)
 {
     const std::vector<SavedAnimation> all = SavedAnimations();
-    for (const bool last : {false, true})
+    auto pass = [](const SavedAnimation& saved) { return saved.restoredFirst ? 0 : saved.restoredLast ? 2 : 1; };
+    for (const int turn : {0, 1, 2})
         for (const SavedAnimation& saved : all)
-            if (saved.restoredLast == last && RestoresSavedAnimation(saved.key))
-                if (AnimationContainer* animation =
-                        gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
+            if (pass(saved) == turn && RestoresSavedAnimation(saved.key))
+                if (AnimationContainer* animation = SavedAnimationContainer(saved.file))
                     animation->LoadState(scene, saved.key,
                                          saved.onEnd ? saved.onEnd(*this) : SavedAnimationEnd(saved.key));
+}
+
+AnimationContainer* TSceneScreen::SavedAnimationContainer(const char* file)
+{
+    return gAnimationManager ? gAnimationManager->GetAnimation(file) : nullptr;
+}
+
+void TSceneScreen::SaveAnimations(XmlElementRef scene)
+{
+    for (const SavedAnimation& saved : SavedAnimations())
+        if (AnimationContainer* animation = SavedAnimationContainer(saved.file))
+            animation->SaveState(saved.key, scene);
 }
 
 TZoomFrameEnd& TSceneScreen::KeepFrameEnd(std::unique_ptr<ThxFunctorBase> callback)
@@ -178,23 +192,27 @@ void TSceneScreen::WriteMembers(XmlElementRef scene)
     }
 }
 
-long long TSceneScreen::NumberRange::Fit(long long value) const
+const std::vector<std::string>& TSceneScreen::PlaceNames(const char* base, int count)
 {
-    if (bits)
-        return value & high;
-    return std::clamp<long long>(value, low, high);
+    static std::map<std::pair<std::string, int>, std::vector<std::string>> kept;
+    std::vector<std::string>& names = kept[{base, count}];
+    if (names.empty())
+        for (int i = 0; i < count; ++i)
+            names.push_back(base + std::to_string(i));
+    return names;
 }
 
-void TSceneScreen::ReadMembers(XmlElementRef scene)
+std::vector<std::string> TSceneScreen::ReadMembers(XmlElementRef scene)
 {
+    std::vector<std::string> outside;
     for (const SavedMember& member : Members()) {
         if (auto* flag = std::get_if<bool*>(&member.value))
             **flag = ReadStateFlag(scene, member.name);
         else if (auto* number = std::get_if<int*>(&member.value)) {
-            // Brought into the range before it is narrowed to an int, so that a number past what an int
-            // holds lands on the range's end and not on what its cut-off bits happen to spell.
-            const char* text = scene.Attribute(member.name);
-            **number = static_cast<int>(member.range.Fit(text ? std::strtoll(text, nullptr, 10) : 0));
+            bool wasOutside = false;
+            **number = ReadStateNumber(scene, member.name, member.range, &wasOutside);
+            if (wasOutside)
+                outside.emplace_back(member.name);
         } else if (auto* time = std::get_if<float*>(&member.value))
             **time = ClockTimeFromSaved(scene.Attribute(member.name));
         else {
@@ -202,4 +220,5 @@ void TSceneScreen::ReadMembers(XmlElementRef scene)
             *std::get<std::string*>(member.value) = text ? text : "";
         }
     }
+    return outside;
 }

@@ -16,6 +16,7 @@
 #include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/SceneFrame.h"
+#include "scenes/common/SceneState.h"
 
 // The task list a scene shows (Own: the scene answers itself).
 enum class SceneTasks { Own, Location1, Location2, Location3, Location4 };
@@ -136,6 +137,8 @@ public:
         // Saved in its place but restored after all the others (in their order), as the scene's
         // reading has it.
         bool restoredLast = false;
+        // Saved in its place but restored before all the others.
+        bool restoredFirst = false;
     };
     // A scene's own member function as a saved animation's end: End<&TScreen_1_7::OnShipAnimationEnd>.
     template <auto Fn>
@@ -156,6 +159,10 @@ protected:
     virtual std::vector<SavedAnimation> SavedAnimations() { return {}; }
     // The end a saved animation without one of its own gets back when it is loaded running.
     virtual std::unique_ptr<ThxFunctorBase> SavedAnimationEnd(const std::string&) { return nullptr; }
+    // The animation a saved one names (the animation manager's of its file).
+    virtual AnimationContainer* SavedAnimationContainer(const char* file);
+    // The saved animations' play states written, in their saved order.
+    void SaveAnimations(XmlElementRef scene);
     // Whether the default reading of the play states restores the saved animation of that key (all).
     virtual bool RestoresSavedAnimation(const std::string&) { return true; }
     // The play states read back as a whole scene is loaded: every saved animation the scene restores, in
@@ -165,15 +172,15 @@ protected:
     virtual void WriteOwn(XmlElementRef) {}
     virtual void ReadOwn(XmlElementRef) {}
 
-    // The values a saved number may take: low to high, or a set of the mask's bits.
-    struct NumberRange {
-        int low = 0;
-        int high = 0;
-        bool bits = false;
-        // The value brought into the range: clamped to its ends, or a set cut to the mask's bits.
-        long long Fit(long long value) const;
-    };
-    static constexpr NumberRange Bits(int mask) { return {0, mask, true}; }
+    using NumberRange = SavedNumberRange;
+    static constexpr NumberRange Bits(int mask) { return {0, mask, NumberRange::Outside::Bits}; }
+    // A number the scene starts over from the start value when the profile's lies outside low to high.
+    static constexpr NumberRange StartsOver(int low, int high, int start)
+    {
+        return {low, high, NumberRange::Outside::StartsOver, start};
+    }
+    // A number that counts around low to high, as the scene's own steps do.
+    static constexpr NumberRange Wraps(int low, int high) { return {low, high, NumberRange::Outside::Wraps}; }
 
     // A member saved under its own name, in the scene's order. A float is a time of the game clock,
     // saved as its whole seconds from now (0 for a time never set) and read back onto the clock. A
@@ -196,9 +203,11 @@ protected:
     // The scene's saved members, in their saved order.
     virtual MemberList Members() { return {}; }
     // The members written by name (a flag "1" or "0"), and read back (missing: false, 0 brought into its
-    // range, or "").
+    // range, or ""). The read answers the names of the numbers the profile held outside their ranges.
     void WriteMembers(XmlElementRef scene);
-    void ReadMembers(XmlElementRef scene);
+    std::vector<std::string> ReadMembers(XmlElementRef scene);
+    // The names of a member array's places, "<base><n>" from 0, kept for the scene's member lists.
+    static const std::vector<std::string>& PlaceNames(const char* base, int count);
     // A saved member as other scenes ask for it by name: a flag or a number as it is, a time or a text 1
     // once set; 0 for a name the scene does not save.
     int MemberFlag(const char* key) const;

@@ -1,9 +1,14 @@
 #include "scenes/common/SceneState.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "core/VyrnUtil.h"
 #include "hogame/GameApp.h"
 #include "hogame/TEffectsManager.h"
 #include "hogame/THintWindow.h"
+#include "scenes/common/SavedDecimal.h"
 
 namespace {
 
@@ -33,10 +38,46 @@ void WriteStateInts(XmlElementRef scene, const char* base, const int* values, in
         scene.SetAttribute(PlaceKey(base, first + i), std::to_string(values[i]));
 }
 
-void ReadStateInts(XmlElementRef scene, const char* base, int* values, int count, int first)
+long long SavedNumberRange::Fit(long long value) const
+{
+    switch (outside) {
+    case Outside::Bits:
+        return value & high;
+    case Outside::StartsOver:
+        return Holds(value) ? value : start;
+    case Outside::Wraps: {
+        const long long span = static_cast<long long>(high) - low + 1;
+        return low + ((value - low) % span + span) % span;
+    }
+    case Outside::Clamped:
+        break;
+    }
+    return std::clamp<long long>(value, low, high);
+}
+
+int ReadStateNumber(XmlElementRef element, const char* key, const SavedNumberRange& range, bool* outside)
+{
+    // Brought into the range before it is narrowed to an int, so that a number past what an int holds
+    // lands where the range puts it and not on what its cut-off bits happen to spell.
+    const char* text = element ? element.Attribute(key) : nullptr;
+    const long long value = text ? std::strtoll(text, nullptr, 10) : 0;
+    if (outside)
+        *outside = text && !range.Holds(value);
+    return static_cast<int>(range.Fit(value));
+}
+
+float ReadStateDecimal(XmlElementRef element, const char* key, float low, float high)
+{
+    const char* text = element ? element.Attribute(key) : nullptr;
+    const double value = text ? std::strtod(text, nullptr) : 0.0;
+    return std::isnan(value) ? low : static_cast<float>(std::clamp<double>(value, low, high));
+}
+
+void ReadStateNumbers(XmlElementRef scene, const char* base, int* values, int count, int first,
+                      const SavedNumberRange& range)
 {
     for (int i = 0; i < count; ++i)
-        values[i] = ReadStateInt(scene, PlaceKey(base, first + i).c_str());
+        values[i] = ReadStateNumber(scene, PlaceKey(base, first + i).c_str(), range);
 }
 
 void SaveSceneHud(XmlElementRef state, bool wholeHud)

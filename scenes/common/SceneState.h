@@ -4,6 +4,7 @@
 // then "HiddenObjectGame"), followed by the HUD parts' elements. The scene writes its members; these
 // helpers do what every scene does around them.
 #include <string>
+#include <vector>
 
 #include "files/XmlDocument.h"
 #include "hogame/TGameScreen.h"
@@ -20,7 +21,28 @@ bool ReadStateFlag(XmlElementRef scene, const char* key);
 void WriteStateFlags(XmlElementRef scene, const char* base, const bool* values, int count, int first);
 void ReadStateFlags(XmlElementRef scene, const char* base, bool* values, int count, int first);
 void WriteStateInts(XmlElementRef scene, const char* base, const int* values, int count, int first);
-void ReadStateInts(XmlElementRef scene, const char* base, int* values, int count, int first);
+
+// The values a saved number may take, and what a profile's number outside them reads as: the nearest
+// end, the bits of the mask, the scene's start value, or the number counted around low to high.
+struct SavedNumberRange {
+    enum class Outside { Clamped, Bits, StartsOver, Wraps };
+    int low = 0;
+    int high = 0;
+    Outside outside = Outside::Clamped;
+    int start = 0;
+    // The value brought into the range.
+    long long Fit(long long value) const;
+    bool Holds(long long value) const { return outside == Outside::Bits ? (value & ~high) == 0 : value >= low && value <= high; }
+};
+
+// A number a scene reads outside its member list, brought into its range as it is read (a missing
+// attribute reads as 0 brought into it). A profile damaged on disk or by hand never hands a scene a
+// number its play has no place for. A scene that starts more over than the one number learns that the
+// profile's lay outside.
+int ReadStateNumber(XmlElementRef element, const char* key, const SavedNumberRange& range,
+                    bool* outside = nullptr);
+void ReadStateNumbers(XmlElementRef scene, const char* base, int* values, int count, int first,
+                      const SavedNumberRange& range);
 
 // The HUD parts after the scene element, in the order they are written: the text list, the picture
 // list, the effects, the in-game menu, the hint window. A screen without the in-game menu and the hint
@@ -56,31 +78,4 @@ void LoadSceneStateOf(Scene& scene, const std::string& sceneName, bool sceneOnly
     scene.LoadSceneElement(element, sceneOnly);
     if (!sceneOnly)
         LoadSceneHud(element.Parent(), wholeHud);
-}
-
-// An animation whose play state the scene keeps, with the end a running one gets back on loading
-// (none for an animation that only plays).
-template <class T>
-struct TSavedAnimation {
-    const char* file;
-    const char* key;
-    void (T::*onEnd)(void*);
-};
-
-// The animations given as an array or any other range of TSavedAnimation.
-template <class Range>
-void SaveSceneAnimations(XmlElementRef scene, const Range& animations)
-{
-    for (const auto& saved : animations)
-        if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
-            animation->SaveState(saved.key, scene);
-}
-
-template <class Range, class T>
-void LoadSceneAnimations(XmlElementRef scene, const Range& animations, T* owner)
-{
-    for (const TSavedAnimation<T>& saved : animations)
-        if (AnimationContainer* animation = gAnimationManager ? gAnimationManager->GetAnimation(saved.file) : nullptr)
-            animation->LoadState(scene, saved.key,
-                                 saved.onEnd ? MakeCallback(owner, saved.onEnd) : nullptr);
 }

@@ -1,7 +1,5 @@
 #include "scenes/location1/TScreen_1_10.h"
 
-#include <climits>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -72,10 +70,8 @@ TLocation1Hint* LocationHints()
 // A widget's position as the whole number the glide's keys take.
 std::string WidgetPosition(const char* widget, const char* property)
 {
-    std::string value;
-    if (hxWidget* found = gLayoutManager ? gLayoutManager->FindWidget(widget) : nullptr)
-        found->GetValueByName(property, value);
-    return std::to_string(static_cast<int>(std::lround(std::strtod(value.c_str(), nullptr))));
+    hxWidget* found = gLayoutManager ? gLayoutManager->FindWidget(widget) : nullptr;
+    return std::to_string(static_cast<int>(std::lround(found ? found->GetFloatByName(property) : 0.0f)));
 }
 
 bool IsColumn(int v) { return v >= 0 && v < TScreen_1_10::kColumns; }
@@ -527,8 +523,8 @@ void TScreen_1_10::RefreshVisuals()
 TSceneScreen::MemberList TScreen_1_10::Members()
 {
     return {{"m_statuePosition", &m_statuePosition, 0, 5},
-            {"m_currentPosition", &m_currentPosition, INT_MIN, INT_MAX},
-            {"m_newPosition", &m_newPosition, INT_MIN, INT_MAX},
+            {"m_currentPosition", &m_currentPosition, StartsOver(0, kColumns - 1, 0)},
+            {"m_newPosition", &m_newPosition, StartsOver(0, kColumns - 1, 0)},
             {"m_bananasInstalled", &m_bananasInstalled},
             {"m_bFailDisappearPlaying", &m_bFailDisappearPlaying}};
 }
@@ -569,7 +565,7 @@ int TScreen_1_10::MonkeyShownAt(XmlElementRef scene) const
 {
     auto savedPlaying = [&](const std::string& key) {
         XmlElementRef animation = scene.FirstChildElement(key.c_str());
-        return animation && ReadStateInt(animation, "bPaused") == 0;
+        return animation && !ReadStateFlag(animation, "bPaused");
     };
     if (m_newPosition == m_currentPosition || savedPlaying("bananaAppear" + std::to_string(m_newPosition)))
         return m_currentPosition;
@@ -582,14 +578,15 @@ int TScreen_1_10::MonkeyShownAt(XmlElementRef scene) const
 void TScreen_1_10::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
 {
     THiddenObjectGame::Load(scene, sceneOnly);
-    ReadMembers(scene);
-    m_statuePosition = std::clamp(m_statuePosition, 0, kLastStep);
+    const std::vector<std::string> outside = ReadMembers(scene);
     ReadStateFlags(scene, "m_bananaUsed", m_bananaUsed, kBananas, 0);
     for (MonkeyVertex& vertex : m_vertices)
         vertex.visited = false;
 
-    // A damaged position cannot index the columns: the attempt starts over.
-    const bool positionsSound = IsColumn(m_currentPosition) && IsColumn(m_newPosition);
+    // A damaged position leaves the walk's other numbers without a place: the attempt starts over.
+    const bool positionsSound = std::none_of(outside.begin(), outside.end(), [](const std::string& name) {
+        return name == "m_currentPosition" || name == "m_newPosition";
+    });
     const int shownAt = positionsSound ? MonkeyShownAt(scene) : kNoVertex;
     if (positionsSound && m_currentPosition > 0 && !m_bFailDisappearPlaying) {
         for (size_t i = 0; i < m_vertices.size(); ++i) {
@@ -628,13 +625,14 @@ void TScreen_1_10::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
     m_currentPath.clear();
     bool pathSound = true;
     if (XmlElementRef path = positionsSound ? scene.FirstChildElement("CurrentPath") : XmlElementRef()) {
-        const int size = std::min(ReadStateInt(path, "Size"), kColumns);
+        const int size = ReadStateNumber(path, "Size", {0, kColumns});
         for (int k = 0; k < size; ++k) {
             const std::string key = "Vertex" + std::to_string(k);
             if (!path.Attribute(key))
                 break;
-            const int v = ReadStateInt(path, key.c_str());
-            pathSound = pathSound && IsColumn(v);
+            bool damaged = false;
+            const int v = ReadStateNumber(path, key.c_str(), {0, kColumns - 1}, &damaged);
+            pathSound = pathSound && !damaged;
             m_currentPath.push_back(v);
         }
     }

@@ -334,10 +334,8 @@ void TScreen_1_4::MoveDuck(float target, bool entering)
         gAnimationManager->ReleaseAnimation(old);
     }
     AnimationContainer* move = gAnimationManager->CreateAnimation(kDuckAnimation);
-    std::string left;
-    if (hxWidget* duck = gLayoutManager ? gLayoutManager->FindWidget(kDuck) : nullptr)
-        duck->GetValueByName("Left", left);
-    m_DuckSpring.mPosition = static_cast<float>(std::atoi(left.c_str()));
+    hxWidget* duck = gLayoutManager ? gLayoutManager->FindWidget(kDuck) : nullptr;
+    m_DuckSpring.mPosition = duck ? static_cast<float>(duck->GetIntByName("Left")) : 0.0f;
     m_DuckSpring.mTarget = target;
     // The whole flight keyed in advance, one key per tenth of a second of the spring's time.
     int n = 0;

@@ -422,19 +422,28 @@ void TScreen_1_6B::WriteOwn(XmlElementRef scene)
             }
 }
 
+namespace {
+
+// The positions of a segment's list of angles (a list without angles has its one position 0).
+SavedNumberRange PositionsOf(size_t length)
+{
+    return {0, length == 0 ? 0 : static_cast<int>(length) - 1, SavedNumberRange::Outside::Wraps};
+}
+
+} // namespace
+
 void TScreen_1_6B::ReadOwn(XmlElementRef scene)
 {
     for (int figure = 0; figure < kFigures; ++figure)
         for (int side = 0; side < BodyFigure::kSides; ++side)
             for (int segment = 0; segment < BodyFigure::kSegments; ++segment) {
                 BodyFigure& body = m_Body[figure];
-                // A damaged profile's position outside its list is brought back into it.
+                // A damaged profile's position outside its list counts around it, as the turns do.
                 body.m_iHand[side][segment] =
-                    BodyFigure::Wrap(ReadStateInt(scene, BodyKey(figure, false, side, segment).c_str()),
-                                     body.m_vHandAngles[side][segment].size());
-                body.m_iLeg[side][segment] =
-                    BodyFigure::Wrap(ReadStateInt(scene, BodyKey(figure, true, side, segment).c_str()),
-                                     body.m_vLegAngles[side][segment].size());
+                    ReadStateNumber(scene, BodyKey(figure, false, side, segment).c_str(),
+                                    PositionsOf(body.m_vHandAngles[side][segment].size()));
+                body.m_iLeg[side][segment] = ReadStateNumber(scene, BodyKey(figure, true, side, segment).c_str(),
+                                                             PositionsOf(body.m_vLegAngles[side][segment].size()));
             }
 }
 

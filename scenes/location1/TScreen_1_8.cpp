@@ -298,7 +298,8 @@ void TScreen_1_8::RestorePlayStates(XmlElementRef scene)
         const char* name = entry.Attribute("name");
         if (!name || !m_mapFlowersSolution.count(name))
             continue;
-        m_mapFlowers[name] = {ReadStateInt(entry, "x"), ReadStateInt(entry, "y")};
+        // A flower stands on the screen.
+        m_mapFlowers[name] = {ReadStateNumber(entry, "x", {0, 1024}), ReadStateNumber(entry, "y", {0, 768})};
     }
     TSceneScreen::RestorePlayStates(scene);
 }

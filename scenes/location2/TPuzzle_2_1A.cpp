@@ -369,26 +369,25 @@ void TPuzzle_2_1A::OnCoinFlownIn(void* info)
     RefreshCoinCounter();
 }
 
+// The flight's start first, though each visit flies the full time; then the coins and the way on.
 void TPuzzle_2_1A::WriteOwn(XmlElementRef scene)
 {
     const float now = Now();
     scene.SetAttribute("m_fStartTime", m_fStartTime > 0.0f ? static_cast<int>(m_fStartTime - now) : 0);
     scene.SetAttribute("m_gotCoinsCount", m_gotCoinsCount);
     scene.SetAttribute("m_iNextLocation", m_iNextLocation);
-    if (AnimationContainer* addHint = gAnimationManager ? gAnimationManager->GetAnimation(kAddHint) : nullptr)
-        addHint->SaveState("addHint", scene);
 }
 
 void TPuzzle_2_1A::ReadOwn(XmlElementRef scene)
 {
-    // Each visit flies the full time; only the coins carry over.
+    // Each visit flies the full time; only the coins carry over. A damaged destination is the flight's
+    // own way on.
     m_fStartTime = Now();
-    m_gotCoinsCount = std::clamp(ReadStateInt(scene, "m_gotCoinsCount"), 0, kCounterSlots);
-    m_iNextLocation = ReadStateInt(scene, "m_iNextLocation");
+    m_gotCoinsCount = ReadStateNumber(scene, "m_gotCoinsCount", kCoinsRange);
+    m_iNextLocation = ReadStateNumber(scene, "m_iNextLocation", kDestinationRange);
 }
 
-void TPuzzle_2_1A::RestorePlayStates(XmlElementRef scene)
+std::vector<TSceneScreen::SavedAnimation> TPuzzle_2_1A::SavedAnimations()
 {
-    if (AnimationContainer* addHint = gAnimationManager ? gAnimationManager->GetAnimation(kAddHint) : nullptr)
-        addHint->LoadState(scene, "addHint", MakeCallback(this, &TPuzzle_2_1A::OnAddHintDone));
+    return {{kAddHint, "addHint", End<&TPuzzle_2_1A::OnAddHintDone>}};
 }

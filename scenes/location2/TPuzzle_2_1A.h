@@ -29,6 +29,9 @@ public:
     static constexpr int kCounterSlots = 20;
     static constexpr int kUsedCoins = 3;
     static constexpr float kFlightSeconds = 120.0f;
+    // The saved coins and way on: 2 the plane, 3 the camp, 4 the hall.
+    static constexpr SavedNumberRange kCoinsRange{0, kCounterSlots};
+    static constexpr SavedNumberRange kDestinationRange{2, 4, SavedNumberRange::Outside::StartsOver, 2};
 
     TPuzzle_2_1A();
     // No task window; a press reaches only the strip.
@@ -64,7 +67,7 @@ protected:
     void AfterEntry() override;
     void WriteOwn(XmlElementRef scene) override;
     void ReadOwn(XmlElementRef scene) override;
-    void RestorePlayStates(XmlElementRef scene) override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
     hxCallbackRegistration m_skyClick;

@@ -12,6 +12,7 @@
 #include "hogame/TLocation2Hint.h"
 #include "layout/hxLayoutManager.h"
 #include "layout/hxWidget.h"
+#include "scenes/common/SavedDecimal.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/common/SceneState.h"
 
@@ -243,8 +244,8 @@ void TPuzzle_2_4A::WriteOwn(XmlElementRef scene)
 
 void TPuzzle_2_4A::ReadOwn(XmlElementRef scene)
 {
-    const char* time = scene.Attribute("m_fPuzzleTimeAcc");
-    m_fPuzzleTimeAcc = time ? static_cast<float>(std::atof(time)) : 0.0f;
+    // Seconds of fast turning; past the last stage's six more count for nothing.
+    m_fPuzzleTimeAcc = ReadStateDecimal(scene, "m_fPuzzleTimeAcc", 0.0f, 7.0f);
     m_bRigel0 = ReadStateFlag(scene, "m_bRigel0");
     m_bRigel1 = ReadStateFlag(scene, "m_bRigel1");
     m_bRigel2 = ReadStateFlag(scene, "m_bRigel2");

@@ -1,6 +1,7 @@
 #include "scenes/location2/TPuzzle_2_6B.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "core/GameClock.h"
@@ -48,16 +49,16 @@ constexpr const char* kCoinAnimations[5] = {nullptr, kMonkFile, kBirdFile, kFlow
 constexpr const char* kCoinNames[5] = {nullptr, "monk", "bird", "flower", "moon"};
 
 // The play states the machine keeps, in their saved order.
-constexpr TSavedAnimation<TPuzzle_2_6B> kSavedAnimations[] = {
-    {kFlower1, "flower_1", &TPuzzle_2_6B::OnFlower1Done},
-    {kBirdFile, "bird", nullptr},
-    {kMoonFile, "moon", nullptr},
-    {kMonkFile, "monk", nullptr},
-    {kHolderUp, "holder_up", nullptr},
-    {kLotusAppear, "lotus_apear", &TPuzzle_2_6B::OnLotusAppeared},
-    {kFlower4, "flower_4", &TPuzzle_2_6B::OnFlower4Done},
-    {kFlower3, "flower_3", &TPuzzle_2_6B::OnFlower3Done},
-    {kFlower2, "flower_2", nullptr},
+constexpr TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {kFlower1, "flower_1", TSceneScreen::End<&TPuzzle_2_6B::OnFlower1Done>},
+    {kBirdFile, "bird"},
+    {kMoonFile, "moon"},
+    {kMonkFile, "monk"},
+    {kHolderUp, "holder_up"},
+    {kLotusAppear, "lotus_apear", TSceneScreen::End<&TPuzzle_2_6B::OnLotusAppeared>},
+    {kFlower4, "flower_4", TSceneScreen::End<&TPuzzle_2_6B::OnFlower4Done>},
+    {kFlower3, "flower_3", TSceneScreen::End<&TPuzzle_2_6B::OnFlower3Done>},
+    {kFlower2, "flower_2"},
 };
 
 THintManager* HintManager() { return gGameApp ? gGameApp->m_HintManager.get() : nullptr; }
@@ -356,32 +357,7 @@ void TPuzzle_2_6B::RefreshVisuals()
     }
 }
 
-void TPuzzle_2_6B::WriteOwn(XmlElementRef scene)
+std::vector<TSceneScreen::SavedAnimation> TPuzzle_2_6B::SavedAnimations()
 {
-    scene.SetAttribute("m_iCoinSelected", m_iCoinSelected);
-    scene.SetAttribute("m_iCurID", m_iCurID);
-    scene.SetAttribute("m_iCoin0", m_iCoin0);
-    scene.SetAttribute("m_iCoin1", m_iCoin1);
-    scene.SetAttribute("m_iCoin2", m_iCoin2);
-    scene.SetAttribute("m_iCoin3", m_iCoin3);
-    SaveSceneAnimations(scene, kSavedAnimations);
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
 }
-
-// A damaged profile's coin kinds and selected slot read as empty and none.
-void TPuzzle_2_6B::ReadOwn(XmlElementRef scene)
-{
-    const auto kind = [&scene](const char* key) {
-        const int value = ReadStateInt(scene, key);
-        return value >= kEmpty && value <= kMoon ? value : kEmpty;
-    };
-    m_iCoinSelected = ReadStateInt(scene, "m_iCoinSelected");
-    if (m_iCoinSelected < 0 || m_iCoinSelected > kSlots)
-        m_iCoinSelected = 0;
-    m_iCurID = ReadStateInt(scene, "m_iCurID");
-    m_iCoin0 = kind("m_iCoin0");
-    m_iCoin1 = kind("m_iCoin1");
-    m_iCoin2 = kind("m_iCoin2");
-    m_iCoin3 = kind("m_iCoin3");
-}
-
-void TPuzzle_2_6B::RestorePlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }

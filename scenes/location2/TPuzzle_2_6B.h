@@ -26,7 +26,6 @@ public:
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
     bool MakeHint() override;
     void RefreshVisuals() override;
-    void RestorePlayStates(XmlElementRef scene) override;
 
     // The spring's target for the pointer's height while the lever is held.
     static float LeverTarget(int y);
@@ -61,13 +60,19 @@ protected:
     void AfterEntry() override;
     MemberList Members() override
     {
+        // A damaged profile's coin kinds and selected slot read as empty and none.
         return {{"m_bBirdCoin", &m_bBirdCoin},
                 {"m_bMonkCoin", &m_bMonkCoin},
                 {"m_bFlowerVisible", &m_bFlowerVisible},
-                {"m_bPuzzleDone", &m_bPuzzleDone}};
+                {"m_bPuzzleDone", &m_bPuzzleDone},
+                {"m_iCoinSelected", &m_iCoinSelected, StartsOver(0, kSlots, 0)},
+                {"m_iCurID", &m_iCurID, 0, kSlots},
+                {"m_iCoin0", &m_iCoin0, StartsOver(kEmpty, kMoon, kEmpty)},
+                {"m_iCoin1", &m_iCoin1, StartsOver(kEmpty, kMoon, kEmpty)},
+                {"m_iCoin2", &m_iCoin2, StartsOver(kEmpty, kMoon, kEmpty)},
+                {"m_iCoin3", &m_iCoin3, StartsOver(kEmpty, kMoon, kEmpty)}};
     }
-    void WriteOwn(XmlElementRef scene) override;
-    void ReadOwn(XmlElementRef scene) override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
     int* Slot(int slot);

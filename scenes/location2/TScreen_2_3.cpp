@@ -36,10 +36,10 @@ constexpr SceneView kZoom1 = {true, kZoom1Layout, "zoom1_blur2_3", 0.0f, 0.0f, 0
 constexpr const char* kOpenAnimation = "screen\\screen_2_3\\zoom_1\\open.xml";
 constexpr const char* kBoot = "screen\\screen_2_3\\boot.xml";
 constexpr const char* kFire = "screen\\screen_2_3\\fire.xml";
-constexpr const TSavedAnimation<TScreen_2_3> kSavedAnimations[] = {
-    {kOpenAnimation, "open", nullptr},
-    {kBoot, "boot", &TScreen_2_3::OnBootAnimationDone},
-    {kFire, "fire", &TScreen_2_3::OnFireAnimationDone},
+constexpr TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {kOpenAnimation, "open"},
+    {kBoot, "boot", TSceneScreen::End<&TScreen_2_3::OnBootAnimationDone>},
+    {kFire, "fire", TSceneScreen::End<&TScreen_2_3::OnFireAnimationDone>},
 };
 
 // The searches: the English name and the widget.
@@ -333,6 +333,7 @@ bool TScreen_2_3::MakeHint()
 
 // ---- state element ----
 
-void TScreen_2_3::WriteOwn(XmlElementRef scene) { SaveSceneAnimations(scene, kSavedAnimations); }
-
-void TScreen_2_3::RestorePlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }
+std::vector<TSceneScreen::SavedAnimation> TScreen_2_3::SavedAnimations()
+{
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
+}

@@ -58,8 +58,7 @@ protected:
     }
     Location2Entry Entry() override;
     void AfterEntry() override;
-    void WriteOwn(XmlElementRef scene) override;
-    void RestorePlayStates(XmlElementRef scene) override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
     void StartCutScene(TTrailer* trailer, std::unique_ptr<ThxFunctorBase>& end);

@@ -1,5 +1,7 @@
 #include "scenes/location2/TScreen_2_4.h"
 
+#include <iterator>
+
 #include "files/LocTable.h"
 #include "frontend/TTrailer.h"
 #include "hogame/GameApp.h"
@@ -39,10 +41,10 @@ constexpr const char* kIce = "screen\\screen_2_4\\zoom_2\\ice.xml";
 constexpr const char* kRope = "screen\\screen_2_4\\zoom_1\\rope.xml";
 constexpr const char* kHeadOpen = "screen\\screen_2_4\\head_open.xml";
 
-constexpr const TSavedAnimation<TScreen_2_4> kSavedAnimations[] = {
-    {kIce, "ice", &TScreen_2_4::OnIceFallen},
-    {kRope, "rope", &TScreen_2_4::OnRopeLowered},
-    {kHeadOpen, "head_open", nullptr},
+constexpr TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {kIce, "ice", TSceneScreen::End<&TScreen_2_4::OnIceFallen>},
+    {kRope, "rope", TSceneScreen::End<&TScreen_2_4::OnRopeLowered>},
+    {kHeadOpen, "head_open"},
 };
 
 constexpr const char* kReel = "zoom2_reel_with_hook";
@@ -401,9 +403,10 @@ void TScreen_2_4::OnIceFallen(void*)
 
 // ---- state element ----
 
-void TScreen_2_4::WriteOwn(XmlElementRef scene) { SaveSceneAnimations(scene, kSavedAnimations); }
-
-void TScreen_2_4::RestorePlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }
+std::vector<TSceneScreen::SavedAnimation> TScreen_2_4::SavedAnimations()
+{
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
+}
 
 // ---- hints ----
 

@@ -69,8 +69,7 @@ protected:
     }
     Location2Entry Entry() override;
     void AfterEntry() override;
-    void WriteOwn(XmlElementRef scene) override;
-    void RestorePlayStates(XmlElementRef scene) override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
     bool Taken(const char* pickable) const;

@@ -1,5 +1,7 @@
 #include "scenes/location2/TScreen_2_5.h"
 
+#include <iterator>
+
 #include "files/LocTable.h"
 #include "hogame/GameApp.h"
 #include "hogame/LocationTasks.h"
@@ -36,12 +38,12 @@ constexpr const char* kSnow = "screen\\screen_2_5\\buddha_snow.xml";
 constexpr const char* kLotus = "screen\\screen_2_5\\zoom_1\\lotus.xml";
 constexpr const char* kCoin = "Screen\\Puzzle_2_5a\\coin_monk.xml";
 
-constexpr const TSavedAnimation<TScreen_2_5> kSavedAnimations[] = {
-    {kLeverInstall, "lever_install", &TScreen_2_5::OnLeverInstalled},
-    {kHornDown, "gorn_down", &TScreen_2_5::OnHornLowered},
-    {kSnow, "buddha_snow", &TScreen_2_5::OnSnowCleared},
-    {kLotus, "lotus", nullptr},
-    {kCoin, "coin", &TScreen_2_5::OnCoinRevealed},
+constexpr TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {kLeverInstall, "lever_install", TSceneScreen::End<&TScreen_2_5::OnLeverInstalled>},
+    {kHornDown, "gorn_down", TSceneScreen::End<&TScreen_2_5::OnHornLowered>},
+    {kSnow, "buddha_snow", TSceneScreen::End<&TScreen_2_5::OnSnowCleared>},
+    {kLotus, "lotus"},
+    {kCoin, "coin", TSceneScreen::End<&TScreen_2_5::OnCoinRevealed>},
 };
 
 constexpr const char* kLeverItem = "inventory_lever_nepal";
@@ -370,28 +372,34 @@ void TScreen_2_5::RefreshVisuals()
 
 // ---- state element ----
 
-void TScreen_2_5::WriteOwn(XmlElementRef scene)
+TSceneScreen::MemberList TScreen_2_5::Members()
 {
-    WriteStateFlags(scene, "m_bChalkPlaced", m_bChalkPlaced, kChalks, 0);
-    WriteStateFlag(scene, "m_bPaintingFound", m_bPaintingFound);
-    WriteStateFlag(scene, "m_bLotusPlaced", m_bLotusPlaced);
-    WriteStateFlag(scene, "m_bMirrorTaken", m_bMirrorTaken);
-    WriteStateFlag(scene, "m_bCoinTaken", m_bCoinTaken);
-    WriteStateInts(scene, "m_ckLine", m_ckLine, kAreas, 0);
-    SaveSceneAnimations(scene, kSavedAnimations);
+    MemberList members = {{"m_bZoom1", &m_bZoom1},
+                          {"m_bZoom2", &m_bZoom2},
+                          {"m_bZoomPuzzle", &m_bZoomPuzzle},
+                          {"m_bLeverInstalled", &m_bLeverInstalled},
+                          {"m_bLeverUsed", &m_bLeverUsed},
+                          {"m_bSnowOut", &m_bSnowOut},
+                          {"m_bPuzzleSolved", &m_bPuzzleSolved},
+                          {"bZoom1Solved", &bZoom1Solved}};
+    const std::vector<std::string>& chalks = PlaceNames("m_bChalkPlaced", kChalks);
+    for (int i = 0; i < kChalks; ++i)
+        members.emplace_back(chalks[static_cast<size_t>(i)].c_str(), &m_bChalkPlaced[i]);
+    members.emplace_back("m_bPaintingFound", &m_bPaintingFound);
+    members.emplace_back("m_bLotusPlaced", &m_bLotusPlaced);
+    members.emplace_back("m_bMirrorTaken", &m_bMirrorTaken);
+    members.emplace_back("m_bCoinTaken", &m_bCoinTaken);
+    // An area's colour is a chalk's, or none: a damaged one reads as unpainted.
+    const std::vector<std::string>& lines = PlaceNames("m_ckLine", kAreas);
+    for (int i = 0; i < kAreas; ++i)
+        members.emplace_back(lines[static_cast<size_t>(i)].c_str(), &m_ckLine[i], StartsOver(0, kNoChalk, kNoChalk));
+    return members;
 }
 
-void TScreen_2_5::ReadOwn(XmlElementRef scene)
+std::vector<TSceneScreen::SavedAnimation> TScreen_2_5::SavedAnimations()
 {
-    ReadStateFlags(scene, "m_bChalkPlaced", m_bChalkPlaced, kChalks, 0);
-    m_bPaintingFound = ReadStateFlag(scene, "m_bPaintingFound");
-    m_bLotusPlaced = ReadStateFlag(scene, "m_bLotusPlaced");
-    m_bMirrorTaken = ReadStateFlag(scene, "m_bMirrorTaken");
-    m_bCoinTaken = ReadStateFlag(scene, "m_bCoinTaken");
-    ReadStateInts(scene, "m_ckLine", m_ckLine, kAreas, 0);
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
 }
-
-void TScreen_2_5::RestorePlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kSavedAnimations, this); }
 
 // ---- hints ----
 

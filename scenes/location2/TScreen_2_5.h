@@ -84,18 +84,10 @@ public:
     int m_ckLine[kAreas] = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
 
 protected:
-    MemberList Members() override
-    {
-        return {{"m_bZoom1", &m_bZoom1},           {"m_bZoom2", &m_bZoom2},
-                {"m_bZoomPuzzle", &m_bZoomPuzzle}, {"m_bLeverInstalled", &m_bLeverInstalled},
-                {"m_bLeverUsed", &m_bLeverUsed},   {"m_bSnowOut", &m_bSnowOut},
-                {"m_bPuzzleSolved", &m_bPuzzleSolved}, {"bZoom1Solved", &bZoom1Solved}};
-    }
+    MemberList Members() override;
     Location2Entry Entry() override;
     void AfterEntry() override;
-    void WriteOwn(XmlElementRef scene) override;
-    void ReadOwn(XmlElementRef scene) override;
-    void RestorePlayStates(XmlElementRef scene) override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
 private:
     void BlowHorn();

@@ -1,5 +1,7 @@
 #include "scenes/location2/TScreen_2_6.h"
 
+#include <iterator>
+
 #include "files/LocTable.h"
 #include "hogame/GameApp.h"
 #include "hogame/THintManager.h"
@@ -39,19 +41,13 @@ constexpr int kZoomCursor = 13;
 constexpr int kHandCursor = 14;
 constexpr int kGongSound = 72;
 
-// The play states the scene keeps, in their saved order.
-constexpr TSavedAnimation<TScreen_2_6> kSavedAnimations[] = {
-    {kMouseIn, "mouse_in", &TScreen_2_6::OnMouseInDone},
-    {kMouseOut, "mouse_out", nullptr},
-    {kFan, "fan", nullptr},
-    {kPainting, "painting", nullptr},
-};
-// Read back in this order: the mouse comes out before it can go in.
-constexpr TSavedAnimation<TScreen_2_6> kReplayedAnimations[] = {
-    {kMouseOut, "mouse_out", nullptr},
-    {kMouseIn, "mouse_in", &TScreen_2_6::OnMouseInDone},
-    {kFan, "fan", nullptr},
-    {kPainting, "painting", nullptr},
+// The play states the scene keeps, in their saved order; read back in it too, but the mouse comes out
+// before it can go in.
+constexpr TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {kMouseIn, "mouse_in", TSceneScreen::End<&TScreen_2_6::OnMouseInDone>},
+    {kMouseOut, "mouse_out", nullptr, false, true},
+    {kFan, "fan"},
+    {kPainting, "painting"},
 };
 
 constexpr const char* kOrdinaryObjects[][2] = {
@@ -339,19 +335,24 @@ void TScreen_2_6::WriteOwn(XmlElementRef scene)
         WriteStateFlag(scene, chalk.key, ChalkVisited(chalk.key));
     for (const MazeStep& step : m_Path)
         scene.AppendChild(step.cell).SetAttribute("moveKind", std::to_string(step.moveKind));
-    SaveSceneAnimations(scene, kSavedAnimations);
 }
 
 // A whole load replays the animations: a rope still being carried in ends in the maze.
-void TScreen_2_6::RestorePlayStates(XmlElementRef scene) { LoadSceneAnimations(scene, kReplayedAnimations, this); }
+std::vector<TSceneScreen::SavedAnimation> TScreen_2_6::SavedAnimations()
+{
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
+}
 
 void TScreen_2_6::ReadOwn(XmlElementRef scene)
 {
-    m_iCurX = ReadStateInt(scene, "m_iCurX");
-    m_iCurY = ReadStateInt(scene, "m_iCurY");
-    // A damaged profile's mouse off the grid walks in again from where it first came in.
-    const bool onGrid = m_iCurX >= 0 && m_iCurX < kGridSize && m_iCurY >= 0 && m_iCurY < kGridSize;
-    if (!onGrid && !(m_iCurX == kStartRow && m_iCurY == kStartColumn)) {
+    // A damaged profile's mouse off the grid walks in again from where it first came in, the one place
+    // off it.
+    bool rowOff = false;
+    bool columnOff = false;
+    m_iCurX = ReadStateNumber(scene, "m_iCurX", {0, kGridSize - 1}, &rowOff);
+    m_iCurY = ReadStateNumber(scene, "m_iCurY", {0, kStartColumn}, &columnOff);
+    const bool onGrid = m_iCurY < kGridSize;
+    if (rowOff || columnOff || (!onGrid && m_iCurX != kStartRow)) {
         m_iCurX = kStartRow;
         m_iCurY = kStartColumn;
     }
@@ -360,5 +361,5 @@ void TScreen_2_6::ReadOwn(XmlElementRef scene)
     m_Path.clear();
     for (XmlElementRef child = scene.FirstChildElement(); child; child = child.NextSiblingElement())
         if (std::string(child.Name()).find("cell") != std::string::npos)
-            m_Path.push_back({child.Name(), ReadStateInt(child, "moveKind")});
+            m_Path.push_back({child.Name(), ReadStateNumber(child, "moveKind", {-2, 2})});
 }

@@ -52,7 +52,7 @@ public:
     void OnUsableObjectUsed(UsableObject* record) override;
     void OnAllObjectsFound() override;
     void RefreshVisuals() override;
-    void RestorePlayStates(XmlElementRef scene) override;
+    std::vector<SavedAnimation> SavedAnimations() override;
 
     // ---- the maze ----
     void SetPuzzleZoom(Open open, Animated animated);

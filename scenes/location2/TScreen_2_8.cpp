@@ -1,5 +1,7 @@
 #include "scenes/location2/TScreen_2_8.h"
 
+#include <iterator>
+
 #include "files/LocTable.h"
 #include "frontend/TTrailer.h"
 #include "hogame/GameApp.h"
@@ -81,27 +83,25 @@ const LampRay LampRayTable[] = {
     {'6', "screen\\screen_2_8\\l7.xml", "r6_1"},
 };
 
-// Saved in this order; replayed in the order below, the doors first.
-const TSavedAnimation<TScreen_2_8> kSavedAnimations[] = {
-    {kClosetDoor, "door_open", &TScreen_2_8::OnClosetOpened},
-    {kSkullDoor, "zoom_door_open", &TScreen_2_8::OnSkullDoorOpened},
-    {kLampFiles[0], "l1", &TScreen_2_8::OnLampLit},
-    {kLampFiles[1], "l2", &TScreen_2_8::OnLampLit},
-    {kLampFiles[2], "l3", &TScreen_2_8::OnLampLit},
-    {kLampFiles[3], "l4", &TScreen_2_8::OnLampLit},
-    {kLampFiles[4], "l5", &TScreen_2_8::OnLampLit},
-    {kLampFiles[5], "l6", &TScreen_2_8::OnLampLit},
-    {kLampFiles[6], "l7", &TScreen_2_8::OnLampLit},
-    {kLampFiles[7], "l8", &TScreen_2_8::OnLampLit},
-    {kSkullLoop, "scull_loop", nullptr},
-    {kCutSceneStart, "Trailer0208A", &TScreen_2_8::OnCutSceneOpened},
-    {kCutSceneLoop, "Trailer0208Aloop1", nullptr},
-    {kCutSceneFadeOut, "Trailer0208Afadeout", &TScreen_2_8::OnCutSceneFadedOut},
-};
-const TSavedAnimation<TScreen_2_8> kReplayedAnimations[] = {
-    kSavedAnimations[1], kSavedAnimations[0], kSavedAnimations[2],  kSavedAnimations[3],  kSavedAnimations[4],
-    kSavedAnimations[5], kSavedAnimations[6], kSavedAnimations[7],  kSavedAnimations[8],  kSavedAnimations[9],
-    kSavedAnimations[10], kSavedAnimations[11], kSavedAnimations[12], kSavedAnimations[13],
+// Each mirror stands in one of its three positions.
+constexpr int kMirrorPositions = 3;
+
+// Saved in this order; replayed in it too, but the skull's door first.
+constexpr TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {kClosetDoor, "door_open", TSceneScreen::End<&TScreen_2_8::OnClosetOpened>},
+    {kSkullDoor, "zoom_door_open", TSceneScreen::End<&TScreen_2_8::OnSkullDoorOpened>, false, true},
+    {kLampFiles[0], "l1", TSceneScreen::End<&TScreen_2_8::OnLampLit>},
+    {kLampFiles[1], "l2", TSceneScreen::End<&TScreen_2_8::OnLampLit>},
+    {kLampFiles[2], "l3", TSceneScreen::End<&TScreen_2_8::OnLampLit>},
+    {kLampFiles[3], "l4", TSceneScreen::End<&TScreen_2_8::OnLampLit>},
+    {kLampFiles[4], "l5", TSceneScreen::End<&TScreen_2_8::OnLampLit>},
+    {kLampFiles[5], "l6", TSceneScreen::End<&TScreen_2_8::OnLampLit>},
+    {kLampFiles[6], "l7", TSceneScreen::End<&TScreen_2_8::OnLampLit>},
+    {kLampFiles[7], "l8", TSceneScreen::End<&TScreen_2_8::OnLampLit>},
+    {kSkullLoop, "scull_loop"},
+    {kCutSceneStart, "Trailer0208A", TSceneScreen::End<&TScreen_2_8::OnCutSceneOpened>},
+    {kCutSceneLoop, "Trailer0208Aloop1"},
+    {kCutSceneFadeOut, "Trailer0208Afadeout", TSceneScreen::End<&TScreen_2_8::OnCutSceneFadedOut>},
 };
 
 std::string MirrorWidget(int mirror, int position)
@@ -556,31 +556,33 @@ void TScreen_2_8::OnEndTrailer2Done(void*)
 
 TSceneScreen::MemberList TScreen_2_8::Members()
 {
-    return {{"m_bZoom1", &m_bZoom1},           {"m_bMirrorPlaced", &m_bMirrorPlaced},
-            {"m_bScullDoorOpened", &m_bScullDoorOpened}, {"m_bSkullTaken", &m_bSkullTaken},
-            {"m_bSwitchToScr_3_1", &m_bSwitchToScr_3_1}, {"m_bTrailer1Finnished", &m_bTrailer1Finnished}};
-}
-
-void TScreen_2_8::WriteOwn(XmlElementRef scene)
-{
-    for (int i = 0; i < kLamps; ++i) {
-        WriteStateFlag(scene, ("m_bLightPreEnabled" + std::to_string(i)).c_str(), m_bLightPreEnabled[i]);
-        WriteStateFlag(scene, ("m_bLightEnabled" + std::to_string(i)).c_str(), m_bLightEnabled[i]);
+    MemberList members = {{"m_bZoom1", &m_bZoom1},
+                          {"m_bMirrorPlaced", &m_bMirrorPlaced},
+                          {"m_bScullDoorOpened", &m_bScullDoorOpened},
+                          {"m_bSkullTaken", &m_bSkullTaken},
+                          {"m_bSwitchToScr_3_1", &m_bSwitchToScr_3_1},
+                          {"m_bTrailer1Finnished", &m_bTrailer1Finnished}};
+    const std::vector<std::string>& preEnabled = PlaceNames("m_bLightPreEnabled", kLamps);
+    const std::vector<std::string>& enabled = PlaceNames("m_bLightEnabled", kLamps);
+    for (size_t i = 0; i < kLamps; ++i) {
+        members.emplace_back(preEnabled[i].c_str(), &m_bLightPreEnabled[i]);
+        members.emplace_back(enabled[i].c_str(), &m_bLightEnabled[i]);
     }
-    WriteStateInts(scene, "m_mirrorPos", m_mirrorPos, kMirrors, 0);
-    SaveSceneAnimations(scene, kSavedAnimations);
+    // A position counts around the mirror's positions, as its clicks turn it.
+    const std::vector<std::string>& mirrors = PlaceNames("m_mirrorPos", kMirrors);
+    for (size_t j = 0; j < kMirrors; ++j)
+        members.emplace_back(mirrors[j].c_str(), &m_mirrorPos[j], Wraps(0, kMirrorPositions - 1));
+    return members;
 }
 
-void TScreen_2_8::ReadOwn(XmlElementRef scene)
+std::vector<TSceneScreen::SavedAnimation> TScreen_2_8::SavedAnimations()
 {
-    ReadStateFlags(scene, "m_bLightPreEnabled", m_bLightPreEnabled, kLamps, 0);
-    ReadStateFlags(scene, "m_bLightEnabled", m_bLightEnabled, kLamps, 0);
-    ReadStateInts(scene, "m_mirrorPos", m_mirrorPos, kMirrors, 0);
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
 }
 
 void TScreen_2_8::RestorePlayStates(XmlElementRef scene)
 {
-    LoadSceneAnimations(scene, kReplayedAnimations, this);
+    TLocation2Screen::RestorePlayStates(scene);
     // The cut-scene's widgets come with its animations (only its close action loads them otherwise).
     if (CutSceneRunning() && gLayoutManager && !gLayoutManager->GetLayoutWidgets(kCutSceneLayout))
         gLayoutManager->LoadLayout(kCutSceneLayout, true);

@@ -66,8 +66,7 @@ public:
 protected:
     Location2Entry Entry() override;
     MemberList Members() override;
-    void WriteOwn(XmlElementRef scene) override;
-    void ReadOwn(XmlElementRef scene) override;
+    std::vector<SavedAnimation> SavedAnimations() override;
     void RestorePlayStates(XmlElementRef scene) override;
     void AfterEntry() override;
 

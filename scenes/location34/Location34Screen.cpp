@@ -47,6 +47,7 @@ void TLocation34Screen::Enter()
     LoadScreenLayouts(ZoomLayouts());
     SetViewLayers();
     LoadEffectLayouts();
+    BindOwnHud();
     BindSceneHud(*this, app ? app->m_pHOList : nullptr);
     for (int i = 1; i <= Row().hintCount; ++i)
         AddHintObject("hint_" + std::to_string(i), true, false);

@@ -59,6 +59,9 @@ protected:
     // The views' and puzzles' layouts, after the frames, and their layers.
     virtual std::vector<std::string> ZoomLayouts() { return {}; }
     virtual void SetViewLayers() {}
+    // HUD bindings of the scene's own games, after the effect layouts and before the scene's own (the
+    // last bound is the strip's listener and the hint maker).
+    virtual void BindOwnHud() {}
     // Objects, pickables, targets and usables, after the hint objects.
     virtual void AddRecords() {}
     // Every view closed at once; the view the saved state left open opened again at once.

@@ -140,7 +140,7 @@ void TScreen_3_2::AddRecords()
     AddTargetObject("brick", kHandCursor);
 }
 
-void TScreen_3_2::StartAmbience()
+void TScreen_3_2::StartSounds()
 {
     if (gGameApp) {
         gGameApp->m_SoundEffects.Play(kSurfLoopSound, true);
@@ -168,6 +168,8 @@ void TScreen_3_2::AfterEntry()
         // Saved with the first search's found window up: the ribbon is in the strip, the rest follows.
         OnFirstSearchClosed();
     }
+    // The hut is heard once it is restored, shown and its opening started.
+    StartSounds();
     StartSecondSearch();
     RefreshVisuals();
     const auto* shore = app ? dynamic_cast<const TScreen_3_1*>(app->GetScene(STATE_SCREEN_3_1)) : nullptr;

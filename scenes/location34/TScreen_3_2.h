@@ -69,7 +69,7 @@ protected:
     std::unique_ptr<ThxFunctorBase> SavedAnimationEnd(const std::string& key) override;
     bool RestoresSavedAnimation(const std::string& key) override;
     void AddRecords() override;
-    void StartAmbience() override;
+    void StartSounds();
     void StartLoops() override;
     void AfterEntry() override;
     void UpdateInState() override;

@@ -103,6 +103,8 @@ void TScreen_3_3::SetViewLayers()
 
 void TScreen_3_3::AddRecords()
 {
+    // The generator is heard before its search is laid out and before it is restored.
+    StartSounds();
     for (const char* name : {"*1", "*2", "*3", "*4"})
         AddHiddenObject(name, kSearchFiller, 0, "", true, true, false, false);
     const std::string part = LOC_GET_SCRSTRING(kTextGroup, "Instruction Part");
@@ -145,7 +147,7 @@ void TScreen_3_3::ReopenSavedView()
 }
 
 // The generator hears the jungle as location 1 does.
-void TScreen_3_3::StartAmbience()
+void TScreen_3_3::StartSounds()
 {
     StartLocation1Ambience(m_ambientSounds);
     if (gGameApp)

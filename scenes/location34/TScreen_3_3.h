@@ -152,6 +152,7 @@ public:
 
 protected:
     MemberList Members() override;
+    std::vector<SavedAnimation> SavedAnimations() override;
     std::vector<std::string> ExtraLayouts() override;
     std::vector<std::string> ZoomLayouts() override;
     void SetViewLayers() override;
@@ -159,7 +160,7 @@ protected:
     void CloseViews() override;
     void ReopenSavedView() override;
     void AfterRestore() override;
-    void StartAmbience() override;
+    void StartSounds();
     void StartLoops() override;
     void AfterEntry() override;
     void UpdateInState() override;

@@ -1,7 +1,7 @@
 // The generator scene's element in the profile: the progress, the instruction parts' places, the
 // sliding stage, the kept animations, the pipes' turns, then the search.
-#include <climits>
 #include <cstring>
+#include <iterator>
 
 #include "layout/hxLayoutManager.h"
 #include "layout/hxWidget.h"
@@ -19,12 +19,17 @@ constexpr int kTiles = 10;
 constexpr int kFirstSavedPart = 2;
 constexpr int kFramesPerDigit = 4;
 
-// An instruction part's saved properties and their keys' endings.
+// A turn counts around the full circle; a part lies on the screen.
+constexpr SavedNumberRange kTurns{0, 359, SavedNumberRange::Outside::Wraps};
+
+// An instruction part's saved properties, their keys' endings and ranges.
 struct PartProperty {
     const char* name;
     const char* suffix;
+    SavedNumberRange range;
 };
-constexpr PartProperty kPartProperties[] = {{"Rotate", "_rotate"}, {"Left", "_left"}, {"Top", "_top"}};
+constexpr PartProperty kPartProperties[] = {
+    {"Rotate", "_rotate", kTurns}, {"Left", "_left", {0, 1024}}, {"Top", "_top", {0, 768}}};
 
 std::string PartName(int n) { return "puzzle_3_3b_part_" + std::to_string(n); }
 
@@ -91,13 +96,15 @@ TLocation34Screen::MemberList TScreen_3_3::Members()
             {"m_bCanFound", &m_bCanFound},
             {"m_bGeneratorFixed", &m_bGeneratorFixed},
             {"m_bWiresTaped", &m_bWiresTaped},
-            {"m_iRotateCode", &m_iRotateCode, INT_MIN, INT_MAX},
-            {"m_iRotateDir", &m_iRotateDir, INT_MIN, INT_MAX},
-            {"m_iDragAndDropID", &m_iDragAndDropID, INT_MIN, INT_MAX},
-            {"m_iSafeCounter0", &m_iSafeCounter0, INT_MIN, INT_MAX},
-            {"m_iSafeCounter1", &m_iSafeCounter1, INT_MIN, INT_MAX},
-            {"m_iSafeCounter2", &m_iSafeCounter2, INT_MIN, INT_MAX},
-            {"m_iSafePointer", &m_iSafePointer, INT_MIN, INT_MAX},
+            // A damaged lever, tile, wheel or pointer is read as the start value: the numbers make
+            // animation names and index the wheels and the stage.
+            {"m_iRotateCode", &m_iRotateCode, StartsOver(0, 2, 0)},
+            {"m_iRotateDir", &m_iRotateDir, StartsOver(-1, 1, 1)},
+            {"m_iDragAndDropID", &m_iDragAndDropID, StartsOver(0, kTiles, 0)},
+            {"m_iSafeCounter0", &m_iSafeCounter0, StartsOver(0, 9, 0)},
+            {"m_iSafeCounter1", &m_iSafeCounter1, StartsOver(0, 9, 0)},
+            {"m_iSafeCounter2", &m_iSafeCounter2, StartsOver(0, 9, 0)},
+            {"m_iSafePointer", &m_iSafePointer, StartsOver(0, 2, 0)},
             {"m_bSafePointerBackDirection", &m_bSafePointerBackDirection},
             {"m_bScrewRemoved1", &m_bScrewRemoved1},
             {"m_bScrewRemoved2", &m_bScrewRemoved2},
@@ -120,11 +127,16 @@ void TScreen_3_3::SaveSceneElement(XmlElementRef scene)
     for (int column = 0; column < kColumns; ++column)
         for (int row = 0; row < kRows; ++row)
             scene.SetAttribute(CellKey(column, row).c_str(), std::to_string(m_BlockMap[column][row]));
-    SaveSceneAnimations(scene, kSavedAnimations);
+    SaveAnimations(scene);
     for (const PipeRow& pipes : kPipeRows)
         for (int k = 0; k < pipes.count; ++k)
             scene.SetAttribute(PipeKey(pipes, k).c_str(), std::to_string(SceneIntProperty(PipeWidget(pipes, k), "Rotate")));
     THiddenObjectGame::Save(scene);
+}
+
+std::vector<TSceneScreen::SavedAnimation> TScreen_3_3::SavedAnimations()
+{
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
 }
 
 void TScreen_3_3::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
@@ -134,37 +146,29 @@ void TScreen_3_3::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
     int loadedMap[kColumns][kRows];
     for (int column = 0; column < kColumns; ++column)
         for (int row = 0; row < kRows; ++row)
-            loadedMap[column][row] = ReadStateInt(scene, CellKey(column, row).c_str());
+            loadedMap[column][row] = ReadStateNumber(scene, CellKey(column, row).c_str(), {Puzzle_3_3a::kWall, kTiles});
     CheckLoadedValues(loadedMap);
     if (sceneOnly)
         return;
     for (int n = kFirstSavedPart; n <= kInstructionParts; ++n)
         for (const PartProperty& property : kPartProperties)
-            SetSceneIntProperty(PartName(n), property.name, ReadStateInt(scene, (PartName(n) + property.suffix).c_str()));
-    LoadSceneAnimations(scene, kSavedAnimations, this);
+            SetSceneIntProperty(PartName(n), property.name,
+                                ReadStateNumber(scene, (PartName(n) + property.suffix).c_str(), property.range));
+    RestorePlayStates(scene);
     for (const PipeRow& pipes : kPipeRows)
         for (int k = 0; k < pipes.count; ++k)
-            SetSceneIntProperty(PipeWidget(pipes, k), "Rotate", ReadStateInt(scene, PipeKey(pipes, k).c_str()));
+            SetSceneIntProperty(PipeWidget(pipes, k), "Rotate", ReadStateNumber(scene, PipeKey(pipes, k).c_str(), kTurns));
     for (int wheel = 0; wheel < 3; ++wheel)
         SetSceneIntProperty("zoom_2_n" + std::to_string(wheel + 1), "TileAnimFrameIndex", kFramesPerDigit * SafeCounter(wheel));
     RefreshVisuals();
 }
 
-// A profile edited by hand must not name a wheel, a lever position or a tile the scene does not have:
-// the numbers make animation names and index the wheels and the stage.
+// A profile edited by hand must not stop the lever between its directions nor lay a stage the tiles
+// cannot make.
 void TScreen_3_3::CheckLoadedValues(const int loadedMap[kColumns][kRows])
 {
-    for (int wheel = 0; wheel < 3; ++wheel)
-        if (SafeCounter(wheel) < 0 || SafeCounter(wheel) > 9)
-            SafeCounter(wheel) = 0;
-    if (m_iSafePointer < 0 || m_iSafePointer > 2)
-        m_iSafePointer = 0;
-    if (m_iRotateCode < 0 || m_iRotateCode > 2)
-        m_iRotateCode = 0;
-    if (m_iRotateDir != 1 && m_iRotateDir != -1)
+    if (m_iRotateDir == 0)
         m_iRotateDir = 1;
-    if (m_iDragAndDropID < 0 || m_iDragAndDropID > kTiles)
-        m_iDragAndDropID = 0;
     if (IsValidBlockMap(loadedMap))
         std::memcpy(m_BlockMap, loadedMap, sizeof(m_BlockMap));
 }

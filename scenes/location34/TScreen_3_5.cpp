@@ -206,9 +206,10 @@ void TScreen_3_5::SetViewLayers()
     RotateBlock(1, 1);
     RotateBlock(3, 3);
     RotateBlock(1, 3);
-    // The pit's search is bound first, so that the scene ends as the strip's listener and the hint maker.
-    BindSceneHud(m_zoom1, gGameApp ? gGameApp->m_pHOList : nullptr);
 }
+
+// The pit's search is bound first, so that the scene ends as the strip's listener and the hint maker.
+void TScreen_3_5::BindOwnHud() { BindSceneHud(m_zoom1, gGameApp ? gGameApp->m_pHOList : nullptr); }
 
 void TScreen_3_5::AddRecords()
 {
@@ -220,6 +221,8 @@ void TScreen_3_5::AddRecords()
         AddHiddenObject(Text(object[0]), object[1], 0, "", true, true, false, false);
     KeepRandomHiddenObjects(11);
     AddHiddenObject(Text("Valve"), "item_valve", 0, "", true, true, false, true);
+    // The mine is heard before its lists show and before it is restored.
+    StartSounds();
     ShowObjectList();
     m_zoom1.ShowObjectList();
     AddTargetObject("Target_P0305", kActionCursor);
@@ -248,7 +251,7 @@ void TScreen_3_5::ReopenSavedView()
         ShowZoom2(kOpen, kAtOnce);
 }
 
-void TScreen_3_5::StartAmbience()
+void TScreen_3_5::StartSounds()
 {
     StartLocation3Ambience(m_ambientSounds, Location3Ambience::Mine);
     if (gGameApp)
@@ -312,8 +315,17 @@ void TScreen_3_5::LoadState(bool sceneOnly)
     for (std::string& name : m_cellNames)
         name.clear();
     TLocation34Screen::LoadState(sceneOnly);
-    if (sceneOnly)
-        return;
+}
+
+// The stones are laid from the saved grid before the play states come back and the HUD parts load.
+void TScreen_3_5::RestorePlayStates(XmlElementRef scene)
+{
+    LayLoadedStones();
+    TLocation34Screen::RestorePlayStates(scene);
+}
+
+void TScreen_3_5::LayLoadedStones()
+{
     // Only a grid naming each of the twenty stones once replaces the one the entry laid.
     hxWidget* loaded[kColumns][kRows] = {};
     bool seen[kColumns][kRows] = {};
@@ -336,7 +348,6 @@ void TScreen_3_5::LoadState(bool sceneOnly)
         for (int y = 0; y < kRows; ++y)
             m_pCells[x][y] = loaded[x][y];
     LayStones();
-    RefreshVisuals();
 }
 
 void TScreen_3_5::ShowTask()

@@ -92,7 +92,10 @@ protected:
     void AddRecords() override;
     void CloseViews() override;
     void ReopenSavedView() override;
-    void StartAmbience() override;
+    void BindOwnHud() override;
+    void RestorePlayStates(XmlElementRef scene) override;
+    void StartSounds();
+    void LayLoadedStones();
     void StartLoops() override;
     void UpdateInState() override;
 

@@ -1,7 +1,5 @@
 #include "scenes/location34/TScreen_3_6.h"
 
-#include <climits>
-
 #include "files/LocTable.h"
 #include "frontend/TTrailer.h"
 #include "hogame/GameApp.h"
@@ -383,7 +381,7 @@ void TScreen_3_6::RefreshVisuals()
 
 TLocation34Screen::MemberList TScreen_3_6::Members()
 {
-    return {{"m_iStepCnt", &m_iStepCnt, 0, INT_MAX},
+    return {{"m_iStepCnt", &m_iStepCnt, 0, kPathSteps},
             {"m_bTrailer1Finnished", &m_bTrailer1Finnished},
             {"m_bRopePicked", &m_bRopePicked}};
 }

@@ -54,11 +54,11 @@ THintManager* HintManager() { return gGameApp ? gGameApp->m_HintManager.get() : 
 SceneView Zoom1() { return ViewFrom(kZoom1, ViewOriginAtCentre("Target_zoom1")); }
 SceneView Zoom2() { return ViewFrom(kZoom2, ViewOriginAtCentre("Target_zoom2")); }
 
-const TSavedAnimation<TScreen_4_2> kSavedAnimations[] = {
-    {TScreen_4_2::kGlobeOpenAnimation, "globe_open", &TScreen_4_2::OnGlobeOpened},
-    {TScreen_4_2::kDialAnimation, "phone_disk", &TScreen_4_2::OnDialTurned},
-    {TScreen_4_2::kSwitchAnimation, "bookShellSwitch", &TScreen_4_2::OnBookSwitchDone},
-    {TScreen_4_2::kShelfOpenAnimation, "book_shelf_open", &TScreen_4_2::OnBookShelfOpened}};
+constexpr TSceneScreen::SavedAnimation kSavedAnimations[] = {
+    {TScreen_4_2::kGlobeOpenAnimation, "globe_open", TSceneScreen::End<&TScreen_4_2::OnGlobeOpened>},
+    {TScreen_4_2::kDialAnimation, "phone_disk", TSceneScreen::End<&TScreen_4_2::OnDialTurned>},
+    {TScreen_4_2::kSwitchAnimation, "bookShellSwitch", TSceneScreen::End<&TScreen_4_2::OnBookSwitchDone>},
+    {TScreen_4_2::kShelfOpenAnimation, "book_shelf_open", TSceneScreen::End<&TScreen_4_2::OnBookShelfOpened>}};
 
 // The switch is made at run time and has no file: it is only looked up.
 AnimationContainer* KeptAnimation(const char* file)
@@ -175,11 +175,16 @@ void TScreen_4_2::SaveSceneElement(XmlElementRef scene)
         book.SetAttribute("index", std::to_string(i));
         book.SetAttribute("widgetName", m_Shelf[i].name);
     }
-    for (const auto& saved : kSavedAnimations)
-        if (AnimationContainer* animation = KeptAnimation(saved.file))
-            animation->SaveState(saved.key, scene);
+    SaveAnimations(scene);
     THiddenObjectGame::Save(scene);
 }
+
+std::vector<TSceneScreen::SavedAnimation> TScreen_4_2::SavedAnimations()
+{
+    return {std::begin(kSavedAnimations), std::end(kSavedAnimations)};
+}
+
+AnimationContainer* TScreen_4_2::SavedAnimationContainer(const char* file) { return KeptAnimation(file); }
 
 void TScreen_4_2::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
 {
@@ -188,9 +193,7 @@ void TScreen_4_2::LoadSceneElement(XmlElementRef scene, bool sceneOnly)
     if (sceneOnly)
         return;
     ReadShelf(scene.FirstChildElement("BookShell"));
-    for (const auto& saved : kSavedAnimations)
-        if (AnimationContainer* animation = KeptAnimation(saved.file))
-            animation->LoadState(scene, saved.key, MakeCallback(this, saved.onEnd));
+    RestorePlayStates(scene);
     RefreshVisuals();
 }
 

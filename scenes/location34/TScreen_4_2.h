@@ -107,6 +107,8 @@ public:
 
 protected:
     MemberList Members() override;
+    std::vector<SavedAnimation> SavedAnimations() override;
+    AnimationContainer* SavedAnimationContainer(const char* file) override;
     std::vector<std::string> ZoomLayouts() override;
     void SetViewLayers() override;
     void AddRecords() override;

@@ -138,9 +138,10 @@ void TScreen_4_2::ReadShelf(XmlElementRef shelf)
     bool valid = static_cast<bool>(shelf);
     for (XmlElementRef book = shelf ? shelf.FirstChildElement() : nullptr; valid && book;
          book = book.NextSiblingElement()) {
-        const int index = ReadStateInt(book, "index");
+        bool off = false;
+        const int index = ReadStateNumber(book, "index", {0, kShelfPlaces - 1}, &off);
         const char* name = book.Attribute("widgetName");
-        if (index < 0 || index >= kShelfPlaces || seen[static_cast<size_t>(index)] || !name) {
+        if (off || seen[static_cast<size_t>(index)] || !name) {
             valid = false;
             break;
         }

@@ -4,8 +4,12 @@
 // of every scene, taken from the scenes' own member lists, so a number added to a scene is covered.
 #include "scenes/GameHarness.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,6 +19,8 @@
 #include "hogame/TTraectoryGameCycle.h"
 #include "scenes/AllScenes.h"
 #include "scenes/location1/TScreen_1_1.h"
+#include "scenes/location2/TPuzzle_2_1A.h"
+#include "scenes/location2/TPuzzle_2_4A.h"
 
 namespace {
 
@@ -56,29 +62,39 @@ struct Written {
     long long read;
 };
 
-// The values at and just past each end of the range, and ones past what an int holds. A set of bits
-// keeps only the bits its mask names.
+using Outside = ListedMembers::NumberRange::Outside;
+
+// The values at, next to and just past each end of the range, and ones past what an int holds, with
+// what each reads as: a clamped number lands on the nearer end, a set of bits keeps only the bits its
+// mask names, a number the scene starts over reads as its start value, a counted one counts around.
 std::vector<Written> EdgesOf(const ListedMembers::NumberRange& r)
 {
     const long long low = r.low;
     const long long high = r.high;
-    if (r.bits)
+    if (r.outside == Outside::Bits)
         return {{"0", 0},
                 {std::to_string(high), high},
                 {std::to_string(high + 1), (high + 1) & high},
                 {"-1", high},
                 {"1", 1 & high}};
-    return {{std::to_string(low - 1), low},
-            {std::to_string(low), low},
-            {std::to_string(low + 1), std::min(low + 1, high)},
-            {std::to_string(high - 1), std::max(high - 1, low)},
-            {std::to_string(high), high},
-            {std::to_string(high + 1), high},
-            {std::to_string(INT_MIN), low},
-            {std::to_string(INT_MAX), high},
-            {"99999999999", high},
-            {"-99999999999", low},
-            {"", std::clamp(0LL, low, high)}};
+    const long long span = high - low + 1;
+    const auto outside = [&](long long value) {
+        switch (r.outside) {
+        case Outside::StartsOver:
+            return static_cast<long long>(r.start);
+        case Outside::Wraps:
+            return low + ((value - low) % span + span) % span;
+        default:
+            return std::clamp(value, low, high);
+        }
+    };
+    const auto at = [&](long long value) { return value >= low && value <= high ? value : outside(value); };
+    std::vector<Written> edges;
+    for (long long value : {low - 1, low, low + 1, high - 1, high, high + 1, static_cast<long long>(INT_MIN),
+                            static_cast<long long>(INT_MAX), 99999999999LL, -99999999999LL})
+        edges.push_back({std::to_string(value), at(value)});
+    edges.push_back({"", at(0)});
+    return edges;
 }
 
 class SavedNumberRangesTest : public gametest::GameHarness {
@@ -120,6 +136,13 @@ TEST_F(SavedNumberRangesTest, EveryNumberOfEverySceneIsReadIntoItsRange)
     for (const NumberMember& number : numbers) {
         SCOPED_TRACE(number.scene + " " + number.name);
         ASSERT_LE(number.range.low, number.range.high);
+        // The whole int is no range: the scene would read any number a damaged profile holds.
+        EXPECT_GT(number.range.low, INT_MIN);
+        EXPECT_LT(number.range.high, INT_MAX);
+        if (number.range.outside == Outside::StartsOver) {
+            EXPECT_GE(number.range.start, number.range.low);
+            EXPECT_LE(number.range.start, number.range.high);
+        }
         TGameScreen* scene = app->GetScene(number.state);
         scene->SaveState();
         ASSERT_TRUE(app->m_SaveDoc.SaveToFile(profile));
@@ -136,6 +159,58 @@ TEST_F(SavedNumberRangesTest, EveryNumberOfEverySceneIsReadIntoItsRange)
             EXPECT_GE(Held(number.state, number.name), number.range.low);
             EXPECT_LE(Held(number.state, number.name), number.range.high);
         }
+    }
+}
+
+// The flight's numbers follow its start time in its element, which it does not read back, so it reads
+// them itself with their ranges: each comes into its range as the listed ones do.
+TEST_F(SavedNumberRangesTest, TheFlightsCoinsAndWayOnAreReadIntoTheirRanges)
+{
+    struct OwnNumber {
+        const char* name;
+        ListedMembers::NumberRange range;
+        int TPuzzle_2_1A::*member;
+    };
+    const OwnNumber kOwn[] = {{"m_gotCoinsCount", TPuzzle_2_1A::kCoinsRange, &TPuzzle_2_1A::m_gotCoinsCount},
+                              {"m_iNextLocation", TPuzzle_2_1A::kDestinationRange, &TPuzzle_2_1A::m_iNextLocation}};
+    StartSilent();
+    auto* flight = dynamic_cast<TPuzzle_2_1A*>(app->GetScene(STATE_PUZZLE_2_1A));
+    ASSERT_NE(flight, nullptr);
+    for (const OwnNumber& number : kOwn) {
+        SCOPED_TRACE(number.name);
+        flight->SaveState();
+        ASSERT_TRUE(app->m_SaveDoc.SaveToFile(profile));
+        for (const Written& value : EdgesOf(number.range)) {
+            SCOPED_TRACE("written \"" + value.text + "\"");
+            ASSERT_NO_FATAL_FAILURE(WriteAttribute("Puzzle_2_1A", number.name, value.text));
+            ASSERT_TRUE(app->m_SaveDoc.LoadFromFile(profile));
+            flight->LoadState(true);
+            EXPECT_EQ(flight->*number.member, value.read);
+        }
+    }
+}
+
+// The barrels' time of fast turning is a decimal: it keeps its fractions and comes into the seconds
+// its stages need, whatever the file says.
+TEST_F(SavedNumberRangesTest, TheBarrelsTimeIsReadIntoItsSeconds)
+{
+    StartSilent();
+    auto* barrels = dynamic_cast<TPuzzle_2_4A*>(app->GetScene(STATE_PUZZLE_2_4A));
+    ASSERT_NE(barrels, nullptr);
+    barrels->SaveState();
+    ASSERT_TRUE(app->m_SaveDoc.SaveToFile(profile));
+    const struct {
+        const char* text;
+        float read;
+    } kWritten[] = {{"-0.5", 0.0f}, {"0", 0.0f},   {"0.5", 0.5f},   {"6.5", 6.5f},       {"7", 7.0f},
+                    {"7.5", 7.0f},  {"nan", 0.0f}, {"inf", 7.0f},   {"-inf", 0.0f},      {"1e30", 7.0f},
+                    {"", 0.0f},     {"x", 0.0f},   {"2147483648", 7.0f}, {"-2147483649", 0.0f}};
+    for (const auto& written : kWritten) {
+        SCOPED_TRACE(std::string("written \"") + written.text + "\"");
+        ASSERT_NO_FATAL_FAILURE(WriteAttribute("Puzzle_2_4A", "m_fPuzzleTimeAcc", written.text));
+        ASSERT_TRUE(app->m_SaveDoc.LoadFromFile(profile));
+        barrels->LoadState(true);
+        EXPECT_EQ(barrels->m_fPuzzleTimeAcc, written.read);
     }
 }
 
@@ -163,7 +238,7 @@ TEST_F(SavedNumberRangesTest, ASceneWithEveryNumberPastAnEndOfItsRangeIsEnteredA
                     const long long value = past ? static_cast<long long>(number.range.high) + 1
                                                  : static_cast<long long>(number.range.low) - 1;
                     ASSERT_NO_FATAL_FAILURE(WriteAttribute(number.scene, number.name,
-                                                           number.range.bits ? "-1" : std::to_string(value)));
+                                                           number.range.outside == Outside::Bits ? "-1" : std::to_string(value)));
                 }
             ASSERT_TRUE(app->LoadGame(profile));
             ASSERT_EQ(app->m_iState, state);
@@ -213,6 +288,55 @@ TEST_F(SavedNumberRangesTest, ACampProfileWithLianaMinusOneOffersTheFirstLiana)
                       gAnimationManager->GetAnimation("Screen\\Puzzle_1_1b\\p_m1.xml"));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A scene reads a number from the profile only through its member list or the ranged reader: no scene
+// source calls the profile's plain int getter or parses an attribute's text itself. Only the readers
+// parse, and one helper that reads a number out of a widget's name.
+TEST(SavedNumberReaders, NoSceneReadsAProfileNumberPastItsRange)
+{
+    static const char* const kParsers[] = {"ReadStateInt(", "ReadStateInts(", "atoi(", "atol(", "atof(",
+                                           "strtol(", "strtoll(", "strtoul(", "strtof(", "strtod(",
+                                           "stoi(", "stol(", "stoll(", "stof(", "stod(", "sscanf(",
+                                           "from_chars(", "IntAttribute(", "FloatAttribute(",
+                                           "DoubleAttribute("};
+    struct Allowed {
+        const char* file;
+        const char* parser;
+    };
+    static const Allowed kAllowed[] = {{"common/SceneState.cpp", "strtoll("},
+                                       {"common/SceneState.cpp", "strtod("},
+                                       {"common/SceneState.cpp", "ReadStateInt("},
+                                       {"common/SceneScreen.cpp", "strtof("},
+                                       {"common/SceneHelpers.cpp", "strtol("}};
+    const std::filesystem::path scenes = std::filesystem::path(VYRN_SOURCE_DIR) / "scenes";
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scenes)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h")
+            continue;
+        ++files;
+        const std::string file = entry.path().lexically_relative(scenes).generic_string();
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            const std::string code = line.substr(0, line.find("//"));
+            for (const char* parser : kParsers) {
+                if (code.find(parser) == std::string::npos)
+                    continue;
+                const bool allowed = std::any_of(std::begin(kAllowed), std::end(kAllowed), [&](const Allowed& a) {
+                    return file == a.file && std::strcmp(parser, a.parser) == 0;
+                });
+                EXPECT_TRUE(allowed) << "scenes/" << file << ":" << number << " reads a number with " << parser
+                                     << " instead of a member list or ReadStateNumber";
+            }
+        }
+    }
+    EXPECT_GE(files, 100) << "the scenes' sources were not read";
 }
 
 } // namespace

@@ -107,7 +107,8 @@ public:
         WriteStateFlag(scene, "m_bWheelTurned", m_bWheelTurned);
         WriteStateFlag(scene, "m_bZoom1", m_bZoom1);
         WriteStateFlag(scene, "m_bZoom2", m_bZoom2);
-        SaveSceneAnimations(scene, kAnimations);
+        if (AnimationContainer* wheel = gAnimationManager->GetAnimation(kWheel))
+            wheel->SaveState("helper_wheel", scene);
         THiddenObjectGame::Save(scene);
         SaveSceneHud(scene.Parent());
     }
@@ -122,13 +123,11 @@ public:
         m_bZoom2 = ReadStateFlag(scene, "m_bZoom2");
         if (sceneOnly)
             return;
-        LoadSceneAnimations(scene, kAnimations, this);
+        if (AnimationContainer* wheel = gAnimationManager->GetAnimation(kWheel))
+            wheel->LoadState(scene, "helper_wheel", MakeCallback(this, &THelperScene::OnWheelTurned));
         LoadSceneHud(scene.Parent());
     }
 
-    static constexpr TSavedAnimation<THelperScene> kAnimations[1] = {
-        {kWheel, "helper_wheel", &THelperScene::OnWheelTurned},
-    };
     TAmbientSounds m_AmbientSounds;
     bool m_bWheelTurned = false;
     bool m_bZoom1 = false;
@@ -511,7 +510,7 @@ TEST(SceneStateArraysTest, ArraysAreKeyedFromTheirFirstNumberAndReadBackWhole)
         bool readFlags[3] = {false, true, false};
         int readNumbers[3] = {};
         ReadStateFlags(scene, "m_bNail", readFlags, 3, first);
-        ReadStateInts(scene, "m_iPiece", readNumbers, 3, first);
+        ReadStateNumbers(scene, "m_iPiece", readNumbers, 3, first, {-5, 10});
         EXPECT_EQ(std::vector<bool>(readFlags, readFlags + 3), std::vector<bool>(flags, flags + 3)) << first;
         EXPECT_EQ(std::vector<int>(readNumbers, readNumbers + 3), std::vector<int>(numbers, numbers + 3)) << first;
         // Read from the other first number, the array is shifted by one place and its end missing.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -175,6 +176,27 @@ MarkedValues CellsOfTheRelief()
     return values;
 }
 
+// An array listed place by place ("<base><n>"), each place marked with its value.
+MarkedValues PlacesMarked(const char* base, const std::vector<int>& values)
+{
+    static std::vector<std::unique_ptr<std::string>> names;
+    MarkedValues marked;
+    for (size_t i = 0; i < values.size(); ++i) {
+        names.push_back(std::make_unique<std::string>(base + std::to_string(i)));
+        marked.push_back({names.back()->c_str(), values[i]});
+    }
+    return marked;
+}
+
+// The painting's areas in the five chalks in turn (a new painting has none).
+std::vector<int> AreasPainted()
+{
+    std::vector<int> colours;
+    for (int i = 0; i < TScreen_2_5::kAreas; ++i)
+        colours.push_back(i % 5);
+    return colours;
+}
+
 struct RoundTripCase {
     GameState state;
     const char* element;
@@ -279,38 +301,24 @@ const std::vector<RoundTripCase>& Cases()
              w.Flag("m_bRigel1", s.m_bRigel1);
              w.Flag("m_bRigel2", s.m_bRigel2);
          })},
-        {STATE_PUZZLE_2_6B, "Puzzle_2_6B", Walk<TPuzzle_2_6B>([](TPuzzle_2_6B& s, MemberWalk& w) {
-             w.Number("m_iCoinSelected", s.m_iCoinSelected, 2);
-             w.Number("m_iCurID", s.m_iCurID, 5);
-             w.Number("m_iCoin0", s.m_iCoin0, TPuzzle_2_6B::kEmpty);
-             w.Number("m_iCoin1", s.m_iCoin1, TPuzzle_2_6B::kMoon);
-             w.Number("m_iCoin2", s.m_iCoin2, TPuzzle_2_6B::kFlower);
-             w.Number("m_iCoin3", s.m_iCoin3, TPuzzle_2_6B::kMoon);
-         })},
+        {STATE_PUZZLE_2_6B, "Puzzle_2_6B",
+         Listed<TLocation2Screen>({{"m_iCoinSelected", 2},
+                                   {"m_iCurID", 3},
+                                   {"m_iCoin0", TPuzzle_2_6B::kEmpty},
+                                   {"m_iCoin1", TPuzzle_2_6B::kMoon},
+                                   {"m_iCoin2", TPuzzle_2_6B::kFlower},
+                                   {"m_iCoin3", TPuzzle_2_6B::kMoon}})},
         {STATE_SCREEN_2_2, "Screen_2_2", Listed<TLocation2Screen>()},
         {STATE_SCREEN_2_3, "Screen_2_3", Listed<TLocation2Screen>()},
         {STATE_SCREEN_2_4, "Screen_2_4", Listed<TLocation2Screen>()},
-        {STATE_SCREEN_2_5, "Screen_2_5", Walk<TScreen_2_5>([](TScreen_2_5& s, MemberWalk& w) {
-             w.Flags("m_bChalkPlaced", s.m_bChalkPlaced);
-             w.Flag("m_bPaintingFound", s.m_bPaintingFound);
-             w.Flag("m_bLotusPlaced", s.m_bLotusPlaced);
-             w.Flag("m_bMirrorTaken", s.m_bMirrorTaken);
-             w.Flag("m_bCoinTaken", s.m_bCoinTaken);
-             for (int i = 0; i < TScreen_2_5::kAreas; ++i)
-                 w.Number("m_ckLine" + std::to_string(i), s.m_ckLine[i], i % 5);
-         })},
+        {STATE_SCREEN_2_5, "Screen_2_5", Listed<TLocation2Screen>(PlacesMarked("m_ckLine", AreasPainted()))},
         {STATE_SCREEN_2_6, "Screen_2_6", Listed<TLocation2Screen>()},
         {STATE_SCREEN_2_7, "Screen_2_7", Walk<TScreen_2_7>([](TScreen_2_7& s, MemberWalk& w) {
              w.Flag("m_arrowPlaced", s.m_arrowPlaced);
              w.Flag("m_arbaletComplete", s.m_arbaletComplete);
              w.Flag("m_ropeInstalled", s.m_ropeInstalled);
          })},
-        {STATE_SCREEN_2_8, "Screen_2_8", Walk<TScreen_2_8>([](TScreen_2_8& s, MemberWalk& w) {
-             w.Flags("m_bLightPreEnabled", s.m_bLightPreEnabled);
-             w.Flags("m_bLightEnabled", s.m_bLightEnabled);
-             for (int i = 0; i < TScreen_2_8::kMirrors; ++i)
-                 w.Number("m_mirrorPos" + std::to_string(i), s.m_mirrorPos[i], s.m_mirrorPos[i] == 0 ? 1 : 0);
-         })},
+        {STATE_SCREEN_2_8, "Screen_2_8", Listed<TLocation2Screen>(PlacesMarked("m_mirrorPos", {2, 0, 1, 0, 0, 2}))},
         {STATE_SCREEN_2_9, "Screen_2_9", Listed<TLocation2Screen>()},
         {STATE_SCREEN_3_1, "Screen_3_1", Listed<TLocation34Screen>()},
         {STATE_SCREEN_3_2, "Screen_3_2", Listed<TLocation34Screen>()},

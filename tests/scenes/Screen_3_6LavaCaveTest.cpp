@@ -392,12 +392,12 @@ TEST_F(LavaCaveTest, TheSceneElementKeepsItsCountsFlagsAndThirteenAnimations)
                                         "Trailer0306Afadeout", "stone_up", "r_1", "r_10", "r_12", "r_14", "r_2",
                                         "r_4", "r_7", "HiddenObjectGame"}));
 
-    // A count below the path starts it afresh; one past it stands for the path done.
+    // A count below the path starts it afresh; one past it is the path done.
     struct Case {
         const char* saved;
         int loaded;
     };
-    for (const Case& c : {Case{"-1", 0}, Case{"0", 0}, Case{"7", 7}, Case{"9", 9}}) {
+    for (const Case& c : {Case{"-1", 0}, Case{"0", 0}, Case{"7", 7}, Case{"9", 7}}) {
         SCOPED_TRACE(c.saved);
         element->SetAttribute("m_iStepCnt", c.saved);
         Cave()->LoadState(true);
@@ -405,7 +405,7 @@ TEST_F(LavaCaveTest, TheSceneElementKeepsItsCountsFlagsAndThirteenAnimations)
     }
     QuietStones();
     Step("r_3");
-    EXPECT_EQ(Cave()->m_iStepCnt, 9);
+    EXPECT_EQ(Cave()->m_iStepCnt, 7);
     EXPECT_FALSE(Playing(kStonesDown));
     Cave()->RefreshSceneWidgets();
     EXPECT_EQ(Prop("l7", "Color"), "0xffffffff");
