@@ -73,12 +73,9 @@ TEST_F(SavedProfileShapeTest, EveryFixtureProfileIsWrittenAgainInItsShape)
 {
     const std::filesystem::path fixtures = std::filesystem::path(VYRN_FIXTURES_DIR) / "scenes";
     std::vector<std::string> names;
-    // Written by hand, their generator's attributes in an order of their own.
-    const std::vector<std::string> byHand = {"GeneratorGluedAndRepaired.xml", "GeneratorInstructionOnBoard.xml",
-                                             "GeneratorPipes.xml"};
     for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == ".xml" && std::find(byHand.begin(), byHand.end(), name) == byHand.end())
+        if (entry.path().extension() == ".xml")
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());
