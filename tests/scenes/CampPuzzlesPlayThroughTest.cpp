@@ -259,6 +259,7 @@ TEST_F(CampPuzzlesPlayThrough, TheLianasCutWithTheSharpMachete)
 TEST_F(CampPuzzlesPlayThrough, FromTheGatheredStonesToTheOpenStoneDoor)
 {
     ASSERT_NO_FATAL_FAILURE(StartCamp("CampStonesCollected.xml"));
+    ASSERT_NO_FATAL_FAILURE(screenshot::GiveDisplay(*app));
     TScreen_1_1* camp = Camp();
     ASSERT_NE(camp, nullptr);
 
