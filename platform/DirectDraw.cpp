@@ -127,7 +127,7 @@ struct RowPlan {
     int32_t count = 0;
     uint32_t keyLow = 0, keyHigh = 0;
     FormatMove move;
-    const Vyrn::ColumnPattern* pattern = nullptr; // a plain 32-bit stretch whose columns repeat
+    const Vyrn::ColumnPattern* pattern = nullptr; // a plain stretch whose columns repeat
 };
 
 template <typename S, typename D, bool Stretched, bool Keyed, bool Converted>
@@ -141,6 +141,11 @@ void BlitRow(const uint8_t* srcRow, uint8_t* dstRow, const RowPlan& plan)
             return;
         if (Vyrn::GatherRow32(reinterpret_cast<uint32_t*>(dst), reinterpret_cast<const uint32_t*>(src), plan.columns,
                               plan.count, plan.sourceEnd) == plan.count)
+            return;
+    }
+    if constexpr (Stretched && !Keyed && !Converted && sizeof(S) == 2 && sizeof(D) == 2) {
+        if (plan.pattern && Vyrn::StretchRow16(reinterpret_cast<uint16_t*>(dst), reinterpret_cast<const uint16_t*>(src),
+                                               *plan.pattern, plan.columns, plan.count, plan.sourceEnd) == plan.count)
             return;
     }
     for (int32_t i = 0; i < plan.count; ++i) {
@@ -257,7 +262,7 @@ BlitPlan MakeBlitPlan(const uint8_t* srcBytes, int32_t srcPitch, const DDPIXELFO
         p.row.sourceEnd = s.right;
         // The columns repeat every dw / g destination pixels, sw / g source pixels on (g their greatest
         // common divisor): a stretch of the screen by a whole ratio (1024 over 1280 is 4 over 5).
-        if (!keyed && SameFormat(srcFormat, dstFormat) && p.sb == 4 && p.db == 4 && Vyrn::SpanVectorsInUse()) {
+        if (!keyed && SameFormat(srcFormat, dstFormat) && p.sb == p.db && Vyrn::SpanVectorsInUse()) {
             int64_t a = sw, b = dw;
             while (b) {
                 const int64_t r = a % b;

@@ -413,7 +413,7 @@ TEST_F(DirectDrawTest, BlitsGiveThePixelByPixelResultForEveryFormatPair)
 // Whole rows stretched as the screen is (the full-screen picture onto a larger desktop, the window's
 // onto a smaller one, by a hair either way, doubled, a part of a row up to its source's edge) give the
 // pixel-by-pixel stretch, eight pixels at a time or one by one; every source pixel differs from its
-// neighbours, so a column taken one off shows.
+// neighbours, so a column taken one off shows; in 32 and 16 bits.
 TEST_F(DirectDrawTest, ScreenWideStretchesGiveThePixelByPixelRows)
 {
     struct Shape {
@@ -430,26 +430,27 @@ TEST_F(DirectDrawTest, ScreenWideStretchesGiveThePixelByPixelRows)
         {"eight onto nine", 8, 9, {0, 0, 8, 3}, {0, 0, 9, 3}},
         {"a part, to its source's edge", 40, 70, {13, 1, 29, 3}, {3, 0, 69, 4}},
     };
-    const NamedFormat& f = kFormats[0];
     const bool vectors = Vyrn::SpanVectorsInUse();
-    for (const bool eightAtATime : {true, false}) {
-        Vyrn::UseSpanVectors(eightAtATime);
-        for (const Shape& shape : shapes) {
-            SCOPED_TRACE(std::string(shape.name) + (eightAtATime ? ", eight at a time" : ", one by one"));
-            DirectDrawSurface* src = FormatSurface(m_dD, f, shape.srcW, 3);
-            DirectDrawSurface* dst = FormatSurface(m_dD, f, shape.dstW, 6);
-            std::vector<uint32_t> from(shape.srcW * 3);
-            for (size_t i = 0; i < from.size(); ++i)
-                from[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
-            std::vector<uint32_t> expected = PalettePixels(shape.dstW * 6, f, 3);
-            Put(src, from);
-            Put(dst, expected);
-            ASSERT_EQ(dst->Blt(&shape.d, src, &shape.s, DDBLT_WAIT, nullptr), DD_OK);
-            ReferenceBlit::Run(from, static_cast<int32_t>(shape.srcW), f, expected, static_cast<int32_t>(shape.dstW), f,
-                               shape.s, shape.d, shape.d, nullptr);
-            EXPECT_EQ(Get(dst), expected);
-            src->Release();
-            dst->Release();
+    for (const NamedFormat& f : {kFormats[0], kFormats[2]}) {
+        for (const bool eightAtATime : {true, false}) {
+            Vyrn::UseSpanVectors(eightAtATime);
+            for (const Shape& shape : shapes) {
+                SCOPED_TRACE(std::string(f.name) + ", " + shape.name + (eightAtATime ? ", eight at a time" : ", one by one"));
+                DirectDrawSurface* src = FormatSurface(m_dD, f, shape.srcW, 3);
+                DirectDrawSurface* dst = FormatSurface(m_dD, f, shape.dstW, 6);
+                std::vector<uint32_t> from(shape.srcW * 3);
+                for (size_t i = 0; i < from.size(); ++i)
+                    from[i] = static_cast<uint32_t>(i * 2654435761u) & (f.bits == 16 ? 0xFFFF : 0xFFFFFF);
+                std::vector<uint32_t> expected = PalettePixels(shape.dstW * 6, f, 3);
+                Put(src, from);
+                Put(dst, expected);
+                ASSERT_EQ(dst->Blt(&shape.d, src, &shape.s, DDBLT_WAIT, nullptr), DD_OK);
+                ReferenceBlit::Run(from, static_cast<int32_t>(shape.srcW), f, expected, static_cast<int32_t>(shape.dstW), f,
+                                   shape.s, shape.d, shape.d, nullptr);
+                EXPECT_EQ(Get(dst), expected);
+                src->Release();
+                dst->Release();
+            }
         }
     }
     Vyrn::UseSpanVectors(vectors);
