@@ -494,14 +494,23 @@ HRESULT DirectDrawSurface::TakeLock(const RECT* rect, DDSURFACEDESC* desc, uint3
     return DD_OK;
 }
 
-HRESULT DirectDrawSurface::Unlock(const RECT*)
+HRESULT DirectDrawSurface::Unlock(const RECT* rect)
 {
     if (!m_locked)
         return DDERR_NOTLOCKED;
     m_locked = false;
-    if (m_lockWrites) {
+    if (!m_lockWrites)
+        return DD_OK;
+    if (!rect) {
         Wrote(nullptr);
         Present();
+        return DD_OK;
+    }
+    const RECT rows{0, std::max(rect->top, 0), static_cast<int32_t>(m_memory->width),
+                    std::min(rect->bottom, static_cast<int32_t>(m_memory->height))};
+    if (rows.top < rows.bottom) {
+        Wrote(&rows);
+        Present(&rows);
     }
     return DD_OK;
 }

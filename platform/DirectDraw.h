@@ -240,6 +240,8 @@ public:
     // Every way into the pixels (a lock, a blit either way, a flip, a device context, the end of the
     // surface) first draws the rows a drawing device holds back for it (swraster/RowBands.h).
     HRESULT Lock(const RECT* rect, DDSURFACEDESC* desc, uint32_t flags, void* event);
+    // `rect`: the part the lock wrote, whose rows alone count as written (an empty one: none); null: all
+    // of the surface.
     HRESULT Unlock(const RECT* rect);
     bool IsLocked() const;
     // A lock and its unlock at once, for the software 3D device, which draws into the pixels after
