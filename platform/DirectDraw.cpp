@@ -533,6 +533,10 @@ void DirectDrawSurface::Wrote(const RECT* rows)
         m_backBuffer->m_frontRowsKnown = false; // the front changed under its back buffer
     if (!m_frontOf)
         return;
+    if (rows && rows->top < rows->bottom) {
+        m_offBlitTop = m_offBlitTop < m_offBlitBottom ? std::min(m_offBlitTop, rows->top) : rows->top;
+        m_offBlitBottom = std::max(m_offBlitBottom, rows->bottom);
+    }
     if (!rows) {
         m_frontRowsKnown = false;
     } else if (m_frontRowsTop >= m_frontRowsBottom) {
@@ -674,6 +678,7 @@ bool DirectDrawSurface::CopyWrittenRows(const BlitPlan& plan, DirectDrawSurface&
         top = std::max<int64_t>(firstTaking(wTop), to.top);
         bottom = std::min<int64_t>(firstTaking(wBottom), to.bottom);
     }
+    const int64_t takenTop = top, takenBottom = bottom;
     // A back buffer also takes again the rows in which it may differ from its front.
     if (!primary && m_frontRowsTop < m_frontRowsBottom) {
         const int64_t a = std::max(m_frontRowsTop, to.top), b = std::min(m_frontRowsBottom, to.bottom);
@@ -715,9 +720,28 @@ bool DirectDrawSurface::CopyWrittenRows(const BlitPlan& plan, DirectDrawSurface&
         else
             Rows::Make(&rows, changed.top, changed.bottom);
     }
+    const bool wholeRows = to.left == 0 && to.right == static_cast<int32_t>(m_memory->width);
     if (primary) {
         if (top < bottom)
             Wrote(&changed);
+    } else if (wholeRows && m_pending.source == 0) {
+        // The first blit since the flip: the front holds this blit as the source was one blit ago, but
+        // in the rows written after its blit (`m_offBlit...` of the front). The rows rewritten now hold
+        // what the front holds, but for those that take source rows written since and those: only they
+        // may differ now, with any row outside the blit that could before.
+        const DirectDrawSurface& front = *m_frontOf;
+        int64_t mayTop = takenTop, mayBottom = takenBottom;
+        const auto take = [&](int64_t a, int64_t b) {
+            if (a >= b)
+                return;
+            mayTop = mayTop < mayBottom ? std::min(mayTop, a) : a;
+            mayBottom = std::max(mayBottom, b);
+        };
+        take(front.m_offBlitTop, front.m_offBlitBottom);
+        if (m_frontRowsTop < to.top || m_frontRowsBottom > to.bottom)
+            take(m_frontRowsTop, m_frontRowsBottom);
+        m_frontRowsTop = mayTop < mayBottom ? static_cast<int32_t>(mayTop) : 0;
+        m_frontRowsBottom = mayTop < mayBottom ? static_cast<int32_t>(mayBottom) : 0;
     } else if (top < bottom) {
         // The rows written may now differ from the front, with those that did.
         const RECT rows{0, changed.top, 0, changed.bottom};
@@ -733,6 +757,8 @@ void DirectDrawSurface::HoldBlit(const BlitPlan& plan, DirectDrawSurface& source
     if (!primary && !m_frontOf)
         return;
     HeldBlit& held = primary ? m_holds : m_pending;
+    // What the blit wrote holds it: no row written after it yet.
+    m_offBlitTop = m_offBlitBottom = 0;
     held.source = source.m_serial;
     held.s = plan.s;
     held.d = plan.d;
@@ -834,9 +860,12 @@ HRESULT DirectDrawSurface::Flip(DirectDrawSurface*, uint32_t)
     if (m_locked || m_backBuffer->m_locked)
         return DDERR_SURFACEBUSY;
     std::swap(m_memory, m_backBuffer->m_memory);
-    // The new front holds the blit its back buffer held.
+    // The new front holds the blit its back buffer held, but in the rows written after it.
     m_holds = m_backBuffer->m_pending;
+    m_offBlitTop = m_backBuffer->m_offBlitTop;
+    m_offBlitBottom = m_backBuffer->m_offBlitBottom;
     m_backBuffer->m_pending = HeldBlit{};
+    m_backBuffer->m_offBlitTop = m_backBuffer->m_offBlitBottom = 0;
     // The back buffer now holds the picture shown before: the rows that differ are all that changed,
     // known already when every write to the back buffer since the last flip kept count of them.
     const SurfaceMemory& shown = *m_backBuffer->m_memory;

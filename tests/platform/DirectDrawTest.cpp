@@ -968,8 +968,9 @@ TEST_F(DirectDrawTest, FlipsAfterBlitsFromTheDrawSurfaceShowItsPicture)
 
 // Frames whose rows the drawing says it wrote (as the 3D device says them, or as a software drawing's
 // unlock names them, a part of rows or an empty part): a flip shows the picture drawn whatever the back
-// buffer held, frame after frame; and a back buffer written through a lock after the blit, with a row
-// that comes out as its front holds it, does not keep that row past the next frame.
+// buffer held, frame after frame, also after a frame with a patch put on the back buffer after its blit;
+// and a back buffer written through a lock after the blit, with a row that comes out as its front holds
+// it, does not keep that row past the next frame.
 TEST_F(DirectDrawTest, FlipsOfRowsSaidWrittenShowThePictureDrawn)
 {
     for (const bool throughUnlock : {false, true}) {
@@ -1022,6 +1023,28 @@ TEST_F(DirectDrawTest, FlipsOfRowsSaidWrittenShowThePictureDrawn)
             present();
             present(); // the back buffer still held the frame before
         }
+        // A patch put on the back buffer after a frame's blit, through its colour key (as a cursor is),
+        // shows with that frame and goes with the next, though the frames after it write other rows.
+        DirectDrawSurface* patch = Offscreen(4, 4);
+        Put(patch, std::vector<uint32_t>(16, 0xFFFFFFu));
+        const DDCOLORKEY key{1, 1};
+        ASSERT_EQ(patch->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+        drawRows(0, 5, 200, 6, 0x0F0F0Fu);
+        ASSERT_EQ(backBuffer->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        RECT spot{100, 80, 104, 84};
+        ASSERT_EQ(backBuffer->Blt(&spot, patch, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        std::vector<uint32_t> patched = picture;
+        for (int32_t y = spot.top; y < spot.bottom; ++y)
+            for (int32_t x = spot.left; x < spot.right; ++x)
+                patched[static_cast<size_t>(y) * 200 + static_cast<size_t>(x)] = 0xFFFFFFu;
+        EXPECT_EQ(Get(primary), patched);
+        for (const int32_t row : {6, 7, 8}) {
+            SCOPED_TRACE(row);
+            drawRows(0, row, 200, row + 1, 0x0E0E0Eu);
+            present();
+        }
+        patch->Release();
         // Row 10 drawn anew; after the blit the back buffer's row 10 is put back through a lock as the
         // front shows it: that frame shows the old row, the next the row drawn.
         const std::vector<uint32_t> shown = Get(primary);
