@@ -17,7 +17,8 @@
 // frames. Settings, profiles and the single-instance lock live in a private folder removed at the end.
 // Flags: --rounds=N --turn_ms=M, --mode_depth=emulated (full screen switches the display to the
 // 16-bit mode the game asks for, as a display that really switches depth does), --cores=N (0: as
-// started), Google Benchmark's.
+// started), --ways=full-1band,window (only those ways timed: a profile of one way is not mixed with the
+// display made anew between turns), Google Benchmark's.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
@@ -76,6 +77,7 @@ constexpr int64_t kFramesPerSecond = 100;
 constexpr int kFramesPerFind = 60;
 
 bool gEmulateModeDepth = false;
+std::string gWays; // empty: every way
 
 // The game, started once for the whole run.
 class GameRig {
@@ -330,6 +332,7 @@ struct Way {
     const char* name;
     bool windowed;
     int bandThreads;
+    bool Asked() const { return gWays.empty() || ("," + gWays + ",").find(std::string(",") + name + ",") != std::string::npos; }
 };
 constexpr Way kWays[] = {{"full-screen", false, 0}, {"window", true, 0}, {"full-1band", false, 1}, {"window-1band", true, 1}};
 
@@ -619,19 +622,23 @@ Case ScreenCase(const char* name, const Screen& screen, const Screen& menu, doub
     Case c;
     c.name = name;
     for (const Way& way : kWays)
-        c.contenders.push_back(Frame(screen, way));
+        if (way.Asked())
+            c.contenders.push_back(Frame(screen, way));
     c.contenders.push_back(OurAlphaBlit());
     c.contenders.push_back(PixmanAlphaBlit());
     c.contenders.push_back(MenuFloor(menu.entered, screen.entered == menu.entered));
     // Ten frames a turn at least: a turn then spans a tenth of a second of the game.
     c.minDrawings = 10;
     c.processorTime = true;
-    c.targets = {{"full-screen", "window", 1.2}, {"full-1band", "window-1band", 1.2}};
+    if (gWays.empty())
+        c.targets = {{"full-screen", "window", 1.2}, {"full-1band", "window-1band", 1.2}};
     for (const Way& way : kWays)
-        c.targets.push_back({way.name, "floor", floors});
+        if (way.Asked())
+            c.targets.push_back({way.name, "floor", floors});
     if (blits > 0)
-        for (const char* way : {"full-1band", "window-1band"})
-            c.targets.push_back({way, "alpha-blit", blits});
+        for (const Way& way : kWays)
+            if (way.bandThreads == 1 && way.Asked())
+                c.targets.push_back({way.name, "alpha-blit", blits});
     return c;
 }
 
@@ -668,6 +675,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--mode_depth=emulated") == 0)
             gEmulateModeDepth = true;
+        else if (std::strncmp(argv[i], "--ways=", 7) == 0)
+            gWays = argv[i] + 7;
         else if (std::strncmp(argv[i], "--cores=", 8) == 0)
             cores = std::atoi(argv[i] + 8);
         else

@@ -127,7 +127,7 @@ struct RowPlan {
     int32_t count = 0;
     uint32_t keyLow = 0, keyHigh = 0;
     FormatMove move;
-    const Vyrn::ColumnPattern* pattern = nullptr; // a plain 32-bit stretch whose columns repeat
+    const Vyrn::ColumnPattern* pattern = nullptr; // a plain stretch whose columns repeat
 };
 
 template <typename S, typename D, bool Stretched, bool Keyed, bool Converted>
@@ -141,6 +141,11 @@ void BlitRow(const uint8_t* srcRow, uint8_t* dstRow, const RowPlan& plan)
             return;
         if (Vyrn::GatherRow32(reinterpret_cast<uint32_t*>(dst), reinterpret_cast<const uint32_t*>(src), plan.columns,
                               plan.count, plan.sourceEnd) == plan.count)
+            return;
+    }
+    if constexpr (Stretched && !Keyed && !Converted && sizeof(S) == 2 && sizeof(D) == 2) {
+        if (plan.pattern && Vyrn::StretchRow16(reinterpret_cast<uint16_t*>(dst), reinterpret_cast<const uint16_t*>(src),
+                                               *plan.pattern, plan.columns, plan.count, plan.sourceEnd) == plan.count)
             return;
     }
     for (int32_t i = 0; i < plan.count; ++i) {
@@ -257,7 +262,7 @@ BlitPlan MakeBlitPlan(const uint8_t* srcBytes, int32_t srcPitch, const DDPIXELFO
         p.row.sourceEnd = s.right;
         // The columns repeat every dw / g destination pixels, sw / g source pixels on (g their greatest
         // common divisor): a stretch of the screen by a whole ratio (1024 over 1280 is 4 over 5).
-        if (!keyed && SameFormat(srcFormat, dstFormat) && p.sb == 4 && p.db == 4 && Vyrn::SpanVectorsInUse()) {
+        if (!keyed && SameFormat(srcFormat, dstFormat) && p.sb == p.db && Vyrn::SpanVectorsInUse()) {
             int64_t a = sw, b = dw;
             while (b) {
                 const int64_t r = a % b;
@@ -489,14 +494,23 @@ HRESULT DirectDrawSurface::TakeLock(const RECT* rect, DDSURFACEDESC* desc, uint3
     return DD_OK;
 }
 
-HRESULT DirectDrawSurface::Unlock(const RECT*)
+HRESULT DirectDrawSurface::Unlock(const RECT* rect)
 {
     if (!m_locked)
         return DDERR_NOTLOCKED;
     m_locked = false;
-    if (m_lockWrites) {
+    if (!m_lockWrites)
+        return DD_OK;
+    if (!rect) {
         Wrote(nullptr);
         Present();
+        return DD_OK;
+    }
+    const RECT rows{0, std::max(rect->top, 0), static_cast<int32_t>(m_memory->width),
+                    std::min(rect->bottom, static_cast<int32_t>(m_memory->height))};
+    if (rows.top < rows.bottom) {
+        Wrote(&rows);
+        Present(&rows);
     }
     return DD_OK;
 }
@@ -519,6 +533,10 @@ void DirectDrawSurface::Wrote(const RECT* rows)
         m_backBuffer->m_frontRowsKnown = false; // the front changed under its back buffer
     if (!m_frontOf)
         return;
+    if (rows && rows->top < rows->bottom) {
+        m_offBlitTop = m_offBlitTop < m_offBlitBottom ? std::min(m_offBlitTop, rows->top) : rows->top;
+        m_offBlitBottom = std::max(m_offBlitBottom, rows->bottom);
+    }
     if (!rows) {
         m_frontRowsKnown = false;
     } else if (m_frontRowsTop >= m_frontRowsBottom) {
@@ -660,6 +678,7 @@ bool DirectDrawSurface::CopyWrittenRows(const BlitPlan& plan, DirectDrawSurface&
         top = std::max<int64_t>(firstTaking(wTop), to.top);
         bottom = std::min<int64_t>(firstTaking(wBottom), to.bottom);
     }
+    const int64_t takenTop = top, takenBottom = bottom;
     // A back buffer also takes again the rows in which it may differ from its front.
     if (!primary && m_frontRowsTop < m_frontRowsBottom) {
         const int64_t a = std::max(m_frontRowsTop, to.top), b = std::min(m_frontRowsBottom, to.bottom);
@@ -701,9 +720,28 @@ bool DirectDrawSurface::CopyWrittenRows(const BlitPlan& plan, DirectDrawSurface&
         else
             Rows::Make(&rows, changed.top, changed.bottom);
     }
+    const bool wholeRows = to.left == 0 && to.right == static_cast<int32_t>(m_memory->width);
     if (primary) {
         if (top < bottom)
             Wrote(&changed);
+    } else if (wholeRows && m_pending.source == 0) {
+        // The first blit since the flip: the front holds this blit as the source was one blit ago, but
+        // in the rows written after its blit (`m_offBlit...` of the front). The rows rewritten now hold
+        // what the front holds, but for those that take source rows written since and those: only they
+        // may differ now, with any row outside the blit that could before.
+        const DirectDrawSurface& front = *m_frontOf;
+        int64_t mayTop = takenTop, mayBottom = takenBottom;
+        const auto take = [&](int64_t a, int64_t b) {
+            if (a >= b)
+                return;
+            mayTop = mayTop < mayBottom ? std::min(mayTop, a) : a;
+            mayBottom = std::max(mayBottom, b);
+        };
+        take(front.m_offBlitTop, front.m_offBlitBottom);
+        if (m_frontRowsTop < to.top || m_frontRowsBottom > to.bottom)
+            take(m_frontRowsTop, m_frontRowsBottom);
+        m_frontRowsTop = mayTop < mayBottom ? static_cast<int32_t>(mayTop) : 0;
+        m_frontRowsBottom = mayTop < mayBottom ? static_cast<int32_t>(mayBottom) : 0;
     } else if (top < bottom) {
         // The rows written may now differ from the front, with those that did.
         const RECT rows{0, changed.top, 0, changed.bottom};
@@ -719,6 +757,8 @@ void DirectDrawSurface::HoldBlit(const BlitPlan& plan, DirectDrawSurface& source
     if (!primary && !m_frontOf)
         return;
     HeldBlit& held = primary ? m_holds : m_pending;
+    // What the blit wrote holds it: no row written after it yet.
+    m_offBlitTop = m_offBlitBottom = 0;
     held.source = source.m_serial;
     held.s = plan.s;
     held.d = plan.d;
@@ -820,9 +860,12 @@ HRESULT DirectDrawSurface::Flip(DirectDrawSurface*, uint32_t)
     if (m_locked || m_backBuffer->m_locked)
         return DDERR_SURFACEBUSY;
     std::swap(m_memory, m_backBuffer->m_memory);
-    // The new front holds the blit its back buffer held.
+    // The new front holds the blit its back buffer held, but in the rows written after it.
     m_holds = m_backBuffer->m_pending;
+    m_offBlitTop = m_backBuffer->m_offBlitTop;
+    m_offBlitBottom = m_backBuffer->m_offBlitBottom;
     m_backBuffer->m_pending = HeldBlit{};
+    m_backBuffer->m_offBlitTop = m_backBuffer->m_offBlitBottom = 0;
     // The back buffer now holds the picture shown before: the rows that differ are all that changed,
     // known already when every write to the back buffer since the last flip kept count of them.
     const SurfaceMemory& shown = *m_backBuffer->m_memory;

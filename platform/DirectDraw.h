@@ -240,6 +240,8 @@ public:
     // Every way into the pixels (a lock, a blit either way, a flip, a device context, the end of the
     // surface) first draws the rows a drawing device holds back for it (swraster/RowBands.h).
     HRESULT Lock(const RECT* rect, DDSURFACEDESC* desc, uint32_t flags, void* event);
+    // `rect`: the part the lock wrote, whose rows alone count as written (an empty one: none); null: all
+    // of the surface.
     HRESULT Unlock(const RECT* rect);
     bool IsLocked() const;
     // A lock and its unlock at once, for the software 3D device, which draws into the pixels after
@@ -323,6 +325,10 @@ private:
     };
     HeldBlit m_holds;
     HeldBlit m_pending;
+    // Rows [top, bottom) written after the blit held (a back buffer's since its blit, a front's before
+    // its flip): there the picture need not be that blit.
+    int32_t m_offBlitTop = 0;
+    int32_t m_offBlitBottom = 0;
     // Writes a blit from a surface whose written rows are known, and the rows the picture shown lacks
     // of it: only the rows that take source rows written since, and (on a back buffer) those in which
     // it may differ from its front; `changed` is their rectangle. False when that is not known.

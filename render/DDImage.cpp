@@ -2,6 +2,7 @@
 // format, and the memory options.
 #include "render/DDImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -201,7 +202,11 @@ void DDImage::DeleteMemoryCopies()
     m_colorIndices.reset();    FreeAdditiveCopy();
 }
 
-bool DDImage::LockSurface()
+bool DDImage::LockSurface() { return TakeLock(false, 0, 0); }
+
+bool DDImage::LockSurfaceRows(int32_t top, int32_t bottom) { return TakeLock(true, top, bottom); }
+
+bool DDImage::TakeLock(bool rowsKnown, int32_t top, int32_t bottom)
 {
     if (Is3DDrawSurface())
         return false;
@@ -214,9 +219,26 @@ bool DDImage::LockSurface()
             return false;
         if (plat::DdFailed(m_pSurface->Lock(nullptr, &m_LockDesc, plat::DDLOCK_WAIT, nullptr)))
             return false;
+        m_lockRowsKnown = true;
+        m_lockTop = m_lockBottom = 0;
+    }
+    if (!rowsKnown) {
+        m_lockRowsKnown = false;
+    } else if (top < bottom) {
+        m_lockTop = m_lockTop < m_lockBottom ? std::min(m_lockTop, top) : top;
+        m_lockBottom = std::max(m_lockBottom, bottom);
     }
     ++m_nLockCount;
     return true;
+}
+
+void DDImage::ReleaseLock()
+{
+    const plat::RECT rows{0, m_lockTop, 0, m_lockBottom};
+    m_pSurface->Unlock(m_lockRowsKnown ? &rows : nullptr);
+    // Taken again for the rest of a drawing (after a blit of its own), the rows told are not told twice;
+    // a drawing that did not say its rows goes on counting all of them.
+    m_lockTop = m_lockBottom = 0;
 }
 
 bool DDImage::UnlockSurface()
@@ -225,7 +247,7 @@ bool DDImage::UnlockSurface()
     if (Is3DDrawSurface() || m_nLockCount <= 0)
         return false;
     if (--m_nLockCount == 0 && m_pSurface)
-        m_pSurface->Unlock(nullptr);
+        ReleaseLock();
     return true;
 }
 

@@ -104,8 +104,18 @@ public:
     bool m_bWantSurface = false;     // a surface was asked for; memory options make it again
     int32_t m_nLockCount = 0;
     plat::DDSURFACEDESC m_LockDesc;  // filled by the outermost lock
+    // A lock for a drawing that writes only rows [top, bottom) of the surface: the unlock tells the surface
+    // which rows changed (every lock of a drawing that does not say so counts all of them).
+    bool LockSurfaceRows(int32_t top, int32_t bottom);
 
 private:
+    bool TakeLock(bool rowsKnown, int32_t top, int32_t bottom);
+    // Lets go of the surface's lock, for good or for a blit of its own, telling it the rows written.
+    void ReleaseLock();
+    // The rows written under the lock held now, while every drawing under it said which.
+    bool m_lockRowsKnown = false;
+    int32_t m_lockTop = 0;
+    int32_t m_lockBottom = 0;
     void DrawLineOf(bool antiAliased, double x1, double y1, double x2, double y2, const Color& color,
                     DrawMode drawMode);
     bool LockForWorker();

@@ -114,7 +114,7 @@ void DDImage::HardwareBlt(DDImage* source, int32_t x, int32_t y, const Rect& src
         return;
     // DirectDraw does not blit onto a locked surface: let go for the blit, take it again after.
     if (m_nLockCount > 0)
-        surface->Unlock(nullptr);
+        ReleaseLock();
     plat::DDBLTFX fx;
     fx.dwSize = plat::kDDBltFxSize;
     uint32_t flags = plat::DDBLT_WAIT;
@@ -148,7 +148,7 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
         } else {
             src.values = ms->GetBits();
         }
-        if (!src.values || !LockSurface())
+        if (!src.values || !LockSurfaceRows(y, y + srcRect.mHeight))
             return false;
         const plat::DDPIXELFORMAT& f = m_LockDesc.ddpfPixelFormat;
         const bool is16 = f.dwRGBBitCount == 16;
@@ -206,7 +206,7 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
         if (m_bNoLock)
             return false;
         const uint32_t* native = ms->GetNativeAlphaData(display);
-        if (!native || !LockSurface())
+        if (!native || !LockSurfaceRows(y, y + srcRect.mHeight))
             return false;
         SourceView src{native, HasPalette(ms) ? ms->m_colorIndices.get() : nullptr, ms->mWidth};
         const bool is16 = m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16;
@@ -236,7 +236,8 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
 bool DDImage::RunBlt(MemoryImage* ms, int32_t x, int32_t y, const Rect& srcRect, const Color& color, bool additive,
                      bool mirrored)
 {
-    if (m_bNoLock || !LockSurface())
+    // The blit was cut to the surface: it writes its rows only.
+    if (m_bNoLock || !LockSurfaceRows(y, y + srcRect.mHeight))
         return false;
     const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
     ms->CommitBits();

@@ -66,7 +66,7 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRec
             const plat::RECT dest{clipped.mX, clipped.mY, clipped.mX + clipped.mWidth, clipped.mY + clipped.mHeight};
             const plat::RECT from{Trunc(src.mX), Trunc(src.mY), Trunc(src.mX + src.mWidth), Trunc(src.mY + src.mHeight)};
             if (m_nLockCount > 0)
-                surface->Unlock(nullptr);
+                ReleaseLock();
             surface->Blt(&dest, sourceSurface, &from, flags, &fx);
             if (m_nLockCount > 0 && plat::DdFailed(surface->Lock(nullptr, &m_LockDesc, plat::DDLOCK_WAIT, nullptr)))
                 return;

@@ -157,7 +157,7 @@ __attribute__((target("avx2"))) void BlendTranslucentRunAvx2(uint32_t* dst, cons
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + j));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + j), BlendOntoOpaque8(s, d));
     }
-    _mm256_zeroupper(); // see BlitTintedAvx2
+    _mm256_zeroupper(); // see BlitColouredAvx2
     if (j + 4 <= count) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + j));
@@ -322,7 +322,7 @@ __attribute__((target("avx2"))) void BlitOntoOpaqueAvx2(uint32_t* dst, const uin
         const __m256i kept = _mm256_blendv_epi8(blended, d, clear);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(kept, s, opaque));
     }
-    _mm256_zeroupper(); // see BlitTintedAvx2
+    _mm256_zeroupper(); // see BlitColouredAvx2
     BlitOntoOpaqueSse2(dst + i, src + i, width - i);
 }
 #endif
@@ -418,7 +418,7 @@ __attribute__((target("avx2"))) void SourceOverRunAvx2(uint32_t* dst, const uint
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), BlendOntoOpaque8(s, d));
             continue;
         }
-        // Clean upper halves for the code called (see BlitTintedAvx2).
+        // Clean upper halves for the code called (see BlitColouredAvx2).
         _mm256_zeroupper();
         Internal::SourceOverRunPortable(dst + i, src + i, 8);
     }
@@ -556,16 +556,19 @@ __attribute__((target("avx2"))) inline __m256i ScaledAlpha4(__m256i channels, __
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(1)), _mm256_srli_epi16(t, 8)), 8);
 }
 
-// Eight pixels at a time, the steps of the four-pixel loop in each 128-bit half. The upper halves of
-// the vector registers are cleared before anything else runs: code without the wide encodings (ours
-// at lower levels, a library's) would otherwise pay for them on every instruction.
-__attribute__((target("avx2"))) void BlitTintedAvx2(uint32_t* dst, const uint32_t* src, int32_t width, const Tint& c)
+// Eight pixels of a coloured blend at a time onto opaque pixels, the steps of a four-pixel blend
+// (`Blend` with the colour's two constants) in each 128-bit half; a block whose destination is not all
+// opaque, and the row's last pixels, go through `pixelByPixel`. The upper halves of the vector registers
+// are cleared before anything else runs: code without the wide encodings (ours at lower levels, a
+// library's) would otherwise pay for them on every instruction.
+template <__m256i (*Blend)(__m256i s, __m256i d, __m256i a, __m256i first, __m256i second), typename PixelByPixel>
+__attribute__((target("avx2"))) void BlitColouredAvx2(uint32_t* dst, const uint32_t* src, int32_t width,
+                                                      uint32_t colorAlpha, __m256i first, __m256i second,
+                                                      const PixelByPixel& pixelByPixel)
 {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i cA = _mm256_set1_epi16(static_cast<int16_t>(c.a));
-    const auto r = static_cast<int16_t>(c.r), g = static_cast<int16_t>(c.g), b = static_cast<int16_t>(c.b);
-    const __m256i colour = _mm256_setr_epi16(b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0);
+    const __m256i cA = _mm256_set1_epi16(static_cast<int16_t>(colorAlpha));
     int32_t i = 0;
     for (; i + 8 <= width; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
@@ -574,17 +577,29 @@ __attribute__((target("avx2"))) void BlitTintedAvx2(uint32_t* dst, const uint32_
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         if (!_mm256_testc_si256(d, alpha)) {
             _mm256_zeroupper();
-            BlitTintedPortable(dst + i, src + i, 8, c);
+            pixelByPixel(dst + i, src + i, 8);
             continue;
         }
         const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
-        const __m256i lo = TintedOntoOpaque4(sLo, _mm256_unpacklo_epi8(d, zero), ScaledAlpha4(sLo, cA), colour);
-        const __m256i hi = TintedOntoOpaque4(sHi, _mm256_unpackhi_epi8(d, zero), ScaledAlpha4(sHi, cA), colour);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                            _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha));
+        const __m256i lo = Blend(sLo, _mm256_unpacklo_epi8(d, zero), ScaledAlpha4(sLo, cA), first, second);
+        const __m256i hi = Blend(sHi, _mm256_unpackhi_epi8(d, zero), ScaledAlpha4(sHi, cA), first, second);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha));
     }
     _mm256_zeroupper();
-    BlitTintedPortable(dst + i, src + i, width - i, c);
+    pixelByPixel(dst + i, src + i, width - i);
+}
+
+__attribute__((target("avx2"))) inline __m256i TintedBlend4(__m256i s, __m256i d, __m256i a, __m256i colour, __m256i)
+{
+    return TintedOntoOpaque4(s, d, a, colour);
+}
+
+__attribute__((target("avx2"))) void BlitTintedAvx2(uint32_t* dst, const uint32_t* src, int32_t width, const Tint& c)
+{
+    const auto r = static_cast<int16_t>(c.r), g = static_cast<int16_t>(c.g), b = static_cast<int16_t>(c.b);
+    const __m256i colour = _mm256_setr_epi16(b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0);
+    BlitColouredAvx2<TintedBlend4>(dst, src, width, c.a, colour, colour,
+                                   [&c](uint32_t* d, const uint32_t* s, int32_t n) { BlitTintedPortable(d, s, n, c); });
 }
 #endif
 
@@ -615,30 +630,13 @@ __attribute__((target("avx2"))) inline __m256i GreyOntoOpaque4(__m256i s, __m256
 __attribute__((target("avx2"))) void BlitGreyTintedAvx2(uint32_t* dst, const uint32_t* src, int32_t width, uint32_t grey,
                                                         uint32_t colorAlpha)
 {
-    const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i cA = _mm256_set1_epi16(static_cast<int16_t>(colorAlpha));
     const auto g = static_cast<int16_t>(grey), whole = static_cast<int16_t>(256);
     const __m256i before = _mm256_setr_epi16(g, whole, g, 0, g, whole, g, 0, g, whole, g, 0, g, whole, g, 0);
     const __m256i after = _mm256_setr_epi16(whole, g, whole, 0, whole, g, whole, 0, whole, g, whole, 0, whole, g, whole, 0);
-    int32_t i = 0;
-    for (; i + 8 <= width; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        if (_mm256_testz_si256(s, alpha))
-            continue;
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        if (!_mm256_testc_si256(d, alpha)) {
-            _mm256_zeroupper();
-            BlitGreyTinted(dst + i, src + i, 8, grey, colorAlpha);
-            continue;
-        }
-        const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
-        const __m256i lo = GreyOntoOpaque4(sLo, _mm256_unpacklo_epi8(d, zero), ScaledAlpha4(sLo, cA), before, after);
-        const __m256i hi = GreyOntoOpaque4(sHi, _mm256_unpackhi_epi8(d, zero), ScaledAlpha4(sHi, cA), before, after);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha));
-    }
-    _mm256_zeroupper();
-    BlitGreyTinted(dst + i, src + i, width - i, grey, colorAlpha);
+    BlitColouredAvx2<GreyOntoOpaque4>(dst, src, width, colorAlpha, before, after,
+                                      [grey, colorAlpha](uint32_t* d, const uint32_t* s, int32_t n) {
+                                          BlitGreyTinted(d, s, n, grey, colorAlpha);
+                                      });
 }
 #endif
 
@@ -742,7 +740,7 @@ __attribute__((target("avx2"))) void AddRowWhiteAvx2(uint32_t* d, const uint32_t
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(q, _mm256_and_si256(t, colour)));
         }
     }
-    _mm256_zeroupper(); // see BlitTintedAvx2
+    _mm256_zeroupper(); // see BlitColouredAvx2
     for (; i < width; ++i)
         d[i] = AddWhite(d[i], s[i], translucent);
 }
@@ -813,7 +811,7 @@ __attribute__((target("avx2"))) void AddRowPremultipliedAvx2(uint32_t* d, const 
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(q, p));
         i += 8;
     }
-    _mm256_zeroupper(); // see BlitTintedAvx2
+    _mm256_zeroupper(); // see BlitColouredAvx2
     AddRowPremultipliedPortable(d + i, s + i, width - i);
 }
 #endif

@@ -74,6 +74,8 @@ bool MakeColumnPattern(const int32_t* columns, int64_t count, int32_t period, in
             if (offset < 0 || offset > 7)
                 return false;
             out.offsets[k][j] = offset;
+            out.bytes16[k][2 * j] = static_cast<uint8_t>(2 * offset);
+            out.bytes16[k][2 * j + 1] = static_cast<uint8_t>(2 * offset + 1);
         }
     }
     // The columns must repeat as said: each one a round on takes the source columns a round on.
@@ -1194,9 +1196,40 @@ tail:
     return count;
 }
 
+// Eight 16-bit pixels are one 128-bit load, shuffled by bytes.
+__attribute__((target("avx2"))) int64_t StretchRow16(uint16_t* dst, const uint16_t* src, const ColumnPattern& pattern,
+                                                     const int32_t* columns, int64_t count, int32_t sourceEnd)
+{
+    if (!gInUse || pattern.blocks == 0 || count <= 0)
+        return 0;
+    int64_t i = 0;
+    int64_t round = columns[0];
+    for (;;) {
+        for (int32_t b = 0; b < pattern.blocks; ++b) {
+            const int64_t base = round + pattern.first[b];
+            if (i + 8 > count || base + 8 > sourceEnd)
+                goto tail;
+            const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern.bytes16[b]));
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + base));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_shuffle_epi8(pixels, shuffle));
+            i += 8;
+        }
+        round += pattern.advance;
+    }
+tail:
+    for (; i < count; ++i)
+        dst[i] = src[columns[i]];
+    return count;
+}
+
 #else
 
 int64_t StretchRow32(uint32_t*, const uint32_t*, const ColumnPattern&, const int32_t*, int64_t, int32_t)
+{
+    return 0;
+}
+
+int64_t StretchRow16(uint16_t*, const uint16_t*, const ColumnPattern&, const int32_t*, int64_t, int32_t)
 {
     return 0;
 }

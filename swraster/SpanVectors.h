@@ -45,6 +45,7 @@ struct ColumnPattern {
     int32_t advance = 0; // source columns a round of blocks moves on
     int32_t first[kMostBlocks] = {};      // each block's first source column, from its round's first
     int32_t offsets[kMostBlocks][8] = {}; // each block's columns from its first
+    uint8_t bytes16[kMostBlocks][16] = {}; // the same columns as the bytes of 16-bit pixels
 };
 
 // The pattern of `count` columns that take source columns `columns` (ascending), whose stretch repeats
@@ -55,6 +56,9 @@ bool MakeColumnPattern(const int32_t* columns, int64_t count, int32_t period, in
 // A row stretched as GatherRow32 does it (without the compare) by the pattern of its columns: returns
 // how many it wrote (all, or none unless SpanVectorsInUse()).
 int64_t StretchRow32(uint32_t* dst, const uint32_t* src, const ColumnPattern& pattern, const int32_t* columns,
+                     int64_t count, int32_t sourceEnd);
+// The same for a row of 16-bit pixels.
+int64_t StretchRow16(uint16_t* dst, const uint16_t* src, const ColumnPattern& pattern, const int32_t* columns,
                      int64_t count, int32_t sourceEnd);
 
 } // namespace Vyrn

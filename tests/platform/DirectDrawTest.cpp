@@ -413,7 +413,7 @@ TEST_F(DirectDrawTest, BlitsGiveThePixelByPixelResultForEveryFormatPair)
 // Whole rows stretched as the screen is (the full-screen picture onto a larger desktop, the window's
 // onto a smaller one, by a hair either way, doubled, a part of a row up to its source's edge) give the
 // pixel-by-pixel stretch, eight pixels at a time or one by one; every source pixel differs from its
-// neighbours, so a column taken one off shows.
+// neighbours, so a column taken one off shows; in 32 and 16 bits.
 TEST_F(DirectDrawTest, ScreenWideStretchesGiveThePixelByPixelRows)
 {
     struct Shape {
@@ -430,26 +430,27 @@ TEST_F(DirectDrawTest, ScreenWideStretchesGiveThePixelByPixelRows)
         {"eight onto nine", 8, 9, {0, 0, 8, 3}, {0, 0, 9, 3}},
         {"a part, to its source's edge", 40, 70, {13, 1, 29, 3}, {3, 0, 69, 4}},
     };
-    const NamedFormat& f = kFormats[0];
     const bool vectors = Vyrn::SpanVectorsInUse();
-    for (const bool eightAtATime : {true, false}) {
-        Vyrn::UseSpanVectors(eightAtATime);
-        for (const Shape& shape : shapes) {
-            SCOPED_TRACE(std::string(shape.name) + (eightAtATime ? ", eight at a time" : ", one by one"));
-            DirectDrawSurface* src = FormatSurface(m_dD, f, shape.srcW, 3);
-            DirectDrawSurface* dst = FormatSurface(m_dD, f, shape.dstW, 6);
-            std::vector<uint32_t> from(shape.srcW * 3);
-            for (size_t i = 0; i < from.size(); ++i)
-                from[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
-            std::vector<uint32_t> expected = PalettePixels(shape.dstW * 6, f, 3);
-            Put(src, from);
-            Put(dst, expected);
-            ASSERT_EQ(dst->Blt(&shape.d, src, &shape.s, DDBLT_WAIT, nullptr), DD_OK);
-            ReferenceBlit::Run(from, static_cast<int32_t>(shape.srcW), f, expected, static_cast<int32_t>(shape.dstW), f,
-                               shape.s, shape.d, shape.d, nullptr);
-            EXPECT_EQ(Get(dst), expected);
-            src->Release();
-            dst->Release();
+    for (const NamedFormat& f : {kFormats[0], kFormats[2]}) {
+        for (const bool eightAtATime : {true, false}) {
+            Vyrn::UseSpanVectors(eightAtATime);
+            for (const Shape& shape : shapes) {
+                SCOPED_TRACE(std::string(f.name) + ", " + shape.name + (eightAtATime ? ", eight at a time" : ", one by one"));
+                DirectDrawSurface* src = FormatSurface(m_dD, f, shape.srcW, 3);
+                DirectDrawSurface* dst = FormatSurface(m_dD, f, shape.dstW, 6);
+                std::vector<uint32_t> from(shape.srcW * 3);
+                for (size_t i = 0; i < from.size(); ++i)
+                    from[i] = static_cast<uint32_t>(i * 2654435761u) & (f.bits == 16 ? 0xFFFF : 0xFFFFFF);
+                std::vector<uint32_t> expected = PalettePixels(shape.dstW * 6, f, 3);
+                Put(src, from);
+                Put(dst, expected);
+                ASSERT_EQ(dst->Blt(&shape.d, src, &shape.s, DDBLT_WAIT, nullptr), DD_OK);
+                ReferenceBlit::Run(from, static_cast<int32_t>(shape.srcW), f, expected, static_cast<int32_t>(shape.dstW), f,
+                                   shape.s, shape.d, shape.d, nullptr);
+                EXPECT_EQ(Get(dst), expected);
+                src->Release();
+                dst->Release();
+            }
         }
     }
     Vyrn::UseSpanVectors(vectors);
@@ -509,7 +510,8 @@ TEST_F(DirectDrawTest, StretchedFramesFlipToThePixelByPixelPicture)
 
 // In a window, the draw surface is blitted onto the desktop where the window's client area lies, as it
 // is or scaled to the client area: the window gets only the rows that changed, and shows the whole
-// pixel-by-pixel picture after every frame, in every desktop format, also when a frame changed nothing.
+// pixel-by-pixel picture after every frame, in every desktop format, also when a frame changed nothing
+// and when a lock's unlock names the rows written (a part of them, or none).
 TEST_F(DirectDrawTest, WindowedFramesShowThePixelByPixelPicture)
 {
     struct Case {
@@ -560,6 +562,27 @@ TEST_F(DirectDrawTest, WindowedFramesShowThePixelByPixelPicture)
             frame();
             frame();
             std::copy(other.end() - row, other.end(), picture.end() - row);
+            frame();
+            // Rows written through a lock whose unlock names them, as a software drawing says them: a part
+            // of rows 30-32, then of the last row, then nothing.
+            const RECT parts[] = {{size.drawW - 7, 30, size.drawW - 2, 33}, {0, size.drawH - 1, 3, size.drawH}, {5, 7, 5, 7}};
+            for (const RECT& part : parts) {
+                SCOPED_TRACE(part.top);
+                DDSURFACEDESC desc;
+                desc.dwSize = kDDSurfaceDescSize;
+                ASSERT_EQ(draw->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+                for (int32_t y = part.top; y < part.bottom; ++y)
+                    for (int32_t x = part.left; x < part.right; ++x) {
+                        const size_t at = static_cast<size_t>(y) * row + static_cast<size_t>(x);
+                        picture[at] = other[at] ^ (f.bits == 16 ? 0x5555u : 0x555555u);
+                        std::memcpy(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * (f.bits / 8), &picture[at],
+                                    f.bits / 8);
+                    }
+                ASSERT_EQ(draw->Unlock(&part), DD_OK);
+                ASSERT_EQ(primary->Blt(&client, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+                ReferenceBlit::Run(picture, size.drawW, f, desktop, 200, f, whole, client, client, nullptr);
+                EXPECT_EQ(Get(primary), desktop);
+            }
             frame();
             draw->Release();
             primary->Release();
@@ -943,64 +966,100 @@ TEST_F(DirectDrawTest, FlipsAfterBlitsFromTheDrawSurfaceShowItsPicture)
     }
 }
 
-// Frames whose rows the drawing says it wrote (as the 3D device says them): a flip shows the picture
-// drawn whatever the back buffer held, frame after frame; and a back buffer written through a lock after
-// the blit, with a row that comes out as its front holds it, does not keep that row past the next frame.
+// Frames whose rows the drawing says it wrote (as the 3D device says them, or as a software drawing's
+// unlock names them, a part of rows or an empty part): a flip shows the picture drawn whatever the back
+// buffer held, frame after frame, also after a frame with a patch put on the back buffer after its blit;
+// and a back buffer written through a lock after the blit, with a row that comes out as its front holds
+// it, does not keep that row past the next frame.
 TEST_F(DirectDrawTest, FlipsOfRowsSaidWrittenShowThePictureDrawn)
 {
-    FlipScreen screen;
-    OpenFlipScreen("said", 32, screen);
-    if (HasFatalFailure())
-        return;
-    DirectDrawSurface* primary = screen.primary;
-    DirectDrawSurface* backBuffer = screen.backBuffer;
-    DirectDrawSurface* draw = Offscreen(200, 100);
-    std::vector<uint32_t> picture(200 * 100, 0x102030u);
-    auto present = [&] {
-        ASSERT_EQ(backBuffer->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
-        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
-        EXPECT_EQ(Get(primary), picture);
-        std::vector<uint32_t> frame;
-        int32_t w = 0, h = 0;
-        ASSERT_TRUE(ReadPresentedFrame(screen.window, frame, w, h));
-        EXPECT_EQ(frame, picture);
-    };
-    // Rows [top, bottom) drawn in one value, said written as the device says it.
-    auto drawRows = [&](int32_t top, int32_t bottom, uint32_t value) {
-        DDSURFACEDESC desc;
-        desc.dwSize = kDDSurfaceDescSize;
-        ASSERT_EQ(draw->LockForDevice(&desc), DD_OK);
-        for (int32_t y = top; y < bottom; ++y)
-            for (int32_t x = 0; x < 200; ++x) {
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch)[x] = value;
-                picture[static_cast<size_t>(y) * 200 + static_cast<size_t>(x)] = value;
-            }
-        draw->DeviceWrote(top, bottom);
-    };
-    Put(draw, picture);
-    present();
-    present();
-    for (const auto& [top, bottom, value] : {std::tuple{40, 60, 0xA0B0C0u}, std::tuple{0, 1, 0x00FF00u},
-                                             std::tuple{99, 100, 0x0000FFu}, std::tuple{50, 51, 0xFF0000u}}) {
-        SCOPED_TRACE(top);
-        drawRows(top, bottom, value);
+    for (const bool throughUnlock : {false, true}) {
+        SCOPED_TRACE(throughUnlock ? "said by the unlock" : "said by the device");
+        FlipScreen screen;
+        OpenFlipScreen("said", 32, screen);
+        if (HasFatalFailure())
+            return;
+        DirectDrawSurface* primary = screen.primary;
+        DirectDrawSurface* backBuffer = screen.backBuffer;
+        DirectDrawSurface* draw = Offscreen(200, 100);
+        std::vector<uint32_t> picture(200 * 100, 0x102030u);
+        auto present = [&] {
+            ASSERT_EQ(backBuffer->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+            ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+            EXPECT_EQ(Get(primary), picture);
+            std::vector<uint32_t> frame;
+            int32_t w = 0, h = 0;
+            ASSERT_TRUE(ReadPresentedFrame(screen.window, frame, w, h));
+            EXPECT_EQ(frame, picture);
+        };
+        // Columns [left, right) of rows [top, bottom) drawn in one value, said written.
+        auto drawRows = [&](int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t value) {
+            DDSURFACEDESC desc;
+            desc.dwSize = kDDSurfaceDescSize;
+            if (throughUnlock)
+                ASSERT_EQ(draw->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+            else
+                ASSERT_EQ(draw->LockForDevice(&desc), DD_OK);
+            for (int32_t y = top; y < bottom; ++y)
+                for (int32_t x = left; x < right; ++x) {
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch)[x] = value;
+                    picture[static_cast<size_t>(y) * 200 + static_cast<size_t>(x)] = value;
+                }
+            const RECT part{left, top, right, bottom};
+            if (throughUnlock)
+                ASSERT_EQ(draw->Unlock(&part), DD_OK);
+            else
+                draw->DeviceWrote(top, bottom);
+        };
+        Put(draw, picture);
         present();
-        present(); // the back buffer still held the frame before
+        present();
+        for (const auto& [left, top, right, bottom, value] :
+             {std::tuple{0, 40, 200, 60, 0xA0B0C0u}, std::tuple{0, 0, 200, 1, 0x00FF00u},
+              std::tuple{0, 99, 200, 100, 0x0000FFu}, std::tuple{0, 50, 200, 51, 0xFF0000u},
+              std::tuple{197, 70, 199, 73, 0x123456u}, std::tuple{0, 20, 0, 20, 0x654321u}}) {
+            SCOPED_TRACE(top);
+            drawRows(left, top, right, bottom, value);
+            present();
+            present(); // the back buffer still held the frame before
+        }
+        // A patch put on the back buffer after a frame's blit, through its colour key (as a cursor is),
+        // shows with that frame and goes with the next, though the frames after it write other rows.
+        DirectDrawSurface* patch = Offscreen(4, 4);
+        Put(patch, std::vector<uint32_t>(16, 0xFFFFFFu));
+        const DDCOLORKEY key{1, 1};
+        ASSERT_EQ(patch->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+        drawRows(0, 5, 200, 6, 0x0F0F0Fu);
+        ASSERT_EQ(backBuffer->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        RECT spot{100, 80, 104, 84};
+        ASSERT_EQ(backBuffer->Blt(&spot, patch, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        std::vector<uint32_t> patched = picture;
+        for (int32_t y = spot.top; y < spot.bottom; ++y)
+            for (int32_t x = spot.left; x < spot.right; ++x)
+                patched[static_cast<size_t>(y) * 200 + static_cast<size_t>(x)] = 0xFFFFFFu;
+        EXPECT_EQ(Get(primary), patched);
+        for (const int32_t row : {6, 7, 8}) {
+            SCOPED_TRACE(row);
+            drawRows(0, row, 200, row + 1, 0x0E0E0Eu);
+            present();
+        }
+        patch->Release();
+        // Row 10 drawn anew; after the blit the back buffer's row 10 is put back through a lock as the
+        // front shows it: that frame shows the old row, the next the row drawn.
+        const std::vector<uint32_t> shown = Get(primary);
+        drawRows(0, 10, 200, 11, 0x445566u);
+        ASSERT_EQ(backBuffer->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        std::vector<uint32_t> back = Get(backBuffer);
+        std::copy(shown.begin() + 10 * 200, shown.begin() + 11 * 200, back.begin() + 10 * 200);
+        Put(backBuffer, back);
+        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        EXPECT_EQ(Get(primary), back);
+        present();
+        present();
+        draw->Release();
+        CloseFlipScreen(screen);
     }
-    // Row 10 drawn anew; after the blit the back buffer's row 10 is put back through a lock as the
-    // front shows it: that frame shows the old row, the next the row drawn.
-    const std::vector<uint32_t> shown = Get(primary);
-    drawRows(10, 11, 0x445566u);
-    ASSERT_EQ(backBuffer->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
-    std::vector<uint32_t> back = Get(backBuffer);
-    std::copy(shown.begin() + 10 * 200, shown.begin() + 11 * 200, back.begin() + 10 * 200);
-    Put(backBuffer, back);
-    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
-    EXPECT_EQ(Get(primary), back);
-    present();
-    present();
-    draw->Release();
-    CloseFlipScreen(screen);
 }
 
 TEST_F(DirectDrawTest, DisplayModesKeepTheDesktopsDepthUnlessOneIsEmulated)
