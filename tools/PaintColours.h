@@ -29,4 +29,15 @@ inline void Blend(uint32_t& dst, uint32_t src, double coverage)
     dst = Argb(static_cast<int>(std::lround(oa * 255)), channel(16), channel(8), channel(0));
 }
 
+// How much of the pixel at (x, y) a shape covers, sixteen samples a pixel: 0 to 1.
+template <class Inside>
+double Coverage(int x, int y, const Inside& inside)
+{
+    int hits = 0;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx)
+            hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) ? 1 : 0;
+    return hits / 16.0;
+}
+
 } // namespace Vyrn::paint

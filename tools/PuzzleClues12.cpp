@@ -1,4 +1,6 @@
 #include "tools/PuzzleClues12.h"
+#include "tools/PaintColours.h"
+#include "tools/SampleData.h"
 
 #include "core/VyrnUtil.h"
 #include "scenes/location1/TScreen_1_10_Paths.h"
@@ -17,31 +19,7 @@ namespace Vyrn {
 
 namespace {
 
-// A picture's data name in lower case, "\\" separated, without its extension.
-std::string DataName(const std::string& name)
-{
-    std::string lower = LowerAscii(name);
-    std::replace(lower.begin(), lower.end(), '/', '\\');
-    const size_t dot = lower.find_last_of('.');
-    if (dot != std::string::npos && dot > lower.find_last_of('\\') + 1)
-        lower.resize(dot);
-    return lower;
-}
-
-int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-
-// `src` laid over `dst` with the given share of the pixel covered.
-void Over(uint32_t& dst, uint32_t src, double coverage)
-{
-    const double sa = Channel(src, 24) / 255.0 * coverage, da = Channel(dst, 24) / 255.0;
-    const double oa = sa + da * (1 - sa);
-    if (oa <= 0)
-        return;
-    auto mix = [&](int shift) {
-        return static_cast<uint32_t>(std::lround((Channel(src, shift) * sa + Channel(dst, shift) * da * (1 - sa)) / oa));
-    };
-    dst = static_cast<uint32_t>(std::lround(oa * 255)) << 24 | mix(16) << 16 | mix(8) << 8 | mix(0);
-}
+using paint::Channel;
 
 // Fills what `inside` holds within the bounds, sixteen samples a pixel, leaving the pixels `keep`
 // names alone.
@@ -55,12 +33,8 @@ void Fill(Rgba& image, double x0, double y0, double x1, double y1, uint32_t colo
         for (int x = left; x < right; ++x) {
             if (keep(x, y))
                 continue;
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx)
-                    hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) ? 1 : 0;
-            if (hits)
-                Over(image.At(x, y), colour, hits / 16.0);
+            if (const double covered = paint::Coverage(x, y, inside); covered > 0)
+                paint::Blend(image.At(x, y), colour, covered);
         }
 }
 

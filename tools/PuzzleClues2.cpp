@@ -1,5 +1,6 @@
 #include "tools/PuzzleClues2.h"
 #include "tools/PaintColours.h"
+#include "tools/SampleData.h"
 
 #include "core/VyrnUtil.h"
 #include "scenes/location2/TPuzzle_2_6B.h"
@@ -23,38 +24,6 @@ using paint::Blend;
 constexpr const char* kCutPathFile = "screen\\screen_2_2\\zoom_1\\point_source.xml";
 constexpr const char* kCutTorch = "zoom1_fire_1";
 
-// A picture's data name in lower case, "\\" separated, without its extension.
-std::string DataName(const std::string& name)
-{
-    std::string lower = LowerAscii(name);
-    std::replace(lower.begin(), lower.end(), '/', '\\');
-    const size_t dot = lower.find_last_of('.');
-    if (dot != std::string::npos && dot > lower.find_last_of('\\') + 1)
-        lower.resize(dot);
-    return lower;
-}
-
-// A data name's file under the folder, its parts matched in any case as the game finds them.
-fs::path FindFile(const std::string& folder, const std::string& dataName)
-{
-    fs::path at(folder);
-    size_t start = 0;
-    while (start <= dataName.size()) {
-        const size_t end = std::min(dataName.find('\\', start), dataName.size());
-        const std::string part = LowerAscii(dataName.substr(start, end - start));
-        std::error_code ec;
-        fs::path found;
-        for (auto it = fs::directory_iterator(at, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-            if (LowerAscii(it->path().filename().string()) == part)
-                found = it->path();
-        if (found.empty())
-            return {};
-        at = found;
-        start = end + 1;
-    }
-    return at;
-}
-
 // Fills what `inside` holds within the bounds, sixteen samples a pixel.
 template <class Inside>
 void Fill(Rgba& image, double x0, double y0, double x1, double y1, uint32_t colour, Inside inside)
@@ -64,12 +33,8 @@ void Fill(Rgba& image, double x0, double y0, double x1, double y1, uint32_t colo
     const int bottom = std::min(image.height, static_cast<int>(std::ceil(y1)));
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx)
-                    hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) ? 1 : 0;
-            if (hits)
-                Blend(image.At(x, y), colour, hits / 16.0);
+            if (const double covered = paint::Coverage(x, y, inside); covered > 0)
+                Blend(image.At(x, y), colour, covered);
         }
 }
 

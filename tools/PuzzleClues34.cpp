@@ -39,12 +39,8 @@ void Fill(Rgba& image, uint32_t colour, const std::function<bool(double, double)
 {
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx)
-                    hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) ? 1 : 0;
-            if (hits)
-                Blend(image.At(x, y), colour, hits / 16.0);
+            if (const double covered = paint::Coverage(x, y, inside); covered > 0)
+                Blend(image.At(x, y), colour, covered);
         }
 }
 

@@ -461,6 +461,36 @@ void CollectLayout(const std::vector<LayoutWidget>& widgets, const std::string& 
 
 } // namespace
 
+std::string DataName(const std::string& name)
+{
+    std::string lower = LowerAscii(name);
+    std::replace(lower.begin(), lower.end(), '/', '\\');
+    const size_t dot = lower.find_last_of('.');
+    if (dot != std::string::npos && dot > lower.find_last_of('\\') + 1)
+        lower.resize(dot);
+    return lower;
+}
+
+std::filesystem::path FindFile(const std::string& folder, const std::string& dataName)
+{
+    std::filesystem::path at(folder);
+    size_t start = 0;
+    while (start <= dataName.size()) {
+        const size_t end = std::min(dataName.find('\\', start), dataName.size());
+        const std::string part = LowerAscii(dataName.substr(start, end - start));
+        std::error_code ec;
+        std::filesystem::path found;
+        for (auto it = std::filesystem::directory_iterator(at, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            if (LowerAscii(it->path().filename().string()) == part)
+                found = it->path();
+        if (found.empty())
+            return {};
+        at = found;
+        start = end + 1;
+    }
+    return at;
+}
+
 std::string DataPath(const std::string& folder, const std::string& dataName)
 {
     std::string relative = dataName;

@@ -5,6 +5,7 @@
 // tones and tunes as WAVE and Ogg Vorbis sounds, a short Ogg Theora clip and the window icon.
 #include <cstdint>
 #include <map>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +106,12 @@ std::vector<uint8_t> MakeTheoraClip(int width, int height, int frames);
 // The generator's button panel's hint: the buttons light up one after the other in the order that
 // connects the generator (an animation file's text).
 std::string ButtonsHintAnimation();
+
+// A picture's data name in lower case, "\\" separated, without its extension.
+std::string DataName(const std::string& name);
+// A data name's file under the folder, its parts matched in any case as the game finds them; empty
+// when there is none.
+std::filesystem::path FindFile(const std::string& folder, const std::string& dataName);
 
 // Outside "\" names become "/" paths under a folder.
 std::string DataPath(const std::string& folder, const std::string& dataName);

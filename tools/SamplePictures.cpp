@@ -152,12 +152,8 @@ void FillShape(Rgba& image, const Box& clip, double x0, double y0, double x1, do
     const int bottom = std::min(clip.y + clip.h, static_cast<int>(std::ceil(y1)));
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx)
-                    hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) ? 1 : 0;
-            if (hits)
-                Blend(image.At(x, y), colour(x + 0.5, y + 0.5), hits / 16.0);
+            if (const double covered = paint::Coverage(x, y, inside); covered > 0)
+                Blend(image.At(x, y), colour(x + 0.5, y + 0.5), covered);
         }
 }
 

@@ -3,6 +3,7 @@
 // stands, the way its arrows say it slides (none: it never moves), the bars whose arrow points out of
 // the board. Then a player's plan: slide pieces as far as they go until every bar is pushed out past
 // the board's left half.
+#include "tools/PictureReading.h"
 #include "tools/PuzzleClues12.h"
 #include "tools/SamplePictures.h"
 
@@ -18,9 +19,7 @@ namespace beamsreader {
 
 using Vyrn::Rgba;
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
+using pictureread::Rect;
 
 enum class Slide { None, Along, UpDown };
 

@@ -2,6 +2,7 @@
 // Reads the cross-bow's places off what is drawn, as a player does: the shadows on the scene's back,
 // each the shape of one loose part; a part goes where the shadow of its own shape lies.
 #include "tools/LayoutReader.h"
+#include "tools/PictureReading.h"
 #include "tools/PuzzleClues12.h"
 #include "tools/SamplePicturesReader.h"
 
@@ -14,13 +15,7 @@ namespace crossbowreader {
 
 using Vyrn::Rgba;
 
-inline int Distance(uint32_t a, uint32_t b)
-{
-    int d = 0;
-    for (int shift : {16, 8, 0})
-        d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-    return d;
-}
+using pictureread::Distance;
 inline bool Shadow(uint32_t c) { return Distance(c, Vyrn::kPartShadow) < 40 || Distance(c, Vyrn::kPartShadowRim) < 40; }
 
 struct Box {

@@ -2,6 +2,7 @@
 // Reads the cut to make in the lianas off a run of pictures of the screen, as a player watches the
 // spark that runs along it: the sparks standing still belong to later cuts; the one that moves shows
 // the cut, from where it starts again after each run to where it ends.
+#include "tools/PictureReading.h"
 #include "tools/PuzzleClues12.h"
 #include "tools/SamplePictures.h"
 
@@ -15,9 +16,7 @@ namespace cutguide {
 using Vyrn::Rgba;
 using Point = std::pair<double, double>;
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
+using pictureread::Rect;
 
 inline bool IsSpark(uint32_t c)
 {

@@ -2,6 +2,7 @@
 // Reads the lianas and flowers off what is drawn, as a player does: the colour of the ring around each
 // place and of each flower's petals; a flower is home on the place ringed in its colour. From that, a
 // player's next move: pick up a flower that is not home, and put it on the flower standing on its place.
+#include "tools/PictureReading.h"
 #include "tools/PuzzleClues12.h"
 #include "tools/SamplePicturesReader.h"
 
@@ -15,33 +16,14 @@ namespace flowerreader {
 
 using Vyrn::Rgba;
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
+using pictureread::Rect;
 
-inline int Distance(uint32_t a, uint32_t b)
-{
-    int d = 0;
-    for (int shift : {16, 8, 0})
-        d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-    return d;
-}
+using pictureread::Distance;
 
 // The mean colour of the opaque pixels at the points.
 inline uint32_t MeanAt(const Rgba& picture, const std::vector<std::pair<double, double>>& points)
 {
-    long sum[3] = {0, 0, 0}, n = 0;
-    for (const auto& [x, y] : points) {
-        const int px = static_cast<int>(std::lround(x)), py = static_cast<int>(std::lround(y));
-        if (px < 0 || py < 0 || px >= picture.width || py >= picture.height || (picture.Get(px, py) >> 24) < 200)
-            continue;
-        const uint32_t c = picture.Get(px, py);
-        sum[0] += (c >> 16) & 0xFF, sum[1] += (c >> 8) & 0xFF, sum[2] += c & 0xFF, ++n;
-    }
-    if (n == 0)
-        return 0;
-    return 0xFF000000u | static_cast<uint32_t>(sum[0] / n) << 16 | static_cast<uint32_t>(sum[1] / n) << 8 |
-           static_cast<uint32_t>(sum[2] / n);
+    return pictureread::MeanAt(picture, points, 200);
 }
 
 // The ring's colour around a place (its left and right, where no liana runs).

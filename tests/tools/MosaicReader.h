@@ -2,6 +2,7 @@
 // Reads the mosaic lock off what is drawn, as a player looks at it: a place whose half is missing is a
 // dark hole for a stone; the halves that carry the two halves of one emblem, in one colour across their
 // seam, open together.
+#include "tools/PictureReading.h"
 #include "tools/PuzzleClues12.h"
 #include "tools/SamplePictures.h"
 
@@ -15,31 +16,11 @@ namespace mosaicreader {
 
 using Vyrn::Rgba;
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
+using pictureread::Rect;
 
-inline int Distance(uint32_t a, uint32_t b)
-{
-    int d = 0;
-    for (int shift : {16, 8, 0})
-        d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-    return d;
-}
+using pictureread::Distance;
 
-inline uint32_t Mean(const Rgba& picture, int x0, int y0, int x1, int y1)
-{
-    long sum[3] = {0, 0, 0}, n = 0;
-    for (int y = std::max(0, y0); y < std::min(picture.height, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(picture.width, x1); ++x) {
-            const uint32_t c = picture.Get(x, y);
-            sum[0] += (c >> 16) & 0xFF, sum[1] += (c >> 8) & 0xFF, sum[2] += c & 0xFF, ++n;
-        }
-    if (!n)
-        return 0;
-    return 0xFF000000u | static_cast<uint32_t>(sum[0] / n) << 16 | static_cast<uint32_t>(sum[1] / n) << 8 |
-           static_cast<uint32_t>(sum[2] / n);
-}
+using pictureread::Mean;
 
 // A half's place is a hole when its middle is the dark of an empty recess.
 inline bool IsHole(const Rgba& picture, const Rect& place)

@@ -3,6 +3,7 @@
 // beside the outline shows each area in its colour; the chalk to take is the one of the palette whose
 // colour is nearest.
 #include "tools/LayoutReader.h"
+#include "tools/PictureReading.h"
 #include "tools/PuzzleClues12.h"
 #include "tools/SamplePicturesReader.h"
 
@@ -17,13 +18,7 @@ using Vyrn::Rgba;
 
 constexpr const char* kLayout = "screen\\Puzzle_2_5a\\layout.xml";
 
-inline int Distance(uint32_t a, uint32_t b)
-{
-    int d = 0;
-    for (int shift : {16, 8, 0})
-        d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-    return d;
-}
+using pictureread::Distance;
 
 // Each area of the outline, in the layout's order, with the chalk (its widget) the finished painting
 // asks for; the chalk "" where the painting shows none of the palette's colours.

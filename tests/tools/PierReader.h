@@ -1,6 +1,7 @@
 #pragma once
 // Reads the broken pier off what is drawn, as a player looks at it: the gaps over the water where
 // boards are missing, and the holes in pale rings where the nails go.
+#include "tools/PictureReading.h"
 #include "tools/PuzzleClues12.h"
 #include "tools/SamplePictures.h"
 
@@ -15,9 +16,7 @@ namespace pierreader {
 using Vyrn::Rgba;
 using Point = std::pair<int, int>;
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
+using pictureread::Rect;
 
 inline bool Near(uint32_t c, uint32_t ink, int tolerance = 40)
 {

@@ -2,6 +2,7 @@
 // Reads the magnifier's planned way off what is drawn, as a player follows it with the eye: from the
 // red spot where it starts, along the pencil line, step by step, straight on where the line goes on,
 // round a corner where it turns, until it ends. The points are a stroke a player's hand can make.
+#include "tools/PictureReading.h"
 #include "tools/PuzzleClues12.h"
 #include "tools/SamplePictures.h"
 
@@ -14,9 +15,7 @@ namespace plannedway {
 
 using Vyrn::Rgba;
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
+using pictureread::Rect;
 
 inline bool Near(uint32_t c, uint32_t ink, int tolerance)
 {

@@ -3,6 +3,7 @@
 // spot ringed in that hue; the bands that join the spots, and the plinth under the lowest one. A piece
 // goes on after the piece its spot is banded to on the plinth's side, so the statue is built from the
 // plinth up, band by band.
+#include "tools/PictureReading.h"
 #include "tools/PuzzleClues12.h"
 #include "tools/SamplePictures.h"
 
@@ -17,35 +18,11 @@ namespace statuereader {
 
 using Vyrn::Rgba;
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-    double cx() const { return x + w / 2.0; }
-    double cy() const { return y + h / 2.0; }
-};
+using pictureread::Rect;
 
-inline int Distance(uint32_t a, uint32_t b)
-{
-    int d = 0;
-    for (int shift : {16, 8, 0})
-        d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-    return d;
-}
+using pictureread::Distance;
 
-inline uint32_t MeanAt(const Rgba& picture, const std::vector<std::pair<double, double>>& points)
-{
-    long sum[3] = {0, 0, 0}, n = 0;
-    for (const auto& [x, y] : points) {
-        const int px = static_cast<int>(std::lround(x)), py = static_cast<int>(std::lround(y));
-        if (px < 0 || py < 0 || px >= picture.width || py >= picture.height)
-            continue;
-        const uint32_t c = picture.Get(px, py);
-        sum[0] += (c >> 16) & 0xFF, sum[1] += (c >> 8) & 0xFF, sum[2] += c & 0xFF, ++n;
-    }
-    if (!n)
-        return 0;
-    return 0xFF000000u | static_cast<uint32_t>(sum[0] / n) << 16 | static_cast<uint32_t>(sum[1] / n) << 8 |
-           static_cast<uint32_t>(sum[2] / n);
-}
+using pictureread::MeanAt;
 
 // A loose piece's hue: its middle.
 inline uint32_t PieceColour(const Rgba& picture, const Rect& piece)

@@ -3,8 +3,9 @@
 // joins (foot to foot, around the columns), and what lies in its middle, an orange button or a red
 // skull. From that, the way a player works out: five bananas, five steps down, so five paths with a
 // button, never a column twice.
-#include "tools/PuzzleClues12.h"
 #include "tools/LayoutReader.h"
+#include "tools/PictureReading.h"
+#include "tools/PuzzleClues12.h"
 #include "tools/SamplePicturesReader.h"
 
 #include <cmath>
@@ -40,13 +41,7 @@ enum class Mark { None, Button, Skull };
 // The paths seen, by the pair of columns they join (lower number first).
 using Paths = std::map<std::pair<int, int>, Mark>;
 
-inline int Distance(uint32_t a, uint32_t b)
-{
-    int d = 0;
-    for (int shift : {16, 8, 0})
-        d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-    return d;
-}
+using pictureread::Distance;
 inline bool Orange(uint32_t c)
 {
     const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
