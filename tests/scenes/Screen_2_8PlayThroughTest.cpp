@@ -123,7 +123,8 @@ TEST_F(MirrorRoomPlayThroughTest, FromTheMirrorToTheCampAndOn)
     ASSERT_NO_FATAL_FAILURE(Follow({}));
     EXPECT_TRUE(reloaded);
     EXPECT_LE(clicks, 60);
-    for (int lamp = 1; lamp < TScreen_2_8::kLamps; ++lamp) {
+    // Every lamp but the closet's, reached on the screen, lit for good.
+    for (int lamp = 1; lamp < static_cast<int>(room.lamps.size()); ++lamp) {
         EXPECT_TRUE(lampsSeen.count(lamp)) << lamp;
         ASSERT_NO_FATAL_FAILURE(AwaitLamp(lamp));
     }
