@@ -10,6 +10,7 @@
 #include "scenes/location34/TScreen_4_2.h"
 #include "tools/PuzzleClues12.h"
 #include "tools/PuzzleClues2.h"
+#include "tools/PuzzleClues28.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -1657,6 +1658,7 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts, std::vector
     }
     DrawPuzzleClues(image, r);
     DrawPuzzleClues2(image, r);
+    DrawPuzzleClues28(image, r);
     return image;
 }
 

@@ -1,10 +1,15 @@
 // The mirror room played on the sample data by mouse from a profile holding the mirror, loaded as Play
 // loads it: the lion head taken, the closet opened and its cut-scene clicked through, the chalk taken,
-// the mirror set and the mirrors turned to light lamps 1 to 7 (the game reloaded while a lamp lights),
+// the mirror set and the mirrors turned by following the beam on the drawn screen until lamps 1 to 7
+// are lit (the game reloaded while a lamp lights),
 // zoom 1's button and the skull, the room's cut-scene and both trailers clicked through to the camp,
 // the game reloaded at each link of the finale; a later entry goes on to the next location. The element
 // is read back from the saved profile after every stage.
 #include "scenes/GameHarness.h"
+#include "scenes/ScreenShot.h"
+#include "tools/MirrorRoomReader.h"
+
+#include <set>
 
 #include "scenes/location2/TScreen_2_8.h"
 
@@ -35,14 +40,53 @@ protected:
         }
         ASSERT_EQ(gLayoutManager->GetLayoutWidgets(layout), nullptr) << name;
     }
-    // Mirror m (2..7) turned by clicks until it stands in position p (1..3).
-    void TurnTo(int mirror, int position)
+    void TearDown() override
     {
-        for (int i = 0; i < 3 && Room()->m_mirrorPos[mirror - 2] != position - 1; ++i)
-            ASSERT_NO_FATAL_FAILURE(
-                ClickInScene("m" + std::to_string(mirror) + "_" + std::to_string(Room()->m_mirrorPos[mirror - 2] + 1)));
-        ASSERT_EQ(Room()->m_mirrorPos[mirror - 2], position - 1) << mirror;
+        GameHarness::TearDown();
+        plat::SetDesktopSizeOverride(0, 0);
     }
+    // What the screen shows of the beam; every lamp seen reached lights at once, and no lamp lights
+    // that the beam was never seen to reach (the closet lights its own).
+    mirrorreader::Seen Look()
+    {
+        const mirrorreader::Seen seen = mirrorreader::Read(screenshot::Shot(*app, "mirror_room"), room);
+        for (int lamp : seen.lamps) {
+            EXPECT_TRUE(Room()->m_bLightPreEnabled[lamp - 1]) << "lamp " << lamp << " seen reached";
+            if (lampsSeen.insert(lamp).second && lamp == 1 && !reloaded) {
+                // Reloaded while the lamp lights: it goes on and counts.
+                EXPECT_TRUE(Playing("screen\\screen_2_8\\l1.xml"));
+                reloaded = true;
+                ReloadIn(STATE_SCREEN_2_8);
+            }
+        }
+        for (int lamp = 1; lamp < static_cast<int>(room.lamps.size()); ++lamp)
+            EXPECT_EQ(Room()->m_bLightPreEnabled[lamp - 1], lampsSeen.count(lamp) == 1) << "lamp " << lamp;
+        return seen;
+    }
+    bool EveryLampSeen() const { return lampsSeen.size() + 1 >= room.lamps.size(); }
+    // The mirror the beam reaches first beyond those already followed is turned through all its turns,
+    // the beam followed on from each, until every lamp but the closet's has been reached.
+    void Follow(const std::set<std::string>& followed)
+    {
+        const std::vector<std::string> fresh = mirrorreader::Fresh(Look(), followed, room);
+        if (fresh.empty() || EveryLampSeen())
+            return;
+        const std::string next = fresh.front();
+        std::set<std::string> on = followed;
+        on.insert(next);
+        for (int turn = 0; turn < room.turns.at(next); ++turn) {
+            ASSERT_NO_FATAL_FAILURE(Follow(on));
+            if (EveryLampSeen())
+                return;
+            ClickAt(room.mirrors.at(next).cx(), room.mirrors.at(next).cy());
+            RunMs(50);
+            ++clicks;
+        }
+    }
+    mirrorreader::Room room;
+    std::set<int> lampsSeen;
+    bool reloaded = false;
+    int clicks = 0;
     void AwaitLamp(int lamp)
     {
         ASSERT_TRUE(RunUntil([&] { return Room()->m_bLightEnabled[lamp - 1]; }, 5000)) << lamp;
@@ -70,31 +114,19 @@ TEST_F(MirrorRoomPlayThroughTest, FromTheMirrorToTheCampAndOn)
     EXPECT_EQ(SavedRoom("m_bMirrorPlaced"), "1");
     EXPECT_FALSE(app->m_pInventory->HasItem("inventory_mirror"));
 
-    // Each lamp in turn: the mirrors' moves, the last of which sends the beam to it.
-    struct Step {
-        int lamp;
-        std::vector<std::pair<int, int>> turns;
-    };
-    const Step steps[] = {
-        {4, {{2, 3}}},
-        {3, {{4, 2}, {2, 2}}},
-        {6, {{3, 1}, {7, 1}, {2, 1}}},
-        {1, {{4, 1}, {5, 2}, {3, 2}}},
-        {2, {{5, 1}}},
-        {5, {{6, 2}, {4, 3}}},
-        {7, {{6, 1}}},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.lamp);
-        for (const auto& [mirror, position] : step.turns)
-            ASSERT_NO_FATAL_FAILURE(TurnTo(mirror, position));
-        EXPECT_TRUE(Room()->m_bLightPreEnabled[step.lamp - 1]);
-        if (step.lamp == 1) {
-            // Reloaded while the lamp lights: it goes on and counts.
-            ASSERT_TRUE(Playing("screen\\screen_2_8\\l1.xml"));
-            ASSERT_NO_FATAL_FAILURE(ReloadIn(STATE_SCREEN_2_8));
-        }
-        ASSERT_NO_FATAL_FAILURE(AwaitLamp(step.lamp));
+    // The beam followed on the drawn screen, the mirrors turned where it touches them.
+    ASSERT_NO_FATAL_FAILURE(screenshot::GiveDisplay(*app));
+    RunMs(500);
+    room = mirrorreader::RoomOf();
+    ASSERT_EQ(room.mirrors.size(), static_cast<size_t>(TScreen_2_8::kMirrors));
+    ASSERT_EQ(room.lamps.size(), static_cast<size_t>(TScreen_2_8::kLamps));
+    ASSERT_NO_FATAL_FAILURE(Follow({}));
+    EXPECT_TRUE(reloaded);
+    EXPECT_LE(clicks, 60);
+    // Every lamp but the closet's, reached on the screen, lit for good.
+    for (int lamp = 1; lamp < static_cast<int>(room.lamps.size()); ++lamp) {
+        EXPECT_TRUE(lampsSeen.count(lamp)) << lamp;
+        ASSERT_NO_FATAL_FAILURE(AwaitLamp(lamp));
     }
     ASSERT_TRUE(Room()->AllLampsEnabled());
     EXPECT_TRUE(Room()->m_TargetObjects.end() ==
