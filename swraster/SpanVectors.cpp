@@ -1170,8 +1170,11 @@ __attribute__((target("avx2"))) int64_t GatherRow32(uint32_t* dst, const uint32_
     return count;
 }
 
-__attribute__((target("avx2"))) int64_t StretchRow32(uint32_t* dst, const uint32_t* src, const ColumnPattern& pattern,
-                                                     const int32_t* columns, int64_t count, int32_t sourceEnd)
+// Eight pixels a step by the pattern: 32-bit ones permuted within one 256-bit load, 16-bit ones
+// shuffled by bytes within one 128-bit load.
+template <class Pixel>
+__attribute__((target("avx2"))) int64_t StretchRowByPattern(Pixel* dst, const Pixel* src, const ColumnPattern& pattern,
+                                                            const int32_t* columns, int64_t count, int32_t sourceEnd)
 {
     if (!gInUse || pattern.blocks == 0 || count <= 0)
         return 0;
@@ -1182,9 +1185,15 @@ __attribute__((target("avx2"))) int64_t StretchRow32(uint32_t* dst, const uint32
             const int64_t base = round + pattern.first[b];
             if (i + 8 > count || base + 8 > sourceEnd)
                 goto tail;
-            const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern.offsets[b]));
-            const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_permutevar8x32_epi32(pixels, offsets));
+            if constexpr (sizeof(Pixel) == 4) {
+                const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern.offsets[b]));
+                const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_permutevar8x32_epi32(pixels, offsets));
+            } else {
+                const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern.bytes16[b]));
+                const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + base));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_shuffle_epi8(pixels, shuffle));
+            }
             i += 8;
         }
         round += pattern.advance;
@@ -1196,30 +1205,16 @@ tail:
     return count;
 }
 
-// Eight 16-bit pixels are one 128-bit load, shuffled by bytes.
-__attribute__((target("avx2"))) int64_t StretchRow16(uint16_t* dst, const uint16_t* src, const ColumnPattern& pattern,
-                                                     const int32_t* columns, int64_t count, int32_t sourceEnd)
+int64_t StretchRow32(uint32_t* dst, const uint32_t* src, const ColumnPattern& pattern, const int32_t* columns,
+                     int64_t count, int32_t sourceEnd)
 {
-    if (!gInUse || pattern.blocks == 0 || count <= 0)
-        return 0;
-    int64_t i = 0;
-    int64_t round = columns[0];
-    for (;;) {
-        for (int32_t b = 0; b < pattern.blocks; ++b) {
-            const int64_t base = round + pattern.first[b];
-            if (i + 8 > count || base + 8 > sourceEnd)
-                goto tail;
-            const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern.bytes16[b]));
-            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + base));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_shuffle_epi8(pixels, shuffle));
-            i += 8;
-        }
-        round += pattern.advance;
-    }
-tail:
-    for (; i < count; ++i)
-        dst[i] = src[columns[i]];
-    return count;
+    return StretchRowByPattern(dst, src, pattern, columns, count, sourceEnd);
+}
+
+int64_t StretchRow16(uint16_t* dst, const uint16_t* src, const ColumnPattern& pattern, const int32_t* columns,
+                     int64_t count, int32_t sourceEnd)
+{
+    return StretchRowByPattern(dst, src, pattern, columns, count, sourceEnd);
 }
 
 #else

@@ -1,4 +1,5 @@
 #include "tools/PuzzleClues28.h"
+#include "tools/SampleData.h"
 
 #include "core/VyrnUtil.h"
 
@@ -17,16 +18,6 @@ constexpr const char* kRoomFolder = "screen\\screen_2_8\\";
 // sets them.
 constexpr RayPoint kHolder{125, 345}, kM2{285, 355}, kM3{455, 235}, kM4{455, 505}, kM5{675, 505}, kM6{675, 335},
     kM7{675, 155};
-
-std::string PictureName(const std::string& name)
-{
-    std::string lower = LowerAscii(name);
-    std::replace(lower.begin(), lower.end(), '/', '\\');
-    const size_t dot = lower.find_last_of('.');
-    if (dot != std::string::npos && dot > lower.find_last_of('\\') + 1)
-        lower.resize(dot);
-    return lower;
-}
 
 // Paints a band of the colour over every pixel within half the width of the segment.
 void Band(Rgba& image, double x0, double y0, double x1, double y1, double width, uint32_t colour)
@@ -152,7 +143,7 @@ RayBox RayBoxOf(const MirrorRayPath& path)
 
 void DrawPuzzleClues28(Rgba& image, const ImageRequest& request)
 {
-    const std::string name = PictureName(request.name);
+    const std::string name = DataName(request.name);
     if (name.rfind(kRoomFolder, 0) != 0)
         return;
     const std::string base = name.substr(std::string(kRoomFolder).size());
