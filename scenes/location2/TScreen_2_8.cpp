@@ -46,7 +46,7 @@ constexpr int kBackCursor = 5;
 
 constexpr SceneView kZoom1View = {true, kZoom1Layout, "Zoom_1_blur", 512.0f, 384.0f, 0, kZoom1Close};
 
-const char* const kLampFiles[TScreen_2_8::kLamps] = {
+constexpr const char* kLampFiles[TScreen_2_8::kLamps] = {
     "screen\\screen_2_8\\l1.xml", "screen\\screen_2_8\\l2.xml", "screen\\screen_2_8\\l3.xml",
     "screen\\screen_2_8\\l4.xml", "screen\\screen_2_8\\l5.xml", "screen\\screen_2_8\\l6.xml",
     "screen\\screen_2_8\\l7.xml", kLamp8,
