@@ -36,6 +36,20 @@ protected:
         plat::SetDesktopSizeOverride(0, 0);
     }
 
+    // The generator's plant opened from the played profile, its screws and panel taken off.
+    void OpenThePlantWithItsPanelOff()
+    {
+        ASSERT_NO_FATAL_FAILURE(LoadDrawn("GeneratorPipes.xml", STATE_SCREEN_3_3));
+        TScreen_3_3* plant = ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3);
+        ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Generator"));
+        ASSERT_TRUE(RunUntil([&] { return plant->m_bPuzzle && Visible("p303_button"); }, 3000));
+        Run(1200);
+        plant->m_bScrewRemoved1 = plant->m_bScrewRemoved2 = plant->m_bScrewRemoved3 = plant->m_bScrewRemoved4 = true;
+        plant->m_bPuzzlePanelRemoved = true;
+        plant->RefreshVisuals();
+        Run(100);
+    }
+
     // A fixture profile loaded into a game that draws: a window through the software 3D device.
     void LoadDrawn(const std::string& fixture, GameState expected)
     {
@@ -226,15 +240,8 @@ TEST_F(CluesOnScreenTest, TheSafesWheelsShowTheirDigits)
 // pipe's, the source's or the boiler's.
 TEST_F(CluesOnScreenTest, ThePipesShowWhereTheyRunAndMeetWhenTurnedRight)
 {
-    ASSERT_NO_FATAL_FAILURE(LoadDrawn("GeneratorPipes.xml", STATE_SCREEN_3_3));
+    ASSERT_NO_FATAL_FAILURE(OpenThePlantWithItsPanelOff());
     TScreen_3_3* plant = ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3);
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Generator"));
-    ASSERT_TRUE(RunUntil([&] { return plant->m_bPuzzle && Visible("p303_button"); }, 3000));
-    Run(1200);
-    plant->m_bScrewRemoved1 = plant->m_bScrewRemoved2 = plant->m_bScrewRemoved3 = plant->m_bScrewRemoved4 = true;
-    plant->m_bPuzzlePanelRemoved = true;
-    plant->RefreshVisuals();
-    Run(100);
     const char* const layout = "screen\\Puzzle_3_3a\\layout.xml";
     struct PipeRun {
         const char* prefix;
@@ -310,15 +317,7 @@ TEST_F(CluesOnScreenTest, ThePipesShowWhereTheyRunAndMeetWhenTurnedRight)
 // tile's arms on the screen run where its picture's do.
 TEST_F(CluesOnScreenTest, TheSteamsFrameAndTilesShowTheWayThrough)
 {
-    ASSERT_NO_FATAL_FAILURE(LoadDrawn("GeneratorPipes.xml", STATE_SCREEN_3_3));
-    TScreen_3_3* plant = ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3);
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Generator"));
-    ASSERT_TRUE(RunUntil([&] { return plant->m_bPuzzle && Visible("p303_button"); }, 3000));
-    Run(1200);
-    plant->m_bScrewRemoved1 = plant->m_bScrewRemoved2 = plant->m_bScrewRemoved3 = plant->m_bScrewRemoved4 = true;
-    plant->m_bPuzzlePanelRemoved = true;
-    plant->RefreshVisuals();
-    Run(100);
+    ASSERT_NO_FATAL_FAILURE(OpenThePlantWithItsPanelOff());
     const char* const layout = "screen\\Puzzle_3_3a\\layout.xml";
     const p34screen::SteamView view = p34screen::LookAtSteamFrame(layout, "pipe_");
     ASSERT_TRUE(view.problem.empty()) << view.problem;
