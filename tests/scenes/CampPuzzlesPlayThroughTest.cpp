@@ -62,11 +62,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LoadCamp());
         ASSERT_TRUE(Settle());
     }
-    void TearDown() override
-    {
-        GameHarness::TearDown();
-        plat::SetDesktopSizeOverride(0, 0);
-    }
     // The cut the running spark shows, watched on the screen for a second and a half, then carried on
     // a little past its end, as a hand overshoots.
     std::vector<std::pair<int, int>> CutSeen()

@@ -41,11 +41,6 @@ protected:
         SaveProfile();
         return SavedFlag(flag);
     }
-    void TearDown() override
-    {
-        GameHarness::TearDown();
-        plat::SetDesktopSizeOverride(0, 0);
-    }
     // The way the paper shows, read off the screen with the magnifier held up clear of the paper, and
     // carried on a little past its end, as a hand overshoots.
     std::vector<std::pair<int, int>> WaySeen()

@@ -30,6 +30,7 @@
 #include "layout/AnimationContainer.h"
 #include "layout/LayoutAppServices.h"
 #include "layout/hxAnimationManager.h"
+#include "platform/Window.h"
 #include "scenes/common/SceneView.h"
 #include "scenes/location1/Location1Scenes.h"
 #include "scenes/location1/TScreen_1_1.h"
@@ -115,6 +116,8 @@ protected:
         FrontEndHarness::TearDown();
         TZoomScreenFrame::gInstanceCounter = 0;
         TTraectoryGame::gInstanceCounter = 0;
+        // A test that gave the game a drawn display (screenshot::GiveDisplay) set the desktop's size.
+        plat::SetDesktopSizeOverride(0, 0);
     }
     // The last location whose scenes the game makes: every one, as the program makes them, unless a
     // test's game is made without the later ones (what a scene itself builds of them is seen there).

@@ -35,7 +35,6 @@ protected:
     {
         Vyrn::KeepUnchangedDrawings(true);
         GameHarness::TearDown();
-        plat::SetDesktopSizeOverride(0, 0);
     }
 
     // The game's window given the display the program makes for it: a window on the desktop, drawn

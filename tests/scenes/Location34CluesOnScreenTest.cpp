@@ -30,12 +30,6 @@ namespace {
 
 class CluesOnScreenTest : public GameHarness {
 protected:
-    void TearDown() override
-    {
-        GameHarness::TearDown();
-        plat::SetDesktopSizeOverride(0, 0);
-    }
-
     // The generator's plant opened from the played profile, its screws and panel taken off.
     void OpenThePlantWithItsPanelOff()
     {

@@ -10,14 +10,7 @@ using namespace scenetest;
 
 namespace {
 
-class StelaSeenTest : public StelaHarness {
-protected:
-    void TearDown() override
-    {
-        StelaHarness::TearDown();
-        plat::SetDesktopSizeOverride(0, 0);
-    }
-};
+class StelaSeenTest : public StelaHarness {};
 
 TEST_F(StelaSeenTest, TheWayReadOffTheScreenFreesTheDisc)
 {

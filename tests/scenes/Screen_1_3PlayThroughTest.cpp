@@ -24,11 +24,6 @@ protected:
         ASSERT_TRUE(Settle());
         ASSERT_TRUE(Pier()->m_bPuzzle3);
     }
-    void TearDown() override
-    {
-        PierHarness::TearDown();
-        plat::SetDesktopSizeOverride(0, 0);
-    }
     // The puzzle's view where the screen shows it.
     static pierreader::Rect View()
     {

@@ -31,11 +31,6 @@ protected:
             ASSERT_EQ(Nest()->m_iMacheteHits, hit);
         }
     }
-    void TearDown() override
-    {
-        NestHarness::TearDown();
-        plat::SetDesktopSizeOverride(0, 0);
-    }
     static statuereader::Rect Shown(const std::string& name)
     {
         hxWidget* w = gLayoutManager->FindWidget(name);

@@ -10,14 +10,7 @@ using namespace scenetest;
 
 namespace {
 
-class LianasSeenTest : public LadderHarness {
-protected:
-    void TearDown() override
-    {
-        LadderHarness::TearDown();
-        plat::SetDesktopSizeOverride(0, 0);
-    }
-};
+class LianasSeenTest : public LadderHarness {};
 
 TEST_F(LianasSeenTest, TheFlowersPutInTheRingsOfTheirColoursFreeTheBananas)
 {

@@ -18,11 +18,6 @@ namespace {
 
 class PlanePlayThroughTest : public GameHarness {
 protected:
-    void TearDown() override
-    {
-        GameHarness::TearDown();
-        plat::SetDesktopSizeOverride(0, 0);
-    }
     TScreen_2_2* Plane() { return ScreenOf<TScreen_2_2>(STATE_SCREEN_2_2); }
     int Found()
     {

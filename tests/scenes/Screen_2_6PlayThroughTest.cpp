@@ -25,11 +25,6 @@ constexpr const char* kHolderUp = "screen\\Puzzle_2_6B\\holder_up.xml";
 
 class GongRoomPlayThroughTest : public GameHarness {
 protected:
-    void TearDown() override
-    {
-        GameHarness::TearDown();
-        plat::SetDesktopSizeOverride(0, 0);
-    }
     void GiveDisplay()
     {
         ASSERT_NO_FATAL_FAILURE(screenshot::GiveDisplay(*app));

@@ -8,14 +8,7 @@
 
 namespace {
 
-class CrossBowSeenTest : public gametest::GameHarness {
-protected:
-    void TearDown() override
-    {
-        GameHarness::TearDown();
-        plat::SetDesktopSizeOverride(0, 0);
-    }
-};
+class CrossBowSeenTest : public gametest::GameHarness {};
 
 TEST_F(CrossBowSeenTest, EachPartDroppedOnTheShadowOfItsShapeIsSet)
 {

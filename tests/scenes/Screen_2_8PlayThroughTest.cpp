@@ -40,11 +40,6 @@ protected:
         }
         ASSERT_EQ(gLayoutManager->GetLayoutWidgets(layout), nullptr) << name;
     }
-    void TearDown() override
-    {
-        GameHarness::TearDown();
-        plat::SetDesktopSizeOverride(0, 0);
-    }
     // What the screen shows of the beam; every lamp seen reached lights at once, and no lamp lights
     // that the beam was never seen to reach (the closet lights its own).
     mirrorreader::Seen Look()

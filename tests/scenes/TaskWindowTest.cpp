@@ -45,12 +45,6 @@ Rect RectOf(hxWidget* w)
 
 class TaskWindowTest : public gametest::GameHarness {
 protected:
-    void TearDown() override
-    {
-        GameHarness::TearDown();
-        plat::SetDesktopSizeOverride(0, 0);
-    }
-
     // The game's window given a display drawn through the software device, so its pixels can be read.
     void GiveDisplay()
     {
