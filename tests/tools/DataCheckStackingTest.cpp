@@ -51,6 +51,7 @@ struct Laid {
     int z = 0;
     bool clicks = true;
     std::string callback;
+    std::string picture; // the picture's name, folders left out
 };
 
 struct Layout {
@@ -83,6 +84,8 @@ Layout Read(const fs::path& file, const fs::path& screens)
         laid.clicks = ValueOf(w, "IgnoreMouseClicks", 0) == 0;
         const char* callback = w.FirstChildElement("OnClickCallback").Attribute("value");
         laid.callback = callback ? callback : "";
+        const std::string image = w.FirstChildElement("Image").Attribute("value") ? w.FirstChildElement("Image").Attribute("value") : "";
+        laid.picture = LowerAscii(image.substr(image.find_last_of("\\/") + 1));
         layout.widgets.push_back(laid);
     }
     return layout;
@@ -237,23 +240,22 @@ std::vector<std::string> OutOfTheirBand(const Stack& s)
     return faults;
 }
 
-// What closes a close-up: a close or way back by its name or by the callback its click runs.
+// What closes a close-up: a button showing the close picture, a way back, or the callback its click
+// runs. A door's target named "..._close" shows no close picture and is none of them.
 bool Closes(const Laid& w)
 {
-    const std::string name = LowerAscii(w.name);
-    const bool named = name.size() >= 5 && (name.compare(name.size() - 5, 5, "close") == 0 ||
-                                            name.find("return") != std::string::npos);
-    return w.clicks && (named || w.callback.find("_CLOSE") != std::string::npos);
+    const bool wayBack = LowerAscii(w.name).find("return") != std::string::npos;
+    return w.clicks && (w.picture == "close" || wayBack || w.callback.find("_CLOSE") != std::string::npos);
 }
 
-// A close-up's own close lies exactly under the frame's: one close button shows.
+// A close-up's own close lies exactly under the frame's, wherever it was drawn: one close button shows.
 std::vector<std::string> SecondCloseButtons(const Stack& s)
 {
     std::vector<std::string> faults;
     for (const Layout& c : s.closeUps) {
         const Laid& button = FrameOf(s, c).button;
         for (const Laid& w : c.widgets)
-            if (Closes(w) && w.box.Overlaps(button.box) && !(w.box == button.box && w.z < button.z))
+            if (Closes(w) && !(w.box == button.box && w.z < button.z))
                 faults.push_back(At(c, w) + " beside " + button.name);
     }
     return faults;
@@ -324,12 +326,14 @@ std::vector<std::string> RunTimeDepthsMisplaced(const Stack& s)
 
 // ---- the checks on small data folders ----
 
-std::string Picture(const std::string& name, int left, int top, int width, int height, int z, bool clicks = true)
+std::string Picture(const std::string& name, int left, int top, int width, int height, int z, bool clicks = true,
+                    const std::string& image = "")
 {
     return "  <Widget class=\"Bitmap\" name=\"" + name + "\"><Left value=\"" + std::to_string(left) +
            "\" /><Top value=\"" + std::to_string(top) + "\" /><Width value=\"" + std::to_string(width) +
            "\" /><Height value=\"" + std::to_string(height) + "\" /><zOrder value=\"" + std::to_string(z) + "\" />" +
-           (clicks ? "" : "<IgnoreMouseClicks value=\"1\" />") + "</Widget>\n";
+           (clicks ? "" : "<IgnoreMouseClicks value=\"1\" />") +
+           (image.empty() ? "" : "<Image value=\"" + image + "\" />") + "</Widget>\n";
 }
 
 std::string LayoutOf(const std::string& widgets)
@@ -374,7 +378,7 @@ protected:
         const int top = std::stoi(closeBox.substr(closeBox.find(',') + 1));
         std::string widgets = Picture("puzzle_3_3b_blur", 0, 0, 1024, 768, 52, false) +
                               Picture("puzzle_3_3b_back", 112, 42, 800, 600, back, false) +
-                              Picture("puzzle_3_3b_close", left, top, 50, 50, close);
+                              Picture("puzzle_3_3b_close", left, top, 50, 50, close, true, "screen\\Puzzle_3_3b\\close");
         for (int n = 2; n <= 6; ++n)
             widgets += Picture("puzzle_3_3b_part_" + std::to_string(n), 130 + 100 * n, 330, 220, 220, pieces);
         return LayoutOf(widgets);
@@ -383,7 +387,8 @@ protected:
     {
         return LayoutOf(Picture("zoom_2_blur", 0, 0, 1024, 768, 52, false) +
                         Picture("zoom_2_back", 112, 42, 800, 600, 53, false) +
-                        Picture("zoom_2_TargetDoor_close", 200, 150, 100, 380, openDoor));
+                        Picture("zoom_2_TargetDoor_close", 200, 150, 100, 380, openDoor, true,
+                                "screen\\screen_3_3\\zoom_2\\target"));
     }
     static std::string Shelf(int lights, int books, int targets)
     {
@@ -440,7 +445,9 @@ TEST_F(StackingCheckTest, EachLayerOnePlaceOutOfItsBandIsNamed)
         {"the board's pieces laid out in place", "screen/Puzzle_3_3b/layout.xml", Board(53, 54, 56), true},
         {"the board's close at the carried piece", "screen/Puzzle_3_3b/layout.xml", Board(53, 55, 60), true},
         {"the board's close one pixel beside the frame's", "screen/Puzzle_3_3b/layout.xml", Board(53, 55, 56, "855,48"), true},
+        {"the board's close inside the board, apart from the frame's", "screen/Puzzle_3_3b/layout.xml", Board(53, 55, 56, "600,300"), true},
         {"the safe's open door at the loose pieces", "screen/screen_3_3/zoom_2/layout.xml", Safe(55), true},
+        {"the safe's open door, a target named for closing, apart from the frame's close", "screen/screen_3_3/zoom_2/layout.xml", Safe(54), false},
         {"the shelf's lights at the books", "screen/Screen_4_2/zoom_1/layout.xml", Shelf(60, 60, 61), true},
         {"the shelf's books off the rest depth", "screen/Screen_4_2/zoom_1/layout.xml", Shelf(58, 59, 61), true},
         {"the shelf's targets at the books", "screen/Screen_4_2/zoom_1/layout.xml", Shelf(59, 60, 60), true},
