@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenes/GameHarness.h"
+#include "scenes/SteamPlantByHand.h"
 #include "scenes/TextLookups.h"
 
 namespace route {
@@ -18,7 +19,7 @@ struct LocationEnd {
     bool inventoryEmpty;               // the strip saved with no object in it
 };
 
-class WholeGameRoute : public gametest::GameHarness {
+class WholeGameRoute : public p34screen::WithSteamPlantByHand<gametest::GameHarness> {
 protected:
     // Every text the route asked for stands in the group it was asked in: none shows by its key alone.
     void TearDown() override
