@@ -168,6 +168,7 @@ protected:
 
     // Location 3 from the generator's button to the plane in the snow (the mine's side).
     void PlayLocation3FromTheGenerator();
+    void MineToThePit(); // the relief's first diamonds to the pit, the map piece in the strip
     void MineSearchReliefAndFirstDiamonds();
     void CaveRope();
     void HutSecondSearchToTheHook();
