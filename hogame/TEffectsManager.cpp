@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "hogame/FinishedFlight.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
 #include "layout/hxLayoutManager.h"
@@ -65,8 +66,7 @@ void TEffectsManager::PlayEffect(int effect, int x, int y, int zOrder, int layer
 
 void TEffectsManager::OnEffectDone(void* info)
 {
-    const auto* ci = static_cast<hxCallbackInfo*>(info);
-    const auto* ended = ci ? static_cast<AnimationContainer*>(ci->sender) : nullptr;
+    const AnimationContainer* ended = FinishedAnimation(info);
     if (!ended || !ended->m_szName)
         return;
     for (int row = 0; row < kEffectCount; ++row)

@@ -292,9 +292,7 @@ void TGameCursor::FlyBack(hxWidget* widget)
         return;
     Set(widget, "zOrder", ValueToString(m_iHomeZOrder));
     const std::string name = widget->GetName();
-    char animName[300];
-    std::snprintf(animName, sizeof animName, "%s|flyout", name.c_str());
-    AnimationContainer* a = gAnimationManager->CreateAnimation(animName);
+    AnimationContainer* a = CreateFlightAnimation(name);
     if (!a)
         return;
     // A fly-back started again under the same name reuses its container: one entry per container.

@@ -3,6 +3,7 @@
 #include "hogame/THiddenObjectGame.h"
 
 #include "core/GameClock.h"
+#include "hogame/FinishedFlight.h"
 #include "hogame/GameApp.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
@@ -153,8 +154,7 @@ void THiddenObjectGame::HandleObjectClick(const std::string& widgetName)
 
 void THiddenObjectGame::OnFlyOutFinished(void* info)
 {
-    auto* callback = static_cast<hxCallbackInfo*>(info);
-    auto* finished = callback ? static_cast<AnimationContainer*>(callback->sender) : nullptr;
+    AnimationContainer* finished = FinishedAnimation(info);
     if (!finished)
         return;
     for (HiddenObject& record : m_HiddenObjects)
@@ -194,8 +194,7 @@ void THiddenObjectGame::OnFlyOutFinished(void* info)
 
 void THiddenObjectGame::OnFlyOutParticlesFinished(void* info)
 {
-    auto* callback = static_cast<hxCallbackInfo*>(info);
-    auto* finished = callback ? static_cast<AnimationContainer*>(callback->sender) : nullptr;
+    AnimationContainer* finished = FinishedAnimation(info);
     if (!finished)
         return;
     for (HiddenObject& record : m_HiddenObjects)

@@ -3,6 +3,7 @@
 #include "hogame/THiddenObjectGame.h"
 
 #include "core/ValueUtil.h"
+#include "hogame/FinishedFlight.h"
 #include "hogame/GameApp.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
@@ -69,11 +70,8 @@ Flight Fly(THiddenObjectGame* game, hxWidget* w, FlyKind kind, int targetX, int 
         w->SetValueByName("Layer", "0", 0);
     }
 
-    char animName[300];
-    std::snprintf(animName, sizeof animName, "%s|flyout", name.c_str());
-    flight.animation = gAnimationManager->CreateAnimation(animName);
-    std::snprintf(animName, sizeof animName, "p_%s|flyout", name.c_str());
-    flight.particles = gAnimationManager->CreateAnimation(animName);
+    flight.animation = CreateFlightAnimation(name);
+    flight.particles = CreateFlightAnimation(name, "p_");
     AnimationContainer* a = flight.animation;
     AnimationContainer* p = flight.particles;
 

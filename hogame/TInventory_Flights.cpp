@@ -106,9 +106,7 @@ void TInventory::PlayItemFlyout(hxWidget* widget)
     widget->SetValueByName("zOrder", "160", 0);
 
     const std::string name = widget->GetName();
-    char animName[300];
-    std::snprintf(animName, sizeof animName, "%s|flyout", name.c_str());
-    AnimationContainer* a = gAnimationManager->CreateAnimation(animName);
+    AnimationContainer* a = CreateFlightAnimation(name);
     if (!a)
         return;
     AddFlight(m_vReturnFlights, a, widget);
@@ -156,9 +154,7 @@ void TInventory::PlayPickupFlyout(hxWidget* object, hxWidget* item)
     item->SetValueByName("OnClickCallback", "", 0);
     item->SetValueByName("zOrder", "160", 0);
 
-    char animName[300];
-    std::snprintf(animName, sizeof animName, "%s|flyout", object->GetName());
-    AnimationContainer* a = gAnimationManager->CreateAnimation(animName);
+    AnimationContainer* a = CreateFlightAnimation(object->GetName());
     if (!a)
         return;
     AddFlight(m_vPickupFlights, a, item);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GameClockSupport.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -11,12 +12,7 @@ class GameClockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gClockBase = 0.0;
-        gClockRate = 1.0f;
-        gClockBias = 0.0;
-        gPausedTotal = 0.0;
-        gPausedAt = 0.0f;
-        gPauseStart = 0.0f;
+        ResetGameClockGlobals();
         StartGameClock();
     }
     void TearDown() override { SetUp(); }

@@ -2,7 +2,7 @@
 // the penalty, every object found, the lines struck out or the pictures gone, the completion, and the
 // profile's elements read back; a flight under way when the scene is left lands when it is entered again.
 #include "FindTestSupport.h"
-#include "PlayHarness.h"
+#include "SceneInGameHarness.h"
 
 namespace {
 
@@ -71,11 +71,11 @@ public:
     bool m_bPictures;
 };
 
-class FindPlayThroughTest : public PlayHarness, public ::testing::WithParamInterface<bool> {
+class FindPlayThroughTest : public SceneInGameHarness, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
-        PlayHarness::SetUp();
+        SceneInGameHarness::SetUp();
         // A still of a cut-scene over the scene: presses on it are not misclicks.
         data.Write("screen/Trailer1/layout.xml",
                    "<?xml version=\"1.0\" ?>\n<WidgetLayout version=\"1\">\n"
@@ -86,31 +86,17 @@ protected:
     }
     void Enter()
     {
-        StartGame();
-        app->m_pCursor = &cursor;
-        cursor.kind = 1;
-        auto owned = std::make_unique<THOTestScene>(GetParam(), &journal);
-        scene = owned.get();
-        scene->m_pPenalty = &penalty;
-        scene->m_pFoundItems = &items;
-        scene->m_pFoundEffects = &effects;
-        app->SetScene(STATE_SCREEN_1_2, std::move(owned));
-        // The logos play out first.
-        ASSERT_TRUE(RunUntilState(STATE_MAIN_MENU, 20000));
-        app->SetState(STATE_SCREEN_1_2, false);
-    }
-    void TearDown() override
-    {
-        if (app)
-            app->m_pCursor = nullptr;
-        PlayHarness::TearDown();
+        EnterScene(scene, [&] {
+            auto made = std::make_unique<THOTestScene>(GetParam(), &journal);
+            made->m_pFoundItems = &items;
+            made->m_pFoundEffects = &effects;
+            return made;
+        });
     }
     bool Landed()
     {
         return RunUntil([&] { return !scene->IsFlyOutRunning(); }, 10000);
     }
-    FakeCursor cursor;
-    FakePenalty penalty;
     FakeFoundItems items;
     FakeFoundEffects effects;
     THOTestScene* scene = nullptr;

@@ -6,6 +6,7 @@
 
 #include "HogameTestSupport.h"
 #include "core/GameClock.h"
+#include "core/GameClockSupport.h"
 #include "hogame/THiddenObjectServices.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
@@ -90,7 +91,7 @@ protected:
         app->m_pMusicPlayer->Shutdown();
         // The real clock counts from now and nothing is paused: press times are floats.
         saved = {gClockStartCounter, gClockBase, gClockRate, gClockBias, gPausedTotal, gPausedAt, gPauseStart};
-        ResetClock();
+        ResetGameClockGlobals();
         StartGameClock();
         // A penalty started at real time 0 would read as none.
         m_clock.AdvanceMs(10000);
@@ -114,15 +115,6 @@ protected:
         gPausedTotal = saved.pausedTotal;
         gPausedAt = saved.pausedAt;
         gPauseStart = saved.pauseStart;
-    }
-    static void ResetClock()
-    {
-        gClockBase = 0.0;
-        gClockRate = 1.0f;
-        gClockBias = 0.0;
-        gPausedTotal = 0.0;
-        gPausedAt = 0.0f;
-        gPauseStart = 0.0f;
     }
     struct {
         int64_t start;

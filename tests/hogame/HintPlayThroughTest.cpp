@@ -3,7 +3,7 @@
 // and the profile's elements of the hint manager, the hint window, the effects and the location hint
 // makers read back.
 #include "FindTestSupport.h"
-#include "PlayHarness.h"
+#include "SceneInGameHarness.h"
 #include "hogame/LocationTasks.h"
 #include "hogame/TEffectsManager.h"
 #include "hogame/THintManager.h"
@@ -82,28 +82,12 @@ private:
     hxCallbackRegistration m_Skip;
 };
 
-class HintPlayThroughTest : public PlayHarness {
+class HintPlayThroughTest : public SceneInGameHarness {
 protected:
     void Enter()
     {
-        StartGame();
-        app->m_pCursor = &cursor;
-        cursor.kind = 1;
-        auto owned = std::make_unique<THintTestScene>(&journal);
-        scene = owned.get();
-        scene->m_pPenalty = &penalty;
-        app->SetScene(STATE_SCREEN_1_2, std::move(owned));
-        ASSERT_TRUE(RunUntilState(STATE_MAIN_MENU, 20000));
-        app->SetState(STATE_SCREEN_1_2, false);
+        EnterScene(scene, [&] { return std::make_unique<THintTestScene>(&journal); });
     }
-    void TearDown() override
-    {
-        if (app)
-            app->m_pCursor = nullptr;
-        PlayHarness::TearDown();
-    }
-    FakeCursor cursor;
-    FakePenalty penalty;
     THintTestScene* scene = nullptr;
 };
 

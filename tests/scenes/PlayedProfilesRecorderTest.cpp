@@ -112,12 +112,7 @@ TEST_F(PlayedProfilesRecorder, DISABLED_TheGenerator)
     ASSERT_NO_FATAL_FAILURE(GeneratorConnectedWiresTapedAndButton());
     ASSERT_NO_FATAL_FAILURE(Record("GeneratorElevatorCalled.xml", STATE_SCREEN_3_3));
     // The mine's side until the pit; back at the generator with the map piece.
-    ASSERT_NO_FATAL_FAILURE(MineSearchReliefAndFirstDiamonds());
-    ASSERT_NO_FATAL_FAILURE(CaveRope());
-    ASSERT_NO_FATAL_FAILURE(HutSecondSearchToTheHook());
-    ASSERT_NO_FATAL_FAILURE(ShoreValveAndReel());
-    ASSERT_NO_FATAL_FAILURE(CliffWinchToTheSwitcher());
-    ASSERT_NO_FATAL_FAILURE(MineSwitcherCarriageAndPit());
+    ASSERT_NO_FATAL_FAILURE(MineToThePit());
     ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_3_3));
     ASSERT_NO_FATAL_FAILURE(Record("GeneratorMapInStrip.xml", STATE_SCREEN_3_3));
 }

@@ -43,6 +43,16 @@ protected:
         return nullptr;
     }
     THintManager* Hints() { return app->m_HintManager.get(); }
+    // The game saved, the landing entered and the profile loaded again: the stela restored from the
+    // file, nothing of this run's animations playing on.
+    void SaveLeaveAndLoad()
+    {
+        app->SaveGame(profile);
+        app->SetState(STATE_SCREEN_1_8, false);
+        gAnimationManager->StopAll();
+        ASSERT_TRUE(app->LoadGame(profile));
+        ASSERT_EQ(app->m_iState, STATE_SCREEN_1_10);
+    }
     void ReadBack()
     {
         TScreen_1_10* scene = Scene();
@@ -503,11 +513,7 @@ TEST_F(StelaTest, AMoveSavedHalfWayIsResumedUnlessItLeftTheFirstColumn)
         RunMs(300);
         ASSERT_EQ(Scene()->m_newPosition, c.column);
         ASSERT_NE(Scene()->m_currentPosition, c.column);
-        app->SaveGame(profile);
-        app->SetState(STATE_SCREEN_1_8, false);
-        gAnimationManager->StopAll();
-        ASSERT_TRUE(app->LoadGame(profile));
-        ASSERT_EQ(app->m_iState, STATE_SCREEN_1_10);
+        ASSERT_NO_FATAL_FAILURE(SaveLeaveAndLoad());
         RunMs(1200);
         ASSERT_NO_FATAL_FAILURE(Settle());
         EXPECT_EQ(Scene()->m_currentPosition, c.endsOn) << c.column;
@@ -525,11 +531,7 @@ TEST_F(StelaTest, AMonkeyRestingOnAColumnItLeftBeforeIsShownAfterALoad)
         ASSERT_NO_FATAL_FAILURE(Move(column));
     ASSERT_EQ(Scene()->m_currentPosition, 4);
     ASSERT_EQ(Prop("monkey4", "Color"), "0xffffffff");
-    app->SaveGame(profile);
-    app->SetState(STATE_SCREEN_1_8, false);
-    gAnimationManager->StopAll();
-    ASSERT_TRUE(app->LoadGame(profile));
-    ASSERT_EQ(app->m_iState, STATE_SCREEN_1_10);
+    ASSERT_NO_FATAL_FAILURE(SaveLeaveAndLoad());
     RunMs(1200);
     EXPECT_EQ(Scene()->m_currentPosition, 4);
     EXPECT_EQ(Prop("monkey4", "Color"), "0xffffffff");
@@ -562,11 +564,7 @@ TEST_F(StelaTest, AMonkeySavedMidMoveShowsWhereItIsAfterALoad)
         const MonkeyVertex& to = Scene()->m_vertices[4];
         const std::string& moment = c.bananaGoing ? to.bananaDisappear : to.bananaAppear;
         ASSERT_TRUE(RunUntil([&] { return Running(moment); }, 5000)) << c.moment;
-        app->SaveGame(profile);
-        app->SetState(STATE_SCREEN_1_8, false);
-        gAnimationManager->StopAll();
-        ASSERT_TRUE(app->LoadGame(profile));
-        ASSERT_EQ(app->m_iState, STATE_SCREEN_1_10);
+        ASSERT_NO_FATAL_FAILURE(SaveLeaveAndLoad());
         EXPECT_EQ(Prop(c.shown, "Color"), "0xffffffff") << c.moment;
         EXPECT_EQ(Prop(c.hidden, "Color"), "0x00ffffff") << c.moment;
         RunMs(1200);

@@ -4,8 +4,8 @@
 // dragged into the steam's path and the view closed as solved; and a run skipped once the skip has
 // charged. The scene's element is read back from the saved profile.
 #include "GeneratorHarness.h"
+#include "SteamPlantByHand.h"
 #include "scenes/PuzzleScreen34.h"
-#include "scenes/SteamTilesByEye.h"
 
 #include <map>
 #include <string>
@@ -22,7 +22,7 @@ constexpr const char* kScrewdriver = "inventory_screwdriver";
 constexpr const char* kPlant = "screen\\Puzzle_3_3a\\layout.xml";
 constexpr const char* kComplete = "screen\\screen_3_3\\puzzle_3_3a_complete.xml";
 
-class PipesPlayThroughTest : public GeneratorHarness {
+class PipesPlayThroughTest : public p34screen::WithSteamPlantByHand<GeneratorHarness> {
 protected:
     void ExpectSaved(const char* member, const char* value) { EXPECT_EQ(Saved("Screen_3_3", member), value) << member; }
     using Tiles = std::vector<int>;
@@ -114,16 +114,7 @@ TEST_F(PipesPlayThroughTest, ScrewsPipesLeverBoilingAndTilesRepairTheGenerator)
     EXPECT_FALSE(Visible("panel_hole"));
 
     // The pipes, then the lever opened: the water after the lava, the boiling after both.
-    MoveTo(512, 300);
-    Run(300);
-    // Each pipe turned until its openings meet its neighbours', the source's or the boiler's, as drawn.
-    const auto turnPipe = [&](const std::string& pipe) {
-        const bool shown = Visible(pipe) && ClickShown(pipe);
-        Run(30);
-        return shown;
-    };
-    ASSERT_TRUE(p34screen::TurnPipesByEye("screen\\Puzzle_3_3a\\layout.xml", "w_", {"p303_button", "boiler"}, turnPipe));
-    ASSERT_TRUE(p34screen::TurnPipesByEye("screen\\Puzzle_3_3a\\layout.xml", "l_", {"lava_source", "boiler"}, turnPipe));
+    ASSERT_TRUE(TurnPipesByHand());
     EXPECT_TRUE(G()->IsLavaConnected());
     EXPECT_FALSE(G()->IsWaterConnected()) << "the lever is shut";
     ASSERT_NO_FATAL_FAILURE(ClickView("p303_button", 50));
@@ -141,14 +132,7 @@ TEST_F(PipesPlayThroughTest, ScrewsPipesLeverBoilingAndTilesRepairTheGenerator)
 
     // The tiles slid as the frame, its pipes in and out and the tiles' arms show them; the last
     // release finds the steam's path.
-    const auto slide = [&](int x0, int y0, int x1, int y1) {
-        Press(x0, y0);
-        DragTo(x1, y1);
-        Run(30);
-        Release(x1, y1);
-        Run(50);
-    };
-    ASSERT_TRUE(p34screen::SlideSteamTilesByEye("screen\\Puzzle_3_3a\\layout.xml", "pipe_", slide));
+    ASSERT_TRUE(SlideTilesByHand());
     EXPECT_TRUE(G()->IsSteamPathComplete());
     ASSERT_TRUE(G()->m_bGeneratorFixed);
     ASSERT_TRUE(RunUntil([&] { return !G()->m_bPuzzle && Playing(kComplete); }, 8000));

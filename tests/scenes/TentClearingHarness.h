@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <tinyxml.h>
-
 #include "hogame/NullGameParts.h"
 #include "scenes/GameHarness.h"
+#include "scenes/SavedScene.h"
 #include "scenes/location1/TScreen_1_2.h"
 #include "scenes/location1/TScreen_1_4.h"
 
@@ -110,18 +109,10 @@ protected:
     }
 
     // An attribute of the scene element "<scene>" in the profile file on disk ("" when missing).
+    // The search's state is kept in the element's "HiddenObjectGame".
     std::string Saved(const std::string& scene, const char* name)
     {
-        TiXmlDocument doc;
-        if (!doc.LoadFile(profile.c_str()))
-            return "<no profile>";
-        TiXmlElement* e = doc.RootElement();
-        e = e ? e->FirstChildElement((scene + "_State").c_str()) : nullptr;
-        e = e ? e->FirstChildElement(scene.c_str()) : nullptr;
-        if (e && std::string(name) == "m_iCurState")
-            e = e->FirstChildElement("HiddenObjectGame");
-        const char* v = e ? e->Attribute(name) : nullptr;
-        return v ? v : "";
+        return scenetest::SavedAttribute(profile, scene, name, std::string(name) == "m_iCurState");
     }
     std::string SavedNow(const std::string& scene, const char* name)
     {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenes/GameHarness.h"
+#include "scenes/SteamPlantByHand.h"
 #include "scenes/TextLookups.h"
 
 namespace route {
@@ -18,7 +19,7 @@ struct LocationEnd {
     bool inventoryEmpty;               // the strip saved with no object in it
 };
 
-class WholeGameRoute : public gametest::GameHarness {
+class WholeGameRoute : public p34screen::WithSteamPlantByHand<gametest::GameHarness> {
 protected:
     // Every text the route asked for stands in the group it was asked in: none shows by its key alone.
     void TearDown() override
@@ -167,6 +168,7 @@ protected:
 
     // Location 3 from the generator's button to the plane in the snow (the mine's side).
     void PlayLocation3FromTheGenerator();
+    void MineToThePit(); // the relief's first diamonds to the pit, the map piece in the strip
     void MineSearchReliefAndFirstDiamonds();
     void CaveRope();
     void HutSecondSearchToTheHook();

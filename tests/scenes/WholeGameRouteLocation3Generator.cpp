@@ -4,7 +4,6 @@
 // its wires taped and the elevator called.
 #include "WholeGameRoute.h"
 #include "scenes/PuzzleScreen34.h"
-#include "scenes/SteamTilesByEye.h"
 #include "scenes/InstructionByEye.h"
 #include "GeneratorClues.h"
 
@@ -28,15 +27,7 @@ constexpr const char* kHintCutScene = "screen\\Trailer0303_hint\\start.xml";
 
 void WholeGameRoute::SlideTilesIntoTheSteamPath()
 {
-    // As the frame, its pipes in and out and the tiles' arms show them.
-    const auto slide = [&](int x0, int y0, int x1, int y1) {
-        Press(x0, y0);
-        DragTo(x1, y1);
-        Run(30);
-        Release(x1, y1);
-        Run(50);
-    };
-    ASSERT_TRUE(p34screen::SlideSteamTilesByEye("screen\\Puzzle_3_3a\\layout.xml", "pipe_", slide));
+    ASSERT_TRUE(SlideTilesByHand());
     ASSERT_TRUE(Plant()->IsSteamPathComplete());
 }
 
@@ -238,16 +229,7 @@ void WholeGameRoute::SteamPlantRepaired()
         ASSERT_TRUE(RunOut("screen\\Puzzle_3_3A\\screw_" + std::to_string(screw) + ".xml"));
     }
     ASSERT_TRUE(generator->m_bPuzzlePanelRemoved);
-    MoveTo(512, 300);
-    Run(300);
-    // Each pipe turned until its openings meet its neighbours', the source's or the boiler's, as drawn.
-    const auto turnPipe = [&](const std::string& pipe) {
-        const bool shown = Visible(pipe) && ClickShown(pipe);
-        Run(30);
-        return shown;
-    };
-    ASSERT_TRUE(p34screen::TurnPipesByEye("screen\\Puzzle_3_3a\\layout.xml", "w_", {"p303_button", "boiler"}, turnPipe));
-    ASSERT_TRUE(p34screen::TurnPipesByEye("screen\\Puzzle_3_3a\\layout.xml", "l_", {"lava_source", "boiler"}, turnPipe));
+    ASSERT_TRUE(TurnPipesByHand());
     for (int i = 0; i < 4 && !generator->IsWaterConnected(); ++i) {
         ASSERT_TRUE(ClickShown("p303_button"));
         Run(50);

@@ -271,7 +271,7 @@ void WholeGameRoute::CavePathToThePlane()
     Run(1500);
 }
 
-void WholeGameRoute::PlayLocation3FromTheGenerator()
+void WholeGameRoute::MineToThePit()
 {
     ASSERT_NO_FATAL_FAILURE(MineSearchReliefAndFirstDiamonds());
     ASSERT_NO_FATAL_FAILURE(CaveRope());
@@ -279,6 +279,11 @@ void WholeGameRoute::PlayLocation3FromTheGenerator()
     ASSERT_NO_FATAL_FAILURE(ShoreValveAndReel());
     ASSERT_NO_FATAL_FAILURE(CliffWinchToTheSwitcher());
     ASSERT_NO_FATAL_FAILURE(MineSwitcherCarriageAndPit());
+}
+
+void WholeGameRoute::PlayLocation3FromTheGenerator()
+{
+    ASSERT_NO_FATAL_FAILURE(MineToThePit());
     ASSERT_NO_FATAL_FAILURE(GeneratorMapHoleAndRedDiamond());
     ASSERT_NO_FATAL_FAILURE(MineLastDiamonds());
     ASSERT_NO_FATAL_FAILURE(CavePathToThePlane());
