@@ -8,11 +8,8 @@
 #include "scenes/GameHarness.h"
 
 #include "hogame/TBoxBoxGame.h"
+#include "scenes/CampReaders.h"
 #include "scenes/ScreenShot.h"
-#include "tools/LayoutReader.h"
-#include "tools/BeamsReader.h"
-#include "tools/CutGuideReader.h"
-#include "tools/MosaicReader.h"
 
 using namespace gametest;
 
@@ -62,34 +59,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LoadCamp());
         ASSERT_TRUE(Settle());
     }
-    // The cut the running spark shows, watched on the screen for a second and a half, then carried on
-    // a little past its end, as a hand overshoots.
+    // The cut the running spark shows, watched on the screen with the pointer out of the way.
     std::vector<std::pair<int, int>> CutSeen()
     {
         MoveTo(5, 5);
-        hxWidget* source = gLayoutManager->FindWidget("puzzleb_event_source");
-        if (!source)
-            return {};
-        const cutguide::Rect within{static_cast<int>(source->GetLeft() + source->GetLayerOffsetX()),
-                                    static_cast<int>(source->GetTop() + source->GetLayerOffsetY()), source->GetWidth(),
-                                    source->GetHeight()};
-        std::vector<std::vector<cutguide::Point>> shots;
-        for (int i = 0; i < 50; ++i) {
-            Run(33);
-            shots.push_back(cutguide::Sparks(screenshot::Shot(*app, "lianas_cut"), within));
-        }
-        const auto cut = cutguide::Cut(shots);
-        std::vector<std::pair<int, int>> stroke;
-        for (const auto& [x, y] : cut)
-            stroke.emplace_back(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-        if (cut.size() >= 2) {
-            const auto& a = cut[cut.size() - 2];
-            const auto& b = cut.back();
-            const double length = std::max(1.0, std::hypot(b.first - a.first, b.second - a.second));
-            stroke.emplace_back(static_cast<int>(std::lround(b.first + (b.first - a.first) / length * 24)),
-                                static_cast<int>(std::lround(b.second + (b.second - a.second) / length * 24)));
-        }
-        return stroke;
+        return campreaders::CutSeen([&] {
+            Run(10);
+            return screenshot::Shot(*app, "lianas_cut");
+        });
     }
     void TraceSeenCut()
     {
@@ -97,37 +74,12 @@ protected:
         ASSERT_GE(cut.size(), 4u) << "no spark runs along the cut";
         TraceCut(cut);
     }
-    static beamsreader::Rect Shown(hxWidget* w)
-    {
-        return {static_cast<int>(w->GetLeft() + w->GetLayerOffsetX()), static_cast<int>(w->GetTop() + w->GetLayerOffsetY()),
-                w->GetWidth(), w->GetHeight()};
-    }
-    // The cross-beams' board as the screen shows it: every piece the view shows on the board, what its
-    // arrows say; the board is the shadow they lie on.
+    // The cross-beams' board as the screen shows it.
     beamsreader::Board BoardSeen()
     {
         MoveTo(5, 5);
         Run(50);
-        const Vyrn::Rgba shot = screenshot::Shot(*app, "cross_beams");
-        beamsreader::Board board;
-        hxWidget* shadow = gLayoutManager->FindWidget("puzzlec_shadow");
-        if (!shadow)
-            return board;
-        board.area = Shown(shadow);
-        for (const auto& [name, placed] : layoutreader::WidgetsOf("screen\\Puzzle_1_1c\\layout.xml")) {
-            hxWidget* w = gLayoutManager->FindWidget(name);
-            const std::string colour = w ? Prop(name, "Color") : "";
-            const bool clear = colour.size() > 2 && (std::stoul(colour, nullptr, 16) >> 24) == 0;
-            if (!w || clear || name == "puzzlec_shadow" || name.find("_stencil") != std::string::npos || Prop(name, "Visible") == "0")
-                continue;
-            beamsreader::Piece piece{name, Shown(w)};
-            const beamsreader::Rect& a = board.area;
-            if (piece.at.x < a.x || piece.at.y < a.y || piece.at.x + piece.at.w > a.x + a.w || piece.at.y + piece.at.h > a.y + a.h)
-                continue;
-            beamsreader::ReadMarks(shot, piece);
-            board.pieces.push_back(piece);
-        }
-        return board;
+        return campreaders::BoardSeen(screenshot::Shot(*app, "cross_beams"));
     }
     void Slide(const beamsreader::Move& move)
     {
@@ -139,46 +91,17 @@ protected:
         ASSERT_TRUE(ClickOn(half)) << half;
         Run(300);
     }
-    // The lock's sixteen halves where the screen shows them, by name.
-    std::map<std::string, mosaicreader::Rect> HalvesShown()
-    {
-        std::map<std::string, mosaicreader::Rect> halves;
-        for (int row = 1; row <= 8; ++row)
-            for (const char* side : {"a", "b"}) {
-                const std::string name = "puzzlec_p" + std::to_string(row) + side;
-                if (hxWidget* w = gLayoutManager->FindWidget(name))
-                    halves[name] = {static_cast<int>(w->GetLeft() + w->GetLayerOffsetX()),
-                                    static_cast<int>(w->GetTop() + w->GetLayerOffsetY()), w->GetWidth(), w->GetHeight()};
-            }
-        return halves;
-    }
-    // The places the screen shows as holes for a stone, top to bottom.
+    // The places the screen shows as holes for a stone.
     std::vector<std::string> HolesSeen()
     {
         MoveTo(5, 5);
-        const Vyrn::Rgba shot = screenshot::Shot(*app, "mosaic_holes");
-        std::vector<std::string> holes;
-        for (const auto& [name, place] : HalvesShown())
-            if (mosaicreader::IsHole(shot, place))
-                holes.push_back(name);
-        return holes;
+        return campreaders::HolesSeen(screenshot::Shot(*app, "mosaic_holes"));
     }
-    // The halves that open together as the screen shows them: each a half and its partner, a halves
-    // top to bottom.
+    // The halves that open together as the screen shows them.
     std::vector<std::pair<std::string, std::string>> PairsSeen()
     {
         MoveTo(5, 5);
-        const Vyrn::Rgba shot = screenshot::Shot(*app, "mosaic_pairs");
-        std::map<std::string, mosaicreader::Half> halves;
-        for (const auto& [name, place] : HalvesShown()) {
-            const bool sideB = name.back() == 'b';
-            halves[name] = {mosaicreader::SeamColour(shot, place, sideB), sideB};
-        }
-        std::vector<std::pair<std::string, std::string>> pairs;
-        for (const auto& [half, partner] : mosaicreader::Partners(halves))
-            if (half.back() == 'a')
-                pairs.emplace_back(half, partner);
-        return pairs;
+        return campreaders::PairsSeen(screenshot::Shot(*app, "mosaic_pairs"));
     }
 };
 

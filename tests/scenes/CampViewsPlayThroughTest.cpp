@@ -5,6 +5,7 @@
 // again in the middle of the fire and of the cork. "Screen_1_1_State" is read back from the saved
 // profile after every stage.
 #include "scenes/GameHarness.h"
+#include "scenes/CampReaders.h"
 #include "scenes/ScreenShot.h"
 #include "tools/PlannedWayReader.h"
 
@@ -41,25 +42,12 @@ protected:
         SaveProfile();
         return SavedFlag(flag);
     }
-    // The way the paper shows, read off the screen with the magnifier held up clear of the paper, and
-    // carried on a little past its end, as a hand overshoots.
+    // The way the paper shows, read off the screen with the magnifier held up clear of the paper.
     std::vector<std::pair<int, int>> WaySeen()
     {
         MoveTo(1020, 90);
         Run(100);
-        const Vyrn::Rgba shot = screenshot::Shot(*app, "planned_way");
-        hxWidget* paper = gLayoutManager->FindWidget("puzzle_a_paper");
-        if (!paper)
-            return {};
-        auto way = plannedway::Read(shot, {static_cast<int>(paper->GetLeft() + paper->GetLayerOffsetX()),
-                                           static_cast<int>(paper->GetTop() + paper->GetLayerOffsetY()), paper->GetWidth(),
-                                           paper->GetHeight()});
-        if (way.size() >= 2) {
-            const auto [x0, y0] = way[way.size() - 2];
-            const auto [x1, y1] = way.back();
-            way.emplace_back(x1 + (x1 - x0) / 2, y1 + (y1 - y0) / 2);
-        }
-        return way;
+        return campreaders::WaySeen(screenshot::Shot(*app, "planned_way"));
     }
     // The points of the way where it turns: where the way two steps back and two steps on meet at
     // more than 60 degrees, the middle of each such run.

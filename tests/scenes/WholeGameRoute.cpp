@@ -1,13 +1,17 @@
 #include "WholeGameRoute.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "core/Random.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
+#include "scenes/ScreenShot.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/location2/TDrawArea.h"
 #include "scenes/location2/TPuzzle_2_4A.h"
@@ -23,6 +27,7 @@
 #include "scenes/location34/TScreen_3_1.h"
 #include "tools/CrossBowReader.h"
 #include "tools/Location2Reader.h"
+#include "tools/MirrorRoomReader.h"
 #include "tools/PaintingReader.h"
 #include "scenes/location34/TScreen_3_2.h"
 
@@ -462,10 +467,17 @@ void WholeGameRoute::MouseMaze()
         return move && !move->m_bPaused;
     };
     // A way over every red chalk to the exit, as the maze's back shows it, clicked corner by corner.
-    constexpr int kPitch = TScreen_2_6::kCellPitch;
-    location2reader::Maze maze =
-        location2reader::ReadMaze(DrawnFromData({"puzzle_2_6a_back"}), IntOf("cell0_0", "Left"), IntOf("cell0_0", "Top"),
-                                  TScreen_2_6::kGridSize, TScreen_2_6::kGridSize + 1, kPitch);
+    // The grid as the layout lays its squares ("cell<row>_<column>", each a square's size).
+    const int kPitch = IntOf("cell0_0", "Width");
+    int rows = 0, columns = 0;
+    for (const auto& [name, placed] : layoutreader::WidgetsOf("screen\\Puzzle_2_6A\\layout.xml")) {
+        int row = 0, column = 0;
+        if (std::sscanf(name.c_str(), "cell%d_%d", &row, &column) == 2)
+            rows = std::max(rows, row + 1), columns = std::max(columns, column + 1);
+    }
+    ASSERT_GT(kPitch, 0);
+    location2reader::Maze maze = location2reader::ReadMaze(DrawnFromData({"puzzle_2_6a_back"}), IntOf("cell0_0", "Left"),
+                                                           IntOf("cell0_0", "Top"), rows, columns, kPitch);
     ASSERT_FALSE(maze.chalks.empty());
     const auto squareOf = [&](const std::string& widget) {
         return std::make_pair((IntOf(widget, "Top") + IntOf(widget, "Height") / 2 - IntOf("cell0_0", "Top")) / kPitch,
@@ -537,23 +549,22 @@ void WholeGameRoute::PaintingAndMonkCoin()
         SCOPED_TRACE(chalk);
         ASSERT_NO_FATAL_FAILURE(Use(chalk, "puzzlea_whole_target"));
     }
-    // Every area painted, one with a wrong colour first and mended.
-    const auto paint = [&](int chalk, const char* area) {
-        const char* wanted = TScreen_2_5::ChalkWidgetNames[chalk];
-        if (!Held() || std::string(Held()->GetName()) != wanted) {
-            ASSERT_NO_FATAL_FAILURE(ClickInScene(wanted));
+    // Each area in the colour the small finished painting beside the outline shows; the first one
+    // painted with another chalk first and mended last.
+    const auto paint = [&](const std::string& chalk, const std::string& area) {
+        if (!Held() || std::string(Held()->GetName()) != chalk) {
+            ASSERT_NO_FATAL_FAILURE(ClickInScene(chalk));
         }
         ASSERT_NO_FATAL_FAILURE(ClickInScene(area));
     };
-    ASSERT_NO_FATAL_FAILURE(paint(3, "puzzlea_w0"));
-    // Each area in the colour the small finished painting beside the outline shows.
     const auto seen = paintingreader::ChalksSeenInData();
     ASSERT_EQ(seen.size(), static_cast<size_t>(TScreen_2_5::kAreas));
-    for (size_t i = 1; i < seen.size(); ++i) {
-        ASSERT_NE(TScreen_2_5::ChalkIndexOfWidget(seen[i].second), TScreen_2_5::kNoChalk) << seen[i].first;
-        ASSERT_NO_FATAL_FAILURE(paint(TScreen_2_5::ChalkIndexOfWidget(seen[i].second), seen[i].first.c_str()));
-    }
-    ASSERT_NO_FATAL_FAILURE(paint(TScreen_2_5::ChalkIndexOfWidget(seen[0].second), seen[0].first.c_str()));
+    const auto wrong = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.second != seen[0].second; });
+    ASSERT_NE(wrong, seen.end()) << "the small painting shows one colour only";
+    ASSERT_NO_FATAL_FAILURE(paint(wrong->second, seen[0].first));
+    for (size_t i = 1; i < seen.size(); ++i)
+        ASSERT_NO_FATAL_FAILURE(paint(seen[i].second, seen[i].first));
+    ASSERT_NO_FATAL_FAILURE(paint(seen[0].second, seen[0].first));
     ASSERT_TRUE(RunUntil([&] { return snow->m_bPuzzleSolved; }, 4000));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("puzzlea_coin_monk"));
     ASSERT_TRUE(
@@ -636,22 +647,36 @@ void WholeGameRoute::MirrorRoomFinale()
                                   {"Target_Zoom2", STATE_SCREEN_2_8}}));
     auto* room = ScreenOf<TScreen_2_8>(STATE_SCREEN_2_8);
     ASSERT_NO_FATAL_FAILURE(Use("inventory_mirror", "target_mirror"));
-    // Each lamp in turn: the mirrors' moves, the last of which sends the beam to it.
-    const std::vector<std::pair<int, std::vector<std::pair<int, int>>>> lamps = {
-        {4, {{2, 3}}},         {3, {{4, 2}, {2, 2}}}, {6, {{3, 1}, {7, 1}, {2, 1}}}, {1, {{4, 1}, {5, 2}, {3, 2}}},
-        {2, {{5, 1}}},         {5, {{6, 2}, {4, 3}}}, {7, {{6, 1}}},
-    };
-    for (const auto& [lamp, turns] : lamps) {
-        SCOPED_TRACE(lamp);
-        for (const auto& [mirror, position] : turns) {
-            for (int i = 0; i < 3 && room->m_mirrorPos[mirror - 2] != position - 1; ++i)
-                ASSERT_NO_FATAL_FAILURE(ClickInScene("m" + std::to_string(mirror) + "_" +
-                                                     std::to_string(room->m_mirrorPos[mirror - 2] + 1)));
-            ASSERT_EQ(room->m_mirrorPos[mirror - 2], position - 1) << mirror;
+    // The beam followed on the screen: the first mirror it reaches beyond those followed is turned
+    // through its turns, the beam followed on from each, until it has reached every lamp but the
+    // closet's.
+    ASSERT_NO_FATAL_FAILURE(LookAtTheScreen());
+    Run(500);
+    const mirrorreader::Room drawn = mirrorreader::RoomOf();
+    ASSERT_FALSE(drawn.lamps.empty());
+    std::set<int> lampsSeen;
+    const auto everyLamp = [&] { return lampsSeen.size() + 1 >= drawn.lamps.size(); };
+    std::function<void(const std::set<std::string>&)> follow = [&](const std::set<std::string>& followed) {
+        const mirrorreader::Seen seen = mirrorreader::Read(screenshot::Shot(*app, "mirror_room"), drawn);
+        lampsSeen.insert(seen.lamps.begin(), seen.lamps.end());
+        const std::vector<std::string> fresh = mirrorreader::Fresh(seen, followed, drawn);
+        if (fresh.empty() || everyLamp())
+            return;
+        const std::string next = fresh.front();
+        std::set<std::string> on = followed;
+        on.insert(next);
+        for (int turn = 0; turn < drawn.turns.at(next); ++turn) {
+            ASSERT_NO_FATAL_FAILURE(follow(on));
+            if (everyLamp())
+                return;
+            ClickAt(drawn.mirrors.at(next).cx(), drawn.mirrors.at(next).cy());
+            Run(50);
         }
-        const int lit = lamp - 1;
-        ASSERT_TRUE(RunUntil([&] { return room->m_bLightEnabled[lit]; }, 5000));
-    }
+    };
+    ASSERT_NO_FATAL_FAILURE(follow({}));
+    ASSERT_TRUE(everyLamp()) << "the beam was not seen to reach every lamp";
+    for (int lamp = 1; lamp < static_cast<int>(drawn.lamps.size()); ++lamp)
+        ASSERT_TRUE(RunUntil([&] { return room->m_bLightEnabled[lamp - 1]; }, 5000)) << lamp;
     ASSERT_TRUE(room->AllLampsEnabled());
     ASSERT_NO_FATAL_FAILURE(ClickInScene("target_zoom"));
     ASSERT_TRUE(Settle());

@@ -9,6 +9,7 @@
 #include "scenes/GameHarness.h"
 #include "scenes/SteamPlantByHand.h"
 #include "scenes/TextLookups.h"
+#include "tools/SamplePictures.h"
 
 namespace route {
 
@@ -136,6 +137,10 @@ protected:
     // A way, or a view, of the camp's panorama scrolled into sight and clicked.
     void GoInCamp(const std::string& target, GameState to);
     void OpenInCamp(const std::string& target);
+    // The camp's puzzles are read off the screen: the game given a display to draw on (once), and
+    // the screen as it shows with the pointer moved out of the way.
+    void LookAtTheScreen();
+    Vyrn::Rgba ScreenSeen(const std::string& name, int x = 5, int y = 5);
     void ClearingFirstSearch();     // by the pier: the jack, the water, the paper
     void BeehiveAndBarrel();        // magnifier and paper, the burnt path, corkscrew, hammer
     void StoneDoorOpened();         // the stones in the mosaic, the rock, the beams; into 1_5

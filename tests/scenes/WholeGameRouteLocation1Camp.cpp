@@ -5,7 +5,9 @@
 // it, and only the sharp machete cuts the lianas (which open the tent's second search) and the bark.
 #include "WholeGameRoute.h"
 
+#include "scenes/CampReaders.h"
 #include "scenes/PierHarness.h"
+#include "scenes/ScreenShot.h"
 #include "scenes/location1/TScreen_1_2.h"
 #include "scenes/location1/TScreen_1_3.h"
 #include "scenes/location1/TScreen_1_4.h"
@@ -22,6 +24,20 @@ void WholeGameRoute::GoInCamp(const std::string& target, GameState to)
     ASSERT_NO_FATAL_FAILURE(BringIntoView(target));
     ASSERT_TRUE(RunUntil([&] { return Settled(); }, 5000));
     ASSERT_NO_FATAL_FAILURE(Go(target, to));
+}
+
+void WholeGameRoute::LookAtTheScreen()
+{
+    if (!app->m_pDDInterface) {
+        ASSERT_NO_FATAL_FAILURE(screenshot::GiveDisplay(*app));
+    }
+}
+
+Vyrn::Rgba WholeGameRoute::ScreenSeen(const std::string& name, int x, int y)
+{
+    MoveTo(x, y);
+    Run(100);
+    return screenshot::Shot(*app, name);
 }
 
 void WholeGameRoute::OpenInCamp(const std::string& target)
@@ -67,7 +83,10 @@ void WholeGameRoute::BeehiveAndBarrel()
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(ClickShown("puzzle_a_magn"));
     ASSERT_TRUE(camp->m_bMagnifierActive);
-    ASSERT_NO_FATAL_FAILURE(Stroke(PathPoints()));
+    // The way the paper shows, read with the magnifier held clear of it, burnt along.
+    const campreaders::Stroke way = campreaders::WaySeen(ScreenSeen("planned_way", 1020, 90));
+    ASSERT_GT(way.size(), 20u) << "no way drawn on the paper";
+    ASSERT_NO_FATAL_FAILURE(Stroke(way));
     ASSERT_TRUE(camp->m_bPuzzleASolved);
     // The fire drives the bees out; the corkscrew is free.
     ASSERT_TRUE(RunUntil([&] { return camp->m_bBeeOut; }, 15000));
@@ -94,30 +113,35 @@ void WholeGameRoute::StoneDoorOpened()
     TScreen_1_1* camp = Camp();
     ASSERT_NO_FATAL_FAILURE(OpenInCamp("Target_PuzzleC"));
     ASSERT_TRUE(camp->m_bPuzzleC);
-    // The six stones in the lock, the mosaic opened pair by pair.
-    for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE(gametest::kMosaicSlots[i]);
+    // The six stones in the holes the lock shows, the mosaic opened pair by pair as the halves'
+    // emblems match.
+    const std::vector<std::string> holes = campreaders::HolesSeen(ScreenSeen("mosaic_holes"));
+    ASSERT_EQ(holes.size(), 6u);
+    for (size_t i = 0; i < holes.size(); ++i) {
+        SCOPED_TRACE(holes[i]);
         ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_s1_1_lock_part" + std::to_string(6 - i)));
-        ASSERT_TRUE(ClickOn(gametest::kMosaicSlots[i]));
-        ASSERT_EQ(camp->CountInstalledLockParts(), i + 1);
+        ASSERT_TRUE(ClickOn(holes[i]));
+        ASSERT_EQ(camp->CountInstalledLockParts(), static_cast<int>(i) + 1);
     }
-    for (int row = 1; row <= 8; ++row)
-        for (const char* half : {"a", "b"}) {
-            ASSERT_TRUE(ClickOn("puzzlec_p" + std::to_string(row) + half)) << row << half;
+    const auto pairs = campreaders::PairsSeen(ScreenSeen("mosaic_pairs"));
+    ASSERT_EQ(pairs.size(), 8u) << "the halves' emblems do not tell the pairs";
+    for (const auto& [half, partner] : pairs)
+        for (const std::string& clicked : {half, partner}) {
+            ASSERT_TRUE(ClickOn(clicked)) << clicked;
             Run(300);
         }
     ASSERT_TRUE(RunUntil([&] { return camp->m_bPuzzleCSolved; }, 5000));
-    // Two beams aside, the rock broken by the hammer, the rest of the beams and both bars drawn.
-    DragBeam("puzzlec_rock_h2", 90, 0);
-    DragBeam("puzzlec_rock_v3", 0, 90);
+    // The rock broken by the hammer, then the beams slid as their arrows say until both bars are out.
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_s1_1_hammer"));
     ASSERT_TRUE(ClickOn("puzzlec_rock_stencil"));
     ASSERT_TRUE(RunUntil([&] { return camp->m_bRockDestroyed; }, 5000));
     Run(2000);
-    DragBeam("puzzlec_rock_h1", 130, 0);
-    DragBeam("puzzlec_rock_v2", 0, -90);
-    DragBeam("puzzlec_bar_1", -350, 0);
-    DragBeam("puzzlec_bar_2", -350, 0);
+    const auto plan = beamsreader::Plan(campreaders::BoardSeen(ScreenSeen("cross_beams")));
+    ASSERT_GE(plan.size(), 2u) << "no way out read off the screen";
+    for (const beamsreader::Move& move : plan) {
+        SCOPED_TRACE(move.name);
+        DragBeam(move.name, move.dx, move.dy);
+    }
     ASSERT_TRUE(camp->m_bPuzzleC2Solved);
     ASSERT_TRUE(RunUntil([&] { return !camp->m_bPuzzleC; }, 5000));
     ASSERT_TRUE(Settle());
@@ -212,9 +236,17 @@ void WholeGameRoute::LianasCut()
     ASSERT_TRUE(camp->m_bPuzzleB);
     ASSERT_NO_FATAL_FAILURE(Use("inventory_machete", "puzzleb_machete_stencil"));
     ASSERT_TRUE(camp->m_bMachettePut);
+    Run(300);
+    // Each cut traced where the running spark shows it.
     for (int cut = 0; cut < 5; ++cut) {
         SCOPED_TRACE(cut);
-        TraceCut(gametest::kLianaCuts[cut]);
+        MoveTo(5, 5);
+        const campreaders::Stroke seen = campreaders::CutSeen([&] {
+            Run(10);
+            return screenshot::Shot(*app, "lianas_cut");
+        });
+        ASSERT_GE(seen.size(), 4u) << "no spark runs along the cut";
+        TraceCut(seen);
         ASSERT_EQ(camp->m_iCurLianGame, cut + 2);
         ASSERT_TRUE(RunUntil([&] { return !camp->m_bLianCutPlaying || TrailerRunning("Trailer0101B"); }, 5000));
     }
@@ -371,6 +403,7 @@ void WholeGameRoute::PierToTheShip()
 
 void WholeGameRoute::PlayLocation1ToTheShip()
 {
+    ASSERT_NO_FATAL_FAILURE(LookAtTheScreen());
     ASSERT_NO_FATAL_FAILURE(ClearingFirstSearch());
     ASSERT_NO_FATAL_FAILURE(BeehiveAndBarrel());
     ASSERT_NO_FATAL_FAILURE(StoneDoorOpened());

@@ -1,0 +1,85 @@
+// The whole-game route solves its puzzles as a player does, from what the screen or the data draws:
+// none of its sources names an answer the game keeps for itself. The answers are every table a scene
+// class declares (read from the scene headers, so a new one is caught as it comes), the few single
+// answers beside them, and the tables the older tests wrote down from the sample data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TextOf(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The answers kept outside the scene headers' tables: where each is declared, so a renamed one shows.
+struct Answer {
+    const char* name;
+    const char* declaredIn;
+};
+const std::vector<Answer> kSingleAnswers = {
+    {"kStartRow", "scenes/location2/TScreen_2_6.h"},   {"kStartColumn", "scenes/location2/TScreen_2_6.h"},
+    {"kExitRow", "scenes/location2/TScreen_2_6.h"},    {"kExitColumn", "scenes/location2/TScreen_2_6.h"},
+    {"PathPoints", "tests/scenes/GameHarness.h"},      {"kLianaCuts", "tests/scenes/GameHarness.h"},
+    {"kMosaicSlots", "tests/scenes/GameHarness.h"},    {"m_traectoryGames", "hogame/GameApp.h"},
+    {"m_pBoxGame", "scenes/location1/TScreen_1_1.h"},
+};
+
+// Every table (an array) a scene class declares as a constant, by name, with the header it stands in.
+std::map<std::string, std::string> SceneTables(const fs::path& root)
+{
+    static const std::regex table(R"(static\s+(?:inline\s+)?(?:constexpr|const)\s[^;(=]*?\b(\w+)\s*\[)");
+    std::map<std::string, std::string> tables;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "scenes")) {
+        if (entry.path().extension() != ".h")
+            continue;
+        const std::string text = TextOf(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), table), end; it != end; ++it)
+            tables[(*it)[1]] = fs::relative(entry.path(), root).string();
+    }
+    return tables;
+}
+
+TEST(WholeGameRouteSources, NameNoAnswerOfTheScenes)
+{
+    const fs::path root(VYRN_SOURCE_DIR);
+    std::map<std::string, std::string> answers = SceneTables(root);
+    // The scene headers hold the answers the game checks against: the library's shelf, globe and
+    // dial, the safe and the connection code, the cave's path, the painting, the maze's chalks.
+    for (const char* known : {"kShelfGoal", "kGlobeOrder", "kPhoneNumber", "kSafeCombination", "kConnectionCode",
+                              "kPathStones", "PaintingAreaTable", "kMazeChalks"})
+        EXPECT_TRUE(answers.count(known)) << known << " is no longer read as a scene's table";
+    for (const Answer& a : kSingleAnswers) {
+        EXPECT_TRUE(std::regex_search(TextOf(root / a.declaredIn), std::regex("\\b" + std::string(a.name) + "\\b")))
+            << a.name << " is no longer declared in " << a.declaredIn;
+        answers[a.name] = a.declaredIn;
+    }
+
+    std::vector<fs::path> route;
+    for (const auto& entry : fs::directory_iterator(root / "tests" / "scenes")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("WholeGameRoute", 0) == 0 && name != "WholeGameRouteSourcesTest.cpp")
+            route.push_back(entry.path());
+    }
+    ASSERT_GE(route.size(), 6u) << "the route's sources are not where this looks";
+    for (const fs::path& file : route) {
+        const std::string text = TextOf(file);
+        for (const auto& [name, header] : answers)
+            EXPECT_FALSE(std::regex_search(text, std::regex("\\b" + name + "\\b")))
+                << file.filename().string() << " names " << name << " (" << header << ")";
+    }
+}
+
+} // namespace
