@@ -654,6 +654,7 @@ struct DrawnText {
     int left, top, right, bottom;
     std::string place; // the widget's own rectangle
     int zOrder;
+    int order; // the widget's place in its layout: of equal depths, the later draws over
 };
 
 std::string PlaceOf(int left, int top, int width, int height)
@@ -701,7 +702,8 @@ void ForEachPlacedLayout(const std::string& dataDir, const std::function<void(co
 std::vector<DrawnText> TextsDrawn(const TiXmlElement* root, const std::map<std::string, std::vector<WrittenCaption>>& byPicture)
 {
     std::vector<DrawnText> drawn;
-    for (const TiXmlElement* w = root->FirstChildElement("Widget"); w; w = w->NextSiblingElement("Widget")) {
+    int order = 0;
+    for (const TiXmlElement* w = root->FirstChildElement("Widget"); w; w = w->NextSiblingElement("Widget"), ++order) {
         const std::string widget = w->Attribute("name") ? w->Attribute("name") : "";
         const std::string kind = w->Attribute("class") ? w->Attribute("class") : "";
         const int left = IntOf(w, "Left", 0), top = IntOf(w, "Top", 0);
@@ -713,7 +715,7 @@ std::vector<DrawnText> TextsDrawn(const TiXmlElement* root, const std::map<std::
         if (kind == "TextLabel") {
             const std::string text = TextOf(w, "Text");
             if (!text.empty() && width > 0 && height > 0)
-                drawn.push_back({widget, text, left, top, left + width, top + height, place, z});
+                drawn.push_back({widget, text, left, top, left + width, top + height, place, z, order});
             continue;
         }
         std::string image = Key(TextOf(w, "Image"));
@@ -728,7 +730,7 @@ std::vector<DrawnText> TextsDrawn(const TiXmlElement* root, const std::map<std::
             const double sy = height > 0 ? static_cast<double>(height) / c.frameHeight : 1.0;
             drawn.push_back({widget, c.text, left + static_cast<int>(c.x * sx), top + static_cast<int>(c.y * sy),
                              left + static_cast<int>(std::ceil((c.x + c.width) * sx)),
-                             top + static_cast<int>(std::ceil((c.y + c.height) * sy)), place, z});
+                             top + static_cast<int>(std::ceil((c.y + c.height) * sy)), place, z, order});
         }
     }
     return drawn;
@@ -887,7 +889,9 @@ std::vector<std::string> PicturesOverLabels(const std::string& dataDir)
             for (auto& [widget, end] : ends)
                 endings[widget].push_back(std::move(end));
         }
+        int order = -1;
         for (const TiXmlElement* w = root->FirstChildElement("Widget"); w; w = w->NextSiblingElement("Widget")) {
+            ++order;
             const std::string widget = w->Attribute("name") ? w->Attribute("name") : "";
             const std::string kind = w->Attribute("class") ? w->Attribute("class") : "";
             const std::string picture = TextOf(w, "Image");
@@ -898,7 +902,7 @@ std::vector<std::string> PicturesOverLabels(const std::string& dataDir)
             std::vector<const DrawnText*> under;
             for (const DrawnText& t : texts)
                 // A text of the widget's own picture, or of a widget that stands in for it, is not covered by it.
-                if (t.zOrder < z && t.widget != widget && t.place != place)
+                if ((t.zOrder < z || (t.zOrder == z && t.order < order)) && t.widget != widget && t.place != place)
                     under.push_back(&t);
             if (under.empty())
                 continue;

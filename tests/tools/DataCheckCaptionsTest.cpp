@@ -160,7 +160,8 @@ TEST_F(CaptionCheckTest, ACaptionOverAnotherWidgetsLettersIsNamedToThePixel)
 }
 
 // A picture over a text: where its pixels that hide what lies beneath (at least half opaque) fall on
-// the text's rectangle and it lies above; its see-through margin or middle, a faint veil, a picture
+// the text's rectangle and it lies above (deeper, or as deep and later in the layout, as the game
+// draws equal depths in load order); its see-through margin or middle, a faint veil, a picture
 // beneath, a hidden or faded one, a frame of its strip not shown, one that an animation of its folder
 // takes off the text and a widget standing in for the text's own cover nothing.
 TEST_F(CaptionCheckTest, APictureOverACaptionIsNamedToThePixel)
@@ -184,6 +185,7 @@ TEST_F(CaptionCheckTest, APictureOverACaptionIsNamedToThePixel)
         std::string widgets;
         bool fault;
         std::string animation = {}; // the tracks of an animation in the layout's folder
+        std::string before = {};    // widgets the layout lists before the egg
     };
     auto track = [](const std::string& tracked, const std::string& from, const std::string& to) {
         return "  <Track name=\"" + tracked + "\" propertytype=\"1\" controllertype=\"1\"><Key frame=\"0\" value=\"" + from +
@@ -197,6 +199,10 @@ TEST_F(CaptionCheckTest, APictureOverACaptionIsNamedToThePixel)
         {"a diamond above the caption, touching it", Widget("diamond", "screen\\Street\\diamond", 230, 310, 40, 40, above), false},
         {"a diamond one row into the caption", Widget("diamond", "screen\\Street\\diamond", 230, 311, 40, 40, above), true},
         {"a diamond whose see-through margin lies on the caption", Widget("diamond", "screen\\Street\\diamond", 175, 320, 40, 40, above), false},
+        {"a diamond at the caption's depth, listed after the egg: drawn over it",
+         Widget("diamond", "screen\\Street\\diamond", 200, 320, 40, 40, "<zOrder value=\"5\" />"), true},
+        {"a diamond at the caption's depth, listed before the egg: drawn under it", "", false, "",
+         Widget("diamond", "screen\\Street\\diamond", 200, 320, 40, 40, "<zOrder value=\"5\" />")},
         {"a diamond beneath the caption", Widget("diamond", "screen\\Street\\diamond", 200, 320, 40, 40, "<zOrder value=\"4\" />"), false},
         {"a hidden diamond", Widget("diamond", "screen\\Street\\diamond", 200, 320, 40, 40, above + "<Visible value=\"0\" />"), false},
         {"a diamond faded out", Widget("diamond", "screen\\Street\\diamond", 200, 320, 40, 40, above + "<Color value=\"0x00ffffff\" />"), false},
@@ -226,7 +232,7 @@ TEST_F(CaptionCheckTest, APictureOverACaptionIsNamedToThePixel)
          true},
     };
     for (const Case& c : cases) {
-        WriteLayout(egg + c.widgets);
+        WriteLayout(c.before + egg + c.widgets);
         data.Write("screen/Street/lift.xml", "<?xml version=\"1.0\" ?>\n<AnimationContainer version=\"1\">\n" + c.animation +
                                                  "</AnimationContainer>\n");
         const std::vector<std::string> faults = Vyrn::PicturesOverLabels(data.Root());
