@@ -645,23 +645,48 @@ std::vector<std::string> CaptionsThatAreNames(const std::string& dataDir)
     return faults;
 }
 
-std::vector<std::string> LabelsOverLabels(const std::string& dataDir)
+namespace {
+
+// A text as a layout draws it at rest: a caption of a widget's picture where the widget stretches it,
+// or a label's text.
+struct DrawnText {
+    std::string widget, text;
+    int left, top, right, bottom;
+    std::string place; // the widget's own rectangle
+    int zOrder;
+    int order; // the widget's place in its layout: of equal depths, the later draws over
+};
+
+std::string PlaceOf(int left, int top, int width, int height)
 {
-    std::vector<std::string> faults;
-    std::map<std::string, std::vector<WrittenCaption>> byPicture; // name without extension -> captions
-    for (const WrittenCaption& c : ReadCaptions(dataDir, &faults))
-        if (c.x < c.frameWidth) { // the first frame: what a widget shows at rest
+    return std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(width) + "," + std::to_string(height);
+}
+
+// A picture wholly transparent at rest (a sheet that fades in once whole) draws nothing yet.
+bool TransparentAtRest(const TiXmlElement* w)
+{
+    const std::string colour = TextOf(w, "Color");
+    return !colour.empty() && (std::strtoul(colour.c_str(), nullptr, 0) >> 24) == 0;
+}
+
+// The pictures' captions by the name of the picture without extension, those of the first frame alone:
+// what a widget shows at rest.
+std::map<std::string, std::vector<WrittenCaption>> RestingCaptions(const std::string& dataDir, std::vector<std::string>* faults)
+{
+    std::map<std::string, std::vector<WrittenCaption>> byPicture;
+    for (const WrittenCaption& c : ReadCaptions(dataDir, faults))
+        if (c.x < c.frameWidth) {
             std::string key = Key(c.picture);
             if (HasExtension(key))
                 key.erase(key.find_last_of('.'));
             byPicture[key].push_back(c);
         }
+    return byPicture;
+}
 
-    struct Drawn {
-        std::string widget, text;
-        int left, top, right, bottom;
-        std::string place; // the widget's own rectangle
-    };
+// Every widget layout of the folder whose places are where its widgets show, with its data name.
+void ForEachPlacedLayout(const std::string& dataDir, const std::function<void(const std::string&, const TiXmlElement*)>& visit)
+{
     for (const auto& [layout, path] : ScreenXmlFiles(dataDir)) {
         // The strip lays its items out itself, one to a slot: their layout's places are not where they show.
         if (layout == "screen\\inventory\\layout.xml")
@@ -669,52 +694,268 @@ std::vector<std::string> LabelsOverLabels(const std::string& dataDir)
         TiXmlDocument doc;
         if (!doc.LoadFile(path.string()) || !doc.RootElement() || std::string(doc.RootElement()->Value()) != "WidgetLayout")
             continue;
-        std::vector<Drawn> drawn;
-        for (const TiXmlElement* w = doc.RootElement()->FirstChildElement("Widget"); w; w = w->NextSiblingElement("Widget")) {
-            const std::string widget = w->Attribute("name") ? w->Attribute("name") : "";
-            const std::string kind = w->Attribute("class") ? w->Attribute("class") : "";
-            const int left = IntOf(w, "Left", 0), top = IntOf(w, "Top", 0);
-            const int width = IntOf(w, "Width", 0), height = IntOf(w, "Height", 0);
-            // A picture wholly transparent at rest (a sheet that fades in once whole) draws nothing yet.
-            if (const std::string colour = TextOf(w, "Color"); !colour.empty() && (std::strtoul(colour.c_str(), nullptr, 0) >> 24) == 0)
-                continue;
-            const std::string place = std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(width) +
-                                      "," + std::to_string(height);
-            if (kind == "TextLabel") {
-                const std::string text = TextOf(w, "Text");
-                if (!text.empty() && width > 0 && height > 0)
-                    drawn.push_back({widget, text, left, top, left + width, top + height, place});
-                continue;
-            }
-            std::string image = Key(TextOf(w, "Image"));
-            if (HasExtension(image))
-                image.erase(image.find_last_of('.'));
-            const auto captions = byPicture.find(image);
-            if (captions == byPicture.end())
-                continue;
-            for (const WrittenCaption& c : captions->second) {
-                // The widget stretches its picture's frame over its own size.
-                const double sx = width > 0 ? static_cast<double>(width) / c.frameWidth : 1.0;
-                const double sy = height > 0 ? static_cast<double>(height) / c.frameHeight : 1.0;
-                drawn.push_back({widget, c.text, left + static_cast<int>(c.x * sx), top + static_cast<int>(c.y * sy),
-                                 left + static_cast<int>(std::ceil((c.x + c.width) * sx)),
-                                 top + static_cast<int>(std::ceil((c.y + c.height) * sy)), place});
-            }
+        visit(layout, doc.RootElement());
+    }
+}
+
+// The texts a layout draws at rest.
+std::vector<DrawnText> TextsDrawn(const TiXmlElement* root, const std::map<std::string, std::vector<WrittenCaption>>& byPicture)
+{
+    std::vector<DrawnText> drawn;
+    int order = 0;
+    for (const TiXmlElement* w = root->FirstChildElement("Widget"); w; w = w->NextSiblingElement("Widget"), ++order) {
+        const std::string widget = w->Attribute("name") ? w->Attribute("name") : "";
+        const std::string kind = w->Attribute("class") ? w->Attribute("class") : "";
+        const int left = IntOf(w, "Left", 0), top = IntOf(w, "Top", 0);
+        const int width = IntOf(w, "Width", 0), height = IntOf(w, "Height", 0);
+        const int z = IntOf(w, "zOrder", 0);
+        if (TransparentAtRest(w))
+            continue;
+        const std::string place = PlaceOf(left, top, width, height);
+        if (kind == "TextLabel") {
+            const std::string text = TextOf(w, "Text");
+            if (!text.empty() && width > 0 && height > 0)
+                drawn.push_back({widget, text, left, top, left + width, top + height, place, z, order});
+            continue;
         }
-        auto box = [](const Drawn& d) {
-            return "\"" + d.text + "\" of " + d.widget + " (" + std::to_string(d.left) + "," + std::to_string(d.top) + " " +
-                   std::to_string(d.right - d.left) + "x" + std::to_string(d.bottom - d.top) + ")";
+        std::string image = Key(TextOf(w, "Image"));
+        if (HasExtension(image))
+            image.erase(image.find_last_of('.'));
+        const auto captions = byPicture.find(image);
+        if (captions == byPicture.end())
+            continue;
+        for (const WrittenCaption& c : captions->second) {
+            // The widget stretches its picture's frame over its own size.
+            const double sx = width > 0 ? static_cast<double>(width) / c.frameWidth : 1.0;
+            const double sy = height > 0 ? static_cast<double>(height) / c.frameHeight : 1.0;
+            drawn.push_back({widget, c.text, left + static_cast<int>(c.x * sx), top + static_cast<int>(c.y * sy),
+                             left + static_cast<int>(std::ceil((c.x + c.width) * sx)),
+                             top + static_cast<int>(std::ceil((c.y + c.height) * sy)), place, z, order});
+        }
+    }
+    return drawn;
+}
+
+std::string Described(const DrawnText& d)
+{
+    return "\"" + d.text + "\" of " + d.widget + " (" + std::to_string(d.left) + "," + std::to_string(d.top) + " " +
+           std::to_string(d.right - d.left) + "x" + std::to_string(d.bottom - d.top) + ")";
+}
+
+struct Box {
+    double left, top, right, bottom;
+};
+
+// How a widget draws its picture's frame: stretched over the widget, scaled ("Scale", "AnimScale") and
+// turned ("Rotate") about the widget's middle, as the bitmap draws it.
+struct Placing {
+    double cx, cy;   // the widget's middle on the screen
+    double sx, sy;   // frame pixels to screen pixels
+    double cos, sin; // the turn
+    int frameWidth, frameHeight;
+
+    Placing(const TiXmlElement* w, int fw, int fh) : frameWidth(fw), frameHeight(fh)
+    {
+        const double width = IntOf(w, "Width", 0) > 0 ? IntOf(w, "Width", 0) : fw;
+        const double height = IntOf(w, "Height", 0) > 0 ? IntOf(w, "Height", 0) : fh;
+        auto real = [&](const char* property, double otherwise) {
+            const std::string text = TextOf(w, property);
+            return text.empty() ? otherwise : std::atof(text.c_str());
         };
+        const double k = real("Scale", 1.0) * real("AnimScale", 1.0);
+        const double a = real("Rotate", 0.0) * 0.017453292519943295;
+        cx = IntOf(w, "Left", 0) + real("OffsetLeft", 0.0) + width / 2, cy = IntOf(w, "Top", 0) + real("OffsetTop", 0.0) + height / 2;
+        sx = width / fw * k, sy = height / fh * k;
+        cos = std::cos(a), sin = std::sin(a);
+    }
+    // A point of the frame on the screen.
+    std::pair<double, double> Screen(double x, double y) const
+    {
+        const double u = (x - frameWidth / 2.0) * sx, v = (y - frameHeight / 2.0) * sy;
+        return {cx + u * cos + v * sin, cy - u * sin + v * cos};
+    }
+    // A point of the screen in the frame.
+    std::pair<double, double> Frame(double x, double y) const
+    {
+        const double dx = x - cx, dy = y - cy;
+        return {(dx * cos - dy * sin) / sx + frameWidth / 2.0, (dx * sin + dy * cos) / sy + frameHeight / 2.0};
+    }
+    // The screen's box round a box of the frame.
+    Box Around(const Box& part) const
+    {
+        Box out{1e9, 1e9, -1e9, -1e9};
+        for (const double x : {part.left, part.right})
+            for (const double y : {part.top, part.bottom}) {
+                const auto [px, py] = Screen(x, y);
+                out = {std::min(out.left, px), std::min(out.top, py), std::max(out.right, px), std::max(out.bottom, py)};
+            }
+        return out;
+    }
+};
+
+} // namespace
+
+std::vector<std::string> LabelsOverLabels(const std::string& dataDir)
+{
+    std::vector<std::string> faults;
+    const auto byPicture = RestingCaptions(dataDir, &faults);
+    ForEachPlacedLayout(dataDir, [&](const std::string& layout, const TiXmlElement* root) {
+        const std::vector<DrawnText> drawn = TextsDrawn(root, byPicture);
         for (size_t i = 0; i < drawn.size(); ++i)
             for (size_t j = i + 1; j < drawn.size(); ++j) {
-                const Drawn& a = drawn[i];
-                const Drawn& b = drawn[j];
+                const DrawnText& a = drawn[i];
+                const DrawnText& b = drawn[j];
                 // Widgets on the very same rectangle stand in for each other (a counter's digits, a
                 // button's captions by state): one shows at a time.
                 if (a.widget != b.widget && a.place != b.place && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
-                    faults.push_back(layout + ": " + box(b) + " over " + box(a));
+                    faults.push_back(layout + ": " + Described(b) + " over " + Described(a));
             }
-    }
+    });
+    return faults;
+}
+
+std::vector<std::string> PicturesOverLabels(const std::string& dataDir)
+{
+    std::vector<std::string> faults;
+    const auto byPicture = RestingCaptions(dataDir, &faults);
+    const auto xmlFiles = ScreenXmlFiles(dataDir);
+    BuildFileIndex(dataDir);
+    // A picture's frame: its size, its pixels' opacity and the bounds of those not wholly transparent, by
+    // picture and frame.
+    struct Frame {
+        bool loads = false;
+        int width = 0, height = 0;
+        std::vector<uint8_t> alpha;
+        Box bounds{0, 0, 0, 0};
+    };
+    std::map<std::pair<std::string, int>, Frame> frames;
+    auto frameOf = [&](const std::string& picture, int count, int index) -> const Frame& {
+        const auto key = std::make_pair(Key(picture), index);
+        if (const auto found = frames.find(key); found != frames.end())
+            return found->second;
+        Frame f;
+        std::unique_ptr<ImageLib::Image> image(ImageLib::LoadImageFile(picture, true));
+        if (image && image->GetWidth() >= count && image->GetHeight() > 0) {
+            f.loads = true;
+            f.width = image->GetWidth() / count;
+            f.height = image->GetHeight();
+            f.alpha.assign(static_cast<size_t>(f.width) * static_cast<size_t>(f.height), 0);
+            const int x0 = static_cast<int>(static_cast<int64_t>(image->GetWidth()) * index / count);
+            int minX = f.width, minY = f.height, maxX = -1, maxY = -1;
+            for (int y = 0; y < f.height; ++y)
+                for (int x = 0; x < f.width; ++x)
+                    if (const uint32_t a = image->GetBits()[static_cast<size_t>(y) * static_cast<size_t>(image->GetWidth()) + static_cast<size_t>(x0 + x)] >> 24) {
+                        f.alpha[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)] = static_cast<uint8_t>(a);
+                        minX = std::min(minX, x), maxX = std::max(maxX, x);
+                        minY = std::min(minY, y), maxY = std::max(maxY, y);
+                    }
+            if (maxX >= 0)
+                f.bounds = {static_cast<double>(minX), static_cast<double>(minY), maxX + 1.0, maxY + 1.0};
+        }
+        return frames.emplace(key, std::move(f)).first->second;
+    };
+
+    ForEachPlacedLayout(dataDir, [&](const std::string& layout, const TiXmlElement* root) {
+        const std::vector<DrawnText> texts = TextsDrawn(root, byPicture);
+        if (texts.empty())
+            return;
+        // The animations of the layout's folder: for each widget (by name without case), the values
+        // each animation leaves its properties at.
+        std::map<std::string, std::vector<std::map<std::string, std::string>>> endings;
+        const std::string folder = layout.substr(0, layout.find_last_of('\\') + 1);
+        for (const auto& [name, path] : xmlFiles) {
+            if (name.rfind(folder, 0) != 0 || name.find('\\', folder.size()) != std::string::npos)
+                continue;
+            TiXmlDocument animation;
+            if (!animation.LoadFile(path.string()) || !animation.RootElement() ||
+                std::string(animation.RootElement()->Value()) != "AnimationContainer")
+                continue;
+            std::map<std::string, std::map<std::string, std::string>> ends;
+            for (const TiXmlElement* track = animation.RootElement()->FirstChildElement("Track"); track;
+                 track = track->NextSiblingElement("Track")) {
+                const std::string tracked = track->Attribute("name") ? track->Attribute("name") : "";
+                const size_t bar = tracked.find('|');
+                int last = -1;
+                const char* value = nullptr;
+                for (const TiXmlElement* key = track->FirstChildElement("Key"); key; key = key->NextSiblingElement("Key")) {
+                    int frame = 0;
+                    key->QueryIntAttribute("frame", &frame);
+                    if (frame >= last && key->Attribute("value"))
+                        last = frame, value = key->Attribute("value");
+                }
+                if (bar != std::string::npos && value)
+                    ends[LowerAscii(tracked.substr(0, bar))][tracked.substr(bar + 1)] = value;
+            }
+            for (auto& [widget, end] : ends)
+                endings[widget].push_back(std::move(end));
+        }
+        int order = -1;
+        for (const TiXmlElement* w = root->FirstChildElement("Widget"); w; w = w->NextSiblingElement("Widget")) {
+            ++order;
+            const std::string widget = w->Attribute("name") ? w->Attribute("name") : "";
+            const std::string kind = w->Attribute("class") ? w->Attribute("class") : "";
+            const std::string picture = TextOf(w, "Image");
+            if (kind != "Bitmap" || picture.empty() || TransparentAtRest(w) || IntOf(w, "Visible", 1) == 0)
+                continue;
+            const int z = IntOf(w, "zOrder", 0);
+            const std::string place = PlaceOf(IntOf(w, "Left", 0), IntOf(w, "Top", 0), IntOf(w, "Width", 0), IntOf(w, "Height", 0));
+            std::vector<const DrawnText*> under;
+            for (const DrawnText& t : texts)
+                // A text of the widget's own picture, or of a widget that stands in for it, is not covered by it.
+                if ((t.zOrder < z || (t.zOrder == z && t.order < order)) && t.widget != widget && t.place != place)
+                    under.push_back(&t);
+            if (under.empty())
+                continue;
+            // The first pixel of the text the widget, as `state` gives it, hides: where the picture, tinted
+            // by its colour, is at least half opaque (a veil lets the letters through); -1 -1 when none.
+            auto hiddenPixel = [&](const TiXmlElement* state, const DrawnText& t) -> std::pair<int, int> {
+                const std::string colour = TextOf(state, "Color");
+                const uint32_t tint = colour.empty() ? 255 : static_cast<uint32_t>(std::strtoul(colour.c_str(), nullptr, 0) >> 24);
+                if (tint == 0 || IntOf(state, "Visible", 1) == 0)
+                    return {-1, -1};
+                const int count = std::max(1, IntOf(state, "TileAnimFramesCount", 1));
+                const int index = std::max(0, IntOf(state, "TileAnimFrameIndex", 0)) % count;
+                const Frame& frame = frameOf(picture, count, index);
+                if (!frame.loads || frame.bounds.right <= frame.bounds.left)
+                    return {-1, -1};
+                const Placing placing(state, frame.width, frame.height);
+                const Box drawn = placing.Around(frame.bounds);
+                for (int y = std::max(t.top, static_cast<int>(std::floor(drawn.top))); y < std::min<double>(t.bottom, drawn.bottom); ++y)
+                    for (int x = std::max(t.left, static_cast<int>(std::floor(drawn.left))); x < std::min<double>(t.right, drawn.right); ++x) {
+                        const auto [fx, fy] = placing.Frame(x + 0.5, y + 0.5);
+                        const int px = static_cast<int>(std::floor(fx)), py = static_cast<int>(std::floor(fy));
+                        if (px >= 0 && py >= 0 && px < frame.width && py < frame.height &&
+                            frame.alpha[static_cast<size_t>(py) * static_cast<size_t>(frame.width) + static_cast<size_t>(px)] * tint >= 128u * 255u)
+                            return {x, y};
+                    }
+                return {-1, -1};
+            };
+            for (const DrawnText* t : under) {
+                const auto [hiddenX, hiddenY] = hiddenPixel(w, *t);
+                if (hiddenX < 0)
+                    continue;
+                // A picture that an animation of its folder takes off the text by its end (a lid lifted,
+                // an egg opened) hides it only until the game plays that.
+                bool takenAway = false;
+                if (const auto ends = endings.find(LowerAscii(widget)); ends != endings.end())
+                    for (const std::map<std::string, std::string>& end : ends->second) {
+                        TiXmlElement state(*w);
+                        for (const auto& [property, value] : end) {
+                            TiXmlElement* e = state.FirstChildElement(property.c_str());
+                            if (!e)
+                                e = state.InsertEndChild(TiXmlElement(property.c_str()))->ToElement();
+                            e->SetAttribute("value", value.c_str());
+                        }
+                        takenAway = takenAway || hiddenPixel(&state, *t).first < 0;
+                    }
+                if (!takenAway)
+                    faults.push_back(layout + ": the picture of " + widget + " (zOrder " + std::to_string(z) + ") over " +
+                                     Described(*t) + ", zOrder " + std::to_string(t->zOrder) + ", at " +
+                                     std::to_string(hiddenX) + "," + std::to_string(hiddenY));
+            }
+        }
+    });
+    FreeFileIndex();
     return faults;
 }
 

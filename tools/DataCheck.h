@@ -74,6 +74,16 @@ std::vector<std::string> CaptionsThatAreNames(const std::string& dataDir);
 // the very same rectangle stand in for each other and are not drawn together.
 std::vector<std::string> LabelsOverLabels(const std::string& dataDir);
 
+// Every picture drawn over a text in one layout of the folder: a bitmap widget shown at rest (not
+// hidden, not wholly transparent) whose picture's pixels that are at least half opaque, where the
+// widget draws them (stretched, scaled and turned about its middle), fall on a text of
+// LabelsOverLabels that lies under it (a lower zOrder, or the same and earlier in the layout), such as
+// a diamond over the word "Ballerina"; "at least half opaque", tinted by the widget's colour, as a
+// faint veil lets the letters through. A widget on the very same rectangle as the text's stands in for
+// it and is not drawn with it; a picture that an animation of the layout's folder leaves, at its end,
+// off the text (a lid lifted, an egg opened) hides it only until the game plays that.
+std::vector<std::string> PicturesOverLabels(const std::string& dataDir);
+
 // The whole check of a built data folder against a checkout: ReferencesOfData + ScanSources.
 std::vector<std::string> CheckDataFolder(const std::string& dataDir, const std::string& sourceRoot);
 

@@ -6,6 +6,7 @@
 #include "scenes/GameHarness.h"
 #include "scenes/PuzzleScreen34.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,11 +100,23 @@ TEST_F(LibraryPlayThroughTest, BooksOneAndThreeAreShelvedAndTheGlobeGivesTheHand
     EXPECT_TRUE(app->m_Inventory.HasItem("inventory_book1"));
     EXPECT_TRUE(app->m_Inventory.HasItem("inventory_book3"));
 
-    // The desk: the day pages leafed through once and one more, the globe's buttons pressed in the
-    // order the pages show their signs, the handle.
+    // The desk: the globe's buttons pressed as they stand from left to right do not open it; the day
+    // pages leafed through once and one more, the buttons pressed in the order the pages show their
+    // signs, the handle.
     ASSERT_NO_FATAL_FAILURE(OpenView("Target_zoom2"));
     ASSERT_TRUE(Lib()->m_bZoom2);
     const char* const desk = "screen\\Screen_4_2\\zoom_2\\layout.xml";
+    std::vector<std::string> leftToRight = p34screen::WidgetsNamed(desk, "zoom2_butt_off_");
+    ASSERT_EQ(leftToRight.size(), 6u);
+    std::sort(leftToRight.begin(), leftToRight.end(),
+              [](const std::string& a, const std::string& b) { return p34screen::Int(a, "Left") < p34screen::Int(b, "Left"); });
+    for (const std::string& button : leftToRight) {
+        ASSERT_TRUE(ClickShown(button)) << button;
+        Run(100);
+    }
+    Run(1000);
+    EXPECT_FALSE(Playing(TScreen_4_2::kGlobeOpenAnimation) || Lib()->m_bGlobeOpened)
+        << "the buttons as they stand open the globe: the day pages tell nothing";
     const std::vector<std::string> buttons = p34screen::GlobeButtonsByDay(
         p34screen::WidgetsNamed(desk, "zoom2_d_"), p34screen::WidgetsNamed(desk, "zoom2_butt_off_"),
         [&] { ClickView("zoom2_day_target"); });

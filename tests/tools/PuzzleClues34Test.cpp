@@ -18,7 +18,11 @@
 #include "tools/SampleData.h"
 #include "DataRequests.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -134,6 +138,40 @@ TEST(PuzzleClues34Test, TheDayPagesShowTheGlobeButtonsInTheLocksOrder)
         presses.push_back(std::atoi(button.substr(15).c_str()));
     }
     EXPECT_EQ(presses, std::vector<int>(std::begin(TScreen_4_2::kGlobeOrder), std::end(TScreen_4_2::kGlobeOrder)));
+}
+
+// The globe's buttons do not stand in the lock's order: walked along their row (from either end, from
+// any button on, round again) or taken as the layout lists them, they never give it; only the day
+// pages do.
+TEST(PuzzleClues34Test, TheGlobesButtonsStandOutOfTheLocksOrder)
+{
+    TiXmlDocument doc;
+    ASSERT_TRUE(LoadTinyXmlFile(doc, std::string(VYRN_SOURCE_DIR) + "/data/screen/Screen_4_2/zoom_2/layout.xml"));
+    std::vector<std::pair<int, int>> row; // left, button
+    std::vector<int> listed;
+    for (const TiXmlElement* w = doc.RootElement()->FirstChildElement("Widget"); w; w = w->NextSiblingElement("Widget")) {
+        const std::string name = w->Attribute("name") ? w->Attribute("name") : "";
+        if (name.rfind("zoom2_butt_off_", 0) != 0)
+            continue;
+        int left = 0;
+        ASSERT_TRUE(w->FirstChildElement("Left") && w->FirstChildElement("Left")->QueryIntAttribute("value", &left) == TIXML_SUCCESS) << name;
+        row.emplace_back(left, std::atoi(name.substr(15).c_str()));
+        listed.push_back(row.back().second);
+    }
+    ASSERT_EQ(row.size(), std::size(TScreen_4_2::kGlobeOrder));
+    std::sort(row.begin(), row.end());
+    std::vector<int> walk;
+    for (const auto& place : row)
+        walk.push_back(place.second);
+    const std::vector<int> lock(std::begin(TScreen_4_2::kGlobeOrder), std::end(TScreen_4_2::kGlobeOrder));
+    EXPECT_NE(listed, lock) << "the layout lists the buttons in the lock's order";
+    for (int from = 0; from < static_cast<int>(walk.size()); ++from) {
+        std::vector<int> rightward(walk.begin() + from, walk.end());
+        rightward.insert(rightward.end(), walk.begin(), walk.begin() + from);
+        const std::vector<int> leftward(rightward.rbegin(), rightward.rend());
+        EXPECT_NE(rightward, lock) << "walked rightward from place " << from;
+        EXPECT_NE(leftward, lock) << "walked leftward to place " << from;
+    }
 }
 
 // Each safe wheel shows at the frame the scene gives a digit (four frames a digit) that digit, for
