@@ -112,18 +112,34 @@ std::vector<LaidWidget> HudPictures(const std::string& root)
 
 bool StartsWith(const std::string& s, const std::string& start) { return s.rfind(start, 0) == 0; }
 
+// A hint coin ("hint_<n>"): the player picks it up wherever it lies.
+bool IsCoin(const LaidWidget& w)
+{
+    return StartsWith(w.name, "hint_") && w.name.size() > 5 &&
+           std::all_of(w.name.begin() + 5, w.name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Coins, targets, ways back, items and hidden objects: what a scene answers a click on.
 bool PlayerClicks(const LaidWidget& w)
 {
     if (w.text || w.ignoresClicks)
         return false;
-    const bool coin = StartsWith(w.name, "hint_") && w.name.size() > 5 &&
-                      std::all_of(w.name.begin() + 5, w.name.end(), [](char c) { return c >= '0' && c <= '9'; });
-    return coin || StartsWith(w.name, "Target_") || w.name.find("goto_back") != std::string::npos ||
+    return IsCoin(w) || StartsWith(w.name, "Target_") || w.name.find("goto_back") != std::string::npos ||
            StartsWith(w.name, "item_") || w.name.find("HO_") != std::string::npos;
 }
 
-// Everything a player clicks in the scenes and close-ups, checked against the HUD and the screen.
+// A widget shown from the start that takes the click at the middle of another: drawn over it (deeper,
+// or as deep and later in the layout, as the game draws equal depths).
+bool TakesTheClickOver(const LaidWidget& over, bool later, const LaidWidget& under)
+{
+    const int x = (under.box.left + under.box.right) / 2, y = (under.box.top + under.box.bottom) / 2;
+    const bool drawnOver = over.z > under.z || (over.z == under.z && later);
+    return !over.text && over.visible && !over.ignoresClicks && drawnOver &&
+           Box{x, y, x + 1, y + 1}.Overlaps(over.box);
+}
+
+// Everything a player clicks in the scenes and close-ups, checked against the HUD and the screen; a
+// coin also against the scene's own targets, which would take its click.
 std::vector<std::string> ClickablesHiddenOrOffScreen(const std::string& root)
 {
     const std::vector<LaidWidget> hud = HudPictures(root);
@@ -140,9 +156,15 @@ std::vector<std::string> ClickablesHiddenOrOffScreen(const std::string& root)
             if (!w.text && w.box.left == 0)
                 width = std::max(width, w.box.right);
         const int scroll = width - kScreenWidth;
-        for (const LaidWidget& w : widgets) {
+        for (size_t i = 0; i < widgets.size(); ++i) {
+            const LaidWidget& w = widgets[i];
             if (!PlayerClicks(w))
                 continue;
+            if (IsCoin(w))
+                for (size_t j = 0; j < widgets.size(); ++j)
+                    if (j != i && TakesTheClickOver(widgets[j], j > i, w))
+                        faults.push_back(name + ": " + w.name + " " + w.box.Text() + " under " + widgets[j].name + " " +
+                                         widgets[j].box.Text());
             if (!Box{0, 0, width, kScreenHeight}.Holds(w.box))
                 faults.push_back(name + ": " + w.name + " " + w.box.Text() + " off the screen");
             for (const LaidWidget& part : hud) {
@@ -353,6 +375,13 @@ TEST_F(LayoutCheckTest, AClickedWidgetTouchingTheHudOrTheScreensEdgeByOnePixelIs
         {"a coin one pixel below it", Picture("hint_2", 960, 729, 40, 40), true},
         {"a hidden object under the panel, hidden at the start", Picture("HO_cup", 300, 700, 40, 40, "<Visible value=\"0\" />"), true},
         {"a picture the player cannot click", Picture("grass", 0, 640, 300, 128, "<IgnoreMouseClicks value=\"1\" />"), false},
+        {"a coin whose middle a target drawn over it takes", Picture("hint_3", 100, 300, 40, 40) + Picture("Target_Back", 0, 320, 121, 100, "<zOrder value=\"24\" />"), true},
+        {"a coin whose middle lies one pixel past that target", Picture("hint_3", 100, 300, 40, 40) + Picture("Target_Back", 0, 320, 120, 100, "<zOrder value=\"24\" />"), false},
+        {"a coin as deep as the target, listed before it", Picture("hint_3", 100, 300, 40, 40) + Picture("Target_Back", 0, 300, 200, 100), true},
+        {"a coin as deep as the target, listed after it", Picture("Target_Back", 0, 300, 200, 100) + Picture("hint_3", 100, 300, 40, 40), false},
+        {"a coin over a target drawn under it", Picture("hint_3", 100, 300, 40, 40, "<zOrder value=\"24\" />") + Picture("Target_Back", 0, 300, 200, 100), false},
+        {"a coin under a picture the player cannot click", Picture("hint_3", 100, 300, 40, 40) + Picture("mist", 0, 300, 200, 100, "<zOrder value=\"24\" /><IgnoreMouseClicks value=\"1\" />"), false},
+        {"a coin under a target hidden at the start", Picture("hint_3", 100, 300, 40, 40) + Picture("Target_Door", 0, 300, 200, 100, "<zOrder value=\"24\" /><Visible value=\"0\" />"), false},
         // The panorama scrolls by up to 476: the panel's right edge (900) reaches x 1376 of it.
         {"a panorama's object past the screen the scroll keeps clear of the panel",
          Picture("back", 0, 0, 1500, 768) + Picture("HO_cup", 1376, 650, 40, 40), false},
