@@ -931,10 +931,10 @@ inline OneRowStretch OneRowStretchOf(uint32_t v, uint32_t dv, int32_t width, int
     for (const bool lower : {false, true}) {
         int64_t a = from, b = to;
         // The upper row alone: a fraction of 0..257 (its weight, the fraction odd, is 258 at most); the
-        // lower alone: 65278..65535.
+        // lower alone: 65278..65535. The one that starts first, or the longer.
         KeepBetween(v0 - row * 65536, step, lower ? 65278 : 0, lower ? 65535 : 257, a, b);
         KeepBetween(v0, step, INT32_MIN, INT32_MAX, a, b);
-        if (b - a > best.to - best.from) {
+        if (b > a && (best.to <= best.from || a < best.from || (a == best.from && b > best.to))) {
             best.from = a;
             best.to = b;
             best.lower = lower;
@@ -1056,20 +1056,27 @@ void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t 
     // across by part of a pixel): that stretch reads the one row.
     if constexpr (!kIs565<Texel>) {
         if (bilinear && !nearTexels) {
-            const OneRowStretch row = OneRowStretchOf(v, dv, tex.width, from, to);
-            if (row.to - row.from >= 16) {
-                using RowStretch = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                            const RasterTexture&, const uint32_t*, bool, OneRowStretch);
-                static constexpr RowStretch rows[4] = {
-                    &ShadeStretchT<true, false, false, Texel, true>, &ShadeStretchT<true, false, true, Texel, true>,
-                    &ShadeStretchT<true, true, false, Texel, true>, &ShadeStretchT<true, true, true, Texel, true>};
+            using RowStretch = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                        const RasterTexture&, const uint32_t*, bool, OneRowStretch);
+            static constexpr RowStretch rows[4] = {
+                &ShadeStretchT<true, false, false, Texel, true>, &ShadeStretchT<true, false, true, Texel, true>,
+                &ShadeStretchT<true, true, false, Texel, true>, &ShadeStretchT<true, true, true, Texel, true>};
+            // A row drifting down or up by a hair a pixel leaves one row of texels and, a little further on,
+            // lies on the next: each such stretch in turn, the general samples between them.
+            while (from < to) {
+                const uint32_t vFrom = v + static_cast<uint32_t>(from) * dv;
+                OneRowStretch row = OneRowStretchOf(vFrom, dv, tex.width, 0, to - from);
+                if (row.to - row.from < 16)
+                    break;
+                row.from += from;
+                row.to += from;
                 if (from < row.from)
                     kinds[kind](dst, from, row.from, u, v, du, dv, tex, modulation, nearTexels, {});
                 rows[kind & 3](dst, row.from, row.to, u, v, du, dv, tex, modulation, nearTexels, row);
-                if (row.to < to)
-                    kinds[kind](dst, row.to, to, u, v, du, dv, tex, modulation, nearTexels, {});
-                return;
+                from = row.to;
             }
+            if (from >= to)
+                return;
         }
     }
     kinds[kind](dst, from, to, u, v, du, dv, tex, modulation, nearTexels, {});
