@@ -1098,7 +1098,10 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
     // A picture moved by part of a texel, unscaled: long runs of its samples share their weights, and
     // the opaque ones are stored eight samples at a time.
     constexpr int64_t kRunLength = 64, kShortestRun = 16, kLongestRun = 1024;
-    if (!bilinear || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
+    // A drawing colour of alpha 240 or less weighs no sample above 239 (its shares come to 255 at most):
+    // no run is stored opaque, and none is looked for.
+    const bool opaqueRuns = !modulation || modulation[0] > 240;
+    if (!bilinear || !opaqueRuns || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
         ShadeStretch<Texel>(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
     } else {
         // Runs whose first eight samples were not all opaque, one after the other: two say the picture

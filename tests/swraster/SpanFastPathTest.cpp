@@ -95,8 +95,10 @@ TEST_F(SpanFastPath, UnscaledPicturesGiveThePixelLoopsBytes)
         GTEST_SKIP() << "no vector stretch on this processor";
     // Offsets between pixels: none, a hair past, half, a hair short of the next pixel.
     const float offsets[] = {0.0f, 1.0f / 65536, 0.5f, 1.0f - 1.0f / 65536};
-    // The drawing colour's alpha (255 in white draws without a colour) and a tint.
-    const uint32_t colours[] = {0x00FFFFFF, 0x01FFFFFF, 0x7FFFFFFF, 0x80FFFFFF, 0xFEFFFFFF, 0xFFFFFFFF, 0x80C0FF40};
+    // The drawing colour's alpha (255 in white draws without a colour; 240 and 241 either side of the
+    // first that can store a sample opaque) and a tint.
+    const uint32_t colours[] = {0x00FFFFFF, 0x01FFFFFF, 0x7FFFFFFF, 0x80FFFFFF, 0xF0FFFFFF,
+                                0xF1FFFFFF, 0xFEFFFFFF, 0xFFFFFFFF, 0x80C0FF40};
     // Widths either side of a group of eight and longer than the canvas.
     const int widths[] = {7, 9, 13, 66, 83};
     // Where the picture's left edge lies: inside the clip, on its left edge, left of it (the span cut).
