@@ -1082,6 +1082,24 @@ void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t 
     kinds[kind](dst, from, to, u, v, du, dv, tex, modulation, nearTexels, {});
 }
 
+// Whether the eight texels nearest the samples at (u, v) on along the row are opaque, or cannot be
+// looked at in one read (then an opaque run may still be there). R5G6B5 texels are opaque, every one.
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline bool OpaqueAhead(const RasterTexture& tex, uint32_t u, uint32_t v)
+{
+    if constexpr (kIs565<Texel>) {
+        return true;
+    } else {
+        const int64_t index = int64_t{static_cast<int32_t>(v + 0x8000) >> 16} * tex.width +
+                              (static_cast<int32_t>(u + 0x8000) >> 16);
+        if (index < 0 || index + 8 > int64_t{tex.texelCount})
+            return true;
+        const __m256i t = Load8(tex.bits + index);
+        const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+        return _mm256_testc_si256(t, opaque) != 0;
+    }
+}
+
 // ShadeBlendedSpan32 for the texture's form of texel, once the span is known to suit the stretches.
 template <typename Texel>
 __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, uint32_t u, uint32_t v, uint32_t du,
@@ -1113,6 +1131,16 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
                 break;
             }
             const uint32_t ui = u + static_cast<uint32_t>(i) * du, vi = v + static_cast<uint32_t>(i) * dv;
+            // Eight texels nearest the run's first samples that are not all opaque (a picture's clear or soft
+            // part): the run is not looked for, and its pixels take the general samples.
+            if (!OpaqueAhead<Texel>(tex, ui, vi)) {
+                const int64_t generalEnd = std::min(count, i + kRunLength);
+                ShadeStretch<Texel>(dst, i, generalEnd, u, v, du, dv, tex, bilinear, alphaDestination, modulation,
+                                    nearTexels);
+                ++misses;
+                i = generalEnd;
+                continue;
+            }
             EvenRun run;
             int64_t runEnd = i;
             // Where one fraction drifts, the run reaches as far as its shares hold (up to kLongestRun), and
