@@ -890,13 +890,67 @@ bool AboutATexelAPixel(uint32_t du, uint32_t dv)
     return alongRow >= -64 && alongRow <= 64 && down >= -64 && down <= 64;
 }
 
+// The bilinear samples of eight lanes whose other row of texels weighs 257 or less in every lane (its
+// fraction's weight `rowWeight` of the near row at least 65278): Sample's sums over the near row's two
+// texels alone, from `rowIndex` (that row's first texel) on, the weights taken straight from u.
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline __m256i SampleOneRow(const RasterTexture& tex, __m256i u,
+                                                                           __m256i rowWeight, __m256i rowIndex,
+                                                                           __m256i last)
+{
+    const __m256i fx = _mm256_or_si256(_mm256_and_si256(u, _mm256_set1_epi32(0xFFFE)), _mm256_set1_epi32(1));
+    const __m256i gx = _mm256_sub_epi32(_mm256_set1_epi32(65536), fx);
+    __m256i t0, t1;
+    FetchPair<Texel>(tex, _mm256_add_epi32(rowIndex, _mm256_srai_epi32(u, 16)), last, t0, t1);
+    if (AllClear(t0, t1))
+        return _mm256_setzero_si256();
+    __m256i alpha = MulHigh16(MulHigh16(gx, rowWeight), _mm256_srli_epi32(t0, 24));
+    __m256i redBlue = MulRedBlue(t0, alpha);
+    __m256i green = MulGreen(t0, alpha);
+    AddWeighted(t1, MulHigh16(fx, rowWeight), alpha, redBlue, green);
+    redBlue = _mm256_and_si256(_mm256_srli_epi32(redBlue, 8), _mm256_set1_epi32(0xFF00FF));
+    green = _mm256_and_si256(green, _mm256_set1_epi32(0xFF00));
+    return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_or_si256(redBlue, green));
+}
+
+// Where a span's samples lie on one row of texels: the pixels of [from, to) whose row fraction stays
+// within 257 / 65536 of a whole texel on one side (the other row then weighs 257 or less), the row's
+// first texel, and whether that is the row below the sample's whole v (its fraction just short of a
+// texel) or its own. Only pixels whose v stays inside the 32 bits the lanes step in count.
+struct OneRowStretch {
+    int64_t from = 0, to = 0;
+    uint32_t rowIndex = 0;
+    bool lower = false;
+};
+
+inline OneRowStretch OneRowStretchOf(uint32_t v, uint32_t dv, int32_t width, int64_t from, int64_t to)
+{
+    const int64_t v0 = static_cast<int32_t>(v), step = static_cast<int32_t>(dv);
+    const int64_t row = v0 >> 16;
+    OneRowStretch best;
+    for (const bool lower : {false, true}) {
+        int64_t a = from, b = to;
+        // The upper row alone: a fraction of 0..257 (its weight, the fraction odd, is 258 at most); the
+        // lower alone: 65278..65535. The one that starts first, or the longer.
+        KeepBetween(v0 - row * 65536, step, lower ? 65278 : 0, lower ? 65535 : 257, a, b);
+        KeepBetween(v0, step, INT32_MIN, INT32_MAX, a, b);
+        if (b > a && (best.to <= best.from || a < best.from || (a == best.from && b > best.to))) {
+            best.from = a;
+            best.to = b;
+            best.lower = lower;
+            best.rowIndex = static_cast<uint32_t>(row + (lower ? 1 : 0)) * static_cast<uint32_t>(width);
+        }
+    }
+    return best;
+}
+
 // Pixels [from, to) of a span, eight at a time with the general samples (ShadeBlendedSpan32's
 // arguments; `nearTexels` where the span lays its picture within a hair of texel centres).
-template <bool Bilinear, bool AlphaDestination, bool Modulated, typename Texel>
+template <bool Bilinear, bool AlphaDestination, bool Modulated, typename Texel, bool OneRow = false>
 __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int64_t from, int64_t to, uint32_t u,
                                                              uint32_t v, uint32_t du, uint32_t dv,
                                                              const RasterTexture& tex, const uint32_t* modulation,
-                                                             bool nearTexels)
+                                                             bool nearTexels, OneRowStretch oneRow = {})
 {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i uu = LanesFrom(u, du, from);
@@ -909,7 +963,8 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
     const __m256i skipBelow = _mm256_set1_epi32(9), opaqueAbove = _mm256_set1_epi32(239);
     const Tint tint = TintOf(modulation);
     // Where the samples sit on texel centres (the span's first one near one says it is worth a look).
-    const NearStretch near = Bilinear && nearTexels ? NearStretchOf(u, v, du, dv, tex.width) : NearStretch{};
+    const NearStretch near = Bilinear && nearTexels && !OneRow ? NearStretchOf(u, v, du, dv, tex.width) : NearStretch{};
+    const __m256i rowIndex = _mm256_set1_epi32(static_cast<int32_t>(oneRow.rowIndex));
     // A picture moved, not scaled, weighs its near texels alike all along.
     const bool still = du == 0x10000 && dv == 0;
     const __m256i stillWeight = NearWeight(uu, vv);
@@ -919,10 +974,18 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
         const bool part = to - i < 8;
         const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(to - i)), lanes)
                                     : _mm256_set1_epi32(-1);
-        const __m256i t = i >= near.from && std::min(i + 8, to) <= near.to
-                              ? SampleNearTexels<Texel>(tex, static_cast<int32_t>(near.index + static_cast<uint32_t>(i)),
-                                                        still ? stillWeight : NearWeight(uu, vv), last)
-                              : Sample<Texel>(tex, uu, vv, width, last, Bilinear);
+        __m256i t;
+        if constexpr (OneRow) {
+            // The near row's weight: its fraction's (odd) for the row below, the rest for the sample's own.
+            const __m256i fy = _mm256_or_si256(_mm256_and_si256(vv, _mm256_set1_epi32(0xFFFE)), _mm256_set1_epi32(1));
+            t = SampleOneRow<Texel>(tex, uu, oneRow.lower ? fy : _mm256_sub_epi32(_mm256_set1_epi32(65536), fy),
+                                    rowIndex, last);
+        } else {
+            t = i >= near.from && std::min(i + 8, to) <= near.to
+                    ? SampleNearTexels<Texel>(tex, static_cast<int32_t>(near.index + static_cast<uint32_t>(i)),
+                                              still ? stillWeight : NearWeight(uu, vv), last)
+                    : Sample<Texel>(tex, uu, vv, width, last, Bilinear);
+        }
         uu = _mm256_add_epi32(uu, stepU);
         vv = _mm256_add_epi32(vv, stepV);
         // Texel alphas of 8 and below keep the pixel.
@@ -982,14 +1045,59 @@ void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t 
                   bool nearTexels)
 {
     using Stretch = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const RasterTexture&,
-                             const uint32_t*, bool);
+                             const uint32_t*, bool, OneRowStretch);
     static constexpr Stretch kinds[8] = {
         &ShadeStretchT<false, false, false, Texel>, &ShadeStretchT<false, false, true, Texel>,
         &ShadeStretchT<false, true, false, Texel>,  &ShadeStretchT<false, true, true, Texel>,
         &ShadeStretchT<true, false, false, Texel>,  &ShadeStretchT<true, false, true, Texel>,
         &ShadeStretchT<true, true, false, Texel>,   &ShadeStretchT<true, true, true, Texel>};
-    kinds[(bilinear ? 4 : 0) | (alphaDestination ? 2 : 0) | (modulation ? 1 : 0)](dst, from, to, u, v, du, dv, tex,
-                                                                                   modulation, nearTexels);
+    const int kind = (bilinear ? 4 : 0) | (alphaDestination ? 2 : 0) | (modulation ? 1 : 0);
+    // 32-bit texels laid between texel centres across but on a row of them down (a picture moved
+    // across by part of a pixel): that stretch reads the one row.
+    if constexpr (!kIs565<Texel>) {
+        if (bilinear && !nearTexels) {
+            using RowStretch = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                        const RasterTexture&, const uint32_t*, bool, OneRowStretch);
+            static constexpr RowStretch rows[4] = {
+                &ShadeStretchT<true, false, false, Texel, true>, &ShadeStretchT<true, false, true, Texel, true>,
+                &ShadeStretchT<true, true, false, Texel, true>, &ShadeStretchT<true, true, true, Texel, true>};
+            // A row drifting down or up by a hair a pixel leaves one row of texels and, a little further on,
+            // lies on the next: each such stretch in turn, the general samples between them.
+            while (from < to) {
+                const uint32_t vFrom = v + static_cast<uint32_t>(from) * dv;
+                OneRowStretch row = OneRowStretchOf(vFrom, dv, tex.width, 0, to - from);
+                if (row.to - row.from < 16)
+                    break;
+                row.from += from;
+                row.to += from;
+                if (from < row.from)
+                    kinds[kind](dst, from, row.from, u, v, du, dv, tex, modulation, nearTexels, {});
+                rows[kind & 3](dst, row.from, row.to, u, v, du, dv, tex, modulation, nearTexels, row);
+                from = row.to;
+            }
+            if (from >= to)
+                return;
+        }
+    }
+    kinds[kind](dst, from, to, u, v, du, dv, tex, modulation, nearTexels, {});
+}
+
+// Whether the eight texels nearest the samples at (u, v) on along the row are opaque, or cannot be
+// looked at in one read (then an opaque run may still be there). R5G6B5 texels are opaque, every one.
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline bool OpaqueAhead(const RasterTexture& tex, uint32_t u, uint32_t v)
+{
+    if constexpr (kIs565<Texel>) {
+        return true;
+    } else {
+        const int64_t index = int64_t{static_cast<int32_t>(v + 0x8000) >> 16} * tex.width +
+                              (static_cast<int32_t>(u + 0x8000) >> 16);
+        if (index < 0 || index + 8 > int64_t{tex.texelCount})
+            return true;
+        const __m256i t = Load8(tex.bits + index);
+        const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+        return _mm256_testc_si256(t, opaque) != 0;
+    }
 }
 
 // ShadeBlendedSpan32 for the texture's form of texel, once the span is known to suit the stretches.
@@ -1008,7 +1116,10 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
     // A picture moved by part of a texel, unscaled: long runs of its samples share their weights, and
     // the opaque ones are stored eight samples at a time.
     constexpr int64_t kRunLength = 64, kShortestRun = 16, kLongestRun = 1024;
-    if (!bilinear || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
+    // A drawing colour of alpha 240 or less weighs no sample above 239 (its shares come to 255 at most):
+    // no run is stored opaque, and none is looked for.
+    const bool opaqueRuns = !modulation || modulation[0] > 240;
+    if (!bilinear || !opaqueRuns || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
         ShadeStretch<Texel>(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
     } else {
         // Runs whose first eight samples were not all opaque, one after the other: two say the picture
@@ -1020,6 +1131,16 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
                 break;
             }
             const uint32_t ui = u + static_cast<uint32_t>(i) * du, vi = v + static_cast<uint32_t>(i) * dv;
+            // Eight texels nearest the run's first samples that are not all opaque (a picture's clear or soft
+            // part): the run is not looked for, and its pixels take the general samples.
+            if (!OpaqueAhead<Texel>(tex, ui, vi)) {
+                const int64_t generalEnd = std::min(count, i + kRunLength);
+                ShadeStretch<Texel>(dst, i, generalEnd, u, v, du, dv, tex, bilinear, alphaDestination, modulation,
+                                    nearTexels);
+                ++misses;
+                i = generalEnd;
+                continue;
+            }
             EvenRun run;
             int64_t runEnd = i;
             // Where one fraction drifts, the run reaches as far as its shares hold (up to kLongestRun), and

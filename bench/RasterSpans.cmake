@@ -1,0 +1,1 @@
+vyrn_bench(RasterSpans LIBS vyrn_swraster)

@@ -1,0 +1,132 @@
+// Pictures laid unscaled as the device lays them (a strip over a texture with a texel of border, at a
+// float position), filtered and blended: the vector stretches give the same bytes as the pixel loop, at
+// every offset between pixels that moves a sample across a weight (none, a hair, half, a hair short of
+// a whole pixel), every drawing-colour alpha either side of the thresholds, texture widths that are no
+// multiple of eight, and spans that start and end at the clip's edges or run past them.
+#include "swraster/SpanVectors.h"
+
+#include "swraster/PixelStages.h"
+#include "swraster/Rasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Texels { Soft, OpaqueOrClear, Packed565 };
+
+class SpanFastPath : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Vyrn::InitRasterizerTable(); }
+    void SetUp() override { m_before = Vyrn::SpanVectorsInUse(); }
+    void TearDown() override { Vyrn::UseSpanVectors(m_before); }
+
+    bool m_before = false;
+};
+
+constexpr int kCanvasW = 71, kCanvasH = 9;
+
+// The texture of an inner picture w x h with one texel of border (the edge repeated), of the kind asked.
+struct Texture {
+    int tw = 0, th = 0;
+    std::vector<uint32_t> bits;
+    std::vector<uint16_t> bits565;
+};
+
+Texture MakeTexture(Texels kind, int w, int h)
+{
+    Texture t;
+    t.tw = w + 2;
+    t.th = h + 2;
+    t.bits.resize(static_cast<size_t>(t.tw) * t.th);
+    for (int y = 0; y < t.th; ++y)
+        for (int x = 0; x < t.tw; ++x) {
+            const uint32_t seed = static_cast<uint32_t>(x * 2654435761u) ^ static_cast<uint32_t>(y * 40503u);
+            // Soft alphas take every value on the thresholds of the blend; the others are 0 or 255.
+            static const uint32_t soft[] = {0, 1, 8, 9, 127, 128, 239, 240, 254, 255, 60, 200};
+            uint32_t a = kind == Texels::Soft ? soft[(x * 5 + y * 3) % std::size(soft)] : ((x + y) % 4 == 0 ? 0u : 255u);
+            if (kind == Texels::Packed565)
+                a = 255;
+            t.bits[static_cast<size_t>(y) * t.tw + x] = (a << 24) | (seed & 0xFFFFFF);
+        }
+    if (kind == Texels::Packed565) {
+        t.bits565.resize(t.bits.size() + 1);
+        for (size_t i = 0; i < t.bits.size(); ++i)
+            t.bits565[i] = Vyrn::PackColor565(t.bits[i]);
+    }
+    return t;
+}
+
+// The picture drawn at (x, y) in the drawing colour, into a canvas of random pixels; the clip leaves a
+// margin of two pixels on each side.
+std::vector<uint32_t> Draw(const Texture& t, int w, int h, float x, float y, uint32_t colour, Vyrn::RasterFormat format,
+                           bool vectors)
+{
+    Vyrn::UseSpanVectors(vectors);
+    std::vector<uint32_t> canvas(static_cast<size_t>(kCanvasW) * kCanvasH);
+    uint32_t seed = 12345;
+    for (uint32_t& p : canvas) {
+        seed = seed * 1103515245u + 12345u;
+        p = ((seed >> 3) % 4 == 0 ? 0u : seed << 24) | (seed >> 8);
+    }
+    const float u0 = 1.5f / t.tw, v0 = 1.5f / t.th, u1 = (1.5f + w) / t.tw, v1 = (1.5f + h) / t.th;
+    const Vyrn::TexturedVertex strip[4] = {{x, y, u0, v0, colour}, {x + w, y, u1, v0, colour},
+                                           {x, y + h, u0, v1, colour}, {x + w, y + h, u1, v1, colour}};
+    Vyrn::RasterTextureView view;
+    view.bits = t.bits565.empty() ? t.bits.data() : nullptr;
+    view.bits565 = t.bits565.empty() ? nullptr : t.bits565.data();
+    view.width = t.tw;
+    view.height = t.th;
+    view.hasTransparency = t.bits565.empty();
+    view.hasTranslucency = t.bits565.empty();
+    const Vyrn::Color c(static_cast<int32_t>((colour >> 16) & 255), static_cast<int32_t>((colour >> 8) & 255),
+                        static_cast<int32_t>(colour & 255), static_cast<int32_t>(colour >> 24));
+    Vyrn::RasterizePolygon(Vyrn::Rect(2, 1, kCanvasW - 4, kCanvasH - 2), c, strip, 4, &view, canvas.data(),
+                           kCanvasW * 4, format, true, false);
+    return canvas;
+}
+
+TEST_F(SpanFastPath, UnscaledPicturesGiveThePixelLoopsBytes)
+{
+    if (!Vyrn::SpanVectorsOffered())
+        GTEST_SKIP() << "no vector stretch on this processor";
+    // Offsets between pixels: none, a hair past, half, a hair short of the next pixel.
+    const float offsets[] = {0.0f, 1.0f / 65536, 0.5f, 1.0f - 1.0f / 65536};
+    // The drawing colour's alpha (255 in white draws without a colour; 240 and 241 either side of the
+    // first that can store a sample opaque) and a tint.
+    const uint32_t colours[] = {0x00FFFFFF, 0x01FFFFFF, 0x7FFFFFFF, 0x80FFFFFF, 0xF0FFFFFF,
+                                0xF1FFFFFF, 0xFEFFFFFF, 0xFFFFFFFF, 0x80C0FF40};
+    // Widths either side of a group of eight and longer than the canvas.
+    const int widths[] = {7, 9, 13, 66, 83};
+    // Where the picture's left edge lies: inside the clip, on its left edge, left of it (the span cut).
+    const float lefts[] = {5, 2, -3};
+    int drawn = 0;
+    for (const Texels kind : {Texels::Soft, Texels::OpaqueOrClear, Texels::Packed565})
+        for (const int w : widths) {
+            const int h = 5;
+            const Texture t = MakeTexture(kind, w, h);
+            for (const auto format : {Vyrn::RasterFormat::ARGB8888, Vyrn::RasterFormat::RGB888})
+                for (const float left : lefts)
+                    for (const float ox : offsets)
+                        for (const float oy : offsets)
+                            for (const uint32_t colour : colours) {
+                                const float x = left + ox, y = 1 + oy;
+                                const auto plain = Draw(t, w, h, x, y, colour, format, false);
+                                const auto fast = Draw(t, w, h, x, y, colour, format, true);
+                                drawn += plain != Draw(t, w, h, x, y, 0, format, false);
+                                for (size_t i = 0; i < fast.size(); ++i)
+                                    ASSERT_EQ(fast[i], plain[i])
+                                        << "pixel " << i % kCanvasW << "," << i / kCanvasW << " texels "
+                                        << static_cast<int>(kind) << " width " << w << " format "
+                                        << static_cast<int>(format) << " at " << x << "," << y << " colour "
+                                        << std::hex << colour;
+                            }
+        }
+    // The table draws something in nearly every case (a colour of alpha 0 draws nothing either way).
+    EXPECT_GT(drawn, 1000);
+}
+
+} // namespace
