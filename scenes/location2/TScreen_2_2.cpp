@@ -60,7 +60,8 @@ constexpr int kWolfSound = 73;
 constexpr int kMusicCutScene = 4;
 constexpr int kMusicSearch = 3;
 
-const SceneView kZoom1 = {false, kZoomLayout, "puzzle_a_blur2_2", 0.0f, 0.0f, 0, kCloseCallback};
+const SceneView kZoom1 = {.frame = TZoomFrameKind::Zoom, .layout = kZoomLayout, .blur = "puzzle_a_blur2_2",
+                          .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = kCloseCallback};
 
 const char* Text(const char* text) { return gLocTable.Get(kTextGroup, text); }
 

@@ -31,7 +31,8 @@ const Location2Row kRow = {
 };
 
 constexpr const char* kZoom1Layout = "screen\\Screen_2_3\\zoom_1\\layout.xml";
-constexpr SceneView kZoom1 = {true, kZoom1Layout, "zoom1_blur2_3", 0.0f, 0.0f, 0, "S23_ZOOM1_CLOSE"};
+constexpr SceneView kZoom1 = {.frame = TZoomFrameKind::Mini, .layout = kZoom1Layout, .blur = "zoom1_blur2_3",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S23_ZOOM1_CLOSE"};
 
 constexpr const char* kOpenAnimation = "screen\\screen_2_3\\zoom_1\\open.xml";
 constexpr const char* kBoot = "screen\\screen_2_3\\boot.xml";

@@ -33,9 +33,12 @@ const Location2Row kRow = {
 constexpr const char* kZoom1Layout = "screen\\Screen_2_4\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\Screen_2_4\\Zoom_2\\layout.xml";
 constexpr const char* kZoom3Layout = "screen\\Screen_2_4\\Zoom_3\\layout.xml";
-constexpr SceneView kZoom1 = {true, kZoom1Layout, "zoom1_blur2_4", 0.0f, 0.0f, 0, "S24_ZOOM1_CLOSE"};
-constexpr SceneView kZoom2 = {false, kZoom2Layout, "zoom2_blur2_4", 0.0f, 0.0f, 0, "S24_ZOOM2_CLOSE"};
-constexpr SceneView kZoom3 = {false, kZoom3Layout, "zoom3_blur2_4", 0.0f, 0.0f, 0, "S24_ZOOM3_CLOSE"};
+constexpr SceneView kZoom1 = {.frame = TZoomFrameKind::Mini, .layout = kZoom1Layout, .blur = "zoom1_blur2_4",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S24_ZOOM1_CLOSE"};
+constexpr SceneView kZoom2 = {.frame = TZoomFrameKind::Zoom, .layout = kZoom2Layout, .blur = "zoom2_blur2_4",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S24_ZOOM2_CLOSE"};
+constexpr SceneView kZoom3 = {.frame = TZoomFrameKind::Zoom, .layout = kZoom3Layout, .blur = "zoom3_blur2_4",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S24_ZOOM3_CLOSE"};
 
 constexpr const char* kIce = "screen\\screen_2_4\\zoom_2\\ice.xml";
 constexpr const char* kRope = "screen\\screen_2_4\\zoom_1\\rope.xml";

@@ -29,8 +29,10 @@ const Location2Row kRow = {
 constexpr const char* kZoom1Layout = "screen\\Screen_2_5\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\Screen_2_5\\zoom_2\\layout.xml";
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_2_5a\\layout.xml";
-constexpr SceneView kZoom1 = {false, kZoom1Layout, "Zoom_1_blur", 0.0f, 0.0f, 0, "S25_ZOOM1_CLOSE"};
-constexpr SceneView kZoom2 = {false, kZoom2Layout, "zoom2_blur2_4", 0.0f, 0.0f, 0, "S25_ZOOM2_CLOSE"};
+constexpr SceneView kZoom1 = {.frame = TZoomFrameKind::Zoom, .layout = kZoom1Layout, .blur = "Zoom_1_blur",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S25_ZOOM1_CLOSE"};
+constexpr SceneView kZoom2 = {.frame = TZoomFrameKind::Zoom, .layout = kZoom2Layout, .blur = "zoom2_blur2_4",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S25_ZOOM2_CLOSE"};
 
 constexpr const char* kLeverInstall = "screen\\screen_2_5\\lever_install.xml";
 constexpr const char* kHornDown = "screen\\screen_2_5\\gorn_down.xml";

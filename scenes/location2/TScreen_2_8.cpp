@@ -44,7 +44,8 @@ constexpr int kActionCursor = 2;
 constexpr int kZoomCursor = 13;
 constexpr int kBackCursor = 5;
 
-constexpr SceneView kZoom1View = {true, kZoom1Layout, "Zoom_1_blur", 512.0f, 384.0f, 0, kZoom1Close};
+constexpr SceneView kZoom1View = {.frame = TZoomFrameKind::Mini, .layout = kZoom1Layout, .blur = "Zoom_1_blur",
+                                  .x = 512.0f, .y = 384.0f, .layer = 0, .closeCallback = kZoom1Close};
 
 constexpr const char* kLampFiles[TScreen_2_8::kLamps] = {
     "screen\\screen_2_8\\l1.xml", "screen\\screen_2_8\\l2.xml", "screen\\screen_2_8\\l3.xml",

@@ -539,7 +539,8 @@ TEST_F(Location2FrameTest, AViewGrowsFromAWidgetsCentreItsCornerOrAFixedPoint)
 {
     EnterScreen(STATE_SCREEN_2_9);
     // "Target_Screen_2_4": left 60, top 180, 260 x 360, layer 1, drawn at 10.
-    const SceneView view = {true, "screen\\none.xml", "blur", 5.0f, 6.0f, 7, "CLOSE"};
+    const SceneView view = {.frame = TZoomFrameKind::Mini, .layout = "screen\\none.xml", .blur = "blur",
+                            .x = 5.0f, .y = 6.0f, .layer = 7, .closeCallback = "CLOSE"};
     struct Case {
         SceneViewOrigin origin;
         float x, y;
