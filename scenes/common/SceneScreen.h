@@ -47,6 +47,13 @@ struct SceneRow {
     const char* mainLayout = nullptr;
     // Location 2: the effect looped behind the screen.
     int backgroundLoop = 0;
+    // Location 2: the sky flight's short head: no in-game menu, hint window or list; the strip right
+    // after the cursor and the scene's own layouts before the curtain.
+    bool shortHead = false;
+    // Location 2: the background loop starts before the records are added, not after them.
+    bool loopBeforeRecords = false;
+    // Location 2: only the mini zoom frame hangs over the scene.
+    bool miniFrameOnly = false;
     // Locations 3 and 4: the hint objects "hint_1" ... "hint_<n>".
     int hintCount = 0;
     // Locations 3 and 4: the in-game menu's final action is emptied before the saved state is read, so

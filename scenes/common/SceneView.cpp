@@ -55,7 +55,7 @@ TZoomScreenFrame* FrameOfView(const SceneView& view)
 {
     if (!gGameApp)
         return nullptr;
-    return view.mini ? &gGameApp->m_miniZoomFrame : &gGameApp->m_zoomFrame;
+    return view.frame == TZoomFrameKind::Mini ? &gGameApp->m_miniZoomFrame : &gGameApp->m_zoomFrame;
 }
 
 bool ShowSceneView(const SceneView& view, bool& flag, Open open, Animated animated, bool skipWhenFlagEquals)

@@ -14,9 +14,11 @@ class THiddenObjectGame;
 class TZoomScreenFrame;
 
 // What a view opens: its frame, its layout, its darkening blur (none when null), the point it grows
-// from (on the given layer) and the callback its close field and button run.
+// from (on the given layer) and the callback its close field and button run. A row names its fields
+// ({.frame = TZoomFrameKind::Mini, .layout = ...}): the frame is a kind of its own and the names keep
+// the order, so a row with two fields swapped does not compile.
 struct SceneView {
-    bool mini;
+    TZoomFrameKind frame;
     const char* layout;
     const char* blur;
     float x;

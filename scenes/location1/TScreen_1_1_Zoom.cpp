@@ -10,29 +10,24 @@
 #include "layout/hxLayoutManager.h"
 #include "layout/hxRegisterCallback.h"
 #include "layout/hxWidget.h"
+#include "scenes/common/SceneView.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "scenes/location1/TScreen_1_1_Views.h"
 
 namespace {
 
-// What each view opens: its frame, its layout, its darkening blur, the point it grows from (on the
-// given panorama layer) and the callback its close field and button run.
-struct ViewSpec {
-    bool mini;
-    const char* layout;
-    const char* blur;
-    float x;
-    float y;
-    int layer;
-    const char* closeCallback;
-};
-
-const ViewSpec kViews[] = {
-    {true, kCampZoom1Layout, "zoom_1_blur_1_1", 1119.0f, 389.0f, 3, "S11_ZOOM1_CLOSE"},
-    {true, kCampZoom2Layout, "zoom_2_blur_1_1", 300.0f, 84.0f, 1, "S11_ZOOM2_CLOSE"},
-    {false, kCampPuzzleALayout, "puzzle_a_blur_1_1", 300.0f, 84.0f, 1, "S11_PUZZLEA_CLOSE"},
-    {false, "screen\\Puzzle_1_1b\\layout.xml", "Puzzle11b_back_blur", 1746.0f, 447.0f, 1, "S11_PUZZLEB_CLOSE"},
-    {false, "screen\\Puzzle_1_1c\\layout.xml", "puzzlec_back_blur", 1254.0f, 369.0f, 1, "S11_PUZZLEC_CLOSE"},
+// What each view opens (in the order of the scene's view numbers).
+const SceneView kViews[] = {
+    {.frame = TZoomFrameKind::Mini, .layout = kCampZoom1Layout, .blur = "zoom_1_blur_1_1",
+     .x = 1119.0f, .y = 389.0f, .layer = 3, .closeCallback = "S11_ZOOM1_CLOSE"},
+    {.frame = TZoomFrameKind::Mini, .layout = kCampZoom2Layout, .blur = "zoom_2_blur_1_1",
+     .x = 300.0f, .y = 84.0f, .layer = 1, .closeCallback = "S11_ZOOM2_CLOSE"},
+    {.frame = TZoomFrameKind::Zoom, .layout = kCampPuzzleALayout, .blur = "puzzle_a_blur_1_1",
+     .x = 300.0f, .y = 84.0f, .layer = 1, .closeCallback = "S11_PUZZLEA_CLOSE"},
+    {.frame = TZoomFrameKind::Zoom, .layout = "screen\\Puzzle_1_1b\\layout.xml", .blur = "Puzzle11b_back_blur",
+     .x = 1746.0f, .y = 447.0f, .layer = 1, .closeCallback = "S11_PUZZLEB_CLOSE"},
+    {.frame = TZoomFrameKind::Zoom, .layout = "screen\\Puzzle_1_1c\\layout.xml", .blur = "puzzlec_back_blur",
+     .x = 1254.0f, .y = 369.0f, .layer = 1, .closeCallback = "S11_PUZZLEC_CLOSE"},
 };
 
 const char* const kLianAnim = "screen\\Screen_1_1\\Zoom_2\\lian.xml";
@@ -40,13 +35,6 @@ const char* const kFogAnim = "screen\\Screen_1_1\\Zoom_2\\fog.xml";
 const char* const kZoom2BeeAnim = "Screen\\Screen_1_1\\Zoom_2\\bee.xml";
 const char* const kFireLoopAnim = "Screen\\Screen_1_1\\Zoom_2\\fire_loop.xml";
 const char* const kBeeFlyAwayAnim = "Screen\\Screen_1_1\\Zoom_2\\bee_fly_away.xml";
-
-TZoomScreenFrame* FrameOf(const ViewSpec& view)
-{
-    if (!gGameApp)
-        return nullptr;
-    return view.mini ? &gGameApp->m_miniZoomFrame : &gGameApp->m_zoomFrame;
-}
 
 // A step that a frame runs once an opening or closing has ended, maybe long after (a later scene's
 // entry hides the frames and runs what is pending): it goes to the camp only while the camp is played.
@@ -126,8 +114,8 @@ bool* TScreen_1_1::ViewFlag(int view)
 
 void TScreen_1_1::ShowView(int view, bool open, bool animated)
 {
-    const ViewSpec& spec = kViews[view];
-    TZoomScreenFrame* frame = FrameOf(spec);
+    const SceneView& spec = kViews[view];
+    TZoomScreenFrame* frame = FrameOfView(spec);
     // A frame still growing or shrinking takes no new animated order; nothing changes at all.
     if (animated && frame && frame->m_pTweenAnimation && !frame->m_pTweenAnimation->m_bPaused)
         return;

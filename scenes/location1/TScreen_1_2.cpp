@@ -33,7 +33,7 @@ constexpr const char* kMagnifier = "inventory_s1_1_magnifier";
 constexpr const char* kNails = "inventory_nails";
 constexpr const char* kMoveOn = "I have to move on from the tent and continue searching.";
 
-constexpr SceneView kZoom1View = {.mini = true, .layout = kZoom1Layout, .blur = "zoom1_blur1_2",
+constexpr SceneView kZoom1View = {.frame = TZoomFrameKind::Mini, .layout = kZoom1Layout, .blur = "zoom1_blur1_2",
                                   .x = 324.0f, .y = 278.0f, .layer = 0, .closeCallback = "S12_ZOOM1_CLOSE"};
 
 // The case's three things, shown only while zoom 1 is open.

@@ -30,9 +30,10 @@ constexpr const char* kZoom1Layout = "screen\\Screen_1_3\\Zoom_1\\layout.xml";
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_1_3a\\layout.xml";
 constexpr const char* kShipStart = "screen\\screen_1_3\\ship_start.xml";
 
-constexpr SceneView kPuzzleView = {.mini = false, .layout = kPuzzleLayout, .blur = "zoom_puzzle_1_3_blur1_3",
+constexpr SceneView kPuzzleView = {.frame = TZoomFrameKind::Zoom, .layout = kPuzzleLayout,
+                                   .blur = "zoom_puzzle_1_3_blur1_3",
                                    .x = 435.0f, .y = 271.0f, .layer = 0, .closeCallback = "S13_PUZZLE_CLOSE"};
-constexpr SceneView kZoom1View = {.mini = true, .layout = kZoom1Layout, .blur = "zoom1_blur1_3",
+constexpr SceneView kZoom1View = {.frame = TZoomFrameKind::Mini, .layout = kZoom1Layout, .blur = "zoom1_blur1_3",
                                   .x = 846.0f, .y = 413.0f, .layer = 0, .closeCallback = "S13_ZOOM1_CLOSE"};
 
 // The animations whose play state the scene keeps, in the order they are saved, with the end a

@@ -21,14 +21,17 @@ inline constexpr const char* kBirdLoop = "screen\\screen_1_5\\bird_loop.xml";
 inline constexpr const char* kWheelTurn = "screen\\screen_1_5\\Zoom_3\\wheel.xml";
 inline constexpr const char* kWaterBegin = "screen\\Puzzle_1_5A\\water_begin.xml";
 
-inline constexpr SceneView kZoom1View = {.mini = false, .layout = kZoom1Layout, .blur = "zoom1_blur1_5",
+inline constexpr SceneView kZoom1View = {.frame = TZoomFrameKind::Zoom, .layout = kZoom1Layout, .blur = "zoom1_blur1_5",
                                          .x = 517.0f, .y = 579.0f, .layer = 0, .closeCallback = "S15_ZOOM1_CLOSE"};
-inline constexpr SceneView kZoom3View = {.mini = false, .layout = kZoom3Layout, .blur = "zoom_3_blur1_5",
+inline constexpr SceneView kZoom3View = {.frame = TZoomFrameKind::Zoom, .layout = kZoom3Layout,
+                                         .blur = "zoom_3_blur1_5",
                                          .x = 80.0f, .y = 371.0f, .layer = 0, .closeCallback = "S15_ZOOM3_CLOSE"};
 // Zoom 4 grows from its target's centre, looked up as it opens and closes.
-inline constexpr SceneView kZoom4View = {.mini = false, .layout = kZoom4Layout, .blur = "zoom4_lblur2_4",
+inline constexpr SceneView kZoom4View = {.frame = TZoomFrameKind::Zoom, .layout = kZoom4Layout,
+                                         .blur = "zoom4_lblur2_4",
                                          .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S15_ZOOM4_CLOSE"};
-inline constexpr SceneView kPuzzleView = {.mini = false, .layout = kPuzzleLayout, .blur = "puzzlea_blur1_5",
+inline constexpr SceneView kPuzzleView = {.frame = TZoomFrameKind::Zoom, .layout = kPuzzleLayout,
+                                          .blur = "puzzlea_blur1_5",
                                           .x = 618.0f, .y = 396.0f, .layer = 0, .closeCallback = "S15_ZOOMP_CLOSE"};
 
 inline std::string PartName(int n) { return "puzzlea_part_" + std::to_string(n); }

@@ -36,11 +36,11 @@ constexpr const char* kMissing = "It seems something is missing here...";
 constexpr int kTargetSound = 4;
 
 constexpr SceneView kZoomViews[3] = {
-    {.mini = true, .layout = kZoom1Layout, .blur = "zoom_1_blur_1_6b",
+    {.frame = TZoomFrameKind::Mini, .layout = kZoom1Layout, .blur = "zoom_1_blur_1_6b",
      .x = 855.0f, .y = 456.0f, .layer = 0, .closeCallback = "S16B_ZOOM1_CLOSE"},
-    {.mini = true, .layout = kZoom2Layout, .blur = "zoom_2_blur_1_6b",
+    {.frame = TZoomFrameKind::Mini, .layout = kZoom2Layout, .blur = "zoom_2_blur_1_6b",
      .x = 492.0f, .y = 476.0f, .layer = 0, .closeCallback = "S16B_ZOOM2_CLOSE"},
-    {.mini = false, .layout = kZoom3Layout, .blur = "zoom3_blur_1_6b",
+    {.frame = TZoomFrameKind::Zoom, .layout = kZoom3Layout, .blur = "zoom3_blur_1_6b",
      .x = 562.0f, .y = 167.0f, .layer = 0, .closeCallback = "S16B_ZOOM3_CLOSE"},
 };
 constexpr const char* kSkipCallbacks[TScreen_1_6B::kFigures] = {"s_1_6b_skip_zoom1", "s_1_6b_skip_zoom2"};

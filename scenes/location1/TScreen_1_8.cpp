@@ -44,7 +44,7 @@ constexpr const char* kObjects[][2] = {
 // Zoom 4 grows from the middle of its target.
 SceneView Zoom4View()
 {
-    SceneView view = {.mini = false, .layout = kZoom4Layout, .blur = kZoom4Blur,
+    SceneView view = {.frame = TZoomFrameKind::Zoom, .layout = kZoom4Layout, .blur = kZoom4Blur,
                       .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S18_ZOOM4_CLOSE"};
     if (hxWidget* target = gLayoutManager ? gLayoutManager->FindWidget("Target_Zoom4") : nullptr) {
         view.layer = target->GetIntByName("Layer");

@@ -30,7 +30,8 @@ constexpr const char* kTask = "I should unravel the vines blocking the path to b
 // A flower on the cursor flies back to its place when the player clicks elsewhere.
 constexpr int kFlyBackWhenDropped = 2;
 
-constexpr SceneView kPuzzleView = {.mini = false, .layout = "screen\\Puzzle_1_8a\\layout.xml", .blur = nullptr,
+constexpr SceneView kPuzzleView = {.frame = TZoomFrameKind::Zoom, .layout = "screen\\Puzzle_1_8a\\layout.xml",
+                                   .blur = nullptr,
                                    .x = 926.0f, .y = 214.0f, .layer = 3, .closeCallback = "S18_ZOOM1_CLOSE"};
 
 THintManager* HintManager() { return gGameApp ? gGameApp->m_HintManager.get() : nullptr; }

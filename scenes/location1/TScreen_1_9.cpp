@@ -38,9 +38,9 @@ constexpr const char* kEyes = "inventory_monkey_eyes";
 constexpr const char* kRelic = "zoom2_scull";
 constexpr int kHiddenObjectsKept = 11;
 
-constexpr SceneView kZoom1View = {.mini = true, .layout = kZoom1Layout, .blur = "zoom_1_blur",
+constexpr SceneView kZoom1View = {.frame = TZoomFrameKind::Mini, .layout = kZoom1Layout, .blur = "zoom_1_blur",
                                   .x = 401.0f, .y = 471.0f, .layer = 0, .closeCallback = "S19_ZOOM1_CLOSE"};
-constexpr SceneView kZoom2View = {.mini = true, .layout = kZoom2Layout, .blur = "zoom2_blured",
+constexpr SceneView kZoom2View = {.frame = TZoomFrameKind::Mini, .layout = kZoom2Layout, .blur = "zoom2_blured",
                                   .x = 639.0f, .y = 522.0f, .layer = 0, .closeCallback = "S19_ZOOM2_CLOSE"};
 
 // An item used on its target: the animation it plays and what its end sets.

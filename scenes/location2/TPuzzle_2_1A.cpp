@@ -27,6 +27,7 @@ const Location2Row kRow = {
     .wholeHud = false,
     .tasks = SceneTasks::Location2,
     .mainLayout = "screen\\Puzzle_2_1A\\layout.xml",
+    .shortHead = true,
 };
 
 constexpr const char* kLightning = "screen\\Puzzle_2_1A\\lightening.xml";
@@ -93,13 +94,9 @@ TPuzzle_2_1A::TPuzzle_2_1A() : TLocation2Screen(kRow)
     m_skyClick = hxRegisterCallback::Register("On21SkyClick", this, &TPuzzle_2_1A::OnSkyClick);
 }
 
-Location2Entry TPuzzle_2_1A::Entry()
+void TPuzzle_2_1A::AddRecords()
 {
-    Location2Entry entry = TLocation2Screen::Entry();
-    entry.menuListener = nullptr;
-    entry.shortHead = true;
-    entry.content = [this] { m_fStartTime = Now(); };
-    return entry;
+    m_fStartTime = Now();
 }
 
 void TPuzzle_2_1A::AfterEntry()

@@ -63,7 +63,7 @@ public:
     int m_gotCoinsCount = 0;
 
 protected:
-    Location2Entry Entry() override;
+    void AddRecords() override;
     void AfterEntry() override;
     void WriteOwn(XmlElementRef scene) override;
     void ReadOwn(XmlElementRef scene) override;

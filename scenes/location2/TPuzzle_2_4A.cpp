@@ -56,22 +56,20 @@ TPuzzle_2_4A::TPuzzle_2_4A() : TLocation2Screen(kRow)
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-Location2Entry TPuzzle_2_4A::Entry()
+void TPuzzle_2_4A::AddRecords()
 {
-    Location2Entry entry = TLocation2Screen::Entry();
-    entry.content = [this] {
-        AddTargetObject("Target_Back", kBackCursor);
-        AddTargetObject(kMill, kActionCursor);
-        for (int i = 1; i <= kBarrels; ++i)
-            AddTargetObject(kBarrelPrefix + std::to_string(i), kHandCursor);
-        AddPickableObject(kLever, "inventory_lever_nepal", gLocTable.GetHOItem("Lever"), true, false);
-    };
-    // Every entry starts the skip's wait again.
-    entry.afterReplay = [this] {
-        if (m_bFanSet)
-            StartSkip();
-    };
-    return entry;
+    AddTargetObject("Target_Back", kBackCursor);
+    AddTargetObject(kMill, kActionCursor);
+    for (int i = 1; i <= kBarrels; ++i)
+        AddTargetObject(kBarrelPrefix + std::to_string(i), kHandCursor);
+    AddPickableObject(kLever, "inventory_lever_nepal", gLocTable.GetHOItem("Lever"), true, false);
+}
+
+// Every entry starts the skip's wait again.
+void TPuzzle_2_4A::AfterRestore()
+{
+    if (m_bFanSet)
+        StartSkip();
 }
 
 void TPuzzle_2_4A::AfterEntry()

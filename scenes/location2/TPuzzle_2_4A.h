@@ -57,7 +57,8 @@ public:
 
 protected:
     MemberList Members() override { return {{"m_bPuzzleSolved", &m_bPuzzleSolved}, {"m_bFanSet", &m_bFanSet}}; }
-    Location2Entry Entry() override;
+    void AddRecords() override;
+    void AfterRestore() override;
     void AfterEntry() override;
     void WriteOwn(XmlElementRef scene) override;
     void ReadOwn(XmlElementRef scene) override;

@@ -91,16 +91,12 @@ TPuzzle_2_6B::TPuzzle_2_6B() : TLocation2Screen(kRow)
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-Location2Entry TPuzzle_2_6B::Entry()
+void TPuzzle_2_6B::AddRecords()
 {
-    Location2Entry entry = TLocation2Screen::Entry();
-    entry.content = [this] {
-        AddTargetObject("puzzle26b_goto_back", 5);
-        AddTargetObject("puzzle26b_coin_2", kActionCursor);
-        AddTargetObject("puzzle26b_coin_4", kActionCursor);
-        AddTargetObject(kLever, kHandCursor);
-    };
-    return entry;
+    AddTargetObject("puzzle26b_goto_back", 5);
+    AddTargetObject("puzzle26b_coin_2", kActionCursor);
+    AddTargetObject("puzzle26b_coin_4", kActionCursor);
+    AddTargetObject(kLever, kHandCursor);
 }
 
 void TPuzzle_2_6B::AfterEntry()

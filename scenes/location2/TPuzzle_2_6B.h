@@ -56,7 +56,7 @@ public:
     bool m_bFlowerVisible = false;
 
 protected:
-    Location2Entry Entry() override;
+    void AddRecords() override;
     void AfterEntry() override;
     MemberList Members() override
     {

@@ -30,6 +30,7 @@ const Location2Row kRow = {
     .tasks = SceneTasks::Location2,
     .mainLayout = "screen\\screen_2_2\\layout.xml",
     .backgroundLoop = 66,
+    .loopBeforeRecords = true,
 };
 
 constexpr const char* kSceneObjects = "screen\\screen_2_2\\scenario objects\\layout.xml";
@@ -60,7 +61,8 @@ constexpr int kWolfSound = 73;
 constexpr int kMusicCutScene = 4;
 constexpr int kMusicSearch = 3;
 
-const SceneView kZoom1 = {false, kZoomLayout, "puzzle_a_blur2_2", 0.0f, 0.0f, 0, kCloseCallback};
+const SceneView kZoom1 = {.frame = TZoomFrameKind::Zoom, .layout = kZoomLayout, .blur = "puzzle_a_blur2_2",
+                          .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = kCloseCallback};
 
 const char* Text(const char* text) { return gLocTable.Get(kTextGroup, text); }
 
@@ -143,58 +145,56 @@ void TScreen_2_2::AddLayoutObjects(const char* layout, const char* pictures)
         }
 }
 
-Location2Entry TScreen_2_2::Entry()
+std::vector<std::string> TScreen_2_2::ExtraLayouts() { return {kSceneObjects, kZoomObjects, kZoomLayout}; }
+
+void TScreen_2_2::AddRecords()
 {
-    Location2Entry entry = TLocation2Screen::Entry();
-    entry.layouts = {kRow.mainLayout, kSceneObjects, kZoomObjects, kZoomLayout};
-    entry.earlyLoop = true;
-    entry.content = [this] {
-        // The frames' fields clip the zoom's content even before a frame has moved.
-        SetZoomLayerRects();
-        SetWidgetsProperty(gLayoutManager ? gLayoutManager->GetLayoutWidgets(kZoomLayout) : nullptr, "Layer", "11");
-        SetSceneProperty("puzzle_a_blur2_2", "Layer", "0");
-        RemoveDrawArea();
-        if (Vyrn::Widget* door = DoorWidget()) {
-            m_drawArea = new TDrawArea();
-            door->AddChild(m_drawArea);
-            m_drawArea->Init();
-            m_drawArea->SetCursor(m_pCursor);
-        }
-        if (m_iCurState == 0) {
-            if (m_pTrailer0202A)
-                m_pTrailer0202A->Start(m_pTrailerAEnd.get());
-            if (gGameApp)
-                gGameApp->m_Inventory.HideHud();
-            PlayMusic(kMusicCutScene);
-            m_iCurState = 1;
-        } else {
-            PlayMusic(kMusicSearch);
-        }
-        for (int i = 1; i <= 3; ++i)
-            AddHintObject("hint_" + ValueToString<int>(i), true, false);
-        AddTargetObject("Target_Zoom1", kZoomCursor);
+    // The frames' fields clip the zoom's content even before a frame has moved.
+    SetZoomLayerRects();
+    SetWidgetsProperty(gLayoutManager ? gLayoutManager->GetLayoutWidgets(kZoomLayout) : nullptr, "Layer", "11");
+    SetSceneProperty("puzzle_a_blur2_2", "Layer", "0");
+    RemoveDrawArea();
+    if (Vyrn::Widget* door = DoorWidget()) {
+        m_drawArea = new TDrawArea();
+        door->AddChild(m_drawArea);
+        m_drawArea->Init();
+        m_drawArea->SetCursor(m_pCursor);
+    }
+    if (m_iCurState == 0) {
+        if (m_pTrailer0202A)
+            m_pTrailer0202A->Start(m_pTrailerAEnd.get());
         if (gGameApp)
-            m_pObjectList = &gGameApp->m_HOListPic;
-        AddLayoutObjects(kRow.mainLayout, kSceneObjects);
-        AddTargetObject("arrow_shoot_target", kActionCursor);
-        AddLayoutObjects(kZoomLayout, kZoomObjects);
-        SetZoom1(kAtOnce, kClose);
-    };
-    entry.afterReplay = [this] {
-        m_AmbientSounds.m_entries.clear();
-        m_AmbientSounds.Add(kWolfSound, 20.0f, 60.0f, 0.0f);
-        m_AmbientSounds.Start();
-        // A zoom saved open comes back open, without its tween.
+            gGameApp->m_Inventory.HideHud();
+        PlayMusic(kMusicCutScene);
+        m_iCurState = 1;
+    } else {
+        PlayMusic(kMusicSearch);
+    }
+    for (int i = 1; i <= 3; ++i)
+        AddHintObject("hint_" + ValueToString<int>(i), true, false);
+    AddTargetObject("Target_Zoom1", kZoomCursor);
+    if (gGameApp)
+        m_pObjectList = &gGameApp->m_HOListPic;
+    AddLayoutObjects(kRow.mainLayout, kSceneObjects);
+    AddTargetObject("arrow_shoot_target", kActionCursor);
+    AddLayoutObjects(kZoomLayout, kZoomObjects);
+    SetZoom1(kAtOnce, kClose);
+}
+
+void TScreen_2_2::AfterRestore()
+{
+    m_AmbientSounds.m_entries.clear();
+    m_AmbientSounds.Add(kWolfSound, 20.0f, 60.0f, 0.0f);
+    m_AmbientSounds.Start();
+    // A zoom saved open comes back open, without its tween.
+    if (m_bZoom1)
+        SetZoom1(kAtOnce, kOpen);
+    // Saved during the second cut-scene or the zoom's closing: the way to the cross-bow is played again.
+    if (m_bGameFinnished && SceneCurState(STATE_SCREEN_2_7) == 0) {
         if (m_bZoom1)
-            SetZoom1(kAtOnce, kOpen);
-        // Saved during the second cut-scene or the zoom's closing: the way to the cross-bow is played again.
-        if (m_bGameFinnished && SceneCurState(STATE_SCREEN_2_7) == 0) {
-            if (m_bZoom1)
-                SetZoom1(kAtOnce, kClose);
-            StartTrailer0202B();
-        }
-    };
-    return entry;
+            SetZoom1(kAtOnce, kClose);
+        StartTrailer0202B();
+    }
 }
 
 void TScreen_2_2::AfterEntry()

@@ -54,7 +54,9 @@ public:
     void GoToScreen_2_3(void* info = nullptr);
 
 protected:
-    Location2Entry Entry() override;
+    std::vector<std::string> ExtraLayouts() override;
+    void AddRecords() override;
+    void AfterRestore() override;
     void AfterEntry() override;
     MemberList Members() override
     {

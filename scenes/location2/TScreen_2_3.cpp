@@ -31,7 +31,8 @@ const Location2Row kRow = {
 };
 
 constexpr const char* kZoom1Layout = "screen\\Screen_2_3\\zoom_1\\layout.xml";
-constexpr SceneView kZoom1 = {true, kZoom1Layout, "zoom1_blur2_3", 0.0f, 0.0f, 0, "S23_ZOOM1_CLOSE"};
+constexpr SceneView kZoom1 = {.frame = TZoomFrameKind::Mini, .layout = kZoom1Layout, .blur = "zoom1_blur2_3",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S23_ZOOM1_CLOSE"};
 
 constexpr const char* kOpenAnimation = "screen\\screen_2_3\\zoom_1\\open.xml";
 constexpr const char* kBoot = "screen\\screen_2_3\\boot.xml";
@@ -105,26 +106,25 @@ void TScreen_2_3::AddList(const char* const (*rows)[2], int count, int keep, con
         AddHiddenObject(Text(waiting[i][0]), waiting[i][1], 0, "", false, true, false, true);
 }
 
-Location2Entry TScreen_2_3::Entry()
+std::vector<std::string> TScreen_2_3::ExtraLayouts() { return {kZoom1Layout}; }
+
+void TScreen_2_3::AddRecords()
 {
-    Location2Entry entry = TLocation2Screen::Entry();
-    entry.layouts = {kRow.mainLayout, kZoom1Layout};
-    entry.content = [this] {
-        AddTargetObject("Target_Goto_back", kGoForwardLeftCursor);
-        AddTargetObject("Target_Goto_back2", kBackCursor);
-        AddTargetObject("Target_Zoom1", kZoomCursor);
-        AddTargetObject("zoom1_fore", kActionCursor);
-        AddList(kFirstList, static_cast<int>(std::size(kFirstList)), kFirstKept, kZoomObjects,
-                static_cast<int>(std::size(kZoomObjects)));
-        SetZoom1Open(kAtOnce, kClose);
-    };
-    entry.afterReplay = [this] {
-        SetZoom1Open(kAtOnce, Open(m_bZoom1));
-        m_AmbientSounds.m_entries.clear();
-        m_AmbientSounds.Add(kWolfSound, 20.0f, 60.0f, 0.0f);
-        m_AmbientSounds.Start();
-    };
-    return entry;
+    AddTargetObject("Target_Goto_back", kGoForwardLeftCursor);
+    AddTargetObject("Target_Goto_back2", kBackCursor);
+    AddTargetObject("Target_Zoom1", kZoomCursor);
+    AddTargetObject("zoom1_fore", kActionCursor);
+    AddList(kFirstList, static_cast<int>(std::size(kFirstList)), kFirstKept, kZoomObjects,
+            static_cast<int>(std::size(kZoomObjects)));
+    SetZoom1Open(kAtOnce, kClose);
+}
+
+void TScreen_2_3::AfterRestore()
+{
+    SetZoom1Open(kAtOnce, Open(m_bZoom1));
+    m_AmbientSounds.m_entries.clear();
+    m_AmbientSounds.Add(kWolfSound, 20.0f, 60.0f, 0.0f);
+    m_AmbientSounds.Start();
 }
 
 // The second search is built on the first entry after the red chalk has been taken.

@@ -56,7 +56,9 @@ protected:
                 {"m_bZoom1ObjectFound1", &m_bZoom1ObjectFound[1]},
                 {"m_bZoom1ObjectFound2", &m_bZoom1ObjectFound[2]}};
     }
-    Location2Entry Entry() override;
+    std::vector<std::string> ExtraLayouts() override;
+    void AddRecords() override;
+    void AfterRestore() override;
     void AfterEntry() override;
     std::vector<SavedAnimation> SavedAnimations() override;
 

@@ -33,9 +33,12 @@ const Location2Row kRow = {
 constexpr const char* kZoom1Layout = "screen\\Screen_2_4\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\Screen_2_4\\Zoom_2\\layout.xml";
 constexpr const char* kZoom3Layout = "screen\\Screen_2_4\\Zoom_3\\layout.xml";
-constexpr SceneView kZoom1 = {true, kZoom1Layout, "zoom1_blur2_4", 0.0f, 0.0f, 0, "S24_ZOOM1_CLOSE"};
-constexpr SceneView kZoom2 = {false, kZoom2Layout, "zoom2_blur2_4", 0.0f, 0.0f, 0, "S24_ZOOM2_CLOSE"};
-constexpr SceneView kZoom3 = {false, kZoom3Layout, "zoom3_blur2_4", 0.0f, 0.0f, 0, "S24_ZOOM3_CLOSE"};
+constexpr SceneView kZoom1 = {.frame = TZoomFrameKind::Mini, .layout = kZoom1Layout, .blur = "zoom1_blur2_4",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S24_ZOOM1_CLOSE"};
+constexpr SceneView kZoom2 = {.frame = TZoomFrameKind::Zoom, .layout = kZoom2Layout, .blur = "zoom2_blur2_4",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S24_ZOOM2_CLOSE"};
+constexpr SceneView kZoom3 = {.frame = TZoomFrameKind::Zoom, .layout = kZoom3Layout, .blur = "zoom3_blur2_4",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S24_ZOOM3_CLOSE"};
 
 constexpr const char* kIce = "screen\\screen_2_4\\zoom_2\\ice.xml";
 constexpr const char* kRope = "screen\\screen_2_4\\zoom_1\\rope.xml";
@@ -125,54 +128,53 @@ TScreen_2_4::TScreen_2_4()
 
 TScreen_2_4::~TScreen_2_4() = default;
 
-Location2Entry TScreen_2_4::Entry()
+std::vector<std::string> TScreen_2_4::ExtraLayouts() { return {kZoom1Layout, kZoom2Layout, kZoom3Layout}; }
+
+void TScreen_2_4::AddRecords()
 {
-    Location2Entry entry = TLocation2Screen::Entry();
-    entry.layouts = {kRow.mainLayout, kZoom1Layout, kZoom2Layout, kZoom3Layout};
-    entry.content = [this] {
-        SetZoomFrameLayers();
-        SetLayoutLayer(kZoom1Layout, "10");
-        SetLayoutLayer(kZoom2Layout, "11");
-        SetLayoutLayer(kZoom3Layout, "11");
-        for (const char* blur : {kZoom1.blur, kZoom2.blur, kZoom3.blur})
-            SetSceneProperty(blur, "Layer", "0");
-        for (const char* hint : {"hint_1", "hint_2", "hint_3", "hint_4"})
-            AddHintObject(hint, true, false);
-        AddTargetObject("Target_Zoom2", kZoomCursor);
-        AddTargetObject("zoom1_target_red", kHandCursor);
-        AddTargetObject("zoom1_target_red_unavailable", kHandCursor);
-        AddTargetObject("Target_Head", kActionCursor);
-        AddPickableObject(kReel, "inventory_reel_and_hook", gLocTable.GetHOItem("Reel and Hook"), true, false);
-        AddPickableObject(kYellowChalk, "inventory_chalk_yell", gLocTable.GetHOItem("Yellow chalk"), true, false);
-        AddPickableObject(kBlueChalk, "inventory_chalk_blue", gLocTable.GetHOItem("Blue chalk"), true, false);
-        AddTargetObject("Target_Zoom3", kZoomCursor);
-        AddTargetObject("Target_Door", kZoomCursor);
-        AddTargetObject("Target_Mouse", kZoomCursor);
-        AddTargetObject("Target_Back", kBackCursor);
-        AddTargetObject("zoom2_door", kForwardCursor);
-        SetZoom1(kClose, kAtOnce);
-        SetZoom2(kClose, kAtOnce);
-        SetZoom3(kClose, kAtOnce);
-    };
-    entry.afterReplay = [this] {
-        if (WindmillSolved()) {
-            RemoveTargetObject("Target_Door");
-            AddTargetObject("Target_Door", kForwardCursor);
-        }
-        bool* const kOpenFlags[] = {&m_bZoom1, &m_bZoom2, &m_bZoom3};
-        const int opened = ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animate) { SetZoom1(open, animate); }},
-                              {&m_bZoom2, [this](Open open, Animated animate) { SetZoom2(open, animate); }},
-                              {&m_bZoom3, [this](Open open, Animated animate) { SetZoom3(open, animate); }}},
-                             kAtOnce);
-        // A close-up saved open but not opened again is shut, not left flagged open.
-        for (bool* open : {&m_bZoom1, &m_bZoom2, &m_bZoom3})
-            if (opened >= 0 && open != kOpenFlags[opened])
-                *open = false;
-        m_AmbientSounds.m_entries.clear();
-        m_AmbientSounds.Add(kWolfSound, 20.0f, 60.0f, 0.0f);
-        m_AmbientSounds.Start();
-    };
-    return entry;
+    SetZoomFrameLayers();
+    SetLayoutLayer(kZoom1Layout, "10");
+    SetLayoutLayer(kZoom2Layout, "11");
+    SetLayoutLayer(kZoom3Layout, "11");
+    for (const char* blur : {kZoom1.blur, kZoom2.blur, kZoom3.blur})
+        SetSceneProperty(blur, "Layer", "0");
+    for (const char* hint : {"hint_1", "hint_2", "hint_3", "hint_4"})
+        AddHintObject(hint, true, false);
+    AddTargetObject("Target_Zoom2", kZoomCursor);
+    AddTargetObject("zoom1_target_red", kHandCursor);
+    AddTargetObject("zoom1_target_red_unavailable", kHandCursor);
+    AddTargetObject("Target_Head", kActionCursor);
+    AddPickableObject(kReel, "inventory_reel_and_hook", gLocTable.GetHOItem("Reel and Hook"), true, false);
+    AddPickableObject(kYellowChalk, "inventory_chalk_yell", gLocTable.GetHOItem("Yellow chalk"), true, false);
+    AddPickableObject(kBlueChalk, "inventory_chalk_blue", gLocTable.GetHOItem("Blue chalk"), true, false);
+    AddTargetObject("Target_Zoom3", kZoomCursor);
+    AddTargetObject("Target_Door", kZoomCursor);
+    AddTargetObject("Target_Mouse", kZoomCursor);
+    AddTargetObject("Target_Back", kBackCursor);
+    AddTargetObject("zoom2_door", kForwardCursor);
+    SetZoom1(kClose, kAtOnce);
+    SetZoom2(kClose, kAtOnce);
+    SetZoom3(kClose, kAtOnce);
+}
+
+void TScreen_2_4::AfterRestore()
+{
+    if (WindmillSolved()) {
+        RemoveTargetObject("Target_Door");
+        AddTargetObject("Target_Door", kForwardCursor);
+    }
+    bool* const kOpenFlags[] = {&m_bZoom1, &m_bZoom2, &m_bZoom3};
+    const int opened = ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animate) { SetZoom1(open, animate); }},
+                          {&m_bZoom2, [this](Open open, Animated animate) { SetZoom2(open, animate); }},
+                          {&m_bZoom3, [this](Open open, Animated animate) { SetZoom3(open, animate); }}},
+                         kAtOnce);
+    // A close-up saved open but not opened again is shut, not left flagged open.
+    for (bool* open : {&m_bZoom1, &m_bZoom2, &m_bZoom3})
+        if (opened >= 0 && open != kOpenFlags[opened])
+            *open = false;
+    m_AmbientSounds.m_entries.clear();
+    m_AmbientSounds.Add(kWolfSound, 20.0f, 60.0f, 0.0f);
+    m_AmbientSounds.Start();
 }
 
 void TScreen_2_4::AfterEntry() { RefreshVisuals(); }

@@ -67,7 +67,9 @@ protected:
                 {"m_bZoom2Complete", &m_bZoom2Complete}, {"m_bIceDown", &m_bIceDown}, {"m_bLionHead", &m_bLionHead},
                 {"m_bRedPicked", &m_bRedPicked}};
     }
-    Location2Entry Entry() override;
+    std::vector<std::string> ExtraLayouts() override;
+    void AddRecords() override;
+    void AfterRestore() override;
     void AfterEntry() override;
     std::vector<SavedAnimation> SavedAnimations() override;
 

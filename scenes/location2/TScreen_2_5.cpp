@@ -29,8 +29,10 @@ const Location2Row kRow = {
 constexpr const char* kZoom1Layout = "screen\\Screen_2_5\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\Screen_2_5\\zoom_2\\layout.xml";
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_2_5a\\layout.xml";
-constexpr SceneView kZoom1 = {false, kZoom1Layout, "Zoom_1_blur", 0.0f, 0.0f, 0, "S25_ZOOM1_CLOSE"};
-constexpr SceneView kZoom2 = {false, kZoom2Layout, "zoom2_blur2_4", 0.0f, 0.0f, 0, "S25_ZOOM2_CLOSE"};
+constexpr SceneView kZoom1 = {.frame = TZoomFrameKind::Zoom, .layout = kZoom1Layout, .blur = "Zoom_1_blur",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S25_ZOOM1_CLOSE"};
+constexpr SceneView kZoom2 = {.frame = TZoomFrameKind::Zoom, .layout = kZoom2Layout, .blur = "zoom2_blur2_4",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S25_ZOOM2_CLOSE"};
 
 constexpr const char* kLeverInstall = "screen\\screen_2_5\\lever_install.xml";
 constexpr const char* kHornDown = "screen\\screen_2_5\\gorn_down.xml";
@@ -97,48 +99,47 @@ TScreen_2_5::TScreen_2_5()
 
 TScreen_2_5::~TScreen_2_5() = default;
 
-Location2Entry TScreen_2_5::Entry()
+std::vector<std::string> TScreen_2_5::ExtraLayouts() { return {kZoom1Layout, kZoom2Layout, kPuzzleLayout}; }
+
+void TScreen_2_5::AddRecords()
 {
-    Location2Entry entry = TLocation2Screen::Entry();
-    entry.layouts = {kRow.mainLayout, kZoom1Layout, kZoom2Layout, kPuzzleLayout};
-    entry.content = [this] {
-        m_bRewardCheckDue = false;
-        m_zoom1Finished.Withdraw();
-        for (const char* layout : {kZoom1Layout, kZoom2Layout, kPuzzleLayout})
-            SetLayoutProperty(layout, "Layer", "11");
-        for (const char* blur : {"Zoom_1_blur", "zoom2_blur2_4", "puzzlea_blur2_5"})
-            SetSceneProperty(blur, "Layer", "0");
-        SetZoomFrameLayers();
-        for (int i = 1; i <= 5; ++i)
-            AddHintObject("hint_" + std::to_string(i), true, false);
-        static constexpr std::pair<const char*, int> kTargets[] = {
-            {"Target_Zoom2", kZoomCursor},          {"buddha_target", kZoomCursor},
-            {"Target_Puzzle_2_5a", kZoomCursor},    {"lever_target", kActionCursor},
-            {"zoom1_snow", kActionCursor},          {"zoom1_subscribe_target", kActionCursor},
-            {"puzzlea_whole_target", kActionCursor}, {"Target_Back", kGoLeftCursor},
-            {"Target_Back2", kGoBackCursor}};
-        for (const auto& [target, cursor] : kTargets)
-            AddTargetObject(target, cursor);
-        SetZoom1(kAtOnce, kClose);
-        SetZoom2(kClose, kAtOnce);
-        SetPuzzleZoom(kClose, kAtOnce);
-    };
-    entry.afterReplay = [this] {
-        bool* const kOpenFlags[] = {&m_bZoom1, &m_bZoom2, &m_bZoomPuzzle};
-        const int opened =
-            ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animate) { SetZoom1(animate, open); }},
-                                  {&m_bZoom2, [this](Open open, Animated animate) { SetZoom2(open, animate); }},
-                                  {&m_bZoomPuzzle, [this](Open open, Animated animate) { SetPuzzleZoom(open, animate); }}},
-                                 kAtOnce);
-        // A zoom saved open but not opened again is shut, not left flagged open.
-        for (int i = 0; i < 3; ++i)
-            if (i != opened)
-                *kOpenFlags[i] = false;
-        m_AmbientSounds.m_entries.clear();
-        m_AmbientSounds.Add(kWolfSound, 20.0f, 60.0f, 0.0f);
-        m_AmbientSounds.Start();
-    };
-    return entry;
+    m_bRewardCheckDue = false;
+    m_zoom1Finished.Withdraw();
+    for (const char* layout : {kZoom1Layout, kZoom2Layout, kPuzzleLayout})
+        SetLayoutProperty(layout, "Layer", "11");
+    for (const char* blur : {"Zoom_1_blur", "zoom2_blur2_4", "puzzlea_blur2_5"})
+        SetSceneProperty(blur, "Layer", "0");
+    SetZoomFrameLayers();
+    for (int i = 1; i <= 5; ++i)
+        AddHintObject("hint_" + std::to_string(i), true, false);
+    static constexpr std::pair<const char*, int> kTargets[] = {
+        {"Target_Zoom2", kZoomCursor},          {"buddha_target", kZoomCursor},
+        {"Target_Puzzle_2_5a", kZoomCursor},    {"lever_target", kActionCursor},
+        {"zoom1_snow", kActionCursor},          {"zoom1_subscribe_target", kActionCursor},
+        {"puzzlea_whole_target", kActionCursor}, {"Target_Back", kGoLeftCursor},
+        {"Target_Back2", kGoBackCursor}};
+    for (const auto& [target, cursor] : kTargets)
+        AddTargetObject(target, cursor);
+    SetZoom1(kAtOnce, kClose);
+    SetZoom2(kClose, kAtOnce);
+    SetPuzzleZoom(kClose, kAtOnce);
+}
+
+void TScreen_2_5::AfterRestore()
+{
+    bool* const kOpenFlags[] = {&m_bZoom1, &m_bZoom2, &m_bZoomPuzzle};
+    const int opened =
+        ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animate) { SetZoom1(animate, open); }},
+                              {&m_bZoom2, [this](Open open, Animated animate) { SetZoom2(open, animate); }},
+                              {&m_bZoomPuzzle, [this](Open open, Animated animate) { SetPuzzleZoom(open, animate); }}},
+                             kAtOnce);
+    // A zoom saved open but not opened again is shut, not left flagged open.
+    for (int i = 0; i < 3; ++i)
+        if (i != opened)
+            *kOpenFlags[i] = false;
+    m_AmbientSounds.m_entries.clear();
+    m_AmbientSounds.Add(kWolfSound, 20.0f, 60.0f, 0.0f);
+    m_AmbientSounds.Start();
 }
 
 void TScreen_2_5::AfterEntry()

@@ -85,7 +85,9 @@ public:
 
 protected:
     MemberList Members() override;
-    Location2Entry Entry() override;
+    std::vector<std::string> ExtraLayouts() override;
+    void AddRecords() override;
+    void AfterRestore() override;
     void AfterEntry() override;
     std::vector<SavedAnimation> SavedAnimations() override;
 

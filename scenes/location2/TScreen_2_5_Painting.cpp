@@ -33,7 +33,8 @@ const TScreen_2_5::PaintingArea TScreen_2_5::PaintingAreaTable[kAreas] = {
 namespace {
 
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_2_5a\\layout.xml";
-constexpr SceneView kPuzzleView = {false, kPuzzleLayout, "puzzlea_blur2_5", 0.0f, 0.0f, 0, "S25_ZOOMP_CLOSE"};
+constexpr SceneView kPuzzleView = {.frame = TZoomFrameKind::Zoom, .layout = kPuzzleLayout, .blur = "puzzlea_blur2_5",
+                                   .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S25_ZOOMP_CLOSE"};
 constexpr const char* kSkipCallback = "sp_2_5_skip";
 constexpr const char* kWholeTarget = "puzzlea_whole_target";
 constexpr const char* kCoinWidget = "puzzlea_coin_monk";

@@ -80,44 +80,45 @@ TScreen_2_6::TScreen_2_6() : TLocation2Screen(kRow)
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-Location2Entry TScreen_2_6::Entry()
+std::vector<std::string> TScreen_2_6::ExtraLayouts() { return {kMazeLayout}; }
+
+void TScreen_2_6::AddRecords()
 {
-    Location2Entry entry = TLocation2Screen::Entry();
-    entry.layouts.push_back(kMazeLayout);
-    entry.content = [this] {
-        SetZoomFrameLayers();
-        for (int i = 1; i <= 5; ++i)
-            AddHintObject("hint_" + std::to_string(i), true, false);
-        for (const auto& object : kOrdinaryObjects)
-            AddHiddenObject(gLocTable.GetHOItem(object[0]), object[1], 0, "", true, true, false, false);
-        KeepRandomHiddenObjects(8);
-        AddHiddenObject(gLocTable.GetHOItem("Autogenous Welder"), "i_autogen", 0, "", true, true, false, false);
-        AddHiddenObject(gLocTable.GetHOItem("Dragon"), "i_dragon", 0, "", true, true, false, true);
-        AddHiddenObject(gLocTable.GetHOItem("Painting"), "painting", 0, "", true, true, false, true);
-        AddHiddenObject(gLocTable.GetHOItem("Necklance"), "neck", 0, "", false, true, false, true);
-        HideSubObject("i_dragon");
-        HideSubObject("painting");
-        AddTargetObject("Target_Back", 5);
-        AddTargetObject("fan", kHandCursor);
-        AddUsableObject("kalatushka", "Target_Gong", true, kHandCursor, false);
-        AddUsableObject("neck_stone_1", "Target_Necklace1", true, kHandCursor, false);
-        AddUsableObject("neck_stone_2", "Target_Necklace2", true, kHandCursor, false);
-    };
-    entry.ambience = [this] {
-        m_AmbientSounds.m_entries.clear();
-        static constexpr int32_t kDemonVoices[] = {68, 69, 70, 71};
-        m_AmbientSounds.AddSet(kDemonVoices, 4, 40.0f);
-        m_AmbientSounds.Start();
-        ResetMaze();
-        SetPuzzleZoom(kClose, kAtOnce);
-    };
-    entry.afterReplay = [this] {
-        ReopenFirstSavedView({{&m_bZoomPuzzle, [this](Open open, Animated animated) { SetPuzzleZoom(open, animated); }}},
-                             kAtOnce);
-        PlaySceneAnimation("screen\\screen_2_6\\sun.xml", true);
-        PlaySceneAnimation("screen\\screen_2_6\\loop.xml", true);
-    };
-    return entry;
+    SetZoomFrameLayers();
+    for (int i = 1; i <= 5; ++i)
+        AddHintObject("hint_" + std::to_string(i), true, false);
+    for (const auto& object : kOrdinaryObjects)
+        AddHiddenObject(gLocTable.GetHOItem(object[0]), object[1], 0, "", true, true, false, false);
+    KeepRandomHiddenObjects(8);
+    AddHiddenObject(gLocTable.GetHOItem("Autogenous Welder"), "i_autogen", 0, "", true, true, false, false);
+    AddHiddenObject(gLocTable.GetHOItem("Dragon"), "i_dragon", 0, "", true, true, false, true);
+    AddHiddenObject(gLocTable.GetHOItem("Painting"), "painting", 0, "", true, true, false, true);
+    AddHiddenObject(gLocTable.GetHOItem("Necklance"), "neck", 0, "", false, true, false, true);
+    HideSubObject("i_dragon");
+    HideSubObject("painting");
+    AddTargetObject("Target_Back", 5);
+    AddTargetObject("fan", kHandCursor);
+    AddUsableObject("kalatushka", "Target_Gong", true, kHandCursor, false);
+    AddUsableObject("neck_stone_1", "Target_Necklace1", true, kHandCursor, false);
+    AddUsableObject("neck_stone_2", "Target_Necklace2", true, kHandCursor, false);
+}
+
+void TScreen_2_6::StartAmbience()
+{
+    m_AmbientSounds.m_entries.clear();
+    static constexpr int32_t kDemonVoices[] = {68, 69, 70, 71};
+    m_AmbientSounds.AddSet(kDemonVoices, 4, 40.0f);
+    m_AmbientSounds.Start();
+    ResetMaze();
+    SetPuzzleZoom(kClose, kAtOnce);
+}
+
+void TScreen_2_6::AfterRestore()
+{
+    ReopenFirstSavedView({{&m_bZoomPuzzle, [this](Open open, Animated animated) { SetPuzzleZoom(open, animated); }}},
+                         kAtOnce);
+    PlaySceneAnimation("screen\\screen_2_6\\sun.xml", true);
+    PlaySceneAnimation("screen\\screen_2_6\\loop.xml", true);
 }
 
 void TScreen_2_6::AfterEntry()

@@ -89,7 +89,10 @@ public:
     TAmbientSounds m_AmbientSounds;
 
 protected:
-    Location2Entry Entry() override;
+    std::vector<std::string> ExtraLayouts() override;
+    void AddRecords() override;
+    void StartAmbience() override;
+    void AfterRestore() override;
     void AfterEntry() override;
     MemberList Members() override
     {

@@ -26,8 +26,9 @@ const TScreen_2_6::MazeChalk TScreen_2_6::kMazeChalks[9] = {
 namespace {
 
 // The big frame, grown from the mouse hole.
-constexpr SceneView kMazeView = {false, "screen\\Puzzle_2_6A\\layout.xml", "puzzle_2_6a_blur2_6", 312.0f, 547.0f, 0,
-                                 "S26_PUZZLE_CLOSE"};
+constexpr SceneView kMazeView = {.frame = TZoomFrameKind::Zoom, .layout = "screen\\Puzzle_2_6A\\layout.xml",
+                                 .blur = "puzzle_2_6a_blur2_6",
+                                 .x = 312.0f, .y = 547.0f, .layer = 0, .closeCallback = "S26_PUZZLE_CLOSE"};
 constexpr const char* kSkipCallback = "p_2_6a_skip";
 constexpr const char* kMouse = "puzzle_2_6a_mouse";
 constexpr const char* kArrow = "screen\\Puzzle_2_6a\\arrow";

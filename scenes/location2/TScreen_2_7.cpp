@@ -72,19 +72,17 @@ bool TScreen_2_7::BodyPlaced() const
     return true;
 }
 
-Location2Entry TScreen_2_7::Entry()
+void TScreen_2_7::AddRecords()
 {
-    Location2Entry entry = TLocation2Screen::Entry();
-    entry.content = [this] {
-        for (const auto& [part, place] : m_PartPlaces)
-            AddTargetObject("!" + part, kHandCursor);
-    };
-    entry.afterReplay = [this] {
-        m_AmbientSounds.m_entries.clear();
-        m_AmbientSounds.Add(kWolfSound, 20.0f, 60.0f, 0.0f);
-        m_AmbientSounds.Start();
-    };
-    return entry;
+    for (const auto& [part, place] : m_PartPlaces)
+        AddTargetObject("!" + part, kHandCursor);
+}
+
+void TScreen_2_7::AfterRestore()
+{
+    m_AmbientSounds.m_entries.clear();
+    m_AmbientSounds.Add(kWolfSound, 20.0f, 60.0f, 0.0f);
+    m_AmbientSounds.Start();
 }
 
 // Every entry starts the skip's wait again, even with the bow already built.

@@ -48,7 +48,8 @@ public:
     std::map<std::string, PartPlace> m_PartPlaces;
 
 protected:
-    Location2Entry Entry() override;
+    void AddRecords() override;
+    void AfterRestore() override;
     void AfterEntry() override;
     void WriteOwn(XmlElementRef scene) override;
     void ReadOwn(XmlElementRef scene) override;

@@ -26,6 +26,7 @@ const Location2Row kRow = {
     .textGroup = kTextGroup,
     .tasks = SceneTasks::Location2,
     .mainLayout = "screen\\Screen_2_8\\layout.xml",
+    .miniFrameOnly = true,
 };
 
 constexpr const char* kZoom1Layout = "screen\\Screen_2_8\\zoom_1\\layout.xml";
@@ -44,7 +45,8 @@ constexpr int kActionCursor = 2;
 constexpr int kZoomCursor = 13;
 constexpr int kBackCursor = 5;
 
-constexpr SceneView kZoom1View = {true, kZoom1Layout, "Zoom_1_blur", 512.0f, 384.0f, 0, kZoom1Close};
+constexpr SceneView kZoom1View = {.frame = TZoomFrameKind::Mini, .layout = kZoom1Layout, .blur = "Zoom_1_blur",
+                                  .x = 512.0f, .y = 384.0f, .layer = 0, .closeCallback = kZoom1Close};
 
 constexpr const char* kLampFiles[TScreen_2_8::kLamps] = {
     "screen\\screen_2_8\\l1.xml", "screen\\screen_2_8\\l2.xml", "screen\\screen_2_8\\l3.xml",
@@ -160,47 +162,47 @@ std::vector<std::string> TScreen_2_8::ListResourceFolders(bool withNeighbours)
 
 // ---- entry ----
 
-Location2Entry TScreen_2_8::Entry()
+std::vector<std::string> TScreen_2_8::ExtraLayouts() { return {kZoom1Layout}; }
+
+void TScreen_2_8::AddRecords()
 {
-    Location2Entry entry = TLocation2Screen::Entry();
-    entry.miniFrameOnly = true;
-    entry.layouts.push_back(kZoom1Layout);
-    entry.content = [this] {
-        if (gLayoutManager)
-            SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom1Layout), "Layer", "10");
-        SetSceneProperty(kZoom1View.blur, "Layer", "0");
-        if (TZoomScreenFrame* frame = MiniFrame())
-            SetFrameClipLayer(*frame, 10);
-        for (int i = 1; i <= 4; ++i)
-            AddHintObject("hint_" + std::to_string(i), true, false);
-        AddTargetObject("Target_Back", kBackCursor);
-        AddTargetObject("target_mirror", kActionCursor);
-        AddTargetObject("target_zoom", kZoomCursor);
-        AddTargetObject("zoom1_ring_2", kActionCursor);
-        AddTargetObject("door", kActionCursor);
-        AddPickableObject("lion_head", "inventory_lion_head", gLocTable.GetHOItem("Lion head"), true, false);
-        AddMirrorTargets();
-        if (gGameApp)
-            m_pObjectList = gGameApp->m_pHOListPic;
-        SetZoom1(kAtOnce, kClose);
-    };
-    entry.handsOn = [this] {
-        if (!m_bSwitchToScr_3_1 || !gGameApp)
-            return false;
-        gGameApp->SetState(STATE_SCREEN_3_1, false);
-        return true;
-    };
-    entry.afterReplay = [this] {
-        // A profile may hold any position: it counts around the mirror's own positions.
-        for (int j = 0; j < kMirrors; ++j)
-            if (m_mirrorCount[j] > 0)
-                m_mirrorPos[j] = ((m_mirrorPos[j] % m_mirrorCount[j]) + m_mirrorCount[j]) % m_mirrorCount[j];
-        if (m_bZoom1 && !FinaleBrokenOff()) {
-            m_bZoom1 = false;
-            SetZoom1(kAtOnce, kOpen);
-        }
-    };
-    return entry;
+    if (gLayoutManager)
+        SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom1Layout), "Layer", "10");
+    SetSceneProperty(kZoom1View.blur, "Layer", "0");
+    if (TZoomScreenFrame* frame = MiniFrame())
+        SetFrameClipLayer(*frame, 10);
+    for (int i = 1; i <= 4; ++i)
+        AddHintObject("hint_" + std::to_string(i), true, false);
+    AddTargetObject("Target_Back", kBackCursor);
+    AddTargetObject("target_mirror", kActionCursor);
+    AddTargetObject("target_zoom", kZoomCursor);
+    AddTargetObject("zoom1_ring_2", kActionCursor);
+    AddTargetObject("door", kActionCursor);
+    AddPickableObject("lion_head", "inventory_lion_head", gLocTable.GetHOItem("Lion head"), true, false);
+    AddMirrorTargets();
+    if (gGameApp)
+        m_pObjectList = gGameApp->m_pHOListPic;
+    SetZoom1(kAtOnce, kClose);
+}
+
+bool TScreen_2_8::HandsOn()
+{
+    if (!m_bSwitchToScr_3_1 || !gGameApp)
+        return false;
+    gGameApp->SetState(STATE_SCREEN_3_1, false);
+    return true;
+}
+
+void TScreen_2_8::AfterRestore()
+{
+    // A profile may hold any position: it counts around the mirror's own positions.
+    for (int j = 0; j < kMirrors; ++j)
+        if (m_mirrorCount[j] > 0)
+            m_mirrorPos[j] = ((m_mirrorPos[j] % m_mirrorCount[j]) + m_mirrorCount[j]) % m_mirrorCount[j];
+    if (m_bZoom1 && !FinaleBrokenOff()) {
+        m_bZoom1 = false;
+        SetZoom1(kAtOnce, kOpen);
+    }
 }
 
 // The finale's links between its saved animations live only in the running game: a game saved between

@@ -64,7 +64,10 @@ public:
     bool m_bLightEnabled[kLamps] = {};
 
 protected:
-    Location2Entry Entry() override;
+    std::vector<std::string> ExtraLayouts() override;
+    void AddRecords() override;
+    bool HandsOn() override;
+    void AfterRestore() override;
     MemberList Members() override;
     std::vector<SavedAnimation> SavedAnimations() override;
     void RestorePlayStates(XmlElementRef scene) override;

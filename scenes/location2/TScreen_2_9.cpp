@@ -40,14 +40,10 @@ constexpr const char* kExploreText = "Let's explore everything here.";
 
 TScreen_2_9::TScreen_2_9() : TLocation2Screen(kRow) {}
 
-Location2Entry TScreen_2_9::Entry()
+void TScreen_2_9::AddRecords()
 {
-    Location2Entry entry = TLocation2Screen::Entry();
-    entry.content = [this] {
-        for (const Way& way : kWays)
-            AddTargetObject(way.target, way.cursor);
-    };
-    return entry;
+    for (const Way& way : kWays)
+        AddTargetObject(way.target, way.cursor);
 }
 
 void TScreen_2_9::OnTargetClick(hxWidget* widget)

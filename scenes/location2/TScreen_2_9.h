@@ -14,6 +14,6 @@ public:
     void RefreshVisuals() override;
 
 protected:
-    Location2Entry Entry() override;
+    void AddRecords() override;
     void AfterEntry() override { RefreshVisuals(); }
 };

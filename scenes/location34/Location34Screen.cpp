@@ -13,61 +13,18 @@
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/common/SceneState.h"
 
-namespace {
-
-void EmptyFinalAction()
-{
-    if (gGameApp && gGameApp->m_pInGameMenu)
-        gGameApp->m_pInGameMenu->SetFinalAction("");
-}
-
-} // namespace
-
 TLocation34Screen::TLocation34Screen(const Location34Row& row)
-    : TSceneScreen(row), m_pMapPiece(MapPieceOf(row.state))
+    : TLocationScreen(row, LocationEntry::Locations3And4), m_pMapPiece(MapPieceOf(row.state))
 {
 }
-
-void TLocation34Screen::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
 
 void TLocation34Screen::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 
-void TLocation34Screen::Enter()
+std::vector<std::string> TLocation34Screen::LocationLayouts()
 {
-    GameApp* app = gGameApp;
-    EnterSceneHead(MenuListener(), false);
-    LoadScreenLayouts({Row().mainLayout});
     if (IsLocation3())
-        LoadScreenLayouts({kLocation3MapLayout});
-    LoadScreenLayouts(ExtraLayouts());
-    if (Row().zoomFrames && app) {
-        app->m_miniZoomFrame.SetHoverCallbacks();
-        app->m_zoomFrame.SetHoverCallbacks();
-    }
-    LoadScreenLayouts(ZoomLayouts());
-    SetViewLayers();
-    LoadEffectLayouts();
-    BindOwnHud();
-    BindSceneHud(*this, app ? app->m_pHOList : nullptr);
-    for (int i = 1; i <= Row().hintCount; ++i)
-        AddHintObject("hint_" + std::to_string(i), true, false);
-    AddRecords();
-    CloseViews();
-    if (Row().finalActionBeforeRestore)
-        EmptyFinalAction();
-    LoadState(false);
-    AfterRestore();
-    Update();
-    ReopenSavedView();
-    if (Row().namesFoldersOnEntry)
-        ListResourceFolders(true);
-    if (!Row().finalActionBeforeRestore)
-        EmptyFinalAction();
-    StartAmbience();
-    StartLoops();
-    PlaySceneFadeIn(this);
-    RefreshVisuals();
-    AfterEntry();
+        return {kLocation3MapLayout};
+    return {};
 }
 
 void TLocation34Screen::Update()
@@ -94,8 +51,6 @@ bool TLocation34Screen::OnMouseDown(int x, int y, int button, int clickCount)
         RefreshVisuals();
     return StripMouseDown(*this, x, y, button, clickCount);
 }
-
-int TLocation34Screen::GetSceneFlag(const char* key) const { return MemberFlag(key); }
 
 void SetZoomViewLayers(std::initializer_list<const char*> layouts, const char* layer,
                        std::initializer_list<const char*> blurs)

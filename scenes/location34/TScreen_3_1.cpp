@@ -67,9 +67,12 @@ constexpr int kLeaveSound = 8;
 constexpr int kValveSound = 76;
 constexpr int kShovelSound = 77;
 
-constexpr SceneView kZoom1 = {true, kZoom1Layout, "zoom_1_blur", 512.0f, 384.0f, 0, kZoom1Close};
-constexpr SceneView kZoom2 = {true, kZoom2Layout, "zoom_2_blur", 512.0f, 384.0f, 0, kZoom2Close};
-constexpr SceneView kZoom3 = {true, kZoom3Layout, "zoom_3_blur", 512.0f, 384.0f, 0, kZoom3Close};
+constexpr SceneView kZoom1 = {.frame = TZoomFrameKind::Mini, .layout = kZoom1Layout, .blur = "zoom_1_blur",
+                              .x = 512.0f, .y = 384.0f, .layer = 0, .closeCallback = kZoom1Close};
+constexpr SceneView kZoom2 = {.frame = TZoomFrameKind::Mini, .layout = kZoom2Layout, .blur = "zoom_2_blur",
+                              .x = 512.0f, .y = 384.0f, .layer = 0, .closeCallback = kZoom2Close};
+constexpr SceneView kZoom3 = {.frame = TZoomFrameKind::Mini, .layout = kZoom3Layout, .blur = "zoom_3_blur",
+                              .x = 512.0f, .y = 384.0f, .layer = 0, .closeCallback = kZoom3Close};
 
 // The tutorial's messages in their order, with the widget each points at.
 constexpr const char* kTutorial[][2] = {

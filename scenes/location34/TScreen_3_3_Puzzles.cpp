@@ -11,8 +11,10 @@ using namespace s33;
 
 namespace {
 
-const SceneView kPuzzleView = {false, kPuzzleLayout, "puzzle33_blur", 0.0f, 0.0f, 0, "S33_ZOOMP_CLOSE"};
-const SceneView kPuzzle2View = {false, kPuzzle2Layout, "puzzle_3_3b_blur", 0.0f, 0.0f, 0, "S33_ZOOMP2_CLOSE"};
+const SceneView kPuzzleView = {.frame = TZoomFrameKind::Zoom, .layout = kPuzzleLayout, .blur = "puzzle33_blur",
+                               .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S33_ZOOMP_CLOSE"};
+const SceneView kPuzzle2View = {.frame = TZoomFrameKind::Zoom, .layout = kPuzzle2Layout, .blur = "puzzle_3_3b_blur",
+                                .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S33_ZOOMP2_CLOSE"};
 constexpr const char* kPipesComplete = "screen\\screen_3_3\\puzzle_3_3a_complete.xml";
 constexpr int kPipesCompleteSound = 89;
 

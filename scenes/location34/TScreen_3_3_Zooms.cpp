@@ -11,10 +11,14 @@ using namespace s33;
 
 namespace {
 
-const SceneView kZoom1View = {true, kZoom1Layout, "zoom_blur", 0.0f, 0.0f, 0, "S33_ZOOM1_CLOSE"};
-const SceneView kZoom2View = {false, kZoom2Layout, "zoom_2_blur", 0.0f, 0.0f, 0, "S33_ZOOM2_CLOSE"};
-const SceneView kZoom3View = {true, kZoom3Layout, "zoom_3_blur", 0.0f, 0.0f, 0, "S33_ZOOM3_CLOSE"};
-const SceneView kZoom4View = {false, kZoom4Layout, "zoom_4_blur", 0.0f, 0.0f, 0, "S33_ZOOM4_CLOSE"};
+const SceneView kZoom1View = {.frame = TZoomFrameKind::Mini, .layout = kZoom1Layout, .blur = "zoom_blur",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S33_ZOOM1_CLOSE"};
+const SceneView kZoom2View = {.frame = TZoomFrameKind::Zoom, .layout = kZoom2Layout, .blur = "zoom_2_blur",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S33_ZOOM2_CLOSE"};
+const SceneView kZoom3View = {.frame = TZoomFrameKind::Mini, .layout = kZoom3Layout, .blur = "zoom_3_blur",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S33_ZOOM3_CLOSE"};
+const SceneView kZoom4View = {.frame = TZoomFrameKind::Zoom, .layout = kZoom4Layout, .blur = "zoom_4_blur",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S33_ZOOM4_CLOSE"};
 
 constexpr const char* kZoom2Folder = "screen\\screen_3_3\\zoom_2\\";
 constexpr const char* kZoom4Folder = "screen\\screen_3_3\\zoom_4\\";

@@ -50,8 +50,10 @@ constexpr int kWindSound = 0;
 constexpr const char* kLevers[] = {"zoom_red_up", "zoom_green_up", "zoom_yell_up",
                                    "zoom_red_down", "zoom_green_down", "zoom_yell_down"};
 
-const SceneView kZoom1 = {false, kZoom1Layout, "zoom_blur", 512.0f, 384.0f, 1, kZoom1Close};
-const SceneView kZoom2 = {true, kZoom2Layout, "zoom_2_blur", 512.0f, 384.0f, 1, kZoom2Close};
+const SceneView kZoom1 = {.frame = TZoomFrameKind::Zoom, .layout = kZoom1Layout, .blur = "zoom_blur",
+                          .x = 512.0f, .y = 384.0f, .layer = 1, .closeCallback = kZoom1Close};
+const SceneView kZoom2 = {.frame = TZoomFrameKind::Mini, .layout = kZoom2Layout, .blur = "zoom_2_blur",
+                          .x = 512.0f, .y = 384.0f, .layer = 1, .closeCallback = kZoom2Close};
 
 constexpr const char* kLoops[] = {
     "screen\\screen_3_4\\zoom_1\\leaf.xml", "screen\\screen_3_4\\lians.xml",        "screen\\screen_3_4\\sky.xml",

@@ -15,7 +15,8 @@ constexpr int kSearchTrack = 3;
 constexpr const char* kRewards[] = {"inventory_map31", "inventory_map33", "inventory_map34", "inventory_d35y"};
 
 // The pit grows from the carriage's target.
-constexpr SceneView kZoom1View = {false, kZoom1Layout, "zoom_1_blur", 512.0f, 384.0f, 0, "S35_ZOOM1_CLOSE"};
+constexpr SceneView kZoom1View = {.frame = TZoomFrameKind::Zoom, .layout = kZoom1Layout, .blur = "zoom_1_blur",
+                                  .x = 512.0f, .y = 384.0f, .layer = 0, .closeCallback = "S35_ZOOM1_CLOSE"};
 
 void HideHud()
 {

@@ -18,7 +18,8 @@ constexpr int kClickSound = 3;
 constexpr int kSolvedTrack = 2;
 
 // The relief grows from the plates' target.
-constexpr SceneView kZoom2View = {false, kPuzzleLayout, "zoom2_back_blur", 512.0f, 384.0f, 0, "S35_ZOOM2_CLOSE"};
+constexpr SceneView kZoom2View = {.frame = TZoomFrameKind::Zoom, .layout = kPuzzleLayout, .blur = "zoom2_back_blur",
+                                  .x = 512.0f, .y = 384.0f, .layer = 0, .closeCallback = "S35_ZOOM2_CLOSE"};
 
 } // namespace
 

@@ -40,15 +40,20 @@ struct HallZoom {
     const char* objects[2];
 };
 constexpr HallZoom kZooms[kZoomCount] = {
-    {{true, "screen\\Screen_4_1\\zoom_1\\layout.xml", "zoom1_blur_4_1", 0.0f, 0.0f, 0, "S41_ZOOM1_CLOSE"},
+    {{.frame = TZoomFrameKind::Mini, .layout = "screen\\Screen_4_1\\zoom_1\\layout.xml", .blur = "zoom1_blur_4_1",
+      .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S41_ZOOM1_CLOSE"},
      "Target_zoom1", {"zoom1_eye", "zoom1_posoh"}},
-    {{true, "screen\\Screen_4_1\\zoom_2\\layout.xml", "zoom2_blur_4_1", 0.0f, 0.0f, 0, "S41_ZOOM2_CLOSE"},
+    {{.frame = TZoomFrameKind::Mini, .layout = "screen\\Screen_4_1\\zoom_2\\layout.xml", .blur = "zoom2_blur_4_1",
+      .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S41_ZOOM2_CLOSE"},
      "Target_zoom2", {"zoom2_bich", "zoom2_tooth"}},
-    {{true, "screen\\Screen_4_1\\zoom_3\\layout.xml", "zoom3_blur_4_1", 0.0f, 0.0f, 0, "S41_ZOOM3_CLOSE"},
+    {{.frame = TZoomFrameKind::Mini, .layout = "screen\\Screen_4_1\\zoom_3\\layout.xml", .blur = "zoom3_blur_4_1",
+      .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S41_ZOOM3_CLOSE"},
      "Target_zoom3", {"zoom3_awl", nullptr}},
-    {{true, "screen\\Screen_4_1\\zoom_4\\layout.xml", "zoom4_oblur_4_1", 0.0f, 0.0f, 0, "S41_ZOOM4_CLOSE"},
+    {{.frame = TZoomFrameKind::Mini, .layout = "screen\\Screen_4_1\\zoom_4\\layout.xml", .blur = "zoom4_oblur_4_1",
+      .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S41_ZOOM4_CLOSE"},
      "Target_zoom4", {"zoom4_key", nullptr}},
-    {{true, "screen\\Screen_4_1\\zoom_5\\layout.xml", "zoom5_blur_4_1", 0.0f, 0.0f, 0, "S41_ZOOM5_CLOSE"},
+    {{.frame = TZoomFrameKind::Mini, .layout = "screen\\Screen_4_1\\zoom_5\\layout.xml", .blur = "zoom5_blur_4_1",
+      .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S41_ZOOM5_CLOSE"},
      "Target_zoom5", {"zoom5_sword", nullptr}},
 };
 

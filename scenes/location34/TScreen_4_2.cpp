@@ -35,8 +35,10 @@ const Location34Row kRow = {
 
 constexpr const char* kZoom1Layout = "screen\\Screen_4_2\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\Screen_4_2\\zoom_2\\layout.xml";
-constexpr SceneView kZoom1 = {false, kZoom1Layout, "zoom1_blur_4_2", 0.0f, 0.0f, 0, "S42_ZOOM1_CLOSE"};
-constexpr SceneView kZoom2 = {false, kZoom2Layout, "zoom2_blur_4_2", 0.0f, 0.0f, 0, "S42_ZOOM2_CLOSE"};
+constexpr SceneView kZoom1 = {.frame = TZoomFrameKind::Zoom, .layout = kZoom1Layout, .blur = "zoom1_blur_4_2",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S42_ZOOM1_CLOSE"};
+constexpr SceneView kZoom2 = {.frame = TZoomFrameKind::Zoom, .layout = kZoom2Layout, .blur = "zoom2_blur_4_2",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S42_ZOOM2_CLOSE"};
 constexpr const char* kLight = "screen\\Screen_4_2\\light.xml";
 constexpr const char* kSkipCallback = "S42_BOOK_SKIP";
 

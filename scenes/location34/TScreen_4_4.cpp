@@ -32,8 +32,10 @@ const Location34Row kRow = {
 
 constexpr const char* kZoom1Layout = "screen\\Screen_4_4\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\Screen_4_4\\zoom_2\\layout.xml";
-constexpr SceneView kZoom1 = {true, kZoom1Layout, "zoom1_back_blur", 0.0f, 0.0f, 0, "S44_ZOOM1_CLOSE"};
-constexpr SceneView kZoom2 = {true, kZoom2Layout, "zoom2_back_blur", 0.0f, 0.0f, 0, "S44_ZOOM2_CLOSE"};
+constexpr SceneView kZoom1 = {.frame = TZoomFrameKind::Mini, .layout = kZoom1Layout, .blur = "zoom1_back_blur",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S44_ZOOM1_CLOSE"};
+constexpr SceneView kZoom2 = {.frame = TZoomFrameKind::Mini, .layout = kZoom2Layout, .blur = "zoom2_back_blur",
+                              .x = 0.0f, .y = 0.0f, .layer = 0, .closeCallback = "S44_ZOOM2_CLOSE"};
 constexpr const char* kLight = "screen\\screen_4_4\\light.xml";
 
 constexpr const char* kEyePush = "screen\\screen_4_4\\zoom_1\\eye_push.xml";

@@ -83,30 +83,23 @@ public:
     int flyOutAtContent[4] = {};
 
 protected:
-    Location2Entry Entry() override
+    void AddRecords() override
     {
-        Location2Entry entry = Base::Entry();
-        auto content = entry.content;
-        const int loop = entry.backgroundLoop;
-        entry.content = [this, content, loop] {
-            m_journal.push_back("content");
-            loopAtContent = loop >= 0 && gGameApp->m_SoundEffects.m_effects.count(loop)
-                                ? gGameApp->m_SoundEffects.m_effects[loop].m_bLooping
-                                : -1;
-            recordsEmptyAtContent = this->m_TargetObjects.empty() && this->m_HideObjects.empty() &&
-                                    this->m_StencilObjects.empty();
-            const int fly[4] = {this->flyOut_x, this->flyOut_y, this->inventory_flyOut_x,
-                                this->inventory_flyOut_y};
-            std::copy(fly, fly + 4, flyOutAtContent);
-            if (content)
-                content();
-        };
-        if (auto ambience = entry.ambience)
-            entry.ambience = [this, ambience] {
-                m_journal.push_back("ambience");
-                ambience();
-            };
-        return entry;
+        m_journal.push_back("content");
+        const int loop = this->Row().backgroundLoop;
+        loopAtContent = loop >= 0 && gGameApp->m_SoundEffects.m_effects.count(loop)
+                            ? gGameApp->m_SoundEffects.m_effects[loop].m_bLooping
+                            : -1;
+        recordsEmptyAtContent = this->m_TargetObjects.empty() && this->m_HideObjects.empty() &&
+                                this->m_StencilObjects.empty();
+        const int fly[4] = {this->flyOut_x, this->flyOut_y, this->inventory_flyOut_x, this->inventory_flyOut_y};
+        std::copy(fly, fly + 4, flyOutAtContent);
+        Base::AddRecords();
+    }
+    void StartAmbience() override
+    {
+        m_journal.push_back("ambience");
+        Base::StartAmbience();
     }
 
 private:
@@ -181,8 +174,8 @@ TEST_F(Location2FrameTest, AnEntryRunsTheLocationsStepsInOrder)
     }
     const Journal expected = {"cursor",        "menu 2",       "menu listener", "list layout",
                               "hint widgets",  "strip",        "strip listener", "hint maker",
-                              "content",       "load whole",   "update",        "folders with neighbours",
-                              "final action ''"};
+                              "content",       "ambience",     "load whole",    "update",
+                              "folders with neighbours",       "final action ''"};
     ASSERT_GE(journal.size(), expected.size());
     EXPECT_EQ(Journal(journal.begin(), journal.begin() + static_cast<long>(expected.size())), expected);
     // The frames' updates follow; the fade-in's end refreshes the screen once.
@@ -206,7 +199,7 @@ TEST_F(Location2FrameTest, TheFourScreensThatEnterDifferently)
         GameState state;
         bool menu;           // the in-game menu, the hint window's widgets and the list laid out
         int loopAtContent;   // the background loop already looping when the content is added
-        bool ambience;       // an ambient set in place of the loop
+        bool ambience;       // an ambient set in place of the loop: no effect loops after the entry
         bool bigFrame;       // the zoom frame's picture set (not only the mini frame's)
     };
     const Case cases[] = {
@@ -220,10 +213,13 @@ TEST_F(Location2FrameTest, TheFourScreensThatEnterDifferently)
         SCOPED_TRACE(c.state);
         Journal journal;
         int loopAtContent = -2;
+        int looping = 0;
         const auto enter = [&](auto* screen) {
             JournalHud hud(app.get(), journal);
             app->SetState(c.state, false);
             loopAtContent = screen->loopAtContent;
+            for (const auto& effect : app->m_SoundEffects.m_effects)
+                looping += effect.second.m_bLooping ? 1 : 0;
         };
         app->m_SoundEffects.StopAll();
         switch (c.state) {
@@ -239,7 +235,8 @@ TEST_F(Location2FrameTest, TheFourScreensThatEnterDifferently)
         EXPECT_EQ(has("list layout"), c.menu);
         EXPECT_TRUE(has("strip"));
         EXPECT_EQ(loopAtContent, c.loopAtContent);
-        EXPECT_EQ(has("ambience"), c.ambience);
+        EXPECT_TRUE(has("ambience"));
+        EXPECT_EQ(looping == 0, c.ambience);
         EXPECT_EQ(Prop("global_zoom_frame", "Image") == "screen\\ZoomFrame\\frame_2", c.bigFrame);
         EXPECT_EQ(Prop("global_minizoom_frame", "Image"), "screen\\miniZoomFrame\\frame_2");
         // The sky flight starts its strip right after the cursor, before the curtain's menu.
@@ -539,7 +536,8 @@ TEST_F(Location2FrameTest, AViewGrowsFromAWidgetsCentreItsCornerOrAFixedPoint)
 {
     EnterScreen(STATE_SCREEN_2_9);
     // "Target_Screen_2_4": left 60, top 180, 260 x 360, layer 1, drawn at 10.
-    const SceneView view = {true, "screen\\none.xml", "blur", 5.0f, 6.0f, 7, "CLOSE"};
+    const SceneView view = {.frame = TZoomFrameKind::Mini, .layout = "screen\\none.xml", .blur = "blur",
+                            .x = 5.0f, .y = 6.0f, .layer = 7, .closeCallback = "CLOSE"};
     struct Case {
         SceneViewOrigin origin;
         float x, y;

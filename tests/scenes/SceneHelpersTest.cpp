@@ -20,8 +20,14 @@ constexpr const char* kHelperLayout = "screen\\helper_scene\\layout.xml";
 constexpr const char* kWheel = "screen\\helper_scene\\wheel.xml";
 constexpr const char* kZoom1Layout = "screen\\helper_scene\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\helper_scene\\zoom_2\\layout.xml";
-const SceneView kZoom1 = {true, kZoom1Layout, "helper_zoom_1_blur", 450.0f, 350.0f, 1, "HELPER_ZOOM1_CLOSE"};
-const SceneView kZoom2 = {false, kZoom2Layout, "helper_zoom_2_blur", 450.0f, 350.0f, 1, "HELPER_ZOOM2_CLOSE"};
+const SceneView kZoom1 = {.frame = TZoomFrameKind::Mini, .layout = kZoom1Layout, .blur = "helper_zoom_1_blur",
+                          .x = 450.0f, .y = 350.0f, .layer = 1, .closeCallback = "HELPER_ZOOM1_CLOSE"};
+const SceneView kZoom2 = {.frame = TZoomFrameKind::Zoom, .layout = kZoom2Layout, .blur = "helper_zoom_2_blur",
+                          .x = 450.0f, .y = 350.0f, .layer = 1, .closeCallback = "HELPER_ZOOM2_CLOSE"};
+// A row's frame is a kind of its own: the old bool no longer makes a view.
+template <class Frame>
+concept MakesView = requires(Frame frame) { SceneView{frame, "", "", 0.0f, 0.0f, 0, ""}; };
+static_assert(MakesView<TZoomFrameKind> && !MakesView<bool>);
 constexpr const char* kTextAppear = "screen\\helper_scene\\zoom_2\\text_appear.xml";
 constexpr const char* kTextDisappear = "screen\\helper_scene\\zoom_2\\text_disappear.xml";
 
