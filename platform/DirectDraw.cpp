@@ -45,6 +45,118 @@ struct SurfaceMemory {
     DDPIXELFORMAT format;
 };
 
+// The device's drawings on a surface in one time between two showings of it: each drawing's record and
+// rows, and (once listed) the drawings over each row in the order drawn.
+struct DrawnTime {
+    struct Drawing {
+        int32_t top, bottom;
+        size_t at, size;
+    };
+    std::vector<Drawing> drawings;
+    std::vector<uint8_t> records;
+    std::vector<int32_t> rowStart; // row y's drawings: index[rowStart[y]] up to index[rowStart[y + 1]]
+    std::vector<int32_t> index;
+    bool listed = false;
+    // Too many drawings to keep: no row of this time is like any other time's.
+    bool broken = false;
+
+    void Clear()
+    {
+        drawings.clear();
+        records.clear();
+        listed = false;
+        broken = false;
+    }
+    void Add(int32_t top, int32_t bottom, const void* record, size_t size)
+    {
+        constexpr size_t kMostBytes = size_t{16} << 20, kMostDrawings = size_t{1} << 18;
+        if (broken)
+            return;
+        if (records.size() + size > kMostBytes || drawings.size() >= kMostDrawings) {
+            broken = true;
+            drawings.clear();
+            records.clear();
+            return;
+        }
+        const auto* p = static_cast<const uint8_t*>(record);
+        drawings.push_back(Drawing{top, bottom, records.size(), size});
+        records.insert(records.end(), p, p + size);
+        listed = false;
+    }
+    void List(int32_t height)
+    {
+        if (listed || broken)
+            return;
+        listed = true;
+        rowStart.assign(static_cast<size_t>(height) + 1, 0);
+        size_t entries = 0;
+        for (const Drawing& d : drawings)
+            for (int32_t y = std::max(d.top, 0); y < std::min(d.bottom, height); ++y) {
+                ++rowStart[static_cast<size_t>(y) + 1];
+                ++entries;
+            }
+        if (entries > (size_t{1} << 24)) {
+            broken = true;
+            return;
+        }
+        for (int32_t y = 1; y <= height; ++y)
+            rowStart[static_cast<size_t>(y)] += rowStart[static_cast<size_t>(y) - 1];
+        index.resize(entries);
+        std::vector<int32_t> next(rowStart.begin(), rowStart.end() - 1);
+        for (size_t i = 0; i < drawings.size(); ++i)
+            for (int32_t y = std::max(drawings[i].top, 0); y < std::min(drawings[i].bottom, height); ++y)
+                index[static_cast<size_t>(next[static_cast<size_t>(y)]++)] = static_cast<int32_t>(i);
+    }
+    int32_t Count(int32_t y) const { return rowStart[static_cast<size_t>(y) + 1] - rowStart[static_cast<size_t>(y)]; }
+    const int32_t* Row(int32_t y) const { return index.data() + rowStart[static_cast<size_t>(y)]; }
+    bool SameDrawing(int32_t i, const DrawnTime& other, int32_t j) const
+    {
+        const Drawing& a = drawings[static_cast<size_t>(i)];
+        const Drawing& b = other.drawings[static_cast<size_t>(j)];
+        return a.size == b.size && std::memcmp(records.data() + a.at, other.records.data() + b.at, a.size) == 0;
+    }
+};
+
+// What a surface the device draws on knows of its rows: a row whose drawings since the last showing
+// are, one for one and in order, those of the time before gives the same pixels as then when it started
+// from the same pixels, that is when it came out the same at the last showing as at the one before
+// ("stable"). A row whose drawings came again but that did not come out the same last time (the first
+// times, or a translucent drawing over itself) is compared once with a copy of it taken then.
+struct DrawnRows {
+    DrawnTime now, before;
+    std::vector<uint8_t> same;    // of now, per row: its drawings are those of the time before
+    std::vector<uint8_t> changed; // of now, per row
+    std::vector<uint8_t> stable;
+    std::vector<uint8_t> copied; // per row: `copies` holds it as it was at the last showing
+    std::vector<uint8_t> copies;
+    // Of the drawings now: the drawing of the time before last compared with each, and whether equal.
+    std::vector<int32_t> compared;
+    std::vector<uint8_t> equal;
+    bool settled = false;
+
+    DrawnRows() { before.broken = true; }
+    bool SameRow(int32_t y)
+    {
+        if (now.broken || before.broken || !now.listed || !before.listed)
+            return false;
+        const int32_t n = now.Count(y);
+        if (n != before.Count(y))
+            return false;
+        const int32_t* a = now.Row(y);
+        const int32_t* b = before.Row(y);
+        for (int32_t k = 0; k < n; ++k) {
+            const size_t i = static_cast<size_t>(a[k]);
+            if (compared[i] != b[k]) {
+                compared[i] = b[k];
+                equal[i] = now.SameDrawing(a[k], before, b[k]) ? 1 : 0;
+            }
+            if (!equal[i])
+                return false;
+        }
+        return true;
+    }
+};
+
 namespace {
 
 constexpr uint64_t kVideoMemoryBytes = 256ull << 20;
@@ -387,6 +499,7 @@ DirectDrawSurface::~DirectDrawSurface()
     }
     if (m_clipper)
         m_clipper->Release();
+    delete m_drawn;
     delete m_memory;
     --gLiveObjects;
     m_owner->Release();
@@ -461,6 +574,90 @@ HRESULT DirectDrawSurface::LockForDevice(DDSURFACEDESC* desc)
     return DD_OK;
 }
 
+void DirectDrawSurface::DeviceDrew(int32_t top, int32_t bottom, const void* record, size_t size)
+{
+    // A flipping surface's pixels change blocks at every flip: only a plain one keeps its drawings.
+    if ((m_caps & DDSCAPS_PRIMARYSURFACE) || m_frontOf || !record) {
+        DeviceWrote(top, bottom);
+        return;
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, static_cast<int32_t>(m_memory->height));
+    if (top >= bottom)
+        return;
+    if (!m_drawn)
+        m_drawn = new DrawnRows;
+    m_drawn->now.Add(top, bottom, record, size);
+    m_drawn->settled = false;
+    if (m_drawn->now.broken)
+        Wrote(nullptr, true);
+}
+
+void DirectDrawSurface::SettleDrawn()
+{
+    if (!m_drawn || m_drawn->settled)
+        return;
+    DrawnRows& d = *m_drawn;
+    const int32_t height = static_cast<int32_t>(m_memory->height);
+    const size_t rows = static_cast<size_t>(height);
+    d.now.List(height);
+    d.same.assign(rows, 0);
+    d.changed.assign(rows, 1);
+    d.stable.resize(rows, 0);
+    d.copied.resize(rows, 0);
+    d.compared.assign(d.now.drawings.size(), -1);
+    d.equal.assign(d.now.drawings.size(), 0);
+    const size_t rowBytes = static_cast<size_t>(m_memory->width) * BytesPerPixel(m_memory->format);
+    int32_t top = height, bottom = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        const size_t r = static_cast<size_t>(y);
+        if (!d.now.broken && d.now.Count(y) == 0) {
+            // Nothing drew on it: it holds what it held.
+            d.changed[r] = 0;
+            continue;
+        }
+        d.same[r] = d.SameRow(y) ? 1 : 0;
+
+        if (d.same[r] && (
+            d.stable[r] || (d.copied[r] && std::memcmp(m_memory->bytes.data() + r * static_cast<size_t>(m_memory->pitch),
+                                                        d.copies.data() + r * rowBytes, rowBytes) == 0))) {
+            d.changed[r] = 0;
+            continue;
+        }
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    d.settled = true;
+    if (top < bottom) {
+        const RECT changed{0, top, static_cast<int32_t>(m_memory->width), bottom};
+        Wrote(&changed, true);
+    }
+}
+
+void DirectDrawSurface::ShownDrawn()
+{
+    if (!m_drawn)
+        return;
+    SettleDrawn();
+    DrawnRows& d = *m_drawn;
+    const size_t rows = m_memory->height;
+    const size_t rowBytes = static_cast<size_t>(m_memory->width) * BytesPerPixel(m_memory->format);
+    for (size_t r = 0; r < rows; ++r) {
+        d.stable[r] = d.changed[r] ? 0 : 1;
+        // Drawn the same as the time before but not known to come out the same: kept to compare with.
+        d.copied[r] = d.changed[r] && d.same[r];
+        if (d.copied[r]) {
+            if (d.copies.size() < rows * rowBytes)
+                d.copies.resize(rows * rowBytes);
+            std::memcpy(d.copies.data() + r * rowBytes,
+                        m_memory->bytes.data() + r * static_cast<size_t>(m_memory->pitch), rowBytes);
+        }
+    }
+    std::swap(d.now, d.before);
+    d.now.Clear();
+    d.settled = false;
+}
+
 void DirectDrawSurface::DeviceWrote(int32_t top, int32_t bottom)
 {
     top = std::max(top, 0);
@@ -515,8 +712,16 @@ HRESULT DirectDrawSurface::Unlock(const RECT* rect)
     return DD_OK;
 }
 
-void DirectDrawSurface::Wrote(const RECT* rows)
+void DirectDrawSurface::Wrote(const RECT* rows, bool drawn)
 {
+    // Written otherwise than by the device's drawings: those rows are like no other time's.
+    if (m_drawn && !drawn && (!rows || rows->top < rows->bottom)) {
+        static std::atomic<uint64_t> writes{0};
+        const uint64_t write = ++writes;
+        m_drawn->now.Add(rows ? rows->top : 0, rows ? rows->bottom : static_cast<int32_t>(m_memory->height), &write,
+                         sizeof write);
+        m_drawn->settled = false;
+    }
     if (!rows) {
         m_writtenKnown = false;
     } else if (m_writtenKnown && rows->top < rows->bottom) {
@@ -655,6 +860,7 @@ bool DirectDrawSurface::CopyWrittenRows(const BlitPlan& plan, DirectDrawSurface&
     const bool primary = (m_caps & DDSCAPS_PRIMARYSURFACE) != 0;
     if (!(primary || (m_frontOf && m_frontRowsKnown)) || plan.keyed || plan.converted)
         return false;
+    source.SettleDrawn();
     // The picture shown holds this same blit from the source as it was then, and every write to the
     // source since said which rows it wrote.
     const HeldBlit& held = primary ? m_holds : m_frontOf->m_holds;
@@ -763,6 +969,7 @@ void DirectDrawSurface::HoldBlit(const BlitPlan& plan, DirectDrawSurface& source
     held.s = plan.s;
     held.d = plan.d;
     held.drawn = plan.drawn;
+    source.ShownDrawn();
     source.m_shownOn = m_serial;
     source.m_writtenKnown = true;
     source.m_writtenTop = source.m_writtenBottom = 0;

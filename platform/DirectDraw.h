@@ -12,6 +12,7 @@
 // Objects are reference counted like COM objects: whoever gets a pointer from a Create call, a query or
 // GetAttachedSurface owns one reference and gives it back with Release. Every call answers with a
 // DirectDraw result code (DD_OK, DDERR_...).
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/SysFontBackend.h"
@@ -205,6 +206,7 @@ class DirectDrawSurface;
 class DirectDrawClipper;
 struct SurfaceMemory;
 struct BlitPlan;
+struct DrawnRows;
 
 // A clipper (IDirectDrawClipper): blits onto a surface it is attached to are cut to its window's client
 // area.
@@ -252,6 +254,11 @@ public:
     // may touch; held rows count from when they are held). A surface other than a primary counts only
     // these as written, so that a present of it knows its changed rows without comparing.
     void DeviceWrote(int32_t top, int32_t bottom);
+    // The device drew on rows [top, bottom): `record` (`size` bytes) is all the drawing's pixels follow
+    // from besides the pixels under it. A row counts as written only when its drawings since the
+    // surface was last shown are not, one for one and in order, those of the time before over the
+    // same pixels: a still background drawn again every frame leaves its rows unchanged.
+    void DeviceDrew(int32_t top, int32_t bottom, const void* record, size_t size);
 
     // Copies the source rectangle (all of the source when null) to the destination rectangle (all of
     // this surface when null), stretched nearest-neighbour when the sizes differ. DDBLT_KEYSRC leaves
@@ -307,8 +314,9 @@ private:
     bool m_frontRowsKnown = true;
     int32_t m_frontRowsTop = 0;
     int32_t m_frontRowsBottom = 0;
-    // This surface's rows [top, bottom) were written (all of them when null).
-    void Wrote(const RECT* rows);
+    // This surface's rows [top, bottom) were written (all of them when null); `drawn`: by the device's
+    // drawings, whose rows are known already.
+    void Wrote(const RECT* rows, bool drawn = false);
 
     // A present from a surface: the rows written since it was last shown through the same blit are
     // known (every write since said which), and so are the rows the shown picture holds of it.
@@ -317,6 +325,12 @@ private:
     int32_t m_writtenTop = 0;
     int32_t m_writtenBottom = 0;
     uint64_t m_shownOn = 0; // the primary or back buffer it was last blitted onto whole
+    // The device's drawings since the surface was last shown, and those of the time before.
+    DrawnRows* m_drawn = nullptr;
+    // Counts as written the rows whose drawings did not come out as the time before.
+    void SettleDrawn();
+    // The surface is shown: its drawings since become the time before.
+    void ShownDrawn();
     // A primary: its picture (a flipping one's front) holds this blit of a source, but in the rows its
     // back buffer counts as differing (`m_frontRows...`); a back buffer: the blit it holds for the flip.
     struct HeldBlit {

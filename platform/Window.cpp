@@ -56,6 +56,15 @@ struct WindowRecord {
     std::atomic<uint32_t> presents{0};
     bool probeDone = false; // a probed run has written its frame
     bool textureWhole = false; // the texture (or surface) holds a whole picture: a present may update a part
+    // A picture scaled onto the window's surface: the picture's column and row each pixel of `scaledTo`
+    // takes when SDL scales it there (learnt once by scaling a picture of numbered pixels), so that a
+    // part goes straight into the surface. `picture` then lags behind the surface (`pictureStale`).
+    SDL_Surface* scaledOn = nullptr;
+    RECT scaledTo{};
+    int32_t scaledWidth = 0, scaledHeight = 0;
+    bool scaledKnown = false;
+    std::vector<int32_t> scaledColumns, scaledRows;
+    bool pictureStale = false;
     std::vector<uint32_t> converted; // rows of a present converted to 0x00RRGGBB
 
     std::mutex mutex; // guards what follows: the pending present, the captured frame and the view
@@ -502,6 +511,111 @@ void PutRows(SDL_Surface* to, int32_t x, int32_t y, const void* rows, int32_t pi
         Rows::Put(&work, 0, h);
 }
 
+// Which picture column and row each pixel of `to` on the surface takes when SDL scales a picture of
+// width x height there (r.scaledColumns, r.scaledRows); false when that is not one column per column
+// and one row per row, or cannot be learnt.
+bool LearnScale(WindowRecord& r, SDL_Surface* screen, const RECT& to, int32_t width, int32_t height)
+{
+    if (r.scaledOn == screen && r.scaledWidth == width && r.scaledHeight == height && r.scaledTo.left == to.left &&
+        r.scaledTo.top == to.top && r.scaledTo.right == to.right && r.scaledTo.bottom == to.bottom)
+        return r.scaledKnown;
+    r.scaledOn = screen;
+    r.scaledWidth = width;
+    r.scaledHeight = height;
+    r.scaledTo = to;
+    r.scaledKnown = false;
+    constexpr int32_t kMost = 4096; // a column and a row number fit a pixel's 24 bits
+    const int32_t dw = to.right - to.left, dh = to.bottom - to.top;
+    if (width > kMost || height > kMost || dw <= 0 || dh <= 0)
+        return false;
+    SDL_Surface* numbered = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, screen->w, screen->h, 32, SDL_PIXELFORMAT_RGB888);
+    bool known = numbered && scaled;
+    if (known) {
+        for (int32_t y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(numbered->pixels) + static_cast<ptrdiff_t>(y) * numbered->pitch);
+            for (int32_t x = 0; x < width; ++x)
+                row[x] = static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 12;
+        }
+        SDL_Rect dest{to.left, to.top, dw, dh};
+        known = SDL_BlitScaled(numbered, nullptr, scaled, &dest) == 0;
+    }
+    if (known) {
+        const auto at = [&](int32_t x, int32_t y) {
+            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(scaled->pixels) +
+                                                     static_cast<ptrdiff_t>(y) * scaled->pitch)[x] & 0xFFFFFF;
+        };
+        r.scaledColumns.resize(static_cast<size_t>(dw));
+        r.scaledRows.resize(static_cast<size_t>(dh));
+        for (int32_t x = 0; x < dw; ++x)
+            r.scaledColumns[static_cast<size_t>(x)] = static_cast<int32_t>(at(to.left + x, to.top) & 0xFFF);
+        for (int32_t y = 0; y < dh; ++y)
+            r.scaledRows[static_cast<size_t>(y)] = static_cast<int32_t>(at(to.left, to.top + y) >> 12);
+        for (int32_t y = 0; y < dh && known; ++y)
+            for (int32_t x = 0; x < dw && known; ++x)
+                known = at(to.left + x, to.top + y) ==
+                        (static_cast<uint32_t>(r.scaledColumns[static_cast<size_t>(x)]) |
+                         static_cast<uint32_t>(r.scaledRows[static_cast<size_t>(y)]) << 12);
+        for (int32_t x = 0; x < dw && known; ++x)
+            known = r.scaledColumns[static_cast<size_t>(x)] < width;
+        for (int32_t y = 0; y < dh && known; ++y)
+            known = r.scaledRows[static_cast<size_t>(y)] < height;
+    }
+    if (numbered)
+        SDL_FreeSurface(numbered);
+    if (scaled)
+        SDL_FreeSurface(scaled);
+    r.scaledKnown = known;
+    return known;
+}
+
+// The pixels of the surface that take picture pixels of `part` (its rows from `rows`), put there as the
+// scaled picture would give them, and shown.
+void PutScaledPart(WindowRecord& r, SDL_Window* window, SDL_Surface* screen, const void* rows, int32_t pitch,
+                   const PresentFormat& format, const RECT& part)
+{
+    const RECT& to = r.scaledTo;
+    const int32_t dw = to.right - to.left, dh = to.bottom - to.top;
+    const uint32_t* table = format.bitsPerPixel == 16 ? SixteenBitTable(format) : nullptr;
+    const bool xrgb = IsXrgb(format);
+    const int32_t partWidth = part.right - part.left;
+    std::vector<uint32_t> widened(xrgb ? 0 : static_cast<size_t>(partWidth));
+    int32_t first = dh, last = -1;
+    int32_t lastSource = -1;
+    const uint8_t* lastRow = nullptr;
+    for (int32_t y = 0; y < dh; ++y) {
+        const int32_t sy = r.scaledRows[static_cast<size_t>(y)];
+        if (sy < part.top || sy >= part.bottom)
+            continue;
+        auto* out = static_cast<uint8_t*>(screen->pixels) + static_cast<ptrdiff_t>(to.top + y) * screen->pitch;
+        auto* dst = reinterpret_cast<uint32_t*>(out) + to.left;
+        if (sy == lastSource) {
+            // Rows that take the same picture row come out the same.
+            std::memcpy(dst, lastRow, static_cast<size_t>(dw) * 4);
+        } else {
+            const uint8_t* from = static_cast<const uint8_t*>(rows) + static_cast<ptrdiff_t>(sy - part.top) * pitch;
+            const uint32_t* src = reinterpret_cast<const uint32_t*>(from);
+            if (!xrgb) {
+                RowToXrgb(from, format, table, partWidth, widened.data());
+                src = widened.data();
+            }
+            for (int32_t x = 0; x < dw; ++x) {
+                const int32_t sx = r.scaledColumns[static_cast<size_t>(x)];
+                if (sx >= part.left && sx < part.right)
+                    std::memcpy(dst + x, src + (sx - part.left), 4);
+            }
+            lastSource = sy;
+        }
+        lastRow = reinterpret_cast<const uint8_t*>(dst);
+        first = std::min(first, y);
+        last = y;
+    }
+    if (first <= last) {
+        const SDL_Rect area{to.left, to.top + first, dw, last - first + 1};
+        SDL_UpdateWindowSurfaceRects(window, &area, 1);
+    }
+}
+
 // Keeps the picture in the window's surface, or in `picture` scaled onto it; false when `part` comes
 // for a picture that is not held (the caller sends the whole).
 bool ShowOnSurface(WindowRecord& r, PresentedView& view, const void* rows, int32_t pitch,
@@ -542,7 +656,16 @@ bool ShowOnSurface(WindowRecord& r, PresentedView& view, const void* rows, int32
         }
         return true;
     }
-    if (!r.picture || r.picture->w != width || r.picture->h != height) {
+    // A part of a picture held scaled goes straight into the surface, each of its pixels where the
+    // whole picture scaled would put it.
+    if (part && r.picture && r.picture->w == width && r.picture->h == height &&
+        screen->format->format == SDL_PIXELFORMAT_RGB888 && LearnScale(r, screen, p, width, height)) {
+        if (part->right > part->left && part->bottom > part->top)
+            PutScaledPart(r, r.window, screen, rows, pitch, format, *part);
+        r.pictureStale = true;
+        return true;
+    }
+    if (!r.picture || r.picture->w != width || r.picture->h != height || (part && r.pictureStale)) {
         if (r.picture)
             SDL_FreeSurface(r.picture);
         r.picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
@@ -550,6 +673,7 @@ bool ShowOnSurface(WindowRecord& r, PresentedView& view, const void* rows, int32
         if (!r.picture || part)
             return false;
     }
+    r.pictureStale = false;
     if (!part)
         PutRows(r.picture, 0, 0, rows, pitch, format, width, height);
     else if (part->right > part->left && part->bottom > part->top)

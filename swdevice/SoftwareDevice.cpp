@@ -1,6 +1,7 @@
 #include "swdevice/SoftwareDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 
@@ -12,6 +13,12 @@ namespace swdev {
 namespace internal {
 
 SoftwareDeviceSettings gSettings;
+
+uint64_t NewTexelsSerial()
+{
+    static std::atomic<uint64_t> serials{0};
+    return ++serials;
+}
 
 namespace {
 
@@ -173,6 +180,12 @@ void SurfaceRenderTarget::Wrote(int32_t top, int32_t bottom)
 {
     if (m_surface)
         m_surface->DeviceWrote(top, bottom);
+}
+
+void SurfaceRenderTarget::Drew(int32_t top, int32_t bottom, const void* record, size_t size)
+{
+    if (m_surface)
+        m_surface->DeviceDrew(top, bottom, record, size);
 }
 
 uint32_t RefCounted::Release()
@@ -402,8 +415,13 @@ HRESULT Direct3DDevice7::Clear(uint32_t count, const D3DRECT* rects, uint32_t fl
     const uint32_t raw = t.Encode(color);
     auto fill = [&](const Vyrn::Rect& r) {
         const Vyrn::Rect area = Vyrn::Rect::Intersection(r, t.clip);
-        if (area.mWidth > 0 && area.mHeight > 0)
-            m_target->Wrote(area.mY, area.mY + area.mHeight);
+        if (area.mWidth > 0 && area.mHeight > 0) {
+            BeginRecord(t, 0);
+            Record(&raw, sizeof raw);
+            const int32_t box[4] = {area.mX, area.mY, area.mWidth, area.mHeight};
+            Record(box, sizeof box);
+            m_target->Drew(area.mY, area.mY + area.mHeight, m_record.data(), m_record.size());
+        }
         for (int32_t y = area.mY; y < area.mY + area.mHeight; ++y)
             for (int32_t x = area.mX; x < area.mX + area.mWidth; ++x)
                 t.WriteRaw(t.At(x, y), raw);

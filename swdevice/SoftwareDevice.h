@@ -78,6 +78,10 @@ public:
     virtual bool DescribeTarget(TargetDesc& desc) = 0;
     // A drawing wrote (or, held back, will write) no rows of the target but [top, bottom).
     virtual void Wrote(int32_t /*top*/, int32_t /*bottom*/) {}
+    // The same, with all the drawing's pixels follow from besides the pixels under it: `record`, `size`
+    // bytes (its kind, vertices, states, texels and target), equal for two drawings only when they
+    // give the same pixels over the same pixels.
+    virtual void Drew(int32_t top, int32_t bottom, const void* /*record*/, size_t /*size*/) { Wrote(top, bottom); }
 };
 
 // A render target over memory the caller owns.
@@ -99,8 +103,10 @@ public:
     SurfaceRenderTarget(const SurfaceRenderTarget&) = delete;
     SurfaceRenderTarget& operator=(const SurfaceRenderTarget&) = delete;
     bool DescribeTarget(TargetDesc& desc) override;
-    // Tells the surface, whose present then takes those rows only.
+    // Tells the surface, whose present then takes those rows only (of a drawing with its record: those
+    // whose drawings do not come out as at its last present).
     void Wrote(int32_t top, int32_t bottom) override;
+    void Drew(int32_t top, int32_t bottom, const void* record, size_t size) override;
     plat::DirectDrawSurface* GetSurface() const { return m_surface; }
 
 private:
@@ -178,6 +184,9 @@ public:
 
     // The converted texels for drawing (border included), up to date with the palette.
     const Vyrn::RasterTextureView& View();
+    // What the texels drawn now are: a number no other texels had or will have (a fresh one while
+    // they are locked or wait to be converted again).
+    uint64_t TexelsSerial() const;
     // Width and height of the converted texels: the texture plus one texel each side.
     int32_t ViewWidth() const { return m_width + 2; }
     int32_t ViewHeight() const { return m_height + 2; }
@@ -215,6 +224,7 @@ private:
     Vyrn::RasterTextureView m_view;
     TexturePalette* m_palette = nullptr;
     uint32_t m_paletteVersion = 0;
+    uint64_t m_texelsSerial = 0;
     bool m_locked = false;
     bool m_stale = true;
     // A read-only lock: where its bytes start and what they summed to when handed out.
@@ -373,6 +383,11 @@ private:
     bool DrawAlignedQuad(const Target& target, const void* vertices);
     void DrawLine(const Target& target, const float* a, uint32_t colorA, const float* b, uint32_t colorB);
     void PutPixel(const Target& target, int32_t x, int32_t y, uint32_t color);
+    // Starts the record of a drawing on the target (RenderTarget::Drew): its kind, the target and what
+    // of the states its pixels follow from; the caller adds its own part (Record).
+    void BeginRecord(const Target& target, uint32_t kind);
+    void Record(const void* bytes, size_t size);
+    std::vector<uint8_t> m_record;
 
     RenderTarget* m_target;
     D3DVIEWPORT7 m_viewport;

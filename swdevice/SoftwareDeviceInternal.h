@@ -12,6 +12,9 @@ namespace internal {
 
 extern SoftwareDeviceSettings gSettings;
 
+// A number for texels never given out before (TextureSurface::TexelsSerial).
+uint64_t NewTexelsSerial();
+
 enum class TexFormat { None, A8R8G8B8, A4R4G4B4, R5G6B5, Palette8 };
 TexFormat ClassifyTexture(const PixelFormatDesc& format);
 

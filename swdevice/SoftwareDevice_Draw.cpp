@@ -377,6 +377,34 @@ void Direct3DDevice7::DrawLine(const Target& t, const float* a, uint32_t colorA,
     }
 }
 
+void Direct3DDevice7::BeginRecord(const Target& t, uint32_t kind)
+{
+    m_record.clear();
+    Record(&kind, sizeof kind);
+    const TargetDesc& d = t.desc;
+    Record(&d.lpSurface, sizeof d.lpSurface);
+    const int32_t target[4] = {d.lPitch, d.dwWidth, d.dwHeight, 0};
+    Record(target, sizeof target);
+    const PixelFormatDesc& f = d.ddpfPixelFormat;
+    const uint32_t format[5] = {f.dwFlags, f.dwRGBBitCount, f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+    Record(format, sizeof format);
+    Record(&f.dwRGBAlphaBitMask, sizeof f.dwRGBAlphaBitMask);
+    const int32_t clip[4] = {t.clip.mX, t.clip.mY, t.clip.mWidth, t.clip.mHeight};
+    Record(clip, sizeof clip);
+    const uint32_t states[6] = {m_renderStates[D3DRENDERSTATE_ALPHABLENDENABLE], m_renderStates[D3DRENDERSTATE_SRCBLEND],
+                                m_renderStates[D3DRENDERSTATE_DESTBLEND], m_stageStates[D3DTSS_MAGFILTER],
+                                gSettings.ignoreBlend ? 1u : 0u, gSettings.alignedQuads ? 1u : 0u};
+    Record(states, sizeof states);
+    const uint64_t texels = m_texture ? m_texture->TexelsSerial() : 0;
+    Record(&texels, sizeof texels);
+}
+
+void Direct3DDevice7::Record(const void* bytes, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    m_record.insert(m_record.end(), p, p + size);
+}
+
 HRESULT Direct3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t vertexFormat, const void* vertices,
                                        uint32_t count, uint32_t)
 {
@@ -409,8 +437,12 @@ HRESULT Direct3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t vertexFor
             first = std::max<int64_t>(first, static_cast<int64_t>(std::floor(std::max(top, -1e9f))) - 1);
             end = std::min<int64_t>(end, static_cast<int64_t>(std::ceil(std::min(bottom, 1e9f))) + 2);
         }
-        if (first < end)
-            m_target->Wrote(static_cast<int32_t>(first), static_cast<int32_t>(end));
+        if (first < end) {
+            BeginRecord(t, type);
+            Record(&count, sizeof count);
+            Record(vertices, size_t{count} * sizeof(TLVertexRecord));
+            m_target->Drew(static_cast<int32_t>(first), static_cast<int32_t>(end), m_record.data(), m_record.size());
+        }
     }
 
     // Points and lines are drawn here and now, after what the scene holds back.

@@ -58,7 +58,8 @@ TextureSurface::TextureSurface(int32_t width, int32_t height, const PixelFormatD
       m_height(height),
       m_format(format),
       m_pitch(width * bytesPerPixel),
-      m_texelCount(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2))
+      m_texelCount(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2)),
+      m_texelsSerial(NewTexelsSerial())
 {
     const TexFormat kind = ClassifyTexture(format);
     m_inPlace = kind == TexFormat::A8R8G8B8 || kind == TexFormat::R5G6B5;
@@ -205,9 +206,17 @@ void TextureSurface::Convert565()
     m_stale = false;
 }
 
+uint64_t TextureSurface::TexelsSerial() const
+{
+    if (m_locked || m_stale || (m_palette && m_palette->GetVersion() != m_paletteVersion))
+        return NewTexelsSerial();
+    return m_texelsSerial;
+}
+
 void TextureSurface::Convert()
 {
     Vyrn::TexelsChanged();
+    m_texelsSerial = NewTexelsSerial();
     if (m_texels565) {
         Convert565();
         return;

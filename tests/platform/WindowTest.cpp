@@ -206,6 +206,63 @@ TEST_F(WindowTest, OtherFormatsShowTheirSourceRectangleAndChangedParts)
     }
 }
 
+// A picture shown scaled in a window of another size (smaller, larger with bars above and below or at
+// the sides, or one to one), in 32 bits, 16 bits and another channel order: after every present of a
+// changed part (a band of rows, a few pixels of one row, nothing), the window shows what a present of
+// the whole picture shows in a window of that size.
+TEST_F(WindowTest, ScaledPartsShowWhatTheWholePictureScaledShows)
+{
+    constexpr int32_t kW = 1024, kH = 768;
+    struct Size {
+        int32_t w, h;
+    };
+    const PresentFormat bgr{32, 0x000000FF, 0x0000FF00, 0x00FF0000};
+    const PresentFormat r565{16, 0xF800, 0x07E0, 0x001F};
+    for (const Size size : {Size{985, 739}, Size{800, 600}, Size{1280, 1024}, Size{1100, 700}, Size{kW, kH}})
+        for (const PresentFormat& format : {PresentFormat{}, bgr, r565}) {
+            SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h) + ", " +
+                         std::to_string(format.bitsPerPixel) + " bits, red " + std::to_string(format.redMask));
+            HWND shown = CreateBareWindow("parts", 0, 0, size.w, size.h, false);
+            HWND whole = CreateBareWindow("whole", 0, 0, size.w, size.h, false);
+            ASSERT_NE(shown, nullptr);
+            ASSERT_NE(whole, nullptr);
+            SetPresentCapture(shown, true);
+            SetPresentCapture(whole, true);
+            const int32_t bytes = format.bitsPerPixel / 8;
+            const int32_t pitch = kW * bytes;
+            std::vector<uint8_t> picture(static_cast<size_t>(pitch) * kH);
+            uint32_t seed = 0x9E3779B9u;
+            const auto scribble = [&](const RECT& r) {
+                for (int32_t y = r.top; y < r.bottom; ++y)
+                    for (int32_t x = r.left; x < r.right; ++x) {
+                        seed = seed * 1664525u + 1013904223u;
+                        std::memcpy(picture.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch) +
+                                        static_cast<size_t>(x) * static_cast<size_t>(bytes),
+                                    &seed, static_cast<size_t>(bytes));
+                    }
+            };
+            scribble(RECT{0, 0, kW, kH});
+            PresentPixels(shown, picture.data(), pitch, format, RECT{0, 0, kW, kH});
+            for (const RECT changed : {RECT{0, 300, kW, 341}, RECT{517, 700, 523, 701}, RECT{0, 0, 0, 0},
+                                       RECT{0, 0, kW, 1}, RECT{kW - 1, kH - 3, kW, kH}}) {
+                SCOPED_TRACE(std::to_string(changed.left) + "," + std::to_string(changed.top));
+                scribble(changed);
+                PresentPixels(shown, picture.data(), pitch, format, RECT{0, 0, kW, kH}, &changed);
+                PresentPixels(whole, picture.data(), pitch, format, RECT{0, 0, kW, kH});
+                std::vector<uint32_t> got, want;
+                int32_t gw = 0, gh = 0, ww = 0, wh = 0;
+                ASSERT_TRUE(ReadPresentedFrame(shown, got, gw, gh));
+                ASSERT_TRUE(ReadPresentedFrame(whole, want, ww, wh));
+                ASSERT_EQ(gw, ww);
+                ASSERT_EQ(gh, wh);
+                for (size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(got[i], want[i]) << "at " << i % static_cast<size_t>(gw) << "," << i / static_cast<size_t>(gw);
+            }
+            DestroyBareWindow(shown);
+            DestroyBareWindow(whole);
+        }
+}
+
 TEST_F(WindowTest, LargePresentsShowEveryRowHoweverManyThreadsShareThem)
 {
     // Large enough that its rows go out in bands; a changed part as large.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,6 +19,25 @@
 namespace {
 
 using Vyrn::Rect;
+
+std::vector<uint32_t> StretchedDrawSurface(plat::DirectDrawSurface* surface, int32_t outW, int32_t outH);
+void Busy(Vyrn::MemoryImage& image, int32_t w, int32_t h, uint32_t seed);
+
+// How a present test shows its frames: in a window or full screen, in 32 or 16 bits, on a desktop of
+// that size.
+struct PresentWay {
+    bool windowed;
+    uint32_t bits;
+    int32_t desktopW, desktopH;
+    std::string Name(bool threeD) const
+    {
+        return std::string(threeD ? "3D " : "2D ") + (windowed ? "window " : "full screen ") + std::to_string(bits) +
+               " bits on " + std::to_string(desktopW) + " x " + std::to_string(desktopH);
+    }
+};
+
+// A frame of a present test: drawn on the screen image of a display of drawW x drawH pixels.
+using PresentFrame = std::function<void(Vyrn::Graphics&, int32_t drawW, int32_t drawH)>;
 
 class Display3DTest : public VyrnTest::DisplayFixture {
 protected:
@@ -46,6 +66,53 @@ protected:
         const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
         mDisplay->m_pDrawSurface->Unlock(nullptr);
         return p & 0xFFFFFF;
+    }
+    // Makes the display as the game does on that desktop and shows each frame, checking that every
+    // present shows the frame drawn pixel for pixel.
+    void ShowFrames(const PresentWay& c, bool threeD, const std::vector<PresentFrame>& frames)
+    {
+        RemakeDisplay();
+        plat::SetDesktopSizeOverride(c.desktopW, c.desktopH);
+        plat::DirectDrawTestConfig config;
+        if (c.bits == 16 && c.windowed)
+            config.desktopFormat = VyrnTest::Formats::k565;
+        config.emulateModeDepth = !c.windowed;
+        plat::SetDirectDrawTestConfig(config);
+        // The game's own settings: a 1024 x 768 picture over the whole desktop, or a window it fits.
+        const int32_t drawW = c.windowed && c.desktopW < 1024 ? 640 : 1024;
+        const int32_t drawH = drawW * 3 / 4;
+        mApp.m_settings.m_iWidth = mApp.m_settings.m_iClientWidth = drawW;
+        mApp.m_settings.m_iHeight = mApp.m_settings.m_iClientHeight = drawH;
+        mApp.m_settings.m_iColorDepth = static_cast<int32_t>(c.bits);
+        mApp.m_settings.m_bFillScreen = true;
+        mApp.m_settings.m_bWideWidth = true;
+        mApp.m_settings.m_bRun3DTest = threeD;
+        plat::HWND window = plat::CreateBareWindow("present test", 0, 0, drawW, drawH, false);
+        ASSERT_NE(window, nullptr);
+        plat::SetPresentCapture(window, true);
+        ASSERT_EQ(mDisplay->Init(window, c.windowed), Vyrn::RESULT_OK) << mDisplay->m_strLastError;
+        ASSERT_EQ(mDisplay->m_bIs3D, threeD);
+        ASSERT_EQ(mDisplay->m_iDrawWidth, drawW);
+        ASSERT_EQ(mDisplay->m_iBitsPerPixel, static_cast<int32_t>(c.bits));
+        const int32_t outW = c.windowed ? drawW : c.desktopW, outH = c.windowed ? drawH : c.desktopH;
+        for (size_t f = 0; f < frames.size(); ++f) {
+            SCOPED_TRACE("frame " + std::to_string(f));
+            Vyrn::Graphics g(mDisplay->m_pScreenImage);
+            frames[f](g, drawW, drawH);
+            ASSERT_TRUE(mDisplay->Redraw(nullptr));
+            std::vector<uint32_t> shown;
+            int32_t w = 0, h = 0;
+            ASSERT_TRUE(plat::ReadPresentedFrame(window, shown, w, h));
+            ASSERT_EQ(w, outW);
+            ASSERT_EQ(h, outH);
+            const std::vector<uint32_t> expected = StretchedDrawSurface(mDisplay->m_pDrawSurface, outW, outH);
+            ASSERT_EQ(expected.size(), shown.size());
+            for (size_t i = 0; i < shown.size(); ++i)
+                ASSERT_EQ(shown[i], expected[i]) << "at " << i % static_cast<size_t>(outW) << ","
+                                                 << i / static_cast<size_t>(outW);
+        }
+        RemakeDisplay();
+        plat::DestroyBareWindow(window);
     }
 };
 
@@ -295,80 +362,115 @@ void Busy(Vyrn::MemoryImage& image, int32_t w, int32_t h, uint32_t seed)
 // the flipped buffer too) and the first and last rows; drawn through the device and in software.
 TEST_F(Display3DTest, EveryPresentShowsTheFrameDrawnPixelForPixel)
 {
-    struct Case {
-        bool windowed;
-        uint32_t bits;
-        int32_t desktopW, desktopH;
-    };
-    std::vector<Case> cases;
+    std::vector<PresentWay> cases;
     for (const bool windowed : {false, true})
         for (const uint32_t bits : {32u, 16u})
             for (const auto& [w, h] : {std::pair{1280, 1024}, std::pair{1920, 1200}, std::pair{800, 600}})
-                cases.push_back(Case{windowed, bits, w, h});
+                cases.push_back(PresentWay{windowed, bits, w, h});
     for (const bool threeD : {true, false})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(threeD ? "3D " : "2D ") + (c.windowed ? "window " : "full screen ") +
-                         std::to_string(c.bits) + " bits on " + std::to_string(c.desktopW) + " x " +
-                         std::to_string(c.desktopH));
-            RemakeDisplay();
-            plat::SetDesktopSizeOverride(c.desktopW, c.desktopH);
-            plat::DirectDrawTestConfig config;
-            if (c.bits == 16 && c.windowed)
-                config.desktopFormat = VyrnTest::Formats::k565;
-            config.emulateModeDepth = !c.windowed;
-            plat::SetDirectDrawTestConfig(config);
-            // The game's own settings: a 1024 x 768 picture over the whole desktop, or a window it fits.
-            const int32_t drawW = c.windowed && c.desktopW < 1024 ? 640 : 1024;
-            const int32_t drawH = drawW * 3 / 4;
-            mApp.m_settings.m_iWidth = mApp.m_settings.m_iClientWidth = drawW;
-            mApp.m_settings.m_iHeight = mApp.m_settings.m_iClientHeight = drawH;
-            mApp.m_settings.m_iColorDepth = static_cast<int32_t>(c.bits);
-            mApp.m_settings.m_bFillScreen = true;
-            mApp.m_settings.m_bWideWidth = true;
-            mApp.m_settings.m_bRun3DTest = threeD;
-            plat::HWND window = plat::CreateBareWindow("present test", 0, 0, drawW, drawH, false);
-            ASSERT_NE(window, nullptr);
-            plat::SetPresentCapture(window, true);
-            ASSERT_EQ(mDisplay->Init(window, c.windowed), Vyrn::RESULT_OK) << mDisplay->m_strLastError;
-            ASSERT_EQ(mDisplay->m_bIs3D, threeD);
-            ASSERT_EQ(mDisplay->m_iDrawWidth, drawW);
-            ASSERT_EQ(mDisplay->m_iBitsPerPixel, static_cast<int32_t>(c.bits));
-            const int32_t outW = c.windowed ? drawW : c.desktopW, outH = c.windowed ? drawH : c.desktopH;
-
+        for (const PresentWay& c : cases) {
+            SCOPED_TRACE(c.Name(threeD));
             Vyrn::MemoryImage whole(&mApp), band(&mApp), small(&mApp), edge(&mApp);
-            Busy(whole, drawW, drawH, 0x123456);
+            const int32_t drawW = c.windowed && c.desktopW < 1024 ? 640 : 1024;
+            Busy(whole, drawW, drawW * 3 / 4, 0x123456);
             Busy(band, drawW, 40, 0x654321);
             Busy(small, 37, 11, 0xABCDEF);
             Busy(edge, drawW, 3, 0x0F0F0F);
-            const std::vector<std::function<void(Vyrn::Graphics&)>> frames = {
-                [&](Vyrn::Graphics& g) { g.DrawImage(&whole, 0, 0); },
-                [&](Vyrn::Graphics& g) { g.DrawImage(&band, 0, 100); },
-                [&](Vyrn::Graphics&) {},
-                [&](Vyrn::Graphics& g) { g.DrawImage(&small, drawW / 2 + 1, drawH / 2 - 3); },
-                [&](Vyrn::Graphics& g) {
-                    g.DrawImage(&edge, 0, drawH - 3);
-                    g.DrawImage(&edge, 0, -2);
-                },
-                [&](Vyrn::Graphics&) {},
-            };
-            for (size_t f = 0; f < frames.size(); ++f) {
-                SCOPED_TRACE("frame " + std::to_string(f));
-                Vyrn::Graphics g(mDisplay->m_pScreenImage);
-                frames[f](g);
-                ASSERT_TRUE(mDisplay->Redraw(nullptr));
-                std::vector<uint32_t> shown;
-                int32_t w = 0, h = 0;
-                ASSERT_TRUE(plat::ReadPresentedFrame(window, shown, w, h));
-                ASSERT_EQ(w, outW);
-                ASSERT_EQ(h, outH);
-                const std::vector<uint32_t> expected = StretchedDrawSurface(mDisplay->m_pDrawSurface, outW, outH);
-                ASSERT_EQ(expected.size(), shown.size());
-                for (size_t i = 0; i < shown.size(); ++i)
-                    ASSERT_EQ(shown[i], expected[i]) << "at " << i % static_cast<size_t>(outW) << ","
-                                                     << i / static_cast<size_t>(outW);
-            }
-            RemakeDisplay();
-            plat::DestroyBareWindow(window);
+            ShowFrames(c, threeD,
+                       {
+                           [&](Vyrn::Graphics& g, int32_t, int32_t) { g.DrawImage(&whole, 0, 0); },
+                           [&](Vyrn::Graphics& g, int32_t, int32_t) { g.DrawImage(&band, 0, 100); },
+                           [&](Vyrn::Graphics&, int32_t, int32_t) {},
+                           [&](Vyrn::Graphics& g, int32_t w, int32_t h) { g.DrawImage(&small, w / 2 + 1, h / 2 - 3); },
+                           [&](Vyrn::Graphics& g, int32_t, int32_t h) {
+                               g.DrawImage(&edge, 0, h - 3);
+                               g.DrawImage(&edge, 0, -2);
+                           },
+                           [&](Vyrn::Graphics&, int32_t, int32_t) {},
+                       });
+        }
+}
+
+// A scene draws its whole picture anew every frame, most of it as the frame before: every present
+// still shows the frame drawn after any change the frames make against drawings that came the same
+// several times (texels of a picture drawn in place, a picture moved by a pixel, two pictures drawn in
+// the other order, a picture no longer drawn, a half-transparent picture drawn over itself, the
+// surface written outside the device), and after it the frames that come the same again.
+TEST_F(Display3DTest, FramesDrawnAgainShowEveryChange)
+{
+    Vyrn::MemoryImage background(&mApp), sprite(&mApp), other(&mApp), haze(&mApp);
+    Busy(background, 1024, 768, 0x123456);
+    Busy(sprite, 40, 30, 0x654321);
+    Busy(other, 30, 40, 0xABCDEF);
+    std::vector<uint32_t> half(64 * 16, 0x80FF8040u);
+    haze.SetBits(half.data(), 64, 16);
+    // Drawn over itself it comes out the same after a few frames.
+    Vyrn::MemoryImage mist(&mApp);
+    std::vector<uint32_t> most(64 * 16, 0xC040A0FFu);
+    mist.SetBits(most.data(), 64, 16);
+    // The frame of the scene, the frame that changes it after the same frames, and frames the same again.
+    struct Case {
+        const char* name;
+        std::function<void(Vyrn::Graphics&, bool changed)> draw;
+        std::function<void()> change; // before the changed frame, besides its drawing
+    };
+    const auto scene = [&](Vyrn::Graphics& g) {
+        g.DrawImage(&background, 0, 0);
+        g.DrawImage(&sprite, 200, 100);
+    };
+    const Case cases[] = {
+        {"texels changed in place", [&](Vyrn::Graphics& g, bool) { scene(g); },
+         [&] {
+             uint32_t* bits = sprite.GetBits();
+             for (int32_t i = 0; i < 40 * 30; i += 7)
+                 bits[i] ^= 0x00FFFFFFu;
+             sprite.BitsChanged();
+         }},
+        {"moved by a pixel",
+         [&](Vyrn::Graphics& g, bool changed) {
+             g.DrawImage(&background, 0, 0);
+             g.DrawImage(&sprite, changed ? 201 : 200, 100);
+         },
+         nullptr},
+        {"drawn in the other order",
+         [&](Vyrn::Graphics& g, bool changed) {
+             g.DrawImage(&background, 0, 0);
+             g.DrawImage(changed ? &other : &sprite, 200, 100);
+             g.DrawImage(changed ? &sprite : &other, 200, 100);
+         },
+         nullptr},
+        {"no longer drawn",
+         [&](Vyrn::Graphics& g, bool changed) {
+             g.DrawImage(&background, 0, 0);
+             if (!changed)
+                 g.DrawImage(&sprite, 200, 100);
+         },
+         nullptr},
+        {"half-transparent over itself", [&](Vyrn::Graphics& g, bool) { g.DrawImage(&haze, 300, 500); }, nullptr},
+        {"written outside the device under a picture drawn the same", [&](Vyrn::Graphics& g, bool) { g.DrawImage(&mist, 300, 500); },
+         [&] {
+             plat::DDSURFACEDESC desc;
+             desc.dwSize = plat::kDDSurfaceDescSize;
+             ASSERT_EQ(mDisplay->m_pDrawSurface->Lock(nullptr, &desc, plat::DDLOCK_WAIT, nullptr), plat::DD_OK);
+             auto* row = static_cast<uint8_t*>(desc.lpSurface) + static_cast<ptrdiff_t>(505) * desc.lPitch;
+             std::memset(row + 300 * (desc.ddpfPixelFormat.dwRGBBitCount / 8), 0x5A, 32);
+             const plat::RECT written{300, 505, 316, 506};
+             mDisplay->m_pDrawSurface->Unlock(&written);
+         }},
+    };
+    for (const PresentWay& way : {PresentWay{false, 32, 1280, 1024}, PresentWay{true, 32, 1280, 1024},
+                                  PresentWay{false, 16, 1280, 1024}})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(way.Name(true) + ": " + c.name);
+            Busy(sprite, 40, 30, 0x654321);
+            std::vector<PresentFrame> frames;
+            for (int f = 0; f < 10; ++f)
+                frames.push_back([&c, f](Vyrn::Graphics& g, int32_t, int32_t) {
+                    if (f == 7 && c.change)
+                        c.change();
+                    c.draw(g, f == 7);
+                });
+            ShowFrames(way, true, frames);
         }
 }
 
