@@ -20,7 +20,7 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v)
 size_t StreamBytes(const Buffer& buffer)
 {
     const size_t bytes = static_cast<size_t>((static_cast<int64_t>(buffer.m_dataBitSize) + 7) / 8);
-    return bytes < buffer.mData.size() ? bytes : buffer.mData.size();
+    return bytes < buffer.m_data.size() ? bytes : buffer.m_data.size();
 }
 
 // Reads little-endian fields, each only when the bytes for it are there.
@@ -82,11 +82,11 @@ std::vector<uint8_t> BuildDemoFile(uint32_t seed, const std::string& productVers
     }
     const size_t blockBytes = StreamBytes(block);
     PutU32(out, static_cast<uint32_t>(blockBytes));
-    out.insert(out.end(), block.mData.begin(), block.mData.begin() + static_cast<std::ptrdiff_t>(blockBytes));
+    out.insert(out.end(), block.m_data.begin(), block.m_data.begin() + static_cast<std::ptrdiff_t>(blockBytes));
 
     PutU32(out, static_cast<uint32_t>(length));
     const size_t streamBytes = StreamBytes(stream);
-    out.insert(out.end(), stream.mData.begin(), stream.mData.begin() + static_cast<std::ptrdiff_t>(streamBytes));
+    out.insert(out.end(), stream.m_data.begin(), stream.m_data.begin() + static_cast<std::ptrdiff_t>(streamBytes));
     return out;
 }
 
@@ -135,8 +135,8 @@ bool ParseDemoFile(const std::vector<uint8_t>& bytes, const std::string& product
             // A marker whose name or update runs past the block is not a marker.
             if (blockLeft() < 2)
                 break;
-            const uint32_t nameLength = block.mData[static_cast<size_t>(block.m_readBitPos / 8)] |
-                                        (block.mData[static_cast<size_t>(block.m_readBitPos / 8 + 1)] << 8);
+            const uint32_t nameLength = block.m_data[static_cast<size_t>(block.m_readBitPos / 8)] |
+                                        (block.m_data[static_cast<size_t>(block.m_readBitPos / 8 + 1)] << 8);
             if (nameLength >= 0x8000 || static_cast<uint32_t>(blockLeft()) < 2 + nameLength + 4)
                 break;
             DemoMarker marker;

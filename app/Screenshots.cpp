@@ -43,7 +43,7 @@ std::unique_ptr<ImageLib::Image> WriterImage(const uint32_t* bits, int32_t width
 int32_t TextureFormatOf(const MemoryImage* image)
 {
     const auto* textures = dynamic_cast<const ImageTextures*>(image->m_d3DData);
-    return textures ? textures->mFormat : PixelFormat_None;
+    return textures ? textures->m_format : PixelFormat_None;
 }
 
 } // namespace
@@ -51,7 +51,7 @@ int32_t TextureFormatOf(const MemoryImage* image)
 ImageDumpFigures ComputeImageDumpFigures(MemoryImage* image)
 {
     ImageDumpFigures f;
-    const int64_t p = static_cast<int64_t>(image->mWidth) * image->mHeight;
+    const int64_t p = static_cast<int64_t>(image->m_width) * image->m_height;
     if (image->mBits)
         f.bits = 4 * p;
     if (image->m_colorTable)
@@ -128,7 +128,7 @@ void VyrnAppBase::TakeScreenshot()
     m_pDDInterface->m_pDrawSurface = surface;
     if (!shot.mBits)
         return;
-    auto image = WriterImage(shot.mBits.get(), shot.mWidth, shot.mHeight);
+    auto image = WriterImage(shot.mBits.get(), shot.m_width, shot.m_height);
     ImageLib::WritePngImage(plat::ToSystemPath(path), image.get());
     ResetFrameTimer();
 }
@@ -178,8 +178,8 @@ void VyrnAppBase::DumpImages()
         sums.runLengthAdditive += f.runLengthAdditive;
         const std::string imageName = FormatString("img%04d.png", static_cast<int>(r));
         const std::string thumbName = FormatString("thumb%04d.jpg", static_cast<int>(r));
-        const int32_t w = image->mWidth;
-        const int32_t h = image->mHeight;
+        const int32_t w = image->m_width;
+        const int32_t h = image->m_height;
 
         page += "<TR>\r\n";
         page += "<TD><A HREF=" + imageName + "><IMG SRC=" + thumbName + " WIDTH=" + std::to_string(64) +

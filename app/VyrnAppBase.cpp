@@ -132,8 +132,8 @@ VyrnAppBase::~VyrnAppBase()
     m_pResourceManager = nullptr;
 
     for (auto& entry : m_mapSharedImages) {
-        delete entry.second.mImage;
-        entry.second.mImage = nullptr;
+        delete entry.second.m_image;
+        entry.second.m_image = nullptr;
     }
     m_mapSharedImages.clear();
 
@@ -305,9 +305,9 @@ SharedImageHandle VyrnAppBase::GetSharedImage(const std::string& name, const std
     if (created) {
         // A name starting with '!' is an image the caller fills; the variant is never loaded.
         if (!name.empty() && name[0] == '!')
-            entry->mImage = m_pDDInterface ? new DDImage(m_pDDInterface) : new MemoryImage(this);
+            entry->m_image = m_pDDInterface ? new DDImage(m_pDDInterface) : new MemoryImage(this);
         else
-            entry->mImage = CreateImageFromFile(name, false);
+            entry->m_image = CreateImageFromFile(name, false);
     }
     SharedImageHandle handle;
     handle.m_sharedImage = entry;
@@ -323,7 +323,7 @@ void VyrnAppBase::PurgeUnusedSharedImages()
         return;
     for (auto it = m_mapSharedImages.begin(); it != m_mapSharedImages.end();) {
         if (it->second.m_refCount == 0) {
-            delete it->second.mImage;
+            delete it->second.m_image;
             it = m_mapSharedImages.erase(it);
         } else {
             ++it;

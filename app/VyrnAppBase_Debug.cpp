@@ -67,11 +67,11 @@ void WriteOverlayText(DDImage* image, SysFont* font, const std::string& text)
     if (!image)
         return;
     Graphics g(image);
-    g.mColor = Color(0, 0, 0, 255);
-    g.FillRect(0, 0, image->mWidth, image->mHeight);
-    g.mColor = Color(255, 255, 255, 255);
+    g.m_color = Color(0, 0, 0, 255);
+    g.FillRect(0, 0, image->m_width, image->m_height);
+    g.m_color = Color(255, 255, 255, 255);
     g.m_font = font;
-    g.ClipRect(0, 0, image->mWidth, image->mHeight);
+    g.ClipRect(0, 0, image->m_width, image->m_height);
     g.DrawString(text, 2, font->GetAscent());
     ++image->m_bitsChangedCount;
 }
@@ -155,11 +155,11 @@ void VyrnAppBase::DrawDebugOverlays()
         return;
     Graphics g(m_pDDInterface->m_pScreenImage);
     if (gOverlayImage)
-        g.DrawImage(gOverlayImage, m_iWidth - gOverlayImage->mWidth - 10, m_iHeight - gOverlayImage->mHeight - 10);
+        g.DrawImage(gOverlayImage, m_iWidth - gOverlayImage->m_width - 10, m_iHeight - gOverlayImage->m_height - 10);
     if (m_bPlayingDemo && gDemoClockImage) {
-        const int32_t overlayHeight = gOverlayImage ? gOverlayImage->mHeight : 0;
-        g.DrawImage(gDemoClockImage, m_iWidth - gDemoClockImage->mWidth - 10,
-                    m_iHeight - gDemoClockImage->mHeight - overlayHeight - 15);
+        const int32_t overlayHeight = gOverlayImage ? gOverlayImage->m_height : 0;
+        g.DrawImage(gDemoClockImage, m_iWidth - gDemoClockImage->m_width - 10,
+                    m_iHeight - gDemoClockImage->m_height - overlayHeight - 15);
     }
 }
 
@@ -182,7 +182,7 @@ void VyrnAppBase::ShowVideoStats()
             continue;
         const int32_t size = textures->m_memorySize;
         textureSum += static_cast<uint64_t>(size);
-        const int32_t format = textures->mFormat;
+        const int32_t format = textures->m_format;
         if (format >= 0 && format < 9) {
             ++counts[format];
             bytes[format] += static_cast<uint64_t>(size);

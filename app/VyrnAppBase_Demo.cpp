@@ -153,7 +153,7 @@ void VyrnAppBase::DemoPassValue(Buffer& value)
         StartLongRecord(*this, kLongPassValue);
         const int32_t count = (value.m_dataBitSize + 7) / 8;
         m_DemoBuffer.WriteLong(count);
-        m_DemoBuffer.WriteBytes(value.mData.data(), count);
+        m_DemoBuffer.WriteBytes(value.m_data.data(), count);
     }
 }
 
@@ -165,7 +165,7 @@ void VyrnAppBase::DemoPassString(std::string& value)
     pass.m_readBitPos = 0;
     value = pass.ReadString();
     // A recorded length never reaches past the bytes the record holds.
-    const size_t held = pass.mData.size() >= 2 ? pass.mData.size() - 2 : 0;
+    const size_t held = pass.m_data.size() >= 2 ? pass.m_data.size() - 2 : 0;
     if (value.size() > held)
         value.resize(held);
 }

@@ -458,12 +458,12 @@ Image* VyrnAppBase::CopyImageRect(const Rect& rect, Image* source)
 {
     if (!m_pDDInterface)
         return CopyMemoryImageRect(this, rect, source);
-    if (!source || rect.mWidth < 0 || rect.mHeight < 0)
+    if (!source || rect.m_width < 0 || rect.m_height < 0)
         return nullptr;
     auto* copy = new DDImage(m_pDDInterface);
-    copy->Create(rect.mWidth, rect.mHeight);
+    copy->Create(rect.m_width, rect.m_height);
     Graphics g(copy);
-    g.DrawImage(source, -rect.mX, -rect.mY);
+    g.DrawImage(source, -rect.m_x, -rect.m_y);
     copy->CopyAttributes(*source);
     return copy;
 }

@@ -7,21 +7,21 @@
 namespace Vyrn {
 
 struct Point {
-    int32_t mX = 0;
-    int32_t mY = 0;
+    int32_t m_x = 0;
+    int32_t m_y = 0;
     constexpr Point() = default;
-    constexpr Point(int32_t x, int32_t y) : mX(x), mY(y) {}
+    constexpr Point(int32_t x, int32_t y) : m_x(x), m_y(y) {}
     constexpr bool operator==(const Point&) const = default;
 };
 
 struct Rect {
-    int32_t mX = 0;
-    int32_t mY = 0;
-    int32_t mWidth = 0;
-    int32_t mHeight = 0;
+    int32_t m_x = 0;
+    int32_t m_y = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
 
     constexpr Rect() = default;
-    constexpr Rect(int32_t x, int32_t y, int32_t w, int32_t h) : mX(x), mY(y), mWidth(w), mHeight(h) {}
+    constexpr Rect(int32_t x, int32_t y, int32_t w, int32_t h) : m_x(x), m_y(y), m_width(w), m_height(h) {}
     constexpr bool operator==(const Rect&) const = default;
 
     // The overlap of two rectangles; all zeros when they do not overlap. A zero width or height
@@ -29,10 +29,10 @@ struct Rect {
     // rectangles cannot wrap into a false overlap.
     static constexpr Rect Intersection(const Rect& a, const Rect& b)
     {
-        const int64_t x = std::max(a.mX, b.mX);
-        const int64_t y = std::max(a.mY, b.mY);
-        const int64_t w = std::min<int64_t>(int64_t{a.mX} + a.mWidth, int64_t{b.mX} + b.mWidth) - x;
-        const int64_t h = std::min<int64_t>(int64_t{a.mY} + a.mHeight, int64_t{b.mY} + b.mHeight) - y;
+        const int64_t x = std::max(a.m_x, b.m_x);
+        const int64_t y = std::max(a.m_y, b.m_y);
+        const int64_t w = std::min<int64_t>(int64_t{a.m_x} + a.m_width, int64_t{b.m_x} + b.m_width) - x;
+        const int64_t h = std::min<int64_t>(int64_t{a.m_y} + a.m_height, int64_t{b.m_y} + b.m_height) - y;
         if (w < 0 || h < 0)
             return Rect();
         return Rect(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w),
@@ -42,23 +42,23 @@ struct Rect {
 
     constexpr bool Contains(int32_t x, int32_t y) const
     {
-        return x >= mX && y >= mY && int64_t{x} < int64_t{mX} + mWidth && int64_t{y} < int64_t{mY} + mHeight;
+        return x >= m_x && y >= m_y && int64_t{x} < int64_t{m_x} + m_width && int64_t{y} < int64_t{m_y} + m_height;
     }
 };
 
 struct DoubleRect {
-    double mX = 0, mY = 0, mWidth = 0, mHeight = 0;
+    double m_x = 0, m_y = 0, m_width = 0, m_height = 0;
 
     constexpr DoubleRect() = default;
-    constexpr DoubleRect(double x, double y, double w, double h) : mX(x), mY(y), mWidth(w), mHeight(h) {}
+    constexpr DoubleRect(double x, double y, double w, double h) : m_x(x), m_y(y), m_width(w), m_height(h) {}
     constexpr bool operator==(const DoubleRect&) const = default;
 
     static constexpr DoubleRect Intersection(const DoubleRect& a, const DoubleRect& b)
     {
-        const double x = std::max(a.mX, b.mX);
-        const double y = std::max(a.mY, b.mY);
-        const double w = std::min(a.mX + a.mWidth, b.mX + b.mWidth) - x;
-        const double h = std::min(a.mY + a.mHeight, b.mY + b.mHeight) - y;
+        const double x = std::max(a.m_x, b.m_x);
+        const double y = std::max(a.m_y, b.m_y);
+        const double w = std::min(a.m_x + a.m_width, b.m_x + b.m_width) - x;
+        const double h = std::min(a.m_y + a.m_height, b.m_y + b.m_height) - y;
         if (w < 0 || h < 0)
             return DoubleRect();
         return DoubleRect(x, y, w, h);
@@ -67,9 +67,9 @@ struct DoubleRect {
 
 // One horizontal run of pixels (the field order is the one span lists are built in).
 struct Span {
-    int32_t mY = 0;
-    int32_t mX = 0;
-    int32_t mWidth = 0;
+    int32_t m_y = 0;
+    int32_t m_x = 0;
+    int32_t m_width = 0;
 };
 
 // Red, green, blue, alpha in 0..255; a default colour is opaque black.

@@ -13,7 +13,7 @@ namespace BenchSupport {
 
 class DisplayBenchApp : public Vyrn::ImageAppServices, public Vyrn::DisplayAppServices {
 public:
-    DisplayBenchApp(int32_t width, int32_t height) : mWidth(width), mHeight(height) {}
+    DisplayBenchApp(int32_t width, int32_t height) : m_width(width), m_height(height) {}
     void AddMemoryImage(Vyrn::MemoryImage*) override {}
     void RemoveMemoryImage(Vyrn::MemoryImage*) override {}
     Vyrn::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool& created) override
@@ -22,18 +22,18 @@ public:
         return {};
     }
     void CleanSharedImages() override {}
-    Vyrn::ImageDisplayServices* GetImageDisplay() override { return mDisplay; }
+    Vyrn::ImageDisplayServices* GetImageDisplay() override { return m_display; }
     Vyrn::DisplaySettings GetDisplaySettings() const override
     {
         Vyrn::DisplaySettings s;
-        s.m_iWidth = s.m_iClientWidth = mWidth;
-        s.m_iHeight = s.m_iClientHeight = mHeight;
+        s.m_iWidth = s.m_iClientWidth = m_width;
+        s.m_iHeight = s.m_iClientHeight = m_height;
         return s;
     }
     void SetVSyncBroken() override {}
     Vyrn::ImageAppServices* GetImageApp() override { return this; }
-    int32_t mWidth, mHeight;
-    Vyrn::DDInterface* mDisplay = nullptr;
+    int32_t m_width, m_height;
+    Vyrn::DDInterface* m_display = nullptr;
 };
 
 } // namespace BenchSupport

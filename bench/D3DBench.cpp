@@ -184,8 +184,8 @@ struct BenchApp : BenchSupport::DisplayBenchApp {
     BenchApp() : DisplayBenchApp(kScreenW, kScreenH) {}
     void RemoveMemoryImage(Vyrn::MemoryImage* image) override
     {
-        if (mDisplay)
-            mDisplay->ReleaseImageTextures(image);
+        if (m_display)
+            m_display->ReleaseImageTextures(image);
     }
     Vyrn::DisplaySettings GetDisplaySettings() const override
     {
@@ -205,7 +205,7 @@ struct DisplayRig {
         app.m_run3D = threeD;
         window = plat::CreateBareWindow(threeD ? "bench 3D" : "bench 2D", 0, 0, kScreenW, kScreenH, false);
         display = std::make_unique<Vyrn::DDInterface>(&app);
-        app.mDisplay = display.get();
+        app.m_display = display.get();
         if (!window) {
             problem = "no window";
             return;
@@ -233,7 +233,7 @@ struct DisplayRig {
         background.reset();
         sprite.reset();
         display.reset();
-        app.mDisplay = nullptr;
+        app.m_display = nullptr;
         if (window)
             plat::DestroyBareWindow(window);
     }

@@ -45,7 +45,7 @@ struct Rig {
         plat::SetDesktopSizeOverride(1280, 1024);
         window = plat::CreateBareWindow("bench", 0, 0, kWidth, kHeight, false);
         display = std::make_unique<Vyrn::DDInterface>(&app);
-        app.mDisplay = display.get();
+        app.m_display = display.get();
         if (!window || display->Init(window, true) != Vyrn::RESULT_OK)
             return;
         frame = std::make_unique<Vyrn::MemoryImage>(&app);

@@ -261,9 +261,9 @@ public:
     void CampStep()
     {
         const float range = TScenePanorama::ScrollRange();
-        if (camp->m_Panorama.mTarget <= 0.0f && camp->m_Panorama.mPosition <= 1.0f)
+        if (camp->m_Panorama.m_target <= 0.0f && camp->m_Panorama.m_position <= 1.0f)
             camp->OnScrollRightClick(nullptr);
-        else if (camp->m_Panorama.mTarget >= range && camp->m_Panorama.mPosition >= range - 1.0f)
+        else if (camp->m_Panorama.m_target >= range && camp->m_Panorama.m_position >= range - 1.0f)
             camp->OnScrollLeftClick(nullptr);
         if (++campFrames % kFramesPerFind != kFramesPerFind / 2)
             return;

@@ -222,14 +222,14 @@ struct Display {
         plat::SetDirectDrawTestConfig(config);
         window = plat::CreateBareWindow("bench", 0, 0, 64, 48, false);
         display = std::make_unique<Vyrn::DDInterface>(&app);
-        app.mDisplay = display.get();
+        app.m_display = display.get();
         ready = window && display->Init(window, true) == Vyrn::RESULT_OK;
         plat::ResetDirectDrawTestConfig();
     }
     ~Display()
     {
         display.reset();
-        app.mDisplay = nullptr;
+        app.m_display = nullptr;
         if (window)
             plat::DestroyBareWindow(window);
     }

@@ -213,7 +213,7 @@ std::string GetDirectXErrorName(uint32_t result)
     const auto* found = std::lower_bound(std::begin(kNames), end, result,
                                          [](const DirectXErrorName& e, uint32_t code) { return e.m_code < code; });
     if (found != end && found->m_code == result)
-        return found->mName;
+        return found->m_name;
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", result);
     return hex;

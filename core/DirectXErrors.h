@@ -12,7 +12,7 @@ std::string GetDirectXErrorName(uint32_t result);
 
 struct DirectXErrorName {
     uint32_t m_code;
-    const char* mName;
+    const char* m_name;
 };
 // The whole table, ordered by code.
 const DirectXErrorName* GetDirectXErrorNames(size_t& count);

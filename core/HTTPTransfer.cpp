@@ -11,9 +11,9 @@ HTTPTransfer::HTTPTransfer() : m_transferId(gHTTPTransferNextId++) {}
 
 HTTPTransfer::~HTTPTransfer()
 {
-    mStop = true;
+    m_stop = true;
     m_abort = true;
-    while (mBusy)
+    while (m_busy)
         plat::Sleep(20);
 }
 

@@ -20,14 +20,14 @@ public:
     std::string m_url;
     std::string m_protocol;
     std::string m_host;
-    std::string mPath;
+    std::string m_path;
     std::string m_sendText;
     std::string m_content;
     std::string m_result;
 
     // Written by a transfer thread and by the destructor.
-    std::atomic<bool> mBusy{false};
-    std::atomic<bool> mStop{false};
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_stop{false};
     std::atomic<bool> m_abort{false};
     // Set at construction; no code here reads them.
     bool m_optionA = true;

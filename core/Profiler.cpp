@@ -86,10 +86,10 @@ std::string ProfilerReport()
     std::string report = line;
     for (const auto& [name, record] : gProfilerRegistry) {
         const double share = gProfilerTotalMs > 0.0 ? record.m_totalMs / gProfilerTotalMs * 100.0 : 0.0;
-        const double average = record.mCalls > 0 ? record.m_totalMs / record.mCalls : 0.0;
+        const double average = record.m_calls > 0 ? record.m_totalMs / record.m_calls : 0.0;
         // Lines longer than the buffer are cut.
         std::snprintf(line, sizeof line, "%s (%d calls, %%%.2f time): %.2f (%.2f avg, %.2f longest)\n",
-                      name.c_str(), record.mCalls, share, record.m_totalMs, average, record.m_longest);
+                      name.c_str(), record.m_calls, share, record.m_totalMs, average, record.m_longest);
         report += line;
     }
     return report;
@@ -106,20 +106,20 @@ void ProfilerFlush()
 
 void ProfilerProcessEvent(const ProfilerEvent& event)
 {
-    if (!event.mName)
+    if (!event.m_name)
         return;
     if (event.m_begin) {
-        ProfilerRecord& record = gProfilerRegistry[event.mName];
-        ++record.mCalls;
-        if (++record.mDepth == 1)
+        ProfilerRecord& record = gProfilerRegistry[event.m_name];
+        ++record.m_calls;
+        if (++record.m_depth == 1)
             record.m_startCount = event.m_cycles;
         return;
     }
-    auto found = gProfilerRegistry.find(event.mName);
+    auto found = gProfilerRegistry.find(event.m_name);
     if (found == gProfilerRegistry.end())
         return;
     ProfilerRecord& record = found->second;
-    if (--record.mDepth == 0) {
+    if (--record.m_depth == 0) {
         const uint64_t span = event.m_cycles - record.m_startCount;
         record.m_totalCycles += span;
         if (static_cast<double>(span) > record.m_longest)

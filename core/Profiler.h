@@ -14,12 +14,12 @@ struct ProfilerRecord {
     uint64_t m_totalCycles = 0;
     double m_totalMs = 0.0;
     double m_longest = 0.0;      // cycles while running, milliseconds after stop
-    int mDepth = 0;             // nesting of open begins
-    int mCalls = 0;
+    int m_depth = 0;             // nesting of open begins
+    int m_calls = 0;
 };
 
 struct ProfilerEvent {
-    const char* mName = nullptr; // a text that lives as long as the run (a literal)
+    const char* m_name = nullptr; // a text that lives as long as the run (a literal)
     uint64_t m_cycles = 0;
     uint8_t m_begin = 0;          // 1 begin, 0 end
 };

@@ -46,9 +46,9 @@ float NormalizeVector3(float* xyz)
 
 void StepDampedSpring(DampedSpring& spring, float dt)
 {
-    if (std::fabs(spring.mPosition - spring.mTarget) < spring.m_restDistance &&
+    if (std::fabs(spring.m_position - spring.m_target) < spring.m_restDistance &&
         std::fabs(spring.m_velocity) < spring.m_restSpeed) {
-        spring.mPosition = spring.mTarget;
+        spring.m_position = spring.m_target;
         spring.m_velocity = 0.0f;
         return;
     }
@@ -60,15 +60,15 @@ void StepDampedSpring(DampedSpring& spring, float dt)
         return;
 
     float elapsed = 0.0f;
-    float offset = spring.mPosition - spring.mTarget;
+    float offset = spring.m_position - spring.m_target;
     do {
         const float step = std::min(kSubStep, dt - elapsed);
         spring.m_velocity += (-spring.m_stiffness * offset - spring.m_damping * spring.m_velocity) * step;
-        spring.mPosition += spring.m_velocity * step;
-        const float newOffset = spring.mPosition - spring.mTarget;
+        spring.m_position += spring.m_velocity * step;
+        const float newOffset = spring.m_position - spring.m_target;
         if (spring.m_stopAtCrossing &&
             ((offset >= 0.0f && newOffset <= 0.0f) || (offset <= 0.0f && newOffset >= 0.0f))) {
-            spring.mPosition = spring.mTarget;
+            spring.m_position = spring.m_target;
             spring.m_velocity = 0.0f;
             return;
         }

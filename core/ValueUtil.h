@@ -30,8 +30,8 @@ float NormalizeVector3(float* xyz);
 struct DampedSpring {
     float m_stiffness = 0.0f;
     float m_damping = 0.0f;
-    float mPosition = 0.0f;
-    float mTarget = 0.0f;
+    float m_position = 0.0f;
+    float m_target = 0.0f;
     float m_velocity = 0.0f;
     // Closer than this and slower than m_restSpeed, the spring snaps to rest on its target.
     float m_restDistance = 0.0f;

@@ -9,7 +9,7 @@ Buffer::~Buffer()
 
 void Buffer::Clear()
 {
-    mData.clear();
+    m_data.clear();
     m_dataBitSize = 0;
     m_readBitPos = 0;
     m_writeBitPos = 0;
@@ -19,10 +19,10 @@ void Buffer::WriteByte(uint8_t value)
 {
     const int r = m_writeBitPos % 8;
     if (r == 0) {
-        mData.push_back(value);
+        m_data.push_back(value);
     } else {
-        mData[m_writeBitPos / 8] |= static_cast<uint8_t>(value << r);
-        mData.push_back(static_cast<uint8_t>(value >> (8 - r)));
+        m_data[m_writeBitPos / 8] |= static_cast<uint8_t>(value << r);
+        m_data.push_back(static_cast<uint8_t>(value >> (8 - r)));
     }
     m_writeBitPos += 8;
     if (m_writeBitPos > m_dataBitSize)
@@ -34,10 +34,10 @@ void Buffer::WriteNumBits(int value, int count)
     const uint32_t bits = static_cast<uint32_t>(value);
     for (int i = 0; i < count; ++i) {
         if (m_writeBitPos % 8 == 0)
-            mData.push_back(0);
+            m_data.push_back(0);
         // Bits above 31 of an int are zero.
         if (i < 32 && (bits >> i) & 1u)
-            mData[m_writeBitPos / 8] |= static_cast<uint8_t>(1u << (m_writeBitPos % 8));
+            m_data[m_writeBitPos / 8] |= static_cast<uint8_t>(1u << (m_writeBitPos % 8));
         ++m_writeBitPos;
     }
     if (m_writeBitPos > m_dataBitSize)
@@ -69,29 +69,29 @@ void Buffer::WriteBytes(const void* bytes, int count)
 
 uint8_t Buffer::ReadByte()
 {
-    const size_t n = mData.size();
+    const size_t n = m_data.size();
     if (m_readBitPos < 0 || static_cast<size_t>((m_readBitPos + 7) / 8) >= n)
         return 0;
     const int r = m_readBitPos % 8;
     const size_t index = static_cast<size_t>(m_readBitPos / 8);
     uint8_t result;
     if (r == 0)
-        result = mData[index];
+        result = m_data[index];
     else
-        result = static_cast<uint8_t>((mData[index] >> r) | (mData[index + 1] << (8 - r)));
+        result = static_cast<uint8_t>((m_data[index] >> r) | (m_data[index + 1] << (8 - r)));
     m_readBitPos += 8;
     return result;
 }
 
 int Buffer::ReadNumBits(int count, bool signExtend)
 {
-    const size_t n = mData.size();
+    const size_t n = m_data.size();
     uint32_t value = 0;
     uint32_t lastBit = 0;
     for (int i = 0; i < count; ++i) {
         if (m_readBitPos < 0 || static_cast<size_t>(m_readBitPos / 8) >= n)
             break;
-        lastBit = (mData[m_readBitPos / 8] >> (m_readBitPos % 8)) & 1u;
+        lastBit = (m_data[m_readBitPos / 8] >> (m_readBitPos % 8)) & 1u;
         if (lastBit && i < 32)
             value |= 1u << i;
         ++m_readBitPos;

@@ -33,7 +33,7 @@ public:
     void ReadBytes(void* bytes, int count);
 
     // The stream itself, for saving a recording and loading it back.
-    std::vector<uint8_t> mData;
+    std::vector<uint8_t> m_data;
     // Highest write position reached, in bits.
     int32_t m_dataBitSize = 0;
     int32_t m_readBitPos = 0;

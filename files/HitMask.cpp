@@ -43,8 +43,8 @@ uint32_t SolidWord(const uint32_t* in)
 
 void HitMask::BuildFromImage(const ImageLib::Image& image)
 {
-    width = std::max(0, image.mWidth);
-    height = std::max(0, image.mHeight);
+    width = std::max(0, image.m_width);
+    height = std::max(0, image.m_height);
     bytesPerRow = (width + 7) / 8;
     bits.reset(new uint8_t[static_cast<size_t>(bytesPerRow) * static_cast<size_t>(height)]());
     const uint32_t* source = image.GetBits();

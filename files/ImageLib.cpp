@@ -18,7 +18,7 @@ bool ImageSizeAllowed(int64_t width, int64_t height)
            width * height <= kMaxImagePixels;
 }
 
-Image::Image(int32_t width, int32_t height) : mWidth(width), mHeight(height)
+Image::Image(int32_t width, int32_t height) : m_width(width), m_height(height)
 {
     mBits = plat::MakePixelArray<uint32_t>(static_cast<size_t>(width) * static_cast<size_t>(height) + 1);
 }
@@ -111,9 +111,9 @@ Image* LoadImageFile(const std::string& name, bool withAlpha)
     if (!alpha)
         return image;
 
-    const size_t count = static_cast<size_t>(alpha->mWidth) * static_cast<size_t>(alpha->mHeight);
+    const size_t count = static_cast<size_t>(alpha->m_width) * static_cast<size_t>(alpha->m_height);
     if (image) {
-        if (image->mWidth == alpha->mWidth && image->mHeight == alpha->mHeight) {
+        if (image->m_width == alpha->m_width && image->m_height == alpha->m_height) {
             uint32_t* bits = image->GetBits();
             const uint32_t* alphaBits = alpha->GetBits();
             for (size_t i = 0; i < count; ++i)

@@ -39,13 +39,13 @@ public:
     Image& operator=(const Image&) = delete;
     virtual ~Image();
 
-    int32_t GetWidth() const { return mWidth; }
-    int32_t GetHeight() const { return mHeight; }
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
     uint32_t* GetBits() const { return mBits.get(); }
 
-    int32_t mWidth = 0;
-    int32_t mHeight = 0;
-    // mWidth x mHeight pixels 0xAARRGGBB, rows from the top without gaps: in memory blue, green, red,
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    // m_width x m_height pixels 0xAARRGGBB, rows from the top without gaps: in memory blue, green, red,
     // alpha. One word more lies past the last pixel, so that a memory image can take the pixels over
     // for its guard word instead of copying them.
     plat::PixelArray<uint32_t> mBits;

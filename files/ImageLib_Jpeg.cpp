@@ -219,8 +219,8 @@ bool WriteJpeg(JpegWriteState& s, Image* image, int quality)
     s.dest.pub.empty_output_buffer = EmptyOutputBuffer;
     s.dest.pub.term_destination = TermDestination;
     s.info.dest = &s.dest.pub;
-    s.info.image_width = static_cast<JDIMENSION>(image->mWidth);
-    s.info.image_height = static_cast<JDIMENSION>(image->mHeight);
+    s.info.image_width = static_cast<JDIMENSION>(image->m_width);
+    s.info.image_height = static_cast<JDIMENSION>(image->m_height);
     s.info.input_components = 3;
     s.info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&s.info);
@@ -228,8 +228,8 @@ bool WriteJpeg(JpegWriteState& s, Image* image, int quality)
     jpeg_start_compress(&s.info, TRUE);
     JSAMPROW row = s.row.data();
     while (s.info.next_scanline < s.info.image_height) {
-        const uint32_t* in = image->GetBits() + static_cast<size_t>(s.info.next_scanline) * static_cast<size_t>(image->mWidth);
-        for (int32_t x = 0; x < image->mWidth; ++x) {
+        const uint32_t* in = image->GetBits() + static_cast<size_t>(s.info.next_scanline) * static_cast<size_t>(image->m_width);
+        for (int32_t x = 0; x < image->m_width; ++x) {
             row[3 * x] = static_cast<JSAMPLE>(in[x] >> 16);
             row[3 * x + 1] = static_cast<JSAMPLE>(in[x] >> 8);
             row[3 * x + 2] = static_cast<JSAMPLE>(in[x]);
@@ -259,10 +259,10 @@ Image* ReadJpegImage(const std::string& path)
 
 bool WriteJpegImage(const std::string& path, Image* image, int quality)
 {
-    if (!image || !image->GetBits() || !ImageSizeAllowed(image->mWidth, image->mHeight))
+    if (!image || !image->GetBits() || !ImageSizeAllowed(image->m_width, image->m_height))
         return false;
     auto s = std::make_unique<JpegWriteState>();
-    s->row.resize(static_cast<size_t>(image->mWidth) * 3);
+    s->row.resize(static_cast<size_t>(image->m_width) * 3);
     s->info.err = jpeg_std_error(&s->error.pub);
     s->error.pub.error_exit = JpegErrorExit;
     const bool ok = WriteJpeg(*s, image, quality);

@@ -91,12 +91,12 @@ bool WritePng(PngWriteState& s, Image* image)
     significant.red = significant.green = significant.blue = significant.alpha = 8;
     png_set_sBIT(s.png, s.info, &significant);
     png_set_bgr(s.png);
-    png_set_IHDR(s.png, s.info, static_cast<png_uint_32>(image->mWidth), static_cast<png_uint_32>(image->mHeight), 8,
+    png_set_IHDR(s.png, s.info, static_cast<png_uint_32>(image->m_width), static_cast<png_uint_32>(image->m_height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(s.png, s.info);
     auto* rows = reinterpret_cast<png_bytep>(image->GetBits());
-    for (int32_t y = 0; y < image->mHeight; ++y)
-        png_write_row(s.png, rows + static_cast<size_t>(y) * static_cast<size_t>(image->mWidth) * 4);
+    for (int32_t y = 0; y < image->m_height; ++y)
+        png_write_row(s.png, rows + static_cast<size_t>(y) * static_cast<size_t>(image->m_width) * 4);
     png_write_end(s.png, s.info);
     return true;
 }
@@ -124,7 +124,7 @@ Image* ReadPngImage(const std::string& path)
 
 bool WritePngImage(const std::string& path, Image* image)
 {
-    if (!image || !image->GetBits() || !ImageSizeAllowed(image->mWidth, image->mHeight))
+    if (!image || !image->GetBits() || !ImageSizeAllowed(image->m_width, image->m_height))
         return false;
     PngWriteState s;
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -18,7 +18,7 @@ constexpr size_t kScreenPrefixLength = 7;
 
 bool AllOpaque(const ImageLib::Image& image)
 {
-    const size_t count = static_cast<size_t>(image.mWidth) * static_cast<size_t>(image.mHeight);
+    const size_t count = static_cast<size_t>(image.m_width) * static_cast<size_t>(image.m_height);
     for (size_t i = 0; i < count; ++i) {
         if ((image.GetBits()[i] >> 24) != 0xFF)
             return false;
@@ -36,7 +36,7 @@ bool PackPicture(const std::string& name, const std::string& folder, const std::
         return false;
     if (AllOpaque(*image))
         return true;
-    const size_t count = static_cast<size_t>(image->mWidth) * static_cast<size_t>(image->mHeight);
+    const size_t count = static_cast<size_t>(image->m_width) * static_cast<size_t>(image->m_height);
     uint32_t* bits = image->GetBits();
     for (size_t i = 0; i < count; ++i) {
         const uint32_t alpha = bits[i] >> 24;

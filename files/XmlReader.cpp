@@ -141,7 +141,7 @@ bool XmlReader::NextElement(XmlElement& element)
 {
     for (;;) {
         element.m_type = XmlElement::TYPE_NONE;
-        element.mSection = m_section;
+        element.m_section = m_section;
         element.m_value.clear();
         element.m_instruction.clear();
         element.m_attributes.clear();

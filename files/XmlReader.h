@@ -22,7 +22,7 @@ struct XmlElement {
     int32_t m_type = TYPE_NONE;
     // The "/"-separated names of the start tags open when the element began (an end tag's includes
     // the element it closes).
-    std::string mSection;
+    std::string m_section;
     // Tag name, text, instruction name, or "!--" for a comment.
     std::string m_value;
     // The text of an instruction after its name, or of a comment.

@@ -33,9 +33,9 @@ std::unique_ptr<Image> LoadPicture(hxWidget* w)
 // Only pixels inside the picture count: a widget larger than its picture reads nothing past it.
 bool Opaque(const Image& img, int x, int y)
 {
-    if (x < 0 || y < 0 || x >= img.mWidth || y >= img.mHeight)
+    if (x < 0 || y < 0 || x >= img.m_width || y >= img.m_height)
         return false;
-    return (img.mBits[static_cast<size_t>(y) * static_cast<size_t>(img.mWidth) + static_cast<size_t>(x)] >> 24) >=
+    return (img.mBits[static_cast<size_t>(y) * static_cast<size_t>(img.m_width) + static_cast<size_t>(x)] >> 24) >=
            kOpaqueAlpha;
 }
 
@@ -100,10 +100,10 @@ void THiddenObjectGame::FindOpaqueHintPoint(hxWidget* w, int& px, int& py)
     // A layer without a view rectangle clips nothing.
     if (gLayoutManager && layer >= 0 && layer < HX_LAYER_COUNT) {
         const Vyrn::Rect& v = gLayoutManager->m_rcLayers[static_cast<size_t>(layer)];
-        l = std::clamp(l, v.mX, v.mX + v.mWidth);
-        r = std::clamp(r, v.mX, v.mX + v.mWidth);
-        t = std::clamp(t, v.mY, v.mY + v.mHeight);
-        b = std::clamp(b, v.mY, v.mY + v.mHeight);
+        l = std::clamp(l, v.m_x, v.m_x + v.m_width);
+        r = std::clamp(r, v.m_x, v.m_x + v.m_width);
+        t = std::clamp(t, v.m_y, v.m_y + v.m_height);
+        b = std::clamp(b, v.m_y, v.m_y + v.m_height);
     }
     // Nothing of the widget within the view (a rectangle of no width or height): keep the centre.
     if (l >= r || t >= b)

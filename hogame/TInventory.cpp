@@ -107,7 +107,7 @@ size_t TInventory::IndexOfWidget(hxWidget* widget) const
 
 bool TInventory::InWindow(size_t index) const
 {
-    const int k = static_cast<int>(static_cast<float>(index) - m_ScrollSpring.mTarget);
+    const int k = static_cast<int>(static_cast<float>(index) - m_ScrollSpring.m_target);
     return k >= 0 && k <= kInventorySlots - 1;
 }
 
@@ -202,7 +202,7 @@ void TInventory::RemoveItem(std::string inventoryWidgetName)
         }
         if (m_vItems.size() > kInventorySlots) {
             m_iScrollIndex = 0;
-            m_ScrollSpring.mTarget = 0.0f;
+            m_ScrollSpring.m_target = 0.0f;
         }
         m_vItems.erase(it);
         return;
@@ -311,8 +311,8 @@ void TInventory::Update()
     ShowItemLines(false);
     const bool G = IsFullyUp();
     if (n <= kInventorySlots)
-        m_ScrollSpring.mTarget = 0.0f;
-    const bool arrows = F && ((G && n > kInventorySlots) || m_ScrollSpring.mPosition > 0.01f);
+        m_ScrollSpring.m_target = 0.0f;
+    const bool arrows = F && ((G && n > kInventorySlots) || m_ScrollSpring.m_position > 0.01f);
     Set("GAMEMENU_LArrow", "Visible", Bit(arrows));
     Set("GAMEMENU_RArrow", "Visible", Bit(arrows));
     Set("GAMEMENU_ListTarget", "Visible", "0");
@@ -338,7 +338,7 @@ void TInventory::Update()
         Set(w, "Visible", Bit(G || ContainsWidget(w)));
         Set(w, "Scale", "1.0");
         const std::string left =
-            ValueToString<double>(kInventorySlotLeft + kInventorySlotStep * (static_cast<double>(i) - m_ScrollSpring.mPosition));
+            ValueToString<double>(kInventorySlotLeft + kInventorySlotStep * (static_cast<double>(i) - m_ScrollSpring.m_position));
         bool place = false;
         if (pickupRunning) {
             if (!inList(m_vPickupFlights, w)) {
@@ -430,7 +430,7 @@ void TInventory::ScrollLeft(void*)
         return;
     if (m_iScrollIndex > 0) {
         --m_iScrollIndex;
-        m_ScrollSpring.mTarget = static_cast<float>(m_iScrollIndex);
+        m_ScrollSpring.m_target = static_cast<float>(m_iScrollIndex);
     }
 }
 
@@ -440,7 +440,7 @@ void TInventory::ScrollRight(void*)
         return;
     if (static_cast<int>(m_vItems.size()) - m_iScrollIndex - 1 >= kInventorySlots) {
         ++m_iScrollIndex;
-        m_ScrollSpring.mTarget = static_cast<float>(m_iScrollIndex);
+        m_ScrollSpring.m_target = static_cast<float>(m_iScrollIndex);
     }
 }
 

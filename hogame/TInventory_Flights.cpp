@@ -141,7 +141,7 @@ void TInventory::PlayPickupFlyout(hxWidget* object, hxWidget* item)
         // The window jumps so that the new last item shows in the last slot.
         slot = kInventorySlots - 1;
         m_iScrollIndex = n - kInventorySlots;
-        m_ScrollSpring.mTarget = static_cast<float>(n - kInventorySlots);
+        m_ScrollSpring.m_target = static_cast<float>(n - kInventorySlots);
     }
 
     const std::string objectImage = Prop(object, "Image");

@@ -350,10 +350,10 @@ void TZoomScreenFrame::Update()
         t = 1.0f - t;
     const float sx = GetTargetScreenX();
     const float sy = GetTargetScreenY();
-    layer = Vyrn::Rect(static_cast<int32_t>(sx + t * (static_cast<float>(m_rcFrame.mX) - sx)),
-                       static_cast<int32_t>(sy + t * (static_cast<float>(m_rcFrame.mY) - sy)),
-                       static_cast<int32_t>(static_cast<float>(m_rcFrame.mWidth) * t),
-                       static_cast<int32_t>(static_cast<float>(m_rcFrame.mHeight) * t));
+    layer = Vyrn::Rect(static_cast<int32_t>(sx + t * (static_cast<float>(m_rcFrame.m_x) - sx)),
+                       static_cast<int32_t>(sy + t * (static_cast<float>(m_rcFrame.m_y) - sy)),
+                       static_cast<int32_t>(static_cast<float>(m_rcFrame.m_width) * t),
+                       static_cast<int32_t>(static_cast<float>(m_rcFrame.m_height) * t));
 }
 
 void TZoomScreenFrame::OnOpenFinished(void*)

@@ -546,7 +546,7 @@ void hxBitmapWidget::DrawContent(Vyrn::Graphics* g)
     const Vyrn::Color& a = m_clrAnimColor;
     const Vyrn::Color tint(c.m_red * a.m_red / 255, c.m_green * a.m_green / 255, c.m_blue * a.m_blue / 255,
                            c.m_alpha * a.m_alpha / 255);
-    g->mColor = tint;
+    g->m_color = tint;
     g->m_colorizeImages = !(tint == Vyrn::gColorWhite) || m_iFrameBlendMode != 0;
     if (m_bNoClipping)
         g->m_clipRect = Vyrn::Rect(-10000, -10000, 20000, 20000);
@@ -616,7 +616,7 @@ void hxBitmapWidget::DrawContent(Vyrn::Graphics* g)
         if (frameWidth > 0) {
             const float ease = FrameEase(m_iFrameBlendMode, fraction);
             if (FadesCurrentFrame(m_iFrameBlendMode))
-                g->mColor.m_alpha = ClampChannel(static_cast<int>((1.0f - ease) * static_cast<float>(tint.m_alpha)));
+                g->m_color.m_alpha = ClampChannel(static_cast<int>((1.0f - ease) * static_cast<float>(tint.m_alpha)));
             float sx = width / static_cast<float>(imageWidth);
             float sy = height / static_cast<float>(imageHeight);
             if (m_iTileFrameCount > 1) {
@@ -629,7 +629,7 @@ void hxBitmapWidget::DrawContent(Vyrn::Graphics* g)
             const float degrees = m_fRotation - (m_iTileFrameCount < -1 ? 90.0f : 0.0f);
             draw(frameRect(current), k * sx, k * sy, degrees);
             if (m_iFrameBlendMode != 0) {
-                g->mColor = Vyrn::Color(tint.m_red, tint.m_green, tint.m_blue,
+                g->m_color = Vyrn::Color(tint.m_red, tint.m_green, tint.m_blue,
                                         ClampChannel(static_cast<int>(static_cast<float>(tint.m_alpha) * ease)));
                 draw(frameRect(next), k * sx, k * sy, degrees);
             }
@@ -640,13 +640,13 @@ void hxBitmapWidget::DrawContent(Vyrn::Graphics* g)
     if (hxIsEditorMode()) {
         if (shownFrame >= 0 && gResourceCache) {
             g->m_font = gResourceCache->GetFont(kEditorFont);
-            g->mColor = Vyrn::Color(255, 255, 255, 255);
+            g->m_color = Vyrn::Color(255, 255, 255, 255);
             WriteColoredString(g, std::to_string(shownFrame), 3, 12, 100, -1);
         }
         if (m_fLayoutReserved1 > 0.0f || m_fLayoutReserved2 > 0.0f) {
             const int px = static_cast<int>(m_fLayoutReserved1);
             const int py = static_cast<int>(m_fLayoutReserved2);
-            g->mColor = Vyrn::Color(0, 255, 0, 255);
+            g->m_color = Vyrn::Color(0, 255, 0, 255);
             g->DrawLine(px - 5, py + 5, px + 5, py - 5);
             g->DrawLine(px - 5, py - 5, px + 5, py + 5);
         }
@@ -659,10 +659,10 @@ void hxBitmapWidget::DrawContent(Vyrn::Graphics* g)
 bool hxBitmapWidget::ClampTriangleToClip(const Vyrn::Graphics* g, const Vyrn::TexturedVertex triangle[3]) const
 {
     const Vyrn::Rect& clip = g->m_clipRect;
-    const float left = static_cast<float>(clip.mX) - g->m_transX;
-    const float top = static_cast<float>(clip.mY) - g->m_transY;
-    const float right = left + static_cast<float>(clip.mWidth);
-    const float bottom = top + static_cast<float>(clip.mHeight);
+    const float left = static_cast<float>(clip.m_x) - g->m_transX;
+    const float top = static_cast<float>(clip.m_y) - g->m_transY;
+    const float right = left + static_cast<float>(clip.m_width);
+    const float bottom = top + static_cast<float>(clip.m_height);
     auto all = [&](auto outside) {
         return outside(triangle[0]) && outside(triangle[1]) && outside(triangle[2]);
     };
@@ -677,10 +677,10 @@ void hxBitmapWidget::DrawDistortedImage(Vyrn::Graphics* g, const hxFloatPoint co
 {
     const float iw = static_cast<float>(image->GetWidth());
     const float ih = static_cast<float>(image->GetHeight());
-    const float left = static_cast<float>(source.mX) / iw;
-    const float right = static_cast<float>(source.mX + source.mWidth) / iw;
-    const float top = static_cast<float>(source.mY) / ih;
-    const float bottom = static_cast<float>(source.mY + source.mHeight) / ih;
+    const float left = static_cast<float>(source.m_x) / iw;
+    const float right = static_cast<float>(source.m_x + source.m_width) / iw;
+    const float top = static_cast<float>(source.m_y) / ih;
+    const float bottom = static_cast<float>(source.m_y + source.m_height) / ih;
     const hxFloatPoint uv[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
 
     const float across = std::max(Distance(corners[0], corners[1]), Distance(corners[3], corners[2]));
@@ -705,7 +705,7 @@ void hxBitmapWidget::DrawDistortedImage(Vyrn::Graphics* g, const hxFloatPoint co
         return v;
     };
 
-    const Vyrn::Color color = g->m_colorizeImages ? g->mColor : Vyrn::gColorWhite;
+    const Vyrn::Color color = g->m_colorizeImages ? g->m_color : Vyrn::gColorWhite;
     std::vector<Vyrn::TexturedVertex> batch;
     batch.reserve(3 * kTrianglesPerBatch);
     auto flush = [&] {
@@ -738,7 +738,7 @@ void hxBitmapWidget::DrawDistortedImage(Vyrn::Graphics* g, const hxFloatPoint co
 
 void hxBitmapWidget::DrawDistortionOutline(Vyrn::Graphics* g, const hxFloatPoint corners[4])
 {
-    g->mColor = Vyrn::Color(0, 255, 0, 255);
+    g->m_color = Vyrn::Color(0, 255, 0, 255);
     for (int i = 0; i < 4; ++i) {
         const hxFloatPoint& a = corners[i];
         const hxFloatPoint& b = corners[(i + 1) % 4];

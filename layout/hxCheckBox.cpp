@@ -45,7 +45,7 @@ void hxCheckBox::Draw(Vyrn::Graphics* g)
 {
     if (!g)
         return;
-    g->mColor = m_clrColor;
+    g->m_color = m_clrColor;
     g->m_colorizeImages = m_clrColor != Vyrn::gColorWhite;
     Vyrn::Checkbox::Draw(g);
 }

@@ -131,9 +131,9 @@ void hxListWidget::DrawContent(Vyrn::Graphics* g)
     for (int i = 0; i < lines; ++i) {
         const int y = hxTruncToInt(kImageTop + static_cast<double>(i) * m_iInterval);
         if (select && i == m_iSelectedLine)
-            g->DrawImageStretched(select, 0, y, select->mWidth, select->mHeight);
+            g->DrawImageStretched(select, 0, y, select->m_width, select->m_height);
         if (item)
-            g->DrawImageStretched(item, 0, y, item->mWidth, item->mHeight);
+            g->DrawImageStretched(item, 0, y, item->m_width, item->m_height);
     }
 }
 

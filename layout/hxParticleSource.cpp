@@ -263,7 +263,7 @@ void hxParticleSource::AdjustSizeToImage(int flags)
     Vyrn::Image* image = hxCachedImage(m_strImage);
     if (!image)
         return;
-    const int width = image->mWidth;
+    const int width = image->m_width;
     const int n = m_iTileFrameCount;
     const int oldMin = m_iSizeMin;
     const int oldMax = m_iSizeMax;
@@ -409,7 +409,7 @@ void hxParticleSource::DrawParticles(Vyrn::Graphics* g, Vyrn::Image* image, floa
         ramp[i].m_blue = m_clrRamp[i].m_blue * m_clrAnimColor.m_blue / 255;
         ramp[i].m_alpha = m_clrRamp[i].m_alpha * m_clrAnimColor.m_alpha / 255;
     }
-    const float imageWidth = static_cast<float>(image->mWidth);
+    const float imageWidth = static_cast<float>(image->m_width);
     const float shift = static_cast<float>(-kPinnedLeft);
 
     for (const hxParticle& p : m_vParticles) {
@@ -438,7 +438,7 @@ void hxParticleSource::DrawParticles(Vyrn::Graphics* g, Vyrn::Image* image, floa
             color.m_blue = static_cast<int32_t>(mix(ramp[i].m_blue, ramp[i + 1].m_blue));
             color.m_alpha = static_cast<int32_t>(mix(ramp[i].m_alpha, ramp[i + 1].m_alpha) * (1.0f - m_fOpaque));
         }
-        g->mColor = color;
+        g->m_color = color;
         g->m_colorizeImages = color != Vyrn::gColorWhite;
 
         const float s = std::min(life, 1.0f);
@@ -467,7 +467,7 @@ void hxParticleSource::DrawParticles(Vyrn::Graphics* g, Vyrn::Image* image, floa
         transform.Scale(scale, scale);
         transform.RotateDegrees(rotation);
         transform.Translate(x + shift, y);
-        g->DrawImageWithTransform(image, transform, Vyrn::Rect(0, 0, image->mWidth, image->mHeight));
+        g->DrawImageWithTransform(image, transform, Vyrn::Rect(0, 0, image->m_width, image->m_height));
     }
 }
 
@@ -489,7 +489,7 @@ void hxParticleSource::DrawContent(Vyrn::Graphics* g)
     Emit(now);
 
     Vyrn::Image* image = hxCachedImage(m_strImage);
-    if (!image || image->mWidth <= 0)
+    if (!image || image->m_width <= 0)
         return;
     g->m_drawMode = m_bAdditive ? Vyrn::DRAWMODE_ADDITIVE : Vyrn::DRAWMODE_NORMAL;
     DrawParticles(g, image, now);
@@ -497,7 +497,7 @@ void hxParticleSource::DrawContent(Vyrn::Graphics* g)
     if (hxIsEditorMode()) {
         const int x = hxClampedSum(m_iSourceX, -kPinnedLeft);
         const int y = m_iSourceY;
-        g->mColor = Vyrn::gColorWhite;
+        g->m_color = Vyrn::gColorWhite;
         g->DrawLine(x, hxClampedSum(y, -kEditorCross), x, hxClampedSum(y, kEditorCross));
         g->DrawLine(hxClampedSum(x, -kEditorCross), y, hxClampedSum(x, kEditorCross), y);
     }

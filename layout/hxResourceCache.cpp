@@ -103,7 +103,7 @@ uint32_t* hxFilePicture::GetBits()
     if (!mBits && !m_colorIndices && IsAsFile() && !m_filePath.empty()) {
         std::unique_ptr<ImageLib::Image> loaded(ImageLib::LoadImageFile(m_filePath, true));
         // A file changed or gone meanwhile falls back on the image's other copies.
-        if (loaded && loaded->GetWidth() == mWidth && loaded->GetHeight() == mHeight && loaded->mBits) {
+        if (loaded && loaded->GetWidth() == m_width && loaded->GetHeight() == m_height && loaded->mBits) {
             mBits = std::move(loaded->mBits);
             mBits[GetPixelCount()] = Vyrn::MEMORYIMAGE_GUARD_WORD;
             return mBits.get();
@@ -116,7 +116,7 @@ void hxFilePicture::PurgeBits()
 {
     // Only pixels the file holds go, and only to textures: a display-format copy in their place would
     // be as large, and changed pixels could not come back exactly.
-    Vyrn::ImageDisplayServices* display = mApp ? mApp->GetImageDisplay() : nullptr;
+    Vyrn::ImageDisplayServices* display = m_app ? m_app->GetImageDisplay() : nullptr;
     if (!display || !display->m_bIs3D || !IsAsFile()) {
         m_purgeBits = true;
         return;

@@ -91,7 +91,7 @@ void hxRope::SegmentLengthFromImage()
 {
     Vyrn::Image* image = hxCachedImage(m_strImage);
     if (image)
-        m_fSegmentLength = std::max(1.0f, static_cast<float>(image->mWidth - image->mHeight));
+        m_fSegmentLength = std::max(1.0f, static_cast<float>(image->m_width - image->m_height));
 }
 
 void hxRope::Setup()
@@ -212,14 +212,14 @@ void hxRope::DrawContent(Vyrn::Graphics* g)
     g->m_drawMode = Vyrn::DRAWMODE_NORMAL;
     const bool editor = hxIsEditorMode();
     if (editor && !m_vPoints.empty()) {
-        g->mColor = Vyrn::Color(255, 0, 0, 255);
+        g->m_color = Vyrn::Color(255, 0, 0, 255);
         DrawCross(g, static_cast<float>(m_iSourceX), static_cast<float>(m_iSourceY));
-        g->mColor = Vyrn::Color(0, 255, 0, 255);
+        g->m_color = Vyrn::Color(0, 255, 0, 255);
         DrawCross(g, static_cast<float>(m_iTargetX), static_cast<float>(m_iTargetY));
     }
     const Vyrn::Color color(m_clrRope.m_red * m_clrAnimColor.m_red / 255, m_clrRope.m_green * m_clrAnimColor.m_green / 255,
                             m_clrRope.m_blue * m_clrAnimColor.m_blue / 255, m_clrRope.m_alpha * m_clrAnimColor.m_alpha / 255);
-    g->mColor = color;
+    g->m_color = color;
     g->m_colorizeImages = color != Vyrn::gColorWhite;
     const float shift = static_cast<float>(-kPinnedLeft);
     for (size_t i = 0; i + 1 < m_vPoints.size(); ++i) {
@@ -247,12 +247,12 @@ void hxRope::DrawContent(Vyrn::Graphics* g)
         if (m_fAnimScale <= 0.999f)
             hxZoomAboutPivot(x, y, m_fAnimScale, static_cast<float>(m_iOffsetLeft), static_cast<float>(m_iOffsetTop),
                              m_iLayer);
-        const float linkLength = static_cast<float>(std::max(1, image->mWidth - image->mHeight));
+        const float linkLength = static_cast<float>(std::max(1, image->m_width - image->m_height));
         Vyrn::Transform2D transform;
         transform.Scale(m_fAnimScale * len / linkLength, m_fAnimScale);
         transform.RotateDegrees(angle * 180.0f / kPi);
         transform.Translate(x + shift, y);
-        g->DrawImageWithTransform(image, transform, Vyrn::Rect(0, 0, image->mWidth, image->mHeight));
+        g->DrawImageWithTransform(image, transform, Vyrn::Rect(0, 0, image->m_width, image->m_height));
     }
 }
 

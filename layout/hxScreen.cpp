@@ -59,7 +59,7 @@ void hxScreen::DrawContent(Vyrn::Graphics* g)
 {
     if (!g)
         return;
-    g->mColor = m_clrBackground;
+    g->m_color = m_clrBackground;
     g->m_drawMode = Vyrn::DRAWMODE_NORMAL;
     g->FillRect(0, 0, m_iWidth, m_iHeight);
     if (m_clrOverlay.m_alpha != 0)
@@ -70,7 +70,7 @@ void hxScreen::DrawEditorOverlay(Vyrn::Graphics* g)
 {
     if (!g)
         return;
-    g->mColor = m_clrOverlay;
+    g->m_color = m_clrOverlay;
     g->m_drawMode = Vyrn::DRAWMODE_NORMAL;
     g->FillRect(0, 0, m_iWidth, m_iHeight);
 }

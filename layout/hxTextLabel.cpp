@@ -62,8 +62,8 @@ hxTextLabel::hxTextLabel(const hxWidgetCreateInfo* info) : hxWidgetEx<Vyrn::Widg
 {
     m_Spring.m_stiffness = kSpringStiffness;
     m_Spring.m_damping = 2.0f * std::sqrt(kSpringStiffness);
-    m_Spring.mPosition = 1.0f;
-    m_Spring.mTarget = 1.0f;
+    m_Spring.m_position = 1.0f;
+    m_Spring.m_target = 1.0f;
     m_Spring.m_velocity = 0.0f;
     m_Spring.m_restDistance = 0.001f;
     m_Spring.m_restSpeed = 10000000000.0f;
@@ -237,7 +237,7 @@ void hxTextLabel::DrawTextPart(Vyrn::Graphics* g, const std::string& row, int y,
         const int at = charsLeft + i;
         if (at < 0 || at >= static_cast<int>(row.size()))
             break;
-        g->mColor = Vyrn::Color(m_clrText.m_red, m_clrText.m_green, m_clrText.m_blue,
+        g->m_color = Vyrn::Color(m_clrText.m_red, m_clrText.m_green, m_clrText.m_blue,
                                 m_clrText.m_alpha * (kTailLength - i) / (kTailLength + 1));
         m_strTail.assign(row, 0, static_cast<size_t>(at));
         const int tailX = hxClampedSum(hxTruncToInt(m_fDrawOffsetX), g->m_font ? g->m_font->StringWidth(m_strTail) : 0);
@@ -275,8 +275,8 @@ void hxTextLabel::DrawContent(Vyrn::Graphics* g)
     Vyrn::ImageFont* font = Font();
     if (!g || !font)
         return;
-    m_Spring.mTarget = m_bMouseOver && m_bScaleOnMouseOver ? kHoverScale : 1.0f;
-    font->SetScale(static_cast<double>(m_Spring.mPosition * m_fFontScale));
+    m_Spring.m_target = m_bMouseOver && m_bScaleOnMouseOver ? kHoverScale : 1.0f;
+    font->SetScale(static_cast<double>(m_Spring.m_position * m_fFontScale));
     g->m_font = font;
     font->Prepare();
 
@@ -316,7 +316,7 @@ void hxTextLabel::DrawContent(Vyrn::Graphics* g)
     };
 
     if (m_bBorder) {
-        g->mColor = Vyrn::Color(0, 0, 0, 255);
+        g->m_color = Vyrn::Color(0, 0, 0, 255);
         g->m_colorizeImages = true;
         m_fDrawOffsetX += 1.0f;
         drawLines(hxTruncToInt(ascent + offset + 1.0f));
@@ -325,7 +325,7 @@ void hxTextLabel::DrawContent(Vyrn::Graphics* g)
 
     const Vyrn::Color color =
         m_bMouseOver && m_clrMouseOver != kNoMouseOverColor ? m_clrMouseOver : m_clrText;
-    g->mColor = color;
+    g->m_color = color;
     g->m_colorizeImages = color != kWhite;
     drawLines(hxTruncToInt(ascent + offset));
 
@@ -334,7 +334,7 @@ void hxTextLabel::DrawContent(Vyrn::Graphics* g)
                                              : font->StringWidth(m_strText);
         const int y = hxClampedSum(hxTruncToInt(ascent * (1.0f - m_fFontScale * 0.3f)), m_iFitOffsetY);
         const int x = m_iJustification == 0 ? hxTruncToInt((static_cast<double>(m_iWidth) - w) / 2) : 0;
-        if (g->mColor.m_alpha != 0)
+        if (g->m_color.m_alpha != 0)
             g->FillRect(x, y, w, 2);
     }
 }

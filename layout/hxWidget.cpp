@@ -401,8 +401,8 @@ void hxWidget::ClipToLayer(Vyrn::Graphics* g)
     const Vyrn::Rect r = gLayoutManager ? gLayoutManager->m_rcLayers[layer] : hxLayoutManager::DefaultLayerRect();
     Vyrn::Widget* w = GetWidget();
     const float margin = static_cast<float>(Vyrn::PlayFieldMargin());
-    g->ClipRect(r.mX - static_cast<int32_t>(w->m_fX + w->m_fDrawOffsetX - margin),
-                r.mY - static_cast<int32_t>(w->m_fY + w->m_fDrawOffsetY), r.mWidth, r.mHeight);
+    g->ClipRect(r.m_x - static_cast<int32_t>(w->m_fX + w->m_fDrawOffsetX - margin),
+                r.m_y - static_cast<int32_t>(w->m_fY + w->m_fDrawOffsetY), r.m_width, r.m_height);
 }
 
 void hxWidget::DrawContent(Vyrn::Graphics* g) { (void)g; }

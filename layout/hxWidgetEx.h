@@ -52,7 +52,7 @@ public:
         if (!(editorMode && m_bHidden)) {
             DrawContent(g);
             if (g && plat::GetTickCount() - m_dwSelectTime < HX_SELECT_FLASH_MS) {
-                g->mColor = Vyrn::Color(128, 128, 128, 128);
+                g->m_color = Vyrn::Color(128, 128, 128, 128);
                 g->FillRect(0, 0, T::m_iWidth, T::m_iHeight);
             }
         }
@@ -66,7 +66,7 @@ public:
             return;
         DrawEditorOverlay(g);
         if (m_bSelected) {
-            g->mColor = Vyrn::Color(255, 0, 255, 255);
+            g->m_color = Vyrn::Color(255, 0, 255, 255);
             g->DrawRect(0, 0, T::m_iWidth - 1, T::m_iHeight - 1);
         }
         if (gAnimationHooks && gAnimationHooks->ShowPath())
@@ -163,14 +163,14 @@ private:
         std::vector<AnimationPathPoint> path;
         gAnimationHooks->GetEditWidgetPath(m_szName, path);
         g->PushState();
-        g->m_clipRect = Vyrn::Rect(0, 0, g->m_destImage->mWidth, g->m_destImage->mHeight);
+        g->m_clipRect = Vyrn::Rect(0, 0, g->m_destImage->m_width, g->m_destImage->m_height);
         g->m_transX -= T::m_fX;
         g->m_transY -= T::m_fY;
-        g->mColor = Vyrn::Color(255, 255, 255, 255);
+        g->m_color = Vyrn::Color(255, 255, 255, 255);
         for (size_t i = 1; i < path.size(); ++i)
             g->DrawLine(path[i - 1].x, path[i - 1].y, path[i].x, path[i].y);
         for (const AnimationPathPoint& p : path) {
-            g->mColor = p.keyOnFrame ? Vyrn::Color(0, 255, 0, 255) : Vyrn::Color(255, 255, 255, 255);
+            g->m_color = p.keyOnFrame ? Vyrn::Color(0, 255, 0, 255) : Vyrn::Color(255, 255, 255, 255);
             g->DrawRect(p.x - 1, p.y - 1, 3, 3);
             if (p.keyOnFrame && p.step)
                 g->DrawRect(p.x - 2, p.y - 2, 5, 5);

@@ -1177,9 +1177,9 @@ HRESULT DirectDrawSurface::GetDC(TextSurface* dc)
     if (m_locked)
         return DDERR_SURFACEBUSY;
     dc->mBits = m_memory->bytes.data();
-    dc->mWidth = static_cast<int32_t>(m_memory->width);
-    dc->mHeight = static_cast<int32_t>(m_memory->height);
-    dc->mPitch = m_memory->pitch;
+    dc->m_width = static_cast<int32_t>(m_memory->width);
+    dc->m_height = static_cast<int32_t>(m_memory->height);
+    dc->m_pitch = m_memory->pitch;
     dc->m_bytesPerPixel = static_cast<int32_t>(bytes);
     dc->m_redMask = m_memory->format.dwRBitMask;
     dc->m_greenMask = m_memory->format.dwGBitMask;

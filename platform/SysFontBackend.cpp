@@ -54,7 +54,7 @@ bool EnsureLibrary()
 
 struct FaceChoice {
     std::string m_file;
-    int mIndex = 0;
+    int m_index = 0;
     std::string m_family;
     int m_weight = FC_WEIGHT_REGULAR;
     int m_slant = FC_SLANT_ROMAN;
@@ -86,7 +86,7 @@ bool MatchFace(const std::string& familyUtf8, int32_t weight, bool italic, FaceC
         out.m_file = reinterpret_cast<const char*>(file);
         if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family)
             out.m_family = reinterpret_cast<const char*>(family);
-        FcPatternGetInteger(match, FC_INDEX, 0, &out.mIndex);
+        FcPatternGetInteger(match, FC_INDEX, 0, &out.m_index);
         FcPatternGetInteger(match, FC_WEIGHT, 0, &out.m_weight);
         FcPatternGetInteger(match, FC_SLANT, 0, &out.m_slant);
     }
@@ -105,10 +105,10 @@ int32_t ScaleRound(int64_t value, int64_t num, int64_t den)
 
 struct Glyph {
     int32_t m_advance = 0;
-    int32_t mLeft = 0; // from the pen to the bitmap's first column
-    int32_t mTop = 0;  // from the baseline up to the bitmap's first row
-    int32_t mWidth = 0;
-    int32_t mRows = 0;
+    int32_t m_left = 0; // from the pen to the bitmap's first column
+    int32_t m_top = 0;  // from the baseline up to the bitmap's first row
+    int32_t m_width = 0;
+    int32_t m_rows = 0;
     std::vector<uint8_t> m_coverage;
 };
 
@@ -188,7 +188,7 @@ struct SystemFont::Impl {
     LogFont m_logFont;
     TextMetrics m_metrics;
     uint32_t m_codePage = CP_1252;
-    FT_Face mFace = nullptr;
+    FT_Face m_face = nullptr;
     FaceChoice m_choice;
     bool m_synthBold = false;
     bool m_synthItalic = false;
@@ -199,9 +199,9 @@ struct SystemFont::Impl {
 
     ~Impl()
     {
-        if (mFace) {
+        if (m_face) {
             std::lock_guard<std::mutex> lock(gFontLock);
-            FT_Done_Face(mFace);
+            FT_Done_Face(m_face);
         }
     }
 
@@ -211,9 +211,9 @@ struct SystemFont::Impl {
         if (it != m_glyphs.end())
             return it->second;
         Glyph glyph;
-        const FT_UInt index = FT_Get_Char_Index(mFace, c);
-        if (FT_Load_Glyph(mFace, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
-            FT_GlyphSlot slot = mFace->glyph;
+        const FT_UInt index = FT_Get_Char_Index(m_face, c);
+        if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
+            FT_GlyphSlot slot = m_face->glyph;
             if (m_synthBold && slot->format == FT_GLYPH_FORMAT_OUTLINE)
                 FT_GlyphSlot_Embolden(slot);
             if (m_synthItalic && slot->format == FT_GLYPH_FORMAT_OUTLINE)
@@ -221,15 +221,15 @@ struct SystemFont::Impl {
             glyph.m_advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
             if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
                 const FT_Bitmap& bitmap = slot->bitmap;
-                glyph.mLeft = slot->bitmap_left;
-                glyph.mTop = slot->bitmap_top;
-                glyph.mWidth = static_cast<int32_t>(bitmap.width);
-                glyph.mRows = static_cast<int32_t>(bitmap.rows);
-                glyph.m_coverage.resize(static_cast<size_t>(glyph.mWidth) * static_cast<size_t>(glyph.mRows));
-                for (int32_t row = 0; row < glyph.mRows; ++row) {
+                glyph.m_left = slot->bitmap_left;
+                glyph.m_top = slot->bitmap_top;
+                glyph.m_width = static_cast<int32_t>(bitmap.width);
+                glyph.m_rows = static_cast<int32_t>(bitmap.rows);
+                glyph.m_coverage.resize(static_cast<size_t>(glyph.m_width) * static_cast<size_t>(glyph.m_rows));
+                for (int32_t row = 0; row < glyph.m_rows; ++row) {
                     const unsigned char* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-                    std::copy(src, src + glyph.mWidth,
-                              glyph.m_coverage.begin() + static_cast<ptrdiff_t>(row) * glyph.mWidth);
+                    std::copy(src, src + glyph.m_width,
+                              glyph.m_coverage.begin() + static_cast<ptrdiff_t>(row) * glyph.m_width);
                 }
             }
         }
@@ -265,10 +265,10 @@ std::unique_ptr<SystemFont> SystemFont::Create(const LogFont& logFont)
     FaceChoice choice;
     FT_Face face = nullptr;
     if (MatchFace(family, logFont.lfWeight, logFont.lfItalic, choice) &&
-        FT_New_Face(gLibrary, choice.m_file.c_str(), choice.mIndex, &face) != 0)
+        FT_New_Face(gLibrary, choice.m_file.c_str(), choice.m_index, &face) != 0)
         face = nullptr;
     if (!face && MatchFace(kFallbackFamily, logFont.lfWeight, logFont.lfItalic, choice) &&
-        FT_New_Face(gLibrary, choice.m_file.c_str(), choice.mIndex, &face) != 0)
+        FT_New_Face(gLibrary, choice.m_file.c_str(), choice.m_index, &face) != 0)
         face = nullptr;
     if (!face) {
         choice = FaceChoice();
@@ -277,7 +277,7 @@ std::unique_ptr<SystemFont> SystemFont::Create(const LogFont& logFont)
         if (FT_New_Face(gLibrary, kFallbackFile, 0, &face) != 0)
             return nullptr;
     }
-    impl->mFace = face;
+    impl->m_face = face;
     impl->m_choice = choice;
     impl->m_synthBold = wantBold && choice.m_weight < FC_WEIGHT_DEMIBOLD;
     impl->m_synthItalic = logFont.lfItalic && choice.m_slant == FC_SLANT_ROMAN;
@@ -357,19 +357,19 @@ void SystemFont::CalcTextRect(std::string_view text, int32_t& width, int32_t& he
 
 void SystemFont::DrawText(const TextSurface& surface, int32_t x, int32_t y, std::string_view text, uint32_t rgb) const
 {
-    DrawText(surface, x, y, text, rgb, 0, 0, surface.mWidth, surface.mHeight);
+    DrawText(surface, x, y, text, rgb, 0, 0, surface.m_width, surface.m_height);
 }
 
 void SystemFont::DrawText(const TextSurface& surface, int32_t x, int32_t y, std::string_view text, uint32_t rgb,
                           int32_t clipLeft, int32_t clipTop, int32_t clipRight, int32_t clipBottom) const
 {
-    if (!surface.mBits || surface.mWidth <= 0 || surface.mHeight <= 0 ||
+    if (!surface.mBits || surface.m_width <= 0 || surface.m_height <= 0 ||
         (surface.m_bytesPerPixel != 4 && surface.m_bytesPerPixel != 2))
         return;
     const int64_t left = std::max(0, clipLeft);
     const int64_t top = std::max(0, clipTop);
-    const int64_t right = std::min(surface.mWidth, clipRight);
-    const int64_t bottom = std::min(surface.mHeight, clipBottom);
+    const int64_t right = std::min(surface.m_width, clipRight);
+    const int64_t bottom = std::min(surface.m_height, clipBottom);
     if (left >= right || top >= bottom || text.empty())
         return;
 
@@ -380,7 +380,7 @@ void SystemFont::DrawText(const TextSurface& surface, int32_t x, int32_t y, std:
     auto blend = [&](int64_t px, int64_t py, uint32_t coverage) {
         if (px < left || px >= right || py < top || py >= bottom || coverage == 0)
             return;
-        uint8_t* row = static_cast<uint8_t*>(surface.mBits) + py * surface.mPitch;
+        uint8_t* row = static_cast<uint8_t*>(surface.mBits) + py * surface.m_pitch;
         uint32_t pixel;
         if (surface.m_bytesPerPixel == 4)
             pixel = reinterpret_cast<uint32_t*>(row)[px];
@@ -403,13 +403,13 @@ void SystemFont::DrawText(const TextSurface& surface, int32_t x, int32_t y, std:
     int64_t pen = x;
     for (char32_t c : chars) {
         const Glyph& glyph = m_impl->GetGlyph(c);
-        const int64_t gx = pen + glyph.mLeft;
-        const int64_t gy = baseline - glyph.mTop;
+        const int64_t gx = pen + glyph.m_left;
+        const int64_t gy = baseline - glyph.m_top;
         // Skip glyphs wholly outside the clip rectangle without touching their pixels.
-        if (gx < right && gx + glyph.mWidth > left && gy < bottom && gy + glyph.mRows > top) {
-            for (int32_t row = 0; row < glyph.mRows; ++row) {
-                const uint8_t* cov = glyph.m_coverage.data() + static_cast<size_t>(row) * glyph.mWidth;
-                for (int32_t col = 0; col < glyph.mWidth; ++col)
+        if (gx < right && gx + glyph.m_width > left && gy < bottom && gy + glyph.m_rows > top) {
+            for (int32_t row = 0; row < glyph.m_rows; ++row) {
+                const uint8_t* cov = glyph.m_coverage.data() + static_cast<size_t>(row) * glyph.m_width;
+                for (int32_t col = 0; col < glyph.m_width; ++col)
                     blend(gx + col, gy + row, cov[col]);
             }
         }

@@ -46,9 +46,9 @@ struct TextMetrics {
 // pixel in the format the masks give (R5G6B5, X1R5G5B5).
 struct TextSurface {
     void* mBits = nullptr;
-    int32_t mWidth = 0;
-    int32_t mHeight = 0;
-    int32_t mPitch = 0; // bytes per row
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int32_t m_pitch = 0; // bytes per row
     int32_t m_bytesPerPixel = 4;
     uint32_t m_redMask = 0x00FF0000;
     uint32_t m_greenMask = 0x0000FF00;

@@ -10,14 +10,14 @@ namespace Vyrn::Blend {
 // newA = (255 - dA) sA / 255 + dA, and the source weight f = sA 255 / newA (out of 256).
 // Entry [sA][dA] holds newA << 8 | f (f never exceeds 255).
 struct SourceOverTable {
-    std::array<uint16_t, 256 * 256> mEntries{};
+    std::array<uint16_t, 256 * 256> m_entries{};
     constexpr SourceOverTable()
     {
         for (uint32_t sA = 0; sA < 256; ++sA) {
             for (uint32_t dA = 0; dA < 256; ++dA) {
                 const uint32_t newA = (255 - dA) * sA / 255 + dA;
                 const uint32_t f = newA ? sA * 255 / newA : 0;
-                mEntries[sA * 256 + dA] = static_cast<uint16_t>(newA << 8 | f);
+                m_entries[sA * 256 + dA] = static_cast<uint16_t>(newA << 8 | f);
             }
         }
     }
@@ -26,7 +26,7 @@ inline constexpr SourceOverTable gSourceOver{};
 
 inline uint32_t SourceOverEntry(uint32_t sA, uint32_t dA)
 {
-    return gSourceOver.mEntries[(sA << 8) | dA];
+    return gSourceOver.m_entries[(sA << 8) | dA];
 }
 
 // Source over with each channel truncated once: c = (d k + s f) / 256.

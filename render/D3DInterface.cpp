@@ -187,7 +187,7 @@ void D3DInterface::ReleaseDevice()
         plat::CriticalSectionLock lock(*m_pDisplayLock);
         for (MemoryImage* image : m_texturedImages) {
             if (auto* rec = dynamic_cast<ImageTextures*>(image->m_d3DData))
-                rec->mOwner = nullptr;
+                rec->m_owner = nullptr;
             delete image->m_d3DData;
             image->m_d3DData = nullptr;
         }
@@ -306,13 +306,13 @@ Matrix3 Identity()
 template <typename Visit>
 void ForEachTile(const ImageTextures& textures, const Rect& srcRect, float startX, float startY, Visit visit)
 {
-    const int32_t right = srcRect.mX + srcRect.mWidth;
-    const int32_t bottom = srcRect.mY + srcRect.mHeight;
+    const int32_t right = srcRect.m_x + srcRect.m_width;
+    const int32_t bottom = srcRect.m_y + srcRect.m_height;
     float y = startY;
-    for (int32_t sy = srcRect.mY; sy < bottom;) {
+    for (int32_t sy = srcRect.m_y; sy < bottom;) {
         float x = startX;
         int32_t rowHeight = 0;
-        for (int32_t sx = srcRect.mX; sx < right;) {
+        for (int32_t sx = srcRect.m_x; sx < right;) {
             int32_t w = right - sx, h = bottom - sy;
             float uL, vT, uR, vB;
             swdev::TextureSurface* texture = LookupTile(textures, sx, sy, w, h, uL, vT, uR, vB);
@@ -343,7 +343,7 @@ void D3DInterface::BltMirror(MemoryImage* image, float x, float y, const Rect& s
 {
     // translation (x, y) x scale (-1, 1) x translation (-width, 0): operations apply from the right.
     Matrix3 m = Identity();
-    m.Translate(-static_cast<float>(srcRect.mWidth), 0);
+    m.Translate(-static_cast<float>(srcRect.m_width), 0);
     m.Scale(-1, 1);
     m.Translate(x, y);
     BltTransformed(m, image, nullptr, color, drawMode, srcRect, false, 0, 0, false);
@@ -352,18 +352,18 @@ void D3DInterface::BltMirror(MemoryImage* image, float x, float y, const Rect& s
 void D3DInterface::StretchBlt(MemoryImage* image, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                               const Color& color, DrawMode drawMode, bool fastStretch, bool mirror)
 {
-    if (srcRect.mWidth == 0 || srcRect.mHeight == 0)
+    if (srcRect.m_width == 0 || srcRect.m_height == 0)
         return;
-    const float sx = static_cast<float>(destRect.mWidth) / static_cast<float>(srcRect.mWidth);
-    const float sy = static_cast<float>(destRect.mHeight) / static_cast<float>(srcRect.mHeight);
+    const float sx = static_cast<float>(destRect.m_width) / static_cast<float>(srcRect.m_width);
+    const float sy = static_cast<float>(destRect.m_height) / static_cast<float>(srcRect.m_height);
     Matrix3 m = Identity();
     if (mirror) {
-        m.Translate(-static_cast<float>(srcRect.mWidth), 0);
+        m.Translate(-static_cast<float>(srcRect.m_width), 0);
         m.Scale(-sx, sy);
     } else {
         m.Scale(sx, sy);
     }
-    m.Translate(static_cast<float>(destRect.mX), static_cast<float>(destRect.mY));
+    m.Translate(static_cast<float>(destRect.m_x), static_cast<float>(destRect.m_y));
     BltTransformed(m, image, &clip, color, drawMode, srcRect, !fastStretch, 0, 0, false);
 }
 
@@ -397,8 +397,8 @@ void D3DInterface::DrawTiles(ImageTextures* textures, float x, float y, const Re
 void D3DInterface::DrawTilesTransformed(ImageTextures* textures, const Matrix3& matrix, const Rect& srcRect,
                                         uint32_t color, const Rect* clip, float tx, float ty, bool center)
 {
-    const float startX = center ? -0.5f * static_cast<float>(srcRect.mWidth) : 0.0f;
-    const float startY = center ? -0.5f * static_cast<float>(srcRect.mHeight) : 0.0f;
+    const float startX = center ? -0.5f * static_cast<float>(srcRect.m_width) : 0.0f;
+    const float startY = center ? -0.5f * static_cast<float>(srcRect.m_height) : 0.0f;
     const float ox = tx - 0.5f, oy = ty - 0.5f;
     auto corner = [&](float lx, float ly, float u, float v) {
         float px, py;
@@ -406,8 +406,8 @@ void D3DInterface::DrawTilesTransformed(ImageTextures* textures, const Matrix3& 
         return MakeVertex(px + ox, py + oy, color, u, v);
     };
     auto outside = [&](const D3DTLVertex& v) {
-        return v.sx < static_cast<float>(clip->mX) || v.sx >= static_cast<float>(clip->mX + clip->mWidth) ||
-               v.sy < static_cast<float>(clip->mY) || v.sy >= static_cast<float>(clip->mY + clip->mHeight);
+        return v.sx < static_cast<float>(clip->m_x) || v.sx >= static_cast<float>(clip->m_x + clip->m_width) ||
+               v.sy < static_cast<float>(clip->m_y) || v.sy >= static_cast<float>(clip->m_y + clip->m_height);
     };
     ForEachTile(*textures, srcRect, startX, startY,
                 [&](swdev::TextureSurface* texture, float lx, float ly, int32_t w, int32_t h, float uL, float vT,
@@ -433,18 +433,18 @@ bool D3DInterface::CoversTargetOpaquely(ImageTextures* textures, const Matrix3& 
                                         bool center)
 {
     // A picture without alpha becomes 16-bit textures: every texel opaque, the border and the padding too.
-    if (!textures || textures->mFormat != PixelFormat_R5G6B5 || drawMode != DRAWMODE_NORMAL || (color >> 24) != 0xFF ||
-        srcRect.mWidth <= 0 || srcRect.mHeight <= 0)
+    if (!textures || textures->m_format != PixelFormat_R5G6B5 || drawMode != DRAWMODE_NORMAL || (color >> 24) != 0xFF ||
+        srcRect.m_width <= 0 || srcRect.m_height <= 0)
         return false;
     // A turned or slanted picture is left to draw over the fill.
     if (matrix.m[0][1] != 0.0f || matrix.m[1][0] != 0.0f)
         return false;
-    if (clip && (clip->mX > 0 || clip->mY > 0 || int64_t{clip->mX} + clip->mWidth < m_iWidth ||
-                 int64_t{clip->mY} + clip->mHeight < m_iHeight))
+    if (clip && (clip->m_x > 0 || clip->m_y > 0 || int64_t{clip->m_x} + clip->m_width < m_iWidth ||
+                 int64_t{clip->m_y} + clip->m_height < m_iHeight))
         return false;
     // The picture's corners as DrawTilesTransformed places them. The pixels drawn are those whose centres
     // lie from the left edge on and before the right one (the top and bottom alike).
-    const float w = static_cast<float>(srcRect.mWidth), h = static_cast<float>(srcRect.mHeight);
+    const float w = static_cast<float>(srcRect.m_width), h = static_cast<float>(srcRect.m_height);
     const float startX = center ? -0.5f * w : 0.0f, startY = center ? -0.5f * h : 0.0f;
     float x0, y0, x1, y1;
     matrix.TransformPoint(startX, startY, x0, y0);
@@ -463,8 +463,8 @@ bool D3DInterface::CoversTargetOpaquely(ImageTextures* textures, const Matrix3& 
 void D3DInterface::DrawClippedFan(const D3DClipVertexList& vertices, const Rect& clip)
 {
     D3DClipVertexList list = vertices;
-    ClipToBox(list, ClipField_X, ClipField_Y, static_cast<float>(clip.mX), static_cast<float>(clip.mY),
-              static_cast<float>(clip.mX + clip.mWidth), static_cast<float>(clip.mY + clip.mHeight));
+    ClipToBox(list, ClipField_X, ClipField_Y, static_cast<float>(clip.m_x), static_cast<float>(clip.m_y),
+              static_cast<float>(clip.m_x + clip.m_width), static_cast<float>(clip.m_y + clip.m_height));
     if (list.size() > 2)
         RecordDXError(m_pD3DDevice->DrawPrimitive(swdev::D3DPT_TRIANGLEFAN, swdev::D3DFVF_TLVERTEX, list.data(),
                                                   static_cast<uint32_t>(list.size()), swdev::D3DDP_WAIT),
@@ -476,8 +476,8 @@ void D3DInterface::DrawClippedFan(const D3DClipVertexList& vertices, const Rect&
 void D3DInterface::FillRect(const Rect& rect, const Color& color, DrawMode drawMode)
 {
     const uint32_t c = D3DColor(color);
-    const bool wholeTarget = rect.mX <= 0 && rect.mY <= 0 && int64_t{rect.mX} + rect.mWidth >= m_iWidth &&
-                             int64_t{rect.mY} + rect.mHeight >= m_iHeight;
+    const bool wholeTarget = rect.m_x <= 0 && rect.m_y <= 0 && int64_t{rect.m_x} + rect.m_width >= m_iWidth &&
+                             int64_t{rect.m_y} + rect.m_height >= m_iHeight;
     if (drawMode == DRAWMODE_NORMAL && (c >> 24) == 0xFF && wholeTarget) {
         if (!BeginScene())
             return;
@@ -504,8 +504,8 @@ void D3DInterface::DrawWaitingFill()
 void D3DInterface::DrawFill(const Rect& rect, uint32_t c, DrawMode drawMode)
 {
     SetDrawMode(drawMode);
-    const float x0 = static_cast<float>(rect.mX) - 0.5f, y0 = static_cast<float>(rect.mY) - 0.5f;
-    const float x1 = x0 + static_cast<float>(rect.mWidth), y1 = y0 + static_cast<float>(rect.mHeight);
+    const float x0 = static_cast<float>(rect.m_x) - 0.5f, y0 = static_cast<float>(rect.m_y) - 0.5f;
+    const float x1 = x0 + static_cast<float>(rect.m_width), y1 = y0 + static_cast<float>(rect.m_height);
     const D3DTLVertex strip[4] = {MakeVertex(x0, y0, c), MakeVertex(x0, y1, c), MakeVertex(x1, y0, c),
                                   MakeVertex(x1, y1, c)};
     RecordDXError(m_pD3DDevice->SetTexture(0, nullptr), "SetTexture NULL");
@@ -540,7 +540,7 @@ void D3DInterface::FillPolygon(const Point* points, int32_t count, const Rect* c
     D3DClipVertexList list;
     list.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
-        list.push_back(MakeVertex(static_cast<float>(points[i].mX + tx), static_cast<float>(points[i].mY + ty), c));
+        list.push_back(MakeVertex(static_cast<float>(points[i].m_x + tx), static_cast<float>(points[i].m_y + ty), c));
     if (!clip)
         RecordDXError(m_pD3DDevice->DrawPrimitive(swdev::D3DPT_TRIANGLEFAN, swdev::D3DFVF_TLVERTEX, list.data(),
                                                   static_cast<uint32_t>(list.size()), swdev::D3DDP_WAIT),
@@ -565,7 +565,7 @@ void D3DInterface::DrawTexturedTriangles(const TexturedVertex* triangles, int32_
                                  in.v * textures->m_maxV);
     }
     if (textures->m_maxU <= 1.0f && textures->m_maxV <= 1.0f) {
-        RecordDXError(m_pD3DDevice->SetTexture(0, textures->m_tiles[0].mTexture), "SetTexture gTexture");
+        RecordDXError(m_pD3DDevice->SetTexture(0, textures->m_tiles[0].m_texture), "SetTexture gTexture");
         for (int32_t first = 0; first < triangleCount; first += kTriangleBatch) {
             const int32_t n = std::min(kTriangleBatch, triangleCount - first);
             RecordDXError(m_pD3DDevice->DrawPrimitive(swdev::D3DPT_TRIANGLELIST, swdev::D3DFVF_TLVERTEX,
@@ -604,7 +604,7 @@ void D3DInterface::DrawTexturedTriangles(const TexturedVertex* triangles, int32_
                 ClipToBox(list, ClipField_U, ClipField_V, 0.0f, 0.0f, 1.0f, 1.0f);
                 if (list.size() < 3)
                     continue;
-                RecordDXError(m_pD3DDevice->SetTexture(0, tile.mTexture), "SetTexture gTexture");
+                RecordDXError(m_pD3DDevice->SetTexture(0, tile.m_texture), "SetTexture gTexture");
                 RecordDXError(m_pD3DDevice->DrawPrimitive(swdev::D3DPT_TRIANGLEFAN, swdev::D3DFVF_TLVERTEX, list.data(),
                                                           static_cast<uint32_t>(list.size()), swdev::D3DDP_WAIT),
                               "DrawPrimitive (Tri) 4");

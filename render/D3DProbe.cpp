@@ -34,20 +34,20 @@ uint32_t PlaceChannel(uint32_t pixel, uint32_t mask, int highest, int target)
 template <typename Pixel>
 void CopyLockedSurface(D3DTestBuffer& buffer, const LockedSurfaceDesc& desc)
 {
-    if (!buffer.mBits || !desc.lpSurface || buffer.mWidth <= 0 || buffer.mHeight <= 0)
+    if (!buffer.mBits || !desc.lpSurface || buffer.m_width <= 0 || buffer.m_height <= 0)
         return;
     const int hr = HighestBit(desc.dwRBitMask), hg = HighestBit(desc.dwGBitMask), hb = HighestBit(desc.dwBBitMask);
     const auto* row = static_cast<const uint8_t*>(desc.lpSurface);
     uint32_t* out = buffer.mBits;
-    for (int32_t y = 0; y < buffer.mHeight; ++y) {
+    for (int32_t y = 0; y < buffer.m_height; ++y) {
         const auto* src = reinterpret_cast<const Pixel*>(row);
-        for (int32_t x = 0; x < buffer.mWidth; ++x) {
+        for (int32_t x = 0; x < buffer.m_width; ++x) {
             const uint32_t p = src[x];
             out[x] = PlaceChannel(p, desc.dwRBitMask, hr, 23) | PlaceChannel(p, desc.dwGBitMask, hg, 15) |
                      PlaceChannel(p, desc.dwBBitMask, hb, 7) | 0xFF000000u;
         }
         row += desc.lPitch;
-        out += buffer.mWidth;
+        out += buffer.m_width;
     }
 }
 

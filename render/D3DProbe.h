@@ -7,7 +7,7 @@
 namespace Vyrn {
 
 struct AdapterGuid {
-    uint8_t mBytes[16] = {};
+    uint8_t m_bytes[16] = {};
 };
 
 // The identity of a display adapter, as the Direct3D 8 library reports it.
@@ -40,8 +40,8 @@ bool ReadD3D8AdapterIdentifier(AdapterGuid& guid, std::string& driverName, std::
 // The 3D test's pixel buffer: width x height 32-bit ARGB pixels, rows from the top.
 struct D3DTestBuffer {
     uint32_t* mBits = nullptr;
-    int32_t mWidth = 0;
-    int32_t mHeight = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
 };
 
 // The parts of a locked surface's description the copies read.

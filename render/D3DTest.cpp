@@ -100,7 +100,7 @@ swdev::HRESULT DirectDrawTestSystem::GetDeviceIdentifier(AdapterGuid& guid, std:
         return result;
     // The identifier's bytes as Windows lays the GUID out: little-endian words, then the eight bytes.
     const plat::SurfaceGuid& g = identifier.guidDeviceIdentifier;
-    uint8_t* out = guid.mBytes;
+    uint8_t* out = guid.m_bytes;
     for (int i = 0; i < 4; ++i)
         out[i] = static_cast<uint8_t>(g.data1 >> (8 * i));
     for (int i = 0; i < 2; ++i) {
@@ -317,9 +317,9 @@ bool D3DTester::ReadCachedResults()
         minimum != m_nMinVidMemory || !readDword("RecVidMemory", recommended) || recommended != m_nRecVidMemory)
         return false;
     AdapterGuid stored;
-    uint32_t type = 0, size = sizeof(stored.mBytes);
-    if (plat::RegQueryValue(m_hKey, "DisplayGUID", &type, stored.mBytes, &size) != plat::ERROR_SUCCESS ||
-        size != sizeof(stored.mBytes) || std::memcmp(stored.mBytes, m_DisplayGUID.mBytes, sizeof(stored.mBytes)) != 0)
+    uint32_t type = 0, size = sizeof(stored.m_bytes);
+    if (plat::RegQueryValue(m_hKey, "DisplayGUID", &type, stored.m_bytes, &size) != plat::ERROR_SUCCESS ||
+        size != sizeof(stored.m_bytes) || std::memcmp(stored.m_bytes, m_DisplayGUID.m_bytes, sizeof(stored.m_bytes)) != 0)
         return false;
     if (!readText("FailureReason", m_strFailureReason) || !readText("Warning", m_strWarning))
         return false;
@@ -335,7 +335,7 @@ void D3DTester::WriteResults()
     plat::RegSetValue(m_hKey, "Version", plat::REG_DWORD, &version, sizeof(version));
     plat::RegSetValue(m_hKey, "MinVidMemory", plat::REG_DWORD, &m_nMinVidMemory, sizeof(m_nMinVidMemory));
     plat::RegSetValue(m_hKey, "RecVidMemory", plat::REG_DWORD, &m_nRecVidMemory, sizeof(m_nRecVidMemory));
-    plat::RegSetValue(m_hKey, "DisplayGUID", plat::REG_BINARY, m_DisplayGUID.mBytes, sizeof(m_DisplayGUID.mBytes));
+    plat::RegSetValue(m_hKey, "DisplayGUID", plat::REG_BINARY, m_DisplayGUID.m_bytes, sizeof(m_DisplayGUID.m_bytes));
     plat::RegSetValue(m_hKey, "FailureReason", plat::REG_SZ, m_strFailureReason.c_str(),
                       static_cast<uint32_t>(m_strFailureReason.size() + 1));
     plat::RegSetValue(m_hKey, "Warning", plat::REG_SZ, m_strWarning.c_str(), static_cast<uint32_t>(m_strWarning.size() + 1));

@@ -96,20 +96,20 @@ void TextureSizeFor(int32_t w, int32_t h, bool edge, uint32_t flags, int32_t& ou
 ImageTextures::~ImageTextures()
 {
     ReleaseTextures();
-    if (mOwner)
-        mOwner->ForgetImage(mImage);
+    if (m_owner)
+        m_owner->ForgetImage(m_image);
 }
 
 void ImageTextures::ReleaseTextures()
 {
     for (TextureTile& tile : m_tiles) {
-        if (tile.mTexture)
-            tile.mTexture->Release();
-        tile.mTexture = nullptr;
+        if (tile.m_texture)
+            tile.m_texture->Release();
+        tile.m_texture = nullptr;
     }
-    if (mPalette)
-        mPalette->Release();
-    mPalette = nullptr;
+    if (m_palette)
+        m_palette->Release();
+    m_palette = nullptr;
 }
 
 void ImageTextures::Layout(int32_t w, int32_t h, uint32_t flags)
@@ -168,7 +168,7 @@ swdev::TextureSurface* LookupTile(const ImageTextures& textures, int32_t x, int3
     vTop = static_cast<float>(oy) / th;
     uRight = static_cast<float>(right) / tw;
     vBottom = static_cast<float>(bottom) / th;
-    return tile.mTexture;
+    return tile.m_texture;
 }
 
 uint32_t ConvertToA4R4G4B4(uint32_t p)
@@ -245,8 +245,8 @@ void D3DInterface::FillTile(swdev::TextureSurface* texture, MemoryImage* image, 
     swdev::LockedRect locked;
     if (RecordDXError(texture->Lock(swdev::DDLOCK_WAIT | swdev::DDLOCK_WRITEONLY, locked), "Lock Texture"))
         return;
-    const int32_t w = std::min(tw, image->mWidth - x);
-    const int32_t h = std::min(th, image->mHeight - y);
+    const int32_t w = std::min(tw, image->m_width - x);
+    const int32_t h = std::min(th, image->m_height - y);
     const int32_t bytes = BytesPerPixel(format);
     auto* base = static_cast<uint8_t*>(locked.lpSurface);
     if (w > 0 && h > 0) {
@@ -256,7 +256,7 @@ void D3DInterface::FillTile(swdev::TextureSurface* texture, MemoryImage* image, 
         const uint8_t* indices = image->m_colorIndices.get();
         for (int32_t row = 0; row < h; ++row) {
             uint8_t* out = base + static_cast<ptrdiff_t>(row) * locked.lPitch;
-            const size_t first = static_cast<size_t>(y + row) * static_cast<size_t>(image->mWidth) + static_cast<size_t>(x);
+            const size_t first = static_cast<size_t>(y + row) * static_cast<size_t>(image->m_width) + static_cast<size_t>(x);
             for (int32_t col = 0; col < w; ++col) {
                 const size_t i = first + static_cast<size_t>(col);
                 if (format == PixelFormat_Palette8) {
@@ -290,8 +290,8 @@ bool D3DInterface::BuildTextures(MemoryImage* image, ImageTextures* rec)
     D3DTextureLimits& limits = gD3DTextureLimits;
     const uint32_t flags = image->m_d3DFlags;
     auto needsLayout = [&](PixelFormat format) {
-        return rec->mWidth != image->mWidth || rec->mHeight != image->mHeight || rec->mFormat != format ||
-               rec->mFlags != flags;
+        return rec->m_width != image->m_width || rec->m_height != image->m_height || rec->m_format != format ||
+               rec->m_flags != flags;
     };
 
     PixelFormat format = PixelFormat_A8R8G8B8;
@@ -307,9 +307,9 @@ bool D3DInterface::BuildTextures(MemoryImage* image, ImageTextures* rec)
             entries[i] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c),
                           static_cast<uint8_t>(c >> 24)};
         }
-        if (rec->mPalette && !needsLayout(PixelFormat_Palette8)) {
+        if (rec->m_palette && !needsLayout(PixelFormat_Palette8)) {
             // A refill keeps the palette the tiles hold and changes its entries.
-            rec->mPalette->SetEntries(0, 256, entries);
+            rec->m_palette->SetEntries(0, 256, entries);
             format = PixelFormat_Palette8;
         } else if (m_pD3D->CreatePalette(swdev::DDPCAPS_8BIT | swdev::DDPCAPS_ALLOW256 | swdev::DDPCAPS_ALPHA, entries,
                                          &newPalette) != swdev::D3D_OK) {
@@ -329,45 +329,45 @@ bool D3DInterface::BuildTextures(MemoryImage* image, ImageTextures* rec)
     const bool makeNew = needsLayout(format);
     if (makeNew) {
         rec->ReleaseTextures();
-        rec->mFormat = format;
-        rec->mFlags = flags;
-        rec->Layout(image->mWidth, image->mHeight, flags);
+        rec->m_format = format;
+        rec->m_flags = flags;
+        rec->Layout(image->m_width, image->m_height, flags);
     }
     if (newPalette) {
-        if (rec->mPalette)
-            rec->mPalette->Release();
-        rec->mPalette = newPalette;
+        if (rec->m_palette)
+            rec->m_palette->Release();
+        rec->m_palette = newPalette;
     }
     const int32_t bytes = BytesPerPixel(format);
-    int32_t memory = rec->mPalette ? 1024 : 0;
+    int32_t memory = rec->m_palette ? 1024 : 0;
     for (int32_t row = 0; row < rec->m_tilesDown; ++row) {
         for (int32_t col = 0; col < rec->m_tilesAcross; ++col) {
             TextureTile& tile = rec->m_tiles[static_cast<size_t>(row * rec->m_tilesAcross + col)];
-            if (makeNew || !tile.mTexture) {
-                tile.mTexture = CreateTileTexture(tile.m_textureWidth, tile.m_textureHeight, format);
-                if (!tile.mTexture) {
-                    rec->mFormat = PixelFormat_None;
+            if (makeNew || !tile.m_texture) {
+                tile.m_texture = CreateTileTexture(tile.m_textureWidth, tile.m_textureHeight, format);
+                if (!tile.m_texture) {
+                    rec->m_format = PixelFormat_None;
                     return false;
                 }
-                if (rec->mPalette)
-                    tile.mTexture->SetPalette(rec->mPalette);
+                if (rec->m_palette)
+                    tile.m_texture->SetPalette(rec->m_palette);
             }
             memory += tile.m_textureWidth * bytes * tile.m_textureHeight;
-            FillTile(tile.mTexture, image, col * rec->m_tileWidth, row * rec->m_tileHeight, tile.m_textureWidth,
+            FillTile(tile.m_texture, image, col * rec->m_tileWidth, row * rec->m_tileHeight, tile.m_textureWidth,
                      tile.m_textureHeight, format);
         }
     }
     rec->m_memorySize = memory;
-    rec->mWidth = image->mWidth;
-    rec->mHeight = image->mHeight;
+    rec->m_width = image->m_width;
+    rec->m_height = image->m_height;
     rec->m_changeCount = image->m_bitsChangedCount;
-    rec->mFormat = format;
+    rec->m_format = format;
     return true;
 }
 
 bool D3DInterface::PrepareImage(MemoryImage* image)
 {
-    if (!image || image->mWidth <= 0 || image->mHeight <= 0)
+    if (!image || image->m_width <= 0 || image->m_height <= 0)
         return false;
     auto* rec = dynamic_cast<ImageTextures*>(image->m_d3DData);
     bool created = false;
@@ -375,21 +375,21 @@ bool D3DInterface::PrepareImage(MemoryImage* image)
     if (!rec) {
         delete image->m_d3DData; // texture data of another renderer cannot be drawn here
         rec = new ImageTextures();
-        rec->mOwner = this;
-        rec->mImage = image;
+        rec->m_owner = this;
+        rec->m_image = image;
         image->m_d3DData = rec;
         created = true;
         purge = image->m_purgeBits;
         plat::CriticalSectionLock lock(*m_pDisplayLock);
         m_texturedImages.insert(image);
     }
-    if (rec->mFormat == PixelFormat_None || rec->mWidth != image->mWidth || rec->mHeight != image->mHeight ||
-        rec->m_changeCount != image->m_bitsChangedCount || rec->mFlags != image->m_d3DFlags)
+    if (rec->m_format == PixelFormat_None || rec->m_width != image->m_width || rec->m_height != image->m_height ||
+        rec->m_changeCount != image->m_bitsChangedCount || rec->m_flags != image->m_d3DFlags)
         BuildTextures(image, rec);
     // The textures now hold the only copy the image needs.
-    if (created && purge && rec->mFormat != PixelFormat_None)
+    if (created && purge && rec->m_format != PixelFormat_None)
         image->PurgeBits();
-    return rec->mFormat != PixelFormat_None;
+    return rec->m_format != PixelFormat_None;
 }
 
 void D3DInterface::ReleaseImageTextures(MemoryImage* image)
@@ -397,7 +397,7 @@ void D3DInterface::ReleaseImageTextures(MemoryImage* image)
     if (!image)
         return;
     if (auto* rec = dynamic_cast<ImageTextures*>(image->m_d3DData))
-        rec->mOwner = nullptr;
+        rec->m_owner = nullptr;
     delete image->m_d3DData;
     image->m_d3DData = nullptr;
     ForgetImage(image);
@@ -412,48 +412,48 @@ void D3DInterface::ForgetImage(MemoryImage* image)
 bool D3DInterface::ReadBackImage(MemoryImage* image)
 {
     auto* rec = image ? dynamic_cast<ImageTextures*>(image->m_d3DData) : nullptr;
-    if (!rec || rec->mFormat == PixelFormat_None || rec->m_changeCount != image->m_bitsChangedCount || !image->mBits ||
-        rec->mWidth != image->mWidth || rec->mHeight != image->mHeight)
+    if (!rec || rec->m_format == PixelFormat_None || rec->m_changeCount != image->m_bitsChangedCount || !image->mBits ||
+        rec->m_width != image->m_width || rec->m_height != image->m_height)
         return false;
     uint32_t* bits = image->mBits.get();
     for (int32_t row = 0; row < rec->m_tilesDown; ++row) {
         for (int32_t col = 0; col < rec->m_tilesAcross; ++col) {
             const TextureTile& tile = rec->m_tiles[static_cast<size_t>(row * rec->m_tilesAcross + col)];
-            if (!tile.mTexture)
+            if (!tile.m_texture)
                 return false;
             swdev::LockedRect locked;
-            if (RecordDXError(tile.mTexture->Lock(swdev::DDLOCK_WAIT | swdev::DDLOCK_READONLY, locked), "Lock Texture"))
+            if (RecordDXError(tile.m_texture->Lock(swdev::DDLOCK_WAIT | swdev::DDLOCK_READONLY, locked), "Lock Texture"))
                 return false;
             uint32_t palette[256] = {};
-            if (rec->mFormat == PixelFormat_Palette8 && tile.mTexture->GetPalette()) {
+            if (rec->m_format == PixelFormat_Palette8 && tile.m_texture->GetPalette()) {
                 swdev::PaletteColor entries[256];
-                tile.mTexture->GetPalette()->GetEntries(0, 256, entries);
+                tile.m_texture->GetPalette()->GetEntries(0, 256, entries);
                 for (int i = 0; i < 256; ++i)
                     palette[i] = (static_cast<uint32_t>(entries[i].peFlags) << 24) |
                                  (static_cast<uint32_t>(entries[i].peRed) << 16) |
                                  (static_cast<uint32_t>(entries[i].peGreen) << 8) | entries[i].peBlue;
             }
             const int32_t x = col * rec->m_tileWidth, y = row * rec->m_tileHeight;
-            const int32_t w = std::min(tile.m_textureWidth, image->mWidth - x);
-            const int32_t h = std::min(tile.m_textureHeight, image->mHeight - y);
+            const int32_t w = std::min(tile.m_textureWidth, image->m_width - x);
+            const int32_t h = std::min(tile.m_textureHeight, image->m_height - y);
             const auto* base = static_cast<const uint8_t*>(locked.lpSurface);
             for (int32_t r = 0; r < h; ++r) {
                 const uint8_t* in = base + static_cast<ptrdiff_t>(r) * locked.lPitch;
-                uint32_t* out = bits + static_cast<size_t>(y + r) * static_cast<size_t>(image->mWidth) + static_cast<size_t>(x);
+                uint32_t* out = bits + static_cast<size_t>(y + r) * static_cast<size_t>(image->m_width) + static_cast<size_t>(x);
                 for (int32_t c = 0; c < w; ++c) {
-                    switch (rec->mFormat) {
+                    switch (rec->m_format) {
                     case PixelFormat_A8R8G8B8: std::memcpy(&out[c], in + 4 * c, 4); break;
                     case PixelFormat_Palette8: out[c] = palette[in[c]]; break;
                     default: {
                         uint16_t v;
                         std::memcpy(&v, in + 2 * c, 2);
-                        out[c] = rec->mFormat == PixelFormat_A4R4G4B4 ? ReadBackA4R4G4B4(v) : ReadBackR5G6B5(v);
+                        out[c] = rec->m_format == PixelFormat_A4R4G4B4 ? ReadBackA4R4G4B4(v) : ReadBackR5G6B5(v);
                         break;
                     }
                     }
                 }
             }
-            RecordDXError(tile.mTexture->Unlock(), "Texture Unlock");
+            RecordDXError(tile.m_texture->Unlock(), "Texture Unlock");
         }
     }
     return true;

@@ -37,7 +37,7 @@ struct D3DTextureLimits {
 extern D3DTextureLimits gD3DTextureLimits;
 
 struct TextureTile {
-    swdev::TextureSurface* mTexture = nullptr; // owned reference
+    swdev::TextureSurface* m_texture = nullptr; // owned reference
     int32_t m_textureWidth = 0;
     int32_t m_textureHeight = 0;
 };
@@ -52,9 +52,9 @@ public:
     void Layout(int32_t width, int32_t height, uint32_t flags);
 
     std::vector<TextureTile> m_tiles;
-    swdev::TexturePalette* mPalette = nullptr;
-    int32_t mWidth = 0;
-    int32_t mHeight = 0;
+    swdev::TexturePalette* m_palette = nullptr;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
     int32_t m_tilesAcross = 0;
     int32_t m_tilesDown = 0;
     int32_t m_tileWidth = 64;
@@ -63,12 +63,12 @@ public:
     int32_t m_memorySize = 0;
     float m_maxU = 0;
     float m_maxV = 0;
-    PixelFormat mFormat = PixelFormat_None;
-    uint32_t mFlags = 0;
+    PixelFormat m_format = PixelFormat_None;
+    uint32_t m_flags = 0;
     // The renderer whose set of textured images holds the image: a record deleted by the image itself
     // (an image without an application) takes the image out of that set.
-    D3DInterface* mOwner = nullptr;
-    MemoryImage* mImage = nullptr;
+    D3DInterface* m_owner = nullptr;
+    MemoryImage* m_image = nullptr;
 };
 
 // The tile size the table gives for a size of 0..1023 (the next power of two when it lies within 64

@@ -70,8 +70,8 @@ bool DDImage::CreateSurfaceFromBits()
     plat::DDSURFACEDESC2 desc;
     desc.dwSize = plat::kDDSurfaceDesc2Size;
     desc.dwFlags = plat::DDSD_CAPS | plat::DDSD_HEIGHT | plat::DDSD_WIDTH;
-    desc.dwWidth = static_cast<uint32_t>(mWidth);
-    desc.dwHeight = static_cast<uint32_t>(mHeight);
+    desc.dwWidth = static_cast<uint32_t>(m_width);
+    desc.dwHeight = static_cast<uint32_t>(m_height);
     desc.ddsCaps.dwCaps = m_bVideoMemory ? plat::DDSCAPS_VIDEOMEMORY : plat::DDSCAPS_SYSTEMMEMORY;
 
     plat::CriticalSectionLock lock(m_pDDInterface->m_csDisplay);
@@ -107,7 +107,7 @@ void DDImage::WriteBitsToSurface()
     auto* base = static_cast<uint8_t*>(m_LockDesc.lpSurface);
     const int32_t pitch = m_LockDesc.lPitch;
     const uint32_t* bits = mBits.get();
-    const size_t w = static_cast<size_t>(mWidth);
+    const size_t w = static_cast<size_t>(m_width);
     const size_t n = GetPixelCount();
 
     if (!bits) {
@@ -155,7 +155,7 @@ void DDImage::WriteBitsToSurface()
         }
     }
 
-    for (int32_t y = 0; y < mHeight; ++y) {
+    for (int32_t y = 0; y < m_height; ++y) {
         uint8_t* row = base + static_cast<ptrdiff_t>(y) * pitch;
         for (size_t x = 0; x < w; ++x) {
             const size_t i = static_cast<size_t>(y) * w + x;
@@ -263,8 +263,8 @@ void DDImage::SetSurface(plat::DirectDrawSurface* surface)
         desc.dwSize = plat::kDDSurfaceDescSize;
         desc.dwFlags = plat::DDSD_HEIGHT | plat::DDSD_WIDTH;
         if (surface->GetSurfaceDesc(&desc) == plat::DD_OK) {
-            mWidth = static_cast<int32_t>(desc.dwWidth);
-            mHeight = static_cast<int32_t>(desc.dwHeight);
+            m_width = static_cast<int32_t>(desc.dwWidth);
+            m_height = static_cast<int32_t>(desc.dwHeight);
         }
     }
     m_bNoLock = false;
@@ -314,8 +314,8 @@ void DDImage::Create(int32_t width, int32_t height)
     // A palette of the old size must not be expanded into the new one.
     m_colorTable.reset();
     m_colorIndices.reset();
-    mWidth = width > 0 ? width : 0;
-    mHeight = height > 0 ? height : 0;
+    m_width = width > 0 ? width : 0;
+    m_height = height > 0 ? height : 0;
     BitsChanged();
 }
 
@@ -334,10 +334,10 @@ uint32_t* DDImage::GetBits()
     const bool is16 = m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16;
     const auto* base = static_cast<const uint8_t*>(m_LockDesc.lpSurface);
     auto channel = [](uint32_t s, int32_t shift, int32_t bits) { return ((s >> shift) << (8 - bits)) & 255u; };
-    for (int32_t y = 0; y < mHeight; ++y) {
+    for (int32_t y = 0; y < m_height; ++y) {
         const uint8_t* row = base + static_cast<ptrdiff_t>(y) * m_LockDesc.lPitch;
-        uint32_t* out = mBits.get() + static_cast<size_t>(y) * static_cast<size_t>(mWidth);
-        for (int32_t x = 0; x < mWidth; ++x) {
+        uint32_t* out = mBits.get() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        for (int32_t x = 0; x < m_width; ++x) {
             uint32_t s;
             if (is16) {
                 uint16_t v;

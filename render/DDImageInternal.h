@@ -65,8 +65,8 @@ struct SourceView {
 // The source rectangle lies in the picture: the workers read only inside it.
 inline bool InsidePicture(const Rect& r, const MemoryImage& image)
 {
-    return r.mX >= 0 && r.mY >= 0 && r.mWidth >= 0 && r.mHeight >= 0 && int64_t{r.mX} + r.mWidth <= image.mWidth &&
-           int64_t{r.mY} + r.mHeight <= image.mHeight;
+    return r.m_x >= 0 && r.m_y >= 0 && r.m_width >= 0 && r.m_height >= 0 && int64_t{r.m_x} + r.m_width <= image.m_width &&
+           int64_t{r.m_y} + r.m_height <= image.m_height;
 }
 
 inline bool HasPalette(const MemoryImage* image) { return image->m_colorTable && image->m_colorIndices; }

@@ -28,11 +28,11 @@ template <typename Process>
 void WalkRuns(const uint8_t* runs, int32_t sourceWidth, const Rect& srcRect, uint8_t* destRow, int32_t destPitch,
               int32_t bytes, int32_t step, Process process)
 {
-    for (int32_t r = 0; r < srcRect.mHeight; ++r) {
-        size_t si = static_cast<size_t>(srcRect.mY + r) * static_cast<size_t>(sourceWidth) +
-                    static_cast<size_t>(srcRect.mX);
+    for (int32_t r = 0; r < srcRect.m_height; ++r) {
+        size_t si = static_cast<size_t>(srcRect.m_y + r) * static_cast<size_t>(sourceWidth) +
+                    static_cast<size_t>(srcRect.m_x);
         uint8_t* dest = destRow + static_cast<ptrdiff_t>(r) * destPitch;
-        int32_t remaining = srcRect.mWidth;
+        int32_t remaining = srcRect.m_width;
         while (remaining > 0) {
             int32_t n = runs[si];
             if (n > remaining)
@@ -51,18 +51,18 @@ void WalkRuns(const uint8_t* runs, int32_t sourceWidth, const Rect& srcRect, uin
 
 bool DDImage::ClipBlt(int32_t& x, int32_t& y, Rect& srcRect, bool mirrored) const
 {
-    const Rect dest = Rect::Intersection(Rect(x, y, srcRect.mWidth, srcRect.mHeight), Rect(0, 0, mWidth, mHeight));
-    if (dest.mWidth <= 0 || dest.mHeight <= 0)
+    const Rect dest = Rect::Intersection(Rect(x, y, srcRect.m_width, srcRect.m_height), Rect(0, 0, m_width, m_height));
+    if (dest.m_width <= 0 || dest.m_height <= 0)
         return false;
-    const int32_t cutLeft = dest.mX - x, cutTop = dest.mY - y;
-    const int32_t cutRight = srcRect.mWidth - cutLeft - dest.mWidth;
+    const int32_t cutLeft = dest.m_x - x, cutTop = dest.m_y - y;
+    const int32_t cutRight = srcRect.m_width - cutLeft - dest.m_width;
     // Mirrored, the columns cut on the left are the source's last ones, those cut on the right its first.
-    srcRect.mX += mirrored ? cutRight : cutLeft;
-    srcRect.mY += cutTop;
-    srcRect.mWidth = dest.mWidth;
-    srcRect.mHeight = dest.mHeight;
-    x = dest.mX;
-    y = dest.mY;
+    srcRect.m_x += mirrored ? cutRight : cutLeft;
+    srcRect.m_y += cutTop;
+    srcRect.m_width = dest.m_width;
+    srcRect.m_height = dest.m_height;
+    x = dest.m_x;
+    y = dest.m_y;
     return true;
 }
 
@@ -120,8 +120,8 @@ void DDImage::HardwareBlt(DDImage* source, int32_t x, int32_t y, const Rect& src
     uint32_t flags = plat::DDBLT_WAIT;
     if (source->m_hasTrans)
         flags |= plat::DDBLT_KEYSRC;
-    const plat::RECT dest{x, y, x + srcRect.mWidth, y + srcRect.mHeight};
-    const plat::RECT src{srcRect.mX, srcRect.mY, srcRect.mX + srcRect.mWidth, srcRect.mY + srcRect.mHeight};
+    const plat::RECT dest{x, y, x + srcRect.m_width, y + srcRect.m_height};
+    const plat::RECT src{srcRect.m_x, srcRect.m_y, srcRect.m_x + srcRect.m_width, srcRect.m_y + srcRect.m_height};
     surface->Blt(&dest, sourceSurface, &src, flags, &fx);
     if (m_nLockCount > 0)
         surface->Lock(nullptr, &m_LockDesc, plat::DDLOCK_WAIT, nullptr);
@@ -141,14 +141,14 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
     // Draw-hint path: blended straight from the raw 32-bit pixels.
     if (ms->m_isVolatile && !sourceHasSurface && !m_bNoLock && white) {
         SourceView src;
-        src.width = ms->mWidth;
+        src.width = ms->m_width;
         if (ms->m_colorTable && ms->m_colorIndices && !ms->mBits) {
             src.values = ms->m_colorTable.get();
             src.indices = ms->m_colorIndices.get();
         } else {
             src.values = ms->GetBits();
         }
-        if (!src.values || !LockSurfaceRows(y, y + srcRect.mHeight))
+        if (!src.values || !LockSurfaceRows(y, y + srcRect.m_height))
             return false;
         const plat::DDPIXELFORMAT& f = m_LockDesc.ddpfPixelFormat;
         const bool is16 = f.dwRGBBitCount == 16;
@@ -157,10 +157,10 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
             const int32_t channelShift[3] = {8, 16, 0};
             const int32_t bytes = is16 ? 2 : 4;
             uint8_t* row = DestPixel(m_LockDesc, x, y);
-            for (int32_t r = 0; r < srcRect.mHeight; ++r, row += RowBytes(m_LockDesc)) {
-                const size_t si = static_cast<size_t>(srcRect.mY + r) * static_cast<size_t>(src.width) +
-                                  static_cast<size_t>(srcRect.mX);
-                for (int32_t c = 0; c < srcRect.mWidth; ++c) {
+            for (int32_t r = 0; r < srcRect.m_height; ++r, row += RowBytes(m_LockDesc)) {
+                const size_t si = static_cast<size_t>(srcRect.m_y + r) * static_cast<size_t>(src.width) +
+                                  static_cast<size_t>(srcRect.m_x);
+                for (int32_t c = 0; c < srcRect.m_width; ++c) {
                     uint8_t* p = row + c * bytes;
                     const uint32_t s = src.At(si + static_cast<size_t>(c));
                     const uint32_t a = s >> 24;
@@ -206,18 +206,18 @@ bool DDImage::NormalBlt(Image* source, int32_t x, int32_t y, const Rect& srcRect
         if (m_bNoLock)
             return false;
         const uint32_t* native = ms->GetNativeAlphaData(display);
-        if (!native || !LockSurfaceRows(y, y + srcRect.mHeight))
+        if (!native || !LockSurfaceRows(y, y + srcRect.m_height))
             return false;
-        SourceView src{native, HasPalette(ms) ? ms->m_colorIndices.get() : nullptr, ms->mWidth};
+        SourceView src{native, HasPalette(ms) ? ms->m_colorIndices.get() : nullptr, ms->m_width};
         const bool is16 = m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16;
         if (is16 || m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 32) {
             const bool skipClear = ms->m_hasTrans;
             const int32_t bytes = is16 ? 2 : 4;
             uint8_t* row = DestPixel(m_LockDesc, x, y);
-            for (int32_t r = 0; r < srcRect.mHeight; ++r, row += RowBytes(m_LockDesc)) {
-                const size_t si = static_cast<size_t>(srcRect.mY + r) * static_cast<size_t>(src.width) +
-                                  static_cast<size_t>(srcRect.mX);
-                for (int32_t c = 0; c < srcRect.mWidth; ++c) {
+            for (int32_t r = 0; r < srcRect.m_height; ++r, row += RowBytes(m_LockDesc)) {
+                const size_t si = static_cast<size_t>(srcRect.m_y + r) * static_cast<size_t>(src.width) +
+                                  static_cast<size_t>(srcRect.m_x);
+                for (int32_t c = 0; c < srcRect.m_width; ++c) {
                     const uint32_t s = src.At(si + static_cast<size_t>(c));
                     if (skipClear && (s & 0xFF000000u) == 0)
                         continue;
@@ -237,16 +237,16 @@ bool DDImage::RunBlt(MemoryImage* ms, int32_t x, int32_t y, const Rect& srcRect,
                      bool mirrored)
 {
     // The blit was cut to the surface: it writes its rows only.
-    if (m_bNoLock || !LockSurfaceRows(y, y + srcRect.mHeight))
+    if (m_bNoLock || !LockSurfaceRows(y, y + srcRect.m_height))
         return false;
     const uint32_t* native = ms->GetNativeAlphaData(m_pDDInterface);
     ms->CommitBits();
     const uint8_t* runs = additive ? ms->GetAdditiveRunData(m_pDDInterface) : ms->GetAlphaRunData();
     const uint8_t* indices = HasPalette(ms) ? ms->m_colorIndices.get() : nullptr;
     if (native && runs && additive)
-        DrawAdditiveRuns(native, indices, ms->mWidth, runs, x, y, srcRect, color, mirrored);
+        DrawAdditiveRuns(native, indices, ms->m_width, runs, x, y, srcRect, color, mirrored);
     else if (native && runs)
-        DrawAlphaRuns(native, indices, ms->mWidth, runs, x, y, srcRect, color, mirrored);
+        DrawAlphaRuns(native, indices, ms->m_width, runs, x, y, srcRect, color, mirrored);
     UnlockSurface();
     return native && runs;
 }
@@ -398,7 +398,7 @@ void DDImage::DrawAlphaRuns(const uint32_t* values, const uint8_t* indices, int3
     if (!is16 && f.dwRGBBitCount != 32)
         return;
     const int32_t step = mirrored ? -1 : 1;
-    uint8_t* row = DestPixel(m_LockDesc, mirrored ? x + srcRect.mWidth - 1 : x, y);
+    uint8_t* row = DestPixel(m_LockDesc, mirrored ? x + srcRect.m_width - 1 : x, y);
     const int32_t rowBytes = RowBytes(m_LockDesc);
     const uint32_t rm = static_cast<uint32_t>(color.m_red * color.m_alpha / 255);
     const uint32_t gm = static_cast<uint32_t>(color.m_green * color.m_alpha / 255);
@@ -526,7 +526,7 @@ void DDImage::DrawAdditiveRuns(const uint32_t* values, const uint8_t* indices, i
     if ((!is16 && f.dwRGBBitCount != 32) || !d.m_pRedSaturation || !d.m_pGreenSaturation || !d.m_pBlueSaturation)
         return;
     const int32_t step = mirrored ? -1 : 1;
-    uint8_t* row = DestPixel(m_LockDesc, mirrored ? x + srcRect.mWidth - 1 : x, y);
+    uint8_t* row = DestPixel(m_LockDesc, mirrored ? x + srcRect.m_width - 1 : x, y);
     const int32_t rowBytes = RowBytes(m_LockDesc);
     const bool white = color == gColorWhite;
     const AddChannel channels[3] = {
@@ -602,13 +602,13 @@ void DDImage::BltFloat(Image* source, float x, float y, const Rect& srcRect, con
     source->m_drawn = true;
     if (Is3DDrawSurface()) {
         auto* ms = dynamic_cast<MemoryImage*>(source);
-        const DoubleRect dest(x, y, srcRect.mWidth, srcRect.mHeight);
+        const DoubleRect dest(x, y, srcRect.m_width, srcRect.m_height);
         const DoubleRect visible = DoubleRect::Intersection(
-            dest, DoubleRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
-        if (!ms || visible.mWidth == 0 || visible.mHeight == 0)
+            dest, DoubleRect(clip.m_x, clip.m_y, clip.m_width, clip.m_height));
+        if (!ms || visible.m_width == 0 || visible.m_height == 0)
             return;
         D3DInterface* d3d = m_pDDInterface->m_pD3DInterface;
-        if (visible.mWidth == dest.mWidth && visible.mHeight == dest.mHeight)
+        if (visible.m_width == dest.m_width && visible.m_height == dest.m_height)
             d3d->Blt(ms, x, y, srcRect, color, drawMode, true);
         else
             d3d->BltClipped(ms, x, y, srcRect, clip, color, drawMode);
@@ -637,8 +637,8 @@ int32_t RasterFormatOf(const plat::DDPIXELFORMAT& f)
 template <typename Draw>
 void DDImage::RasterOnSurface(const Rect& clip, Draw draw)
 {
-    const Rect inside = Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight));
-    if (inside.mWidth <= 0 || inside.mHeight <= 0 || !LockSurface())
+    const Rect inside = Rect::Intersection(clip, Rect(0, 0, m_width, m_height));
+    if (inside.m_width <= 0 || inside.m_height <= 0 || !LockSurface())
         return;
     const plat::DDPIXELFORMAT& f = m_LockDesc.ddpfPixelFormat;
     const int32_t format = RasterFormatOf(f);
@@ -652,30 +652,30 @@ void DDImage::RasterOnSurface(const Rect& clip, Draw draw)
         const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
         const int32_t shifts[3] = {d.m_iRedShift, d.m_iGreenShift, d.m_iBlueShift};
         const int32_t bits[3] = {d.m_iRedBits, d.m_iGreenBits, d.m_iBlueBits};
-        std::vector<uint32_t> area(static_cast<size_t>(inside.mWidth) * static_cast<size_t>(inside.mHeight));
+        std::vector<uint32_t> area(static_cast<size_t>(inside.m_width) * static_cast<size_t>(inside.m_height));
         auto at = [&](int32_t x, int32_t y) {
             return static_cast<uint8_t*>(m_LockDesc.lpSurface) + static_cast<ptrdiff_t>(y) * m_LockDesc.lPitch +
                    static_cast<ptrdiff_t>(x) * (is16 ? 2 : 4);
         };
-        for (int32_t y = 0; y < inside.mHeight; ++y)
-            for (int32_t x = 0; x < inside.mWidth; ++x) {
-                const uint32_t s = Load(at(inside.mX + x, inside.mY + y), is16);
+        for (int32_t y = 0; y < inside.m_height; ++y)
+            for (int32_t x = 0; x < inside.m_width; ++x) {
+                const uint32_t s = Load(at(inside.m_x + x, inside.m_y + y), is16);
                 uint32_t p = 0xFF000000u;
                 for (int c = 0; c < 3; ++c)
                     p |= ((((s >> shifts[c]) << (8 - bits[c])) & 255u) << (16 - 8 * c));
-                area[static_cast<size_t>(y) * inside.mWidth + x] = p;
+                area[static_cast<size_t>(y) * inside.m_width + x] = p;
             }
-        draw(area.data(), inside.mWidth * 4, 0x888, static_cast<float>(-inside.mX), static_cast<float>(-inside.mY),
-             Rect(0, 0, inside.mWidth, inside.mHeight));
-        for (int32_t y = 0; y < inside.mHeight; ++y)
-            for (int32_t x = 0; x < inside.mWidth; ++x) {
-                const uint32_t p = area[static_cast<size_t>(y) * inside.mWidth + x];
+        draw(area.data(), inside.m_width * 4, 0x888, static_cast<float>(-inside.m_x), static_cast<float>(-inside.m_y),
+             Rect(0, 0, inside.m_width, inside.m_height));
+        for (int32_t y = 0; y < inside.m_height; ++y)
+            for (int32_t x = 0; x < inside.m_width; ++x) {
+                const uint32_t p = area[static_cast<size_t>(y) * inside.m_width + x];
                 uint32_t s = 0;
                 for (int c = 0; c < 3; ++c) {
                     const uint32_t channel = (p >> (16 - 8 * c)) & 255u;
                     s |= ((channel >> (8 - bits[c])) << shifts[c]) & masks[c];
                 }
-                Store(at(inside.mX + x, inside.mY + y), is16, s);
+                Store(at(inside.m_x + x, inside.m_y + y), is16, s);
             }
     }
     UnlockSurface();
@@ -733,28 +733,28 @@ void DDImage::FillSpansAlphaMasked(const Span* spans, int32_t count, const Color
         return;
     if (Is3DDrawSurface()) {
         // The spans are filled into a picture of their own, which is then drawn as an image.
-        int32_t left = spans[0].mX, right = spans[0].mX + spans[0].mWidth - 1;
-        int32_t top = spans[0].mY, bottom = spans[0].mY;
+        int32_t left = spans[0].m_x, right = spans[0].m_x + spans[0].m_width - 1;
+        int32_t top = spans[0].m_y, bottom = spans[0].m_y;
         for (int32_t i = 1; i < count; ++i) {
-            left = std::min(left, spans[i].mX);
-            right = std::max(right, spans[i].mX + spans[i].mWidth - 1);
-            top = std::min(top, spans[i].mY);
-            bottom = std::max(bottom, spans[i].mY);
+            left = std::min(left, spans[i].m_x);
+            right = std::max(right, spans[i].m_x + spans[i].m_width - 1);
+            top = std::min(top, spans[i].m_y);
+            bottom = std::max(bottom, spans[i].m_y);
         }
         if (right < left || bottom < top)
             return;
         std::vector<Span> moved(spans, spans + count);
         for (Span& span : moved) {
-            span.mX -= left;
-            span.mY -= top;
+            span.m_x -= left;
+            span.m_y -= top;
         }
-        MemoryImage area(mApp);
+        MemoryImage area(m_app);
         area.Create(right - left + 1, bottom - top + 1);
         area.m_hasTrans = true;
         area.m_hasAlpha = true;
         area.BitsChanged();
         area.FillSpansAlphaMasked(moved.data(), count, color, drawMode, mask, maskX - left, maskY - top, maskPitch, 0);
-        Blt(&area, left, top, Rect(0, 0, area.mWidth, area.mHeight), gColorWhite, drawMode);
+        Blt(&area, left, top, Rect(0, 0, area.m_width, area.m_height), gColorWhite, drawMode);
         return;
     }
     if (!LockSurface())
@@ -769,15 +769,15 @@ void DDImage::FillSpansAlphaMasked(const Span* spans, int32_t count, const Color
         const int32_t ca = color.m_alpha;
         for (int32_t i = 0; i < count; ++i) {
             const Span& span = spans[i];
-            if (span.mY < 0 || span.mY >= mHeight)
+            if (span.m_y < 0 || span.m_y >= m_height)
                 continue;
             // Cut to the image: a span past its edges would write outside the surface.
-            const int32_t left = std::max(span.mX, 0);
-            const int32_t right = std::min<int64_t>(int64_t{span.mX} + span.mWidth, mWidth);
+            const int32_t left = std::max(span.m_x, 0);
+            const int32_t right = std::min<int64_t>(int64_t{span.m_x} + span.m_width, m_width);
             for (int32_t x = left; x < right; ++x) {
-                const uint32_t m = mask[static_cast<ptrdiff_t>(span.mY - maskY) * maskPitch + (x - maskX)];
+                const uint32_t m = mask[static_cast<ptrdiff_t>(span.m_y - maskY) * maskPitch + (x - maskX)];
                 const uint32_t alpha = static_cast<uint32_t>(((static_cast<int32_t>(m) + 1) * ca) >> 8);
-                uint8_t* p = DestPixel(m_LockDesc, x, span.mY);
+                uint8_t* p = DestPixel(m_LockDesc, x, span.m_y);
                 const uint32_t d = Load(p, is16);
                 uint32_t out = 0;
                 for (const uint32_t mk : masks)

@@ -115,8 +115,8 @@ void DDImage::FillRect(const Rect& rect, const Color& color, DrawMode drawMode)
         return;
     }
     // Cut to the image: the workers write wherever they are told.
-    const Rect inside = Rect::Intersection(rect, Rect(0, 0, mWidth, mHeight));
-    if (inside.mWidth <= 0 || inside.mHeight <= 0)
+    const Rect inside = Rect::Intersection(rect, Rect(0, 0, m_width, m_height));
+    if (inside.m_width <= 0 || inside.m_height <= 0)
         return;
     if (drawMode == DRAWMODE_NORMAL)
         NormalFillRect(inside, color);
@@ -202,9 +202,9 @@ void DDImage::ForEachInRect(const Rect& rect, PixelOp op)
     const bool is16 = m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16;
     const int32_t bytes = is16 ? 2 : 4;
     auto* base = static_cast<uint8_t*>(m_LockDesc.lpSurface);
-    for (int32_t y = rect.mY; y < rect.mY + rect.mHeight; ++y) {
-        uint8_t* p = base + static_cast<ptrdiff_t>(y) * m_LockDesc.lPitch + static_cast<ptrdiff_t>(rect.mX) * bytes;
-        for (int32_t x = 0; x < rect.mWidth; ++x, p += bytes)
+    for (int32_t y = rect.m_y; y < rect.m_y + rect.m_height; ++y) {
+        uint8_t* p = base + static_cast<ptrdiff_t>(y) * m_LockDesc.lPitch + static_cast<ptrdiff_t>(rect.m_x) * bytes;
+        for (int32_t x = 0; x < rect.m_width; ++x, p += bytes)
             Store(p, is16, op(Load(p, is16)));
     }
 }
@@ -234,8 +234,8 @@ void DDImage::WalkLineOnSurface(double x1, double y1, double x2, double y2, Pixe
     const bool is16 = m_LockDesc.ddpfPixelFormat.dwRGBBitCount == 16;
     const int32_t bytes = is16 ? 2 : 4;
     auto* base = static_cast<uint8_t*>(m_LockDesc.lpSurface);
-    WalkLine(x1, y1, x2, y2, mWidth, mHeight, [&](int64_t x, int64_t y) {
-        if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+    WalkLine(x1, y1, x2, y2, m_width, m_height, [&](int64_t x, int64_t y) {
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
             return;
         uint8_t* p = base + static_cast<ptrdiff_t>(y) * m_LockDesc.lPitch + static_cast<ptrdiff_t>(x) * bytes;
         Store(p, is16, op(Load(p, is16)));
@@ -281,7 +281,7 @@ void DDImage::NormalDrawAntiAliasedLine(double x1, double y1, double x2, double 
     const int32_t bytes = is16 ? 2 : 4;
     auto* base = static_cast<uint8_t*>(m_LockDesc.lpSurface);
     auto blend = [&](int64_t x, int64_t y, int64_t weight) {
-        if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
             return;
         const uint32_t w =
             translucent ? (static_cast<uint32_t>(weight) * alphaScale) >> 8 : static_cast<uint32_t>(weight);
@@ -299,7 +299,7 @@ void DDImage::NormalDrawAntiAliasedLine(double x1, double y1, double x2, double 
         }
         Store(p, is16, out);
     };
-    WalkAntiAliasedLine(x1, y1, x2, y2, mWidth, mHeight, blend);
+    WalkAntiAliasedLine(x1, y1, x2, y2, m_width, m_height, blend);
     UnlockSurface();
 }
 

@@ -85,7 +85,7 @@ void DDImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, c
         return;
     }
     DoubleRect box;
-    if (!GetRotatedBltBounds(x, y, angle, srcRect, Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight)), centerX,
+    if (!GetRotatedBltBounds(x, y, angle, srcRect, Rect::Intersection(clip, Rect(0, 0, m_width, m_height)), centerX,
                              centerY, box))
         return;
     auto* ms = dynamic_cast<MemoryImage*>(source);
@@ -100,8 +100,8 @@ void DDImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, c
         return;
     ms->CommitBits();
     Texels texels;
-    texels.stride = ms->mWidth;
-    texels.origin = static_cast<size_t>(srcRect.mY) * static_cast<size_t>(ms->mWidth) + static_cast<size_t>(srcRect.mX);
+    texels.stride = ms->m_width;
+    texels.origin = static_cast<size_t>(srcRect.m_y) * static_cast<size_t>(ms->m_width) + static_cast<size_t>(srcRect.m_x);
     if (ms->m_colorTable && ms->m_colorIndices && !ms->mBits) {
         texels.values = ms->m_colorTable.get();
         texels.indices = ms->m_colorIndices.get();
@@ -184,11 +184,11 @@ void DDImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, c
         return out;
     };
 
-    const int64_t W = srcRect.mWidth, H = srcRect.mHeight;
-    const int32_t X0 = Trunc(box.mX), Y0 = Trunc(box.mY);
-    const int32_t L = Trunc(box.mWidth - 1.0);
+    const int64_t W = srcRect.m_width, H = srcRect.m_height;
+    const int32_t X0 = Trunc(box.m_x), Y0 = Trunc(box.m_y);
+    const int32_t L = Trunc(box.m_width - 1.0);
     const int32_t bytes = is16 ? 2 : 4;
-    for (int32_t r = 0; r < box.mHeight; ++r) {
+    for (int32_t r = 0; r < box.m_height; ++r) {
         const int32_t Y = Y0 + r;
         const double dX = X0 - static_cast<double>(centerX) - x;
         const double dY = Y - static_cast<double>(centerY) - y;

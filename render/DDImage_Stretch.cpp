@@ -29,7 +29,7 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRec
     }
     Rect clipped;
     DoubleRect src;
-    if (!ClipStretchBltRects(srcRect, Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight)), destRect, clipped, src))
+    if (!ClipStretchBltRects(srcRect, Rect::Intersection(clip, Rect(0, 0, m_width, m_height)), destRect, clipped, src))
         return;
     if (ms && !InsidePicture(srcRect, *ms))
         return;
@@ -42,11 +42,11 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRec
         if (ms && !SourceReadable(ms))
             return;
         // Filtered once into an image of exactly the clipped size, then drawn by the ordinary blit.
-        MemoryImage filtered(mApp);
-        filtered.Create(clipped.mWidth, clipped.mHeight);
+        MemoryImage filtered(m_app);
+        filtered.Create(clipped.m_width, clipped.m_height);
         if (ms)
-            filtered.FilteredStretchBlt(ms, Rect(0, 0, clipped.mWidth, clipped.mHeight), src);
-        Blt(&filtered, clipped.mX, clipped.mY, Rect(0, 0, clipped.mWidth, clipped.mHeight), color, drawMode);
+            filtered.FilteredStretchBlt(ms, Rect(0, 0, clipped.m_width, clipped.m_height), src);
+        Blt(&filtered, clipped.m_x, clipped.m_y, Rect(0, 0, clipped.m_width, clipped.m_height), color, drawMode);
         if (m_pSurface)
             DeleteMemoryCopies();
         return;
@@ -63,8 +63,8 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRec
             uint32_t flags = plat::DDBLT_WAIT;
             if (dds->m_hasTrans)
                 flags |= plat::DDBLT_KEYSRC;
-            const plat::RECT dest{clipped.mX, clipped.mY, clipped.mX + clipped.mWidth, clipped.mY + clipped.mHeight};
-            const plat::RECT from{Trunc(src.mX), Trunc(src.mY), Trunc(src.mX + src.mWidth), Trunc(src.mY + src.mHeight)};
+            const plat::RECT dest{clipped.m_x, clipped.m_y, clipped.m_x + clipped.m_width, clipped.m_y + clipped.m_height};
+            const plat::RECT from{Trunc(src.m_x), Trunc(src.m_y), Trunc(src.m_x + src.m_width), Trunc(src.m_y + src.m_height)};
             if (m_nLockCount > 0)
                 ReleaseLock();
             surface->Blt(&dest, sourceSurface, &from, flags, &fx);
@@ -100,7 +100,7 @@ void DDImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& 
     }
     Rect clipped;
     DoubleRect src;
-    if (!ClipStretchBltRectsMirrored(srcRect, Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight)), destRect, clipped,
+    if (!ClipStretchBltRectsMirrored(srcRect, Rect::Intersection(clip, Rect(0, 0, m_width, m_height)), destRect, clipped,
                                      src))
         return;
     if (!ms) {
@@ -124,12 +124,12 @@ void StretchRows(const uint32_t* values, const uint8_t* indices, int32_t sourceW
 {
     constexpr int32_t bytes = Is16 ? 2 : 4;
     const ptrdiff_t direction = mirrored ? -bytes : bytes;
-    for (int32_t r = 0; r < clipped.mHeight; ++r, y += stepY, row += rowBytes) {
+    for (int32_t r = 0; r < clipped.m_height; ++r, y += stepY, row += rowBytes) {
         const int32_t sy = std::clamp(y >> 16, 0, sourceHeight - 1);
         const size_t rowStart = static_cast<size_t>(sy) * static_cast<size_t>(sourceWidth);
         int32_t x = x0;
         uint8_t* p = row;
-        for (int32_t i = 0; i < clipped.mWidth; ++i, x += stepX, p += direction) {
+        for (int32_t i = 0; i < clipped.m_width; ++i, x += stepX, p += direction) {
             const size_t at = rowStart + static_cast<size_t>(std::clamp(x >> 16, 0, sourceWidth - 1));
             const uint32_t s = Indexed ? values[indices[at]] : values[at];
             uint32_t out;
@@ -218,19 +218,19 @@ void DDImage::NearestStretch(MemoryImage* source, const Rect& clipped, const Dou
                                    static_cast<uint32_t>(color.m_green * color.m_alpha / 255),
                                    static_cast<uint32_t>(color.m_blue * color.m_alpha / 255)};
         const bool white = color == gColorWhite;
-        const int32_t x0 = Trunc(src.mX * 65536.0);
-        const int32_t y0 = Trunc(src.mY * 65536.0);
-        const int32_t stepX = Trunc(src.mWidth * 65536.0 / clipped.mWidth);
-        const int32_t stepY = Trunc(src.mHeight * 65536.0 / clipped.mHeight);
-        uint8_t* row = DestPixel(m_LockDesc, mirrored ? clipped.mX + clipped.mWidth - 1 : clipped.mX, clipped.mY);
+        const int32_t x0 = Trunc(src.m_x * 65536.0);
+        const int32_t y0 = Trunc(src.m_y * 65536.0);
+        const int32_t stepX = Trunc(src.m_width * 65536.0 / clipped.m_width);
+        const int32_t stepY = Trunc(src.m_height * 65536.0 / clipped.m_height);
+        uint8_t* row = DestPixel(m_LockDesc, mirrored ? clipped.m_x + clipped.m_width - 1 : clipped.m_x, clipped.m_y);
         const int32_t rowBytes = RowBytes(m_LockDesc);
         auto draw = [&](auto is16Tag, const auto& op) {
             constexpr bool Is16 = decltype(is16Tag)::value;
             if (indices)
-                StretchRows<Is16, true>(native, indices, source->mWidth, source->mHeight, clipped, x0, y0, stepX,
+                StretchRows<Is16, true>(native, indices, source->m_width, source->m_height, clipped, x0, y0, stepX,
                                         stepY, row, rowBytes, mirrored, op);
             else
-                StretchRows<Is16, false>(native, indices, source->mWidth, source->mHeight, clipped, x0, y0, stepX,
+                StretchRows<Is16, false>(native, indices, source->m_width, source->m_height, clipped, x0, y0, stepX,
                                          stepY, row, rowBytes, mirrored, op);
         };
         const bool packed32 = f.dwGBitMask == 0xFF00 && (f.dwRBitMask | f.dwBBitMask) == 0xFF00FF;

@@ -24,7 +24,7 @@ using plat::HRESULT;
 // Width and height of the cursor area's halves: the cursor is centred on its position.
 constexpr int32_t kCursorHalf = 32;
 
-plat::RECT ToRECT(const Rect& r) { return plat::RECT{r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight}; }
+plat::RECT ToRECT(const Rect& r) { return plat::RECT{r.m_x, r.m_y, r.m_x + r.m_width, r.m_y + r.m_height}; }
 
 plat::DDBLTFX BltFx()
 {
@@ -554,22 +554,22 @@ void DDInterface::DrawSoftwareCursor(plat::DirectDrawSurface* surface, bool scre
     const Rect area(m_iDrawnCursorX - kCursorHalf, m_iDrawnCursorY - kCursorHalf, m_iCursorAreaWidth,
                     m_iCursorAreaHeight);
     Rect visible = Rect::Intersection(area, m_rcPresentation);
-    const int32_t offX = visible.mX - area.mX;
-    const int32_t offY = visible.mY - area.mY;
+    const int32_t offX = visible.m_x - area.m_x;
+    const int32_t offY = visible.m_y - area.m_y;
     if (screenCoordinates) {
         plat::POINT origin;
         plat::ClientToScreen(m_hWnd, &origin);
-        visible.mX += origin.x;
-        visible.mY += origin.y;
+        visible.m_x += origin.x;
+        visible.m_y += origin.y;
     }
     plat::RECT onSurface = ToRECT(visible);
-    plat::RECT inArea{offX, offY, offX + visible.mWidth, offY + visible.mHeight};
+    plat::RECT inArea{offX, offY, offX + visible.m_width, offY + visible.m_height};
     m_bCursorShown = SaveUnderCursor(m_pOldCursorArea, surface, onSurface, inArea);
     // Without a saved background the cursor could never be taken off again.
     if (!m_bCursorShown)
         return;
 
-    const int32_t w = m_pCursorImage->mWidth, h = m_pCursorImage->mHeight;
+    const int32_t w = m_pCursorImage->m_width, h = m_pCursorImage->m_height;
     if (surface == m_pDrawSurface && !m_bIs3D) {
         DrawCursorImage(m_pScreenImage, (m_iCursorAreaWidth - w) / 2 - kCursorHalf + m_iDrawnCursorX,
                         (m_iCursorAreaHeight - h) / 2 - kCursorHalf + m_iDrawnCursorY);
@@ -588,10 +588,10 @@ void DDInterface::RestoreCursorBackground(plat::DirectDrawSurface* surface)
     const Rect area(m_iDrawnCursorX - kCursorHalf, m_iDrawnCursorY - kCursorHalf, m_iCursorAreaWidth,
                     m_iCursorAreaHeight);
     const Rect onSurface = Rect::Intersection(area, Rect(0, 0, m_iDrawWidth, m_iDrawHeight));
-    if (onSurface.mWidth > 0 && onSurface.mHeight > 0) {
+    if (onSurface.m_width > 0 && onSurface.m_height > 0) {
         const plat::RECT dest = ToRECT(onSurface);
-        const plat::RECT src{onSurface.mX - area.mX, onSurface.mY - area.mY, onSurface.mX - area.mX + onSurface.mWidth,
-                             onSurface.mY - area.mY + onSurface.mHeight};
+        const plat::RECT src{onSurface.m_x - area.m_x, onSurface.m_y - area.m_y, onSurface.m_x - area.m_x + onSurface.m_width,
+                             onSurface.m_y - area.m_y + onSurface.m_height};
         const plat::DDBLTFX fx = BltFx();
         surface->Blt(&dest, m_pOldCursorArea, &src, plat::DDBLT_WAIT, &fx);
     }
@@ -611,10 +611,10 @@ void DDInterface::MoveSoftwareCursor(plat::DirectDrawSurface* surface, int32_t x
     auto place = [&](int32_t cx, int32_t cy, plat::RECT& onSurface, plat::RECT& inArea) {
         const Rect area(cx - kCursorHalf, cy - kCursorHalf, m_iCursorAreaWidth, m_iCursorAreaHeight);
         const Rect visible = Rect::Intersection(area, m_rcPresentation);
-        onSurface = plat::RECT{visible.mX + origin.x, visible.mY + origin.y, visible.mX + visible.mWidth + origin.x,
-                               visible.mY + visible.mHeight + origin.y};
-        inArea = plat::RECT{visible.mX - area.mX, visible.mY - area.mY, visible.mX - area.mX + visible.mWidth,
-                            visible.mY - area.mY + visible.mHeight};
+        onSurface = plat::RECT{visible.m_x + origin.x, visible.m_y + origin.y, visible.m_x + visible.m_width + origin.x,
+                               visible.m_y + visible.m_height + origin.y};
+        inArea = plat::RECT{visible.m_x - area.m_x, visible.m_y - area.m_y, visible.m_x - area.m_x + visible.m_width,
+                            visible.m_y - area.m_y + visible.m_height};
     };
     plat::RECT oldOnSurface, oldInArea, newOnSurface, newInArea;
     place(oldX, oldY, oldOnSurface, oldInArea);
@@ -627,12 +627,12 @@ void DDInterface::MoveSoftwareCursor(plat::DirectDrawSurface* surface, int32_t x
     const int32_t dx = x - oldX, dy = y - oldY;
     const Rect overlap = Rect::Intersection(Rect(0, 0, m_iCursorAreaWidth, m_iCursorAreaHeight),
                                             Rect(dx, dy, m_iCursorAreaWidth, m_iCursorAreaHeight));
-    const int32_t w = m_pCursorImage->mWidth, h = m_pCursorImage->mHeight;
-    if (overlap.mWidth > 0 || overlap.mHeight > 0) {
-        if (overlap.mWidth > 0 && overlap.mHeight > 0) {
+    const int32_t w = m_pCursorImage->m_width, h = m_pCursorImage->m_height;
+    if (overlap.m_width > 0 || overlap.m_height > 0) {
+        if (overlap.m_width > 0 && overlap.m_height > 0) {
             const plat::RECT fromOld = ToRECT(overlap);
-            const plat::RECT toNew{overlap.mX - dx, overlap.mY - dy, overlap.mX - dx + overlap.mWidth,
-                                   overlap.mY - dy + overlap.mHeight};
+            const plat::RECT toNew{overlap.m_x - dx, overlap.m_y - dy, overlap.m_x - dx + overlap.m_width,
+                                   overlap.m_y - dy + overlap.m_height};
             m_pNewCursorArea->Blt(&toNew, m_pOldCursorArea, &fromOld, plat::DDBLT_WAIT, &fx);
         }
         DrawCursorImage(m_pOldCursorAreaImage, (m_iCursorAreaWidth - w) / 2 + dx, (m_iCursorAreaHeight - h) / 2 + dy);

@@ -6,10 +6,10 @@ Font::~Font() = default;
 
 int32_t Font::GetAscent() const { return m_ascent; }
 int32_t Font::GetAscentPadding() const { return m_ascentPadding; }
-int32_t Font::GetDescent() const { return mHeight - m_ascent; }
-int32_t Font::GetHeight() const { return mHeight; }
+int32_t Font::GetDescent() const { return m_height - m_ascent; }
+int32_t Font::GetHeight() const { return m_height; }
 int32_t Font::GetLineSpacingOffset() const { return m_lineSpacingOffset; }
-int32_t Font::GetLineSpacing() const { return mHeight + m_lineSpacingOffset; }
+int32_t Font::GetLineSpacing() const { return m_height + m_lineSpacingOffset; }
 
 int32_t Font::StringWidth(const std::string&) { return 0; }
 

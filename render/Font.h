@@ -44,7 +44,7 @@ public:
 
     int32_t m_ascent = 0;
     int32_t m_ascentPadding = 0; // empty space above the average capital, inside the ascent
-    int32_t mHeight = 0;
+    int32_t m_height = 0;
     int32_t m_lineSpacingOffset = 0;
 };
 

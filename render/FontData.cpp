@@ -96,19 +96,19 @@ Image* FontAppServices::CopyImageRect(const Rect& rect, Image* source)
 Image* CopyMemoryImageRect(ImageAppServices* app, const Rect& rect, Image* source)
 {
     auto* memory = dynamic_cast<MemoryImage*>(source);
-    if (!memory || rect.mWidth < 0 || rect.mHeight < 0)
+    if (!memory || rect.m_width < 0 || rect.m_height < 0)
         return nullptr;
     const uint32_t* bits = memory->GetBits();
     auto* copy = new MemoryImage(app);
-    copy->Create(rect.mWidth, rect.mHeight);
+    copy->Create(rect.m_width, rect.m_height);
     uint32_t* out = copy->GetBits();
     if (bits && out) {
-        const Rect part = Rect::Intersection(rect, Rect(0, 0, memory->mWidth, memory->mHeight));
-        for (int32_t y = part.mY; y < part.mY + part.mHeight; ++y) {
-            const uint32_t* from = bits + static_cast<size_t>(y) * static_cast<size_t>(memory->mWidth) + part.mX;
-            uint32_t* to = out + static_cast<size_t>(y - rect.mY) * static_cast<size_t>(rect.mWidth) +
-                           (part.mX - rect.mX);
-            std::memcpy(to, from, static_cast<size_t>(part.mWidth) * sizeof(uint32_t));
+        const Rect part = Rect::Intersection(rect, Rect(0, 0, memory->m_width, memory->m_height));
+        for (int32_t y = part.m_y; y < part.m_y + part.m_height; ++y) {
+            const uint32_t* from = bits + static_cast<size_t>(y) * static_cast<size_t>(memory->m_width) + part.m_x;
+            uint32_t* to = out + static_cast<size_t>(y - rect.m_y) * static_cast<size_t>(rect.m_width) +
+                           (part.m_x - rect.m_x);
+            std::memcpy(to, from, static_cast<size_t>(part.m_width) * sizeof(uint32_t));
         }
         copy->BitsChanged();
     }
@@ -514,16 +514,16 @@ bool FontData::HandleCommand(ListDataElement* command)
             }
             const Rect rect(numbers[0], numbers[1], numbers[2], numbers[3]);
             // A cell must lie inside the image: glyphs are copied straight out of it.
-            if (rect.mX < 0 || rect.mY < 0 || rect.mWidth < 0 || rect.mHeight < 0 ||
-                int64_t{rect.mX} + rect.mWidth > image->GetWidth() ||
-                int64_t{rect.mY} + rect.mHeight > image->GetHeight())
+            if (rect.m_x < 0 || rect.m_y < 0 || rect.m_width < 0 || rect.m_height < 0 ||
+                int64_t{rect.m_x} + rect.m_width > image->GetWidth() ||
+                int64_t{rect.m_y} + rect.m_height > image->GetHeight())
                 return Error("Image rectangle out of bounds");
             record.m_imageRect = rect;
         }
         if (imageMap) {
             int32_t tallest = INT_MIN;
             for (const FontLayerChar& record : layer->m_charData)
-                tallest = std::max(tallest, record.m_imageRect.mHeight + record.m_iOffsetY);
+                tallest = std::max(tallest, record.m_imageRect.m_height + record.m_iOffsetY);
             layer->m_iDefaultHeight = tallest;
         }
         return allGood ? true : Error(kBadParameter);

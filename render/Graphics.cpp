@@ -12,8 +12,8 @@ namespace {
 
 bool SourceInside(const Image* image, const Rect& src)
 {
-    return src.mX >= 0 && src.mY >= 0 && src.mWidth >= 0 && src.mHeight >= 0 &&
-           int64_t{src.mX} + src.mWidth <= image->mWidth && int64_t{src.mY} + src.mHeight <= image->mHeight;
+    return src.m_x >= 0 && src.m_y >= 0 && src.m_width >= 0 && src.m_height >= 0 &&
+           int64_t{src.m_x} + src.m_width <= image->m_width && int64_t{src.m_y} + src.m_height <= image->m_height;
 }
 
 int32_t HexDigit(char c)
@@ -41,7 +41,7 @@ int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 
 Graphics::Graphics(Image* destImage)
 {
     m_destImage = destImage ? destImage : &NullDestImage;
-    m_clipRect = Rect(0, 0, m_destImage->mWidth, m_destImage->mHeight);
+    m_clipRect = Rect(0, 0, m_destImage->m_width, m_destImage->m_height);
 }
 
 Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}
@@ -69,17 +69,17 @@ void Graphics::ClipRect(int32_t x, int32_t y, int32_t width, int32_t height)
 
 void Graphics::FillRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (mColor.m_alpha == 0)
+    if (m_color.m_alpha == 0)
         return;
     const Rect dest = Rect::Intersection(Rect(TransX(x), TransY(y), width, height), m_clipRect);
-    m_destImage->FillRect(dest, mColor, m_drawMode);
+    m_destImage->FillRect(dest, m_color, m_drawMode);
 }
 
 void Graphics::DrawRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     // An outline of negative size has no edges to draw (the image's outline would reach outside
     // the clip rectangle).
-    if (mColor.m_alpha == 0 || width < 0 || height < 0)
+    if (m_color.m_alpha == 0 || width < 0 || height < 0)
         return;
     // Sides are summed in 64 bits and held to the 32-bit range, so an outline near the limits cannot
     // wrap round into another one.
@@ -87,7 +87,7 @@ void Graphics::DrawRect(int32_t x, int32_t y, int32_t width, int32_t height)
     const int32_t fullWidth = side(int64_t{width} + 1), fullHeight = side(int64_t{height} + 1);
     const Rect outline(TransX(x), TransY(y), fullWidth, fullHeight);
     if (width < INT32_MAX && height < INT32_MAX && Rect::Intersection(outline, m_clipRect) == outline) {
-        m_destImage->DrawRect(Rect(outline.mX, outline.mY, width, height), mColor, m_drawMode);
+        m_destImage->DrawRect(Rect(outline.m_x, outline.m_y, width, height), m_color, m_drawMode);
         return;
     }
     const int32_t below = side(int64_t{y} + 1), inner = side(int64_t{height} - 1);
@@ -102,13 +102,13 @@ void Graphics::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     double ax = static_cast<float>(x1) + m_transX, ay = static_cast<float>(y1) + m_transY;
     double bx = static_cast<float>(x2) + m_transX, by = static_cast<float>(y2) + m_transY;
     if (ClipLine(ax, ay, bx, by))
-        m_destImage->DrawLine(ax, ay, bx, by, mColor, m_drawMode);
+        m_destImage->DrawLine(ax, ay, bx, by, m_color, m_drawMode);
 }
 
 bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
 {
-    const double left = m_clipRect.mX, top = m_clipRect.mY;
-    const double rightEdge = left + m_clipRect.mWidth, bottomEdge = top + m_clipRect.mHeight;
+    const double left = m_clipRect.m_x, top = m_clipRect.m_y;
+    const double rightEdge = left + m_clipRect.m_width, bottomEdge = top + m_clipRect.m_height;
     const double right = rightEdge - 1, bottom = bottomEdge - 1;
 
     if (x1 > x2) {
@@ -151,11 +151,11 @@ bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
 
 void Graphics::ClippedBlt(Image* image, int32_t x, int32_t y, const Rect& srcRect)
 {
-    const Rect c = Rect::Intersection(m_clipRect, Rect(x, y, srcRect.mWidth, srcRect.mHeight));
-    if (c.mWidth == 0 || c.mHeight == 0)
+    const Rect c = Rect::Intersection(m_clipRect, Rect(x, y, srcRect.m_width, srcRect.m_height));
+    if (c.m_width == 0 || c.m_height == 0)
         return;
-    m_destImage->Blt(image, c.mX, c.mY,
-                    Rect(srcRect.mX + c.mX - x, srcRect.mY + c.mY - y, c.mWidth, c.mHeight), ImageColor(),
+    m_destImage->Blt(image, c.m_x, c.m_y,
+                    Rect(srcRect.m_x + c.m_x - x, srcRect.m_y + c.m_y - y, c.m_width, c.m_height), ImageColor(),
                     m_drawMode);
 }
 
@@ -164,9 +164,9 @@ void Graphics::DrawImage(Image* image, int32_t x, int32_t y)
     if (!image)
         return;
     if (m_scaleX == 1.0f && m_scaleY == 1.0f)
-        ClippedBlt(image, TransX(x), TransY(y), Rect(0, 0, image->mWidth, image->mHeight));
+        ClippedBlt(image, TransX(x), TransY(y), Rect(0, 0, image->m_width, image->m_height));
     else
-        DrawImageSubrect(image, x, y, Rect(0, 0, image->mWidth, image->mHeight));
+        DrawImageSubrect(image, x, y, Rect(0, 0, image->m_width, image->m_height));
 }
 
 void Graphics::DrawImageSubrect(Image* image, int32_t x, int32_t y, const Rect& srcRect)
@@ -180,8 +180,8 @@ void Graphics::DrawImageSubrect(Image* image, int32_t x, int32_t y, const Rect& 
     }
     const Rect dest(static_cast<int32_t>(std::floor((tx - m_scaleOrigX) * m_scaleX) + m_scaleOrigX),
                     static_cast<int32_t>(std::floor((ty - m_scaleOrigY) * m_scaleY) + m_scaleOrigY),
-                    static_cast<int32_t>(std::ceil(srcRect.mWidth * m_scaleX)),
-                    static_cast<int32_t>(std::ceil(srcRect.mHeight * m_scaleY)));
+                    static_cast<int32_t>(std::ceil(srcRect.m_width * m_scaleX)),
+                    static_cast<int32_t>(std::ceil(srcRect.m_height * m_scaleY)));
     m_destImage->StretchBlt(image, dest, srcRect, m_clipRect, ImageColor(), m_drawMode, m_fastStretch);
 }
 
@@ -190,11 +190,11 @@ void Graphics::DrawImageMirrored(Image* image, int32_t x, int32_t y, const Rect&
     if (!image || !SourceInside(image, srcRect))
         return;
     const int32_t tx = TransX(x), ty = TransY(y);
-    const Rect c = Rect::Intersection(m_clipRect, Rect(tx, ty, srcRect.mWidth, srcRect.mHeight));
-    if (c.mWidth == 0 || c.mHeight == 0)
+    const Rect c = Rect::Intersection(m_clipRect, Rect(tx, ty, srcRect.m_width, srcRect.m_height));
+    if (c.m_width == 0 || c.m_height == 0)
         return;
-    const int32_t sx = srcRect.mX + srcRect.mWidth - (c.mX - tx) - c.mWidth;
-    m_destImage->BltMirror(image, c.mX, c.mY, Rect(sx, srcRect.mY + c.mY - ty, c.mWidth, c.mHeight), ImageColor(),
+    const int32_t sx = srcRect.m_x + srcRect.m_width - (c.m_x - tx) - c.m_width;
+    m_destImage->BltMirror(image, c.m_x, c.m_y, Rect(sx, srcRect.m_y + c.m_y - ty, c.m_width, c.m_height), ImageColor(),
                           m_drawMode);
 }
 
@@ -203,7 +203,7 @@ void Graphics::DrawImageStretched(Image* image, int32_t x, int32_t y, int32_t wi
     if (!image)
         return;
     m_destImage->StretchBlt(image, Rect(TransX(x), TransY(y), width, height),
-                           Rect(0, 0, image->mWidth, image->mHeight), m_clipRect, ImageColor(), m_drawMode,
+                           Rect(0, 0, image->m_width, image->m_height), m_clipRect, ImageColor(), m_drawMode,
                            m_fastStretch);
 }
 
@@ -211,7 +211,7 @@ void Graphics::DrawImageStretchedSubrect(Image* image, const Rect& destRect, con
 {
     if (!image)
         return;
-    m_destImage->StretchBlt(image, Rect(TransX(destRect.mX), TransY(destRect.mY), destRect.mWidth, destRect.mHeight),
+    m_destImage->StretchBlt(image, Rect(TransX(destRect.m_x), TransY(destRect.m_y), destRect.m_width, destRect.m_height),
                            srcRect, m_clipRect, ImageColor(), m_drawMode, m_fastStretch);
 }
 
@@ -224,7 +224,7 @@ void Graphics::DrawImageStretchedMirror(Image* image, const Rect& destRect, cons
     if (!image)
         return;
     m_destImage->StretchBltMirror(image,
-                                 Rect(TransX(destRect.mX), TransY(destRect.mY), destRect.mWidth, destRect.mHeight),
+                                 Rect(TransX(destRect.m_x), TransY(destRect.m_y), destRect.m_width, destRect.m_height),
                                  srcRect, m_clipRect, ImageColor(), m_drawMode, m_fastStretch);
 }
 
@@ -240,7 +240,7 @@ void Graphics::DrawImageRotated(Image* image, float x, float y, float centerX, f
 {
     if (!image)
         return;
-    const Rect src = srcRect ? *srcRect : Rect(0, 0, image->mWidth, image->mHeight);
+    const Rect src = srcRect ? *srcRect : Rect(0, 0, image->m_width, image->m_height);
     m_destImage->BltRotated(image, x + m_transX, y + m_transY, src, m_clipRect, ImageColor(), m_drawMode, angle, centerX,
                            centerY);
 }
@@ -257,7 +257,7 @@ void Graphics::DrawImageWithTransform(Image* image, Transform2D& transform, cons
 {
     if (!image)
         return;
-    const float hw = srcRect.mWidth / 2.0f, hh = srcRect.mHeight / 2.0f;
+    const float hw = srcRect.m_width / 2.0f, hh = srcRect.m_height / 2.0f;
     const float tx = transform.m_transX, ty = transform.m_transY;
     const float px = transform.m_postTransX, py = transform.m_postTransY;
 
@@ -289,12 +289,12 @@ void Graphics::DrawImageNineGrid(const Rect& destRect, Image* image)
 {
     if (!image)
         return;
-    DrawImageNineGridSubrect(destRect, Rect(0, 0, image->mWidth, image->mHeight), image);
+    DrawImageNineGridSubrect(destRect, Rect(0, 0, image->m_width, image->m_height), image);
 }
 
 void Graphics::DrawImageNineGridSubrect(const Rect& destRect, const Rect& srcRect, Image* image)
 {
-    const int32_t sx = srcRect.mX, sy = srcRect.mY, sw = srcRect.mWidth, sh = srcRect.mHeight;
+    const int32_t sx = srcRect.m_x, sy = srcRect.m_y, sw = srcRect.m_width, sh = srcRect.m_height;
     if (!image || sw <= 0 || sh <= 0)
         return;
     // A source whose far edge is past the 32-bit range lies outside any picture.
@@ -302,7 +302,7 @@ void Graphics::DrawImageNineGridSubrect(const Rect& destRect, const Rect& srcRec
         return;
     // A frame laid out from outside data may reach past the 32-bit range: its edges are summed in
     // 64 bits, and only the tiles the clip can show are drawn, however many the frame would hold.
-    const int64_t dx = destRect.mX, dy = destRect.mY, dw = destRect.mWidth, dh = destRect.mHeight;
+    const int64_t dx = destRect.m_x, dy = destRect.m_y, dw = destRect.m_width, dh = destRect.m_height;
     const int32_t cw = sw / 3, ch = sh / 3;
     const int32_t mw = sw - 2 * cw, mh = sh - 2 * ch;
 
@@ -355,9 +355,9 @@ int32_t Graphics::Trans64(int64_t v, float trans)
 void Graphics::ClipRect64(int64_t x, int64_t y, int64_t width, int64_t height)
 {
     const int64_t l = Trans64(x, m_transX), t = Trans64(y, m_transY);
-    const int64_t cl = std::max<int64_t>(l, m_clipRect.mX), ct = std::max<int64_t>(t, m_clipRect.mY);
-    const int64_t cw = std::min<int64_t>(l + width, int64_t{m_clipRect.mX} + m_clipRect.mWidth) - cl;
-    const int64_t ch = std::min<int64_t>(t + height, int64_t{m_clipRect.mY} + m_clipRect.mHeight) - ct;
+    const int64_t cl = std::max<int64_t>(l, m_clipRect.m_x), ct = std::max<int64_t>(t, m_clipRect.m_y);
+    const int64_t cw = std::min<int64_t>(l + width, int64_t{m_clipRect.m_x} + m_clipRect.m_width) - cl;
+    const int64_t ch = std::min<int64_t>(t + height, int64_t{m_clipRect.m_y} + m_clipRect.m_height) - ct;
     if (cw < 0 || ch < 0)
         m_clipRect = Rect();
     else
@@ -389,14 +389,14 @@ Graphics::TileRange Graphics::VisibleColumns(int64_t base, int32_t step, int64_t
 {
     const bool scaled = m_scaleX != 1.0f || m_scaleY != 1.0f;
     return VisibleTiles(base, step, count, m_transX, scaled ? m_scaleX : 1.0f, scaled ? m_scaleOrigX : 0.0f,
-                        m_clipRect.mX, m_clipRect.mWidth);
+                        m_clipRect.m_x, m_clipRect.m_width);
 }
 
 Graphics::TileRange Graphics::VisibleRows(int64_t base, int32_t step, int64_t count) const
 {
     const bool scaled = m_scaleX != 1.0f || m_scaleY != 1.0f;
     return VisibleTiles(base, step, count, m_transY, scaled ? m_scaleY : 1.0f, scaled ? m_scaleOrigY : 0.0f,
-                        m_clipRect.mY, m_clipRect.mHeight);
+                        m_clipRect.m_y, m_clipRect.m_height);
 }
 
 // --- Text ---
@@ -404,7 +404,7 @@ Graphics::TileRange Graphics::VisibleRows(int64_t base, int32_t step, int64_t co
 void Graphics::DrawString(const std::string& text, int32_t x, int32_t y)
 {
     if (m_font)
-        m_font->DrawString(this, x, y, text, mColor, m_clipRect);
+        m_font->DrawString(this, x, y, text, m_color, m_clipRect);
 }
 
 int32_t Graphics::DrawColoredString(const std::string& text, int32_t x, int32_t y, int32_t width,
@@ -414,7 +414,7 @@ int32_t Graphics::DrawColoredString(const std::string& text, int32_t x, int32_t 
     if (!m_font)
         return 0;
     if (oldColor == -1)
-        oldColor = static_cast<int32_t>(mColor.ToInt());
+        oldColor = static_cast<int32_t>(m_color.ToInt());
     if (draw && (justification == 0 || justification == 1)) {
         // Summed in 64 bits and held to the 32-bit range: a box near the limits places its text at the
         // far edge instead of wrapping round to the other side.
@@ -433,7 +433,7 @@ int32_t Graphics::DrawColoredString(const std::string& text, int32_t x, int32_t 
     int32_t total = 0;
     auto flush = [&]() {
         if (draw && !piece.empty())
-            m_font->DrawString(this, Clamp32(int64_t{x} + total), y, piece, mColor, m_clipRect);
+            m_font->DrawString(this, Clamp32(int64_t{x} + total), y, piece, m_color, m_clipRect);
         total = Clamp32(int64_t{total} + m_font->StringWidth(piece));
         piece.clear();
     };
@@ -453,7 +453,7 @@ int32_t Graphics::DrawColoredString(const std::string& text, int32_t x, int32_t 
         }
         if (end - i < 8)
             break;
-        Color next = mColor;
+        Color next = m_color;
         if (text[i + 1] == 'o') {
             if (text.compare(i + 1, 6, "oldclr") == 0) {
                 const uint32_t old = static_cast<uint32_t>(oldColor);
@@ -470,7 +470,7 @@ int32_t Graphics::DrawColoredString(const std::string& text, int32_t x, int32_t 
         }
         flush();
         if (draw)
-            mColor = next;
+            m_color = next;
         i += 8;
     }
     flush();
@@ -484,14 +484,14 @@ int32_t Graphics::DrawStringWrapped(const std::string& text, const Rect& box, in
         return 0;
     if (lineSpacing == -1)
         lineSpacing = m_font->GetLineSpacing();
-    const Color savedColor = mColor;
-    uint32_t packed = mColor.ToInt();
+    const Color savedColor = m_color;
+    uint32_t packed = m_color.ToInt();
     // Opaque white would read as "no old colour" (-1).
     if ((packed >> 24) == 0xFF)
         packed &= 0x00FFFFFF;
     const int32_t oldColor = static_cast<int32_t>(packed);
 
-    const int32_t boxWidth = box.mWidth;
+    const int32_t boxWidth = box.m_width;
     const size_t size = text.size();
     int32_t y = m_font->GetAscent() - m_font->GetAscentPadding();
     size_t lineStart = 0;
@@ -526,13 +526,13 @@ int32_t Graphics::DrawStringWrapped(const std::string& text, const Rect& box, in
         size_t next;
         if (space == std::string::npos) {
             const size_t length = i == lineStart ? 1 : i - lineStart;
-            DrawColoredString(text, box.mX, box.mY + y, boxWidth, justification, true,
+            DrawColoredString(text, box.m_x, box.m_y + y, boxWidth, justification, true,
                               static_cast<int32_t>(lineStart), static_cast<int32_t>(length), oldColor);
             next = i == lineStart ? lineStart + 1 : i;
         } else {
-            const int32_t lineY = static_cast<int32_t>(static_cast<float>(box.mY + y) + m_transY);
-            if (m_clipRect.mY <= lineY && lineY < m_clipRect.mY + m_clipRect.mHeight + lineSpacing)
-                DrawColoredString(text, box.mX, box.mY + y, boxWidth, justification, true,
+            const int32_t lineY = static_cast<int32_t>(static_cast<float>(box.m_y + y) + m_transY);
+            if (m_clipRect.m_y <= lineY && lineY < m_clipRect.m_y + m_clipRect.m_height + lineSpacing)
+                DrawColoredString(text, box.m_x, box.m_y + y, boxWidth, justification, true,
                                   static_cast<int32_t>(lineStart), static_cast<int32_t>(space - lineStart), oldColor);
             next = space + 1;
             if (text[space] != '\n')
@@ -548,14 +548,14 @@ int32_t Graphics::DrawStringWrapped(const std::string& text, const Rect& box, in
     }
 
     if (lineStart < size) {
-        DrawColoredString(text, box.mX, box.mY + y, boxWidth, justification, true, static_cast<int32_t>(lineStart),
+        DrawColoredString(text, box.m_x, box.m_y + y, boxWidth, justification, true, static_cast<int32_t>(lineStart),
                           -1, oldColor);
         y += lineSpacing;
     } else if (size > 0 && text[size - 1] == '\n') {
         y += lineSpacing;
     }
 
-    mColor = savedColor;
+    m_color = savedColor;
     return y - lineSpacing + m_font->GetDescent();
 }
 

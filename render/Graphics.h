@@ -33,10 +33,10 @@ public:
     float m_scaleOrigX = 0.0f;
     float m_scaleOrigY = 0.0f;
     Rect m_clipRect;
-    Color mColor{0, 0, 0, 255};
+    Color m_color{0, 0, 0, 255};
     Font* m_font = nullptr; // not owned
     DrawMode m_drawMode = DRAWMODE_NORMAL;
-    bool m_colorizeImages = false; // images drawn with mColor instead of white
+    bool m_colorizeImages = false; // images drawn with m_color instead of white
     bool m_fastStretch = false;
     bool m_colorCodes = true; // colour codes in strings are interpreted
     bool m_bilinear = false;  // for matrix drawing
@@ -62,17 +62,17 @@ public:
 
     // --- Shapes (nothing at all when the colour's alpha is 0) ---
     void FillRect(int32_t x, int32_t y, int32_t width, int32_t height);
-    void FillRect(const Rect& rect) { FillRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
+    void FillRect(const Rect& rect) { FillRect(rect.m_x, rect.m_y, rect.m_width, rect.m_height); }
     // Outline covering width + 1 by height + 1 pixels.
     void DrawRect(int32_t x, int32_t y, int32_t width, int32_t height);
-    void DrawRect(const Rect& rect) { DrawRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
+    void DrawRect(const Rect& rect) { DrawRect(rect.m_x, rect.m_y, rect.m_width, rect.m_height); }
     // Drawn even with alpha 0 (the image decides).
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // Cuts the line to the clip rectangle (right and bottom edges inclusive); false when nothing is
     // left. The points come back ordered by y.
     bool ClipLine(double& x1, double& y1, double& x2, double& y2) const;
 
-    // --- Images (tinted with mColor when colourising, else white; always in the current draw mode) ---
+    // --- Images (tinted with m_color when colourising, else white; always in the current draw mode) ---
     void DrawImage(Image* image, int32_t x, int32_t y);
     // Nothing unless the source rectangle lies inside the image.
     void DrawImageSubrect(Image* image, int32_t x, int32_t y, const Rect& srcRect);
@@ -117,7 +117,7 @@ private:
     {
         return static_cast<int32_t>(std::clamp<double>(v, INT32_MIN, INT32_MAX));
     }
-    const Color& ImageColor() const { return m_colorizeImages ? mColor : gColorWhite; }
+    const Color& ImageColor() const { return m_colorizeImages ? m_color : gColorWhite; }
     void ClippedBlt(Image* image, int32_t x, int32_t y, const Rect& srcRect);
 
     // For frames whose edges were summed in 64 bits: a coordinate translated as TransX does, and the

@@ -50,7 +50,7 @@ void ImageAnimInfo::BuildFrameMap(int32_t frameCount, int32_t beginDelay, int32_
 }
 
 Image::Image(const Image& other)
-    : mWidth(other.mWidth), mHeight(other.mHeight), m_numRows(other.m_numRows), m_numCols(other.m_numCols)
+    : m_width(other.m_width), m_height(other.m_height), m_numRows(other.m_numRows), m_numCols(other.m_numCols)
 {
     if (other.m_animInfo)
         m_animInfo = std::make_unique<ImageAnimInfo>(*other.m_animInfo);
@@ -102,8 +102,8 @@ void FitAxis(int64_t start, int64_t length, int32_t& outStart, int32_t& outLengt
 Rect EdgeRect(int64_t x, int64_t y, int64_t width, int64_t height)
 {
     Rect r;
-    FitAxis(x, width, r.mX, r.mWidth);
-    FitAxis(y, height, r.mY, r.mHeight);
+    FitAxis(x, width, r.m_x, r.m_width);
+    FitAxis(y, height, r.m_y, r.m_height);
     return r;
 }
 
@@ -111,7 +111,7 @@ Rect EdgeRect(int64_t x, int64_t y, int64_t width, int64_t height)
 
 void Image::DrawRect(const Rect& rect, const Color& color, DrawMode drawMode)
 {
-    const int64_t x = rect.mX, y = rect.mY, w = rect.mWidth, h = rect.mHeight;
+    const int64_t x = rect.m_x, y = rect.m_y, w = rect.m_width, h = rect.m_height;
     FillRect(EdgeRect(x, y, w + 1, 1), color, drawMode);
     FillRect(EdgeRect(x, y + h, w + 1, 1), color, drawMode);
     FillRect(EdgeRect(x, y + 1, 1, h - 1), color, drawMode);
@@ -125,7 +125,7 @@ void Image::DrawAntiAliasedLine(double, double, double, double, const Color&, Dr
 void Image::FillSpans(const Span* spans, int32_t count, const Color& color, DrawMode drawMode)
 {
     for (int32_t i = 0; i < count; ++i)
-        FillRect(Rect(spans[i].mX, spans[i].mY, spans[i].mWidth, 1), color, drawMode);
+        FillRect(Rect(spans[i].m_x, spans[i].m_y, spans[i].m_width, 1), color, drawMode);
 }
 
 void Image::FillSpansAlphaMasked(const Span*, int32_t, const Color&, DrawMode, const uint8_t*, int32_t, int32_t,

@@ -71,13 +71,13 @@ public:
     // Takes cells and animation from the other image; size and pixels stay.
     void CopyAttributes(const Image& other);
 
-    int32_t GetWidth() const { return mWidth; }
-    int32_t GetHeight() const { return mHeight; }
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
 
     bool m_drawn = false; // set whenever the image is the source of a drawing operation
     std::string m_filePath;
-    int32_t mWidth = 0;
-    int32_t mHeight = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
     int32_t m_numRows = 1;
     int32_t m_numCols = 1;
     std::unique_ptr<ImageAnimInfo> m_animInfo;

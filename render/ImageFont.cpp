@@ -150,14 +150,14 @@ ImageFont::LayerKey ImageFont::CurrentKey() const
 
 ImageFont::Measures ImageFont::CurrentMeasures() const
 {
-    return Measures{m_ascent, m_ascentPadding, mHeight, m_lineSpacingOffset};
+    return Measures{m_ascent, m_ascentPadding, m_height, m_lineSpacingOffset};
 }
 
 void ImageFont::Restore(const Measures& m)
 {
     m_ascent = m.ascent;
     m_ascentPadding = m.ascentPadding;
-    mHeight = m.height;
+    m_height = m.height;
     m_lineSpacingOffset = m.lineSpacingOffset;
 }
 
@@ -232,7 +232,7 @@ void ImageFont::GenerateActiveLayers()
     m_activeLayerList.clear();
     m_ascent = 0;
     m_ascentPadding = 0;
-    mHeight = 0;
+    m_height = 0;
     m_lineSpacingOffset = 0;
 
     const bool wide = gLocTable.m_iLanguage == kLocUtf8Language;
@@ -248,7 +248,7 @@ void ImageFont::GenerateActiveLayers()
         BuildActiveLayer(active, layer, num, den, wide);
 
         m_ascent = std::max(m_ascent, Resize(layer.m_iAscent, num, den));
-        mHeight = std::max(mHeight, Resize(layer.EffectiveHeight(), num, den));
+        m_height = std::max(m_height, Resize(layer.EffectiveHeight(), num, den));
         const int32_t padding = Resize(layer.m_iAscentPadding, num, den);
         const int32_t spacing = Resize(layer.m_iLineSpacingOffset, num, den);
         m_ascentPadding = first ? padding : std::min(m_ascentPadding, padding);
@@ -303,8 +303,8 @@ void ImageFont::BuildActiveLayer(ActiveFontLayer& active, FontLayer& layer, doub
             cells[lo] = Rect();
             if (record.m_iWidth == 0)
                 continue;
-            const int32_t w = Resize(record.m_imageRect.mWidth, num, den);
-            const int32_t h = Resize(record.m_imageRect.mHeight, num, den);
+            const int32_t w = Resize(record.m_imageRect.m_width, num, den);
+            const int32_t h = Resize(record.m_imageRect.m_height, num, den);
             if (w <= 0 || h <= 0 || stripWidth + w > INT_MAX)
                 continue;
             cells[lo] = Rect(static_cast<int32_t>(stripWidth), 0, w, h);
@@ -332,7 +332,7 @@ void ImageFont::BuildActiveLayer(ActiveFontLayer& active, FontLayer& layer, doub
         for (const Source& source : sources) {
             const Rect* cells = source.high == 0 ? active.m_scaledCharImageRects : active.m_pages[source.high].get();
             for (int lo = 0; lo < 256; ++lo) {
-                if (cells[lo].mWidth > 0 && cells[lo].mHeight > 0)
+                if (cells[lo].m_width > 0 && cells[lo].m_height > 0)
                     g.DrawImageStretchedSubrect(image, cells[lo], source.records[lo].m_imageRect);
             }
         }

@@ -14,9 +14,9 @@ namespace Vyrn {
 namespace {
 
 struct FontDrawCommand {
-    Image* mImage;
-    int32_t mX;
-    int32_t mY;
+    Image* m_image;
+    int32_t m_x;
+    int32_t m_y;
     Rect m_srcRect;
     int32_t m_drawMode;
     int32_t m_red;
@@ -53,15 +53,15 @@ public:
         std::fill(std::begin(gBucketLast), std::end(gBucketLast), nullptr);
     }
 
-    bool Full() const { return mUsed >= kDrawPoolSize; }
+    bool Full() const { return m_used >= kDrawPoolSize; }
 
     void Add(const ActiveFontLayer& active, const FontLayer& layer, int32_t x, int32_t y, const Rect& srcRect,
              int32_t order, const Color& color)
     {
-        FontDrawCommand& command = gDrawPool[mUsed++];
-        command.mImage = active.m_pScaledImage;
-        command.mX = x;
-        command.mY = y;
+        FontDrawCommand& command = gDrawPool[m_used++];
+        command.m_image = active.m_pScaledImage;
+        command.m_x = x;
+        command.m_y = y;
         command.m_srcRect = srcRect;
         command.m_drawMode = layer.m_iDrawMode;
         command.m_red = LayerChannel(color.m_red, layer.m_colorMult.m_red, layer.m_colorAdd.m_red);
@@ -85,16 +85,16 @@ public:
                 const DrawMode savedMode = g->m_drawMode;
                 if (command->m_drawMode != -1)
                     g->m_drawMode = command->m_drawMode;
-                g->mColor = Color(command->m_red, command->m_green, command->m_blue, command->m_alpha);
-                if (command->mImage)
-                    g->DrawImageSubrect(command->mImage, command->mX, command->mY, command->m_srcRect);
+                g->m_color = Color(command->m_red, command->m_green, command->m_blue, command->m_alpha);
+                if (command->m_image)
+                    g->DrawImageSubrect(command->m_image, command->m_x, command->m_y, command->m_srcRect);
                 g->m_drawMode = savedMode;
             }
         }
     }
 
 private:
-    int32_t mUsed = 0;
+    int32_t m_used = 0;
 };
 
 // What both string drawers do around their glyph layout: the lock, the drawn list, the unloaded
@@ -121,9 +121,9 @@ void DrawQueued(ImageFont& font, Graphics* g, int32_t x, std::vector<Rect>* draw
     if (width)
         *width = Clamp32(pen - x);
 
-    const Color savedColor = g->mColor;
+    const Color savedColor = g->m_color;
     GlyphQueue::Draw(g);
-    g->mColor = savedColor;
+    g->m_color = savedColor;
     g->m_colorizeImages = savedColorize;
 }
 
@@ -180,7 +180,7 @@ void ImageFont::DrawStringNarrow(Graphics* g, int32_t x, int32_t y, const std::s
                 const Rect& srcRect = active.m_scaledCharImageRects[c];
                 queue.Add(active, layer, Clamp32(gx), Clamp32(gy), srcRect, record.m_iOrder, color);
                 if (drawn)
-                    drawn->push_back(Rect(Clamp32(gx), Clamp32(gy), srcRect.mWidth, srcRect.mHeight));
+                    drawn->push_back(Rect(Clamp32(gx), Clamp32(gy), srcRect.m_width, srcRect.m_height));
                 rightEdge = std::max(rightEdge, pen + advance + extra);
             }
             if (!full)
@@ -229,7 +229,7 @@ void ImageFont::DrawStringWide(Graphics* g, int32_t x, int32_t y, const std::str
                 const Rect& srcRect = page ? page[lo] : record.m_imageRect;
                 queue.Add(active, layer, Clamp32(gx), Clamp32(gy), srcRect, record.m_iOrder, color);
                 if (drawn)
-                    drawn->push_back(Rect(Clamp32(gx), Clamp32(gy), srcRect.mWidth, srcRect.mHeight));
+                    drawn->push_back(Rect(Clamp32(gx), Clamp32(gy), srcRect.m_width, srcRect.m_height));
                 rightEdge = std::max(rightEdge, pen + advance);
             }
             if (!full)

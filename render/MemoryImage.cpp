@@ -77,10 +77,10 @@ void FindAlphaKinds(const uint32_t* bits, size_t n, bool& hasTrans, bool& hasAlp
 
 MemoryImage::MemoryImage() : MemoryImage(gImageApp) {}
 
-MemoryImage::MemoryImage(ImageAppServices* app) : mApp(app)
+MemoryImage::MemoryImage(ImageAppServices* app) : m_app(app)
 {
-    if (mApp)
-        mApp->AddMemoryImage(this);
+    if (m_app)
+        m_app->AddMemoryImage(this);
 }
 
 MemoryImage::MemoryImage(const MemoryImage& other)
@@ -93,7 +93,7 @@ MemoryImage::MemoryImage(const MemoryImage& other)
       m_purgeBits(other.m_purgeBits),
       m_wantPal(other.m_wantPal),
       m_bitsChanged(other.m_bitsChanged),
-      mApp(other.mApp),
+      m_app(other.m_app),
       m_nativeFromPalette(other.m_nativeFromPalette),
       m_nativeFormat(other.m_nativeFormat)
 {
@@ -130,14 +130,14 @@ MemoryImage::MemoryImage(const MemoryImage& other)
         m_rLAdditiveData = std::make_unique<uint8_t[]>(n);
         std::memcpy(m_rLAdditiveData.get(), other.m_rLAdditiveData.get(), n);
     }
-    if (mApp)
-        mApp->AddMemoryImage(this);
+    if (m_app)
+        m_app->AddMemoryImage(this);
 }
 
 MemoryImage::~MemoryImage()
 {
-    if (mApp)
-        mApp->RemoveMemoryImage(this);
+    if (m_app)
+        m_app->RemoveMemoryImage(this);
     // Without an application no renderer took the textures back.
     delete m_d3DData;
     m_d3DData = nullptr;
@@ -145,7 +145,7 @@ MemoryImage::~MemoryImage()
 
 ImageDisplayServices* MemoryImage::GetDisplay() const
 {
-    return mApp ? mApp->GetImageDisplay() : nullptr;
+    return m_app ? m_app->GetImageDisplay() : nullptr;
 }
 
 void MemoryImage::AllocBits(bool zeroed)
@@ -162,9 +162,9 @@ void MemoryImage::ResizeBits(int32_t width, int32_t height, bool overwritten)
     FreePalette();
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (width != mWidth || height != mHeight || !mBits) {
-        mWidth = width;
-        mHeight = height;
+    if (width != m_width || height != m_height || !mBits) {
+        m_width = width;
+        m_height = height;
         AllocBits(!overwritten);
     }
 }
@@ -201,7 +201,7 @@ const uint32_t* MemoryImage::AdditiveCopyForBlit()
         return nullptr;
     }
     Internal::SourcePixels pixels;
-    Internal::ReadSourceRect(this, Rect(0, 0, mWidth, mHeight), pixels);
+    Internal::ReadSourceRect(this, Rect(0, 0, m_width, m_height), pixels);
     const size_t n = GetPixelCount();
     m_additiveCopy = plat::MakePixelArray<uint32_t>(std::max<size_t>(n, 1), false);
     for (size_t i = 0; i < n; ++i) {
@@ -266,13 +266,13 @@ uint8_t* MemoryImage::GetAlphaRunData()
     if (m_colorTable && m_colorIndices) {
         const uint32_t* table = m_colorTable.get();
         const uint8_t* indices = m_colorIndices.get();
-        BuildRunTable(m_rLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(table[indices[i]]); });
+        BuildRunTable(m_rLAlphaData.get(), m_width, m_height, [&](size_t i) { return AlphaClass(table[indices[i]]); });
     } else if (m_nativeAlphaData && !m_nativeFromPalette) {
         const uint32_t* native = m_nativeAlphaData.get();
-        BuildRunTable(m_rLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(native[i]); });
+        BuildRunTable(m_rLAlphaData.get(), m_width, m_height, [&](size_t i) { return AlphaClass(native[i]); });
     } else {
         const uint32_t* bits = GetBits();
-        BuildRunTable(m_rLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(bits[i]); });
+        BuildRunTable(m_rLAlphaData.get(), m_width, m_height, [&](size_t i) { return AlphaClass(bits[i]); });
     }
     return m_rLAlphaData.get();
 }
@@ -289,10 +289,10 @@ uint8_t* MemoryImage::GetAdditiveRunData(ImageDisplayServices* display)
     m_rLAdditiveData = std::make_unique<uint8_t[]>(std::max<size_t>(n, 1));
     if (m_nativeFromPalette) {
         const uint8_t* indices = m_colorIndices.get();
-        BuildRunTable(m_rLAdditiveData.get(), mWidth, mHeight,
+        BuildRunTable(m_rLAdditiveData.get(), m_width, m_height,
                       [&](size_t i) { return (native[indices[i]] & colorMask) == 0 ? 0 : 1; });
     } else {
-        BuildRunTable(m_rLAdditiveData.get(), mWidth, mHeight,
+        BuildRunTable(m_rLAdditiveData.get(), m_width, m_height,
                       [&](size_t i) { return (native[i] & colorMask) == 0 ? 0 : 1; });
     }
     return m_rLAdditiveData.get();
@@ -397,11 +397,11 @@ void MemoryImage::Clear()
 
 void MemoryImage::ClearRect(const Rect& rect)
 {
-    const Rect r = Rect::Intersection(rect, Rect(0, 0, mWidth, mHeight));
+    const Rect r = Rect::Intersection(rect, Rect(0, 0, m_width, m_height));
     uint32_t* bits = GetBits();
-    for (int32_t y = r.mY; y < r.mY + r.mHeight; ++y) {
-        uint32_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(mWidth) + r.mX;
-        std::fill(row, row + r.mWidth, 0u);
+    for (int32_t y = r.m_y; y < r.m_y + r.m_height; ++y) {
+        uint32_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(m_width) + r.m_x;
+        std::fill(row, row + r.m_width, 0u);
     }
     BitsChanged();
 }
@@ -424,8 +424,8 @@ void MemoryImage::TakeBits(plat::PixelArray<uint32_t> bits, int32_t width, int32
     if (!bits)
         return;
     FreePalette();
-    mWidth = std::max(width, 0);
-    mHeight = std::max(height, 0);
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
     mBits = std::move(bits);
     mBits[GetPixelCount()] = MEMORYIMAGE_GUARD_WORD;
     BitsChanged();
@@ -445,8 +445,8 @@ void MemoryImage::SetBitsFromSubsampledChannels(int32_t width, int32_t height, c
                                                 int32_t redDiffPitch, int chromaShiftX, int chromaShiftY)
 {
     ResizeBits(width, height);
-    width = mWidth; // as clamped
-    height = mHeight;
+    width = m_width; // as clamped
+    height = m_height;
     const int shiftX = chromaShiftX > 0 ? 1 : 0;
     const int shiftY = chromaShiftY > 0 ? 1 : 0;
     // Half-width chroma is read in whole pairs of columns.
@@ -477,8 +477,8 @@ void MemoryImage::Create(int32_t width, int32_t height)
     mBits.reset();
     // A palette of the old size must not be expanded into the new one.
     FreePalette();
-    mWidth = std::max(width, 0);
-    mHeight = std::max(height, 0);
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
     m_hasTrans = true;
     m_hasAlpha = true;
     BitsChanged();
@@ -542,7 +542,7 @@ bool MemoryImage::ConvertToPalette()
     const size_t n = GetPixelCount();
     m_colorIndices = std::make_unique<uint8_t[]>(std::max<size_t>(n, 1));
     m_colorTable = std::make_unique<uint32_t[]>(256);
-    if (BuildExactPalette(bits, mWidth, mHeight, m_colorTable.get(), m_colorIndices.get())) {
+    if (BuildExactPalette(bits, m_width, m_height, m_colorTable.get(), m_colorIndices.get())) {
         mBits.reset();
         m_nativeAlphaData.reset();
         m_nativeFromPalette = false;

@@ -108,7 +108,7 @@ public:
     // Destination format code (RasterFormat) the rasterizer writes this image's bits with.
     int32_t GetRasterFormat() const;
 
-    size_t GetPixelCount() const { return static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight); }
+    size_t GetPixelCount() const { return static_cast<size_t>(m_width) * static_cast<size_t>(m_height); }
     bool HasTrans() const { return m_hasTrans; }
     bool HasAlpha() const { return m_hasAlpha; }
     bool IsPalletized() const { return !mBits && m_colorTable && m_colorIndices; }
@@ -129,7 +129,7 @@ public:
     std::unique_ptr<uint8_t[]> m_rLAlphaData;
     std::unique_ptr<uint8_t[]> m_rLAdditiveData;
     bool m_bitsChanged = false;
-    ImageAppServices* mApp = nullptr;
+    ImageAppServices* m_app = nullptr;
 
 private:
     // Pixel format the display-format copy was built with, to read it back when no display is around.

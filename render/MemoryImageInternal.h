@@ -23,21 +23,21 @@ inline void ReadSourceRect(MemoryImage* source, const Rect& rect, SourcePixels& 
 {
     if (!source->mBits && source->m_colorTable && source->m_colorIndices) {
         const uint32_t* table = source->m_colorTable.get();
-        out.temp.resize(static_cast<size_t>(rect.mWidth) * static_cast<size_t>(rect.mHeight));
-        for (int32_t y = 0; y < rect.mHeight; ++y) {
+        out.temp.resize(static_cast<size_t>(rect.m_width) * static_cast<size_t>(rect.m_height));
+        for (int32_t y = 0; y < rect.m_height; ++y) {
             const uint8_t* indices = source->m_colorIndices.get() +
-                                     static_cast<size_t>(rect.mY + y) * static_cast<size_t>(source->mWidth) + rect.mX;
-            uint32_t* row = out.temp.data() + static_cast<size_t>(y) * static_cast<size_t>(rect.mWidth);
-            for (int32_t x = 0; x < rect.mWidth; ++x)
+                                     static_cast<size_t>(rect.m_y + y) * static_cast<size_t>(source->m_width) + rect.m_x;
+            uint32_t* row = out.temp.data() + static_cast<size_t>(y) * static_cast<size_t>(rect.m_width);
+            for (int32_t x = 0; x < rect.m_width; ++x)
                 row[x] = table[indices[x]];
         }
         out.origin = out.temp.data();
-        out.stride = static_cast<size_t>(rect.mWidth);
+        out.stride = static_cast<size_t>(rect.m_width);
         return;
     }
     const uint32_t* bits = source->GetBits();
-    out.stride = static_cast<size_t>(source->mWidth);
-    out.origin = bits + static_cast<size_t>(rect.mY) * out.stride + static_cast<size_t>(rect.mX);
+    out.stride = static_cast<size_t>(source->m_width);
+    out.origin = bits + static_cast<size_t>(rect.m_y) * out.stride + static_cast<size_t>(rect.m_x);
 }
 
 // Cuts a blit of `src` (a rectangle of an image of srcW x srcH) placed at (x, y) down to the part that
@@ -45,10 +45,10 @@ inline void ReadSourceRect(MemoryImage* source, const Rect& rect, SourcePixels& 
 inline bool ClipBlit(int32_t& x, int32_t& y, Rect& src, int32_t srcW, int32_t srcH, int32_t dstW, int32_t dstH)
 {
     const Rect inSource = Rect::Intersection(src, Rect(0, 0, srcW, srcH));
-    int64_t dx = int64_t{x} + (int64_t{inSource.mX} - src.mX);
-    int64_t dy = int64_t{y} + (int64_t{inSource.mY} - src.mY);
-    int64_t sx = inSource.mX, sy = inSource.mY;
-    int64_t w = inSource.mWidth, h = inSource.mHeight;
+    int64_t dx = int64_t{x} + (int64_t{inSource.m_x} - src.m_x);
+    int64_t dy = int64_t{y} + (int64_t{inSource.m_y} - src.m_y);
+    int64_t sx = inSource.m_x, sy = inSource.m_y;
+    int64_t w = inSource.m_width, h = inSource.m_height;
     if (dx < 0) { sx -= dx; w += dx; dx = 0; }
     if (dy < 0) { sy -= dy; h += dy; dy = 0; }
     w = std::min<int64_t>(w, dstW - dx);

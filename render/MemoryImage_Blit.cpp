@@ -876,7 +876,7 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
                             const Color& color)
 {
     Rect src = srcRect;
-    if (!Internal::ClipBlit(x, y, src, source->mWidth, source->mHeight, dest->mWidth, dest->mHeight)) {
+    if (!Internal::ClipBlit(x, y, src, source->m_width, source->m_height, dest->m_width, dest->m_height)) {
         dest->BitsChanged();
         return;
     }
@@ -894,19 +894,19 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
     SourcePixels pixels;
     Internal::ReadSourceRect(source, src, pixels);
     uint32_t* bits = dest->GetBits();
-    const size_t dstStride = static_cast<size_t>(dest->mWidth);
+    const size_t dstStride = static_cast<size_t>(dest->m_width);
     const bool grey = color.m_red == color.m_green && color.m_green == color.m_blue;
     // A picture drawn onto itself goes pixel by pixel where it always has, so that overlapping rows
     // read what the same row has just written exactly as before.
     const bool sameImage = source == dest;
     const auto [copyRun, blitRuns] = RunKernels(BlitLevel(sameImage));
-    const bool stream = useRuns && static_cast<size_t>(src.mWidth) * static_cast<size_t>(src.mHeight) *
+    const bool stream = useRuns && static_cast<size_t>(src.m_width) * static_cast<size_t>(src.m_height) *
                                            sizeof(uint32_t) >= kStreamingCopyBytes;
 
-    if (allOpaque && pixels.stride == static_cast<size_t>(src.mWidth) && dstStride == pixels.stride) {
+    if (allOpaque && pixels.stride == static_cast<size_t>(src.m_width) && dstStride == pixels.stride) {
         // Whole rows of an opaque source into whole rows of the destination: one block, so that the
         // copy runs on without a break at each row.
-        const size_t total = static_cast<size_t>(src.mWidth) * static_cast<size_t>(src.mHeight);
+        const size_t total = static_cast<size_t>(src.m_width) * static_cast<size_t>(src.m_height);
         uint32_t* d = bits + static_cast<size_t>(y) * dstStride;
         for (size_t done = 0; done < total;) {
             const int32_t n = static_cast<int32_t>(std::min<size_t>(total - done, size_t{1} << 24));
@@ -914,26 +914,26 @@ void MemoryImage::NormalBlt(MemoryImage* dest, MemoryImage* source, int32_t x, i
             done += static_cast<size_t>(n);
         }
     } else {
-        for (int32_t row = 0; row < src.mHeight; ++row) {
+        for (int32_t row = 0; row < src.m_height; ++row) {
             uint32_t* d = bits + static_cast<size_t>(y + row) * dstStride + static_cast<size_t>(x);
             const uint32_t* s = pixels.origin + static_cast<size_t>(row) * pixels.stride;
             if (allOpaque) {
-                copyRun(d, s, src.mWidth, stream);
+                copyRun(d, s, src.m_width, stream);
             } else if (useRuns) {
-                const uint8_t* r = runs + static_cast<size_t>(src.mY + row) * static_cast<size_t>(source->mWidth) +
-                                   static_cast<size_t>(src.mX);
-                const uint8_t* next = row + 1 < src.mHeight ? r + source->mWidth : nullptr;
-                blitRuns(d, s, r, next, src.mWidth, stream);
+                const uint8_t* r = runs + static_cast<size_t>(src.m_y + row) * static_cast<size_t>(source->m_width) +
+                                   static_cast<size_t>(src.m_x);
+                const uint8_t* next = row + 1 < src.m_height ? r + source->m_width : nullptr;
+                blitRuns(d, s, r, next, src.m_width, stream);
             } else if (white) {
                 if (sameImage)
-                    Internal::SourceOverRunPortable(d, s, src.mWidth);
+                    Internal::SourceOverRunPortable(d, s, src.m_width);
                 else
-                    Internal::SourceOverRun(d, s, src.mWidth);
+                    Internal::SourceOverRun(d, s, src.m_width);
             } else if (grey) {
-                BlitGreyTintedRow(d, s, src.mWidth, static_cast<uint32_t>(color.m_red) & 0xFF,
+                BlitGreyTintedRow(d, s, src.m_width, static_cast<uint32_t>(color.m_red) & 0xFF,
                                   static_cast<uint32_t>(color.m_alpha) & 0xFF, sameImage);
             } else {
-                BlitTinted(d, s, src.mWidth, color, sameImage);
+                BlitTinted(d, s, src.m_width, color, sameImage);
             }
         }
     }
@@ -952,7 +952,7 @@ void MemoryImage::AdditiveBlt(MemoryImage* dest, MemoryImage* source, int32_t x,
                               const Color& color)
 {
     Rect src = srcRect;
-    if (!Internal::ClipBlit(x, y, src, source->mWidth, source->mHeight, dest->mWidth, dest->mHeight)) {
+    if (!Internal::ClipBlit(x, y, src, source->m_width, source->m_height, dest->m_width, dest->m_height)) {
         dest->BitsChanged();
         return;
     }
@@ -970,23 +970,23 @@ void MemoryImage::AdditiveBlt(MemoryImage* dest, MemoryImage* source, int32_t x,
     const uint32_t* added = white && translucent && source != dest ? source->AdditiveCopyForBlit() : nullptr;
     SourcePixels pixels;
     if (added) {
-        pixels.stride = static_cast<size_t>(source->mWidth);
-        pixels.origin = added + static_cast<size_t>(src.mY) * pixels.stride + static_cast<size_t>(src.mX);
+        pixels.stride = static_cast<size_t>(source->m_width);
+        pixels.origin = added + static_cast<size_t>(src.m_y) * pixels.stride + static_cast<size_t>(src.m_x);
     } else {
         Internal::ReadSourceRect(source, src, pixels);
     }
     uint32_t* bits = dest->GetBits();
-    const size_t dstStride = static_cast<size_t>(dest->mWidth);
+    const size_t dstStride = static_cast<size_t>(dest->m_width);
 
-    for (int32_t row = 0; row < src.mHeight; ++row) {
+    for (int32_t row = 0; row < src.m_height; ++row) {
         uint32_t* d = bits + static_cast<size_t>(y + row) * dstStride + static_cast<size_t>(x);
         const uint32_t* s = pixels.origin + static_cast<size_t>(row) * pixels.stride;
         if (added)
-            AddRowPremultiplied(d, s, src.mWidth, level);
+            AddRowPremultiplied(d, s, src.m_width, level);
         else if (white)
-            AddRowWhite(d, s, src.mWidth, translucent, level);
+            AddRowWhite(d, s, src.m_width, translucent, level);
         else
-            AddRowTinted(d, s, src.mWidth, translucent, kR, kG, kB);
+            AddRowTinted(d, s, src.m_width, translucent, kR, kG, kB);
     }
     dest->BitsChanged();
 }

@@ -21,18 +21,18 @@ int64_t Trunc(double v)
 
 void MemoryImage::FillRect(const Rect& rect, const Color& color, DrawMode)
 {
-    const Rect r = Rect::Intersection(rect, Rect(0, 0, mWidth, mHeight));
-    if (r.mWidth > 0 && r.mHeight > 0 && color.m_alpha > 0) {
+    const Rect r = Rect::Intersection(rect, Rect(0, 0, m_width, m_height));
+    if (r.m_width > 0 && r.m_height > 0 && color.m_alpha > 0) {
         uint32_t* bits = GetBits();
         const uint32_t packed = color.ToInt();
         const uint32_t sA = packed >> 24;
         const uint32_t sR = Red(packed), sG = Green(packed), sB = Blue(packed);
-        for (int32_t y = r.mY; y < r.mY + r.mHeight; ++y) {
-            uint32_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(mWidth) + r.mX;
+        for (int32_t y = r.m_y; y < r.m_y + r.m_height; ++y) {
+            uint32_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(m_width) + r.m_x;
             if (sA == 255) {
-                std::fill(row, row + r.mWidth, packed);
+                std::fill(row, row + r.m_width, packed);
             } else {
-                for (int32_t i = 0; i < r.mWidth; ++i)
+                for (int32_t i = 0; i < r.m_width; ++i)
                     row[i] = SourceOver(row[i], sR, sG, sB, sA);
             }
         }
@@ -52,12 +52,12 @@ void MemoryImage::FillSpansAlphaMasked(const Span* spans, int32_t count, const C
     const uint32_t sR = Red(packed), sG = Green(packed), sB = Blue(packed);
     for (int32_t i = 0; i < count; ++i) {
         const Span& span = spans[i];
-        if (span.mY < 0 || span.mY >= mHeight)
+        if (span.m_y < 0 || span.m_y >= m_height)
             continue;
-        const int64_t x0 = std::max<int64_t>(span.mX, 0);
-        const int64_t x1 = std::min<int64_t>(int64_t{span.mX} + span.mWidth, mWidth);
-        const uint8_t* m = mask + (int64_t{span.mY} - maskY) * maskPitch + (x0 - maskX);
-        uint32_t* row = bits + static_cast<size_t>(span.mY) * static_cast<size_t>(mWidth);
+        const int64_t x0 = std::max<int64_t>(span.m_x, 0);
+        const int64_t x1 = std::min<int64_t>(int64_t{span.m_x} + span.m_width, m_width);
+        const uint8_t* m = mask + (int64_t{span.m_y} - maskY) * maskPitch + (x0 - maskX);
+        uint32_t* row = bits + static_cast<size_t>(span.m_y) * static_cast<size_t>(m_width);
         for (int64_t x = x0; x < x1; ++x, ++m) {
             const uint32_t sA = cA * (*m + 1u) >> 8;
             if (sA > 0)
@@ -95,7 +95,7 @@ void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Col
 void MemoryImage::NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color)
 {
     uint32_t* bits = GetBits();
-    const int32_t w = mWidth, h = mHeight;
+    const int32_t w = m_width, h = m_height;
     const uint32_t packed = color.ToInt();
     const uint32_t a = packed >> 24;
     const uint32_t c[3] = {Red(packed), Green(packed), Blue(packed)};
@@ -129,7 +129,7 @@ void MemoryImage::NormalDrawLine(double x1, double y1, double x2, double y2, con
 void MemoryImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color)
 {
     uint32_t* bits = GetBits();
-    const int32_t w = mWidth, h = mHeight;
+    const int32_t w = m_width, h = m_height;
     const uint32_t packed = color.ToInt();
     const uint32_t a = packed >> 24;
     const uint32_t tR = Red(packed) * a / 255, tG = Green(packed) * a / 255, tB = Blue(packed) * a / 255;
@@ -158,7 +158,7 @@ void MemoryImage::DrawAntiAliasedLine(double x1, double y1, double x2, double y2
 void MemoryImage::NormalDrawAntiAliasedLine(double x1, double y1, double x2, double y2, const Color& color)
 {
     uint32_t* bits = GetBits();
-    const int64_t w = mWidth, h = mHeight;
+    const int64_t w = m_width, h = m_height;
     const uint32_t packed = color.ToInt();
     const uint32_t cA = packed >> 24;
     const uint32_t sR = Red(packed), sG = Green(packed), sB = Blue(packed);

@@ -12,11 +12,11 @@ namespace {
 RasterTextureView MakeTextureView(MemoryImage* image, Internal::SourcePixels& pixels)
 {
     image->CommitBits();
-    Internal::ReadSourceRect(image, Rect(0, 0, image->mWidth, image->mHeight), pixels);
+    Internal::ReadSourceRect(image, Rect(0, 0, image->m_width, image->m_height), pixels);
     RasterTextureView view;
     view.bits = pixels.origin;
-    view.width = image->mWidth;
-    view.height = image->mHeight;
+    view.width = image->m_width;
+    view.height = image->m_height;
     view.hasTransparency = image->m_hasTrans;
     view.hasTranslucency = image->m_hasAlpha;
     return view;
@@ -28,15 +28,15 @@ void BltTransformedToBits(MemoryImage* source, float x, float y, const Rect& cli
                           uint32_t* bits, int32_t pitch, int32_t format, bool bilinear, const Matrix3& matrix,
                           const Rect& srcRect)
 {
-    if (!source || !bits || source->mWidth <= 0 || source->mHeight <= 0)
+    if (!source || !bits || source->m_width <= 0 || source->m_height <= 0)
         return;
-    const float W = static_cast<float>(source->mWidth), H = static_cast<float>(source->mHeight);
-    const float uL = static_cast<float>(srcRect.mX) / W;
-    const float uR = static_cast<float>(srcRect.mX + srcRect.mWidth) / W;
-    const float vT = static_cast<float>(srcRect.mY) / H;
-    const float vB = static_cast<float>(srcRect.mY + srcRect.mHeight) / H;
-    const float hw = static_cast<float>(srcRect.mWidth) / 2.0f;
-    const float hh = static_cast<float>(srcRect.mHeight) / 2.0f;
+    const float W = static_cast<float>(source->m_width), H = static_cast<float>(source->m_height);
+    const float uL = static_cast<float>(srcRect.m_x) / W;
+    const float uR = static_cast<float>(srcRect.m_x + srcRect.m_width) / W;
+    const float vT = static_cast<float>(srcRect.m_y) / H;
+    const float vB = static_cast<float>(srcRect.m_y + srcRect.m_height) / H;
+    const float hw = static_cast<float>(srcRect.m_width) / 2.0f;
+    const float hh = static_cast<float>(srcRect.m_height) / 2.0f;
 
     const float corners[4][4] = {{-hw, -hh, uL, vT}, {hw, -hh, uR, vT}, {-hw, hh, uL, vB}, {hw, hh, uR, vB}};
     TexturedVertex vertices[4];
@@ -89,10 +89,10 @@ void MemoryImage::BltTransformed(Image* source, float x, float y, const Matrix3&
     auto* memorySource = dynamic_cast<MemoryImage*>(source);
     if (!memorySource)
         return;
-    const Rect inImage = Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight));
-    if (inImage.mWidth <= 0 || inImage.mHeight <= 0)
+    const Rect inImage = Rect::Intersection(clip, Rect(0, 0, m_width, m_height));
+    if (inImage.m_width <= 0 || inImage.m_height <= 0)
         return;
-    BltTransformedToBits(memorySource, x, y, inImage, color, GetBits(), mWidth * 4, GetRasterFormat(), bilinear,
+    BltTransformedToBits(memorySource, x, y, inImage, color, GetBits(), m_width * 4, GetRasterFormat(), bilinear,
                          matrix, srcRect);
     BitsChanged();
 }
@@ -103,10 +103,10 @@ void MemoryImage::DrawTexturedTriangles(Image* texture, const TexturedVertex* ve
 {
     if (texture)
         texture->m_drawn = true;
-    const Rect inImage = Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight));
-    if (inImage.mWidth <= 0 || inImage.mHeight <= 0)
+    const Rect inImage = Rect::Intersection(clip, Rect(0, 0, m_width, m_height));
+    if (inImage.m_width <= 0 || inImage.m_height <= 0)
         return;
-    DrawTexturedTrianglesToBits(vertices, triangleCount, inImage, color, GetBits(), mWidth * 4, GetRasterFormat(),
+    DrawTexturedTrianglesToBits(vertices, triangleCount, inImage, color, GetBits(), m_width * 4, GetRasterFormat(),
                                 offsetX, offsetY, bilinear, texture);
     BitsChanged();
 }

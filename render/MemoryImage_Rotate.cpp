@@ -15,7 +15,7 @@ bool GetRotatedBltBounds(float x, float y, double angle, const Rect& srcRect, co
 {
     const float c = static_cast<float>(std::cos(angle));
     const float s = static_cast<float>(std::sin(angle));
-    const float w = static_cast<float>(srcRect.mWidth), h = static_cast<float>(srcRect.mHeight);
+    const float w = static_cast<float>(srcRect.m_width), h = static_cast<float>(srcRect.m_height);
     const float px[4] = {0.0f, w, w, 0.0f};
     const float py[4] = {0.0f, 0.0f, h, h};
     float minX = 10000000.0f, minY = 10000000.0f, maxX = -10000000.0f, maxY = -10000000.0f;
@@ -28,8 +28,8 @@ bool GetRotatedBltBounds(float x, float y, double angle, const Rect& srcRect, co
         maxY = std::max(maxY, Y);
     }
     const DoubleRect box(minX, minY, static_cast<double>(maxX) - minX, static_cast<double>(maxY) - minY);
-    bounds = DoubleRect::Intersection(box, DoubleRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
-    return bounds.mWidth > 0 && bounds.mHeight > 0;
+    bounds = DoubleRect::Intersection(box, DoubleRect(clip.m_x, clip.m_y, clip.m_width, clip.m_height));
+    return bounds.m_width > 0 && bounds.m_height > 0;
 }
 
 void MemoryImage::BltFloat(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
@@ -154,9 +154,9 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
     if (!memorySource)
         return;
     // Source rectangles reaching past the top or left of the picture have nothing to sample there.
-    if (srcRect.mX < 0 || srcRect.mY < 0)
+    if (srcRect.m_x < 0 || srcRect.m_y < 0)
         return;
-    const Rect inImage = Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight));
+    const Rect inImage = Rect::Intersection(clip, Rect(0, 0, m_width, m_height));
     DoubleRect bounds;
     if (!GetRotatedBltBounds(x, y, angle, srcRect, inImage, centerX, centerY, bounds))
         return;
@@ -164,18 +164,18 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
     const double cosA = std::cos(angle), sinA = std::sin(angle);
     const int64_t du = static_cast<int64_t>(65536.0 * cosA);
     const int64_t dv = static_cast<int64_t>(65536.0 * sinA);
-    const int64_t X0 = static_cast<int64_t>(bounds.mX);
-    const int64_t Y0 = static_cast<int64_t>(bounds.mY);
-    const int64_t lastColumn = static_cast<int64_t>(bounds.mWidth - 1.0);
+    const int64_t X0 = static_cast<int64_t>(bounds.m_x);
+    const int64_t Y0 = static_cast<int64_t>(bounds.m_y);
+    const int64_t lastColumn = static_cast<int64_t>(bounds.m_width - 1.0);
     // Samples never leave the part of the source rectangle that lies in the picture.
-    const int64_t W = std::min<int64_t>(srcRect.mWidth, int64_t{memorySource->mWidth} - srcRect.mX);
-    const int64_t H = std::min<int64_t>(srcRect.mHeight, int64_t{memorySource->mHeight} - srcRect.mY);
+    const int64_t W = std::min<int64_t>(srcRect.m_width, int64_t{memorySource->m_width} - srcRect.m_x);
+    const int64_t H = std::min<int64_t>(srcRect.m_height, int64_t{memorySource->m_height} - srcRect.m_y);
     if (W < 2 || H < 2)
         return;
 
     Internal::SourcePixels pixels;
     Internal::ReadSourceRect(memorySource,
-                             Rect(srcRect.mX, srcRect.mY, static_cast<int32_t>(W), static_cast<int32_t>(H)), pixels);
+                             Rect(srcRect.m_x, srcRect.m_y, static_cast<int32_t>(W), static_cast<int32_t>(H)), pixels);
     RotatedParams params{};
     params.src = pixels.origin;
     params.stride = pixels.stride;
@@ -193,7 +193,7 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
 
     uint32_t* bits = GetBits();
     const double originX = static_cast<double>(X0) - centerX - x;
-    for (int64_t r = 0; static_cast<double>(r) < bounds.mHeight; ++r) {
+    for (int64_t r = 0; static_cast<double>(r) < bounds.m_height; ++r) {
         const int64_t row = Y0 + r;
         const double originY = static_cast<double>(row) - centerY - y;
         const int64_t uS = static_cast<int64_t>(65536.0 * (originX * cosA - originY * sinA + centerX));
@@ -208,7 +208,7 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
             --last;
         if (first > last)
             continue;
-        uint32_t* dst = bits + static_cast<size_t>(row) * static_cast<size_t>(mWidth) + static_cast<size_t>(X0 + first);
+        uint32_t* dst = bits + static_cast<size_t>(row) * static_cast<size_t>(m_width) + static_cast<size_t>(X0 + first);
         run(dst, last - first + 1, uS + first * du, vS + first * dv, du, dv, params);
     }
     BitsChanged();

@@ -20,15 +20,15 @@ bool ClipStretchBltRects(const Rect& srcRect, const Rect& clip, const Rect& dest
                          DoubleRect& clippedSrc)
 {
     clippedDest = Rect::Intersection(clip, destRect);
-    if (destRect.mWidth <= 0 || destRect.mHeight <= 0)
+    if (destRect.m_width <= 0 || destRect.m_height <= 0)
         return false;
-    const double sx = static_cast<double>(srcRect.mWidth) / destRect.mWidth;
-    const double sy = static_cast<double>(srcRect.mHeight) / destRect.mHeight;
-    clippedSrc.mX = (static_cast<double>(clippedDest.mX) - destRect.mX) * sx + srcRect.mX;
-    clippedSrc.mY = (static_cast<double>(clippedDest.mY) - destRect.mY) * sy + srcRect.mY;
-    clippedSrc.mWidth = (static_cast<double>(clippedDest.mWidth) - destRect.mWidth) * sx + srcRect.mWidth;
-    clippedSrc.mHeight = (static_cast<double>(clippedDest.mHeight) - destRect.mHeight) * sy + srcRect.mHeight;
-    return clippedSrc.mWidth > 0 && clippedSrc.mHeight > 0;
+    const double sx = static_cast<double>(srcRect.m_width) / destRect.m_width;
+    const double sy = static_cast<double>(srcRect.m_height) / destRect.m_height;
+    clippedSrc.m_x = (static_cast<double>(clippedDest.m_x) - destRect.m_x) * sx + srcRect.m_x;
+    clippedSrc.m_y = (static_cast<double>(clippedDest.m_y) - destRect.m_y) * sy + srcRect.m_y;
+    clippedSrc.m_width = (static_cast<double>(clippedDest.m_width) - destRect.m_width) * sx + srcRect.m_width;
+    clippedSrc.m_height = (static_cast<double>(clippedDest.m_height) - destRect.m_height) * sy + srcRect.m_height;
+    return clippedSrc.m_width > 0 && clippedSrc.m_height > 0;
 }
 
 bool ClipStretchBltRectsMirrored(const Rect& srcRect, const Rect& clip, const Rect& destRect, Rect& clippedDest,
@@ -36,9 +36,9 @@ bool ClipStretchBltRectsMirrored(const Rect& srcRect, const Rect& clip, const Re
 {
     if (!ClipStretchBltRects(srcRect, clip, destRect, clippedDest, clippedSrc))
         return false;
-    const double sx = static_cast<double>(srcRect.mWidth) / destRect.mWidth;
-    clippedSrc.mX =
-        ((static_cast<double>(destRect.mX) - clippedDest.mX) - clippedDest.mWidth + destRect.mWidth) * sx + srcRect.mX;
+    const double sx = static_cast<double>(srcRect.m_width) / destRect.m_width;
+    clippedSrc.m_x =
+        ((static_cast<double>(destRect.m_x) - clippedDest.m_x) - clippedDest.m_width + destRect.m_width) * sx + srcRect.m_x;
     return true;
 }
 
@@ -53,9 +53,9 @@ void MemoryImage::StretchBlt(Image* source, const Rect& destRect, const Rect& sr
         return;
     Rect dest;
     DoubleRect src;
-    if (!ClipStretchBltRects(srcRect, Rect::Intersection(clip, Rect(0, 0, mWidth, mHeight)), destRect, dest, src))
+    if (!ClipStretchBltRects(srcRect, Rect::Intersection(clip, Rect(0, 0, m_width, m_height)), destRect, dest, src))
         return;
-    if (dest.mWidth <= 0 || dest.mHeight <= 0)
+    if (dest.m_width <= 0 || dest.m_height <= 0)
         return;
     if (fast)
         FastStretchBlt(memorySource, dest, src, color);
@@ -68,33 +68,33 @@ void MemoryImage::FastStretchBlt(MemoryImage* source, const Rect& destRect, cons
 {
     if (color != gColorWhite)
         return;
-    const Rect dest = Rect::Intersection(destRect, Rect(0, 0, mWidth, mHeight));
-    if (dest.mWidth <= 0 || dest.mHeight <= 0)
+    const Rect dest = Rect::Intersection(destRect, Rect(0, 0, m_width, m_height));
+    if (dest.m_width <= 0 || dest.m_height <= 0)
         return;
-    const double sx = srcRect.mWidth / destRect.mWidth;
-    const double sy = srcRect.mHeight / destRect.mHeight;
-    const int64_t srcW = source->mWidth, srcH = source->mHeight;
+    const double sx = srcRect.m_width / destRect.m_width;
+    const double sy = srcRect.m_height / destRect.m_height;
+    const int64_t srcW = source->m_width, srcH = source->m_height;
 
     // Source column of each destination column; -1 where it falls outside the picture.
-    std::vector<int64_t> columns(static_cast<size_t>(dest.mWidth));
-    for (int32_t c = 0; c < dest.mWidth; ++c) {
-        const int64_t col = static_cast<int64_t>(srcRect.mX + static_cast<double>(int64_t{c} + dest.mX - destRect.mX) * sx);
+    std::vector<int64_t> columns(static_cast<size_t>(dest.m_width));
+    for (int32_t c = 0; c < dest.m_width; ++c) {
+        const int64_t col = static_cast<int64_t>(srcRect.m_x + static_cast<double>(int64_t{c} + dest.m_x - destRect.m_x) * sx);
         columns[static_cast<size_t>(c)] = (col >= 0 && col < srcW) ? col : -1;
     }
     Internal::SourcePixels pixels;
-    Internal::ReadSourceRect(source, Rect(0, 0, source->mWidth, source->mHeight), pixels);
+    Internal::ReadSourceRect(source, Rect(0, 0, source->m_width, source->m_height), pixels);
     uint32_t* bits = GetBits();
-    std::vector<uint32_t> row(static_cast<size_t>(dest.mWidth));
+    std::vector<uint32_t> row(static_cast<size_t>(dest.m_width));
     int64_t gatheredRow = -1;
-    for (int32_t r = 0; r < dest.mHeight; ++r) {
-        const int64_t srow = static_cast<int64_t>(srcRect.mY + static_cast<double>(int64_t{r} + dest.mY - destRect.mY) * sy);
+    for (int32_t r = 0; r < dest.m_height; ++r) {
+        const int64_t srow = static_cast<int64_t>(srcRect.m_y + static_cast<double>(int64_t{r} + dest.m_y - destRect.m_y) * sy);
         if (srow < 0 || srow >= srcH)
             continue;
         const uint32_t* s = pixels.origin + static_cast<size_t>(srow) * pixels.stride;
-        uint32_t* d = bits + static_cast<size_t>(dest.mY + r) * static_cast<size_t>(mWidth) + dest.mX;
+        uint32_t* d = bits + static_cast<size_t>(dest.m_y + r) * static_cast<size_t>(m_width) + dest.m_x;
         if (source == this) {
             // A picture stretched onto itself reads each pixel just before drawing its own, as always.
-            for (int32_t c = 0; c < dest.mWidth; ++c) {
+            for (int32_t c = 0; c < dest.m_width; ++c) {
                 const int64_t col = columns[static_cast<size_t>(c)];
                 if (col < 0)
                     continue;
@@ -106,13 +106,13 @@ void MemoryImage::FastStretchBlt(MemoryImage* source, const Rect& destRect, cons
         }
         // The row's samples first (clear where no column lands), then one blend of the whole row.
         if (srow != gatheredRow) {
-            for (int32_t c = 0; c < dest.mWidth; ++c) {
+            for (int32_t c = 0; c < dest.m_width; ++c) {
                 const int64_t col = columns[static_cast<size_t>(c)];
                 row[static_cast<size_t>(c)] = col < 0 ? 0u : s[col];
             }
             gatheredRow = srow;
         }
-        Internal::SourceOverRun(d, row.data(), dest.mWidth);
+        Internal::SourceOverRun(d, row.data(), dest.m_width);
     }
     BitsChanged();
 }
@@ -248,8 +248,8 @@ void EnlargeDownAndBlend(uint32_t* d, const uint16_t* upper, const uint16_t* low
 
 void MemoryImage::FilteredStretchBlt(MemoryImage* source, const Rect& destRect, const DoubleRect& srcRect)
 {
-    const double sX = srcRect.mX, sY = srcRect.mY, sW = srcRect.mWidth, sH = srcRect.mHeight;
-    const int32_t dW = destRect.mWidth, dH = destRect.mHeight;
+    const double sX = srcRect.m_x, sY = srcRect.m_y, sW = srcRect.m_width, sH = srcRect.m_height;
+    const int32_t dW = destRect.m_width, dH = destRect.m_height;
     if (dW <= 0 || dH <= 0 || !(sW > 0) || !(sH > 0))
         return;
     // The source pixels the destination reaches, cut to the picture.
@@ -259,17 +259,17 @@ void MemoryImage::FilteredStretchBlt(MemoryImage* source, const Rect& destRect, 
     int64_t regionH = static_cast<int64_t>(std::ceil(sY - static_cast<double>(y0) + sH));
     x0 = std::max<int64_t>(x0, 0);
     y0 = std::max<int64_t>(y0, 0);
-    regionW = std::min<int64_t>(regionW, source->mWidth - x0);
-    regionH = std::min<int64_t>(regionH, source->mHeight - y0);
+    regionW = std::min<int64_t>(regionW, source->m_width - x0);
+    regionH = std::min<int64_t>(regionH, source->m_height - y0);
     if (regionW < 1 || regionH < 1)
         return;
 
     // Only the cells that land on pixels inside this image are ever written out: cells
     // [firstCell, endCell) of every grid row, and destination rows [firstRow, endRow).
     uint32_t* bits = GetBits();
-    const Rect inImage = Rect::Intersection(destRect, Rect(0, 0, mWidth, mHeight));
-    const int32_t firstColumn = inImage.mX - destRect.mX, endColumn = firstColumn + inImage.mWidth;
-    const int32_t firstRow = inImage.mY - destRect.mY, endRow = firstRow + inImage.mHeight;
+    const Rect inImage = Rect::Intersection(destRect, Rect(0, 0, m_width, m_height));
+    const int32_t firstColumn = inImage.m_x - destRect.m_x, endColumn = firstColumn + inImage.m_width;
+    const int32_t firstRow = inImage.m_y - destRect.m_y, endRow = firstRow + inImage.m_height;
     const size_t firstCell = static_cast<size_t>(firstColumn) + 1, endCell = static_cast<size_t>(endColumn) + 1;
 
     const size_t gridW = static_cast<size_t>(dW) + 4;
@@ -292,8 +292,8 @@ void MemoryImage::FilteredStretchBlt(MemoryImage* source, const Rect& destRect, 
 
     Internal::SourcePixels pixels;
     Internal::ReadSourceRect(source,
-                             Rect(0, static_cast<int32_t>(y0), source->mWidth, static_cast<int32_t>(regionH)), pixels);
-    const int64_t lastColumn = source->mWidth - 1;
+                             Rect(0, static_cast<int32_t>(y0), source->m_width, static_cast<int32_t>(regionH)), pixels);
+    const int64_t lastColumn = source->m_width - 1;
     auto channels = [](uint32_t p, uint32_t* out) {
         out[0] = Blue(p);
         out[1] = Green(p);
@@ -405,7 +405,7 @@ void MemoryImage::FilteredStretchBlt(MemoryImage* source, const Rect& destRect, 
     auto outputRow = [&](const uint32_t* gridRow, int32_t r) {
         if (r < firstRow || r >= endRow)
             return;
-        uint32_t* d = bits + static_cast<size_t>(destRect.mY + r) * static_cast<size_t>(mWidth) + destRect.mX;
+        uint32_t* d = bits + static_cast<size_t>(destRect.m_y + r) * static_cast<size_t>(m_width) + destRect.m_x;
         for (int32_t c = firstColumn; c < endColumn; ++c) {
             const uint32_t* cell = gridRow + (static_cast<size_t>(c) + 1) * 4;
             const uint32_t A = std::min(cell[3] >> 16, 255u);
@@ -459,7 +459,7 @@ void MemoryImage::FilteredStretchBlt(MemoryImage* source, const Rect& destRect, 
             if (Simd::Current() != Simd::Level::Portable) {
                 // Each enlarged row is drawn as soon as it is made, straight from the first grid.
                 uint32_t* d =
-                    bits + static_cast<size_t>(destRect.mY + j - 1) * static_cast<size_t>(mWidth) + destRect.mX;
+                    bits + static_cast<size_t>(destRect.m_y + j - 1) * static_cast<size_t>(m_width) + destRect.m_x;
                 EnlargeDownAndBlend(d, upper, lower, w, firstColumn, endColumn);
                 continue;
             }

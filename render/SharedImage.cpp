@@ -73,7 +73,7 @@ Image* SharedImageHandle::GetImage() const
 {
     if (m_unsharedImage)
         return m_unsharedImage;
-    return m_sharedImage ? m_sharedImage->mImage : nullptr;
+    return m_sharedImage ? m_sharedImage->m_image : nullptr;
 }
 
 } // namespace Vyrn

@@ -9,7 +9,7 @@ namespace Vyrn {
 
 // One entry of the application's shared-image map.
 struct SharedImage {
-    Image* mImage = nullptr;
+    Image* m_image = nullptr;
     int32_t m_refCount = 0;
 };
 

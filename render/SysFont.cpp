@@ -43,11 +43,11 @@ SysFont::SysFont(VyrnAppBase* app, const std::string& face, int32_t pointSize, i
     Init(app, face, pointSize, charSet, false, false, false, true);
 }
 
-SysFont::SysFont(const SysFont& other) : Font(other), mApp(other.mApp)
+SysFont::SysFont(const SysFont& other) : Font(other), m_app(other.m_app)
 {
     if (other.m_fontHandle)
         m_fontHandle = plat::SystemFont::Create(other.m_fontHandle->GetLogFont());
-    mHeight = other.mHeight;
+    m_height = other.m_height;
     m_ascent = other.m_ascent;
 }
 
@@ -56,7 +56,7 @@ SysFont::~SysFont() = default;
 void SysFont::Init(VyrnAppBase* app, const std::string& face, int32_t pointSize, int32_t charSet, bool bold,
                    bool italic, bool underline, bool useDisplayResolution)
 {
-    mApp = app;
+    m_app = app;
     const int32_t resolution = useDisplayResolution ? plat::GetScreenLogPixelsY() : kDefaultResolution;
     plat::LogFont logFont;
     logFont.lfHeight = -plat::MulDiv(pointSize, resolution, 72);
@@ -66,7 +66,7 @@ void SysFont::Init(VyrnAppBase* app, const std::string& face, int32_t pointSize,
     logFont.lfCharSet = static_cast<uint8_t>(charSet);
     logFont.lfFaceName = face;
     m_fontHandle = plat::SystemFont::Create(logFont);
-    mHeight = m_fontHandle ? m_fontHandle->GetTextMetrics().tmHeight : 0;
+    m_height = m_fontHandle ? m_fontHandle->GetTextMetrics().tmHeight : 0;
     m_ascent = m_fontHandle ? m_fontHandle->GetTextMetrics().tmAscent : 0;
     m_drawShadow = false;
     m_drawTwice = false;
@@ -109,11 +109,11 @@ void SysFont::DrawToSurface(Graphics* g, int32_t x, int32_t y, const std::string
 
     plat::TextSurface dc;
     if (surface->GetSurfaceDC(dc)) {
-        const int32_t clipRight = static_cast<int32_t>(std::min<int64_t>(int64_t{clip.mX} + clip.mWidth, INT32_MAX));
+        const int32_t clipRight = static_cast<int32_t>(std::min<int64_t>(int64_t{clip.m_x} + clip.m_width, INT32_MAX));
         const int32_t clipBottom =
-            static_cast<int32_t>(std::min<int64_t>(int64_t{clip.mY} + clip.mHeight, INT32_MAX));
+            static_cast<int32_t>(std::min<int64_t>(int64_t{clip.m_y} + clip.m_height, INT32_MAX));
         auto out = [&](int32_t left, int32_t top, uint32_t rgb) {
-            m_fontHandle->DrawText(dc, left, top, text, rgb, clip.mX, clip.mY, clipRight, clipBottom);
+            m_fontHandle->DrawText(dc, left, top, text, rgb, clip.m_x, clip.m_y, clipRight, clipBottom);
         };
         // The surface's text sits one pixel lower than text drawn into memory images.
         const int32_t left = static_cast<int32_t>(static_cast<float>(x) + g->m_transX);
@@ -136,7 +136,7 @@ void SysFont::DrawToSurface(Graphics* g, int32_t x, int32_t y, const std::string
 void SysFont::DrawToMemory(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color)
 {
     const int32_t w = StringWidth(text);
-    const int32_t h = mHeight;
+    const int32_t h = m_height;
     if (w <= 0 || h <= 0)
         return;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
@@ -145,9 +145,9 @@ void SysFont::DrawToMemory(Graphics* g, int32_t x, int32_t y, const std::string&
     for (std::vector<uint32_t>* bits : {&overWhite, &overBlack}) {
         plat::TextSurface dc;
         dc.mBits = bits->data();
-        dc.mWidth = w;
-        dc.mHeight = h;
-        dc.mPitch = w * 4;
+        dc.m_width = w;
+        dc.m_height = h;
+        dc.m_pitch = w * 4;
         if (m_drawShadow) {
             m_fontHandle->DrawText(dc, 1, 1, text, 0);
             if (m_drawTwice)

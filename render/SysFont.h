@@ -37,7 +37,7 @@ public:
     Font* Duplicate() const override;
 
     std::unique_ptr<plat::SystemFont> m_fontHandle;
-    VyrnAppBase* mApp = nullptr; // its window's resolution measures the font
+    VyrnAppBase* m_app = nullptr; // its window's resolution measures the font
     // A black copy one pixel right and down, under the text.
     bool m_drawShadow = false;
     // Every output repeated one pixel to the right: a bold look without a bold face.

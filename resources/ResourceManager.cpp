@@ -64,7 +64,7 @@ bool IsLoaded(const ResourceManager::BaseRes* res)
 {
     switch (res->m_type) {
     case ResourceManager::ResType_Image:
-        return static_cast<const ResourceManager::ImageRes*>(res)->mImage.GetImage() != nullptr;
+        return static_cast<const ResourceManager::ImageRes*>(res)->m_image.GetImage() != nullptr;
     case ResourceManager::ResType_Sound:
         return static_cast<const ResourceManager::SoundRes*>(res)->m_soundId != -1;
     default:
@@ -85,7 +85,7 @@ bool FontLoaded(Font* font)
 
 bool ResourceAppServices::HasDisplayData(MemoryImage* image) { return image && image->m_d3DData; }
 
-void ResourceManager::ImageRes::DeleteResource() { mImage.Release(); }
+void ResourceManager::ImageRes::DeleteResource() { m_image.Release(); }
 
 void ResourceManager::SoundRes::DeleteResource()
 {
@@ -100,11 +100,11 @@ void ResourceManager::FontRes::DeleteResource()
 {
     delete m_font;
     m_font = nullptr;
-    delete mImage;
-    mImage = nullptr;
+    delete m_image;
+    m_image = nullptr;
 }
 
-ResourceManager::ResourceManager(ResourceAppServices* app) : mApp(app) {}
+ResourceManager::ResourceManager(ResourceAppServices* app) : m_app(app) {}
 
 ResourceManager::~ResourceManager()
 {
@@ -118,8 +118,8 @@ ResourceManager::~ResourceManager()
 
 bool ResourceManager::Fail(const std::string& message)
 {
-    if (!mHasFailed) {
-        mHasFailed = true;
+    if (!m_hasFailed) {
+        m_hasFailed = true;
         m_error = message;
         if (m_xMLParser) {
             const int32_t line = m_xMLParser->GetCurrentLineNum();
@@ -142,14 +142,14 @@ bool ResourceManager::ParseCommonResource(XmlElement& element, BaseRes* res, Res
     res->m_xMLAttributes = element.m_attributes;
     res->m_fromProgram = false;
     if (!path->empty() && (*path)[0] == '!') {
-        res->mPath = *path;
+        res->m_path = *path;
         if (StartsWith(*path, kProgramPrefix))
             res->m_fromProgram = true;
     } else {
-        res->mPath = m_defaultPath + *path;
+        res->m_path = m_defaultPath + *path;
     }
     const std::string* id = Attribute(element, "id");
-    res->m_id = m_defaultIdPrefix + (id ? *id : GetFileNameWithoutExtension(res->mPath));
+    res->m_id = m_defaultIdPrefix + (id ? *id : GetFileNameWithoutExtension(res->m_path));
     res->m_resGroup = m_curResGroup;
     if (map.count(res->m_id)) {
         m_hadAlreadyDefinedError = true;
@@ -168,7 +168,7 @@ static bool FinishParse(ResourceManager& manager, ResourceManager::BaseRes* res,
     delete res;
     if (manager.m_hadAlreadyDefinedError && manager.m_allowAlreadyDefinedResources) {
         manager.m_error.clear();
-        manager.mHasFailed = false;
+        manager.m_hasFailed = false;
         return true;
     }
     return false;
@@ -198,7 +198,7 @@ bool ResourceManager::ParseImageResource(XmlElement& element)
     res->m_a8R8G8B8 = Has(element, "a8r8g8b8");
     res->m_minimizeSubdivisions = Has(element, "minsubdivide");
     res->m_autoFindAlpha = !Has(element, "noalpha");
-    const bool is3D = mApp && mApp->DisplayIs3D();
+    const bool is3D = m_app && m_app->DisplayIs3D();
     res->m_purgeBits = Has(element, "nobits") || (is3D && Has(element, "nobits3d")) || (!is3D && Has(element, "nobits2d"));
     if (const std::string* alpha = Attribute(element, "alphaimage"))
         res->m_alphaImage = m_defaultPath + *alpha;
@@ -212,11 +212,11 @@ bool ResourceManager::ParseImageResource(XmlElement& element)
     if (const std::string* variant = Attribute(element, "variant"))
         res->m_variant = *variant;
     if (const std::string* rows = Attribute(element, "rows"))
-        res->mRows = ScanInt(*rows, 1);
+        res->m_rows = ScanInt(*rows, 1);
     if (const std::string* cols = Attribute(element, "cols"))
         res->m_cols = ScanInt(*cols, 1);
     // Cells size loops and divide the picture: a count below one or beyond any sheet is refused.
-    if (res->mRows < 1 || res->m_cols < 1 || res->mRows > kMaxCells || res->m_cols > kMaxCells)
+    if (res->m_rows < 1 || res->m_cols < 1 || res->m_rows > kMaxCells || res->m_cols > kMaxCells)
         return Fail("Invalid rows or cols.");
 
     int32_t animType = ImageAnimInfo::AnimType_None;
@@ -234,7 +234,7 @@ bool ResourceManager::ParseImageResource(XmlElement& element)
     }
     res->m_animInfo.m_animType = animType;
     if (animType != ImageAnimInfo::AnimType_None) {
-        const int32_t frames = std::max(res->mRows, res->m_cols);
+        const int32_t frames = std::max(res->m_rows, res->m_cols);
         int32_t beginDelay = 0;
         int32_t endDelay = 0;
         if (const std::string* delay = Attribute(element, "framedelay"))
@@ -248,7 +248,7 @@ bool ResourceManager::ParseImageResource(XmlElement& element)
         if (const std::string* list = Attribute(element, "framemap")) {
             ParseIntList(*list, res->m_animInfo.m_frameMap);
             // Each entry names a cell of the sheet.
-            const int32_t cells = res->mRows * res->m_cols;
+            const int32_t cells = res->m_rows * res->m_cols;
             for (int32_t cell : res->m_animInfo.m_frameMap) {
                 if (cell < 0 || cell >= cells)
                     return Fail("Invalid frame map.");
@@ -267,12 +267,12 @@ bool ResourceManager::ParseFontResource(XmlElement& element)
     if (const std::string* image = Attribute(element, "image"))
         res->m_imagePath = *image;
     if (const std::string* tags = Attribute(element, "tags"))
-        res->mTags = *tags;
-    if (StartsWith(res->mPath, kSysFontPrefix)) {
+        res->m_tags = *tags;
+    if (StartsWith(res->m_path, kSysFontPrefix)) {
         res->m_sysFont = true;
         const std::string* size = Attribute(element, "size");
-        res->mSize = size ? ScanInt(*size, 0) : 0;
-        if (res->mSize <= 0)
+        res->m_size = size ? ScanInt(*size, 0) : 0;
+        if (res->m_size <= 0)
             return Fail("SysFont needs point size");
         res->m_bold = Has(element, "bold");
         res->m_italic = Has(element, "italic");
@@ -349,15 +349,15 @@ void ResourceManager::DeleteResourcesInMap(ResMap& map, const std::string& group
 
 bool ResourceManager::LoadImageResource(ImageRes* res)
 {
-    if (!mApp)
-        return Fail(FormatString("Failed to load image: %s", res->mPath.c_str()));
+    if (!m_app)
+        return Fail(FormatString("Failed to load image: %s", res->m_path.c_str()));
     bool created = false;
     ImageLib::AlphaImageColor = res->m_alphaColor;
-    SharedImageHandle handle = mApp->GetSharedImage(res->mPath, res->m_variant, created);
+    SharedImageHandle handle = m_app->GetSharedImage(res->m_path, res->m_variant, created);
     ImageLib::AlphaImageColor = kDefaultAlphaImageColor;
     Image* image = handle.GetImage();
     if (!image)
-        return Fail(FormatString("Failed to load image: %s", res->mPath.c_str()));
+        return Fail(FormatString("Failed to load image: %s", res->m_path.c_str()));
     auto* memory = dynamic_cast<MemoryImage*>(image);
 
     if (created && memory) {
@@ -365,8 +365,8 @@ bool ResourceManager::LoadImageResource(ImageRes* res)
             std::unique_ptr<ImageLib::Image> alpha(ImageLib::LoadImageFile(res->m_alphaImage));
             if (!alpha)
                 return Fail(FormatString("Failed to load image: %s", res->m_alphaImage.c_str()));
-            if (alpha->mWidth != memory->mWidth || alpha->mHeight != memory->mHeight)
-                return Fail(FormatString("AlphaImage size mismatch between %s and %s", res->mPath.c_str(),
+            if (alpha->m_width != memory->m_width || alpha->m_height != memory->m_height)
+                return Fail(FormatString("AlphaImage size mismatch between %s and %s", res->m_path.c_str(),
                                          res->m_alphaImage.c_str()));
             uint32_t* bits = memory->GetBits();
             const uint32_t* alphaBits = alpha->GetBits();
@@ -380,17 +380,17 @@ bool ResourceManager::LoadImageResource(ImageRes* res)
             std::unique_ptr<ImageLib::Image> grid(ImageLib::LoadImageFile(res->m_alphaGridImage));
             if (!grid)
                 return Fail(FormatString("Failed to load image: %s", res->m_alphaGridImage.c_str()));
-            const int32_t cellWidth = memory->mWidth / res->m_cols;
-            const int32_t cellHeight = memory->mHeight / res->mRows;
-            if (grid->mWidth != cellWidth || grid->mHeight != cellHeight)
-                return Fail(FormatString("GridAlphaImage size mismatch between %s and %s", res->mPath.c_str(),
+            const int32_t cellWidth = memory->m_width / res->m_cols;
+            const int32_t cellHeight = memory->m_height / res->m_rows;
+            if (grid->m_width != cellWidth || grid->m_height != cellHeight)
+                return Fail(FormatString("GridAlphaImage size mismatch between %s and %s", res->m_path.c_str(),
                                          res->m_alphaGridImage.c_str()));
             uint32_t* bits = memory->GetBits();
             if (bits) {
-                for (int32_t row = 0; row < res->mRows; ++row) {
+                for (int32_t row = 0; row < res->m_rows; ++row) {
                     for (int32_t col = 0; col < res->m_cols; ++col) {
                         for (int32_t y = 0; y < cellHeight; ++y) {
-                            uint32_t* out = bits + static_cast<size_t>(row * cellHeight + y) * memory->mWidth +
+                            uint32_t* out = bits + static_cast<size_t>(row * cellHeight + y) * memory->m_width +
                                             static_cast<size_t>(col) * cellWidth;
                             const uint32_t* in = grid->GetBits() + static_cast<size_t>(y) * cellWidth;
                             for (int32_t x = 0; x < cellWidth; ++x)
@@ -405,18 +405,18 @@ bool ResourceManager::LoadImageResource(ImageRes* res)
 
     if (memory)
         memory->CommitBits();
-    res->mImage = handle;
+    res->m_image = handle;
     if (memory) {
         memory->m_purgeBits = res->m_purgeBits;
         if (res->m_dDSurface) {
             memory->CommitBits();
             if (!memory->HasAlpha()) {
-                mApp->SetWantDisplaySurface(memory);
+                m_app->SetWantDisplaySurface(memory);
                 memory->m_purgeBits = true;
             }
         }
         if (res->m_palletize) {
-            if (mApp->HasDisplayData(memory))
+            if (m_app->HasDisplayData(memory))
                 memory->m_wantPal = true;
             else
                 memory->ConvertToPalette();
@@ -430,7 +430,7 @@ bool ResourceManager::LoadImageResource(ImageRes* res)
     }
     if (res->m_animInfo.m_animType != ImageAnimInfo::AnimType_None)
         image->m_animInfo = std::make_unique<ImageAnimInfo>(res->m_animInfo);
-    image->m_numRows = res->mRows;
+    image->m_numRows = res->m_rows;
     image->m_numCols = res->m_cols;
     if (memory && memory->m_purgeBits)
         memory->PurgeBits();
@@ -440,12 +440,12 @@ bool ResourceManager::LoadImageResource(ImageRes* res)
 
 bool ResourceManager::LoadSoundResource(SoundRes* res)
 {
-    ResourceSoundServices* sound = mApp ? mApp->GetSoundServices() : nullptr;
+    ResourceSoundServices* sound = m_app ? m_app->GetSoundServices() : nullptr;
     const int32_t id = sound ? sound->GetFreeSoundId() : -1;
     if (id < 0)
         return Fail("Out of free sound ids");
-    if (!sound->LoadSound(id, res->mPath))
-        return Fail(FormatString("Failed to load sound: %s", res->mPath.c_str()));
+    if (!sound->LoadSound(id, res->m_path))
+        return Fail(FormatString("Failed to load sound: %s", res->m_path.c_str()));
     if (res->m_volume >= 0)
         sound->SetBaseVolume(id, res->m_volume);
     if (res->m_panning != 0)
@@ -462,13 +462,13 @@ bool ResourceManager::LoadFontResource(FontRes* res)
     std::unique_ptr<Image> image;
     if (res->m_sysFont) {
         auto sysFont = std::make_unique<SysFont>();
-        VyrnAppBase* app = mApp ? mApp->GetVyrnApp() : nullptr;
-        sysFont->Init(app, res->mPath.substr(std::char_traits<char>::length(kSysFontPrefix)), res->mSize, 0, res->m_bold,
+        VyrnAppBase* app = m_app ? m_app->GetVyrnApp() : nullptr;
+        sysFont->Init(app, res->m_path.substr(std::char_traits<char>::length(kSysFontPrefix)), res->m_size, 0, res->m_bold,
                       res->m_italic, res->m_underline, true);
         sysFont->m_drawShadow = res->m_shadow;
         font = std::move(sysFont);
-    } else if (StartsWith(res->mPath, kRefFontPrefix)) {
-        const std::string id = res->mPath.substr(std::char_traits<char>::length(kRefFontPrefix));
+    } else if (StartsWith(res->m_path, kRefFontPrefix)) {
+        const std::string id = res->m_path.substr(std::char_traits<char>::length(kRefFontPrefix));
         const auto it = m_fontMap.find(id);
         Font* other = it == m_fontMap.end() ? nullptr : static_cast<FontRes*>(it->second)->m_font;
         if (!other)
@@ -476,18 +476,18 @@ bool ResourceManager::LoadFontResource(FontRes* res)
         font.reset(other->Duplicate());
     } else {
         if (!res->m_imagePath.empty()) {
-            image.reset(mApp ? mApp->CreateImageFromFile(res->m_imagePath, false) : nullptr);
+            image.reset(m_app ? m_app->CreateImageFromFile(res->m_imagePath, false) : nullptr);
             if (!image)
                 return Fail(FormatString("Failed to load image: %s", res->m_imagePath.c_str()));
-            font = std::make_unique<ImageFont>(image.get(), res->mPath);
+            font = std::make_unique<ImageFont>(image.get(), res->m_path);
         } else {
-            FontAppServices* fontApp = mApp ? mApp->GetFontApp() : nullptr;
+            FontAppServices* fontApp = m_app ? m_app->GetFontApp() : nullptr;
             if (!fontApp)
-                return Fail(FormatString("Failed to load font: %s", res->mPath.c_str()));
-            font = std::make_unique<ImageFont>(fontApp, res->mPath);
+                return Fail(FormatString("Failed to load font: %s", res->m_path.c_str()));
+            font = std::make_unique<ImageFont>(fontApp, res->m_path);
         }
         auto* imageFont = static_cast<ImageFont*>(font.get());
-        std::string tags = res->mTags;
+        std::string tags = res->m_tags;
         size_t at = 0;
         while ((at = tags.find_first_not_of(", \r\n\t", at)) != std::string::npos) {
             const size_t end = tags.find_first_of(", \r\n\t", at);
@@ -497,20 +497,20 @@ bool ResourceManager::LoadFontResource(FontRes* res)
         imageFont->Prepare();
     }
     if (!FontLoaded(font.get()))
-        return Fail(FormatString("Failed to load font: %s", res->mPath.c_str()));
+        return Fail(FormatString("Failed to load font: %s", res->m_path.c_str()));
     res->m_font = font.release();
-    res->mImage = image.release();
+    res->m_image = image.release();
     ResourceLoadedHook(res);
     return true;
 }
 
 bool ResourceManager::LoadNextResource()
 {
-    if (mHasFailed || !m_curResGroupList)
+    if (m_hasFailed || !m_curResGroupList)
         return false;
     while (m_curResGroupListItr != m_curResGroupList->end()) {
         BaseRes* res = *m_curResGroupListItr++;
-        if (StartsWith(res->mPath, kProgramPrefix) || IsLoaded(res))
+        if (StartsWith(res->m_path, kProgramPrefix) || IsLoaded(res))
             continue;
         switch (res->m_type) {
         case ResType_Image:
@@ -529,7 +529,7 @@ void ResourceManager::ResourceLoadedHook(BaseRes*) {}
 void ResourceManager::StartLoadingGroup(const std::string& group)
 {
     m_error.clear();
-    mHasFailed = false;
+    m_hasFailed = false;
     m_curResGroup = group;
     m_curResGroupList = &m_resGroupMap[group];
     m_curResGroupListItr = m_curResGroupList->begin();
@@ -540,7 +540,7 @@ bool ResourceManager::LoadGroup(const std::string& group)
     StartLoadingGroup(group);
     while (LoadNextResource()) {
     }
-    if (mHasFailed)
+    if (m_hasFailed)
         return false;
     m_loadedGroups.insert(group);
     return true;
@@ -551,8 +551,8 @@ SharedImageHandle ResourceManager::GetImageOrThrow(const std::string& id)
     const auto it = m_imageMap.find(id);
     if (it != m_imageMap.end()) {
         auto* res = static_cast<ImageRes*>(it->second);
-        if (res->mImage.GetImage())
-            return res->mImage;
+        if (res->m_image.GetImage())
+            return res->m_image;
         if (res->m_fromProgram && m_allowMissingProgramResources)
             return SharedImageHandle();
     }

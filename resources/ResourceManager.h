@@ -82,7 +82,7 @@ public:
         int32_t m_type = ResType_Image;
         std::string m_id;
         std::string m_resGroup;
-        std::string mPath;
+        std::string m_path;
         std::map<std::string, std::string> m_xMLAttributes;
         bool m_fromProgram = false;
     };
@@ -91,7 +91,7 @@ public:
         ImageRes() { m_type = ResType_Image; }
         void DeleteResource() override;
 
-        SharedImageHandle mImage;
+        SharedImageHandle m_image;
         std::string m_alphaImage;
         std::string m_alphaGridImage;
         std::string m_variant;
@@ -102,7 +102,7 @@ public:
         bool m_dDSurface = false;
         bool m_purgeBits = false;
         bool m_minimizeSubdivisions = false;
-        int32_t mRows = 1;
+        int32_t m_rows = 1;
         int32_t m_cols = 1;
         uint32_t m_alphaColor = 0xFFFFFF;
         ImageAnimInfo m_animInfo;
@@ -125,11 +125,11 @@ public:
         void DeleteResource() override;
 
         Font* m_font = nullptr;
-        Image* mImage = nullptr;
+        Image* m_image = nullptr;
         std::string m_imagePath;
-        std::string mTags;
+        std::string m_tags;
         bool m_sysFont = false;
-        int32_t mSize = 0;
+        int32_t m_size = 0;
         bool m_bold = false;
         bool m_italic = false;
         bool m_underline = false;
@@ -167,7 +167,7 @@ public:
     virtual Font* GetFontOrThrow(const std::string& id);
 
     const std::string& GetErrorText() const { return m_error; }
-    bool HadError() const { return mHasFailed; }
+    bool HadError() const { return m_hasFailed; }
     // Records only the first failure (with the reader's line and file); always false.
     bool Fail(const std::string& message);
     // The reader ParseResources reads from; not owned.
@@ -180,8 +180,8 @@ public:
     ResMap m_fontMap;
     XmlReader* m_xMLParser = nullptr;
     std::string m_error;
-    bool mHasFailed = false;
-    ResourceAppServices* mApp = nullptr;
+    bool m_hasFailed = false;
+    ResourceAppServices* m_app = nullptr;
     std::string m_curResGroup;
     std::string m_defaultPath;
     std::string m_defaultIdPrefix;

@@ -415,15 +415,15 @@ HRESULT Direct3DDevice7::Clear(uint32_t count, const D3DRECT* rects, uint32_t fl
     const uint32_t raw = t.Encode(color);
     auto fill = [&](const Vyrn::Rect& r) {
         const Vyrn::Rect area = Vyrn::Rect::Intersection(r, t.clip);
-        if (area.mWidth > 0 && area.mHeight > 0) {
+        if (area.m_width > 0 && area.m_height > 0) {
             BeginRecord(t, 0);
             Record(&raw, sizeof raw);
-            const int32_t box[4] = {area.mX, area.mY, area.mWidth, area.mHeight};
+            const int32_t box[4] = {area.m_x, area.m_y, area.m_width, area.m_height};
             Record(box, sizeof box);
-            m_target->Drew(area.mY, area.mY + area.mHeight, m_record.data(), m_record.size());
+            m_target->Drew(area.m_y, area.m_y + area.m_height, m_record.data(), m_record.size());
         }
-        for (int32_t y = area.mY; y < area.mY + area.mHeight; ++y)
-            for (int32_t x = area.mX; x < area.mX + area.mWidth; ++x)
+        for (int32_t y = area.m_y; y < area.m_y + area.m_height; ++y)
+            for (int32_t x = area.m_x; x < area.m_x + area.m_width; ++x)
                 t.WriteRaw(t.At(x, y), raw);
     };
     if (count == 0) {

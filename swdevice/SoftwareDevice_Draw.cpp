@@ -108,7 +108,7 @@ void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex*
         // The rasterizer leaves its clip's last column and row undrawn: one more of each reaches the
         // viewport's edge (geometry is cut at that edge, so nothing lands past it). Held back, the
         // scene's triangles share the band threads together.
-        const Vyrn::Rect clip(t.clip.mX, t.clip.mY, t.clip.mWidth + 1, t.clip.mHeight + 1);
+        const Vyrn::Rect clip(t.clip.m_x, t.clip.m_y, t.clip.m_width + 1, t.clip.m_height + 1);
         const Vyrn::HeldTarget rows = t.HeldRows();
         Vyrn::HoldPolygon(clip, color, strip, count, view, t.desc.lpSurface, t.desc.lPitch, t.format, bilinear,
                           vertexColors, shape, &rows);
@@ -125,11 +125,11 @@ void Direct3DDevice7::DrawTriangles(const Target& t, const Vyrn::TexturedVertex*
     }
     if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY))
         return;
-    const int64_t x0 = std::max<int64_t>(t.clip.mX, static_cast<int64_t>(std::floor(std::max(minX, -1e9f))));
-    const int64_t y0 = std::max<int64_t>(t.clip.mY, static_cast<int64_t>(std::floor(std::max(minY, -1e9f))));
-    const int64_t x1 = std::min<int64_t>(int64_t{t.clip.mX} + t.clip.mWidth,
+    const int64_t x0 = std::max<int64_t>(t.clip.m_x, static_cast<int64_t>(std::floor(std::max(minX, -1e9f))));
+    const int64_t y0 = std::max<int64_t>(t.clip.m_y, static_cast<int64_t>(std::floor(std::max(minY, -1e9f))));
+    const int64_t x1 = std::min<int64_t>(int64_t{t.clip.m_x} + t.clip.m_width,
                                          static_cast<int64_t>(std::ceil(std::min(maxX, 1e9f))) + 1);
-    const int64_t y1 = std::min<int64_t>(int64_t{t.clip.mY} + t.clip.mHeight,
+    const int64_t y1 = std::min<int64_t>(int64_t{t.clip.m_y} + t.clip.m_height,
                                          static_cast<int64_t>(std::ceil(std::min(maxY, 1e9f))) + 1);
     if (x1 <= x0 || y1 <= y0)
         return;
@@ -184,29 +184,29 @@ void CopyAlignedTexels(const Vyrn::RasterTextureView& view, const uint8_t* runs,
                        const Vyrn::Rect& area, uint8_t* surface, int32_t pitch, bool blend)
 {
     using Pixel = Vyrn::RasterPixel<Group>;
-    for (int32_t y = 0; y < area.mHeight; ++y) {
+    for (int32_t y = 0; y < area.m_height; ++y) {
         const size_t first = static_cast<size_t>(v + y + 1) * static_cast<size_t>(view.width) + static_cast<size_t>(u + 1);
-        Pixel* dst = reinterpret_cast<Pixel*>(surface + static_cast<ptrdiff_t>(area.mY + y) * pitch) + area.mX;
+        Pixel* dst = reinterpret_cast<Pixel*>(surface + static_cast<ptrdiff_t>(area.m_y + y) * pitch) + area.m_x;
         if (view.bits565) {
             // An R5G6B5 picture is opaque; onto R5G6B5 pixels its texels go as they are.
             const uint16_t* texel = view.bits565 + first;
             if constexpr (Group == 2)
-                std::memcpy(dst, texel, static_cast<size_t>(area.mWidth) * sizeof(uint16_t));
+                std::memcpy(dst, texel, static_cast<size_t>(area.m_width) * sizeof(uint16_t));
             else
-                for (int32_t x = 0; x < area.mWidth; ++x)
+                for (int32_t x = 0; x < area.m_width; ++x)
                     Vyrn::StoreOpaquePixel<Group>(dst + x, Vyrn::ExpandColor565(texel[x]));
             continue;
         }
         const uint32_t* texel = view.bits + first;
         const uint8_t* run = runs + first;
         if (!blend) {
-            for (int32_t x = 0; x < area.mWidth; ++x)
+            for (int32_t x = 0; x < area.m_width; ++x)
                 Vyrn::StoreOpaquePixel<Group>(dst + x, texel[x]);
             continue;
         }
         // Runs of skipped, stored and blended texels, each walked by a loop of its own.
-        for (int32_t x = 0; x < area.mWidth;) {
-            const int32_t n = std::min<int32_t>(run[x], area.mWidth - x);
+        for (int32_t x = 0; x < area.m_width;) {
+            const int32_t n = std::min<int32_t>(run[x], area.m_width - x);
             const uint32_t a = texel[x] >> 24;
             if (a >= 240) {
                 for (int32_t k = x; k < x + n; ++k)
@@ -236,8 +236,8 @@ struct HeldTexels {
     static void Draw(const void* drawing, int32_t top, int32_t bottom)
     {
         const auto& h = *static_cast<const HeldTexels*>(drawing);
-        const Vyrn::Rect rows(h.area.mX, top, h.area.mWidth, bottom - top);
-        const int64_t v = h.v + (top - h.area.mY);
+        const Vyrn::Rect rows(h.area.m_x, top, h.area.m_width, bottom - top);
+        const int64_t v = h.v + (top - h.area.m_y);
         switch (h.format) {
         case Vyrn::RasterFormat::RGB565: CopyAlignedTexels<2>(h.view, h.runs, h.u, v, rows, h.surface, h.pitch, h.blend); break;
         case Vyrn::RasterFormat::RGB555: CopyAlignedTexels<3>(h.view, h.runs, h.u, v, rows, h.surface, h.pitch, h.blend); break;
@@ -271,9 +271,9 @@ bool Direct3DDevice7::DrawAlignedQuad(const Target& t, const void* vertices)
     if (x1 <= x0 || y1 <= y0 || u1 - u0 != x1 - x0 || v1 - v0 != y1 - y0 || u0 < 0 || v0 < 0 ||
         u1 > m_texture->GetWidth() || v1 > m_texture->GetHeight())
         return false;
-    const int64_t left = std::max<int64_t>(x0, t.clip.mX), top = std::max<int64_t>(y0, t.clip.mY);
-    const int64_t right = std::min<int64_t>(x1, int64_t{t.clip.mX} + t.clip.mWidth);
-    const int64_t bottom = std::min<int64_t>(y1, int64_t{t.clip.mY} + t.clip.mHeight);
+    const int64_t left = std::max<int64_t>(x0, t.clip.m_x), top = std::max<int64_t>(y0, t.clip.m_y);
+    const int64_t right = std::min<int64_t>(x1, int64_t{t.clip.m_x} + t.clip.m_width);
+    const int64_t bottom = std::min<int64_t>(y1, int64_t{t.clip.m_y} + t.clip.m_height);
     if (right <= left || bottom <= top)
         return true;
     const Vyrn::RasterTextureView& view = m_texture->View();
@@ -286,7 +286,7 @@ bool Direct3DDevice7::DrawAlignedQuad(const Target& t, const void* vertices)
                             m_renderStates[D3DRENDERSTATE_DESTBLEND] == D3DBLEND_INVSRCALPHA;
     if (sourceOver) {
         const Vyrn::HeldTarget rows = t.HeldRows();
-        void* room = Vyrn::HoldRows(area.mY, area.mY + area.mHeight, int64_t{area.mWidth} * area.mHeight,
+        void* room = Vyrn::HoldRows(area.m_y, area.m_y + area.m_height, int64_t{area.m_width} * area.m_height,
                                     &HeldTexels::Draw, sizeof(HeldTexels), &rows);
         new (room) HeldTexels{view,          m_texture->AlphaRuns(), u,     v, area, static_cast<uint8_t*>(t.desc.lpSurface),
                               t.desc.lPitch, t.format,               blend};
@@ -294,9 +294,9 @@ bool Direct3DDevice7::DrawAlignedQuad(const Target& t, const void* vertices)
     }
     // Any other blend: each texel as the coverage layer would hold it, blended with the target.
     Vyrn::DrawHeldRows();
-    for (int32_t y = 0; y < area.mHeight; ++y) {
+    for (int32_t y = 0; y < area.m_height; ++y) {
         const size_t first = static_cast<size_t>(v + y + 1) * static_cast<size_t>(view.width) + static_cast<size_t>(u + 1);
-        for (int32_t x = 0; x < area.mWidth; ++x) {
+        for (int32_t x = 0; x < area.m_width; ++x) {
             const uint32_t c = view.bits565 ? Vyrn::ExpandColor565(view.bits565[first + static_cast<size_t>(x)])
                                             : view.bits[first + static_cast<size_t>(x)];
             const uint32_t a = c >> 24;
@@ -310,7 +310,7 @@ bool Direct3DDevice7::DrawAlignedQuad(const Target& t, const void* vertices)
                 for (int shift = 0; shift < 24; shift += 8)
                     source |= std::min<uint32_t>(255, 256 * ((p >> shift) & 0xFF) / a) << shift;
             }
-            PutPixel(t, area.mX + x, area.mY + y, source);
+            PutPixel(t, area.m_x + x, area.m_y + y, source);
         }
     }
     return true;
@@ -389,7 +389,7 @@ void Direct3DDevice7::BeginRecord(const Target& t, uint32_t kind)
     const uint32_t format[5] = {f.dwFlags, f.dwRGBBitCount, f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
     Record(format, sizeof format);
     Record(&f.dwRGBAlphaBitMask, sizeof f.dwRGBAlphaBitMask);
-    const int32_t clip[4] = {t.clip.mX, t.clip.mY, t.clip.mWidth, t.clip.mHeight};
+    const int32_t clip[4] = {t.clip.m_x, t.clip.m_y, t.clip.m_width, t.clip.m_height};
     Record(clip, sizeof clip);
     const uint32_t states[6] = {m_renderStates[D3DRENDERSTATE_ALPHABLENDENABLE], m_renderStates[D3DRENDERSTATE_SRCBLEND],
                                 m_renderStates[D3DRENDERSTATE_DESTBLEND], m_stageStates[D3DTSS_MAGFILTER],
@@ -432,7 +432,7 @@ HRESULT Direct3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t vertexFor
             top = std::min(top, records[i].sy);
             bottom = std::max(bottom, records[i].sy);
         }
-        int64_t first = t.clip.mY, end = int64_t{t.clip.mY} + t.clip.mHeight + 1;
+        int64_t first = t.clip.m_y, end = int64_t{t.clip.m_y} + t.clip.m_height + 1;
         if (finite) {
             first = std::max<int64_t>(first, static_cast<int64_t>(std::floor(std::max(top, -1e9f))) - 1);
             end = std::min<int64_t>(end, static_cast<int64_t>(std::ceil(std::min(bottom, 1e9f))) + 2);

@@ -71,13 +71,13 @@ bool PrepareStrip(const Rect& clip, const Color& color, const TexturedVertex* ve
                   bool vertexColors, RasterShape shape, std::vector<RasterVertex>& converted, PreparedStrip& out)
 {
     // Inclusive bounds: the clip's last column and row lie outside them.
-    const int64_t clipRight = int64_t{clip.mX} + clip.mWidth;
-    const int64_t clipBottom = int64_t{clip.mY} + clip.mHeight;
-    const float left = static_cast<float>(clip.mX);
-    const float top = static_cast<float>(clip.mY);
+    const int64_t clipRight = int64_t{clip.m_x} + clip.m_width;
+    const int64_t clipBottom = int64_t{clip.m_y} + clip.m_height;
+    const float left = static_cast<float>(clip.m_x);
+    const float top = static_cast<float>(clip.m_y);
     const float right = static_cast<float>(clipRight - 1);
     const float bottom = static_cast<float>(clipBottom - 1);
-    const RasterClip pixels{clip.mX, clip.mY, ClampToInt32(clipRight), ClampToInt32(clipBottom)};
+    const RasterClip pixels{clip.m_x, clip.m_y, ClampToInt32(clipRight), ClampToInt32(clipBottom)};
 
     const RasterColor rasterColor{color.m_alpha, color.m_red, color.m_green, color.m_blue};
     const bool modulating = !(color == gColorWhite);

@@ -134,7 +134,7 @@ public:
     ~StripSizes() override
     {
         for (auto& [name, record] : m_images)
-            delete record->mImage;
+            delete record->m_image;
     }
     void Popup(const std::string&) override {}
     SharedImageHandle GetSharedImage(const std::string& name, const std::string&, bool& created) override
@@ -150,7 +150,7 @@ public:
             auto* image = new MemoryImage(nullptr);
             image->SetBits(pixels.data(), strip->GetWidth(), strip->GetHeight());
             record = std::make_unique<SharedImage>();
-            record->mImage = image;
+            record->m_image = image;
             created = true;
         }
         handle.m_sharedImage = record.get();
@@ -174,7 +174,7 @@ std::set<unsigned char> DrawnCharacters(const std::string& descriptor)
         return drawn;
     for (const FontLayer& layer : data.m_fontLayerList)
         for (int c = 0; c < 256; ++c)
-            if (layer.m_charData[c].m_imageRect.mWidth > 0)
+            if (layer.m_charData[c].m_imageRect.m_width > 0)
                 drawn.insert(static_cast<unsigned char>(c));
     return drawn;
 }

@@ -35,7 +35,7 @@ bool ButtonWidget::IsShownPressed() { return m_bIsDown && m_bIsOver && !m_bDisab
 
 void ButtonWidget::DrawPart(Graphics* g, Image* image, const Rect& source, int x, int y)
 {
-    if (source.mWidth != 0) {
+    if (source.m_width != 0) {
         if (m_pImgUp)
             g->DrawImageSubrect(m_pImgUp, x, y, source);
     } else if (image) {
@@ -171,7 +171,7 @@ void ButtonWidget::Draw(Graphics* g)
 
     if (!m_pImgUp && !m_pImgPressed) {
         auto fill = [g](const Color& c, int64_t fx, int64_t fy, int64_t fw, int64_t fh) {
-            g->mColor = c;
+            g->m_color = c;
             g->FillRect(ClampToInt(fx), ClampToInt(fy), ClampToInt(fw), ClampToInt(fh));
         };
         if (!m_bCaptionOnly)
@@ -196,7 +196,7 @@ void ButtonWidget::Draw(Graphics* g)
             fill(GetColor(4), w - 2, 1, 1, h - 2);
         }
         if (m_pCaptionFont) {
-            g->mColor = GetColor(m_bIsOver ? 1 : 0);
+            g->m_color = GetColor(m_bIsOver ? 1 : 0);
             g->DrawString(m_strCaption, x, y);
         }
         return;
@@ -209,7 +209,7 @@ void ButtonWidget::Draw(Graphics* g)
             if (m_dHoverStrength < 1.0 && HasUpLook())
                 DrawPart(g, m_pImgUp, m_rcUpPart, 0, 0);
             g->m_colorizeImages = true;
-            g->mColor = Color(255, 255, 255, static_cast<int32_t>(m_dHoverStrength * 255));
+            g->m_color = Color(255, 255, 255, static_cast<int32_t>(m_dHoverStrength * 255));
             DrawPart(g, m_pImgHover, m_rcHoverPart, 0, 0);
             g->m_colorizeImages = false;
         } else if ((m_bIsOver || m_bIsDown) && HasHoverLook()) {

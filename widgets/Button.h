@@ -63,10 +63,10 @@ public:
     double m_dHoverFadeInStep = 0.0;
 
 protected:
-    bool HasHoverLook() const { return m_pImgHover || m_rcHoverPart.mWidth != 0; }
-    bool HasUpLook() const { return m_pImgUp || m_rcUpPart.mWidth != 0; }
-    bool HasDownLook() const { return m_pImgPressed || m_rcPressedPart.mWidth != 0; }
-    bool HasDisabledLook() const { return m_pImgDisabled || m_rcDisabledPart.mWidth != 0; }
+    bool HasHoverLook() const { return m_pImgHover || m_rcHoverPart.m_width != 0; }
+    bool HasUpLook() const { return m_pImgUp || m_rcUpPart.m_width != 0; }
+    bool HasDownLook() const { return m_pImgPressed || m_rcPressedPart.m_width != 0; }
+    bool HasDisabledLook() const { return m_pImgDisabled || m_rcDisabledPart.m_width != 0; }
     // Whether hovering can change what is drawn.
     bool HoverChangesLook();
     // Label origin (left, baseline) for the current font.

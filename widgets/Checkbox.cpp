@@ -34,17 +34,17 @@ void Checkbox::Draw(Graphics* g)
 {
     const int64_t w = m_iWidth;
     const int64_t h = m_iHeight;
-    if (m_rcOnPart.mWidth == 0 && m_pImgOff && m_pImgOn) {
+    if (m_rcOnPart.m_width == 0 && m_pImgOff && m_pImgOn) {
         g->DrawImage(m_bTicked ? m_pImgOn : m_pImgOff, 0, 0);
-    } else if (m_rcOnPart.mWidth != 0 && m_pImgOff) {
+    } else if (m_rcOnPart.m_width != 0 && m_pImgOff) {
         g->DrawImageSubrect(m_pImgOff, 0, 0, m_bTicked ? m_rcOnPart : m_rcOffPart);
     } else if (!m_pImgOff && !m_pImgOn) {
-        g->mColor = m_clrFrame;
+        g->m_color = m_clrFrame;
         g->FillRect(0, 0, m_iWidth, m_iHeight);
-        g->mColor = m_clrInside;
+        g->m_color = m_clrInside;
         g->FillRect(1, 1, ClampToInt(w - 2), ClampToInt(h - 2));
         if (m_bTicked) {
-            g->mColor = m_clrCross;
+            g->m_color = m_clrCross;
             g->DrawLine(1, 1, ClampToInt(w - 2), ClampToInt(h - 2));
             g->DrawLine(ClampToInt(w - 1), 1, 1, ClampToInt(h - 2));
         }

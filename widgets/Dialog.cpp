@@ -111,7 +111,7 @@ int Dialog::GetPreferredHeight(int width)
     EnsureFonts();
     const Insets& o = m_OuterMargins;
     const Insets& in = m_InnerMargins;
-    int height = o.mTop + o.mBottom + in.mTop + in.mBottom;
+    int height = o.m_top + o.m_bottom + in.m_top + in.m_bottom;
     bool anything = false;
     if (!m_strTitle.empty()) {
         height += m_pTitleFont->GetHeight() - m_pTitleFont->GetAscentPadding();
@@ -122,7 +122,7 @@ int Dialog::GetPreferredHeight(int width)
             height += m_iTitleGap;
         Graphics measure(nullptr);
         measure.m_font = m_pBodyFont;
-        const int textWidth = WrapWidth(int64_t{width} - o.mLeft - o.m_right - in.mLeft - in.m_right - 4);
+        const int textWidth = WrapWidth(int64_t{width} - o.m_left - o.m_right - in.m_left - in.m_right - 4);
         height += Graphics::GetWrappedStringHeight(&measure, textWidth, m_strBody,
                                                    m_pBodyFont->GetLineSpacing() + m_iBodyLineGap);
         anything = true;
@@ -146,17 +146,17 @@ void Dialog::SetBoundsAndLayout(int x, int y, int width, int height)
     Resize(static_cast<float>(x), static_cast<float>(y), width, height);
     const Insets& o = m_OuterMargins;
     const Insets& in = m_InnerMargins;
-    const int buttonY = y + height - in.mBottom - o.mBottom - m_iButtonRowHeight;
-    const int inner = width - o.mLeft - o.m_right - in.mLeft - in.m_right;
+    const int buttonY = y + height - in.m_bottom - o.m_bottom - m_iButtonRowHeight;
+    const int inner = width - o.m_left - o.m_right - in.m_left - in.m_right;
     if (m_pFirstButton && m_pSecondButton) {
         const int buttonWidth = (inner - 2 * m_iButtonInset - m_iButtonGap) / 2;
-        const int firstX = x + o.mLeft + in.mLeft + m_iButtonInset;
+        const int firstX = x + o.m_left + in.m_left + m_iButtonInset;
         m_pFirstButton->Resize(static_cast<float>(firstX), static_cast<float>(buttonY), buttonWidth,
                                m_iButtonRowHeight);
         m_pSecondButton->Resize(static_cast<float>(firstX + buttonWidth + m_iButtonGap), static_cast<float>(buttonY),
                                 buttonWidth, m_iButtonRowHeight);
     } else if (m_pFirstButton) {
-        m_pFirstButton->Resize(static_cast<float>(x + o.mLeft + in.mLeft), static_cast<float>(buttonY), inner,
+        m_pFirstButton->Resize(static_cast<float>(x + o.m_left + in.m_left), static_cast<float>(buttonY), inner,
                                m_iButtonRowHeight);
     }
 }
@@ -172,41 +172,41 @@ void Dialog::Draw(Graphics* g)
     const int64_t h = m_iHeight;
 
     if (m_pFrameImage) {
-        const Rect frame(o.mLeft, o.mTop, ClampToInt(w - o.mLeft - o.m_right), ClampToInt(h - o.mTop - o.mBottom));
-        const Rect whole(0, 0, m_pFrameImage->mWidth, m_pFrameImage->mHeight);
+        const Rect frame(o.m_left, o.m_top, ClampToInt(w - o.m_left - o.m_right), ClampToInt(h - o.m_top - o.m_bottom));
+        const Rect whole(0, 0, m_pFrameImage->m_width, m_pFrameImage->m_height);
         g->DrawImageNineGrid(NineGridInClip(*g, frame, whole), m_pFrameImage);
     } else {
         // A panel too small for its outline draws none rather than one turned inside out.
         if (w >= 25 && h >= 25) {
-            g->mColor = GetColor(6);
+            g->m_color = GetColor(6);
             g->DrawRect(12, 12, ClampToInt(w - 25), ClampToInt(h - 25));
         }
-        g->mColor = GetColor(5);
+        g->m_color = GetColor(5);
         g->FillRect(13, 13, ClampToInt(w - 26), ClampToInt(h - 26));
-        g->mColor = Color(0, 0, 0, 128);
+        g->m_color = Color(0, 0, 0, 128);
         g->FillRect(ClampToInt(w - 12), 24, 12, ClampToInt(h - 36));
         g->FillRect(24, ClampToInt(h - 12), ClampToInt(w - 24), 12);
     }
 
-    int64_t y = int64_t{o.mTop} + in.mTop;
+    int64_t y = int64_t{o.m_top} + in.m_top;
     g->m_font = m_pTitleFont;
     const int ascent = m_pTitleFont->GetAscent();
     y = y - m_pTitleFont->GetAscentPadding() + ascent;
-    g->mColor = GetColor(0);
+    g->m_color = GetColor(0);
     WriteCenteredLine(g, ClampToInt(y), m_strTitle);
     y = y - ascent + m_pTitleFont->GetHeight() + m_iTitleGap;
 
     g->m_font = m_pBodyFont;
-    g->mColor = GetColor(1);
-    const Rect bodyArea(ClampToInt(int64_t{o.mLeft} + in.mLeft + 2), ClampToInt(y),
-                        WrapWidth(w - in.m_right - o.mLeft - in.mLeft - o.m_right - 4), 0);
+    g->m_color = GetColor(1);
+    const Rect bodyArea(ClampToInt(int64_t{o.m_left} + in.m_left + 2), ClampToInt(y),
+                        WrapWidth(w - in.m_right - o.m_left - in.m_left - o.m_right - 4), 0);
     y += WriteStringWrapped(g, bodyArea, m_strBody, ClampToInt(int64_t{m_pBodyFont->GetLineSpacing()} + m_iBodyLineGap),
                             m_iBodyAlign);
 
     if (!m_strBottomText.empty() && m_iButtonSet != DIALOG_BUTTONS_FOOTER) {
         y += m_pTitleFont->GetLineSpacing() + 8;
         g->m_font = m_pTitleFont;
-        g->mColor = GetColor(2);
+        g->m_color = GetColor(2);
         WriteCenteredLine(g, ClampToInt(y), m_strBottomText);
     }
 }

@@ -41,14 +41,14 @@ void DialogButton::Draw(Graphics* g)
     auto frame = [&](const Rect& part) {
         g->DrawImageNineGridSubrect(NineGridInClip(*g, whole, part), part, m_pFrameImage);
     };
-    if (m_rcUpPart.mWidth == 0) {
+    if (m_rcUpPart.m_width == 0) {
         if (down) {
             g->m_transX += shiftX;
             g->m_transY += shiftY;
         }
-        frame(Rect(0, 0, m_pFrameImage->mWidth, m_pFrameImage->mHeight));
+        frame(Rect(0, 0, m_pFrameImage->m_width, m_pFrameImage->m_height));
     } else {
-        if (m_bDisabled && m_rcDisabledPart.mWidth > 0 && m_rcDisabledPart.mHeight > 0) {
+        if (m_bDisabled && m_rcDisabledPart.m_width > 0 && m_rcDisabledPart.m_height > 0) {
             frame(m_rcDisabledPart);
         } else if (down) {
             frame(m_rcPressedPart);
@@ -56,7 +56,7 @@ void DialogButton::Draw(Graphics* g)
             if (m_dHoverStrength < 1.0)
                 frame(m_rcUpPart);
             g->m_colorizeImages = true;
-            g->mColor = Color(255, 255, 255, static_cast<int32_t>(m_dHoverStrength * 255));
+            g->m_color = Color(255, 255, 255, static_cast<int32_t>(m_dHoverStrength * 255));
             frame(m_rcHoverPart);
             g->m_colorizeImages = false;
         } else if (m_bIsOver) {

@@ -189,7 +189,7 @@ void EditWidget::Draw(Graphics* g)
     Font* font = m_pTextFont;
     const int64_t w = m_iWidth;
     const int64_t h = m_iHeight;
-    g->mColor = GetColor(0);
+    g->m_color = GetColor(0);
     g->FillRect(0, 0, m_iWidth, m_iHeight);
 
     const std::string& text = GetDisplayText();
@@ -202,7 +202,7 @@ void EditWidget::Draw(Graphics* g)
     Graphics textPass(*g);
     textPass.m_font = font;
     textPass.ClipRect(4, 0, ClampToInt(w - 8), m_iHeight);
-    textPass.mColor = GetColor(2);
+    textPass.m_color = GetColor(2);
     textPass.DrawString(shown, ClampToInt(x0), baseline);
 
     const int64_t firstWidth = PrefixWidth(first);
@@ -218,21 +218,21 @@ void EditWidget::Draw(Graphics* g)
     markPass.m_font = font;
     const Rect mark(ClampToInt(x0 + std::min(c, a)), ClampToInt(top), ClampToInt(a > c ? a - c : c - a),
                     font->GetHeight());
-    markPass.ClipRect(mark.mX, mark.mY, mark.mWidth, mark.mHeight);
+    markPass.ClipRect(mark.m_x, mark.m_y, mark.m_width, mark.m_height);
     if (m_bHasFocus || m_bFocusLookAlways) {
         if (GetColor(3).m_alpha != 0) {
-            markPass.mColor = GetColor(3);
+            markPass.m_color = GetColor(3);
             markPass.FillRect(mark);
         }
-        markPass.mColor = GetColor(4);
+        markPass.m_color = GetColor(4);
     } else {
-        markPass.mColor = GetColor(2);
+        markPass.m_color = GetColor(2);
     }
     markPass.DrawString(shown, ClampToInt(x0), baseline);
 
     // A field without a pixel of width or height has no outline to draw.
     if (w > 0 && h > 0) {
-        g->mColor = GetColor(1);
+        g->m_color = GetColor(1);
         g->DrawRect(0, 0, ClampToInt(w - 1), ClampToInt(h - 1));
     }
 }

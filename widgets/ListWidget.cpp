@@ -230,7 +230,7 @@ void ListWidget::Draw(Graphics* g)
 {
     const int w = m_iWidth;
     const int height = m_iHeight;
-    g->mColor = GetColor(0);
+    g->m_color = GetColor(0);
     g->FillRect(0, 0, w, height);
 
     Graphics text(*g);
@@ -251,18 +251,18 @@ void ListWidget::Draw(Graphics* g)
         const int y = ClampToInt(int64_t{ClampToInt((i - m_dScrollPos) * h)} + kListMargin);
         const bool hovered = i == m_iHoverLine;
         if ((i == m_iSelectedLine || (hovered && m_bHighlightHover)) && barColor.m_alpha != 0) {
-            bar.mColor = barColor;
+            bar.m_color = barColor;
             bar.FillRect(0, y, w, h);
         }
         if (!m_pLineFont)
             continue;
         const std::string& line = m_vLines[static_cast<size_t>(i)];
         if (hovered)
-            text.mColor = GetColor(3);
+            text.m_color = GetColor(3);
         else if (i == m_iSelectedLine && m_vColors.size() >= 6)
-            text.mColor = GetColor(5);
+            text.m_color = GetColor(5);
         else
-            text.mColor = static_cast<size_t>(i) < m_vLineColors.size() ? m_vLineColors[static_cast<size_t>(i)]
+            text.m_color = static_cast<size_t>(i) < m_vLineColors.size() ? m_vLineColors[static_cast<size_t>(i)]
                                                                          : GetColor(2);
         const int64_t textWidth = m_pLineFont->StringWidth(line);
         int64_t x = kListMargin;
@@ -275,7 +275,7 @@ void ListWidget::Draw(Graphics* g)
 
     // A list without a pixel of width or height has no frame to draw.
     if (m_bDrawFrame && w > 0 && height > 0) {
-        g->mColor = GetColor(1);
+        g->m_color = GetColor(1);
         g->DrawRect(0, 0, ClampToInt(int64_t{w} - 1), ClampToInt(int64_t{height} - 1));
     }
 }

@@ -25,7 +25,7 @@ int Slider::ThumbLength() const
 {
     if (!m_pImgThumb)
         return 0;
-    return m_bHorizontal ? m_pImgThumb->mWidth : m_pImgThumb->mHeight;
+    return m_bHorizontal ? m_pImgThumb->m_width : m_pImgThumb->m_height;
 }
 
 int Slider::ThumbPos() const
@@ -66,8 +66,8 @@ void Slider::Draw(Graphics* g)
     const int64_t h = m_iHeight;
     if (Image* track = m_pImgTrack) {
         if (m_bHorizontal) {
-            const int p = track->mWidth / 3;
-            const int q = track->mHeight;
+            const int p = track->m_width / 3;
+            const int q = track->m_height;
             const int y0 = ClampToInt((h - q) / 2);
             g->DrawImageSubrect(track, 0, y0, Rect(0, 0, p, q));
             // A track too short for three pieces has no middle to repeat.
@@ -75,20 +75,20 @@ void Slider::Draw(Graphics* g)
                 Graphics middle(*g);
                 middle.ClipRect(p, y0, ClampToInt(w - 2 * int64_t{p}), q);
                 const auto [from, to] = PiecesInClip(middle.m_transX, middle.m_scaleX, middle.m_scaleOrigX,
-                                                     middle.m_clipRect.mX, middle.m_clipRect.mWidth, p, (w - p - 1) / p);
+                                                     middle.m_clipRect.m_x, middle.m_clipRect.m_width, p, (w - p - 1) / p);
                 for (int64_t i = from; i <= to; ++i)
                     middle.DrawImageSubrect(track, static_cast<int>(i * p), y0, Rect(p, 0, p, q));
             }
             g->DrawImageSubrect(track, ClampToInt(w - p), y0, Rect(2 * p, 0, p, q));
         } else {
-            const int p = track->mWidth;
-            const int q = track->mHeight / 3;
+            const int p = track->m_width;
+            const int q = track->m_height / 3;
             g->DrawImageSubrect(track, 0, 0, Rect(0, 0, p, q));
             if (q > 0) {
                 Graphics middle(*g);
                 middle.ClipRect(0, q, p, ClampToInt(h - 2 * int64_t{q}));
                 const auto [from, to] = PiecesInClip(middle.m_transY, middle.m_scaleY, middle.m_scaleOrigY,
-                                                     middle.m_clipRect.mY, middle.m_clipRect.mHeight, q, (h - q - 1) / q);
+                                                     middle.m_clipRect.m_y, middle.m_clipRect.m_height, q, (h - q - 1) / q);
                 for (int64_t i = from; i <= to; ++i)
                     middle.DrawImageSubrect(track, 0, static_cast<int>(i * q), Rect(0, q, p, q));
             }
@@ -96,8 +96,8 @@ void Slider::Draw(Graphics* g)
         }
     }
     if (Image* thumb = m_pImgThumb) {
-        const int64_t uw = thumb->mWidth;
-        const int64_t uh = thumb->mHeight;
+        const int64_t uw = thumb->m_width;
+        const int64_t uh = thumb->m_height;
         if (m_bHorizontal)
             g->DrawImage(thumb, ClampToInt(static_cast<double>(w - uw) * m_dValue), ClampToInt((h - uh) / 2));
         else

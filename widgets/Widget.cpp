@@ -127,7 +127,7 @@ void Widget::SetHoverCursor(bool on)
 
 void Widget::ResizeToRect(const Rect& rect)
 {
-    Resize(static_cast<float>(rect.mX), static_cast<float>(rect.mY), rect.mWidth, rect.mHeight);
+    Resize(static_cast<float>(rect.m_x), static_cast<float>(rect.m_y), rect.m_width, rect.m_height);
 }
 
 void Widget::Resize(float x, float y, int width, int height)
@@ -251,15 +251,15 @@ Rect Widget::WriteCenteredLineWithShadow(Graphics* g, int y, const std::string& 
     Font* font = g->m_font;
     const int width = font ? font->StringWidth(text) : 0;
     const int x = ClampToInt((int64_t{m_iWidth} - width) / 2);
-    g->mColor = shadowColor;
-    g->DrawString(text, ClampToInt(int64_t{x} + offset.mX), ClampToInt(int64_t{y} + offset.mY));
-    g->mColor = mainColor;
+    g->m_color = shadowColor;
+    g->DrawString(text, ClampToInt(int64_t{x} + offset.m_x), ClampToInt(int64_t{y} + offset.m_y));
+    g->m_color = mainColor;
     g->DrawString(text, x, y);
     const int ascent = font ? font->GetAscent() : 0;
     const int height = font ? font->GetHeight() : 0;
-    return Rect(ClampToInt(int64_t{x} + std::min(offset.mX, 0)),
-                ClampToInt(int64_t{y} + std::min(offset.mY, 0) - ascent),
-                ClampToInt(width + std::abs(int64_t{offset.mX})), ClampToInt(height + std::abs(int64_t{offset.mY})));
+    return Rect(ClampToInt(int64_t{x} + std::min(offset.m_x, 0)),
+                ClampToInt(int64_t{y} + std::min(offset.m_y, 0) - ascent),
+                ClampToInt(width + std::abs(int64_t{offset.m_x})), ClampToInt(height + std::abs(int64_t{offset.m_y})));
 }
 
 Rect Widget::WriteCenteredLine(Graphics* g, int y, const std::string& text)
@@ -310,7 +310,7 @@ void Widget::WriteNumberFromStrip(Graphics* g, int number, int x, int y, Image* 
 {
     if (!strip)
         return;
-    const int cellWidth = strip->mWidth / 10;
+    const int cellWidth = strip->m_width / 10;
     // The strip has no sign: a negative number shows its digits.
     int64_t magnitude = number;
     if (magnitude < 0)
@@ -321,7 +321,7 @@ void Widget::WriteNumberFromStrip(Graphics* g, int number, int x, int y, Image* 
     for (char c : digits) {
         const int digit = c - '0';
         Graphics cell(*g);
-        cell.ClipRect(x + offset, y, cellWidth, strip->mHeight);
+        cell.ClipRect(x + offset, y, cellWidth, strip->m_height);
         cell.DrawImage(strip, x + offset - digit * cellWidth, y);
         offset += cellWidth + spacing;
     }
@@ -337,9 +337,9 @@ bool Widget::Contains(int x, int y)
 
 Rect Widget::GetInsetBounds()
 {
-    return Rect(static_cast<int32_t>(m_fX + m_fDrawOffsetX + static_cast<float>(m_Insets.mLeft)),
-                static_cast<int32_t>(m_fY + m_fDrawOffsetY + static_cast<float>(m_Insets.mTop)),
-                m_iWidth - m_Insets.m_right - m_Insets.mLeft, m_iHeight - m_Insets.mBottom - m_Insets.mTop);
+    return Rect(static_cast<int32_t>(m_fX + m_fDrawOffsetX + static_cast<float>(m_Insets.m_left)),
+                static_cast<int32_t>(m_fY + m_fDrawOffsetY + static_cast<float>(m_Insets.m_top)),
+                m_iWidth - m_Insets.m_right - m_Insets.m_left, m_iHeight - m_Insets.m_bottom - m_Insets.m_top);
 }
 
 std::string Widget::GetName() { return std::string(); }

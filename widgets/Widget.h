@@ -17,14 +17,14 @@ class Image;
 
 // Taken off the widget's rectangle for hit testing.
 struct Insets {
-    int32_t mLeft = 0;
-    int32_t mTop = 0;
+    int32_t m_left = 0;
+    int32_t m_top = 0;
     int32_t m_right = 0;
-    int32_t mBottom = 0;
+    int32_t m_bottom = 0;
 
     constexpr Insets() = default;
     constexpr Insets(int32_t left, int32_t top, int32_t right, int32_t bottom)
-        : mLeft(left), mTop(top), m_right(right), mBottom(bottom)
+        : m_left(left), m_top(top), m_right(right), m_bottom(bottom)
     {
     }
 };

@@ -14,19 +14,19 @@ namespace {
 class FlagsRestorer {
 public:
     explicit FlagsRestorer(WidgetFlagsState& state)
-        : mState(state), m_above(state.m_aboveFlags), m_below(state.m_belowFlags)
+        : m_state(state), m_above(state.m_aboveFlags), m_below(state.m_belowFlags)
     {
     }
     ~FlagsRestorer()
     {
-        mState.m_aboveFlags = m_above;
-        mState.m_belowFlags = m_below;
+        m_state.m_aboveFlags = m_above;
+        m_state.m_belowFlags = m_below;
     }
     FlagsRestorer(const FlagsRestorer&) = delete;
     FlagsRestorer& operator=(const FlagsRestorer&) = delete;
 
 private:
-    WidgetFlagsState& mState;
+    WidgetFlagsState& m_state;
     int32_t m_above;
     int32_t m_below;
 };
@@ -61,8 +61,8 @@ bool WidgetContainer::OverlapsWidget(WidgetContainer* other)
 {
     const Rect a = GetBounds();
     const Rect b = other->GetBounds();
-    return int64_t{a.mX} < int64_t{b.mX} + b.mWidth && int64_t{b.mX} < int64_t{a.mX} + a.mWidth &&
-           int64_t{a.mY} < int64_t{b.mY} + b.mHeight && int64_t{b.mY} < int64_t{a.mY} + a.mHeight;
+    return int64_t{a.m_x} < int64_t{b.m_x} + b.m_width && int64_t{b.m_x} < int64_t{a.m_x} + a.m_width &&
+           int64_t{a.m_y} < int64_t{b.m_y} + b.m_height && int64_t{b.m_y} < int64_t{a.m_y} + a.m_height;
 }
 
 WidgetContainer::ChildList::iterator WidgetContainer::FindChild(Widget* widget)
@@ -217,8 +217,8 @@ Point WidgetContainer::GetAbsolutePosition()
     Point p(static_cast<int32_t>(m_fX), static_cast<int32_t>(m_fY));
     if (m_pParent) {
         const Point parent = m_pParent->GetAbsolutePosition();
-        p.mX += parent.mX;
-        p.mY += parent.mY;
+        p.m_x += parent.m_x;
+        p.m_y += parent.m_y;
     }
     return p;
 }
@@ -267,8 +267,8 @@ void WidgetContainer::SetChildDirtyFull(Widget* child)
         return;
 
     const Rect area = Rect::Intersection(child->GetBounds(), Rect(0, 0, m_iWidth, m_iHeight));
-    const int32_t right = area.mX + area.mWidth - 1;
-    const int32_t bottom = area.mY + area.mHeight - 1;
+    const int32_t right = area.m_x + area.m_width - 1;
+    const int32_t bottom = area.m_y + area.m_height - 1;
 
     // Below the child, down to the first opaque widget that hides everything under the area.
     for (auto it = self; it != m_lstChildren.begin();) {
@@ -276,7 +276,7 @@ void WidgetContainer::SetChildDirtyFull(Widget* child)
         Widget* below = *it;
         if (!below->m_bVisible)
             continue;
-        if (!below->m_bSeeThrough && !below->m_bHasTransparencies && below->Contains(area.mX, area.mY) &&
+        if (!below->m_bSeeThrough && !below->m_bHasTransparencies && below->Contains(area.m_x, area.m_y) &&
             below->Contains(right, bottom)) {
             below->SetDirty();
             break;

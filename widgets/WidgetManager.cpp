@@ -101,8 +101,8 @@ bool WidgetManager::DrawScreen()
     bool drawn = false;
     if (dirtyCount > 0) {
         Graphics screen(g);
-        screen.m_transX -= static_cast<float>(m_rcInputDest.mX);
-        screen.m_transY -= static_cast<float>(m_rcInputDest.mY);
+        screen.m_transX -= static_cast<float>(m_rcInputDest.m_x);
+        screen.m_transY -= static_cast<float>(m_rcInputDest.m_y);
         const bool is3D = DisplayDrawsThrough3D();
         for (Widget* child : m_lstChildren) {
             if (child == m_pBaseModalWidget)
@@ -141,8 +141,8 @@ void WidgetManager::DrawQueuedOverlays(int32_t bound)
             if (entry.m_priority == m_iLowestOverlayPriority) {
                 m_vOverlayQueue[i].m_widget = nullptr; // drawn at most once per pass
                 Graphics g(m_pImage);
-                g.m_transX = entry.m_widget->m_fX - static_cast<float>(m_rcInputDest.mX);
-                g.m_transY = entry.m_widget->m_fY - static_cast<float>(m_rcInputDest.mY);
+                g.m_transX = entry.m_widget->m_fX - static_cast<float>(m_rcInputDest.m_x);
+                g.m_transY = entry.m_widget->m_fY - static_cast<float>(m_rcInputDest.m_y);
                 entry.m_widget->DrawOverlayAtPriority(&g, entry.m_priority);
             } else {
                 newLowest = std::min(newLowest, entry.m_priority);

@@ -33,19 +33,19 @@ void WidgetManager::SetInputMapping(const Rect& dest, const Rect& source)
 {
     m_rcInputDest = dest;
     m_rcInputSource = source;
-    m_iWidth = dest.mWidth + 2 * dest.mX;
-    m_iHeight = dest.mHeight + 2 * dest.mY;
+    m_iWidth = dest.m_width + 2 * dest.m_x;
+    m_iHeight = dest.m_height + 2 * dest.m_y;
 }
 
 void WidgetManager::MapMousePoint(int& x, int& y) const
 {
     // Before a mapping is set the source is empty: leave the point alone rather than divide by 0.
-    if (m_rcInputSource.mWidth != 0)
-        x = static_cast<int>(int64_t{x - m_rcInputSource.mX} * m_rcInputDest.mWidth / m_rcInputSource.mWidth +
-                             m_rcInputDest.mX);
-    if (m_rcInputSource.mHeight != 0)
-        y = static_cast<int>(int64_t{y - m_rcInputSource.mY} * m_rcInputDest.mHeight / m_rcInputSource.mHeight +
-                             m_rcInputDest.mY);
+    if (m_rcInputSource.m_width != 0)
+        x = static_cast<int>(int64_t{x - m_rcInputSource.m_x} * m_rcInputDest.m_width / m_rcInputSource.m_width +
+                             m_rcInputDest.m_x);
+    if (m_rcInputSource.m_height != 0)
+        y = static_cast<int>(int64_t{y - m_rcInputSource.m_y} * m_rcInputDest.m_height / m_rcInputSource.m_height +
+                             m_rcInputDest.m_y);
 }
 
 Widget* WidgetManager::GetEnabledWidgetAt(int x, int y, int* localX, int* localY)
@@ -152,11 +152,11 @@ namespace {
 void AddHitArea(WidgetManager::HitArea& area, Widget* widget, double originX, double originY, int depth)
 {
     const Rect r = widget->GetInsetBounds();
-    if (r.mWidth > 0 && r.mHeight > 0) {
+    if (r.m_width > 0 && r.m_height > 0) {
         const double spare = depth + 2;
-        const double left = originX + r.mX - spare, top = originY + r.mY - spare;
-        const double right = originX + r.mX + static_cast<double>(r.mWidth) + spare;
-        const double bottom = originY + r.mY + static_cast<double>(r.mHeight) + spare;
+        const double left = originX + r.m_x - spare, top = originY + r.m_y - spare;
+        const double right = originX + r.m_x + static_cast<double>(r.m_width) + spare;
+        const double bottom = originY + r.m_y + static_cast<double>(r.m_height) + spare;
         if (!area.any) {
             area.left = left, area.top = top, area.right = right, area.bottom = bottom;
             area.any = true;
@@ -225,7 +225,7 @@ bool WidgetManager::HandleMouseDrag(int x, int y)
     if (Widget* pressed = m_pPressedWidget) {
         // Captured: the pressed widget gets every drag, in its own coordinates, wherever the mouse is.
         const Point origin = pressed->GetAbsolutePosition();
-        pressed->OnMouseDrag(x - origin.mX, y - origin.mY);
+        pressed->OnMouseDrag(x - origin.m_x, y - origin.m_y);
         if (m_pPressedWidget != pressed)
             return true;
         Widget* under = GetEnabledWidgetAt(x, y);
@@ -268,8 +268,8 @@ bool WidgetManager::HandleMouseDown(int x, int y, int clickCount)
         // A further button goes to the widget that holds the mouse, in that widget's coordinates.
         if (widget != m_pPressedWidget) {
             const Point origin = m_pPressedWidget->GetAbsolutePosition();
-            localX = x - origin.mX;
-            localY = y - origin.mY;
+            localX = x - origin.m_x;
+            localY = y - origin.m_y;
         }
         widget = m_pPressedWidget;
     }

@@ -46,9 +46,9 @@ inline void NineGridAxisInView(int64_t& start, int64_t& length, int32_t source, 
 inline Rect NineGridInView(const Rect& dest, const Rect& source, int64_t viewX, int64_t viewY, int64_t viewWidth,
                            int64_t viewHeight)
 {
-    int64_t x = dest.mX, y = dest.mY, width = dest.mWidth, height = dest.mHeight;
-    NineGridAxisInView(x, width, source.mWidth, viewX, viewX + viewWidth);
-    NineGridAxisInView(y, height, source.mHeight, viewY, viewY + viewHeight);
+    int64_t x = dest.m_x, y = dest.m_y, width = dest.m_width, height = dest.m_height;
+    NineGridAxisInView(x, width, source.m_width, viewX, viewX + viewWidth);
+    NineGridAxisInView(y, height, source.m_height, viewY, viewY + viewHeight);
     return Rect(ClampToInt(x), ClampToInt(y), ClampToInt(width), ClampToInt(height));
 }
 
@@ -64,8 +64,8 @@ inline Rect NineGridInClip(const Graphics& g, const Rect& dest, const Rect& sour
         return static_cast<int64_t>(std::clamp(std::floor(clip - static_cast<double>(trans)), -1e12, 1e12)) - 2;
     };
     const Rect& c = g.m_clipRect;
-    return NineGridInView(dest, source, back(c.mX, g.m_transX), back(c.mY, g.m_transY), int64_t{c.mWidth} + 5,
-                          int64_t{c.mHeight} + 5);
+    return NineGridInView(dest, source, back(c.m_x, g.m_transX), back(c.m_y, g.m_transY), int64_t{c.m_width} + 5,
+                          int64_t{c.m_height} + 5);
 }
 
 } // namespace Vyrn

@@ -65,8 +65,8 @@ TScenePanorama::TScenePanorama(THiddenObjectGame& game, const PanoramaStyle& sty
 
 void TScenePanorama::Rest(float position)
 {
-    mPosition = position;
-    mTarget = position;
+    m_position = position;
+    m_target = position;
 }
 
 float TScenePanorama::ScrollRange()
@@ -74,20 +74,20 @@ float TScenePanorama::ScrollRange()
     return gLayoutManager ? static_cast<float>(gLayoutManager->GetScrollRange()) : 0.0f;
 }
 
-void TScenePanorama::OnLeftClick() { mTarget = 0.0f; }
+void TScenePanorama::OnLeftClick() { m_target = 0.0f; }
 
-void TScenePanorama::OnRightClick() { mTarget = ScrollRange(); }
+void TScenePanorama::OnRightClick() { m_target = ScrollRange(); }
 
 void TScenePanorama::OnLeftEnter()
 {
-    if (!m_style.scrollCursorNeedsRoom || mTarget > 0.0f)
+    if (!m_style.scrollCursorNeedsRoom || m_target > 0.0f)
         SetCursor(kScrollLeftCursor);
     m_fLeftArrowTime = static_cast<float>(GetGameTime());
 }
 
 void TScenePanorama::OnRightEnter()
 {
-    if (!m_style.scrollCursorNeedsRoom || ScrollRange() > mTarget)
+    if (!m_style.scrollCursorNeedsRoom || ScrollRange() > m_target)
         SetCursor(kScrollRightCursor);
     m_fRightArrowTime = static_cast<float>(GetGameTime());
 }
@@ -112,7 +112,7 @@ void TScenePanorama::OnDragStart(void* info)
     m_bDragging = true;
     m_iDragStartScroll = static_cast<int>(ShownScroll());
     m_iDragStartX = static_cast<int>(x);
-    mTarget = mPosition;
+    m_target = m_position;
     SetCursor(kHandCursor);
 }
 
@@ -144,16 +144,16 @@ void TScenePanorama::Glide(float dt)
     const float range = ScrollRange();
     if (m_style.arrowCursorAtEnds) {
         const int kind = m_game.m_pCursor ? m_game.m_pCursor->GetKind() : 0;
-        if ((mTarget == 0.0f && kind == kScrollLeftCursor) || (mTarget == range && kind == kScrollRightCursor))
+        if ((m_target == 0.0f && kind == kScrollLeftCursor) || (m_target == range && kind == kScrollRightCursor))
             SetCursor(kArrowCursor);
     }
     const float now = static_cast<float>(GetGameTime());
     // The right arrow wins: while it is rested on, the left one is not looked at.
     if (m_fRightArrowTime > 0.0f) {
         if (now - m_fRightArrowTime > kHoverDelay)
-            mTarget = std::min(mTarget + kHoverSpeed * dt, range);
+            m_target = std::min(m_target + kHoverSpeed * dt, range);
     } else if (m_fLeftArrowTime > 0.0f && now - m_fLeftArrowTime > kHoverDelay) {
-        mTarget = std::max(mTarget - kHoverSpeed * dt, 0.0f);
+        m_target = std::max(m_target - kHoverSpeed * dt, 0.0f);
     }
 }
 
@@ -161,7 +161,7 @@ void TScenePanorama::Settle(float dt)
 {
     StepDampedSpring(*this, dt);
     if (gLayoutManager)
-        gLayoutManager->SetScrollPosition(mPosition);
+        gLayoutManager->SetScrollPosition(m_position);
 }
 
 void TScenePanorama::Update()

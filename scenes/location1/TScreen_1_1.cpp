@@ -591,7 +591,7 @@ void TScreen_1_1::PointAtWidget(std::string text, std::string widgetName)
     ShowHintWindowText(text.c_str());
     if (m_pHint)
         m_pHint->ShowHintEffect(x, y, widget->GetIntByName("Layer"));
-    m_Panorama.mTarget = static_cast<float>(x);
+    m_Panorama.m_target = static_cast<float>(x);
 }
 
 void TScreen_1_1::Update()
@@ -675,7 +675,7 @@ void TScreen_1_1::OnTargetClick(hxWidget* widget)
         }
         m_bRopesPut = true;
         PlaceTentPart(kTentParts[2].stencil, kTentParts[2].item);
-        m_Panorama.mTarget = 1500.0f;
+        m_Panorama.m_target = 1500.0f;
         m_Panorama.m_stiffness = 4.0f;
         m_Panorama.m_damping = 2.0f * std::sqrt(4.0f);
         m_iCurState = 4;
@@ -813,7 +813,7 @@ bool TScreen_1_1::MakeHint()
         ShowComment(comment);
         if (m_pHint)
             m_pHint->ShowHintEffect(x, y, widget->GetIntByName("Layer"));
-        m_Panorama.mTarget = static_cast<float>(x);
+        m_Panorama.m_target = static_cast<float>(x);
     };
     if (m_bZoom1) {
         if (m_bCorkOut) {

@@ -335,19 +335,19 @@ void TScreen_1_4::MoveDuck(float target, bool entering)
     }
     AnimationContainer* move = gAnimationManager->CreateAnimation(kDuckAnimation);
     hxWidget* duck = gLayoutManager ? gLayoutManager->FindWidget(kDuck) : nullptr;
-    m_DuckSpring.mPosition = duck ? static_cast<float>(duck->GetIntByName("Left")) : 0.0f;
-    m_DuckSpring.mTarget = target;
+    m_DuckSpring.m_position = duck ? static_cast<float>(duck->GetIntByName("Left")) : 0.0f;
+    m_DuckSpring.m_target = target;
     // The whole flight keyed in advance, one key per tenth of a second of the spring's time.
     int n = 0;
-    while (std::fabs(m_DuckSpring.mPosition - m_DuckSpring.mTarget) > 1.0f) {
+    while (std::fabs(m_DuckSpring.m_position - m_DuckSpring.m_target) > 1.0f) {
         std::ostringstream text;
-        text << m_DuckSpring.mPosition;
+        text << m_DuckSpring.m_position;
         move->SetKey(kDuck, "Left", text.str(), kFloatProperty, n);
         ++n;
         if (entering)
-            DebugPrint("%d: %f\n", n, static_cast<double>(m_DuckSpring.mPosition));
+            DebugPrint("%d: %f\n", n, static_cast<double>(m_DuckSpring.m_position));
         else
-            DebugPrint("%f\n", static_cast<double>(m_DuckSpring.mPosition));
+            DebugPrint("%f\n", static_cast<double>(m_DuckSpring.m_position));
         StepDampedSpring(m_DuckSpring, 1.0f);
     }
     move->Play(0, n, false, nullptr);

@@ -131,7 +131,7 @@ void TPuzzle_2_1A::OnSkyClick(void* info)
         return;
     const int halfPlane = IntOf("plane", "Height") / 2;
     const int lowest = 2 * (384 - IntOf("bottom", "Height")) - halfPlane;
-    m_HeightSpring.mTarget = static_cast<float>(std::min(click->y - halfPlane, lowest));
+    m_HeightSpring.m_target = static_cast<float>(std::min(click->y - halfPlane, lowest));
     m_fClickX = static_cast<float>(click->x);
 }
 
@@ -162,12 +162,12 @@ void TPuzzle_2_1A::Update()
     m_fLastUpdateTime = now;
 
     const auto centreLine = [this] {
-        return static_cast<int>(m_HeightSpring.mPosition + FloatOf("plane", "Height") * 0.5f);
+        return static_cast<int>(m_HeightSpring.m_position + FloatOf("plane", "Height") * 0.5f);
     };
     const auto planeX = [] { return IntOf("plane", "Left") + IntOf("plane", "PointerX"); };
     // A respawn's height: often aimed 100 pixels above the plane's centre line.
     const auto aimedY = [this](const std::string& name) {
-        return static_cast<int>(m_HeightSpring.mPosition + FloatOf("plane", "Height") * 0.5f -
+        return static_cast<int>(m_HeightSpring.m_position + FloatOf("plane", "Height") * 0.5f -
                                 static_cast<float>(IntOf(name, "PointerY")) - 100.0f);
     };
 
@@ -228,11 +228,11 @@ void TPuzzle_2_1A::Update()
     StepDampedSpring(m_HeightSpring, dt);
     StepDampedSpring(m_RotateSpring, dt);
     for (const char* name : {"plane", "current"}) {
-        SetFloat(name, "Top", m_HeightSpring.mPosition);
-        SetFloat(name, "Rotate", m_RotateSpring.mPosition);
+        SetFloat(name, "Top", m_HeightSpring.m_position);
+        SetFloat(name, "Rotate", m_RotateSpring.m_position);
     }
-    const float tilt = std::atan2(m_HeightSpring.mPosition - m_HeightSpring.mTarget, m_fClickX) * 57.2957764f;
-    m_RotateSpring.mTarget = std::clamp(tilt, -20.0f, 20.0f);
+    const float tilt = std::atan2(m_HeightSpring.m_position - m_HeightSpring.m_target, m_fClickX) * 57.2957764f;
+    m_RotateSpring.m_target = std::clamp(tilt, -20.0f, 20.0f);
 
     if (m_fStartTime != 0.0f && now > m_fStartTime + kFlightSeconds)
         EndFlight();

@@ -80,8 +80,8 @@ TPuzzle_2_6B::TPuzzle_2_6B() : TLocation2Screen(kRow)
 {
     m_leverSpring.m_stiffness = 40.0f;
     m_leverSpring.m_damping = 2.0f * std::sqrt(40.0f);
-    m_leverSpring.mPosition = kLeverRest;
-    m_leverSpring.mTarget = kLeverRest;
+    m_leverSpring.m_position = kLeverRest;
+    m_leverSpring.m_target = kLeverRest;
     m_leverSpring.m_restDistance = 0.001f;
     m_leverSpring.m_restSpeed = 1e10f;
     m_leverSpring.m_stopAtCrossing = true;
@@ -139,14 +139,14 @@ float TPuzzle_2_6B::LeverTarget(int y)
 void TPuzzle_2_6B::OnMouseMove(int, int y)
 {
     if (m_bLeverHeld)
-        m_leverSpring.mTarget = LeverTarget(y);
+        m_leverSpring.m_target = LeverTarget(y);
 }
 
 bool TPuzzle_2_6B::OnMouseUp(int, int, int, int)
 {
     if (m_bLeverHeld) {
         m_bLeverHeld = false;
-        m_leverSpring.mTarget = kLeverRest;
+        m_leverSpring.m_target = kLeverRest;
     }
     return false;
 }
@@ -235,8 +235,8 @@ void TPuzzle_2_6B::StartMachine()
             animation->SetFrame(-1, 0, false);
     PlaySceneAnimation(kHolderUp, false);
     m_bLeverHeld = false;
-    m_leverSpring.mTarget = kLeverRest;
-    m_leverSpring.mPosition = kLeverRest;
+    m_leverSpring.m_target = kLeverRest;
+    m_leverSpring.m_position = kLeverRest;
     m_iCurID = 0;
 }
 
@@ -249,7 +249,7 @@ void TPuzzle_2_6B::Update()
     const float dt = std::min(now - m_fLastUpdateTime, 0.1f);
     m_fLastUpdateTime = now;
     StepDampedSpring(m_leverSpring, dt);
-    if (std::fabs(m_leverSpring.mPosition) < 5.0f)
+    if (std::fabs(m_leverSpring.m_position) < 5.0f)
         StartMachine();
     AnimationContainer* holder = Animation(kHolderUp);
     if (holder && !holder->m_bPaused) {
@@ -264,7 +264,7 @@ void TPuzzle_2_6B::Update()
         return;
     }
     if (holder)
-        holder->SetFrame(static_cast<int>(m_leverSpring.mPosition), 0, true);
+        holder->SetFrame(static_cast<int>(m_leverSpring.m_position), 0, true);
     for (const char* coin : {kBirdFile, kMoonFile, kMonkFile, kFlower1, kFlower2, kFlower3})
         if (AnimationContainer* animation = Animation(coin))
             animation->Stop();

@@ -195,7 +195,7 @@ void TScreen_3_2::UpdateInState()
     } else {
         SetSceneVisible("target", false);
     }
-    SetSceneProperty("hook", "Rotate", std::to_string(m_HookSwing.mPosition));
+    SetSceneProperty("hook", "Rotate", std::to_string(m_HookSwing.m_position));
     StepDampedSpring(m_HookSwing, dt);
 }
 

@@ -212,7 +212,7 @@ void TScreen_4_1::AfterRestore()
 void TScreen_4_1::UpdateInState() { m_ScrollSpring.Update(); }
 
 // The hall stays where it was left, without a glide.
-void TScreen_4_1::AfterEntry() { m_ScrollSpring.mTarget = m_ScrollSpring.mPosition; }
+void TScreen_4_1::AfterEntry() { m_ScrollSpring.m_target = m_ScrollSpring.m_position; }
 
 void TScreen_4_1::BindScrollCallbacks() { BindPanoramaCallbacks("S41", {"Scroll_cather"}, true); }
 
@@ -229,7 +229,7 @@ void TScreen_4_1::OnScrollMouseUp(void*) { m_ScrollSpring.OnDragEnd(); }
 void TScreen_4_1::AimAt(const char* widget)
 {
     if (hxWidget* found = gLayoutManager ? gLayoutManager->FindWidget(widget) : nullptr)
-        m_ScrollSpring.mTarget = found->GetFloatByName("Left") + 0.5f * found->GetFloatByName("Width");
+        m_ScrollSpring.m_target = found->GetFloatByName("Left") + 0.5f * found->GetFloatByName("Width");
 }
 
 bool* TScreen_4_1::ZoomFlag(int zoom)
@@ -251,7 +251,7 @@ void TScreen_4_1::ShowZoom(int zoom, Open open, Animated animate)
             if (object)
                 UnhidePickableObject(object);
         // The hall stops moving behind the close-up.
-        m_ScrollSpring.mTarget = m_ScrollSpring.mPosition;
+        m_ScrollSpring.m_target = m_ScrollSpring.m_position;
     } else {
         if (!animate)
             HideZoomObjects(zoom);

@@ -99,11 +99,11 @@ public:
 
 class AppTest : public testing::Test {
 protected:
-    AppTest() : mOldFolder(plat::GetCurrentDirectory())
+    AppTest() : m_oldFolder(plat::GetCurrentDirectory())
     {
-        mWork = mHome.Path("work");
-        plat::CreateDirectoryPath(mWork);
-        plat::SetCurrentDirectory(mWork);
+        m_work = m_home.Path("work");
+        plat::CreateDirectoryPath(m_work);
+        plat::SetCurrentDirectory(m_work);
         plat::SetCommandLine("quorvane");
         plat::SetExitInterceptor([](int code) { throw ExitCalled{code}; });
     }
@@ -114,7 +114,7 @@ protected:
         plat::SetACP(plat::CP_1252);
         plat::SetSystemLibraryHidden("ddraw.dll", false);
         plat::SetSystemLibraryHidden("dsound.dll", false);
-        plat::SetCurrentDirectory(mOldFolder);
+        plat::SetCurrentDirectory(m_oldFolder);
         SetAppDataFolder("");
     }
 
@@ -132,9 +132,9 @@ protected:
     // Keeps Init in this test's working folder.
     static void StayHere(TestApp& app) { app.m_strChangeDir = plat::GetCurrentDirectory(); }
 
-    plattest::ScopedTempHome mHome;
-    std::string mOldFolder;
-    std::string mWork;
+    plattest::ScopedTempHome m_home;
+    std::string m_oldFolder;
+    std::string m_work;
 };
 
 } // namespace apptest

@@ -134,7 +134,7 @@ TEST(CommandLineDeathTest, TheCrashSwitchRunsTheCrashHandler)
 TEST_F(CommandLineTest, NumberedDemoFilesKeepTheNewestRecordings)
 {
     for (const char* name : {"vyrnapp1.dmo", "vyrnapp3.dmo", "vyrnapp7.dmo", "vyrnapp7x.dmo", "vyrnappx.dmo", "other2.dmo"})
-        mHome.WriteFile("work/" + std::string(name), "d");
+        m_home.WriteFile("work/" + std::string(name), "d");
     EXPECT_EQ(Vyrn::VyrnAppBase::PickDemoFileNumber("vyrnapp", 5, true), 7);
     EXPECT_TRUE(plat::FileExists("vyrnapp1.dmo")); // three numbers: below the five kept
     EXPECT_EQ(Vyrn::VyrnAppBase::PickDemoFileNumber("vyrnapp", 3, true), 7);

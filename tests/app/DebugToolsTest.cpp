@@ -25,10 +25,10 @@ public:
     void UpdateGameFrame() override {}
     int MsgBox(const std::string& text, const std::string& caption, uint32_t) override
     {
-        mBoxes.push_back(caption + ": " + text);
+        m_boxes.push_back(caption + ": " + text);
         return plat::IDOK;
     }
-    std::vector<std::string> mBoxes;
+    std::vector<std::string> m_boxes;
 };
 
 class DebugToolsTest : public AppTest {
@@ -40,47 +40,47 @@ protected:
         plat::SetDesktopSizeOverride(1920, 1080);
         plat::SetWorkAreaOverride(plat::RECT{0, 0, 1920, 1050});
         Vyrn::ResetDebugOverlayGlobals();
-        mApp.emplace();
-        mApp->m_pMusicPlayer->Shutdown();
-        mClock.emplace();
-        mApp->m_iWidth = 160;
-        mApp->m_iHeight = 120;
-        mApp->m_bWindowed = true;
+        m_app.emplace();
+        m_app->m_pMusicPlayer->Shutdown();
+        m_clock.emplace();
+        m_app->m_iWidth = 160;
+        m_app->m_iHeight = 120;
+        m_app->m_bWindowed = true;
     }
     ~DebugToolsTest() override
     {
-        mApp.reset();
-        mClock.reset();
+        m_app.reset();
+        m_clock.reset();
         Vyrn::ResetDebugOverlayGlobals();
         plat::ResetMessageQueue();
         plat::ResetCursors();
         plat::SetDesktopSizeOverride(0, 0);
         plat::SetWorkAreaOverride(plat::RECT{});
     }
-    void Hold(int key, bool down) { mApp->m_pWidgetManager->m_bKeyDown[key] = down; }
+    void Hold(int key, bool down) { m_app->m_pWidgetManager->m_bKeyDown[key] = down; }
     void MakeWindow()
     {
-        mApp->RegisterWindowClass();
-        mApp->CreateMainWindow();
-        ASSERT_NE(mApp->m_pDDInterface, nullptr);
+        m_app->RegisterWindowClass();
+        m_app->CreateMainWindow();
+        ASSERT_NE(m_app->m_pDDInterface, nullptr);
     }
 
-    std::optional<DebugApp> mApp;
-    std::optional<plat::TestClock> mClock;
+    std::optional<DebugApp> m_app;
+    std::optional<plat::TestClock> m_clock;
 };
 
 TEST_F(DebugToolsTest, F3SwitchesTheOverlayAndShiftF3ItsKind)
 {
-    EXPECT_FALSE(mApp->DebugKeyDown(114));
-    EXPECT_TRUE(mApp->m_bShowDebugOverlay);
-    EXPECT_FALSE(mApp->DebugKeyDown(114));
-    EXPECT_FALSE(mApp->m_bShowDebugOverlay);
+    EXPECT_FALSE(m_app->DebugKeyDown(114));
+    EXPECT_TRUE(m_app->m_bShowDebugOverlay);
+    EXPECT_FALSE(m_app->DebugKeyDown(114));
+    EXPECT_FALSE(m_app->m_bShowDebugOverlay);
     Hold(16, true);
     for (int expected : {1, 0, 1}) {
-        mApp->m_bShowDebugOverlay = false;
-        EXPECT_FALSE(mApp->DebugKeyDown(114));
-        EXPECT_EQ(mApp->m_iDebugOverlayKind, expected);
-        EXPECT_TRUE(mApp->m_bShowDebugOverlay);
+        m_app->m_bShowDebugOverlay = false;
+        EXPECT_FALSE(m_app->DebugKeyDown(114));
+        EXPECT_EQ(m_app->m_iDebugOverlayKind, expected);
+        EXPECT_TRUE(m_app->m_bShowDebugOverlay);
     }
 }
 
@@ -93,33 +93,33 @@ TEST_F(DebugToolsTest, F10StepsTheLoopAndControlF10SlowsItDown)
     } cases[] = {
         {false, false, 1, 1.0}, {false, true, 0, 1.0}, {true, false, 0, 0.25}, {true, true, 0, 1.0},
     };
-    mApp->m_iDebugStepMode = 0;
+    m_app->m_iDebugStepMode = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.control << c.shift);
         Hold(17, c.control);
         Hold(16, c.shift);
-        EXPECT_TRUE(mApp->DebugKeyDown(121));
-        EXPECT_EQ(mApp->m_iDebugStepMode, c.stepMode);
-        EXPECT_DOUBLE_EQ(mApp->m_dTimeScale, c.timeScale);
+        EXPECT_TRUE(m_app->DebugKeyDown(121));
+        EXPECT_EQ(m_app->m_iDebugStepMode, c.stepMode);
+        EXPECT_DOUBLE_EQ(m_app->m_dTimeScale, c.timeScale);
     }
     // Other keys are not the debug keys'.
-    EXPECT_FALSE(mApp->DebugKeyDown('Q'));
-    EXPECT_FALSE(mApp->DebugKeyDown('R'));
+    EXPECT_FALSE(m_app->DebugKeyDown('Q'));
+    EXPECT_FALSE(m_app->DebugKeyDown('R'));
 }
 
 TEST_F(DebugToolsTest, F8ShowsTheVideoStatistics)
 {
-    Vyrn::MemoryImage textured(mApp.operator->());
+    Vyrn::MemoryImage textured(m_app.operator->());
     textured.Create(4, 4);
     auto* textures = new Vyrn::ImageTextures;
     textures->m_memorySize = 4096;
-    textures->mFormat = Vyrn::PixelFormat_R5G6B5;
+    textures->m_format = Vyrn::PixelFormat_R5G6B5;
     textured.m_d3DData = textures;
-    EXPECT_TRUE(mApp->DebugKeyDown(119));
+    EXPECT_TRUE(m_app->DebugKeyDown(119));
     textured.m_d3DData = nullptr;
     delete textures;
-    ASSERT_EQ(mApp->mBoxes.size(), 1u);
-    EXPECT_EQ(mApp->mBoxes[0],
+    ASSERT_EQ(m_app->m_boxes.size(), 1u);
+    EXPECT_EQ(m_app->m_boxes[0],
               "Video Stats: 3D-Mode is Off (3D is Unsupported on this system)\r\n\r\n"
               "Num Images: 1\r\n"
               "Video Memory: 0/0 KB\r\n"
@@ -130,22 +130,22 @@ TEST_F(DebugToolsTest, F8ShowsTheVideoStatistics)
 TEST_F(DebugToolsTest, TheOverlaySitsInTheBottomRightCorner)
 {
     MakeWindow();
-    Vyrn::DDImage* screen = mApp->m_pDDInterface->m_pScreenImage;
+    Vyrn::DDImage* screen = m_app->m_pDDInterface->m_pScreenImage;
     ASSERT_NE(screen, nullptr);
-    mApp->m_bPlayingDemo = true;
-    mApp->m_iDemoLength = 9000;
-    mApp->m_iUpdateCount = 0;
-    mApp->DebugKeyDown(114);
-    mApp->PrepareDebugOverlays();
+    m_app->m_bPlayingDemo = true;
+    m_app->m_iDemoLength = 9000;
+    m_app->m_iUpdateCount = 0;
+    m_app->DebugKeyDown(114);
+    m_app->PrepareDebugOverlays();
     ASSERT_NE(Vyrn::gOverlayImage, nullptr);
     ASSERT_NE(Vyrn::gDemoClockImage, nullptr);
-    EXPECT_EQ(Vyrn::gOverlayImage->mWidth, 50);
+    EXPECT_EQ(Vyrn::gOverlayImage->m_width, 50);
     EXPECT_EQ(Vyrn::gFpsValue, 0);
-    const int h = Vyrn::gOverlayImage->mHeight;
+    const int h = Vyrn::gOverlayImage->m_height;
     Vyrn::Graphics g(screen);
-    g.mColor = Vyrn::Color(255, 255, 0, 255);
+    g.m_color = Vyrn::Color(255, 255, 0, 255);
     g.FillRect(0, 0, 160, 120);
-    mApp->DrawDebugOverlays();
+    m_app->DrawDebugOverlays();
     const uint32_t* bits = screen->GetBits();
     ASSERT_NE(bits, nullptr);
     // The overlay's black ground from (100, 110 - h) to (149, 109); the clock above it, 5 rows apart.
@@ -162,42 +162,42 @@ TEST_F(DebugToolsTest, TheOverlaySitsInTheBottomRightCorner)
 TEST_F(DebugToolsTest, TheDemoClockChangesOncePerSecondOfDemoTime)
 {
     MakeWindow();
-    mApp->m_bPlayingDemo = true;
-    mApp->m_iDemoLength = 9000;
-    mApp->m_dTimeScale = 2.0;
-    mApp->DrawClock();
+    m_app->m_bPlayingDemo = true;
+    m_app->m_iDemoLength = 9000;
+    m_app->m_dTimeScale = 2.0;
+    m_app->DrawClock();
     ASSERT_NE(Vyrn::gDemoClockImage, nullptr);
     const int first = Vyrn::gDemoClockImage->m_bitsChangedCount;
-    mClock->AdvanceMs(499);
-    mApp->DrawClock();
+    m_clock->AdvanceMs(499);
+    m_app->DrawClock();
     EXPECT_EQ(Vyrn::gDemoClockImage->m_bitsChangedCount, first);
-    mClock->AdvanceMs(1);
-    mApp->DrawClock();
+    m_clock->AdvanceMs(1);
+    m_app->DrawClock();
     EXPECT_EQ(Vyrn::gDemoClockImage->m_bitsChangedCount, first + 1);
 }
 
 TEST_F(DebugToolsTest, TheFrameRateIsCountedOverASecondAndRounded)
 {
     MakeWindow();
-    mApp->DebugKeyDown(114); // on: the next frame shows 0 at once
-    mApp->DrawFps();
+    m_app->DebugKeyDown(114); // on: the next frame shows 0 at once
+    m_app->DrawFps();
     EXPECT_EQ(Vyrn::gFpsValue, 0);
     for (int i = 0; i < 118; ++i) {
-        mClock->AdvanceMs(i < 99 ? 10 : 0);
-        mApp->DrawFps();
+        m_clock->AdvanceMs(i < 99 ? 10 : 0);
+        m_app->DrawFps();
         ASSERT_EQ(Vyrn::gFpsValue, 0) << "under a second: the text stays";
     }
-    mClock->AdvanceMs(1010);
-    mApp->DrawFps(); // 119 frames in 2000 ms: 59.5
+    m_clock->AdvanceMs(1010);
+    m_app->DrawFps(); // 119 frames in 2000 ms: 59.5
     EXPECT_EQ(Vyrn::gFpsValue, 60);
 }
 
 TEST_F(DebugToolsTest, SystemCharactersOfAltEnterAndAltRAreSwallowed)
 {
     for (int c : {13, int('r'), int('R')})
-        EXPECT_TRUE(mApp->IsSysCharHandled(c)) << c;
+        EXPECT_TRUE(m_app->IsSysCharHandled(c)) << c;
     for (int c : {int('x'), 10, 0})
-        EXPECT_FALSE(mApp->IsSysCharHandled(c)) << c;
+        EXPECT_FALSE(m_app->IsSysCharHandled(c)) << c;
 }
 
 } // namespace

@@ -45,23 +45,23 @@ protected:
         plat::ResetCursors();
         plat::SetDesktopSizeOverride(1920, 1080);
         plat::SetWorkAreaOverride(plat::RECT{0, 0, 1920, 1050});
-        mApp.emplace();
-        mApp->m_pMusicPlayer->Shutdown();
-        mClock.emplace();
-        mApp->m_iWidth = 640;
-        mApp->m_iHeight = 480;
-        mApp->m_bWindowed = true;
-        mApp->m_strRegKey = "Vyrn\\DialogTest";
-        mApp->RegisterWindowClass();
-        mApp->CreateMainWindow();
-        mApp->m_bPlayingDemo = true;
-        mApp->m_iDemoLength = 60000; // ten minutes
-        mApp->m_iUpdateCount = 100;
+        m_app.emplace();
+        m_app->m_pMusicPlayer->Shutdown();
+        m_clock.emplace();
+        m_app->m_iWidth = 640;
+        m_app->m_iHeight = 480;
+        m_app->m_bWindowed = true;
+        m_app->m_strRegKey = "Vyrn\\DialogTest";
+        m_app->RegisterWindowClass();
+        m_app->CreateMainWindow();
+        m_app->m_bPlayingDemo = true;
+        m_app->m_iDemoLength = 60000; // ten minutes
+        m_app->m_iUpdateCount = 100;
     }
     ~DemoDialogsTest() override
     {
-        mApp.reset();
-        mClock.reset();
+        m_app.reset();
+        m_clock.reset();
         plat::ResetMessageQueue();
         plat::ResetCursors();
         plat::SetDesktopSizeOverride(0, 0);
@@ -70,7 +70,7 @@ protected:
     void Inject(plat::InputEvent e)
     {
         e.time = plat::TimeGetTime();
-        plat::InjectInputEvent(mApp->m_hWnd, e);
+        plat::InjectInputEvent(m_app->m_hWnd, e);
     }
     void Click(int x, int y)
     {
@@ -122,8 +122,8 @@ protected:
         plat::RegCloseKey(key);
     }
 
-    std::optional<DialogApp> mApp;
-    std::optional<plat::TestClock> mClock;
+    std::optional<DialogApp> m_app;
+    std::optional<plat::TestClock> m_clock;
 };
 
 TEST_F(DemoDialogsTest, MarkersAheadAreListedWithTheTimeToTheEnd)
@@ -150,14 +150,14 @@ TEST_F(DemoDialogsTest, TimesAreCountedInSecondsBetweenColons)
 TEST_F(DemoDialogsTest, AJumpIsCountedBackFromTheEndAndRemembered)
 {
     // No key yet: nothing is stored, the jump still happens.
-    mApp->JumpToDemoTime("1:30");
-    EXPECT_EQ(mApp->m_iFastForwardUpdate, 60000 - 9100);
+    m_app->JumpToDemoTime("1:30");
+    EXPECT_EQ(m_app->m_iFastForwardUpdate, 60000 - 9100);
     bool found = true;
     StoredJumpTime(&found);
     EXPECT_FALSE(found) << "the dialog never makes the key";
     MakeKey();
-    mApp->JumpToDemoTime("soon");
-    EXPECT_EQ(mApp->m_iFastForwardUpdate, 60000 - 100) << "no digits: one second before the end";
+    m_app->JumpToDemoTime("soon");
+    EXPECT_EQ(m_app->m_iFastForwardUpdate, 60000 - 100) << "no digits: one second before the end";
     EXPECT_EQ(StoredJumpTime(&found), "soon");
     // A stored text of 1000 bytes reads back whole.
     const std::string longText(1000, '7');
@@ -165,13 +165,13 @@ TEST_F(DemoDialogsTest, AJumpIsCountedBackFromTheEndAndRemembered)
     ASSERT_EQ(plat::RegOpenKey(plat::HKEY_CURRENT_USER, "SOFTWARE\\Vyrn\\DialogTest", &key), plat::ERROR_SUCCESS);
     plat::RegSetValue(key, "DemoJumpTime", plat::REG_SZ, longText.c_str(), 1000);
     plat::RegCloseKey(key);
-    EXPECT_EQ(mApp->ReadDemoJumpTime(), longText);
+    EXPECT_EQ(m_app->ReadDemoJumpTime(), longText);
 }
 
 TEST_F(DemoDialogsTest, ADoubleClickOnAMarkerAheadFastForwardsToIt)
 {
-    mApp->m_lstDemoMarkers = {{"bridge", 12000}, {"end", 59000}};
-    mApp->m_onPass = [this](int pass) {
+    m_app->m_lstDemoMarkers = {{"bridge", 12000}, {"end", 59000}};
+    m_app->m_onPass = [this](int pass) {
         if (pass != 2)
             return;
         // The dialog is centred: its list starts 10 pixels in and 40 down; the first line below the
@@ -181,13 +181,13 @@ TEST_F(DemoDialogsTest, ADoubleClickOnAMarkerAheadFastForwardsToIt)
         Click(x, y);
         Click(x, y);
     };
-    const int updates = mApp->m_iUpdateCount;
-    mApp->ShowDemoMarkerList();
-    EXPECT_EQ(mApp->m_iFastForwardUpdate, 12000);
-    EXPECT_LT(mApp->m_passes, 10);
-    EXPECT_EQ(mApp->m_iUpdateCount, updates) << "the game stands still while the dialog is open";
-    EXPECT_FALSE(mApp->m_bDemoDialogOpen);
-    EXPECT_EQ(mApp->GetDialogCount(), 0);
+    const int updates = m_app->m_iUpdateCount;
+    m_app->ShowDemoMarkerList();
+    EXPECT_EQ(m_app->m_iFastForwardUpdate, 12000);
+    EXPECT_LT(m_app->m_passes, 10);
+    EXPECT_EQ(m_app->m_iUpdateCount, updates) << "the game stands still while the dialog is open";
+    EXPECT_FALSE(m_app->m_bDemoDialogOpen);
+    EXPECT_EQ(m_app->GetDialogCount(), 0);
 }
 
 TEST_F(DemoDialogsTest, TheJumpDialogTakesATimeAndEnterOrEscape)
@@ -204,33 +204,33 @@ TEST_F(DemoDialogsTest, TheJumpDialogTakesATimeAndEnterOrEscape)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        mApp->m_iFastForwardUpdate = 0;
-        mApp->m_passes = 0;
-        mApp->m_onPass = [&](int pass) {
+        m_app->m_iFastForwardUpdate = 0;
+        m_app->m_passes = 0;
+        m_app->m_onPass = [&](int pass) {
             if (pass == 2) {
                 Type_(c.typed);
                 Key(c.key);
             }
         };
-        mApp->ShowDemoJumpToTime();
-        EXPECT_EQ(mApp->m_iFastForwardUpdate, c.target);
+        m_app->ShowDemoJumpToTime();
+        EXPECT_EQ(m_app->m_iFastForwardUpdate, c.target);
         bool found = false;
         EXPECT_EQ(StoredJumpTime(&found), c.stored);
-        EXPECT_LT(mApp->m_passes, 10);
+        EXPECT_LT(m_app->m_passes, 10);
     }
 }
 
 TEST_F(DemoDialogsTest, PlaybackKeysAreTheDialogsWhileItIsOpen)
 {
-    mApp->m_onPass = [this](int pass) {
+    m_app->m_onPass = [this](int pass) {
         if (pass == 2)
             Type_("9+");
         if (pass == 4)
             Key("Escape");
     };
-    mApp->ShowDemoJumpToTime();
-    EXPECT_EQ(mApp->m_dTimeScale, 1.0);
-    EXPECT_EQ(mApp->m_iFastForwardUpdate, 0);
+    m_app->ShowDemoJumpToTime();
+    EXPECT_EQ(m_app->m_dTimeScale, 1.0);
+    EXPECT_EQ(m_app->m_iFastForwardUpdate, 0);
 }
 
 } // namespace

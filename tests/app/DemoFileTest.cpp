@@ -45,8 +45,8 @@ TEST(DemoFileTest, WrittenFilesReadBackFieldByField)
                                         '1', '.', '0', '.', '2'};
     ASSERT_GT(bytes.size(), start.size());
     EXPECT_TRUE(std::equal(start.begin(), start.end(), bytes.begin()));
-    EXPECT_EQ(bytes[bytes.size() - 2], stream.mData[0]);
-    EXPECT_EQ(bytes.back(), stream.mData[1]);
+    EXPECT_EQ(bytes[bytes.size() - 2], stream.m_data[0]);
+    EXPECT_EQ(bytes.back(), stream.m_data[1]);
 
     DemoFileContents read;
     std::string error;
@@ -54,7 +54,7 @@ TEST(DemoFileTest, WrittenFilesReadBackFieldByField)
     EXPECT_EQ(read.version, 2u);
     EXPECT_EQ(read.seed, 0xCAFEF00Du);
     EXPECT_EQ(read.length, 61000);
-    EXPECT_EQ(read.stream, stream.mData);
+    EXPECT_EQ(read.stream, stream.m_data);
     ASSERT_EQ(read.markers.size(), 3u);
     auto it = read.markers.begin();
     for (const DemoMarker& m : markers) {

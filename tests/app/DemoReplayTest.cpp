@@ -71,13 +71,13 @@ public:
     }
     void Draw(Vyrn::Graphics* g) override
     {
-        g->mColor = Vyrn::Color(m_shade, 40, 90, 255);
+        g->m_color = Vyrn::Color(m_shade, 40, 90, 255);
         g->FillRect(0, 0, m_iWidth, m_iHeight);
         for (const Mark& m : m_marks) {
-            g->mColor = Vyrn::Color(m.color, 255 - m.color, 128, 255);
+            g->m_color = Vyrn::Color(m.color, 255 - m.color, 128, 255);
             g->FillRect(m.x - 3, m.y - 3, 6 + m.count, 6);
         }
-        g->mColor = Vyrn::Color(255, 255, 255, 255);
+        g->m_color = Vyrn::Color(255, 255, 255, 255);
         g->FillRect(m_mouseX, m_mouseY, 2, 2);
         g->FillRect(0, m_iHeight - 4, 4 * static_cast<int>(m_typed.size()), 4);
     }
@@ -124,7 +124,7 @@ private:
 class ReplayApp : public Vyrn::VyrnAppBase {
 public:
     void UpdateGameFrame() override {}
-    void OnLoadingCompleted() override { mLog.push_back("loading noticed at " + std::to_string(m_iUpdateCount)); }
+    void OnLoadingCompleted() override { m_log.push_back("loading noticed at " + std::to_string(m_iUpdateCount)); }
     void ShowErrorPopup(const std::string& text) override { m_popups.push_back(text); }
     bool PresentDisplay(const Vyrn::Rect* dirty) override
     {
@@ -134,13 +134,13 @@ public:
         plat::ReadPresentedFrame(m_hWnd, frame.pixels, frame.width, frame.height);
         m_frames.push_back(std::move(frame));
         // A present takes a little time.
-        if (mClock)
-            mClock->AdvanceMs(4);
+        if (m_clock)
+            m_clock->AdvanceMs(4);
         return ok;
     }
 
-    plat::TestClock* mClock = nullptr;
-    std::vector<std::string> mLog;
+    plat::TestClock* m_clock = nullptr;
+    std::vector<std::string> m_log;
     std::vector<Frame> m_frames;
     std::vector<std::string> m_popups;
 };
@@ -205,7 +205,7 @@ protected:
         plat::SetScreenSaverOverride(600, false, false);
         plat::SetDesktopSizeOverride(1920, 1080);
         plat::SetWorkAreaOverride(plat::RECT{0, 0, 1920, 1050});
-        m_demoPath = mWork + "/replay.dmo";
+        m_demoPath = m_work + "/replay.dmo";
     }
     ~DemoReplayTest() override
     {
@@ -232,7 +232,7 @@ protected:
         app.emplace();
         app->m_pMusicPlayer->Shutdown();
         plat::TestClock clock(clockStart);
-        app->mClock = &clock;
+        app->m_clock = &clock;
         const uint32_t now = plat::TimeGetTime();
         app->m_dwLastPresentTime = now;
         app->m_dwNextDrawTime = now;
@@ -242,7 +242,7 @@ protected:
         app->m_iHeight = 150;
         app->m_strChangeDir = plat::GetCurrentDirectory();
         plat::SetCommandLine("quorvane " + switches);
-        Board board(app->mLog);
+        Board board(app->m_log);
         try {
             app->Init();
         } catch (const apptest::ExitCalled& exit) {
@@ -278,7 +278,7 @@ protected:
         result.shutDown = app->m_bShutdown;
         result.finalUpdate = app->m_iUpdateCount;
         app->m_pWidgetManager->RemoveChild(&board);
-        result.log = app->mLog;
+        result.log = app->m_log;
         result.frames = std::move(app->m_frames);
         result.popups = app->m_popups;
         app.reset(); // writes the recording

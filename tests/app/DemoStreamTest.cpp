@@ -57,32 +57,32 @@ protected:
     DemoStreamTest()
     {
         AddProbe();
-        mApp->m_bRecordingDemo = true;
+        m_app->m_bRecordingDemo = true;
     }
     // From recording to playing the same stream from its start.
     void StartPlayback()
     {
-        mApp->m_bRecordingDemo = false;
-        mApp->m_bPlayingDemo = true;
-        mApp->m_DemoBuffer.m_readBitPos = 0;
-        mApp->m_iDemoRecordUpdate = 0;
-        mApp->m_bDemoRecordUsed = true;
-        mApp->m_iUpdateCount = 0;
-        mApp->m_iDemoMouseX = 0;
-        mApp->m_iDemoMouseY = 0;
-        mApp->m_bLoadingNoticed = mApp->m_bDemoLoadingDone = false;
+        m_app->m_bRecordingDemo = false;
+        m_app->m_bPlayingDemo = true;
+        m_app->m_DemoBuffer.m_readBitPos = 0;
+        m_app->m_iDemoRecordUpdate = 0;
+        m_app->m_bDemoRecordUsed = true;
+        m_app->m_iUpdateCount = 0;
+        m_app->m_iDemoMouseX = 0;
+        m_app->m_iDemoMouseY = 0;
+        m_app->m_bLoadingNoticed = m_app->m_bDemoLoadingDone = false;
     }
     // The playback's updates: each waits for the records due before it. Returns the probe's events,
     // each with the update count at which it arrived.
     std::vector<std::string> PlayUpdates(int updates)
     {
         std::vector<std::string> seen;
-        for (int guard = 0; mApp->m_iUpdateCount < updates && guard < 10000; ++guard) {
-            const size_t before = mProbe.mEvents.size();
-            mApp->PlayDemoStep();
-            for (size_t i = before; i < mProbe.mEvents.size(); ++i)
-                seen.push_back(std::to_string(mApp->m_iUpdateCount) + ": " + mProbe.mEvents[i]);
-            mApp->Update();
+        for (int guard = 0; m_app->m_iUpdateCount < updates && guard < 10000; ++guard) {
+            const size_t before = m_probe.m_events.size();
+            m_app->PlayDemoStep();
+            for (size_t i = before; i < m_probe.m_events.size(); ++i)
+                seen.push_back(std::to_string(m_app->m_iUpdateCount) + ": " + m_probe.m_events[i]);
+            m_app->Update();
         }
         return seen;
     }
@@ -95,42 +95,42 @@ TEST_F(DemoStreamTest, EachInputMessageBecomesItsRecord)
         Vyrn::QueuedMessage message;
         std::vector<std::string> records;
     } cases[] = {
-        {Msg(mWindow, plat::WM_MOUSEMOVE, 0, 31, -31), {"+0 S0 31 -31"}},
-        {Msg(mWindow, plat::WM_MOUSEMOVE, 0, 63, -31), {"+0 L0 63 4065"}}, // 32 to the right: absolute
+        {Msg(m_window, plat::WM_MOUSEMOVE, 0, 31, -31), {"+0 S0 31 -31"}},
+        {Msg(m_window, plat::WM_MOUSEMOVE, 0, 63, -31), {"+0 L0 63 4065"}}, // 32 to the right: absolute
         // The same place again still moves the widgets: an absolute record.
-        {Msg(mWindow, plat::WM_MOUSEMOVE, 0, 63, -31), {"+0 L0 63 4065"}},
-        {Msg(mWindow, plat::WM_LBUTTONDBLCLK, 0, 63, -31), {"+0 L0 63 4065", "+0 S1 1 2"}},
-        {Msg(mWindow, plat::WM_RBUTTONUP, 0, 60, -31), {"+0 S0 -3 0", "+0 S1 0 -1"}},
-        {Msg(mWindow, plat::WM_MBUTTONDOWN, 0, 60, -31), {"+0 L0 60 4065", "+0 S1 1 3"}},
-        {Msg(mWindow, plat::WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(-240)) << 16), {"+0 L21 -2"}},
-        {Msg(mWindow, plat::WM_KEYDOWN, 0x141), {"+0 L3 65"}},
-        {Msg(mWindow, plat::WM_SYSKEYUP, 0x12), {"+0 L4 18"}},
-        {Msg(mWindow, plat::WM_SYSKEYDOWN, 'Q'), {"+0 L3 81"}},
-        {Msg(mWindow, plat::WM_SYSKEYDOWN, plat::VK_RETURN), {}}, // Alt+Enter: the screen mode's
-        {Msg(mWindow, plat::WM_CHAR, 'x'), {"+0 L5 0 120"}},
-        {Msg(mWindow, plat::WM_ACTIVATEAPP, 1), {"+0 L1 1"}},
+        {Msg(m_window, plat::WM_MOUSEMOVE, 0, 63, -31), {"+0 L0 63 4065"}},
+        {Msg(m_window, plat::WM_LBUTTONDBLCLK, 0, 63, -31), {"+0 L0 63 4065", "+0 S1 1 2"}},
+        {Msg(m_window, plat::WM_RBUTTONUP, 0, 60, -31), {"+0 S0 -3 0", "+0 S1 0 -1"}},
+        {Msg(m_window, plat::WM_MBUTTONDOWN, 0, 60, -31), {"+0 L0 60 4065", "+0 S1 1 3"}},
+        {Msg(m_window, plat::WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(-240)) << 16), {"+0 L21 -2"}},
+        {Msg(m_window, plat::WM_KEYDOWN, 0x141), {"+0 L3 65"}},
+        {Msg(m_window, plat::WM_SYSKEYUP, 0x12), {"+0 L4 18"}},
+        {Msg(m_window, plat::WM_SYSKEYDOWN, 'Q'), {"+0 L3 81"}},
+        {Msg(m_window, plat::WM_SYSKEYDOWN, plat::VK_RETURN), {}}, // Alt+Enter: the screen mode's
+        {Msg(m_window, plat::WM_CHAR, 'x'), {"+0 L5 0 120"}},
+        {Msg(m_window, plat::WM_ACTIVATEAPP, 1), {"+0 L1 1"}},
         {Msg(other, plat::WM_ACTIVATEAPP, 0), {}},
-        {Msg(mWindow, plat::WM_SIZE, plat::SIZE_MINIMIZED), {"+0 L2 1"}},
-        {Msg(mWindow, plat::WM_SIZE, plat::SIZE_MAXIMIZED), {"+0 L2 0"}},
-        {Msg(mWindow, plat::WM_TIMER, 100), {}},
-        {Msg(mWindow, plat::WM_CLOSE, 0), {"+0 L6"}},
+        {Msg(m_window, plat::WM_SIZE, plat::SIZE_MINIMIZED), {"+0 L2 1"}},
+        {Msg(m_window, plat::WM_SIZE, plat::SIZE_MAXIMIZED), {"+0 L2 0"}},
+        {Msg(m_window, plat::WM_TIMER, 100), {}},
+        {Msg(m_window, plat::WM_CLOSE, 0), {"+0 L6"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(plat::MessageName(c.message.message));
-        mApp->m_DemoBuffer.Clear();
-        mApp->WriteDemoInputRecord(c.message);
-        EXPECT_EQ(Decode(mApp->m_DemoBuffer), c.records);
+        m_app->m_DemoBuffer.Clear();
+        m_app->WriteDemoInputRecord(c.message);
+        EXPECT_EQ(Decode(m_app->m_DemoBuffer), c.records);
     }
 }
 
 TEST_F(DemoStreamTest, LongGapsAreBridgedByFillers)
 {
-    mApp->m_iUpdateCount = 40;
-    mApp->WriteDemoLoadingRecord();
-    mApp->WriteDemoMouseInsideRecord(false); // same update: delta 0
-    mApp->m_iUpdateCount = 55;
-    mApp->WriteDemoMouseInsideRecord(true);
-    EXPECT_EQ(Decode(mApp->m_DemoBuffer),
+    m_app->m_iUpdateCount = 40;
+    m_app->WriteDemoLoadingRecord();
+    m_app->WriteDemoMouseInsideRecord(false); // same update: delta 0
+    m_app->m_iUpdateCount = 55;
+    m_app->WriteDemoMouseInsideRecord(true);
+    EXPECT_EQ(Decode(m_app->m_DemoBuffer),
               (std::vector<std::string>{"+15 L31", "+15 L31", "+10 L9", "+0 L8", "+15 L7"}));
 }
 
@@ -140,42 +140,42 @@ TEST_F(DemoStreamTest, RecordsReplayBeforeTheUpdateTheyBelongTo)
         int update;
         Vyrn::QueuedMessage message;
     } script[] = {
-        {0, Msg(mWindow, plat::WM_MOUSEMOVE, 0, 100, 100)},
-        {3, Msg(mWindow, plat::WM_LBUTTONDOWN, 0, 110, 90)},
-        {3, Msg(mWindow, plat::WM_LBUTTONUP, 0, 110, 90)},
-        {40, Msg(mWindow, plat::WM_KEYDOWN, 'K')},
-        {40, Msg(mWindow, plat::WM_CHAR, 'k')},
-        {41, Msg(mWindow, plat::WM_MOUSEWHEEL, static_cast<uintptr_t>(240) << 16)},
+        {0, Msg(m_window, plat::WM_MOUSEMOVE, 0, 100, 100)},
+        {3, Msg(m_window, plat::WM_LBUTTONDOWN, 0, 110, 90)},
+        {3, Msg(m_window, plat::WM_LBUTTONUP, 0, 110, 90)},
+        {40, Msg(m_window, plat::WM_KEYDOWN, 'K')},
+        {40, Msg(m_window, plat::WM_CHAR, 'k')},
+        {41, Msg(m_window, plat::WM_MOUSEWHEEL, static_cast<uintptr_t>(240) << 16)},
     };
     for (const auto& s : script) {
-        mApp->m_iUpdateCount = s.update;
-        mApp->WriteDemoInputRecord(s.message);
+        m_app->m_iUpdateCount = s.update;
+        m_app->WriteDemoInputRecord(s.message);
     }
     StartPlayback();
     // The window shows the game at twice its size: replayed positions are mapped like live ones.
-    mApp->m_pWidgetManager->SetInputMapping(Vyrn::Rect(0, 0, 1024, 768), Vyrn::Rect(0, 0, 2048, 1536));
+    m_app->m_pWidgetManager->SetInputMapping(Vyrn::Rect(0, 0, 1024, 768), Vyrn::Rect(0, 0, 2048, 1536));
     const std::vector<std::string> seen = PlayUpdates(50);
     EXPECT_EQ(seen, (std::vector<std::string>{"3: down 55,45 1", "3: up 55,45 1", "40: key 75", "40: char k",
                                               "41: wheel 2"}));
-    EXPECT_EQ(mApp->m_iUpdateCount, 41) << "the game stands still where the stream ends";
-    EXPECT_EQ(mApp->m_iDemoMouseX, 110);
+    EXPECT_EQ(m_app->m_iUpdateCount, 41) << "the game stands still where the stream ends";
+    EXPECT_EQ(m_app->m_iDemoMouseX, 110);
 }
 
 TEST_F(DemoStreamTest, ValuesAndRegistryAnswersComeBackFromTheStream)
 {
-    mApp->m_strRegKey = "Vyrn\\StreamTest";
+    m_app->m_strRegKey = "Vyrn\\StreamTest";
     std::string clip = "pasted text";
-    mApp->DemoPassString(clip);
+    m_app->DemoPassString(clip);
     EXPECT_EQ(clip, "pasted text");
     bool flag = true;
-    mApp->DemoPassBool(flag);
+    m_app->DemoPassBool(flag);
     const uint8_t four[4] = {1, 2, 3, 4};
-    EXPECT_TRUE(mApp->RegistryWrite("Value", plat::REG_BINARY, four, 4));
+    EXPECT_TRUE(m_app->RegistryWrite("Value", plat::REG_BINARY, four, 4));
     uint8_t read[8] = {};
     uint32_t type = 0;
     uint32_t size = sizeof(read);
-    EXPECT_TRUE(mApp->RegistryRead("Value", &type, read, &size));
-    EXPECT_FALSE(mApp->RegistryRead("Missing", &type, read, &size));
+    EXPECT_TRUE(m_app->RegistryRead("Value", &type, read, &size));
+    EXPECT_FALSE(m_app->RegistryRead("Missing", &type, read, &size));
 
     // The registry changes; a playback still gets what the recording got.
     plat::HKEY key = nullptr;
@@ -184,29 +184,29 @@ TEST_F(DemoStreamTest, ValuesAndRegistryAnswersComeBackFromTheStream)
     plat::RegCloseKey(key);
     StartPlayback();
     std::string live = "other";
-    mApp->DemoPassString(live);
+    m_app->DemoPassString(live);
     EXPECT_EQ(live, "pasted text");
     flag = false;
-    mApp->DemoPassBool(flag);
+    m_app->DemoPassBool(flag);
     EXPECT_TRUE(flag);
-    EXPECT_TRUE(mApp->RegistryWrite("Value", plat::REG_BINARY, four, 1));
+    EXPECT_TRUE(m_app->RegistryWrite("Value", plat::REG_BINARY, four, 1));
     uint8_t got[2] = {};
     size = sizeof(got);
     // A buffer too small for the recorded value: refused, and the whole value leaves the stream.
-    EXPECT_FALSE(mApp->RegistryRead("Value", &type, got, &size));
+    EXPECT_FALSE(m_app->RegistryRead("Value", &type, got, &size));
     EXPECT_EQ(size, 4u);
     EXPECT_EQ(got[0], 1);
-    EXPECT_FALSE(mApp->RegistryRead("Missing", &type, read, &size));
+    EXPECT_FALSE(m_app->RegistryRead("Missing", &type, read, &size));
 
     // After the close nothing more comes from the stream.
-    mApp->m_bCloseRequested = true;
-    const int32_t position = mApp->m_DemoBuffer.m_readBitPos;
-    EXPECT_TRUE(mApp->RegistryWrite("Value", plat::REG_BINARY, four, 4));
-    EXPECT_FALSE(mApp->RegistryRead("Value", &type, read, &size));
+    m_app->m_bCloseRequested = true;
+    const int32_t position = m_app->m_DemoBuffer.m_readBitPos;
+    EXPECT_TRUE(m_app->RegistryWrite("Value", plat::REG_BINARY, four, 4));
+    EXPECT_FALSE(m_app->RegistryRead("Value", &type, read, &size));
     live = "kept";
-    mApp->DemoPassString(live);
+    m_app->DemoPassString(live);
     EXPECT_EQ(live, "kept");
-    EXPECT_EQ(mApp->m_DemoBuffer.m_readBitPos, position);
+    EXPECT_EQ(m_app->m_DemoBuffer.m_readBitPos, position);
 }
 
 TEST_F(DemoStreamTest, ARecordedTextIsNeverLongerThanItsRecord)
@@ -215,39 +215,39 @@ TEST_F(DemoStreamTest, ARecordedTextIsNeverLongerThanItsRecord)
     damaged.WriteByte(0xFF); // a length of 32767
     damaged.WriteByte(0x7F);
     damaged.WriteByte('a');
-    mApp->DemoPassValue(damaged);
+    m_app->DemoPassValue(damaged);
     StartPlayback();
     std::string text = "live";
-    mApp->DemoPassString(text);
+    m_app->DemoPassString(text);
     EXPECT_EQ(text, "a");
     // Past the end of the stream the value is empty.
-    mApp->DemoPassString(text);
+    m_app->DemoPassString(text);
     EXPECT_EQ(text, "");
 }
 
 TEST_F(DemoStreamTest, APlaybackWaitsForTheLoadingTheRecordingSaw)
 {
-    mApp->m_iUpdateCount = 5;
-    mApp->WriteDemoLoadingRecord();
-    mApp->m_iUpdateCount = 9;
-    mApp->WriteDemoMouseInsideRecord(true);
+    m_app->m_iUpdateCount = 5;
+    m_app->WriteDemoLoadingRecord();
+    m_app->m_iUpdateCount = 9;
+    m_app->WriteDemoMouseInsideRecord(true);
     StartPlayback();
-    mApp->m_bLoadingDone = false;
+    m_app->m_bLoadingDone = false;
     PlayUpdates(5);
-    mApp->PlayDemoStep();
-    EXPECT_FALSE(mApp->Update()) << "the recording had seen the loading end here";
-    EXPECT_EQ(mApp->m_iUpdateCount, 5);
-    mApp->m_bLoadingDone = true;
-    EXPECT_TRUE(mApp->Update());
-    EXPECT_EQ(mApp->m_loadingCompleted, 1);
-    EXPECT_EQ(mApp->m_iUpdateCount, 6);
+    m_app->PlayDemoStep();
+    EXPECT_FALSE(m_app->Update()) << "the recording had seen the loading end here";
+    EXPECT_EQ(m_app->m_iUpdateCount, 5);
+    m_app->m_bLoadingDone = true;
+    EXPECT_TRUE(m_app->Update());
+    EXPECT_EQ(m_app->m_loadingCompleted, 1);
+    EXPECT_EQ(m_app->m_iUpdateCount, 6);
 }
 
 TEST_F(DemoStreamTest, PlaybackKeysSteerSpeedAndFastForward)
 {
     StartPlayback();
-    mApp->m_iDemoLength = 30000;
-    mApp->m_iUpdateCount = 1000;
+    m_app->m_iDemoLength = 30000;
+    m_app->m_iUpdateCount = 1000;
     const struct {
         const char* keys;
         double timeScale;
@@ -258,85 +258,85 @@ TEST_F(DemoStreamTest, PlaybackKeysSteerSpeedAndFastForward)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        mApp->m_dTimeScale = 1.0;
-        mApp->m_iFastForwardUpdate = 0;
+        m_app->m_dTimeScale = 1.0;
+        m_app->m_iFastForwardUpdate = 0;
         for (const char* k = c.keys; *k; ++k)
-            mApp->OnDemoPlaybackKey(*k);
-        EXPECT_DOUBLE_EQ(mApp->m_dTimeScale, c.timeScale);
-        EXPECT_EQ(mApp->m_iFastForwardUpdate, c.target);
+            m_app->OnDemoPlaybackKey(*k);
+        EXPECT_DOUBLE_EQ(m_app->m_dTimeScale, c.timeScale);
+        EXPECT_EQ(m_app->m_iFastForwardUpdate, c.target);
     }
-    mApp->OnDemoPlaybackKey('P');
-    EXPECT_TRUE(mApp->m_bPaused);
-    mApp->OnDemoPlaybackKey('p');
-    EXPECT_FALSE(mApp->m_bPaused);
-    mApp->OnDemoPlaybackKey('M');
-    EXPECT_TRUE(mApp->m_bFastForwardToEnd);
+    m_app->OnDemoPlaybackKey('P');
+    EXPECT_TRUE(m_app->m_bPaused);
+    m_app->OnDemoPlaybackKey('p');
+    EXPECT_FALSE(m_app->m_bPaused);
+    m_app->OnDemoPlaybackKey('M');
+    EXPECT_TRUE(m_app->m_bFastForwardToEnd);
 
     // The sound toggle twice gives back the volumes set before.
-    mApp->m_dMusicVolume = 0.7;
-    mApp->m_dSfxVolume = 0.4;
-    mApp->OnDemoPlaybackKey('s');
-    EXPECT_EQ(mApp->m_dMusicVolume, 0.0);
-    EXPECT_EQ(mApp->m_dSfxVolume, 0.0);
-    mApp->OnDemoPlaybackKey('S');
-    EXPECT_EQ(mApp->m_dMusicVolume, 0.7);
-    EXPECT_EQ(mApp->m_dSfxVolume, 0.4);
+    m_app->m_dMusicVolume = 0.7;
+    m_app->m_dSfxVolume = 0.4;
+    m_app->OnDemoPlaybackKey('s');
+    EXPECT_EQ(m_app->m_dMusicVolume, 0.0);
+    EXPECT_EQ(m_app->m_dSfxVolume, 0.0);
+    m_app->OnDemoPlaybackKey('S');
+    EXPECT_EQ(m_app->m_dMusicVolume, 0.7);
+    EXPECT_EQ(m_app->m_dSfxVolume, 0.4);
 }
 
 TEST_F(DemoStreamTest, FastForwardRunsUpdatesBackToBackWithTheSoundOff)
 {
-    mApp->m_iUpdateCount = 2000;
-    mApp->WriteDemoMouseInsideRecord(true); // the recording goes on to update 2000
+    m_app->m_iUpdateCount = 2000;
+    m_app->WriteDemoMouseInsideRecord(true); // the recording goes on to update 2000
     StartPlayback();
-    mApp->m_bLoadingNoticed = mApp->m_bDemoLoadingDone = true;
-    mApp->m_iDemoLength = 1500;
-    mApp->OnDemoPlaybackKey('9'); // five seconds before the end
-    ASSERT_EQ(mApp->m_iFastForwardUpdate, 1000);
+    m_app->m_bLoadingNoticed = m_app->m_bDemoLoadingDone = true;
+    m_app->m_iDemoLength = 1500;
+    m_app->OnDemoPlaybackKey('9'); // five seconds before the end
+    ASSERT_EQ(m_app->m_iFastForwardUpdate, 1000);
     const uint32_t start = plat::TimeGetTime();
-    for (int guard = 0; mApp->m_iUpdateCount < 1000 && guard < 100000; ++guard)
-        mApp->PumpAndStep(nullptr);
-    EXPECT_EQ(mApp->m_iUpdateCount, 1000);
+    for (int guard = 0; m_app->m_iUpdateCount < 1000 && guard < 100000; ++guard)
+        m_app->PumpAndStep(nullptr);
+    EXPECT_EQ(m_app->m_iUpdateCount, 1000);
     EXPECT_LT(plat::TimeGetTime() - start, 100u) << "no sleeping on the way";
-    EXPECT_EQ(std::count(mApp->m_steps.begin(), mApp->m_steps.end(), "Mute auto"), 1);
+    EXPECT_EQ(std::count(m_app->m_steps.begin(), m_app->m_steps.end(), "Mute auto"), 1);
     for (int i = 0; i < 10; ++i)
-        mApp->PumpAndStep(nullptr);
-    EXPECT_EQ(std::count(mApp->m_steps.begin(), mApp->m_steps.end(), "Unmute auto"), 1);
+        m_app->PumpAndStep(nullptr);
+    EXPECT_EQ(std::count(m_app->m_steps.begin(), m_app->m_steps.end(), "Unmute auto"), 1);
 }
 
 TEST_F(DemoStreamTest, NStepsOneUpdateAndOneFrameEvenWhilePaused)
 {
-    mApp->m_iUpdateCount = 500;
-    mApp->WriteDemoMouseInsideRecord(true);
+    m_app->m_iUpdateCount = 500;
+    m_app->WriteDemoMouseInsideRecord(true);
     StartPlayback();
-    mApp->m_bLoadingNoticed = mApp->m_bDemoLoadingDone = true;
-    mApp->OnDemoPlaybackKey('p');
+    m_app->m_bLoadingNoticed = m_app->m_bDemoLoadingDone = true;
+    m_app->OnDemoPlaybackKey('p');
     for (int i = 0; i < 50; ++i)
-        mApp->PumpAndStep(nullptr);
-    EXPECT_EQ(mApp->m_iUpdateCount, 0);
-    mProbe.SetDirty();
-    const int presents = mApp->m_presents;
-    mApp->OnDemoPlaybackKey('n');
+        m_app->PumpAndStep(nullptr);
+    EXPECT_EQ(m_app->m_iUpdateCount, 0);
+    m_probe.SetDirty();
+    const int presents = m_app->m_presents;
+    m_app->OnDemoPlaybackKey('n');
     for (int i = 0; i < 50; ++i)
-        mApp->PumpAndStep(nullptr);
-    EXPECT_EQ(mApp->m_iUpdateCount, 1);
-    EXPECT_EQ(mApp->m_presents, presents + 1);
-    EXPECT_EQ(std::count(mApp->m_steps.begin(), mApp->m_steps.end(), "Mute auto"), 0) << "a single step keeps the sound";
+        m_app->PumpAndStep(nullptr);
+    EXPECT_EQ(m_app->m_iUpdateCount, 1);
+    EXPECT_EQ(m_app->m_presents, presents + 1);
+    EXPECT_EQ(std::count(m_app->m_steps.begin(), m_app->m_steps.end(), "Mute auto"), 0) << "a single step keeps the sound";
 }
 
 TEST_F(DemoStreamTest, TheWindowProcedureHandsPlaybackKeysOverOnlyDuringAPlayback)
 {
     FeedKey(plat::InputEvent::Type::KeyDown, "=");
-    mApp->m_dTimeScale = 3.0;
+    m_app->m_dTimeScale = 3.0;
     plat::InputEvent text;
     text.type = plat::InputEvent::Type::Text;
     text.text = "=";
-    plat::InjectInputEvent(mWindow, text);
+    plat::InjectInputEvent(m_window, text);
     PumpWindowMessages();
-    EXPECT_EQ(mApp->m_dTimeScale, 3.0);
+    EXPECT_EQ(m_app->m_dTimeScale, 3.0);
     StartPlayback();
-    plat::InjectInputEvent(mWindow, text);
+    plat::InjectInputEvent(m_window, text);
     PumpWindowMessages();
-    EXPECT_EQ(mApp->m_dTimeScale, 1.0);
+    EXPECT_EQ(m_app->m_dTimeScale, 1.0);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ std::string ReadLog()
 
 TEST_F(DesktopTest, ScreenSaverModeLogsInsteadOfShowingBoxes)
 {
-    mHome.WriteFile("work/ScrError.txt", "from the last run\n");
+    m_home.WriteFile("work/ScrError.txt", "from the last run\n");
     TestApp app;
     app.m_bScreenSaverMode = true;
     EXPECT_EQ(app.MsgBox("Disk full", "Caption", plat::MB_YESNO | plat::MB_DEFBUTTON2), plat::IDOK);
@@ -52,7 +52,7 @@ TEST_F(DesktopTest, ScreenSaverModeLogsInsteadOfShowingBoxes)
 
 TEST_F(DesktopTest, ABoxClosingCleansUpTheGamesInput)
 {
-    plat::SetErrorLogFile(mHome.Path("boxes.txt"));
+    plat::SetErrorLogFile(m_home.Path("boxes.txt"));
     TestApp app;
     class Pressed : public Vyrn::Widget {
     public:
@@ -78,13 +78,13 @@ TEST_F(DesktopTest, ABoxClosingCleansUpTheGamesInput)
 
     app.ShowErrorPopup("Broken");
     std::string boxes;
-    plat::ReadWholeFile(mHome.Path("boxes.txt"), &boxes);
+    plat::ReadWholeFile(m_home.Path("boxes.txt"), &boxes);
     EXPECT_NE(boxes.find("FATAL ERROR: Broken"), std::string::npos) << boxes;
     EXPECT_FALSE(plat::FileExists("ScrError.txt"));
     // A shut-down application shows no more boxes.
     app.Shutdown();
     app.ShowErrorPopup("Late");
-    plat::ReadWholeFile(mHome.Path("boxes.txt"), &boxes);
+    plat::ReadWholeFile(m_home.Path("boxes.txt"), &boxes);
     EXPECT_EQ(boxes.find("Late"), std::string::npos);
     plat::SetErrorLogFile("");
 }
@@ -121,10 +121,10 @@ std::string WaitForLines(const std::string& path, size_t n)
 
 TEST_F(DesktopTest, AWebAddressOpensOnceWhilePending)
 {
-    const std::string out = mHome.Path("opened.txt");
-    mHome.WriteFile("opener.sh", "#!/bin/sh\necho \"$1\" >> '" + out + "'\n");
-    ASSERT_EQ(chmod(mHome.Path("opener.sh").c_str(), 0755), 0);
-    plat::SetUrlOpener(mHome.Path("opener.sh"));
+    const std::string out = m_home.Path("opened.txt");
+    m_home.WriteFile("opener.sh", "#!/bin/sh\necho \"$1\" >> '" + out + "'\n");
+    ASSERT_EQ(chmod(m_home.Path("opener.sh").c_str(), 0755), 0);
+    plat::SetUrlOpener(m_home.Path("opener.sh"));
     {
         TestApp app;
         EXPECT_TRUE(app.OpenUrl("https://example.com/update", true));

@@ -31,8 +31,8 @@ public:
     bool PresentDisplay(const Vyrn::Rect*) override
     {
         ++m_presents;
-        if (m_presentMs && mClock)
-            mClock->AdvanceMs(m_presentMs);
+        if (m_presentMs && m_clock)
+            m_clock->AdvanceMs(m_presentMs);
         return m_presentOk;
     }
     void OnLoadingCompleted() override { ++m_loadingCompleted; }
@@ -70,7 +70,7 @@ public:
         bool ctrl;
         bool alt;
     };
-    plat::TestClock* mClock = nullptr;
+    plat::TestClock* m_clock = nullptr;
     std::function<void()> m_onFrame;
     int m_frames = 0;
     int m_presents = 0;
@@ -91,18 +91,18 @@ public:
 // A widget that says what reached it.
 class ProbeWidget : public Vyrn::Widget {
 public:
-    void OnMouseDown(int x, int y, int clickCount) override { mEvents.push_back("down " + Pos(x, y) + " " + std::to_string(clickCount)); }
-    void OnMouseUp(int x, int y, int clickCount) override { mEvents.push_back("up " + Pos(x, y) + " " + std::to_string(clickCount)); }
-    void OnMouseWheel(int delta) override { mEvents.push_back("wheel " + std::to_string(delta)); }
-    void OnKeyDown(int key) override { mEvents.push_back("key " + std::to_string(key)); }
-    void OnKeyChar(char c) override { mEvents.push_back(std::string("char ") + c); }
+    void OnMouseDown(int x, int y, int clickCount) override { m_events.push_back("down " + Pos(x, y) + " " + std::to_string(clickCount)); }
+    void OnMouseUp(int x, int y, int clickCount) override { m_events.push_back("up " + Pos(x, y) + " " + std::to_string(clickCount)); }
+    void OnMouseWheel(int delta) override { m_events.push_back("wheel " + std::to_string(delta)); }
+    void OnKeyDown(int key) override { m_events.push_back("key " + std::to_string(key)); }
+    void OnKeyChar(char c) override { m_events.push_back(std::string("char ") + c); }
     void OnMouseLeave() override
     {
-        mEvents.push_back("leave");
+        m_events.push_back("leave");
         Widget::OnMouseLeave();
     }
     static std::string Pos(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
-    std::vector<std::string> mEvents;
+    std::vector<std::string> m_events;
 };
 
 class LoopTest : public AppTest {
@@ -113,34 +113,34 @@ protected:
         plat::ResetCursors();
         ResetMainLoopGlobals();
         plat::SetScreenSaverOverride(600, true, false);
-        mApp.emplace();
+        m_app.emplace();
         // The sound thread's sleeps would move the test clock: it stops before the clock starts.
-        mApp->m_pMusicPlayer->Shutdown();
-        mClock.emplace();
-        mApp->mClock = &*mClock;
+        m_app->m_pMusicPlayer->Shutdown();
+        m_clock.emplace();
+        m_app->m_clock = &*m_clock;
         const uint32_t now = plat::TimeGetTime();
-        mApp->m_dwLastPresentTime = now;
-        mApp->m_dwNextDrawTime = now;
-        mApp->m_dwTimerTick = now;
-        mApp->RegisterWindowClass();
-        EXPECT_TRUE(plat::AttachWindow(mWindow, "MainWindow", 0));
-        plat::SetWindowLongPtr(mWindow, plat::GWLP_USERDATA, reinterpret_cast<intptr_t>(&*mApp));
-        mApp->m_hWnd = mWindow;
-        mApp->m_dwMainThreadId = plat::GetCurrentThreadId();
-        mApp->m_iWidth = 1024;
-        mApp->m_iHeight = 768;
-        mApp->m_pWidgetManager->SetInputMapping(Vyrn::Rect(0, 0, 1024, 768), Vyrn::Rect(0, 0, 1024, 768));
+        m_app->m_dwLastPresentTime = now;
+        m_app->m_dwNextDrawTime = now;
+        m_app->m_dwTimerTick = now;
+        m_app->RegisterWindowClass();
+        EXPECT_TRUE(plat::AttachWindow(m_window, "MainWindow", 0));
+        plat::SetWindowLongPtr(m_window, plat::GWLP_USERDATA, reinterpret_cast<intptr_t>(&*m_app));
+        m_app->m_hWnd = m_window;
+        m_app->m_dwMainThreadId = plat::GetCurrentThreadId();
+        m_app->m_iWidth = 1024;
+        m_app->m_iHeight = 768;
+        m_app->m_pWidgetManager->SetInputMapping(Vyrn::Rect(0, 0, 1024, 768), Vyrn::Rect(0, 0, 1024, 768));
     }
     ~LoopTest() override
     {
-        if (mApp) {
-            mApp->m_pWidgetManager->RemoveChild(&mProbe);
+        if (m_app) {
+            m_app->m_pWidgetManager->RemoveChild(&m_probe);
             // The headless window is the test's; a real one a mode switch made goes with the application.
-            if (mApp->m_hWnd == mWindow)
-                mApp->m_hWnd = nullptr;
+            if (m_app->m_hWnd == m_window)
+                m_app->m_hWnd = nullptr;
         }
-        mApp.reset();
-        mClock.reset();
+        m_app.reset();
+        m_clock.reset();
         plat::ResetMessageQueue();
         plat::ResetCursors();
         plat::SetScreenSaverOverride(0, true, false);
@@ -153,9 +153,9 @@ protected:
     // The probe as the focused widget covering the drawing.
     void AddProbe()
     {
-        mProbe.Resize(0, 0, 1024, 768);
-        mApp->m_pWidgetManager->AddChild(&mProbe);
-        mApp->m_pWidgetManager->SetFocus(&mProbe);
+        m_probe.Resize(0, 0, 1024, 768);
+        m_app->m_pWidgetManager->AddChild(&m_probe);
+        m_app->m_pWidgetManager->SetFocus(&m_probe);
     }
 
     // Feeds one event of the window system and lets the window procedure see it.
@@ -167,7 +167,7 @@ protected:
         e.y = y;
         e.button = button;
         e.time = plat::TimeGetTime();
-        plat::InjectInputEvent(mWindow, e);
+        plat::InjectInputEvent(m_window, e);
         PumpWindowMessages();
     }
     void FeedKey(plat::InputEvent::Type type, const char* key, uint16_t mods = 0)
@@ -177,7 +177,7 @@ protected:
         e.sdlKey = plat::SdlKeyFromName(key);
         e.sdlScancode = plat::SdlScancodeFromName(key);
         e.mods = mods;
-        plat::InjectInputEvent(mWindow, e);
+        plat::InjectInputEvent(m_window, e);
         PumpWindowMessages();
     }
     // What the loop's first state does with the system's queue.
@@ -192,20 +192,20 @@ protected:
     std::vector<uint32_t> QueuedMessages() const
     {
         std::vector<uint32_t> out;
-        for (const auto& q : mApp->m_lstQueuedInput)
+        for (const auto& q : m_app->m_lstQueuedInput)
             out.push_back(q.message);
         return out;
     }
     void DispatchAll()
     {
-        while (mApp->DispatchQueuedInput()) {
+        while (m_app->DispatchQueuedInput()) {
         }
     }
 
-    plat::HWND mWindow = reinterpret_cast<plat::HWND>(0x5000);
-    std::optional<LoopApp> mApp;
-    std::optional<plat::TestClock> mClock;
-    ProbeWidget mProbe;
+    plat::HWND m_window = reinterpret_cast<plat::HWND>(0x5000);
+    std::optional<LoopApp> m_app;
+    std::optional<plat::TestClock> m_clock;
+    ProbeWidget m_probe;
 };
 
 } // namespace apptest

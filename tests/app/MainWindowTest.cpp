@@ -34,16 +34,16 @@ protected:
         plat::ResetCursors();
         ResetMainLoopGlobals();
         SetDesktop(1024, 768, plat::RECT{0, 0, 1024, 738});
-        mApp.emplace();
-        mApp->m_pMusicPlayer->Shutdown();
-        mApp->m_iWidth = 1024;
-        mApp->m_iHeight = 768;
-        mApp->m_bWindowed = true;
-        mApp->RegisterWindowClass();
+        m_app.emplace();
+        m_app->m_pMusicPlayer->Shutdown();
+        m_app->m_iWidth = 1024;
+        m_app->m_iHeight = 768;
+        m_app->m_bWindowed = true;
+        m_app->RegisterWindowClass();
     }
     ~MainWindowTest() override
     {
-        mApp.reset();
+        m_app.reset();
         plat::ResetMessageQueue();
         plat::ResetCursors();
         ResetMainLoopGlobals();
@@ -58,11 +58,11 @@ protected:
     plat::RECT WindowRect() const
     {
         plat::RECT r;
-        EXPECT_TRUE(plat::GetWindowRect(mApp->m_hWnd, &r));
+        EXPECT_TRUE(plat::GetWindowRect(m_app->m_hWnd, &r));
         return r;
     }
 
-    std::optional<WindowApp> mApp;
+    std::optional<WindowApp> m_app;
 };
 
 TEST_F(MainWindowTest, WindowedSizeAndPlaceFollowTheWorkArea)
@@ -88,23 +88,23 @@ TEST_F(MainWindowTest, WindowedSizeAndPlaceFollowTheWorkArea)
         SCOPED_TRACE(testing::Message() << "work " << c.work.right << "x" << c.work.bottom << " preferred "
                                         << c.preferredX << "," << c.preferredY);
         SetDesktop(c.work.right, c.work.bottom, c.work);
-        mApp->m_iPreferredX = c.preferredX;
-        mApp->m_iPreferredY = c.preferredY;
-        mApp->CreateMainWindow();
-        ASSERT_NE(mApp->m_hWnd, nullptr);
-        EXPECT_TRUE(mApp->m_bCurrentlyWindowed);
-        EXPECT_EQ(mApp->m_iClientWidth, c.clientWidth);
-        EXPECT_EQ(mApp->m_iClientHeight, c.clientHeight);
+        m_app->m_iPreferredX = c.preferredX;
+        m_app->m_iPreferredY = c.preferredY;
+        m_app->CreateMainWindow();
+        ASSERT_NE(m_app->m_hWnd, nullptr);
+        EXPECT_TRUE(m_app->m_bCurrentlyWindowed);
+        EXPECT_EQ(m_app->m_iClientWidth, c.clientWidth);
+        EXPECT_EQ(m_app->m_iClientHeight, c.clientHeight);
         const plat::RECT r = WindowRect();
         EXPECT_EQ(r.left, c.outer.left);
         EXPECT_EQ(r.top, c.outer.top);
         EXPECT_EQ(r.right, c.outer.right);
         EXPECT_EQ(r.bottom, c.outer.bottom);
         // The procedure finds the application, and the frame timer runs.
-        EXPECT_EQ(plat::GetWindowLongPtr(mApp->m_hWnd, plat::GWLP_USERDATA), reinterpret_cast<intptr_t>(&*mApp));
-        EXPECT_EQ(mApp->m_pWidgetManager->m_pImage, mApp->m_pDDInterface->m_pScreenImage);
+        EXPECT_EQ(plat::GetWindowLongPtr(m_app->m_hWnd, plat::GWLP_USERDATA), reinterpret_cast<intptr_t>(&*m_app));
+        EXPECT_EQ(m_app->m_pWidgetManager->m_pImage, m_app->m_pDDInterface->m_pScreenImage);
     }
-    EXPECT_TRUE(mApp->m_popups.empty());
+    EXPECT_TRUE(m_app->m_popups.empty());
 }
 
 // A remembered place on each side of every edge of a work area with a panel at the top: the window
@@ -151,125 +151,125 @@ TEST(KeepInsideWorkAreaTest, PlacesNearEachEdge)
 TEST_F(MainWindowTest, MovingTheWindowRemembersItsPlace)
 {
     SetDesktop(1920, 1080, plat::RECT{0, 0, 1920, 1050});
-    mApp->CreateMainWindow();
-    plat::MoveWindow(mApp->m_hWnd, 300, 200, 1030, 797);
-    mApp->QueueInputMessage(mApp->m_hWnd, plat::WM_MOVE, 0, 0);
-    while (mApp->DispatchQueuedInput()) {
+    m_app->CreateMainWindow();
+    plat::MoveWindow(m_app->m_hWnd, 300, 200, 1030, 797);
+    m_app->QueueInputMessage(m_app->m_hWnd, plat::WM_MOVE, 0, 0);
+    while (m_app->DispatchQueuedInput()) {
     }
-    EXPECT_EQ(mApp->m_iPreferredX, 300);
-    EXPECT_EQ(mApp->m_iPreferredY, 200);
+    EXPECT_EQ(m_app->m_iPreferredX, 300);
+    EXPECT_EQ(m_app->m_iPreferredY, 200);
 }
 
 TEST_F(MainWindowTest, FullScreenWindowCoversTheDesktopWithoutFrame)
 {
-    mApp->m_bWindowed = false;
-    mApp->CreateMainWindow();
-    ASSERT_NE(mApp->m_hWnd, nullptr);
-    EXPECT_FALSE(mApp->m_bColorDepthFailed);
-    EXPECT_FALSE(mApp->m_bCurrentlyWindowed);
-    EXPECT_EQ(mApp->m_iClientWidth, 1024);
-    EXPECT_EQ(mApp->m_iClientHeight, 768);
+    m_app->m_bWindowed = false;
+    m_app->CreateMainWindow();
+    ASSERT_NE(m_app->m_hWnd, nullptr);
+    EXPECT_FALSE(m_app->m_bColorDepthFailed);
+    EXPECT_FALSE(m_app->m_bCurrentlyWindowed);
+    EXPECT_EQ(m_app->m_iClientWidth, 1024);
+    EXPECT_EQ(m_app->m_iClientHeight, 768);
     const plat::RECT r = WindowRect();
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.right, 1024);
     EXPECT_EQ(r.bottom, 768);
     // Going windowed and back makes the window anew each time.
-    mApp->SetWindowed(true);
-    EXPECT_TRUE(mApp->m_bCurrentlyWindowed);
-    mApp->SetWindowed(false);
-    EXPECT_FALSE(mApp->m_bCurrentlyWindowed);
+    m_app->SetWindowed(true);
+    EXPECT_TRUE(m_app->m_bCurrentlyWindowed);
+    m_app->SetWindowed(false);
+    EXPECT_FALSE(m_app->m_bCurrentlyWindowed);
 }
 
 TEST_F(MainWindowTest, ForcedFullScreenRefusesAWindow)
 {
-    mApp->m_bWindowed = false;
-    mApp->m_bForceFullScreen = true;
-    mApp->CreateMainWindow();
-    plat::HWND before = mApp->m_hWnd;
-    mApp->SetWindowed(true);
-    EXPECT_FALSE(mApp->m_bWindowed);
-    EXPECT_EQ(mApp->m_hWnd, before); // nothing to change: the same window
+    m_app->m_bWindowed = false;
+    m_app->m_bForceFullScreen = true;
+    m_app->CreateMainWindow();
+    plat::HWND before = m_app->m_hWnd;
+    m_app->SetWindowed(true);
+    EXPECT_FALSE(m_app->m_bWindowed);
+    EXPECT_EQ(m_app->m_hWnd, before); // nothing to change: the same window
 }
 
 TEST_F(MainWindowTest, TheSameModeWithoutForceOnlySwitches3D)
 {
-    mApp->CreateMainWindow();
-    const plat::HWND before = mApp->m_hWnd;
-    mApp->ChangeScreenMode(true, false, false);
-    EXPECT_EQ(mApp->m_hWnd, before);
-    EXPECT_FALSE(mApp->m_b3DChanged);
-    mApp->ReapplyScreenMode(); // force: a new window
-    EXPECT_NE(mApp->m_hWnd, nullptr);
-    EXPECT_TRUE(mApp->m_bCurrentlyWindowed);
-    EXPECT_FALSE(plat::IsAttachedWindow(before) && before != mApp->m_hWnd);
+    m_app->CreateMainWindow();
+    const plat::HWND before = m_app->m_hWnd;
+    m_app->ChangeScreenMode(true, false, false);
+    EXPECT_EQ(m_app->m_hWnd, before);
+    EXPECT_FALSE(m_app->m_b3DChanged);
+    m_app->ReapplyScreenMode(); // force: a new window
+    EXPECT_NE(m_app->m_hWnd, nullptr);
+    EXPECT_TRUE(m_app->m_bCurrentlyWindowed);
+    EXPECT_FALSE(plat::IsAttachedWindow(before) && before != m_app->m_hWnd);
 }
 
 TEST_F(MainWindowTest, SwitchingModesAndBackKeepsTheImages)
 {
-    mApp->CreateMainWindow();
-    auto* image = new Vyrn::DDImage(mApp->m_pDDInterface);
+    m_app->CreateMainWindow();
+    auto* image = new Vyrn::DDImage(m_app->m_pDDInterface);
     image->Create(8, 4);
     uint32_t* bits = image->GetBits();
     for (int i = 0; i < 32; ++i)
         bits[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010305);
     image->BitsChanged();
     const std::vector<uint32_t> before(bits, bits + 32);
-    mApp->RebuildImageData(); // the image lives in a surface of the display now
-    mApp->SetWindowed(false);
-    mApp->SetWindowed(true);
-    EXPECT_TRUE(mApp->m_bCurrentlyWindowed);
+    m_app->RebuildImageData(); // the image lives in a surface of the display now
+    m_app->SetWindowed(false);
+    m_app->SetWindowed(true);
+    EXPECT_TRUE(m_app->m_bCurrentlyWindowed);
     const uint32_t* after = image->GetBits();
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(std::vector<uint32_t>(after, after + 32), before);
-    EXPECT_EQ(mApp->m_pWidgetManager->m_pImage, mApp->m_pDDInterface->m_pScreenImage);
+    EXPECT_EQ(m_app->m_pWidgetManager->m_pImage, m_app->m_pDDInterface->m_pScreenImage);
     delete image;
 }
 
 TEST_F(MainWindowTest, SharedImagesByNameInAnyCase)
 {
-    mApp->CreateMainWindow();
+    m_app->CreateMainWindow();
     bool created = false;
-    Vyrn::SharedImageHandle a = mApp->GetSharedImage("!Canvas", "big", created);
+    Vyrn::SharedImageHandle a = m_app->GetSharedImage("!Canvas", "big", created);
     EXPECT_TRUE(created);
-    Vyrn::SharedImageHandle b = mApp->GetSharedImage("!canvas", "BIG", created);
+    Vyrn::SharedImageHandle b = m_app->GetSharedImage("!canvas", "BIG", created);
     EXPECT_FALSE(created);
     EXPECT_EQ(a.m_sharedImage, b.m_sharedImage);
     EXPECT_EQ(a.m_sharedImage->m_refCount, 2);
-    EXPECT_NE(dynamic_cast<Vyrn::DDImage*>(a.m_sharedImage->mImage), nullptr);
+    EXPECT_NE(dynamic_cast<Vyrn::DDImage*>(a.m_sharedImage->m_image), nullptr);
     // A missing file keeps a null image in its entry.
-    Vyrn::SharedImageHandle missing = mApp->GetSharedImage("images\\nothing.png", "", created);
+    Vyrn::SharedImageHandle missing = m_app->GetSharedImage("images\\nothing.png", "", created);
     EXPECT_TRUE(created);
-    EXPECT_EQ(missing.m_sharedImage->mImage, nullptr);
+    EXPECT_EQ(missing.m_sharedImage->m_image, nullptr);
 }
 
 TEST_F(MainWindowTest, ASecondCopysNoticeBringsTheWindowForward)
 {
-    mApp->m_uNotifyMessage = plat::RegisterWindowMessage("NotifyMainWindowTest");
-    mApp->m_pNotifyListener = std::make_unique<plat::RegisteredMessageListener>(mApp->m_uNotifyMessage);
-    ASSERT_TRUE(mApp->m_pNotifyListener->IsOpen());
-    mApp->CreateMainWindow();
-    EXPECT_NE(plat::GetActiveWindow(), mApp->m_hWnd); // windowed windows come up without the focus
-    ASSERT_TRUE(plat::PostRegisteredMessage(mApp->m_uNotifyMessage, 0, 0));
+    m_app->m_uNotifyMessage = plat::RegisterWindowMessage("NotifyMainWindowTest");
+    m_app->m_pNotifyListener = std::make_unique<plat::RegisteredMessageListener>(m_app->m_uNotifyMessage);
+    ASSERT_TRUE(m_app->m_pNotifyListener->IsOpen());
+    m_app->CreateMainWindow();
+    EXPECT_NE(plat::GetActiveWindow(), m_app->m_hWnd); // windowed windows come up without the focus
+    ASSERT_TRUE(plat::PostRegisteredMessage(m_app->m_uNotifyMessage, 0, 0));
     plat::MSG msg;
-    for (int i = 0; i < 100 && plat::GetActiveWindow() != mApp->m_hWnd; ++i) {
+    for (int i = 0; i < 100 && plat::GetActiveWindow() != m_app->m_hWnd; ++i) {
         while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE))
             plat::DispatchMessage(&msg);
         plat::Sleep(1);
     }
-    EXPECT_EQ(plat::GetActiveWindow(), mApp->m_hWnd);
-    mApp->DestroyMainWindow();
-    EXPECT_EQ(mApp->m_iNotifySource, 0);
+    EXPECT_EQ(plat::GetActiveWindow(), m_app->m_hWnd);
+    m_app->DestroyMainWindow();
+    EXPECT_EQ(m_app->m_iNotifySource, 0);
 }
 
 TEST_F(MainWindowTest, CursorKindsShowTheirCursors)
 {
-    mApp->CreateOwnCursors();
-    mApp->CreateMainWindow();
-    mApp->m_bMouseInWindow = true;
+    m_app->CreateOwnCursors();
+    m_app->CreateMainWindow();
+    m_app->m_bMouseInWindow = true;
     const struct { int kind; plat::HCURSOR cursor; } cases[] = {
-        {0, plat::LoadCursor(nullptr, plat::IDC_ARROW)},   {1, mApp->m_hHandCursor},
-        {2, mApp->m_hDragCursor},                           {3, plat::LoadCursor(nullptr, plat::IDC_IBEAM)},
+        {0, plat::LoadCursor(nullptr, plat::IDC_ARROW)},   {1, m_app->m_hHandCursor},
+        {2, m_app->m_hDragCursor},                           {3, plat::LoadCursor(nullptr, plat::IDC_IBEAM)},
         {4, plat::LoadCursor(nullptr, plat::IDC_NO)},      {5, plat::LoadCursor(nullptr, plat::IDC_SIZEALL)},
         {6, plat::LoadCursor(nullptr, plat::IDC_SIZENESW)}, {7, plat::LoadCursor(nullptr, plat::IDC_SIZENS)},
         {8, plat::LoadCursor(nullptr, plat::IDC_SIZENWSE)}, {9, plat::LoadCursor(nullptr, plat::IDC_SIZEWE)},
@@ -277,37 +277,37 @@ TEST_F(MainWindowTest, CursorKindsShowTheirCursors)
         {12, nullptr},                                      {13, plat::LoadCursor(nullptr, plat::IDC_ARROW)},
     };
     for (const auto& c : cases) {
-        mApp->m_iCursorKind = c.kind;
-        mApp->ApplyCursor();
+        m_app->m_iCursorKind = c.kind;
+        m_app->ApplyCursor();
         EXPECT_EQ(plat::GetCursor(), c.cursor) << "kind " << c.kind;
-        EXPECT_TRUE(mApp->m_bSystemCursorShown);
+        EXPECT_TRUE(m_app->m_bSystemCursorShown);
     }
     plat::CursorInfo hand;
-    ASSERT_TRUE(plat::GetCursorInfo(mApp->m_hHandCursor, &hand));
+    ASSERT_TRUE(plat::GetCursorInfo(m_app->m_hHandCursor, &hand));
     EXPECT_EQ(hand.hotX, 11);
     EXPECT_EQ(hand.hotY, 4);
     plat::CursorInfo drag;
-    ASSERT_TRUE(plat::GetCursorInfo(mApp->m_hDragCursor, &drag));
+    ASSERT_TRUE(plat::GetCursorInfo(m_app->m_hDragCursor, &drag));
     EXPECT_EQ(drag.hotX, 15);
     EXPECT_EQ(drag.hotY, 10);
 
     // A cursor image of the game is drawn by the display: with custom cursors, or always for kind 12.
-    Vyrn::MemoryImage arrow(&*mApp);
+    Vyrn::MemoryImage arrow(&*m_app);
     arrow.Create(16, 16);
-    mApp->m_apCursorImages[12] = &arrow;
-    mApp->m_iCursorKind = 12;
-    mApp->m_bForceRedraw = false;
-    mApp->ApplyCursor();
-    EXPECT_EQ(mApp->m_pDDInterface->m_pCursorImage, &arrow);
-    EXPECT_TRUE(mApp->m_bForceRedraw);
-    EXPECT_FALSE(mApp->m_bSystemCursorShown);
+    m_app->m_apCursorImages[12] = &arrow;
+    m_app->m_iCursorKind = 12;
+    m_app->m_bForceRedraw = false;
+    m_app->ApplyCursor();
+    EXPECT_EQ(m_app->m_pDDInterface->m_pCursorImage, &arrow);
+    EXPECT_TRUE(m_app->m_bForceRedraw);
+    EXPECT_FALSE(m_app->m_bSystemCursorShown);
     EXPECT_EQ(plat::GetCursor(), nullptr);
     // The pointer leaves: the arrow, and no drawn cursor.
-    mApp->m_bMouseInWindow = false;
-    mApp->ApplyCursor();
-    EXPECT_EQ(mApp->m_pDDInterface->m_pCursorImage, nullptr);
+    m_app->m_bMouseInWindow = false;
+    m_app->ApplyCursor();
+    EXPECT_EQ(m_app->m_pDDInterface->m_pCursorImage, nullptr);
     EXPECT_EQ(plat::GetCursor(), plat::LoadCursor(nullptr, plat::IDC_ARROW));
-    mApp->m_apCursorImages[12] = nullptr;
+    m_app->m_apCursorImages[12] = nullptr;
 }
 
 } // namespace

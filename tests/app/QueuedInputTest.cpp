@@ -21,7 +21,7 @@ TEST_F(QueuedInputTest, QueueingRules)
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(plat::MessageName(s.message));
-        EXPECT_EQ(mApp->QueueInputMessage(mWindow, s.message, 0, 0), s.queued);
+        EXPECT_EQ(m_app->QueueInputMessage(m_window, s.message, 0, 0), s.queued);
     }
     EXPECT_EQ(QueuedMessages().size(), 5u);
 }
@@ -32,30 +32,30 @@ TEST_F(QueuedInputTest, OnePassHandsOutOneMessageAndTheTimedStepWaitsForAnEmptyQ
     Feed(Type::ButtonDown, 10, 10, 1);
     Feed(Type::ButtonUp, 10, 10, 1);
     ASSERT_EQ(QueuedMessages(), (std::vector<uint32_t>{plat::WM_MOUSEMOVE, plat::WM_LBUTTONDOWN, plat::WM_LBUTTONUP}));
-    mApp->m_iStepState = 0;
-    const int updates = mApp->m_iUpdateCount;
+    m_app->m_iStepState = 0;
+    const int updates = m_app->m_iUpdateCount;
     for (size_t left = 2;; --left) {
-        mApp->PumpAndStep(nullptr);
-        EXPECT_EQ(mApp->m_lstQueuedInput.size(), left);
-        EXPECT_EQ(mApp->m_iStepState, left == 0 ? 1 : 0);
+        m_app->PumpAndStep(nullptr);
+        EXPECT_EQ(m_app->m_lstQueuedInput.size(), left);
+        EXPECT_EQ(m_app->m_iStepState, left == 0 ? 1 : 0);
         if (left == 0)
             break;
     }
-    EXPECT_EQ(mApp->m_iUpdateCount, updates);
-    EXPECT_EQ(mProbe.mEvents, (std::vector<std::string>{"down 10,10 1", "up 10,10 1"}));
+    EXPECT_EQ(m_app->m_iUpdateCount, updates);
+    EXPECT_EQ(m_probe.m_events, (std::vector<std::string>{"down 10,10 1", "up 10,10 1"}));
 }
 
 TEST_F(QueuedInputTest, MouseIsMappedIntoTheManagersCoordinates)
 {
     // The display shows the 1024 x 768 drawing in a window twice that size.
-    mApp->m_pWidgetManager->SetInputMapping(Vyrn::Rect(0, 0, 1024, 768), Vyrn::Rect(0, 0, 2048, 1536));
+    m_app->m_pWidgetManager->SetInputMapping(Vyrn::Rect(0, 0, 1024, 768), Vyrn::Rect(0, 0, 2048, 1536));
     Feed(Type::ButtonDown, 200, 100, 1);
     Feed(Type::ButtonUp, 200, 100, 1);
     Feed(Type::ButtonDown, 202, 100, 3);
     DispatchAll();
-    EXPECT_EQ(mProbe.mEvents, (std::vector<std::string>{"down 100,50 1", "up 100,50 1", "down 101,50 -1"}));
-    EXPECT_TRUE(mApp->m_bMouseInWindow);
-    EXPECT_EQ(mApp->m_inputMessages.size(), 3u);
+    EXPECT_EQ(m_probe.m_events, (std::vector<std::string>{"down 100,50 1", "up 100,50 1", "down 101,50 -1"}));
+    EXPECT_TRUE(m_app->m_bMouseInWindow);
+    EXPECT_EQ(m_app->m_inputMessages.size(), 3u);
 }
 
 TEST_F(QueuedInputTest, DoubleClicksReachTheWidgetsAsClickCounts)
@@ -68,7 +68,7 @@ TEST_F(QueuedInputTest, DoubleClicksReachTheWidgetsAsClickCounts)
     Feed(Type::ButtonUp, 5, 5, 3);
     Feed(Type::ButtonDown, 5, 5, 3);
     DispatchAll();
-    EXPECT_EQ(mProbe.mEvents, (std::vector<std::string>{"down 5,5 1", "up 5,5 1", "down 5,5 2", "up 5,5 1",
+    EXPECT_EQ(m_probe.m_events, (std::vector<std::string>{"down 5,5 1", "up 5,5 1", "down 5,5 2", "up 5,5 1",
                                                         "down 5,5 -1", "up 5,5 -1", "down 5,5 -2"}));
 }
 
@@ -76,11 +76,11 @@ TEST_F(QueuedInputTest, CaptureStaysWhileAnyButtonIsHeld)
 {
     Feed(Type::ButtonDown, 5, 5, 1);
     DispatchAll();
-    EXPECT_EQ(plat::GetCapture(), mWindow);
+    EXPECT_EQ(plat::GetCapture(), m_window);
     Feed(Type::ButtonDown, 5, 5, 3);
     Feed(Type::ButtonUp, 5, 5, 1);
     DispatchAll();
-    EXPECT_EQ(plat::GetCapture(), mWindow); // the right button still holds it
+    EXPECT_EQ(plat::GetCapture(), m_window); // the right button still holds it
     Feed(Type::ButtonUp, 5, 5, 3);
     DispatchAll();
     EXPECT_EQ(plat::GetCapture(), nullptr);
@@ -91,16 +91,16 @@ TEST_F(QueuedInputTest, WheelNotchesReachTheFocusWidget)
     plat::InputEvent wheel;
     wheel.type = Type::Wheel;
     wheel.wheel = -1;
-    plat::InjectInputEvent(mWindow, wheel);
+    plat::InjectInputEvent(m_window, wheel);
     PumpWindowMessages();
     DispatchAll();
-    EXPECT_EQ(mProbe.mEvents, (std::vector<std::string>{"wheel -1"}));
+    EXPECT_EQ(m_probe.m_events, (std::vector<std::string>{"wheel -1"}));
     // Without a focus widget the turn is dropped.
-    mApp->m_pWidgetManager->SetFocus(nullptr);
-    plat::InjectInputEvent(mWindow, wheel);
+    m_app->m_pWidgetManager->SetFocus(nullptr);
+    plat::InjectInputEvent(m_window, wheel);
     PumpWindowMessages();
     DispatchAll();
-    EXPECT_EQ(mProbe.mEvents.size(), 1u);
+    EXPECT_EQ(m_probe.m_events.size(), 1u);
 }
 
 TEST_F(QueuedInputTest, KeysAndCharactersReachTheFocusWidget)
@@ -112,119 +112,119 @@ TEST_F(QueuedInputTest, KeysAndCharactersReachTheFocusWidget)
     plat::InputEvent text;
     text.type = Type::Text;
     text.text = "\xC3\xA9"; // e acute, byte 0xE9 of the game's code page
-    plat::InjectInputEvent(mWindow, text);
+    plat::InjectInputEvent(m_window, text);
     PumpWindowMessages();
     DispatchAll();
-    EXPECT_EQ(mProbe.mEvents, (std::vector<std::string>{"key 17", "key 67", "char \x03", "char \xE9"}));
-    EXPECT_FALSE(mApp->m_pWidgetManager->m_bKeyDown[17]);
-    ASSERT_GE(mApp->m_rawKeys.size(), 2u);
-    EXPECT_TRUE(mApp->m_rawKeys[1].ctrl); // the raw hook sees Ctrl held
+    EXPECT_EQ(m_probe.m_events, (std::vector<std::string>{"key 17", "key 67", "char \x03", "char \xE9"}));
+    EXPECT_FALSE(m_app->m_pWidgetManager->m_bKeyDown[17]);
+    ASSERT_GE(m_app->m_rawKeys.size(), 2u);
+    EXPECT_TRUE(m_app->m_rawKeys[1].ctrl); // the raw hook sees Ctrl held
 }
 
 TEST_F(QueuedInputTest, AltEnterSwitchesModesUnlessFullScreenIsForced)
 {
-    mApp->m_bWindowed = false;
+    m_app->m_bWindowed = false;
     FeedKey(Type::KeyDown, "Left Alt", plat::MOD_ALT);
     FeedKey(Type::KeyDown, "Return", plat::MOD_ALT);
     DispatchAll();
-    EXPECT_EQ(mApp->m_setWindowed, (std::vector<bool>{true}));
-    EXPECT_FALSE(mApp->m_bAltDown); // the key states start over
-    mApp->m_bForceFullScreen = true;
+    EXPECT_EQ(m_app->m_setWindowed, (std::vector<bool>{true}));
+    EXPECT_FALSE(m_app->m_bAltDown); // the key states start over
+    m_app->m_bForceFullScreen = true;
     FeedKey(Type::KeyDown, "Return", plat::MOD_ALT);
     DispatchAll();
-    EXPECT_EQ(mApp->m_setWindowed.size(), 1u);
+    EXPECT_EQ(m_app->m_setWindowed.size(), 1u);
 }
 
 TEST_F(QueuedInputTest, MaximisingSwitchesToFullScreenAndMinimisingMutes)
 {
     Feed(Type::Minimized);
     DispatchAll();
-    EXPECT_TRUE(mApp->m_bMinimized);
-    EXPECT_TRUE(mApp->m_bSizeMinimized);
-    EXPECT_FALSE(mApp->m_bHasFocus);
-    EXPECT_EQ(mApp->m_steps, (std::vector<std::string>{"Mute auto", "Mute auto", "OnDeactivated"}));
-    mApp->m_steps.clear();
+    EXPECT_TRUE(m_app->m_bMinimized);
+    EXPECT_TRUE(m_app->m_bSizeMinimized);
+    EXPECT_FALSE(m_app->m_bHasFocus);
+    EXPECT_EQ(m_app->m_steps, (std::vector<std::string>{"Mute auto", "Mute auto", "OnDeactivated"}));
+    m_app->m_steps.clear();
     Feed(Type::Restored, 1024, 768);
     DispatchAll();
-    EXPECT_FALSE(mApp->m_bMinimized);
-    EXPECT_EQ(mApp->m_steps, (std::vector<std::string>{"Unmute auto", "Unmute auto", "OnActivated"}));
+    EXPECT_FALSE(m_app->m_bMinimized);
+    EXPECT_EQ(m_app->m_steps, (std::vector<std::string>{"Unmute auto", "Unmute auto", "OnActivated"}));
     Feed(Type::Maximized, 1280, 1000);
     DispatchAll();
-    EXPECT_EQ(mApp->m_setWindowed, (std::vector<bool>{false}));
+    EXPECT_EQ(m_app->m_setWindowed, (std::vector<bool>{false}));
 }
 
 TEST_F(QueuedInputTest, LosingTheFocusReleasesWhatTheWidgetsHeld)
 {
     Feed(Type::ButtonDown, 5, 5, 1);
     DispatchAll();
-    ASSERT_EQ(mApp->m_pWidgetManager->m_pPressedWidget, &mProbe);
+    ASSERT_EQ(m_app->m_pWidgetManager->m_pPressedWidget, &m_probe);
     Feed(Type::FocusLost);
     DispatchAll();
-    EXPECT_FALSE(mApp->m_bActive);
-    EXPECT_FALSE(mApp->m_bHasFocus);
-    EXPECT_EQ(mApp->m_pWidgetManager->m_pPressedWidget, nullptr);
-    EXPECT_EQ(mApp->m_pWidgetManager->m_iWidgetDownButtons, 0);
+    EXPECT_FALSE(m_app->m_bActive);
+    EXPECT_FALSE(m_app->m_bHasFocus);
+    EXPECT_EQ(m_app->m_pWidgetManager->m_pPressedWidget, nullptr);
+    EXPECT_EQ(m_app->m_pWidgetManager->m_iWidgetDownButtons, 0);
     EXPECT_EQ(plat::GetCapture(), nullptr);
-    EXPECT_EQ(mProbe.mEvents.back(), "up 5,5 1");
+    EXPECT_EQ(m_probe.m_events.back(), "up 5,5 1");
 }
 
 TEST_F(QueuedInputTest, PointerLeavingTheWindowIsNoticedByTheTimer)
 {
-    mApp->m_bInMainLoop = true;
+    m_app->m_bInMainLoop = true;
     Feed(Type::MouseMove, 20, 20);
     DispatchAll();
-    ASSERT_EQ(mApp->m_pWidgetManager->m_pOverWidget, &mProbe);
+    ASSERT_EQ(m_app->m_pWidgetManager->m_pOverWidget, &m_probe);
     // Over another program's window: no message of ours, only the timer notices.
     Feed(Type::MouseLeave);
-    mApp->QueueInputMessage(mWindow, plat::WM_TIMER, 100, 0);
+    m_app->QueueInputMessage(m_window, plat::WM_TIMER, 100, 0);
     DispatchAll();
-    EXPECT_FALSE(mApp->m_bMouseInWindow);
-    EXPECT_FALSE(mApp->m_pWidgetManager->m_bMouseInside);
-    EXPECT_EQ(std::count(mProbe.mEvents.begin(), mProbe.mEvents.end(), "leave"), 1);
-    mApp->QueueInputMessage(mWindow, plat::WM_TIMER, 100, 0);
+    EXPECT_FALSE(m_app->m_bMouseInWindow);
+    EXPECT_FALSE(m_app->m_pWidgetManager->m_bMouseInside);
+    EXPECT_EQ(std::count(m_probe.m_events.begin(), m_probe.m_events.end(), "leave"), 1);
+    m_app->QueueInputMessage(m_window, plat::WM_TIMER, 100, 0);
     DispatchAll();
-    EXPECT_EQ(std::count(mProbe.mEvents.begin(), mProbe.mEvents.end(), "leave"), 1);
+    EXPECT_EQ(std::count(m_probe.m_events.begin(), m_probe.m_events.end(), "leave"), 1);
 }
 
 TEST_F(QueuedInputTest, TheCloseIsTheLastMessageAndEndsTheRun)
 {
-    mApp->QueueInputMessage(mWindow, plat::WM_KEYDOWN, 'A', 0);
-    mApp->QueueInputMessage(mWindow, plat::WM_CLOSE, 0, 0);
-    EXPECT_FALSE(mApp->QueueInputMessage(mWindow, plat::WM_KEYDOWN, 'B', 0));
+    m_app->QueueInputMessage(m_window, plat::WM_KEYDOWN, 'A', 0);
+    m_app->QueueInputMessage(m_window, plat::WM_CLOSE, 0, 0);
+    EXPECT_FALSE(m_app->QueueInputMessage(m_window, plat::WM_KEYDOWN, 'B', 0));
     DispatchAll();
-    EXPECT_TRUE(mApp->m_bCloseRequested);
-    EXPECT_TRUE(mApp->m_bShutdown);
-    EXPECT_EQ(mProbe.mEvents, (std::vector<std::string>{"key 65"}));
+    EXPECT_TRUE(m_app->m_bCloseRequested);
+    EXPECT_TRUE(m_app->m_bShutdown);
+    EXPECT_EQ(m_probe.m_events, (std::vector<std::string>{"key 65"}));
 }
 
 TEST_F(QueuedInputTest, WhileADemoPlaysLiveInputIsIgnoredButTheCloseIsNot)
 {
-    mApp->m_bPlayingDemo = true;
+    m_app->m_bPlayingDemo = true;
     Feed(Type::ButtonDown, 5, 5, 1);
-    mApp->QueueInputMessage(mWindow, plat::WM_CLOSE, 0, 0);
+    m_app->QueueInputMessage(m_window, plat::WM_CLOSE, 0, 0);
     DispatchAll();
-    EXPECT_TRUE(mProbe.mEvents.empty());
-    EXPECT_TRUE(mApp->m_bShutdown);
-    mApp->m_bPlayingDemo = false;
+    EXPECT_TRUE(m_probe.m_events.empty());
+    EXPECT_TRUE(m_app->m_bShutdown);
+    m_app->m_bPlayingDemo = false;
 }
 
 TEST_F(QueuedInputTest, StalledTimerHoldsTheWebAddressWatchBack)
 {
-    mApp->m_bInMainLoop = true;
-    mApp->m_bUrlPending = true;
-    mApp->m_strPendingUrl = "https://example.org/";
-    mApp->m_dwUrlOpenTime = plat::GetTickCount();
-    mApp->m_bActive = false;
+    m_app->m_bInMainLoop = true;
+    m_app->m_bUrlPending = true;
+    m_app->m_strPendingUrl = "https://example.org/";
+    m_app->m_dwUrlOpenTime = plat::GetTickCount();
+    m_app->m_bActive = false;
     // The loop stood still just now: the browser gets five more seconds.
-    mClock->AdvanceMs(9000);
-    mApp->QueueInputMessage(mWindow, plat::WM_TIMER, 100, 0);
+    m_clock->AdvanceMs(9000);
+    m_app->QueueInputMessage(m_window, plat::WM_TIMER, 100, 0);
     DispatchAll();
-    EXPECT_TRUE(mApp->m_bUrlPending);
-    mClock->AdvanceMs(5001);
-    mApp->m_dwTimerTick = plat::GetTickCount() - 10;
-    mApp->QueueInputMessage(mWindow, plat::WM_TIMER, 100, 0);
+    EXPECT_TRUE(m_app->m_bUrlPending);
+    m_clock->AdvanceMs(5001);
+    m_app->m_dwTimerTick = plat::GetTickCount() - 10;
+    m_app->QueueInputMessage(m_window, plat::WM_TIMER, 100, 0);
     DispatchAll();
-    EXPECT_FALSE(mApp->m_bUrlPending); // opened: the program is in the background
+    EXPECT_FALSE(m_app->m_bUrlPending); // opened: the program is in the background
 }
 
 } // namespace

@@ -63,16 +63,16 @@ protected:
         plat::ResetCursors();
         plat::SetDesktopSizeOverride(1920, 1080);
         plat::SetWorkAreaOverride(plat::RECT{0, 0, 1920, 1050});
-        SetAppDataFolder(mWork + "/");
-        mApp.emplace();
-        mApp->m_pMusicPlayer->Shutdown();
-        mApp->m_iWidth = 160;
-        mApp->m_iHeight = 120;
-        mApp->m_bWindowed = true;
+        SetAppDataFolder(m_work + "/");
+        m_app.emplace();
+        m_app->m_pMusicPlayer->Shutdown();
+        m_app->m_iWidth = 160;
+        m_app->m_iHeight = 120;
+        m_app->m_bWindowed = true;
     }
     ~ScreenshotsTest() override
     {
-        mApp.reset();
+        m_app.reset();
         plat::ResetMessageQueue();
         plat::ResetCursors();
         plat::SetDesktopSizeOverride(0, 0);
@@ -80,13 +80,13 @@ protected:
     }
     void MakeWindow()
     {
-        mApp->RegisterWindowClass();
-        mApp->CreateMainWindow();
-        ASSERT_NE(mApp->m_pDDInterface, nullptr);
-        ASSERT_NE(mApp->m_pDDInterface->m_pDrawSurface, nullptr);
+        m_app->RegisterWindowClass();
+        m_app->CreateMainWindow();
+        ASSERT_NE(m_app->m_pDDInterface, nullptr);
+        ASSERT_NE(m_app->m_pDDInterface->m_pDrawSurface, nullptr);
     }
-    std::string Shots() const { return mWork + "/_screenshots/"; }
-    std::string Dump() const { return mWork + "/_dump/"; }
+    std::string Shots() const { return m_work + "/_screenshots/"; }
+    std::string Dump() const { return m_work + "/_dump/"; }
     static std::string ReadText(const std::string& path)
     {
         std::string text;
@@ -94,24 +94,24 @@ protected:
         return text;
     }
 
-    std::optional<ShotApp> mApp;
+    std::optional<ShotApp> m_app;
 };
 
 TEST_F(ScreenshotsTest, AScreenshotHoldsTheDrawSurfaceUnderTheNextNumber)
 {
     MakeWindow();
-    Vyrn::Graphics g(mApp->m_pDDInterface->m_pScreenImage);
-    g.mColor = Vyrn::Color(0, 0, 255, 255);
+    Vyrn::Graphics g(m_app->m_pDDInterface->m_pScreenImage);
+    g.m_color = Vyrn::Color(0, 0, 255, 255);
     g.FillRect(0, 0, 160, 120);
-    g.mColor = Vyrn::Color(255, 0, 0, 255);
+    g.m_color = Vyrn::Color(255, 0, 0, 255);
     g.FillRect(10, 20, 30, 40);
 
-    mApp->TakeScreenshot();
+    m_app->TakeScreenshot();
     ASSERT_TRUE(plat::FileExists(Shots() + "image1.png"));
-    std::unique_ptr<ImageLib::Image> shot = ReadBack(mWork, "_screenshots\\image1.png");
+    std::unique_ptr<ImageLib::Image> shot = ReadBack(m_work, "_screenshots\\image1.png");
     ASSERT_TRUE(shot);
-    ASSERT_EQ(shot->mWidth, 160);
-    ASSERT_EQ(shot->mHeight, 120);
+    ASSERT_EQ(shot->m_width, 160);
+    ASSERT_EQ(shot->m_height, 120);
     // The draw surface may hold fewer bits per channel than 8.
     EXPECT_EQ(shot->mBits[0] & 0xFFF0F0F0u, 0xFF0000F0u);
     EXPECT_EQ(shot->mBits[25 * 160 + 15] & 0xFFF0F0F0u, 0xFFF00000u);
@@ -119,31 +119,31 @@ TEST_F(ScreenshotsTest, AScreenshotHoldsTheDrawSurfaceUnderTheNextNumber)
         EXPECT_EQ(Identify(Shots() + "image1.png"), "PNG 160x120");
     }
     // The display keeps its draw surface.
-    EXPECT_NE(mApp->m_pDDInterface->m_pDrawSurface, nullptr);
+    EXPECT_NE(m_app->m_pDDInterface->m_pDrawSurface, nullptr);
 
     // Only names of the form image<number>.png count.
     for (const char* name : {"image7.png", "notes.png", "image3x.png"})
         ASSERT_TRUE(plat::WriteFileAtomic(Shots() + name, std::string("x")));
-    mApp->TakeScreenshot();
+    m_app->TakeScreenshot();
     EXPECT_TRUE(plat::FileExists(Shots() + "image8.png"));
 }
 
 TEST_F(ScreenshotsTest, WithoutADisplayThereIsNoScreenshot)
 {
-    mApp->TakeScreenshot();
+    m_app->TakeScreenshot();
     EXPECT_FALSE(plat::DirectoryExists(Shots()));
 }
 
 TEST_F(ScreenshotsTest, DumpFiguresCountEachFormOfAnImage)
 {
-    Vyrn::MemoryImage bitsOnly(mApp.operator->());
+    Vyrn::MemoryImage bitsOnly(m_app.operator->());
     bitsOnly.Create(10, 10);
     bitsOnly.GetBits();
     const Vyrn::ImageDumpFigures f = Vyrn::ComputeImageDumpFigures(&bitsOnly);
     EXPECT_EQ(f.bits, 400);
     EXPECT_EQ(f.Total(), 400);
 
-    Vyrn::MemoryImage palette(mApp.operator->());
+    Vyrn::MemoryImage palette(m_app.operator->());
     palette.Create(10, 10);
     palette.m_colorTable = std::make_unique<uint32_t[]>(256);
     palette.m_colorIndices = std::make_unique<uint8_t[]>(100);
@@ -158,11 +158,11 @@ TEST_F(ScreenshotsTest, DumpFiguresCountEachFormOfAnImage)
     EXPECT_EQ(p.Total(), 1124 + 1024 + 100);
 
     // Texture data of the renderer counts its memory.
-    Vyrn::MemoryImage textured(mApp.operator->());
+    Vyrn::MemoryImage textured(m_app.operator->());
     textured.Create(4, 4);
     auto* textures = new Vyrn::ImageTextures;
     textures->m_memorySize = 2048;
-    textures->mFormat = Vyrn::PixelFormat_A4R4G4B4;
+    textures->m_format = Vyrn::PixelFormat_A4R4G4B4;
     textured.m_d3DData = textures;
     EXPECT_EQ(Vyrn::ComputeImageDumpFigures(&textured).texture, 2048);
     textured.m_d3DData = nullptr;
@@ -174,20 +174,20 @@ TEST_F(ScreenshotsTest, DumpFiguresCountEachFormOfAnImage)
 
 TEST_F(ScreenshotsTest, TheDumpListsImagesLargestFirstWithTheirPictures)
 {
-    Vyrn::MemoryImage small(mApp.operator->());
+    Vyrn::MemoryImage small(m_app.operator->());
     small.Create(10, 10);
     uint32_t* bits = small.GetBits();
     for (int i = 0; i < 100; ++i)
         bits[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x020301);
     small.m_filePath = "images\\small";
-    Vyrn::MemoryImage large(mApp.operator->());
+    Vyrn::MemoryImage large(m_app.operator->());
     large.Create(40, 20);
     large.GetBits();
     // Something left over from an earlier dump goes.
     ASSERT_TRUE(plat::CreateDirectoryPath(Dump()));
     ASSERT_TRUE(plat::WriteFileAtomic(Dump() + "stale.txt", std::string("old")));
 
-    mApp->DumpImages();
+    m_app->DumpImages();
     EXPECT_FALSE(plat::FileExists(Dump() + "stale.txt"));
     const std::string page = ReadText(Dump() + "imagelist.html");
     EXPECT_EQ(page.rfind("<HTML><BODY BGCOLOR=EEEEFF><CENTER><FONT SIZE=+2><B>", 0), 0u);
@@ -206,14 +206,14 @@ TEST_F(ScreenshotsTest, TheDumpListsImagesLargestFirstWithTheirPictures)
     EXPECT_TRUE(page.size() > 32 && page.compare(page.size() - 33, 33, "</TABLE></CENTER></BODY></HTML>\r\n") == 0);
 
     // The whole image as it is, and a 64 x 64 thumbnail of it.
-    std::unique_ptr<ImageLib::Image> whole = ReadBack(mWork, "_dump\\img0001.png");
+    std::unique_ptr<ImageLib::Image> whole = ReadBack(m_work, "_dump\\img0001.png");
     ASSERT_TRUE(whole);
-    ASSERT_EQ(whole->mWidth, 10);
+    ASSERT_EQ(whole->m_width, 10);
     EXPECT_EQ(whole->mBits[57], bits[57]);
-    std::unique_ptr<ImageLib::Image> thumb = ReadBack(mWork, "_dump\\thumb0001.jpg");
+    std::unique_ptr<ImageLib::Image> thumb = ReadBack(m_work, "_dump\\thumb0001.jpg");
     ASSERT_TRUE(thumb);
-    EXPECT_EQ(thumb->mWidth, 64);
-    EXPECT_EQ(thumb->mHeight, 64);
+    EXPECT_EQ(thumb->m_width, 64);
+    EXPECT_EQ(thumb->m_height, 64);
     if (HaveIdentify()) {
         EXPECT_EQ(Identify(Dump() + "img0000.png"), "PNG 40x20");
         EXPECT_EQ(Identify(Dump() + "thumb0000.jpg"), "JPEG 64x64");
@@ -222,7 +222,7 @@ TEST_F(ScreenshotsTest, TheDumpListsImagesLargestFirstWithTheirPictures)
 
 TEST_F(ScreenshotsTest, AnEmptyDumpStillHasItsTotals)
 {
-    mApp->DumpImages();
+    m_app->DumpImages();
     const std::string page = ReadText(Dump() + "imagelist.html");
     EXPECT_NE(page.find("Total Image Allocation: 0 bytes<BR>"), std::string::npos);
     EXPECT_NE(page.find("<TR>\r\n<TD>Totals</TD>\r\n<TD>0</TD>\r\n"), std::string::npos);

@@ -129,7 +129,7 @@ TEST_F(SettingsTest, WithoutAKeyTheRegistryIsNeverTouched)
     app.RegistryEraseValue("Anything");
     // No store file was made.
     plat::FindData data;
-    plat::FindHandle search = plat::FindFirstFile(mHome.Path("config/*.*"), &data);
+    plat::FindHandle search = plat::FindFirstFile(m_home.Path("config/*.*"), &data);
     int entries = 0;
     if (search != plat::INVALID_FIND_HANDLE) {
         do

@@ -191,7 +191,7 @@ TEST_F(AppInitTest, StepsRunInTheirOrder)
         "OnBeforeInit",
         "LoadSettings",
         "FetchCommandLine",
-        "OverrideChangeDir " + mWork,
+        "OverrideChangeDir " + m_work,
         "RegisterWindowClass",
         "CreateOwnCursors",
         "OnBeforeCreateWindow",
@@ -206,8 +206,8 @@ TEST_F(AppInitTest, StepsRunInTheirOrder)
     EXPECT_TRUE(app.m_bSettingsLoaded);
     EXPECT_TRUE(app.m_bCommandLineParsed);
     // The data folder: the common application-data folder, the company and the product.
-    EXPECT_EQ(GetAppDataFolder(), mHome.Path("data") + "\\Tolmar\\Game\\");
-    EXPECT_EQ(app.m_strDemoFileName, mHome.Path("data") + "\\Tolmar\\Game\\vyrnapp.dmo");
+    EXPECT_EQ(GetAppDataFolder(), m_home.Path("data") + "\\Tolmar\\Game\\");
+    EXPECT_EQ(app.m_strDemoFileName, m_home.Path("data") + "\\Tolmar\\Game\\vyrnapp.dmo");
     EXPECT_NE(app.m_uNotifyMessage, 0u);
     EXPECT_EQ(plat::RegisteredMessageName(app.m_uNotifyMessage), "NotifyGame");
     ASSERT_NE(app.m_hMutex, nullptr);
@@ -218,7 +218,7 @@ TEST_F(AppInitTest, StepsRunInTheirOrder)
 
 TEST_F(AppInitTest, TheWorkingFolderFollowsChangeDirUnlessTheGameKeepsIt)
 {
-    const std::string target = mHome.Path("gamedir");
+    const std::string target = m_home.Path("gamedir");
     plat::CreateDirectoryPath(target);
     {
         TestApp app;
@@ -226,14 +226,14 @@ TEST_F(AppInitTest, TheWorkingFolderFollowsChangeDirUnlessTheGameKeepsIt)
         ASSERT_EQ(InitExitCode(app), -1);
         EXPECT_EQ(plat::GetCurrentDirectory(), target);
     }
-    plat::SetCurrentDirectory(mWork);
+    plat::SetCurrentDirectory(m_work);
     {
         // A folder that cannot be entered is ignored.
         TestApp app;
         plat::SetCommandLine("quorvane -changedir");
         ASSERT_EQ(InitExitCode(app), -1);
         EXPECT_EQ(app.m_strChangeDir, "");
-        EXPECT_EQ(plat::GetCurrentDirectory(), mWork);
+        EXPECT_EQ(plat::GetCurrentDirectory(), m_work);
     }
 }
 
@@ -333,12 +333,12 @@ using apptest::TestApp;
 class CountedDialog : public Vyrn::Dialog {
 public:
     CountedDialog(int id, std::vector<int>* deleted)
-        : Vyrn::Dialog(id, false, "T", "B", "", 0), m_id(id), mDeleted(deleted)
+        : Vyrn::Dialog(id, false, "T", "B", "", 0), m_id(id), m_deleted(deleted)
     {
     }
-    ~CountedDialog() override { mDeleted->push_back(m_id); }
+    ~CountedDialog() override { m_deleted->push_back(m_id); }
     int m_id;
-    std::vector<int>* mDeleted;
+    std::vector<int>* m_deleted;
 };
 
 using AppDialogTest = apptest::AppTest;

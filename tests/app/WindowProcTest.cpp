@@ -18,83 +18,83 @@ TEST_F(WindowProcTest, AltF4ClosesThroughTheQueueAndAltAloneDoesNothing)
     FeedKey(Type::KeyDown, "X", plat::MOD_ALT);
     FeedKey(Type::KeyUp, "X", plat::MOD_ALT);
     FeedKey(Type::KeyUp, "Left Alt");
-    EXPECT_EQ(mApp->m_closeMessages, 0);
-    EXPECT_TRUE(plat::IsAttachedWindow(mWindow));
+    EXPECT_EQ(m_app->m_closeMessages, 0);
+    EXPECT_TRUE(plat::IsAttachedWindow(m_window));
     DispatchAll();
-    EXPECT_FALSE(mApp->m_bShutdown);
+    EXPECT_FALSE(m_app->m_bShutdown);
 
     FeedKey(Type::KeyDown, "Left Alt", plat::MOD_ALT);
     FeedKey(Type::KeyDown, "F4", plat::MOD_ALT);
-    EXPECT_EQ(mApp->m_closeMessages, 1);
-    EXPECT_TRUE(plat::IsAttachedWindow(mWindow)); // not destroyed by the procedure
-    EXPECT_EQ(mApp->m_lstQueuedInput.back().message, plat::WM_CLOSE);
+    EXPECT_EQ(m_app->m_closeMessages, 1);
+    EXPECT_TRUE(plat::IsAttachedWindow(m_window)); // not destroyed by the procedure
+    EXPECT_EQ(m_app->m_lstQueuedInput.back().message, plat::WM_CLOSE);
     DispatchAll();
-    EXPECT_TRUE(mApp->m_bShutdown);
-    EXPECT_TRUE(mApp->m_bCloseRequested);
+    EXPECT_TRUE(m_app->m_bShutdown);
+    EXPECT_TRUE(m_app->m_bCloseRequested);
 }
 
 TEST_F(WindowProcTest, TheCloseButtonIsQueuedLikeAltF4)
 {
     Feed(Type::Close);
-    EXPECT_EQ(mApp->m_closeMessages, 1);
-    ASSERT_FALSE(mApp->m_lstQueuedInput.empty());
-    EXPECT_EQ(mApp->m_lstQueuedInput.back().message, plat::WM_CLOSE);
+    EXPECT_EQ(m_app->m_closeMessages, 1);
+    ASSERT_FALSE(m_app->m_lstQueuedInput.empty());
+    EXPECT_EQ(m_app->m_lstQueuedInput.back().message, plat::WM_CLOSE);
 }
 
 TEST_F(WindowProcTest, TheSystemsRequestToEndClosesLikeTheCloseButton)
 {
     // SIGTERM or SIGINT (through SDL's quit event) or the session closing.
     plat::RequestQuit();
-    EXPECT_EQ(mApp->m_closeMessages, 0) << "nothing happens until the next pump";
+    EXPECT_EQ(m_app->m_closeMessages, 0) << "nothing happens until the next pump";
     plat::MSG msg;
     while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE))
         plat::DispatchMessage(&msg);
     DispatchAll();
-    EXPECT_EQ(mApp->m_closeMessages, 1);
-    EXPECT_TRUE(mApp->m_bShutdown);
-    EXPECT_TRUE(mApp->m_bCloseRequested);
+    EXPECT_EQ(m_app->m_closeMessages, 1);
+    EXPECT_TRUE(m_app->m_bShutdown);
+    EXPECT_TRUE(m_app->m_bCloseRequested);
 }
 
 TEST_F(WindowProcTest, RawKeyHookMayTakeAKeyAndCtrlAltAreTracked)
 {
-    mApp->m_consumedKey = 'Q';
+    m_app->m_consumedKey = 'Q';
     FeedKey(Type::KeyDown, "Left Ctrl", plat::MOD_CTRL);
-    EXPECT_TRUE(mApp->m_bCtrlDown);
+    EXPECT_TRUE(m_app->m_bCtrlDown);
     FeedKey(Type::KeyDown, "Q", plat::MOD_CTRL);
     // Q went to the hook only; its control character is queued.
     EXPECT_EQ(QueuedMessages(), (std::vector<uint32_t>{plat::WM_KEYDOWN, plat::WM_CHAR}));
     FeedKey(Type::KeyUp, "Left Ctrl");
-    EXPECT_FALSE(mApp->m_bCtrlDown);
+    EXPECT_FALSE(m_app->m_bCtrlDown);
 }
 
 TEST_F(WindowProcTest, NothingIsQueuedWhileASystemBoxIsUp)
 {
-    mApp->m_bPopupShown = true;
+    m_app->m_bPopupShown = true;
     FeedKey(Type::KeyDown, "A");
     Feed(Type::ButtonDown, 1, 1, 1);
-    EXPECT_TRUE(mApp->m_lstQueuedInput.empty());
-    mApp->m_bPopupShown = false;
+    EXPECT_TRUE(m_app->m_lstQueuedInput.empty());
+    m_app->m_bPopupShown = false;
     // A box over the window disables it: the window then hears no input at all.
-    plat::EnableWindow(mWindow, false);
-    EXPECT_TRUE(mApp->m_bWindowDisabled);
-    EXPECT_FALSE(mApp->IsAppWindowEnabled());
+    plat::EnableWindow(m_window, false);
+    EXPECT_TRUE(m_app->m_bWindowDisabled);
+    EXPECT_FALSE(m_app->IsAppWindowEnabled());
     FeedKey(Type::KeyDown, "A");
-    EXPECT_TRUE(mApp->m_lstQueuedInput.empty());
-    plat::EnableWindow(mWindow, true);
-    EXPECT_FALSE(mApp->m_bWindowDisabled);
+    EXPECT_TRUE(m_app->m_lstQueuedInput.empty());
+    plat::EnableWindow(m_window, true);
+    EXPECT_FALSE(m_app->m_bWindowDisabled);
 }
 
 TEST_F(WindowProcTest, MinimisedWindowWithABoxUpRefusesToBeRestored)
 {
-    EXPECT_EQ(Send(mWindow, plat::WM_QUERYOPEN), 1);
-    plat::EnableWindow(mWindow, false);
-    EXPECT_EQ(Send(mWindow, plat::WM_QUERYOPEN), 0);
+    EXPECT_EQ(Send(m_window, plat::WM_QUERYOPEN), 1);
+    plat::EnableWindow(m_window, false);
+    EXPECT_EQ(Send(m_window, plat::WM_QUERYOPEN), 0);
     Feed(Type::Minimized);
     Feed(Type::Restored, 1024, 768);
-    EXPECT_TRUE(plat::IsIconic(mWindow));
-    plat::EnableWindow(mWindow, true);
+    EXPECT_TRUE(plat::IsIconic(m_window));
+    plat::EnableWindow(m_window, true);
     Feed(Type::Restored, 1024, 768);
-    EXPECT_FALSE(plat::IsIconic(mWindow));
+    EXPECT_FALSE(plat::IsIconic(m_window));
 }
 
 TEST_F(WindowProcTest, ScreenSaveAndMonitorPowerCommands)
@@ -109,12 +109,12 @@ TEST_F(WindowProcTest, ScreenSaveAndMonitorPowerCommands)
     };
     // Refused commands never reach the default procedure, which passes allowed ones on to the system.
     for (const auto& c : cases) {
-        mApp->m_bCurrentlyWindowed = c.windowed;
-        mApp->m_bLoadingNoticed = c.loaded;
-        mApp->m_bAllowMonitorPowerOff = c.allowPowerOff;
+        m_app->m_bCurrentlyWindowed = c.windowed;
+        m_app->m_bLoadingNoticed = c.loaded;
+        m_app->m_bAllowMonitorPowerOff = c.allowPowerOff;
         const uint32_t saves = plat::ScreenSaverStartRequests();
         const uint32_t powers = plat::MonitorPowerRequests();
-        EXPECT_EQ(Send(mWindow, plat::WM_SYSCOMMAND, c.command, 2), 0);
+        EXPECT_EQ(Send(m_window, plat::WM_SYSCOMMAND, c.command, 2), 0);
         const bool passed = plat::ScreenSaverStartRequests() != saves || plat::MonitorPowerRequests() != powers;
         EXPECT_EQ(passed, c.allowed) << "command " << c.command << " windowed " << c.windowed << " loaded " << c.loaded;
     }
@@ -123,115 +123,115 @@ TEST_F(WindowProcTest, ScreenSaveAndMonitorPowerCommands)
 TEST_F(WindowProcTest, ActivationSwitchesSoundAndTheGameClock)
 {
     Feed(Type::FocusLost);
-    EXPECT_FALSE(mApp->m_bActive);
+    EXPECT_FALSE(m_app->m_bActive);
     EXPECT_FALSE(gSoundEnabled);
     EXPECT_TRUE(gSoundDeviceResetPending);
     EXPECT_TRUE((gPausedAt != 0.0));
     Feed(Type::FocusGained);
-    EXPECT_TRUE(mApp->m_bActive);
+    EXPECT_TRUE(m_app->m_bActive);
     EXPECT_TRUE(gSoundEnabled);
     EXPECT_FALSE((gPausedAt != 0.0));
-    EXPECT_EQ(mApp->m_appActivations, (std::vector<int>{0, 1}));
+    EXPECT_EQ(m_app->m_appActivations, (std::vector<int>{0, 1}));
     // Queued too, for the dispatcher's focus handling.
-    EXPECT_EQ(std::count_if(mApp->m_lstQueuedInput.begin(), mApp->m_lstQueuedInput.end(),
+    EXPECT_EQ(std::count_if(m_app->m_lstQueuedInput.begin(), m_app->m_lstQueuedInput.end(),
                             [](const Vyrn::QueuedMessage& q) { return q.message == plat::WM_ACTIVATEAPP && q.wParam == 1; }),
               1);
 }
 
 TEST_F(WindowProcTest, PaintCursorAndBackground)
 {
-    EXPECT_EQ(Send(mWindow, plat::WM_ERASEBKGND), 1);
+    EXPECT_EQ(Send(m_window, plat::WM_ERASEBKGND), 1);
     // Paint presents only once initialised and inside the main loop.
-    plat::InvalidateRect(mWindow);
+    plat::InvalidateRect(m_window);
     PumpWindowMessages();
-    EXPECT_EQ(mApp->m_presents, 0);
-    mApp->m_bInitialized = true;
-    mApp->m_bInMainLoop = true;
-    plat::InvalidateRect(mWindow);
+    EXPECT_EQ(m_app->m_presents, 0);
+    m_app->m_bInitialized = true;
+    m_app->m_bInMainLoop = true;
+    plat::InvalidateRect(m_window);
     PumpWindowMessages();
-    EXPECT_EQ(mApp->m_presents, 1);
-    EXPECT_FALSE(plat::IsPaintPending(mWindow));
+    EXPECT_EQ(m_app->m_presents, 1);
+    EXPECT_FALSE(plat::IsPaintPending(m_window));
     // Moving over the window asks for the cursor, except while hidden.
-    const int before = mApp->m_applyCursor;
+    const int before = m_app->m_applyCursor;
     Feed(Type::MouseMove, 3, 3);
-    EXPECT_EQ(mApp->m_applyCursor, before + 1);
-    mApp->m_bHidden = true;
+    EXPECT_EQ(m_app->m_applyCursor, before + 1);
+    m_app->m_bHidden = true;
     Feed(Type::MouseMove, 4, 4);
-    EXPECT_EQ(mApp->m_applyCursor, before + 1);
+    EXPECT_EQ(m_app->m_applyCursor, before + 1);
 }
 
 TEST_F(WindowProcTest, DraggingTheWindowResetsTheFrameTimer)
 {
-    mApp->m_dLag = 150.0;
-    EXPECT_EQ(Send(mWindow, plat::WM_NCLBUTTONDOWN, plat::HTCAPTION), 0);
-    EXPECT_EQ(mApp->m_dLag, 0.0);
-    EXPECT_EQ(mApp->m_dwLastLagTime, plat::TimeGetTime());
+    m_app->m_dLag = 150.0;
+    EXPECT_EQ(Send(m_window, plat::WM_NCLBUTTONDOWN, plat::HTCAPTION), 0);
+    EXPECT_EQ(m_app->m_dLag, 0.0);
+    EXPECT_EQ(m_app->m_dwLastLagTime, plat::TimeGetTime());
 }
 
 TEST_F(WindowProcTest, SecondCopysNoticeRestoresAndRaisesTheWindow)
 {
-    mApp->m_uNotifyMessage = plat::WM_REGISTERED_FIRST + 3;
+    m_app->m_uNotifyMessage = plat::WM_REGISTERED_FIRST + 3;
     Feed(Type::Minimized);
     Feed(Type::FocusLost);
-    EXPECT_EQ(Send(mWindow, mApp->m_uNotifyMessage, 0, 0), 0);
-    EXPECT_FALSE(plat::IsIconic(mWindow));
-    EXPECT_EQ(plat::GetActiveWindow(), mWindow);
+    EXPECT_EQ(Send(m_window, m_app->m_uNotifyMessage, 0, 0), 0);
+    EXPECT_FALSE(plat::IsIconic(m_window));
+    EXPECT_EQ(plat::GetActiveWindow(), m_window);
     // Another wParam is not this program's notice.
     Feed(Type::Minimized);
-    Send(mWindow, mApp->m_uNotifyMessage, 1, 0);
-    EXPECT_TRUE(plat::IsIconic(mWindow));
+    Send(m_window, m_app->m_uNotifyMessage, 1, 0);
+    EXPECT_TRUE(plat::IsIconic(m_window));
 }
 
 TEST_F(WindowProcTest, HideWindowSilencesAndStopsPaintingAndMouse)
 {
-    mApp->m_bInitialized = true;
-    mApp->m_bInMainLoop = true;
-    plat::ShowWindow(mWindow, plat::SW_SHOW);
-    mApp->HideWindow();
-    EXPECT_TRUE(mApp->m_bHidden);
-    EXPECT_FALSE(plat::IsWindowVisible(mWindow));
-    EXPECT_EQ(mApp->GetMusicVolume(), 0.0);
-    plat::InvalidateRect(mWindow);
+    m_app->m_bInitialized = true;
+    m_app->m_bInMainLoop = true;
+    plat::ShowWindow(m_window, plat::SW_SHOW);
+    m_app->HideWindow();
+    EXPECT_TRUE(m_app->m_bHidden);
+    EXPECT_FALSE(plat::IsWindowVisible(m_window));
+    EXPECT_EQ(m_app->GetMusicVolume(), 0.0);
+    plat::InvalidateRect(m_window);
     PumpWindowMessages();
-    EXPECT_EQ(mApp->m_presents, 0);
+    EXPECT_EQ(m_app->m_presents, 0);
     AddProbe();
     Feed(Type::ButtonDown, 5, 5, 1);
     DispatchAll();
-    EXPECT_TRUE(mProbe.mEvents.empty());
+    EXPECT_TRUE(m_probe.m_events.empty());
 }
 
 TEST_F(WindowProcTest, ScreenSaverModeEndsOnTheFourthMoveOrAKey)
 {
-    mApp->m_bScreenSaverMode = true;
-    Send(mWindow, plat::WM_CREATE);
+    m_app->m_bScreenSaverMode = true;
+    Send(m_window, plat::WM_CREATE);
     const int moves[][2] = {{10, 10}, {10, 10}, {11, 10}, {12, 10}, {13, 10}};
     int n = 0;
     for (const auto& m : moves) {
         ++n;
-        Send(mWindow, plat::WM_MOUSEMOVE, 0, plat::MakeLParam(m[0], m[1]));
+        Send(m_window, plat::WM_MOUSEMOVE, 0, plat::MakeLParam(m[0], m[1]));
         PumpWindowMessages();
-        const bool closing = !mApp->m_lstQueuedInput.empty() && mApp->m_lstQueuedInput.back().message == plat::WM_CLOSE;
+        const bool closing = !m_app->m_lstQueuedInput.empty() && m_app->m_lstQueuedInput.back().message == plat::WM_CLOSE;
         // The first position differs from the start: moves 1, 3, 4 count; the fourth move is the fifth event.
         EXPECT_EQ(closing, n == 5) << "event " << n;
     }
     // System commands that would let another program in are swallowed.
     ResetMainLoopGlobals();
-    EXPECT_EQ(Send(mWindow, plat::WM_SYSCOMMAND, plat::SC_SCREENSAVE), 0);
+    EXPECT_EQ(Send(m_window, plat::WM_SYSCOMMAND, plat::SC_SCREENSAVE), 0);
 }
 
 TEST_F(WindowProcTest, ScreenSaverModeIgnoresTheMonitorWakingUp)
 {
-    mApp->m_bScreenSaverMode = true;
-    mApp->m_lstQueuedInput.clear();
-    Send(mWindow, plat::WM_SYSCOMMAND, plat::SC_MONITORPOWER, 2);
-    Send(mWindow, plat::WM_ACTIVATEAPP, 0, 0); // the wake-up
+    m_app->m_bScreenSaverMode = true;
+    m_app->m_lstQueuedInput.clear();
+    Send(m_window, plat::WM_SYSCOMMAND, plat::SC_MONITORPOWER, 2);
+    Send(m_window, plat::WM_ACTIVATEAPP, 0, 0); // the wake-up
     PumpWindowMessages();
-    EXPECT_TRUE(std::none_of(mApp->m_lstQueuedInput.begin(), mApp->m_lstQueuedInput.end(),
+    EXPECT_TRUE(std::none_of(m_app->m_lstQueuedInput.begin(), m_app->m_lstQueuedInput.end(),
                              [](const Vyrn::QueuedMessage& q) { return q.message == plat::WM_CLOSE; }));
     // A key is always the user.
-    Send(mWindow, plat::WM_KEYDOWN, 'A', 0);
+    Send(m_window, plat::WM_KEYDOWN, 'A', 0);
     PumpWindowMessages();
-    EXPECT_EQ(mApp->m_lstQueuedInput.back().message, plat::WM_CLOSE);
+    EXPECT_EQ(m_app->m_lstQueuedInput.back().message, plat::WM_CLOSE);
 }
 
 } // namespace

@@ -57,8 +57,8 @@ TEST(GetDirectXErrorName, TheTableHoldsEachOfItsNamesOnceForItsOwnCode)
         if (i > 0) {
             EXPECT_LT(table[i - 1].m_code, table[i].m_code);
         }
-        EXPECT_TRUE(names.insert(table[i].mName).second) << table[i].mName;
-        const std::string name = table[i].mName;
+        EXPECT_TRUE(names.insert(table[i].m_name).second) << table[i].m_name;
+        const std::string name = table[i].m_name;
         directDraw += name.rfind("DDERR_", 0) == 0;
         direct3D += name.rfind("D3DERR_", 0) == 0;
         directSound += name.rfind("DSERR_", 0) == 0;

@@ -17,20 +17,20 @@ protected:
     }
     void TearDown() override { SetUp(); }
 
-    plat::TestClock mClock{50000};
+    plat::TestClock m_clock{50000};
 };
 
 TEST_F(GameClockTest, RealTimeCountsSecondsSinceStart)
 {
     EXPECT_DOUBLE_EQ(GetRealTime(), 0.0);
-    mClock.AdvanceMs(2500);
+    m_clock.AdvanceMs(2500);
     EXPECT_NEAR(GetRealTime(), 2.5, 1e-9);
     EXPECT_NEAR(GetGameTime(), 2.5, 1e-9);
 }
 
 TEST_F(GameClockTest, RealTimeAppliesBaseRateAndBiasInThatOrder)
 {
-    mClock.AdvanceMs(10000);
+    m_clock.AdvanceMs(10000);
     gClockBase = 4.0;
     gClockRate = 0.5f;
     gClockBias = 100.0;
@@ -40,13 +40,13 @@ TEST_F(GameClockTest, RealTimeAppliesBaseRateAndBiasInThatOrder)
 
 TEST_F(GameClockTest, GameTimeStandsStillWhilePausedAndResumesWithoutThePausedSpan)
 {
-    mClock.AdvanceMs(3000);
+    m_clock.AdvanceMs(3000);
     PauseGameTime(true);
     EXPECT_FLOAT_EQ(gPausedAt, 3.0f);
 
-    mClock.AdvanceMs(5000);
+    m_clock.AdvanceMs(5000);
     EXPECT_DOUBLE_EQ(GetGameTime(), 3.0);
-    mClock.AdvanceMs(1000);
+    m_clock.AdvanceMs(1000);
     EXPECT_DOUBLE_EQ(GetGameTime(), 3.0);
 
     PauseGameTime(false);
@@ -55,22 +55,22 @@ TEST_F(GameClockTest, GameTimeStandsStillWhilePausedAndResumesWithoutThePausedSp
     EXPECT_NEAR(gPausedTotal, 6.0, 1e-6);
     EXPECT_NEAR(GetGameTime(), 3.0, 1e-6);
 
-    mClock.AdvanceMs(500);
+    m_clock.AdvanceMs(500);
     EXPECT_NEAR(GetGameTime(), 3.5, 1e-6);
     EXPECT_NEAR(GetRealTime(), 9.5, 1e-9);
 }
 
 TEST_F(GameClockTest, PausingTwiceKeepsTheFirstPauseAndResumingTwiceCountsOnce)
 {
-    mClock.AdvanceMs(1000);
+    m_clock.AdvanceMs(1000);
     PauseGameTime(true);
-    mClock.AdvanceMs(2000);
+    m_clock.AdvanceMs(2000);
     PauseGameTime(true);
     EXPECT_FLOAT_EQ(gPausedAt, 1.0f);
     EXPECT_FLOAT_EQ(gPauseStart, 1.0f);
 
     PauseGameTime(false);
-    mClock.AdvanceMs(4000);
+    m_clock.AdvanceMs(4000);
     PauseGameTime(false);
     EXPECT_NEAR(gPausedTotal, 2.0, 1e-6);
     EXPECT_NEAR(GetGameTime(), 5.0, 1e-6);
@@ -78,14 +78,14 @@ TEST_F(GameClockTest, PausingTwiceKeepsTheFirstPauseAndResumingTwiceCountsOnce)
 
 TEST_F(GameClockTest, TheInPlaceRuleOfOtherSubsystemsGivesTheSameValue)
 {
-    mClock.AdvanceMs(1200);
+    m_clock.AdvanceMs(1200);
     PauseGameTime(true);
-    mClock.AdvanceMs(700);
+    m_clock.AdvanceMs(700);
     for (int paused = 0; paused < 2; ++paused) {
         const double inPlace = gPausedAt != 0.0f ? gPausedAt : GetRealTime() - gPausedTotal;
         EXPECT_DOUBLE_EQ(inPlace, GetGameTime());
         PauseGameTime(false);
-        mClock.AdvanceMs(300);
+        m_clock.AdvanceMs(300);
     }
 }
 

@@ -17,8 +17,8 @@ TEST(HTTPTransfer, EachObjectTakesTheNextIdAndStartsIdle)
     HTTPTransfer b;
     EXPECT_EQ(a.m_transferId, next);
     EXPECT_EQ(b.m_transferId, next + 1);
-    EXPECT_FALSE(a.mBusy);
-    EXPECT_FALSE(a.mStop);
+    EXPECT_FALSE(a.m_busy);
+    EXPECT_FALSE(a.m_stop);
     EXPECT_FALSE(a.m_abort);
     EXPECT_TRUE(a.m_url.empty());
 }
@@ -26,18 +26,18 @@ TEST(HTTPTransfer, EachObjectTakesTheNextIdAndStartsIdle)
 TEST(HTTPTransfer, DestroyingAskesABusyTransferToStopAndWaitsForIt)
 {
     auto transfer = std::make_unique<HTTPTransfer>();
-    transfer->mBusy = true;
+    transfer->m_busy = true;
     HTTPTransfer* raw = transfer.get();
     bool sawStop = false;
     bool sawAbort = false;
     std::thread worker([&] {
         // The transfer thread notices the request, then finishes; bounded so a fault cannot hang.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!raw->mStop && std::chrono::steady_clock::now() < giveUp)
+        while (!raw->m_stop && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        sawStop = raw->mStop;
+        sawStop = raw->m_stop;
         sawAbort = raw->m_abort;
-        raw->mBusy = false;
+        raw->m_busy = false;
     });
     transfer.reset();
     worker.join();

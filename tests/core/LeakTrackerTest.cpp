@@ -16,11 +16,11 @@ class LeakTrackerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mFolder = plat::MakeTempFolder("leaks");
-        ASSERT_FALSE(mFolder.empty());
-        m_report = mFolder + "/mem_leaks.txt";
+        m_folder = plat::MakeTempFolder("leaks");
+        ASSERT_FALSE(m_folder.empty());
+        m_report = m_folder + "/mem_leaks.txt";
     }
-    void TearDown() override { fs::remove_all(mFolder); }
+    void TearDown() override { fs::remove_all(m_folder); }
 
     std::string ReadReport() const
     {
@@ -30,7 +30,7 @@ protected:
         return text.str();
     }
 
-    std::string mFolder;
+    std::string m_folder;
     std::string m_report;
 };
 
@@ -74,7 +74,7 @@ TEST_F(LeakTrackerTest, ListsBlocksInAddressOrderWithTheirTotal)
 TEST_F(LeakTrackerTest, AnUnopenableFileWritesNothing)
 {
     LeakTracker tracker;
-    EXPECT_FALSE(tracker.WriteReport(mFolder + "/no/such/folder/mem_leaks.txt"));
+    EXPECT_FALSE(tracker.WriteReport(m_folder + "/no/such/folder/mem_leaks.txt"));
 }
 
 TEST(LeakTracker, NothingAsksForTheReportAtExit)

@@ -38,8 +38,8 @@ TEST_F(ProfilerTest, NestedBeginsCountCallsButTimeOnlyTheOutermostSpan)
     ProfilerProcessEvent({"Draw", 1100, 0});
 
     const ProfilerRecord& draw = gProfilerRegistry.at("Draw");
-    EXPECT_EQ(draw.mCalls, 3);
-    EXPECT_EQ(draw.mDepth, 0);
+    EXPECT_EQ(draw.m_calls, 3);
+    EXPECT_EQ(draw.m_depth, 0);
     EXPECT_EQ(draw.m_totalCycles, 300u + 100u);
     EXPECT_EQ(draw.m_longest, 300.0);
 }
@@ -89,13 +89,13 @@ TEST_F(ProfilerTest, MarkersRecordOnlyWhileRunning)
     ProfilerEnd("Busy");
     EXPECT_EQ(gProfilerEvents.size(), 2u);
     ProfilerFlush();
-    EXPECT_EQ(gProfilerRegistry.at("Busy").mCalls, 1);
+    EXPECT_EQ(gProfilerRegistry.at("Busy").m_calls, 1);
 }
 
 TEST_F(ProfilerTest, ALongNameIsCutToTheLineBuffer)
 {
     const std::string name(700, 'n');
-    gProfilerRegistry[name].mCalls = 1;
+    gProfilerRegistry[name].m_calls = 1;
     gProfilerTotalMs = 1.0;
     const std::string report = ProfilerReport();
     EXPECT_LT(report.size(), 600u);

@@ -62,8 +62,8 @@ DampedSpring MakeSpring(float position, float target)
     DampedSpring s;
     s.m_stiffness = 100.0f;
     s.m_damping = 20.0f;
-    s.mPosition = position;
-    s.mTarget = target;
+    s.m_position = position;
+    s.m_target = target;
     s.m_restDistance = 0.001f;
     s.m_restSpeed = 0.001f;
     return s;
@@ -73,8 +73,8 @@ DampedSpring MakeSpring(float position, float target)
 void StepByHand(DampedSpring& s, int steps, float step)
 {
     for (int i = 0; i < steps; ++i) {
-        s.m_velocity += (-s.m_stiffness * (s.mPosition - s.mTarget) - s.m_damping * s.m_velocity) * step;
-        s.mPosition += s.m_velocity * step;
+        s.m_velocity += (-s.m_stiffness * (s.m_position - s.m_target) - s.m_damping * s.m_velocity) * step;
+        s.m_position += s.m_velocity * step;
     }
 }
 
@@ -84,13 +84,13 @@ TEST(StepDampedSpring, ALongFrameAdvancesOnlyATenthOfASecondInCentisecondSteps)
     DampedSpring byHand = spring;
     StepDampedSpring(spring, 0.25f);
     StepByHand(byHand, 10, 0.01f);
-    EXPECT_NEAR(spring.mPosition, byHand.mPosition, 1e-3f);
+    EXPECT_NEAR(spring.m_position, byHand.m_position, 1e-3f);
     EXPECT_NEAR(spring.m_velocity, byHand.m_velocity, 1e-2f);
 
     // 0.1 s and 0.25 s are the same step.
     DampedSpring capped = MakeSpring(10.0f, 0.0f);
     StepDampedSpring(&capped, 0.1f);
-    EXPECT_FLOAT_EQ(capped.mPosition, spring.mPosition);
+    EXPECT_FLOAT_EQ(capped.m_position, spring.m_position);
 }
 
 TEST(StepDampedSpring, AShortFrameIsOneStepOfItsOwnLength)
@@ -99,7 +99,7 @@ TEST(StepDampedSpring, AShortFrameIsOneStepOfItsOwnLength)
     StepDampedSpring(spring, 0.004f);
     // v = -100 * 1 * 0.004 = -0.4; x = 1 - 0.4 * 0.004
     EXPECT_FLOAT_EQ(spring.m_velocity, -0.4f);
-    EXPECT_FLOAT_EQ(spring.mPosition, 1.0f - 0.0016f);
+    EXPECT_FLOAT_EQ(spring.m_position, 1.0f - 0.0016f);
 }
 
 TEST(StepDampedSpring, SnapsToRestWhenCloseAndSlowWhateverTheFrame)
@@ -108,7 +108,7 @@ TEST(StepDampedSpring, SnapsToRestWhenCloseAndSlowWhateverTheFrame)
         DampedSpring spring = MakeSpring(5.0005f, 5.0f);
         spring.m_velocity = 0.0005f;
         StepDampedSpring(spring, dt);
-        EXPECT_EQ(spring.mPosition, 5.0f);
+        EXPECT_EQ(spring.m_position, 5.0f);
         EXPECT_EQ(spring.m_velocity, 0.0f);
     }
 }
@@ -119,13 +119,13 @@ TEST(StepDampedSpring, StopsOnTheTargetWhenItCrossesWithTheFlag)
     spring.m_velocity = -50.0f; // crosses in the first sub-step
     spring.m_stopAtCrossing = true;
     StepDampedSpring(spring, 0.1f);
-    EXPECT_EQ(spring.mPosition, 0.0f);
+    EXPECT_EQ(spring.m_position, 0.0f);
     EXPECT_EQ(spring.m_velocity, 0.0f);
 
     DampedSpring free = MakeSpring(0.1f, 0.0f);
     free.m_velocity = -50.0f;
     StepDampedSpring(free, 0.01f);
-    EXPECT_LT(free.mPosition, 0.0f); // without the flag it overshoots
+    EXPECT_LT(free.m_position, 0.0f); // without the flag it overshoots
 }
 
 TEST(StepDampedSpring, ZeroOrNegativeTimeChangesNothingAwayFromRest)
@@ -134,7 +134,7 @@ TEST(StepDampedSpring, ZeroOrNegativeTimeChangesNothingAwayFromRest)
     spring.m_velocity = 1.0f;
     StepDampedSpring(spring, 0.0f);
     StepDampedSpring(spring, -1.0f);
-    EXPECT_EQ(spring.mPosition, 3.0f);
+    EXPECT_EQ(spring.m_position, 3.0f);
     EXPECT_EQ(spring.m_velocity, 1.0f);
 }
 

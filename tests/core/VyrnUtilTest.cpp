@@ -261,28 +261,28 @@ class FolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mRoot = plat::MakeTempFolder("coretest");
-        ASSERT_FALSE(mRoot.empty());
+        m_root = plat::MakeTempFolder("coretest");
+        ASSERT_FALSE(m_root.empty());
     }
-    void TearDown() override { fs::remove_all(mRoot); }
+    void TearDown() override { fs::remove_all(m_root); }
 
     void Touch(const fs::path& p, const char* text = "x") { std::ofstream(p) << text; }
 
-    std::string mRoot;
+    std::string m_root;
 };
 
 TEST_F(FolderTest, MakeDirectoryPathCreatesEveryLevelWithEitherSeparator)
 {
-    MakeDirectoryPath(mRoot + "/shots\\2024/day");
-    EXPECT_TRUE(fs::is_directory(fs::path(mRoot) / "shots" / "2024" / "day"));
+    MakeDirectoryPath(m_root + "/shots\\2024/day");
+    EXPECT_TRUE(fs::is_directory(fs::path(m_root) / "shots" / "2024" / "day"));
     // Existing folders are fine.
-    MakeDirectoryPath(mRoot + "/shots");
-    EXPECT_TRUE(fs::is_directory(fs::path(mRoot) / "shots"));
+    MakeDirectoryPath(m_root + "/shots");
+    EXPECT_TRUE(fs::is_directory(fs::path(m_root) / "shots"));
 }
 
 TEST_F(FolderTest, DeleteDirectoryTreeRemovesEverythingBelow)
 {
-    const fs::path dump = fs::path(mRoot) / "_dump";
+    const fs::path dump = fs::path(m_root) / "_dump";
     fs::create_directories(dump / "a" / "b");
     fs::create_directories(dump / "empty");
     Touch(dump / "imagelist.html");
@@ -295,12 +295,12 @@ TEST_F(FolderTest, DeleteDirectoryTreeRemovesEverythingBelow)
 
 TEST_F(FolderTest, DeleteDirectoryTreeRemovesLinksWithoutTouchingTheirTargets)
 {
-    const fs::path keep = fs::path(mRoot) / "keep";
+    const fs::path keep = fs::path(m_root) / "keep";
     fs::create_directories(keep / "inner");
     Touch(keep / "precious.txt");
     Touch(keep / "inner" / "deep.txt");
 
-    const fs::path dump = fs::path(mRoot) / "_dump";
+    const fs::path dump = fs::path(m_root) / "_dump";
     fs::create_directories(dump);
     fs::create_directory_symlink(keep, dump / "linkdir");
     fs::create_symlink(keep / "precious.txt", dump / "linkfile");
@@ -311,7 +311,7 @@ TEST_F(FolderTest, DeleteDirectoryTreeRemovesLinksWithoutTouchingTheirTargets)
     EXPECT_TRUE(fs::exists(keep / "inner" / "deep.txt"));
 
     // Handed a link itself: the link goes, the folder it names stays whole.
-    const fs::path link = fs::path(mRoot) / "dumplink";
+    const fs::path link = fs::path(m_root) / "dumplink";
     fs::create_directory_symlink(keep, link);
     EXPECT_TRUE(DeleteDirectoryTree(link.string()));
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
@@ -322,19 +322,19 @@ TEST_F(FolderTest, DeleteDirectoryTreeRefusesShortOrMissingFolders)
 {
     EXPECT_FALSE(DeleteDirectoryTree(""));
     EXPECT_FALSE(DeleteDirectoryTree("/"));
-    EXPECT_FALSE(DeleteDirectoryTree(mRoot + "/not-there"));
-    EXPECT_TRUE(fs::exists(mRoot));
+    EXPECT_FALSE(DeleteDirectoryTree(m_root + "/not-there"));
+    EXPECT_TRUE(fs::exists(m_root));
 }
 
 TEST_F(FolderTest, GetFileModTimeGivesSecondsSince1970OrZero)
 {
-    const fs::path file = fs::path(mRoot) / "tweaks.txt";
+    const fs::path file = fs::path(m_root) / "tweaks.txt";
     Touch(file);
     const plat::FileTime when = plat::UnixToFileTime(1700000000, 0);
     ASSERT_TRUE(plat::SetLastWriteTime(file.string(), when));
     EXPECT_EQ(GetFileModTime(file.string()), 1700000000);
-    EXPECT_EQ(GetFileModTime(mRoot + "\\TWEAKS.TXT"), 1700000000); // found like Windows finds it
-    EXPECT_EQ(GetFileModTime(mRoot + "/missing.txt"), 0);
+    EXPECT_EQ(GetFileModTime(m_root + "\\TWEAKS.TXT"), 1700000000); // found like Windows finds it
+    EXPECT_EQ(GetFileModTime(m_root + "/missing.txt"), 0);
 }
 
 TEST(SystemQueries, AnswerForAModernSystemAndKeepTheDataFolder)

@@ -11,7 +11,7 @@ TEST(BufferTest, BitsThenByteShareTheFirstByte)
     Buffer b;
     b.WriteNumBits(5, 3);
     b.WriteByte(0xFF);
-    EXPECT_EQ(b.mData, (std::vector<uint8_t>{0xFD, 0x07}));
+    EXPECT_EQ(b.m_data, (std::vector<uint8_t>{0xFD, 0x07}));
     EXPECT_EQ(b.m_writeBitPos, 11);
     EXPECT_EQ(b.m_dataBitSize, 11);
 
@@ -82,16 +82,16 @@ TEST(BufferTest, LongIsLittleEndianAndStringHasTwoLengthBytes)
     Buffer b;
     b.WriteLong(0x01020304);
     b.WriteString("ab");
-    EXPECT_EQ(b.mData, (std::vector<uint8_t>{0x04, 0x03, 0x02, 0x01, 0x02, 0x00, 'a', 'b'}));
+    EXPECT_EQ(b.m_data, (std::vector<uint8_t>{0x04, 0x03, 0x02, 0x01, 0x02, 0x00, 'a', 'b'}));
 }
 
 TEST(BufferTest, StringOf32768BytesOrMoreReadsBackEmpty)
 {
     Buffer b;
     b.WriteString(std::string(40000, 'x'));
-    EXPECT_EQ(b.mData[0], 0x40);
-    EXPECT_EQ(b.mData[1], 0x9C);
-    EXPECT_EQ(b.mData.size(), 40002u);
+    EXPECT_EQ(b.m_data[0], 0x40);
+    EXPECT_EQ(b.m_data[1], 0x9C);
+    EXPECT_EQ(b.m_data.size(), 40002u);
     EXPECT_EQ(b.ReadString(), "");
     EXPECT_EQ(b.m_readBitPos, 16);
 
@@ -105,7 +105,7 @@ TEST(BufferTest, CountsAboveThirtyTwoBitsStayDefined)
     Buffer b;
     b.WriteNumBits(-1, 40); // eight extra zero bits
     EXPECT_EQ(b.m_writeBitPos, 40);
-    EXPECT_EQ(b.mData.back(), 0x00);
+    EXPECT_EQ(b.m_data.back(), 0x00);
     EXPECT_EQ(b.ReadNumBits(40, false), -1);
     b.WriteNumBits(7, 0);
     b.WriteNumBits(7, -4);
@@ -118,7 +118,7 @@ TEST(BufferTest, ClearEmptiesTheStream)
     b.WriteLong(7);
     b.ReadByte();
     b.Clear();
-    EXPECT_TRUE(b.mData.empty());
+    EXPECT_TRUE(b.m_data.empty());
     EXPECT_EQ(b.m_dataBitSize, 0);
     EXPECT_EQ(b.m_readBitPos, 0);
     EXPECT_EQ(b.m_writeBitPos, 0);

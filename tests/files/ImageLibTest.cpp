@@ -76,8 +76,8 @@ TEST_F(ImageLibTest, EveryFormatDecodesToThePixelsTheToolSees)
         SCOPED_TRACE(c.file);
         auto image = Load(std::string("images\\") + c.file, false);
         ASSERT_NE(image, nullptr);
-        ASSERT_EQ(image->mWidth, 7);
-        ASSERT_EQ(image->mHeight, 5);
+        ASSERT_EQ(image->m_width, 7);
+        ASSERT_EQ(image->m_height, 5);
         const std::vector<uint32_t> expected = ReferencePixels(c.file);
         ASSERT_EQ(expected.size(), 35u);
         for (size_t i = 0; i < expected.size(); ++i) {
@@ -140,7 +140,7 @@ TEST_F(ImageLibTest, BrokenFilesAreRefusedOrDecodedAsFarAsTheyGoWithoutCrashing)
     // The scan cut short: what is missing decodes as if the end-of-image code followed.
     auto cutScan = Load("images\\cut-scan.jpg", false);
     ASSERT_NE(cutScan, nullptr);
-    EXPECT_EQ(cutScan->mWidth * 100 + cutScan->mHeight, 705);
+    EXPECT_EQ(cutScan->m_width * 100 + cutScan->m_height, 705);
     for (const Case& c : cases) {
         auto image = Load(std::string("images\\") + c.file, false);
         if (!c.gives) {
@@ -148,7 +148,7 @@ TEST_F(ImageLibTest, BrokenFilesAreRefusedOrDecodedAsFarAsTheyGoWithoutCrashing)
             continue;
         }
         ASSERT_NE(image, nullptr) << c.file;
-        EXPECT_EQ(image->mWidth * 100 + image->mHeight, 705) << c.file;
+        EXPECT_EQ(image->m_width * 100 + image->m_height, 705) << c.file;
     }
 }
 
@@ -266,7 +266,7 @@ TEST_F(ImageLibTest, NamesFindTheirFormatByExtensionOrSearchInOrder)
             continue;
         }
         ASSERT_NE(image, nullptr) << c.name;
-        EXPECT_EQ(image->mWidth, c.width) << c.name;
+        EXPECT_EQ(image->m_width, c.width) << c.name;
         if (c.firstPixel) {
             EXPECT_EQ(image->GetBits()[0], c.firstPixel) << c.name;
         }
@@ -356,7 +356,7 @@ TEST_F(ImageLibTest, WrittenFilesReadBackAndReplaceTheOldOnes)
               std::vector<uint32_t>(image.GetBits(), image.GetBits() + 15));
     auto jpg = Load("out\\shot.jpg");
     ASSERT_NE(jpg, nullptr);
-    ASSERT_EQ(jpg->mWidth * 100 + jpg->mHeight, 503);
+    ASSERT_EQ(jpg->m_width * 100 + jpg->m_height, 503);
 
     // One flat colour survives JPEG's rounding; the alpha is dropped.
     ImageLib::Image flat(9, 9);

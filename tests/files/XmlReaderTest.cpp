@@ -18,7 +18,7 @@ std::vector<std::string> ReadAll(const std::string& text, bool comments = false)
     std::vector<std::string> out;
     XmlElement element;
     while (reader.NextElement(element)) {
-        std::string line = std::to_string(element.m_type) + ":" + element.m_value + "[" + element.mSection + "]";
+        std::string line = std::to_string(element.m_type) + ":" + element.m_value + "[" + element.m_section + "]";
         if (!element.m_instruction.empty())
             line += "(" + element.m_instruction + ")";
         for (const auto& [name, value] : element.m_attributes)

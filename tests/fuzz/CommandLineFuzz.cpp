@@ -19,10 +19,10 @@ public:
         if (name.empty() || name.find('=') != std::string::npos || value.find('=') != std::string::npos ||
             name.find('"') != std::string::npos || value.find('"') != std::string::npos)
             __builtin_trap();
-        mBytes += name.size() + value.size();
+        m_bytes += name.size() + value.size();
         ++m_count;
     }
-    size_t mBytes = 0;
+    size_t m_bytes = 0;
     size_t m_count = 0;
 };
 
@@ -35,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (line.find('\0') != std::string::npos)
         return 0; // a command line ends at its first zero
     plat::SetCommandLine(line);
-    app->mBytes = 0;
+    app->m_bytes = 0;
     app->m_count = 0;
     app->FetchCommandLine();
     // Nothing is invented: the switches hold at most the bytes of the line.
-    if (app->mBytes > size || app->m_count > size)
+    if (app->m_bytes > size || app->m_count > size)
         __builtin_trap();
     return 0;
 }

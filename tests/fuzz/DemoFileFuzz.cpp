@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // Nothing is invented: the stream holds at most the file's bytes.
-    if (a.m_DemoBuffer.mData.size() > size)
+    if (a.m_DemoBuffer.m_data.size() > size)
         __builtin_trap();
     a.m_bPlayingDemo = true;
     a.TakeDemoDisplayRecord();

@@ -36,7 +36,7 @@ public:
             auto* image = new Vyrn::MemoryImage(nullptr);
             image->SetBits(pixels.data(), 12, 6);
             record = std::make_unique<Vyrn::SharedImage>();
-            record->mImage = image;
+            record->m_image = image;
             created = true;
         }
         handle.m_sharedImage = record.get();
@@ -49,7 +49,7 @@ public:
     void Clear()
     {
         for (auto& [name, record] : m_images)
-            delete record->mImage;
+            delete record->m_image;
         m_images.clear();
     }
 

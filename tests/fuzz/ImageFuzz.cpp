@@ -19,7 +19,7 @@ const char* const kExtensions[] = {".tga", ".jpg", ".png", ".gif", ".j2k", ".jp2
 void Check(ImageLib::Image* image)
 {
     std::unique_ptr<ImageLib::Image> owned(image);
-    if (owned && !ImageLib::ImageSizeAllowed(owned->mWidth, owned->mHeight))
+    if (owned && !ImageLib::ImageSizeAllowed(owned->m_width, owned->m_height))
         __builtin_trap();
 }
 

@@ -141,12 +141,12 @@ TEST_F(GameAppTest, InitGameRunsTheBaseInitialisationBetweenTheDisplayFlags)
 
 TEST_F(GameAppTest, TheFiveMusicTracksAreAddedAndTheMenuMusicStartsOutsideEditorMode)
 {
-    plat::CreateDirectoryPath(mWork + "/music");
+    plat::CreateDirectoryPath(m_work + "/music");
     std::string ogg;
     ASSERT_TRUE(plat::ReadWholeFile(std::string(VYRN_FIXTURES_DIR) + "/sound/sine440.ogg", &ogg));
     for (const char* name : {"empty", "menu", "search", "search2", "intro"})
-        ASSERT_TRUE(plat::WriteFileAtomic(mWork + "/music/" + name + ".ogg", ogg));
-    BuildFileIndex(mWork + "/");
+        ASSERT_TRUE(plat::WriteFileAtomic(m_work + "/music/" + name + ".ogg", ogg));
+    BuildFileIndex(m_work + "/");
 
     {
         TestGameApp app(false);

@@ -18,8 +18,8 @@ class THintTestScene : public TTestScene {
 public:
     explicit THintTestScene(std::vector<std::string>* journal) : TTestScene("Screen_1_2", journal)
     {
-        m_PuzzleClick = hxRegisterCallback::Register("OnHOTestPuzzleClick", this, &THintTestScene::OnPuzzleClick);
-        m_Skip = hxRegisterCallback::Register("OnHOTestSkip", this, &THintTestScene::OnSkip);
+        m_puzzleClick = hxRegisterCallback::Register("OnHOTestPuzzleClick", this, &THintTestScene::OnPuzzleClick);
+        m_skip = hxRegisterCallback::Register("OnHOTestSkip", this, &THintTestScene::OnSkip);
     }
     void Enter() override
     {
@@ -78,8 +78,8 @@ public:
     bool skippedWithInfo = false;
 
 private:
-    hxCallbackRegistration m_PuzzleClick;
-    hxCallbackRegistration m_Skip;
+    hxCallbackRegistration m_puzzleClick;
+    hxCallbackRegistration m_skip;
 };
 
 class HintPlayThroughTest : public SceneInGameHarness {

@@ -26,8 +26,8 @@ TEST_F(InventoryTest, ItemsTakeTheirSlotsFromTheSpring)
     AddItems(3);
     RaisePanel();
     inv->Update();
-    inv->m_ScrollSpring.mPosition = 0.50625f;
-    inv->m_ScrollSpring.mTarget = 0.50625f;
+    inv->m_ScrollSpring.m_position = 0.50625f;
+    inv->m_ScrollSpring.m_target = 0.50625f;
     inv->Update();
     EXPECT_FLOAT_EQ(N("inventory_drum", "Left"), 234.5f);
     EXPECT_FLOAT_EQ(N("inventory_cross", "Left"), 154.5f);
@@ -39,7 +39,7 @@ TEST_F(InventoryTest, ItemsTakeTheirSlotsFromTheSpring)
     EXPECT_EQ(P("inventory_drum", "OnClickCallback"), "INVItemClicked");
     EXPECT_EQ(P("inventory_drum", "OnMouseEnterCallback"), "INVItemEnter");
     EXPECT_EQ(P("inventory_drum", "OnMouseLeaveCallback"), "INVItemLeave");
-    EXPECT_EQ(inv->m_ScrollSpring.mTarget, 0.0f) << "eight or fewer items glide back to the start";
+    EXPECT_EQ(inv->m_ScrollSpring.m_target, 0.0f) << "eight or fewer items glide back to the start";
 }
 
 TEST_F(InventoryTest, NineItemsShowTheArrowsAndScrollOnce)
@@ -62,13 +62,13 @@ TEST_F(InventoryTest, NineItemsShowTheArrowsAndScrollOnce)
     EXPECT_EQ(inv->m_iScrollIndex, 1);
     hxRegisterCallback::Run("OnIRIGHTMenuButtonClick", nullptr);
     EXPECT_EQ(inv->m_iScrollIndex, 1);
-    EXPECT_EQ(inv->m_ScrollSpring.mTarget, 1.0f);
+    EXPECT_EQ(inv->m_ScrollSpring.m_target, 1.0f);
     (void)l;
     (void)r;
     // Removing an item while more than eight are held returns the window to the start.
     inv->RemoveItem("inventory_hook");
     EXPECT_EQ(inv->m_iScrollIndex, 0);
-    EXPECT_EQ(inv->m_ScrollSpring.mTarget, 0.0f);
+    EXPECT_EQ(inv->m_ScrollSpring.m_target, 0.0f);
     EXPECT_EQ(P("inventory_hook", "Visible"), "0");
     EXPECT_EQ(inv->m_vItems.size(), 8u);
     EXPECT_EQ(inv->m_vItems[2].inventoryWidgetName, "inventory_rope");

@@ -29,10 +29,10 @@ public:
         gGameApp->m_miniZoomFrame.m_iLayerNumber = 10;
         Frame().m_iLayerNumber = 11;
         // A scene entered again registers again: its old entries go first.
-        m_ZoomClick.Reset();
-        m_ZoomClose.Reset();
-        m_ZoomClick = hxRegisterCallback::Register("OnHOTestZoomClick", this, &TZoomTestScene::OnZoomClick);
-        m_ZoomClose = hxRegisterCallback::Register("OnHOTestZoomClose", this, &TZoomTestScene::OnZoomClose);
+        m_zoomClick.Reset();
+        m_zoomClose.Reset();
+        m_zoomClick = hxRegisterCallback::Register("OnHOTestZoomClick", this, &TZoomTestScene::OnZoomClick);
+        m_zoomClose = hxRegisterCallback::Register("OnHOTestZoomClose", this, &TZoomTestScene::OnZoomClose);
         m_bZoomOpen = false;
         LoadState(false);
     }
@@ -79,8 +79,8 @@ public:
     int m_iZoomVisits = 0;
     int closes = 0;
     int viewsClosed = 0;
-    hxCallbackRegistration m_ZoomClick;
-    hxCallbackRegistration m_ZoomClose;
+    hxCallbackRegistration m_zoomClick;
+    hxCallbackRegistration m_zoomClose;
     TZoomFrameEnd m_viewClosed{std::make_unique<ThxFunctor<TZoomTestScene>>(this, &TZoomTestScene::OnViewClosed)};
 };
 
@@ -140,7 +140,7 @@ TEST_F(ZoomFramePlayThroughTest, AViewOpenedFromTheSceneAndClosedEveryWay)
     ASSERT_TRUE(scene->m_bZoomOpen);
     EXPECT_NE(Frame().m_pTweenAnimation, nullptr);
     RunUntil([] { return false; }, 10);
-    EXPECT_LT(Clip().mWidth, 800);
+    EXPECT_LT(Clip().m_width, 800);
     // The pointer goes out onto the field while the view grows: no way back yet.
     Feed(plat::InputEvent::Type::MouseMove, 40, 700, 0);
     const int opening = Settle() + 10;

@@ -265,12 +265,12 @@ TEST_F(ZoomFrameTest, TheLayerIsClippedBetweenTheTargetAndTheFrame)
         EXPECT_EQ(LayerRect(c.layer), Vyrn::Rect(230, 280, 0, 0)) << "an opening starts empty at the target";
         Step(170);
         const Vyrn::Rect mid = LayerRect(c.layer);
-        EXPECT_GT(mid.mX, std::min(c.rect.mX, 230));
-        EXPECT_LT(mid.mX, std::max(c.rect.mX, 230));
-        EXPECT_GT(mid.mY, std::min(c.rect.mY, 280));
-        EXPECT_LT(mid.mY, std::max(c.rect.mY, 280));
-        EXPECT_GT(mid.mWidth, 0);
-        EXPECT_LT(mid.mWidth, c.rect.mWidth);
+        EXPECT_GT(mid.m_x, std::min(c.rect.m_x, 230));
+        EXPECT_LT(mid.m_x, std::max(c.rect.m_x, 230));
+        EXPECT_GT(mid.m_y, std::min(c.rect.m_y, 280));
+        EXPECT_LT(mid.m_y, std::max(c.rect.m_y, 280));
+        EXPECT_GT(mid.m_width, 0);
+        EXPECT_LT(mid.m_width, c.rect.m_width);
         ASSERT_GT(Settle(*c.frame), 0);
         Step();
         EXPECT_EQ(LayerRect(c.layer), c.rect);

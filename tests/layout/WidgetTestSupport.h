@@ -149,12 +149,12 @@ protected:
         dest->SetBits(pixels.data(), width, height, false);
         return dest;
     }
-    static uint32_t At(Vyrn::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.mWidth + x]; }
+    static uint32_t At(Vyrn::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.m_width + x]; }
     // Pixels of row y that are not the fill colour.
     static int LitInRow(Vyrn::MemoryImage& image, int y, uint32_t fill = kBlack)
     {
         int lit = 0;
-        for (int x = 0; x < image.mWidth; ++x)
+        for (int x = 0; x < image.m_width; ++x)
             lit += At(image, x, y) != fill ? 1 : 0;
         return lit;
     }

@@ -128,7 +128,7 @@ protected:
         bitmap->DrawContent(&g);
         return dest;
     }
-    static uint32_t At(Vyrn::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.mWidth + x]; }
+    static uint32_t At(Vyrn::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.m_width + x]; }
 
     void Register(const std::string& name)
     {

@@ -29,8 +29,8 @@ protected:
     // The first column holding a dark pixel on a white canvas; -1 when none.
     static int FirstDarkColumn(Vyrn::MemoryImage& image)
     {
-        for (int x = 0; x < image.mWidth; ++x)
-            for (int y = 0; y < image.mHeight; ++y)
+        for (int x = 0; x < image.m_width; ++x)
+            for (int y = 0; y < image.m_height; ++y)
                 if (Red(At(image, x, y)) < 128)
                     return x;
         return -1;

@@ -71,7 +71,7 @@ protected:
     static int Lit(Vyrn::MemoryImage& image)
     {
         int lit = 0;
-        for (int y = 0; y < image.mHeight; ++y)
+        for (int y = 0; y < image.m_height; ++y)
             lit += LitInRow(image, y);
         return lit;
     }
@@ -196,7 +196,7 @@ TEST_F(ParticleSourceTest, ColourRampFadesOverTheLifeAndOpaqueHalvesAlpha)
         Vyrn::Graphics g(canvas.get());
         Files({{"fx/dot.tga", Picture(4, 4, kWhite)}});
         source->DrawParticles(&g, m_cache->GetImage("fx\\dot"), 50.0f);
-        return g.mColor;
+        return g.m_color;
     };
     EXPECT_EQ(colourAt(0.0f), Vyrn::Color(255, 0, 0, 128)) << "new particles start half-transparent red";
     EXPECT_EQ(colourAt(0.125f), Vyrn::Color(127, 127, 0, 191)) << "half way from the first to the second colour";

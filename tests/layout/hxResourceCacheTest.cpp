@@ -469,10 +469,10 @@ TEST_F(hxResourceCacheTest, ImagesOfNewFilesAndFoldersLoadOnceTheyAreSeen)
 class hxFilePictureTest : public hxResourceCacheTest {
 protected:
     hxFilePicture* Picture(const std::string& name) { return dynamic_cast<hxFilePicture*>(cache->GetImage(name)); }
-    std::vector<uint32_t> Frame() const { return display.mPixels; }
+    std::vector<uint32_t> Frame() const { return display.m_pixels; }
     void Draw(hxFilePicture* picture)
     {
-        display.m_d3D.Blt(picture, 3, 2, Vyrn::Rect(0, 0, picture->mWidth, picture->mHeight), Vyrn::gColorWhite,
+        display.m_d3D.Blt(picture, 3, 2, Vyrn::Rect(0, 0, picture->m_width, picture->m_height), Vyrn::gColorWhite,
                          Vyrn::DRAWMODE_NORMAL, false);
         display.m_d3D.Flush();
     }
@@ -577,7 +577,7 @@ TEST_F(hxFilePictureTest, WithoutADeviceAPictureKeepsItsPixels)
     hxFilePicture* picture = Picture("flat");
     ASSERT_NE(picture, nullptr);
     // Drawn in software: a display-format copy would take the pixels' place at the same size.
-    display.mApp.m_bIs3D = false;
+    display.m_app.m_bIs3D = false;
     picture->ApplyMemoryOptions();
     EXPECT_NE(picture->mBits, nullptr);
     EXPECT_EQ(picture->m_nativeAlphaData, nullptr);

@@ -61,7 +61,7 @@ TEST_F(TextLabelTest, NewLabelReadsItsDefaults)
     };
     for (const auto& [name, value] : expected)
         EXPECT_EQ(Value(label, name), value) << name;
-    EXPECT_FLOAT_EQ(label->m_Spring.mPosition, 1.0f);
+    EXPECT_FLOAT_EQ(label->m_Spring.m_position, 1.0f);
     EXPECT_TRUE(label->m_Spring.m_stopAtCrossing);
 }
 
@@ -219,19 +219,19 @@ TEST_F(TextLabelTest, HoverScaleSpringsTowardTheLargerSizeAndBack)
     Draw(label);
     for (int i = 0; i < 100; ++i)
         label->UpdateFraction(0.05f);
-    EXPECT_NEAR(label->m_Spring.mPosition, 1.1f, 0.01f);
+    EXPECT_NEAR(label->m_Spring.m_position, 1.1f, 0.01f);
     label->OnMouseLeave();
     Draw(label);
     for (int i = 0; i < 100; ++i)
         label->UpdateFraction(0.05f);
-    EXPECT_NEAR(label->m_Spring.mPosition, 1.0f, 0.01f);
+    EXPECT_NEAR(label->m_Spring.m_position, 1.0f, 0.01f);
 
     // Without the flag the hover does not move the spring.
     label->SetIntByName("ScaleOnMouseOver", 0, 0);
     label->OnMouseEnter();
     Draw(label);
     label->UpdateFraction(0.05f);
-    EXPECT_FLOAT_EQ(label->m_Spring.mPosition, 1.0f);
+    EXPECT_FLOAT_EQ(label->m_Spring.m_position, 1.0f);
 }
 
 TEST_F(TextLabelTest, StrikeOutStartsAtTheLeftUnlessCentred)

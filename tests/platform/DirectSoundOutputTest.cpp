@@ -133,18 +133,18 @@ struct DiskOutputFile {
     explicit DiskOutputFile(const std::string& path)
     {
         if (const char* old = std::getenv("SDL_DISKAUDIOFILE"))
-            mSaved = old;
+            m_saved = old;
         m_hadOne = std::getenv("SDL_DISKAUDIOFILE") != nullptr;
         setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     }
     ~DiskOutputFile()
     {
         if (m_hadOne)
-            setenv("SDL_DISKAUDIOFILE", mSaved.c_str(), 1);
+            setenv("SDL_DISKAUDIOFILE", m_saved.c_str(), 1);
         else
             unsetenv("SDL_DISKAUDIOFILE");
     }
-    std::string mSaved;
+    std::string m_saved;
     bool m_hadOne = false;
 };
 

@@ -25,9 +25,9 @@ struct Block {
     {
         plat::TextSurface s;
         s.mBits = px.data();
-        s.mWidth = w;
-        s.mHeight = h;
-        s.mPitch = w * 4;
+        s.m_width = w;
+        s.m_height = h;
+        s.m_pitch = w * 4;
         return s;
     }
     uint32_t At(int32_t x, int32_t y) const { return px[size_t(y) * w + x]; }
@@ -158,9 +158,9 @@ TEST(SysFontBackendTest, DrawingNeverWritesOutsideTheClipOrTheSurface)
     std::vector<uint32_t> memory(size_t(stride) * (h + 2), 0xFFFFFFFF);
     plat::TextSurface s;
     s.mBits = memory.data() + stride;
-    s.mWidth = w;
-    s.mHeight = h;
-    s.mPitch = stride * 4;
+    s.m_width = w;
+    s.m_height = h;
+    s.m_pitch = stride * 4;
     for (int32_t x : {-30, -5, 0, 10, 15}) {
         for (int32_t y : {-20, -8, 0, 5})
             font->DrawText(s, x, y, "WMWMWM", 0x000000, 4, 2, 12, 8);
@@ -187,9 +187,9 @@ TEST(SysFontBackendTest, SixteenBitSurfacesTakeTheTextColourInTheirOwnFormat)
     std::vector<uint16_t> px(32 * 20, 0);
     plat::TextSurface s;
     s.mBits = px.data();
-    s.mWidth = 32;
-    s.mHeight = 20;
-    s.mPitch = 64;
+    s.m_width = 32;
+    s.m_height = 20;
+    s.m_pitch = 64;
     s.m_bytesPerPixel = 2;
     s.m_redMask = 0xF800;
     s.m_greenMask = 0x07E0;

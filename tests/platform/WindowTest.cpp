@@ -17,22 +17,22 @@ protected:
     void SetUp() override
     {
         SetDesktopSizeOverride(0, 0);
-        mWindow = CreateBareWindow("window test", 12, 34, 8, 4, false);
-        ASSERT_NE(mWindow, nullptr);
-        SetPresentCapture(mWindow, true);
+        m_window = CreateBareWindow("window test", 12, 34, 8, 4, false);
+        ASSERT_NE(m_window, nullptr);
+        SetPresentCapture(m_window, true);
     }
     void TearDown() override
     {
-        DestroyBareWindow(mWindow);
+        DestroyBareWindow(m_window);
         SetDesktopSizeOverride(0, 0);
     }
     std::vector<uint32_t> Frame(int32_t& w, int32_t& h)
     {
         std::vector<uint32_t> pixels;
-        EXPECT_TRUE(ReadPresentedFrame(mWindow, pixels, w, h));
+        EXPECT_TRUE(ReadPresentedFrame(m_window, pixels, w, h));
         return pixels;
     }
-    HWND mWindow = nullptr;
+    HWND m_window = nullptr;
 };
 
 TEST_F(WindowTest, DesktopSizeAndClientMapping)
@@ -45,23 +45,23 @@ TEST_F(WindowTest, DesktopSizeAndClientMapping)
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
 
     POINT p{1, 2};
-    ASSERT_TRUE(ClientToScreen(mWindow, &p));
+    ASSERT_TRUE(ClientToScreen(m_window, &p));
     EXPECT_EQ(p.x, 13);
     EXPECT_EQ(p.y, 36);
     RECT client;
-    ASSERT_TRUE(GetClientRect(mWindow, &client));
+    ASSERT_TRUE(GetClientRect(m_window, &client));
     EXPECT_EQ(client.right, 8);
     EXPECT_EQ(client.bottom, 4);
 
     // Full screen covers the desktop from its corner.
-    SetWindowFullScreen(mWindow, true);
+    SetWindowFullScreen(m_window, true);
     p = POINT{1, 2};
-    ClientToScreen(mWindow, &p);
+    ClientToScreen(m_window, &p);
     EXPECT_EQ(p.x, 1);
-    GetClientRect(mWindow, &client);
+    GetClientRect(m_window, &client);
     EXPECT_EQ(client.right, 1920);
-    SetWindowFullScreen(mWindow, false);
-    GetClientRect(mWindow, &client);
+    SetWindowFullScreen(m_window, false);
+    GetClientRect(m_window, &client);
     EXPECT_EQ(client.right, 8);
 
     EXPECT_FALSE(ClientToScreen(nullptr, &p));
@@ -72,11 +72,11 @@ TEST_F(WindowTest, PresentStretchesTheSourceOverTheClientArea)
 {
     int32_t w = 0, h = 0;
     std::vector<uint32_t> none;
-    EXPECT_FALSE(ReadPresentedFrame(mWindow, none, w, h));
+    EXPECT_FALSE(ReadPresentedFrame(m_window, none, w, h));
     // A 4 x 2 block, right half blue, shown over the 8 x 4 client area.
     const std::vector<uint32_t> block = {0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF,
                                          0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF};
-    PresentPixels(mWindow, block.data(), 16, PresentFormat{}, RECT{0, 0, 4, 2});
+    PresentPixels(m_window, block.data(), 16, PresentFormat{}, RECT{0, 0, 4, 2});
     const std::vector<uint32_t> frame = Frame(w, h);
     ASSERT_EQ(w, 8);
     ASSERT_EQ(h, 4);
@@ -84,7 +84,7 @@ TEST_F(WindowTest, PresentStretchesTheSourceOverTheClientArea)
     EXPECT_EQ(frame[3], 0xFF0000u);
     EXPECT_EQ(frame[4], 0x0000FFu);
     EXPECT_EQ(frame[31], 0x0000FFu);
-    EXPECT_EQ(GetPresentCount(mWindow), 1u);
+    EXPECT_EQ(GetPresentCount(m_window), 1u);
 }
 
 // A present of the part that changed, right after the window changed size (full screen on, and off
@@ -95,7 +95,7 @@ TEST_F(WindowTest, PartsPresentedAfterAChangeOfSizeShowTheWholePicture)
     std::vector<uint32_t> block(8 * 4, 0x0000FF);
     for (int32_t x = 4; x < 8; ++x)
         block[x] = 0xFF0000;
-    PresentPixels(mWindow, block.data(), 32, PresentFormat{}, RECT{0, 0, 8, 4});
+    PresentPixels(m_window, block.data(), 32, PresentFormat{}, RECT{0, 0, 8, 4});
     SetDesktopSizeOverride(16, 8);
     struct Step {
         bool fullScreen;
@@ -103,10 +103,10 @@ TEST_F(WindowTest, PartsPresentedAfterAChangeOfSizeShowTheWholePicture)
     };
     for (const Step& step : {Step{true, 16, 8}, Step{false, 8, 4}}) {
         SCOPED_TRACE(step.width);
-        SetWindowFullScreen(mWindow, step.fullScreen);
+        SetWindowFullScreen(m_window, step.fullScreen);
         block[8] = block[8] == 0x00FF00 ? 0x0000FF : 0x00FF00; // pixel (0, 1) changes
         const RECT changed{0, 1, 1, 2};
-        PresentPixels(mWindow, block.data(), 32, PresentFormat{}, RECT{0, 0, 8, 4}, &changed);
+        PresentPixels(m_window, block.data(), 32, PresentFormat{}, RECT{0, 0, 8, 4}, &changed);
         int32_t w = 0, h = 0;
         const std::vector<uint32_t> frame = Frame(w, h);
         ASSERT_EQ(w, step.width);
@@ -134,7 +134,7 @@ TEST_F(WindowTest, SixteenBitSourcesAreWidenedByTheirMasks)
     };
     for (const Case& c : cases) {
         const std::vector<uint16_t> block(8 * 4, c.pixel);
-        PresentPixels(mWindow, block.data(), 16, c.format, RECT{0, 0, 8, 4});
+        PresentPixels(m_window, block.data(), 16, c.format, RECT{0, 0, 8, 4});
         int32_t w = 0, h = 0;
         EXPECT_EQ(Frame(w, h)[9], c.shown) << std::hex << c.pixel;
     }
@@ -195,13 +195,13 @@ TEST_F(WindowTest, OtherFormatsShowTheirSourceRectangleAndChangedParts)
                 for (int32_t x = 0; x < w; ++x)
                     ASSERT_EQ(frame[static_cast<size_t>(y * w + x)], get(x / scale, y / scale)) << x << ", " << y;
         };
-        PresentPixels(mWindow, block.data(), pitch, c.format, source);
+        PresentPixels(m_window, block.data(), pitch, c.format, source);
         check();
         // Two pixels of the second row change; the present is told only them.
         put(1, 1, 0x1234567u);
         put(2, 1, 0x7654321u);
         const RECT changed{left + 1, top + 1, left + 3, top + 2};
-        PresentPixels(mWindow, block.data(), pitch, c.format, source, &changed);
+        PresentPixels(m_window, block.data(), pitch, c.format, source, &changed);
         check();
     }
 }
@@ -267,10 +267,10 @@ TEST_F(WindowTest, LargePresentsShowEveryRowHoweverManyThreadsShareThem)
 {
     // Large enough that its rows go out in bands; a changed part as large.
     constexpr int32_t kW = 320, kH = 240;
-    DestroyBareWindow(mWindow);
-    mWindow = CreateBareWindow("window test", 12, 34, kW, kH, false);
-    ASSERT_NE(mWindow, nullptr);
-    SetPresentCapture(mWindow, true);
+    DestroyBareWindow(m_window);
+    m_window = CreateBareWindow("window test", 12, 34, kW, kH, false);
+    ASSERT_NE(m_window, nullptr);
+    SetPresentCapture(m_window, true);
     struct Case {
         const char* name;
         PresentFormat format;
@@ -313,14 +313,14 @@ TEST_F(WindowTest, LargePresentsShowEveryRowHoweverManyThreadsShareThem)
             for (int32_t y = 0; y < kH; ++y)
                 for (int32_t x = 0; x < kW; ++x)
                     put(x, y, static_cast<uint32_t>(x * 0x0F0B03 + y * 0x31A7 + threads * 0x10101));
-            PresentPixels(mWindow, block.data(), pitch, f, RECT{0, 0, kW, kH});
+            PresentPixels(m_window, block.data(), pitch, f, RECT{0, 0, kW, kH});
             check();
             // A changed part of 295 x 226 pixels, told alone.
             const RECT changed{5, 7, 300, 233};
             for (int32_t y = changed.top; y < changed.bottom; ++y)
                 for (int32_t x = changed.left; x < changed.right; ++x)
                     put(x, y, static_cast<uint32_t>(x * 0x1357 + y * 0x0B0D05 + threads));
-            PresentPixels(mWindow, block.data(), pitch, f, RECT{0, 0, kW, kH}, &changed);
+            PresentPixels(m_window, block.data(), pitch, f, RECT{0, 0, kW, kH}, &changed);
             check();
         }
     }
@@ -330,15 +330,15 @@ TEST_F(WindowTest, LargePresentsShowEveryRowHoweverManyThreadsShareThem)
 TEST_F(WindowTest, PresentsFromAnotherThreadWaitForTheWindowsThread)
 {
     const std::vector<uint32_t> block(8 * 4, 0x123456);
-    const uint32_t before = GetPresentCount(mWindow);
-    std::thread other([&] { PresentPixels(mWindow, block.data(), 32, PresentFormat{}, RECT{0, 0, 8, 4}); });
+    const uint32_t before = GetPresentCount(m_window);
+    std::thread other([&] { PresentPixels(m_window, block.data(), 32, PresentFormat{}, RECT{0, 0, 8, 4}); });
     other.join();
-    EXPECT_EQ(GetPresentCount(mWindow), before);
-    EXPECT_TRUE(PresentPending(mWindow));
-    EXPECT_FALSE(PresentPending(mWindow));
+    EXPECT_EQ(GetPresentCount(m_window), before);
+    EXPECT_TRUE(PresentPending(m_window));
+    EXPECT_FALSE(PresentPending(m_window));
     int32_t w = 0, h = 0;
     EXPECT_EQ(Frame(w, h)[5], 0x123456u);
-    EXPECT_EQ(GetPresentCount(mWindow), before + 1);
+    EXPECT_EQ(GetPresentCount(m_window), before + 1);
 }
 
 } // namespace

@@ -124,9 +124,9 @@ template <typename Model>
 void ModelBlit(std::vector<uint32_t>& dest, int dW, int dH, const std::vector<uint32_t>& src, int sW, int sH,
                int x, int y, const Rect& rect, Model model)
 {
-    for (int j = 0; j < rect.mHeight; ++j)
-        for (int i = 0; i < rect.mWidth; ++i) {
-            const int sx = rect.mX + i, sy = rect.mY + j, dx = x + i, dy = y + j;
+    for (int j = 0; j < rect.m_height; ++j)
+        for (int i = 0; i < rect.m_width; ++i) {
+            const int sx = rect.m_x + i, sy = rect.m_y + j, dx = x + i, dy = y + j;
             if (sx < 0 || sy < 0 || sx >= sW || sy >= sH || dx < 0 || dy < 0 || dx >= dW || dy >= dH)
                 continue;
             uint32_t& d = dest[static_cast<size_t>(dy) * dW + dx];
@@ -139,8 +139,8 @@ void ModelBlit(std::vector<uint32_t>& dest, int dW, int dH, const std::vector<ui
 void ModelFilteredStretch(std::vector<uint32_t>& dest, int imageW, int imageH, const std::vector<uint32_t>& src,
                           int srcImageW, int srcImageH, const Rect& destRect, const DoubleRect& srcRect)
 {
-    const double sX = srcRect.mX, sY = srcRect.mY, sW = srcRect.mWidth, sH = srcRect.mHeight;
-    const int dW = destRect.mWidth, dH = destRect.mHeight;
+    const double sX = srcRect.m_x, sY = srcRect.m_y, sW = srcRect.m_width, sH = srcRect.m_height;
+    const int dW = destRect.m_width, dH = destRect.m_height;
     if (dW <= 0 || dH <= 0 || !(sW > 0) || !(sH > 0))
         return;
     int64_t x0 = static_cast<int64_t>(std::floor(sX));
@@ -242,7 +242,7 @@ void ModelFilteredStretch(std::vector<uint32_t>& dest, int imageW, int imageH, c
 
     for (int r = 0; r < dH; ++r)
         for (int c = 0; c < dW; ++c) {
-            const int x = destRect.mX + c, y = destRect.mY + r;
+            const int x = destRect.m_x + c, y = destRect.m_y + r;
             if (x < 0 || y < 0 || x >= imageW || y >= imageH)
                 continue;
             const uint32_t* cell = &grid2[(static_cast<size_t>(r) + 1) * rowCells + (static_cast<size_t>(c) + 1) * 4];
@@ -302,7 +302,7 @@ TEST_P(BlitReferenceLevels, NormalBlitOntoOpaquePicturesMatchesTheModel)
             // Whole rows onto whole rows.
             destPx = RandomPicture(rng, sW, dH, Alphas::Opaque);
             dW = sW;
-            rect = Rect(0, rect.mY, sW, rect.mHeight);
+            rect = Rect(0, rect.m_y, sW, rect.m_height);
             x = 0;
         }
 
@@ -491,7 +491,7 @@ TEST_P(BlitReferenceLevels, FilteredStretchMatchesTheModel)
         Rect clippedDest;
         DoubleRect clippedSrc;
         if (ClipStretchBltRects(srcRect, Rect::Intersection(clip, Rect(0, 0, dW, dH)), to, clippedDest, clippedSrc) &&
-            clippedDest.mWidth > 0 && clippedDest.mHeight > 0)
+            clippedDest.m_width > 0 && clippedDest.m_height > 0)
             ModelFilteredStretch(destPx, dW, dH, srcPx, sW, sH, clippedDest, clippedSrc);
         ASSERT_EQ(Pixels(dest), destPx) << "round " << round;
         EXPECT_EQ(dest.GetBits()[dest.GetPixelCount()], MEMORYIMAGE_GUARD_WORD);
@@ -665,18 +665,18 @@ TEST_P(BlitReferenceLevels, FastStretchMatchesTheModel)
         Rect cd;
         DoubleRect cs;
         if (ClipStretchBltRects(srcRect, Rect::Intersection(clip, Rect(0, 0, dW, dH)), to, cd, cs) &&
-            cd.mWidth > 0 && cd.mHeight > 0) {
+            cd.m_width > 0 && cd.m_height > 0) {
             // Nearest source pixel of each destination pixel; columns and rows outside the picture draw nothing.
-            const double sx = cs.mWidth / cd.mWidth, sy = cs.mHeight / cd.mHeight;
-            for (int r = 0; r < cd.mHeight; ++r) {
-                const int64_t row = static_cast<int64_t>(cs.mY + r * sy);
+            const double sx = cs.m_width / cd.m_width, sy = cs.m_height / cd.m_height;
+            for (int r = 0; r < cd.m_height; ++r) {
+                const int64_t row = static_cast<int64_t>(cs.m_y + r * sy);
                 if (row < 0 || row >= sH)
                     continue;
-                for (int c = 0; c < cd.mWidth; ++c) {
-                    const int64_t col = static_cast<int64_t>(cs.mX + c * sx);
+                for (int c = 0; c < cd.m_width; ++c) {
+                    const int64_t col = static_cast<int64_t>(cs.m_x + c * sx);
                     if (col < 0 || col >= sW)
                         continue;
-                    uint32_t& d = destPx[static_cast<size_t>(cd.mY + r) * dW + static_cast<size_t>(cd.mX + c)];
+                    uint32_t& d = destPx[static_cast<size_t>(cd.m_y + r) * dW + static_cast<size_t>(cd.m_x + c)];
                     d = ModelSourceOver(d, srcPx[static_cast<size_t>(row) * sW + static_cast<size_t>(col)]);
                 }
             }
@@ -700,7 +700,7 @@ TEST_P(BlitReferenceLevels, PicturesDrawnOntoThemselvesGoPixelByPixel)
         Load(image, px, w, h);
         if (round % 2 == 0) {
             const Rect rect(static_cast<int>(rng() % 4), 0, w / 2 + static_cast<int>(rng() % (w / 2)), h);
-            const int x = rect.mX + static_cast<int>(rng() % 7) - 3, y = static_cast<int>(rng() % 2);
+            const int x = rect.m_x + static_cast<int>(rng() % 7) - 3, y = static_cast<int>(rng() % 2);
             const Color color = colors[rng() % std::size(colors)];
             image.Blt(&image, x, y, rect, color, DRAWMODE_NORMAL);
             ModelBlit(px, w, h, px, w, h, x, y, rect, [&](uint32_t d, uint32_t s) {
@@ -713,15 +713,15 @@ TEST_P(BlitReferenceLevels, PicturesDrawnOntoThemselvesGoPixelByPixel)
             Rect cd;
             DoubleRect cs;
             ASSERT_TRUE(ClipStretchBltRects(srcRect, Rect(0, 0, w, h), to, cd, cs));
-            const double sx = cs.mWidth / cd.mWidth, sy = cs.mHeight / cd.mHeight;
-            for (int r = 0; r < cd.mHeight; ++r) {
-                const int64_t row = static_cast<int64_t>(cs.mY + r * sy);
-                for (int c = 0; c < cd.mWidth; ++c) {
-                    const int64_t col = static_cast<int64_t>(cs.mX + c * sx);
+            const double sx = cs.m_width / cd.m_width, sy = cs.m_height / cd.m_height;
+            for (int r = 0; r < cd.m_height; ++r) {
+                const int64_t row = static_cast<int64_t>(cs.m_y + r * sy);
+                for (int c = 0; c < cd.m_width; ++c) {
+                    const int64_t col = static_cast<int64_t>(cs.m_x + c * sx);
                     if (row < 0 || row >= h || col < 0 || col >= w)
                         continue;
                     const uint32_t s = px[static_cast<size_t>(row) * w + static_cast<size_t>(col)];
-                    uint32_t& d = px[static_cast<size_t>(cd.mY + r) * w + static_cast<size_t>(cd.mX + c)];
+                    uint32_t& d = px[static_cast<size_t>(cd.m_y + r) * w + static_cast<size_t>(cd.m_x + c)];
                     d = ModelSourceOver(d, s);
                 }
             }
@@ -744,7 +744,7 @@ TEST(BlitReferenceTest, SelfBlitsTakeTheSameStepsAtEveryVectorLevel)
         const std::vector<uint32_t> px =
             RandomPicture(rng, w, h, round % 2 ? Alphas::Opaque : RandomAlphas(rng));
         const Rect rect(static_cast<int>(rng() % 8), 0, w - 8, h);
-        const int x = rect.mX + static_cast<int>(rng() % 15) - 7;
+        const int x = rect.m_x + static_cast<int>(rng() % 15) - 7;
         const DrawMode mode = round % 2 ? DRAWMODE_NORMAL : DRAWMODE_ADDITIVE;
         std::vector<uint32_t> results[2];
         for (int k = 0; k < 2; ++k) {

@@ -168,10 +168,10 @@ TEST(D3DClipTest, LockedSurfacesCopyTheirTopBitsIntoEightBitChannels)
 TEST(D3DClipTest, WithoutTheDirect3D8LibraryTheProbeFailsAndLeavesTheOutputs)
 {
     Vyrn::AdapterGuid guid;
-    guid.mBytes[0] = 7;
+    guid.m_bytes[0] = 7;
     std::string driver = "before", description = "unchanged";
     EXPECT_FALSE(Vyrn::ProbeD3D8Adapter(guid, driver, description));
-    EXPECT_EQ(guid.mBytes[0], 7);
+    EXPECT_EQ(guid.m_bytes[0], 7);
     EXPECT_EQ(driver, "before");
     EXPECT_EQ(description, "unchanged");
 }

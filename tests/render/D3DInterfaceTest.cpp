@@ -48,7 +48,7 @@ TEST(D3DInterfaceInitTest, FormatsComeFromTheDeviceAndPalettesNeedAlphaPalettes)
 {
     {
         D3DFixture f(8, 8, false);
-        std::fill(f.mPixels.begin(), f.mPixels.end(), 0x123456u);
+        std::fill(f.m_pixels.begin(), f.m_pixels.end(), 0x123456u);
         ASSERT_TRUE(f.Init());
         EXPECT_EQ(gD3DTextureLimits.supportedFormats, 15u);
         EXPECT_EQ(f.m_d3D.m_iWidth, 8);
@@ -68,7 +68,7 @@ TEST(D3DInterfaceInitTest, FailedDeviceIsRecordedWithItsContext)
     swdev::GetSoftwareDeviceSettings().failCreateDevice = true;
     EXPECT_FALSE(f.Init());
     EXPECT_EQ(gDirect3DFailureText, "CreateDevice IID_IDirect3DHALDevice: DSERR_GENERIC");
-    EXPECT_EQ(f.mApp.m_registry["Test3D\\RuntimeError"], gDirect3DFailureText);
+    EXPECT_EQ(f.m_app.m_registry["Test3D\\RuntimeError"], gDirect3DFailureText);
     swdev::GetSoftwareDeviceSettings().failCreateDevice = false;
     swdev::GetSoftwareDeviceSettings().failGetCaps = true;
     swdev::GetSoftwareDeviceSettings().failWith = swdev::DDERR_INVALIDPARAMS;
@@ -148,8 +148,8 @@ TEST(D3DInterfaceDrawTest, AFoldedPolygonDrawsEachOfItsTrianglesAlone)
         whole.m_d3D.Flush();
         alone.m_d3D.Flush();
         int differing = 0;
-        for (size_t i = 0; i < whole.mPixels.size(); ++i)
-            differing += (whole.mPixels[i] ^ alone.mPixels[i]) & 0xFFFFFF ? 1 : 0;
+        for (size_t i = 0; i < whole.m_pixels.size(); ++i)
+            differing += (whole.m_pixels[i] ^ alone.m_pixels[i]) & 0xFFFFFF ? 1 : 0;
         EXPECT_EQ(differing, 0);
         // The overlap took both: not the colour of a place only one triangle covers.
         EXPECT_NE(whole.Rgb(8, 14), whole.Rgb(20, 6));
@@ -175,7 +175,7 @@ TEST(D3DInterfaceDrawTest, PolygonsNeedThreePointsAndStayInTheirClip)
     const Point square[4] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
     const Rect away(25, 25, 5, 5);
     f.m_d3D.FillPolygon(square, 4, &away, Color(255, 255, 255), DRAWMODE_NORMAL, 0, 0);
-    for (uint32_t p : f.mPixels)
+    for (uint32_t p : f.m_pixels)
         ASSERT_EQ(p & 0xFFFFFF, 0u);
     const Rect clip(4, 6, 8, 5);
     f.m_d3D.FillPolygon(square, 4, &clip, Color(255, 255, 255), DRAWMODE_NORMAL, 2, 3);
@@ -205,7 +205,7 @@ TEST(D3DInterfaceBlitTest, TiledPictureLandsPixelForPixelAcrossTextureBoundaries
     swdev::GetSoftwareDeviceSettings().maxTextureWidth = 64;
     swdev::GetSoftwareDeviceSettings().maxTextureHeight = 64;
     ASSERT_TRUE(f.Init());
-    MemoryImage image(&f.mApp);
+    MemoryImage image(&f.m_app);
     MakeNumbered(image, 150, 100);
     f.m_d3D.Blt(&image, 7, 5, Rect(0, 0, 150, 100), gColorWhite, DRAWMODE_NORMAL, false);
     ASSERT_EQ(VyrnTest::TexturesOf(image)->m_tiles.size(), 6u);
@@ -227,7 +227,7 @@ TEST(D3DInterfaceBlitTest, TiledPictureLandsPixelForPixelAcrossTextureBoundaries
 TEST(D3DInterfaceBlitTest, ClippedBlitStaysInsideTheClipAndWholeBlitIsUntouched)
 {
     D3DFixture f(64, 64);
-    MemoryImage image(&f.mApp);
+    MemoryImage image(&f.m_app);
     MakeNumbered(image, 20, 20);
     const Rect wide(0, 0, 64, 64);
     f.m_d3D.BltClipped(&image, 10, 10, Rect(0, 0, 20, 20), wide, gColorWhite, DRAWMODE_NORMAL);
@@ -261,7 +261,7 @@ TEST(D3DInterfaceBlitTest, ClippedBlitStaysInsideTheClipAndWholeBlitIsUntouched)
 TEST(D3DInterfaceBlitTest, MirrorStretchAndRotationPlaceTheSource)
 {
     D3DFixture f(32, 32);
-    MemoryImage image(&f.mApp);
+    MemoryImage image(&f.m_app);
     MakeImage(image, 4, 1, [](int32_t x, int32_t) { return 0xFF000000u | static_cast<uint32_t>(0x40 * (x + 1)); });
     image.m_d3DFlags = D3DIMAGEFLAG_A8R8G8B8;
     f.m_d3D.BltMirror(&image, 2, 1, Rect(0, 0, 4, 1), gColorWhite, DRAWMODE_NORMAL);
@@ -297,7 +297,7 @@ TEST(D3DInterfaceBlitTest, TexturedTrianglesSpanTilesLikeOneTexture)
     swdev::GetSoftwareDeviceSettings().maxTextureWidth = 64;
     swdev::GetSoftwareDeviceSettings().maxTextureHeight = 64;
     ASSERT_TRUE(f.Init());
-    MemoryImage image(&f.mApp);
+    MemoryImage image(&f.m_app);
     MakeNumbered(image, 100, 90);
     const float w = 100, h = 90;
     const TexturedVertex triangles[6] = {{-0.5f, -0.5f, 0, 0, 0}, {w - 0.5f, -0.5f, 1, 0, 0}, {-0.5f, h - 0.5f, 0, 1, 0},
@@ -315,7 +315,7 @@ TEST(D3DInterfaceBlitTest, TexturedTrianglesSpanTilesLikeOneTexture)
 
     // One texture: the triangles go out as a list, coloured by the default colour where they have none.
     f.ClearTo(0);
-    MemoryImage white(&f.mApp);
+    MemoryImage white(&f.m_app);
     MakeImage(white, 8, 8, [](int32_t, int32_t) { return 0xFFFFFFFFu; });
     const TexturedVertex one[3] = {{-0.5f, -0.5f, 0, 0, 0}, {8, -0.5f, 1, 0, 0xFF00FF00}, {-0.5f, 8, 0, 1, 0}};
     f.m_d3D.DrawTexturedTriangles(one, 1, Color(255, 0, 0), DRAWMODE_NORMAL, &white, 0, 0, false);
@@ -332,7 +332,7 @@ TEST(D3DInterfaceStateTest, FailuresAreRecordedAndFlushEndsTheScene)
     swdev::GetSoftwareDeviceSettings().failDrawPrimitive = true;
     f.m_d3D.FillRect(Rect(0, 0, 2, 2), Color(255, 255, 255), DRAWMODE_NORMAL);
     EXPECT_EQ(gDirect3DFailureText, "DrawPrimitive (Rect): DSERR_GENERIC");
-    EXPECT_EQ(f.mApp.m_registry["Test3D\\RuntimeError"], "DrawPrimitive (Rect): DSERR_GENERIC");
+    EXPECT_EQ(f.m_app.m_registry["Test3D\\RuntimeError"], "DrawPrimitive (Rect): DSERR_GENERIC");
     f.m_d3D.DrawLine(0, 0, 3, 3, Color(255, 255, 255), DRAWMODE_NORMAL);
     EXPECT_EQ(gDirect3DFailureText, "DrawPrimitive (Line): DSERR_GENERIC");
     f.m_d3D.Flush();
@@ -344,11 +344,11 @@ TEST(D3DInterfaceStateTest, FailuresAreRecordedAndFlushEndsTheScene)
 TEST(D3DInterfaceStateTest, NothingIsDrawnWhileMinimisedOrWithoutATarget)
 {
     D3DFixture f(8, 8);
-    f.mApp.m_minimized = true;
+    f.m_app.m_minimized = true;
     f.m_d3D.FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), DRAWMODE_NORMAL);
     EXPECT_FALSE(f.m_d3D.m_bInScene);
     EXPECT_EQ(f.Rgb(3, 3), 0u);
-    f.mApp.m_minimized = false;
+    f.m_app.m_minimized = false;
     swdev::GetSoftwareDeviceSettings().failSetRenderTarget = true;
     f.m_d3D.FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), DRAWMODE_NORMAL);
     EXPECT_EQ(f.Rgb(3, 3), 0u);
@@ -365,9 +365,9 @@ TEST(D3DInterfaceStateTest, AWaitingFillStaysWhenTheNextCannotBeDrawn)
 {
     D3DFixture f(8, 8);
     f.m_d3D.FillRect(Rect(0, 0, 8, 8), Color(255, 0, 0), DRAWMODE_NORMAL);
-    f.mApp.m_minimized = true;
+    f.m_app.m_minimized = true;
     f.m_d3D.FillRect(Rect(0, 0, 8, 8), Color(0, 0, 255), DRAWMODE_NORMAL);
-    f.mApp.m_minimized = false;
+    f.m_app.m_minimized = false;
     f.m_d3D.Flush();
     EXPECT_EQ(f.Rgb(3, 3), 0xFF0000u);
 }
@@ -429,7 +429,7 @@ TEST(D3DInterfaceStateTest, AWholeTargetFillGivesThePictureOfAFillDrawnAtOnce)
     auto draw = [&](const Case& c, bool whole) {
         D3DFixture f(kW, kH);
         f.ClearTo(0x336699);
-        MemoryImage opaque(&f.mApp), translucent(&f.mApp);
+        MemoryImage opaque(&f.m_app), translucent(&f.m_app);
         // Colours 5-6-5 keeps, so that the opaque picture's 16-bit textures hold them exactly.
         MakeImage(opaque, kW + 8, kW + 8, [](int32_t x, int32_t y) {
             return 0xFF000000u | static_cast<uint32_t>(x * 8) << 16 | static_cast<uint32_t>(y * 4) << 8 | 0x80u;
@@ -443,9 +443,9 @@ TEST(D3DInterfaceStateTest, AWholeTargetFillGivesThePictureOfAFillDrawnAtOnce)
         }
         c.then(f.m_d3D, opaque, translucent);
         f.m_d3D.Flush();
-        EXPECT_EQ(VyrnTest::TexturesOf(opaque) ? VyrnTest::TexturesOf(opaque)->mFormat : PixelFormat_R5G6B5,
+        EXPECT_EQ(VyrnTest::TexturesOf(opaque) ? VyrnTest::TexturesOf(opaque)->m_format : PixelFormat_R5G6B5,
                   PixelFormat_R5G6B5);
-        return f.mPixels;
+        return f.m_pixels;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -479,16 +479,16 @@ TEST(D3DInterfaceStateTest, FiltersAreSetOnlyWhenTheyChange)
 TEST(D3DInterfaceCompareTest, ThreeDAndSoftwareDrawTheSamePicture)
 {
     D3DFixture f(96, 64);
-    MemoryImage soft(&f.mApp);
+    MemoryImage soft(&f.m_app);
     MakeImage(soft, 96, 64, [](int32_t, int32_t) { return 0xFF000000u; });
 
-    MemoryImage sprite(&f.mApp);
+    MemoryImage sprite(&f.m_app);
     MakeImage(sprite, 20, 20, [](int32_t x, int32_t y) {
         const int32_t dx = x - 10, dy = y - 10;
         const uint32_t a = dx * dx + dy * dy < 64 ? 255u : (dx * dx + dy * dy < 90 ? 128u : 0u);
         return a << 24 | 0x30A0E0u;
     });
-    MemoryImage opaque(&f.mApp);
+    MemoryImage opaque(&f.m_app);
     MakeImage(opaque, 30, 16, [](int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>(x * 8) << 16 | static_cast<uint32_t>(y * 16); });
     opaque.m_d3DFlags = D3DIMAGEFLAG_A8R8G8B8;
 
@@ -502,11 +502,11 @@ TEST(D3DInterfaceCompareTest, ThreeDAndSoftwareDrawTheSamePicture)
     };
     draw([&](const Rect& r, const Color& c) { soft.FillRect(r, c, DRAWMODE_NORMAL); },
          [&](MemoryImage* image, int32_t x, int32_t y, const Color& c, DrawMode mode) {
-             soft.Blt(image, x, y, Rect(0, 0, image->mWidth, image->mHeight), c, mode);
+             soft.Blt(image, x, y, Rect(0, 0, image->m_width, image->m_height), c, mode);
          });
     draw([&](const Rect& r, const Color& c) { f.m_d3D.FillRect(r, c, DRAWMODE_NORMAL); },
          [&](MemoryImage* image, int32_t x, int32_t y, const Color& c, DrawMode mode) {
-             f.m_d3D.Blt(image, static_cast<float>(x), static_cast<float>(y), Rect(0, 0, image->mWidth, image->mHeight),
+             f.m_d3D.Blt(image, static_cast<float>(x), static_cast<float>(y), Rect(0, 0, image->m_width, image->m_height),
                         c, mode, false);
          });
     const uint32_t* bits = soft.GetBits();

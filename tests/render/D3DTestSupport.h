@@ -82,14 +82,14 @@ public:
 // An X8R8G8B8 draw surface of memory.
 class D3DFixture {
 public:
-    explicit D3DFixture(int32_t width = 64, int32_t height = 64, bool init = true) : mApp(&m_d3D)
+    explicit D3DFixture(int32_t width = 64, int32_t height = 64, bool init = true) : m_app(&m_d3D)
     {
         plat::SetDebugOutputToStderr(false);
         Vyrn::gDirect3DFailureText.clear();
         Vyrn::gD3DLinearFilter = false;
-        mPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        m_pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
         swdev::TargetDesc desc;
-        desc.lpSurface = mPixels.data();
+        desc.lpSurface = m_pixels.data();
         desc.lPitch = width * 4;
         desc.dwWidth = width;
         desc.dwHeight = height;
@@ -98,9 +98,9 @@ public:
         desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
         desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
         desc.ddpfPixelFormat.dwBBitMask = 0xFF;
-        mTarget.m_desc = desc;
-        mWidth = width;
-        mHeight = height;
+        m_target.m_desc = desc;
+        m_width = width;
+        m_height = height;
         if (init)
             Init();
     }
@@ -116,7 +116,7 @@ public:
     {
         swdev::Direct3D7* d3d = nullptr;
         swdev::Direct3DCreate7(&d3d);
-        const bool ok = m_d3D.InitDevice(d3d, &mTarget);
+        const bool ok = m_d3D.InitDevice(d3d, &m_target);
         d3d->Release();
         return ok;
     }
@@ -124,20 +124,20 @@ public:
     uint32_t Rgb(int32_t x, int32_t y) const
     {
         Vyrn::DrawHeldRows();
-        return mPixels[static_cast<size_t>(y * mWidth + x)] & 0xFFFFFF;
+        return m_pixels[static_cast<size_t>(y * m_width + x)] & 0xFFFFFF;
     }
-    void ClearTo(uint32_t rgb) { std::fill(mPixels.begin(), mPixels.end(), rgb | 0xFF000000u); }
+    void ClearTo(uint32_t rgb) { std::fill(m_pixels.begin(), m_pixels.end(), rgb | 0xFF000000u); }
 
     // Every device failure switched off, the settings at their defaults: made before the interface.
     struct SettingsReset {
         SettingsReset() { swdev::ResetSoftwareDeviceSettings(); }
     } m_settingsReset;
-    std::vector<uint32_t> mPixels;
-    swdev::MemoryRenderTarget mTarget;
+    std::vector<uint32_t> m_pixels;
+    swdev::MemoryRenderTarget m_target;
     Vyrn::D3DInterface m_d3D;
-    D3DFakeApp mApp;
-    int32_t mWidth;
-    int32_t mHeight;
+    D3DFakeApp m_app;
+    int32_t m_width;
+    int32_t m_height;
 };
 
 // An image of width x height whose pixel (x, y) is colour(x, y).

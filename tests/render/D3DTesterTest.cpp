@@ -150,7 +150,7 @@ protected:
     plattest::ScopedTempHome m_home;
     std::filesystem::path m_oldFolder;
     VyrnTest::D3DFixture m_display{8, 8, false}; // the application stand-in and its process values
-    VyrnTest::D3DFakeApp& m_app = m_display.mApp;
+    VyrnTest::D3DFakeApp& m_app = m_display.m_app;
     FakeTestSystem m_system;
     D3DTester m_tester;
 };
@@ -203,7 +203,7 @@ TEST_F(D3DTesterTest, FirstRunIsFlaggedAndTheCacheKeepsTheStoredWarning)
     EXPECT_EQ(m_tester.m_strWarning, "Clip problem detected.");
     EXPECT_EQ(RegistryText("Warning"), "Clip problem detected.");
     // Another adapter, or other memory limits, test again.
-    m_system.guid.mBytes[0] = 99;
+    m_system.guid.m_bytes[0] = 99;
     Run();
     EXPECT_EQ(m_system.deviceQueries, queries + 1);
     EXPECT_TRUE(m_tester.m_bFirstTest);

@@ -51,7 +51,7 @@ TEST(D3DTextureLayoutTest, TilesFollowTheDeviceLimits)
         ASSERT_TRUE(f.Init());
         // A device reporting no width still makes the 64 x 64 textures it is then asked for.
         s.maxTextureWidth = s.maxTextureHeight = std::max<uint32_t>(c.maxSize, 64);
-        MemoryImage image(&f.mApp);
+        MemoryImage image(&f.m_app);
         MakeImage(image, c.width, c.height, [](int32_t, int32_t) { return 0xFF808080u; });
         image.m_d3DFlags = c.flags;
         ASSERT_TRUE(f.m_d3D.PrepareImage(&image));
@@ -66,9 +66,9 @@ TEST(D3DTextureLayoutTest, TilesFollowTheDeviceLimits)
         EXPECT_FLOAT_EQ(t->m_maxU, static_cast<float>(c.width) / static_cast<float>(c.tileW));
         EXPECT_FLOAT_EQ(t->m_maxV, static_cast<float>(c.height) / static_cast<float>(c.tileH));
         for (const TextureTile& tile : t->m_tiles) {
-            ASSERT_NE(tile.mTexture, nullptr);
-            EXPECT_EQ(tile.mTexture->GetWidth(), tile.m_textureWidth);
-            EXPECT_EQ(tile.mTexture->GetHeight(), tile.m_textureHeight);
+            ASSERT_NE(tile.m_texture, nullptr);
+            EXPECT_EQ(tile.m_texture->GetWidth(), tile.m_textureWidth);
+            EXPECT_EQ(tile.m_texture->GetHeight(), tile.m_textureHeight);
         }
     }
 }
@@ -76,11 +76,11 @@ TEST(D3DTextureLayoutTest, TilesFollowTheDeviceLimits)
 TEST(D3DTextureLayoutTest, OpaqueVgaPictureUsesTwo16BitTextures)
 {
     D3DFixture f(8, 8);
-    MemoryImage image(&f.mApp);
+    MemoryImage image(&f.m_app);
     MakeImage(image, 640, 480, [](int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>(x * 7 + y); });
     ASSERT_TRUE(f.m_d3D.PrepareImage(&image));
     const ImageTextures* t = TexturesOf(image);
-    EXPECT_EQ(t->mFormat, PixelFormat_R5G6B5);
+    EXPECT_EQ(t->m_format, PixelFormat_R5G6B5);
     ASSERT_EQ(t->m_tiles.size(), 2u);
     EXPECT_EQ(t->m_tiles[0].m_textureWidth, 512);
     EXPECT_EQ(t->m_tiles[1].m_textureWidth, 128);
@@ -115,11 +115,11 @@ TEST(D3DTextureFormatTest, FormatFollowsTheAlphaTheFlagsAndTheDevice)
         D3DFixture f(8, 8, false);
         swdev::GetSoftwareDeviceSettings().formatA8R8G8B8 = c.offerA8;
         ASSERT_TRUE(f.Init());
-        MemoryImage image(&f.mApp);
+        MemoryImage image(&f.m_app);
         MakeImage(image, 5, 3, [&](int32_t x, int32_t y) { return x == 0 && y == 0 ? c.oddPixel : c.pixel; });
         image.m_d3DFlags = c.flags;
         ASSERT_TRUE(f.m_d3D.PrepareImage(&image));
-        EXPECT_EQ(TexturesOf(image)->mFormat, c.expected);
+        EXPECT_EQ(TexturesOf(image)->m_format, c.expected);
     }
 }
 
@@ -139,7 +139,7 @@ TEST(D3DTextureFormatTest, EachFormatReadsBackAsItWasStored)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         D3DFixture f(8, 8);
-        MemoryImage image(&f.mApp);
+        MemoryImage image(&f.m_app);
         MakeImage(image, 70, 3, [&](int32_t x, int32_t) { return x == 69 ? c.alphaPixel : c.pixel; });
         image.m_d3DFlags = c.flags;
         ASSERT_TRUE(f.m_d3D.PrepareImage(&image));
@@ -150,10 +150,10 @@ TEST(D3DTextureFormatTest, EachFormatReadsBackAsItWasStored)
     }
     // R5G6B5 keeps the top bits of each channel.
     D3DFixture f(8, 8);
-    MemoryImage image(&f.mApp);
+    MemoryImage image(&f.m_app);
     MakeImage(image, 3, 2, [](int32_t, int32_t) { return 0xFFFF8844u; });
     ASSERT_TRUE(f.m_d3D.PrepareImage(&image));
-    ASSERT_EQ(TexturesOf(image)->mFormat, PixelFormat_R5G6B5);
+    ASSERT_EQ(TexturesOf(image)->m_format, PixelFormat_R5G6B5);
     ASSERT_TRUE(f.m_d3D.ReadBackImage(&image));
     EXPECT_EQ(image.mBits[5], 0xFFF88840u);
 }
@@ -183,7 +183,7 @@ TEST(D3DTextureFormatTest, ConversionsMatchTheirBitLayouts)
 class D3DPaletteTest : public ::testing::Test {
 protected:
     D3DFixture m_f{8, 8};
-    MemoryImage m_image{&m_f.mApp};
+    MemoryImage m_image{&m_f.m_app};
 
     void SetUp() override
     {
@@ -197,8 +197,8 @@ TEST_F(D3DPaletteTest, PalettisedImageUsesEightBitTexturesAndReadsBackThroughThe
 {
     ASSERT_TRUE(m_f.m_d3D.PrepareImage(&m_image));
     const ImageTextures* t = TexturesOf(m_image);
-    EXPECT_EQ(t->mFormat, PixelFormat_Palette8);
-    ASSERT_NE(t->mPalette, nullptr);
+    EXPECT_EQ(t->m_format, PixelFormat_Palette8);
+    ASSERT_NE(t->m_palette, nullptr);
     EXPECT_EQ(t->m_memorySize, 4 * 2 + 1024);
     m_image.mBits = plat::MakePixelArray<uint32_t>(9);
     ASSERT_TRUE(m_f.m_d3D.ReadBackImage(&m_image));
@@ -209,7 +209,7 @@ TEST_F(D3DPaletteTest, PalettisedImageUsesEightBitTexturesAndReadsBackThroughThe
 TEST_F(D3DPaletteTest, RefillChangesThePaletteInPlaceAndCountsItOnce)
 {
     ASSERT_TRUE(m_f.m_d3D.PrepareImage(&m_image));
-    const swdev::TexturePalette* first = TexturesOf(m_image)->mPalette;
+    const swdev::TexturePalette* first = TexturesOf(m_image)->m_palette;
     const int32_t memory = TexturesOf(m_image)->m_memorySize;
     for (int round = 0; round < 3; ++round) {
         m_image.m_colorTable[0] = 0xFF00FF00u + static_cast<uint32_t>(round);
@@ -217,17 +217,17 @@ TEST_F(D3DPaletteTest, RefillChangesThePaletteInPlaceAndCountsItOnce)
         ASSERT_TRUE(m_f.m_d3D.PrepareImage(&m_image));
     }
     const ImageTextures* t = TexturesOf(m_image);
-    EXPECT_EQ(t->mPalette, first);
+    EXPECT_EQ(t->m_palette, first);
     EXPECT_EQ(t->m_memorySize, memory);
     const uint32_t index = m_image.m_colorIndices[0];
-    EXPECT_EQ(t->m_tiles[0].mTexture->ConvertedTexel(0, 0), m_image.m_colorTable[index]);
+    EXPECT_EQ(t->m_tiles[0].m_texture->ConvertedTexel(0, 0), m_image.m_colorTable[index]);
 }
 
 TEST_F(D3DPaletteTest, APaletteTheDeviceRefusesFallsBackAndIsNotTriedAgain)
 {
     swdev::GetSoftwareDeviceSettings().failCreatePalette = true;
     ASSERT_TRUE(m_f.m_d3D.PrepareImage(&m_image));
-    EXPECT_EQ(TexturesOf(m_image)->mFormat, PixelFormat_A8R8G8B8);
+    EXPECT_EQ(TexturesOf(m_image)->m_format, PixelFormat_A8R8G8B8);
     EXPECT_EQ(gD3DTextureLimits.supportedFormats & PixelFormat_Palette8, 0u);
     EXPECT_TRUE(gDirect3DFailureText.empty());
 }
@@ -235,7 +235,7 @@ TEST_F(D3DPaletteTest, APaletteTheDeviceRefusesFallsBackAndIsNotTriedAgain)
 TEST(D3DTextureLifeTest, StaleTexturesDoNotReadBack)
 {
     D3DFixture f(8, 8);
-    MemoryImage image(&f.mApp);
+    MemoryImage image(&f.m_app);
     MakeImage(image, 4, 4, [](int32_t, int32_t) { return 0xFF336699u; });
     ASSERT_TRUE(f.m_d3D.PrepareImage(&image));
     image.BitsChanged();
@@ -248,7 +248,7 @@ TEST(D3DTextureLifeTest, StaleTexturesDoNotReadBack)
 TEST(D3DTextureLifeTest, PurgedImageKeepsItsPictureInTheTextures)
 {
     D3DFixture f(8, 8);
-    MemoryImage image(&f.mApp);
+    MemoryImage image(&f.m_app);
     MakeImage(image, 100, 30, [](int32_t x, int32_t y) { return 0x80000000u | static_cast<uint32_t>(x << 8 | y); });
     image.m_purgeBits = true;
     ASSERT_TRUE(f.m_d3D.PrepareImage(&image));
@@ -261,7 +261,7 @@ TEST(D3DTextureLifeTest, PurgedImageKeepsItsPictureInTheTextures)
 TEST(D3DTextureLifeTest, ReleaseForgetsTheImageAndReleaseAllEveryImage)
 {
     D3DFixture f(8, 8);
-    MemoryImage a(&f.mApp), b(&f.mApp);
+    MemoryImage a(&f.m_app), b(&f.m_app);
     MakeImage(a, 4, 4, [](int32_t, int32_t) { return 0xFF000000u; });
     MakeImage(b, 4, 4, [](int32_t, int32_t) { return 0xFF000000u; });
     ASSERT_TRUE(f.m_d3D.PrepareImage(&a));
@@ -291,11 +291,11 @@ TEST(D3DTextureLifeTest, ImageWithoutApplicationTakesItselfOutOfTheSetWhenItDies
 TEST(D3DTextureLifeTest, TexturesThatCannotBeMadeLeaveNothingToDrawAndAreTriedAgain)
 {
     D3DFixture f(8, 8);
-    MemoryImage image(&f.mApp);
+    MemoryImage image(&f.m_app);
     MakeImage(image, 4, 4, [](int32_t, int32_t) { return 0xFFFFFFFFu; });
     swdev::GetSoftwareDeviceSettings().failCreateTexture = true;
     EXPECT_FALSE(f.m_d3D.PrepareImage(&image));
-    EXPECT_EQ(TexturesOf(image)->mFormat, PixelFormat_None);
+    EXPECT_EQ(TexturesOf(image)->m_format, PixelFormat_None);
     EXPECT_TRUE(gDirect3DFailureText.empty());
     swdev::GetSoftwareDeviceSettings().failCreateTexture = false;
     EXPECT_TRUE(f.m_d3D.PrepareImage(&image));

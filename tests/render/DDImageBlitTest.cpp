@@ -26,7 +26,7 @@ protected:
     // An opaque canvas of one colour with its surface made.
     std::unique_ptr<DDImage> Canvas(int32_t w, int32_t h, uint32_t argb)
     {
-        auto canvas = std::make_unique<DDImage>(mDisplay.get());
+        auto canvas = std::make_unique<DDImage>(m_display.get());
         VyrnTest::Fill(*canvas, w, h, argb);
         EXPECT_TRUE(canvas->CreateSurfaceFromBits());
         return canvas;
@@ -68,7 +68,7 @@ TEST_F(SurfaceBlitTest, MirroredBlitsReverseTheColumnsAndAreCutToTheSurface)
     EXPECT_EQ(Rgb(*cut, 2, 0), 0u);
 
     // An image with translucent pixels has no surface and gets no mirrored drawing.
-    DDImage glass(mDisplay.get());
+    DDImage glass(m_display.get());
     VyrnTest::Fill(glass, 4, 1, 0x80000000);
     glass.BltMirror(&rgb, 0, 0, Rect(0, 0, 3, 1), kWhite, Vyrn::DRAWMODE_NORMAL);
     EXPECT_EQ(glass.GetBits()[0], 0x80000000u);
@@ -252,11 +252,11 @@ TEST_F(SurfaceBlitTest, RotationAtAngleZeroOnEveryFormat)
 TEST_F(SurfaceBlitTest, UnreadableSourceDrawsNothing)
 {
     InitOn(kX888);
-    DDImage source(mDisplay.get());
+    DDImage source(m_display.get());
     VyrnTest::Fill(source, 2, 2, 0x00000000);
     std::vector<uint32_t> bits = {0xFFFF0000, 0x80FFFFFF, 0x00000000, 0xFF00FF00};
     source.SetBits(bits.data(), 2, 2);
-    DDImage opaque(mDisplay.get());
+    DDImage opaque(m_display.get());
     VyrnTest::Fill(opaque, 2, 2, 0xFFFF0000);
     ASSERT_TRUE(opaque.CreateSurfaceFromBits());
     opaque.DeleteMemoryCopies();
@@ -334,7 +334,7 @@ TEST_F(SurfaceBlitTest, RotationEdgeCases)
     EXPECT_EQ(Rgb(*locked, 3, 3), 0u);
 
     // A destination with transparent pixels is drawn by the memory image's own rotation.
-    DDImage holes(mDisplay.get());
+    DDImage holes(m_display.get());
     Vyrn::MemoryImage reference;
     std::vector<uint32_t> bits(100, 0xFF000000);
     bits[0] = 0;
@@ -440,8 +440,8 @@ TEST_F(SurfaceBlitTest, FilteredStretchIsTheBlitOfTheFilteredImage)
     Rect clipped;
     Vyrn::DoubleRect src;
     ASSERT_TRUE(Vyrn::ClipStretchBltRects(Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), dest, clipped, src));
-    filtered.FilteredStretchBlt(&source, Rect(0, 0, clipped.mWidth, clipped.mHeight), src);
-    expected->Blt(&filtered, clipped.mX, clipped.mY, Rect(0, 0, clipped.mWidth, clipped.mHeight), kWhite,
+    filtered.FilteredStretchBlt(&source, Rect(0, 0, clipped.m_width, clipped.m_height), src);
+    expected->Blt(&filtered, clipped.m_x, clipped.m_y, Rect(0, 0, clipped.m_width, clipped.m_height), kWhite,
                   Vyrn::DRAWMODE_NORMAL);
     for (int32_t y = 0; y < 10; ++y)
         for (int32_t x = 0; x < 12; ++x)
@@ -452,7 +452,7 @@ TEST_F(SurfaceBlitTest, FilteredStretchIsTheBlitOfTheFilteredImage)
 TEST_F(SurfaceBlitTest, FastStretchOfADirectDrawImageUsesDirectDrawsStretch)
 {
     InitOn(kX888);
-    DDImage sprite(mDisplay.get());
+    DDImage sprite(m_display.get());
     Row(sprite, {0xFFAA0000, 0x00000000});
     auto canvas = Canvas(4, 1, 0xFF111111);
     // Inside an outer lock too.

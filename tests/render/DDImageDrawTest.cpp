@@ -24,7 +24,7 @@ protected:
     // An opaque canvas with a surface whose every pixel holds `value` (in the surface's format).
     std::unique_ptr<DDImage> Canvas(int32_t w, int32_t h, uint32_t value)
     {
-        auto canvas = std::make_unique<DDImage>(mDisplay.get());
+        auto canvas = std::make_unique<DDImage>(m_display.get());
         VyrnTest::Fill(*canvas, w, h, 0xFF000000);
         EXPECT_TRUE(canvas->CreateSurfaceFromBits());
         EXPECT_TRUE(canvas->LockSurface());
@@ -49,8 +49,8 @@ protected:
     static std::vector<std::pair<int, int>> Changed(DDImage& image, uint32_t background)
     {
         std::vector<std::pair<int, int>> out;
-        for (int32_t y = 0; y < image.mHeight; ++y)
-            for (int32_t x = 0; x < image.mWidth; ++x)
+        for (int32_t y = 0; y < image.m_height; ++y)
+            for (int32_t x = 0; x < image.m_width; ++x)
                 if (At(image, x, y) != background)
                     out.emplace_back(x, y);
         return out;
@@ -101,7 +101,7 @@ TEST_F(SurfaceDrawTest, FillsAreCutToTheSurfaceAndImagesWithAlphaUseTheirBits)
     EXPECT_EQ(At(*canvas, 3, 2), 0xFE0000u);
 
     // One transparent pixel: the memory image fills its bits, no surface is made.
-    DDImage holes(mDisplay.get());
+    DDImage holes(m_display.get());
     std::vector<uint32_t> bits(4, 0xFF000000);
     bits[0] = 0;
     holes.SetBits(bits.data(), 2, 2);

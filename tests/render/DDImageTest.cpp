@@ -50,7 +50,7 @@ TEST_F(DDImageTest, PixelsConvertIntoEachFormatAndBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InitOn(c.format);
-        DDImage image(mDisplay.get());
+        DDImage image(m_display.get());
         std::vector<uint32_t> bits(6 * 3, c.in);
         image.SetBits(bits.data(), 6, 3);
         ASSERT_TRUE(image.CreateSurfaceFromBits());
@@ -67,7 +67,7 @@ TEST_F(DDImageTest, PixelsConvertIntoEachFormatAndBack)
 TEST_F(DDImageTest, TranslucentImageNeverGetsASurface)
 {
     InitOn(PixelFormat(32, 0xFF0000, 0xFF00, 0xFF));
-    DDImage image(mDisplay.get());
+    DDImage image(m_display.get());
     std::vector<uint32_t> bits(4, 0xFF000000);
     bits[2] = 0x80FFFFFF;
     image.SetBits(bits.data(), 2, 2);
@@ -103,7 +103,7 @@ TEST_F(DDImageTest, TransparencyBecomesAColourKey)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InitOn(c.format);
-        DDImage image(mDisplay.get());
+        DDImage image(m_display.get());
         image.SetBits(c.bits.data(), static_cast<int32_t>(c.bits.size()), 1);
         ASSERT_TRUE(image.HasTrans());
         ASSERT_TRUE(image.CreateSurfaceFromBits());
@@ -118,13 +118,13 @@ TEST_F(DDImageTest, TransparencyBecomesAColourKey)
 TEST_F(DDImageTest, CanvasWithoutBitsGetsASurfaceAsDirectDrawGivesIt)
 {
     InitOn(PixelFormat(16, 0xF800, 0x07E0, 0x001F));
-    DDImage canvas(mDisplay.get());
+    DDImage canvas(m_display.get());
     canvas.Create(5, 4);
     ASSERT_TRUE(canvas.CreateSurfaceFromBits());
     EXPECT_EQ(KeyOf(canvas).dwColorSpaceLowValue, 0u);
 
     InitOn(PixelFormat(32, 0xFF0000, 0xFF00, 0xFF));
-    DDImage canvas32(mDisplay.get());
+    DDImage canvas32(m_display.get());
     canvas32.Create(5, 4);
     ASSERT_TRUE(canvas32.CreateSurfaceFromBits());
     plat::DDCOLORKEY key;
@@ -134,7 +134,7 @@ TEST_F(DDImageTest, CanvasWithoutBitsGetsASurfaceAsDirectDrawGivesIt)
 TEST_F(DDImageTest, LockIsCountedAndOnlyTheOutermostPairReachesTheSurface)
 {
     InitOn(PixelFormat(32, 0xFF0000, 0xFF00, 0xFF));
-    DDImage image(mDisplay.get());
+    DDImage image(m_display.get());
     VyrnTest::Fill(image, 4, 4, 0xFF336699);
     EXPECT_FALSE(image.UnlockSurface()); // nothing to unlock
     ASSERT_TRUE(image.LockSurface());
@@ -159,7 +159,7 @@ TEST_F(DDImageTest, LockIsCountedAndOnlyTheOutermostPairReachesTheSurface)
 TEST_F(DDImageTest, MemoryCopiesFollowEveryChange)
 {
     InitOn(PixelFormat(32, 0xFF0000, 0xFF00, 0xFF));
-    DDImage image(mDisplay.get());
+    DDImage image(m_display.get());
     VyrnTest::Fill(image, 3, 2, 0xFF0000FF);
     ASSERT_TRUE(image.CreateSurfaceFromBits());
 
@@ -195,14 +195,14 @@ TEST_F(DDImageTest, MemoryCopiesFollowEveryChange)
     // Create forgets the pixels and the surface.
     image.Create(7, 1);
     EXPECT_FALSE(image.HasSurface());
-    EXPECT_EQ(image.mWidth, 7);
+    EXPECT_EQ(image.m_width, 7);
     EXPECT_EQ(image.mBits, nullptr);
 }
 
 TEST_F(DDImageTest, PurgingKeepsOnlyTheSurfaceAndMemoryOptionsRemakeIt)
 {
     InitOn(PixelFormat(16, 0xF800, 0x07E0, 0x001F));
-    DDImage image(mDisplay.get());
+    DDImage image(m_display.get());
     VyrnTest::Fill(image, 4, 4, 0xFFF80000);
     ASSERT_TRUE(image.CreateSurfaceFromBits());
     image.PurgeBits();
@@ -223,7 +223,7 @@ TEST_F(DDImageTest, PurgingKeepsOnlyTheSurfaceAndMemoryOptionsRemakeIt)
     EXPECT_EQ(SurfaceAt(image, 1, 1), 0xF800u);
 
     // Without a wanted surface purging falls back to the memory image's display-format copy.
-    DDImage plain(mDisplay.get());
+    DDImage plain(m_display.get());
     VyrnTest::Fill(plain, 2, 2, 0xFF00FF00);
     plain.PurgeBits();
     EXPECT_FALSE(plain.HasSurface());
@@ -234,7 +234,7 @@ TEST_F(DDImageTest, PurgingKeepsOnlyTheSurfaceAndMemoryOptionsRemakeIt)
 TEST_F(DDImageTest, ScreenImageKeepsItsSurfaceThroughTheMemoryOperations)
 {
     InitOn(PixelFormat(32, 0xFF0000, 0xFF00, 0xFF));
-    DDImage* screen = mDisplay->m_pScreenImage;
+    DDImage* screen = m_display->m_pScreenImage;
     plat::DirectDrawSurface* surface = screen->m_pSurface;
     screen->DeleteNativeData();
     screen->DeleteExtraBuffers();
@@ -257,7 +257,7 @@ TEST_F(DDImageTest, SurfaceThatCannotBeMadeLeavesTheBits)
     config.failSurfaceCaps = plat::DDSCAPS_SYSTEMMEMORY;
     config.failSurfaceWidth = 9;
     plat::SetDirectDrawTestConfig(config);
-    DDImage image(mDisplay.get());
+    DDImage image(m_display.get());
     VyrnTest::Fill(image, 9, 2, 0xFF445566);
     EXPECT_FALSE(image.CreateSurfaceFromBits());
     EXPECT_FALSE(image.HasSurface());
@@ -273,12 +273,12 @@ TEST_F(DDImageTest, SurfaceThatCannotBeMadeLeavesTheBits)
 TEST_F(DDImageTest, TextGoesStraightOntoTheSurface)
 {
     InitOn(PixelFormat(32, 0xFF0000, 0xFF00, 0xFF));
-    DDImage image(mDisplay.get());
+    DDImage image(m_display.get());
     VyrnTest::Fill(image, 8, 8, 0xFF000000);
     ASSERT_TRUE(image.CreateSurfaceFromBits());
     plat::TextSurface dc;
     ASSERT_TRUE(image.GetSurfaceDC(dc));
-    EXPECT_EQ(dc.mWidth, 8);
+    EXPECT_EQ(dc.m_width, 8);
     EXPECT_EQ(dc.m_bytesPerPixel, 4);
     static_cast<uint32_t*>(dc.mBits)[0] = 0x00ABCDEF;
     image.ReleaseSurfaceDC();
@@ -296,7 +296,7 @@ TEST_F(DDImageTest, OpaqueBlitsCopyNativeValuesAndDropTheMemoryCopies)
          {PixelFormat(32, 0xFF0000, 0xFF00, 0xFF), PixelFormat(16, 0xF800, 0x07E0, 0x001F)}) {
         SCOPED_TRACE(format.dwRGBBitCount);
         InitOn(format);
-        DDImage canvas(mDisplay.get());
+        DDImage canvas(m_display.get());
         VyrnTest::Fill(canvas, 6, 6, 0xFF000000);
         Vyrn::MemoryImage picture;
         std::vector<uint32_t> bits = {0xFFFF0000, 0x00000000, 0xFF0000FF, 0xFFFFFFFF};
@@ -319,7 +319,7 @@ TEST_F(DDImageTest, OpaqueBlitsCopyNativeValuesAndDropTheMemoryCopies)
 TEST_F(DDImageTest, TranslucentPixelsBlendThroughTheAlphaRuns)
 {
     InitOn(PixelFormat(16, 0xF800, 0x07E0, 0x001F));
-    DDImage canvas(mDisplay.get());
+    DDImage canvas(m_display.get());
     VyrnTest::Fill(canvas, 4, 1, 0xFFFFFFFF);
     Vyrn::MemoryImage picture;
     std::vector<uint32_t> bits = {0x80000000, 0x80FFFFFF, 0x00FFFFFF, 0xFF00FF00};
@@ -340,7 +340,7 @@ TEST_F(DDImageTest, TranslucentPixelsBlendThroughTheAlphaRuns)
 TEST_F(DDImageTest, AdditiveBlitsSaturateAndSkipBlackRuns)
 {
     InitOn(PixelFormat(16, 0xF800, 0x07E0, 0x001F));
-    DDImage canvas(mDisplay.get());
+    DDImage canvas(m_display.get());
     std::vector<uint32_t> start = {0xFFFFFFFF, 0xFF808080};
     canvas.SetBits(start.data(), 2, 1);
     Vyrn::MemoryImage picture;
@@ -355,10 +355,10 @@ TEST_F(DDImageTest, AdditiveBlitsSaturateAndSkipBlackRuns)
 TEST_F(DDImageTest, OpaqueDirectDrawSourceUsesDirectDrawsBlitWithItsColourKey)
 {
     InitOn(PixelFormat(32, 0xFF0000, 0xFF00, 0xFF));
-    DDImage canvas(mDisplay.get());
+    DDImage canvas(m_display.get());
     VyrnTest::Fill(canvas, 4, 1, 0xFF111111);
     canvas.SetVideoMemory(true);
-    DDImage sprite(mDisplay.get());
+    DDImage sprite(m_display.get());
     std::vector<uint32_t> bits = {0xFFAA0000, 0x00000000};
     sprite.SetBits(bits.data(), 2, 1);
     sprite.SetVideoMemory(true);
@@ -374,7 +374,7 @@ TEST_F(DDImageTest, OpaqueDirectDrawSourceUsesDirectDrawsBlitWithItsColourKey)
     EXPECT_NE(sprite.mBits, nullptr);
 
     // A video-memory source onto a system-memory destination goes through software.
-    DDImage systemCanvas(mDisplay.get());
+    DDImage systemCanvas(m_display.get());
     VyrnTest::Fill(systemCanvas, 4, 1, 0xFF111111);
     ASSERT_TRUE(systemCanvas.CreateSurfaceFromBits());
     systemCanvas.Blt(&sprite, 0, 0, Rect(0, 0, 2, 1), Vyrn::gColorWhite, Vyrn::DRAWMODE_NORMAL);
@@ -385,7 +385,7 @@ TEST_F(DDImageTest, OpaqueDirectDrawSourceUsesDirectDrawsBlitWithItsColourKey)
 TEST_F(DDImageTest, DestinationWithAlphaOfItsOwnDrawsIntoItsBits)
 {
     InitOn(PixelFormat(32, 0xFF0000, 0xFF00, 0xFF));
-    DDImage canvas(mDisplay.get());
+    DDImage canvas(m_display.get());
     VyrnTest::Fill(canvas, 2, 1, 0x00000000);
     Vyrn::MemoryImage picture;
     VyrnTest::Fill(picture, 1, 1, 0xFF00FF00);

@@ -22,12 +22,12 @@ protected:
     void DrawPattern()
     {
         Vyrn::MemoryImage picture;
-        std::vector<uint32_t> bits(static_cast<size_t>(mDisplay->m_iDrawWidth) * mDisplay->m_iDrawHeight);
-        for (int32_t y = 0; y < mDisplay->m_iDrawHeight; ++y)
-            for (int32_t x = 0; x < mDisplay->m_iDrawWidth; ++x)
-                bits[static_cast<size_t>(y) * mDisplay->m_iDrawWidth + x] = Pattern(x, y);
-        picture.SetBits(bits.data(), mDisplay->m_iDrawWidth, mDisplay->m_iDrawHeight);
-        Vyrn::Graphics g(mDisplay->m_pScreenImage);
+        std::vector<uint32_t> bits(static_cast<size_t>(m_display->m_iDrawWidth) * m_display->m_iDrawHeight);
+        for (int32_t y = 0; y < m_display->m_iDrawHeight; ++y)
+            for (int32_t x = 0; x < m_display->m_iDrawWidth; ++x)
+                bits[static_cast<size_t>(y) * m_display->m_iDrawWidth + x] = Pattern(x, y);
+        picture.SetBits(bits.data(), m_display->m_iDrawWidth, m_display->m_iDrawHeight);
+        Vyrn::Graphics g(m_display->m_pScreenImage);
         g.DrawImage(&picture, 0, 0);
     }
     static uint32_t Pattern(int32_t x, int32_t y)
@@ -36,7 +36,7 @@ protected:
     }
     uint32_t ScreenPixel(int32_t x, int32_t y)
     {
-        return mDisplay->m_pScreenImage->GetBits()[y * mDisplay->m_pScreenImage->mWidth + x];
+        return m_display->m_pScreenImage->GetBits()[y * m_display->m_pScreenImage->m_width + x];
     }
 };
 
@@ -62,11 +62,11 @@ TEST_F(DDInterfaceTest, ResultNamesAndAspects)
 
 TEST_F(DDInterfaceTest, ConstructedDisplayPresentsNothing)
 {
-    EXPECT_EQ(mDisplay->m_dwRefreshRate, 60u);
-    EXPECT_EQ(mDisplay->m_iFrameInterval, 16);
-    EXPECT_EQ(mDisplay->m_iCursorAreaWidth, 64);
-    EXPECT_FALSE(mDisplay->Redraw(nullptr));
-    EXPECT_EQ(plat::GetPresentCount(mWindow), 0u);
+    EXPECT_EQ(m_display->m_dwRefreshRate, 60u);
+    EXPECT_EQ(m_display->m_iFrameInterval, 16);
+    EXPECT_EQ(m_display->m_iCursorAreaWidth, 64);
+    EXPECT_FALSE(m_display->Redraw(nullptr));
+    EXPECT_EQ(plat::GetPresentCount(m_window), 0u);
 }
 
 // Windowed on desktops of every format the image workers handle.
@@ -92,34 +92,34 @@ TEST_F(DDInterfaceTest, WindowedInitTakesTheDesktopsPixelFormat)
         plat::DirectDrawTestConfig config;
         config.desktopFormat = c.format;
         plat::SetDirectDrawTestConfig(config);
-        ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK) << mDisplay->m_strLastError;
-        EXPECT_EQ(mDisplay->m_iBitsPerPixel, static_cast<int32_t>(c.format.dwRGBBitCount));
-        EXPECT_EQ(mDisplay->m_dwRedMask, c.format.dwRBitMask);
-        EXPECT_EQ(mDisplay->m_dwGreenMask, c.format.dwGBitMask);
-        EXPECT_EQ(mDisplay->m_dwBlueMask, c.format.dwBBitMask);
-        EXPECT_EQ(mDisplay->m_iRedShift, c.shifts[0]);
-        EXPECT_EQ(mDisplay->m_iGreenShift, c.shifts[1]);
-        EXPECT_EQ(mDisplay->m_iBlueShift, c.shifts[2]);
-        EXPECT_EQ(mDisplay->m_iRedBits, c.bits[0]);
-        EXPECT_EQ(mDisplay->m_iGreenBits, c.bits[1]);
-        EXPECT_EQ(mDisplay->m_iBlueBits, c.bits[2]);
+        ASSERT_EQ(m_display->Init(m_window, true), Vyrn::RESULT_OK) << m_display->m_strLastError;
+        EXPECT_EQ(m_display->m_iBitsPerPixel, static_cast<int32_t>(c.format.dwRGBBitCount));
+        EXPECT_EQ(m_display->m_dwRedMask, c.format.dwRBitMask);
+        EXPECT_EQ(m_display->m_dwGreenMask, c.format.dwGBitMask);
+        EXPECT_EQ(m_display->m_dwBlueMask, c.format.dwBBitMask);
+        EXPECT_EQ(m_display->m_iRedShift, c.shifts[0]);
+        EXPECT_EQ(m_display->m_iGreenShift, c.shifts[1]);
+        EXPECT_EQ(m_display->m_iBlueShift, c.shifts[2]);
+        EXPECT_EQ(m_display->m_iRedBits, c.bits[0]);
+        EXPECT_EQ(m_display->m_iGreenBits, c.bits[1]);
+        EXPECT_EQ(m_display->m_iBlueBits, c.bits[2]);
         EXPECT_EQ(Vyrn::gDisplayRGBOrder, c.rgbOrder);
-        EXPECT_TRUE(mDisplay->m_bInitialized);
-        EXPECT_TRUE(mDisplay->m_bWindowed);
-        EXPECT_FALSE(mDisplay->m_bWholeFrame);
-        EXPECT_EQ(mDisplay->m_rcPresentation, Rect(0, 0, 64, 48));
-        EXPECT_EQ(mDisplay->m_iDesktopWidth, 320);
-        EXPECT_EQ(mDisplay->m_iDesktopAspectX, 8);
-        EXPECT_EQ(mDisplay->m_iDesktopAspectY, 5);
-        ASSERT_NE(mDisplay->m_pScreenImage, nullptr);
-        EXPECT_EQ(mDisplay->m_pScreenImage->mWidth, 64);
-        EXPECT_EQ(mDisplay->m_pScreenImage->mHeight, 48);
-        EXPECT_EQ(mDisplay->m_pScreenImage->m_pSurface, mDisplay->m_pDrawSurface);
-        EXPECT_TRUE(mDisplay->m_pScreenImage->m_bExternalSurface);
-        EXPECT_FALSE(mDisplay->m_pScreenImage->HasTrans());
-        EXPECT_FALSE(mDisplay->m_pScreenImage->HasAlpha());
-        EXPECT_EQ(mDisplay->m_pOldCursorAreaImage->mWidth, 64);
-        EXPECT_EQ(mDisplay->m_pNewCursorAreaImage->mHeight, 64);
+        EXPECT_TRUE(m_display->m_bInitialized);
+        EXPECT_TRUE(m_display->m_bWindowed);
+        EXPECT_FALSE(m_display->m_bWholeFrame);
+        EXPECT_EQ(m_display->m_rcPresentation, Rect(0, 0, 64, 48));
+        EXPECT_EQ(m_display->m_iDesktopWidth, 320);
+        EXPECT_EQ(m_display->m_iDesktopAspectX, 8);
+        EXPECT_EQ(m_display->m_iDesktopAspectY, 5);
+        ASSERT_NE(m_display->m_pScreenImage, nullptr);
+        EXPECT_EQ(m_display->m_pScreenImage->m_width, 64);
+        EXPECT_EQ(m_display->m_pScreenImage->m_height, 48);
+        EXPECT_EQ(m_display->m_pScreenImage->m_pSurface, m_display->m_pDrawSurface);
+        EXPECT_TRUE(m_display->m_pScreenImage->m_bExternalSurface);
+        EXPECT_FALSE(m_display->m_pScreenImage->HasTrans());
+        EXPECT_FALSE(m_display->m_pScreenImage->HasAlpha());
+        EXPECT_EQ(m_display->m_pOldCursorAreaImage->m_width, 64);
+        EXPECT_EQ(m_display->m_pNewCursorAreaImage->m_height, 64);
     }
 }
 
@@ -129,19 +129,19 @@ TEST_F(DDInterfaceTest, SaturationTablesClampEachChannelToItsMaximum)
     plat::DirectDrawTestConfig config;
     config.desktopFormat = PixelFormat(16, 0xF800, 0x07E0, 0x001F);
     plat::SetDirectDrawTestConfig(config);
-    ASSERT_EQ(mDisplay->Init(mWindow, true), 0);
+    ASSERT_EQ(m_display->Init(m_window, true), 0);
     for (int32_t i = 0; i < 63; ++i)
-        EXPECT_EQ(mDisplay->m_pRedSaturation[i], std::min(i, 31)) << i;
+        EXPECT_EQ(m_display->m_pRedSaturation[i], std::min(i, 31)) << i;
     for (int32_t i = 0; i < 127; ++i)
-        EXPECT_EQ(mDisplay->m_pGreenSaturation[i], std::min(i, 63)) << i;
-    EXPECT_EQ(mDisplay->m_pBlueSaturation[62], 31);
+        EXPECT_EQ(m_display->m_pGreenSaturation[i], std::min(i, 63)) << i;
+    EXPECT_EQ(m_display->m_pBlueSaturation[62], 31);
 
     // A new Init on another format rebuilds them.
     plat::ResetDirectDrawTestConfig();
-    ASSERT_EQ(mDisplay->Init(mWindow, true), 0);
-    EXPECT_EQ(mDisplay->m_pRedSaturation[300], 255);
-    EXPECT_EQ(mDisplay->m_pRedSaturation[510], 255);
-    EXPECT_EQ(mDisplay->m_pRedSaturation[17], 17);
+    ASSERT_EQ(m_display->Init(m_window, true), 0);
+    EXPECT_EQ(m_display->m_pRedSaturation[300], 255);
+    EXPECT_EQ(m_display->m_pRedSaturation[510], 255);
+    EXPECT_EQ(m_display->m_pRedSaturation[17], 17);
 }
 
 // A display whose modes really switch depth (the platform's emulation of one).
@@ -161,29 +161,29 @@ TEST_F(DDInterfaceTest, FullScreenTakesTheRequestedDepthOnTheDesktopsSize)
     };
     for (const Case& c : {Case{16, {0xF800, 0x07E0, 0x001F}}, Case{32, {0xFF0000, 0xFF00, 0xFF}}}) {
         SCOPED_TRACE(c.depth);
-        mApp.m_settings.m_iColorDepth = c.depth;
-        ASSERT_EQ(mDisplay->Init(mWindow, false), 0) << mDisplay->m_strLastError;
-        EXPECT_EQ(mDisplay->m_iBitsPerPixel, c.depth);
-        EXPECT_EQ(mDisplay->m_dwRedMask, c.masks[0]);
-        EXPECT_EQ(mDisplay->m_dwGreenMask, c.masks[1]);
-        EXPECT_EQ(mDisplay->m_dwBlueMask, c.masks[2]);
-        EXPECT_TRUE(mDisplay->m_bWholeFrame);
-        EXPECT_EQ(mDisplay->m_iDisplayWidth, 320);
-        EXPECT_EQ(mDisplay->m_iDisplayHeight, 200);
-        EXPECT_NE(mDisplay->m_pBackBuffer, nullptr);
-        EXPECT_TRUE(plat::IsWindowFullScreen(mWindow));
+        m_app.m_settings.m_iColorDepth = c.depth;
+        ASSERT_EQ(m_display->Init(m_window, false), 0) << m_display->m_strLastError;
+        EXPECT_EQ(m_display->m_iBitsPerPixel, c.depth);
+        EXPECT_EQ(m_display->m_dwRedMask, c.masks[0]);
+        EXPECT_EQ(m_display->m_dwGreenMask, c.masks[1]);
+        EXPECT_EQ(m_display->m_dwBlueMask, c.masks[2]);
+        EXPECT_TRUE(m_display->m_bWholeFrame);
+        EXPECT_EQ(m_display->m_iDisplayWidth, 320);
+        EXPECT_EQ(m_display->m_iDisplayHeight, 200);
+        EXPECT_NE(m_display->m_pBackBuffer, nullptr);
+        EXPECT_TRUE(plat::IsWindowFullScreen(m_window));
     }
     // Back to a window: the whole-frame flag stays as the full-screen Init left it.
-    ASSERT_EQ(mDisplay->Init(mWindow, true), 0);
-    EXPECT_FALSE(plat::IsWindowFullScreen(mWindow));
-    EXPECT_TRUE(mDisplay->m_bWholeFrame);
+    ASSERT_EQ(m_display->Init(m_window, true), 0);
+    EXPECT_FALSE(plat::IsWindowFullScreen(m_window));
+    EXPECT_TRUE(m_display->m_bWholeFrame);
 }
 
 TEST_F(DDInterfaceTest, FullScreenPresentationRectangles)
 {
     plat::SetDesktopSizeOverride(1920, 1080);
-    mApp.m_settings.m_iWidth = 1024;
-    mApp.m_settings.m_iHeight = 768;
+    m_app.m_settings.m_iWidth = 1024;
+    m_app.m_settings.m_iHeight = 768;
     struct Case {
         bool fill, wide;
         Rect presentation;
@@ -196,15 +196,15 @@ TEST_F(DDInterfaceTest, FullScreenPresentationRectangles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "fill " << c.fill << " wide " << c.wide);
-        mApp.m_settings.m_bFillScreen = c.fill;
-        mApp.m_settings.m_bWideWidth = c.wide;
-        ASSERT_EQ(mDisplay->Init(mWindow, false), 0) << mDisplay->m_strLastError;
-        EXPECT_EQ(mDisplay->m_rcPresentation, c.presentation);
-        EXPECT_EQ(mDisplay->m_iDrawWidth, c.drawWidth);
-        EXPECT_EQ(mDisplay->m_iDrawHeight, 768);
-        EXPECT_EQ(mDisplay->m_iDrawAspectX, c.aspectX);
-        EXPECT_EQ(mDisplay->m_iDrawAspectY, c.aspectY);
-        EXPECT_EQ(mDisplay->m_pScreenImage->mWidth, c.drawWidth);
+        m_app.m_settings.m_bFillScreen = c.fill;
+        m_app.m_settings.m_bWideWidth = c.wide;
+        ASSERT_EQ(m_display->Init(m_window, false), 0) << m_display->m_strLastError;
+        EXPECT_EQ(m_display->m_rcPresentation, c.presentation);
+        EXPECT_EQ(m_display->m_iDrawWidth, c.drawWidth);
+        EXPECT_EQ(m_display->m_iDrawHeight, 768);
+        EXPECT_EQ(m_display->m_iDrawAspectX, c.aspectX);
+        EXPECT_EQ(m_display->m_iDrawAspectY, c.aspectY);
+        EXPECT_EQ(m_display->m_pScreenImage->m_width, c.drawWidth);
     }
 }
 
@@ -227,11 +227,11 @@ TEST_F(DDInterfaceTest, RefreshRatesOutside60To100AreReplacedAndMarkTimingBroken
         config.monitorHz = c.hz;
         config.failMonitorFrequency = c.fails;
         plat::SetDirectDrawTestConfig(config);
-        mApp.m_vSyncBroken = false;
-        ASSERT_EQ(mDisplay->Init(mWindow, true), 0);
-        EXPECT_EQ(mDisplay->m_dwRefreshRate, c.rate);
-        EXPECT_EQ(mDisplay->m_iFrameInterval, c.interval);
-        EXPECT_EQ(mApp.m_vSyncBroken, c.broken);
+        m_app.m_vSyncBroken = false;
+        ASSERT_EQ(m_display->Init(m_window, true), 0);
+        EXPECT_EQ(m_display->m_dwRefreshRate, c.rate);
+        EXPECT_EQ(m_display->m_iFrameInterval, c.interval);
+        EXPECT_EQ(m_app.m_vSyncBroken, c.broken);
     }
 }
 
@@ -298,27 +298,27 @@ TEST_F(DDInterfaceTest, FailedStepsGiveTheirResultAndErrorText)
         c.setUp(config);
         plat::SetDirectDrawTestConfig(config);
         RemakeDisplay();
-        EXPECT_EQ(mDisplay->Init(mWindow, c.windowed), c.result);
-        EXPECT_EQ(mDisplay->m_strLastError, c.error);
-        EXPECT_FALSE(mDisplay->m_bInitialized);
-        EXPECT_FALSE(mDisplay->Redraw(nullptr));
+        EXPECT_EQ(m_display->Init(m_window, c.windowed), c.result);
+        EXPECT_EQ(m_display->m_strLastError, c.error);
+        EXPECT_FALSE(m_display->m_bInitialized);
+        EXPECT_FALSE(m_display->Redraw(nullptr));
         plat::ResetDirectDrawTestConfig();
         RemakeDisplay();
-        EXPECT_EQ(mDisplay->Init(mWindow, c.windowed), 0) << mDisplay->m_strLastError;
-        EXPECT_TRUE(mDisplay->Redraw(nullptr));
+        EXPECT_EQ(m_display->Init(m_window, c.windowed), 0) << m_display->m_strLastError;
+        EXPECT_TRUE(m_display->Redraw(nullptr));
     }
 }
 
 TEST_F(DDInterfaceTest, CursorAreaFailureAfterTheDrawSurface)
 {
     // A draw surface wider than the cursor area lets only the cursor areas fail.
-    mApp.m_settings.m_iWidth = mApp.m_settings.m_iClientWidth = 80;
+    m_app.m_settings.m_iWidth = m_app.m_settings.m_iClientWidth = 80;
     plat::DirectDrawTestConfig config;
     config.failSurfaceCaps = plat::DDSCAPS_OFFSCREENPLAIN | plat::DDSCAPS_SYSTEMMEMORY;
     config.failSurfaceWidth = 64;
     plat::SetDirectDrawTestConfig(config);
-    EXPECT_EQ(mDisplay->Init(mWindow, true), 3);
-    EXPECT_EQ(mDisplay->m_strLastError, "CreateSurface OldCursorArea: E_OUTOFMEMORY");
+    EXPECT_EQ(m_display->Init(m_window, true), 3);
+    EXPECT_EQ(m_display->m_strLastError, "CreateSurface OldCursorArea: E_OUTOFMEMORY");
 }
 
 // On a display that keeps its desktop's depth, the full-screen display draws in the desktop's format
@@ -339,11 +339,11 @@ TEST_F(DDInterfaceTest, FullScreenOnADisplayThatKeepsItsDepthDrawsInTheDesktopsF
         config.desktopFormat.dwGBitMask = c.desktopMasks[1];
         config.desktopFormat.dwBBitMask = c.desktopMasks[2];
         plat::SetDirectDrawTestConfig(config);
-        mApp.m_settings.m_iColorDepth = c.requested;
-        ASSERT_EQ(mDisplay->Init(mWindow, false), 0) << mDisplay->m_strLastError;
-        EXPECT_EQ(mDisplay->m_iBitsPerPixel, static_cast<int32_t>(c.desktopBits));
-        EXPECT_EQ(mDisplay->m_dwGreenMask, c.desktopMasks[1]);
-        EXPECT_TRUE(plat::IsWindowFullScreen(mWindow));
+        m_app.m_settings.m_iColorDepth = c.requested;
+        ASSERT_EQ(m_display->Init(m_window, false), 0) << m_display->m_strLastError;
+        EXPECT_EQ(m_display->m_iBitsPerPixel, static_cast<int32_t>(c.desktopBits));
+        EXPECT_EQ(m_display->m_dwGreenMask, c.desktopMasks[1]);
+        EXPECT_TRUE(plat::IsWindowFullScreen(m_window));
     }
 }
 
@@ -351,17 +351,17 @@ TEST_F(DDInterfaceTest, FullScreenOnADisplayThatKeepsItsDepthDrawsInTheDesktopsF
 TEST_F(DDInterfaceTest, FullScreenModeOfNeither16Nor32BitsIsRefused)
 {
     EmulateModeDepth();
-    mApp.m_settings.m_iColorDepth = 24;
-    EXPECT_EQ(mDisplay->Init(mWindow, false), 3);
-    EXPECT_EQ(mDisplay->m_strLastError, "CreateSurface FullScreen Primary: DDERR_INVALIDPIXELFORMAT");
+    m_app.m_settings.m_iColorDepth = 24;
+    EXPECT_EQ(m_display->Init(m_window, false), 3);
+    EXPECT_EQ(m_display->m_strLastError, "CreateSurface FullScreen Primary: DDERR_INVALIDPIXELFORMAT");
 }
 
 // The point of it all: what is drawn into the screen image is what the window shows.
 TEST_F(DDInterfaceTest, WindowedFrameDrawnIntoTheScreenImageIsPresented)
 {
-    ASSERT_EQ(mDisplay->Init(mWindow, true), 0);
+    ASSERT_EQ(m_display->Init(m_window, true), 0);
     DrawPattern();
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    ASSERT_TRUE(m_display->Redraw(nullptr));
     int32_t w = 0, h = 0;
     const std::vector<uint32_t> frame = Presented(w, h);
     ASSERT_EQ(w, 64);
@@ -373,14 +373,14 @@ TEST_F(DDInterfaceTest, WindowedFrameDrawnIntoTheScreenImageIsPresented)
 
 TEST_F(DDInterfaceTest, WindowedRedrawOfADirtyRectangleCopiesOnlyThatRectangle)
 {
-    ASSERT_EQ(mDisplay->Init(mWindow, true), 0);
+    ASSERT_EQ(m_display->Init(m_window, true), 0);
     DrawPattern();
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    ASSERT_TRUE(m_display->Redraw(nullptr));
     Vyrn::MemoryImage white;
     VyrnTest::Fill(white, 64, 48, 0xFFFFFFFF);
-    Vyrn::Graphics(mDisplay->m_pScreenImage).DrawImage(&white, 0, 0);
+    Vyrn::Graphics(m_display->m_pScreenImage).DrawImage(&white, 0, 0);
     const Rect dirty(10, 5, 8, 4);
-    ASSERT_TRUE(mDisplay->Redraw(&dirty));
+    ASSERT_TRUE(m_display->Redraw(&dirty));
     int32_t w = 0, h = 0;
     const std::vector<uint32_t> frame = Presented(w, h);
     for (int32_t y = 0; y < 48; ++y)
@@ -394,11 +394,11 @@ TEST_F(DDInterfaceTest, FullScreenFlipShowsTheFrameStretchedOverThePresentationR
 {
     // 64 x 48 on a 128 x 48 desktop, shape kept: shown at x 32, 64 wide, between black bars.
     plat::SetDesktopSizeOverride(128, 48);
-    mApp.m_settings.m_iColorDepth = 32;
-    ASSERT_EQ(mDisplay->Init(mWindow, false), 0);
-    EXPECT_EQ(mDisplay->m_rcPresentation, Rect(32, 0, 64, 48));
+    m_app.m_settings.m_iColorDepth = 32;
+    ASSERT_EQ(m_display->Init(m_window, false), 0);
+    EXPECT_EQ(m_display->m_rcPresentation, Rect(32, 0, 64, 48));
     DrawPattern();
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    ASSERT_TRUE(m_display->Redraw(nullptr));
     int32_t w = 0, h = 0;
     std::vector<uint32_t> frame = Presented(w, h);
     ASSERT_EQ(w, 128);
@@ -411,20 +411,20 @@ TEST_F(DDInterfaceTest, FullScreenFlipShowsTheFrameStretchedOverThePresentationR
         }
 
     // Filling the screen: the picture is widened to the desktop's shape and shown over all of it.
-    mApp.m_settings.m_bFillScreen = true;
-    ASSERT_EQ(mDisplay->Init(mWindow, false), 0);
-    EXPECT_EQ(mDisplay->m_iDrawWidth, 128);
+    m_app.m_settings.m_bFillScreen = true;
+    ASSERT_EQ(m_display->Init(m_window, false), 0);
+    EXPECT_EQ(m_display->m_iDrawWidth, 128);
     DrawPattern();
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    ASSERT_TRUE(m_display->Redraw(nullptr));
     frame = Presented(w, h);
     EXPECT_EQ(frame[static_cast<size_t>(10) * 128 + 70], Pattern(70, 10) & 0xFFFFFF);
 
     // A system dialog in front: a plain blit instead of the flip.
-    mApp.m_settings.m_bPopupShown = true;
+    m_app.m_settings.m_bPopupShown = true;
     Vyrn::MemoryImage white;
     VyrnTest::Fill(white, 128, 48, 0xFFFFFFFF);
-    Vyrn::Graphics(mDisplay->m_pScreenImage).DrawImage(&white, 0, 0);
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    Vyrn::Graphics(m_display->m_pScreenImage).DrawImage(&white, 0, 0);
+    ASSERT_TRUE(m_display->Redraw(nullptr));
     frame = Presented(w, h);
     EXPECT_EQ(frame[0], 0xFFFFFFu);
 }
@@ -432,13 +432,13 @@ TEST_F(DDInterfaceTest, FullScreenFlipShowsTheFrameStretchedOverThePresentationR
 TEST_F(DDInterfaceTest, SixteenBitFullScreenFrameIsPresentedInItsOwnPrecision)
 {
     EmulateModeDepth();
-    mApp.m_settings.m_iColorDepth = 16;
+    m_app.m_settings.m_iColorDepth = 16;
     plat::SetDesktopSizeOverride(64, 48);
-    ASSERT_EQ(mDisplay->Init(mWindow, false), 0);
+    ASSERT_EQ(m_display->Init(m_window, false), 0);
     Vyrn::MemoryImage picture;
     VyrnTest::Fill(picture, 64, 48, 0xFFFF8040);
-    Vyrn::Graphics(mDisplay->m_pScreenImage).DrawImage(&picture, 0, 0);
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    Vyrn::Graphics(m_display->m_pScreenImage).DrawImage(&picture, 0, 0);
+    ASSERT_TRUE(m_display->Redraw(nullptr));
     int32_t w = 0, h = 0;
     const std::vector<uint32_t> frame = Presented(w, h);
     // R5G6B5 keeps 31, 32, 8 of 255, 128, 64; the window widens them to 8 bits again.
@@ -448,39 +448,39 @@ TEST_F(DDInterfaceTest, SixteenBitFullScreenFrameIsPresentedInItsOwnPrecision)
 
 TEST_F(DDInterfaceTest, LostSurfaceFailsThePresentWithItsErrorText)
 {
-    ASSERT_EQ(mDisplay->Init(mWindow, true), 0);
-    mDisplay->m_pPrimarySurface->MarkLost();
-    EXPECT_FALSE(mDisplay->Redraw(nullptr));
-    EXPECT_EQ(mDisplay->m_strLastError, "Redraw Windowed: DDERR_SURFACELOST");
-    EXPECT_FALSE(mDisplay->m_bPresenting);
+    ASSERT_EQ(m_display->Init(m_window, true), 0);
+    m_display->m_pPrimarySurface->MarkLost();
+    EXPECT_FALSE(m_display->Redraw(nullptr));
+    EXPECT_EQ(m_display->m_strLastError, "Redraw Windowed: DDERR_SURFACELOST");
+    EXPECT_FALSE(m_display->m_bPresenting);
     // The application rebuilds the display after such a failure.
-    ASSERT_EQ(mDisplay->Init(mWindow, true), 0);
-    EXPECT_TRUE(mDisplay->Redraw(nullptr));
+    ASSERT_EQ(m_display->Init(m_window, true), 0);
+    EXPECT_TRUE(m_display->Redraw(nullptr));
 }
 
 TEST_F(DDInterfaceTest, VideoMemoryScreenPresentsFromItsOwnSurface)
 {
-    ASSERT_EQ(mDisplay->Init(mWindow, true), 0);
-    mDisplay->CreateScreenImage(true);
-    ASSERT_TRUE(mDisplay->m_bVideoMemoryScreen);
-    ASSERT_NE(mDisplay->m_pBackBuffer, nullptr);
-    EXPECT_EQ(mDisplay->m_pScreenImage->m_pSurface, mDisplay->m_pBackBuffer);
-    EXPECT_TRUE(mDisplay->m_pScreenImage->m_bNoLock);
-    EXPECT_TRUE(mDisplay->m_pScreenImage->m_bVideoMemory);
+    ASSERT_EQ(m_display->Init(m_window, true), 0);
+    m_display->CreateScreenImage(true);
+    ASSERT_TRUE(m_display->m_bVideoMemoryScreen);
+    ASSERT_NE(m_display->m_pBackBuffer, nullptr);
+    EXPECT_EQ(m_display->m_pScreenImage->m_pSurface, m_display->m_pBackBuffer);
+    EXPECT_TRUE(m_display->m_pScreenImage->m_bNoLock);
+    EXPECT_TRUE(m_display->m_pScreenImage->m_bVideoMemory);
     // An opaque DirectDraw image with a surface reaches the video-memory screen by DirectDraw's blit.
-    Vyrn::DDImage picture(mDisplay.get());
+    Vyrn::DDImage picture(m_display.get());
     VyrnTest::Fill(picture, 64, 48, 0xFF123456);
     picture.SetVideoMemory(true);
     ASSERT_TRUE(picture.CreateSurfaceFromBits());
-    Vyrn::Graphics(mDisplay->m_pScreenImage).DrawImage(&picture, 0, 0);
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    Vyrn::Graphics(m_display->m_pScreenImage).DrawImage(&picture, 0, 0);
+    ASSERT_TRUE(m_display->Redraw(nullptr));
     int32_t w = 0, h = 0;
     EXPECT_EQ(Presented(w, h)[5], 0x123456u);
 
     // Back to the draw surface; the next Init keeps the option.
-    mDisplay->CreateScreenImage(false);
-    EXPECT_EQ(mDisplay->m_pScreenImage->m_pSurface, mDisplay->m_pDrawSurface);
-    EXPECT_FALSE(mDisplay->m_pScreenImage->m_bNoLock);
+    m_display->CreateScreenImage(false);
+    EXPECT_EQ(m_display->m_pScreenImage->m_pSurface, m_display->m_pDrawSurface);
+    EXPECT_FALSE(m_display->m_pScreenImage->m_bNoLock);
 }
 
 // ---- Software cursor ----
@@ -490,7 +490,7 @@ protected:
     void SetUp() override
     {
         DDInterfaceTest::SetUp();
-        ASSERT_EQ(mDisplay->Init(mWindow, true), 0);
+        ASSERT_EQ(m_display->Init(m_window, true), 0);
         // A 4 x 4 red cursor with a transparent corner.
         std::vector<uint32_t> bits(16, kCursor);
         bits[0] = 0x00000000;
@@ -508,7 +508,7 @@ protected:
     static Rect CursorAt(int32_t x, int32_t y) { return Rect(x - 2, y - 2, 4, 4); }
     uint32_t Expected(const Rect& cursor, int32_t x, int32_t y)
     {
-        if (cursor.Contains(x, y) && !(x == cursor.mX && y == cursor.mY))
+        if (cursor.Contains(x, y) && !(x == cursor.m_x && y == cursor.m_y))
             return kCursor & 0xFFFFFF;
         return Pattern(x, y) & 0xFFFFFF;
     }
@@ -533,26 +533,26 @@ protected:
 
 TEST_F(SoftwareCursorTest, CursorIsShownButTheScreenImageNeverKeepsIt)
 {
-    EXPECT_TRUE(mDisplay->SetCursorImage(&m_cursor));
-    EXPECT_FALSE(mDisplay->SetCursorImage(&m_cursor));
-    mDisplay->m_iCursorX = 20;
-    mDisplay->m_iCursorY = 10;
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
-    EXPECT_TRUE(mDisplay->m_bCursorShown);
-    EXPECT_EQ(mDisplay->m_iDrawnCursorX, 20);
+    EXPECT_TRUE(m_display->SetCursorImage(&m_cursor));
+    EXPECT_FALSE(m_display->SetCursorImage(&m_cursor));
+    m_display->m_iCursorX = 20;
+    m_display->m_iCursorY = 10;
+    ASSERT_TRUE(m_display->Redraw(nullptr));
+    EXPECT_TRUE(m_display->m_bCursorShown);
+    EXPECT_EQ(m_display->m_iDrawnCursorX, 20);
     ExpectShownWithCursor(CursorAt(20, 10));
     ExpectScreenImageWithoutCursor();
 }
 
 TEST_F(SoftwareCursorTest, CursorAtTheEdgeSavesAndDrawsOnlyItsVisiblePart)
 {
-    mDisplay->SetCursorImage(&m_cursor);
+    m_display->SetCursorImage(&m_cursor);
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{1, 30}}) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
-        mDisplay->m_iCursorX = x;
-        mDisplay->m_iCursorY = y;
-        ASSERT_TRUE(mDisplay->Redraw(nullptr));
-        EXPECT_TRUE(mDisplay->m_bCursorShown);
+        m_display->m_iCursorX = x;
+        m_display->m_iCursorY = y;
+        ASSERT_TRUE(m_display->Redraw(nullptr));
+        EXPECT_TRUE(m_display->m_bCursorShown);
         ExpectShownWithCursor(CursorAt(x, y));
         ExpectScreenImageWithoutCursor();
     }
@@ -560,62 +560,62 @@ TEST_F(SoftwareCursorTest, CursorAtTheEdgeSavesAndDrawsOnlyItsVisiblePart)
 
 TEST_F(SoftwareCursorTest, CursorThreadMovesTheShownCursorOnTheVisiblePicture)
 {
-    mDisplay->SetCursorImage(&m_cursor);
-    mDisplay->m_iCursorX = 20;
-    mDisplay->m_iCursorY = 10;
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    m_display->SetCursorImage(&m_cursor);
+    m_display->m_iCursorX = 20;
+    m_display->m_iCursorY = 10;
+    ASSERT_TRUE(m_display->Redraw(nullptr));
     // Moves that overlap the old place, that leave it, and that reach the edge.
     for (const auto& [x, y] : {std::pair{22, 11}, std::pair{40, 30}, std::pair{39, 30}, std::pair{62, 46},
                                std::pair{2, 2}}) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
-        mDisplay->SetCursorPos(x, y);
-        EXPECT_EQ(mDisplay->m_iDrawnCursorX, x);
-        EXPECT_EQ(mDisplay->m_iDrawnCursorY, y);
+        m_display->SetCursorPos(x, y);
+        EXPECT_EQ(m_display->m_iDrawnCursorX, x);
+        EXPECT_EQ(m_display->m_iDrawnCursorY, y);
         ExpectShownWithCursor(CursorAt(x, y));
     }
     ExpectScreenImageWithoutCursor();
     // The next frame draws it where it is now.
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    ASSERT_TRUE(m_display->Redraw(nullptr));
     ExpectShownWithCursor(CursorAt(2, 2));
 }
 
 TEST_F(SoftwareCursorTest, CursorNotShownIsDrawnByTheFirstMove)
 {
-    mDisplay->SetCursorImage(&m_cursor);
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
-    EXPECT_TRUE(mDisplay->m_bCursorShown);
+    m_display->SetCursorImage(&m_cursor);
+    ASSERT_TRUE(m_display->Redraw(nullptr));
+    EXPECT_TRUE(m_display->m_bCursorShown);
     // Taking the image away takes the cursor off at the next frame.
-    mDisplay->SetCursorImage(nullptr);
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
-    EXPECT_FALSE(mDisplay->m_bCursorShown);
+    m_display->SetCursorImage(nullptr);
+    ASSERT_TRUE(m_display->Redraw(nullptr));
+    EXPECT_FALSE(m_display->m_bCursorShown);
     ExpectShownWithCursor(Rect(-100, -100, 0, 0));
 
-    mDisplay->SetCursorImage(&m_cursor);
-    mDisplay->SetCursorPos(30, 30);
-    EXPECT_TRUE(mDisplay->m_bCursorShown);
+    m_display->SetCursorImage(&m_cursor);
+    m_display->SetCursorPos(30, 30);
+    EXPECT_TRUE(m_display->m_bCursorShown);
     ExpectShownWithCursor(CursorAt(30, 30));
 
     // While a present runs the cursor thread only leaves the position for it.
-    mDisplay->m_bPresenting = true;
-    mDisplay->SetCursorPos(10, 10);
-    EXPECT_EQ(mDisplay->m_iDrawnCursorX, 30);
-    EXPECT_EQ(mDisplay->m_iCursorX, 10);
-    mDisplay->m_bPresenting = false;
+    m_display->m_bPresenting = true;
+    m_display->SetCursorPos(10, 10);
+    EXPECT_EQ(m_display->m_iDrawnCursorX, 30);
+    EXPECT_EQ(m_display->m_iCursorX, 10);
+    m_display->m_bPresenting = false;
 }
 
 // The cursor thread draws on the primary surface under the display lock; the window shows it once its
 // own thread presents (SDL renders on one thread).
 TEST_F(SoftwareCursorTest, CursorThreadsMoveIsShownByTheWindowsThread)
 {
-    mDisplay->SetCursorImage(&m_cursor);
-    mDisplay->m_iCursorX = 20;
-    mDisplay->m_iCursorY = 10;
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
-    const uint32_t presents = plat::GetPresentCount(mWindow);
-    std::thread cursorThread([&] { mDisplay->SetCursorPos(40, 30); });
+    m_display->SetCursorImage(&m_cursor);
+    m_display->m_iCursorX = 20;
+    m_display->m_iCursorY = 10;
+    ASSERT_TRUE(m_display->Redraw(nullptr));
+    const uint32_t presents = plat::GetPresentCount(m_window);
+    std::thread cursorThread([&] { m_display->SetCursorPos(40, 30); });
     cursorThread.join();
-    EXPECT_EQ(plat::GetPresentCount(mWindow), presents);
-    EXPECT_TRUE(plat::PresentPending(mWindow));
+    EXPECT_EQ(plat::GetPresentCount(m_window), presents);
+    EXPECT_TRUE(plat::PresentPending(m_window));
     ExpectShownWithCursor(CursorAt(40, 30));
     ExpectScreenImageWithoutCursor();
 }
@@ -624,10 +624,10 @@ TEST_F(SoftwareCursorTest, CursorThreadsMoveIsShownByTheWindowsThread)
 // coordinates (the window is not at the desktop's corner) and taken off after the blit.
 TEST_F(SoftwareCursorTest, VideoMemoryScreenShowsTheCursorWhereItIsAndDoesNotKeepIt)
 {
-    mDisplay->CreateScreenImage(true);
-    ASSERT_TRUE(mDisplay->m_bVideoMemoryScreen);
+    m_display->CreateScreenImage(true);
+    ASSERT_TRUE(m_display->m_bVideoMemoryScreen);
     // Software drawing skips a no-lock image: the picture arrives by DirectDraw's blit.
-    Vyrn::DDImage picture(mDisplay.get());
+    Vyrn::DDImage picture(m_display.get());
     std::vector<uint32_t> bits(64 * 48);
     for (int32_t y = 0; y < 48; ++y)
         for (int32_t x = 0; x < 64; ++x)
@@ -635,17 +635,17 @@ TEST_F(SoftwareCursorTest, VideoMemoryScreenShowsTheCursorWhereItIsAndDoesNotKee
     picture.SetBits(bits.data(), 64, 48);
     picture.SetVideoMemory(true);
     ASSERT_TRUE(picture.CreateSurfaceFromBits());
-    Vyrn::Graphics(mDisplay->m_pScreenImage).DrawImage(&picture, 0, 0);
-    mDisplay->SetCursorImage(&m_cursor);
-    mDisplay->m_iCursorX = 20;
-    mDisplay->m_iCursorY = 10;
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    Vyrn::Graphics(m_display->m_pScreenImage).DrawImage(&picture, 0, 0);
+    m_display->SetCursorImage(&m_cursor);
+    m_display->m_iCursorX = 20;
+    m_display->m_iCursorY = 10;
+    ASSERT_TRUE(m_display->Redraw(nullptr));
     ExpectShownWithCursor(CursorAt(20, 10));
     // The no-lock screen image is read through a copy of its surface.
-    Vyrn::DDImage copy(mDisplay.get());
+    Vyrn::DDImage copy(m_display.get());
     copy.Create(64, 48);
     ASSERT_TRUE(copy.CreateSurfaceFromBits());
-    ASSERT_EQ(copy.m_pSurface->Blt(nullptr, mDisplay->m_pBackBuffer, nullptr, plat::DDBLT_WAIT, nullptr), plat::DD_OK);
+    ASSERT_EQ(copy.m_pSurface->Blt(nullptr, m_display->m_pBackBuffer, nullptr, plat::DDBLT_WAIT, nullptr), plat::DD_OK);
     copy.DeleteMemoryCopies();
     for (int32_t y = 0; y < 48; ++y)
         for (int32_t x = 0; x < 64; ++x)
@@ -655,16 +655,16 @@ TEST_F(SoftwareCursorTest, VideoMemoryScreenShowsTheCursorWhereItIsAndDoesNotKee
 TEST_F(SoftwareCursorTest, FullScreenCursorIsDrawnOntoTheBackBufferBeforeTheFlip)
 {
     plat::SetDesktopSizeOverride(64, 48);
-    mApp.m_settings.m_iColorDepth = 32;
-    ASSERT_EQ(mDisplay->Init(mWindow, false), 0);
+    m_app.m_settings.m_iColorDepth = 32;
+    ASSERT_EQ(m_display->Init(m_window, false), 0);
     DrawPattern();
-    mDisplay->SetCursorImage(&m_cursor);
-    mDisplay->m_iCursorX = 12;
-    mDisplay->m_iCursorY = 12;
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    m_display->SetCursorImage(&m_cursor);
+    m_display->m_iCursorX = 12;
+    m_display->m_iCursorY = 12;
+    ASSERT_TRUE(m_display->Redraw(nullptr));
     ExpectShownWithCursor(CursorAt(12, 12));
     ExpectScreenImageWithoutCursor();
-    mDisplay->SetCursorPos(30, 20);
+    m_display->SetCursorPos(30, 20);
     ExpectShownWithCursor(CursorAt(30, 20));
 }
 

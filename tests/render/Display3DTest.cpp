@@ -46,7 +46,7 @@ protected:
         swdev::ResetSoftwareDeviceSettings();
         Vyrn::gDirect3DFailureText.clear();
         DisplayFixture::SetUp();
-        mApp.m_settings.m_bRun3DTest = true;
+        m_app.m_settings.m_bRun3DTest = true;
     }
     void TearDown() override
     {
@@ -60,11 +60,11 @@ protected:
     {
         plat::DDSURFACEDESC desc;
         desc.dwSize = plat::kDDSurfaceDescSize;
-        EXPECT_EQ(mDisplay->m_pDrawSurface->Lock(nullptr, &desc, plat::DDLOCK_WAIT | plat::DDLOCK_READONLY, nullptr),
+        EXPECT_EQ(m_display->m_pDrawSurface->Lock(nullptr, &desc, plat::DDLOCK_WAIT | plat::DDLOCK_READONLY, nullptr),
                   plat::DD_OK);
         const auto* row = static_cast<const uint8_t*>(desc.lpSurface) + static_cast<ptrdiff_t>(y) * desc.lPitch;
         const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
-        mDisplay->m_pDrawSurface->Unlock(nullptr);
+        m_display->m_pDrawSurface->Unlock(nullptr);
         return p & 0xFFFFFF;
     }
     // Makes the display as the game does on that desktop and shows each frame, checking that every
@@ -81,31 +81,31 @@ protected:
         // The game's own settings: a 1024 x 768 picture over the whole desktop, or a window it fits.
         const int32_t drawW = c.windowed && c.desktopW < 1024 ? 640 : 1024;
         const int32_t drawH = drawW * 3 / 4;
-        mApp.m_settings.m_iWidth = mApp.m_settings.m_iClientWidth = drawW;
-        mApp.m_settings.m_iHeight = mApp.m_settings.m_iClientHeight = drawH;
-        mApp.m_settings.m_iColorDepth = static_cast<int32_t>(c.bits);
-        mApp.m_settings.m_bFillScreen = true;
-        mApp.m_settings.m_bWideWidth = true;
-        mApp.m_settings.m_bRun3DTest = threeD;
+        m_app.m_settings.m_iWidth = m_app.m_settings.m_iClientWidth = drawW;
+        m_app.m_settings.m_iHeight = m_app.m_settings.m_iClientHeight = drawH;
+        m_app.m_settings.m_iColorDepth = static_cast<int32_t>(c.bits);
+        m_app.m_settings.m_bFillScreen = true;
+        m_app.m_settings.m_bWideWidth = true;
+        m_app.m_settings.m_bRun3DTest = threeD;
         plat::HWND window = plat::CreateBareWindow("present test", 0, 0, drawW, drawH, false);
         ASSERT_NE(window, nullptr);
         plat::SetPresentCapture(window, true);
-        ASSERT_EQ(mDisplay->Init(window, c.windowed), Vyrn::RESULT_OK) << mDisplay->m_strLastError;
-        ASSERT_EQ(mDisplay->m_bIs3D, threeD);
-        ASSERT_EQ(mDisplay->m_iDrawWidth, drawW);
-        ASSERT_EQ(mDisplay->m_iBitsPerPixel, static_cast<int32_t>(c.bits));
+        ASSERT_EQ(m_display->Init(window, c.windowed), Vyrn::RESULT_OK) << m_display->m_strLastError;
+        ASSERT_EQ(m_display->m_bIs3D, threeD);
+        ASSERT_EQ(m_display->m_iDrawWidth, drawW);
+        ASSERT_EQ(m_display->m_iBitsPerPixel, static_cast<int32_t>(c.bits));
         const int32_t outW = c.windowed ? drawW : c.desktopW, outH = c.windowed ? drawH : c.desktopH;
         for (size_t f = 0; f < frames.size(); ++f) {
             SCOPED_TRACE("frame " + std::to_string(f));
-            Vyrn::Graphics g(mDisplay->m_pScreenImage);
+            Vyrn::Graphics g(m_display->m_pScreenImage);
             frames[f](g, drawW, drawH);
-            ASSERT_TRUE(mDisplay->Redraw(nullptr));
+            ASSERT_TRUE(m_display->Redraw(nullptr));
             std::vector<uint32_t> shown;
             int32_t w = 0, h = 0;
             ASSERT_TRUE(plat::ReadPresentedFrame(window, shown, w, h));
             ASSERT_EQ(w, outW);
             ASSERT_EQ(h, outH);
-            const std::vector<uint32_t> expected = StretchedDrawSurface(mDisplay->m_pDrawSurface, outW, outH);
+            const std::vector<uint32_t> expected = StretchedDrawSurface(m_display->m_pDrawSurface, outW, outH);
             ASSERT_EQ(expected.size(), shown.size());
             for (size_t i = 0; i < shown.size(); ++i)
                 ASSERT_EQ(shown[i], expected[i]) << "at " << i % static_cast<size_t>(outW) << ","
@@ -118,26 +118,26 @@ protected:
 
 TEST_F(Display3DTest, SoftwareDevicePassesTheTestAndTheScreenImageDrawsThroughIt)
 {
-    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK) << mDisplay->m_strLastError;
-    ASSERT_NE(mDisplay->m_pD3DTester, nullptr);
-    EXPECT_EQ(mDisplay->m_pD3DTester->m_strFailureReason, "");
-    EXPECT_EQ(mDisplay->m_pD3DTester->m_strWarning, "");
-    EXPECT_GE(mDisplay->m_pD3DTester->m_nDriverYear, 2002);
-    EXPECT_TRUE(mDisplay->m_bIs3D);
-    EXPECT_NE(mDisplay->m_pD3DInterface->GetDevice(), nullptr);
-    EXPECT_TRUE(mDisplay->m_pScreenImage->Is3DDrawSurface());
+    ASSERT_EQ(m_display->Init(m_window, true), Vyrn::RESULT_OK) << m_display->m_strLastError;
+    ASSERT_NE(m_display->m_pD3DTester, nullptr);
+    EXPECT_EQ(m_display->m_pD3DTester->m_strFailureReason, "");
+    EXPECT_EQ(m_display->m_pD3DTester->m_strWarning, "");
+    EXPECT_GE(m_display->m_pD3DTester->m_nDriverYear, 2002);
+    EXPECT_TRUE(m_display->m_bIs3D);
+    EXPECT_NE(m_display->m_pD3DInterface->GetDevice(), nullptr);
+    EXPECT_TRUE(m_display->m_pScreenImage->Is3DDrawSurface());
 
     Vyrn::MemoryImage picture;
     // Opaque pictures become 16-bit textures: a colour that 5-6-5 keeps exactly.
     VyrnTest::Fill(picture, 10, 6, 0xFFFF00FF);
-    Vyrn::Graphics g(mDisplay->m_pScreenImage);
+    Vyrn::Graphics g(m_display->m_pScreenImage);
     g.DrawImage(&picture, 5, 4);
     const Vyrn::Point triangle[3] = {{40, 10}, {60, 10}, {40, 30}};
-    ASSERT_TRUE(mDisplay->m_pScreenImage->TryFillPolygon3D(triangle, 3, nullptr, Vyrn::Color(255, 255, 0),
+    ASSERT_TRUE(m_display->m_pScreenImage->TryFillPolygon3D(triangle, 3, nullptr, Vyrn::Color(255, 255, 0),
                                                            Vyrn::DRAWMODE_NORMAL, 0, 0, 0));
-    EXPECT_TRUE(mDisplay->m_pD3DInterface->m_bInScene);
-    ASSERT_TRUE(mDisplay->Redraw(nullptr));
-    EXPECT_FALSE(mDisplay->m_pD3DInterface->m_bInScene);
+    EXPECT_TRUE(m_display->m_pD3DInterface->m_bInScene);
+    ASSERT_TRUE(m_display->Redraw(nullptr));
+    EXPECT_FALSE(m_display->m_pD3DInterface->m_bInScene);
     EXPECT_EQ(DrawPixel(5, 4), 0xFF00FFu);
     EXPECT_EQ(DrawPixel(14, 9), 0xFF00FFu);
     EXPECT_EQ(DrawPixel(15, 9), 0u);
@@ -152,7 +152,7 @@ TEST_F(Display3DTest, SoftwareDevicePassesTheTestAndTheScreenImageDrawsThroughIt
 TEST_F(Display3DTest, SamePictureIn2DAnd3D)
 {
     auto draw = [&](std::vector<uint32_t>& out) {
-        Vyrn::MemoryImage background(&mApp), sprite(&mApp);
+        Vyrn::MemoryImage background(&m_app), sprite(&m_app);
         std::vector<uint32_t> bits(64 * 48);
         for (int32_t y = 0; y < 48; ++y)
             for (int32_t x = 0; x < 64; ++x)
@@ -166,29 +166,29 @@ TEST_F(Display3DTest, SamePictureIn2DAnd3D)
                 round[static_cast<size_t>(y * 16 + x)] = (d < 30 ? 0xFF000000u : d < 50 ? 0x90000000u : 0u) | 0x20C0F0u;
             }
         sprite.SetBits(round.data(), 16, 16);
-        Vyrn::Graphics g(mDisplay->m_pScreenImage);
+        Vyrn::Graphics g(m_display->m_pScreenImage);
         g.DrawImage(&background, 0, 0);
         g.DrawImage(&sprite, 4, 4);
         g.m_colorizeImages = true;
-        g.mColor = Vyrn::Color(255, 120, 60, 180);
+        g.m_color = Vyrn::Color(255, 120, 60, 180);
         g.DrawImage(&sprite, 24, 10);
         g.m_colorizeImages = false;
         g.m_drawMode = Vyrn::DRAWMODE_ADDITIVE;
         g.DrawImage(&sprite, 44, 26);
-        ASSERT_TRUE(mDisplay->Redraw(nullptr));
+        ASSERT_TRUE(m_display->Redraw(nullptr));
         out.clear();
         for (int32_t y = 0; y < 48; ++y)
             for (int32_t x = 0; x < 64; ++x)
                 out.push_back(DrawPixel(x, y));
     };
     std::vector<uint32_t> picture3D, picture2D;
-    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
-    ASSERT_TRUE(mDisplay->m_bIs3D);
+    ASSERT_EQ(m_display->Init(m_window, true), Vyrn::RESULT_OK);
+    ASSERT_TRUE(m_display->m_bIs3D);
     draw(picture3D);
     RemakeDisplay();
-    mApp.m_settings.m_bRun3DTest = false;
-    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
-    ASSERT_FALSE(mDisplay->m_bIs3D);
+    m_app.m_settings.m_bRun3DTest = false;
+    ASSERT_EQ(m_display->Init(m_window, true), Vyrn::RESULT_OK);
+    ASSERT_FALSE(m_display->m_bIs3D);
     draw(picture2D);
     // Opaque pictures become 16-bit textures in 3D: up to 7 steps in red and blue, 3 in green.
     for (size_t i = 0; i < picture2D.size(); ++i)
@@ -204,10 +204,10 @@ TEST_F(Display3DTest, SamePictureIn2DAnd3D)
 // surface and leaves the screen image's memory copy alone.
 TEST_F(Display3DTest, EveryDrawingOperationOfTheScreenImageGoesThroughTheDevice)
 {
-    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
-    ASSERT_TRUE(mDisplay->m_bIs3D);
-    Vyrn::DDImage* screen = mDisplay->m_pScreenImage;
-    Vyrn::MemoryImage tile(&mApp);
+    ASSERT_EQ(m_display->Init(m_window, true), Vyrn::RESULT_OK);
+    ASSERT_TRUE(m_display->m_bIs3D);
+    Vyrn::DDImage* screen = m_display->m_pScreenImage;
+    Vyrn::MemoryImage tile(&m_app);
     VyrnTest::Fill(tile, 8, 8, 0xFF00FF00); // green survives 16-bit textures exactly
     const Rect all(0, 0, 64, 48), whole(0, 0, 8, 8);
     const Vyrn::Color white = Vyrn::gColorWhite;
@@ -260,19 +260,19 @@ TEST_F(Display3DTest, EveryDrawingOperationOfTheScreenImageGoesThroughTheDevice)
             EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((c.rgb >> shift) & 0xFF), 3)
                 << std::hex << got;
     }
-    EXPECT_TRUE(mDisplay->Redraw(nullptr));
+    EXPECT_TRUE(m_display->Redraw(nullptr));
 }
 
 TEST_F(Display3DTest, ImagePurgedToItsTexturesReadsBackThroughTheDisplay)
 {
-    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
-    Vyrn::MemoryImage picture(&mApp);
+    ASSERT_EQ(m_display->Init(m_window, true), Vyrn::RESULT_OK);
+    Vyrn::MemoryImage picture(&m_app);
     std::vector<uint32_t> bits(20 * 10);
     for (size_t i = 0; i < bits.size(); ++i)
         bits[i] = 0x80000000u | static_cast<uint32_t>(i);
     picture.SetBits(bits.data(), 20, 10);
     picture.m_purgeBits = true;
-    Vyrn::Graphics g(mDisplay->m_pScreenImage);
+    Vyrn::Graphics g(m_display->m_pScreenImage);
     g.DrawImage(&picture, 0, 0);
     EXPECT_EQ(picture.mBits, nullptr);
     ASSERT_NE(picture.m_d3DData, nullptr);
@@ -284,35 +284,35 @@ TEST_F(Display3DTest, ImagePurgedToItsTexturesReadsBackThroughTheDisplay)
 TEST_F(Display3DTest, FailingTestKeepsTheDisplayIn2D)
 {
     swdev::GetSoftwareDeviceSettings().ignoreBlend = true;
-    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
-    EXPECT_EQ(mDisplay->m_pD3DTester->m_strFailureReason, "Alpha blend Not Supported");
-    EXPECT_FALSE(mDisplay->m_bIs3D);
-    EXPECT_EQ(mDisplay->m_pD3DInterface->GetDevice(), nullptr);
+    ASSERT_EQ(m_display->Init(m_window, true), Vyrn::RESULT_OK);
+    EXPECT_EQ(m_display->m_pD3DTester->m_strFailureReason, "Alpha blend Not Supported");
+    EXPECT_FALSE(m_display->m_bIs3D);
+    EXPECT_EQ(m_display->m_pD3DInterface->GetDevice(), nullptr);
     // A DirectDraw library without DirectDrawCreateEx cannot be tested.
     swdev::GetSoftwareDeviceSettings().ignoreBlend = false;
     plat::DirectDrawTestConfig config;
     config.hasCreateEx = false;
     plat::SetDirectDrawTestConfig(config);
     RemakeDisplay();
-    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
-    EXPECT_EQ(mDisplay->m_pD3DTester->m_strFailureReason, "No DirectDrawCreateEx");
-    EXPECT_FALSE(mDisplay->m_bIs3D);
+    ASSERT_EQ(m_display->Init(m_window, true), Vyrn::RESULT_OK);
+    EXPECT_EQ(m_display->m_pD3DTester->m_strFailureReason, "No DirectDrawCreateEx");
+    EXPECT_FALSE(m_display->m_bIs3D);
     plat::ResetDirectDrawTestConfig();
     // No 3D test asked for: none runs.
     RemakeDisplay();
-    mApp.m_settings.m_bRun3DTest = false;
-    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
-    EXPECT_EQ(mDisplay->m_pD3DTester, nullptr);
-    EXPECT_FALSE(mDisplay->m_bIs3D);
+    m_app.m_settings.m_bRun3DTest = false;
+    ASSERT_EQ(m_display->Init(m_window, true), Vyrn::RESULT_OK);
+    EXPECT_EQ(m_display->m_pD3DTester, nullptr);
+    EXPECT_FALSE(m_display->m_bIs3D);
 }
 
 TEST_F(Display3DTest, DeviceThatCannotStartGivesResult7)
 {
-    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    ASSERT_EQ(m_display->Init(m_window, true), Vyrn::RESULT_OK);
     swdev::GetSoftwareDeviceSettings().failCreateDevice = true;
-    EXPECT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_3D_FAIL);
-    EXPECT_EQ(mDisplay->m_strLastError, "3D init error: CreateDevice IID_IDirect3DHALDevice: DSERR_GENERIC");
-    EXPECT_FALSE(mDisplay->Redraw(nullptr));
+    EXPECT_EQ(m_display->Init(m_window, true), Vyrn::RESULT_3D_FAIL);
+    EXPECT_EQ(m_display->m_strLastError, "3D init error: CreateDevice IID_IDirect3DHALDevice: DSERR_GENERIC");
+    EXPECT_FALSE(m_display->Redraw(nullptr));
 }
 
 // A plain nearest-neighbour stretch of the draw surface over the client area, widened to 0x00RRGGBB as
@@ -370,7 +370,7 @@ TEST_F(Display3DTest, EveryPresentShowsTheFrameDrawnPixelForPixel)
     for (const bool threeD : {true, false})
         for (const PresentWay& c : cases) {
             SCOPED_TRACE(c.Name(threeD));
-            Vyrn::MemoryImage whole(&mApp), band(&mApp), small(&mApp), edge(&mApp);
+            Vyrn::MemoryImage whole(&m_app), band(&m_app), small(&m_app), edge(&m_app);
             const int32_t drawW = c.windowed && c.desktopW < 1024 ? 640 : 1024;
             Busy(whole, drawW, drawW * 3 / 4, 0x123456);
             Busy(band, drawW, 40, 0x654321);
@@ -398,14 +398,14 @@ TEST_F(Display3DTest, EveryPresentShowsTheFrameDrawnPixelForPixel)
 // surface written outside the device), and after it the frames that come the same again.
 TEST_F(Display3DTest, FramesDrawnAgainShowEveryChange)
 {
-    Vyrn::MemoryImage background(&mApp), sprite(&mApp), other(&mApp), haze(&mApp);
+    Vyrn::MemoryImage background(&m_app), sprite(&m_app), other(&m_app), haze(&m_app);
     Busy(background, 1024, 768, 0x123456);
     Busy(sprite, 40, 30, 0x654321);
     Busy(other, 30, 40, 0xABCDEF);
     std::vector<uint32_t> half(64 * 16, 0x80FF8040u);
     haze.SetBits(half.data(), 64, 16);
     // Drawn over itself it comes out the same after a few frames.
-    Vyrn::MemoryImage mist(&mApp);
+    Vyrn::MemoryImage mist(&m_app);
     std::vector<uint32_t> most(64 * 16, 0xC040A0FFu);
     mist.SetBits(most.data(), 64, 16);
     // The frame of the scene, the frame that changes it after the same frames, and frames the same again.
@@ -451,11 +451,11 @@ TEST_F(Display3DTest, FramesDrawnAgainShowEveryChange)
          [&] {
              plat::DDSURFACEDESC desc;
              desc.dwSize = plat::kDDSurfaceDescSize;
-             ASSERT_EQ(mDisplay->m_pDrawSurface->Lock(nullptr, &desc, plat::DDLOCK_WAIT, nullptr), plat::DD_OK);
+             ASSERT_EQ(m_display->m_pDrawSurface->Lock(nullptr, &desc, plat::DDLOCK_WAIT, nullptr), plat::DD_OK);
              auto* row = static_cast<uint8_t*>(desc.lpSurface) + static_cast<ptrdiff_t>(505) * desc.lPitch;
              std::memset(row + 300 * (desc.ddpfPixelFormat.dwRGBBitCount / 8), 0x5A, 32);
              const plat::RECT written{300, 505, 316, 506};
-             mDisplay->m_pDrawSurface->Unlock(&written);
+             m_display->m_pDrawSurface->Unlock(&written);
          }},
     };
     for (const PresentWay& way : {PresentWay{false, 32, 1280, 1024}, PresentWay{true, 32, 1280, 1024},
@@ -476,19 +476,19 @@ TEST_F(Display3DTest, FramesDrawnAgainShowEveryChange)
 
 TEST_F(Display3DTest, FailureDuringAFrameSwitches3DOffAtThePresent)
 {
-    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
+    ASSERT_EQ(m_display->Init(m_window, true), Vyrn::RESULT_OK);
     swdev::GetSoftwareDeviceSettings().failDrawPrimitive = true;
     const Vyrn::Point triangle[3] = {{0, 0}, {20, 0}, {0, 20}};
-    mDisplay->m_pScreenImage->TryFillPolygon3D(triangle, 3, nullptr, Vyrn::Color(255, 255, 0), Vyrn::DRAWMODE_NORMAL,
+    m_display->m_pScreenImage->TryFillPolygon3D(triangle, 3, nullptr, Vyrn::Color(255, 255, 0), Vyrn::DRAWMODE_NORMAL,
                                                0, 0, 0);
     EXPECT_EQ(Vyrn::gDirect3DFailureText, "DrawPrimitive (FillPoly): DSERR_GENERIC");
-    EXPECT_FALSE(mDisplay->Redraw(nullptr));
-    EXPECT_FALSE(mDisplay->m_bIs3D);
+    EXPECT_FALSE(m_display->Redraw(nullptr));
+    EXPECT_FALSE(m_display->m_bIs3D);
     // Made anew, the display draws in 2D (the 3D test does not run again).
     swdev::GetSoftwareDeviceSettings().failDrawPrimitive = false;
-    ASSERT_EQ(mDisplay->Init(mWindow, true), Vyrn::RESULT_OK);
-    EXPECT_FALSE(mDisplay->m_bIs3D);
-    EXPECT_TRUE(mDisplay->Redraw(nullptr));
+    ASSERT_EQ(m_display->Init(m_window, true), Vyrn::RESULT_OK);
+    EXPECT_FALSE(m_display->m_bIs3D);
+    EXPECT_TRUE(m_display->Redraw(nullptr));
 }
 
 } // namespace

@@ -63,22 +63,22 @@ protected:
         plat::SetDesktopSizeOverride(320, 200);
         plat::SetDebugOutputToStderr(false);
         Vyrn::gDisplayRGBOrder = false;
-        mApp.m_settings.m_iWidth = 64;
-        mApp.m_settings.m_iHeight = 48;
-        mApp.m_settings.m_iClientWidth = 64;
-        mApp.m_settings.m_iClientHeight = 48;
-        mWindow = plat::CreateBareWindow("display test", 30, 20, 64, 48, false);
-        ASSERT_NE(mWindow, nullptr);
-        plat::SetPresentCapture(mWindow, true);
-        mDisplay = std::make_unique<Vyrn::DDInterface>(&mApp);
-        mApp.mDisplay = mDisplay.get();
+        m_app.m_settings.m_iWidth = 64;
+        m_app.m_settings.m_iHeight = 48;
+        m_app.m_settings.m_iClientWidth = 64;
+        m_app.m_settings.m_iClientHeight = 48;
+        m_window = plat::CreateBareWindow("display test", 30, 20, 64, 48, false);
+        ASSERT_NE(m_window, nullptr);
+        plat::SetPresentCapture(m_window, true);
+        m_display = std::make_unique<Vyrn::DDInterface>(&m_app);
+        m_app.m_display = m_display.get();
     }
 
     void TearDown() override
     {
-        mDisplay.reset();
-        mApp.mDisplay = nullptr;
-        plat::DestroyBareWindow(mWindow);
+        m_display.reset();
+        m_app.m_display = nullptr;
+        plat::DestroyBareWindow(m_window);
         plat::ResetDirectDrawTestConfig();
         plat::SetDesktopSizeOverride(0, 0);
         plat::SetDebugOutputToStderr(true);
@@ -92,15 +92,15 @@ protected:
         plat::DirectDrawTestConfig config;
         config.desktopFormat = format;
         plat::SetDirectDrawTestConfig(config);
-        ASSERT_EQ(mDisplay->Init(mWindow, true), 0) << mDisplay->m_strLastError;
+        ASSERT_EQ(m_display->Init(m_window, true), 0) << m_display->m_strLastError;
     }
 
     // A new display interface: it looks up the DirectDraw entry points as it is made.
     void RemakeDisplay()
     {
-        mApp.mDisplay = nullptr;
-        mDisplay = std::make_unique<Vyrn::DDInterface>(&mApp);
-        mApp.mDisplay = mDisplay.get();
+        m_app.m_display = nullptr;
+        m_display = std::make_unique<Vyrn::DDInterface>(&m_app);
+        m_app.m_display = m_display.get();
     }
 
     // The window as last presented.
@@ -108,13 +108,13 @@ protected:
     {
         std::vector<uint32_t> pixels;
         width = height = 0;
-        EXPECT_TRUE(plat::ReadPresentedFrame(mWindow, pixels, width, height));
+        EXPECT_TRUE(plat::ReadPresentedFrame(m_window, pixels, width, height));
         return pixels;
     }
 
-    DisplayTestApp mApp;
-    plat::HWND mWindow = nullptr;
-    std::unique_ptr<Vyrn::DDInterface> mDisplay;
+    DisplayTestApp m_app;
+    plat::HWND m_window = nullptr;
+    std::unique_ptr<Vyrn::DDInterface> m_display;
 };
 
 // A memory image of one colour.

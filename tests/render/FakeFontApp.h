@@ -18,8 +18,8 @@ class FakeFontApp : public Vyrn::FontAppServices {
 public:
     ~FakeFontApp() override
     {
-        for (auto& [name, record] : mImages)
-            delete record->mImage;
+        for (auto& [name, record] : m_images)
+            delete record->m_image;
     }
 
     void Popup(const std::string& message) override { m_popups.push_back(message); }
@@ -29,8 +29,8 @@ public:
         m_requested.push_back(name);
         created = false;
         Vyrn::SharedImageHandle handle;
-        const auto it = mImages.find(Key(name));
-        if (it == mImages.end())
+        const auto it = m_images.find(Key(name));
+        if (it == m_images.end())
             return handle;
         created = m_firstRequest[Key(name)]++ == 0;
         handle.m_sharedImage = it->second.get();
@@ -45,11 +45,11 @@ public:
         auto* image = new Vyrn::MemoryImage(nullptr);
         image->SetBits(pixels.data(), width, height);
         auto record = std::make_unique<Vyrn::SharedImage>();
-        record->mImage = image;
-        mImages[Key(name)] = std::move(record);
+        record->m_image = image;
+        m_images[Key(name)] = std::move(record);
         return image;
     }
-    int RefCount(const std::string& name) { return mImages[Key(name)]->m_refCount; }
+    int RefCount(const std::string& name) { return m_images[Key(name)]->m_refCount; }
 
     static std::string Key(const std::string& name)
     {
@@ -62,7 +62,7 @@ public:
 
     std::vector<std::string> m_popups;
     std::vector<std::string> m_requested;
-    std::map<std::string, std::unique_ptr<Vyrn::SharedImage>> mImages;
+    std::map<std::string, std::unique_ptr<Vyrn::SharedImage>> m_images;
     std::map<std::string, int> m_firstRequest;
 };
 

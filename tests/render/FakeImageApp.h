@@ -65,15 +65,15 @@ inline void FillImage(Vyrn::MemoryImage& image, int w, int h, uint32_t argb)
 
 inline uint32_t At(Vyrn::MemoryImage& image, int x, int y)
 {
-    return image.GetBits()[y * image.mWidth + x];
+    return image.GetBits()[y * image.m_width + x];
 }
 
 // Positions of the pixels that differ from `background`.
 inline std::vector<std::pair<int, int>> Changed(Vyrn::MemoryImage& image, uint32_t background)
 {
     std::vector<std::pair<int, int>> out;
-    for (int y = 0; y < image.mHeight; ++y)
-        for (int x = 0; x < image.mWidth; ++x)
+    for (int y = 0; y < image.m_height; ++y)
+        for (int x = 0; x < image.m_width; ++x)
             if (At(image, x, y) != background)
                 out.emplace_back(x, y);
     return out;

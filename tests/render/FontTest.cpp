@@ -12,12 +12,12 @@ class WidthOnlyFont : public Vyrn::Font {
 public:
     int32_t StringWidth(const std::string& text) override
     {
-        ++mCalls;
+        ++m_calls;
         m_last = text;
         return text.empty() ? 0 : static_cast<int32_t>(text.size()) * 3 + 1;
     }
     Vyrn::Font* Duplicate() const override { return new WidthOnlyFont(*this); }
-    int mCalls = 0;
+    int m_calls = 0;
     std::string m_last;
 };
 
@@ -41,7 +41,7 @@ TEST(FontTest, DerivedMetricsFollowTheStoredFieldsAtTheTimeOfTheCall)
     BareFont font;
     EXPECT_EQ(font.GetHeight(), 0);
     EXPECT_EQ(font.GetLineSpacing(), 0);
-    font.mHeight = 20;
+    font.m_height = 20;
     font.m_ascent = 15;
     font.m_ascentPadding = 3;
     EXPECT_EQ(font.GetDescent(), 5);
@@ -51,7 +51,7 @@ TEST(FontTest, DerivedMetricsFollowTheStoredFieldsAtTheTimeOfTheCall)
     EXPECT_EQ(font.GetLineSpacingOffset(), -4);
     EXPECT_EQ(font.GetLineSpacing(), 16);
     EXPECT_LT(font.GetLineSpacing(), font.GetHeight());
-    font.mHeight = 30;
+    font.m_height = 30;
     EXPECT_EQ(font.GetDescent(), 15);
     EXPECT_EQ(font.GetLineSpacing(), 26);
 }

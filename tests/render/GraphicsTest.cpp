@@ -18,7 +18,7 @@ using Vyrn::Rect;
 // Records what the drawing context asks of its destination.
 struct Call {
     std::string op;
-    Rect rect;     // destination rectangle (or x, y in mX, mY)
+    Rect rect;     // destination rectangle (or x, y in m_x, m_y)
     Rect src;
     Rect clip;
     float fx = 0, fy = 0;
@@ -29,7 +29,7 @@ struct Call {
 
 class RecordingImage : public Vyrn::Image {
 public:
-    RecordingImage(int32_t w, int32_t h) { mWidth = w; mHeight = h; }
+    RecordingImage(int32_t w, int32_t h) { m_width = w; m_height = h; }
     void FillRect(const Rect& r, const Color& c, Vyrn::DrawMode) override { Add({"FillRect", r, {}, {}, 0, 0, c}); }
     void DrawRect(const Rect& r, const Color& c, Vyrn::DrawMode) override { Add({"DrawRect", r, {}, {}, 0, 0, c}); }
     void DrawLine(double x1, double y1, double x2, double y2, const Color& c, Vyrn::DrawMode) override
@@ -87,7 +87,7 @@ class FixedFont : public Vyrn::Font {
 public:
     FixedFont()
     {
-        mHeight = 20;
+        m_height = 20;
         m_ascent = 16;
         m_ascentPadding = 2;
     }
@@ -123,17 +123,17 @@ TEST(GraphicsTest, StateStackRestoresFullCopiesAndIgnoresPopsWhenEmpty)
     FixedFont font;
     Vyrn::Graphics g(&dest);
     EXPECT_EQ(g.m_clipRect, Rect(0, 0, 100, 50));
-    EXPECT_EQ(g.mColor, Color(0, 0, 0, 255));
+    EXPECT_EQ(g.m_color, Color(0, 0, 0, 255));
     EXPECT_TRUE(g.m_colorCodes);
 
     g.PopState(); // empty: nothing changes
     EXPECT_EQ(g.m_clipRect, Rect(0, 0, 100, 50));
 
     g.m_transX = 5;
-    g.mColor = Color(1, 2, 3, 4);
+    g.m_color = Color(1, 2, 3, 4);
     g.PushState();
     g.m_transX = 9;
-    g.mColor = Color(9, 9, 9, 9);
+    g.m_color = Color(9, 9, 9, 9);
     g.m_font = &font;
     g.ClipRect(0, 0, 10, 10);
     g.m_colorizeImages = true;
@@ -144,7 +144,7 @@ TEST(GraphicsTest, StateStackRestoresFullCopiesAndIgnoresPopsWhenEmpty)
     EXPECT_EQ(g.m_clipRect, Rect(9, 0, 10, 10));
     g.PopState();
     EXPECT_EQ(g.m_transX, 5);
-    EXPECT_EQ(g.mColor, Color(1, 2, 3, 4));
+    EXPECT_EQ(g.m_color, Color(1, 2, 3, 4));
     EXPECT_EQ(g.m_font, nullptr);
     EXPECT_EQ(g.m_clipRect, Rect(0, 0, 100, 50));
     EXPECT_FALSE(g.m_colorizeImages);
@@ -195,7 +195,7 @@ TEST(GraphicsTest, FillRectIsTranslatedAndClippedOnAMemoryImage)
     g.m_transX = 2;
     g.m_transY = 1;
     g.ClipRect(0, 0, 4, 4); // (2, 1, 4, 4)
-    g.mColor = Color(255, 0, 0);
+    g.m_color = Color(255, 0, 0);
     g.FillRect(-5, -5, 100, 100);
     const uint32_t* bits = image.GetBits();
     for (int32_t y = 0; y < 8; ++y)
@@ -209,7 +209,7 @@ TEST(GraphicsTest, TransparentColourSkipsFillsAndOutlinesButNotLines)
 {
     RecordingImage dest(50, 50);
     Vyrn::Graphics g(&dest);
-    g.mColor = Color(255, 255, 255, 0);
+    g.m_color = Color(255, 255, 255, 0);
     g.FillRect(0, 0, 10, 10);
     g.DrawRect(1, 1, 5, 5);
     EXPECT_TRUE(dest.calls.empty());
@@ -234,7 +234,7 @@ TEST(GraphicsTest, DrawRectThatDoesNotFitIsDrawnAsFourClippedFills)
     MakeImage(image, 12, 12, 0);
     Vyrn::Graphics h(&image);
     h.ClipRect(0, 0, 10, 10);
-    h.mColor = Color(0, 255, 0);
+    h.m_color = Color(0, 255, 0);
     h.DrawRect(0, 0, 10, 10);
     const uint32_t* bits = image.GetBits();
     for (int32_t y = 0; y < 12; ++y)
@@ -264,7 +264,7 @@ TEST(GraphicsTest, OutlinesAtThe32BitLimitsKeepTheirVisibleEdges)
         MakeImage(image, 6, 6, 0);
         Vyrn::Graphics g(&image);
         g.m_transX = c.transX;
-        g.mColor = Color(0, 0, 255);
+        g.m_color = Color(0, 0, 255);
         g.DrawRect(c.x, c.y, c.width, c.height);
         const uint32_t* bits = image.GetBits();
         const bool shown = c.transX == 0.0f;
@@ -297,7 +297,7 @@ TEST(GraphicsTest, OutlinesOfNegativeSizeDrawNothingAndZeroSizesStillDrawALine)
         MakeImage(image, 8, 8, 0);
         Vyrn::Graphics g(&image);
         g.ClipRect(2, 2, 4, 4);
-        g.mColor = Color(255, 0, 0);
+        g.m_color = Color(255, 0, 0);
         g.DrawRect(2, 2, c.width, c.height);
         g.DrawRect(5, 5, c.width, c.height);
         EXPECT_EQ(std::count(image.GetBits(), image.GetBits() + 64, 0u), 64) << c.width << "x" << c.height;
@@ -308,7 +308,7 @@ TEST(GraphicsTest, OutlinesOfNegativeSizeDrawNothingAndZeroSizesStillDrawALine)
     MakeImage(image, 8, 8, 0);
     Vyrn::Graphics g(&image);
     g.ClipRect(1, 1, 6, 6);
-    g.mColor = Color(0, 255, 0);
+    g.m_color = Color(0, 255, 0);
     g.DrawRect(2, 2, 0, 3);
     const uint32_t* bits = image.GetBits();
     for (int32_t y = 0; y < 8; ++y)
@@ -363,13 +363,13 @@ TEST(GraphicsTest, ImagesAreClippedScaledAndTinted)
     RecordingImage dest(640, 480);
     RecordingImage picture(100, 100);
     Vyrn::Graphics g(&dest);
-    g.mColor = Color(10, 20, 30, 40);
+    g.m_color = Color(10, 20, 30, 40);
 
     g.DrawImage(&picture, -20, 30);
     ASSERT_EQ(dest.calls.size(), 1u);
     EXPECT_EQ(dest.calls[0].op, "Blt");
-    EXPECT_EQ(dest.calls[0].rect.mX, 0);
-    EXPECT_EQ(dest.calls[0].rect.mY, 30);
+    EXPECT_EQ(dest.calls[0].rect.m_x, 0);
+    EXPECT_EQ(dest.calls[0].rect.m_y, 30);
     EXPECT_EQ(dest.calls[0].src, Rect(20, 0, 80, 100));
     EXPECT_EQ(dest.calls[0].color, Vyrn::gColorWhite);
 
@@ -383,7 +383,7 @@ TEST(GraphicsTest, ImagesAreClippedScaledAndTinted)
     EXPECT_TRUE(dest.calls.empty());
     g.DrawImageSubrect(&picture, 5, 6, Rect(50, 50, 50, 50));
     ASSERT_EQ(dest.calls.size(), 1u);
-    EXPECT_EQ(dest.calls[0].color, g.mColor);
+    EXPECT_EQ(dest.calls[0].color, g.m_color);
     EXPECT_EQ(dest.calls[0].src, Rect(50, 50, 50, 50));
 
     RecordingImage small(10, 10);
@@ -416,7 +416,7 @@ TEST(GraphicsTest, MirroredBlitTakesTheClippedSourceFromTheOtherSide)
     g.DrawImageMirrored(&picture, -10, 0, Rect(0, 0, 40, 10));
     ASSERT_EQ(dest.calls.size(), 1u);
     EXPECT_EQ(dest.calls[0].op, "BltMirror");
-    EXPECT_EQ(dest.calls[0].rect.mX, 0);
+    EXPECT_EQ(dest.calls[0].rect.m_x, 0);
     // The ten columns cut at the left are the source's last ten.
     EXPECT_EQ(dest.calls[0].src, Rect(0, 0, 30, 10));
 }
@@ -534,8 +534,8 @@ TEST(GraphicsTest, NineGridTilesEndAtTheirEdgeEvenWhenTheLastTileIsPartial)
     int tiles = 0;
     for (const Call& c : dest.calls) {
         ASSERT_EQ(c.op, "Blt");
-        EXPECT_LE(c.rect.mX + c.src.mWidth, 10);
-        if (c.src.mX == 3 && c.src.mY == 0)
+        EXPECT_LE(c.rect.m_x + c.src.m_width, 10);
+        if (c.src.m_x == 3 && c.src.m_y == 0)
             ++tiles;
     }
     EXPECT_EQ(tiles, 2);
@@ -547,7 +547,7 @@ TEST(GraphicsTest, NineGridTilesEndAtTheirEdgeEvenWhenTheLastTileIsPartial)
 // Counts the tiles a nine-grid asks for instead of drawing them.
 class CountingImage : public Vyrn::Image {
 public:
-    CountingImage(int32_t w, int32_t h) { mWidth = w; mHeight = h; }
+    CountingImage(int32_t w, int32_t h) { m_width = w; m_height = h; }
     void Blt(Image*, int32_t, int32_t, const Rect&, const Color&, Vyrn::DrawMode) override { ++blits; }
     void StretchBlt(Image*, const Rect&, const Rect&, const Rect&, const Color&, Vyrn::DrawMode, bool) override
     {
@@ -587,8 +587,8 @@ TEST(GraphicsTest, HugeNineGridsDrawOnlyTheTilesTheClipCanShow)
         g.DrawImageNineGrid(c.dest, &picture);
         // A 40 by 40 screen shows at most 27 by 27 tiles of 3 (at half size); 2500 leaves room for
         // edges, corners and a few spare tiles on each side.
-        EXPECT_LE(dest.blits, 2500) << c.dest.mX << "," << c.dest.mY << " " << c.dest.mWidth << "x"
-                                    << c.dest.mHeight << " scale " << c.scale;
+        EXPECT_LE(dest.blits, 2500) << c.dest.m_x << "," << c.dest.m_y << " " << c.dest.m_width << "x"
+                                    << c.dest.m_height << " scale " << c.scale;
     }
 
     // A source reaching past the 32-bit range lies in no picture: nothing is drawn.
@@ -634,7 +634,7 @@ struct TextFixture : ::testing::Test {
     void SetUp() override
     {
         g.m_font = &font;
-        g.mColor = Color(10, 20, 30, 200);
+        g.m_color = Color(10, 20, 30, 200);
     }
 };
 
@@ -671,13 +671,13 @@ TEST_F(TextFixture, CaretsCodesAndTruncatedCodes)
     };
     for (const Case& c : cases) {
         font.drawn.clear();
-        g.mColor = Color(10, 20, 30, 200);
+        g.m_color = Color(10, 20, 30, 200);
         EXPECT_EQ(g.DrawColoredString(c.text, 0, 0, 0, -1), c.width) << c.text;
         std::vector<std::string> pieces;
         for (const auto& p : font.drawn)
             pieces.push_back(p.text);
         EXPECT_EQ(pieces, c.pieces) << c.text;
-        EXPECT_EQ(g.mColor, c.after) << c.text;
+        EXPECT_EQ(g.m_color, c.after) << c.text;
     }
 
     // With codes off every caret is text.
@@ -692,7 +692,7 @@ TEST_F(TextFixture, MeasuringLeavesTheColourAndDrawsNothing)
 {
     EXPECT_EQ(g.DrawColoredString("a^FF0000^bc", 0, 0, 0, -1, false), 30);
     EXPECT_TRUE(font.drawn.empty());
-    EXPECT_EQ(g.mColor, Color(10, 20, 30, 200));
+    EXPECT_EQ(g.m_color, Color(10, 20, 30, 200));
     // Part of the string: start and length.
     EXPECT_EQ(g.DrawColoredString("abcdef", 0, 0, 0, -1, false, 2, 3), 30);
     EXPECT_EQ(g.DrawColoredString("abcdef", 0, 0, 0, -1, false, 2, 99), 40);
@@ -795,7 +795,7 @@ TEST_F(TextFixture, WrappingTableOfCases)
 
 TEST_F(TextFixture, WrappedColoursCarryAcrossLinesAndAreRestoredAfterwards)
 {
-    g.mColor = Color(255, 255, 255, 255);
+    g.m_color = Color(255, 255, 255, 255);
     g.DrawStringWrapped("^FF0000^ab cd ^oldclr^ef", Rect(0, 0, 30, 0));
     ASSERT_EQ(font.drawn.size(), 3u);
     EXPECT_EQ(font.drawn[0].color, Color(255, 0, 0, 255));
@@ -804,7 +804,7 @@ TEST_F(TextFixture, WrappedColoursCarryAcrossLinesAndAreRestoredAfterwards)
     // The old colour is opaque white, not taken for "the current colour".
     EXPECT_EQ(font.drawn[2].text, "ef");
     EXPECT_EQ(font.drawn[2].color, Color(255, 255, 255, 255));
-    EXPECT_EQ(g.mColor, Color(255, 255, 255, 255));
+    EXPECT_EQ(g.m_color, Color(255, 255, 255, 255));
 }
 
 TEST_F(TextFixture, LinesOutsideTheClipAreSkippedButCounted)

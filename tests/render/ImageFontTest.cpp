@@ -31,8 +31,8 @@ public:
     };
     RecordingImage()
     {
-        mWidth = 10000;
-        mHeight = 400;
+        m_width = 10000;
+        m_height = 400;
     }
     void Blt(Vyrn::Image* source, int32_t x, int32_t y, const Rect& srcRect, const Color& color,
              Vyrn::DrawMode drawMode) override
@@ -45,11 +45,11 @@ public:
 // Sets the language of the texts for one test.
 class LanguageScope {
 public:
-    explicit LanguageScope(uint8_t language) : mSaved(gLocTable.m_iLanguage) { gLocTable.m_iLanguage = language; }
-    ~LanguageScope() { gLocTable.m_iLanguage = mSaved; }
+    explicit LanguageScope(uint8_t language) : m_saved(gLocTable.m_iLanguage) { gLocTable.m_iLanguage = language; }
+    ~LanguageScope() { gLocTable.m_iLanguage = m_saved; }
 
 private:
-    uint8_t mSaved;
+    uint8_t m_saved;
 };
 
 class ImageFontTest : public ::testing::Test {
@@ -323,13 +323,13 @@ TEST_F(ImageFontTest, DrawsAStringInColourIntoAMemoryImage)
     Vyrn::MemoryImage dest(nullptr);
     dest.Create(20, 10);
     Vyrn::Graphics g(&dest);
-    g.mColor = Color(1, 2, 3, 4);
+    g.m_color = Color(1, 2, 3, 4);
     g.m_drawMode = Vyrn::DRAWMODE_NORMAL;
 
     int32_t width = 0;
     font->DrawStringNarrow(&g, 2, 7, "AC", Color(0, 0, 255, 255), Rect(), nullptr, &width);
     EXPECT_EQ(width, 7);
-    EXPECT_EQ(g.mColor, Color(1, 2, 3, 4));
+    EXPECT_EQ(g.m_color, Color(1, 2, 3, 4));
     EXPECT_FALSE(g.m_colorizeImages);
 
     // A is red and C blue in the strip: in blue text, A turns black and C stays blue. The glyphs
@@ -427,7 +427,7 @@ TEST_F(ImageFontTest, OrdersOutsideTheBucketsAreClamped)
     ASSERT_EQ(dest.blits.size(), 4u);
     std::vector<int32_t> widths;
     for (const auto& blit : dest.blits)
-        widths.push_back(blit.src.mWidth);
+        widths.push_back(blit.src.m_width);
     EXPECT_EQ(widths, (std::vector<int32_t>{5, 5, 3, 4}));
 }
 
@@ -454,7 +454,7 @@ TEST_F(ImageFontTest, OrderBucketsAtTheirBoundaries)
         font->DrawStringNarrow(&g, 0, 10, c.text, Color(), Rect(), nullptr, nullptr);
         std::vector<int32_t> widths;
         for (const auto& blit : dest.blits)
-            widths.push_back(blit.src.mWidth);
+            widths.push_back(blit.src.m_width);
         EXPECT_EQ(widths, c.widths) << c.orders << " " << c.extra;
     }
 }

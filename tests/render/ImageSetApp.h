@@ -17,22 +17,22 @@ public:
     ImageSetApp() { Vyrn::gImageApp = this; }
     ~ImageSetApp() override { Vyrn::gImageApp = nullptr; }
 
-    void AddMemoryImage(Vyrn::MemoryImage* image) override { mImages.insert(image); }
+    void AddMemoryImage(Vyrn::MemoryImage* image) override { m_images.insert(image); }
     void RemoveMemoryImage(Vyrn::MemoryImage* image) override
     {
-        mImages.erase(image);
-        if (mDisplay)
-            mDisplay->ReleaseImageTextures(image);
+        m_images.erase(image);
+        if (m_display)
+            m_display->ReleaseImageTextures(image);
     }
     Vyrn::SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool& created) override
     {
         created = false;
         return {};
     }
-    Vyrn::ImageDisplayServices* GetImageDisplay() override { return mDisplay; }
+    Vyrn::ImageDisplayServices* GetImageDisplay() override { return m_display; }
 
-    std::set<Vyrn::MemoryImage*> mImages;
-    Display* mDisplay = nullptr;
+    std::set<Vyrn::MemoryImage*> m_images;
+    Display* m_display = nullptr;
 };
 
 } // namespace VyrnTest

@@ -50,8 +50,8 @@ TEST(ImageAnimInfoTest, BuildFrameMapSettlesFramesDelaysAndTotal)
 TEST(ImageTest, NewImageIsEmptyWithOneCell)
 {
     Image image;
-    EXPECT_EQ(image.mWidth, 0);
-    EXPECT_EQ(image.mHeight, 0);
+    EXPECT_EQ(image.m_width, 0);
+    EXPECT_EQ(image.m_height, 0);
     EXPECT_EQ(image.m_numRows, 1);
     EXPECT_EQ(image.m_numCols, 1);
     EXPECT_FALSE(image.m_drawn);
@@ -61,15 +61,15 @@ TEST(ImageTest, NewImageIsEmptyWithOneCell)
 TEST(ImageTest, CopyTakesAnimationButNotDrawnFlagOrPath)
 {
     Image image;
-    image.mWidth = 4;
-    image.mHeight = 2;
+    image.m_width = 4;
+    image.m_height = 2;
     image.m_numCols = 2;
     image.m_drawn = true;
     image.m_filePath = "images\\x.png";
     image.m_animInfo = std::make_unique<ImageAnimInfo>();
     image.m_animInfo->m_frameMap = {0, 1};
     Image copy(image);
-    EXPECT_EQ(copy.mWidth, 4);
+    EXPECT_EQ(copy.m_width, 4);
     EXPECT_EQ(copy.m_numCols, 2);
     EXPECT_FALSE(copy.m_drawn);
     EXPECT_TRUE(copy.m_filePath.empty());
@@ -83,14 +83,14 @@ TEST(ImageTest, CopyAttributesTakesCellsAndAnimationButNotSize)
     Image from, to;
     from.m_numRows = 3;
     from.m_numCols = 4;
-    from.mWidth = 40;
+    from.m_width = 40;
     from.m_animInfo = std::make_unique<ImageAnimInfo>();
     from.m_animInfo->m_numFrames = 12;
-    to.mWidth = 7;
+    to.m_width = 7;
     to.CopyAttributes(from);
     EXPECT_EQ(to.m_numRows, 3);
     EXPECT_EQ(to.m_numCols, 4);
-    EXPECT_EQ(to.mWidth, 7);
+    EXPECT_EQ(to.m_width, 7);
     ASSERT_NE(to.m_animInfo, nullptr);
     EXPECT_EQ(to.m_animInfo->m_numFrames, 12);
 }
@@ -99,7 +99,7 @@ TEST(ImageTest, NullDestinationIgnoresDrawing)
 {
     NullDestImage.FillRect(Rect(0, 0, 10, 10), Color(1, 2, 3), DRAWMODE_NORMAL);
     NullDestImage.DrawRect(Rect(0, 0, 10, 10), Color(1, 2, 3), DRAWMODE_NORMAL);
-    EXPECT_EQ(NullDestImage.mWidth, 0);
+    EXPECT_EQ(NullDestImage.m_width, 0);
     EXPECT_FALSE(NullDestImage.TryFillPolygon3D(nullptr, 0, nullptr, Color(), DRAWMODE_NORMAL, 0, 0, 0));
 }
 
@@ -109,7 +109,7 @@ TEST(SharedImageHandleTest, AssignCountsAndReleaseFlagsCleaningAtZero)
 {
     VyrnTest::FakeImageApp app;
     SharedImage record;
-    record.mImage = new Image;
+    record.m_image = new Image;
     record.m_refCount = 1;
     SharedImageHandle first;
     first.m_sharedImage = &record;
@@ -117,7 +117,7 @@ TEST(SharedImageHandleTest, AssignCountsAndReleaseFlagsCleaningAtZero)
         SharedImageHandle second;
         second.Assign(first);
         EXPECT_EQ(record.m_refCount, 2);
-        EXPECT_EQ(second.GetImage(), record.mImage);
+        EXPECT_EQ(second.GetImage(), record.m_image);
     }
     EXPECT_EQ(record.m_refCount, 1);
     EXPECT_FALSE(app.m_bCleanSharedImages);
@@ -125,7 +125,7 @@ TEST(SharedImageHandleTest, AssignCountsAndReleaseFlagsCleaningAtZero)
     EXPECT_EQ(record.m_refCount, 0);
     EXPECT_TRUE(app.m_bCleanSharedImages);
     EXPECT_EQ(first.GetImage(), nullptr);
-    delete record.mImage;
+    delete record.m_image;
 }
 
 TEST(SharedImageHandleTest, SelfAssignKeepsTheReference)
@@ -154,7 +154,7 @@ TEST(SharedImageHandleTest, OwnImageWinsAndIsDeletedOnlyWhenOwned)
     // Not owned: release leaves the image alive.
     handle.Release();
     EXPECT_EQ(handle.GetImage(), nullptr);
-    own->mWidth = 3; // still valid
+    own->m_width = 3; // still valid
 
     // Owned: the handle deletes it (AddressSanitizer catches a leak or double free).
     SharedImageHandle owner;
@@ -163,7 +163,7 @@ TEST(SharedImageHandleTest, OwnImageWinsAndIsDeletedOnlyWhenOwned)
     owner.Release();
     EXPECT_EQ(owner.GetImage(), nullptr);
     EXPECT_TRUE(owner.m_ownsUnshared);
-    delete record.mImage;
+    delete record.m_image;
 }
 
 TEST(SharedImageHandleTest, CopyOfHandleSharesRecordButNotOwnImage)
@@ -182,7 +182,7 @@ TEST(SharedImageHandleTest, CopyOfHandleSharesRecordButNotOwnImage)
     }
     EXPECT_EQ(record.m_refCount, 1);
     handle.Release();
-    delete record.mImage;
+    delete record.m_image;
 }
 
 } // namespace

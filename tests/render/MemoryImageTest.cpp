@@ -24,7 +24,7 @@ std::vector<uint32_t> Pixels(MemoryImage& image)
 TEST(MemoryImageTest, NewImageGetBitsHoldsOnlyTheGuardWord)
 {
     MemoryImage image;
-    EXPECT_EQ(image.mWidth, 0);
+    EXPECT_EQ(image.m_width, 0);
     EXPECT_EQ(image.m_numRows, 1);
     EXPECT_EQ(image.m_numCols, 1);
     const uint32_t* bits = image.GetBits();
@@ -36,15 +36,15 @@ TEST(MemoryImageTest, RegistersWithTheApplicationForItsWholeLife)
 {
     FakeImageApp app;
     FakeDisplay display;
-    app.mDisplay = &display;
+    app.m_display = &display;
     auto* image = new MemoryImage;
-    EXPECT_EQ(app.mImages.count(image), 1u);
+    EXPECT_EQ(app.m_images.count(image), 1u);
     auto* copy = new MemoryImage(*image);
-    EXPECT_EQ(app.mImages.count(copy), 1u);
+    EXPECT_EQ(app.m_images.count(copy), 1u);
     image->m_d3DData = new FakeTextures;
     delete image;
     delete copy;
-    EXPECT_TRUE(app.mImages.empty());
+    EXPECT_TRUE(app.m_images.empty());
     EXPECT_EQ(display.m_releases, 2); // removal drops the renderer's textures
 }
 
@@ -134,7 +134,7 @@ TEST(MemoryImageTest, SetBitsWithOwnPointerChangesNothing)
     FillImage(image, 2, 2, 0xFF123456);
     const int32_t count = image.m_bitsChangedCount;
     image.SetBits(image.GetBits(), 5, 5, true);
-    EXPECT_EQ(image.mWidth, 2);
+    EXPECT_EQ(image.m_width, 2);
     EXPECT_EQ(image.m_bitsChangedCount, count);
 }
 
@@ -166,15 +166,15 @@ TEST(MemoryImageTest, TakeBitsKeepsTheBlockWritesGuardAndDropsThePalette)
     EXPECT_EQ(image.mBits.get(), taken) << "taken over, not copied";
     EXPECT_FALSE(image.IsPalletized());
     EXPECT_EQ(image.m_colorTable, nullptr);
-    EXPECT_EQ(image.mWidth, 3);
-    EXPECT_EQ(image.mHeight, 2);
+    EXPECT_EQ(image.m_width, 3);
+    EXPECT_EQ(image.m_height, 2);
     EXPECT_EQ(image.m_bitsChangedCount, count + 1);
     EXPECT_EQ(image.GetBits()[6], MEMORYIMAGE_GUARD_WORD);
     EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0xFF000000, 0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004,
                                                     0xFF000005}));
 
     image.TakeBits(nullptr, 9, 9);
-    EXPECT_EQ(image.mWidth, 3) << "no block, no change";
+    EXPECT_EQ(image.m_width, 3) << "no block, no change";
     EXPECT_EQ(image.m_bitsChangedCount, count + 1);
 }
 
@@ -182,7 +182,7 @@ TEST(MemoryImageTest, BitsChangedDropsDerivedData)
 {
     FakeImageApp app;
     FakeDisplay display;
-    app.mDisplay = &display;
+    app.m_display = &display;
     MemoryImage image;
     FillImage(image, 2, 2, 0xFF808080);
     ASSERT_NE(image.GetAlphaRunData(), nullptr);
@@ -268,7 +268,7 @@ TEST(MemoryImageTest, PurgeOnSurfaceDisplayKeepsOnlyTheLossyDisplayCopy)
     FakeImageApp app;
     FakeDisplay display;
     display.Use565();
-    app.mDisplay = &display;
+    app.m_display = &display;
     MemoryImage image;
     const uint32_t pixels[2] = {0xFFFFFFFF, 0xFF123456};
     image.SetBits(pixels, 2, 1);
@@ -284,7 +284,7 @@ TEST(MemoryImageTest, PurgeOnDirect3DDisplayWaitsForTextures)
     FakeImageApp app;
     FakeDisplay display;
     display.m_bIs3D = true;
-    app.mDisplay = &display;
+    app.m_display = &display;
     MemoryImage image;
     FillImage(image, 2, 2, 0xFFABCDEF);
     image.PurgeBits();
@@ -304,7 +304,7 @@ TEST(MemoryImageTest, ApplyMemoryOptionsConvertsThenPurges)
 {
     FakeImageApp app;
     FakeDisplay display;
-    app.mDisplay = &display;
+    app.m_display = &display;
     MemoryImage image;
     FillImage(image, 2, 2, 0xFF0000FF);
     image.m_wantPal = true;
@@ -321,7 +321,7 @@ TEST(MemoryImageTest, PurgeWithTexturesKeepsThePaletteItsDisplayCopyReadsThrough
 {
     FakeImageApp app;
     FakeDisplay display;
-    app.mDisplay = &display;
+    app.m_display = &display;
     MemoryImage image;
     const uint32_t pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFF0000FF, 0xFF00FF00};
     image.SetBits(pixels, 2, 2);
@@ -336,7 +336,7 @@ TEST(MemoryImageTest, DeleteSoftwareBuffersRestoresBitsOfAPurgedImage)
 {
     FakeImageApp app;
     FakeDisplay display;
-    app.mDisplay = &display;
+    app.m_display = &display;
     MemoryImage image;
     FillImage(image, 2, 1, 0xFF102030);
     image.PurgeBits();
@@ -353,7 +353,7 @@ TEST(MemoryImageTest, DeleteNativeDataKeepsThePixelsOfEveryStorageForm)
     // only one left the pixels are read back from it first, and the alpha runs stay.
     FakeImageApp app;
     FakeDisplay display;
-    app.mDisplay = &display;
+    app.m_display = &display;
     const uint32_t pixels[4] = {0xFF102030, 0xFFFFFFFF, 0x00000000, 0xFF0000FF};
     struct Case {
         const char* name;
@@ -475,7 +475,7 @@ TEST(MemoryImageTest, CopyOfPurgedImageLeavesTheSourcePurged)
 {
     FakeImageApp app;
     FakeDisplay display;
-    app.mDisplay = &display;
+    app.m_display = &display;
     MemoryImage image;
     FillImage(image, 3, 1, 0xFF406080);
     image.PurgeBits();

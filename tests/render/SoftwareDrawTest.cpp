@@ -91,9 +91,9 @@ TEST(SoftwareDrawTest, OutlinesReachingPastTheLargestCoordinateDrawTheirVisibleE
         FillImage(image, 8, 6, 0);
         image.DrawRect(c.rect, Color(255, 0, 0), DRAWMODE_NORMAL);
         for (auto [x, y] : c.edge)
-            EXPECT_EQ(At(image, x, y), 0xFFFF0000u) << c.rect.mX << "," << c.rect.mY << " at " << x << "," << y;
+            EXPECT_EQ(At(image, x, y), 0xFFFF0000u) << c.rect.m_x << "," << c.rect.m_y << " at " << x << "," << y;
         for (auto [x, y] : c.clear)
-            EXPECT_EQ(At(image, x, y), 0u) << c.rect.mX << "," << c.rect.mY << " at " << x << "," << y;
+            EXPECT_EQ(At(image, x, y), 0u) << c.rect.m_x << "," << c.rect.m_y << " at " << x << "," << y;
         EXPECT_EQ(image.GetBits()[image.GetPixelCount()], MEMORYIMAGE_GUARD_WORD);
     }
 }
@@ -406,8 +406,8 @@ TEST(SoftwareDrawTest, BlitFromANonMemoryImageDrawsNothingAndKeepsChangeCount)
     MemoryImage dest;
     FillImage(dest, 2, 2, 0);
     Image plain;
-    plain.mWidth = 2;
-    plain.mHeight = 2;
+    plain.m_width = 2;
+    plain.m_height = 2;
     const int32_t count = dest.m_bitsChangedCount;
     dest.Blt(&plain, 0, 0, Rect(0, 0, 2, 2), gColorWhite, DRAWMODE_NORMAL);
     EXPECT_TRUE(plain.m_drawn);

@@ -122,7 +122,7 @@ TEST(SysFontTest, TextInAMemoryImageSitsAtTheBaselineWithinItsCell)
     Fill(image, 80, 40, 0xFF0000FF);
     Vyrn::Graphics g(&image);
     g.m_font = &font;
-    g.mColor = Color(255, 255, 255);
+    g.m_color = Color(255, 255, 255);
     g.DrawString("Hg", 10, 25);
     const InkBox ink = FindInk(image.GetBits(), 80, 40, 0xFF0000FF);
     ASSERT_GT(ink.count, 30);
@@ -148,7 +148,7 @@ TEST(SysFontTest, AntialiasedEdgesKeepTheTextColourOverATransparentImage)
     Fill(image, 80, 30, 0);
     Vyrn::Graphics g(&image);
     g.m_font = &font;
-    g.mColor = Color(200, 40, 0);
+    g.m_color = Color(200, 40, 0);
     g.DrawString("HIOx", 2, 20);
     int partial = 0, solid = 0;
     for (int32_t i = 0; i < 80 * 30; ++i) {
@@ -175,7 +175,7 @@ TEST(SysFontTest, TranslationClippingAndShadowApplyInMemoryImages)
         Fill(*image, 80, 40, 0xFFFFFFFF);
         Vyrn::Graphics g(image.get());
         g.m_font = &font;
-        g.mColor = Color(255, 0, 0);
+        g.m_color = Color(255, 0, 0);
         g.m_transX = tx;
         g.m_transY = ty;
         g.m_clipRect = clip;
@@ -207,7 +207,7 @@ TEST(SysFontTest, TranslationClippingAndShadowApplyInMemoryImages)
     Fill(viaCopy, 80, 40, 0xFFFFFFFF);
     Vyrn::Graphics g(&viaCopy);
     g.m_font = copy.get();
-    g.mColor = Color(255, 0, 0);
+    g.m_color = Color(255, 0, 0);
     g.DrawString("Ab", 15, 22);
     EXPECT_TRUE(std::equal(plain->GetBits(), plain->GetBits() + 80 * 40, viaCopy.GetBits()));
 }
@@ -248,9 +248,9 @@ public:
         if (!dcWorks)
             return false;
         dc.mBits = surface.data();
-        dc.mWidth = mWidth;
-        dc.mHeight = mHeight;
-        dc.mPitch = mWidth * 4;
+        dc.m_width = m_width;
+        dc.m_height = m_height;
+        dc.m_pitch = m_width * 4;
         return true;
     }
     void ReleaseSurfaceDC() override { log += "release;"; }
@@ -268,7 +268,7 @@ TEST(SysFontTest, SurfaceTextIsOnePixelLowerAndLeavesTheLockAsItWas)
     surface.locked = true;
     Vyrn::Graphics g(&surface);
     g.m_font = &font;
-    g.mColor = Color(0, 0, 0);
+    g.m_color = Color(0, 0, 0);
     g.m_transX = 3.9f;
     g.DrawString("Hg", 10, 25);
     EXPECT_EQ(surface.log, "unlock;flush;dc;release;free;lock;");
@@ -279,7 +279,7 @@ TEST(SysFontTest, SurfaceTextIsOnePixelLowerAndLeavesTheLockAsItWas)
     Fill(memory, 80, 40, 0xFFFFFFFF);
     Vyrn::Graphics m(&memory);
     m.m_font = &font;
-    m.mColor = Color(0, 0, 0);
+    m.m_color = Color(0, 0, 0);
     m.m_transX = 3.9f;
     m.DrawString("Hg", 10, 25);
     const InkBox inMemory = FindInk(memory.GetBits(), 80, 40, 0xFFFFFFFF);

@@ -107,12 +107,12 @@ void MakeDestination(MemoryImage& image)
 void ExpectGolden(MemoryImage& image, const std::string& name, bool ownOutput = false)
 {
     if (ownOutput && std::getenv("VYRN_UPDATE_GOLDENS"))
-        WritePam(FixturePath(name), image.GetBits(), image.mWidth, image.mHeight);
+        WritePam(FixturePath(name), image.GetBits(), image.m_width, image.m_height);
     int w = 0, h = 0;
     std::vector<uint32_t> want;
     ASSERT_TRUE(ReadPam(FixturePath(name), w, h, want)) << name;
-    ASSERT_EQ(w, image.mWidth);
-    ASSERT_EQ(h, image.mHeight);
+    ASSERT_EQ(w, image.m_width);
+    ASSERT_EQ(h, image.m_height);
     for (int i = 0; i < w * h; ++i)
         ASSERT_EQ(image.GetBits()[i], want[static_cast<size_t>(i)])
             << name << " pixel (" << i % w << ", " << i / w << ")";
@@ -240,10 +240,10 @@ TEST(TransformDrawTest, RotatedBoundsOfAQuarterTurn)
     ASSERT_TRUE(GetRotatedBltBounds(10.0f, 20.0f, std::numbers::pi / 2, Rect(0, 0, 4, 2), Rect(0, 0, 100, 100),
                                     0.0f, 0.0f, bounds));
     // Corners (0,0) (4,0) (4,2) (0,2) turn to (0,0) (0,-4) (2,-4) (2,0), then move by (10, 20).
-    EXPECT_NEAR(bounds.mX, 10.0, 1e-5);
-    EXPECT_NEAR(bounds.mY, 16.0, 1e-5);
-    EXPECT_NEAR(bounds.mWidth, 2.0, 1e-5);
-    EXPECT_NEAR(bounds.mHeight, 4.0, 1e-5);
+    EXPECT_NEAR(bounds.m_x, 10.0, 1e-5);
+    EXPECT_NEAR(bounds.m_y, 16.0, 1e-5);
+    EXPECT_NEAR(bounds.m_width, 2.0, 1e-5);
+    EXPECT_NEAR(bounds.m_height, 4.0, 1e-5);
     EXPECT_FALSE(GetRotatedBltBounds(10.0f, 20.0f, 0.3, Rect(0, 0, 4, 2), Rect(50, 50, 10, 10), 0, 0, bounds));
 }
 
@@ -319,8 +319,8 @@ TEST_P(TransformDrawLevels, FilteredStretchOfOpaqueWhiteNeverOverflows)
         FillImage(dest, 30, 20, 0x00000000);
         FillImage(sprite, 7, 5, 0xFFFFFFFF);
         dest.StretchBlt(&sprite, to, src, Rect(0, 0, 30, 20), gColorWhite, DRAWMODE_NORMAL, false);
-        for (int y = 0; y < to.mHeight; ++y)
-            for (int x = 0; x < to.mWidth; ++x) {
+        for (int y = 0; y < to.m_height; ++y)
+            for (int x = 0; x < to.m_width; ++x) {
                 const uint32_t p = At(dest, x, y);
                 // No carry from one channel into the next: every channel equal, alpha at most 255.
                 EXPECT_EQ((p >> 16) & 0xFF, p & 0xFF);

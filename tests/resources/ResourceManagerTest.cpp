@@ -27,7 +27,7 @@ Vyrn::MemoryImage* ImageFromFile(const std::string& path)
     if (!file)
         return nullptr;
     auto* image = new Vyrn::MemoryImage();
-    image->SetBits(file->GetBits(), file->mWidth, file->mHeight);
+    image->SetBits(file->GetBits(), file->m_width, file->m_height);
     image->m_filePath = path;
     return image;
 }
@@ -58,7 +58,7 @@ public:
     ~FakeApp() override
     {
         for (auto& [key, shared] : m_shared)
-            delete shared.mImage;
+            delete shared.m_image;
     }
     Vyrn::SharedImageHandle GetSharedImage(const std::string& name, const std::string& variant, bool& created) override
     {
@@ -139,7 +139,7 @@ TEST_F(ResourceManagerTest, ListsAreParsedWithDefaultsIdsAndGroups)
         << manager.GetErrorText();
     ASSERT_EQ(manager.m_imageMap.size(), 3u);
     auto* ship = static_cast<ResourceManager::ImageRes*>(manager.m_imageMap.at("IMAGE_ship"));
-    EXPECT_EQ(ship->mPath, "images/ship.tga");
+    EXPECT_EQ(ship->m_path, "images/ship.tga");
     EXPECT_EQ(ship->m_resGroup, "Init");
     EXPECT_FALSE(ship->m_palletize);
     EXPECT_TRUE(ship->m_a4R4G4B4);
@@ -152,14 +152,14 @@ TEST_F(ResourceManagerTest, ListsAreParsedWithDefaultsIdsAndGroups)
     EXPECT_EQ(hero->m_animInfo.m_frameDelay, 5);
     auto* program = manager.m_imageMap.at("IMAGE_SCREEN");
     EXPECT_TRUE(program->m_fromProgram);
-    EXPECT_EQ(program->mPath, "!program");
+    EXPECT_EQ(program->m_path, "!program");
     auto* click = static_cast<ResourceManager::SoundRes*>(manager.m_soundMap.at("click"));
-    EXPECT_EQ(click->mPath, "sounds/click.ogg");
+    EXPECT_EQ(click->m_path, "sounds/click.ogg");
     EXPECT_DOUBLE_EQ(click->m_volume, 0.5);
     EXPECT_EQ(click->m_panning, -20);
     auto* sys = static_cast<ResourceManager::FontRes*>(manager.m_fontMap.at("SYS"));
     EXPECT_TRUE(sys->m_sysFont && sys->m_bold && sys->m_shadow && !sys->m_italic);
-    EXPECT_EQ(sys->mSize, 12);
+    EXPECT_EQ(sys->m_size, 12);
     EXPECT_EQ(manager.m_resGroupMap["Init"].size(), 5u);
 }
 
@@ -200,7 +200,7 @@ TEST_F(ResourceManagerTest, AlreadyDefinedResourcesMayBeAllowedKeepingTheFirst)
     manager.m_allowAlreadyDefinedResources = true;
     ASSERT_TRUE(Parse("<R><Image path=\"images/ship.tga\"/><Image path=\"other/ship.png\"/><Sound path=\"s.ogg\"/></R>"))
         << manager.GetErrorText();
-    EXPECT_EQ(manager.m_imageMap.at("ship")->mPath, "images/ship.tga");
+    EXPECT_EQ(manager.m_imageMap.at("ship")->m_path, "images/ship.tga");
     EXPECT_EQ(manager.m_soundMap.size(), 1u);
     EXPECT_EQ(manager.m_resGroupMap["Init"].size(), 2u);
     EXPECT_FALSE(manager.HadError());

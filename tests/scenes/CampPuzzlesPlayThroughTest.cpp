@@ -23,7 +23,7 @@ protected:
         hxWidget* w = gLayoutManager->FindWidget(name);
         ASSERT_NE(w, nullptr) << name;
         const float centre = w->GetLeft() + static_cast<float>(w->GetWidth()) / 2.0f;
-        const int current = static_cast<int>(Camp()->m_Panorama.mPosition);
+        const int current = static_cast<int>(Camp()->m_Panorama.m_position);
         const int wanted = std::clamp(static_cast<int>(centre) - 512, 0, gLayoutManager->GetScrollRange());
         const int shift = wanted - current;
         const int from = 512 + shift / 2;

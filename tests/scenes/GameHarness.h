@@ -353,7 +353,7 @@ protected:
     bool Settled()
     {
         TScreen_1_1* camp = Camp();
-        return camp && std::abs(camp->m_Panorama.mPosition - camp->m_Panorama.mTarget) < 2.0f;
+        return camp && std::abs(camp->m_Panorama.m_position - camp->m_Panorama.m_target) < 2.0f;
     }
     // Scrolls by hovering an arrow until the widget is well inside the screen.
     void BringIntoView(const std::string& name)

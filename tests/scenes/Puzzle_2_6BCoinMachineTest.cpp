@@ -131,17 +131,17 @@ TEST_F(CoinMachineTest, TheLeverFollowsThePointerAndStartsTheMachineNearTheBotto
     ClickTarget("puzzle26b_m_wheel");
     EXPECT_TRUE(machine->m_bLeverHeld);
     machine->OnMouseMove(0, 300);
-    EXPECT_NEAR(machine->m_leverSpring.mTarget, TPuzzle_2_6B::LeverTarget(300), 0.01f);
+    EXPECT_NEAR(machine->m_leverSpring.m_target, TPuzzle_2_6B::LeverTarget(300), 0.01f);
     machine->OnMouseUp(0, 300, 1, 1);
     EXPECT_FALSE(machine->m_bLeverHeld);
-    EXPECT_EQ(machine->m_leverSpring.mTarget, 500.0f);
+    EXPECT_EQ(machine->m_leverSpring.m_target, 500.0f);
 
     for (const auto& [position, starts] : {std::pair{5.0f, false}, std::pair{-5.0f, false}, std::pair{4.9f, true}}) {
         SCOPED_TRACE(position);
         Holder()->Stop();
         machine->m_iCurID = 3;
-        machine->m_leverSpring.mPosition = position;
-        machine->m_leverSpring.mTarget = position;
+        machine->m_leverSpring.m_position = position;
+        machine->m_leverSpring.m_target = position;
         machine->m_leverSpring.m_velocity = 0.0f;
         machine->Update();
         EXPECT_EQ(!Holder()->m_bPaused, starts);

@@ -89,13 +89,13 @@ public:
     bool ShowZoom2(Open open, Animated animated)
     {
         if (open && animated)
-            m_Zoom2Text.FadeInOnOpened();
+            m_zoom2Text.FadeInOnOpened();
         return ShowSceneView(kZoom2, m_bZoom2, open, animated, true);
     }
     void OnZoom1Close(void*) { ShowZoom1(kClose, kAnimated); }
     void OnZoom2Close(void*)
     {
-        m_Zoom2Text.FadeOutThenClose([this] { ShowZoom2(kClose, kAnimated); });
+        m_zoom2Text.FadeOutThenClose([this] { ShowZoom2(kClose, kAnimated); });
     }
 
     void TurnWheel() { PlaySceneAnimation(kWheel, false, MakeCallback(this, &THelperScene::OnWheelTurned)); }
@@ -145,7 +145,7 @@ public:
 
 private:
     std::vector<hxCallbackRegistration> m_namedCallbacks;
-    TViewTextFade m_Zoom2Text{kZoom2, kTextAppear, kTextDisappear};
+    TViewTextFade m_zoom2Text{kZoom2, kTextAppear, kTextDisappear};
 };
 
 std::unique_ptr<TGameScreen> MakeHelperScene() { return std::make_unique<THelperScene>(); }

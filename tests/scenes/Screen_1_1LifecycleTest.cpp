@@ -22,7 +22,7 @@ TEST_F(CampLifecycleTest, FirstEntryStartsTheOpeningCutSceneHidesTheHudAndPlaysT
     EXPECT_EQ(MusicTrack(), 4);
     EXPECT_NE(gLayoutManager->GetLayoutWidgets("screen\\Trailer0101A\\layout.xml"), nullptr);
     EXPECT_EQ(camp->m_iCurLianGame, 1);
-    EXPECT_FLOAT_EQ(camp->m_Panorama.mTarget, 300.0f);
+    EXPECT_FLOAT_EQ(camp->m_Panorama.m_target, 300.0f);
     EXPECT_TRUE(Visible("Target_Tent"));
     // The camp's sounds and loops.
     ASSERT_EQ(camp->m_AmbientSounds.m_entries.size(), 4u);

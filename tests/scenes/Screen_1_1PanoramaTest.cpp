@@ -21,8 +21,8 @@ protected:
         MoveTo(512, 300);
         RunMs(100);
     }
-    float Target() { return Camp()->m_Panorama.mTarget; }
-    float Position() { return Camp()->m_Panorama.mPosition; }
+    float Target() { return Camp()->m_Panorama.m_target; }
+    float Position() { return Camp()->m_Panorama.m_position; }
     float Range() { return static_cast<float>(gLayoutManager->GetScrollRange()); }
 };
 
@@ -95,7 +95,7 @@ TEST_F(CampPanoramaTest, TheScrollCursorTurnsIntoTheArrowAtTheEnd)
 {
     EnterWithTent();
     TScreen_1_1* camp = Camp();
-    camp->m_Panorama.mTarget = 0.0f;
+    camp->m_Panorama.m_target = 0.0f;
     app->m_Cursor.SetKind(3);
     camp->Update();
     EXPECT_EQ(app->m_Cursor.GetKind(), 1);

@@ -110,7 +110,7 @@ TEST_F(CampPlayTest, TheRopeBeforeTheStakesIsRefusedAndTheStakesMayComeFirst)
     Target("s1_1_tent3_stencil");
     EXPECT_TRUE(camp->m_bRopesPut);
     EXPECT_EQ(camp->m_iCurState, 4);
-    EXPECT_FLOAT_EQ(camp->m_Panorama.mTarget, 1500.0f);
+    EXPECT_FLOAT_EQ(camp->m_Panorama.m_target, 1500.0f);
     EXPECT_FLOAT_EQ(camp->m_Panorama.m_stiffness, 4.0f);
     EXPECT_FLOAT_EQ(camp->m_Panorama.m_damping, 4.0f);
     EXPECT_FALSE(app->m_Inventory.HasItem("inventory_s1_rope"));
@@ -230,7 +230,7 @@ TEST_F(CampPlayTest, HintsPointAtTheNextStoneThenOnToTheTent)
     EXPECT_EQ(Comment(), "These peaces are obviously parts of some mosaic near by...");
     hxWidget* b3 = gLayoutManager->FindWidget("b_3");
     ASSERT_NE(b3, nullptr);
-    EXPECT_FLOAT_EQ(camp->m_Panorama.mTarget, static_cast<float>(b3->GetIntByName("Left") + b3->GetIntByName("Width") / 2));
+    EXPECT_FLOAT_EQ(camp->m_Panorama.m_target, static_cast<float>(b3->GetIntByName("Left") + b3->GetIntByName("Width") / 2));
     EXPECT_FALSE(camp->m_bLockPartsSolved);
 
     for (PickableObject& record : camp->m_PickableObjects)
@@ -239,7 +239,7 @@ TEST_F(CampPlayTest, HintsPointAtTheNextStoneThenOnToTheTent)
     EXPECT_TRUE(camp->MakeHint());
     EXPECT_TRUE(camp->m_bLockPartsSolved);
     EXPECT_EQ(Comment(), "Lets enter this tent.");
-    EXPECT_FLOAT_EQ(camp->m_Panorama.mTarget, 610.0f + 55.0f);
+    EXPECT_FLOAT_EQ(camp->m_Panorama.m_target, 610.0f + 55.0f);
 }
 
 struct HintCase {
@@ -300,7 +300,7 @@ TEST_F(CampPlayTest, WithTheMacheteHeldTheHintGoesToTheLianasEvenWithoutTheirTar
     app->m_Inventory.AddItem("Machete", "inventory_machete", 0, false, false);
     EXPECT_TRUE(camp->MakeHint());
     EXPECT_EQ(Comment(), "There's something to do here...");
-    EXPECT_FLOAT_EQ(camp->m_Panorama.mTarget, 1690.0f + 65.0f);
+    EXPECT_FLOAT_EQ(camp->m_Panorama.m_target, 1690.0f + 65.0f);
     ClearComment();
     gLayoutManager->RemoveWidget("Target_PuzzleB");
     EXPECT_TRUE(camp->MakeHint());

@@ -139,23 +139,23 @@ TEST_F(CampPlayThroughTest, ANewPlayerPlaysTheCampFromArrivalToTheTent)
 
     // The panorama swings over to the tent, then the arrow, the hover and the drag move it.
     ASSERT_TRUE(RunUntil([&] { return Settled(); }, 8000));
-    EXPECT_NEAR(camp->m_Panorama.mPosition, 1500.0f, 2.0f);
+    EXPECT_NEAR(camp->m_Panorama.m_position, 1500.0f, 2.0f);
     ASSERT_TRUE(ClickShown("ScrollLeft"));
-    ASSERT_TRUE(RunUntil([&] { return camp->m_Panorama.mPosition == 0.0f; }, 20000));
+    ASSERT_TRUE(RunUntil([&] { return camp->m_Panorama.m_position == 0.0f; }, 20000));
     int x = 0, y = 0;
     ASSERT_TRUE(ScreenCentre("ScrollRight", x, y));
     MoveTo(x, y);
     RunMs(1500);
     MoveTo(512, 300);
-    EXPECT_NEAR(camp->m_Panorama.mTarget, 600.0f, 15.0f);
+    EXPECT_NEAR(camp->m_Panorama.m_target, 600.0f, 15.0f);
     RunUntil([&] { return Settled(); }, 5000);
-    const float before = camp->m_Panorama.mPosition;
+    const float before = camp->m_Panorama.m_position;
     Feed(plat::InputEvent::Type::MouseMove, 600, 620, 0);
     Feed(plat::InputEvent::Type::ButtonDown, 600, 620, 1);
     Feed(plat::InputEvent::Type::MouseMove, 400, 620, 0);
     Feed(plat::InputEvent::Type::ButtonUp, 400, 620, 1);
     RunUntil([&] { return app->m_lstQueuedInput.empty(); }, 1000);
-    EXPECT_NEAR(camp->m_Panorama.mPosition, before + 200.0f, 1.0f);
+    EXPECT_NEAR(camp->m_Panorama.m_position, before + 200.0f, 1.0f);
 
     // The six stones and the five coins, wherever the panorama shows them.
     for (const char* coin : {"hint_5", "hint_1", "hint_2", "hint_3", "hint_4"}) {

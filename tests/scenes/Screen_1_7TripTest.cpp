@@ -130,7 +130,7 @@ TEST_F(TripTest, TheSavedTripHoldsTheCountTheShipAndTheFinds)
     EXPECT_GE(Anim(kShip)->m_fCurrentFrame, static_cast<float>(static_cast<int>(frame)));
     EXPECT_GT(frame, 30.0f);
     EXPECT_FALSE(Anim(kShip)->m_bPaused);
-    EXPECT_FLOAT_EQ(trip->m_Panorama.mTarget, 300.0f);
+    EXPECT_FLOAT_EQ(trip->m_Panorama.m_target, 300.0f);
     EXPECT_EQ(Found(), 1);
 
     // A profile without the count reads it as 0.
@@ -199,8 +199,8 @@ protected:
         Trip()->m_Panorama.Rest(scroll);
         RunMs(100);
     }
-    float Target() { return Trip()->m_Panorama.mTarget; }
-    float Position() { return Trip()->m_Panorama.mPosition; }
+    float Target() { return Trip()->m_Panorama.m_target; }
+    float Position() { return Trip()->m_Panorama.m_position; }
     void Hover(const char* arrow)
     {
         int x = 0, y = 0;

@@ -342,22 +342,22 @@ TEST_F(HutTest, TheHookSwingsOnASoftSpringThatNeverRestsAndMovesAtMostATenthOfAS
     EXPECT_FALSE(swing.m_stopAtCrossing);
 
     // A long pause moves it by one step of 0.1 s.
-    Hut()->m_HookSwing.mPosition = 0.0f;
+    Hut()->m_HookSwing.m_position = 0.0f;
     Hut()->m_HookSwing.m_velocity = 3.0f;
     DampedSpring expected = swing;
     StepDampedSpring(expected, 0.1f);
     Hut()->m_LastUpdateTime = static_cast<float>(GetGameTime()) - 30.0f;
     Hut()->Update();
-    EXPECT_FLOAT_EQ(swing.mPosition, expected.mPosition);
+    EXPECT_FLOAT_EQ(swing.m_position, expected.m_position);
     EXPECT_NEAR(Hut()->m_LastUpdateTime, GetGameTime(), 0.001);
 
     // Close to its target and slow, it still moves: nothing snaps it to rest.
-    Hut()->m_HookSwing.mPosition = 0.001f;
+    Hut()->m_HookSwing.m_position = 0.001f;
     Hut()->m_HookSwing.m_velocity = 0.001f;
     Run(500);
-    EXPECT_NE(swing.mPosition, 0.0f);
+    EXPECT_NE(swing.m_position, 0.0f);
     EXPECT_NE(swing.m_velocity, 0.0f);
-    EXPECT_NEAR(std::stof(Prop("hook", "Rotate")), swing.mPosition, 0.01);
+    EXPECT_NEAR(std::stof(Prop("hook", "Rotate")), swing.m_position, 0.01);
 }
 
 TEST_F(HutTest, APressOnTheHookWithAnItemHeldNeitherTriesTheItemNorKicks)
@@ -376,7 +376,7 @@ TEST_F(HutTest, APressOnTheHookWithAnItemHeldNeitherTriesTheItemNorKicks)
     ASSERT_NO_FATAL_FAILURE(Hold(STATE_SCREEN_3_2, "knife"));
     ASSERT_EQ(Held(), "knife");
     Hut()->m_HookSwing.m_velocity = 0.0f;
-    Hut()->m_HookSwing.mPosition = 0.0f;
+    Hut()->m_HookSwing.m_position = 0.0f;
     Hut()->m_LastUpdateTime = 0.0f;
     int x = 0;
     int y = 0;

@@ -25,7 +25,7 @@ protected:
     TScreen_4_4* Door() { return ScreenOf<TScreen_4_4>(STATE_SCREEN_4_4); }
     std::string SavedHall(const char* attribute) { return SavedNow("Screen_4_1", attribute); }
     std::string SavedDoor(const char* attribute) { return SavedNow("Screen_4_4", attribute); }
-    float Scroll() { return Hall()->m_ScrollSpring.mPosition; }
+    float Scroll() { return Hall()->m_ScrollSpring.m_position; }
     // The glide has come to rest at that place (a spring this soft ends a hair short of its target).
     bool ScrolledTo(float position) { return std::abs(Scroll() - position) < 0.01f; }
 
@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(RunUntil([] { return !Playing(kFadeIn); }, 3000));
         Run(300);
     }
-    bool Rested() { return Hall()->m_ScrollSpring.mPosition == Hall()->m_ScrollSpring.mTarget; }
+    bool Rested() { return Hall()->m_ScrollSpring.m_position == Hall()->m_ScrollSpring.m_target; }
 };
 
 TEST_F(HallAndDoorPlayThroughTest, FromAnEmptyStripOverTheStatuesAndTheDoorToTheLibraryAndTheStreet)

@@ -74,12 +74,12 @@ protected:
 TEST_F(HallHintsTest, AtTheStartTheKnightIsPointedAtAndTheHallGlidesToHim)
 {
     EnterHall();
-    ASSERT_FLOAT_EQ(Hall()->m_ScrollSpring.mPosition, 0.0f);
+    ASSERT_FLOAT_EQ(Hall()->m_ScrollSpring.m_position, 0.0f);
     ExpectHint(kLook, "Target_zoom2");
-    EXPECT_FLOAT_EQ(Hall()->m_ScrollSpring.mTarget, 430.0f);
+    EXPECT_FLOAT_EQ(Hall()->m_ScrollSpring.m_target, 430.0f);
     EXPECT_FLOAT_EQ(Middle("Target_zoom2"), 430.0f);
-    ASSERT_TRUE(RunUntil([&] { return std::abs(Hall()->m_ScrollSpring.mPosition - 430.0f) < 0.01f; }, 30000))
-        << Hall()->m_ScrollSpring.mPosition << " " << Hall()->m_ScrollSpring.mTarget;
+    ASSERT_TRUE(RunUntil([&] { return std::abs(Hall()->m_ScrollSpring.m_position - 430.0f) < 0.01f; }, 30000))
+        << Hall()->m_ScrollSpring.m_position << " " << Hall()->m_ScrollSpring.m_target;
     EXPECT_NEAR(-gLayoutManager->m_fLayerOffsetX[2], 430.0f, 0.01f);
 }
 
@@ -108,7 +108,7 @@ TEST_F(HallHintsTest, TheStatuesAreHintedInTheOrderOfTheChain)
                 Hall()->*chain[i] = i < done;
         door->m_bEyePicked = done > 6;
         ExpectHint(cases[done].said, cases[done].target);
-        EXPECT_FLOAT_EQ(Hall()->m_ScrollSpring.mTarget, Middle(cases[done].target));
+        EXPECT_FLOAT_EQ(Hall()->m_ScrollSpring.m_target, Middle(cases[done].target));
     }
     // The first statue wants both its eye and its wand taken.
     Hall()->m_bBichTaken = Hall()->m_bEyeTaken = true;
@@ -158,7 +158,7 @@ TEST_F(HallHintsTest, AnOpenCloseUpPointsAtItsMissingPart)
             Hall()->*part = true;
         OpenOnly(c.zoom);
         ExpectHint(c.said, c.glowOn);
-        EXPECT_FLOAT_EQ(Hall()->m_ScrollSpring.mTarget, 120.0f);
+        EXPECT_FLOAT_EQ(Hall()->m_ScrollSpring.m_target, 120.0f);
     }
     // The first open close-up in order decides.
     Hall()->m_bZoom2 = Hall()->m_bZoom5 = true;
@@ -181,7 +181,7 @@ TEST_F(HallHintsTest, ThePaperIsNotHintedBehindACloseUp)
     }
     // Zoom 5 open: the pharaoh's row speaks, not the paper.
     ExpectHint("The pharaon usually carries a wand and a scourge.", "zoom5_scourge_wand_target");
-    EXPECT_FLOAT_EQ(Hall()->m_ScrollSpring.mTarget, 0.0f);
+    EXPECT_FLOAT_EQ(Hall()->m_ScrollSpring.m_target, 0.0f);
 
     OpenOnly(0);
     hints.effects.clear();
@@ -189,7 +189,7 @@ TEST_F(HallHintsTest, ThePaperIsNotHintedBehindACloseUp)
     EXPECT_TRUE(Hall()->MakeHint());
     EXPECT_EQ(Comment(), "");
     ASSERT_EQ(hints.effects.size(), 1u);
-    EXPECT_FLOAT_EQ(Hall()->m_ScrollSpring.mTarget, Middle("s4_1_paper"));
+    EXPECT_FLOAT_EQ(Hall()->m_ScrollSpring.m_target, Middle("s4_1_paper"));
 }
 
 // Past the mask: the library for the handle, back there with the street's book or its number, else
@@ -213,7 +213,7 @@ TEST_F(HallHintsTest, TheLastRowsFollowTheLibraryAndTheStreetOfTheSavedPlayer)
         Listen();
         ScreenOf<TScreen_4_2>(STATE_SCREEN_4_2)->m_bNumberCorrect = c.numberDialled;
         ExpectHint(kLook, c.target);
-        EXPECT_FLOAT_EQ(Hall()->m_ScrollSpring.mTarget, Middle(c.target));
+        EXPECT_FLOAT_EQ(Hall()->m_ScrollSpring.m_target, Middle(c.target));
         Hall()->m_pHint = gameHints;
         gameHints = nullptr;
     }

@@ -61,7 +61,7 @@ TEST_F(HallScrollTest, TheHallIsWiderThanThePlayFieldByItsRangeAndStartsAtTheLef
 {
     EXPECT_EQ(gLayoutManager->GetWidestLayer(), kWideLayer);
     EXPECT_FLOAT_EQ(TScenePanorama::ScrollRange(), kRange);
-    EXPECT_FLOAT_EQ(Spring().mPosition, 0.0f);
+    EXPECT_FLOAT_EQ(Spring().m_position, 0.0f);
     EXPECT_FLOAT_EQ(Spring().m_stiffness, 1.0f);
     EXPECT_FLOAT_EQ(Spring().m_damping, 2.0f);
     const struct {
@@ -89,21 +89,21 @@ TEST_F(HallScrollTest, TheRightArrowSendsTheHallGlidingToTheEndWithoutOvershoot)
     int y = 0;
     ASSERT_TRUE(ScreenCentre("ScrollRight", x, y));
     ClickAt(x, y);
-    EXPECT_FLOAT_EQ(Spring().mTarget, kRange);
+    EXPECT_FLOAT_EQ(Spring().m_target, kRange);
     Run(10);
     // Sent to the end, the scroll cursor turns back into the arrow though the pointer rests on it.
     EXPECT_EQ(app->m_Cursor.GetKind(), 1);
     MoveTo(512, 300);
-    float last = Spring().mPosition;
+    float last = Spring().m_position;
     EXPECT_LT(last, 100.0f) << "the hall glides, it does not jump";
     // A spring this soft ends a hair short of its target.
-    for (int i = 0; i < 2500 && Spring().mPosition < kRange - 0.01f; ++i) {
+    for (int i = 0; i < 2500 && Spring().m_position < kRange - 0.01f; ++i) {
         Run(10);
-        EXPECT_GE(Spring().mPosition, last);
-        EXPECT_LE(Spring().mPosition, kRange);
-        last = Spring().mPosition;
+        EXPECT_GE(Spring().m_position, last);
+        EXPECT_LE(Spring().m_position, kRange);
+        last = Spring().m_position;
     }
-    EXPECT_NEAR(Spring().mPosition, kRange, 0.01f);
+    EXPECT_NEAR(Spring().m_position, kRange, 0.01f);
     EXPECT_NEAR(Shown(), kRange, 0.01f);
 }
 
@@ -120,7 +120,7 @@ TEST_F(HallScrollTest, HoveringMovesTheTargetAfterHalfASecondAndStopsAtTheEnd)
         RestAt(0.0f);
         ASSERT_NO_FATAL_FAILURE(Enter("ScrollRight"));
         Run(c.restMs);
-        const float target = Spring().mTarget;
+        const float target = Spring().m_target;
         MoveTo(512, 300);
         EXPECT_NEAR(target, c.target, c.within);
         EXPECT_EQ(Spring().m_fRightArrowTime, 0.0f);
@@ -134,31 +134,31 @@ TEST_F(HallScrollTest, TheRightArrowWinsOverTheLeftWhenBothAreRestedOn)
     Spring().m_fLeftArrowTime = now - 2.0f;
     Spring().m_fRightArrowTime = now - 2.0f;
     Run(100);
-    EXPECT_GT(Spring().mTarget, 250.0f);
+    EXPECT_GT(Spring().m_target, 250.0f);
     Spring().m_fRightArrowTime = 0.0f;
-    const float before = Spring().mTarget;
+    const float before = Spring().m_target;
     Run(100);
-    EXPECT_LT(Spring().mTarget, before);
+    EXPECT_LT(Spring().m_target, before);
 }
 
 TEST_F(HallScrollTest, NothingMovesWhileTheGameClockStandsStill)
 {
     RestAt(100.0f);
-    Spring().mTarget = 400.0f;
+    Spring().m_target = 400.0f;
     Spring().m_fRightArrowTime = static_cast<float>(GetGameTime()) - 2.0f;
     PauseGameTime(true);
     // The step up to the pause is still taken.
     Run(20);
-    const float target = Spring().mTarget;
-    const float position = Spring().mPosition;
+    const float target = Spring().m_target;
+    const float position = Spring().m_position;
     Run(500);
-    EXPECT_FLOAT_EQ(Spring().mTarget, target);
-    EXPECT_FLOAT_EQ(Spring().mPosition, position);
+    EXPECT_FLOAT_EQ(Spring().m_target, target);
+    EXPECT_FLOAT_EQ(Spring().m_position, position);
     EXPECT_LT(target, 420.0f);
     PauseGameTime(false);
     Run(100);
-    EXPECT_GT(Spring().mTarget, target + 50.0f);
-    EXPECT_GT(Spring().mPosition, position);
+    EXPECT_GT(Spring().m_target, target + 50.0f);
+    EXPECT_GT(Spring().m_position, position);
 }
 
 // The drag follows the pointer at once; past the left end the spring keeps the place, the hall shows 0.
@@ -174,11 +174,11 @@ TEST_F(HallScrollTest, TheDragFollowsThePointerAndThePastTheEndIsShownAtTheEnd)
         RestAt(300.0f);
         ASSERT_NO_FATAL_FAILURE(Drag(500, c.by));
         EXPECT_EQ(Spring().m_iDragStartScroll, 300);
-        EXPECT_FLOAT_EQ(Spring().mPosition, c.position);
-        EXPECT_FLOAT_EQ(Spring().mTarget, c.position);
+        EXPECT_FLOAT_EQ(Spring().m_position, c.position);
+        EXPECT_FLOAT_EQ(Spring().m_target, c.position);
         Run(100);
         // The hall moved under the pointer does not move it further.
-        EXPECT_FLOAT_EQ(Spring().mPosition, c.position);
+        EXPECT_FLOAT_EQ(Spring().m_position, c.position);
         EXPECT_FLOAT_EQ(Shown(), c.shown);
         Drop(500 + c.by);
         EXPECT_FALSE(Spring().m_bDragging);
@@ -201,7 +201,7 @@ TEST_F(HallScrollTest, ADragMoveWithoutAPressAndADragWithoutTheBackgroundDoNothi
     hxCallbackInfo info;
     info.x = 900;
     Hall()->OnScrollDrag(&info);
-    EXPECT_FLOAT_EQ(Spring().mPosition, 300.0f);
+    EXPECT_FLOAT_EQ(Spring().m_position, 300.0f);
 
     gLayoutManager->RemoveWidget("s4_1_back");
     ASSERT_EQ(gLayoutManager->FindWidget("s4_1_back"), nullptr);
@@ -210,8 +210,8 @@ TEST_F(HallScrollTest, ADragMoveWithoutAPressAndADragWithoutTheBackgroundDoNothi
     EXPECT_FALSE(Spring().m_bDragging);
     info.x = 600;
     Hall()->OnScrollDrag(&info);
-    EXPECT_FLOAT_EQ(Spring().mPosition, 300.0f);
-    EXPECT_FLOAT_EQ(Spring().mTarget, 300.0f);
+    EXPECT_FLOAT_EQ(Spring().m_position, 300.0f);
+    EXPECT_FLOAT_EQ(Spring().m_target, 300.0f);
 }
 
 TEST_F(HallScrollTest, WithNoWideLayerArrowsAndDragMoveTheSpringButNotTheHall)
@@ -221,7 +221,7 @@ TEST_F(HallScrollTest, WithNoWideLayerArrowsAndDragMoveTheSpringButNotTheHall)
     RestAt(0.0f);
     ASSERT_NO_FATAL_FAILURE(Drag(500, -200));
     Drop(300);
-    EXPECT_FLOAT_EQ(Spring().mTarget, 200.0f);
+    EXPECT_FLOAT_EQ(Spring().m_target, 200.0f);
     Run(200);
     EXPECT_FLOAT_EQ(Shown(), 0.0f);
     EXPECT_FLOAT_EQ(gLayoutManager->m_fLayerOffsetX[kWideLayer], 0.0f);
@@ -236,7 +236,7 @@ TEST_F(HallScrollTest, TheHallIsFoundWhereItWasLeftAndANewSceneSetStartsAtTheLef
     Run(300);
     app->SetState(STATE_SCREEN_4_1, false);
     Run(10);
-    EXPECT_FLOAT_EQ(Spring().mTarget, kRange);
+    EXPECT_FLOAT_EQ(Spring().m_target, kRange);
     EXPECT_FLOAT_EQ(Shown(), kRange);
     Run(1000);
     EXPECT_FLOAT_EQ(Shown(), kRange);
@@ -244,21 +244,21 @@ TEST_F(HallScrollTest, TheHallIsFoundWhereItWasLeftAndANewSceneSetStartsAtTheLef
     app->CreateScenes();
     app->SetState(STATE_SCREEN_4_1, false);
     Run(100);
-    EXPECT_FLOAT_EQ(Spring().mPosition, 0.0f);
+    EXPECT_FLOAT_EQ(Spring().m_position, 0.0f);
     EXPECT_FLOAT_EQ(Shown(), 0.0f);
 }
 
 TEST_F(HallScrollTest, OpeningAStatueStopsTheHallBehindIt)
 {
     RestAt(0.0f);
-    Spring().mTarget = kRange;
+    Spring().m_target = kRange;
     Run(500);
-    const float position = Spring().mPosition;
+    const float position = Spring().m_position;
     ASSERT_GT(position, 0.0f);
     Hall()->ShowZoom(2, kOpen, kAtOnce);
-    EXPECT_FLOAT_EQ(Spring().mTarget, Spring().mPosition);
+    EXPECT_FLOAT_EQ(Spring().m_target, Spring().m_position);
     Run(500);
-    EXPECT_NEAR(Spring().mPosition, position, 1.0f);
+    EXPECT_NEAR(Spring().m_position, position, 1.0f);
 }
 
 } // namespace

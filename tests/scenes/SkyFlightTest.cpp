@@ -41,7 +41,7 @@ protected:
             sky->m_Coins[i].y = 0;
             sky->m_Coins[i].fSpawnTime = now;
         }
-        sky->m_HeightSpring.mPosition = sky->m_HeightSpring.mTarget = kPlaneTop;
+        sky->m_HeightSpring.m_position = sky->m_HeightSpring.m_target = kPlaneTop;
         sky->m_HeightSpring.m_velocity = 0;
         sky->m_gotCoinsCount = 0;
         sky->m_fStartTime = now;
@@ -68,11 +68,11 @@ TEST_F(SkyFlightTest, AClickSetsTheHeightHeldAboveTheGroundButNotBelowTheSky)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
         Click(77, c.y);
-        EXPECT_FLOAT_EQ(sky->m_HeightSpring.mTarget, c.target);
+        EXPECT_FLOAT_EQ(sky->m_HeightSpring.m_target, c.target);
         EXPECT_FLOAT_EQ(sky->m_fClickX, 77.0f);
     }
     hxRegisterCallback::Run("On21SkyClick", nullptr);
-    EXPECT_FLOAT_EQ(sky->m_HeightSpring.mTarget, -30.0f);
+    EXPECT_FLOAT_EQ(sky->m_HeightSpring.m_target, -30.0f);
 }
 
 TEST_F(SkyFlightTest, OnlyTheFirstFiveCloudsStrikeAndOneStrikeCostsOneCoin)
@@ -294,7 +294,7 @@ TEST_F(SkyFlightPlayThrough, ClicksSteerForTwoMinutesThenTheGameGoesOnToThePlane
     for (int second = 0; second < 116; second += 2) {
         const int y = heights[(second / 2) % 4];
         ClickAt(512, y);
-        ASSERT_FLOAT_EQ(sky->m_HeightSpring.mTarget, std::min(y - 40, 528)) << "at " << second << " s";
+        ASSERT_FLOAT_EQ(sky->m_HeightSpring.m_target, std::min(y - 40, 528)) << "at " << second << " s";
         RunMs(2000);
         ASSERT_EQ(app->m_iState, STATE_PUZZLE_2_1A) << "at " << second << " s";
     }
@@ -329,8 +329,8 @@ TEST_F(SkyFlightDraws, CoinsEnterTheScreenAndReachThePlaneAndCloudsTakeBothBranc
     ASSERT_NE(sky, nullptr);
     // The plane steered to the middle of the sky and left there.
     ClickAt(512, 400);
-    ASSERT_TRUE(RunUntil([&] { return std::fabs(sky->m_HeightSpring.mPosition - 360.0f) < 1.0f; }, 20000))
-        << sky->m_HeightSpring.mPosition << " for " << sky->m_HeightSpring.mTarget;
+    ASSERT_TRUE(RunUntil([&] { return std::fabs(sky->m_HeightSpring.m_position - 360.0f) < 1.0f; }, 20000))
+        << sky->m_HeightSpring.m_position << " for " << sky->m_HeightSpring.m_target;
     hxWidget* plane = gLayoutManager->FindWidget("plane");
     ASSERT_NE(plane, nullptr);
 
@@ -350,7 +350,7 @@ TEST_F(SkyFlightDraws, CoinsEnterTheScreenAndReachThePlaneAndCloudsTakeBothBranc
         float spawned[8];
         for (int i = 0; i < 8; ++i)
             spawned[i] = sky->m_Clouds[i].fSpawnTime;
-        float height = sky->m_HeightSpring.mPosition;
+        float height = sky->m_HeightSpring.m_position;
         std::vector<int> randomHeights;
         RunUntil(
             [&] {
@@ -379,7 +379,7 @@ TEST_F(SkyFlightDraws, CoinsEnterTheScreenAndReachThePlaneAndCloudsTakeBothBranc
                         randomHeights.push_back(cloud.y);
                     }
                 }
-                height = sky->m_HeightSpring.mPosition;
+                height = sky->m_HeightSpring.m_position;
                 return false;
             },
             40000);

@@ -32,7 +32,7 @@ const std::vector<std::string> kLocation4Scenes = {"Screen_4_1", "Screen_4_2", "
 bool WholeGameRoute::HallAtRest()
 {
     auto* hall = ScreenOf<TScreen_4_1>(STATE_SCREEN_4_1);
-    return hall && std::abs(hall->m_ScrollSpring.mPosition - hall->m_ScrollSpring.mTarget) < 0.01f;
+    return hall && std::abs(hall->m_ScrollSpring.m_position - hall->m_ScrollSpring.m_target) < 0.01f;
 }
 
 void WholeGameRoute::HallShows(const std::string& widget)

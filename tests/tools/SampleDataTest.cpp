@@ -172,9 +172,9 @@ TEST_F(SampleDataTest, CutsFontsTheFontDescriptorReads)
         // ASCII and the texts' code page above it (the en dash, the euro, an accented letter); its holes
         // and the descriptor's escapes get no cell.
         for (const uint8_t drawn : {uint8_t{'A'}, uint8_t{'~'}, uint8_t{0x96}, uint8_t{0x80}, uint8_t{0xE9}, uint8_t{0xFF}})
-            EXPECT_GT(layer.m_charData[drawn].m_imageRect.mWidth, 0) << int{drawn};
+            EXPECT_GT(layer.m_charData[drawn].m_imageRect.m_width, 0) << int{drawn};
         for (const uint8_t none : {uint8_t{'"'}, uint8_t{'\\'}, uint8_t{0x7F}, uint8_t{0x81}, uint8_t{0x9D}})
-            EXPECT_EQ(layer.m_charData[none].m_imageRect.mWidth, 0) << int{none};
+            EXPECT_EQ(layer.m_charData[none].m_imageRect.m_width, 0) << int{none};
         EXPECT_GT(layer.m_charData[uint8_t{' '}].m_iWidth, 0);
         if (named == "fonts\\title24") {
             EXPECT_GE(strip->GetHeight(), 24) << "the trailing number is the size";

@@ -25,40 +25,40 @@ class RecordingButtonListener : public ButtonListener {
 public:
     void OnButtonPressCount(int id, int count) override
     {
-        mCalls.push_back("press " + std::to_string(id) + " n" + std::to_string(count));
+        m_calls.push_back("press " + std::to_string(id) + " n" + std::to_string(count));
     }
-    void OnButtonRelease(int id) override { mCalls.push_back("release " + std::to_string(id)); }
-    void OnButtonDownTick(int id) override { mCalls.push_back("tick " + std::to_string(id)); }
-    void OnButtonMouseEnter(int id) override { mCalls.push_back("enter " + std::to_string(id)); }
-    void OnButtonMouseLeave(int id) override { mCalls.push_back("leave " + std::to_string(id)); }
+    void OnButtonRelease(int id) override { m_calls.push_back("release " + std::to_string(id)); }
+    void OnButtonDownTick(int id) override { m_calls.push_back("tick " + std::to_string(id)); }
+    void OnButtonMouseEnter(int id) override { m_calls.push_back("enter " + std::to_string(id)); }
+    void OnButtonMouseLeave(int id) override { m_calls.push_back("leave " + std::to_string(id)); }
     void OnButtonMouseMove(int, int, int) override {}
-    std::vector<std::string> mCalls;
+    std::vector<std::string> m_calls;
 };
 
 class ButtonTest : public ::testing::Test {
 protected:
-    ButtonTest() : mManager(&mApp), m_button(7, &mListener)
+    ButtonTest() : m_manager(&m_app), m_button(7, &m_listener)
     {
-        mManager.m_iWidth = 400;
-        mManager.m_iHeight = 300;
+        m_manager.m_iWidth = 400;
+        m_manager.m_iHeight = 300;
         m_button.Resize(10, 10, 100, 30);
-        mManager.AddChild(&m_button);
+        m_manager.AddChild(&m_button);
     }
-    ~ButtonTest() override { mManager.RemoveChild(&m_button); }
+    ~ButtonTest() override { m_manager.RemoveChild(&m_button); }
 
-    FakeApp mApp;
-    WidgetManager mManager;
-    RecordingButtonListener mListener;
+    FakeApp m_app;
+    WidgetManager m_manager;
+    RecordingButtonListener m_listener;
     ButtonWidget m_button;
 };
 
 TEST_F(ButtonTest, PressDraggedOffAndReleasedIsNoClick)
 {
-    mManager.HandleMouseMove(20, 20);
-    mManager.HandleMouseDown(20, 20, 1);
-    mManager.HandleMouseMove(300, 200);
-    mManager.HandleMouseUp(300, 200, 1);
-    EXPECT_EQ(mListener.mCalls, (std::vector<std::string>{"enter 7", "press 7 n1", "leave 7"}));
+    m_manager.HandleMouseMove(20, 20);
+    m_manager.HandleMouseDown(20, 20, 1);
+    m_manager.HandleMouseMove(300, 200);
+    m_manager.HandleMouseUp(300, 200, 1);
+    EXPECT_EQ(m_listener.m_calls, (std::vector<std::string>{"enter 7", "press 7 n1", "leave 7"}));
 }
 
 TEST_F(ButtonTest, EveryButtonPressesAndClicksWithItsCount)
@@ -68,31 +68,31 @@ TEST_F(ButtonTest, EveryButtonPressesAndClicksWithItsCount)
         const char* press;
     } cases[] = {{1, "press 7 n1"}, {2, "press 7 n2"}, {-1, "press 7 n1"}, {3, "press 7 n1"}};
     for (const Case& c : cases) {
-        mListener.mCalls.clear();
-        mManager.HandleMouseDown(20, 20, c.clickCount);
-        mManager.HandleMouseUp(20, 20, c.clickCount);
+        m_listener.m_calls.clear();
+        m_manager.HandleMouseDown(20, 20, c.clickCount);
+        m_manager.HandleMouseUp(20, 20, c.clickCount);
         std::vector<std::string> expected{c.press, "release 7"};
         // The first press also brings the hover.
-        std::erase(mListener.mCalls, "enter 7");
-        EXPECT_EQ(mListener.mCalls, expected) << "click count " << c.clickCount;
+        std::erase(m_listener.m_calls, "enter 7");
+        EXPECT_EQ(m_listener.m_calls, expected) << "click count " << c.clickCount;
     }
 }
 
 TEST_F(ButtonTest, ReleaseWhileTheWindowIsInTheBackgroundIsNoClick)
 {
-    mManager.HandleMouseDown(20, 20, 1);
-    mManager.m_bWindowHasFocus = false;
-    mManager.HandleMouseUp(20, 20, 1);
-    EXPECT_EQ(std::count(mListener.mCalls.begin(), mListener.mCalls.end(), "release 7"), 0);
+    m_manager.HandleMouseDown(20, 20, 1);
+    m_manager.m_bWindowHasFocus = false;
+    m_manager.HandleMouseUp(20, 20, 1);
+    EXPECT_EQ(std::count(m_listener.m_calls.begin(), m_listener.m_calls.end(), "release 7"), 0);
 }
 
 TEST_F(ButtonTest, TicksEveryUpdateOnlyWhileHeldOverIt)
 {
-    mManager.HandleMouseDown(20, 20, 1);
+    m_manager.HandleMouseDown(20, 20, 1);
     m_button.Update();
-    mManager.HandleMouseMove(300, 200); // dragged off
+    m_manager.HandleMouseMove(300, 200); // dragged off
     m_button.Update();
-    const auto ticks = std::count(mListener.mCalls.begin(), mListener.mCalls.end(), "tick 7");
+    const auto ticks = std::count(m_listener.m_calls.begin(), m_listener.m_calls.end(), "tick 7");
     EXPECT_EQ(ticks, 1);
 }
 
@@ -100,7 +100,7 @@ TEST_F(ButtonTest, HoverFadesInInTwoUpdatesAndOutInFourRedrawingEachStep)
 {
     m_button.m_dHoverFadeOutStep = 0.25;
     m_button.m_dHoverFadeInStep = 0.5;
-    mManager.HandleMouseMove(20, 20);
+    m_manager.HandleMouseMove(20, 20);
     std::vector<double> strengths;
     for (int i = 0; i < 2; ++i) {
         m_button.m_bDirty = false;
@@ -110,7 +110,7 @@ TEST_F(ButtonTest, HoverFadesInInTwoUpdatesAndOutInFourRedrawingEachStep)
     }
     EXPECT_EQ(strengths, (std::vector<double>{0.5, 1.0}));
 
-    mManager.HandleMouseMove(300, 200);
+    m_manager.HandleMouseMove(300, 200);
     EXPECT_EQ(m_button.m_dHoverStrength, 1.0);
     strengths.clear();
     for (int i = 0; i < 4; ++i) {
@@ -128,31 +128,31 @@ TEST_F(ButtonTest, HoverFadesInInTwoUpdatesAndOutInFourRedrawingEachStep)
 TEST_F(ButtonTest, LeavingStartsTheFadeOutFromFullWhenNoFadeInRan)
 {
     m_button.m_dHoverFadeOutStep = 0.5;
-    mManager.HandleMouseMove(20, 20);
+    m_manager.HandleMouseMove(20, 20);
     m_button.Update();
     EXPECT_EQ(m_button.m_dHoverStrength, 0.0);
-    mManager.HandleMouseMove(300, 200);
+    m_manager.HandleMouseMove(300, 200);
     EXPECT_EQ(m_button.m_dHoverStrength, 1.0);
 }
 
 TEST_F(ButtonTest, HoverRedrawsOnlyWhenTheLookCanChange)
 {
     m_button.m_bDirty = false;
-    mManager.HandleMouseMove(20, 20);
+    m_manager.HandleMouseMove(20, 20);
     EXPECT_FALSE(m_button.m_bDirty) << "label colours 0 and 1 are equal";
-    mManager.HandleMouseMove(300, 200);
+    m_manager.HandleMouseMove(300, 200);
 
     m_button.SetColor(1, Color(255, 0, 0));
     m_button.m_bDirty = false;
-    mManager.HandleMouseMove(20, 20);
+    m_manager.HandleMouseMove(20, 20);
     EXPECT_TRUE(m_button.m_bDirty);
 }
 
 TEST_F(ButtonTest, APressedButtonDraggedOffAndBackIsRedrawnWithEqualLabelColours)
 {
-    DialogButton dialogButton(8, &mListener);
+    DialogButton dialogButton(8, &m_listener);
     dialogButton.Resize(10, 100, 100, 30);
-    mManager.AddChild(&dialogButton);
+    m_manager.AddChild(&dialogButton);
     struct Case {
         const char* what;
         ButtonWidget* button;
@@ -163,33 +163,33 @@ TEST_F(ButtonTest, APressedButtonDraggedOffAndBackIsRedrawnWithEqualLabelColours
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.button->GetColor(0), c.button->GetColor(1)) << c.what;
-        mManager.HandleMouseMove(c.x, c.y);
-        mManager.HandleMouseDown(c.x, c.y, 1);
+        m_manager.HandleMouseMove(c.x, c.y);
+        m_manager.HandleMouseDown(c.x, c.y, 1);
         ASSERT_TRUE(c.button->IsShownPressed()) << c.what;
         c.button->m_bDirty = false;
-        mManager.HandleMouseMove(300, 250); // dragged off: drawn up again
+        m_manager.HandleMouseMove(300, 250); // dragged off: drawn up again
         EXPECT_FALSE(c.button->IsShownPressed()) << c.what;
         EXPECT_TRUE(c.button->m_bDirty) << c.what;
         c.button->m_bDirty = false;
-        mManager.HandleMouseMove(c.x, c.y); // and back on: drawn pressed again
+        m_manager.HandleMouseMove(c.x, c.y); // and back on: drawn pressed again
         EXPECT_TRUE(c.button->IsShownPressed()) << c.what;
         EXPECT_TRUE(c.button->m_bDirty) << c.what;
-        mManager.HandleMouseUp(c.x, c.y, 1);
-        mManager.HandleMouseMove(300, 250);
+        m_manager.HandleMouseUp(c.x, c.y, 1);
+        m_manager.HandleMouseMove(300, 250);
     }
-    mManager.RemoveChild(&dialogButton);
+    m_manager.RemoveChild(&dialogButton);
 }
 
 TEST(ButtonListenerDefaults, OwnerOverridingOnlyPressSeesEveryPress)
 {
     struct PressOnly : ButtonListener {
-        void OnButtonPress(int id) override { mIds.push_back(id); }
-        std::vector<int> mIds;
+        void OnButtonPress(int id) override { m_ids.push_back(id); }
+        std::vector<int> m_ids;
     } owner;
     ButtonWidget button(3, &owner);
     button.OnMouseButtonDown(1, 1, 0, 2);
     button.OnMouseButtonDown(1, 1, 1, 1);
-    EXPECT_EQ(owner.mIds, (std::vector<int>{3, 3}));
+    EXPECT_EQ(owner.m_ids, (std::vector<int>{3, 3}));
 }
 
 TEST(ButtonDrawing, LabelIsPlacedByItsJustification)

@@ -25,26 +25,26 @@ class TrackedDialog : public Dialog {
 public:
     TrackedDialog(int id, bool modal, const std::string& title, const std::string& body,
                   const std::string& bottom, int set, std::vector<int>* deleted)
-        : Dialog(id, modal, title, body, bottom, set), mDeleted(deleted)
+        : Dialog(id, modal, title, body, bottom, set), m_deleted(deleted)
     {
         FixedFont font;
         SetTitleFont(&font);
         SetBodyFont(&font);
         SetButtonFont(&font);
     }
-    ~TrackedDialog() override { mDeleted->push_back(m_iDialogId); }
-    std::vector<int>* mDeleted;
+    ~TrackedDialog() override { m_deleted->push_back(m_iDialogId); }
+    std::vector<int>* m_deleted;
 };
 
 class DialogApp : public FakeApp {
 public:
-    DialogApp() : mManager(this)
+    DialogApp() : m_manager(this)
     {
-        m_pWidgetManager = &mManager;
+        m_pWidgetManager = &m_manager;
         m_iWidth = 800;
         m_iHeight = 600;
-        mManager.m_iWidth = 800;
-        mManager.m_iHeight = 600;
+        m_manager.m_iWidth = 800;
+        m_manager.m_iHeight = 600;
     }
     ~DialogApp() override
     {
@@ -56,29 +56,29 @@ public:
     Dialog* NewDialog(int id, bool modal, const std::string& title, const std::string& body,
                       const std::string& bottom, int set) override
     {
-        return new TrackedDialog(id, modal, title, body, bottom, set, &mDeleted);
+        return new TrackedDialog(id, modal, title, body, bottom, set, &m_deleted);
     }
     bool PumpAndStep(bool* updated) override
     {
         (void)updated;
         ++m_steps;
-        return mStep ? mStep(m_steps) : false;
+        return m_step ? m_step(m_steps) : false;
     }
-    void OnButtonPress(int id) override { mCalls.push_back("press " + std::to_string(id)); }
-    void OnButtonRelease(int id) override { mCalls.push_back("release " + std::to_string(id)); }
-    void OnModalDialogOpened() override { mCalls.push_back("modal opened"); }
-    void OnModalDialogClosed() override { mCalls.push_back("modal closed"); }
+    void OnButtonPress(int id) override { m_calls.push_back("press " + std::to_string(id)); }
+    void OnButtonRelease(int id) override { m_calls.push_back("release " + std::to_string(id)); }
+    void OnModalDialogOpened() override { m_calls.push_back("modal opened"); }
+    void OnModalDialogClosed() override { m_calls.push_back("modal closed"); }
 
-    WidgetManager mManager;
-    std::vector<int> mDeleted;
-    std::vector<std::string> mCalls;
-    std::function<bool(int)> mStep;
+    WidgetManager m_manager;
+    std::vector<int> m_deleted;
+    std::vector<std::string> m_calls;
+    std::function<bool(int)> m_step;
     int m_steps = 0;
 };
 
 class DialogTest : public ::testing::Test {
 protected:
-    DialogTest() { gWidgetApp = &mApp; }
+    DialogTest() { gWidgetApp = &m_app; }
     ~DialogTest() override { gWidgetApp = nullptr; }
 
     // Press and release at the centre of a widget, moving there first.
@@ -86,49 +86,49 @@ protected:
     {
         const int x = static_cast<int>(w->m_fX) + w->m_iWidth / 2;
         const int y = static_cast<int>(w->m_fY) + w->m_iHeight / 2;
-        mApp.mManager.HandleMouseMove(x, y);
-        mApp.mManager.HandleMouseDown(x, y, 1);
-        mApp.mManager.HandleMouseUp(x, y, 1);
+        m_app.m_manager.HandleMouseMove(x, y);
+        m_app.m_manager.HandleMouseDown(x, y, 1);
+        m_app.m_manager.HandleMouseUp(x, y, 1);
     }
 
-    DialogApp mApp;
+    DialogApp m_app;
 };
 
 TEST_F(DialogTest, SecondDoDialogWithTheSameIdReplacesTheFirst)
 {
-    Dialog* first = mApp.DoDialog(5, false, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
-    Dialog* second = mApp.DoDialog(5, false, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
-    EXPECT_EQ(mApp.GetDialogCount(), 1);
-    EXPECT_EQ(mApp.GetDialog(5), second);
-    EXPECT_EQ(mApp.m_lstDialogsInOrder, (std::list<Dialog*>{second}));
-    EXPECT_FALSE(mApp.mManager.HasChild(first));
-    EXPECT_FALSE(mApp.mManager.HasChild(first->m_pFirstButton));
+    Dialog* first = m_app.DoDialog(5, false, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
+    Dialog* second = m_app.DoDialog(5, false, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
+    EXPECT_EQ(m_app.GetDialogCount(), 1);
+    EXPECT_EQ(m_app.GetDialog(5), second);
+    EXPECT_EQ(m_app.m_lstDialogsInOrder, (std::list<Dialog*>{second}));
+    EXPECT_FALSE(m_app.m_manager.HasChild(first));
+    EXPECT_FALSE(m_app.m_manager.HasChild(first->m_pFirstButton));
     // Deleted only once the current pass is over.
-    EXPECT_TRUE(mApp.mDeleted.empty());
-    mApp.FlushDeferredDeletes();
-    EXPECT_EQ(mApp.mDeleted, (std::vector<int>{5}));
+    EXPECT_TRUE(m_app.m_deleted.empty());
+    m_app.FlushDeferredDeletes();
+    EXPECT_EQ(m_app.m_deleted, (std::vector<int>{5}));
 }
 
 TEST_F(DialogTest, UnsizedDialogIsLaidOutAtHalfTheWidthWithItsButtonsAsSiblings)
 {
-    Dialog* d = mApp.DoDialog(1, false, "Title", "Body", "", DIALOG_BUTTONS_YES_NO);
+    Dialog* d = m_app.DoDialog(1, false, "Title", "Body", "", DIALOG_BUTTONS_YES_NO);
     EXPECT_EQ(d->GetBounds(), Rect(200, 120, 400, d->GetPreferredHeight(400)));
     const int buttonY = 120 + d->m_iHeight - 24 - 24;
     // (400 - 48 - 8) / 2 = 172 wide, 8 apart.
     EXPECT_EQ(d->m_pFirstButton->GetBounds(), Rect(224, buttonY, 172, 24));
     EXPECT_EQ(d->m_pSecondButton->GetBounds(), Rect(404, buttonY, 172, 24));
-    EXPECT_EQ(d->m_pFirstButton->m_pParent, &mApp.mManager);
+    EXPECT_EQ(d->m_pFirstButton->m_pParent, &m_app.m_manager);
     EXPECT_EQ(d->m_pFirstButton->m_strCaption, "YES");
     EXPECT_EQ(d->m_pSecondButton->m_strCaption, "NO");
 }
 
 TEST_F(DialogTest, OneButtonSpansTheContentWidth)
 {
-    Dialog* d = mApp.DoDialog(1, false, "Title", "Body", "Continue", DIALOG_BUTTONS_FOOTER);
+    Dialog* d = m_app.DoDialog(1, false, "Title", "Body", "Continue", DIALOG_BUTTONS_FOOTER);
     ASSERT_EQ(d->m_pSecondButton, nullptr);
     EXPECT_EQ(d->m_pFirstButton->m_strCaption, "Continue");
-    EXPECT_EQ(d->m_pFirstButton->GetBounds().mX, 224);
-    EXPECT_EQ(d->m_pFirstButton->GetBounds().mWidth, 352);
+    EXPECT_EQ(d->m_pFirstButton->GetBounds().m_x, 224);
+    EXPECT_EQ(d->m_pFirstButton->GetBounds().m_width, 352);
 }
 
 TEST_F(DialogTest, ButtonSetsAndTheirLabels)
@@ -154,33 +154,33 @@ TEST_F(DialogTest, ButtonSetsAndTheirLabels)
 
 TEST_F(DialogTest, ModalDialogOwnsALayerUntilKilled)
 {
-    Dialog* d = mApp.DoDialog(1, true, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
-    EXPECT_EQ(mApp.mManager.m_pBaseModalWidget, d);
-    EXPECT_EQ(mApp.mManager.m_lstModalLayers.size(), 1u);
-    EXPECT_TRUE(mApp.KillDialog(1));
-    EXPECT_TRUE(mApp.mManager.m_lstModalLayers.empty());
-    EXPECT_EQ(mApp.mCalls, (std::vector<std::string>{"modal opened", "modal closed"}));
-    EXPECT_FALSE(mApp.KillDialog(1));
+    Dialog* d = m_app.DoDialog(1, true, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
+    EXPECT_EQ(m_app.m_manager.m_pBaseModalWidget, d);
+    EXPECT_EQ(m_app.m_manager.m_lstModalLayers.size(), 1u);
+    EXPECT_TRUE(m_app.KillDialog(1));
+    EXPECT_TRUE(m_app.m_manager.m_lstModalLayers.empty());
+    EXPECT_EQ(m_app.m_calls, (std::vector<std::string>{"modal opened", "modal closed"}));
+    EXPECT_FALSE(m_app.KillDialog(1));
 }
 
 TEST_F(DialogTest, KillingAnOlderModalDialogLeavesTheLayersAlone)
 {
-    mApp.DoDialog(1, true, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
-    Dialog* newer = mApp.DoDialog(2, true, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
-    mApp.KillDialog(1);
-    EXPECT_EQ(mApp.mManager.m_lstModalLayers.size(), 2u);
-    EXPECT_EQ(mApp.mManager.m_pBaseModalWidget, newer);
+    m_app.DoDialog(1, true, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
+    Dialog* newer = m_app.DoDialog(2, true, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
+    m_app.KillDialog(1);
+    EXPECT_EQ(m_app.m_manager.m_lstModalLayers.size(), 2u);
+    EXPECT_EQ(m_app.m_manager.m_pBaseModalWidget, newer);
 }
 
 TEST_F(DialogTest, KillWithoutRemovalKeepsTheWidgetAndWithoutDeletionTheObject)
 {
-    Dialog* d = mApp.DoDialog(1, false, "T", "B", "", 0);
-    EXPECT_TRUE(mApp.KillDialog(1, false, false));
-    EXPECT_EQ(mApp.GetDialog(1), nullptr);
-    EXPECT_TRUE(mApp.mManager.HasChild(d));
-    mApp.FlushDeferredDeletes();
-    EXPECT_TRUE(mApp.mDeleted.empty());
-    mApp.mManager.RemoveChild(d);
+    Dialog* d = m_app.DoDialog(1, false, "T", "B", "", 0);
+    EXPECT_TRUE(m_app.KillDialog(1, false, false));
+    EXPECT_EQ(m_app.GetDialog(1), nullptr);
+    EXPECT_TRUE(m_app.m_manager.HasChild(d));
+    m_app.FlushDeferredDeletes();
+    EXPECT_TRUE(m_app.m_deleted.empty());
+    m_app.m_manager.RemoveChild(d);
     delete d;
 }
 
@@ -217,14 +217,14 @@ TEST_F(DialogTest, PreferredHeightAddsOnlyThePartsThatArePresent)
 
 TEST_F(DialogTest, DraggingStopsEightPixelsPastTheScreenEdgeAndCarriesTheButtons)
 {
-    Dialog* d = mApp.DoDialog(1, false, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
+    Dialog* d = m_app.DoDialog(1, false, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
     d->SetBoundsAndLayout(100, 100, 200, 150);
     const float offsetX = d->m_pFirstButton->m_fX - d->m_fX;
     const float offsetY = d->m_pFirstButton->m_fY - d->m_fY;
-    WidgetManager& m = mApp.mManager;
+    WidgetManager& m = m_app.m_manager;
     m.HandleMouseMove(150, 110);
     m.HandleMouseDown(150, 110, 1);
-    EXPECT_EQ(mApp.m_appliedKinds.back(), WIDGET_HOVER_CURSOR_KIND);
+    EXPECT_EQ(m_app.m_appliedKinds.back(), WIDGET_HOVER_CURSOR_KIND);
     m.HandleMouseMove(-500, -500);
     EXPECT_EQ(d->m_fX, -8.0f);
     EXPECT_EQ(d->m_fY, -8.0f);
@@ -239,61 +239,61 @@ TEST_F(DialogTest, DraggingStopsEightPixelsPastTheScreenEdgeAndCarriesTheButtons
 
 TEST_F(DialogTest, ButtonsReachTheApplicationWithDerivedIds)
 {
-    Dialog* d = mApp.DoDialog(4, false, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
+    Dialog* d = m_app.DoDialog(4, false, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
     ClickOn(d->m_pFirstButton);
     EXPECT_EQ(d->m_iResultId, DIALOG_FIRST_BUTTON_ID);
     ClickOn(d->m_pSecondButton);
     EXPECT_EQ(d->m_iResultId, DIALOG_SECOND_BUTTON_ID);
-    EXPECT_EQ(mApp.mCalls, (std::vector<std::string>{"press 2004", "release 2004", "press 3004", "release 3004"}));
+    EXPECT_EQ(m_app.m_calls, (std::vector<std::string>{"press 2004", "release 2004", "press 3004", "release 3004"}));
 }
 
 TEST_F(DialogTest, ReleasingADialogButtonOffItGivesNoResult)
 {
-    Dialog* d = mApp.DoDialog(4, false, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
+    Dialog* d = m_app.DoDialog(4, false, "T", "B", "", DIALOG_BUTTONS_OK_CANCEL);
     Widget* b = d->m_pFirstButton;
     const int x = static_cast<int>(b->m_fX) + 5;
     const int y = static_cast<int>(b->m_fY) + 5;
-    mApp.mManager.HandleMouseMove(x, y);
-    mApp.mManager.HandleMouseDown(x, y, 1);
-    mApp.mManager.HandleMouseMove(x, y - 60);
-    mApp.mManager.HandleMouseUp(x, y - 60, 1);
+    m_app.m_manager.HandleMouseMove(x, y);
+    m_app.m_manager.HandleMouseDown(x, y, 1);
+    m_app.m_manager.HandleMouseMove(x, y - 60);
+    m_app.m_manager.HandleMouseUp(x, y - 60, 1);
     EXPECT_EQ(d->m_iResultId, DIALOG_NO_RESULT);
-    EXPECT_EQ(mApp.mCalls, (std::vector<std::string>{"press 2004"}));
+    EXPECT_EQ(m_app.m_calls, (std::vector<std::string>{"press 2004"}));
 }
 
 TEST_F(DialogTest, WaitForResultRunsTheLoopUntilAClick)
 {
-    Dialog* d = mApp.DoDialog(3, true, "T", "B", "", DIALOG_BUTTONS_YES_NO);
-    mApp.mStep = [&](int step) {
+    Dialog* d = m_app.DoDialog(3, true, "T", "B", "", DIALOG_BUTTONS_YES_NO);
+    m_app.m_step = [&](int step) {
         if (step == 3)
             ClickOn(d->m_pFirstButton);
         return true;
     };
     EXPECT_EQ(d->WaitForResult(false), DIALOG_FIRST_BUTTON_ID);
-    EXPECT_EQ(mApp.m_steps, 3);
-    EXPECT_EQ(mApp.GetDialog(3), d);
+    EXPECT_EQ(m_app.m_steps, 3);
+    EXPECT_EQ(m_app.GetDialog(3), d);
 
     d->m_iResultId = DIALOG_NO_RESULT;
-    mApp.m_steps = 0;
+    m_app.m_steps = 0;
     EXPECT_EQ(d->WaitForResult(true), DIALOG_FIRST_BUTTON_ID);
-    EXPECT_EQ(mApp.GetDialog(3), nullptr);
+    EXPECT_EQ(m_app.GetDialog(3), nullptr);
 }
 
 TEST_F(DialogTest, WaitForResultEndsWhenTheApplicationStopsOrTheDialogLeaves)
 {
-    Dialog* d = mApp.DoDialog(3, false, "T", "B", "", DIALOG_BUTTONS_YES_NO);
-    mApp.mStep = [](int step) { return step < 4; };
+    Dialog* d = m_app.DoDialog(3, false, "T", "B", "", DIALOG_BUTTONS_YES_NO);
+    m_app.m_step = [](int step) { return step < 4; };
     EXPECT_EQ(d->WaitForResult(false), DIALOG_NO_RESULT);
-    EXPECT_EQ(mApp.m_steps, 4);
+    EXPECT_EQ(m_app.m_steps, 4);
 
-    mApp.m_steps = 0;
-    mApp.mStep = [&](int step) {
+    m_app.m_steps = 0;
+    m_app.m_step = [&](int step) {
         if (step == 2)
-            mApp.KillDialog(3, true, false);
+            m_app.KillDialog(3, true, false);
         return true;
     };
     EXPECT_EQ(d->WaitForResult(false), DIALOG_NO_RESULT);
-    EXPECT_EQ(mApp.m_steps, 2);
+    EXPECT_EQ(m_app.m_steps, 2);
     delete d;
 }
 
@@ -339,7 +339,7 @@ std::vector<widgettest::BlitRecorder::Blit> DrawDialogThrough(int width, int hei
     if (reference) {
         // The whole frame, every piece offered to the clip.
         const Insets& o = d.m_OuterMargins;
-        g.DrawImageNineGrid(Rect(o.mLeft, o.mTop, width - o.mLeft - o.m_right, height - o.mTop - o.mBottom), &frame);
+        g.DrawImageNineGrid(Rect(o.m_left, o.m_top, width - o.m_left - o.m_right, height - o.m_top - o.m_bottom), &frame);
     } else {
         d.Draw(&g);
     }

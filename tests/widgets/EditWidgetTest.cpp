@@ -29,7 +29,7 @@ class RecordingEditListener : public EditListener {
 public:
     void OnEditText(int id, const std::string& text) override
     {
-        mCalls.push_back("enter " + std::to_string(id) + " " + text);
+        m_calls.push_back("enter " + std::to_string(id) + " " + text);
     }
     bool AllowEditKey(int id, int key) override
     {
@@ -42,49 +42,49 @@ public:
         (void)id;
         return m_maxAllowed < 0 || static_cast<int>(text.size()) < m_maxAllowed;
     }
-    std::vector<std::string> mCalls;
+    std::vector<std::string> m_calls;
     std::vector<int> m_keysAsked;
     int m_maxAllowed = -1;
 };
 
 class EditWidgetTest : public ::testing::Test {
 protected:
-    EditWidgetTest() : mManager(&mApp), m_edit(&mListener)
+    EditWidgetTest() : m_manager(&m_app), m_edit(&m_listener)
     {
-        mManager.m_iWidth = 400;
-        mManager.m_iHeight = 300;
+        m_manager.m_iWidth = 400;
+        m_manager.m_iHeight = 300;
         FixedFont font;
         m_edit.SetFont(&font, nullptr);
         m_edit.Resize(0, 0, 200, 20);
-        mManager.AddChild(&m_edit);
-        mManager.SetFocus(&m_edit);
+        m_manager.AddChild(&m_edit);
+        m_manager.SetFocus(&m_edit);
     }
-    ~EditWidgetTest() override { mManager.RemoveChild(&m_edit); }
+    ~EditWidgetTest() override { m_manager.RemoveChild(&m_edit); }
 
     void Type(const std::string& text)
     {
         for (char c : text)
-            mManager.HandleKeyChar(c);
+            m_manager.HandleKeyChar(c);
     }
     void Key(int key, bool shift = false, bool control = false)
     {
         if (shift)
-            mManager.HandleKeyDown(WIDGET_KEY_SHIFT);
+            m_manager.HandleKeyDown(WIDGET_KEY_SHIFT);
         if (control)
-            mManager.HandleKeyDown(WIDGET_KEY_CONTROL);
-        mManager.HandleKeyDown(key);
-        mManager.HandleKeyUp(key);
+            m_manager.HandleKeyDown(WIDGET_KEY_CONTROL);
+        m_manager.HandleKeyDown(key);
+        m_manager.HandleKeyUp(key);
         if (control)
-            mManager.HandleKeyUp(WIDGET_KEY_CONTROL);
+            m_manager.HandleKeyUp(WIDGET_KEY_CONTROL);
         if (shift)
-            mManager.HandleKeyUp(WIDGET_KEY_SHIFT);
+            m_manager.HandleKeyUp(WIDGET_KEY_SHIFT);
     }
     // Centre of character i of a centred field: the text starts at (200 - width - 8) / 2.
     int CharX(int i) const { return (200 - static_cast<int>(m_edit.m_strText.size()) * 8 - 8) / 2 + 8 * i + 4; }
 
-    FakeApp mApp;
-    WidgetManager mManager;
-    RecordingEditListener mListener;
+    FakeApp m_app;
+    WidgetManager m_manager;
+    RecordingEditListener m_listener;
     EditWidget m_edit;
 };
 
@@ -195,7 +195,7 @@ TEST_F(EditWidgetTest, CharacterLimitCutsTheTwelfthCharacter)
 
 TEST_F(EditWidgetTest, RefusedTextIsRestoredExactly)
 {
-    mListener.m_maxAllowed = 11;
+    m_listener.m_maxAllowed = 11;
     Type("abcdefghijkl");
     EXPECT_EQ(m_edit.m_strText, "abcdefghij");
     EXPECT_EQ(m_edit.m_iCursorPos, 10);
@@ -287,22 +287,22 @@ TEST_F(EditWidgetTest, ReturnReportsTheTextAndLettersAreLeftToTheirCharacters)
     Type("hi");
     Key(kReturn);
     Key('A');
-    EXPECT_EQ(mListener.mCalls, (std::vector<std::string>{"enter 1 hi"}));
-    EXPECT_EQ(mListener.m_keysAsked, (std::vector<int>{kReturn}));
+    EXPECT_EQ(m_listener.m_calls, (std::vector<std::string>{"enter 1 hi"}));
+    EXPECT_EQ(m_listener.m_keysAsked, (std::vector<int>{kReturn}));
 }
 
 TEST_F(EditWidgetTest, DoubleClickSelectsTheWordAndTheReleaseKeepsIt)
 {
     m_edit.SetText("hello world", true);
     const int x = CharX(1);
-    mManager.HandleMouseMove(x, 10);
-    mManager.HandleMouseDown(x, 10, 1);
-    mManager.HandleMouseUp(x, 10, 1);
+    m_manager.HandleMouseMove(x, 10);
+    m_manager.HandleMouseDown(x, 10, 1);
+    m_manager.HandleMouseUp(x, 10, 1);
     EXPECT_EQ(m_edit.m_iSelectionAnchor, -1);
-    mManager.HandleMouseDown(x, 10, 2);
+    m_manager.HandleMouseDown(x, 10, 2);
     EXPECT_EQ(m_edit.m_iSelectionAnchor, 0);
     EXPECT_EQ(m_edit.m_iCursorPos, 5);
-    mManager.HandleMouseUp(x, 10, 2);
+    m_manager.HandleMouseUp(x, 10, 2);
     EXPECT_EQ(m_edit.m_iSelectionAnchor, 0);
     EXPECT_EQ(m_edit.m_iCursorPos, 5);
 }
@@ -310,21 +310,21 @@ TEST_F(EditWidgetTest, DoubleClickSelectsTheWordAndTheReleaseKeepsIt)
 TEST_F(EditWidgetTest, DraggingSelectsFromThePressPoint)
 {
     m_edit.SetText("hello world", true);
-    mManager.HandleMouseMove(CharX(0), 10);
-    mManager.HandleMouseDown(CharX(0), 10, 1);
-    mManager.HandleMouseMove(CharX(3), 10);
-    mManager.HandleMouseUp(CharX(3), 10, 1);
+    m_manager.HandleMouseMove(CharX(0), 10);
+    m_manager.HandleMouseDown(CharX(0), 10, 1);
+    m_manager.HandleMouseMove(CharX(3), 10);
+    m_manager.HandleMouseUp(CharX(3), 10, 1);
     EXPECT_EQ(m_edit.m_iSelectionAnchor, 0);
     EXPECT_EQ(m_edit.m_iCursorPos, 3) << "the middle of a character still counts for the gap before it";
-    EXPECT_EQ(mApp.m_appliedKinds.front(), WIDGET_HOVER_CURSOR_KIND);
+    EXPECT_EQ(m_app.m_appliedKinds.front(), WIDGET_HOVER_CURSOR_KIND);
 }
 
 TEST_F(EditWidgetTest, HalfTransparentBackgroundRedrawsWhatLiesBehindOnEachBlink)
 {
     widgettest::Log log;
     widgettest::LogWidget below("below", &log, 0, 0, 200, 20, -1);
-    mManager.AddChild(&below);
-    mManager.MoveChildToBack(&below);
+    m_manager.AddChild(&below);
+    m_manager.MoveChildToBack(&below);
     for (int alpha : {255, 128}) {
         m_edit.SetColor(0, Color(255, 255, 255, alpha));
         m_edit.m_iBlinkCounter = 0;
@@ -336,7 +336,7 @@ TEST_F(EditWidgetTest, HalfTransparentBackgroundRedrawsWhatLiesBehindOnEachBlink
         EXPECT_TRUE(m_edit.m_bDirty);
         EXPECT_EQ(below.m_bDirty, alpha != 255) << "alpha " << alpha;
     }
-    mManager.RemoveChild(&below);
+    m_manager.RemoveChild(&below);
 }
 
 TEST_F(EditWidgetTest, DrawsCentredTextAndTheSelectionInItsColours)
@@ -397,7 +397,7 @@ TEST(EditWidgetDrawing, LeftAlignedTextAndSelectionDoNotDependOnTheWidth)
         // while the cursor is hidden.
         auto highlight = [](const EditPicture& p) {
             for (const auto& s : p.shapes)
-                if (s.rect.mHeight == 14)
+                if (s.rect.m_height == 14)
                     return s.rect;
             return Rect();
         };

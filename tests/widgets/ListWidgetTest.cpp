@@ -22,15 +22,15 @@ class RecordingListListener : public ListListener {
 public:
     void OnListClicked(int id, int line, int count) override
     {
-        mCalls.push_back("click " + std::to_string(id) + " " + std::to_string(line) + " n" + std::to_string(count));
+        m_calls.push_back("click " + std::to_string(id) + " " + std::to_string(line) + " n" + std::to_string(count));
     }
-    void OnListClosed(int id) override { mCalls.push_back("closed " + std::to_string(id)); }
+    void OnListClosed(int id) override { m_calls.push_back("closed " + std::to_string(id)); }
     void OnListHoverChanged(int id, int oldLine, int newLine) override
     {
-        mCalls.push_back("hover " + std::to_string(id) + " " + std::to_string(oldLine) + ">" +
+        m_calls.push_back("hover " + std::to_string(id) + " " + std::to_string(oldLine) + ">" +
                          std::to_string(newLine));
     }
-    std::vector<std::string> mCalls;
+    std::vector<std::string> m_calls;
 };
 
 std::vector<std::string> Lines(ListWidget& list)
@@ -44,10 +44,10 @@ std::vector<std::string> Lines(ListWidget& list)
 // Two linked columns in a manager, 14-pixel rows.
 class ListWidgetTest : public ::testing::Test {
 protected:
-    ListWidgetTest() : mManager(&mApp)
+    ListWidgetTest() : m_manager(&m_app)
     {
-        mManager.m_iWidth = 400;
-        mManager.m_iHeight = 300;
+        m_manager.m_iWidth = 400;
+        m_manager.m_iHeight = 300;
         m_list.m_pLineFont = &m_font;
         m_column.m_pLineFont = &m_font;
         m_list.m_pNextColumn = &m_column;
@@ -56,17 +56,17 @@ protected:
         m_column.m_iListId = 2;
         m_list.Resize(0, 0, 100, 100);
         m_column.Resize(100, 0, 100, 100);
-        mManager.AddChild(&m_list);
-        mManager.AddChild(&m_column);
+        m_manager.AddChild(&m_list);
+        m_manager.AddChild(&m_column);
     }
     ~ListWidgetTest() override
     {
-        mManager.RemoveChild(&m_list);
-        mManager.RemoveChild(&m_column);
+        m_manager.RemoveChild(&m_list);
+        m_manager.RemoveChild(&m_column);
     }
 
-    FakeApp mApp;
-    WidgetManager mManager;
+    FakeApp m_app;
+    WidgetManager m_manager;
     FixedFont m_font;
     ListWidget m_list;
     ListWidget m_column;
@@ -125,14 +125,14 @@ TEST_F(ListWidgetTest, HoverFollowsTheRowsAndClearsOnceBelowTheLast)
     m_list.m_pListOwner = &listener;
     for (const char* s : {"a", "b", "c"})
         m_list.AddLine(s, false);
-    mManager.HandleMouseMove(10, 4 + 14 + 2);
+    m_manager.HandleMouseMove(10, 4 + 14 + 2);
     EXPECT_EQ(m_list.m_iHoverLine, 1);
     EXPECT_EQ(m_column.m_iHoverLine, 1);
-    mManager.HandleMouseMove(10, 90);
-    mManager.HandleMouseMove(10, 95);
+    m_manager.HandleMouseMove(10, 90);
+    m_manager.HandleMouseMove(10, 95);
     EXPECT_EQ(m_list.m_iHoverLine, -1);
-    EXPECT_EQ(listener.mCalls, (std::vector<std::string>{"hover 1 -1>1", "hover 1 1>-1"}));
-    EXPECT_EQ(mApp.m_appliedKinds.back(), WIDGET_HOVER_CURSOR_KIND);
+    EXPECT_EQ(listener.m_calls, (std::vector<std::string>{"hover 1 -1>1", "hover 1 1>-1"}));
+    EXPECT_EQ(m_app.m_appliedKinds.back(), WIDGET_HOVER_CURSOR_KIND);
     m_list.m_pListOwner = nullptr;
 }
 
@@ -140,19 +140,19 @@ TEST_F(ListWidgetTest, ClickSelectsWithoutListenerAndOnlyReportsWithOne)
 {
     for (const char* s : {"a", "b", "c"})
         m_list.AddLine(s, false);
-    mManager.HandleMouseMove(10, 4 + 28 + 2);
-    mManager.HandleMouseDown(10, 4 + 28 + 2, 1);
-    mManager.HandleMouseUp(10, 4 + 28 + 2, 1);
+    m_manager.HandleMouseMove(10, 4 + 28 + 2);
+    m_manager.HandleMouseDown(10, 4 + 28 + 2, 1);
+    m_manager.HandleMouseUp(10, 4 + 28 + 2, 1);
     EXPECT_EQ(m_list.m_iSelectedLine, 2);
     EXPECT_EQ(m_column.m_iSelectedLine, 2);
 
     RecordingListListener listener;
     m_list.m_pListOwner = &listener;
-    mManager.HandleMouseMove(10, 4 + 2);
-    mManager.HandleMouseDown(10, 4 + 2, 2);
+    m_manager.HandleMouseMove(10, 4 + 2);
+    m_manager.HandleMouseDown(10, 4 + 2, 2);
     EXPECT_EQ(m_list.m_iSelectedLine, 2);
-    EXPECT_EQ(listener.mCalls.back(), "click 1 0 n2");
-    mManager.HandleMouseUp(10, 4 + 2, 2);
+    EXPECT_EQ(listener.m_calls.back(), "click 1 0 n2");
+    m_manager.HandleMouseUp(10, 4 + 2, 2);
     m_list.m_pListOwner = nullptr;
 }
 
@@ -251,8 +251,8 @@ TEST_F(ListWidgetTest, RemovalFromTheScreenTellsTheListener)
 {
     RecordingListListener listener;
     m_list.m_pListOwner = &listener;
-    mManager.RemoveChild(&m_list);
-    EXPECT_EQ(listener.mCalls, (std::vector<std::string>{"closed 1"}));
+    m_manager.RemoveChild(&m_list);
+    EXPECT_EQ(listener.m_calls, (std::vector<std::string>{"closed 1"}));
     m_list.m_pListOwner = nullptr;
 }
 

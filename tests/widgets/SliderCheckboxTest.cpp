@@ -35,34 +35,34 @@ class RecordingCheckboxListener : public CheckboxListener {
 public:
     void OnCheckboxChanged(int id, bool state) override
     {
-        mCalls.push_back(std::to_string(id) + (state ? " on" : " off"));
+        m_calls.push_back(std::to_string(id) + (state ? " on" : " off"));
     }
-    std::vector<std::string> mCalls;
+    std::vector<std::string> m_calls;
 };
 
 // A horizontal slider 200 x 20 at (0, 0) with a 20 x 20 thumb: 180 pixels of travel.
 class SliderTest : public ::testing::Test {
 protected:
-    SliderTest() : mManager(&mApp), m_thumb(20, 20), m_slider(&mListener)
+    SliderTest() : m_manager(&m_app), m_thumb(20, 20), m_slider(&m_listener)
     {
-        mManager.m_iWidth = 400;
-        mManager.m_iHeight = 300;
+        m_manager.m_iWidth = 400;
+        m_manager.m_iHeight = 300;
         m_slider.m_pImgThumb = &m_thumb;
         m_slider.Resize(0, 0, 200, 20);
-        mManager.AddChild(&m_slider);
+        m_manager.AddChild(&m_slider);
     }
-    ~SliderTest() override { mManager.RemoveChild(&m_slider); }
+    ~SliderTest() override { m_manager.RemoveChild(&m_slider); }
 
     void Press(int x)
     {
-        mManager.HandleMouseMove(x, 10);
-        mManager.HandleMouseDown(x, 10, 1);
+        m_manager.HandleMouseMove(x, 10);
+        m_manager.HandleMouseDown(x, 10, 1);
     }
-    void Release(int x) { mManager.HandleMouseUp(x, 10, 1); }
+    void Release(int x) { m_manager.HandleMouseUp(x, 10, 1); }
 
-    FakeApp mApp;
-    WidgetManager mManager;
-    RecordingSliderListener mListener;
+    FakeApp m_app;
+    WidgetManager m_manager;
+    RecordingSliderListener m_listener;
     BlitRecorder m_thumb;
     Slider m_slider;
 };
@@ -76,7 +76,7 @@ TEST_F(SliderTest, SetValueClampsAndTellsNobody)
         m_slider.SetValue(c.in);
         EXPECT_EQ(m_slider.m_dValue, c.out);
     }
-    EXPECT_TRUE(mListener.m_values.empty());
+    EXPECT_TRUE(m_listener.m_values.empty());
 }
 
 TEST_F(SliderTest, PressOnTheTrackJumpsAndTheReleaseReportsTwice)
@@ -85,18 +85,18 @@ TEST_F(SliderTest, PressOnTheTrackJumpsAndTheReleaseReportsTwice)
     Press(50);
     EXPECT_EQ(m_slider.m_dValue, 0.25);
     EXPECT_FALSE(m_slider.m_bThumbHeld);
-    EXPECT_TRUE(mListener.m_values.empty());
+    EXPECT_TRUE(m_listener.m_values.empty());
     Release(50);
-    EXPECT_EQ(mListener.m_values, (std::vector<double>{0.25, 0.25}));
+    EXPECT_EQ(m_listener.m_values, (std::vector<double>{0.25, 0.25}));
 }
 
 TEST_F(SliderTest, RightButtonActsLikeTheLeft)
 {
     m_slider.SetValue(1.0);
-    mManager.HandleMouseMove(100, 10);
-    mManager.HandleMouseDown(100, 10, -1);
+    m_manager.HandleMouseMove(100, 10);
+    m_manager.HandleMouseDown(100, 10, -1);
     EXPECT_EQ(m_slider.m_dValue, 0.5);
-    mManager.HandleMouseUp(100, 10, -1);
+    m_manager.HandleMouseUp(100, 10, -1);
 }
 
 TEST_F(SliderTest, GrabbedThumbStaysBehindTheMouseByTheGrabOffset)
@@ -105,22 +105,22 @@ TEST_F(SliderTest, GrabbedThumbStaysBehindTheMouseByTheGrabOffset)
     Press(93);
     EXPECT_TRUE(m_slider.m_bThumbHeld);
     EXPECT_EQ(m_slider.m_iGrabX, 3);
-    mManager.HandleMouseMove(120, 10);
+    m_manager.HandleMouseMove(120, 10);
     EXPECT_EQ(m_slider.m_dValue, 117.0 / 180.0);
     EXPECT_EQ(static_cast<int>(180 * m_slider.m_dValue), 117);
-    EXPECT_EQ(mListener.m_values, (std::vector<double>{117.0 / 180.0}));
-    EXPECT_EQ(mApp.m_appliedKinds.back(), WIDGET_HOVER_CURSOR_KIND);
+    EXPECT_EQ(m_listener.m_values, (std::vector<double>{117.0 / 180.0}));
+    EXPECT_EQ(m_app.m_appliedKinds.back(), WIDGET_HOVER_CURSOR_KIND);
 }
 
 TEST_F(SliderTest, DragStepsThatLeaveTheValueAloneReportNothingUntilTheRelease)
 {
     m_slider.SetValue(1.0);
     Press(185);
-    mManager.HandleMouseMove(300, 10);
-    mManager.HandleMouseMove(350, 10);
-    EXPECT_TRUE(mListener.m_values.empty());
+    m_manager.HandleMouseMove(300, 10);
+    m_manager.HandleMouseMove(350, 10);
+    EXPECT_TRUE(m_listener.m_values.empty());
     Release(350);
-    EXPECT_EQ(mListener.m_values, (std::vector<double>{1.0, 1.0}));
+    EXPECT_EQ(m_listener.m_values, (std::vector<double>{1.0, 1.0}));
     EXPECT_FALSE(m_slider.m_bThumbHeld);
 }
 
@@ -128,25 +128,25 @@ TEST_F(SliderTest, WithoutAThumbOnlyTheReleaseReports)
 {
     m_slider.m_pImgThumb = nullptr;
     m_slider.SetValue(0.3);
-    mApp.m_appliedKinds.clear();
+    m_app.m_appliedKinds.clear();
     Press(50);
-    mManager.HandleMouseMove(120, 10);
+    m_manager.HandleMouseMove(120, 10);
     EXPECT_EQ(m_slider.m_dValue, 0.3);
-    EXPECT_TRUE(mApp.m_appliedKinds.empty());
+    EXPECT_TRUE(m_app.m_appliedKinds.empty());
     Release(120);
-    EXPECT_EQ(mListener.m_values, (std::vector<double>{0.3, 0.3}));
+    EXPECT_EQ(m_listener.m_values, (std::vector<double>{0.3, 0.3}));
 }
 
 TEST_F(SliderTest, LeavingWhileHeldKeepsTheCursor)
 {
     Press(5);
-    mApp.m_appliedKinds.clear();
+    m_app.m_appliedKinds.clear();
     m_slider.OnMouseLeave();
-    EXPECT_TRUE(mApp.m_appliedKinds.empty());
+    EXPECT_TRUE(m_app.m_appliedKinds.empty());
     Release(5);
-    mApp.m_appliedKinds.clear();
+    m_app.m_appliedKinds.clear();
     m_slider.OnMouseLeave();
-    EXPECT_EQ(mApp.m_appliedKinds, (std::vector<int>{WIDGET_HOVER_CURSOR_KIND}));
+    EXPECT_EQ(m_app.m_appliedKinds, (std::vector<int>{WIDGET_HOVER_CURSOR_KIND}));
 }
 
 TEST_F(SliderTest, ThumbAsLongAsTheSliderGivesValueZero)
@@ -154,7 +154,7 @@ TEST_F(SliderTest, ThumbAsLongAsTheSliderGivesValueZero)
     BlitRecorder longThumb(200, 20);
     m_slider.m_pImgThumb = &longThumb;
     Press(50);
-    mManager.HandleMouseMove(150, 10);
+    m_manager.HandleMouseMove(150, 10);
     EXPECT_EQ(m_slider.m_dValue, 0.0);
     Release(150);
 }
@@ -163,10 +163,10 @@ TEST_F(SliderTest, VerticalSliderWorksAlongY)
 {
     m_slider.m_bHorizontal = false;
     m_slider.Resize(0, 0, 20, 200);
-    mManager.HandleMouseMove(10, 150);
-    mManager.HandleMouseDown(10, 150, 1);
+    m_manager.HandleMouseMove(10, 150);
+    m_manager.HandleMouseDown(10, 150, 1);
     EXPECT_EQ(m_slider.m_dValue, 0.75);
-    mManager.HandleMouseUp(10, 150, 1);
+    m_manager.HandleMouseUp(10, 150, 1);
 }
 
 TEST(SliderDrawing, HorizontalTrackRepeatsItsMiddlePiece)
@@ -281,7 +281,7 @@ TEST(SliderDrawing, LongTrackDrawsOnlyTheMiddlePiecesInViewAndLeavesNoGap)
         size_t middles = 0;
         Rect clip;
         for (const auto& s : target.m_stretches) {
-            pieces.emplace_back(s.dest.mX, s.dest.mWidth);
+            pieces.emplace_back(s.dest.m_x, s.dest.m_width);
             if (s.src == Rect(10, 0, 10, 10)) {
                 ++middles;
                 clip = s.clip;
@@ -289,8 +289,8 @@ TEST(SliderDrawing, LongTrackDrawsOnlyTheMiddlePiecesInViewAndLeavesNoGap)
         }
         EXPECT_LE(middles, 200u) << c.transX; // not 99,998
         ASSERT_GT(middles, 0u) << c.transX;
-        EXPECT_GT(clip.mWidth, 0) << c.transX;
-        EXPECT_TRUE(Covers(pieces, clip.mX, int64_t{clip.mX} + clip.mWidth)) << c.transX;
+        EXPECT_GT(clip.m_width, 0) << c.transX;
+        EXPECT_TRUE(Covers(pieces, clip.m_x, int64_t{clip.m_x} + clip.m_width)) << c.transX;
     }
 }
 
@@ -341,8 +341,8 @@ TEST(SliderDrawing, ExtremeSizesDrawWithinTheTargetWithoutOverflow)
                     slider.Draw(&g);
                     EXPECT_LE(target.m_blits.size(), 20u) << width << "x" << height;
                     for (const auto& b : target.m_blits) {
-                        EXPECT_TRUE(Rect(0, 0, 100, 100).Intersection(Rect(b.x, b.y, b.src.mWidth, b.src.mHeight)) ==
-                                    Rect(b.x, b.y, b.src.mWidth, b.src.mHeight))
+                        EXPECT_TRUE(Rect(0, 0, 100, 100).Intersection(Rect(b.x, b.y, b.src.m_width, b.src.m_height)) ==
+                                    Rect(b.x, b.y, b.src.m_width, b.src.m_height))
                             << width << "x" << height;
                     }
                 }
@@ -388,7 +388,7 @@ TEST(Checkbox, EveryPressFlipsAndNotifies)
     manager.HandleMouseDown(5, 5, -1);
     manager.HandleMouseUp(5, 5, -1);
     EXPECT_TRUE(box.IsChecked());
-    EXPECT_EQ(listener.mCalls, (std::vector<std::string>{"4 on", "4 off", "4 on"}));
+    EXPECT_EQ(listener.m_calls, (std::vector<std::string>{"4 on", "4 off", "4 on"}));
     manager.RemoveChild(&box);
 }
 
@@ -399,7 +399,7 @@ TEST(Checkbox, SetCheckedNotifiesOnlyWhenAsked)
     box.SetChecked(true, false);
     box.SetChecked(true, true);
     box.SetChecked(false, false);
-    EXPECT_EQ(listener.mCalls, (std::vector<std::string>{"1 on"}));
+    EXPECT_EQ(listener.m_calls, (std::vector<std::string>{"1 on"}));
     Checkbox silent(nullptr);
     silent.OnMouseButtonDown(0, 0, 0, 1);
     EXPECT_TRUE(silent.IsChecked());

@@ -18,11 +18,11 @@ namespace {
 // A manager of 800 x 600 and widgets made by name.
 class TreeTest : public ::testing::Test {
 protected:
-    TreeTest() { mManager.SetInputMapping(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600)); }
+    TreeTest() { m_manager.SetInputMapping(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600)); }
 
     LogWidget* Make(const std::string& name, float x, float y, int w, int h, int z = 0)
     {
-        m_widgets[name] = std::make_unique<LogWidget>(name, &mLog, x, y, w, h, z);
+        m_widgets[name] = std::make_unique<LogWidget>(name, &m_log, x, y, w, h, z);
         return m_widgets[name].get();
     }
     LogWidget* W(const std::string& name) { return m_widgets.at(name).get(); }
@@ -38,13 +38,13 @@ protected:
     // Draws once so that every flag is clean.
     void Settle()
     {
-        mManager.DrawScreen();
-        mManager.m_bDirty = false;
-        mLog.clear();
+        m_manager.DrawScreen();
+        m_manager.m_bDirty = false;
+        m_log.clear();
     }
 
-    Log mLog;
-    WidgetManager mManager{nullptr};
+    Log m_log;
+    WidgetManager m_manager{nullptr};
     std::map<std::string, std::unique_ptr<LogWidget>> m_widgets;
 };
 
@@ -118,27 +118,27 @@ TEST_F(TreeTest, HitTestFindsNestedWidgetsTopmostFirstWithTheirLocalPoint)
     // A (10,10) holds A1 and the mouse-invisible A2, which holds A2a; B lies over A; C is hidden;
     // D takes no part in hit tests; E has insets; F refuses its left half and lies over G.
     LogWidget* a = Make("A", 10, 10, 200, 200);
-    mManager.AddChild(a);
+    m_manager.AddChild(a);
     a->AddChild(Make("A1", 20, 20, 50, 50));
     LogWidget* a2 = Make("A2", 100, 100, 50, 50);
     a2->m_bMouseVisible = false;
     a->AddChild(a2);
     a2->AddChild(Make("A2a", 0, 0, 10, 10));
-    mManager.AddChild(Make("B", 150, 150, 100, 100));
+    m_manager.AddChild(Make("B", 150, 150, 100, 100));
     LogWidget* c = Make("C", 300, 300, 50, 50);
     c->m_bVisible = false;
-    mManager.AddChild(c);
+    m_manager.AddChild(c);
     LogWidget* d = Make("D", 400, 400, 100, 100);
     d->m_FlagsMod.m_removeFlags = Vyrn::WIDGETFLAGS_ALLOW_MOUSE;
-    mManager.AddChild(d);
+    m_manager.AddChild(d);
     d->AddChild(Make("D1", 0, 0, 50, 50));
     LogWidget* e = Make("E", 600, 0, 100, 100);
     e->m_Insets = Vyrn::Insets(10, 10, 10, 10);
-    mManager.AddChild(e);
-    mManager.AddChild(Make("G", 600, 200, 100, 100, -1));
+    m_manager.AddChild(e);
+    m_manager.AddChild(Make("G", 600, 200, 100, 100, -1));
     LogWidget* f = Make("F", 600, 200, 100, 100);
     f->m_acceptsMouse = [](int x, int) { return x >= 50; };
-    mManager.AddChild(f);
+    m_manager.AddChild(f);
 
     struct Case {
         int x, y;
@@ -155,7 +155,7 @@ TEST_F(TreeTest, HitTestFindsNestedWidgetsTopmostFirstWithTheirLocalPoint)
         bool found = true;
         int lx = -1;
         int ly = -1;
-        Vyrn::Widget* w = mManager.FindWidgetAt(k.x, k.y, mManager.m_iDefaultFlags, found, &lx, &ly);
+        Vyrn::Widget* w = m_manager.FindWidgetAt(k.x, k.y, m_manager.m_iDefaultFlags, found, &lx, &ly);
         SCOPED_TRACE(LogWidget::P(k.x, k.y));
         if (!k.hit) {
             EXPECT_EQ(w, nullptr);
@@ -172,34 +172,34 @@ TEST_F(TreeTest, HitTestFindsNestedWidgetsTopmostFirstWithTheirLocalPoint)
 
 TEST_F(TreeTest, DisabledWidgetIsFoundButNotEnabledAndHidesWhatLiesBelow)
 {
-    mManager.AddChild(Make("under", 0, 0, 100, 100));
+    m_manager.AddChild(Make("under", 0, 0, 100, 100));
     LogWidget* over = Make("over", 0, 0, 100, 100);
-    mManager.AddChild(over);
+    m_manager.AddChild(over);
     over->m_bDisabled = true;
     bool found = false;
-    EXPECT_EQ(mManager.FindWidgetAt(50, 50, mManager.m_iDefaultFlags, found), over);
-    EXPECT_EQ(mManager.GetEnabledWidgetAt(50, 50), nullptr);
+    EXPECT_EQ(m_manager.FindWidgetAt(50, 50, m_manager.m_iDefaultFlags, found), over);
+    EXPECT_EQ(m_manager.GetEnabledWidgetAt(50, 50), nullptr);
 }
 
 TEST_F(TreeTest, UpdateRunsInListOrderOncePerFrame)
 {
     LogWidget* a = Make("a", 0, 0, 10, 10);
-    mManager.AddChild(a);
+    m_manager.AddChild(a);
     a->AddChild(Make("a1", 0, 0, 5, 5));
-    mManager.AddChild(Make("b", 0, 0, 10, 10));
+    m_manager.AddChild(Make("b", 0, 0, 10, 10));
     // a is met twice in the same frame: b moves it to the front during its update.
-    W("b")->m_onUpdate = [this] { mManager.MoveChildToFront(W("a")); };
+    W("b")->m_onUpdate = [this] { m_manager.MoveChildToFront(W("a")); };
 
-    mManager.UpdateFrame();
-    EXPECT_EQ(mLog, (Log{"a:update", "a1:update", "b:update"}));
+    m_manager.UpdateFrame();
+    EXPECT_EQ(m_log, (Log{"a:update", "a1:update", "b:update"}));
     EXPECT_EQ(W("b")->m_iUpdateCount, 1);
     EXPECT_EQ(W("a")->m_iUpdateCount, 1);
-    EXPECT_EQ(mManager.m_iUpdateCount, 1);
+    EXPECT_EQ(m_manager.m_iUpdateCount, 1);
 
-    mLog.clear();
-    mManager.UpdateFrameFraction(0.5f);
-    EXPECT_EQ(mLog, (Log{"b:fraction 0.5", "a:fraction 0.5", "a1:fraction 0.5"}));
-    EXPECT_EQ(mManager.m_iUpdateCount, 1);
+    m_log.clear();
+    m_manager.UpdateFrameFraction(0.5f);
+    EXPECT_EQ(m_log, (Log{"b:fraction 0.5", "a:fraction 0.5", "a1:fraction 0.5"}));
+    EXPECT_EQ(m_manager.m_iUpdateCount, 1);
 }
 
 TEST_F(TreeTest, ChildrenRemovedOrAddedDuringTheUpdateWalkAreNeitherSkippedNorRevisited)
@@ -210,31 +210,31 @@ TEST_F(TreeTest, ChildrenRemovedOrAddedDuringTheUpdateWalkAreNeitherSkippedNorRe
         Log updated;
     };
     const Case cases[] = {
-        {"removes itself", [this] { mManager.RemoveChild(W("b")); }, {"a", "b", "c", "d"}},
-        {"removes the next sibling", [this] { mManager.RemoveChild(W("c")); }, {"a", "b", "d"}},
-        {"removes the previous sibling", [this] { mManager.RemoveChild(W("a")); }, {"a", "b", "c", "d"}},
-        {"removes everything", [this] { mManager.RemoveAllChildren(false, false); }, {"a", "b"}},
-        {"adds a child on top", [this] { mManager.AddChild(W("e")); }, {"a", "b", "c", "d", "e"}},
+        {"removes itself", [this] { m_manager.RemoveChild(W("b")); }, {"a", "b", "c", "d"}},
+        {"removes the next sibling", [this] { m_manager.RemoveChild(W("c")); }, {"a", "b", "d"}},
+        {"removes the previous sibling", [this] { m_manager.RemoveChild(W("a")); }, {"a", "b", "c", "d"}},
+        {"removes everything", [this] { m_manager.RemoveAllChildren(false, false); }, {"a", "b"}},
+        {"adds a child on top", [this] { m_manager.AddChild(W("e")); }, {"a", "b", "c", "d", "e"}},
         {"adds a child at the bottom", [this] {
              W("e")->m_iZOrder = -5;
-             mManager.AddChild(W("e"));
+             m_manager.AddChild(W("e"));
          },
          {"a", "b", "c", "d"}},
-        {"moves itself to the front", [this] { mManager.MoveChildToFront(W("b")); }, {"a", "b", "c", "d"}},
-        {"moves the next sibling to the back", [this] { mManager.MoveChildToBack(W("c")); }, {"a", "b", "d"}},
+        {"moves itself to the front", [this] { m_manager.MoveChildToFront(W("b")); }, {"a", "b", "c", "d"}},
+        {"moves the next sibling to the back", [this] { m_manager.MoveChildToBack(W("c")); }, {"a", "b", "d"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        mManager.RemoveAllChildren(false, false);
+        m_manager.RemoveAllChildren(false, false);
         for (const char* name : {"a", "b", "c", "d", "e"})
             Make(name, 0, 0, 10, 10);
         for (const char* name : {"a", "b", "c", "d"})
-            mManager.AddChild(W(name));
+            m_manager.AddChild(W(name));
         W("b")->m_onUpdate = c.duringB;
-        mLog.clear();
-        mManager.UpdateFrame();
+        m_log.clear();
+        m_manager.UpdateFrame();
         Log updated;
-        for (const std::string& line : mLog)
+        for (const std::string& line : m_log)
             updated.push_back(line.substr(0, line.find(':')));
         EXPECT_EQ(updated, c.updated);
     }
@@ -245,21 +245,21 @@ TEST_F(TreeTest, WalksRestoreTheFlagsEvenWhenAnUpdateThrows)
     LogWidget* a = Make("a", 0, 0, 10, 10);
     a->m_FlagsMod = Vyrn::WidgetFlagsMod(Vyrn::WIDGETFLAGS_MARK_DIRTY, Vyrn::WIDGETFLAGS_DRAW);
     a->m_onUpdate = [] { throw std::runtime_error("boom"); };
-    mManager.AddChild(a);
+    m_manager.AddChild(a);
     Vyrn::WidgetFlagsState state;
     state.m_aboveFlags = 61;
     state.m_belowFlags = 13;
-    EXPECT_THROW(mManager.UpdateTree(state), std::runtime_error);
+    EXPECT_THROW(m_manager.UpdateTree(state), std::runtime_error);
     EXPECT_EQ(state.m_aboveFlags, 61);
     EXPECT_EQ(state.m_belowFlags, 13);
 }
 
 TEST_F(TreeTest, DirtySmallWidgetUnderAnOpaqueLargerSiblingRedrawsTheSibling)
 {
-    mManager.AddChild(Make("small", 50, 50, 50, 50));
-    mManager.AddChild(Make("big", 0, 0, 400, 400));
-    mManager.AddChild(Make("far", 500, 500, 10, 10));
-    mManager.AddChild(Make("edge", 400, 0, 10, 10)); // touches big, does not overlap small
+    m_manager.AddChild(Make("small", 50, 50, 50, 50));
+    m_manager.AddChild(Make("big", 0, 0, 400, 400));
+    m_manager.AddChild(Make("far", 500, 500, 10, 10));
+    m_manager.AddChild(Make("edge", 400, 0, 10, 10)); // touches big, does not overlap small
     Settle();
 
     W("small")->SetDirty();
@@ -267,22 +267,22 @@ TEST_F(TreeTest, DirtySmallWidgetUnderAnOpaqueLargerSiblingRedrawsTheSibling)
     EXPECT_TRUE(W("big")->m_bDirty);
     EXPECT_FALSE(W("far")->m_bDirty);
     EXPECT_FALSE(W("edge")->m_bDirty);
-    EXPECT_TRUE(mManager.m_bDirty);
+    EXPECT_TRUE(m_manager.m_bDirty);
 }
 
 TEST_F(TreeTest, DirtyTransparentWidgetRedrawsDownToTheFirstOpaqueWidgetCoveringIt)
 {
-    mManager.AddChild(Make("bottom", 0, 0, 800, 600));
-    mManager.AddChild(Make("cover", 0, 0, 400, 400));
-    mManager.AddChild(Make("partial", 120, 120, 20, 20));
+    m_manager.AddChild(Make("bottom", 0, 0, 800, 600));
+    m_manager.AddChild(Make("cover", 0, 0, 400, 400));
+    m_manager.AddChild(Make("partial", 120, 120, 20, 20));
     LogWidget* seeThrough = Make("seethrough", 0, 0, 400, 400);
     seeThrough->m_bSeeThrough = true;
-    mManager.AddChild(seeThrough);
+    m_manager.AddChild(seeThrough);
     LogWidget* glass = Make("glass", 100, 100, 200, 200);
     glass->m_bHasTransparencies = true;
-    mManager.AddChild(glass);
-    mManager.AddChild(Make("top", 250, 250, 100, 100));
-    mManager.AddChild(Make("elsewhere", 700, 500, 10, 10));
+    m_manager.AddChild(glass);
+    m_manager.AddChild(Make("top", 250, 250, 100, 100));
+    m_manager.AddChild(Make("elsewhere", 700, 500, 10, 10));
     Settle();
 
     glass->SetDirty();
@@ -305,19 +305,19 @@ TEST_F(TreeTest, OverlapIgnoresSharedEdges)
 TEST_F(TreeTest, DrawWalkTranslatesClipsAndKeepsADrawsStateFromItsChildren)
 {
     Vyrn::Image screen;
-    screen.mWidth = 800;
-    screen.mHeight = 600;
-    mManager.m_pImage = &screen;
-    mManager.SetInputMapping(Rect(10, 20, 780, 560), Rect(0, 0, 780, 560));
+    screen.m_width = 800;
+    screen.m_height = 600;
+    m_manager.m_pImage = &screen;
+    m_manager.SetInputMapping(Rect(10, 20, 780, 560), Rect(0, 0, 780, 560));
 
     LogWidget* p = Make("P", 100, 50, 200, 100);
     p->m_fDrawOffsetX = 7; // not added at the top level
     p->m_logDrawFlags = true;
     p->m_onDraw = [](Vyrn::Graphics* g) {
-        g->mColor = Vyrn::Color(200, 0, 0);
+        g->m_color = Vyrn::Color(200, 0, 0);
         g->ClipRect(0, 0, 1, 1);
     };
-    mManager.AddChild(p);
+    m_manager.AddChild(p);
     LogWidget* q = Make("Q", 10, 20, 300, 300);
     q->m_fDrawOffsetX = 1;
     q->m_fDrawOffsetY = 2;
@@ -330,8 +330,8 @@ TEST_F(TreeTest, DrawWalkTranslatesClipsAndKeepsADrawsStateFromItsChildren)
     p->AddChild(hidden);
     hidden->SetVisible(false);
 
-    EXPECT_TRUE(mManager.DrawScreen());
-    EXPECT_EQ(mLog, (Log{
+    EXPECT_TRUE(m_manager.DrawScreen());
+    EXPECT_EQ(m_log, (Log{
                         "P:draw @90,30 clip 90,30,200,100 fast 1 colour 0",
                         "Q:draw @101,52 clip 101,52,189,78 fast 1 colour 0",
                         "U:draw @101,52 clip 101,52,189,78",
@@ -341,27 +341,27 @@ TEST_F(TreeTest, DrawWalkTranslatesClipsAndKeepsADrawsStateFromItsChildren)
     EXPECT_FALSE(p->m_bDirty);
 
     // A node's masks reach its whole subtree unless a child adds the flag back.
-    mLog.clear();
+    m_log.clear();
     p->m_FlagsMod.m_removeFlags = Vyrn::WIDGETFLAGS_DRAW;
     p->SetDirty();
-    mManager.DrawScreen();
-    EXPECT_TRUE(mLog.empty());
+    m_manager.DrawScreen();
+    EXPECT_TRUE(m_log.empty());
     q->m_FlagsMod.m_addFlags = Vyrn::WIDGETFLAGS_DRAW;
     p->SetDirty();
-    mManager.DrawScreen();
-    EXPECT_EQ(EventsOf(mLog, "P"), Log{});
-    EXPECT_EQ(EventsOf(mLog, "Q").size(), 1u);
-    EXPECT_EQ(EventsOf(mLog, "U").size(), 1u);
-    mManager.m_pImage = nullptr;
+    m_manager.DrawScreen();
+    EXPECT_EQ(EventsOf(m_log, "P"), Log{});
+    EXPECT_EQ(EventsOf(m_log, "Q").size(), 1u);
+    EXPECT_EQ(EventsOf(m_log, "U").size(), 1u);
+    m_manager.m_pImage = nullptr;
 }
 
 TEST_F(TreeTest, IsDrawnBeforeFollowsTheDrawingOrder)
 {
     LogWidget* a = Make("A", 0, 0, 10, 10);
-    mManager.AddChild(a);
+    m_manager.AddChild(a);
     a->AddChild(Make("A1", 0, 0, 1, 1));
     a->AddChild(Make("A2", 0, 0, 1, 1));
-    mManager.AddChild(Make("B", 0, 0, 1, 1));
+    m_manager.AddChild(Make("B", 0, 0, 1, 1));
     LogWidget* loose = Make("loose", 0, 0, 1, 1);
 
     struct Case {
@@ -374,71 +374,71 @@ TEST_F(TreeTest, IsDrawnBeforeFollowsTheDrawingOrder)
         {"A", "A1", true}, {"A1", "A", false}, {"loose", "B", false}, {"A2", "loose", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(mManager.IsDrawnBefore(W(c.a), W(c.b)), c.before) << c.a << " " << c.b;
+        EXPECT_EQ(m_manager.IsDrawnBefore(W(c.a), W(c.b)), c.before) << c.a << " " << c.b;
     (void)loose;
 }
 
 TEST_F(TreeTest, RemovingASubtreeMakesTheManagerForgetEveryWidgetInIt)
 {
     LogWidget* a = Make("A", 0, 0, 100, 100);
-    mManager.AddChild(a);
+    m_manager.AddChild(a);
     LogWidget* inner = Make("inner", 10, 10, 20, 20);
     a->AddChild(inner);
-    mManager.HandleMouseMove(15, 15);
-    mManager.SetFocus(inner);
-    mManager.PushModalLayer(a, Vyrn::WidgetFlagsMod());
-    ASSERT_EQ(mManager.m_pOverWidget, inner);
-    mLog.clear();
+    m_manager.HandleMouseMove(15, 15);
+    m_manager.SetFocus(inner);
+    m_manager.PushModalLayer(a, Vyrn::WidgetFlagsMod());
+    ASSERT_EQ(m_manager.m_pOverWidget, inner);
+    m_log.clear();
 
-    mManager.RemoveChild(a);
-    EXPECT_EQ(EventsOf(mLog, "inner"), (Log{"leave", "blur"}));
-    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
-    EXPECT_EQ(mManager.m_pFocusWidget, nullptr);
-    EXPECT_EQ(mManager.m_pBaseModalWidget, nullptr);
-    EXPECT_EQ(mManager.m_lstModalLayers.back().m_prevFocusWidget, nullptr);
+    m_manager.RemoveChild(a);
+    EXPECT_EQ(EventsOf(m_log, "inner"), (Log{"leave", "blur"}));
+    EXPECT_EQ(m_manager.m_pOverWidget, nullptr);
+    EXPECT_EQ(m_manager.m_pFocusWidget, nullptr);
+    EXPECT_EQ(m_manager.m_pBaseModalWidget, nullptr);
+    EXPECT_EQ(m_manager.m_lstModalLayers.back().m_prevFocusWidget, nullptr);
     EXPECT_EQ(inner->m_pManager, nullptr);
     EXPECT_EQ(a->m_pParent, nullptr);
     EXPECT_EQ(inner->m_pParent, a); // the subtree keeps its shape
 
     // Attached again, the whole subtree is live again.
-    mManager.AddChild(a);
-    EXPECT_EQ(inner->m_pManager, &mManager);
-    EXPECT_EQ(mManager.GetEnabledWidgetAt(15, 15), inner);
+    m_manager.AddChild(a);
+    EXPECT_EQ(inner->m_pManager, &m_manager);
+    EXPECT_EQ(m_manager.GetEnabledWidgetAt(15, 15), inner);
 }
 
 TEST_F(TreeTest, RemoveAllChildrenCanDeleteTheWholeTree)
 {
-    auto* root = new LogWidget("root", &mLog, 0, 0, 10, 10);
-    auto* child = new LogWidget("child", &mLog, 0, 0, 5, 5);
+    auto* root = new LogWidget("root", &m_log, 0, 0, 10, 10);
+    auto* child = new LogWidget("child", &m_log, 0, 0, 5, 5);
     root->AddChild(child);
-    child->AddChild(new LogWidget("grandchild", &mLog, 0, 0, 1, 1));
-    mManager.AddChild(root);
-    mManager.RemoveAllChildren(true, true);
-    EXPECT_TRUE(mManager.m_lstChildren.empty());
+    child->AddChild(new LogWidget("grandchild", &m_log, 0, 0, 1, 1));
+    m_manager.AddChild(root);
+    m_manager.RemoveAllChildren(true, true);
+    EXPECT_TRUE(m_manager.m_lstChildren.empty());
 }
 
 TEST_F(TreeTest, DeletingAWidgetStillInTheTreeTakesItOutFirst)
 {
     LogWidget* a = Make("A", 0, 0, 100, 100);
-    mManager.AddChild(a);
-    auto* doomed = new LogWidget("doomed", &mLog, 0, 0, 50, 50);
+    m_manager.AddChild(a);
+    auto* doomed = new LogWidget("doomed", &m_log, 0, 0, 50, 50);
     a->AddChild(doomed);
-    mManager.HandleMouseMove(10, 10);
-    mManager.HandleMouseDown(10, 10, 1);
-    mManager.SetFocus(doomed);
-    mManager.m_pCtrlTabWidget = doomed;
-    ASSERT_EQ(mManager.m_pPressedWidget, doomed);
+    m_manager.HandleMouseMove(10, 10);
+    m_manager.HandleMouseDown(10, 10, 1);
+    m_manager.SetFocus(doomed);
+    m_manager.m_pCtrlTabWidget = doomed;
+    ASSERT_EQ(m_manager.m_pPressedWidget, doomed);
 
     delete doomed;
     EXPECT_TRUE(a->m_lstChildren.empty());
-    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
-    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
-    EXPECT_EQ(mManager.m_pFocusWidget, nullptr);
-    EXPECT_EQ(mManager.m_pCtrlTabWidget, nullptr);
+    EXPECT_EQ(m_manager.m_pOverWidget, nullptr);
+    EXPECT_EQ(m_manager.m_pPressedWidget, nullptr);
+    EXPECT_EQ(m_manager.m_pFocusWidget, nullptr);
+    EXPECT_EQ(m_manager.m_pCtrlTabWidget, nullptr);
     // The next events find nothing stale.
-    mManager.HandleMouseUp(10, 10, 1);
-    mManager.HandleKeyChar('x');
-    EXPECT_EQ(mManager.m_pOverWidget, a);
+    m_manager.HandleMouseUp(10, 10, 1);
+    m_manager.HandleKeyChar('x');
+    EXPECT_EQ(m_manager.m_pOverWidget, a);
 }
 
 TEST_F(TreeTest, AddingAWidgetToANewParentTakesItFromTheOldOne)
@@ -446,20 +446,20 @@ TEST_F(TreeTest, AddingAWidgetToANewParentTakesItFromTheOldOne)
     LogWidget* first = Make("first", 0, 0, 10, 10);
     LogWidget* second = Make("second", 0, 0, 10, 10);
     LogWidget* moving = Make("moving", 0, 0, 1, 1);
-    mManager.AddChild(first);
-    mManager.AddChild(second);
+    m_manager.AddChild(first);
+    m_manager.AddChild(second);
     first->AddChild(moving);
     second->AddChild(moving);
     EXPECT_FALSE(first->HasChild(moving));
     EXPECT_TRUE(second->HasChild(moving));
     EXPECT_EQ(moving->m_pParent, second);
-    EXPECT_EQ(moving->m_pManager, &mManager);
+    EXPECT_EQ(moving->m_pManager, &m_manager);
 }
 
 TEST_F(TreeTest, AbsolutePositionAddsTheParentsTruncatedPositions)
 {
     LogWidget* a = Make("A", 10.7f, 20.2f, 100, 100);
-    mManager.AddChild(a);
+    m_manager.AddChild(a);
     LogWidget* b = Make("B", 5.9f, -3.5f, 10, 10);
     a->AddChild(b);
     EXPECT_EQ(b->GetAbsolutePosition(), Vyrn::Point(15, 17));

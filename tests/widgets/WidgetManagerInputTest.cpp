@@ -17,23 +17,23 @@ class InputTest : public ::testing::Test {
 protected:
     InputTest()
     {
-        mManager.SetInputMapping(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600));
-        mManager.AddChild(&m_button);
-        mManager.AddChild(&m_other);
-        mManager.AddChild(&m_panel);
+        m_manager.SetInputMapping(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600));
+        m_manager.AddChild(&m_button);
+        m_manager.AddChild(&m_other);
+        m_manager.AddChild(&m_panel);
         m_panel.AddChild(&m_nested);
-        mLog.clear();
+        m_log.clear();
     }
 
-    Log Events(const std::string& name) { return EventsOf(mLog, name); }
+    Log Events(const std::string& name) { return EventsOf(m_log, name); }
 
-    Log mLog;
-    FakeApp mApp;
-    Vyrn::WidgetManager mManager{&mApp};
-    LogWidget m_button{"button", &mLog, 100, 100, 100, 50};
-    LogWidget m_other{"other", &mLog, 300, 100, 100, 50};
-    LogWidget m_panel{"panel", &mLog, 0, 300, 400, 200};
-    LogWidget m_nested{"nested", &mLog, 10, 10, 50, 50};
+    Log m_log;
+    FakeApp m_app;
+    Vyrn::WidgetManager m_manager{&m_app};
+    LogWidget m_button{"button", &m_log, 100, 100, 100, 50};
+    LogWidget m_other{"other", &m_log, 300, 100, 100, 50};
+    LogWidget m_panel{"panel", &m_log, 0, 300, 400, 200};
+    LogWidget m_nested{"nested", &m_log, 10, 10, 50, 50};
 };
 
 TEST(WidgetManagerMapping, MapsWindowPointsIntoManagerCoordinates)
@@ -64,36 +64,36 @@ TEST(WidgetManagerMapping, MapsWindowPointsIntoManagerCoordinates)
 
 TEST_F(InputTest, PressedWidgetHoldsTheMouseWhileTheButtonIsDown)
 {
-    mManager.HandleMouseMove(110, 110);
-    mManager.HandleMouseDown(110, 110, 1);
-    mManager.HandleMouseMove(310, 110); // over the other widget
-    mManager.HandleMouseMove(120, 110); // back
-    mManager.HandleMouseMove(320, 110); // off again
-    mManager.HandleMouseUp(320, 110, 1);
+    m_manager.HandleMouseMove(110, 110);
+    m_manager.HandleMouseDown(110, 110, 1);
+    m_manager.HandleMouseMove(310, 110); // over the other widget
+    m_manager.HandleMouseMove(120, 110); // back
+    m_manager.HandleMouseMove(320, 110); // off again
+    m_manager.HandleMouseUp(320, 110, 1);
 
     EXPECT_EQ(Events("button"), (Log{"enter", "move 10,10", "down 10,10 b0 n1", "drag 210,10", "leave", "drag 20,10",
                                      "enter", "drag 220,10", "leave", "up 220,10 b0 n1"}));
     // Passed over while the button was held: nothing until the release moves the hover there.
     EXPECT_EQ(Events("other"), (Log{"enter", "move 20,10"}));
-    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
-    EXPECT_EQ(mManager.m_iWidgetDownButtons, 0);
-    EXPECT_EQ(mManager.m_iAllDownButtons, 0);
-    EXPECT_EQ(mManager.m_pOverWidget, &m_other);
-    EXPECT_EQ(mApp.m_hookCalls.front(), "move 110,110");
-    EXPECT_EQ(mManager.m_iLastButton, 1);
+    EXPECT_EQ(m_manager.m_pPressedWidget, nullptr);
+    EXPECT_EQ(m_manager.m_iWidgetDownButtons, 0);
+    EXPECT_EQ(m_manager.m_iAllDownButtons, 0);
+    EXPECT_EQ(m_manager.m_pOverWidget, &m_other);
+    EXPECT_EQ(m_app.m_hookCalls.front(), "move 110,110");
+    EXPECT_EQ(m_manager.m_iLastButton, 1);
 }
 
 TEST_F(InputTest, PressOnEmptySpaceKeepsHoverAwayUntilTheRelease)
 {
-    mManager.HandleMouseMove(110, 110);
-    mManager.HandleMouseDown(250, 20, 1);
-    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
-    EXPECT_EQ(mManager.m_iWidgetDownButtons, 1);
-    mManager.HandleMouseMove(110, 110);
+    m_manager.HandleMouseMove(110, 110);
+    m_manager.HandleMouseDown(250, 20, 1);
+    EXPECT_EQ(m_manager.m_pPressedWidget, nullptr);
+    EXPECT_EQ(m_manager.m_iWidgetDownButtons, 1);
+    m_manager.HandleMouseMove(110, 110);
     EXPECT_EQ(Events("button"), (Log{"enter", "move 10,10", "leave"}));
-    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
+    EXPECT_EQ(m_manager.m_pOverWidget, nullptr);
 
-    mManager.HandleMouseUp(110, 110, 1);
+    m_manager.HandleMouseUp(110, 110, 1);
     EXPECT_EQ(Events("button"), (Log{"enter", "move 10,10", "leave", "enter", "move 10,10"}));
 }
 
@@ -101,15 +101,15 @@ TEST_F(InputTest, ReleasePointIsTheManagerPointLessThePositionInTheParent)
 {
     // Kept as layouts were made: for a nested widget the release point is not in its own frame,
     // while press and drag points are.
-    mManager.HandleMouseMove(15, 315);
-    mManager.HandleMouseDown(15, 315, 1);
-    mManager.HandleMouseMove(20, 320);
-    mManager.HandleMouseUp(15, 315, 1);
+    m_manager.HandleMouseMove(15, 315);
+    m_manager.HandleMouseDown(15, 315, 1);
+    m_manager.HandleMouseMove(20, 320);
+    m_manager.HandleMouseUp(15, 315, 1);
     EXPECT_EQ(Events("nested"),
               (Log{"enter", "move 5,5", "down 5,5 b0 n1", "drag 10,10", "up 5,305 b0 n1", "move 5,5"}));
     // For a top-level widget both frames agree.
-    mManager.HandleMouseDown(110, 110, -1);
-    mManager.HandleMouseUp(111, 112, -1);
+    m_manager.HandleMouseDown(110, 110, -1);
+    m_manager.HandleMouseUp(111, 112, -1);
     const Log button = Events("button");
     EXPECT_NE(std::find(button.begin(), button.end(), "up 11,12 b1 n1"), button.end());
 }
@@ -117,43 +117,43 @@ TEST_F(InputTest, ReleasePointIsTheManagerPointLessThePositionInTheParent)
 TEST_F(InputTest, ApplicationHooksSeeButtonAndCountAndMayConsumeTheEvent)
 {
     m_button.m_bTakesFocusOnClick = true;
-    mManager.SetFocus(&m_other);
-    mApp.m_consumeDown = true;
-    mManager.HandleMouseDown(110, 110, -2);
-    mManager.HandleMouseDown(110, 110, 3);
-    EXPECT_EQ(mApp.m_hookCalls, (std::vector<std::string>{"down 110,110 b1 n2", "down 110,110 b2 n1"}));
-    EXPECT_EQ(mManager.m_pFocusWidget, &m_other);
-    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
-    EXPECT_EQ(mManager.m_iWidgetDownButtons, 0);
-    EXPECT_EQ(mManager.m_iAllDownButtons, 6);
+    m_manager.SetFocus(&m_other);
+    m_app.m_consumeDown = true;
+    m_manager.HandleMouseDown(110, 110, -2);
+    m_manager.HandleMouseDown(110, 110, 3);
+    EXPECT_EQ(m_app.m_hookCalls, (std::vector<std::string>{"down 110,110 b1 n2", "down 110,110 b2 n1"}));
+    EXPECT_EQ(m_manager.m_pFocusWidget, &m_other);
+    EXPECT_EQ(m_manager.m_pPressedWidget, nullptr);
+    EXPECT_EQ(m_manager.m_iWidgetDownButtons, 0);
+    EXPECT_EQ(m_manager.m_iAllDownButtons, 6);
     for (const std::string& e : Events("button"))
         EXPECT_EQ(e.find("down"), std::string::npos) << e;
 
     // A consumed release leaves both masks as they were.
-    mApp.m_consumeDown = false;
-    mApp.m_consumeUp = true;
-    mManager.HandleMouseDown(110, 110, 1);
-    mManager.HandleMouseUp(110, 110, 1);
-    EXPECT_EQ(mManager.m_iWidgetDownButtons, 1);
-    EXPECT_EQ(mManager.m_iAllDownButtons, 7);
-    EXPECT_EQ(mManager.m_pPressedWidget, &m_button);
-    EXPECT_EQ(mApp.m_hookCalls.back(), "up 110,110 b0 n1");
+    m_app.m_consumeDown = false;
+    m_app.m_consumeUp = true;
+    m_manager.HandleMouseDown(110, 110, 1);
+    m_manager.HandleMouseUp(110, 110, 1);
+    EXPECT_EQ(m_manager.m_iWidgetDownButtons, 1);
+    EXPECT_EQ(m_manager.m_iAllDownButtons, 7);
+    EXPECT_EQ(m_manager.m_pPressedWidget, &m_button);
+    EXPECT_EQ(m_app.m_hookCalls.back(), "up 110,110 b0 n1");
 }
 
 TEST_F(InputTest, PressTakesTheFocusOnlyForWidgetsThatTakeItOnClick)
 {
     m_button.m_bTakesFocusOnClick = true;
-    mManager.HandleMouseDown(110, 110, 1);
-    mManager.HandleMouseUp(110, 110, 1);
-    EXPECT_EQ(mManager.m_pFocusWidget, &m_button);
-    mManager.HandleMouseDown(310, 110, 1);
-    mManager.HandleMouseUp(310, 110, 1);
-    EXPECT_EQ(mManager.m_pFocusWidget, &m_button);
+    m_manager.HandleMouseDown(110, 110, 1);
+    m_manager.HandleMouseUp(110, 110, 1);
+    EXPECT_EQ(m_manager.m_pFocusWidget, &m_button);
+    m_manager.HandleMouseDown(310, 110, 1);
+    m_manager.HandleMouseUp(310, 110, 1);
+    EXPECT_EQ(m_manager.m_pFocusWidget, &m_button);
 
     // A widget outside the tree cannot take the focus: asking clears it.
-    LogWidget loose("loose", &mLog);
-    mManager.SetFocus(&loose);
-    EXPECT_EQ(mManager.m_pFocusWidget, nullptr);
+    LogWidget loose("loose", &m_log);
+    m_manager.SetFocus(&loose);
+    EXPECT_EQ(m_manager.m_pFocusWidget, nullptr);
     EXPECT_EQ(Events("button"), (Log{"enter", "move 10,10", "focus", "down 10,10 b0 n1", "up 10,10 b0 n1",
                                      "leave", "blur"}));
     EXPECT_EQ(Events("loose"), Log{});
@@ -161,34 +161,34 @@ TEST_F(InputTest, PressTakesTheFocusOnlyForWidgetsThatTakeItOnClick)
 
 TEST_F(InputTest, SecondButtonGoesToTheWidgetHoldingTheMouseInItsOwnFrame)
 {
-    mManager.HandleMouseDown(110, 110, 1);
-    mManager.HandleMouseMove(310, 110);
-    mManager.HandleMouseDown(310, 110, -1);
+    m_manager.HandleMouseDown(110, 110, 1);
+    m_manager.HandleMouseMove(310, 110);
+    m_manager.HandleMouseDown(310, 110, -1);
     EXPECT_EQ(Events("button").back(), "down 210,10 b1 n1");
-    EXPECT_EQ(mManager.m_iWidgetDownButtons, 3);
-    EXPECT_EQ(mManager.m_iLastButton, -1);
+    EXPECT_EQ(m_manager.m_iWidgetDownButtons, 3);
+    EXPECT_EQ(m_manager.m_iLastButton, -1);
 
-    mManager.HandleMouseUp(310, 110, -1);
-    EXPECT_EQ(mManager.m_pPressedWidget, &m_button);
-    mManager.HandleMouseUp(310, 110, 1);
-    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
+    m_manager.HandleMouseUp(310, 110, -1);
+    EXPECT_EQ(m_manager.m_pPressedWidget, &m_button);
+    m_manager.HandleMouseUp(310, 110, 1);
+    EXPECT_EQ(m_manager.m_pPressedWidget, nullptr);
     // Every press tracks the hover; the press itself stayed with the button.
     EXPECT_EQ(Events("other"), (Log{"enter", "move 10,10"}));
 }
 
 TEST_F(InputTest, KeysGoToTheFocusAndControlTabOnlyToItsOwnWidget)
 {
-    mManager.SetFocus(&m_button);
-    mLog.clear();
-    mManager.HandleKeyDown(Vyrn::WIDGET_KEY_CONTROL);
-    mManager.HandleKeyChar('\t');              // no Control-Tab widget: nobody
-    mManager.m_pCtrlTabWidget = &m_other;
-    mManager.HandleKeyChar('\t');              // the Control-Tab widget only
-    mManager.HandleKeyUp(Vyrn::WIDGET_KEY_TAB); // not sent while Control is down
-    mManager.HandleKeyUp(Vyrn::WIDGET_KEY_CONTROL);
-    mManager.HandleKeyChar('\t');
-    mManager.HandleKeyChar('a');
-    mManager.HandleMouseWheel(-2);
+    m_manager.SetFocus(&m_button);
+    m_log.clear();
+    m_manager.HandleKeyDown(Vyrn::WIDGET_KEY_CONTROL);
+    m_manager.HandleKeyChar('\t');              // no Control-Tab widget: nobody
+    m_manager.m_pCtrlTabWidget = &m_other;
+    m_manager.HandleKeyChar('\t');              // the Control-Tab widget only
+    m_manager.HandleKeyUp(Vyrn::WIDGET_KEY_TAB); // not sent while Control is down
+    m_manager.HandleKeyUp(Vyrn::WIDGET_KEY_CONTROL);
+    m_manager.HandleKeyChar('\t');
+    m_manager.HandleKeyChar('a');
+    m_manager.HandleMouseWheel(-2);
 
     EXPECT_EQ(Events("button"), (Log{"keydown 17", "keyup 17", "char 9", "char 97", "wheel -2"}));
     EXPECT_EQ(Events("other"), (Log{"char 9"}));
@@ -196,99 +196,99 @@ TEST_F(InputTest, KeysGoToTheFocusAndControlTabOnlyToItsOwnWidget)
 
 TEST_F(InputTest, EveryInputEventRecordsTheFrameItCameIn)
 {
-    mManager.UpdateFrame();
-    mManager.UpdateFrame();
-    mManager.HandleKeyDown(65);
-    EXPECT_EQ(mManager.m_iLastInputUpdate, 2);
-    mManager.UpdateFrame();
-    mManager.HandleMouseMove(1, 1);
-    EXPECT_EQ(mManager.m_iLastInputUpdate, 3);
+    m_manager.UpdateFrame();
+    m_manager.UpdateFrame();
+    m_manager.HandleKeyDown(65);
+    EXPECT_EQ(m_manager.m_iLastInputUpdate, 2);
+    m_manager.UpdateFrame();
+    m_manager.HandleMouseMove(1, 1);
+    EXPECT_EQ(m_manager.m_iLastInputUpdate, 3);
 }
 
 TEST_F(InputTest, LosingTheWindowFocusReleasesHeldKeysAndKeepsTheFocusWidget)
 {
-    mManager.SetFocus(&m_button);
+    m_manager.SetFocus(&m_button);
     for (int key : {65, Vyrn::WIDGET_KEY_CONTROL, Vyrn::WIDGET_KEY_TAB})
-        mManager.HandleKeyDown(key);
-    mManager.HandleMouseDown(110, 110, 1);
-    mLog.clear();
+        m_manager.HandleKeyDown(key);
+    m_manager.HandleMouseDown(110, 110, 1);
+    m_log.clear();
 
-    mManager.OnWindowFocusLost();
+    m_manager.OnWindowFocusLost();
     EXPECT_EQ(Events("button"), (Log{"keyup 17", "keyup 65", "blur"}));
-    EXPECT_EQ(mManager.m_pFocusWidget, &m_button);
-    EXPECT_FALSE(mManager.m_bWindowHasFocus);
-    EXPECT_EQ(mManager.m_iAllDownButtons, 0);
-    for (bool down : mManager.m_bKeyDown)
+    EXPECT_EQ(m_manager.m_pFocusWidget, &m_button);
+    EXPECT_FALSE(m_manager.m_bWindowHasFocus);
+    EXPECT_EQ(m_manager.m_iAllDownButtons, 0);
+    for (bool down : m_manager.m_bKeyDown)
         EXPECT_FALSE(down);
 
     // Only once: a second loss finds the window already without focus.
-    mManager.OnWindowFocusLost();
+    m_manager.OnWindowFocusLost();
     EXPECT_EQ(Events("button").size(), 3u);
 
     // Focus given while the window has none is told only when the window gets it back.
-    mManager.SetFocus(&m_other);
-    EXPECT_EQ(mManager.m_pFocusWidget, &m_other);
+    m_manager.SetFocus(&m_other);
+    EXPECT_EQ(m_manager.m_pFocusWidget, &m_other);
     EXPECT_EQ(Events("other"), Log{});
 }
 
 TEST_F(InputTest, NoFocusMasksApplyToHitTestsWhileTheWindowHasNoFocus)
 {
-    mManager.m_NoFocusMasks = Vyrn::WidgetFlagsMod(0, Vyrn::WIDGETFLAGS_ALLOW_MOUSE);
-    EXPECT_EQ(mManager.GetEnabledWidgetAt(110, 110), &m_button);
-    mManager.OnWindowFocusLost();
-    EXPECT_EQ(mManager.GetEnabledWidgetAt(110, 110), nullptr);
+    m_manager.m_NoFocusMasks = Vyrn::WidgetFlagsMod(0, Vyrn::WIDGETFLAGS_ALLOW_MOUSE);
+    EXPECT_EQ(m_manager.GetEnabledWidgetAt(110, 110), &m_button);
+    m_manager.OnWindowFocusLost();
+    EXPECT_EQ(m_manager.GetEnabledWidgetAt(110, 110), nullptr);
 }
 
 TEST_F(InputTest, DisablingTheHoveredPressedWidgetDropsHoverAndPressAtOnce)
 {
-    mManager.SetFocus(&m_button);
-    mManager.HandleMouseMove(110, 110);
-    mManager.HandleMouseDown(110, 110, 1);
-    mLog.clear();
+    m_manager.SetFocus(&m_button);
+    m_manager.HandleMouseMove(110, 110);
+    m_manager.HandleMouseDown(110, 110, 1);
+    m_log.clear();
 
     m_button.SetDisabled(true);
     EXPECT_EQ(Events("button"), (Log{"leave", "up 10,10 b0 n1", "blur"}));
-    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
-    EXPECT_EQ(mManager.m_iWidgetDownButtons, 0);
+    EXPECT_EQ(m_manager.m_pPressedWidget, nullptr);
+    EXPECT_EQ(m_manager.m_iWidgetDownButtons, 0);
     EXPECT_FALSE(m_button.m_bIsDown);
     EXPECT_FALSE(m_button.m_bIsOver);
 }
 
 TEST_F(InputTest, ModalLayerCutsTheWidgetsBelowItOffFromMouseAndFocus)
 {
-    LogWidget dialog("dialog", &mLog, 50, 50, 200, 200);
-    mManager.SetFocus(&m_button);
-    mManager.HandleMouseMove(110, 110);
-    mManager.HandleMouseDown(110, 110, 1);
-    mManager.AddChild(&dialog);
-    mLog.clear();
+    LogWidget dialog("dialog", &m_log, 50, 50, 200, 200);
+    m_manager.SetFocus(&m_button);
+    m_manager.HandleMouseMove(110, 110);
+    m_manager.HandleMouseDown(110, 110, 1);
+    m_manager.AddChild(&dialog);
+    m_log.clear();
 
     // Opening the dialog over a pressed widget ends the press at once.
-    mManager.PushModalLayer(&dialog, mManager.m_DialogModalMasks);
+    m_manager.PushModalLayer(&dialog, m_manager.m_DialogModalMasks);
     EXPECT_EQ(Events("button"), (Log{"up 10,10 b0 n1", "blur"}));
-    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
-    EXPECT_EQ(mManager.m_pFocusWidget, nullptr);
-    EXPECT_EQ(mManager.m_pBaseModalWidget, &dialog);
+    EXPECT_EQ(m_manager.m_pPressedWidget, nullptr);
+    EXPECT_EQ(m_manager.m_pFocusWidget, nullptr);
+    EXPECT_EQ(m_manager.m_pBaseModalWidget, &dialog);
 
     // Beneath the dialog nothing is hit, even where the dialog does not cover it.
-    mManager.HandleMouseUp(110, 110, 1);
-    mManager.HandleMouseMove(310, 110);
-    mManager.HandleMouseDown(310, 110, 1);
-    mManager.HandleMouseUp(310, 110, 1);
+    m_manager.HandleMouseUp(110, 110, 1);
+    m_manager.HandleMouseMove(310, 110);
+    m_manager.HandleMouseDown(310, 110, 1);
+    m_manager.HandleMouseUp(310, 110, 1);
     EXPECT_EQ(Events("other"), Log{});
-    EXPECT_EQ(mManager.GetEnabledWidgetAt(110, 110), &dialog);
-    mManager.HandleMouseDown(60, 60, 1);
-    mManager.HandleMouseUp(60, 60, 1);
+    EXPECT_EQ(m_manager.GetEnabledWidgetAt(110, 110), &dialog);
+    m_manager.HandleMouseDown(60, 60, 1);
+    m_manager.HandleMouseUp(60, 60, 1);
     EXPECT_EQ(Events("dialog"), (Log{"enter", "move 60,60", "leave", "enter", "move 10,10", "down 10,10 b0 n1",
                                      "up 10,10 b0 n1"}));
 
     // Closing it gives the focus back and lets the mouse through again.
-    mManager.PopModalLayer(&dialog);
-    EXPECT_EQ(mManager.m_pFocusWidget, &m_button);
+    m_manager.PopModalLayer(&dialog);
+    EXPECT_EQ(m_manager.m_pFocusWidget, &m_button);
     EXPECT_EQ(Events("button").back(), "focus");
-    EXPECT_EQ(mManager.m_pBaseModalWidget, nullptr);
-    mManager.RemoveChild(&dialog);
-    EXPECT_EQ(mManager.GetEnabledWidgetAt(310, 110), &m_other);
+    EXPECT_EQ(m_manager.m_pBaseModalWidget, nullptr);
+    m_manager.RemoveChild(&dialog);
+    EXPECT_EQ(m_manager.GetEnabledWidgetAt(310, 110), &m_other);
 }
 
 TEST_F(InputTest, ClosingAModalLayerRestoresTheFocusOnlyWhenNobodyTookIt)
@@ -297,85 +297,85 @@ TEST_F(InputTest, ClosingAModalLayerRestoresTheFocusOnlyWhenNobodyTookIt)
         bool takeFocusMeanwhile;
         Vyrn::Widget* focusAfter;
     };
-    LogWidget dialog("dialog", &mLog, 50, 50, 200, 200);
+    LogWidget dialog("dialog", &m_log, 50, 50, 200, 200);
     const Case cases[] = {{false, &m_button}, {true, &dialog}};
     for (const Case& c : cases) {
-        mManager.AddChild(&dialog);
-        mManager.SetFocus(&m_button);
-        mManager.PushModalLayer(&dialog, mManager.m_DialogModalMasks);
+        m_manager.AddChild(&dialog);
+        m_manager.SetFocus(&m_button);
+        m_manager.PushModalLayer(&dialog, m_manager.m_DialogModalMasks);
         if (c.takeFocusMeanwhile)
-            mManager.SetFocus(&dialog);
-        mManager.PopModalLayer(&dialog);
-        EXPECT_EQ(mManager.m_pFocusWidget, c.focusAfter);
-        EXPECT_TRUE(mManager.m_lstModalLayers.empty());
-        mManager.RemoveChild(&dialog);
+            m_manager.SetFocus(&dialog);
+        m_manager.PopModalLayer(&dialog);
+        EXPECT_EQ(m_manager.m_pFocusWidget, c.focusAfter);
+        EXPECT_TRUE(m_manager.m_lstModalLayers.empty());
+        m_manager.RemoveChild(&dialog);
     }
 }
 
 TEST_F(InputTest, PoppingALayerThatIsNotTheNewestDoesNothing)
 {
-    LogWidget first("first", &mLog, 0, 0, 10, 10);
-    LogWidget second("second", &mLog, 0, 0, 10, 10);
-    mManager.AddChild(&first);
-    mManager.AddChild(&second);
-    mManager.PopModalLayer(&first); // no layers at all
-    mManager.PushModalLayer(&first, mManager.m_DialogModalMasks);
-    mManager.PushModalLayer(&second, mManager.m_DialogModalMasks);
-    mManager.PopModalLayer(&first);
-    EXPECT_EQ(mManager.m_lstModalLayers.size(), 2u);
-    EXPECT_EQ(mManager.m_pBaseModalWidget, &second);
+    LogWidget first("first", &m_log, 0, 0, 10, 10);
+    LogWidget second("second", &m_log, 0, 0, 10, 10);
+    m_manager.AddChild(&first);
+    m_manager.AddChild(&second);
+    m_manager.PopModalLayer(&first); // no layers at all
+    m_manager.PushModalLayer(&first, m_manager.m_DialogModalMasks);
+    m_manager.PushModalLayer(&second, m_manager.m_DialogModalMasks);
+    m_manager.PopModalLayer(&first);
+    EXPECT_EQ(m_manager.m_lstModalLayers.size(), 2u);
+    EXPECT_EQ(m_manager.m_pBaseModalWidget, &second);
 
-    mManager.PopModalLayer(&second);
-    EXPECT_EQ(mManager.m_pBaseModalWidget, &first);
-    EXPECT_EQ(mManager.m_BelowModalMasks, mManager.m_DialogModalMasks);
-    mManager.PopModalLayer(&first);
-    EXPECT_EQ(mManager.m_pBaseModalWidget, nullptr);
-    EXPECT_EQ(mManager.m_BelowModalMasks, Vyrn::WidgetFlagsMod());
+    m_manager.PopModalLayer(&second);
+    EXPECT_EQ(m_manager.m_pBaseModalWidget, &first);
+    EXPECT_EQ(m_manager.m_BelowModalMasks, m_manager.m_DialogModalMasks);
+    m_manager.PopModalLayer(&first);
+    EXPECT_EQ(m_manager.m_pBaseModalWidget, nullptr);
+    EXPECT_EQ(m_manager.m_BelowModalMasks, Vyrn::WidgetFlagsMod());
 }
 
 TEST_F(InputTest, PoppingALayerWhoseBaseWasRemovedPopsTheLayerBelowItToo)
 {
-    LogWidget outerDialog("outerDialog", &mLog, 0, 0, 10, 10);
-    LogWidget innerDialog("innerDialog", &mLog, 0, 0, 10, 10);
-    LogWidget unrelated("unrelated", &mLog, 0, 0, 10, 10);
-    mManager.AddChild(&outerDialog);
-    mManager.AddChild(&innerDialog);
-    mManager.AddChild(&unrelated);
-    mManager.PushModalLayer(&unrelated, Vyrn::WidgetFlagsMod());
-    mManager.PushModalLayer(&outerDialog, mManager.m_DialogModalMasks);
-    mManager.PushModalLayer(&innerDialog, mManager.m_DialogModalMasks);
-    mManager.RemoveChild(&outerDialog);
-    ASSERT_EQ(mManager.m_lstModalLayers.back().m_prevBaseModalWidget, nullptr);
+    LogWidget outerDialog("outerDialog", &m_log, 0, 0, 10, 10);
+    LogWidget innerDialog("innerDialog", &m_log, 0, 0, 10, 10);
+    LogWidget unrelated("unrelated", &m_log, 0, 0, 10, 10);
+    m_manager.AddChild(&outerDialog);
+    m_manager.AddChild(&innerDialog);
+    m_manager.AddChild(&unrelated);
+    m_manager.PushModalLayer(&unrelated, Vyrn::WidgetFlagsMod());
+    m_manager.PushModalLayer(&outerDialog, m_manager.m_DialogModalMasks);
+    m_manager.PushModalLayer(&innerDialog, m_manager.m_DialogModalMasks);
+    m_manager.RemoveChild(&outerDialog);
+    ASSERT_EQ(m_manager.m_lstModalLayers.back().m_prevBaseModalWidget, nullptr);
 
-    mManager.PopModalLayer(&innerDialog);
-    ASSERT_EQ(mManager.m_lstModalLayers.size(), 1u);
-    EXPECT_EQ(mManager.m_pBaseModalWidget, &unrelated);
+    m_manager.PopModalLayer(&innerDialog);
+    ASSERT_EQ(m_manager.m_lstModalLayers.size(), 1u);
+    EXPECT_EQ(m_manager.m_pBaseModalWidget, &unrelated);
 }
 
 TEST_F(InputTest, PressOutsideThePopupRemovesIt)
 {
-    LogWidget popup("popup", &mLog, 500, 400, 100, 100);
-    mManager.AddChild(&popup);
-    mManager.m_pPopupWidget = &popup;
-    mManager.HandleMouseDown(550, 450, 1);
-    mManager.HandleMouseUp(550, 450, 1);
-    EXPECT_TRUE(mManager.HasChild(&popup));
+    LogWidget popup("popup", &m_log, 500, 400, 100, 100);
+    m_manager.AddChild(&popup);
+    m_manager.m_pPopupWidget = &popup;
+    m_manager.HandleMouseDown(550, 450, 1);
+    m_manager.HandleMouseUp(550, 450, 1);
+    EXPECT_TRUE(m_manager.HasChild(&popup));
 
-    mManager.HandleMouseDown(110, 110, 1);
-    EXPECT_FALSE(mManager.HasChild(&popup));
-    EXPECT_EQ(mManager.m_pPopupWidget, nullptr);
+    m_manager.HandleMouseDown(110, 110, 1);
+    EXPECT_FALSE(m_manager.HasChild(&popup));
+    EXPECT_EQ(m_manager.m_pPopupWidget, nullptr);
     EXPECT_EQ(Events("button").back(), "down 10,10 b0 n1");
 }
 
 TEST_F(InputTest, WidgetsLeavingTheTreeFromTheirOwnCallbacksGetNoFurtherEvents)
 {
     // The button closes itself on press, the other widget on hover.
-    m_button.m_onDown = [this] { mManager.RemoveChild(&m_button); };
-    mManager.HandleMouseDown(110, 110, 1);
-    mManager.HandleMouseMove(120, 110);
-    mManager.HandleMouseUp(120, 110, 1);
+    m_button.m_onDown = [this] { m_manager.RemoveChild(&m_button); };
+    m_manager.HandleMouseDown(110, 110, 1);
+    m_manager.HandleMouseMove(120, 110);
+    m_manager.HandleMouseUp(120, 110, 1);
     EXPECT_EQ(Events("button"), (Log{"enter", "move 10,10", "down 10,10 b0 n1", "leave", "up 10,10 b0 n1"}));
-    EXPECT_EQ(mManager.m_pPressedWidget, nullptr);
+    EXPECT_EQ(m_manager.m_pPressedWidget, nullptr);
 
     struct SelfRemoving : LogWidget {
         using LogWidget::LogWidget;
@@ -385,11 +385,11 @@ TEST_F(InputTest, WidgetsLeavingTheTreeFromTheirOwnCallbacksGetNoFurtherEvents)
             m_pManager->RemoveChild(this);
         }
     };
-    SelfRemoving vanishing("vanishing", &mLog, 500, 100, 50, 50);
-    mManager.AddChild(&vanishing);
-    mManager.HandleMouseMove(510, 110);
+    SelfRemoving vanishing("vanishing", &m_log, 500, 100, 50, 50);
+    m_manager.AddChild(&vanishing);
+    m_manager.HandleMouseMove(510, 110);
     EXPECT_EQ(Events("vanishing"), (Log{"enter", "leave"}));
-    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
+    EXPECT_EQ(m_manager.m_pOverWidget, nullptr);
 }
 
 TEST_F(InputTest, ALeaveCallbackChangingTheTreeLeavesOneHoveredWidgetThatStillExists)
@@ -404,61 +404,61 @@ TEST_F(InputTest, ALeaveCallbackChangingTheTreeLeavesOneHoveredWidgetThatStillEx
         }
         std::function<void()> m_onLeave;
     };
-    LeaveHook hooked("hooked", &mLog, 500, 100, 50, 50);
-    mManager.AddChild(&hooked);
+    LeaveHook hooked("hooked", &m_log, 500, 100, 50, 50);
+    m_manager.AddChild(&hooked);
 
     // Leaving removes and deletes the widget the mouse moves onto.
-    auto* doomed = new LogWidget("doomed", &mLog, 550, 100, 50, 50);
-    mManager.AddChild(doomed);
+    auto* doomed = new LogWidget("doomed", &m_log, 550, 100, 50, 50);
+    m_manager.AddChild(doomed);
     hooked.m_onLeave = [&] {
-        mManager.RemoveChild(doomed);
+        m_manager.RemoveChild(doomed);
         delete doomed;
         doomed = nullptr;
     };
-    mManager.HandleMouseMove(510, 110);
-    mManager.HandleMouseMove(560, 110);
+    m_manager.HandleMouseMove(510, 110);
+    m_manager.HandleMouseMove(560, 110);
     EXPECT_EQ(doomed, nullptr);
-    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
-    mManager.HandleMouseMove(565, 110); // used to call the deleted widget
-    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
+    EXPECT_EQ(m_manager.m_pOverWidget, nullptr);
+    m_manager.HandleMouseMove(565, 110); // used to call the deleted widget
+    EXPECT_EQ(m_manager.m_pOverWidget, nullptr);
 
     // Leaving adds a widget over the point the mouse moves to: that one alone is hovered.
-    mLog.clear();
-    LogWidget cover("cover", &mLog, 300, 90, 100, 70);
-    hooked.m_onLeave = [&] { mManager.AddChild(&cover); };
-    mManager.HandleMouseMove(510, 110);
-    mManager.HandleMouseMove(310, 110); // over the other widget, and now the cover
-    EXPECT_EQ(mManager.m_pOverWidget, &cover);
+    m_log.clear();
+    LogWidget cover("cover", &m_log, 300, 90, 100, 70);
+    hooked.m_onLeave = [&] { m_manager.AddChild(&cover); };
+    m_manager.HandleMouseMove(510, 110);
+    m_manager.HandleMouseMove(310, 110); // over the other widget, and now the cover
+    EXPECT_EQ(m_manager.m_pOverWidget, &cover);
     EXPECT_TRUE(cover.m_bIsOver);
     EXPECT_FALSE(m_other.m_bIsOver);
     EXPECT_FALSE(hooked.m_bIsOver);
     EXPECT_EQ(Events("other"), Log{});
     EXPECT_EQ(Events("cover").front(), "enter");
     hooked.m_onLeave = nullptr;
-    mManager.RemoveChild(&cover);
-    mManager.RemoveChild(&hooked);
+    m_manager.RemoveChild(&cover);
+    m_manager.RemoveChild(&hooked);
 }
 
 TEST_F(InputTest, MouseExitDropsTheHover)
 {
-    mManager.HandleMouseMove(110, 110);
-    mManager.m_bMouseInside = false;
-    mManager.HandleMouseExit();
+    m_manager.HandleMouseMove(110, 110);
+    m_manager.m_bMouseInside = false;
+    m_manager.HandleMouseExit();
     EXPECT_EQ(Events("button").back(), "leave");
-    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
+    EXPECT_EQ(m_manager.m_pOverWidget, nullptr);
     EXPECT_FALSE(m_button.m_bIsOver);
 }
 
 TEST_F(InputTest, TreeChangesReevaluateTheHover)
 {
-    mManager.HandleMouseMove(110, 110);
-    LogWidget cover("cover", &mLog, 0, 0, 800, 600);
-    mManager.AddChild(&cover);
-    EXPECT_EQ(mManager.m_pOverWidget, &cover);
+    m_manager.HandleMouseMove(110, 110);
+    LogWidget cover("cover", &m_log, 0, 0, 800, 600);
+    m_manager.AddChild(&cover);
+    EXPECT_EQ(m_manager.m_pOverWidget, &cover);
     cover.SetVisible(false);
-    EXPECT_EQ(mManager.m_pOverWidget, &m_button);
+    EXPECT_EQ(m_manager.m_pOverWidget, &m_button);
     m_button.Move(0, 0);
-    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
+    EXPECT_EQ(m_manager.m_pOverWidget, nullptr);
     EXPECT_EQ(Events("button"), (Log{"enter", "move 10,10", "leave", "enter", "move 10,10", "leave"}));
 }
 

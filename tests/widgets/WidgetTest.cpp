@@ -12,26 +12,26 @@ namespace {
 
 class WidgetTest : public ::testing::Test {
 protected:
-    WidgetTest() { mManager.SetInputMapping(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600)); }
+    WidgetTest() { m_manager.SetInputMapping(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600)); }
 
     void Settle()
     {
-        mManager.DrawScreen();
-        mManager.m_bDirty = false;
-        mLog.clear();
+        m_manager.DrawScreen();
+        m_manager.m_bDirty = false;
+        m_log.clear();
     }
 
-    Log mLog;
-    FakeApp mApp;
-    Vyrn::WidgetManager mManager{&mApp};
+    Log m_log;
+    FakeApp m_app;
+    Vyrn::WidgetManager m_manager{&m_app};
 };
 
 TEST_F(WidgetTest, HidingRedrawsWhatLayBelowAndRepeatingTheValueDoesNothing)
 {
-    LogWidget below("below", &mLog, 0, 0, 100, 100);
-    LogWidget w("w", &mLog, 10, 10, 20, 20);
-    mManager.AddChild(&below);
-    mManager.AddChild(&w);
+    LogWidget below("below", &m_log, 0, 0, 100, 100);
+    LogWidget w("w", &m_log, 10, 10, 20, 20);
+    m_manager.AddChild(&below);
+    m_manager.AddChild(&w);
     Settle();
 
     w.SetVisible(false);
@@ -40,14 +40,14 @@ TEST_F(WidgetTest, HidingRedrawsWhatLayBelowAndRepeatingTheValueDoesNothing)
 
     w.SetVisible(false);
     EXPECT_FALSE(below.m_bDirty);
-    EXPECT_FALSE(mManager.m_bDirty);
+    EXPECT_FALSE(m_manager.m_bDirty);
 }
 
 TEST_F(WidgetTest, ShowingAWidgetHiddenWhileDirtyRedrawsIt)
 {
-    LogWidget top("top", &mLog, 0, 0, 100, 100);
-    LogWidget child("child", &mLog, 10, 10, 20, 20);
-    mManager.AddChild(&top);
+    LogWidget top("top", &m_log, 0, 0, 100, 100);
+    LogWidget child("child", &m_log, 10, 10, 20, 20);
+    m_manager.AddChild(&top);
     top.AddChild(&child);
     child.SetVisible(false);
     Settle();
@@ -55,18 +55,18 @@ TEST_F(WidgetTest, ShowingAWidgetHiddenWhileDirtyRedrawsIt)
 
     child.SetVisible(true);
     EXPECT_TRUE(top.m_bDirty);
-    mManager.DrawScreen();
-    EXPECT_EQ(EventsOf(mLog, "child").size(), 1u);
+    m_manager.DrawScreen();
+    EXPECT_EQ(EventsOf(m_log, "child").size(), 1u);
 }
 
 TEST_F(WidgetTest, MovingAWidgetRedrawsBothItsOldAndItsNewSurroundings)
 {
-    LogWidget moving("moving", &mLog, 0, 0, 10, 10);
-    LogWidget oldCover("oldCover", &mLog, 0, 0, 20, 20);
-    LogWidget newCover("newCover", &mLog, 100, 100, 50, 50);
-    mManager.AddChild(&moving);
-    mManager.AddChild(&oldCover);
-    mManager.AddChild(&newCover);
+    LogWidget moving("moving", &m_log, 0, 0, 10, 10);
+    LogWidget oldCover("oldCover", &m_log, 0, 0, 20, 20);
+    LogWidget newCover("newCover", &m_log, 100, 100, 50, 50);
+    m_manager.AddChild(&moving);
+    m_manager.AddChild(&oldCover);
+    m_manager.AddChild(&newCover);
     Settle();
 
     moving.Move(110, 110);
@@ -83,7 +83,7 @@ TEST_F(WidgetTest, MovingAWidgetRedrawsBothItsOldAndItsNewSurroundings)
 
 TEST_F(WidgetTest, ColoursAreAddressedByIndexWithFallbacksPastTheEnd)
 {
-    LogWidget w("w", &mLog);
+    LogWidget w("w", &m_log);
     const int rgb[6][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}, {16, 17, 18}};
     w.SetColorsRgb(rgb, 6);
     ASSERT_EQ(w.m_vColors.size(), 6u);
@@ -104,28 +104,28 @@ TEST_F(WidgetTest, ColoursAreAddressedByIndexWithFallbacksPastTheEnd)
 
 TEST_F(WidgetTest, TabMovesTheFocusAlongTheChainAndShiftTabBackwards)
 {
-    LogWidget prev("prev", &mLog, 0, 0, 1, 1);
-    LogWidget mid("mid", &mLog, 0, 0, 1, 1);
-    LogWidget next("next", &mLog, 0, 0, 1, 1);
+    LogWidget prev("prev", &m_log, 0, 0, 1, 1);
+    LogWidget mid("mid", &m_log, 0, 0, 1, 1);
+    LogWidget next("next", &m_log, 0, 0, 1, 1);
     for (LogWidget* w : {&prev, &mid, &next})
-        mManager.AddChild(w);
+        m_manager.AddChild(w);
     mid.m_pTabPrev = &prev;
     mid.m_pTabNext = &next;
 
-    mManager.SetFocus(&mid);
-    mManager.HandleKeyDown(Vyrn::WIDGET_KEY_TAB);
-    EXPECT_EQ(mManager.m_pFocusWidget, &next);
+    m_manager.SetFocus(&mid);
+    m_manager.HandleKeyDown(Vyrn::WIDGET_KEY_TAB);
+    EXPECT_EQ(m_manager.m_pFocusWidget, &next);
     EXPECT_TRUE(next.m_bHasFocus);
     EXPECT_FALSE(mid.m_bHasFocus);
 
     // next has no tab-next widget: the focus stays.
-    mManager.HandleKeyDown(Vyrn::WIDGET_KEY_TAB);
-    EXPECT_EQ(mManager.m_pFocusWidget, &next);
+    m_manager.HandleKeyDown(Vyrn::WIDGET_KEY_TAB);
+    EXPECT_EQ(m_manager.m_pFocusWidget, &next);
 
-    mManager.SetFocus(&mid);
-    mManager.HandleKeyDown(Vyrn::WIDGET_KEY_SHIFT);
-    mManager.HandleKeyDown(Vyrn::WIDGET_KEY_TAB);
-    EXPECT_EQ(mManager.m_pFocusWidget, &prev);
+    m_manager.SetFocus(&mid);
+    m_manager.HandleKeyDown(Vyrn::WIDGET_KEY_SHIFT);
+    m_manager.HandleKeyDown(Vyrn::WIDGET_KEY_TAB);
+    EXPECT_EQ(m_manager.m_pFocusWidget, &prev);
 }
 
 TEST(WidgetMouseMapping, SignedClickCountsBecomeButtonAndCount)
@@ -163,33 +163,33 @@ TEST(WidgetMouseMapping, ReleaseIsToldBeforeTheButtonUp)
 
 TEST_F(WidgetTest, HandCursorWidgetsApplyTheHoverCursorOnEnterAndLeave)
 {
-    LogWidget hand("hand", &mLog, 0, 0, 50, 50);
+    LogWidget hand("hand", &m_log, 0, 0, 50, 50);
     hand.m_bShowHandCursor = true;
-    LogWidget plain("plain", &mLog, 100, 0, 50, 50);
-    mManager.AddChild(&hand);
-    mManager.AddChild(&plain);
+    LogWidget plain("plain", &m_log, 100, 0, 50, 50);
+    m_manager.AddChild(&hand);
+    m_manager.AddChild(&plain);
 
-    mManager.HandleMouseMove(10, 10);
-    mManager.HandleMouseMove(110, 10);
-    mManager.HandleMouseMove(120, 10);
-    EXPECT_EQ(mApp.m_appliedKinds, (std::vector<int>{11, 11}));
+    m_manager.HandleMouseMove(10, 10);
+    m_manager.HandleMouseMove(110, 10);
+    m_manager.HandleMouseMove(120, 10);
+    EXPECT_EQ(m_app.m_appliedKinds, (std::vector<int>{11, 11}));
 
-    LogWidget loose("loose", &mLog);
+    LogWidget loose("loose", &m_log);
     loose.SetHoverCursor(true);
-    EXPECT_EQ(mApp.m_appliedKinds.size(), 2u);
+    EXPECT_EQ(m_app.m_appliedKinds.size(), 2u);
 }
 
 TEST_F(WidgetTest, EnablingAWidgetUnderTheMouseHoversItAtOnce)
 {
-    LogWidget w("w", &mLog, 0, 0, 50, 50);
-    mManager.AddChild(&w);
+    LogWidget w("w", &m_log, 0, 0, 50, 50);
+    m_manager.AddChild(&w);
     w.SetDisabled(true);
-    mManager.HandleMouseMove(10, 10);
-    EXPECT_EQ(mManager.m_pOverWidget, nullptr);
+    m_manager.HandleMouseMove(10, 10);
+    EXPECT_EQ(m_manager.m_pOverWidget, nullptr);
 
     w.SetDisabled(false);
-    EXPECT_EQ(mManager.m_pOverWidget, &w);
-    EXPECT_EQ(EventsOf(mLog, "w"), (Log{"enter", "move 10,10"}));
+    EXPECT_EQ(m_manager.m_pOverWidget, &w);
+    EXPECT_EQ(EventsOf(m_log, "w"), (Log{"enter", "move 10,10"}));
 }
 
 TEST_F(WidgetTest, CentredLineWithShadowCoversBothDrawings)
@@ -197,14 +197,14 @@ TEST_F(WidgetTest, CentredLineWithShadowCoversBothDrawings)
     FixedFont font;
     Vyrn::Graphics g;
     g.m_font = &font;
-    LogWidget w("w", &mLog, 0, 0, 100, 20);
+    LogWidget w("w", &m_log, 0, 0, 100, 20);
 
     EXPECT_EQ(w.WriteCenteredLine(&g, 50, "abcd"), Rect(34, 40, 32, 14));
     const Rect shadowed = w.WriteCenteredLineWithShadow(&g, 50, "abcd", Color(1, 0, 0), Color(2, 0, 0),
                                                         Vyrn::Point(2, -1));
     EXPECT_EQ(shadowed, Rect(34, 39, 34, 15));
     EXPECT_EQ(font.m_drawn, (std::vector<std::string>{"abcd @34,50 r0", "abcd @36,49 r2", "abcd @34,50 r1"}));
-    EXPECT_EQ(g.mColor, Color(1, 0, 0));
+    EXPECT_EQ(g.m_color, Color(1, 0, 0));
 }
 
 TEST_F(WidgetTest, ColouredAndWrappedTextSwitchColourCodesOnOnlyForTheCall)
@@ -213,7 +213,7 @@ TEST_F(WidgetTest, ColouredAndWrappedTextSwitchColourCodesOnOnlyForTheCall)
     Vyrn::Graphics g;
     g.m_font = &font;
     g.m_colorCodes = false;
-    LogWidget w("w", &mLog, 0, 0, 100, 20);
+    LogWidget w("w", &m_log, 0, 0, 100, 20);
 
     EXPECT_EQ(w.WriteColoredString(&g, "^FF0000^ab", 0, 10, 100, -1), 16);
     EXPECT_FALSE(g.m_colorCodes);
@@ -226,10 +226,10 @@ TEST_F(WidgetTest, NumberFromStripShowsOneCellPerDigit)
 {
     BlitRecorder dest(800, 600);
     Vyrn::Image strip;
-    strip.mWidth = 100;
-    strip.mHeight = 20;
+    strip.m_width = 100;
+    strip.m_height = 20;
     Vyrn::Graphics g(&dest);
-    LogWidget w("w", &mLog);
+    LogWidget w("w", &m_log);
 
     w.WriteNumberFromStrip(&g, 305, 40, 60, &strip, 2);
     ASSERT_EQ(dest.m_blits.size(), 3u);

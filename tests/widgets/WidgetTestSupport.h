@@ -21,7 +21,7 @@ using Log = std::vector<std::string>;
 class LogWidget : public Vyrn::Widget {
 public:
     LogWidget(std::string name, Log* log, float x = 0, float y = 0, int w = 0, int h = 0, int z = 0)
-        : mName(std::move(name)), mLog(log)
+        : m_name(std::move(name)), m_log(log)
     {
         m_fX = x;
         m_fY = y;
@@ -30,7 +30,7 @@ public:
         m_iZOrder = z;
     }
 
-    void Add(const std::string& s) { mLog->push_back(mName + ":" + s); }
+    void Add(const std::string& s) { m_log->push_back(m_name + ":" + s); }
 
     void Update() override
     {
@@ -48,10 +48,10 @@ public:
     void Draw(Vyrn::Graphics* g) override
     {
         std::ostringstream s;
-        s << "draw @" << g->m_transX << "," << g->m_transY << " clip " << g->m_clipRect.mX << "," << g->m_clipRect.mY
-          << "," << g->m_clipRect.mWidth << "," << g->m_clipRect.mHeight;
+        s << "draw @" << g->m_transX << "," << g->m_transY << " clip " << g->m_clipRect.m_x << "," << g->m_clipRect.m_y
+          << "," << g->m_clipRect.m_width << "," << g->m_clipRect.m_height;
         if (m_logDrawFlags)
-            s << " fast " << g->m_fastStretch << " colour " << g->mColor.m_red;
+            s << " fast " << g->m_fastStretch << " colour " << g->m_color.m_red;
         Add(s.str());
         if (m_onDraw)
             m_onDraw(g);
@@ -75,8 +75,8 @@ public:
     void OnMouseButtonUp(int x, int y, int button, int count) override
     {
         Add("up " + P(x, y) + " b" + std::to_string(button) + " n" + std::to_string(count));
-        if (mOnUp)
-            mOnUp();
+        if (m_onUp)
+            m_onUp();
     }
     void OnMouseWheel(int delta) override { Add("wheel " + std::to_string(delta)); }
     void OnKeyDown(int key) override
@@ -97,17 +97,17 @@ public:
         Add("blur");
     }
     bool AcceptsMouseAt(int x, int y) override { return m_acceptsMouse ? m_acceptsMouse(x, y) : true; }
-    std::string GetName() override { return mName; }
+    std::string GetName() override { return m_name; }
 
     static std::string P(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
-    std::string mName;
-    Log* mLog;
+    std::string m_name;
+    Log* m_log;
     bool m_logDrawFlags = false;
     std::function<void()> m_onUpdate;
     std::function<void(Vyrn::Graphics*)> m_onDraw;
     std::function<void()> m_onDown;
-    std::function<void()> mOnUp;
+    std::function<void()> m_onUp;
     std::function<bool(int, int)> m_acceptsMouse;
 };
 
@@ -143,8 +143,8 @@ public:
     };
     BlitRecorder(int w, int h)
     {
-        mWidth = w;
-        mHeight = h;
+        m_width = w;
+        m_height = h;
     }
     void Blt(Vyrn::Image* source, int32_t x, int32_t y, const Vyrn::Rect& srcRect, const Vyrn::Color& color,
              Vyrn::DrawMode drawMode) override
@@ -163,7 +163,7 @@ public:
     FixedFont()
     {
         m_ascent = 10;
-        mHeight = 14;
+        m_height = 14;
     }
     int32_t StringWidth(const std::string& text) override { return static_cast<int32_t>(text.size()) * 8; }
     void DrawString(Vyrn::Graphics* g, int32_t x, int32_t y, const std::string& text, const Vyrn::Color& color,
@@ -184,7 +184,7 @@ inline constexpr int kExtremeSizes[] = {INT32_MIN, INT32_MIN + 1, -7, 0, 1, INT3
 // A fill covers no pixel outside the target (an empty one covers none at all).
 inline bool InsideTarget(const Vyrn::Rect& fill, const Vyrn::Rect& target)
 {
-    return fill.mWidth <= 0 || fill.mHeight <= 0 || Vyrn::Rect::Intersection(fill, target) == fill;
+    return fill.m_width <= 0 || fill.m_height <= 0 || Vyrn::Rect::Intersection(fill, target) == fill;
 }
 
 // The events of one widget, without its name prefix.

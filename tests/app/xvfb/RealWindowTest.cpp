@@ -45,9 +45,9 @@ class TwoColours : public Vyrn::Widget {
 public:
     void Draw(Vyrn::Graphics* g) override
     {
-        g->mColor = kLeft;
+        g->m_color = kLeft;
         g->FillRect(0, 0, m_iWidth / 2, m_iHeight);
-        g->mColor = kRight;
+        g->m_color = kRight;
         g->FillRect(m_iWidth / 2, 0, m_iWidth - m_iWidth / 2, m_iHeight);
     }
 };
@@ -61,13 +61,13 @@ public:
             m_originX = origin.x;
             m_originY = origin.y;
         }
-        mWindow = m_hWnd.load();
+        m_window = m_hWnd.load();
         m_frames = m_iDrawCount.load();
     }
     std::atomic<int> m_originX{0};
     std::atomic<int> m_originY{0};
     std::atomic<int> m_frames{0};
-    std::atomic<plat::HWND> mWindow{nullptr};
+    std::atomic<plat::HWND> m_window{nullptr};
 };
 
 // A binary PPM (P6) as 0xRRGGBB pixels; false for anything else.
@@ -192,11 +192,11 @@ protected:
     static void RunWatched(ScreenApp& app, const std::string& shot, bool& shotTaken, bool& closeSent)
     {
         std::thread watcher([&] {
-            for (int i = 0; i < 400 && (app.m_frames < 3 || !app.mWindow); ++i)
+            for (int i = 0; i < 400 && (app.m_frames < 3 || !app.m_window); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
             const std::string command = "import -display " + Display() + " -window root -depth 8 ppm:" + shot;
             shotTaken = std::system(command.c_str()) == 0;
-            closeSent = plat::PushCloseRequest(app.mWindow);
+            closeSent = plat::PushCloseRequest(app.m_window);
             if (!closeSent)
                 app.Shutdown(); // only a request from this thread: the loop still ends
         });
@@ -280,7 +280,7 @@ TEST_P(RealWindowPresent, DrawsItsFrameOnTheXDisplayAndClosesCleanly)
             {2, 2, kLeft}, {159, 120, kLeft}, {10, 237, kLeft}, {160, 2, kRight}, {317, 120, kRight}, {300, 237, kRight},
         };
         for (const auto& p : probes) {
-            const uint32_t want = drawn[static_cast<size_t>(p.y) * static_cast<size_t>(frame->mWidth) + p.x] & 0xFFFFFF;
+            const uint32_t want = drawn[static_cast<size_t>(p.y) * static_cast<size_t>(frame->m_width) + p.x] & 0xFFFFFF;
             EXPECT_TRUE(Near(want, p.colour, 2)) << "drawn at " << p.x << "," << p.y << ": " << std::hex << want;
             EXPECT_EQ(pixel(ox + p.x, oy + p.y), want) << "on the screen at " << p.x << "," << p.y;
         }
@@ -391,23 +391,23 @@ public:
     void OnMouseDown(int x, int y, int) override
     {
         {
-            std::lock_guard<std::mutex> lock(mMutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_presses.push_back({x, y});
         }
         // As the options' box does: the window is made anew while the button is still down.
-        if (mApp && m_switchOnPress.exchange(false)) {
-            mApp->SetWindowed(!mApp->m_bWindowed);
+        if (m_app && m_switchOnPress.exchange(false)) {
+            m_app->SetWindowed(!m_app->m_bWindowed);
             ++m_switches;
         }
     }
     std::vector<std::pair<int, int>> Presses()
     {
-        std::lock_guard<std::mutex> lock(mMutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_presses;
     }
-    std::mutex mMutex;
+    std::mutex m_mutex;
     std::vector<std::pair<int, int>> m_presses;
-    Vyrn::VyrnAppBase* mApp = nullptr;
+    Vyrn::VyrnAppBase* m_app = nullptr;
     std::atomic<bool> m_switchOnPress{true};
     std::atomic<int> m_switches{0};
 };
@@ -464,12 +464,12 @@ TEST_F(RealWindow, TheFirstClickAfterASwitchOfScreenModeLandsUnderThePointer)
         ASSERT_NE(app.m_hWnd, nullptr);
         board.Resize(0, 0, 320, 240);
         app.m_pWidgetManager->AddChild(&board);
-        board.mApp = &app;
+        board.m_app = &app;
         int screenX = 0, screenY = 0;
         bool clicked = false;
         std::thread player([&] {
             const auto settle = [&](int switches) {
-                for (int i = 0; i < 400 && (board.m_switches < switches || app.m_frames < 3 || !app.mWindow); ++i)
+                for (int i = 0; i < 400 && (board.m_switches < switches || app.m_frames < 3 || !app.m_window); ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(25));
                 const int frames = app.m_frames;
                 for (int i = 0; i < 400 && app.m_frames < frames + 3; ++i)
@@ -504,7 +504,7 @@ TEST_F(RealWindow, TheFirstClickAfterASwitchOfScreenModeLandsUnderThePointer)
             }
             for (int i = 0; i < 400 && board.Presses().size() < 2; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            if (!plat::PushCloseRequest(app.mWindow))
+            if (!plat::PushCloseRequest(app.m_window))
                 app.Shutdown();
         });
         app.Run();
