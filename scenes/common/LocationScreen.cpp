@@ -71,15 +71,22 @@ void TLocationScreen::EnterLocation2()
 
     ShowObjectList();
     CloseViews();
-    LoadState(false);
-    if (HandsOn())
+    if (!RestoreAndShow())
         return;
-    AfterRestore();
-    Update();
-    ReopenSavedView();
     ListResourceFolders(true);
     EmptyFinalAction();
     PlaySceneFadeIn(this);
+}
+
+bool TLocationScreen::RestoreAndShow()
+{
+    LoadState(false);
+    if (HandsOn())
+        return false;
+    AfterRestore();
+    Update();
+    ReopenSavedView();
+    return true;
 }
 
 void TLocationScreen::EnterLocations3And4()
@@ -104,12 +111,8 @@ void TLocationScreen::EnterLocations3And4()
     CloseViews();
     if (Row().finalActionBeforeRestore)
         EmptyFinalAction();
-    LoadState(false);
-    if (HandsOn())
+    if (!RestoreAndShow())
         return;
-    AfterRestore();
-    Update();
-    ReopenSavedView();
     if (Row().namesFoldersOnEntry)
         ListResourceFolders(true);
     if (!Row().finalActionBeforeRestore)

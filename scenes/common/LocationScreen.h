@@ -75,6 +75,9 @@ protected:
 private:
     void EnterLocation2();
     void EnterLocations3And4();
+    // The saved state restored and the scene brought up to it, a saved view open again; false when
+    // the scene handed on to another instead.
+    bool RestoreAndShow();
 
     LocationEntry m_entryOrder;
 };

@@ -59,24 +59,17 @@ protected:
         return seen;
     }
     bool EveryLampSeen() const { return lampsSeen.size() + 1 >= room.lamps.size(); }
-    // The mirror the beam reaches first beyond those already followed is turned through all its turns,
-    // the beam followed on from each, until every lamp but the closet's has been reached.
-    void Follow(const std::set<std::string>& followed)
+    // The beam followed from the mirrors it reaches until every lamp but the closet's has been reached.
+    void Follow()
     {
-        const std::vector<std::string> fresh = mirrorreader::Fresh(Look(), followed, room);
-        if (fresh.empty() || EveryLampSeen())
-            return;
-        const std::string next = fresh.front();
-        std::set<std::string> on = followed;
-        on.insert(next);
-        for (int turn = 0; turn < room.turns.at(next); ++turn) {
-            ASSERT_NO_FATAL_FAILURE(Follow(on));
-            if (EveryLampSeen())
-                return;
-            ClickAt(room.mirrors.at(next).cx(), room.mirrors.at(next).cy());
-            RunMs(50);
-            ++clicks;
-        }
+        mirrorreader::FollowBeam(
+            room, {}, [&] { return Look(); },
+            [&](const mirrorreader::Box& mirror) {
+                ClickAt(mirror.cx(), mirror.cy());
+                RunMs(50);
+                ++clicks;
+            },
+            [&] { return EveryLampSeen(); });
     }
     mirrorreader::Room room;
     std::set<int> lampsSeen;
@@ -115,7 +108,7 @@ TEST_F(MirrorRoomPlayThroughTest, FromTheMirrorToTheCampAndOn)
     room = mirrorreader::RoomOf();
     ASSERT_EQ(room.mirrors.size(), static_cast<size_t>(TScreen_2_8::kMirrors));
     ASSERT_EQ(room.lamps.size(), static_cast<size_t>(TScreen_2_8::kLamps));
-    ASSERT_NO_FATAL_FAILURE(Follow({}));
+    ASSERT_NO_FATAL_FAILURE(Follow());
     EXPECT_TRUE(reloaded);
     EXPECT_LE(clicks, 60);
     // Every lamp but the closet's, reached on the screen, lit for good.

@@ -656,24 +656,16 @@ void WholeGameRoute::MirrorRoomFinale()
     ASSERT_FALSE(drawn.lamps.empty());
     std::set<int> lampsSeen;
     const auto everyLamp = [&] { return lampsSeen.size() + 1 >= drawn.lamps.size(); };
-    std::function<void(const std::set<std::string>&)> follow = [&](const std::set<std::string>& followed) {
+    const auto look = [&] {
         const mirrorreader::Seen seen = mirrorreader::Read(screenshot::Shot(*app, "mirror_room"), drawn);
         lampsSeen.insert(seen.lamps.begin(), seen.lamps.end());
-        const std::vector<std::string> fresh = mirrorreader::Fresh(seen, followed, drawn);
-        if (fresh.empty() || everyLamp())
-            return;
-        const std::string next = fresh.front();
-        std::set<std::string> on = followed;
-        on.insert(next);
-        for (int turn = 0; turn < drawn.turns.at(next); ++turn) {
-            ASSERT_NO_FATAL_FAILURE(follow(on));
-            if (everyLamp())
-                return;
-            ClickAt(drawn.mirrors.at(next).cx(), drawn.mirrors.at(next).cy());
-            Run(50);
-        }
+        return seen;
     };
-    ASSERT_NO_FATAL_FAILURE(follow({}));
+    const auto turn = [&](const mirrorreader::Box& mirror) {
+        ClickAt(mirror.cx(), mirror.cy());
+        Run(50);
+    };
+    ASSERT_NO_FATAL_FAILURE(mirrorreader::FollowBeam(drawn, {}, look, turn, everyLamp));
     ASSERT_TRUE(everyLamp()) << "the beam was not seen to reach every lamp";
     for (int lamp = 1; lamp < static_cast<int>(drawn.lamps.size()); ++lamp)
         ASSERT_TRUE(RunUntil([&] { return room->m_bLightEnabled[lamp - 1]; }, 5000)) << lamp;

@@ -7,6 +7,8 @@
 #include "tools/LayoutReader.h"
 #include "tools/SamplePictures.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -110,6 +112,27 @@ inline std::vector<std::string> Fresh(const Seen& seen, const std::set<std::stri
     std::sort(fresh.begin(), fresh.end(),
               [&](const std::string& a, const std::string& b) { return distance(a) < distance(b); });
     return fresh;
+}
+
+// Follows the beam as a player does: the mirror it reaches first beyond those followed is turned
+// through all its turns (turn clicks it), the beam followed on from each, until enough() holds. look()
+// reads what the screen shows now.
+template <class Look, class Turn, class Enough>
+void FollowBeam(const Room& room, const std::set<std::string>& followed, const Look& look, const Turn& turn,
+                const Enough& enough)
+{
+    const std::vector<std::string> fresh = Fresh(look(), followed, room);
+    if (fresh.empty() || enough())
+        return;
+    const std::string next = fresh.front();
+    std::set<std::string> on = followed;
+    on.insert(next);
+    for (int t = 0; t < room.turns.at(next); ++t) {
+        ASSERT_NO_FATAL_FAILURE(FollowBeam(room, on, look, turn, enough));
+        if (enough())
+            return;
+        turn(room.mirrors.at(next));
+    }
 }
 
 } // namespace mirrorreader
