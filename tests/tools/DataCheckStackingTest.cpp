@@ -84,8 +84,9 @@ Layout Read(const fs::path& file, const fs::path& screens)
         laid.clicks = ValueOf(w, "IgnoreMouseClicks", 0) == 0;
         const char* callback = w.FirstChildElement("OnClickCallback").Attribute("value");
         laid.callback = callback ? callback : "";
-        const std::string image = w.FirstChildElement("Image").Attribute("value") ? w.FirstChildElement("Image").Attribute("value") : "";
-        laid.picture = LowerAscii(image.substr(image.find_last_of("\\/") + 1));
+        const char* image = w.FirstChildElement("Image").Attribute("value");
+        const std::string path = image ? image : "";
+        laid.picture = LowerAscii(path.substr(path.find_last_of("\\/") + 1));
         layout.widgets.push_back(laid);
     }
     return layout;
