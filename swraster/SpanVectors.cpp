@@ -784,48 +784,96 @@ __attribute__((target("avx2"), always_inline)) inline void SampleOpaqueEven16(co
     second = _mm256_permute2x128_si256(low, high, 0x31);
 }
 
-// The samples of an even run, eight at a time from `texels` on, as long as all the texels they read are
-// opaque and the weight they come to stores the colour unread (above 239, the drawing colour's alpha
-// taken in): at most `groups` eights. Returns how many pixels it stored.
-template <int Taps, typename Texel>
-__attribute__((target("avx2"), always_inline)) inline int64_t StoreOpaqueGroups(uint32_t* dst, const Texel* texels,
-                                                                               int32_t step, int32_t rowLength,
-                                                                               const EvenShares& shares, int64_t groups,
-                                                                               const uint32_t* modulation)
+// How an even run's samples reach the pixels: stored opaque (their weight above 239, the drawing colour's
+// alpha taken in), or at a weight of 239 or less over the pixels, as the general samples blend them onto
+// a destination without alpha (format group 1) or with it (group 0).
+enum class EvenStore { Opaque, OverOpaque, OverAlpha };
+
+// The weight an even run's samples share, and what it leaves of the pixels under them.
+struct EvenWeight {
+    __m256i a, left, leftPair;
+};
+
+// Eight samples of an even run (their colour in `t`) stored as `How` says.
+template <EvenStore How>
+__attribute__((target("avx2"), always_inline)) inline void PutEven(uint32_t* p, __m256i t, const uint32_t* modulation,
+                                                                  const Tint& tint, const EvenWeight& w)
 {
     const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    if (modulation)
+        t = ScaleColourBy(TintColour(t, tint), tint.alpha, tint.alphaPair);
+    if constexpr (How == EvenStore::Opaque) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(t, opaqueAlpha));
+    } else if constexpr (How == EvenStore::OverOpaque) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i kept = ScaleColourBy(d, w.left, w.leftPair);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                            _mm256_or_si256(_mm256_add_epi32(kept, _mm256_and_si256(t, _mm256_set1_epi32(0xFFFFFF))),
+                                            opaqueAlpha));
+    } else {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        __m256i none;
+        const __m256i blended = BlendArgb(d, t, w.a, none);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(blended, d, none));
+    }
+}
+
+// The samples of an even run, eight at a time from `texels` on, as long as all the texels they read are
+// opaque: at most `groups` eights, stored as `How` says, `weight` the weight they come to. Returns how
+// many pixels it stored.
+template <int Taps, typename Texel, EvenStore How>
+__attribute__((target("avx2"), always_inline)) inline int64_t StoreEvenGroups(uint32_t* dst, const Texel* texels,
+                                                                             int32_t step, int32_t rowLength,
+                                                                             const EvenShares& shares, int64_t groups,
+                                                                             const uint32_t* modulation, uint32_t weight)
+{
     const Tint tint = TintOf(modulation);
+    // Every sample of the run weighs the same: what it leaves of the pixel under it is worked out once.
+    EvenWeight w;
+    w.a = _mm256_set1_epi32(static_cast<int32_t>(weight));
+    w.left = _mm256_set1_epi32(static_cast<int32_t>(255 - weight));
+    w.leftPair = _mm256_or_si256(w.left, _mm256_slli_epi32(w.left, 16));
     int64_t g = 0;
     if constexpr (kIs565<Texel>) {
         // R5G6B5 texels are opaque, every one: sixteen samples at a time.
         for (; g + 1 < groups; g += 2) {
             __m256i t[2];
             SampleOpaqueEven16<Taps>(texels + g * 8, step, rowLength, shares, t[0], t[1]);
-            for (int j = 0; j < 2; ++j) {
-                if (modulation)
-                    t[j] = ScaleColourBy(TintColour(t[j], tint), tint.alpha, tint.alphaPair);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + (g + j) * 8), _mm256_or_si256(t[j], opaqueAlpha));
-            }
+            PutEven<How>(dst + g * 8, t[0], modulation, tint, w);
+            PutEven<How>(dst + g * 8 + 8, t[1], modulation, tint, w);
         }
     }
-    for (__m256i t; g < groups && SampleOpaqueEven<Taps>(texels + g * 8, step, rowLength, shares, t); ++g) {
-        if (modulation)
-            t = ScaleColourBy(TintColour(t, tint), tint.alpha, tint.alphaPair);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + g * 8), _mm256_or_si256(t, opaqueAlpha));
-    }
+    for (__m256i t; g < groups && SampleOpaqueEven<Taps>(texels + g * 8, step, rowLength, shares, t); ++g)
+        PutEven<How>(dst + g * 8, t, modulation, tint, w);
     return g * 8;
 }
 
+// StoreEvenGroups for the run's places whose share is not 0 (`taps` of them, at `at` from `texels`).
+template <typename Texel, EvenStore How>
+__attribute__((target("avx2"))) int64_t StoreEvenTaps(uint32_t* dst, const Texel* texels, int32_t rowLength, int taps,
+                                                      const int32_t (&at)[4], const EvenShares& shares, int64_t groups,
+                                                      const uint32_t* modulation, uint32_t weight)
+{
+    if (taps == 1)
+        return StoreEvenGroups<1, Texel, How>(dst, texels + at[0], 0, rowLength, shares, groups, modulation, weight);
+    if (taps == 2)
+        return StoreEvenGroups<2, Texel, How>(dst, texels + at[0], at[1] - at[0], rowLength, shares, groups,
+                                                modulation, weight);
+    return StoreEvenGroups<4, Texel, How>(dst, texels, 1, rowLength, shares, groups, modulation, weight);
+}
+
 // The samples of an even run from `texels` (the first one's texel up and left) on, its shares `k` at the
-// four places (up and left, right, below, below right).
+// four places (up and left, right, below, below right), onto a destination with alpha when
+// `alphaDestination`.
 template <typename Texel>
-__attribute__((target("avx2"), noinline)) int64_t StoreOpaqueRun(uint32_t* dst, const Texel* texels,
-                                                                 int32_t rowLength, const uint32_t (&k)[4],
-                                                                 int64_t groups, const uint32_t* modulation)
+__attribute__((target("avx2"), noinline)) int64_t StoreEvenRun(uint32_t* dst, const Texel* texels, int32_t rowLength,
+                                                               const uint32_t (&k)[4], int64_t groups,
+                                                               const uint32_t* modulation, bool alphaDestination)
 {
     const uint32_t sum = k[0] + k[1] + k[2] + k[3];
     const uint32_t weight = modulation ? (modulation[0] * sum) >> 8 : sum;
-    if (weight <= 239)
+    // Samples whose texels' alpha comes to 8 or less keep their pixels: the general samples see to them.
+    if (sum < 9)
         return 0;
     // The places whose share is not 0, in order.
     const int32_t offsets[4] = {0, 1, rowLength, rowLength + 1};
@@ -849,11 +897,14 @@ __attribute__((target("avx2"), noinline)) int64_t StoreOpaqueRun(uint32_t* dst, 
         shares.pair[j] = _mm256_set1_epi32(static_cast<int32_t>(share[j] | (share[j] << 16)));
     }
     shares.alpha = _mm256_set1_epi32(static_cast<int32_t>(sum << 24));
-    if (taps == 1)
-        return StoreOpaqueGroups<1>(dst, texels + at[0], 0, rowLength, shares, groups, modulation);
-    if (taps == 2)
-        return StoreOpaqueGroups<2>(dst, texels + at[0], at[1] - at[0], rowLength, shares, groups, modulation);
-    return StoreOpaqueGroups<4>(dst, texels, 1, rowLength, shares, groups, modulation);
+    const EvenStore store = weight > 239 ? EvenStore::Opaque : alphaDestination ? EvenStore::OverAlpha : EvenStore::OverOpaque;
+    if (store == EvenStore::Opaque)
+        return StoreEvenTaps<Texel, EvenStore::Opaque>(dst, texels, rowLength, taps, at, shares, groups, modulation, weight);
+    if (store == EvenStore::OverAlpha)
+        return StoreEvenTaps<Texel, EvenStore::OverAlpha>(dst, texels, rowLength, taps, at, shares, groups, modulation,
+                                                          weight);
+    return StoreEvenTaps<Texel, EvenStore::OverOpaque>(dst, texels, rowLength, taps, at, shares, groups, modulation,
+                                                       weight);
 }
 
 // Eight pixels stored, or only the lanes `inSpan` of them when `part`.
@@ -1114,12 +1165,10 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
     // A picture moved by whole texels (give or take a hair) reads one texel a pixel.
     const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
     // A picture moved by part of a texel, unscaled: long runs of its samples share their weights, and
-    // the opaque ones are stored eight samples at a time.
+    // those over opaque texels are stored eight samples at a time (opaque, or blended at the weight they
+    // share, as a fading picture's are).
     constexpr int64_t kRunLength = 64, kShortestRun = 16, kLongestRun = 1024;
-    // A drawing colour of alpha 240 or less weighs no sample above 239 (its shares come to 255 at most):
-    // no run is stored opaque, and none is looked for.
-    const bool opaqueRuns = !modulation || modulation[0] > 240;
-    if (!bilinear || !opaqueRuns || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
+    if (!bilinear || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
         ShadeStretch<Texel>(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
     } else {
         // Runs whose first eight samples were not all opaque, one after the other: two say the picture
@@ -1165,8 +1214,8 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
             int64_t generalEnd = runEnd;
             if (run.even && groups > 0 && run.first >= 0 &&
                 run.first + groups * 8 + tex.width + 8 < int64_t{tex.texelCount}) {
-                const int64_t done =
-                    StoreOpaqueRun(dst + i, TexelsOf<Texel>(tex) + run.first, tex.width, run.shares, groups, modulation);
+                const int64_t done = StoreEvenRun(dst + i, TexelsOf<Texel>(tex) + run.first, tex.width, run.shares,
+                                                  groups, modulation, alphaDestination);
                 misses = done > 0 ? 0 : misses + 1;
                 i += done;
                 // A texel that is not opaque stopped a long run: the general samples take over for a while.

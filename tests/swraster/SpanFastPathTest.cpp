@@ -16,7 +16,7 @@
 
 namespace {
 
-enum class Texels { Soft, OpaqueOrClear, Packed565 };
+enum class Texels { Soft, OpaqueOrClear, Packed565, Opaque };
 
 class SpanFastPath : public ::testing::Test {
 protected:
@@ -48,7 +48,7 @@ Texture MakeTexture(Texels kind, int w, int h)
             // Soft alphas take every value on the thresholds of the blend; the others are 0 or 255.
             static const uint32_t soft[] = {0, 1, 8, 9, 127, 128, 239, 240, 254, 255, 60, 200};
             uint32_t a = kind == Texels::Soft ? soft[(x * 5 + y * 3) % std::size(soft)] : ((x + y) % 4 == 0 ? 0u : 255u);
-            if (kind == Texels::Packed565)
+            if (kind == Texels::Packed565 || kind == Texels::Opaque)
                 a = 255;
             t.bits[static_cast<size_t>(y) * t.tw + x] = (a << 24) | (seed & 0xFFFFFF);
         }
@@ -60,13 +60,13 @@ Texture MakeTexture(Texels kind, int w, int h)
     return t;
 }
 
-// The picture drawn at (x, y) in the drawing colour, into a canvas of random pixels; the clip leaves a
-// margin of two pixels on each side.
+// The picture drawn at (x, y) in the drawing colour, into a canvas of random pixels (a quarter of them
+// clear) `canvasW` wide; the clip leaves a margin of two pixels on each side.
 std::vector<uint32_t> Draw(const Texture& t, int w, int h, float x, float y, uint32_t colour, Vyrn::RasterFormat format,
-                           bool vectors)
+                           bool vectors, int canvasW = kCanvasW)
 {
     Vyrn::UseSpanVectors(vectors);
-    std::vector<uint32_t> canvas(static_cast<size_t>(kCanvasW) * kCanvasH);
+    std::vector<uint32_t> canvas(static_cast<size_t>(canvasW) * kCanvasH);
     uint32_t seed = 12345;
     for (uint32_t& p : canvas) {
         seed = seed * 1103515245u + 12345u;
@@ -84,8 +84,8 @@ std::vector<uint32_t> Draw(const Texture& t, int w, int h, float x, float y, uin
     view.hasTranslucency = t.bits565.empty();
     const Vyrn::Color c(static_cast<int32_t>((colour >> 16) & 255), static_cast<int32_t>((colour >> 8) & 255),
                         static_cast<int32_t>(colour & 255), static_cast<int32_t>(colour >> 24));
-    Vyrn::RasterizePolygon(Vyrn::Rect(2, 1, kCanvasW - 4, kCanvasH - 2), c, strip, 4, &view, canvas.data(),
-                           kCanvasW * 4, format, true, false);
+    Vyrn::RasterizePolygon(Vyrn::Rect(2, 1, canvasW - 4, kCanvasH - 2), c, strip, 4, &view, canvas.data(),
+                           canvasW * 4, format, true, false);
     return canvas;
 }
 
@@ -127,6 +127,46 @@ TEST_F(SpanFastPath, UnscaledPicturesGiveThePixelLoopsBytes)
         }
     // The table draws something in nearly every case (a colour of alpha 0 draws nothing either way).
     EXPECT_GT(drawn, 1000);
+}
+
+// A fading picture (the drawing colour's alpha 240 or less) over opaque texels, laid unscaled: its long
+// runs of samples share one weight, and are blended eight or sixteen at a time. Every alpha either side
+// of the thresholds (8 and 9 of the texels' sum, 239 and 240 of the weight), tints, offsets that give one,
+// two or four texels a share, widths of one pixel, short of a run, just past a group of eight and of
+// sixteen, and longer than the clip, over pixels with and without alpha: the pixel loop's bytes.
+TEST_F(SpanFastPath, FadingPicturesGiveThePixelLoopsBytes)
+{
+    if (!Vyrn::SpanVectorsOffered())
+        GTEST_SKIP() << "no vector stretch on this processor";
+    constexpr int kWideCanvas = 160;
+    const float offsets[] = {0.0f, 1.0f / 65536, 0.25f, 0.5f, 1.0f - 1.0f / 65536};
+    const uint32_t colours[] = {0x00FFFFFF, 0x01FFFFFF, 0x08FFFFFF, 0x09FFFFFF, 0x80FFFFFF,
+                                0xC0FFFFFF, 0xEFFFFFFF, 0xF0FFFFFF, 0xF1FFFFFF, 0xC0C0FF40, 0xC0808080};
+    const int widths[] = {1, 15, 16, 17, 25, 33, 64, 131, 170};
+    const float lefts[] = {5, 2, -3};
+    int drawn = 0;
+    for (const Texels kind : {Texels::Packed565, Texels::Opaque, Texels::OpaqueOrClear})
+        for (const int w : widths) {
+            const int h = 5;
+            const Texture t = MakeTexture(kind, w, h);
+            for (const auto format : {Vyrn::RasterFormat::ARGB8888, Vyrn::RasterFormat::RGB888})
+                for (const float left : lefts)
+                    for (const float ox : offsets)
+                        for (const float oy : offsets)
+                            for (const uint32_t colour : colours) {
+                                const float x = left + ox, y = 1 + oy;
+                                const auto plain = Draw(t, w, h, x, y, colour, format, false, kWideCanvas);
+                                const auto fast = Draw(t, w, h, x, y, colour, format, true, kWideCanvas);
+                                drawn += plain != Draw(t, w, h, x, y, 0, format, false, kWideCanvas);
+                                for (size_t i = 0; i < fast.size(); ++i)
+                                    ASSERT_EQ(fast[i], plain[i])
+                                        << "pixel " << i % kWideCanvas << "," << i / kWideCanvas << " texels "
+                                        << static_cast<int>(kind) << " width " << w << " format "
+                                        << static_cast<int>(format) << " at " << x << "," << y << " colour "
+                                        << std::hex << colour;
+                            }
+        }
+    EXPECT_GT(drawn, 5000);
 }
 
 } // namespace
