@@ -1,7 +1,8 @@
 // The filtered, blended spans the main menu draws every frame, on one thread, through the software
 // rasterizer: the half-alpha fog (1024 x 200, soft alpha, a third of it clear) laid at a position between
 // pixels, the waterfall (200 x 420, two thirds opaque) laid on texel centres, and the still background
-// (R5G6B5) over the rows they cover; each drawn as the device draws it, a strip of two triangles over
+// (R5G6B5) over the rows they cover, and that background as a scene's fade lays it (at three quarters
+// alpha, between pixels); each drawn as the device draws it, a strip of two triangles over
 // a texture one texel wider on each side, into a 32-bit screen without alpha. Ours with the vector
 // stretches beside our own pixel loop (which must give the same bytes) and pixman's bilinear OVER of
 // the same picture at the same place (the same pixels drawn, the same mean colour within 8).
@@ -67,6 +68,7 @@ const Picture kPictures[] = {
     {"Fog", 1024, 200, -20.63f, 420, 0x80FFFFFF, false},
     {"Waterfall", 200, 420, 700, 80, 0xFFFFFFFF, false},
     {"Background", 1024, 540, 0, 80, 0xFFFFFFFF, true},
+    {"FadingBackground", 1024, 540, 0.37f, 80, 0xC0FFFFFF, true},
 };
 
 struct State {
@@ -203,7 +205,7 @@ Contender Pixman(const std::shared_ptr<State>& st)
         const int left = std::max(0, static_cast<int>(std::floor(p.x)));
         const int top = static_cast<int>(std::floor(p.y));
         const int right = std::min(kScreenW, static_cast<int>(std::ceil(p.x)) + p.width);
-        pixman_image_composite32(p.is565 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, st->source, mask, st->target, left, top, 0,
+        pixman_image_composite32(p.is565 && alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, st->source, mask, st->target, left, top, 0,
                                  0, left, top, right - left, static_cast<int>(std::ceil(p.y)) + p.height - top);
         if (mask)
             pixman_image_unref(mask);
