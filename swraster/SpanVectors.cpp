@@ -1166,9 +1166,11 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
     const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
     // A picture moved by part of a texel, unscaled: long runs of its samples share their weights, and
     // those over opaque texels are stored eight samples at a time (opaque, or blended at the weight they
-    // share, as a fading picture's are).
+    // share, as a fading picture's are). A picture of 32-bit texels laid on texel centres is left to the
+    // near texels' samples, one texel read a pixel: its runs (of a sprite, opaque here and there) cost
+    // more to find than they save.
     constexpr int64_t kRunLength = 64, kShortestRun = 16, kLongestRun = 1024;
-    if (!bilinear || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
+    if (!bilinear || (nearTexels && !kIs565<Texel>) || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
         ShadeStretch<Texel>(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
     } else {
         // Runs whose first eight samples were not all opaque, one after the other: two say the picture
