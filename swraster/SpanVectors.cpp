@@ -1168,9 +1168,11 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
     // those over opaque texels are stored eight samples at a time (opaque, or blended at the weight they
     // share, as a fading picture's are). A picture of 32-bit texels laid on texel centres is left to the
     // near texels' samples, one texel read a pixel: its runs (of a sprite, opaque here and there) cost
-    // more to find than they save.
+    // more to find than they save; so is one drawn at an alpha of 240 or less (a soft picture faded, as
+    // the fog): only an opaque picture's runs, of R5G6B5 texels, are then blended.
     constexpr int64_t kRunLength = 64, kShortestRun = 16, kLongestRun = 1024;
-    if (!bilinear || (nearTexels && !kIs565<Texel>) || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
+    const bool fading = modulation && modulation[0] <= 240;
+    if (!bilinear || ((nearTexels || fading) && !kIs565<Texel>) || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
         ShadeStretch<Texel>(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
     } else {
         // Runs whose first eight samples were not all opaque, one after the other: two say the picture
