@@ -1,6 +1,7 @@
 #include "tools/SamplePictures.h"
 #include "tools/PaintColours.h"
 
+#include "tools/MapSpots.h"
 #include "tools/PuzzleClues34.h"
 
 #include "core/VyrnUtil.h"
@@ -1585,7 +1586,7 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts, std::vector
 {
     const CaptionsTold told(captions);
     // Locations 3 and 4 draw their puzzles' pictures from the scenes' own tables.
-    if (Rgba drawn(0, 0, 0); PaintPuzzlePicture34(r, drawn))
+    if (Rgba drawn(0, 0, 0); PaintPuzzlePicture34(r, drawn) || PaintMapPiece(r, drawn))
         return drawn;
     // A torn piece of the instruction shows the part of the sheet it covers in place (the loose pieces
     // at their places, the first where it is glued): put together, the sheet reads as it does whole.
@@ -1659,6 +1660,7 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts, std::vector
     DrawPuzzleClues(image, r);
     DrawPuzzleClues2(image, r);
     DrawPuzzleClues28(image, r);
+    DrawMapSpots(image, r);
     return image;
 }
 
