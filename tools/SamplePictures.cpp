@@ -1513,6 +1513,13 @@ PictureKind KindToPaint(const ImageRequest& r, const WorkbookTexts& texts)
     return KindOfPicture(thing);
 }
 
+// The workbook's "Button" is the hut's button, a thing to carry: a machine's button (the relief's, the
+// steam plant's, the generator's board) is none, and only the item's own pictures carry the word.
+bool ItemsWordElsewhere(const std::string& wording, const ImageRequest& r)
+{
+    return LowerAscii(wording) == "button" && LowerAscii(BaseOf(r.name)).rfind("item_", 0) != 0 && !IsThingToFind(r);
+}
+
 } // namespace
 
 std::string ButtonText(const ImageRequest& r, const WorkbookTexts& texts)
@@ -1520,7 +1527,7 @@ std::string ButtonText(const ImageRequest& r, const WorkbookTexts& texts)
     if (!WritesItsText(r))
         return {};
     if (std::string wording = Wording(r.name, texts); !wording.empty())
-        return wording;
+        return ItemsWordElsewhere(wording, r) ? std::string() : wording;
     return DisplayWord(r, texts);
 }
 
@@ -1564,7 +1571,7 @@ std::string DisplayWord(const ImageRequest& r, const WorkbookTexts& texts)
     for (const std::string& name : names)
         for (const auto& [key, english] : texts)
             if (bare(key) == name || bare(english) == name)
-                return english;
+                return ItemsWordElsewhere(english, r) ? std::string() : english;
     return {};
 }
 
