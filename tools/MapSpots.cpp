@@ -140,42 +140,81 @@ std::pair<double, double> Sway(const std::filesystem::path& layoutFile, const st
     return {across, down};
 }
 
+// A piece's leaf at the large piece's size: torn paper with a bit of the map on it.
+Rgba PaintLeaf(const MapPiece& piece, int w, int h)
+{
+    const Points edge = TornEdge(piece.widget, w, h);
+    Rgba image(w, h, 0x00FFFFFF);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = EdgeDistance(edge, x + 0.5, y + 0.5);
+            const uint32_t colour = d < 2.5 ? kPaperRim : kPaper;
+            if (d > 1)
+                image.At(x, y) = Inside(edge, x + 0.5, y + 0.5) ? colour : 0x00FFFFFF;
+            else if (const double c = paint::Coverage(x, y, [&](double px, double py) { return Inside(edge, px, py); }); c > 0)
+                Blend(image.At(x, y), colour, c);
+        }
+    // What the leaf shows of the map: a trail in dashes and the shores of two lakes, in sepia.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double u = x + 0.5, v = y + 0.5;
+            if (!Inside(edge, u, v) || EdgeDistance(edge, u, v) <= 4)
+                continue;
+            const double trail = std::fabs(v - (h * 0.62 + h * 0.14 * std::sin(u / w * 5.0)));
+            const bool dash = std::fmod(u, 16.0) < 9;
+            const double lake1 = std::fabs(std::hypot((u - w * 0.3) / w, (v - h * 0.32) / h * 1.6) - 0.14) * w;
+            const double lake2 = std::fabs(std::hypot((u - w * 0.7) / w, (v - h * 0.3) / h * 1.6) - 0.1) * w;
+            if ((trail < 2 && dash) || lake1 < 1.2 || lake2 < 1.2)
+                Blend(image.At(x, y), kSepia, 0.8);
+        }
+    return image;
+}
+
+// The leaf made small for the strip, whole and in its own proportions, in the middle of the item.
+Rgba Shrunk(const Rgba& leaf, int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    const double scale = std::min(static_cast<double>(w) / leaf.width, static_cast<double>(h) / leaf.height);
+    const double left = (w - leaf.width * scale) / 2, top = (h - leaf.height * scale) / 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // The leaf's pixels under this one, averaged with their opacity.
+            const int x0 = static_cast<int>((x - left) / scale), x1 = static_cast<int>((x + 1 - left) / scale);
+            const int y0 = static_cast<int>((y - top) / scale), y1 = static_cast<int>((y + 1 - top) / scale);
+            double a = 0, r = 0, g = 0, b = 0;
+            int n = 0;
+            for (int sy = std::max(0, y0); sy < std::min(leaf.height, std::max(y1, y0 + 1)); ++sy)
+                for (int sx = std::max(0, x0); sx < std::min(leaf.width, std::max(x1, x0 + 1)); ++sx) {
+                    const uint32_t c = leaf.Get(sx, sy);
+                    const double ca = paint::Channel(c, 24);
+                    a += ca, r += paint::Channel(c, 16) * ca, g += paint::Channel(c, 8) * ca, b += paint::Channel(c, 0) * ca;
+                    ++n;
+                }
+            if (n > 0 && a > 0)
+                image.At(x, y) = paint::Argb(static_cast<int>(a / n), static_cast<int>(r / a), static_cast<int>(g / a), static_cast<int>(b / a));
+        }
+    return image;
+}
+
 } // namespace
 
 bool PaintMapPiece(const ImageRequest& r, Rgba& out)
 {
     const std::string name = DataName(r.name);
+    const int w = r.width > 0 ? r.width : 64, h = r.height > 0 ? r.height : 64;
     for (const MapPiece& piece : kMapPieces) {
-        if (name != DataName(FolderOfName(kLocation3MapLayout) + "\\" + piece.widget))
-            continue;
-        const int w = r.width > 0 ? r.width : 64, h = r.height > 0 ? r.height : 64;
-        const Points edge = TornEdge(piece.widget, w, h);
-        Rgba image(w, h, 0x00FFFFFF);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const double d = EdgeDistance(edge, x + 0.5, y + 0.5);
-                const uint32_t colour = d < 2.5 ? kPaperRim : kPaper;
-                if (d > 1)
-                    image.At(x, y) = Inside(edge, x + 0.5, y + 0.5) ? colour : 0x00FFFFFF;
-                else if (const double c = paint::Coverage(x, y, [&](double px, double py) { return Inside(edge, px, py); }); c > 0)
-                    Blend(image.At(x, y), colour, c);
-            }
-        // What the leaf shows of the map: a trail in dashes and the lines of two hills, in sepia.
-        const auto onLeaf = [&](double x, double y) { return Inside(edge, x, y) && EdgeDistance(edge, x, y) > 4; };
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const double u = x + 0.5, v = y + 0.5;
-                if (!onLeaf(u, v))
-                    continue;
-                const double trail = std::fabs(v - (h * 0.62 + h * 0.14 * std::sin(u / w * 5.0)));
-                const bool dash = std::fmod(u, 16.0) < 9;
-                const double hill1 = std::fabs(std::hypot((u - w * 0.3) / w, (v - h * 0.32) / h * 1.6) - 0.14) * w;
-                const double hill2 = std::fabs(std::hypot((u - w * 0.7) / w, (v - h * 0.3) / h * 1.6) - 0.1) * w;
-                if ((trail < 2 && dash) || hill1 < 1.2 || hill2 < 1.2)
-                    Blend(image.At(x, y), kSepia, 0.8);
-            }
-        out = image;
-        return true;
+        if (name == DataName(FolderOfName(kLocation3MapLayout) + "\\" + piece.widget)) {
+            out = PaintLeaf(piece, w, h);
+            return true;
+        }
+        // The item in the strip is the same leaf, small, so the three pieces are told apart there too.
+        if (LowerAscii(r.widget) == LowerAscii(piece.item)) {
+            const auto [lw, lh] = WidgetSize(r.dataDir, kLocation3MapLayout, piece.widget);
+            if (lw <= 0 || lh <= 0)
+                return false;
+            out = Shrunk(PaintLeaf(piece, lw, lh), w, h);
+            return true;
+        }
     }
     return false;
 }

@@ -14,7 +14,8 @@ namespace Vyrn {
 constexpr uint32_t kMapSpotLine = 0xFFF6ECCC;
 constexpr uint32_t kMapSpotEdge = 0xFF3A2A14;
 
-// Whether this module draws the picture (a large map piece); when it does, `out` holds it.
+// Whether this module draws the picture (a large map piece, or its item in the strip: the same leaf
+// small); when it does, `out` holds it.
 bool PaintMapPiece(const ImageRequest& request, Rgba& out);
 
 // Draws a piece's spot on its scene's back, or opens a picture of the scene lying over a spot; leaves
