@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "scenes/common/Location3Map.h"
 #include "tools/SampleData.h"
 
 using namespace gametest;
+
+// A piece named in a test's report by its large widget.
+void PrintTo(const MapPiece& piece, std::ostream* out) { *out << piece.widget; }
 
 namespace {
 
