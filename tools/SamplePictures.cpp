@@ -1,6 +1,7 @@
 #include "tools/SamplePictures.h"
 #include "tools/PaintColours.h"
 
+#include "tools/MapSpots.h"
 #include "tools/PuzzleClues34.h"
 
 #include "core/VyrnUtil.h"
@@ -1512,6 +1513,13 @@ PictureKind KindToPaint(const ImageRequest& r, const WorkbookTexts& texts)
     return KindOfPicture(thing);
 }
 
+// The workbook's "Button" is the hut's button, a thing to carry: a machine's button (the relief's, the
+// steam plant's, the generator's board) is none, and only the item's own pictures carry the word.
+bool ItemsWordElsewhere(const std::string& wording, const ImageRequest& r)
+{
+    return LowerAscii(wording) == "button" && LowerAscii(BaseOf(r.name)).rfind("item_", 0) != 0 && !IsThingToFind(r);
+}
+
 } // namespace
 
 std::string ButtonText(const ImageRequest& r, const WorkbookTexts& texts)
@@ -1519,7 +1527,7 @@ std::string ButtonText(const ImageRequest& r, const WorkbookTexts& texts)
     if (!WritesItsText(r))
         return {};
     if (std::string wording = Wording(r.name, texts); !wording.empty())
-        return wording;
+        return ItemsWordElsewhere(wording, r) ? std::string() : wording;
     return DisplayWord(r, texts);
 }
 
@@ -1563,7 +1571,7 @@ std::string DisplayWord(const ImageRequest& r, const WorkbookTexts& texts)
     for (const std::string& name : names)
         for (const auto& [key, english] : texts)
             if (bare(key) == name || bare(english) == name)
-                return english;
+                return ItemsWordElsewhere(english, r) ? std::string() : english;
     return {};
 }
 
@@ -1585,7 +1593,7 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts, std::vector
 {
     const CaptionsTold told(captions);
     // Locations 3 and 4 draw their puzzles' pictures from the scenes' own tables.
-    if (Rgba drawn(0, 0, 0); PaintPuzzlePicture34(r, drawn))
+    if (Rgba drawn(0, 0, 0); PaintPuzzlePicture34(r, drawn) || PaintMapPiece(r, drawn))
         return drawn;
     // A torn piece of the instruction shows the part of the sheet it covers in place (the loose pieces
     // at their places, the first where it is glued): put together, the sheet reads as it does whole.
@@ -1659,6 +1667,7 @@ Rgba PaintPicture(const ImageRequest& r, const WorkbookTexts& texts, std::vector
     DrawPuzzleClues(image, r);
     DrawPuzzleClues2(image, r);
     DrawPuzzleClues28(image, r);
+    DrawMapSpots(image, r);
     return image;
 }
 

@@ -10,22 +10,12 @@
 
 namespace {
 
-constexpr int kLayingReach = 50;
 constexpr int kTargetCursor = 2;
 constexpr const char* kOpaque = "0xffffffff";
 constexpr const char* kClear = "0x00ffffff";
 constexpr const char* kItemMark = "inventory_map";
 // Every piece is centred by the size of this one.
 constexpr const char* kSizingPiece = "map_3_3";
-
-const MapPiece kPieces[] = {
-    {STATE_SCREEN_3_1, "inventory_map31", "map_3_1", 170, 78, "screen\\Screen_3_1\\map_3_1.xml", "map_3_1",
-     "Target_Shovel", false, true},
-    {STATE_SCREEN_3_3, "inventory_map33", "map_3_3", 0, 26, "screen\\Screen_3_3\\map_3_3.xml", "map_3_3",
-     "Target_Shovel", false, true},
-    {STATE_SCREEN_3_4, "inventory_map34", "map_3_4", 306, 146, "screen\\Screen_3_4\\map_3_4.xml", "map_3_4",
-     "Target_Hole2", true, false},
-};
 
 hxWidget* Find(const std::string& name) { return gLayoutManager ? gLayoutManager->FindWidget(name) : nullptr; }
 
@@ -39,7 +29,7 @@ void SetColor(const std::string& name, const char* color)
 
 const MapPiece* MapPieceOf(GameState owner)
 {
-    for (const MapPiece& piece : kPieces)
+    for (const MapPiece& piece : kMapPieces)
         if (piece.owner == owner)
             return &piece;
     return nullptr;
@@ -47,10 +37,10 @@ const MapPiece* MapPieceOf(GameState owner)
 
 void DragMapPieces(const MapPiece* ownPiece, bool ownLaid)
 {
-    for (const MapPiece& piece : kPieces)
+    for (const MapPiece& piece : kMapPieces)
         if (!(ownLaid && &piece == ownPiece))
             SetColor(piece.widget, kClear);
-    for (const MapPiece& piece : kPieces)
+    for (const MapPiece& piece : kMapPieces)
         SetColor(piece.item, kOpaque);
 
     hxWidget* held = gGameApp && gGameApp->m_pCursor ? gGameApp->m_pCursor->GetAttachedWidget() : nullptr;
@@ -75,8 +65,8 @@ bool TryLayMapPiece(THiddenObjectGame& game, const MapPiece& piece, bool& mapUse
     hxWidget* large = Find(piece.widget);
     if (!held || !large || std::string(held->GetName()) != piece.item)
         return false;
-    if (std::abs(large->GetIntByName("Left") - piece.left) >= kLayingReach ||
-        std::abs(large->GetIntByName("Top") - piece.top) >= kLayingReach)
+    if (std::abs(large->GetIntByName("Left") - piece.left) >= kMapLayingReach ||
+        std::abs(large->GetIntByName("Top") - piece.top) >= kMapLayingReach)
         return false;
     if (piece.soundFirst && gGameApp)
         gGameApp->m_SoundEffects.PlayTaskDone();

@@ -30,6 +30,19 @@ struct MapPiece {
     bool refresh;
 };
 
+// The three pieces, each with its spot: what the laying checks and what the data draws on each scene.
+inline constexpr MapPiece kMapPieces[] = {
+    {STATE_SCREEN_3_1, "inventory_map31", "map_3_1", 170, 78, "screen\\Screen_3_1\\map_3_1.xml", "map_3_1",
+     "Target_Shovel", false, true},
+    {STATE_SCREEN_3_3, "inventory_map33", "map_3_3", 0, 26, "screen\\Screen_3_3\\map_3_3.xml", "map_3_3",
+     "Target_Shovel", false, true},
+    {STATE_SCREEN_3_4, "inventory_map34", "map_3_4", 306, 146, "screen\\Screen_3_4\\map_3_4.xml", "map_3_4",
+     "Target_Hole2", true, false},
+};
+
+// How near its spot ("Left" and "Top" each) a held piece is laid.
+inline constexpr int kMapLayingReach = 50;
+
 // The piece of the scene of that state, or null for a scene that owns none.
 const MapPiece* MapPieceOf(GameState owner);
 

@@ -31,6 +31,7 @@
 #include "layout/LayoutAppServices.h"
 #include "layout/hxAnimationManager.h"
 #include "platform/Window.h"
+#include "scenes/MapSpotReader.h"
 #include "scenes/common/SceneView.h"
 #include "scenes/location1/Location1Scenes.h"
 #include "scenes/location1/TScreen_1_1.h"
@@ -988,13 +989,21 @@ protected:
         ClickAt(x - widget->GetWidth() / 2 + 2, y - widget->GetHeight() / 2 + 2);
         Run(50);
     }
-    // A location-3 map piece taken from the strip and laid by a click on its spot (the spot's top left
-    // given): the held piece hangs centred on the pointer by half the size of the generator's piece.
-    void LayMapPiece(const std::string& item, int spotLeft, int spotTop)
+    // A location-3 map piece taken from the strip and laid where the scene shows its torn outline: the
+    // large piece hanging on the pointer is brought onto the outline, then a click.
+    void LayMapPiece(const std::string& item)
     {
         ASSERT_NO_FATAL_FAILURE(TakeFromStrip(item));
-        const int x = spotLeft + IntProp("map_3_3", "Width") / 2;
-        const int y = spotTop + IntProp("map_3_3", "Height") / 2;
+        const std::string large = std::string("map_3_") + item.back();
+        const auto spot = mapspot::SpotShown(large);
+        ASSERT_TRUE(spot) << "the scene shows no outline of " << large;
+        // Aimed at the outline's middle, then moved by what the piece still lacks.
+        int x = spot->left + IntProp(large, "Width") / 2;
+        int y = spot->top + IntProp(large, "Height") / 2;
+        MoveTo(x, y);
+        Run(100);
+        x += spot->left - IntProp(large, "Left");
+        y += spot->top - IntProp(large, "Top");
         MoveTo(x, y);
         Run(100);
         ClickAt(x, y);

@@ -124,16 +124,9 @@ TEST_F(ShorePlayThroughTest, WithTheHutMovedOnThePipeTheMapAndTheShovelLeadToThe
     EXPECT_TRUE(app->m_pInventory->HasItem("inventory_drum"));
     EXPECT_EQ(SavedShore("m_bDrumFound"), "1");
 
-    // The map piece held over its spot and laid there.
-    ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_map31"));
-    hxWidget* sizing = gLayoutManager->FindWidget("map_3_3");
-    ASSERT_NE(sizing, nullptr);
-    const int x = 170 + sizing->GetIntByName("Width") / 2;
-    const int y = 78 + sizing->GetIntByName("Height") / 2;
-    MoveTo(x, y);
-    Run(100);
-    ClickAt(x, y);
-    Run(1500);
+    // The map piece laid on the outline the shore shows.
+    ASSERT_NO_FATAL_FAILURE(LayMapPiece("inventory_map31"));
+    Run(1000);
     EXPECT_EQ(SavedShore("m_bMapUsed"), "1");
     EXPECT_TRUE(HasTarget("Target_Shovel"));
 

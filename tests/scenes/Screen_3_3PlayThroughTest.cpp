@@ -218,7 +218,7 @@ TEST_F(GeneratorPlayThroughTest, BackFromTheMineTheMapOpensTheHoleThatGivesTheDi
     ASSERT_TRUE(G()->m_bElevatorButtonPressed);
     ASSERT_TRUE(app->m_Inventory.HasItem("inventory_map33"));
     // The map piece laid on its spot.
-    ASSERT_NO_FATAL_FAILURE(LayMapPiece("inventory_map33", 0, 26));
+    ASSERT_NO_FATAL_FAILURE(LayMapPiece("inventory_map33"));
     ASSERT_TRUE(G()->m_bMapUsed);
     SaveNow();
     ExpectSaved("m_bMapUsed", "1");

@@ -134,7 +134,7 @@ TEST_F(CliffPlayThroughTest, FromTheWinchPartsToTheSecondSpot)
     Run(1500);
     ASSERT_TRUE(app->m_Inventory.HasItem("inventory_shovel"));
 
-    ASSERT_NO_FATAL_FAILURE(LayMapPiece("inventory_map34", 306, 146));
+    ASSERT_NO_FATAL_FAILURE(LayMapPiece("inventory_map34"));
     Run(1000);
     EXPECT_EQ(SavedFlag("m_bMapUsed"), "1");
     EXPECT_TRUE(Visible("Particle_hole"));

@@ -216,7 +216,7 @@ void WholeGameRoute::GeneratorMapHoleAndRedDiamond()
     ASSERT_NO_FATAL_FAILURE(Go("Target_Back", STATE_SCREEN_3_3));
     auto* generator = ScreenOf<TScreen_3_3>(STATE_SCREEN_3_3);
     // Map piece 33 on its spot at the scene's top left opens the place to dig.
-    ASSERT_NO_FATAL_FAILURE(LayMapPiece("inventory_map33", 0, 26));
+    ASSERT_NO_FATAL_FAILURE(LayMapPiece("inventory_map33"));
     ASSERT_TRUE(generator->m_bMapUsed);
     ASSERT_NO_FATAL_FAILURE(Use("inventory_shovel", "Target_Shovel"));
     ASSERT_TRUE(generator->m_bHole);

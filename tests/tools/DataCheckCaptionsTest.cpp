@@ -281,4 +281,22 @@ TEST(BuiltCaptionCheckTest, NoLabelOfTheGameCoversAnother)
     EXPECT_TRUE(faults.empty()) << faults.size() << ":\n" << JoinLines(faults);
 }
 
+// The built game: the workbook's "Button" is the hut's button, a thing to carry; the buttons of a
+// machine (the relief's, the steam plant's, the generator's board) are no such thing and write no word.
+TEST(BuiltCaptionCheckTest, TheWordButtonCaptionsTheHutsButtonAlone)
+{
+    ASSERT_TRUE(std::filesystem::is_directory(VYRN_GAME_DATA_DIR)) << "build the sample_data target first";
+    std::vector<std::string> faults, items;
+    for (const Vyrn::WrittenCaption& c : Vyrn::ReadCaptions(VYRN_GAME_DATA_DIR, &faults)) {
+        if (c.text != "Button")
+            continue;
+        std::string base = Vyrn::DataName(c.picture);
+        base = base.substr(base.find_last_of('\\') + 1);
+        (base.rfind("item_", 0) == 0 || Vyrn::DataName(c.picture).rfind("screen\\inventory\\", 0) == 0 ? items : faults)
+            .push_back(c.picture);
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << ":\n" << JoinLines(faults);
+    EXPECT_FALSE(items.empty()) << "the hut's button writes no word";
+}
+
 } // namespace

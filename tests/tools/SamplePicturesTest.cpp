@@ -351,7 +351,7 @@ TEST(SamplePicturesTest, APictureWritesTheWorkbooksWordForItsThingOrNothing)
 {
     const Vyrn::WorkbookTexts texts = {{"can with gas", "Can with Gas"}, {"inventory_corkscrew", "Corkscrew"},
                                        {"insulating ribbon", "Insulating Ribbon"}, {"egg", "Egg"},
-                                       {"dyamant", "Diamond"}};
+                                       {"dyamant", "Diamond"}, {"button", "Button"}};
     struct Case {
         const char* name;
         const char* widget;
@@ -363,6 +363,12 @@ TEST(SamplePicturesTest, APictureWritesTheWorkbooksWordForItsThingOrNothing)
         {"screen\\Screen_4_3\\egg", "egg", "Egg"},
         {"screen\\Screen_4_3\\s4_3_HO_egg_2", "s4_3_HO_egg_2", "Egg"},
         {"screen\\inventory\\diamond", "inventory_diamond", "Diamond"}, // the wording, not the key
+        // The hut's button is an item; a machine's buttons are not.
+        {"screen\\Screen_3_2\\item_button", "item_button", "Button"},
+        {"screen\\inventory\\button", "inventory_button", "Button"},
+        {"screen\\Puzzle_3_5a\\button", "Button_11", ""},
+        {"screen\\Puzzle_3_3a\\button", "p303_button", ""},
+        {"screen\\screen_3_3\\zoom_4\\button_2", "zoom_4_button_2", ""},
         // Names the workbook has no word for.
         {"screen\\inventory\\d35b", "inventory_d35b", ""},
         {"screen\\inventory\\map33", "inventory_map33", ""},
