@@ -180,7 +180,7 @@ void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std
     };
     // The list read again after each find (a found line gives its place to the next thing): the first
     // thing of the scene that can be taken now whose picture writes a name the list shows, clicked.
-    std::set<std::string> clicked;
+    std::set<std::string> clicked, misnamed;
     for (int finds = 0; finds < 60; ++finds) {
         LowerStrip();
         // The panel may still be coming down over the list's lines.
@@ -189,12 +189,12 @@ void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std
         std::string next;
         for (const std::string& name : listed) {
             bool named = false;
+            const bool byLine = std::find(unnamed.begin(), unnamed.end(), name) != unnamed.end();
             for (const HiddenObject& o : game.m_HiddenObjects)
                 for (int i = 0; i < o.count; ++i) {
                     if (!o.Widget[i])
                         continue;
                     const std::string thing = NameOf(o.Widget[i]->GetName());
-                    const bool byLine = std::find(unnamed.begin(), unnamed.end(), name) != unnamed.end();
                     if (byLine ? !thing.empty() : thing != name)
                         continue;
                     named = true;
@@ -203,7 +203,7 @@ void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std
                         !clicked.count(widget))
                         next = widget;
                 }
-            if (!named) {
+            if (!named && misnamed.insert(name).second) {
                 std::string things;
                 for (const HiddenObject& o : game.m_HiddenObjects)
                     for (int i = 0; i < o.count; ++i)
