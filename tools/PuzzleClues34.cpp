@@ -7,6 +7,7 @@
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_3_3_Data.h"
 #include "scenes/location34/TScreen_3_5.h"
+#include "scenes/location34/TScreen_3_5_Shared.h"
 #include "scenes/location34/TScreen_3_6.h"
 #include "scenes/location34/TScreen_4_2.h"
 
@@ -648,6 +649,90 @@ Rgba PaintCrane(const ImageRequest& r, int w, int h)
     return image;
 }
 
+// ---- the mine's diamonds and the generator's wires, each in the colour it is named by ----
+
+// The colour a person names by the word the scenes' tables use ("yell", "purp" as the widgets write
+// them); 0 for any other word.
+uint32_t ColourOfWord(const std::string& word)
+{
+    static const std::pair<const char*, uint32_t> kColours[] = {{"red", 0xFFD42A2A},   {"green", 0xFF2AB446},
+                                                                {"blue", 0xFF2A5CE0},  {"yell", 0xFFF0CC1C},
+                                                                {"purp", 0xFF9A34D8}};
+    for (const auto& [name, colour] : kColours)
+        if (word == name)
+            return colour;
+    return 0;
+}
+
+// A diamond's colour: the word its set stone's widget ends in ("p35_s_blue").
+uint32_t DiamondColour(const mine::Diamond& diamond)
+{
+    const std::string relief = diamond.relief;
+    return ColourOfWord(relief.substr(relief.find_last_of('_') + 1));
+}
+
+// The cut stone's outline in a w x h picture: a flat table at the top, the girdle, a point below.
+bool InGem(double x, double y, int w, int h)
+{
+    const double u = (x - w / 2.0) / (w * 0.46), v = (y - h * 0.08) / (h * 0.86);
+    if (v < 0 || v > 1)
+        return false;
+    if (v < 0.3)
+        return std::fabs(u) < 0.55 + 0.45 * v / 0.3;
+    return std::fabs(u) < (1 - v) / 0.7;
+}
+
+// A diamond: the cut stone in its colour, a lit facet on its crown and a shaded one below.
+Rgba PaintGem(uint32_t colour, int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    Fill(image, 0xFF201810, [&](double x, double y) { return InGem(x, y, w, h); });
+    Fill(image, colour, [&](double x, double y) {
+        return InGem(x, y, w, h) && InGem(x, y - 1.5, w, h) && InGem(x - 1.5, y, w, h) && InGem(x + 1.5, y, w, h);
+    });
+    Fill(image, Argb(255, Channel(colour, 16) + 70, Channel(colour, 8) + 70, Channel(colour, 0) + 70), [&](double x, double y) {
+        return InGem(x, y, w, h) && y < h * 0.3 && x > w * 0.3 && x < w * 0.48;
+    });
+    Fill(image, Scale(colour, 0.7), [&](double x, double y) { return InGem(x, y, w, h) && y > h * 0.4 && x > w * 0.56; });
+    return image;
+}
+
+// A diamond's empty setting on the relief: a dark hollow of the stone's shape inside a rim of its
+// colour, so a player sees which stone goes there.
+Rgba PaintGemSetting(uint32_t colour, int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    Fill(image, colour, [&](double x, double y) { return InGem(x, y, w, h); });
+    Fill(image, 0xFF18120E, [&](double x, double y) {
+        return InGem(x, y - 4, w, h) && InGem(x, y + 4, w, h) && InGem(x - 4, y, w, h) && InGem(x + 4, y, w, h);
+    });
+    return image;
+}
+
+// A loose end of a wire: its insulation in its colour from the picture's edge (end 1 from the left,
+// end 2 from the right), bare silver strands at its tip; a joined pair is the wire across, twisted in
+// the middle.
+Rgba PaintWire(uint32_t colour, int end, int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    const double cy = h / 2.0, half = std::max(4.0, h * 0.16);
+    const double tip = end == 1 ? w * 0.78 : end == 2 ? w * 0.22 : -1;
+    const auto insulated = [&](double x) {
+        return end == 1 ? x < tip : end == 2 ? x > tip : std::fabs(x - w / 2.0) > w * 0.08;
+    };
+    Fill(image, Scale(colour, 0.6), [&](double x, double y) { return insulated(x) && std::fabs(y - cy) < half + 1; });
+    Fill(image, colour, [&](double x, double y) { return insulated(x) && std::fabs(y - cy) < half - 1; });
+    Fill(image, 0xFFC8CCD2, [&](double x, double y) {
+        if (insulated(x))
+            return false;
+        if (end == 0)
+            return std::fabs(y - cy - half * 0.8 * std::sin((x - w / 2.0) / 3.0)) < half * 0.45;
+        const double reach = end == 1 ? x - tip : tip - x;
+        return reach < w * 0.14 && std::fabs(y - cy) < half * 0.7 * (1 - reach / (w * 0.2));
+    });
+    return image;
+}
+
 } // namespace
 
 bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
@@ -662,6 +747,26 @@ bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
         out = PaintReliefStone(column, row, w, h);
         return true;
     }
+    for (const mine::Diamond& diamond : mine::kDiamonds) {
+        const std::string item = LowerAscii(diamond.item);
+        const bool inStrip = LowerAscii(r.widget) == item ||
+                             (folder == "screen\\inventory" && "inventory_" + base == item);
+        if (inStrip || (folder == "screen\\puzzle_3_5a" && base == LowerAscii(diamond.relief))) {
+            out = PaintGem(DiamondColour(diamond), w, h);
+            return true;
+        }
+        if (folder == "screen\\puzzle_3_5a" && base == LowerAscii(diamond.stencil)) {
+            out = PaintGemSetting(DiamondColour(diamond), w, h);
+            return true;
+        }
+    }
+    if (folder == "screen\\screen_3_3\\zoom_3")
+        for (const char* word : s33::kWireColours)
+            for (const auto& [suffix, end] : {std::pair{"_1", 1}, std::pair{"_2", 2}, std::pair{"_ok", 0}})
+                if (base == std::string(word) + suffix) {
+                    out = PaintWire(ColourOfWord(word), end, w, h);
+                    return true;
+                }
     if (folder == "screen\\screen_4_2\\zoom_1") {
         const int book = NumberAfter(base, "b"), light = NumberAfter(base, "l");
         if (book >= 1 && book <= TScreen_4_2::kShelfPlaces) {

@@ -1542,6 +1542,40 @@ std::string DisplayWord(const ImageRequest& r, const WorkbookTexts& texts)
         return out;
     };
     std::vector<std::string> names = {bare(ThingName(r.name)), bare(BaseOf(r.name)), bare(r.widget)};
+    // Things the data names otherwise than the workbook, as the scenes list them: the tape is the
+    // ribbon, the mine's stones its plates, the clearing's map pieces paper, and misspellings. By the
+    // folder (any, when empty) and the start of the picture's name.
+    static const struct {
+        const char* folder;
+        const char* start;
+        const char* workbook;
+    } kOtherWords[] = {{"", "scotch", "insulatingribbon"},
+                       {"screen\\screen_3_3", "m_p", "instructionpart"},
+                       {"screen\\screen_3_5", "stone_", "plate"},
+                       {"screen\\screen_1_4", "item_map_", "paper"},
+                       {"screen\\screen_1_4", "h_o_stone_ax", "stoneaxe"},
+                       {"screen\\screen_1_8", "h_o_botle", "bottle"},
+                       {"screen\\screen_1_4", "h_o_braslet", "braselet"},
+                       {"screen\\screen_1_2\\zoom_1", "i_cards", "card"},
+                       {"screen\\screen_1_2\\zoom_1", "i_clocks", "watch"},
+                       {"screen\\screen_3_2", "item_brush", "tassel"},
+                       {"screen\\screen_3_2", "darts", "dartgame"},
+                       {"screen\\screen_1_9", "item_bust", "busk"},
+                       {"screen\\screen_1_9", "item_3", "disk"},
+                       {"screen\\screen_2_3", "i_fireextinguisher", "extinguisher"},
+                       {"screen\\screen_2_5\\zoom_1", "praying_wheel", "casket"},
+                       {"screen\\screen_2_5\\zoom_1", "box", "box"},
+                       {"screen\\screen_2_6", "i_autogen", "autogenouswelder"},
+                       {"screen\\screen_2_6", "neck", "necklance"},
+                       {"screen\\screen_3_5\\zoom_1", "i_lever", "ruller"},
+                       {"screen\\screen_3_5\\zoom_1", "zoom_1_item_pale", "stake"},
+                       {"screen\\screen_3_5\\zoom_1", "zoom_1_item_stone_yell", "stoneyellow"}};
+    std::string folder = LowerAscii(FolderOf(r.name));
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    const std::string base = LowerAscii(BaseOf(r.name));
+    for (const auto& other : kOtherWords)
+        if ((!*other.folder || folder == other.folder) && base.rfind(other.start, 0) == 0)
+            names.insert(names.begin(), other.workbook);
     // Then the thing's last words, longest first, past a scene's prefix and a copy's number
     // ("s4_3_HO_egg_2" is an egg).
     std::vector<std::string> words;

@@ -261,6 +261,69 @@ std::vector<std::string> GlobeButtonsByDay(const std::vector<std::string>& pages
     return order;
 }
 
+// ---- things put or joined by their colour ----
+
+// Whether the widget is drawn now: shown and not made see-through.
+inline bool Drawn(const std::string& widget)
+{
+    if (Text(widget, "Visible") == "0")
+        return false;
+    const std::string colour = Text(widget, "Color");
+    return colour.empty() || (std::stoul(colour, nullptr, 16) >> 24) != 0;
+}
+
+// The widgets of a layout with a name ending so, drawn now.
+inline std::vector<std::string> DrawnEndingIn(const std::string& layout, const std::string& suffix)
+{
+    std::vector<std::string> names;
+    for (const std::string& w : WidgetsNamed(layout, ""))
+        if (w.size() > suffix.size() && w.compare(w.size() - suffix.size(), suffix.size(), suffix) == 0 && Drawn(w))
+            names.push_back(w);
+    return names;
+}
+
+// Of the places given, the one drawn in the colour the item's picture shows; empty when none is.
+inline std::string PlaceInTheColourOf(const std::string& item, const std::vector<std::string>& places)
+{
+    std::map<std::string, Vyrn::Rgba> pictures;
+    for (const std::string& p : places)
+        pictures.emplace(p, Shown(p));
+    return p34reader::NearestInColour(Shown(item), pictures);
+}
+
+// The ends the layout shows a player to click, paired by their colour.
+inline std::vector<std::pair<std::string, std::string>> EndsPairedByColour(const std::string& layout)
+{
+    std::map<std::string, Vyrn::Rgba> pictures;
+    for (const std::string& w : WidgetsNamed(layout, ""))
+        if (Drawn(w) && !Text(w, "OnClickCallback").empty())
+            pictures.emplace(w, Shown(w));
+    return p34reader::PairsByColour(pictures);
+}
+
+// The places waiting for a book: of the layout's widgets drawn now, those that look like a place to
+// put something and stand in the row of the books shown, between them where no book stands.
+inline std::vector<std::string> EmptyPlacesAmong(const std::string& layout, const std::vector<std::string>& books)
+{
+    const std::vector<std::string> shown = BooksShown(books);
+    std::vector<std::string> places;
+    for (const std::string& w : WidgetsNamed(layout, "")) {
+        if (!Drawn(w) || !p34reader::LooksLikeAPlace(Shown(w)))
+            continue;
+        const int left = Int(w, "Left"), right = left + Int(w, "Width"), top = Int(w, "Top"), bottom = top + Int(w, "Height");
+        const int middle = (left + right) / 2;
+        bool inRow = false, onABook = false;
+        for (const std::string& b : shown) {
+            const int bl = Int(b, "Left"), br = bl + Int(b, "Width"), bt = Int(b, "Top"), bb = bt + Int(b, "Height");
+            inRow = inRow || (top < bb && bt < bottom);
+            onABook = onABook || (middle > bl && middle < br);
+        }
+        if (inRow && !onABook)
+            places.push_back(w);
+    }
+    return places;
+}
+
 // ---- the lava cave ----
 
 // The cave's stones (the widgets named so, their lava fronts left out) that stand sound, from the near

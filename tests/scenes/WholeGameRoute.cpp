@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <set>
 
 #include "core/Random.h"
+#include "core/VyrnUtil.h"
+#include "hogame/THiddenObjectsList.h"
 #include "layout/AnimationContainer.h"
 #include "layout/hxAnimationManager.h"
 #include "scenes/ScreenShot.h"
@@ -65,7 +68,81 @@ Vyrn::Rgba DrawnFromData(const std::vector<std::string>& widgets, const std::str
     return screen;
 }
 
+// A picture's data name as the generator's record of its captions keys it: lower case, "\\" between
+// folders, no extension.
+std::string PictureKey(std::string name)
+{
+    name = LowerAscii(name);
+    std::replace(name.begin(), name.end(), '/', '\\');
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && name.find('\\', dot) == std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+// What the widget's picture writes under its thing (the workbook's name for it, as the generator's
+// record beside the pictures tells); empty when it writes nothing.
+std::string CaptionOf(const std::string& widget)
+{
+    static const std::map<std::string, std::string> captions = [] {
+        std::map<std::string, std::string> read;
+        std::ifstream in(std::filesystem::path(vyrn_game_data_dir) / "captions.txt", std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            const size_t first = line.find('\t'), last = line.rfind('\t');
+            if (first != std::string::npos && last > first)
+                read.emplace(PictureKey(line.substr(0, first)), line.substr(last + 1));
+        }
+        return read;
+    }();
+    const auto it = captions.find(PictureKey(hotest::Prop(widget, "Image")));
+    return it == captions.end() ? std::string() : it->second;
+}
+
+// The name a thing of the scene goes by: what its picture writes under it, or else the workbook's
+// word for the thing its picture shows (a hammer drawn as a hammer writes no name).
+std::string NameOf(const std::string& widget)
+{
+    if (std::string written = CaptionOf(widget); !written.empty())
+        return written;
+    static const Vyrn::WorkbookTexts texts =
+        Vyrn::ReadWorkbookTexts((std::filesystem::path(vyrn_game_data_dir) / "loc.xml").string());
+    Vyrn::ImageRequest picture;
+    picture.name = hotest::Prop(widget, "Image");
+    picture.widget = widget;
+    return Vyrn::DisplayWord(picture, texts);
+}
+
+// A line of the list as it names its thing: its count of pieces ("Ship(1/4)") left off.
+std::string ThingOfLine(std::string text)
+{
+    const size_t open = text.rfind('(');
+    if (open != std::string::npos && !text.empty() && text.back() == ')' && text.find('/', open) != std::string::npos)
+        text.erase(open);
+    return text;
+}
+
 } // namespace
+
+std::vector<std::string> WholeGameRoute::ListShown(const THiddenObjectGame& game)
+{
+    std::vector<std::string> names;
+    if (game.m_pObjectList == &app->m_HOListPic) {
+        // The picture list: each thing still to find by its picture, which writes its name.
+        for (const auto& [name, item] : app->m_HOListPic.m_Items)
+            if (Visible(item.widgetName))
+                names.push_back(NameOf(item.widgetName));
+        return names;
+    }
+    for (int line = 1; line <= THiddenObjectsList::kMaxLines; ++line)
+        for (const char* set : {"HOList_BItem", "HOList_Item"}) {
+            const std::string widget = set + std::to_string(line);
+            if (!gLayoutManager->FindWidget(widget) || !Visible(widget) || Prop(widget, "StrikeOut") == "1")
+                continue;
+            if (const std::string thing = ThingOfLine(Prop(widget, "Text")); !thing.empty())
+                names.push_back(thing);
+        }
+    return names;
+}
 
 void WholeGameRoute::SavedAndLoadedAgain(GameState state)
 {
@@ -95,27 +172,69 @@ void WholeGameRoute::Find(THiddenObjectGame& game, const std::string& widget)
     Run(100);
 }
 
-void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip)
+void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip,
+                                  const std::vector<std::string>& unnamed)
 {
-    std::vector<std::string> left;
-    for (const HiddenObject& o : game.m_HiddenObjects)
-        for (int i = 0; i < o.count; ++i) {
-            if (!o.Widget[i] || o.bFound[i] || !o.bVisible[i] || !o.bAccesible[i])
-                continue;
-            const std::string name = o.Widget[i]->GetName();
-            if (std::none_of(skip.begin(), skip.end(), [&](const std::string& p) { return name.rfind(p, 0) == 0; }))
-                left.push_back(name);
+    const auto skipped = [&](const std::string& name) {
+        return std::any_of(skip.begin(), skip.end(), [&](const std::string& p) { return name.rfind(p, 0) == 0; });
+    };
+    // The list read again after each find (a found line gives its place to the next thing): the first
+    // thing of the scene that can be taken now whose picture writes a name the list shows, clicked.
+    std::set<std::string> clicked, misnamed;
+    for (int finds = 0; finds < 60; ++finds) {
+        LowerStrip();
+        // The panel may still be coming down over the list's lines.
+        RunUntil([&] { return !ListShown(game).empty(); }, 2000);
+        const std::vector<std::string> listed = ListShown(game);
+        std::string next;
+        for (const std::string& name : listed) {
+            bool named = false;
+            const bool byLine = std::find(unnamed.begin(), unnamed.end(), name) != unnamed.end();
+            for (const HiddenObject& o : game.m_HiddenObjects)
+                for (int i = 0; i < o.count; ++i) {
+                    if (!o.Widget[i])
+                        continue;
+                    const std::string thing = NameOf(o.Widget[i]->GetName());
+                    if (byLine ? !thing.empty() : thing != name)
+                        continue;
+                    named = true;
+                    const std::string widget = o.Widget[i]->GetName();
+                    if (next.empty() && !o.bFound[i] && o.bVisible[i] && o.bAccesible[i] && !skipped(widget) &&
+                        !clicked.count(widget))
+                        next = widget;
+                }
+            if (!named && misnamed.insert(name).second) {
+                std::string things;
+                for (const HiddenObject& o : game.m_HiddenObjects)
+                    for (int i = 0; i < o.count; ++i)
+                        if (o.Widget[i] && !o.bFound[i])
+                            things += std::string(" ") + o.Widget[i]->GetName() + "=\"" + NameOf(o.Widget[i]->GetName()) + "\"";
+                ADD_FAILURE() << "the list shows \"" << name << "\", which no thing of the scene is named; the things"
+                              << " to find are named:" << things;
+            }
         }
-    for (const std::string& widget : left) {
-        SCOPED_TRACE(widget);
-        ASSERT_NO_FATAL_FAILURE(Find(game, widget));
+        if (next.empty()) {
+            // A line still showing stands for a thing not found yet, though it may not be takeable now.
+            for (const std::string& name : listed) {
+                bool waiting = std::find(unnamed.begin(), unnamed.end(), name) != unnamed.end();
+                for (const HiddenObject& o : game.m_HiddenObjects)
+                    for (int i = 0; i < o.count; ++i)
+                        waiting = waiting || (o.Widget[i] && !o.bFound[i] && NameOf(o.Widget[i]->GetName()) == name);
+                EXPECT_TRUE(waiting) << "the list shows \"" << name << "\" still to find, but every thing so named is found";
+            }
+            return;
+        }
+        SCOPED_TRACE(next);
+        clicked.insert(next);
+        ASSERT_NO_FATAL_FAILURE(Find(game, next));
     }
 }
 
-void WholeGameRoute::FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip)
+void WholeGameRoute::FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip,
+                                                const std::vector<std::string>& unnamed)
 {
     for (int round = 0; round < 4 && !app->m_FoundWindow.IsShown(); ++round) {
-        ASSERT_NO_FATAL_FAILURE(FindAllShown(game, skip));
+        ASSERT_NO_FATAL_FAILURE(FindAllShown(game, skip, unnamed));
         RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000);
     }
     ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(3000));

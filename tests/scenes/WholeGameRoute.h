@@ -40,11 +40,18 @@ protected:
     void Walk(const std::vector<std::pair<std::string, GameState>>& ways);
     // An object of the running search found by a click where it is shown, its flight to the list over.
     void Find(THiddenObjectGame& game, const std::string& widget);
-    // Every object of the search that can be found now (shown and not locked), found in record order;
-    // widgets starting with a prefix in `skip` are left alone.
-    void FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip = {});
+    // What the search's list shows still to find, each thing by its name: the text list's lines not
+    // struck out (their count of pieces left off), or the names the picture list's pictures write.
+    std::vector<std::string> ListShown(const THiddenObjectGame& game);
+    // Every thing the list shows that can be found now (shown and not locked), each clicked where its
+    // picture lies, the picture found by the name it writes; widgets starting with a prefix in `skip`
+    // are left alone. A line no thing of the scene is named by fails, but for the lines in `unnamed`,
+    // which stand for the things that go by no name (the differences between two pictures).
+    void FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip = {},
+                      const std::vector<std::string>& unnamed = {});
     // Rounds of finding what is shown until the found window comes up, then its OK.
-    void FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip = {});
+    void FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip = {},
+                                    const std::vector<std::string>& unnamed = {});
     // An item taken from the strip and used where the scene shows the place.
     void Use(const std::string& item, const std::string& place);
     // An item of the scene (not of the strip) picked up by a click and clicked on its place.
@@ -110,6 +117,8 @@ protected:
     void LibraryDial();
     void StreetRingCoinAndBookTwo();
     void ShelfInOrderToTheSecretRoom();
+    // Each book taken from the strip and put on an empty place of the shelf, as the shelf shows them.
+    void BooksOnTheEmptyPlaces(const std::vector<std::string>& books);
     void SecretRoomToTheMenu();
     // Location 4's moves between its scenes: the hall glided by an arrow until the widget is in view,
     // and the door's way back, which lies by the strip.
@@ -182,6 +191,8 @@ protected:
     void MineSwitcherCarriageAndPit();
     void GeneratorMapHoleAndRedDiamond();
     void MineLastDiamonds();
+    // Each diamond taken from the strip and put on the relief's setting drawn in its colour.
+    void SetDiamondsByColour(const std::vector<std::string>& diamonds);
     void CavePathToThePlane();
 
     // The notes the horn of the statue in the snow names as it plays, in order ("E#"): the ice's melody.

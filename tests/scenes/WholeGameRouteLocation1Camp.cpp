@@ -156,8 +156,9 @@ void WholeGameRoute::DifferencesAndTheStick()
     auto* picture = ScreenOf<TScreen_1_6A>(STATE_SCREEN_1_6A);
     ASSERT_NE(picture, nullptr);
     // The twelfth difference gives the dull machete; the found window's OK leads on to the pyramid.
-    // The list's four empty lines stand on a placeholder nobody is to click.
-    ASSERT_NO_FATAL_FAILURE(FindAllUntilTheFoundWindow(*picture, {"scr16a_temp"}));
+    // The list's four empty lines stand on a placeholder nobody is to click; its "Difference" line on
+    // the differences, which go by no name.
+    ASSERT_NO_FATAL_FAILURE(FindAllUntilTheFoundWindow(*picture, {"scr16a_temp"}, {"Difference"}));
     ASSERT_TRUE(app->m_Inventory.HasItem("inventory_machete_dull"));
     ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_6B, 5000));
     Run(1500);

@@ -267,9 +267,14 @@ void WholeGameRoute::GeneratorConnectedWiresTapedAndButton()
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom3"));
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(generator->m_bZoom3);
-    for (const char* colour : {"red", "green", "yell"})
-        for (const char* end : {"_1", "_2"})
-            ASSERT_NO_FATAL_FAILURE(ClickInScene(std::string("zoom_3_") + colour + end));
+    // Each wire's two loose ends, told apart by the colour drawn on them, clicked one after the other.
+    const auto ends = p34screen::EndsPairedByColour("screen\\screen_3_3\\zoom_3\\layout.xml");
+    ASSERT_EQ(ends.size(), 3u) << "the wires' ends do not pair up by colour";
+    for (const auto& [one, other] : ends) {
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(one));
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(other));
+        EXPECT_FALSE(p34screen::Drawn(one) || p34screen::Drawn(other)) << one << " and " << other << " not joined";
+    }
     ASSERT_NO_FATAL_FAILURE(Use("inventory_scotch", "Target_Tape"));
     ASSERT_TRUE(generator->m_bWiresTaped);
     ASSERT_TRUE(RunUntil([&] { return !generator->m_bZoom3; }, 5000));

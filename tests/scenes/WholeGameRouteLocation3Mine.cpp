@@ -27,7 +27,21 @@ constexpr const char* kDigging = "screen\\screen_3_3\\shovel.xml";
 constexpr const char* kStonesRising = "screen\\screen_3_6\\stone_up.xml";
 constexpr const char* kCaveLoop = "Screen\\Trailer0306A\\loop1.xml";
 
+constexpr const char* kReliefLayout = "screen\\Puzzle_3_5a\\layout.xml";
+
 } // namespace
+
+void WholeGameRoute::SetDiamondsByColour(const std::vector<std::string>& diamonds)
+{
+    for (const std::string& diamond : diamonds) {
+        SCOPED_TRACE(diamond);
+        // The setting on the relief whose rim shows the stone's colour.
+        const std::string place = p34screen::PlaceInTheColourOf(diamond, p34screen::DrawnEndingIn(kReliefLayout, "_stencil"));
+        ASSERT_FALSE(place.empty()) << "no setting on the relief shows the diamond's colour";
+        ASSERT_NO_FATAL_FAILURE(Use(diamond, place));
+        ASSERT_FALSE(app->m_Inventory.HasItem(diamond.c_str())) << "the diamond did not go into " << place;
+    }
+}
 
 void WholeGameRoute::MineSearchReliefAndFirstDiamonds()
 {
@@ -58,8 +72,7 @@ void WholeGameRoute::MineSearchReliefAndFirstDiamonds()
                                                }));
     ASSERT_TRUE(mine->m_bZoom2Done1);
     Run(1000);
-    ASSERT_NO_FATAL_FAILURE(Use("inventory_d35b", "d35b_stencil"));
-    ASSERT_NO_FATAL_FAILURE(Use("inventory_d35g", "d35g_stencil"));
+    ASSERT_NO_FATAL_FAILURE(SetDiamondsByColour({"inventory_d35b", "inventory_d35g"}));
     ASSERT_TRUE(mine->m_bBlue && mine->m_bGreen);
     ASSERT_TRUE(ClickShown(app->m_zoomFrame.m_strCloseButton));
     ASSERT_TRUE(Settle());
@@ -235,10 +248,7 @@ void WholeGameRoute::MineLastDiamonds()
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_P0305"));
     ASSERT_TRUE(RunUntil([&] { return mine->m_bZoom2; }, 3000));
     ASSERT_TRUE(Settle());
-    for (const char* colour : {"r", "p", "y"}) {
-        const std::string diamond = std::string("d35") + colour;
-        ASSERT_NO_FATAL_FAILURE(Use("inventory_" + diamond, diamond + "_stencil"));
-    }
+    ASSERT_NO_FATAL_FAILURE(SetDiamondsByColour({"inventory_d35r", "inventory_d35p", "inventory_d35y"}));
     ASSERT_TRUE(mine->m_bZoom2Done2);
     // The fifth diamond closes the relief as solved and the mine is done.
     ASSERT_TRUE(RunUntil([&] { return !mine->m_bZoom2; }, 5000));

@@ -193,6 +193,19 @@ void WholeGameRoute::MaskKeyToTheLibrary()
                                                  "Screen_4_1", {"m_bZoom3Completed"}));
 }
 
+void WholeGameRoute::BooksOnTheEmptyPlaces(const std::vector<std::string>& books)
+{
+    const char* const shelf = "screen\\Screen_4_2\\zoom_1\\layout.xml";
+    for (const std::string& book : books) {
+        SCOPED_TRACE(book);
+        const std::vector<std::string> places = p34screen::EmptyPlacesAmong(shelf, p34screen::WidgetsNamed(shelf, "b"));
+        ASSERT_FALSE(places.empty()) << "the shelf shows no empty place";
+        ASSERT_NO_FATAL_FAILURE(Use(book, places.front()));
+        ASSERT_FALSE(app->m_Inventory.HasItem(book.c_str())) << "the book did not go onto " << places.front();
+        EXPECT_EQ(p34screen::EmptyPlacesAmong(shelf, p34screen::WidgetsNamed(shelf, "b")).size(), places.size() - 1);
+    }
+}
+
 void WholeGameRoute::LibraryBooksGlobeAndHandle()
 {
     auto* library = ScreenOf<TScreen_4_2>(STATE_SCREEN_4_2);
@@ -206,8 +219,7 @@ void WholeGameRoute::LibraryBooksGlobeAndHandle()
     // The shelf: both books on their places.
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_zoom1"));
     ASSERT_TRUE(Settle());
-    for (const char* n : {"1", "3"})
-        ASSERT_NO_FATAL_FAILURE(Use(std::string("inventory_book") + n, std::string("zoom1_b") + n + "_target"));
+    ASSERT_NO_FATAL_FAILURE(BooksOnTheEmptyPlaces({"inventory_book1", "inventory_book3"}));
     ASSERT_TRUE(ClickShown("global_zoom_frame_close_button"));
     ASSERT_TRUE(RunUntil([&] { return !library->m_bZoom1; }, 5000));
     ASSERT_TRUE(Settle());
@@ -332,7 +344,7 @@ void WholeGameRoute::ShelfInOrderToTheSecretRoom()
     ASSERT_NO_FATAL_FAILURE(Go("Target_zoom3", STATE_SCREEN_4_2));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_zoom1"));
     ASSERT_TRUE(Settle());
-    ASSERT_NO_FATAL_FAILURE(Use("inventory_book2", "zoom1_b2_target"));
+    ASSERT_NO_FATAL_FAILURE(BooksOnTheEmptyPlaces({"inventory_book2"}));
     ASSERT_TRUE(library->AreAllBooksPlaced());
     // The order in which the gold line across the books' backs runs on; each place in turn given its
     // book by one switch with wherever that book stands.

@@ -4,6 +4,8 @@
 // answers beside them, and the tables the older tests wrote down from the sample data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -40,7 +42,7 @@ const std::vector<Answer> kSingleAnswers = {
 // Every table (an array) a scene class declares as a constant, by name, with the header it stands in.
 std::map<std::string, std::string> SceneTables(const fs::path& root)
 {
-    static const std::regex table(R"(static\s+(?:inline\s+)?(?:constexpr|const)\s[^;(=]*?\b(\w+)\s*\[)");
+    static const std::regex table(R"((?:static|inline)\s+(?:inline\s+)?(?:constexpr|const)\s[^;(=]*?\b(\w+)\s*\[)");
     std::map<std::string, std::string> tables;
     for (const auto& entry : fs::recursive_directory_iterator(root / "scenes")) {
         if (entry.path().extension() != ".h")
@@ -57,9 +59,10 @@ TEST(WholeGameRouteSources, NameNoAnswerOfTheScenes)
     const fs::path root(VYRN_SOURCE_DIR);
     std::map<std::string, std::string> answers = SceneTables(root);
     // The scene headers hold the answers the game checks against: the library's shelf, globe and
-    // dial, the safe and the connection code, the cave's path, the painting, the maze's chalks.
+    // dial, the safe and the connection code, the cave's path, the painting, the maze's chalks, the
+    // relief's diamonds and the generator's wires.
     for (const char* known : {"kShelfGoal", "kGlobeOrder", "kPhoneNumber", "kSafeCombination", "kConnectionCode",
-                              "kPathStones", "PaintingAreaTable", "kMazeChalks"})
+                              "kPathStones", "PaintingAreaTable", "kMazeChalks", "kDiamonds", "kWireColours"})
         EXPECT_TRUE(answers.count(known)) << known << " is no longer read as a scene's table";
     for (const Answer& a : kSingleAnswers) {
         EXPECT_TRUE(std::regex_search(TextOf(root / a.declaredIn), std::regex("\\b" + std::string(a.name) + "\\b")))
@@ -80,6 +83,44 @@ TEST(WholeGameRouteSources, NameNoAnswerOfTheScenes)
             EXPECT_FALSE(std::regex_search(text, std::regex("\\b" + name + "\\b")))
                 << file.filename().string() << " names " << name << " (" << header << ")";
     }
+}
+
+// A thing put or joined by what its name says rather than by what is drawn: a place named by the
+// item's mark ("d35b" to "d35b_stencil", "book2" to "zoom1_b2_target"), a place's name put
+// together with "_stencil", or a colour word spelt out to name a widget by.
+TEST(WholeGameRouteSources, PairNoThingByItsName)
+{
+    const fs::path root(VYRN_SOURCE_DIR);
+    const std::regex use(R"re(\bUse\("inventory_(\w+)",\s*"(\w+)"\))re");
+    const std::regex built(R"re(\+\s*"_stencil")re");
+    const std::regex colour(R"re("(red|green|yell|yellow|blue|purp|purple)")re");
+    // The item's short mark: its name's first letter and its number ("book2" gives "b2").
+    const auto mark = [](const std::string& item) {
+        const size_t digits = item.find_first_of("0123456789");
+        return digits == std::string::npos || digits == 0 ? std::string() : item.substr(0, 1) + item.substr(digits);
+    };
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(root / "tests" / "scenes")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("WholeGameRoute", 0) != 0 || name == "WholeGameRouteSourcesTest.cpp")
+            continue;
+        ++files;
+        const std::string text = TextOf(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), use), end; it != end; ++it) {
+            const std::string item = lower((*it)[1]), place = lower((*it)[2]);
+            const std::string m = mark(item);
+            EXPECT_FALSE(!m.empty() && std::regex_search(place, std::regex("(^|_)" + m + "(_|$)")))
+                << name << " puts " << item << " on " << place << " by its name";
+        }
+        EXPECT_FALSE(std::regex_search(text, built)) << name << " puts a stencil's name together";
+        std::smatch spelt;
+        EXPECT_FALSE(std::regex_search(text, spelt, colour)) << name << " names a widget by the colour " << spelt.str();
+    }
+    EXPECT_GE(files, 6) << "the route's sources are not where this looks";
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // Reads what locations 3 and 4's puzzles show a player off their pictures, as a person looks at them:
 // where a stone of the mine's relief belongs by the light and tint of the carved picture on it, the
 // order of the library's books by the gold line across their backs, the sign on a day page and on a
-// globe button by its colour, the digit a safe wheel shows. Nothing here knows the scenes' answers.
+// globe button by its colour, the digit a safe wheel shows, a diamond's setting and a wire's other end
+// by their colour, a place waiting for a thing. Nothing here knows the scenes' answers.
 #include "tools/SamplePicturesReader.h"
 
 #include <algorithm>
@@ -235,6 +236,64 @@ inline std::pair<std::string, int> NearestSign(const std::array<int, 3>& colour,
             best = {key, d};
     }
     return best;
+}
+
+// ---- things matched by their colour: the mine's diamonds and their settings, the wires' ends ----
+
+// The key of the picture whose colour (its strongly coloured pixels) is nearest the picture's; empty
+// when the picture shows no colour or none is near it.
+inline std::string NearestInColour(const Rgba& picture, const std::map<std::string, Rgba>& others)
+{
+    const auto colour = SignColour(picture);
+    if (!colour)
+        return {};
+    std::map<std::string, std::array<int, 3>> colours;
+    for (const auto& [key, other] : others)
+        if (const auto c = SignColour(other))
+            colours[key] = *c;
+    const auto [key, distance] = NearestSign(*colour, colours);
+    return distance < 90 ? key : std::string();
+}
+
+// The pictures that go together by colour: each pair of keys whose pictures are each other's nearest
+// in colour. A picture with no colour, or none its match, is left out.
+inline std::vector<std::pair<std::string, std::string>> PairsByColour(const std::map<std::string, Rgba>& pictures)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [key, picture] : pictures) {
+        std::map<std::string, Rgba> others = pictures;
+        others.erase(key);
+        const std::string partner = NearestInColour(picture, others);
+        if (partner.empty() || !(key < partner))
+            continue;
+        std::map<std::string, Rgba> back = pictures;
+        back.erase(partner);
+        if (NearestInColour(pictures.at(partner), back) == key)
+            pairs.emplace_back(key, partner);
+    }
+    return pairs;
+}
+
+// ---- a place to put something ----
+
+// Whether a picture is a place waiting for a thing: a bare, nearly see-through field inside a rim of
+// light dashes with gaps between them.
+inline bool LooksLikeAPlace(const Rgba& picture)
+{
+    if (picture.width < 8 || picture.height < 8)
+        return false;
+    int dashes = 0, gaps = 0, rim = 0;
+    for (int x = 0; x < picture.width; ++x) {
+        const int a = Ch(picture.Get(x, 0), 24);
+        dashes += a >= 128, gaps += a == 0, ++rim;
+    }
+    int field = 0, inside = 0;
+    for (int y = 4; y < picture.height - 4; ++y)
+        for (int x = 4; x < picture.width - 4; ++x) {
+            field += Ch(picture.Get(x, y), 24) < 80;
+            ++inside;
+        }
+    return dashes > rim / 4 && gaps > rim / 4 && field > inside * 9 / 10;
 }
 
 // ---- the lava cave ----

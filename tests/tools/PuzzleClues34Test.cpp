@@ -13,6 +13,7 @@
 #include "scenes/location34/TScreen_3_3_Data.h"
 #include "scenes/location34/TScreen_3_3.h"
 #include "scenes/location34/TScreen_3_5.h"
+#include "scenes/location34/TScreen_3_5_Shared.h"
 #include "scenes/location34/TScreen_3_6.h"
 #include "scenes/location34/TScreen_4_2.h"
 #include "tools/SampleData.h"
@@ -104,6 +105,63 @@ TEST(PuzzleClues34Test, TheBooksLineRunsOnInTheShelfsOrder)
         breaks += std::fabs(right - left) > 10;
     }
     EXPECT_GE(breaks, 4) << "the books in their first order look nearly in order";
+}
+
+// Each diamond in the strip shows the colour of its own setting on the relief, nearer than any other
+// setting's, and so does the stone set in it: a player puts the diamonds by their colour.
+TEST(PuzzleClues34Test, EachDiamondShowsTheColourOfItsSetting)
+{
+    const std::map<std::string, Rgba> strip = PaintedWidgets("screen\\inventory\\layout.xml", "inventory_d35");
+    const std::map<std::string, Rgba> relief = PaintedWidgets("screen\\Puzzle_3_5a\\layout.xml", "");
+    std::map<std::string, Rgba> settings;
+    for (const mine::Diamond& diamond : mine::kDiamonds)
+        if (relief.count(diamond.stencil))
+            settings.emplace(diamond.stencil, relief.at(diamond.stencil));
+    ASSERT_EQ(settings.size(), std::size(mine::kDiamonds));
+    for (const mine::Diamond& diamond : mine::kDiamonds) {
+        SCOPED_TRACE(diamond.item);
+        ASSERT_TRUE(strip.count(diamond.item));
+        EXPECT_EQ(p34reader::NearestInColour(strip.at(diamond.item), settings), diamond.stencil);
+        ASSERT_TRUE(relief.count(diamond.relief));
+        EXPECT_EQ(p34reader::NearestInColour(relief.at(diamond.relief), settings), diamond.stencil);
+    }
+}
+
+// The generator's wires: each loose end goes together by its colour with its own wire's other end
+// and with no other; the close button goes with none.
+TEST(PuzzleClues34Test, EachWiresEndsGoTogetherByTheirColour)
+{
+    const std::map<std::string, Rgba> view = PaintedWidgets("screen\\screen_3_3\\zoom_3\\layout.xml", "");
+    std::map<std::string, Rgba> ends;
+    std::vector<std::pair<std::string, std::string>> wires;
+    for (const char* colour : s33::kWireColours) {
+        const std::string wire = std::string("zoom_3_") + colour;
+        for (const char* end : {"_1", "_2"}) {
+            ASSERT_TRUE(view.count(wire + end)) << wire + end;
+            ends.emplace(wire + end, view.at(wire + end));
+        }
+        wires.emplace_back(wire + "_1", wire + "_2");
+    }
+    ASSERT_TRUE(view.count("zoom3_close"));
+    ends.emplace("zoom3_close", view.at("zoom3_close"));
+    auto pairs = p34reader::PairsByColour(ends);
+    std::sort(pairs.begin(), pairs.end());
+    std::sort(wires.begin(), wires.end());
+    EXPECT_EQ(pairs, wires);
+}
+
+// The shelf's empty places look like places to put a thing; no book, light or back does.
+TEST(PuzzleClues34Test, OnlyTheShelfsPlacesLookLikePlaces)
+{
+    const std::map<std::string, Rgba> shelf = PaintedWidgets("screen\\Screen_4_2\\zoom_1\\layout.xml", "");
+    ASSERT_GE(shelf.size(), static_cast<size_t>(TScreen_4_2::kShelfPlaces));
+    int places = 0;
+    for (const auto& [widget, picture] : shelf) {
+        const bool place = widget.size() > 7 && widget.compare(widget.size() - 7, 7, "_target") == 0;
+        places += place;
+        EXPECT_EQ(p34reader::LooksLikeAPlace(picture), place) << widget;
+    }
+    EXPECT_GT(places, 0);
 }
 
 // Leafing through the day pages: each of the first six days shows the sign of one globe button, the

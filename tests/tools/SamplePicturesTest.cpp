@@ -351,7 +351,16 @@ TEST(SamplePicturesTest, APictureWritesTheWorkbooksWordForItsThingOrNothing)
 {
     const Vyrn::WorkbookTexts texts = {{"can with gas", "Can with Gas"}, {"inventory_corkscrew", "Corkscrew"},
                                        {"insulating ribbon", "Insulating Ribbon"}, {"egg", "Egg"},
-                                       {"dyamant", "Diamond"}, {"button", "Button"}};
+                                       {"dyamant", "Diamond"}, {"button", "Button"},
+                                       {"instruction part", "Instruction Part"},
+                                       {"plate", "Plate"}, {"paper", "Paper"}, {"stone axe", "Stone axe"},
+                                       {"bottle", "Bottle"}, {"stone", "Stone"},
+                                       {"box", "Box"}, {"stake", "Stake"}, {"stone yellow", "Stone Yellow"},
+                                       {"autogenous welder", "Autogenous Welder"}, {"necklance", "Necklance"},
+                                       {"ruller", "Ruller"}, {"braselet", "Braselet"},
+                                       {"card", "Card"}, {"watch", "Watch"}, {"tassel", "Tassel"},
+                                       {"dart game", "Dart Game"}, {"busk", "Busk"}, {"disk", "Disk"},
+                                       {"extinguisher", "Extinguisher"}, {"casket", "Casket"}};
     struct Case {
         const char* name;
         const char* widget;
@@ -369,10 +378,11 @@ TEST(SamplePicturesTest, APictureWritesTheWorkbooksWordForItsThingOrNothing)
         {"screen\\Puzzle_3_5a\\button", "Button_11", ""},
         {"screen\\Puzzle_3_3a\\button", "p303_button", ""},
         {"screen\\screen_3_3\\zoom_4\\button_2", "zoom_4_button_2", ""},
+        {"screen\\inventory\\scotch", "inventory_scotch", "Insulating Ribbon"}, // the data's tape, the workbook's ribbon
+        {"screen\\Screen_3_2\\scotch", "scotch", "Insulating Ribbon"},
         // Names the workbook has no word for.
         {"screen\\inventory\\d35b", "inventory_d35b", ""},
         {"screen\\inventory\\map33", "inventory_map33", ""},
-        {"screen\\inventory\\scotch", "inventory_scotch", ""},
         {"screen\\Screen_4_2\\zoom_1\\b1", "b1", ""},
         {"screen\\Screen_4_2\\zoom_2\\zoom2_globe", "zoom2_globe", ""},
         {"screen\\Tutorial\\tutorialgoback", "tut_goback", ""},
@@ -383,6 +393,36 @@ TEST(SamplePicturesTest, APictureWritesTheWorkbooksWordForItsThingOrNothing)
         r.widget = c.widget;
         EXPECT_EQ(Vyrn::DisplayWord(r, texts), c.word) << c.name;
         EXPECT_EQ(Written(r, texts), c.word) << c.name;
+    }
+    // Things the scenes list by another word than the data's name for them, in their folders only:
+    // the word a player reads in the list is the thing's.
+    const Case listed[] = {
+        {"screen\\screen_3_3\\m_p", "m_p2", "Instruction Part"},
+        {"screen\\Screen_3_5\\stone_3", "stone_3", "Plate"},
+        {"screen\\Screen_3_4\\stone_3", "stone_3", "Stone"},
+        {"screen\\Screen_1_4\\item_map_2", "item_map_2", "Paper"},
+        {"screen\\Screen_2_5\\zoom_1\\box2", "zoom1_i_box2", "Box"},
+        {"screen\\Screen_3_5\\zoom_1\\zoom_1_item_pale", "zoom_1_item_pale", "Stake"},
+        {"screen\\Screen_3_5\\zoom_1\\i_lever", "i_lever", "Ruller"},
+        {"screen\\Screen_2_6\\i_autogen", "i_autogen", "Autogenous Welder"},
+        {"screen\\Screen_2_6\\neck_2", "neck", "Necklance"},
+        {"screen\\Screen_3_5\\zoom_1\\zoom_1_item_stone_yell", "zoom_1_item_stone_yell", "Stone Yellow"},
+        {"screen\\Screen_1_4\\h_o_stone_ax", "H_O_stone_ax", "Stone axe"},
+        {"screen\\Screen_1_8\\H_O_botle", "H_O_botle", "Bottle"},
+        {"screen\\Screen_1_4\\H_O_braslet", "H_O_braslet", "Braselet"},
+        {"screen\\Screen_1_2\\zoom_1\\i_cards", "zoom1_i_cards", "Card"},
+        {"screen\\Screen_1_2\\zoom_1\\i_clocks", "zoom1_i_clocks", "Watch"},
+        {"screen\\Screen_3_2\\item_brush", "item_brush", "Tassel"},
+        {"screen\\Screen_3_2\\darts", "darts", "Dart Game"},
+        {"screen\\Screen_1_9\\item_bust", "item_bust", "Busk"},
+        {"screen\\Screen_1_9\\item_3", "item_3", "Disk"},
+        {"screen\\Screen_2_3\\i_fireextinguisher", "i_fireextinguisher", "Extinguisher"},
+        {"screen\\Screen_2_5\\zoom_1\\praying_wheel", "zoom1_i_praying_wheel", "Casket"},
+    };
+    for (const Case& c : listed) {
+        ImageRequest r = Request(c.name, 120, 100);
+        r.widget = c.widget;
+        EXPECT_EQ(Vyrn::DisplayWord(r, texts), c.word) << c.name;
     }
 }
 
