@@ -636,7 +636,7 @@ DirectDrawSurface::~DirectDrawSurface()
     Vyrn::DrawHeldRows();
     m_owner->SourceChanges(this);
     // A back buffer that outlives its primary holds its rows itself from now on.
-    if (m_backBuffer)
+    if (m_backBuffer && m_backBuffer->m_refs > 1)
         m_backBuffer->OwnAllRows();
     if (m_caps & DDSCAPS_VIDEOMEMORY)
         m_owner->m_videoBytes -= std::min<uint64_t>(m_owner->m_videoBytes, m_memory->bytes.size());
