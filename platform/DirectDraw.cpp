@@ -1050,11 +1050,15 @@ bool DirectDrawSurface::CopyWrittenRows(const BlitPlan& plan, DirectDrawSurface&
             bottom = std::max(bottom, b);
         }
     }
+    const bool wholeRows = to.left == 0 && to.right == static_cast<int32_t>(m_memory->width);
     changed = RECT{0, 0, 0, 0};
     if (top < bottom)
         changed = RECT{to.left, static_cast<int32_t>(top), to.right, static_cast<int32_t>(bottom)};
     if (top < bottom && !(!primary && DeferRows(plan, source, changed.top, changed.bottom))) {
-        OwnRows(changed.top, changed.bottom);
+        if (wholeRows)
+            ForgetRows(changed.top, changed.bottom);
+        else
+            OwnRows(changed.top, changed.bottom);
         struct Rows {
             const BlitPlan& plan;
             SurfaceMemory& dst;
@@ -1085,7 +1089,6 @@ bool DirectDrawSurface::CopyWrittenRows(const BlitPlan& plan, DirectDrawSurface&
         else
             Rows::Make(&rows, changed.top, changed.bottom);
     }
-    const bool wholeRows = to.left == 0 && to.right == static_cast<int32_t>(m_memory->width);
     if (primary) {
         if (top < bottom)
             Wrote(&changed);
@@ -1202,7 +1205,10 @@ HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, 
         Present(&changed);
         return DD_OK;
     }
-    OwnRows(drawn.top, drawn.bottom);
+    if (!useKey && drawn.left == 0 && drawn.right == static_cast<int32_t>(dst.width))
+        ForgetRows(drawn.top, drawn.bottom);
+    else
+        OwnRows(drawn.top, drawn.bottom);
     // Rows that take the same source row come out the same, unless the key leaves the old pixels showing.
     const uint8_t* lastRow = nullptr;
     int32_t lastSource = -1;
@@ -1477,6 +1483,19 @@ void DirectDrawSurface::OwnRows(int32_t top, int32_t bottom)
     const PresentSurface held = ShownPresentSurface(m_owner->m_watchedWindow, static_cast<int32_t>(m.width),
                                                     static_cast<int32_t>(m.height));
     MakeRowsOwn(m, m.pendingSource ? m.pendingSource->m_memory : nullptr, held, top, bottom);
+}
+
+void DirectDrawSurface::ForgetRows(int32_t top, int32_t bottom)
+{
+    SurfaceMemory& m = *m_memory;
+    if (!m.Lazy())
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_owner->m_rowsMutex);
+    top = std::max(top, m.lazyTop);
+    bottom = std::min(bottom, m.lazyBottom);
+    for (int32_t y = top; y < bottom; ++y)
+        m.rowState[static_cast<size_t>(y)] = 0;
+    m.Settle();
 }
 
 void DirectDrawSurface::OwnAllRows() { OwnRows(0, static_cast<int32_t>(m_memory->height)); }

@@ -306,6 +306,8 @@ private:
     void OwnRows(int32_t top, int32_t bottom);
     void OwnAllRows();
     void OwnPendingRows();
+    // Rows [top, bottom) about to be written whole: whatever held them, the block's own do now.
+    void ForgetRows(int32_t top, int32_t bottom);
     // A back buffer of a full-screen primary shown one to one in the window's own surface: the rows
     // [top, bottom) of a blit from a plain surface are left to the flip, which makes them straight into
     // the window's surface (no copy of them here first). False when the present cannot go so.
