@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,58 @@ private:
     size_t m_size = 0;
 };
 
+// A block's row the block does not hold itself: the window's own surface holds it, or (also) the
+// columns of the pending blit are still to be made from its source.
+constexpr uint8_t kRowInWindow = 1;
+constexpr uint8_t kRowPending = 2;
+
 struct SurfaceMemory {
     SurfaceBytes bytes;
     uint32_t width = 0;
     uint32_t height = 0;
     int32_t pitch = 0;
     DDPIXELFORMAT format;
+    // Per row, what holds it (empty: the block holds every row); every row not its own lies in
+    // [lazyTop, lazyBottom), every pending one in [pendingTop, pendingBottom).
+    std::vector<uint8_t> rowState;
+    int32_t lazyTop = 0, lazyBottom = 0;
+    int32_t pendingTop = 0, pendingBottom = 0;
+    // The blit the pending rows wait for.
+    DirectDrawSurface* pendingSource = nullptr;
+    RECT pendingS{}, pendingD{}, pendingDrawn{};
+
+    bool Lazy() const { return lazyTop < lazyBottom; }
+    bool Pending() const { return pendingTop < pendingBottom; }
+    uint8_t State(int32_t y) const { return Lazy() && y >= lazyTop && y < lazyBottom ? rowState[static_cast<size_t>(y)] : 0; }
+    void Mark(int32_t top, int32_t bottom, uint8_t state)
+    {
+        if (rowState.empty())
+            rowState.assign(height, 0);
+        for (int32_t y = top; y < bottom; ++y)
+            rowState[static_cast<size_t>(y)] = state;
+        lazyTop = Lazy() ? std::min(lazyTop, top) : top;
+        lazyBottom = std::max(lazyBottom, bottom);
+    }
+    // Narrows the ranges to the rows still not the block's own.
+    void Settle()
+    {
+        while (lazyTop < lazyBottom && !rowState[static_cast<size_t>(lazyTop)])
+            ++lazyTop;
+        while (lazyBottom > lazyTop && !rowState[static_cast<size_t>(lazyBottom) - 1])
+            --lazyBottom;
+        pendingTop = std::max(pendingTop, lazyTop);
+        pendingBottom = std::min(pendingBottom, lazyBottom);
+        while (pendingTop < pendingBottom && !(rowState[static_cast<size_t>(pendingTop)] & kRowPending))
+            ++pendingTop;
+        while (pendingBottom > pendingTop && !(rowState[static_cast<size_t>(pendingBottom) - 1] & kRowPending))
+            --pendingBottom;
+        if (!Pending()) {
+            pendingTop = pendingBottom = 0;
+            pendingSource = nullptr;
+        }
+        if (!Lazy())
+            lazyTop = lazyBottom = 0;
+    }
 };
 
 // The device's drawings on a surface in one time between two showings of it: each drawing's record and
@@ -444,6 +491,104 @@ void FillDesc(Desc* desc, uint32_t width, uint32_t height, int32_t pitch, const 
     desc->ddsCaps.dwCaps = caps;
 }
 
+// The format whose rows go as they are into the window's own surface (0x00RRGGBB).
+bool DirectFormat(const DDPIXELFORMAT& f)
+{
+    return f.dwRGBBitCount == 32 && f.dwRBitMask == 0x00FF0000 && f.dwGBitMask == 0x0000FF00 && f.dwBBitMask == 0x000000FF;
+}
+
+BlitPlan PendingPlan(const SurfaceMemory& m, const SurfaceMemory& source)
+{
+    return MakeBlitPlan(source.bytes.data(), source.pitch, source.format, m.format, m.pendingS, m.pendingD,
+                        m.pendingDrawn, false, 0, 0);
+}
+
+// Row y of the block's picture: in the window's surface when that holds it (`shown`), else the block's own.
+const uint8_t* RowIn(const SurfaceMemory& m, const PresentSurface& shown, int32_t y)
+{
+    if (shown.pixels && (m.State(y) & kRowInWindow))
+        return shown.pixels + static_cast<ptrdiff_t>(y) * shown.pitch;
+    return m.bytes.data() + static_cast<ptrdiff_t>(y) * m.pitch;
+}
+
+// Rows [top, bottom) of the block made its own: from the window's surface (`shown`) and the pending
+// blit from `source`.
+void MakeRowsOwn(SurfaceMemory& m, const SurfaceMemory* source, const PresentSurface& shown, int32_t top, int32_t bottom)
+{
+    const size_t rowBytes = static_cast<size_t>(m.width) * BytesPerPixel(m.format);
+    std::optional<BlitPlan> plan;
+    for (int32_t y = top; y < bottom; ++y) {
+        uint8_t& state = m.rowState[static_cast<size_t>(y)];
+        if (!state)
+            continue;
+        uint8_t* row = m.bytes.data() + static_cast<ptrdiff_t>(y) * m.pitch;
+        if ((state & kRowInWindow) && shown.pixels)
+            std::memcpy(row, shown.pixels + static_cast<ptrdiff_t>(y) * shown.pitch, rowBytes);
+        if ((state & kRowPending) && source) {
+            if (!plan)
+                plan.emplace(PendingPlan(m, *source));
+            plan->MakeRow(plan->SourceRow(y), row + static_cast<ptrdiff_t>(plan->drawn.left) * plan->db);
+        }
+        state = 0;
+    }
+    m.Settle();
+}
+
+// The block's rows [top, bottom) written straight into the window's surface: a pending row made there from
+// its source (the columns around the blit's from the block, unless the surface holds them already), a row
+// of its own copied, a row the surface holds left as it is.
+void WriteRowsToWindow(const SurfaceMemory& m, const SurfaceMemory* source, const PresentSurface& target, int32_t top,
+                       int32_t bottom)
+{
+    std::optional<BlitPlan> plan;
+    if (m.Pending() && source)
+        plan.emplace(PendingPlan(m, *source));
+    struct Rows {
+        const SurfaceMemory& m;
+        const BlitPlan* plan;
+        PresentSurface target;
+        size_t rowBytes;
+        static void Write(void* context, int32_t first, int32_t end)
+        {
+            const Rows& r = *static_cast<const Rows*>(context);
+            const SurfaceMemory& m = r.m;
+            const uint8_t* last = nullptr;
+            int32_t lastSource = -1;
+            for (int32_t y = first; y < end; ++y) {
+                const uint8_t state = m.State(y);
+                uint8_t* out = r.target.pixels + static_cast<ptrdiff_t>(y) * r.target.pitch;
+                const uint8_t* own = m.bytes.data() + static_cast<ptrdiff_t>(y) * m.pitch;
+                if ((state & kRowPending) && r.plan) {
+                    const BlitPlan& plan = *r.plan;
+                    const size_t left = static_cast<size_t>(plan.drawn.left) * plan.db;
+                    const size_t right = static_cast<size_t>(plan.drawn.right) * plan.db;
+                    if (!(state & kRowInWindow)) {
+                        std::memcpy(out, own, left);
+                        std::memcpy(out + right, own + right, r.rowBytes - right);
+                    }
+                    // Rows that take the same source row come out the same.
+                    const int32_t sy = plan.SourceRow(y);
+                    if (sy == lastSource)
+                        std::memcpy(out + left, last, right - left);
+                    else
+                        plan.MakeRow(sy, out + left);
+                    last = out + left;
+                    lastSource = sy;
+                    continue;
+                }
+                if (!state)
+                    std::memcpy(out, own, r.rowBytes);
+                lastSource = -1;
+            }
+        }
+    };
+    Rows rows{m, plan ? &*plan : nullptr, target, static_cast<size_t>(m.width) * BytesPerPixel(m.format)};
+    if (static_cast<int64_t>(bottom - top) * m.width >= kSharedBlitPixels)
+        Vyrn::DrawInRowBands(top, bottom, &Rows::Write, &rows);
+    else
+        Rows::Write(&rows, top, bottom);
+}
+
 } // namespace
 
 // ---- Clipper ------------------------------------------------------------------------------------------
@@ -489,6 +634,10 @@ DirectDrawSurface::DirectDrawSurface(DirectDraw* owner, SurfaceMemory* memory, u
 DirectDrawSurface::~DirectDrawSurface()
 {
     Vyrn::DrawHeldRows();
+    m_owner->SourceChanges(this);
+    // A back buffer that outlives its primary holds its rows itself from now on.
+    if (m_backBuffer && m_backBuffer->m_refs > 1)
+        m_backBuffer->OwnAllRows();
     if (m_caps & DDSCAPS_VIDEOMEMORY)
         m_owner->m_videoBytes -= std::min<uint64_t>(m_owner->m_videoBytes, m_memory->bytes.size());
     if (m_owner->m_primary == this)
@@ -679,6 +828,11 @@ HRESULT DirectDrawSurface::TakeLock(const RECT* rect, DDSURFACEDESC* desc, uint3
     const RECT bounds{0, 0, static_cast<int32_t>(m_memory->width), static_cast<int32_t>(m_memory->height)};
     if (rect && (Empty(*rect) || !Inside(*rect, bounds)))
         return DDERR_INVALIDRECT;
+    m_owner->SourceChanges(this);
+    if (rect)
+        OwnRows(rect->top, rect->bottom);
+    else
+        OwnAllRows();
     FillDesc(desc, m_memory->width, m_memory->height, m_memory->pitch, m_memory->format, m_caps);
     desc->dwFlags |= DDSD_LPSURFACE;
     uint8_t* base = m_memory->bytes.data();
@@ -764,6 +918,9 @@ bool DirectDrawSurface::CopyChangedRows(const BlitPlan& plan, RECT& changed)
     if (front.bytes.size() != dst.bytes.size() || front.pitch != dst.pitch || !SameFormat(front.format, dst.format))
         return false;
     const RECT& to = plan.drawn;
+    OwnRows(to.top, to.bottom);
+    if (!shown)
+        m_frontOf->OwnRows(to.top, to.bottom);
     const bool wholeRows = to.left == 0 && to.right == static_cast<int32_t>(dst.width);
     // The rows go in bands side by side on the processor's cores; each band finds its own rows that
     // differ from the front, and the first and last of them are kept.
@@ -893,9 +1050,15 @@ bool DirectDrawSurface::CopyWrittenRows(const BlitPlan& plan, DirectDrawSurface&
             bottom = std::max(bottom, b);
         }
     }
+    const bool wholeRows = to.left == 0 && to.right == static_cast<int32_t>(m_memory->width);
     changed = RECT{0, 0, 0, 0};
-    if (top < bottom) {
+    if (top < bottom)
         changed = RECT{to.left, static_cast<int32_t>(top), to.right, static_cast<int32_t>(bottom)};
+    if (top < bottom && !(!primary && DeferRows(plan, source, changed.top, changed.bottom))) {
+        if (wholeRows)
+            ForgetRows(changed.top, changed.bottom);
+        else
+            OwnRows(changed.top, changed.bottom);
         struct Rows {
             const BlitPlan& plan;
             SurfaceMemory& dst;
@@ -926,7 +1089,6 @@ bool DirectDrawSurface::CopyWrittenRows(const BlitPlan& plan, DirectDrawSurface&
         else
             Rows::Make(&rows, changed.top, changed.bottom);
     }
-    const bool wholeRows = to.left == 0 && to.right == static_cast<int32_t>(m_memory->width);
     if (primary) {
         if (top < bottom)
             Wrote(&changed);
@@ -1018,6 +1180,11 @@ HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, 
     }
 
     const bool useKey = (flags & DDBLT_KEYSRC) != 0 && source->m_hasSrcKey;
+    m_owner->SourceChanges(this);
+    if (source == this)
+        OwnAllRows();
+    else
+        source->OwnRows(s.top, s.bottom);
     // A blit within one surface reads from a copy, so overlapping rectangles come out whole.
     std::vector<uint8_t> copy;
     const uint8_t* srcBytes = src.bytes.data();
@@ -1038,6 +1205,10 @@ HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, 
         Present(&changed);
         return DD_OK;
     }
+    if (!useKey && drawn.left == 0 && drawn.right == static_cast<int32_t>(dst.width))
+        ForgetRows(drawn.top, drawn.bottom);
+    else
+        OwnRows(drawn.top, drawn.bottom);
     // Rows that take the same source row come out the same, unless the key leaves the old pixels showing.
     const uint8_t* lastRow = nullptr;
     int32_t lastSource = -1;
@@ -1066,44 +1237,74 @@ HRESULT DirectDrawSurface::Flip(DirectDrawSurface*, uint32_t)
         return DDERR_SURFACELOST;
     if (m_locked || m_backBuffer->m_locked)
         return DDERR_SURFACEBUSY;
-    std::swap(m_memory, m_backBuffer->m_memory);
-    // The new front holds the blit its back buffer held, but in the rows written after it.
-    m_holds = m_backBuffer->m_pending;
-    m_offBlitTop = m_backBuffer->m_offBlitTop;
-    m_offBlitBottom = m_backBuffer->m_offBlitBottom;
-    m_backBuffer->m_pending = HeldBlit{};
-    m_backBuffer->m_offBlitTop = m_backBuffer->m_offBlitBottom = 0;
-    // The back buffer now holds the picture shown before: the rows that differ are all that changed,
-    // known already when every write to the back buffer since the last flip kept count of them.
-    const SurfaceMemory& shown = *m_backBuffer->m_memory;
-    RECT changed{0, 0, static_cast<int32_t>(m_memory->width), 0};
+    std::lock_guard<std::recursive_mutex> lock(m_owner->m_rowsMutex);
     DirectDrawSurface& back = *m_backBuffer;
+    SurfaceMemory& next = *back.m_memory; // the picture to show
+    const SurfaceMemory& shown = *m_memory;
+    const int32_t width = static_cast<int32_t>(shown.width), height = static_cast<int32_t>(shown.height);
+    const bool sameLayout = next.bytes.size() == shown.bytes.size() && next.pitch == shown.pitch &&
+                            SameFormat(next.format, shown.format);
+    // The rows that differ from the picture shown: known already when every write to the back buffer
+    // since the last flip kept count of them; else compared (a row either block leaves to the window's
+    // surface read there).
+    RECT changed{0, 0, width, 0};
+    bool whole = false;
     if (back.m_frontRowsKnown) {
         changed.top = back.m_frontRowsTop;
         changed.bottom = back.m_frontRowsBottom;
-        Present(&changed);
-    } else if (shown.bytes.size() == m_memory->bytes.size() && shown.pitch == m_memory->pitch &&
-               SameFormat(shown.format, m_memory->format)) {
-        const size_t rowBytes = static_cast<size_t>(m_memory->width) * BytesPerPixel(m_memory->format);
-        const auto differs = [&](uint32_t y) {
-            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(m_memory->pitch);
-            return std::memcmp(m_memory->bytes.data() + at, shown.bytes.data() + at, rowBytes) != 0;
-        };
-        uint32_t top = 0, bottom = m_memory->height;
+    } else if (sameLayout) {
+        back.OwnPendingRows();
+        const PresentSurface held = next.Lazy() || shown.Lazy()
+                                        ? ShownPresentSurface(m_owner->m_watchedWindow, width, height)
+                                        : PresentSurface{};
+        const size_t rowBytes = static_cast<size_t>(width) * BytesPerPixel(shown.format);
+        const auto differs = [&](int32_t y) { return std::memcmp(RowIn(next, held, y), RowIn(shown, held, y), rowBytes) != 0; };
+        int32_t top = 0, bottom = height;
         while (top < bottom && !differs(top))
             ++top;
         while (bottom > top && !differs(bottom - 1))
             --bottom;
-        changed.top = static_cast<int32_t>(top);
-        changed.bottom = static_cast<int32_t>(bottom);
-        back.m_frontRowsKnown = true;
-        Present(&changed);
+        changed.top = top;
+        changed.bottom = bottom;
     } else {
-        changed.bottom = static_cast<int32_t>(m_memory->height);
-        back.m_frontRowsKnown = true;
-        Present();
+        whole = true;
+        changed.bottom = height;
     }
+    // Full screen in the window's own surface one to one: the changed rows are written there once, a
+    // row the blit left pending made there straight from its source, and the new front leaves them to
+    // that surface. Otherwise the new front holds all its rows, and is presented.
+    const HWND window = PresentWindow();
+    PresentSurface target;
+    if (!whole && sameLayout && (m_owner->m_level & DDSCL_FULLSCREEN) && DirectFormat(shown.format))
+        target = DirectPresentSurface(window, width, height, PresentFormat{});
+    if (target.pixels) {
+        WriteRowsToWindow(next, next.pendingSource ? next.pendingSource->m_memory : nullptr, target, changed.top,
+                          changed.bottom);
+        for (int32_t y = next.pendingTop; y < next.pendingBottom; ++y) {
+            uint8_t& state = next.rowState[static_cast<size_t>(y)];
+            if (state & kRowPending)
+                state = kRowInWindow;
+        }
+        next.Settle();
+        m_owner->WatchWindowSurface(window);
+    } else {
+        back.OwnAllRows();
+    }
+    std::swap(m_memory, back.m_memory);
+    // The new front holds the blit its back buffer held, but in the rows written after it.
+    m_holds = back.m_pending;
+    m_offBlitTop = back.m_offBlitTop;
+    m_offBlitBottom = back.m_offBlitBottom;
+    back.m_pending = HeldBlit{};
+    back.m_offBlitTop = back.m_offBlitBottom = 0;
+    if (target.pixels)
+        ShowPresentRows(window, changed.top, changed.bottom);
+    else if (whole)
+        Present();
+    else
+        Present(&changed);
     // The two pictures now differ in those rows only.
+    back.m_frontRowsKnown = true;
     back.m_frontRowsTop = changed.top;
     back.m_frontRowsBottom = changed.bottom;
     return DD_OK;
@@ -1176,6 +1377,8 @@ HRESULT DirectDrawSurface::GetDC(TextSurface* dc)
         return DDERR_SURFACELOST;
     if (m_locked)
         return DDERR_SURFACEBUSY;
+    m_owner->SourceChanges(this);
+    OwnAllRows();
     dc->mBits = m_memory->bytes.data();
     dc->m_width = static_cast<int32_t>(m_memory->width);
     dc->m_height = static_cast<int32_t>(m_memory->height);
@@ -1212,14 +1415,20 @@ void DirectDrawSurface::MarkLost()
         m_backBuffer->m_lost = true;
 }
 
+HWND DirectDrawSurface::PresentWindow() const
+{
+    HWND window = nullptr;
+    if (!m_clipper || m_clipper->GetHWnd(&window) != DD_OK)
+        window = m_owner->m_window;
+    return window;
+}
+
 // What is written to the primary surface shows in the window.
 void DirectDrawSurface::Present(const RECT* changed)
 {
     if (!(m_caps & DDSCAPS_PRIMARYSURFACE))
         return;
-    HWND window = nullptr;
-    if (!m_clipper || m_clipper->GetHWnd(&window) != DD_OK)
-        window = m_owner->m_window;
+    const HWND window = PresentWindow();
     if (!IsWindow(window))
         return;
     const RECT bounds{0, 0, static_cast<int32_t>(m_memory->width), static_cast<int32_t>(m_memory->height)};
@@ -1238,12 +1447,138 @@ void DirectDrawSurface::Present(const RECT* changed)
     format.blueMask = m_memory->format.dwBBitMask;
     if (format.bitsPerPixel != 16 && format.bitsPerPixel != 32)
         return;
+    if (m_memory->Lazy()) {
+        // Rows the window's surface holds for the front: a changed part goes straight there, the rows
+        // written (its own) copied; any other present takes the whole front, which holds them first.
+        std::lock_guard<std::recursive_mutex> lock(m_owner->m_rowsMutex);
+        const PresentSurface target = changed && (m_owner->m_level & DDSCL_FULLSCREEN)
+                                          ? DirectPresentSurface(window, bounds.right, bounds.bottom, format)
+                                          : PresentSurface{};
+        if (target.pixels) {
+            const RECT c = Intersect(*changed, bounds);
+            const size_t bytes = BytesPerPixel(m_memory->format);
+            for (int32_t y = c.top; y < c.bottom; ++y)
+                if (!m_memory->State(y))
+                    std::memcpy(target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + c.left * bytes,
+                                m_memory->bytes.data() + static_cast<ptrdiff_t>(y) * m_memory->pitch + c.left * bytes,
+                                static_cast<size_t>(c.right - c.left) * bytes);
+            ShowPresentRows(window, c.top, c.bottom);
+            return;
+        }
+        OwnAllRows();
+    }
     PresentPixels(window, m_memory->bytes.data(), m_memory->pitch, format, shown, changed);
+}
+
+void DirectDrawSurface::OwnRows(int32_t top, int32_t bottom)
+{
+    SurfaceMemory& m = *m_memory;
+    if (!m.Lazy())
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_owner->m_rowsMutex);
+    top = std::max(top, m.lazyTop);
+    bottom = std::min(bottom, m.lazyBottom);
+    if (top >= bottom)
+        return;
+    const PresentSurface held = ShownPresentSurface(m_owner->m_watchedWindow, static_cast<int32_t>(m.width),
+                                                    static_cast<int32_t>(m.height));
+    MakeRowsOwn(m, m.pendingSource ? m.pendingSource->m_memory : nullptr, held, top, bottom);
+}
+
+void DirectDrawSurface::ForgetRows(int32_t top, int32_t bottom)
+{
+    SurfaceMemory& m = *m_memory;
+    if (!m.Lazy())
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_owner->m_rowsMutex);
+    top = std::max(top, m.lazyTop);
+    bottom = std::min(bottom, m.lazyBottom);
+    for (int32_t y = top; y < bottom; ++y)
+        m.rowState[static_cast<size_t>(y)] = 0;
+    m.Settle();
+}
+
+void DirectDrawSurface::OwnAllRows() { OwnRows(0, static_cast<int32_t>(m_memory->height)); }
+
+void DirectDrawSurface::OwnPendingRows()
+{
+    if (m_memory->Pending())
+        OwnRows(m_memory->pendingTop, m_memory->pendingBottom);
+}
+
+bool DirectDrawSurface::DeferRows(const BlitPlan& plan, DirectDrawSurface& source, int32_t top, int32_t bottom)
+{
+    SurfaceMemory& m = *m_memory;
+    if (!m_frontOf || plan.keyed || plan.converted || plan.db != 4 || !DirectFormat(m.format) ||
+        !(m_owner->m_level & DDSCL_FULLSCREEN) || &source == this || source.m_frontOf || source.m_backBuffer ||
+        (source.m_caps & DDSCAPS_PRIMARYSURFACE))
+        return false;
+    const HWND window = m_frontOf->PresentWindow();
+    if (!DirectPresentSurface(window, static_cast<int32_t>(m.width), static_cast<int32_t>(m.height), PresentFormat{}).pixels)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(m_owner->m_rowsMutex);
+    const auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    // Rows pending from another blit are made first; from this one (its source unwritten since) they stay.
+    if (m.Pending() && (m.pendingSource != &source || !same(m.pendingS, plan.s) || !same(m.pendingD, plan.d) ||
+                        !same(m.pendingDrawn, plan.drawn)))
+        OwnPendingRows();
+    const bool wholeRows = plan.drawn.left == 0 && plan.drawn.right == static_cast<int32_t>(m.width);
+    if (m.rowState.empty())
+        m.rowState.assign(m.height, 0);
+    for (int32_t y = top; y < bottom; ++y) {
+        uint8_t& state = m.rowState[static_cast<size_t>(y)];
+        state = wholeRows ? kRowPending : static_cast<uint8_t>(state | kRowPending);
+    }
+    m.lazyTop = m.Lazy() ? std::min(m.lazyTop, top) : top;
+    m.lazyBottom = std::max(m.lazyBottom, bottom);
+    m.pendingTop = m.Pending() ? std::min(m.pendingTop, top) : top;
+    m.pendingBottom = std::max(m.pendingBottom, bottom);
+    m.pendingSource = &source;
+    m.pendingS = plan.s;
+    m.pendingD = plan.d;
+    m.pendingDrawn = plan.drawn;
+    m_owner->WatchWindowSurface(window);
+    return true;
 }
 
 // ---- DirectDraw object ------------------------------------------------------------------------------
 
-DirectDraw::~DirectDraw() { --gLiveObjects; }
+DirectDraw::~DirectDraw()
+{
+    if (m_watchedWindow)
+        SetPresentSurfaceKeeper(m_watchedWindow, nullptr, this);
+    --gLiveObjects;
+}
+
+void DirectDraw::SourceChanges(DirectDrawSurface* surface)
+{
+    if (!m_primary || !m_primary->m_backBuffer)
+        return;
+    for (DirectDrawSurface* block : {m_primary, m_primary->m_backBuffer})
+        if (block->m_memory->pendingSource == surface)
+            block->OwnPendingRows();
+}
+
+void DirectDraw::KeepRows(void* context)
+{
+    auto* self = static_cast<DirectDraw*>(context);
+    if (!self->m_primary)
+        return;
+    self->m_primary->OwnAllRows();
+    if (self->m_primary->m_backBuffer)
+        self->m_primary->m_backBuffer->OwnAllRows();
+}
+
+void DirectDraw::WatchWindowSurface(HWND window)
+{
+    // Asked every time: a window made after another may have its handle.
+    if (m_watchedWindow && window != m_watchedWindow)
+        SetPresentSurfaceKeeper(m_watchedWindow, nullptr, this);
+    SetPresentSurfaceKeeper(window, &DirectDraw::KeepRows, this);
+    m_watchedWindow = window;
+}
 
 uint32_t DirectDraw::AddRef() { return ++m_refs; }
 

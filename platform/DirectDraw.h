@@ -7,13 +7,18 @@
 // The primary surface is the desktop: what is written to it is presented in the window of the
 // cooperative level (windowed: the part under the window's client area; full screen: all of it, the
 // window covering the desktop in the desktop's own mode, with no real mode switch). A full-screen
-// primary made with one back buffer flips by swapping the two blocks.
+// primary made with one back buffer flips by swapping the two blocks. When the window's own surface
+// shows the picture one to one, the rows a blit from the draw surface leaves to the back buffer are made
+// by the flip straight into that surface, and the blocks leave those rows to it until a way into their
+// pixels takes them back: after a flip, the back buffer's rows that the front before had left there and
+// the flip changed hold the new picture (the game blits its whole picture before it reads them).
 //
 // Objects are reference counted like COM objects: whoever gets a pointer from a Create call, a query or
 // GetAttachedSurface owns one reference and gives it back with Release. Every call answers with a
 // DirectDraw result code (DD_OK, DDERR_...).
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/SysFontBackend.h"
 #include "platform/Window.h"
@@ -294,6 +299,19 @@ private:
     ~DirectDrawSurface();
     // `changed`: the part of the surface that differs from what was last shown (null: all of it).
     void Present(const RECT* changed = nullptr);
+    // The window a primary's picture shows in.
+    HWND PresentWindow() const;
+    // The rows [top, bottom) of this surface's pixels made its own again where the window's surface or a
+    // pending blit holds them (a full-screen primary's two blocks, presented straight into the window).
+    void OwnRows(int32_t top, int32_t bottom);
+    void OwnAllRows();
+    void OwnPendingRows();
+    // Rows [top, bottom) about to be written whole: whatever held them, the block's own do now.
+    void ForgetRows(int32_t top, int32_t bottom);
+    // A back buffer of a full-screen primary shown one to one in the window's own surface: the rows
+    // [top, bottom) of a blit from a plain surface are left to the flip, which makes them straight into
+    // the window's surface (no copy of them here first). False when the present cannot go so.
+    bool DeferRows(const BlitPlan& plan, DirectDrawSurface& source, int32_t top, int32_t bottom);
     HRESULT TakeLock(const RECT* rect, DDSURFACEDESC* desc, uint32_t flags);
     HRESULT Describe(uint32_t& width, uint32_t& height, int32_t& pitch, DDPIXELFORMAT& format) const;
 
@@ -399,6 +417,11 @@ private:
     ~DirectDraw();
     HRESULT MakeSurface(uint32_t flags, uint32_t width, uint32_t height, uint32_t backBuffers,
                         const DDPIXELFORMAT* format, uint32_t caps, DirectDrawSurface** out);
+    // Before `surface`'s pixels change or go: the blits pending from it are made where they wait.
+    void SourceChanges(DirectDrawSurface* surface);
+    // The window is about to let its surface go: the flipping primary's blocks take their rows back.
+    static void KeepRows(void* context);
+    void WatchWindowSurface(HWND window);
 
     uint32_t m_refs = 1;
     HWND m_window = nullptr;
@@ -408,6 +431,8 @@ private:
     uint32_t m_modeBits = 0;
     DirectDrawSurface* m_primary = nullptr; // not a reference: the primary clears it when it goes
     uint64_t m_videoBytes = 0;
+    HWND m_watchedWindow = nullptr; // the window whose surface holds rows of the primary's blocks
+    std::recursive_mutex m_rowsMutex; // the blocks' rows taken back on another thread
 };
 
 HRESULT DirectDrawCreate(const SurfaceGuid* device, DirectDraw** out, void* outer);

@@ -44,7 +44,10 @@ struct WindowRecord {
     // one), or through `picture` (scaled), never through a texture copied in full at every present.
     bool direct = false;
     SDL_Surface* picture = nullptr;
-    SDL_Surface* shownSurface = nullptr; // the window surface the last direct present wrote to
+    SDL_Surface* shownSurface = nullptr; // the window surface the last direct present wrote to (set under `mutex`)
+    // Called before the window's surface is let go (SetPresentSurfaceKeeper).
+    void (*keeper)(void*) = nullptr;
+    void* keeperContext = nullptr;
     int32_t textureWidth = 0;
     int32_t textureHeight = 0;
     int rendererWidth = 0;
@@ -349,11 +352,36 @@ bool EnsureRenderer(WindowRecord& r)
     return true;
 }
 
+// The window's surface is let go: whoever holds rows only there takes them first, and no present
+// holds it any more.
+void LetSurfaceGo(WindowRecord& r)
+{
+    if (!r.shownSurface)
+        return;
+    if (r.keeper)
+        r.keeper(r.keeperContext);
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.shownSurface = nullptr;
+}
+
+// The window's own surface. SDL lets the one held go, pixels and all, when it is asked again after a
+// change of size: what is held only there is taken first.
+SDL_Surface* WindowSurface(WindowRecord& r)
+{
+    if (r.shownSurface) {
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(r.window, &w, &h);
+        if (w != r.shownSurface->w || h != r.shownSurface->h)
+            LetSurfaceGo(r);
+    }
+    return SDL_GetWindowSurface(r.window);
+}
+
 // The drawable's pixels as 0x00RRGGBB rows (`out` holds w x h of them).
 bool ReadDrawable(WindowRecord& r, std::vector<uint32_t>& out, int& w, int& h)
 {
     if (r.direct) {
-        SDL_Surface* screen = SDL_GetWindowSurface(r.window);
+        SDL_Surface* screen = WindowSurface(r);
         if (!screen || screen->w <= 0 || screen->h <= 0)
             return false;
         w = screen->w;
@@ -421,7 +449,7 @@ void FinishProbedRun(WindowRecord& r)
     // its peak beyond a row (the window's surface is read in place; a renderer gives one copy).
     int w = 0, h = 0;
     std::vector<uint32_t> shown;
-    SDL_Surface* screen = r.direct ? SDL_GetWindowSurface(r.window) : nullptr;
+    SDL_Surface* screen = r.direct ? WindowSurface(r) : nullptr;
     if (screen) {
         w = screen->w;
         h = screen->h;
@@ -621,7 +649,7 @@ void PutScaledPart(WindowRecord& r, SDL_Window* window, SDL_Surface* screen, con
 bool ShowOnSurface(WindowRecord& r, PresentedView& view, const void* rows, int32_t pitch,
                    const PresentFormat& format, int32_t width, int32_t height, const RECT* part)
 {
-    SDL_Surface* screen = SDL_GetWindowSurface(r.window);
+    SDL_Surface* screen = WindowSurface(r);
     if (!screen || screen->w <= 0 || screen->h <= 0)
         return false;
     view.drawableWidth = screen->w;
@@ -634,7 +662,10 @@ bool ShowOnSurface(WindowRecord& r, PresentedView& view, const void* rows, int32
     if (screen != r.shownSurface || r.textureWidth != width || r.textureHeight != height ||
         oneToOne != (r.picture == nullptr))
         r.textureWhole = false;
-    r.shownSurface = screen;
+    if (screen != r.shownSurface) {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.shownSurface = screen;
+    }
     r.textureWidth = width;
     r.textureHeight = height;
     if (part && !r.textureWhole)
@@ -734,6 +765,9 @@ bool ShowThroughRenderer(WindowRecord& r, PresentedView& view, const void* rows,
     return true;
 }
 
+void Shown(WindowRecord& r, const PresentedView& view, const void* rows, int32_t pitch, const PresentFormat& format,
+           int32_t width, int32_t height, const RECT* part);
+
 // Draws rows of the format (the source block itself, or a part of it) over what the window
 // really has to show it in, at every present: the whole of it, or the largest part of the picture's
 // shape, centred between black bars. The window manager may leave the window another size than was
@@ -753,6 +787,14 @@ bool Render(WindowRecord& r, const void* rows, int32_t pitch, const PresentForma
                                 : ShowThroughRenderer(r, view, rows, pitch, format, width, height, part);
     if (!shown)
         return false;
+    Shown(r, view, rows, pitch, format, width, height, part);
+    return true;
+}
+
+// What follows every present shown: where it lies, the captured frame, a probed run's end, the count.
+void Shown(WindowRecord& r, const PresentedView& view, const void* rows, int32_t pitch, const PresentFormat& format,
+           int32_t width, int32_t height, const RECT* part)
+{
     {
         std::lock_guard<std::mutex> lock(r.mutex);
         r.view = view;
@@ -779,7 +821,6 @@ bool Render(WindowRecord& r, const void* rows, int32_t pitch, const PresentForma
     if (!r.direct)
         SDL_RenderPresent(r.renderer);
     r.presents.fetch_add(1);
-    return true;
 }
 
 } // namespace
@@ -876,6 +917,9 @@ std::string LastWindowError()
 
 void DestroyBareWindow(HWND window)
 {
+    if (!Known(window))
+        return;
+    LetSurfaceGo(*window);
     {
         std::lock_guard<std::mutex> lock(gWindowsMutex);
         auto it = std::find(gWindows.begin(), gWindows.end(), window);
@@ -934,6 +978,7 @@ void SetWindowFullScreen(HWND window, bool fullScreen)
     // window stays as it was while SDL reports it at the desktop's size, and the picture is drawn
     // for a size the window does not have.
     SDL_Window* sdl = window->window;
+    LetSurfaceGo(*window);
     if (fullScreen) {
         SDL_GetWindowPosition(sdl, &window->savedX, &window->savedY);
         SDL_GetWindowSize(sdl, &window->savedWidth, &window->savedHeight);
@@ -1024,6 +1069,75 @@ bool PresentPending(HWND window)
     }
     Render(*window, rows.data(), w * 4, PresentFormat{}, w, h);
     return true;
+}
+
+PresentSurface DirectPresentSurface(HWND window, int32_t width, int32_t height, const PresentFormat& format)
+{
+    if (!Known(window) || std::this_thread::get_id() != window->owner || !IsXrgb(format))
+        return {};
+    WindowRecord& r = *window;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (r.partsStale || r.pending)
+            return {};
+    }
+    // As a present of a part would find it: the whole picture held one to one, the window its size.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(r.window, &w, &h);
+    if (!r.direct || !r.textureWhole || r.picture || r.textureWidth != width || r.textureHeight != height ||
+        w != r.rendererWidth || h != r.rendererHeight)
+        return {};
+    SDL_Surface* screen = WindowSurface(r);
+    if (!screen || screen != r.shownSurface || screen->w != width || screen->h != height ||
+        screen->format->format != SDL_PIXELFORMAT_RGB888)
+        return {};
+    return PresentSurface{static_cast<uint8_t*>(screen->pixels), screen->pitch};
+}
+
+void ShowPresentRows(HWND window, int32_t top, int32_t bottom)
+{
+    if (!Known(window) || !window->shownSurface)
+        return;
+    WindowRecord& r = *window;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.partsStale = false;
+        r.pending = false;
+    }
+    SDL_Surface* screen = r.shownSurface;
+    top = std::max(top, 0);
+    bottom = std::min(bottom, screen->h);
+    if (top < bottom) {
+        const SDL_Rect area{0, top, screen->w, bottom - top};
+        SDL_UpdateWindowSurfaceRects(r.window, &area, 1);
+    }
+    PresentedView view;
+    view.sourceWidth = view.drawableWidth = screen->w;
+    view.sourceHeight = view.drawableHeight = screen->h;
+    view.picture = RECT{0, 0, screen->w, screen->h};
+    SDL_GetWindowSize(r.window, &view.windowWidth, &view.windowHeight);
+    const RECT part = top < bottom ? RECT{0, top, screen->w, bottom} : RECT{0, 0, 0, 0};
+    const auto* rows = static_cast<const uint8_t*>(screen->pixels) + static_cast<ptrdiff_t>(part.top) * screen->pitch;
+    Shown(r, view, rows, screen->pitch, PresentFormat{}, screen->w, screen->h, &part);
+}
+
+PresentSurface ShownPresentSurface(HWND window, int32_t width, int32_t height)
+{
+    if (!Known(window))
+        return {};
+    std::lock_guard<std::mutex> lock(window->mutex);
+    SDL_Surface* screen = window->shownSurface;
+    if (!screen || screen->w != width || screen->h != height || screen->format->format != SDL_PIXELFORMAT_RGB888)
+        return {};
+    return PresentSurface{static_cast<uint8_t*>(screen->pixels), screen->pitch};
+}
+
+void SetPresentSurfaceKeeper(HWND window, void (*keep)(void* context), void* context)
+{
+    if (!Known(window) || (!keep && window->keeperContext != context))
+        return;
+    window->keeper = keep;
+    window->keeperContext = keep ? context : nullptr;
 }
 
 void SetPresentCapture(HWND window, bool on)

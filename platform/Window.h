@@ -80,6 +80,24 @@ void PresentPixels(HWND window, const void* pixels, int32_t pitch, const Present
 // Carries out a present that another thread asked for; false when none was waiting.
 bool PresentPending(HWND window);
 
+// The window's own surface, whose rows a present may write itself.
+struct PresentSurface {
+    uint8_t* pixels = nullptr; // null: none
+    int32_t pitch = 0;
+};
+// On the window's thread, when its own surface holds the whole picture of that size one to one in that
+// format (0x00RRGGBB only) and no other thread's present waits: that surface. A present writes the rows
+// that changed there itself and shows them with ShowPresentRows, as PresentPixels of that part would.
+PresentSurface DirectPresentSurface(HWND window, int32_t width, int32_t height, const PresentFormat& format);
+void ShowPresentRows(HWND window, int32_t top, int32_t bottom);
+// On any thread: the surface the last present of a picture of that size wrote one to one, to read rows
+// back from; none once it is let go.
+PresentSurface ShownPresentSurface(HWND window, int32_t width, int32_t height);
+// `keep(context)` is called on the window's thread before the window lets its surface and its pixels go
+// (a new size, full screen, the window's end): whoever holds rows only there takes them first. One per
+// window; a null `keep` removes the one of that context.
+void SetPresentSurfaceKeeper(HWND window, void (*keep)(void* context), void* context);
+
 // The place of a picture of that size in an area: as large as it fits with its shape kept, centred.
 RECT FitPicture(int32_t pictureWidth, int32_t pictureHeight, int32_t areaWidth, int32_t areaHeight);
 

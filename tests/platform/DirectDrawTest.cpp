@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <new>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -1060,6 +1061,303 @@ TEST_F(DirectDrawTest, FlipsOfRowsSaidWrittenShowThePictureDrawn)
         draw->Release();
         CloseFlipScreen(screen);
     }
+}
+
+// Rows [top, bottom) of `picture` (the surface's width) written into the surface through a lock whose
+// unlock names them, as a software drawing says the rows it wrote.
+void WriteRows(DirectDrawSurface* s, const std::vector<uint32_t>& picture, int32_t top, int32_t bottom)
+{
+    DDSURFACEDESC desc;
+    desc.dwSize = kDDSurfaceDescSize;
+    ASSERT_EQ(s->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    const uint32_t bytes = desc.ddpfPixelFormat.dwRGBBitCount / 8;
+    for (int32_t y = top; y < bottom; ++y)
+        for (uint32_t x = 0; x < desc.dwWidth; ++x)
+            std::memcpy(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes,
+                        &picture[static_cast<size_t>(y) * desc.dwWidth + x], bytes);
+    const RECT part{0, top, static_cast<int32_t>(desc.dwWidth), bottom};
+    ASSERT_EQ(s->Unlock(&part), DD_OK);
+}
+
+// The game's cursor: a ring of 24 x 24 pixels around a colour key of 0, put over a picture through the key.
+struct GameCursor {
+    static constexpr int32_t kSize = 24;
+    std::vector<uint32_t> pixels;
+    explicit GameCursor(const NamedFormat& f) : pixels(kSize * kSize, 0)
+    {
+        for (int32_t y = 0; y < kSize; ++y)
+            for (int32_t x = 0; x < kSize; ++x) {
+                const int32_t d = (x - 12) * (x - 12) + (y - 12) * (y - 12);
+                pixels[static_cast<size_t>(y * kSize + x)] = d < 36 ? (f.bits == 16 ? 0xFFFFu : 0xFFFFFFu)
+                                                             : d < 100 ? (f.bits == 16 ? 0x1234u : 0x102030u)
+                                                                       : 0u;
+            }
+    }
+    // Its place with its top-left at (x, y), cut to a screen of w x h.
+    static RECT Place(int32_t x, int32_t y, int32_t w, int32_t h)
+    {
+        return RECT{std::max(x, 0), std::max(y, 0), std::min(x + kSize, w), std::min(y + kSize, h)};
+    }
+    // What the cursor at (x, y) leaves on a picture w wide.
+    void Stamp(std::vector<uint32_t>& onto, int32_t w, int32_t h, int32_t x, int32_t y) const
+    {
+        const RECT r = Place(x, y, w, h);
+        for (int32_t py = r.top; py < r.bottom; ++py)
+            for (int32_t px = r.left; px < r.right; ++px)
+                if (const uint32_t v = pixels[static_cast<size_t>((py - y) * kSize + px - x)])
+                    onto[static_cast<size_t>(py) * w + px] = v;
+    }
+};
+
+// The game's frames on every screen it meets, as its display makes them: the 1024 x 768 picture, whose
+// drawing says the rows it wrote, stretched over a full-screen desktop (filling it, or between bars)
+// with its cursor put on the back buffer and moved on the front between frames, then flipped; or
+// blitted into a window with the cursor drawn on the picture. Desktops of 1280 x 1024, 1920 x 1200 and
+// 800 x 600, in 32 and 16 bits: the window shows the pixel-by-pixel picture after every frame, and the
+// front holds it.
+TEST_F(DirectDrawTest, TheGamesFramesShowThePixelByPixelPictureOnEveryScreen)
+{
+    struct Desktop {
+        int32_t w, h;
+    };
+    const Desktop desktops[] = {{1280, 1024}, {1920, 1200}, {800, 600}};
+    enum class Way { FillingTheScreen, BetweenBars, InAWindow };
+    const std::pair<Way, const char*> ways[] = {
+        {Way::FillingTheScreen, "filling the screen"}, {Way::BetweenBars, "between bars"}, {Way::InAWindow, "in a window"}};
+    constexpr int32_t kDrawW = 1024, kDrawH = 768;
+    for (const NamedFormat& f : {kFormats[0], kFormats[2]})
+        for (const Desktop& desktop : desktops)
+            for (const auto& [way, wayName] : ways) {
+                SCOPED_TRACE(testing::Message() << f.name << ", " << desktop.w << " x " << desktop.h << ", " << wayName);
+                SetDesktopSizeOverride(desktop.w, desktop.h);
+                const bool full = way != Way::InAWindow;
+                FlipScreen screen;
+                HWND window = nullptr;
+                DirectDrawSurface* primary = nullptr;
+                RECT d{0, 0, desktop.w, desktop.h};
+                if (full) {
+                    const uint32_t masks[3] = {f.r, f.g, f.b};
+                    OpenFlipScreen("game", f.bits, screen, desktop.w, desktop.h, masks);
+                    window = screen.window;
+                    primary = screen.primary;
+                    if (way == Way::BetweenBars && desktop.w * 3 > desktop.h * 4)
+                        d = RECT{(desktop.w - desktop.h * 4 / 3) / 2, 0, (desktop.w + desktop.h * 4 / 3) / 2, desktop.h};
+                    else if (way == Way::BetweenBars)
+                        d = RECT{0, (desktop.h - desktop.w * 3 / 4) / 2, desktop.w, (desktop.h + desktop.w * 3 / 4) / 2};
+                } else {
+                    ASSERT_EQ(m_dD->RestoreDisplayMode(), DD_OK);
+                    DirectDrawTestConfig config;
+                    config.desktopFormat = DDPIXELFORMAT{kDDPixelFormatSize, DDPF_RGB, 0, f.bits, f.r, f.g, f.b, 0};
+                    SetDirectDrawTestConfig(config);
+                    const bool fits = desktop.w >= kDrawW + 16 && desktop.h >= kDrawH + 8;
+                    d = fits ? RECT{16, 8, 16 + kDrawW, 8 + kDrawH} : RECT{16, 8, 16 + 640, 8 + 480};
+                    window = CreateBareWindow("game", d.left, d.top, d.right - d.left, d.bottom - d.top, false);
+                    ASSERT_NE(window, nullptr);
+                    SetPresentCapture(window, true);
+                    OpenWindowedPrimary(window, primary);
+                }
+                if (HasFatalFailure())
+                    return;
+                DirectDrawSurface* draw = Offscreen(kDrawW, kDrawH);
+                DirectDrawSurface* cursorImage = FormatSurface(m_dD, f, GameCursor::kSize, GameCursor::kSize);
+                DirectDrawSurface* under = FormatSurface(m_dD, f, GameCursor::kSize, GameCursor::kSize);
+                const GameCursor cursor(f);
+                Put(cursorImage, cursor.pixels);
+                const DDCOLORKEY key{0, 0};
+                ASSERT_EQ(cursorImage->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+                std::vector<uint32_t> picture = PalettePixels(static_cast<size_t>(kDrawW) * kDrawH, f, 3);
+                const std::vector<uint32_t> other = PalettePixels(picture.size(), f, 9);
+                int32_t cx = 100, cy = 100; // the cursor's top-left on the screen (full) or the picture
+                const RECT whole{0, 0, kDrawW, kDrawH};
+                const auto cursorBlit = [&](DirectDrawSurface* onto, const RECT& at) {
+                    const RECT from{at.left - cx, at.top - cy, at.right - cx, at.bottom - cy};
+                    EXPECT_EQ(onto->Blt(&at, cursorImage, &from, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+                };
+                const auto save = [&](DirectDrawSurface* from, const RECT& at) {
+                    const RECT to{at.left - cx, at.top - cy, at.right - cx, at.bottom - cy};
+                    EXPECT_EQ(under->Blt(&to, from, &at, DDBLT_WAIT, nullptr), DD_OK);
+                };
+                std::vector<uint32_t> expected(static_cast<size_t>(desktop.w) * desktop.h, 0);
+                const auto frame = [&](const char* what, int32_t top, int32_t bottom) {
+                    SCOPED_TRACE(what);
+                    std::copy(other.begin() + top * kDrawW, other.begin() + bottom * kDrawW, picture.begin() + top * kDrawW);
+                    WriteRows(draw, picture, top, bottom);
+                    if (full) {
+                        ASSERT_EQ(screen.backBuffer->Blt(&d, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+                        const RECT at = GameCursor::Place(cx, cy, desktop.w, desktop.h);
+                        save(screen.backBuffer, at);
+                        cursorBlit(screen.backBuffer, at);
+                        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+                        ReferenceBlit::Run(picture, kDrawW, f, expected, desktop.w, f, whole, d, d, nullptr);
+                        cursor.Stamp(expected, desktop.w, desktop.h, cx, cy);
+                    } else {
+                        const RECT at = GameCursor::Place(cx, cy, kDrawW, kDrawH);
+                        save(draw, at);
+                        cursorBlit(draw, at);
+                        ASSERT_EQ(primary->Blt(&d, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+                        std::vector<uint32_t> drawn = picture;
+                        cursor.Stamp(drawn, kDrawW, kDrawH, cx, cy);
+                        ReferenceBlit::Run(drawn, kDrawW, f, expected, desktop.w, f, whole, d, d, nullptr);
+                        const RECT to{at.left, at.top, at.right, at.bottom};
+                        const RECT from{at.left - cx, at.top - cy, at.right - cx, at.bottom - cy};
+                        ASSERT_EQ(draw->Blt(&to, under, &from, DDBLT_WAIT, nullptr), DD_OK);
+                    }
+                    std::vector<uint32_t> shown;
+                    int32_t w = 0, h = 0;
+                    ASSERT_TRUE(ReadPresentedFrame(window, shown, w, h));
+                    const RECT area = full ? RECT{0, 0, desktop.w, desktop.h} : d;
+                    ASSERT_EQ(w, area.right - area.left);
+                    ASSERT_EQ(h, area.bottom - area.top);
+                    for (int32_t y = 0; y < h; ++y)
+                        for (int32_t x = 0; x < w; ++x)
+                            ASSERT_EQ(shown[static_cast<size_t>(y) * w + x],
+                                      Widened(expected[static_cast<size_t>(y + area.top) * desktop.w + x + area.left], f))
+                                << x << ", " << y;
+                };
+                // Between frames the cursor moves on the front: its old place gets back what lay under it.
+                const auto move = [&](int32_t x, int32_t y) {
+                    if (full) {
+                        const RECT old = GameCursor::Place(cx, cy, desktop.w, desktop.h);
+                        const RECT from{old.left - cx, old.top - cy, old.right - cx, old.bottom - cy};
+                        EXPECT_EQ(primary->Blt(&old, under, &from, DDBLT_WAIT, nullptr), DD_OK);
+                        cx = x;
+                        cy = y;
+                        const RECT at = GameCursor::Place(cx, cy, desktop.w, desktop.h);
+                        save(primary, at);
+                        cursorBlit(primary, at);
+                    } else {
+                        cx = x;
+                        cy = y;
+                    }
+                };
+                frame("the first picture", 0, kDrawH);
+                frame("rows 100 to 299 drawn anew", 100, 300);
+                frame("nothing drawn", 0, 0);
+                move(500, 400);
+                frame("the cursor moved before the frame, the last rows drawn", 700, kDrawH);
+                cx = 780;
+                cy = 590;
+                frame("the cursor at the lower edge", 0, 0);
+                move(3, 3);
+                frame("the first row drawn", 0, 1);
+                frame("nothing drawn again", 0, 0);
+                EXPECT_EQ(Get(primary), expected);
+                cursorImage->Release();
+                under->Release();
+                draw->Release();
+                if (full) {
+                    CloseFlipScreen(screen);
+                } else {
+                    primary->Release();
+                    DestroyBareWindow(window);
+                }
+                if (HasFatalFailure())
+                    return;
+            }
+}
+
+// Full screen, a flip may leave the rows it showed to the window's surface alone, and a blit onto the
+// back buffer its rows to the flip: whatever comes between, the front holds the picture shown and the
+// window shows it. Between a frame's blit and its flip: the draw surface written anew, or let go, the
+// back buffer read; after the flip: the window's size changed, the window gone, the front written by
+// another thread. In 32 and 16 bits.
+TEST_F(DirectDrawTest, WhatAFlipLeavesToTheWindowStaysThePicture)
+{
+    enum class Between { DrawWritten, DrawReleased, BackRead, WindowResized, WindowGone, FrontFromAnotherThread };
+    const std::pair<Between, const char*> cases[] = {
+        {Between::DrawWritten, "the draw surface written between blit and flip"},
+        {Between::DrawReleased, "the draw surface let go between blit and flip"},
+        {Between::BackRead, "the back buffer read between blit and flip"},
+        {Between::WindowResized, "the window's size changed after the flip"},
+        {Between::WindowGone, "the window gone after the flip"},
+        {Between::FrontFromAnotherThread, "the front written by another thread after the flip"}};
+    for (const NamedFormat& f : {kFormats[0], kFormats[2]})
+        for (const auto& [between, name] : cases) {
+            SCOPED_TRACE(testing::Message() << f.name << ", " << name);
+            SetDesktopSizeOverride(400, 200);
+            const uint32_t masks[3] = {f.r, f.g, f.b};
+            FlipScreen screen;
+            OpenFlipScreen("kept", f.bits, screen, 400, 200, masks);
+            if (HasFatalFailure())
+                return;
+            DirectDrawSurface* draw = Offscreen(320, 160);
+            DirectDrawSurface* patch = FormatSurface(m_dD, f, 8, 8);
+            Put(patch, std::vector<uint32_t>(64, f.bits == 16 ? 0x07E0u : 0x00FF00u));
+            const RECT whole{0, 0, 320, 160}, screenRect{0, 0, 400, 200};
+            std::vector<uint32_t> picture = PalettePixels(320 * 160, f, 5), expected(400 * 200, 0);
+            const std::vector<uint32_t> other = PalettePixels(picture.size(), f, 21);
+            const auto showsExpected = [&] {
+                std::vector<uint32_t> shown;
+                int32_t w = 0, h = 0;
+                ASSERT_TRUE(ReadPresentedFrame(screen.window, shown, w, h));
+                ASSERT_EQ(shown.size(), expected.size());
+                for (size_t i = 0; i < shown.size(); ++i)
+                    ASSERT_EQ(shown[i], Widened(expected[i], f)) << i;
+            };
+            // Frames whose drawing names rows 20 to 59, then rows 40 to 99, then 30 to 79.
+            for (const auto& [top, bottom] : {std::pair{0, 160}, std::pair{20, 60}, std::pair{40, 100}}) {
+                std::copy(other.begin() + top * 320, other.begin() + bottom * 320, picture.begin() + top * 320);
+                WriteRows(draw, picture, top, bottom);
+                ASSERT_EQ(screen.backBuffer->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+                ASSERT_EQ(screen.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+                ReferenceBlit::Run(picture, 320, f, expected, 400, f, whole, screenRect, screenRect, nullptr);
+                showsExpected();
+            }
+            for (int32_t y = 30; y < 80; ++y)
+                for (int32_t x = 0; x < 320; ++x)
+                    picture[static_cast<size_t>(y) * 320 + x] ^= f.bits == 16 ? 0x5555u : 0x555555u;
+            WriteRows(draw, picture, 30, 80);
+            ASSERT_EQ(screen.backBuffer->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+            ReferenceBlit::Run(picture, 320, f, expected, 400, f, whole, screenRect, screenRect, nullptr);
+            if (between == Between::DrawWritten)
+                Put(draw, other);
+            if (between == Between::DrawReleased) {
+                draw->Release();
+                draw = nullptr;
+            }
+            if (between == Between::BackRead) {
+                EXPECT_EQ(Get(screen.backBuffer), expected);
+            }
+            ASSERT_EQ(screen.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+            showsExpected();
+            const RECT spot{396, 150, 400, 158};
+            switch (between) {
+            case Between::WindowResized:
+                SetWindowFullScreen(screen.window, false);
+                SetWindowFullScreen(screen.window, true);
+                break;
+            case Between::WindowGone:
+                DestroyBareWindow(screen.window);
+                break;
+            case Between::FrontFromAnotherThread: {
+                std::thread cursor([&] { EXPECT_EQ(screen.primary->Blt(&spot, patch, nullptr, DDBLT_WAIT, nullptr), DD_OK); });
+                cursor.join();
+                for (int32_t y = spot.top; y < spot.bottom; ++y)
+                    for (int32_t x = spot.left; x < spot.right; ++x)
+                        expected[static_cast<size_t>(y) * 400 + x] = f.bits == 16 ? 0x07E0u : 0x00FF00u;
+                EXPECT_TRUE(PresentPending(screen.window));
+                showsExpected();
+                break;
+            }
+            default:
+                break;
+            }
+            EXPECT_EQ(Get(screen.primary), expected);
+            if (between == Between::WindowResized) {
+                // Shown again whole once the window holds nothing of it.
+                ASSERT_EQ(screen.primary->Blt(&spot, patch, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+                for (int32_t y = spot.top; y < spot.bottom; ++y)
+                    for (int32_t x = spot.left; x < spot.right; ++x)
+                        expected[static_cast<size_t>(y) * 400 + x] = f.bits == 16 ? 0x07E0u : 0x00FF00u;
+                showsExpected();
+            }
+            patch->Release();
+            if (draw)
+                draw->Release();
+            CloseFlipScreen(screen);
+            if (HasFatalFailure())
+                return;
+        }
 }
 
 TEST_F(DirectDrawTest, DisplayModesKeepTheDesktopsDepthUnlessOneIsEmulated)
