@@ -17,9 +17,9 @@ inline constexpr int kNoBackgroundLoop = -1;
 enum class LocationEntry {
     // Location 1 (the scenes after the camp): the head, the scene's loading steps (the layer
     // rectangles, the effects before or after the scene's layouts, the views' layouts and layers), the
-    // HUD bound and emptied, the records, the wind, the list, the scene's steps before the restore,
-    // the saved state, one update (or later, among the scene's steps after the ambience), the
-    // ambience, the wind again, the scene's steps there, the fade-in.
+    // HUD bound and emptied, the hint objects and the records, the wind, the list, the scene's steps
+    // before the restore, the saved state, one update (or later, among the scene's steps after the
+    // ambience), the ambience, the wind again, the scene's steps there, the fade-in.
     Location1,
     // Location 2: the head (or the sky flight's short one), the scene's layouts, the zoom frames with
     // the location's pictures, the effects, the HUD bound and emptied, the records, the loops, the
@@ -60,7 +60,7 @@ protected:
     // last bound is the strip's listener and the hint maker).
     virtual void BindOwnHud() {}
     // The scene's objects, pickables, targets and usables and the widgets they need, once the records
-    // of the last visit are gone (after the hint objects in locations 3 and 4).
+    // of the last visit are gone (after the hint objects the row counts).
     virtual void AddRecords() {}
     // Before the saved state is read: every view closed at once (in location 1 with the scene's other
     // steps there, such as records added after the list is shown).

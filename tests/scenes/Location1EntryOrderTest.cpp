@@ -2,7 +2,8 @@
 // state is read, when its one update runs and when the entry is over. The wind is heard before the
 // restore; the ambience starts after the update, except at the pyramid door and on the trip, whose
 // update comes once the ambience is going; a scene's loops start after the update (the trip's leaf
-// and the stela's monkey before the restore); the fade-in comes last.
+// and the stela's monkey before the restore); the trip's comment is shown before its update; the
+// fade-in comes last.
 #include "scenes/GameHarness.h"
 
 #include <memory>
@@ -36,6 +37,8 @@ struct Moment {
     bool wind = false;
     size_t ambience = 0;
     bool loop = false;
+    // A text in the hint window.
+    bool comment = false;
     bool fadeIn = false;
 
     bool operator==(const Moment&) const = default;
@@ -44,7 +47,7 @@ struct Moment {
 std::ostream& operator<<(std::ostream& out, const Moment& m)
 {
     return out << "{" << m.step << " wind " << m.wind << " ambience " << m.ambience << " loop " << m.loop
-               << " fade-in " << m.fadeIn << "}";
+               << " comment " << m.comment << " fade-in " << m.fadeIn << "}";
 }
 
 bool Going(const char* animation)
@@ -90,6 +93,7 @@ private:
         m.wind = found != gGameApp->m_SoundEffects.m_effects.end() && found->second.m_bLooping;
         m.ambience = this->m_AmbientSounds.m_entries.size();
         m.loop = m_loop && Going(m_loop);
+        m.comment = gGameApp->m_HintWindow && !gGameApp->m_HintWindow->HintBoxText.empty();
         m.fadeIn = Going(kFadeInAnimation);
         return m;
     }
@@ -135,6 +139,8 @@ struct EntryCase {
     bool loopBeforeRestore;
     // The update comes after the ambience.
     bool updateAfterAmbience;
+    // The scene's comment is shown before its update.
+    bool commentBeforeUpdate = false;
 };
 
 template <class Scene>
@@ -151,7 +157,7 @@ const EntryCase kScenes[] = {
     {"well", STATE_SCREEN_1_5, STATE_SCREEN_1_1, &Make<TScreen_1_5>, "screen\\Screen_1_5\\zoom_3\\grass.xml", false, false},
     {"differences", STATE_SCREEN_1_6A, STATE_SCREEN_1_1, &Make<TScreen_1_6A>, nullptr, false, false},
     {"pyramid door", STATE_SCREEN_1_6B, STATE_SCREEN_1_1, &Make<TScreen_1_6B>, "screen\\Screen_1_6B\\fog.xml", false, true},
-    {"trip", STATE_SCREEN_1_7, STATE_SCREEN_1_1, &Make<TScreen_1_7>, "screen\\Screen_1_7\\leaf.xml", true, true},
+    {"trip", STATE_SCREEN_1_7, STATE_SCREEN_1_1, &Make<TScreen_1_7>, "screen\\Screen_1_7\\leaf.xml", true, true, true},
     {"lianas", STATE_SCREEN_1_8, STATE_SCREEN_1_1, &Make<TScreen_1_8>, nullptr, false, false},
     {"hall", STATE_SCREEN_1_9, STATE_SCREEN_1_1, &Make<TScreen_1_9>, "screen\\Screen_1_9\\sun.xml", false, false},
     {"stela", STATE_SCREEN_1_10, STATE_SCREEN_1_1, &Make<TScreen_1_10>, "screen\\screen_1_10\\m0.xml", true, false},
@@ -214,9 +220,10 @@ TEST_F(Location1EntryOrderTest, EverySceneRestoresUpdatesAndFadesInWhereItsEntry
         const std::vector<Moment> moments = MomentsOf(EnterAnew(c.from, c.state, c.make(c.loop)));
         const bool hasLoop = c.loop != nullptr;
         const std::vector<Moment> expected = {
-            {"restore", true, 0, hasLoop && c.loopBeforeRestore, false},
-            {"update", true, c.updateAfterAmbience ? kAmbience : 0, hasLoop && c.loopBeforeRestore, false},
-            {"entered", true, kAmbience, hasLoop, true},
+            {"restore", true, 0, hasLoop && c.loopBeforeRestore, false, false},
+            {"update", true, c.updateAfterAmbience ? kAmbience : 0, hasLoop && c.loopBeforeRestore,
+             c.commentBeforeUpdate, false},
+            {"entered", true, kAmbience, hasLoop, c.commentBeforeUpdate, true},
         };
         EXPECT_EQ(moments, expected);
     }
