@@ -24,11 +24,54 @@ int TLocationScreen::GetSceneFlag(const char* key) const { return MemberFlag(key
 
 void TLocationScreen::Enter()
 {
-    if (m_entryOrder == LocationEntry::Location2)
+    switch (m_entryOrder) {
+    case LocationEntry::Location1:
+        EnterLocation1();
+        break;
+    case LocationEntry::Location2:
         EnterLocation2();
-    else
+        break;
+    case LocationEntry::Locations3And4:
         EnterLocations3And4();
+        break;
+    }
     AfterEntry();
+}
+
+void TLocationScreen::EnterLocation1()
+{
+    GameApp* app = gGameApp;
+    EnterSceneHead(MenuListener(), Row().zoomFrames);
+    if (Row().layerRects)
+        SetZoomLayerRects();
+    if (!Row().effectsAfterLayouts)
+        LoadEffectLayouts();
+    LoadScreenLayouts({Row().mainLayout});
+    LoadScreenLayouts(ExtraLayouts());
+    LoadScreenLayouts(ZoomLayouts());
+    SetViewLayers();
+    if (Row().effectsAfterLayouts)
+        LoadEffectLayouts();
+    BindOwnHud();
+    BindSceneHud(*this, app ? app->m_pHOList : nullptr);
+    for (int i = 1; i <= Row().hintCount; ++i)
+        AddHintObject("hint_" + std::to_string(i), true, false);
+    AddRecords();
+    StartWindLoop();
+    ShowObjectList();
+    CloseViews();
+    LoadState(false);
+    if (HandsOn())
+        return;
+    AfterRestore();
+    if (!Row().updateAfterAmbience) {
+        Update();
+        ReopenSavedView();
+    }
+    StartAmbience();
+    StartWindLoop();
+    StartLoops();
+    PlaySceneFadeIn(this);
 }
 
 void TLocationScreen::EnterLocation2()

@@ -1,8 +1,8 @@
 #pragma once
-// What the scenes of locations 2, 3 and 4 answer alike: the entry in their location's order of steps,
-// with the scene's own steps handed in through the hooks below where they fall, the flags other scenes
-// read by name, the hint and the object clicks on the answers every scene shares. The two locations'
-// orders differ (the game's rules); the hooks are one set for both.
+// What the scenes after the camp answer alike: the entry in their location's order of steps, with the
+// scene's own steps handed in through the hooks below where they fall, the flags other scenes read by
+// name, the hint and the object clicks on the answers every scene shares. The locations' orders differ
+// (the game's rules); the hooks are one set for all.
 #include <string>
 #include <vector>
 
@@ -15,6 +15,12 @@ inline constexpr int kNoBackgroundLoop = -1;
 
 // The order a location enters its scenes in.
 enum class LocationEntry {
+    // Location 1 (the scenes after the camp): the head, the scene's loading steps (the layer
+    // rectangles, the effects before or after the scene's layouts, the views' layouts and layers), the
+    // HUD bound and emptied, the hint objects and the records, the wind, the list, the scene's steps
+    // before the restore, the saved state, one update (or later, among the scene's steps after the
+    // ambience), the ambience, the wind again, the scene's steps there, the fade-in.
+    Location1,
     // Location 2: the head (or the sky flight's short one), the scene's layouts, the zoom frames with
     // the location's pictures, the effects, the HUD bound and emptied, the records, the loops, the
     // list, the saved state replayed, one update, the folders named, no final action, the fade-in.
@@ -54,25 +60,30 @@ protected:
     // last bound is the strip's listener and the hint maker).
     virtual void BindOwnHud() {}
     // The scene's objects, pickables, targets and usables and the widgets they need, once the records
-    // of the last visit are gone (after the hint objects in locations 3 and 4).
+    // of the last visit are gone (after the hint objects the row counts).
     virtual void AddRecords() {}
-    // Every view closed at once, before the saved state is read.
+    // Before the saved state is read: every view closed at once (in location 1 with the scene's other
+    // steps there, such as records added after the list is shown).
     virtual void CloseViews() {}
     // Right after the saved state is read: true when the scene has handed on to another, and the entry
     // ends there.
     virtual bool HandsOn() { return false; }
     // Between the saved state and the first update.
     virtual void AfterRestore() {}
-    // The view the saved state left open opened again, after the first update.
+    // Right after the first update: the view the saved state left open opened again (in location 1
+    // the scene's steps there).
     virtual void ReopenSavedView() {}
     // The location's random sounds.
     virtual void StartAmbience() {}
-    // Looping effects and background animations, or the HUD hidden before the opening.
+    // After the ambience, before the fade-in: looping effects and background animations, or the HUD
+    // hidden before the opening (in location 1 every step of the scene's there, its update too when
+    // the row puts it after the ambience).
     virtual void StartLoops() {}
     // The scene's own steps after the fade-in (and, in locations 3 and 4, the widgets' refresh).
     virtual void AfterEntry() {}
 
 private:
+    void EnterLocation1();
     void EnterLocation2();
     void EnterLocations3And4();
     // The saved state restored and the scene brought up to it, a saved view open again; false when

@@ -54,13 +54,20 @@ struct SceneRow {
     bool loopBeforeRecords = false;
     // Location 2: only the mini zoom frame hangs over the scene.
     bool miniFrameOnly = false;
-    // Locations 3 and 4: the hint objects "hint_1" ... "hint_<n>".
+    // Locations 1, 3 and 4: the hint objects "hint_1" ... "hint_<n>", the first records.
     int hintCount = 0;
     // Locations 3 and 4: the in-game menu's final action is emptied before the saved state is read, so
     // a saved one stays.
     bool finalActionBeforeRestore = false;
-    // Locations 3 and 4: the zoom frames' hover callbacks are set (all but the hut).
+    // Locations 1, 3 and 4: the zoom frames' hover callbacks are set (all but 1_7 and the hut).
     bool zoomFrames = false;
+    // Location 1: the zoom frames' layer rectangles are set first among the scene's loading steps.
+    bool layerRects = false;
+    // Location 1: the effect layouts load after the scene's layouts and layers, not before them.
+    bool effectsAfterLayouts = false;
+    // Location 1: the one update comes among the scene's steps after the ambience (StartLoops runs
+    // it), not right after the restore.
+    bool updateAfterAmbience = false;
     // Locations 3 and 4: every folder is named on entry, with the neighbours'.
     bool namesFoldersOnEntry = false;
 };

@@ -24,7 +24,10 @@ constexpr const char* kTextGroup = "screen_1_10";
 constexpr SceneRow kRow = {.name = "Screen_1_10",
                            .textGroup = kTextGroup,
                            .parent = STATE_SCREEN_1_8,
-                           .neighbours = {STATE_SCREEN_1_8}};
+                           .neighbours = {STATE_SCREEN_1_8},
+                           .mainLayout = "screen\\Screen_1_10\\layout.xml",
+                           .zoomFrames = true,
+                           .layerRects = true};
 
 constexpr const char* kSceneLayout = "screen\\Screen_1_10\\layout.xml";
 constexpr const char* kAnimationFolder = "screen\\screen_1_10\\";
@@ -78,7 +81,7 @@ bool IsColumn(int v) { return v >= 0 && v < TScreen_1_10::kColumns; }
 
 } // namespace
 
-TScreen_1_10::TScreen_1_10() : TSceneScreen(kRow)
+TScreen_1_10::TScreen_1_10() : TLocationScreen(kRow, LocationEntry::Location1)
 {
     using Fn = ThxFunctor<TScreen_1_10>::MemberFn;
     static constexpr const char* kCallbackNames[1] = {kSkipCallback};
@@ -127,32 +130,22 @@ void TScreen_1_10::BuildGraph()
     std::copy(std::begin(kStelaTop), std::end(kStelaTop), m_statueTop);
 }
 
-void TScreen_1_10::Enter()
+void TScreen_1_10::AddRecords()
 {
-    EnterSceneHead(MenuListener());
-    SetZoomLayerRects();
-    LoadEffectLayouts();
-    if (gLayoutManager)
-        gLayoutManager->LoadLayout(kSceneLayout, true);
-    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
-
     AddTargetObject("Target_Back", kBackCursor);
     for (const char* coin : {"hint_coin", "hint_coin_3", "hint_coin_4", "hint_coin_5"})
         AddHintObject(coin, true, false);
     KeepRandomHiddenObjects(8);
     AddPickableObject("ladder", "inventory_ladder", LOC_GET_SCRSTRING("Inventory", "Ladder"), true, false);
     AddTargetObject(kBananaPlace, kActionCursor);
-
-    StartWindLoop();
-    ShowObjectList();
-    BuildGraph();
-    LoadState(false);
-    Update();
-    StartLocation1Ambience(m_AmbientSounds);
-    StartWindLoop();
-    PlaySceneFadeIn(this);
-    RefreshVisuals();
 }
+
+// The monkey's path and the stela's places, built anew before the saved state is read.
+void TScreen_1_10::CloseViews() { BuildGraph(); }
+
+void TScreen_1_10::StartAmbience() { StartLocation1Ambience(m_AmbientSounds); }
+
+void TScreen_1_10::AfterEntry() { RefreshVisuals(); }
 
 void TScreen_1_10::Update()
 {

@@ -13,7 +13,7 @@
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
-#include "scenes/common/SceneScreen.h"
+#include "scenes/common/LocationScreen.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
@@ -35,7 +35,7 @@ struct MonkeyEdge {
     int to = 0;
 };
 
-class TScreen_1_10 : public TSceneScreen {
+class TScreen_1_10 : public TLocationScreen {
 public:
     static constexpr int kColumns = 12;
     static constexpr int kBananas = 5;
@@ -55,7 +55,6 @@ public:
     void OnHiddenObjectClick(const std::string&) override {}
 
     // ---- TGameScreen ----
-    void Enter() override;
     void Update() override;
     void ShowTask() override;
 
@@ -110,4 +109,11 @@ private:
     void ResetAttempt();
 
     std::vector<hxCallbackRegistration> m_namedCallbacks;
+
+protected:
+    // ---- TLocationScreen: the entry's steps ----
+    void AddRecords() override;
+    void CloseViews() override;
+    void StartAmbience() override;
+    void AfterEntry() override;
 };

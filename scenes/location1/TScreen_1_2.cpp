@@ -23,7 +23,10 @@ constexpr SceneRow kRow = {.name = "Screen_1_2",
                            .canGoBack = true,
                            .tasks = SceneTasks::Location1,
                            .folders = {"screen\\Screen_1_2", "screen\\Screen_1_2\\zoom_1"},
-                           .neighbours = {STATE_SCREEN_1_1}};
+                           .neighbours = {STATE_SCREEN_1_1},
+                           .mainLayout = "screen\\Screen_1_2\\layout.xml",
+                           .zoomFrames = true,
+                           .layerRects = true};
 
 constexpr const char* kSceneLayout = "screen\\Screen_1_2\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_2\\zoom_1\\layout.xml";
@@ -75,7 +78,7 @@ constexpr int kKeep = 9;
 
 } // namespace
 
-TScreen_1_2::TScreen_1_2() : TSceneScreen(kRow)
+TScreen_1_2::TScreen_1_2() : TLocationScreen(kRow, LocationEntry::Location1)
 {
     using Fn = void (TScreen_1_2::*)(void*);
     static constexpr const char* kNames[1] = {"S12_ZOOM1_CLOSE"};
@@ -89,36 +92,31 @@ bool TScreen_1_2::CampLianasDone()
     return camp && (camp->m_iCurLianGame >= 6 || camp->m_bLianSkipped);
 }
 
-void TScreen_1_2::Enter()
+std::vector<std::string> TScreen_1_2::ZoomLayouts() { return {kZoom1Layout}; }
+
+void TScreen_1_2::SetViewLayers()
 {
-    EnterSceneHead(MenuListener());
-    SetZoomLayerRects();
-    LoadEffectLayouts();
-    if (gLayoutManager) {
-        gLayoutManager->LoadLayout(kSceneLayout, true);
-        gLayoutManager->LoadLayout(kZoom1Layout, true);
+    if (gLayoutManager)
         SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom1Layout), "Layer", "10");
-    }
     SetSceneProperty(kZoom1View.blur, "Layer", "1");
     SetZoomFrameLayers();
-    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
+}
 
-    RegisterFirstPhase();
+void TScreen_1_2::AddRecords() { RegisterFirstPhase(); }
 
-    StartWindLoop();
-    ShowObjectList();
-    SetZoom1(kClose, kAtOnce);
-    LoadState(false);
-    Update();
+void TScreen_1_2::CloseViews() { SetZoom1(kClose, kAtOnce); }
+
+void TScreen_1_2::ReopenSavedView()
+{
     if (m_bZoom1)
         SetZoom1(kOpen, kAtOnce);
     if (m_iCurState == 1 && CampLianasDone())
         OpenSecondPhase();
-    StartLocation1Ambience(m_AmbientSounds);
-    StartWindLoop();
-    PlaySceneFadeIn(this);
-    RefreshVisuals();
 }
+
+void TScreen_1_2::StartAmbience() { StartLocation1Ambience(m_AmbientSounds); }
+
+void TScreen_1_2::AfterEntry() { RefreshVisuals(); }
 
 void TScreen_1_2::RegisterFirstPhase()
 {

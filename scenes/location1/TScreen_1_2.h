@@ -11,12 +11,12 @@
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
-#include "scenes/common/SceneScreen.h"
+#include "scenes/common/LocationScreen.h"
 #include "scenes/common/ViewArgs.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
-class TScreen_1_2 : public TSceneScreen {
+class TScreen_1_2 : public TLocationScreen {
 public:
     TScreen_1_2();
 
@@ -30,7 +30,6 @@ public:
     bool CanHintObject(hxWidget* widget) override;
 
     // ---- TGameScreen ----
-    void Enter() override;
     void Update() override;
 
     // ---- frame ----
@@ -61,4 +60,14 @@ private:
     // A phase's end: its records go, the way back stays a target, the item is given.
     void GiveItem(const char* item, const char* name);
     std::vector<hxCallbackRegistration> m_namedCallbacks;
+
+protected:
+    // ---- TLocationScreen: the entry's steps ----
+    std::vector<std::string> ZoomLayouts() override;
+    void SetViewLayers() override;
+    void AddRecords() override;
+    void CloseViews() override;
+    void ReopenSavedView() override;
+    void StartAmbience() override;
+    void AfterEntry() override;
 };

@@ -23,7 +23,11 @@ constexpr SceneRow kRow = {.name = "Screen_1_3",
                            .parent = STATE_SCREEN_1_1,
                            .tasks = SceneTasks::Location1,
                            .folders = {"screen\\Screen_1_3", "screen\\Screen_1_3\\zoom_1", "screen\\Puzzle_1_3a"},
-                           .neighbours = {STATE_SCREEN_1_1, STATE_SCREEN_1_4, STATE_SCREEN_1_7}};
+                           .neighbours = {STATE_SCREEN_1_1, STATE_SCREEN_1_4, STATE_SCREEN_1_7},
+                           .mainLayout = "screen\\Screen_1_3\\layout.xml",
+                           .hintCount = 4,
+                           .zoomFrames = true,
+                           .effectsAfterLayouts = true};
 
 constexpr const char* kSceneLayout = "screen\\Screen_1_3\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_3\\Zoom_1\\layout.xml";
@@ -68,7 +72,7 @@ const std::vector<TSceneScreen::SavedAnimation>& SavedAnimationList()
 
 } // namespace
 
-TScreen_1_3::TScreen_1_3() : TSceneScreen(kRow)
+TScreen_1_3::TScreen_1_3() : TLocationScreen(kRow, LocationEntry::Location1)
 {
     using Fn = void (TScreen_1_3::*)(void*);
     static constexpr const char* kNames[2] = {"S13_PUZZLE_CLOSE", "S13_ZOOM1_CLOSE"};
@@ -78,24 +82,21 @@ TScreen_1_3::TScreen_1_3() : TSceneScreen(kRow)
 
 void TScreen_1_3::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 
-void TScreen_1_3::Enter()
+std::vector<std::string> TScreen_1_3::ZoomLayouts() { return {kZoom1Layout, kPuzzleLayout}; }
+
+void TScreen_1_3::SetViewLayers()
 {
-    EnterSceneHead(MenuListener());
     if (gLayoutManager) {
-        gLayoutManager->LoadLayout(kSceneLayout, true);
-        gLayoutManager->LoadLayout(kZoom1Layout, true);
-        gLayoutManager->LoadLayout(kPuzzleLayout, true);
         SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom1Layout), "Layer", "10");
         SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kPuzzleLayout), "Layer", "11");
     }
     SetZoomFrameLayers();
     SetSceneProperty(kPuzzleView.blur, "Layer", "0");
     SetSceneProperty(kZoom1View.blur, "Layer", "0");
-    LoadEffectLayouts();
-    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
+}
 
-    for (int i = 1; i <= 4; ++i)
-        AddHintObject("hint_" + std::to_string(i), true, false);
+void TScreen_1_3::AddRecords()
+{
     static constexpr std::pair<const char*, int> kTargets[] = {
         {"goto_back", 5},         {"Target_Screen_1_4", 9}, {"Target_Zoom1", 13},
         {"Target_Puzzle_1_3", 13}, {"Target_GotoScr7", 6},  {"Target_Crocodile1", 1},
@@ -108,27 +109,34 @@ void TScreen_1_3::Enter()
     for (int i = 1; i <= kBoards; ++i)
         AddPickableObject("w" + std::to_string(i), "inventory_w" + std::to_string(i), board, true, false);
     KeepRandomHiddenObjects(8);
+}
 
-    StartWindLoop();
-    ShowObjectList();
+void TScreen_1_3::CloseViews()
+{
     FinishFlyOuts();
     ShowPuzzle(kClose, kAtOnce);
     ShowZoom1(kClose, kAtOnce);
-    LoadState(false);
-    // A view left open opens again; the puzzle before the grinding device.
+}
+
+// A view left open opens again; the puzzle before the grinding device.
+void TScreen_1_3::AfterRestore()
+{
     ReopenFirstSavedView({{&m_bPuzzle3, [this](Open open, Animated animated) { ShowPuzzle(open, animated); }},
                           {&m_bZoom1, [this](Open open, Animated animated) { ShowZoom1(open, animated); }}},
                          kAnimated);
-    Update();
-    StartLocation1Ambience(m_AmbientSounds);
-    StartWindLoop();
+}
+
+void TScreen_1_3::StartAmbience() { StartLocation1Ambience(m_AmbientSounds); }
+
+void TScreen_1_3::StartLoops()
+{
     for (const char* loop : {"screen\\Screen_1_3\\fog1.xml", "screen\\Screen_1_3\\fog2.xml", "screen\\Screen_1_3\\grass.xml",
                              "screen\\Puzzle_1_3a\\water.xml", "screen\\Puzzle_1_3a\\snail.xml",
                              "screen\\Puzzle_1_3a\\grass.xml"})
         PlaySceneAnimation(loop, true);
-    PlaySceneFadeIn(this);
-    RefreshVisuals();
 }
+
+void TScreen_1_3::AfterEntry() { RefreshVisuals(); }
 
 void TScreen_1_3::Update()
 {

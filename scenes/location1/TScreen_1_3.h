@@ -11,12 +11,12 @@
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
-#include "scenes/common/SceneScreen.h"
+#include "scenes/common/LocationScreen.h"
 #include "scenes/common/ViewArgs.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
-class TScreen_1_3 : public TSceneScreen {
+class TScreen_1_3 : public TLocationScreen {
 public:
     TScreen_1_3();
 
@@ -31,7 +31,6 @@ public:
     void OnAllObjectsFound() override;
 
     // ---- TGameScreen ----
-    void Enter() override;
     void Update() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
 
@@ -95,4 +94,15 @@ private:
     void LeaveThroughLoading(void (TScreen_1_3::*to)(void*));
     void RegisterNailAreas(int cursorKind);
     std::vector<hxCallbackRegistration> m_namedCallbacks;
+
+protected:
+    // ---- TLocationScreen: the entry's steps ----
+    std::vector<std::string> ZoomLayouts() override;
+    void SetViewLayers() override;
+    void AddRecords() override;
+    void CloseViews() override;
+    void AfterRestore() override;
+    void StartAmbience() override;
+    void StartLoops() override;
+    void AfterEntry() override;
 };

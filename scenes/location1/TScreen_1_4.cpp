@@ -26,7 +26,10 @@ constexpr SceneRow kRow = {.name = "Screen_1_4",
                            .parent = STATE_SCREEN_1_3,
                            .canGoBack = true,
                            .tasks = SceneTasks::Location1,
-                           .neighbours = {STATE_SCREEN_1_3}};
+                           .neighbours = {STATE_SCREEN_1_3},
+                           .mainLayout = "screen\\Screen_1_4\\layout.xml",
+                           .zoomFrames = true,
+                           .layerRects = true};
 
 constexpr const char* kSceneLayout = "screen\\Screen_1_4\\layout.xml";
 constexpr const char* kDuck = "item_duck";
@@ -90,7 +93,7 @@ constexpr ClearingObject kSecondLast[] = {
 
 } // namespace
 
-TScreen_1_4::TScreen_1_4() : TSceneScreen(kRow)
+TScreen_1_4::TScreen_1_4() : TLocationScreen(kRow, LocationEntry::Location1)
 {
     m_bBItemLayout = true;
     // Critically damped; the enter handler stiffens it.
@@ -105,15 +108,8 @@ TScreen_1_4::TScreen_1_4() : TSceneScreen(kRow)
     m_namedCallbacks = hxRegisterCallback::Register(this, kNames, kHandlers);
 }
 
-void TScreen_1_4::Enter()
+void TScreen_1_4::AddRecords()
 {
-    EnterSceneHead(MenuListener());
-    SetZoomLayerRects();
-    LoadEffectLayouts();
-    if (gLayoutManager)
-        gLayoutManager->LoadLayout(kSceneLayout, true);
-    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
-
     AddTargetObject("goto_back", 5);
     AddUsableObject("domkrat", "domkrat_target", true, 14, false);
     AddTargetObject("water_target", 14);
@@ -122,22 +118,31 @@ void TScreen_1_4::Enter()
     for (const ClearingObject& o : kFirstObjects)
         AddHiddenObject(LOC_GET_SCRSTRING(kTextGroup, o.name), o.widget, 0, "", o.accessible, true, false,
                         o.dependency);
+}
 
-    StartWindLoop();
-    ShowObjectList();
+// The second search's list takes the normal items before the saved state is read.
+void TScreen_1_4::CloseViews()
+{
     if (m_iCurState == 2 && m_pObjectList)
         m_pObjectList->SetBItemLayout(false);
-    LoadState(false);
+}
+
+void TScreen_1_4::AfterRestore()
+{
     if (m_iCurState == 1 && SceneCurState(STATE_SCREEN_1_6A) >= 1)
         OpenSecondPhase();
-    Update();
+}
+
+// The fog and the sun, right after the first update.
+void TScreen_1_4::ReopenSavedView()
+{
     PlaySceneAnimation("screen\\Screen_1_4\\fog.xml", true);
     PlaySceneAnimation("screen\\Screen_1_4\\sun.xml", true);
-    StartLocation1Ambience(m_AmbientSounds);
-    StartWindLoop();
-    PlaySceneFadeIn(this);
-    RefreshVisuals();
 }
+
+void TScreen_1_4::StartAmbience() { StartLocation1Ambience(m_AmbientSounds); }
+
+void TScreen_1_4::AfterEntry() { RefreshVisuals(); }
 
 // The first search's records go, targets and the jack stay; the second search's come.
 void TScreen_1_4::OpenSecondPhase()

@@ -13,11 +13,11 @@
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
-#include "scenes/common/SceneScreen.h"
+#include "scenes/common/LocationScreen.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
-class TScreen_1_4 : public TSceneScreen {
+class TScreen_1_4 : public TLocationScreen {
 public:
     TScreen_1_4();
 
@@ -32,7 +32,6 @@ public:
     void OnAllObjectsFound() override;
 
     // ---- TGameScreen ----
-    void Enter() override;
     void Update() override;
 
     // ---- frame ----
@@ -63,4 +62,13 @@ private:
     // The duck's move towards the target, keyed into "duck_animation" and played.
     void MoveDuck(float target, bool entering);
     std::vector<hxCallbackRegistration> m_namedCallbacks;
+
+protected:
+    // ---- TLocationScreen: the entry's steps ----
+    void AddRecords() override;
+    void CloseViews() override;
+    void AfterRestore() override;
+    void ReopenSavedView() override;
+    void StartAmbience() override;
+    void AfterEntry() override;
 };

@@ -24,7 +24,10 @@ constexpr SceneRow kRow = {.name = "Screen_1_5",
                            .tasks = SceneTasks::Location1,
                            .folders = {"screen\\Screen_1_5", "screen\\Screen_1_5\\zoom_1", "screen\\Screen_1_5\\zoom_3",
                                        "screen\\Puzzle_1_5a"},
-                           .neighbours = {STATE_SCREEN_1_1, STATE_SCREEN_1_6A, STATE_SCREEN_1_6B}};
+                           .neighbours = {STATE_SCREEN_1_1, STATE_SCREEN_1_6A, STATE_SCREEN_1_6B},
+                           .mainLayout = s15::kSceneLayout,
+                           .hintCount = 5,
+                           .zoomFrames = true};
 
 // The animations whose play state the scene keeps, in the order they are saved, with the end a
 // running one gets back.
@@ -45,7 +48,7 @@ const TSceneScreen::SavedAnimation kSavedAnimations[] = {
 } // namespace
 
 TScreen_1_5::TScreen_1_5()
-    : TSceneScreen(kRow),
+    : TLocationScreen(kRow, LocationEntry::Location1),
       m_pTrailer105(std::make_unique<TTrailer>(STATE_SCREEN_1_5, 1051, "screen\\Trailer_105", false)),
       m_startBirdFlyAway(MakeCallback(this, &TScreen_1_5::StartBirdFlyAway)),
       m_startTrailer105(MakeCallback(this, &TScreen_1_5::StartTrailer105))
@@ -65,24 +68,24 @@ TScreen_1_5::~TScreen_1_5() = default;
 
 void TScreen_1_5::OnAllObjectsFound() { EndHiddenObjectPhase(*this); }
 
-void TScreen_1_5::Enter()
+std::vector<std::string> TScreen_1_5::ZoomLayouts()
 {
-    EnterSceneHead(MenuListener());
-    LoadEffectLayouts();
-    if (gLayoutManager) {
-        for (const char* layout : {s15::kSceneLayout, s15::kZoom1Layout, s15::kZoom3Layout, s15::kPuzzleLayout,
-                                   s15::kZoom4Layout})
-            gLayoutManager->LoadLayout(layout, true);
-        for (const char* layout : {s15::kZoom1Layout, s15::kZoom3Layout, s15::kPuzzleLayout, s15::kZoom4Layout})
-            SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(layout), "Layer", "11");
-    }
+    return {s15::kZoom1Layout, s15::kZoom3Layout, s15::kPuzzleLayout, s15::kZoom4Layout};
+}
+
+// Only the zoom frame clips (layer 11); the zooms' widgets lie on it, their blurs under them.
+void TScreen_1_5::SetViewLayers()
+{
     SetZoomFrameLayers(0, 11);
+    if (gLayoutManager)
+        for (const std::string& layout : ZoomLayouts())
+            SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(layout.c_str()), "Layer", "11");
     for (const SceneView* view : {&s15::kZoom1View, &s15::kZoom3View, &s15::kPuzzleView, &s15::kZoom4View})
         SetSceneProperty(view->blur, "Layer", "0");
-    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
+}
 
-    for (int i = 1; i <= 5; ++i)
-        AddHintObject("hint_" + std::to_string(i), true, false);
+void TScreen_1_5::AddRecords()
+{
     static constexpr std::pair<const char*, int> kTargets[] = {
         {"Target_Screen_1_6", 9}, {"Target_Zoom1", 13}, {"Target_Zoom3", 13}, {"Target_Zoom4", 13},
         {"goto_back", 5},
@@ -93,9 +96,11 @@ void TScreen_1_5::Enter()
     AddTargetObject("zoom1_machete_target", 2);
     AddTargetObject("zoom_3_wheel_stencil", 2);
     AddPickableObject("zoom_3_spike", "inventory_spike", gLocTable.GetHOItem("Spike"), true, false);
+}
 
-    StartWindLoop();
-    ShowObjectList();
+// The puzzle's target and pieces come after the list is shown; every zoom is shut.
+void TScreen_1_5::CloseViews()
+{
     FinishFlyOuts();
     AddTargetObject("Target_Puzzle", 13);
     for (int i = 1; i <= kParts; ++i)
@@ -104,7 +109,10 @@ void TScreen_1_5::Enter()
     SetZoom3(kClose, kAtOnce);
     SetZoom4(kClose, kAtOnce);
     SetPuzzleZoom(kClose, kAtOnce);
-    LoadState(false);
+}
+
+void TScreen_1_5::AfterRestore()
+{
     // One frame shows one view: of the views saved open the first opens again, the others stay shut.
     bool* const flags[] = {&m_bZoom1, &m_bZoom3, &m_bZoom4, &m_bZoomPuzzle};
     const int reopened =
@@ -122,14 +130,17 @@ void TScreen_1_5::Enter()
         StartBirdFlyAway();
     if (m_iCurState == 0)
         m_iCurState = 1;
-    Update();
-    StartLocation1Ambience(m_AmbientSounds);
-    StartWindLoop();
+}
+
+void TScreen_1_5::StartAmbience() { StartLocation1Ambience(m_AmbientSounds); }
+
+void TScreen_1_5::StartLoops()
+{
     PlaySceneAnimation("screen\\Screen_1_5\\zoom_3\\grass.xml", true);
     PlaySceneAnimation("screen\\Puzzle_1_5a\\sun.xml", true);
-    PlaySceneFadeIn(this);
-    RefreshVisuals();
 }
+
+void TScreen_1_5::AfterEntry() { RefreshVisuals(); }
 
 void TScreen_1_5::Update()
 {

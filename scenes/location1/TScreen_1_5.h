@@ -13,7 +13,7 @@
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
-#include "scenes/common/SceneScreen.h"
+#include "scenes/common/LocationScreen.h"
 #include "scenes/common/SceneView.h"
 #include "scenes/common/ViewArgs.h"
 #include "scenes/location1/TScreen_1_1.h"
@@ -21,7 +21,7 @@
 
 class TTrailer;
 
-class TScreen_1_5 : public TSceneScreen {
+class TScreen_1_5 : public TLocationScreen {
 public:
     TScreen_1_5();
     ~TScreen_1_5() override;
@@ -38,7 +38,6 @@ public:
     void OnAllObjectsFound() override;
 
     // ---- TGameScreen ----
-    void Enter() override;
     void Update() override;
     void GoBack() override {}
 
@@ -107,4 +106,15 @@ private:
     TZoomFrameEnd m_startBirdFlyAway;
     TZoomFrameEnd m_startTrailer105;
     std::unique_ptr<TViewTextFade> m_pZoom4Text;
+
+protected:
+    // ---- TLocationScreen: the entry's steps ----
+    std::vector<std::string> ZoomLayouts() override;
+    void SetViewLayers() override;
+    void AddRecords() override;
+    void CloseViews() override;
+    void AfterRestore() override;
+    void StartAmbience() override;
+    void StartLoops() override;
+    void AfterEntry() override;
 };

@@ -18,18 +18,17 @@ constexpr SceneRow kRow = {.name = "Screen_1_6A",
                            .canGoBack = true,
                            .tasks = SceneTasks::Location1,
                            .folders = {"screen\\Screen_1_6a"},
-                           .neighbours = {STATE_SCREEN_1_5, STATE_SCREEN_1_6B}};
-
-// The folder is "Screen_1_6a"; the file is asked for with a capital A.
-constexpr const char* kSceneLayout = "screen\\Screen_1_6A\\layout.xml";
+                           .neighbours = {STATE_SCREEN_1_5, STATE_SCREEN_1_6B},
+                           // The folder is "Screen_1_6a"; the file is asked for with a capital A.
+                           .mainLayout = "screen\\Screen_1_6A\\layout.xml",
+                           .zoomFrames = true,
+                           .layerRects = true};
 constexpr const char* kMachete = "inventory_machete_dull";
 constexpr int kDifferences = 11;
 
 } // namespace
 
-TScreen_1_6A::TScreen_1_6A() : TSceneScreen(kRow) { m_bBItemLayout = true; }
-
-void TScreen_1_6A::OnObjectClick(void* info) { ClickObjectOfSender(*this, info); }
+TScreen_1_6A::TScreen_1_6A() : TLocationScreen(kRow, LocationEntry::Location1) { m_bBItemLayout = true; }
 
 void TScreen_1_6A::OnPickableObjectClick(hxWidget* widget, PickableObject* record)
 {
@@ -38,17 +37,8 @@ void TScreen_1_6A::OnPickableObjectClick(hxWidget* widget, PickableObject* recor
 
 void TScreen_1_6A::OnUsableObjectClick(hxWidget* widget) { THiddenObjectGame::OnUsableObjectClick(widget); }
 
-bool TScreen_1_6A::MakeHint() { return HintHiddenObject(); }
-
-void TScreen_1_6A::Enter()
+void TScreen_1_6A::AddRecords()
 {
-    EnterSceneHead(MenuListener());
-    SetZoomLayerRects();
-    LoadEffectLayouts();
-    if (gLayoutManager)
-        gLayoutManager->LoadLayout(kSceneLayout, true);
-    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
-
     // Four empty lines, then one "Difference" with twelve places to find.
     for (const char* placeholder : {"*1", "*2", "*3", "*4"})
         AddHiddenObject(placeholder, "scr16a_temp", 0, "", true, true, false, false);
@@ -57,16 +47,11 @@ void TScreen_1_6A::Enter()
         AddHiddenObject(difference, "item_" + std::to_string(i), 0, "", true, true, false, false);
     AddHiddenObject(difference, "machete_dull", 0, "", true, true, false, false);
     KeepRandomHiddenObjects(12);
-
-    StartWindLoop();
-    ShowObjectList();
-    LoadState(false);
-    Update();
-    StartLocation1Ambience(m_AmbientSounds);
-    StartWindLoop();
-    PlaySceneFadeIn(this);
-    RefreshObjectWidgets();
 }
+
+void TScreen_1_6A::StartAmbience() { StartLocation1Ambience(m_AmbientSounds); }
+
+void TScreen_1_6A::AfterEntry() { RefreshObjectWidgets(); }
 
 void TScreen_1_6A::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
 

@@ -10,17 +10,15 @@
 #include "hogame/GameInterfaces.h"
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
-#include "scenes/common/SceneScreen.h"
+#include "scenes/common/LocationScreen.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
-class TScreen_1_6A : public TSceneScreen {
+class TScreen_1_6A : public TLocationScreen {
 public:
     TScreen_1_6A();
 
     // ---- THiddenObjectGame ----
-    bool MakeHint() override;
-    void OnObjectClick(void* info) override;
     void OnBlockedObjectClick(hxWidget*) override {}
     void OnTargetClick(hxWidget*) override {}
     void OnPickableObjectClick(hxWidget* widget, PickableObject* record) override;
@@ -30,7 +28,6 @@ public:
     void OnHiddenObjectClick(const std::string&) override {}
 
     // ---- TGameScreen ----
-    void Enter() override;
     void Update() override;
 
     // ---- frame ----
@@ -43,4 +40,9 @@ public:
 
 protected:
     MemberList Members() override;
+
+    // ---- TLocationScreen: the entry's steps ----
+    void AddRecords() override;
+    void StartAmbience() override;
+    void AfterEntry() override;
 };

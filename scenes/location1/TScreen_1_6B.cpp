@@ -23,7 +23,11 @@ constexpr SceneRow kRow = {.name = "Screen_1_6B",
                            .canGoBack = true,
                            .folders = {"screen\\Screen_1_6b", "screen\\Screen_1_6b\\zoom_1", "screen\\Screen_1_6b\\zoom_2",
                                        "screen\\Screen_1_6b\\zoom_3"},
-                           .neighbours = {STATE_SCREEN_1_5, STATE_SCREEN_1_9}};
+                           .neighbours = {STATE_SCREEN_1_5, STATE_SCREEN_1_9},
+                           .mainLayout = "screen\\Screen_1_6B\\layout.xml",
+                           .hintCount = 5,
+                           .zoomFrames = true,
+                           .updateAfterAmbience = true};
 
 // The folders are "Screen_1_6b"; the files are asked for with a capital B.
 constexpr const char* kSceneLayout = "screen\\Screen_1_6B\\layout.xml";
@@ -63,7 +67,7 @@ THintManager* Hints() { return gGameApp ? gGameApp->m_HintManager.get() : nullpt
 
 } // namespace
 
-TScreen_1_6B::TScreen_1_6B() : TSceneScreen(kRow)
+TScreen_1_6B::TScreen_1_6B() : TLocationScreen(kRow, LocationEntry::Location1)
 {
     InitFigures();
     using Fn = void (TScreen_1_6B::*)(void*);
@@ -85,14 +89,10 @@ int TScreen_1_6B::GetTargetSound(hxWidget* widget)
     return kTargetSound;
 }
 
-void TScreen_1_6B::Enter()
+std::vector<std::string> TScreen_1_6B::ZoomLayouts() { return {kZoom1Layout, kZoom2Layout, kZoom3Layout}; }
+
+void TScreen_1_6B::SetViewLayers()
 {
-    EnterSceneHead(MenuListener());
-    LoadEffectLayouts();
-    if (gLayoutManager) {
-        for (const char* layout : {kSceneLayout, kZoom1Layout, kZoom2Layout, kZoom3Layout})
-            gLayoutManager->LoadLayout(layout, true);
-    }
     SetZoomFrameLayers();
     if (gLayoutManager) {
         SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom1Layout), "Layer", "10");
@@ -101,14 +101,16 @@ void TScreen_1_6B::Enter()
     }
     for (const char* blur : {"zoom3_blur_1_6b", "zoom_2_blur_1_6b", "zoom_1_blur_1_6b"})
         SetSceneProperty(blur, "Layer", "0");
-    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
+}
 
-    for (int i = 1; i <= 5; ++i)
-        AddHintObject("hint_" + std::to_string(i), true, false);
+void TScreen_1_6B::AddRecords()
+{
     AddPickableObject("zoom3_stick", "inventory_stick_1_6", gLocTable.GetHOItem("Stick"), true, false);
+}
 
-    StartWindLoop();
-    ShowObjectList();
+// The targets come after the list is shown; every zoom is shut.
+void TScreen_1_6B::CloseViews()
+{
     static constexpr std::pair<const char*, int> kTargets[] = {
         {"Target_pyramid", 13}, {"Target_Zoom1", 13}, {"Target_Zoom2", 13},
         {"zoom_1_target", 2},   {"zoom_2_target", 2}, {"Target_Back", 5},
@@ -125,20 +127,28 @@ void TScreen_1_6B::Enter()
     SetZoom1(kClose, kAtOnce);
     SetZoom2(kClose, kAtOnce);
     SetZoom3(kClose, kAtOnce);
-    LoadState(false);
+}
+
+void TScreen_1_6B::AfterRestore()
+{
     ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animated) { SetZoom1(open, animated); }},
                           {&m_bZoom2, [this](Open open, Animated animated) { SetZoom2(open, animated); }},
                           {&m_bZoom3, [this](Open open, Animated animated) { SetZoom3(open, animated); }}},
                          kAtOnce);
-    StartLocation1Ambience(m_AmbientSounds);
-    StartWindLoop();
+}
+
+void TScreen_1_6B::StartAmbience() { StartLocation1Ambience(m_AmbientSounds); }
+
+// The scene's one update comes once its sounds are going, then its loops.
+void TScreen_1_6B::StartLoops()
+{
     Update();
     for (const char* loop : {"screen\\Screen_1_6B\\fog.xml", "screen\\Screen_1_6B\\leaf.xml",
                              "screen\\Screen_1_6B\\sun.xml", "screen\\Screen_1_6B\\zoom_3\\sun.xml"})
         PlaySceneAnimation(loop, true);
-    PlaySceneFadeIn(this);
-    RefreshVisuals();
 }
+
+void TScreen_1_6B::AfterEntry() { RefreshVisuals(); }
 
 void TScreen_1_6B::Update() { UpdateSceneFrame(*this, m_AmbientSounds); }
 

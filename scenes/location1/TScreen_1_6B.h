@@ -11,7 +11,7 @@
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
-#include "scenes/common/SceneScreen.h"
+#include "scenes/common/LocationScreen.h"
 #include "scenes/common/ViewArgs.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
@@ -39,7 +39,7 @@ struct BodyFigure {
     float Angle(bool leg, int side, int segment) const;
 };
 
-class TScreen_1_6B : public TSceneScreen {
+class TScreen_1_6B : public TLocationScreen {
 public:
     TScreen_1_6B();
 
@@ -52,7 +52,6 @@ public:
     void OnAllObjectsFound() override;
 
     // ---- TGameScreen ----
-    void Enter() override;
     void Update() override;
     void ShowTask() override;
 
@@ -102,4 +101,15 @@ private:
     void SetFigureZoom(int figure, Open show, Animated animate);
     void SolveFigure(int figure);
     std::vector<hxCallbackRegistration> m_namedCallbacks;
+
+protected:
+    // ---- TLocationScreen: the entry's steps ----
+    std::vector<std::string> ZoomLayouts() override;
+    void SetViewLayers() override;
+    void AddRecords() override;
+    void CloseViews() override;
+    void AfterRestore() override;
+    void StartAmbience() override;
+    void StartLoops() override;
+    void AfterEntry() override;
 };

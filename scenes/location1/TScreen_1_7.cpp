@@ -18,7 +18,10 @@ constexpr const char* kTextGroup = "screen_1_7";
 constexpr SceneRow kRow = {.name = "Screen_1_7",
                            .textGroup = kTextGroup,
                            .tasks = SceneTasks::Location1,
-                           .neighbours = {STATE_SCREEN_1_8, STATE_SCREEN_1_3}};
+                           .neighbours = {STATE_SCREEN_1_8, STATE_SCREEN_1_3},
+                           .mainLayout = "screen\\Screen_1_7\\layout.xml",
+                           .effectsAfterLayouts = true,
+                           .updateAfterAmbience = true};
 
 constexpr const char* kSceneLayout = "screen\\Screen_1_7\\layout.xml";
 constexpr const char* kShip = "screen\\Screen_1_7\\ship.xml";
@@ -41,7 +44,7 @@ int IntOf(hxWidget* widget, const char* property) { return widget->GetIntByName(
 
 } // namespace
 
-TScreen_1_7::TScreen_1_7() : TSceneScreen(kRow)
+TScreen_1_7::TScreen_1_7() : TLocationScreen(kRow, LocationEntry::Location1)
 {
     using Fn = void (TScreen_1_7::*)(void*);
     static constexpr const char* kNames[9] = {
@@ -63,31 +66,31 @@ bool TScreen_1_7::MakeHint()
     return false;
 }
 
-void TScreen_1_7::Enter()
+void TScreen_1_7::AddRecords()
 {
-    EnterSceneHead(MenuListener(), false);
-    if (gLayoutManager)
-        gLayoutManager->LoadLayout(kSceneLayout, true);
-    LoadEffectLayouts();
-    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
-
     for (const auto& [name, widget] : kAnimals)
         AddHiddenObject(gLocTable.Get(kTextGroup, name), widget, 0, "", true, true, false, false);
     KeepRandomHiddenObjects(12);
+}
 
-    StartWindLoop();
-    ShowObjectList();
+// The trip starts over before the saved state puts the ship back where it stood.
+void TScreen_1_7::CloseViews()
+{
     m_Panorama.Rest(kStartScroll);
     PlaySceneAnimation(kShip, false, MakeFunctor(&TScreen_1_7::OnShipAnimationEnd));
     PlaySceneAnimation(kLeaf, true);
-    LoadState(false);
-    StartLocation1Ambience(m_AmbientSounds);
-    StartWindLoop();
+}
+
+void TScreen_1_7::StartAmbience() { StartLocation1Ambience(m_AmbientSounds); }
+
+// The comment of every trip, then the scene's one update.
+void TScreen_1_7::StartLoops()
+{
     ShowComment("I could train and find as many animals as possible while I am traveling...");
     Update();
-    PlaySceneFadeIn(this);
-    RefreshObjectWidgets();
 }
+
+void TScreen_1_7::AfterEntry() { RefreshObjectWidgets(); }
 
 void TScreen_1_7::Update()
 {

@@ -12,11 +12,11 @@
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
 #include "scenes/common/ScenePanorama.h"
-#include "scenes/common/SceneScreen.h"
+#include "scenes/common/LocationScreen.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
-class TScreen_1_7 : public TSceneScreen {
+class TScreen_1_7 : public TLocationScreen {
 public:
     TScreen_1_7();
 
@@ -27,7 +27,6 @@ public:
     void OnAllObjectsFound() override;
 
     // ---- TGameScreen ----
-    void Enter() override;
     void Update() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     void GoBack() override;
@@ -61,4 +60,12 @@ private:
     // The coin of the count, centred over the animal where the screen shows it, and collected.
     void DropCoin(const std::string& animal, int count);
     std::vector<hxCallbackRegistration> m_namedCallbacks;
+
+protected:
+    // ---- TLocationScreen: the entry's steps ----
+    void AddRecords() override;
+    void CloseViews() override;
+    void StartAmbience() override;
+    void StartLoops() override;
+    void AfterEntry() override;
 };

@@ -22,7 +22,10 @@ constexpr SceneRow kRow = {.name = "Screen_1_8",
                            .parent = STATE_SCREEN_1_3,
                            .canGoBack = true,
                            .folders = {"screen\\Screen_1_8", "screen\\Puzzle_1_8a"},
-                           .neighbours = {STATE_SCREEN_1_10, STATE_SCREEN_1_3}};
+                           .neighbours = {STATE_SCREEN_1_10, STATE_SCREEN_1_3},
+                           .mainLayout = "screen\\Screen_1_8\\layout.xml",
+                           .hintCount = 4,
+                           .zoomFrames = true};
 
 constexpr const char* kSceneLayout = "screen\\Screen_1_8\\layout.xml";
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_1_8a\\layout.xml";
@@ -61,7 +64,7 @@ const TSceneScreen::SavedAnimation kSavedAnimations[] = {
 
 } // namespace
 
-TScreen_1_8::TScreen_1_8() : TSceneScreen(kRow)
+TScreen_1_8::TScreen_1_8() : TLocationScreen(kRow, LocationEntry::Location1)
 {
     m_pTrailerEnd = NewPlayMusicTrack3();
     m_pTrailerA = std::make_unique<TTrailer>(STATE_SCREEN_1_8, 1081, "screen\\Trailer0108A", false);
@@ -84,22 +87,20 @@ void TScreen_1_8::PointAt(const char* widget, const char* text)
     ShowComment(text);
 }
 
-void TScreen_1_8::Enter()
+std::vector<std::string> TScreen_1_8::ZoomLayouts() { return {kPuzzleLayout, kZoom4Layout}; }
+
+void TScreen_1_8::SetViewLayers()
 {
-    EnterSceneHead(MenuListener());
-    LoadEffectLayouts();
     if (gLayoutManager) {
-        for (const char* layout : {kSceneLayout, kPuzzleLayout, kZoom4Layout})
-            gLayoutManager->LoadLayout(layout, true);
         SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kPuzzleLayout), "Layer", "11");
         SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom4Layout), "Layer", "11");
     }
     SetZoomFrameLayers();
     SetSceneProperty(kZoom4Blur, "Layer", "0");
-    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
+}
 
-    for (int i = 1; i <= 4; ++i)
-        AddHintObject("hint_" + std::to_string(i), true, false);
+void TScreen_1_8::AddRecords()
+{
     AddTargetObject("Target_Scr3", 5);
     AddTargetObject("Target_Zoom1", 13);
     AddTargetObject("Target_Zoom4", 13);
@@ -108,16 +109,20 @@ void TScreen_1_8::Enter()
     KeepRandomHiddenObjects(12);
     RegisterFlowers();
     AddPickableObject(kBananas, kBananaItem, gLocTable.GetHOItem("Bananas"), true, false);
+}
 
-    StartWindLoop();
-    ShowObjectList();
+void TScreen_1_8::CloseViews()
+{
     SetZoom1(kAtOnce, kClose);
     SetZoom4(kClose, kAtOnce);
-    LoadState(false);
-    Update();
-    StartLocation1Ambience(m_AmbientSounds);
-    StartWindLoop();
-    // A view left open opens again at once; the puzzle before zoom 4.
+}
+
+void TScreen_1_8::StartAmbience() { StartLocation1Ambience(m_AmbientSounds); }
+
+// Once the sounds are going: a view left open opens again at once (the puzzle before zoom 4), and the
+// first visit's cut-scene starts.
+void TScreen_1_8::StartLoops()
+{
     if (m_bZoom1)
         SetZoom1(kAtOnce, kOpen);
     else if (m_bZoom4)
@@ -126,9 +131,9 @@ void TScreen_1_8::Enter()
         StartCutScene(m_pTrailerA.get());
         m_iCurState = 1;
     }
-    PlaySceneFadeIn(this);
-    RefreshVisuals();
 }
+
+void TScreen_1_8::AfterEntry() { RefreshVisuals(); }
 
 // A cut-scene over the scene: the strip out of view and the cut-scene music; its end brings both back.
 void TScreen_1_8::StartCutScene(TTrailer* trailer)

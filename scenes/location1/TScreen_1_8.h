@@ -14,7 +14,7 @@
 #include "hogame/TGameScreen.h"
 #include "hogame/THiddenObjectGame.h"
 #include "layout/hxRegisterCallback.h"
-#include "scenes/common/SceneScreen.h"
+#include "scenes/common/LocationScreen.h"
 #include "scenes/common/SceneView.h"
 #include "scenes/common/ViewArgs.h"
 #include "scenes/location1/TScreen_1_1.h"
@@ -28,7 +28,7 @@ struct FlowerPosition {
 };
 using FlowerMap = std::map<std::string, FlowerPosition>;
 
-class TScreen_1_8 : public TSceneScreen {
+class TScreen_1_8 : public TLocationScreen {
 public:
     TScreen_1_8();
     ~TScreen_1_8() override;
@@ -40,7 +40,6 @@ public:
     void OnAllObjectsFound() override;
 
     // ---- TGameScreen ----
-    void Enter() override;
     void Update() override;
     void ShowTask() override;
 
@@ -87,4 +86,14 @@ private:
     bool BananasTaken() const;
     std::unique_ptr<TViewTextFade> m_pZoom4Text;
     std::vector<hxCallbackRegistration> m_namedCallbacks;
+
+protected:
+    // ---- TLocationScreen: the entry's steps ----
+    std::vector<std::string> ZoomLayouts() override;
+    void SetViewLayers() override;
+    void AddRecords() override;
+    void CloseViews() override;
+    void StartAmbience() override;
+    void StartLoops() override;
+    void AfterEntry() override;
 };

@@ -22,7 +22,10 @@ constexpr SceneRow kRow = {.name = "Screen_1_9",
                            .parent = STATE_SCREEN_1_6B,
                            .folders = {"screen\\Screen_1_9", "screen\\Screen_1_9\\zoom_1",
                                        "screen\\Screen_1_9\\zoom_2"},
-                           .neighbours = {STATE_SCREEN_1_6B}};
+                           .neighbours = {STATE_SCREEN_1_6B},
+                           .mainLayout = "screen\\Screen_1_9\\layout.xml",
+                           .zoomFrames = true,
+                           .effectsAfterLayouts = true};
 
 constexpr const char* kSceneLayout = "screen\\Screen_1_9\\layout.xml";
 constexpr const char* kTrailerLayout = "Screen\\Trailer0109A\\layout.xml";
@@ -81,7 +84,7 @@ bool BadgeOpenToFind(const std::vector<HiddenObject>& objects)
 
 // The trailers do not clear the screen, so the state they are given is never used.
 TScreen_1_9::TScreen_1_9()
-    : TSceneScreen(kRow),
+    : TLocationScreen(kRow, LocationEntry::Location1),
       m_pTrailerEnd1(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1091, "screen\\Trailer_1_end1", false)),
       m_pTrailerEnd2(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1092, "screen\\Trailer_1_end2", false)),
       m_pTrailerEnd3(std::make_unique<TTrailer>(STATE_SCREEN_3_1, 1093, "screen\\Trailer_1_end3", false)),
@@ -97,21 +100,23 @@ TScreen_1_9::TScreen_1_9()
 
 TScreen_1_9::~TScreen_1_9() = default;
 
-void TScreen_1_9::Enter()
+std::vector<std::string> TScreen_1_9::ExtraLayouts() { return {kTrailerLayout}; }
+
+std::vector<std::string> TScreen_1_9::ZoomLayouts() { return {kZoom1Layout, kZoom2Layout}; }
+
+void TScreen_1_9::SetViewLayers()
 {
-    EnterSceneHead(MenuListener());
     if (gLayoutManager) {
-        for (const char* layout : {kSceneLayout, kTrailerLayout, kZoom1Layout, kZoom2Layout})
-            gLayoutManager->LoadLayout(layout, true);
         SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom1Layout), "Layer", "10");
         SetWidgetsProperty(gLayoutManager->GetLayoutWidgets(kZoom2Layout), "Layer", "10");
     }
     SetZoomFrameLayers();
     SetSceneProperty(kZoom1View.blur, "Layer", "0");
     SetSceneProperty(kZoom2View.blur, "Layer", "0");
-    LoadEffectLayouts();
-    BindSceneHud(*this, gGameApp ? gGameApp->m_pHOList : nullptr);
+}
 
+void TScreen_1_9::AddRecords()
+{
     AddTargetObject("Target_Zoom1", 13);
     AddTargetObject("Target_Zoom2", 13);
     AddTargetObject("zoom2_target", 2);
@@ -128,20 +133,28 @@ void TScreen_1_9::Enter()
     AddHiddenObject(gLocTable.Get(kTextGroup, "Archeologists name"), kBadge, 0, "", false, true, false, true);
     AddUsableObject(kBrush, "zoom1_target", true, 14, false);
     AddTargetObject("key_target", 2);
+}
 
-    StartWindLoop();
-    ShowObjectList();
+void TScreen_1_9::CloseViews()
+{
     SetZoom1(kClose, kAtOnce);
     SetZoom2(kClose, kAtOnce);
-    LoadState(false);
+}
+
+void TScreen_1_9::AfterRestore()
+{
     ReopenFirstSavedView({{&m_bZoom1, [this](Open open, Animated animated) { SetZoom1(open, animated); }},
                           {&m_bZoom2, [this](Open open, Animated animated) { SetZoom2(open, animated); }}},
                          kAtOnce);
-    Update();
-    StartLocation1Ambience(m_AmbientSounds);
-    StartWindLoop();
-    PlaySceneAnimation("screen\\Screen_1_9\\sun.xml", true);
-    PlaySceneFadeIn(this);
+}
+
+void TScreen_1_9::StartAmbience() { StartLocation1Ambience(m_AmbientSounds); }
+
+void TScreen_1_9::StartLoops() { PlaySceneAnimation("screen\\Screen_1_9\\sun.xml", true); }
+
+// The closing sequence left halfway starts again.
+void TScreen_1_9::AfterEntry()
+{
     if (m_iCurState == 1)
         StartTrailer0109A();
     RefreshVisuals();

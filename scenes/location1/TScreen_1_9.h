@@ -13,14 +13,14 @@
 #include "hogame/THiddenObjectGame.h"
 #include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
-#include "scenes/common/SceneScreen.h"
+#include "scenes/common/LocationScreen.h"
 #include "scenes/common/ViewArgs.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "sound/AmbientSounds.h"
 
 class TTrailer;
 
-class TScreen_1_9 : public TSceneScreen {
+class TScreen_1_9 : public TLocationScreen {
 public:
     TScreen_1_9();
     ~TScreen_1_9() override;
@@ -36,7 +36,6 @@ public:
     void OnAllObjectsFound() override;
 
     // ---- TGameScreen ----
-    void Enter() override;
     void Update() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     void ShowTask() override;
@@ -87,4 +86,16 @@ private:
     std::unique_ptr<ThxFunctorBase> m_pOnTrailer2End;
     std::unique_ptr<ThxFunctorBase> m_pOnTrailer3End;
     TZoomFrameEnd m_relicZoomClosed;
+
+protected:
+    // ---- TLocationScreen: the entry's steps ----
+    std::vector<std::string> ExtraLayouts() override;
+    std::vector<std::string> ZoomLayouts() override;
+    void SetViewLayers() override;
+    void AddRecords() override;
+    void CloseViews() override;
+    void AfterRestore() override;
+    void StartAmbience() override;
+    void StartLoops() override;
+    void AfterEntry() override;
 };
