@@ -368,6 +368,23 @@ Rgba PaintSafeWheel(int w, int h, int frames)
     return image;
 }
 
+// ---- the generator's button board ----
+
+// A button of the board: a round steel-rimmed button with its number, as the instruction's row draws
+// the buttons to press, so each step of the row is matched to the button showing its number.
+Rgba PaintBoardButton(int number, int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 1;
+    Fill(image, 0xFF505862, [&](double x, double y) { return std::hypot(x - cx, y - cy) <= r; });
+    Fill(image, 0xFFE4E6EA, [&](double x, double y) { return std::hypot(x - cx, y - cy) <= r * 0.86; });
+    const std::string text(1, static_cast<char>('0' + number));
+    const int size = std::max(8, static_cast<int>(h * 0.6));
+    const int width = DrawText(image, text, size, 0, 0, 0, true);
+    DrawText(image, text, size, (w - width) / 2, (h - size) / 2 - size / 8, kClueInk, false);
+    return image;
+}
+
 // ---- the lava cave's stones ----
 
 // A stone risen from the lava: a sound one is a flat slab, lit on its top face; one that would sink is
@@ -814,6 +831,14 @@ bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
         }
         if (base == "pointer") {
             out = PaintSafePointer(w, h);
+            return true;
+        }
+    }
+    if (folder == "screen\\screen_3_3\\zoom_4") {
+        // The code presses every button of the board once.
+        const int button = NumberAfter(base, "button_");
+        if (button >= 1 && button <= static_cast<int>(std::size(TScreen_3_3::kConnectionCode))) {
+            out = PaintBoardButton(button, w, h);
             return true;
         }
     }

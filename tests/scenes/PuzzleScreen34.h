@@ -392,4 +392,34 @@ inline bool TurnPipesByEye(const std::string& layout, const std::string& prefix,
     return true;
 }
 
+// ---- the generator's button board ----
+
+// The board's buttons to press for a code, as a player matches the instruction's row to the board:
+// for each number of the code the button drawn now showing that number, then the red one. Empty when
+// a number is shown on no button or on more than one, or no single red button is drawn.
+inline std::vector<std::string> BoardPressesFor(const std::string& layout, const std::vector<int>& code)
+{
+    std::map<int, std::vector<std::string>> showing;
+    std::vector<std::string> red;
+    for (const std::string& w : WidgetsNamed(layout, "")) {
+        if (!Drawn(w) || Text(w, "Image").empty())
+            continue;
+        const Vyrn::Rgba picture = Shown(w);
+        if (p34reader::MostlyRed(picture))
+            red.push_back(w);
+        else if (const int number = p34reader::NumberOnButton(picture); number >= 0)
+            showing[number].push_back(w);
+    }
+    std::vector<std::string> presses;
+    for (int number : code) {
+        if (showing[number].size() != 1)
+            return {};
+        presses.push_back(showing[number].front());
+    }
+    if (red.size() != 1)
+        return {};
+    presses.push_back(red.front());
+    return presses;
+}
+
 } // namespace p34screen

@@ -173,12 +173,14 @@ TEST_F(GeneratorPlayThroughTest, RepairedTheGeneratorConnectsAndTheElevatorIsCal
     ASSERT_TRUE(G()->m_bZoom4);
     MoveTo(512, 300);
     Run(300);
-    // The buttons in the order the glued instruction shows.
+    // The buttons showing the numbers in the order the glued instruction shows them, then the red one,
+    // each pressed where it stands.
     const std::vector<int> code = ConnectionCodeSeen();
     ASSERT_EQ(code.size(), 4u);
-    for (int button : code)
-        ASSERT_NO_FATAL_FAILURE(ClickView("zoom_4_button_" + std::to_string(button), 200));
-    ASSERT_NO_FATAL_FAILURE(ClickView("zoom_4_button_END", 200));
+    const std::vector<std::string> presses = p34screen::BoardPressesFor("screen\\screen_3_3\\zoom_4\\layout.xml", code);
+    ASSERT_EQ(presses.size(), code.size() + 1) << "the board's buttons do not show the instruction's numbers";
+    for (const std::string& button : presses)
+        ASSERT_NO_FATAL_FAILURE(ClickView(button, 200));
     ASSERT_TRUE(G()->m_bGeneratorConnectedToNetwork);
     ASSERT_TRUE(RunUntil([&] { return !G()->m_bZoom4; }, 8000));
     Run(1000);

@@ -253,12 +253,14 @@ void WholeGameRoute::GeneratorConnectedWiresTapedAndButton()
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Target_Zoom4"));
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(generator->m_bZoom4);
-    // The buttons in the order the glued instruction shows.
+    // The buttons showing the numbers in the order the glued instruction shows them, then the red one,
+    // each pressed where it stands.
     const std::vector<int> code = gentest::ConnectionCodeSeen();
     ASSERT_EQ(code.size(), 4u);
-    for (int button : code)
-        ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_4_button_" + std::to_string(button)));
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom_4_button_END"));
+    const std::vector<std::string> presses = p34screen::BoardPressesFor("screen\\screen_3_3\\zoom_4\\layout.xml", code);
+    ASSERT_EQ(presses.size(), code.size() + 1) << "the board's buttons do not show the instruction's numbers";
+    for (const std::string& button : presses)
+        ASSERT_NO_FATAL_FAILURE(ClickInScene(button));
     ASSERT_TRUE(generator->m_bGeneratorConnectedToNetwork);
     ASSERT_TRUE(RunUntil([&] { return !generator->m_bZoom4; }, 8000));
     ASSERT_TRUE(Settle());

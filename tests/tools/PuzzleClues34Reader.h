@@ -732,4 +732,31 @@ inline int WheelDigit(const Rgba& strip, int frameWidth, int frame)
     return digits.size() == 1 ? digits[0] : -1;
 }
 
+// ---- the generator's button board ----
+
+// Whether a picture is mostly red: more than half its opaque pixels a strong red (a red button, not
+// the red strokes of a number on a pale face).
+inline bool MostlyRed(const Rgba& picture)
+{
+    int opaque = 0, red = 0;
+    for (uint32_t c : picture.pixels) {
+        if ((c >> 24) < 128)
+            continue;
+        ++opaque;
+        if (Ch(c, 16) > 150 && Ch(c, 8) < 100 && Ch(c, 0) < 100)
+            ++red;
+    }
+    return opaque > 0 && red * 2 > opaque;
+}
+
+// The number a button's picture shows: the one digit written on it in the clue ink; -1 for a picture
+// showing none, more than one, or red all over.
+inline int NumberOnButton(const Rgba& picture)
+{
+    if (picture.width == 0 || MostlyRed(picture))
+        return -1;
+    const std::string read = cluereader::ReadClue(picture);
+    return read.size() == 1 && read[0] >= '0' && read[0] <= '9' ? read[0] - '0' : -1;
+}
+
 } // namespace p34reader

@@ -247,6 +247,34 @@ TEST(PuzzleClues34Test, EverySafeWheelShowsItsDigitAtItsFrame)
     }
 }
 
+// The generator's button board: each button the code presses shows its own number, as the instruction's
+// row writes it, and no other picture of the board shows one; the red button that ends the code is red
+// all over and shows no number.
+TEST(PuzzleClues34Test, EachBoardButtonShowsItsNumber)
+{
+    const char* const layout = "screen\\screen_3_3\\zoom_4\\layout.xml";
+    const auto pictures = PaintedWidgets(layout, "zoom_4_");
+    std::set<int> numbers;
+    for (int button : TScreen_3_3::kConnectionCode) {
+        const std::string widget = "zoom_4_button_" + std::to_string(button);
+        ASSERT_TRUE(pictures.count(widget)) << widget;
+        EXPECT_EQ(p34reader::NumberOnButton(pictures.at(widget)), button) << widget;
+        numbers.insert(button);
+    }
+    EXPECT_EQ(numbers.size(), std::size(TScreen_3_3::kConnectionCode)) << "the code presses a button twice";
+    ASSERT_TRUE(pictures.count("zoom_4_button_red"));
+    EXPECT_TRUE(p34reader::MostlyRed(pictures.at("zoom_4_button_red")));
+    for (const auto& [widget, picture] : pictures) {
+        const bool button = widget.size() == std::string("zoom_4_button_1").size() && widget.rfind("zoom_4_button_", 0) == 0;
+        if (!button) {
+            EXPECT_EQ(p34reader::NumberOnButton(picture), -1) << widget << " shows a number";
+        }
+        if (widget != "zoom_4_button_red") {
+            EXPECT_FALSE(p34reader::MostlyRed(picture)) << widget << " looks like the red button";
+        }
+    }
+}
+
 // The cave's stones: those of the path stand sound, the others glow with the lava through cracks;
 // the sound ones, taken from the near bank out, are the path in its order.
 TEST(PuzzleClues34Test, TheSoundStonesOfTheCaveAreItsPathInOrder)
