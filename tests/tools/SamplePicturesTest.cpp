@@ -377,7 +377,6 @@ TEST(SamplePicturesTest, APictureWritesTheWorkbooksWordForItsThingOrNothing)
         {"screen\\inventory\\button", "inventory_button", "Button"},
         {"screen\\Puzzle_3_5a\\button", "Button_11", ""},
         {"screen\\Puzzle_3_3a\\button", "p303_button", ""},
-        {"screen\\screen_3_3\\zoom_4\\button_2", "zoom_4_button_2", ""},
         {"screen\\inventory\\scotch", "inventory_scotch", "Insulating Ribbon"}, // the data's tape, the workbook's ribbon
         {"screen\\Screen_3_2\\scotch", "scotch", "Insulating Ribbon"},
         // Names the workbook has no word for.
@@ -394,6 +393,11 @@ TEST(SamplePicturesTest, APictureWritesTheWorkbooksWordForItsThingOrNothing)
         EXPECT_EQ(Vyrn::DisplayWord(r, texts), c.word) << c.name;
         EXPECT_EQ(Written(r, texts), c.word) << c.name;
     }
+    // The generator's board button has no word either; it shows its number, which is no word.
+    ImageRequest board = Request("screen\\screen_3_3\\zoom_4\\button_2", 120, 100);
+    board.widget = "zoom_4_button_2";
+    EXPECT_EQ(Vyrn::DisplayWord(board, texts), "");
+    EXPECT_EQ(Written(board, texts), "2");
     // Things the scenes list by another word than the data's name for them, in their folders only:
     // the word a player reads in the list is the thing's.
     const Case listed[] = {
