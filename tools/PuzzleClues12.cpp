@@ -618,11 +618,24 @@ std::vector<std::pair<double, double>> GuideKeys(const std::string& animationFil
 uint32_t PoseSegmentColour(int limb, int segment) { return Hsv((limb * 3 + segment) * 30.0, 0.75, 0.95); }
 uint32_t PoseShadowColour(int limb, int segment) { return Hsv((limb * 3 + segment) * 30.0, 0.8, 0.5); }
 
+// The differences' picture painted on an opaque canvas: each of its two copies hides the scene behind
+// it, so the two differ only in the things drawn over one of them.
+static void LayOnCanvas(Rgba& image)
+{
+    for (uint32_t& c : image.pixels) {
+        uint32_t canvas = 0xFFE8DCC0;
+        paint::Blend(canvas, c | 0xFF000000u, ((c >> 24) & 0xFF) / 255.0);
+        c = canvas;
+    }
+}
+
 void DrawPuzzleClues(Rgba& image, const ImageRequest& request)
 {
     const std::string name = DataName(request.name);
     if (name == "screen\\screen_1_10\\back")
         DrawStelaPaths(image, request.columns);
+    else if (name == "screen\\screen_1_6a\\picture")
+        LayOnCanvas(image);
     else if (name == "screen\\screen_1_10\\skull")
         DrawSkull(image);
     else if (name == "screen\\screen_1_6b\\zoom_1\\back" || name == "screen\\screen_1_6b\\zoom_2\\back")
