@@ -19,6 +19,8 @@ namespace Vyrn {
 namespace {
 
 using paint::Blend;
+using paint::InPolygon;
+using paint::SegmentDistance;
 using Points = std::vector<std::pair<double, double>>;
 
 constexpr uint32_t kPaper = 0xFFE8D6A4;
@@ -59,24 +61,6 @@ Points TornEdge(const std::string& widget, int w, int h)
     side(x1, y1, x0, y1, 0, -1);
     side(x0, y1, x0, y0, 1, 0);
     return edge;
-}
-
-bool Inside(const Points& p, double x, double y)
-{
-    bool in = false;
-    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
-        if ((p[i].second > y) != (p[j].second > y) &&
-            x < (p[j].first - p[i].first) * (y - p[i].second) / (p[j].second - p[i].second) + p[i].first)
-            in = !in;
-    return in;
-}
-
-double SegmentDistance(double px, double py, double x0, double y0, double x1, double y1)
-{
-    const double dx = x1 - x0, dy = y1 - y0;
-    const double len = dx * dx + dy * dy;
-    const double t = len > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len, 0.0, 1.0) : 0.0;
-    return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
 }
 
 double EdgeDistance(const Points& p, double x, double y)
@@ -150,15 +134,15 @@ Rgba PaintLeaf(const MapPiece& piece, int w, int h)
             const double d = EdgeDistance(edge, x + 0.5, y + 0.5);
             const uint32_t colour = d < 2.5 ? kPaperRim : kPaper;
             if (d > 1)
-                image.At(x, y) = Inside(edge, x + 0.5, y + 0.5) ? colour : 0x00FFFFFF;
-            else if (const double c = paint::Coverage(x, y, [&](double px, double py) { return Inside(edge, px, py); }); c > 0)
+                image.At(x, y) = InPolygon(edge, x + 0.5, y + 0.5) ? colour : 0x00FFFFFF;
+            else if (const double c = paint::Coverage(x, y, [&](double px, double py) { return InPolygon(edge, px, py); }); c > 0)
                 Blend(image.At(x, y), colour, c);
         }
     // What the leaf shows of the map: a trail in dashes and the shores of two lakes, in sepia.
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const double u = x + 0.5, v = y + 0.5;
-            if (!Inside(edge, u, v) || EdgeDistance(edge, u, v) <= 4)
+            if (!InPolygon(edge, u, v) || EdgeDistance(edge, u, v) <= 4)
                 continue;
             const double trail = std::fabs(v - (h * 0.62 + h * 0.14 * std::sin(u / w * 5.0)));
             const bool dash = std::fmod(u, 16.0) < 9;
@@ -252,7 +236,7 @@ void DrawMapSpots(Rgba& image, const ImageRequest& r)
                         image.At(x, y) = kMapSpotLine;
                     else if (d < kEdgeHalf)
                         image.At(x, y) = kMapSpotEdge;
-                    else if (Inside(edge, x + 0.5, y + 0.5))
+                    else if (InPolygon(edge, x + 0.5, y + 0.5))
                         Blend(image.At(x, y), kPaper, 0.12);
                 }
             continue;

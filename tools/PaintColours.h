@@ -1,9 +1,12 @@
 #pragma once
 // The colour arithmetic every painter of the sample pictures shares: channels of 0xAARRGGBB and a colour
-// laid over a pixel with straight alpha.
+// laid over a pixel with straight alpha; and the two shapes they all draw with, a stroke and a polygon.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Vyrn::paint {
 
@@ -38,6 +41,35 @@ double Coverage(int x, int y, const Inside& inside)
         for (int sx = 0; sx < 4; ++sx)
             hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) ? 1 : 0;
     return hits / 16.0;
+}
+
+// How far (px, py) lies from the stroke (x0, y0)-(x1, y1).
+inline double SegmentDistance(double px, double py, double x0, double y0, double x1, double y1)
+{
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double len = dx * dx + dy * dy;
+    const double t = len > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len, 0.0, 1.0) : 0.0;
+    return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
+}
+
+// Whether (x, y) lies inside the polygon, even-odd; its corners are anything that unpacks as {x, y}.
+template <class Points>
+bool InPolygon(const Points& p, double x, double y)
+{
+    bool in = false;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        const auto [xi, yi] = p[i];
+        const auto [xj, yj] = p[j];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+            in = !in;
+    }
+    return in;
+}
+
+// A polygon written out in place, as a list of {x, y}.
+inline bool InPolygon(const std::vector<std::pair<double, double>>& p, double x, double y)
+{
+    return InPolygon<std::vector<std::pair<double, double>>>(p, x, y);
 }
 
 } // namespace Vyrn::paint

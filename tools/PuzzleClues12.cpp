@@ -20,6 +20,7 @@ namespace Vyrn {
 namespace {
 
 using paint::Channel;
+using paint::SegmentDistance;
 
 // Fills what `inside` holds within the bounds, sixteen samples a pixel, leaving the pixels `keep`
 // names alone.
@@ -42,13 +43,6 @@ template <class Inside>
 void Fill(Rgba& image, double x0, double y0, double x1, double y1, uint32_t colour, Inside inside)
 {
     Fill(image, x0, y0, x1, y1, colour, inside, [](int, int) { return false; });
-}
-
-double SegmentDistance(double px, double py, double x0, double y0, double x1, double y1)
-{
-    const double dx = x1 - x0, dy = y1 - y0, len = dx * dx + dy * dy;
-    const double t = len > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len, 0.0, 1.0) : 0.0;
-    return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
 }
 
 void Disc(Rgba& image, double cx, double cy, double r, uint32_t colour)

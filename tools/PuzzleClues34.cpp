@@ -26,6 +26,8 @@ namespace {
 using paint::Argb;
 using paint::Blend;
 using paint::Channel;
+using paint::InPolygon;
+using paint::SegmentDistance;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -43,24 +45,6 @@ void Fill(Rgba& image, uint32_t colour, const std::function<bool(double, double)
             if (const double covered = paint::Coverage(x, y, inside); covered > 0)
                 Blend(image.At(x, y), colour, covered);
         }
-}
-
-double SegmentDistance(double px, double py, double x0, double y0, double x1, double y1)
-{
-    const double dx = x1 - x0, dy = y1 - y0;
-    const double len = dx * dx + dy * dy;
-    const double t = len > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len, 0.0, 1.0) : 0.0;
-    return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
-}
-
-bool InPolygon(const std::vector<std::pair<double, double>>& p, double x, double y)
-{
-    bool in = false;
-    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
-        if ((p[i].second > y) != (p[j].second > y) &&
-            x < (p[j].first - p[i].first) * (y - p[i].second) / (p[j].second - p[i].second) + p[i].first)
-            in = !in;
-    return in;
 }
 
 // The base name of a data name, lower-cased, and its folder, lower-cased with "\" separators.

@@ -30,6 +30,8 @@ namespace {
 using paint::Argb;
 using paint::Blend;
 using paint::Channel;
+using paint::InPolygon;
+using paint::SegmentDistance;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -168,23 +170,6 @@ struct Point {
     double x;
     double y;
 };
-
-bool InPolygon(const std::vector<Point>& p, double x, double y)
-{
-    bool in = false;
-    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
-        if ((p[i].y > y) != (p[j].y > y) && x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
-            in = !in;
-    return in;
-}
-
-double SegmentDistance(double px, double py, double x0, double y0, double x1, double y1)
-{
-    const double dx = x1 - x0, dy = y1 - y0;
-    const double len = dx * dx + dy * dy;
-    const double t = len > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len, 0.0, 1.0) : 0.0;
-    return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
-}
 
 bool InRoundRect(double x, double y, double x0, double y0, double x1, double y1, double r)
 {
