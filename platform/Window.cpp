@@ -45,6 +45,9 @@ struct WindowRecord {
     bool direct = false;
     SDL_Surface* picture = nullptr;
     SDL_Surface* shownSurface = nullptr; // the window surface the last direct present wrote to (set under `mutex`)
+    // Its size, kept apart: SDL may free the surface itself before it is read again.
+    int shownWidth = 0;
+    int shownHeight = 0;
     // Called before the window's surface is let go (SetPresentSurfaceKeeper).
     void (*keeper)(void*) = nullptr;
     void* keeperContext = nullptr;
@@ -371,10 +374,32 @@ SDL_Surface* WindowSurface(WindowRecord& r)
     if (r.shownSurface) {
         int w = 0, h = 0;
         SDL_GetWindowSizeInPixels(r.window, &w, &h);
-        if (w != r.shownSurface->w || h != r.shownSurface->h)
+        if (w != r.shownWidth || h != r.shownHeight)
             LetSurfaceGo(r);
     }
-    return SDL_GetWindowSurface(r.window);
+    SDL_Surface* screen = SDL_GetWindowSurface(r.window);
+    if (r.shownSurface && screen != r.shownSurface) {
+        // Made anew unannounced: the old one's pixels are gone, and nothing may read them.
+        {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            r.shownSurface = nullptr;
+        }
+        if (r.keeper)
+            r.keeper(r.keeperContext);
+    }
+    return screen;
+}
+
+// SDL marks the window's surface for freeing at every size change, even one that ends at the size
+// it had (a window manager's full screen may pass through another): the rows held only there are
+// taken while its pixels are still there, before the next present asks SDL for the surface.
+int LetSurfaceGoOnResize(void* context, SDL_Event* event)
+{
+    auto* r = static_cast<WindowRecord*>(context);
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+        event->window.windowID == SDL_GetWindowID(r->window) && std::this_thread::get_id() == r->owner)
+        LetSurfaceGo(*r);
+    return 1;
 }
 
 // The drawable's pixels as 0x00RRGGBB rows (`out` holds w x h of them).
@@ -666,6 +691,8 @@ bool ShowOnSurface(WindowRecord& r, PresentedView& view, const void* rows, int32
         std::lock_guard<std::mutex> lock(r.mutex);
         r.shownSurface = screen;
     }
+    r.shownWidth = screen->w;
+    r.shownHeight = screen->h;
     r.textureWidth = width;
     r.textureHeight = height;
     if (part && !r.textureWhole)
@@ -897,6 +924,7 @@ HWND CreateBareWindow(const std::string& titleUtf8, int32_t x, int32_t y, int32_
     auto* record = new WindowRecord;
     record->window = sdl;
     record->owner = std::this_thread::get_id();
+    SDL_AddEventWatch(&LetSurfaceGoOnResize, record);
     // SDL makes the window anew for a renderer that needs what it was not made with (OpenGL), and
     // shows the new one at once when the old one was: made before the window is shown, the window is
     // shown once, as it is meant to be.
@@ -927,6 +955,7 @@ void DestroyBareWindow(HWND window)
             return;
         gWindows.erase(it);
     }
+    SDL_DelEventWatch(&LetSurfaceGoOnResize, window);
     if (window->texture)
         SDL_DestroyTexture(window->texture);
     if (window->picture)

@@ -1,5 +1,7 @@
 #include "platform/DirectDraw.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -1259,16 +1261,26 @@ TEST_F(DirectDrawTest, TheGamesFramesShowThePixelByPixelPictureOnEveryScreen)
 // Full screen, a flip may leave the rows it showed to the window's surface alone, and a blit onto the
 // back buffer its rows to the flip: whatever comes between, the front holds the picture shown and the
 // window shows it. Between a frame's blit and its flip: the draw surface written anew, or let go, the
-// back buffer read; after the flip: the window's size changed, the window gone, the front written by
-// another thread. In 32 and 16 bits.
+// back buffer read; after the flip: the window's size changed, its size set again to the size it has
+// (SDL makes its surface anew all the same), the window gone, the front written by another thread.
+// In 32 and 16 bits.
 TEST_F(DirectDrawTest, WhatAFlipLeavesToTheWindowStaysThePicture)
 {
-    enum class Between { DrawWritten, DrawReleased, BackRead, WindowResized, WindowGone, FrontFromAnotherThread };
+    enum class Between {
+        DrawWritten,
+        DrawReleased,
+        BackRead,
+        WindowResized,
+        WindowSizedAgain,
+        WindowGone,
+        FrontFromAnotherThread
+    };
     const std::pair<Between, const char*> cases[] = {
         {Between::DrawWritten, "the draw surface written between blit and flip"},
         {Between::DrawReleased, "the draw surface let go between blit and flip"},
         {Between::BackRead, "the back buffer read between blit and flip"},
         {Between::WindowResized, "the window's size changed after the flip"},
+        {Between::WindowSizedAgain, "the window's size set again to the size it has after the flip"},
         {Between::WindowGone, "the window gone after the flip"},
         {Between::FrontFromAnotherThread, "the front written by another thread after the flip"}};
     for (const NamedFormat& f : {kFormats[0], kFormats[2]})
@@ -1326,6 +1338,15 @@ TEST_F(DirectDrawTest, WhatAFlipLeavesToTheWindowStaysThePicture)
                 SetWindowFullScreen(screen.window, false);
                 SetWindowFullScreen(screen.window, true);
                 break;
+            case Between::WindowSizedAgain: {
+                auto* sdl = static_cast<SDL_Window*>(GetSdlWindow(screen.window));
+                int w = 0, h = 0;
+                SDL_GetWindowSize(sdl, &w, &h);
+                SDL_SetWindowSize(sdl, w, h);
+                // The next frame's blit asks for the window's surface: SDL frees the old one then.
+                ASSERT_EQ(screen.backBuffer->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+                break;
+            }
             case Between::WindowGone:
                 DestroyBareWindow(screen.window);
                 break;
@@ -1343,7 +1364,7 @@ TEST_F(DirectDrawTest, WhatAFlipLeavesToTheWindowStaysThePicture)
                 break;
             }
             EXPECT_EQ(Get(screen.primary), expected);
-            if (between == Between::WindowResized) {
+            if (between == Between::WindowResized || between == Between::WindowSizedAgain) {
                 // Shown again whole once the window holds nothing of it.
                 ASSERT_EQ(screen.primary->Blt(&spot, patch, nullptr, DDBLT_WAIT, nullptr), DD_OK);
                 for (int32_t y = spot.top; y < spot.bottom; ++y)
