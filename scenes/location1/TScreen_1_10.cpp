@@ -29,7 +29,6 @@ constexpr SceneRow kRow = {.name = "Screen_1_10",
                            .zoomFrames = true,
                            .layerRects = true};
 
-constexpr const char* kSceneLayout = "screen\\Screen_1_10\\layout.xml";
 constexpr const char* kAnimationFolder = "screen\\screen_1_10\\";
 constexpr const char* kBananaPlace = "!banana_target";
 constexpr const char* kBananaPrefix = "!banana";

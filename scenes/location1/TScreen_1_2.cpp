@@ -28,7 +28,6 @@ constexpr SceneRow kRow = {.name = "Screen_1_2",
                            .zoomFrames = true,
                            .layerRects = true};
 
-constexpr const char* kSceneLayout = "screen\\Screen_1_2\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_2\\zoom_1\\layout.xml";
 constexpr const char* kLemur = "screen\\screen_1_2\\lemur.xml";
 constexpr const char* kRadio = "screen\\screen_1_2\\radio_on.xml";

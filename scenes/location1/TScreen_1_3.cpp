@@ -29,7 +29,6 @@ constexpr SceneRow kRow = {.name = "Screen_1_3",
                            .zoomFrames = true,
                            .effectsAfterLayouts = true};
 
-constexpr const char* kSceneLayout = "screen\\Screen_1_3\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_3\\Zoom_1\\layout.xml";
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_1_3a\\layout.xml";
 constexpr const char* kShipStart = "screen\\screen_1_3\\ship_start.xml";

@@ -31,7 +31,6 @@ constexpr SceneRow kRow = {.name = "Screen_1_4",
                            .zoomFrames = true,
                            .layerRects = true};
 
-constexpr const char* kSceneLayout = "screen\\Screen_1_4\\layout.xml";
 constexpr const char* kDuck = "item_duck";
 constexpr const char* kDuckArea = "duck_area";
 constexpr const char* kDuckAnimation = "duck_animation";

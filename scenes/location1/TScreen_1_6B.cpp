@@ -30,7 +30,6 @@ constexpr SceneRow kRow = {.name = "Screen_1_6B",
                            .updateAfterAmbience = true};
 
 // The folders are "Screen_1_6b"; the files are asked for with a capital B.
-constexpr const char* kSceneLayout = "screen\\Screen_1_6B\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_6B\\zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\Screen_1_6B\\zoom_2\\layout.xml";
 constexpr const char* kZoom3Layout = "screen\\Screen_1_6B\\zoom_3\\layout.xml";

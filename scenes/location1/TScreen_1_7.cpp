@@ -23,7 +23,6 @@ constexpr SceneRow kRow = {.name = "Screen_1_7",
                            .effectsAfterLayouts = true,
                            .updateAfterAmbience = true};
 
-constexpr const char* kSceneLayout = "screen\\Screen_1_7\\layout.xml";
 constexpr const char* kShip = "screen\\Screen_1_7\\ship.xml";
 constexpr const char* kLeaf = "screen\\Screen_1_7\\leaf.xml";
 constexpr float kStartScroll = 300.0f;

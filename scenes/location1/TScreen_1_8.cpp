@@ -27,7 +27,6 @@ constexpr SceneRow kRow = {.name = "Screen_1_8",
                            .hintCount = 4,
                            .zoomFrames = true};
 
-constexpr const char* kSceneLayout = "screen\\Screen_1_8\\layout.xml";
 constexpr const char* kPuzzleLayout = "screen\\Puzzle_1_8a\\layout.xml";
 constexpr const char* kZoom4Layout = "screen\\Screen_1_8\\Zoom_4\\layout.xml";
 constexpr const char* kZoom4Blur = "zoom4_lblur2_4";

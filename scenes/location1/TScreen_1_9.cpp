@@ -27,7 +27,6 @@ constexpr SceneRow kRow = {.name = "Screen_1_9",
                            .zoomFrames = true,
                            .effectsAfterLayouts = true};
 
-constexpr const char* kSceneLayout = "screen\\Screen_1_9\\layout.xml";
 constexpr const char* kTrailerLayout = "Screen\\Trailer0109A\\layout.xml";
 constexpr const char* kZoom1Layout = "screen\\Screen_1_9\\Zoom_1\\layout.xml";
 constexpr const char* kZoom2Layout = "screen\\Screen_1_9\\zoom_2\\layout.xml";

@@ -1261,7 +1261,7 @@ TEST_F(DirectDrawTest, TheGamesFramesShowThePixelByPixelPictureOnEveryScreen)
 // Full screen, a flip may leave the rows it showed to the window's surface alone, and a blit onto the
 // back buffer its rows to the flip: whatever comes between, the front holds the picture shown and the
 // window shows it. Between a frame's blit and its flip: the draw surface written anew, or let go, the
-// back buffer read; after the flip: the window's size changed, its size set again to the size it has
+// back buffer read; after the flip: the window's size changed, changed and back between two presents
 // (SDL makes its surface anew all the same), the window gone, the front written by another thread.
 // In 32 and 16 bits.
 TEST_F(DirectDrawTest, WhatAFlipLeavesToTheWindowStaysThePicture)
@@ -1280,7 +1280,7 @@ TEST_F(DirectDrawTest, WhatAFlipLeavesToTheWindowStaysThePicture)
         {Between::DrawReleased, "the draw surface let go between blit and flip"},
         {Between::BackRead, "the back buffer read between blit and flip"},
         {Between::WindowResized, "the window's size changed after the flip"},
-        {Between::WindowSizedAgain, "the window's size set again to the size it has after the flip"},
+        {Between::WindowSizedAgain, "the window's size changed and back again after the flip"},
         {Between::WindowGone, "the window gone after the flip"},
         {Between::FrontFromAnotherThread, "the front written by another thread after the flip"}};
     for (const NamedFormat& f : {kFormats[0], kFormats[2]})
@@ -1342,6 +1342,7 @@ TEST_F(DirectDrawTest, WhatAFlipLeavesToTheWindowStaysThePicture)
                 auto* sdl = static_cast<SDL_Window*>(GetSdlWindow(screen.window));
                 int w = 0, h = 0;
                 SDL_GetWindowSize(sdl, &w, &h);
+                SDL_SetWindowSize(sdl, w + 8, h);
                 SDL_SetWindowSize(sdl, w, h);
                 // The next frame's blit asks for the window's surface: SDL frees the old one then.
                 ASSERT_EQ(screen.backBuffer->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
