@@ -12,6 +12,7 @@
 
 #include <iterator>
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -89,83 +90,68 @@ std::vector<uint32_t> Draw(const Texture& t, int w, int h, float x, float y, uin
     return canvas;
 }
 
+// Draws every case of the tables with and without the vector path on a canvas of the width given and
+// fails on the first pixel that differs; returns how many cases drew something.
+int SweepFastAgainstPlain(std::initializer_list<Texels> kinds, std::initializer_list<int> widths,
+                          std::initializer_list<float> offsets, std::initializer_list<uint32_t> colours,
+                          int canvasW = kCanvasW)
+{
+    const float lefts[] = {5, 2, -3};
+    int drawn = 0;
+    for (const Texels kind : kinds)
+        for (const int w : widths) {
+            const int h = 5;
+            const Texture t = MakeTexture(kind, w, h);
+            for (const auto format : {Vyrn::RasterFormat::ARGB8888, Vyrn::RasterFormat::RGB888})
+                for (const float left : lefts)
+                    for (const float ox : offsets)
+                        for (const float oy : offsets)
+                            for (const uint32_t colour : colours) {
+                                const float x = left + ox, y = 1 + oy;
+                                const auto plain = Draw(t, w, h, x, y, colour, format, false, canvasW);
+                                const auto fast = Draw(t, w, h, x, y, colour, format, true, canvasW);
+                                drawn += plain != Draw(t, w, h, x, y, 0, format, false, canvasW);
+                                for (size_t i = 0; i < fast.size(); ++i)
+                                    if (fast[i] != plain[i]) {
+                                        ADD_FAILURE() << "pixel " << i % canvasW << "," << i / canvasW << " texels "
+                                                      << static_cast<int>(kind) << " width " << w << " format "
+                                                      << static_cast<int>(format) << " at " << x << "," << y
+                                                      << " colour " << std::hex << colour << ": " << fast[i]
+                                                      << " against " << plain[i];
+                                        return drawn;
+                                    }
+                            }
+        }
+    return drawn;
+}
+
 TEST_F(SpanFastPath, UnscaledPicturesGiveThePixelLoopsBytes)
 {
     if (!Vyrn::SpanVectorsOffered())
         GTEST_SKIP() << "no vector stretch on this processor";
     // Offsets between pixels: none, a hair past, half, a hair short of the next pixel.
-    const float offsets[] = {0.0f, 1.0f / 65536, 0.5f, 1.0f - 1.0f / 65536};
     // The drawing colour's alpha (255 in white draws without a colour; 240 and 241 either side of the
     // first that can store a sample opaque) and a tint.
-    const uint32_t colours[] = {0x00FFFFFF, 0x01FFFFFF, 0x7FFFFFFF, 0x80FFFFFF, 0xF0FFFFFF,
-                                0xF1FFFFFF, 0xFEFFFFFF, 0xFFFFFFFF, 0x80C0FF40};
-    // Widths either side of a group of eight and longer than the canvas.
-    const int widths[] = {7, 9, 13, 66, 83};
-    // Where the picture's left edge lies: inside the clip, on its left edge, left of it (the span cut).
-    const float lefts[] = {5, 2, -3};
-    int drawn = 0;
-    for (const Texels kind : {Texels::Soft, Texels::OpaqueOrClear, Texels::Packed565})
-        for (const int w : widths) {
-            const int h = 5;
-            const Texture t = MakeTexture(kind, w, h);
-            for (const auto format : {Vyrn::RasterFormat::ARGB8888, Vyrn::RasterFormat::RGB888})
-                for (const float left : lefts)
-                    for (const float ox : offsets)
-                        for (const float oy : offsets)
-                            for (const uint32_t colour : colours) {
-                                const float x = left + ox, y = 1 + oy;
-                                const auto plain = Draw(t, w, h, x, y, colour, format, false);
-                                const auto fast = Draw(t, w, h, x, y, colour, format, true);
-                                drawn += plain != Draw(t, w, h, x, y, 0, format, false);
-                                for (size_t i = 0; i < fast.size(); ++i)
-                                    ASSERT_EQ(fast[i], plain[i])
-                                        << "pixel " << i % kCanvasW << "," << i / kCanvasW << " texels "
-                                        << static_cast<int>(kind) << " width " << w << " format "
-                                        << static_cast<int>(format) << " at " << x << "," << y << " colour "
-                                        << std::hex << colour;
-                            }
-        }
+    // Widths either side of a group of eight and longer than the canvas; the picture's left edge inside
+    // the clip, on its left edge and left of it (the span cut).
+    const int drawn = SweepFastAgainstPlain(
+        {Texels::Soft, Texels::OpaqueOrClear, Texels::Packed565}, {7, 9, 13, 66, 83},
+        {0.0f, 1.0f / 65536, 0.5f, 1.0f - 1.0f / 65536},
+        {0x00FFFFFF, 0x01FFFFFF, 0x7FFFFFFF, 0x80FFFFFF, 0xF0FFFFFF, 0xF1FFFFFF, 0xFEFFFFFF, 0xFFFFFFFF, 0x80C0FF40});
     // The table draws something in nearly every case (a colour of alpha 0 draws nothing either way).
     EXPECT_GT(drawn, 1000);
 }
 
-// A fading picture (the drawing colour's alpha 240 or less) over opaque texels, laid unscaled: its long
-// runs of samples share one weight, and are blended eight or sixteen at a time. Every alpha either side
-// of the thresholds (8 and 9 of the texels' sum, 239 and 240 of the weight), tints, offsets that give one,
-// two or four texels a share, widths of one pixel, short of a run, just past a group of eight and of
-// sixteen, and longer than the clip, over pixels with and without alpha: the pixel loop's bytes.
 TEST_F(SpanFastPath, FadingPicturesGiveThePixelLoopsBytes)
 {
     if (!Vyrn::SpanVectorsOffered())
         GTEST_SKIP() << "no vector stretch on this processor";
-    constexpr int kWideCanvas = 160;
-    const float offsets[] = {0.0f, 1.0f / 65536, 0.25f, 0.5f, 1.0f - 1.0f / 65536};
-    const uint32_t colours[] = {0x00FFFFFF, 0x01FFFFFF, 0x08FFFFFF, 0x09FFFFFF, 0x80FFFFFF,
-                                0xC0FFFFFF, 0xEFFFFFFF, 0xF0FFFFFF, 0xF1FFFFFF, 0xC0C0FF40, 0xC0808080};
-    const int widths[] = {1, 15, 16, 17, 25, 33, 64, 131, 170};
-    const float lefts[] = {5, 2, -3};
-    int drawn = 0;
-    for (const Texels kind : {Texels::Packed565, Texels::Opaque, Texels::OpaqueOrClear})
-        for (const int w : widths) {
-            const int h = 5;
-            const Texture t = MakeTexture(kind, w, h);
-            for (const auto format : {Vyrn::RasterFormat::ARGB8888, Vyrn::RasterFormat::RGB888})
-                for (const float left : lefts)
-                    for (const float ox : offsets)
-                        for (const float oy : offsets)
-                            for (const uint32_t colour : colours) {
-                                const float x = left + ox, y = 1 + oy;
-                                const auto plain = Draw(t, w, h, x, y, colour, format, false, kWideCanvas);
-                                const auto fast = Draw(t, w, h, x, y, colour, format, true, kWideCanvas);
-                                drawn += plain != Draw(t, w, h, x, y, 0, format, false, kWideCanvas);
-                                for (size_t i = 0; i < fast.size(); ++i)
-                                    ASSERT_EQ(fast[i], plain[i])
-                                        << "pixel " << i % kWideCanvas << "," << i / kWideCanvas << " texels "
-                                        << static_cast<int>(kind) << " width " << w << " format "
-                                        << static_cast<int>(format) << " at " << x << "," << y << " colour "
-                                        << std::hex << colour;
-                            }
-        }
+    const int drawn = SweepFastAgainstPlain(
+        {Texels::Packed565, Texels::Opaque, Texels::OpaqueOrClear}, {1, 15, 16, 17, 25, 33, 64, 131, 170},
+        {0.0f, 1.0f / 65536, 0.25f, 0.5f, 1.0f - 1.0f / 65536},
+        {0x00FFFFFF, 0x01FFFFFF, 0x08FFFFFF, 0x09FFFFFF, 0x80FFFFFF, 0xC0FFFFFF, 0xEFFFFFFF, 0xF0FFFFFF,
+         0xF1FFFFFF, 0xC0C0FF40, 0xC0808080},
+        160);
     EXPECT_GT(drawn, 5000);
 }
 
