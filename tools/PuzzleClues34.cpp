@@ -136,6 +136,39 @@ Rgba PaintReliefStone(int column, int row, int w, int h)
     return image;
 }
 
+// A button of the relief: a round bronze button at the meeting of four stones, a curved arrow on it
+// running the way its block turns (clockwise on the screen, as TScreen_3_5::RotateBlock moves the
+// stones), so a player sees the turn before trying it. The ring's gap lies at the top, the head at its
+// left end pointing right, as a "turn right" sign is drawn.
+Rgba PaintReliefButton(int w, int h)
+{
+    Rgba image(w, h, 0x00FFFFFF);
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 0.5;
+    Fill(image, 0xFF2E2014, [&](double x, double y) { return std::hypot(x - cx, y - cy) <= r; });
+    // The face: lit from above, as the relief is.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r * 0.86)
+                image.At(x, y) = Scale(0xFF8A6A44, 1.0 - 0.25 * (y + 0.5) / h);
+    // Screen angles grow clockwise (y runs down); the ring runs from just right of the top round to
+    // just left of it, and its head carries on toward the gap.
+    const double ring = r * 0.5, half = std::max(1.2, r * 0.09), head = std::max(3.0, r * 0.26);
+    const double from = 300 * kPi / 180, span = 280 * kPi / 180, tip = 40 * kPi / 180;
+    const auto angleOf = [&](double x, double y) {
+        const double a = std::atan2(y - cy, x - cx) - from;
+        return a - 2 * kPi * std::floor(a / (2 * kPi));
+    };
+    const double end = from + span, point = end + tip;
+    const std::vector<std::pair<double, double>> arrowhead = {
+        {cx + (ring - head) * std::cos(end), cy + (ring - head) * std::sin(end)},
+        {cx + (ring + head) * std::cos(end), cy + (ring + head) * std::sin(end)},
+        {cx + ring * std::cos(point), cy + ring * std::sin(point)}};
+    Fill(image, 0xFFF6E2A4, [&](double x, double y) {
+        return (std::fabs(std::hypot(x - cx, y - cy) - ring) <= half && angleOf(x, y) <= span) || InPolygon(arrowhead, x, y);
+    });
+    return image;
+}
+
 // ---- the library's shelf ----
 
 // Where the gold line meets each junction of the shelf's places: every height apart, so one order
@@ -746,6 +779,10 @@ bool PaintPuzzlePicture34(const ImageRequest& r, Rgba& out)
         if (column < 0 || column >= TScreen_3_5::kColumns || row < 0 || row >= TScreen_3_5::kRows)
             return false;
         out = PaintReliefStone(column, row, w, h);
+        return true;
+    }
+    if (folder == "screen\\puzzle_3_5a" && base == "button") {
+        out = PaintReliefButton(w, h);
         return true;
     }
     for (const mine::Diamond& diamond : mine::kDiamonds) {

@@ -111,8 +111,8 @@ protected:
 };
 
 // The relief on the screen shows each stone's part of the carved picture where the stone lies: read
-// off the screen, every stone tells the cell its picture tells; put in order, the screen shows every
-// stone home.
+// off the screen, every stone tells the cell its picture tells and every button's arrow the way it
+// turns its block; put in order, the screen shows every stone home.
 TEST_F(CluesOnScreenTest, TheReliefsStonesShowWhereTheyBelong)
 {
     // A first visit: the stones lie as the entry turns them; the plates set, the relief opened.
@@ -132,7 +132,12 @@ TEST_F(CluesOnScreenTest, TheReliefsStonesShowWhereTheyBelong)
             seen.emplace(stone, Cut(shot, stone));
         return p34reader::ReliefHomes(seen, static_cast<int>(view.lefts.size()));
     };
-    const auto scrambled = readOffScreen(Screen("relief_scrambled"));
+    const Vyrn::Rgba scrambledShot = Screen("relief_scrambled");
+    const auto scrambled = readOffScreen(scrambledShot);
+    // Every button shows on the screen the way its block turns.
+    ASSERT_EQ(view.buttons.size(), 12u);
+    for (const auto& shown : view.buttons)
+        EXPECT_EQ(p34reader::ArrowTurn(Cut(scrambledShot, shown.second)), 1) << shown.second;
     int away = 0;
     for (const std::string& stone : view.stones) {
         const int x = p34screen::Nearest(view.lefts, p34screen::Int(stone, "Left"));

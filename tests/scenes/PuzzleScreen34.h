@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,9 +174,21 @@ inline std::string OpaqueOf(const std::vector<std::string>& widgets)
     return {};
 }
 
-// Puts the relief in order as a player does: looks at it, clicks one button to see which way it turns
-// its block, then clicks the buttons the turns found from what is shown. `click` clicks a widget
-// where it is shown and lets the game run on.
+// The turn a relief button shows by the arrow on its picture, as the four cells of its block (top-left,
+// top-right, bottom-right, bottom-left) pass their stones on: turn[i] is where the stone of cell i goes;
+// nothing when the picture shows no turn.
+inline std::optional<std::array<int, 4>> TurnShown(const std::string& button)
+{
+    switch (p34reader::ArrowTurn(Shown(button))) {
+    case 1: return std::array<int, 4>{1, 2, 3, 0};
+    case -1: return std::array<int, 4>{3, 0, 1, 2};
+    default: return std::nullopt;
+    }
+}
+
+// Puts the relief in order as a player does: looks at it, reads off the buttons' arrows which way they
+// turn their blocks, then clicks the buttons the turns found from what is shown. `click` clicks a
+// widget where it is shown and lets the game run on.
 template <class Click>
 ::testing::AssertionResult SolveReliefOnScreen(const std::string& layout, const std::string& folder, Click click)
 {
@@ -184,12 +197,15 @@ template <class Click>
         view.homeOf.size() != view.stones.size() || view.stones.size() != view.lefts.size() * view.tops.size())
         return ::testing::AssertionFailure() << "the relief shows " << view.stones.size() << " stones and "
                                              << view.buttons.size() << " buttons";
-    const p34reader::Grid before = GridNow(view);
-    const auto& [block, button] = *view.buttons.begin();
-    click(button);
+    const std::string& first = view.buttons.begin()->second;
+    const std::optional<std::array<int, 4>> turn = TurnShown(first);
+    if (!turn)
+        return ::testing::AssertionFailure() << first << " shows no way it turns";
+    for (const auto& shown : view.buttons)
+        if (TurnShown(shown.second) != turn)
+            return ::testing::AssertionFailure() << shown.second << " shows another turn than " << first;
     const p34reader::Grid after = GridNow(view);
-    const std::array<int, 4> turn = TurnSeen(before, after, block.first, block.second);
-    const auto clicks = p34reader::SolveRelief(after, turn);
+    const auto clicks = p34reader::SolveRelief(after, *turn);
     if (!clicks)
         return ::testing::AssertionFailure() << "no turns found that bring the picture together";
     for (const auto& c : *clicks) {

@@ -914,6 +914,28 @@ TEST_F(MinePlayThroughTest, TheSearchThePlatesAndTheStonesPlayedByClicksAndSaved
     EXPECT_EQ(Saved("Screen_3_5", "CellName43"), "stone_s54");
 }
 
+// Each of the twelve buttons, clicked where the player sees it, turns its block the way the arrow on its
+// picture runs.
+TEST_F(MinePlayThroughTest, EachReliefButtonTurnsItsBlockTheWayItsArrowShows)
+{
+    Enter();
+    Mine()->m_bPlatesInstalled = true;
+    Mine()->ShowZoom2(kOpen, kAnimated);
+    ASSERT_TRUE(RunUntil([&] { return Mine()->m_bZoom2; }, 3000));
+    Run(1000);
+    const p34screen::ReliefView view = p34screen::LookAtRelief("screen\\Puzzle_3_5a\\layout.xml", "screen\\Puzzle_3_5a");
+    ASSERT_EQ(view.buttons.size(), 12u);
+    for (const auto& [block, button] : view.buttons) {
+        SCOPED_TRACE(button);
+        ASSERT_FALSE(Mine()->m_bZoom2Done1);
+        const std::optional<std::array<int, 4>> shown = p34screen::TurnShown(button);
+        ASSERT_TRUE(shown.has_value());
+        const p34reader::Grid before = p34screen::GridNow(view);
+        ASSERT_NO_FATAL_FAILURE(Click(button));
+        EXPECT_EQ(p34screen::TurnSeen(before, p34screen::GridNow(view), block.first, block.second), *shown);
+    }
+}
+
 // Each close-up grows out of the place the player clicked: the frame aims at its target's centre on the
 // target's layer, as it shrinks back there.
 TEST_F(MinePlayThroughTest, EachCloseUpGrowsFromTheTargetThePlayerClicked)

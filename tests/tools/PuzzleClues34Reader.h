@@ -1,6 +1,7 @@
 #pragma once
 // Reads what locations 3 and 4's puzzles show a player off their pictures, as a person looks at them:
-// where a stone of the mine's relief belongs by the light and tint of the carved picture on it, the
+// where a stone of the mine's relief belongs by the light and tint of the carved picture on it, which
+// way a relief button turns by the curved arrow on it, the
 // order of the library's books by the gold line across their backs, the sign on a day page and on a
 // globe button by its colour, the digit a safe wheel shows, a diamond's setting and a wire's other end
 // by their colour, a place waiting for a thing. Nothing here knows the scenes' answers.
@@ -146,6 +147,83 @@ inline std::optional<std::vector<std::pair<int, int>>> SolveRelief(const Grid& s
         }
     }
     return std::nullopt;
+}
+
+// Which way the curved arrow on a round button turns: 1 clockwise on the screen, -1 counter-clockwise,
+// 0 when it shows none (a plain face, a closed ring). The arrow is what stands out from the button's
+// face between its middle and its rim: a ring with a gap, its head (the widest stretch of it) at the
+// end of the ring that points into the gap.
+inline int ArrowTurn(const Rgba& picture)
+{
+    int x0 = picture.width, y0 = picture.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (Ch(picture.Get(x, y), 24) >= 128) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return 0;
+    const double cx = (x0 + x1 + 1) / 2.0, cy = (y0 + y1 + 1) / 2.0, r = std::min(x1 - x0 + 1, y1 - y0 + 1) / 2.0;
+    auto luminance = [](uint32_t c) { return (Ch(c, 16) * 299 + Ch(c, 8) * 587 + Ch(c, 0) * 114) / 1000.0; };
+    auto onFace = [&](int x, int y) {
+        const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+        return Ch(picture.Get(x, y), 24) >= 128 && d >= r * 0.12 && d <= r * 0.82;
+    };
+    std::vector<double> face;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (onFace(x, y))
+                face.push_back(luminance(picture.Get(x, y)));
+    const double ground = Median(face);
+    // Per ten degrees, clockwise on the screen from the right: how far across the arrow runs there.
+    constexpr int kBins = 36;
+    std::array<double, kBins> nearest, farthest;
+    nearest.fill(1e9);
+    farthest.fill(-1);
+    int ink = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            if (!onFace(x, y) || std::fabs(luminance(picture.Get(x, y)) - ground) < 60)
+                continue;
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, d = std::hypot(dx, dy);
+            double a = std::atan2(dy, dx) * 180 / 3.14159265358979323846;
+            if (a < 0)
+                a += 360;
+            const size_t bin = static_cast<size_t>(a / (360.0 / kBins)) % kBins;
+            nearest[bin] = std::min(nearest[bin], d);
+            farthest[bin] = std::max(farthest[bin], d);
+            ++ink;
+        }
+    if (ink < 12)
+        return 0;
+    auto width = [&](int bin) {
+        const size_t b = static_cast<size_t>((bin % kBins + kBins) % kBins);
+        return farthest[b] < 0 ? 0.0 : farthest[b] - nearest[b] + 1;
+    };
+    // The gap: the longest run of bare bins, going round.
+    int gapStart = -1, gapLength = 0;
+    for (int start = 0; start < kBins; ++start) {
+        if (width(start) > 0 || width(start - 1) == 0)
+            continue;
+        int length = 0;
+        while (length < kBins && width(start + length) == 0)
+            ++length;
+        if (length > gapLength)
+            gapStart = start, gapLength = length;
+    }
+    if (gapStart < 0 || gapLength > kBins / 2)
+        return 0;
+    // The widest stretch just before the gap (the ring's clockwise end) and just after it.
+    double before = 0, after = 0;
+    for (int i = 1; i <= 5; ++i) {
+        before = std::max(before, width(gapStart - i));
+        after = std::max(after, width(gapStart + gapLength - 1 + i));
+    }
+    if (before > after * 1.5)
+        return 1;
+    if (after > before * 1.5)
+        return -1;
+    return 0;
 }
 
 // ---- the shelf ----

@@ -1,7 +1,7 @@
 // The puzzles of locations 3 and 4 carry their answers in their generated pictures: read as a person
-// reads them (tests/tools/PuzzleClues34Reader.h), the relief's stones, the books' backs, the day pages,
-// the safe's wheels and the generator's pipes give what the scenes check, and a scrambled relief, shelf
-// or pipe does not look whole.
+// reads them (tests/tools/PuzzleClues34Reader.h), the relief's stones and buttons, the books' backs, the
+// day pages, the safe's wheels and the generator's pipes give what the scenes check, and a scrambled
+// relief, shelf or pipe does not look whole.
 #include "tools/PuzzleClues34Reader.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +85,37 @@ TEST(PuzzleClues34Test, TheReliefSolverBringsAScrambledGridHome)
     for (size_t i = 0; i < cells.size(); ++i)
         EXPECT_EQ(cells[i], static_cast<int>(i)) << "cell " << i;
     EXPECT_LE(clicks->size(), 9u);
+}
+
+// Every button of the relief shows a curved arrow the way its block turns: clockwise on the screen, as
+// a click moves the stones (top-left to top-right, on round the block). The reader tells that arrow
+// from its mirror image, and a plain face or a closed ring shows no turn at all.
+TEST(PuzzleClues34Test, EachReliefButtonShowsItsBlocksTurnClockwise)
+{
+    const std::map<std::string, Rgba> buttons = PaintedWidgets("screen\\Puzzle_3_5a\\layout.xml", "Button_");
+    ASSERT_EQ(buttons.size(), static_cast<size_t>((TScreen_3_5::kColumns - 1) * (TScreen_3_5::kRows - 1)));
+    for (const auto& [name, picture] : buttons)
+        EXPECT_EQ(p34reader::ArrowTurn(picture), 1) << name;
+
+    const Rgba& arrow = buttons.begin()->second;
+    Rgba mirrored = arrow, plain = arrow, ring(arrow.width, arrow.height, 0x00FFFFFF);
+    const double cx = arrow.width / 2.0, cy = arrow.height / 2.0, r = std::min(cx, cy);
+    for (int y = 0; y < arrow.height; ++y)
+        for (int x = 0; x < arrow.width; ++x) {
+            mirrored.At(x, y) = arrow.Get(arrow.width - 1 - x, y);
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            plain.At(x, y) = d <= r ? 0xFF7A5C3C : 0x00FFFFFF;
+            if (d <= r)
+                ring.At(x, y) = std::fabs(d - r * 0.5) < 2 ? 0xFFF6E2A4 : 0xFF7A5C3C;
+        }
+    EXPECT_EQ(p34reader::ArrowTurn(mirrored), -1);
+    EXPECT_EQ(p34reader::ArrowTurn(plain), 0);
+    EXPECT_EQ(p34reader::ArrowTurn(ring), 0);
+    // Drawn larger, the arrow reads the same.
+    ImageRequest big;
+    big.name = "screen\\Puzzle_3_5a\\button";
+    big.width = big.height = 120;
+    EXPECT_EQ(p34reader::ArrowTurn(Vyrn::PaintPicture(big, {})), 1);
 }
 
 // The gold line across the books' backs runs on unbroken only in the order the shelf checks; the
