@@ -627,6 +627,19 @@ void Column(const Pen& p)
     p.Ellipse(0.5, 0.2, 0.3, 0.1, 0xFFE0D8C8);
 }
 
+// A wooden ruler lying across, its ticks along the top edge (a long one every fifth) and a brass
+// hinge at its end, as a folding ruler's leg.
+void Ruler(const Pen& p)
+{
+    p.Rect(0.02, 0.36, 0.98, 0.64, 0xFFD8B46A, 0.03);
+    p.Rect(0.02, 0.56, 0.98, 0.64, 0xFFB08A48);
+    for (int i = 0; i <= 16; ++i) {
+        const double x = 0.1 + i * 0.05;
+        p.Line(x, 0.37, x, i % 5 == 0 ? 0.52 : 0.44, 0.02, 0xFF2A1C10);
+    }
+    p.Ellipse(0.93, 0.5, 0.035, 0.07, kBrass);
+}
+
 // The cross-bow and its parts, each drawn where it sits on the whole bow.
 const uint32_t kBowString = 0xFFE8DCC0;
 void BowStock(const Pen& p)
@@ -748,7 +761,7 @@ const ShapeRow kShapes[] = {
     {"butterfly", Butterfly}, {"bar", Plank},      {"diamond", Diamond},   {"clock", Clock},
     {"earth", Globe},       {"checked", Check},    {"unchecked", Unchecked}, {"track", Groove},
     {"thumb", Knob},        {"close", Close},      {"waterfall", Waterfall}, {"pyr", Pyramid},
-    {"pyramid", Pyramid},   {"column", Column},
+    {"pyramid", Pyramid},   {"column", Column},    {"ruler", Ruler},       {"ruller", Ruler},
 };
 const ShapePainter kGenericShapes[] = {Circle, Triangle, Rhomb, Star, Hexagon};
 
@@ -1108,6 +1121,15 @@ void PaintObject(Rgba& image, const Box& b, const ImageRequest& r, const std::ve
     ShapePainter paint = CrossBowPart(r.name);
     if (!paint)
         paint = ShapeOf(words);
+    // A thing the data names otherwise than the workbook (the pit's "i_lever" is its ruler) is drawn
+    // as the word a player reads for it.
+    if (!paint && !caption.empty()) {
+        std::string word;
+        for (const char c : caption)
+            if (std::isalpha(static_cast<unsigned char>(c)))
+                word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        paint = ShapeOf({word});
+    }
     const std::string look = LookKey(r);
     const uint32_t tint = paint ? 0 : ColourFromName(look);
     if (!paint)

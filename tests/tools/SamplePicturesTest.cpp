@@ -408,6 +408,7 @@ TEST(SamplePicturesTest, APictureWritesTheWorkbooksWordForItsThingOrNothing)
         {"screen\\Screen_2_5\\zoom_1\\box2", "zoom1_i_box2", "Box"},
         {"screen\\Screen_3_5\\zoom_1\\zoom_1_item_pale", "zoom_1_item_pale", "Stake"},
         {"screen\\Screen_3_5\\zoom_1\\i_lever", "i_lever", "Ruller"},
+        {"screen\\Screen_3_5\\zoom_1\\zoom_1_item_ruller", "zoom_1_item_ruller", "Ruller"},
         {"screen\\Screen_2_6\\i_autogen", "i_autogen", "Autogenous Welder"},
         {"screen\\Screen_2_6\\neck_2", "neck", "Necklance"},
         {"screen\\Screen_3_5\\zoom_1\\zoom_1_item_stone_yell", "zoom_1_item_stone_yell", "Stone Yellow"},
@@ -428,6 +429,40 @@ TEST(SamplePicturesTest, APictureWritesTheWorkbooksWordForItsThingOrNothing)
         r.widget = c.widget;
         EXPECT_EQ(Vyrn::DisplayWord(r, texts), c.word) << c.name;
     }
+}
+
+// A thing the data names otherwise than the word a player reads for it is drawn as that word's thing:
+// the pit's two pieces of its ruler (one of them "i_lever") are rulers, the landing's "botle" a bottle.
+TEST(SamplePicturesTest, AThingNamedOtherwiseIsDrawnAsTheWordAPlayerReads)
+{
+    const Vyrn::WorkbookTexts texts = {{"ruller", "Ruller"}, {"bottle", "Bottle"}, {"stake", "Stake"}};
+    struct Case {
+        const char* name;
+        const char* widget;
+        const char* drawnAs; // a picture named by the word alone, in the same place
+    };
+    const Case cases[] = {
+        {"screen\\Screen_3_5\\zoom_1\\i_lever", "i_lever", "screen\\Screen_3_5\\zoom_1\\ruler"},
+        {"screen\\Screen_3_5\\zoom_1\\zoom_1_item_ruller", "zoom_1_item_ruller", "screen\\Screen_3_5\\zoom_1\\ruler"},
+        {"screen\\Screen_3_5\\zoom_1\\zoom_1_item_pale", "zoom_1_item_pale", "screen\\Screen_3_5\\zoom_1\\stake"},
+        {"screen\\Screen_1_8\\H_O_botle", "H_O_botle", "screen\\Screen_1_8\\bottle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageRequest r = Request(c.name, 64, 64);
+        r.widget = c.widget;
+        const Vyrn::Rgba drawn = Vyrn::PaintPicture(r, texts), thing = Vyrn::PaintPicture(Request(c.drawnAs, 64, 64), texts);
+        int opaque = 0;
+        for (const uint32_t px : thing.pixels)
+            opaque += Alpha(px) > 128;
+        EXPECT_GT(opaque, 400);
+        EXPECT_EQ(drawn.pixels, thing.pixels);
+    }
+    // The workbook's word drawing no thing of its own leaves the picture to its name.
+    ImageRequest tool = Request("screen\\Screen_3_5\\zoom_1\\i_lever", 64, 64);
+    tool.widget = "i_lever";
+    EXPECT_NE(Vyrn::PaintPicture(tool, {{"ruller", "Measure"}}).pixels,
+              Vyrn::PaintPicture(Request("screen\\Screen_3_5\\zoom_1\\ruler", 64, 64), texts).pixels);
 }
 
 TEST(SamplePicturesTest, BackgroundsAreCalm)
