@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenes/GameHarness.h"
+#include "scenes/ScreenShot.h"
 #include "scenes/SteamPlantByHand.h"
 #include "scenes/TextLookups.h"
 #include "tools/SamplePictures.h"
@@ -43,15 +44,23 @@ protected:
     // What the search's list shows still to find, each thing by its name: the text list's lines not
     // struck out (their count of pieces left off), or the names the picture list's pictures write.
     std::vector<std::string> ListShown(const THiddenObjectGame& game);
-    // Every thing the list shows that can be found now (shown and not locked), each clicked where its
-    // picture lies, the picture found by the name it writes; widgets starting with a prefix in `skip`
-    // are left alone. A line no thing of the scene is named by fails, but for the lines in `unnamed`,
-    // which stand for the things that go by no name (the differences between two pictures).
-    void FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip = {},
-                      const std::vector<std::string>& unnamed = {});
+    // The list's lines as the HUD shows them, counts and strokes and all (the pictures shown, for the
+    // picture list): what changes when a thing is found.
+    std::vector<std::string> ListLinesShown(const THiddenObjectGame& game);
+    // The widgets the loaded layouts draw with a picture, the HUD's own left out, by name.
+    std::vector<std::string> PicturedInTheScene();
+    // The widget is shown and a click at its middle reaches it, not something drawn over it.
+    bool ReachedAtItsMiddle(const std::string& widget);
+    // Every thing the list shows clicked where it is drawn: the pictures of the scene that go by a
+    // name the list shows, shown and reached at their middle; widgets starting with a prefix in `skip`
+    // are left alone. A line no picture of the scene goes by fails.
+    void FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip = {});
     // Rounds of finding what is shown until the found window comes up, then its OK.
-    void FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip = {},
-                                    const std::vector<std::string>& unnamed = {});
+    void FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip = {});
+    // What the scene's records say, for checks afterwards only (never to choose a click): a thing so
+    // named is not found yet; every thing is found.
+    bool RecordsKeepUnfound(const THiddenObjectGame& game, const std::string& name);
+    bool RecordsFoundAll(const THiddenObjectGame& game);
     // An item taken from the strip and used where the scene shows the place.
     void Use(const std::string& item, const std::string& place);
     // An item of the scene (not of the strip) picked up by a click and clicked on its place.
@@ -149,6 +158,9 @@ protected:
     // The camp's puzzles are read off the screen: the game given a display to draw on (once), and
     // the screen as it shows with the pointer moved out of the way.
     void LookAtTheScreen();
+    // The display taken away again after the reading: the game goes on drawing nowhere.
+    void LookAway();
+    screenshot::LentDisplay m_display;
     Vyrn::Rgba ScreenSeen(const std::string& name, int x = 5, int y = 5);
     void ClearingFirstSearch();     // by the pier: the jack, the water, the paper
     void BeehiveAndBarrel();        // magnifier and paper, the burnt path, corkscrew, hammer

@@ -60,9 +60,7 @@ void WholeGameRoute::LadderFromTheStela()
     auto* stela = ScreenOf<TScreen_1_10>(STATE_SCREEN_1_10);
     ASSERT_NE(stela, nullptr);
     ASSERT_NO_FATAL_FAILURE(FindAllShown(*stela));
-    for (const HiddenObject& o : stela->m_HiddenObjects)
-        for (int i = 0; i < o.count; ++i)
-            EXPECT_TRUE(o.bFound[i]) << o.displayName;
+    EXPECT_TRUE(RecordsFoundAll(*stela));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("ladder"));
     ASSERT_NO_FATAL_FAILURE(Await("inventory_ladder"));
     Run(1500);
