@@ -98,9 +98,21 @@ std::string CaptionOf(const std::string& widget)
     return it == captions.end() ? std::string() : it->second;
 }
 
+
+// A line of the list as it names its thing: its count of pieces ("Ship(1/4)") left off.
+std::string ThingOfLine(std::string text)
+{
+    const size_t open = text.rfind('(');
+    if (open != std::string::npos && !text.empty() && text.back() == ')' && text.find('/', open) != std::string::npos)
+        text.erase(open);
+    return text;
+}
+
+} // namespace
+
 // The name a thing of the scene goes by: what its picture writes under it, or else the workbook's
 // word for the thing its picture shows (a hammer drawn as a hammer writes no name).
-std::string NameOf(const std::string& widget)
+std::string WholeGameRoute::NameOf(const std::string& widget)
 {
     // Asked of every picture of the scene before each click: each widget's picture named once.
     static std::map<std::pair<std::string, std::string>, std::string> named;
@@ -120,17 +132,6 @@ std::string NameOf(const std::string& widget)
     named.emplace(std::make_pair(widget, image), name);
     return name;
 }
-
-// A line of the list as it names its thing: its count of pieces ("Ship(1/4)") left off.
-std::string ThingOfLine(std::string text)
-{
-    const size_t open = text.rfind('(');
-    if (open != std::string::npos && !text.empty() && text.back() == ')' && text.find('/', open) != std::string::npos)
-        text.erase(open);
-    return text;
-}
-
-} // namespace
 
 std::vector<std::string> WholeGameRoute::ListShown(const THiddenObjectGame& game)
 {
@@ -177,7 +178,8 @@ void WholeGameRoute::Walk(const std::vector<std::pair<std::string, GameState>>& 
 void WholeGameRoute::Find(THiddenObjectGame& game, const std::string& widget)
 {
     ASSERT_NO_FATAL_FAILURE(ClickInScene(widget));
-    ASSERT_TRUE(RunUntil([&] { return !game.IsFlyOutRunning(); }, 5000)) << widget;
+    // A coin a find drops may fly over a whole panorama.
+    ASSERT_TRUE(RunUntil([&] { return !game.IsFlyOutRunning(); }, 8000)) << widget;
     Run(100);
 }
 
@@ -249,8 +251,12 @@ bool WholeGameRoute::RecordsFoundAll(const THiddenObjectGame& game)
     return true;
 }
 
-void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip)
+void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip, bool panorama,
+                                  const std::vector<std::string>& byHand)
 {
+    const auto handled = [&](const std::string& line) {
+        return std::find(byHand.begin(), byHand.end(), line) != byHand.end();
+    };
     const auto skipped = [&](const std::string& name) {
         return std::any_of(skip.begin(), skip.end(), [&](const std::string& p) { return name.rfind(p, 0) == 0; });
     };
@@ -260,8 +266,12 @@ void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std
     // left until the list changes: a find may have freed it.
     std::set<std::string> tried, misnamed;
     std::vector<std::string> linesBefore;
+    const GameState scene = app->m_iState;
     for (int clicks = 0; clicks < 200; ++clicks) {
         LowerStrip();
+        // The last find may end the scene: the list shown then is the next scene's.
+        if (app->m_iState != scene)
+            return;
         // The panel may still be coming down over the list's lines.
         RunUntil([&] { return !ListShown(game).empty(); }, 2000);
         const std::vector<std::string> listed = ListShown(game);
@@ -272,13 +282,24 @@ void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std
         const std::vector<std::string> pictured = PicturedInTheScene();
         std::string next;
         for (const std::string& name : listed) {
+            if (handled(name))
+                continue;
             bool named = false;
             for (const std::string& widget : pictured) {
                 if (NameOf(widget) != name)
                     continue;
                 named = true;
-                if (next.empty() && !skipped(widget) && !tried.count(widget) && ReachedAtItsMiddle(widget))
+                if (!next.empty() || skipped(widget) || tried.count(widget) || !Visible(widget))
+                    continue;
+                if (panorama && !ReachedAtItsMiddle(widget)) {
+                    // Looked for along the panorama: dragged until it is in view.
+                    ASSERT_NO_FATAL_FAILURE(DragIntoView(widget));
+                    LowerStrip();
+                }
+                if (ReachedAtItsMiddle(widget))
                     next = widget;
+                else if (panorama)
+                    tried.insert(widget);
             }
             if (!named && misnamed.insert(name).second) {
                 std::string things;
@@ -292,7 +313,7 @@ void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std
         if (next.empty()) {
             // A line still showing stands for a thing not found yet, though none can be reached now.
             for (const std::string& name : listed)
-                EXPECT_TRUE(RecordsKeepUnfound(game, name))
+                EXPECT_TRUE(handled(name) || RecordsKeepUnfound(game, name))
                     << "the list shows \"" << name << "\" still to find, but every thing so named is found";
             return;
         }

@@ -41,6 +41,9 @@ protected:
     void Walk(const std::vector<std::pair<std::string, GameState>>& ways);
     // An object of the running search found by a click where it is shown, its flight to the list over.
     void Find(THiddenObjectGame& game, const std::string& widget);
+    // The name a thing of the scene goes by: what its picture writes under it, or else the workbook's
+    // word for the thing its picture shows (a hammer drawn as a hammer writes no name).
+    static std::string NameOf(const std::string& widget);
     // What the search's list shows still to find, each thing by its name: the text list's lines not
     // struck out (their count of pieces left off), or the names the picture list's pictures write.
     std::vector<std::string> ListShown(const THiddenObjectGame& game);
@@ -53,8 +56,10 @@ protected:
     bool ReachedAtItsMiddle(const std::string& widget);
     // Every thing the list shows clicked where it is drawn: the pictures of the scene that go by a
     // name the list shows, shown and reached at their middle; widgets starting with a prefix in `skip`
-    // are left alone. A line no picture of the scene goes by fails.
-    void FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip = {});
+    // are left alone. A line no picture of the scene goes by fails, but for the lines in `byHand`, whose
+    // thing the stage finds by itself. On a panorama, a thing out of view is dragged into view first.
+    void FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip = {}, bool panorama = false,
+                      const std::vector<std::string>& byHand = {});
     // Rounds of finding what is shown until the found window comes up, then its OK.
     void FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip = {});
     // What the scene's records say, for checks afterwards only (never to choose a click): a thing so
