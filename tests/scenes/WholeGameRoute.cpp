@@ -98,7 +98,6 @@ std::string CaptionOf(const std::string& widget)
     return it == captions.end() ? std::string() : it->second;
 }
 
-
 // A line of the list as it names its thing: its count of pieces ("Ship(1/4)") left off.
 std::string ThingOfLine(std::string text)
 {

@@ -199,6 +199,7 @@ void WholeGameRoute::HallToTheNextLocation()
     ASSERT_NE(hall, nullptr);
     // The archaeologist's name is the badge in the close-up, under the dust: it is taken below.
     ASSERT_NO_FATAL_FAILURE(FindAllShown(*hall, {}, false, {"Archeologists name"}));
+    EXPECT_EQ(ListShown(*hall), std::vector<std::string>{"Archeologists name"});
     const auto useSceneItem = [&](const std::string& item, const std::string& place, const std::string& animation) {
         // Clicked where nothing lies over them (the hammer's place is partly under the wall's stones).
         for (const std::string& click : {item, place}) {
