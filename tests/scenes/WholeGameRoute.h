@@ -160,10 +160,10 @@ protected:
     // A way, or a view, of the camp's panorama scrolled into sight and clicked.
     void GoInCamp(const std::string& target, GameState to);
     void OpenInCamp(const std::string& target);
-    // The camp's puzzles are read off the screen: the game given a display to draw on (once), and
-    // the screen as it shows with the pointer moved out of the way.
+    // Puzzles read off the screen: the game lent a display to draw on for the stage that reads it
+    // (drawing every step of the route would be slow), taken back after it, the game drawing nowhere
+    // again; and the screen as it shows with the pointer moved out of the way.
     void LookAtTheScreen();
-    // The display taken away again after the reading: the game goes on drawing nowhere.
     void LookAway();
     screenshot::LentDisplay m_display;
     Vyrn::Rgba ScreenSeen(const std::string& name, int x = 5, int y = 5);
