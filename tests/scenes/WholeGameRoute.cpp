@@ -98,20 +98,6 @@ std::string CaptionOf(const std::string& widget)
     return it == captions.end() ? std::string() : it->second;
 }
 
-// The name a thing of the scene goes by: what its picture writes under it, or else the workbook's
-// word for the thing its picture shows (a hammer drawn as a hammer writes no name).
-std::string NameOf(const std::string& widget)
-{
-    if (std::string written = CaptionOf(widget); !written.empty())
-        return written;
-    static const Vyrn::WorkbookTexts texts =
-        Vyrn::ReadWorkbookTexts((std::filesystem::path(vyrn_game_data_dir) / "loc.xml").string());
-    Vyrn::ImageRequest picture;
-    picture.name = hotest::Prop(widget, "Image");
-    picture.widget = widget;
-    return Vyrn::DisplayWord(picture, texts);
-}
-
 // A line of the list as it names its thing: its count of pieces ("Ship(1/4)") left off.
 std::string ThingOfLine(std::string text)
 {
@@ -122,6 +108,29 @@ std::string ThingOfLine(std::string text)
 }
 
 } // namespace
+
+// The name a thing of the scene goes by: what its picture writes under it, or else the workbook's
+// word for the thing its picture shows (a hammer drawn as a hammer writes no name).
+std::string WholeGameRoute::NameOf(const std::string& widget)
+{
+    // Asked of every picture of the scene before each click: each widget's picture named once.
+    static std::map<std::pair<std::string, std::string>, std::string> named;
+    const std::string image = hotest::Prop(widget, "Image");
+    const auto known = named.find({widget, image});
+    if (known != named.end())
+        return known->second;
+    std::string name = CaptionOf(widget);
+    if (name.empty()) {
+        static const Vyrn::WorkbookTexts texts =
+            Vyrn::ReadWorkbookTexts((std::filesystem::path(vyrn_game_data_dir) / "loc.xml").string());
+        Vyrn::ImageRequest picture;
+        picture.name = image;
+        picture.widget = widget;
+        name = Vyrn::DisplayWord(picture, texts);
+    }
+    named.emplace(std::make_pair(widget, image), name);
+    return name;
+}
 
 std::vector<std::string> WholeGameRoute::ListShown(const THiddenObjectGame& game)
 {
@@ -168,73 +177,156 @@ void WholeGameRoute::Walk(const std::vector<std::pair<std::string, GameState>>& 
 void WholeGameRoute::Find(THiddenObjectGame& game, const std::string& widget)
 {
     ASSERT_NO_FATAL_FAILURE(ClickInScene(widget));
-    ASSERT_TRUE(RunUntil([&] { return !game.IsFlyOutRunning(); }, 5000)) << widget;
+    // A coin a find drops may fly over a whole panorama.
+    ASSERT_TRUE(RunUntil([&] { return !game.IsFlyOutRunning(); }, 8000)) << widget;
     Run(100);
 }
 
-void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip,
-                                  const std::vector<std::string>& unnamed)
+std::vector<std::string> WholeGameRoute::ListLinesShown(const THiddenObjectGame& game)
 {
+    std::vector<std::string> lines;
+    if (game.m_pObjectList == &app->m_HOListPic) {
+        for (const auto& [name, item] : app->m_HOListPic.m_Items)
+            if (Visible(item.widgetName))
+                lines.push_back(item.widgetName);
+        return lines;
+    }
+    for (int line = 1; line <= THiddenObjectsList::kMaxLines; ++line)
+        for (const char* set : {"HOList_BItem", "HOList_Item"}) {
+            const std::string widget = set + std::to_string(line);
+            if (gLayoutManager->FindWidget(widget) && Visible(widget))
+                lines.push_back(Prop(widget, "Text") + (Prop(widget, "StrikeOut") == "1" ? "/struck" : ""));
+        }
+    return lines;
+}
+
+std::vector<std::string> WholeGameRoute::PicturedInTheScene()
+{
+    // The HUD's own: its menu and strip, and the pictures of its list, which stand for the things but
+    // are not them.
+    std::set<std::string> hud;
+    if (const auto* widgets = gLayoutManager->GetLayoutWidgets(app->m_InGameMenu.GetGameMenuLayout()))
+        for (hxWidget* w : *widgets)
+            hud.insert(w->GetName());
+    for (const auto& [name, item] : app->m_HOListPic.m_Items)
+        hud.insert(item.widgetName);
+    std::vector<std::string> pictured;
+    for (const auto& [layout, widgets] : gLayoutManager->m_mapLayouts)
+        for (hxWidget* w : widgets) {
+            const std::string name = w->GetName();
+            if (!hud.count(name) && name.find("GAMEMENU_") == std::string::npos && !app->m_Inventory.ContainsWidget(w) &&
+                !Prop(name, "Image").empty())
+                pictured.push_back(name);
+        }
+    std::sort(pictured.begin(), pictured.end());
+    return pictured;
+}
+
+bool WholeGameRoute::ReachedAtItsMiddle(const std::string& widget)
+{
+    hxWidget* w = gLayoutManager->FindWidget(widget);
+    int x = 0, y = 0;
+    if (!w || !Visible(widget) || !ScreenCentre(widget, x, y) || x < 0 || y < 0 || x >= 1024 || y >= 768)
+        return false;
+    Vyrn::WidgetManager* manager = Vyrn::gLayoutApp->GetWidgetManager();
+    return manager && manager->GetEnabledWidgetAt(x, y) == w->GetWidget();
+}
+
+bool WholeGameRoute::RecordsKeepUnfound(const THiddenObjectGame& game, const std::string& name)
+{
+    for (const HiddenObject& o : game.m_HiddenObjects)
+        for (int i = 0; i < o.count; ++i)
+            if (o.Widget[i] && !o.bFound[i] && NameOf(o.Widget[i]->GetName()) == name)
+                return true;
+    return false;
+}
+
+bool WholeGameRoute::RecordsFoundAll(const THiddenObjectGame& game)
+{
+    for (const HiddenObject& o : game.m_HiddenObjects)
+        for (int i = 0; i < o.count; ++i)
+            if (o.Widget[i] && !o.bFound[i])
+                return false;
+    return true;
+}
+
+void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip, bool panorama,
+                                  const std::vector<std::string>& byHand)
+{
+    const auto handled = [&](const std::string& line) {
+        return std::find(byHand.begin(), byHand.end(), line) != byHand.end();
+    };
     const auto skipped = [&](const std::string& name) {
         return std::any_of(skip.begin(), skip.end(), [&](const std::string& p) { return name.rfind(p, 0) == 0; });
     };
-    // The list read again after each find (a found line gives its place to the next thing): the first
-    // thing of the scene that can be taken now whose picture writes a name the list shows, clicked.
-    std::set<std::string> clicked, misnamed;
-    for (int finds = 0; finds < 60; ++finds) {
+    // The list read again before each click (a found line gives its place to the next thing): the
+    // first thing drawn whose picture goes by a name the list shows, shown and reached by a click at its
+    // middle, clicked. What a click gave nothing for (a thing locked yet, or only drawn like the thing) is
+    // left until the list changes: a find may have freed it.
+    std::set<std::string> tried, misnamed;
+    std::vector<std::string> linesBefore;
+    const GameState scene = app->m_iState;
+    for (int clicks = 0; clicks < 200; ++clicks) {
         LowerStrip();
+        // The last find may end the scene: the list shown then is the next scene's.
+        if (app->m_iState != scene)
+            return;
         // The panel may still be coming down over the list's lines.
         RunUntil([&] { return !ListShown(game).empty(); }, 2000);
         const std::vector<std::string> listed = ListShown(game);
+        if (const std::vector<std::string> lines = ListLinesShown(game); lines != linesBefore) {
+            tried.clear();
+            linesBefore = lines;
+        }
+        const std::vector<std::string> pictured = PicturedInTheScene();
         std::string next;
         for (const std::string& name : listed) {
+            if (handled(name))
+                continue;
             bool named = false;
-            const bool byLine = std::find(unnamed.begin(), unnamed.end(), name) != unnamed.end();
-            for (const HiddenObject& o : game.m_HiddenObjects)
-                for (int i = 0; i < o.count; ++i) {
-                    if (!o.Widget[i])
-                        continue;
-                    const std::string thing = NameOf(o.Widget[i]->GetName());
-                    if (byLine ? !thing.empty() : thing != name)
-                        continue;
-                    named = true;
-                    const std::string widget = o.Widget[i]->GetName();
-                    if (next.empty() && !o.bFound[i] && o.bVisible[i] && o.bAccesible[i] && !skipped(widget) &&
-                        !clicked.count(widget))
-                        next = widget;
+            for (const std::string& widget : pictured) {
+                if (NameOf(widget) != name)
+                    continue;
+                named = true;
+                if (!next.empty() || skipped(widget) || tried.count(widget) || !Visible(widget))
+                    continue;
+                if (panorama && !ReachedAtItsMiddle(widget)) {
+                    // Looked for along the panorama: dragged until it is in view.
+                    ASSERT_NO_FATAL_FAILURE(DragIntoView(widget));
+                    LowerStrip();
                 }
+                if (ReachedAtItsMiddle(widget))
+                    next = widget;
+                else if (panorama)
+                    tried.insert(widget);
+            }
             if (!named && misnamed.insert(name).second) {
                 std::string things;
-                for (const HiddenObject& o : game.m_HiddenObjects)
-                    for (int i = 0; i < o.count; ++i)
-                        if (o.Widget[i] && !o.bFound[i])
-                            things += std::string(" ") + o.Widget[i]->GetName() + "=\"" + NameOf(o.Widget[i]->GetName()) + "\"";
+                for (const std::string& widget : pictured)
+                    if (Visible(widget) && !NameOf(widget).empty())
+                        things += " " + widget + "=\"" + NameOf(widget) + "\"";
                 ADD_FAILURE() << "the list shows \"" << name << "\", which no thing of the scene is named; the things"
-                              << " to find are named:" << things;
+                              << " drawn are named:" << things;
             }
         }
         if (next.empty()) {
-            // A line still showing stands for a thing not found yet, though it may not be takeable now.
-            for (const std::string& name : listed) {
-                bool waiting = std::find(unnamed.begin(), unnamed.end(), name) != unnamed.end();
-                for (const HiddenObject& o : game.m_HiddenObjects)
-                    for (int i = 0; i < o.count; ++i)
-                        waiting = waiting || (o.Widget[i] && !o.bFound[i] && NameOf(o.Widget[i]->GetName()) == name);
-                EXPECT_TRUE(waiting) << "the list shows \"" << name << "\" still to find, but every thing so named is found";
-            }
+            // A line still showing stands for a thing not found yet, though none can be reached now.
+            for (const std::string& name : listed)
+                EXPECT_TRUE(handled(name) || RecordsKeepUnfound(game, name))
+                    << "the list shows \"" << name << "\" still to find, but every thing so named is found";
             return;
         }
         SCOPED_TRACE(next);
-        clicked.insert(next);
+        tried.insert(next);
         ASSERT_NO_FATAL_FAILURE(Find(game, next));
     }
+    ADD_FAILURE() << "two hundred clicks and the list still shows things to find";
 }
 
-void WholeGameRoute::FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip,
-                                                const std::vector<std::string>& unnamed)
+void WholeGameRoute::FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip)
 {
     for (int round = 0; round < 4 && !app->m_FoundWindow.IsShown(); ++round) {
-        ASSERT_NO_FATAL_FAILURE(FindAllShown(game, skip, unnamed));
+        ASSERT_NO_FATAL_FAILURE(FindAllShown(game, skip));
         RunUntil([&] { return app->m_FoundWindow.IsShown(); }, 3000);
     }
     ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(3000));
@@ -786,6 +878,7 @@ void WholeGameRoute::MirrorRoomFinale()
     };
     ASSERT_NO_FATAL_FAILURE(mirrorreader::FollowBeam(drawn, {}, look, turn, everyLamp));
     ASSERT_TRUE(everyLamp()) << "the beam was not seen to reach every lamp";
+    LookAway();
     for (int lamp = 1; lamp < static_cast<int>(drawn.lamps.size()); ++lamp)
         ASSERT_TRUE(RunUntil([&] { return room->m_bLightEnabled[lamp - 1]; }, 5000)) << lamp;
     ASSERT_TRUE(room->AllLampsEnabled());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenes/GameHarness.h"
+#include "scenes/ScreenShot.h"
 #include "scenes/SteamPlantByHand.h"
 #include "scenes/TextLookups.h"
 #include "tools/SamplePictures.h"
@@ -40,18 +41,31 @@ protected:
     void Walk(const std::vector<std::pair<std::string, GameState>>& ways);
     // An object of the running search found by a click where it is shown, its flight to the list over.
     void Find(THiddenObjectGame& game, const std::string& widget);
+    // The name a thing of the scene goes by: what its picture writes under it, or else the workbook's
+    // word for the thing its picture shows (a hammer drawn as a hammer writes no name).
+    static std::string NameOf(const std::string& widget);
     // What the search's list shows still to find, each thing by its name: the text list's lines not
     // struck out (their count of pieces left off), or the names the picture list's pictures write.
     std::vector<std::string> ListShown(const THiddenObjectGame& game);
-    // Every thing the list shows that can be found now (shown and not locked), each clicked where its
-    // picture lies, the picture found by the name it writes; widgets starting with a prefix in `skip`
-    // are left alone. A line no thing of the scene is named by fails, but for the lines in `unnamed`,
-    // which stand for the things that go by no name (the differences between two pictures).
-    void FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip = {},
-                      const std::vector<std::string>& unnamed = {});
+    // The list's lines as the HUD shows them, counts and strokes and all (the pictures shown, for the
+    // picture list): what changes when a thing is found.
+    std::vector<std::string> ListLinesShown(const THiddenObjectGame& game);
+    // The widgets the loaded layouts draw with a picture, the HUD's own left out, by name.
+    std::vector<std::string> PicturedInTheScene();
+    // The widget is shown and a click at its middle reaches it, not something drawn over it.
+    bool ReachedAtItsMiddle(const std::string& widget);
+    // Every thing the list shows clicked where it is drawn: the pictures of the scene that go by a
+    // name the list shows, shown and reached at their middle; widgets starting with a prefix in `skip`
+    // are left alone. A line no picture of the scene goes by fails, but for the lines in `byHand`, whose
+    // thing the stage finds by itself. On a panorama, a thing out of view is dragged into view first.
+    void FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip = {}, bool panorama = false,
+                      const std::vector<std::string>& byHand = {});
     // Rounds of finding what is shown until the found window comes up, then its OK.
-    void FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip = {},
-                                    const std::vector<std::string>& unnamed = {});
+    void FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip = {});
+    // What the scene's records say, for checks afterwards only (never to choose a click): a thing so
+    // named is not found yet; every thing is found.
+    bool RecordsKeepUnfound(const THiddenObjectGame& game, const std::string& name);
+    bool RecordsFoundAll(const THiddenObjectGame& game);
     // An item taken from the strip and used where the scene shows the place.
     void Use(const std::string& item, const std::string& place);
     // An item of the scene (not of the strip) picked up by a click and clicked on its place.
@@ -146,9 +160,12 @@ protected:
     // A way, or a view, of the camp's panorama scrolled into sight and clicked.
     void GoInCamp(const std::string& target, GameState to);
     void OpenInCamp(const std::string& target);
-    // The camp's puzzles are read off the screen: the game given a display to draw on (once), and
-    // the screen as it shows with the pointer moved out of the way.
+    // Puzzles read off the screen: the game lent a display to draw on for the stage that reads it
+    // (drawing every step of the route would be slow), taken back after it, the game drawing nowhere
+    // again; and the screen as it shows with the pointer moved out of the way.
     void LookAtTheScreen();
+    void LookAway();
+    screenshot::LentDisplay m_display;
     Vyrn::Rgba ScreenSeen(const std::string& name, int x = 5, int y = 5);
     void ClearingFirstSearch();     // by the pier: the jack, the water, the paper
     void BeehiveAndBarrel();        // magnifier and paper, the burnt path, corkscrew, hammer

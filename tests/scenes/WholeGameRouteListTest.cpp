@@ -44,9 +44,7 @@ TEST_F(WholeGameRouteListTest, ASearchGoesByTheLinesItsListShows)
                                    std::string::npos;
     EXPECT_TRUE(misnamed) << "the misnamed line did not fail the search";
     // The wiped line's thing is left where it lies.
-    const int wipedObject = mine->FindHiddenObject(wiped);
-    ASSERT_GE(wipedObject, 0) << wiped;
-    EXPECT_FALSE(mine->m_HiddenObjects[static_cast<size_t>(wipedObject)].bFound[0]) << wiped;
+    EXPECT_TRUE(RecordsKeepUnfound(*mine, wiped)) << wiped;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "WholeGameRoute.h"
 
 #include "scenes/CampReaders.h"
+#include "scenes/DifferencesByEye.h"
 #include "scenes/PierHarness.h"
 #include "scenes/ScreenShot.h"
 #include "scenes/location1/TScreen_1_2.h"
@@ -29,9 +30,11 @@ void WholeGameRoute::GoInCamp(const std::string& target, GameState to)
 void WholeGameRoute::LookAtTheScreen()
 {
     if (!app->m_pDDInterface) {
-        ASSERT_NO_FATAL_FAILURE(screenshot::GiveDisplay(*app));
+        ASSERT_NO_FATAL_FAILURE(screenshot::LendDisplay(*app, m_display));
     }
 }
+
+void WholeGameRoute::LookAway() { screenshot::TakeDisplay(*app, m_display); }
 
 Vyrn::Rgba WholeGameRoute::ScreenSeen(const std::string& name, int x, int y)
 {
@@ -74,6 +77,7 @@ void WholeGameRoute::BeehiveAndBarrel()
 {
     TScreen_1_1* camp = Camp();
     ASSERT_NE(camp, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LookAtTheScreen());
     // The magnifier and the paper at the beehive; the path burnt in one stroke.
     ASSERT_NO_FATAL_FAILURE(OpenInCamp("Target_Zoom2"));
     ASSERT_TRUE(camp->m_bZoom2);
@@ -103,6 +107,7 @@ void WholeGameRoute::BeehiveAndBarrel()
     ASSERT_TRUE(ClickShown("zoom_1_hammer"));
     ASSERT_TRUE(RunUntil([&] { return !camp->m_bZoom1 && !Tweening(Mini()); }, 6000));
     ASSERT_NO_FATAL_FAILURE(Await("inventory_s1_1_hammer"));
+    LookAway();
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_1_1, {"Screen_1_1"}, false}));
     EXPECT_EQ(Saved("Screen_1_1", "m_bZoom2Solved"), "1");
     EXPECT_EQ(Saved("Screen_1_1", "m_bZoom1Solved"), "1");
@@ -111,6 +116,7 @@ void WholeGameRoute::BeehiveAndBarrel()
 void WholeGameRoute::StoneDoorOpened()
 {
     TScreen_1_1* camp = Camp();
+    ASSERT_NO_FATAL_FAILURE(LookAtTheScreen());
     ASSERT_NO_FATAL_FAILURE(OpenInCamp("Target_PuzzleC"));
     ASSERT_TRUE(camp->m_bPuzzleC);
     // The six stones in the holes the lock shows, the mosaic opened pair by pair as the halves'
@@ -145,6 +151,7 @@ void WholeGameRoute::StoneDoorOpened()
     ASSERT_TRUE(camp->m_bPuzzleC2Solved);
     ASSERT_TRUE(RunUntil([&] { return !camp->m_bPuzzleC; }, 5000));
     ASSERT_TRUE(Settle());
+    LookAway();
     ASSERT_NO_FATAL_FAILURE(GoInCamp("Target_Screen_1_5", STATE_SCREEN_1_5));
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_1_5, {"Screen_1_1"}, false}));
     EXPECT_EQ(Saved("Screen_1_1", "m_bPuzzleC2Solved"), "1");
@@ -155,10 +162,29 @@ void WholeGameRoute::DifferencesAndTheStick()
     ASSERT_NO_FATAL_FAILURE(Go("Target_Screen_1_6", STATE_SCREEN_1_6A));
     auto* picture = ScreenOf<TScreen_1_6A>(STATE_SCREEN_1_6A);
     ASSERT_NE(picture, nullptr);
-    // The twelfth difference gives the dull machete; the found window's OK leads on to the pyramid.
-    // The list's four empty lines stand on a placeholder nobody is to click; its "Difference" line on
-    // the differences, which go by no name.
-    ASSERT_NO_FATAL_FAILURE(FindAllUntilTheFoundWindow(*picture, {"scr16a_temp"}, {"Difference"}));
+    // The differences go by no name: the two pictures are looked at side by side, the screen read
+    // again after each find, and each patch where they differ clicked. The twelfth gives the dull
+    // machete; the found window's OK leads on to the pyramid.
+    ASSERT_NO_FATAL_FAILURE(LookAtTheScreen());
+    const auto [left, right] = differences::PicturesSideBySide("screen\\Screen_1_6A\\layout.xml");
+    ASSERT_GT(left.w, 0) << "no two pictures side by side";
+    int found = 0;
+    for (int clicks = 0; clicks < 20 && !app->m_FoundWindow.IsShown(); ++clicks) {
+        const std::vector<differences::Spot> spots = differences::DifferencesSeen(ScreenSeen("differences"), left, right);
+        if (spots.empty())
+            break;
+        const std::vector<std::string> before = ListLinesShown(*picture);
+        ClickAt(spots.front().x, spots.front().y);
+        ASSERT_TRUE(RunUntil([&] { return !picture->IsFlyOutRunning(); }, 5000));
+        Run(300);
+        // A find counts on the list's line, or (the last) brings the found window.
+        const bool hit = app->m_FoundWindow.IsShown() || ListLinesShown(*picture) != before;
+        EXPECT_TRUE(hit) << "a click at " << spots.front().x << "," << spots.front().y << " found nothing";
+        found += hit ? 1 : 0;
+    }
+    EXPECT_EQ(found, 12);
+    ASSERT_NO_FATAL_FAILURE(CloseFoundWindow(3000));
+    LookAway();
     ASSERT_TRUE(app->m_Inventory.HasItem("inventory_machete_dull"));
     ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_6B, 5000));
     Run(1500);
@@ -233,6 +259,7 @@ void WholeGameRoute::MacheteGround()
 void WholeGameRoute::LianasCut()
 {
     TScreen_1_1* camp = Camp();
+    ASSERT_NO_FATAL_FAILURE(LookAtTheScreen());
     ASSERT_NO_FATAL_FAILURE(OpenInCamp("Target_PuzzleB"));
     ASSERT_TRUE(camp->m_bPuzzleB);
     ASSERT_NO_FATAL_FAILURE(Use("inventory_machete", "puzzleb_machete_stencil"));
@@ -251,6 +278,7 @@ void WholeGameRoute::LianasCut()
         ASSERT_EQ(camp->m_iCurLianGame, cut + 2);
         ASSERT_TRUE(RunUntil([&] { return !camp->m_bLianCutPlaying || TrailerRunning("Trailer0101B"); }, 5000));
     }
+    LookAway();
     ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer("Trailer0101B"));
     // The figure the lianas hid, for the pyramid's door.
     ASSERT_NO_FATAL_FAILURE(ClickInScene("Puzzle11b_human_1"));
@@ -404,7 +432,6 @@ void WholeGameRoute::PierToTheShip()
 
 void WholeGameRoute::PlayLocation1ToTheShip()
 {
-    ASSERT_NO_FATAL_FAILURE(LookAtTheScreen());
     ASSERT_NO_FATAL_FAILURE(ClearingFirstSearch());
     ASSERT_NO_FATAL_FAILURE(BeehiveAndBarrel());
     ASSERT_NO_FATAL_FAILURE(StoneDoorOpened());

@@ -21,21 +21,11 @@ void WholeGameRoute::TripAnimalsToTheLanding()
 {
     auto* trip = ScreenOf<TScreen_1_7>(STATE_SCREEN_1_7);
     ASSERT_NE(trip, nullptr);
-    std::vector<std::string> animals;
-    for (const HiddenObject& o : trip->m_HiddenObjects)
-        for (int i = 0; i < o.count; ++i)
-            if (o.Widget[i] && !o.bFound[i])
-                animals.push_back(o.Widget[i]->GetName());
-    ASSERT_FALSE(animals.empty());
-    for (const std::string& animal : animals) {
-        SCOPED_TRACE(animal);
-        ASSERT_NE(app->m_iState, STATE_SCREEN_1_8) << "the ship landed first";
-        ASSERT_NO_FATAL_FAILURE(DragIntoView(animal));
-        // The coin every second animal drops flies over the whole panorama: up to five seconds.
-        ASSERT_NO_FATAL_FAILURE(ClickInScene(animal));
-        ASSERT_TRUE(RunUntil([&] { return !trip->IsFlyOutRunning(); }, 8000));
-        Run(100);
-    }
+    ASSERT_TRUE(RunUntil([&] { return !ListShown(*trip).empty(); }, 3000)) << "the trip lists no animal";
+    // The coin every second animal drops flies over the whole panorama: the search waits for it.
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*trip, {}, true));
+    // The last animal found ends the trip (the records let go of), before the ship lands by itself.
+    EXPECT_TRUE(RecordsFoundAll(*trip)) << "the ship landed first";
     ASSERT_TRUE(RunUntilState(STATE_SCREEN_1_8, 5000));
     Run(1500);
     ASSERT_NO_FATAL_FAILURE(ExpectSaved({STATE_SCREEN_1_8, {"Screen_1_7"}, false}));
@@ -60,9 +50,7 @@ void WholeGameRoute::LadderFromTheStela()
     auto* stela = ScreenOf<TScreen_1_10>(STATE_SCREEN_1_10);
     ASSERT_NE(stela, nullptr);
     ASSERT_NO_FATAL_FAILURE(FindAllShown(*stela));
-    for (const HiddenObject& o : stela->m_HiddenObjects)
-        for (int i = 0; i < o.count; ++i)
-            EXPECT_TRUE(o.bFound[i]) << o.displayName;
+    EXPECT_TRUE(RecordsFoundAll(*stela));
     ASSERT_NO_FATAL_FAILURE(ClickInScene("ladder"));
     ASSERT_NO_FATAL_FAILURE(Await("inventory_ladder"));
     Run(1500);
@@ -209,18 +197,9 @@ void WholeGameRoute::HallToTheNextLocation()
 {
     auto* hall = ScreenOf<TScreen_1_9>(STATE_SCREEN_1_9);
     ASSERT_NE(hall, nullptr);
-    std::vector<std::string> objects;
-    for (const HiddenObject& o : hall->m_HiddenObjects)
-        for (int i = 0; i < o.count; ++i)
-            if (o.Widget[i] && !o.bFound[i] && std::string(o.Widget[i]->GetName()) != "zoom1_badge")
-                objects.push_back(o.Widget[i]->GetName());
-    for (const std::string& object : objects) {
-        MoveTo(512, 300);
-        Run(300);
-        ASSERT_NO_FATAL_FAILURE(ClickWhereShown(object));
-        ASSERT_TRUE(RunUntil([&] { return !hall->IsFlyOutRunning(); }, 5000)) << object;
-        Run(100);
-    }
+    // The archaeologist's name is the badge in the close-up, under the dust: it is taken below.
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*hall, {}, false, {"Archeologists name"}));
+    EXPECT_EQ(ListShown(*hall), std::vector<std::string>{"Archeologists name"});
     const auto useSceneItem = [&](const std::string& item, const std::string& place, const std::string& animation) {
         // Clicked where nothing lies over them (the hammer's place is partly under the wall's stones).
         for (const std::string& click : {item, place}) {

@@ -123,4 +123,96 @@ TEST(WholeGameRouteSources, PairNoThingByItsName)
     EXPECT_GE(files, 6) << "the route's sources are not where this looks";
 }
 
+// The scene's records (its m_HiddenObjects) say where every thing lies and whether it can be taken: a
+// play that chose its clicks by them would find what no player sees. The route's play reads them only
+// in its "Records..." helpers, and calls those only inside a check (EXPECT_ or ASSERT_). What breaks the
+// rule, each place by a line of its own.
+std::vector<std::string> RecordsReadToChoose(std::string text)
+{
+    // Comments say what they like.
+    text = std::regex_replace(text, std::regex("//[^\n]*"), "");
+    // The helpers' bodies, where the records are read.
+    std::vector<std::pair<size_t, size_t>> bodies;
+    static const std::regex definition(R"(::Records\w*\([^;{]*\)\s*(const\s*)?\{)");
+    for (std::sregex_iterator it(text.begin(), text.end(), definition), end; it != end; ++it) {
+        const size_t open = static_cast<size_t>(it->position() + it->length()) - 1;
+        size_t close = open;
+        for (int depth = 0; close < text.size(); ++close) {
+            depth += text[close] == '{' ? 1 : text[close] == '}' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        bodies.push_back({open, close});
+    }
+    const auto inBody = [&](size_t at) {
+        return std::any_of(bodies.begin(), bodies.end(), [&](const auto& b) { return at > b.first && at < b.second; });
+    };
+    const auto lineOf = [&](size_t at) { return 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'); };
+    std::vector<std::string> found;
+    static const std::regex records(R"(\bm_HiddenObjects\b)");
+    for (std::sregex_iterator it(text.begin(), text.end(), records), end; it != end; ++it)
+        if (!inBody(static_cast<size_t>(it->position())))
+            found.push_back("line " + std::to_string(lineOf(static_cast<size_t>(it->position()))) +
+                            " reads m_HiddenObjects outside the Records helpers");
+    // Each call of a helper stands in a check: its statement, from the last end of one before it,
+    // names EXPECT_ or ASSERT_. A declaration or a definition is no call.
+    static const std::regex call(R"((\w+\s*|::)?\bRecords\w*\()");
+    for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+        const std::string before = (*it)[1];
+        if (before == "::" || std::regex_match(before, std::regex(R"((bool|void|int|size_t|auto)\s*)")))
+            continue;
+        const size_t at = static_cast<size_t>(it->position());
+        const size_t start = text.find_last_of(";{}", at);
+        const std::string statement = text.substr(start == std::string::npos ? 0 : start, at - (start == std::string::npos ? 0 : start));
+        if (statement.find("EXPECT_") == std::string::npos && statement.find("ASSERT_") == std::string::npos)
+            found.push_back("line " + std::to_string(lineOf(at)) + " calls " + it->str() + " outside a check");
+    }
+    return found;
+}
+
+TEST(WholeGameRouteSources, RecordsReadToChooseAreFlagged)
+{
+    const struct {
+        const char* source;
+        size_t flagged;
+    } cases[] = {
+        {"for (const HiddenObject& o : trip->m_HiddenObjects)\n    animals.push_back(o.Widget[0]->GetName());\n", 1},
+        {"bool WholeGameRoute::RecordsFoundAll(const THiddenObjectGame& game)\n{\n    for (const HiddenObject& o : "
+         "game.m_HiddenObjects)\n        if (!o.bFound[0])\n            return false;\n    return true;\n}\n",
+         0},
+        {"    EXPECT_TRUE(RecordsFoundAll(*stela));\n", 0},
+        {"    ASSERT_TRUE(RecordsKeepUnfound(*mine, name)) << name;\n", 0},
+        {"    EXPECT_TRUE(handled(name) || RecordsKeepUnfound(game, name))\n        << name;\n", 0},
+        {"    bool RecordsFoundAll(const THiddenObjectGame& game);\n", 0},
+        {"    // what m_HiddenObjects say, read in the checks only\n", 0},
+        {"    if (RecordsKeepUnfound(game, name))\n        next = widget;\n", 1},
+        {"    EXPECT_TRUE(found);\n    if (RecordsFoundAll(game))\n        ClickAt(1, 2);\n", 1},
+        {"    const bool left = RecordsFoundAll(game);\n", 1},
+        {"    EXPECT_TRUE(game.m_HiddenObjects.empty());\n", 1},
+        {"int Count(const THiddenObjectGame& game)\n{\n    return static_cast<int>(game.m_HiddenObjects.size());\n}\n", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RecordsReadToChoose(c.source).size(), c.flagged) << c.source;
+}
+
+TEST(WholeGameRouteSources, ChooseNoClickByTheRecords)
+{
+    const fs::path root(VYRN_SOURCE_DIR);
+    int files = 0;
+    bool helpers = false;
+    for (const auto& entry : fs::directory_iterator(root / "tests" / "scenes")) {
+        const std::string name = entry.path().filename().string();
+        // The play's sources; the tests beside them may set a scene up by its records.
+        if (name.rfind("WholeGameRoute", 0) != 0 || name.find("Test.") != std::string::npos)
+            continue;
+        ++files;
+        const std::string text = TextOf(entry.path());
+        helpers = helpers || text.find("::RecordsFoundAll(") != std::string::npos;
+        for (const std::string& finding : RecordsReadToChoose(text))
+            ADD_FAILURE() << name << ": " << finding;
+    }
+    EXPECT_GE(files, 6) << "the route's sources are not where this looks";
+    EXPECT_TRUE(helpers) << "the Records helpers are not where this looks";
+}
+
 } // namespace
