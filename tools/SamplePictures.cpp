@@ -1550,8 +1550,9 @@ std::string DisplayWord(const ImageRequest& r, const WorkbookTexts& texts)
     };
     std::vector<std::string> names = {bare(ThingName(r.name)), bare(BaseOf(r.name)), bare(r.widget)};
     // Things the data names otherwise than the workbook, as the scenes list them: the tape is the
-    // ribbon, the mine's stones its plates, the clearing's map pieces paper, and misspellings. By the
-    // folder (any, when empty) and the start of the picture's name.
+    // ribbon, the mine's stones its plates, the clearing's map pieces paper, the hall's badge the
+    // archaeologist's name, and misspellings. By the folder (any, when empty) and the start of the
+    // picture's name.
     static const struct {
         const char* folder;
         const char* start;
@@ -1569,6 +1570,7 @@ std::string DisplayWord(const ImageRequest& r, const WorkbookTexts& texts)
                        {"screen\\screen_3_2", "darts", "dartgame"},
                        {"screen\\screen_1_9", "item_bust", "busk"},
                        {"screen\\screen_1_9", "item_3", "disk"},
+                       {"screen\\screen_1_9\\zoom_1", "badge", "archeologistsname"},
                        {"screen\\screen_2_3", "i_fireextinguisher", "extinguisher"},
                        {"screen\\screen_2_5\\zoom_1", "praying_wheel", "casket"},
                        {"screen\\screen_2_5\\zoom_1", "box", "box"},

@@ -250,12 +250,8 @@ bool WholeGameRoute::RecordsFoundAll(const THiddenObjectGame& game)
     return true;
 }
 
-void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip, bool panorama,
-                                  const std::vector<std::string>& byHand)
+void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip, bool panorama)
 {
-    const auto handled = [&](const std::string& line) {
-        return std::find(byHand.begin(), byHand.end(), line) != byHand.end();
-    };
     const auto skipped = [&](const std::string& name) {
         return std::any_of(skip.begin(), skip.end(), [&](const std::string& p) { return name.rfind(p, 0) == 0; });
     };
@@ -281,8 +277,6 @@ void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std
         const std::vector<std::string> pictured = PicturedInTheScene();
         std::string next;
         for (const std::string& name : listed) {
-            if (handled(name))
-                continue;
             bool named = false;
             for (const std::string& widget : pictured) {
                 if (NameOf(widget) != name)
@@ -312,7 +306,7 @@ void WholeGameRoute::FindAllShown(THiddenObjectGame& game, const std::vector<std
         if (next.empty()) {
             // A line still showing stands for a thing not found yet, though none can be reached now.
             for (const std::string& name : listed)
-                EXPECT_TRUE(handled(name) || RecordsKeepUnfound(game, name))
+                EXPECT_TRUE(RecordsKeepUnfound(game, name))
                     << "the list shows \"" << name << "\" still to find, but every thing so named is found";
             return;
         }

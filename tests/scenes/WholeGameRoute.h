@@ -56,10 +56,9 @@ protected:
     bool ReachedAtItsMiddle(const std::string& widget);
     // Every thing the list shows clicked where it is drawn: the pictures of the scene that go by a
     // name the list shows, shown and reached at their middle; widgets starting with a prefix in `skip`
-    // are left alone. A line no picture of the scene goes by fails, but for the lines in `byHand`, whose
-    // thing the stage finds by itself. On a panorama, a thing out of view is dragged into view first.
-    void FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip = {}, bool panorama = false,
-                      const std::vector<std::string>& byHand = {});
+    // are left alone. A line no picture of the scene goes by fails. On a panorama, a thing out of view
+    // is dragged into view first.
+    void FindAllShown(THiddenObjectGame& game, const std::vector<std::string>& skip = {}, bool panorama = false);
     // Rounds of finding what is shown until the found window comes up, then its OK.
     void FindAllUntilTheFoundWindow(THiddenObjectGame& game, const std::vector<std::string>& skip = {});
     // What the scene's records say, for checks afterwards only (never to choose a click): a thing so

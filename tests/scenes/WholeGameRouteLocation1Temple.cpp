@@ -198,7 +198,7 @@ void WholeGameRoute::HallToTheNextLocation()
     auto* hall = ScreenOf<TScreen_1_9>(STATE_SCREEN_1_9);
     ASSERT_NE(hall, nullptr);
     // The archaeologist's name is the badge in the close-up, under the dust: it is taken below.
-    ASSERT_NO_FATAL_FAILURE(FindAllShown(*hall, {}, false, {"Archeologists name"}));
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*hall));
     EXPECT_EQ(ListShown(*hall), std::vector<std::string>{"Archeologists name"});
     const auto useSceneItem = [&](const std::string& item, const std::string& place, const std::string& animation) {
         // Clicked where nothing lies over them (the hammer's place is partly under the wall's stones).
@@ -216,7 +216,8 @@ void WholeGameRoute::HallToTheNextLocation()
     ASSERT_TRUE(Settle());
     ASSERT_NO_FATAL_FAILURE(useSceneItem("zoom1_brush_1", "zoom1_target", "screen\\screen_1_9\\zoom_1\\brush.xml"));
     ASSERT_TRUE(hall->m_bDustCleared);
-    ASSERT_NO_FATAL_FAILURE(ClickInScene("zoom1_badge"));
+    // Brushed clean, the badge is the last line's thing.
+    ASSERT_NO_FATAL_FAILURE(FindAllShown(*hall));
     ASSERT_TRUE(RunUntil([&] { return !hall->m_bZoom1; }, 5000));
     ASSERT_TRUE(hall->m_bBadgePicked);
     ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer("Trailer_1_end1"));

@@ -360,7 +360,8 @@ TEST(SamplePicturesTest, APictureWritesTheWorkbooksWordForItsThingOrNothing)
                                        {"ruller", "Ruller"}, {"braselet", "Braselet"},
                                        {"card", "Card"}, {"watch", "Watch"}, {"tassel", "Tassel"},
                                        {"dart game", "Dart Game"}, {"busk", "Busk"}, {"disk", "Disk"},
-                                       {"extinguisher", "Extinguisher"}, {"casket", "Casket"}};
+                                       {"extinguisher", "Extinguisher"}, {"casket", "Casket"},
+                                       {"archeologists name", "Archeologists name"}};
     struct Case {
         const char* name;
         const char* widget;
@@ -423,6 +424,9 @@ TEST(SamplePicturesTest, APictureWritesTheWorkbooksWordForItsThingOrNothing)
         {"screen\\Screen_1_9\\item_3", "item_3", "Disk"},
         {"screen\\Screen_2_3\\i_fireextinguisher", "i_fireextinguisher", "Extinguisher"},
         {"screen\\Screen_2_5\\zoom_1\\praying_wheel", "zoom1_i_praying_wheel", "Casket"},
+        // The hall lists its badge by whose it is; a badge elsewhere is no name.
+        {"screen\\Screen_1_9\\zoom_1\\badge", "zoom1_badge", "Archeologists name"},
+        {"screen\\Screen_1_9\\badge", "badge", ""},
     };
     for (const Case& c : listed) {
         ImageRequest r = Request(c.name, 120, 100);
