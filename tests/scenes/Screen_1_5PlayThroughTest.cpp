@@ -6,7 +6,7 @@
 // "Screen_1_5_State" is read back from the saved profile after every stage.
 #include "NestHarness.h"
 #include "scenes/ScreenShot.h"
-#include "tools/StatueReader.h"
+#include "scenes/StatueSeen.h"
 
 using namespace nesttest;
 
@@ -31,14 +31,6 @@ protected:
             ASSERT_EQ(Nest()->m_iMacheteHits, hit);
         }
     }
-    static statuereader::Rect Shown(const std::string& name)
-    {
-        hxWidget* w = gLayoutManager->FindWidget(name);
-        if (!w)
-            return {};
-        return {static_cast<int>(w->GetLeft() + w->GetLayerOffsetX()), static_cast<int>(w->GetTop() + w->GetLayerOffsetY()),
-                w->GetWidth(), w->GetHeight()};
-    }
     // The statue as the open zoom shows it: each spot with the loose piece in its hue, in the order
     // the bands build it up from the plinth.
     std::vector<std::pair<std::string, std::string>> StatueSeen()
@@ -50,23 +42,7 @@ protected:
         }
         MoveTo(5, 5);
         Run(50);
-        const Vyrn::Rgba shot = screenshot::Shot(*app, "statue");
-        std::map<std::string, statuereader::Rect> spots;
-        std::map<std::string, uint32_t> rings;
-        for (int n = 1; n <= 10; ++n) {
-            const std::string spot = "usable_target_part_" + std::to_string(n);
-            spots[spot] = Shown(spot);
-            rings[spot] = statuereader::RingColour(shot, spots[spot]);
-        }
-        std::map<std::string, std::string> pieceOn;
-        for (int n = 1; n <= 10; ++n) {
-            const std::string piece = "puzzlea_part_" + std::to_string(n);
-            pieceOn[statuereader::SpotOf(statuereader::PieceColour(shot, Shown(piece)), rings)] = piece;
-        }
-        std::vector<std::pair<std::string, std::string>> plan;
-        for (const std::string& spot : statuereader::BuildOrder(shot, spots))
-            plan.emplace_back(spot, pieceOn.count(spot) ? pieceOn.at(spot) : "");
-        return plan;
+        return statuereader::PlanSeen(screenshot::Shot(*app, "statue"));
     }
     static int Number(const std::string& name) { return std::stoi(name.substr(name.find_last_of('_') + 1)); }
     void PlacePieces(const std::vector<std::pair<std::string, std::string>>& plan, size_t from, size_t to)

@@ -9,6 +9,7 @@
 #include "scenes/DifferencesByEye.h"
 #include "scenes/PierHarness.h"
 #include "scenes/ScreenShot.h"
+#include "scenes/StatueSeen.h"
 #include "scenes/location1/TScreen_1_2.h"
 #include "scenes/location1/TScreen_1_3.h"
 #include "scenes/location1/TScreen_1_4.h"
@@ -365,13 +366,20 @@ void WholeGameRoute::InTheNestBarkWellAndStatue()
     ClickAt(20, 20);
     ASSERT_NO_FATAL_FAILURE(ClickThroughTrailer("Trailer_105"));
     ASSERT_TRUE(Settle());
-    // The statue rebuilt piece by piece, each on the one it rests on; the picture behind the water.
+    // The statue rebuilt piece by piece as the zoom shows it: each piece on the ring of its hue, from the
+    // plinth up along the bands; the picture behind the water.
     ASSERT_NO_FATAL_FAILURE(open("Target_Puzzle", &TScreen_1_5::m_bZoomPuzzle));
-    for (int n = 1; n <= 10; ++n) {
-        SCOPED_TRACE(n);
-        ASSERT_NO_FATAL_FAILURE(Carry("puzzlea_part_" + std::to_string(n), "usable_target_part_" + std::to_string(n)));
-        ASSERT_TRUE(nest->m_bPuzzlePart[n - 1]);
+    ASSERT_NO_FATAL_FAILURE(LookAtTheScreen());
+    const auto plan = statuereader::PlanSeen(ScreenSeen("statue"));
+    LookAway();
+    ASSERT_EQ(plan.size(), 10u) << "the bands do not join every spot to the plinth";
+    for (const auto& [spot, piece] : plan) {
+        SCOPED_TRACE(spot);
+        ASSERT_FALSE(piece.empty()) << "no piece in the hue of " << spot;
+        ASSERT_NO_FATAL_FAILURE(Carry(piece, spot));
     }
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_TRUE(nest->m_bPuzzlePart[n - 1]) << n;
     ASSERT_TRUE(RunUntil([&] {
         for (const PickableObject& p : nest->m_PickableObjects)
             if (p.widgetName == "puzzlea_human_2")
