@@ -1275,10 +1275,16 @@ TEST_F(DirectDrawTest, AFlipWritesEachChangedRowOnceStraightIntoTheWindow)
     // Beside the game's R5G6B5, its channels the other way round (blue on top); and X1R5G5B5, whose top
     // bit the window does not show, so its rows go through the back buffer.
     const NamedFormat b5g6r5{"B5G6R5", 16, 0x001F, 0x07E0, 0xF800};
-    const std::pair<NamedFormat, bool> formats[] = {{kFormats[0], true}, {kFormats[2], true}, {b5g6r5, true}, {kFormats[3], false}};
-    for (const auto& [f, straight] : formats)
+    struct Format {
+        NamedFormat f;
+        bool straight; // its rows go straight into the window's surface
+    };
+    const Format formats[] = {{kFormats[0], true}, {kFormats[2], true}, {b5g6r5, true}, {kFormats[3], false}};
+    for (const Format& format : formats)
         for (const Desktop& desktop : desktops)
             for (const bool eightAtATime : {true, false}) {
+                const NamedFormat& f = format.f;
+                const bool straight = format.straight;
                 // Pixel by pixel once, on the desktop whose stretch has a pattern.
                 if (!eightAtATime && (desktop.w != 1280 || !straight))
                     continue;
