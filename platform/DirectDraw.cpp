@@ -19,6 +19,11 @@
 #include "swraster/RowBands.h"
 #include "swraster/SpanVectors.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VYRN_WIDEN_VECTORS 1
+#endif
+
 namespace plat {
 
 // A surface's pixels, zero from the start.
@@ -214,6 +219,9 @@ std::mutex gConfigMutex;
 DirectDrawTestConfig gConfig;
 std::atomic<int32_t> gLiveObjects{0};
 std::atomic<uint64_t> gSurfaceSerials{0};
+// Rows written into a primary's blocks, and into the window's surface or handed on to the window.
+std::atomic<uint64_t> gBlockRows{0};
+std::atomic<uint64_t> gWindowRows{0};
 
 DirectDrawTestConfig Config()
 {
@@ -497,6 +505,182 @@ bool DirectFormat(const DDPIXELFORMAT& f)
     return f.dwRGBBitCount == 32 && f.dwRBitMask == 0x00FF0000 && f.dwGBitMask == 0x0000FF00 && f.dwBBitMask == 0x000000FF;
 }
 
+// A 16-bit format whose pixels are all colour: widened to 0x00RRGGBB and narrowed back they come out
+// as they were, so the window's surface may hold such a block's rows.
+bool ShownBackFormat(const DDPIXELFORMAT& f)
+{
+    return f.dwRGBBitCount == 16 && (f.dwRBitMask | f.dwGBitMask | f.dwBBitMask) == 0xFFFF &&
+           !(f.dwRBitMask & f.dwGBitMask) && !(f.dwRBitMask & f.dwBBitMask) && !(f.dwGBitMask & f.dwBBitMask);
+}
+
+// A format whose block's rows the window's own surface may hold: 0x00RRGGBB as it is, or widened.
+bool WindowRowsFormat(const DDPIXELFORMAT& f) { return DirectFormat(f) || ShownBackFormat(f); }
+
+PresentFormat PresentFormatOf(const DDPIXELFORMAT& f)
+{
+    PresentFormat p;
+    p.bitsPerPixel = static_cast<int32_t>(f.dwRGBBitCount);
+    p.redMask = f.dwRBitMask;
+    p.greenMask = f.dwGBitMask;
+    p.blueMask = f.dwBBitMask;
+    return p;
+}
+
+// How a 16-bit format's pixels come out in the window (as SixteenBitPixelsShown gives them): the table
+// of every value, and each channel's place and width for eight at a time (all 5 or 6 bits wide).
+struct Widening {
+    const uint32_t* table = nullptr;
+    bool vectors = false;
+    int shift[3] = {}, bits[3] = {};
+
+    explicit Widening(const DDPIXELFORMAT& f) : table(SixteenBitPixelsShown(PresentFormatOf(f)))
+    {
+        const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+        vectors = Vyrn::SpanVectorsInUse();
+        for (int k = 0; k < 3; ++k) {
+            if (!masks[k]) {
+                vectors = false;
+                continue;
+            }
+            shift[k] = __builtin_ctz(masks[k]);
+            bits[k] = 32 - __builtin_clz(masks[k] >> shift[k]);
+            vectors = vectors && (bits[k] == 5 || bits[k] == 6) && (masks[k] >> shift[k]) == (1u << bits[k]) - 1;
+        }
+    }
+    uint32_t operator()(uint16_t v) const { return table[v]; }
+};
+
+#if defined(VYRN_WIDEN_VECTORS)
+
+// A channel of eight pixels (in 32-bit lanes) scaled to 8 bits as the table does, c * 255 / max rounded
+// down: c * 255 times 8457 / 2^18 for 5 bits, times 8323 / 2^19 for 6 (exact for every value).
+struct WidenConstants {
+    __m128i in[3], out[3], place[3];
+    __m256i mask[3], factor[3];
+};
+
+__attribute__((target("avx2"))) inline WidenConstants MakeWidenConstants(const Widening& w)
+{
+    WidenConstants c;
+    for (int k = 0; k < 3; ++k) {
+        c.in[k] = _mm_cvtsi32_si128(w.shift[k]);
+        c.out[k] = _mm_cvtsi32_si128(w.bits[k] == 5 ? 2 : 3);
+        c.place[k] = _mm_cvtsi32_si128(16 - 8 * k);
+        c.mask[k] = _mm256_set1_epi32((1 << w.bits[k]) - 1);
+        c.factor[k] = _mm256_set1_epi16(static_cast<short>(w.bits[k] == 5 ? 8457 : 8323));
+    }
+    return c;
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i WidenEight(__m128i pixels, const WidenConstants& c)
+{
+    const __m256i v = _mm256_cvtepu16_epi32(pixels);
+    __m256i out = _mm256_setzero_si256();
+    for (int k = 0; k < 3; ++k) {
+        const __m256i channel = _mm256_and_si256(_mm256_srl_epi32(v, c.in[k]), c.mask[k]);
+        const __m256i scaled = _mm256_mullo_epi16(channel, _mm256_set1_epi16(255));
+        const __m256i wide = _mm256_srl_epi32(_mm256_mulhi_epu16(scaled, c.factor[k]), c.out[k]);
+        out = _mm256_or_si256(out, _mm256_sll_epi32(wide, c.place[k]));
+    }
+    return out;
+}
+
+// `count` pixels side by side widened; returns how many (a whole number of eights).
+__attribute__((target("avx2"))) int64_t WidenRowEights(uint32_t* dst, const uint16_t* src, int64_t count, const Widening& w)
+{
+    const WidenConstants c = MakeWidenConstants(w);
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            WidenEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), c));
+    _mm256_zeroupper();
+    return i;
+}
+
+// A stretch by the pattern of its columns (as Vyrn::StretchRow16 goes) widened on the way; returns how
+// many pixels it made.
+__attribute__((target("avx2"))) int64_t StretchWidenRowEights(uint32_t* dst, const uint16_t* src,
+                                                              const Vyrn::ColumnPattern& pattern,
+                                                              const int32_t* columns, int64_t count,
+                                                              int32_t sourceEnd, const Widening& w)
+{
+    if (pattern.blocks == 0 || count <= 0)
+        return 0;
+    const WidenConstants c = MakeWidenConstants(w);
+    int64_t i = 0;
+    int64_t round = columns[0];
+    for (;;) {
+        for (int32_t b = 0; b < pattern.blocks; ++b) {
+            const int64_t base = round + pattern.first[b];
+            if (i + 8 > count || base + 8 > sourceEnd) {
+                _mm256_zeroupper();
+                return i;
+            }
+            const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern.bytes16[b]));
+            const __m128i pixels = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + base)), shuffle);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), WidenEight(pixels, c));
+            i += 8;
+        }
+        round += pattern.advance;
+    }
+}
+
+#else
+
+int64_t WidenRowEights(uint32_t*, const uint16_t*, int64_t, const Widening&) { return 0; }
+
+int64_t StretchWidenRowEights(uint32_t*, const uint16_t*, const Vyrn::ColumnPattern&, const int32_t*, int64_t, int32_t,
+                              const Widening&)
+{
+    return 0;
+}
+
+#endif
+
+// `count` 16-bit pixels as the window shows them.
+void WidenRow(uint32_t* dst, const uint16_t* src, int64_t count, const Widening& w)
+{
+    int64_t i = w.vectors ? WidenRowEights(dst, src, count, w) : 0;
+    for (; i < count; ++i)
+        dst[i] = w(src[i]);
+}
+
+// A row the window shows back in the 16-bit format it was widened from: each channel's 8 bits scaled
+// back, rounded up (the widening rounded down, and gives every value its own).
+void NarrowRow(uint16_t* dst, const uint32_t* src, int64_t count, const DDPIXELFORMAT& f)
+{
+    const uint32_t masks[3] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask};
+    int shift[3], places[3] = {16, 8, 0};
+    uint32_t max[3];
+    for (int k = 0; k < 3; ++k) {
+        shift[k] = __builtin_ctz(masks[k]);
+        max[k] = masks[k] >> shift[k];
+    }
+    for (int64_t i = 0; i < count; ++i) {
+        uint32_t v = 0;
+        for (int k = 0; k < 3; ++k)
+            v |= ((((src[i] >> places[k]) & 0xFFu) * max[k] + 254) / 255) << shift[k];
+        dst[i] = static_cast<uint16_t>(v);
+    }
+}
+
+// The drawn part of a 16-bit blit's row that takes source row `sy`, stretched and widened in one pass
+// into `out` as the window shows it (the row made in the block and then widened gives the same).
+void MakeShownRow(const BlitPlan& plan, int32_t sy, uint32_t* out, const Widening& w)
+{
+    const auto* src = reinterpret_cast<const uint16_t*>(plan.SourceRowStart(sy));
+    const int64_t count = plan.row.count;
+    if (!plan.stretchedAcross) {
+        WidenRow(out, src + plan.row.firstColumn, count, w);
+        return;
+    }
+    int64_t i = w.vectors && plan.pattern ? StretchWidenRowEights(out, src, *plan.pattern, plan.row.columns, count,
+                                                                  plan.row.sourceEnd, w)
+                                          : 0;
+    for (; i < count; ++i)
+        out[i] = w(src[plan.row.columns[i]]);
+}
+
 BlitPlan PendingPlan(const SurfaceMemory& m, const SurfaceMemory& source)
 {
     return MakeBlitPlan(source.bytes.data(), source.pitch, source.format, m.format, m.pendingS, m.pendingD,
@@ -522,8 +706,14 @@ void MakeRowsOwn(SurfaceMemory& m, const SurfaceMemory* source, const PresentSur
         if (!state)
             continue;
         uint8_t* row = m.bytes.data() + static_cast<ptrdiff_t>(y) * m.pitch;
-        if ((state & kRowInWindow) && shown.pixels)
-            std::memcpy(row, shown.pixels + static_cast<ptrdiff_t>(y) * shown.pitch, rowBytes);
+        if ((state & kRowInWindow) && shown.pixels) {
+            const uint8_t* held = shown.pixels + static_cast<ptrdiff_t>(y) * shown.pitch;
+            if (DirectFormat(m.format))
+                std::memcpy(row, held, rowBytes);
+            else
+                NarrowRow(reinterpret_cast<uint16_t*>(row), reinterpret_cast<const uint32_t*>(held), m.width, m.format);
+        }
+        ++gBlockRows;
         if ((state & kRowPending) && source) {
             if (!plan)
                 plan.emplace(PendingPlan(m, *source));
@@ -534,59 +724,83 @@ void MakeRowsOwn(SurfaceMemory& m, const SurfaceMemory* source, const PresentSur
     m.Settle();
 }
 
-// The block's rows [top, bottom) written straight into the window's surface: a pending row made there from
-// its source (the columns around the blit's from the block, unless the surface holds them already), a row
-// of its own copied, a row the surface holds left as it is.
+// The block's rows [top, bottom) written straight into the window's surface (0x00RRGGBB; a 16-bit
+// block's widened on the way): a pending row made there from its source (the columns around the
+// blit's from the block, unless the surface holds them already), a row of its own copied, a row the
+// surface holds left as it is.
 void WriteRowsToWindow(const SurfaceMemory& m, const SurfaceMemory* source, const PresentSurface& target, int32_t top,
                        int32_t bottom)
 {
     std::optional<BlitPlan> plan;
     if (m.Pending() && source)
         plan.emplace(PendingPlan(m, *source));
+    std::optional<Widening> widening;
+    if (!DirectFormat(m.format))
+        widening.emplace(m.format);
     struct Rows {
         const SurfaceMemory& m;
         const BlitPlan* plan;
         PresentSurface target;
-        size_t rowBytes;
+        const Widening* widening; // a 16-bit block's
+        std::atomic<int64_t> written{0};
+
+        // Pixels [from, to) of the block's own row into the window's.
+        void PutOwn(uint8_t* out, const uint8_t* own, int32_t from, int32_t to) const
+        {
+            if (widening)
+                WidenRow(reinterpret_cast<uint32_t*>(out) + from, reinterpret_cast<const uint16_t*>(own) + from, to - from,
+                         *widening);
+            else
+                std::memcpy(out + static_cast<ptrdiff_t>(from) * 4, own + static_cast<ptrdiff_t>(from) * 4,
+                            static_cast<size_t>(to - from) * 4);
+        }
         static void Write(void* context, int32_t first, int32_t end)
         {
-            const Rows& r = *static_cast<const Rows*>(context);
+            Rows& r = *static_cast<Rows*>(context);
             const SurfaceMemory& m = r.m;
+            const int32_t width = static_cast<int32_t>(m.width);
             const uint8_t* last = nullptr;
             int32_t lastSource = -1;
+            int64_t written = 0;
             for (int32_t y = first; y < end; ++y) {
                 const uint8_t state = m.State(y);
                 uint8_t* out = r.target.pixels + static_cast<ptrdiff_t>(y) * r.target.pitch;
                 const uint8_t* own = m.bytes.data() + static_cast<ptrdiff_t>(y) * m.pitch;
                 if ((state & kRowPending) && r.plan) {
                     const BlitPlan& plan = *r.plan;
-                    const size_t left = static_cast<size_t>(plan.drawn.left) * plan.db;
-                    const size_t right = static_cast<size_t>(plan.drawn.right) * plan.db;
                     if (!(state & kRowInWindow)) {
-                        std::memcpy(out, own, left);
-                        std::memcpy(out + right, own + right, r.rowBytes - right);
+                        r.PutOwn(out, own, 0, plan.drawn.left);
+                        r.PutOwn(out, own, plan.drawn.right, width);
                     }
+                    uint8_t* made = out + static_cast<ptrdiff_t>(plan.drawn.left) * 4;
                     // Rows that take the same source row come out the same.
                     const int32_t sy = plan.SourceRow(y);
                     if (sy == lastSource)
-                        std::memcpy(out + left, last, right - left);
+                        std::memcpy(made, last, static_cast<size_t>(plan.row.count) * 4);
+                    else if (r.widening)
+                        MakeShownRow(plan, sy, reinterpret_cast<uint32_t*>(made), *r.widening);
                     else
-                        plan.MakeRow(sy, out + left);
-                    last = out + left;
+                        plan.MakeRow(sy, made);
+                    last = made;
                     lastSource = sy;
+                    ++written;
                     continue;
                 }
-                if (!state)
-                    std::memcpy(out, own, r.rowBytes);
+                if (!state) {
+                    r.PutOwn(out, own, 0, width);
+                    ++written;
+                }
                 lastSource = -1;
             }
+            r.written += written;
         }
     };
-    Rows rows{m, plan ? &*plan : nullptr, target, static_cast<size_t>(m.width) * BytesPerPixel(m.format)};
+    Rows rows{m, plan ? &*plan : nullptr, target, widening ? &*widening : nullptr};
     if (static_cast<int64_t>(bottom - top) * m.width >= kSharedBlitPixels)
         Vyrn::DrawInRowBands(top, bottom, &Rows::Write, &rows);
     else
         Rows::Write(&rows, top, bottom);
+    gWindowRows += static_cast<uint64_t>(rows.written.load());
 }
 
 } // namespace
@@ -942,6 +1156,7 @@ bool DirectDrawSurface::CopyChangedRows(const BlitPlan& plan, RECT& changed)
             std::vector<uint8_t> made(plan.Straight() ? 0 : r.length);
             int32_t lastSource = -1;
             int32_t top = plan.drawn.bottom, bottom = plan.drawn.top;
+            int64_t copied = 0;
             for (int32_t y = first; y < end; ++y) {
                 const int32_t sy = plan.SourceRow(y);
                 const ptrdiff_t at = static_cast<ptrdiff_t>(y) * r.dst.pitch + static_cast<ptrdiff_t>(plan.drawn.left) * plan.db;
@@ -964,11 +1179,14 @@ bool DirectDrawSurface::CopyChangedRows(const BlitPlan& plan, RECT& changed)
                     differs = CopyIfChanged(to, made.data(), shown, r.length, keepSame);
                 }
                 lastSource = sy;
+                if (differs || !keepSame)
+                    ++copied;
                 if (differs) {
                     top = std::min(top, y);
                     bottom = y + 1;
                 }
             }
+            gBlockRows += static_cast<uint64_t>(copied);
             if (top < bottom) {
                 for (int32_t seen = r.top.load(); top < seen && !r.top.compare_exchange_weak(seen, top);) {
                 }
@@ -1088,6 +1306,7 @@ bool DirectDrawSurface::CopyWrittenRows(const BlitPlan& plan, DirectDrawSurface&
             Vyrn::DrawInRowBands(changed.top, changed.bottom, &Rows::Make, &rows);
         else
             Rows::Make(&rows, changed.top, changed.bottom);
+        gBlockRows += static_cast<uint64_t>(changed.bottom - changed.top);
     }
     if (primary) {
         if (top < bottom)
@@ -1223,6 +1442,8 @@ HRESULT DirectDrawSurface::Blt(const RECT* destRect, DirectDrawSurface* source, 
         lastRow = dstRow;
         lastSource = sy;
     }
+    if ((m_caps & DDSCAPS_PRIMARYSURFACE) || m_frontOf)
+        gBlockRows += static_cast<uint64_t>(drawn.bottom - drawn.top);
     Wrote(&drawn);
     Present(&drawn);
     return DD_OK;
@@ -1254,6 +1475,11 @@ HRESULT DirectDrawSurface::Flip(DirectDrawSurface*, uint32_t)
         changed.bottom = back.m_frontRowsBottom;
     } else if (sameLayout) {
         back.OwnPendingRows();
+        // A row the window's surface holds widened is compared as the block's own.
+        if (!DirectFormat(shown.format)) {
+            back.OwnAllRows();
+            OwnAllRows();
+        }
         const PresentSurface held = next.Lazy() || shown.Lazy()
                                         ? ShownPresentSurface(m_owner->m_watchedWindow, width, height)
                                         : PresentSurface{};
@@ -1275,7 +1501,7 @@ HRESULT DirectDrawSurface::Flip(DirectDrawSurface*, uint32_t)
     // that surface. Otherwise the new front holds all its rows, and is presented.
     const HWND window = PresentWindow();
     PresentSurface target;
-    if (!whole && sameLayout && (m_owner->m_level & DDSCL_FULLSCREEN) && DirectFormat(shown.format))
+    if (!whole && sameLayout && (m_owner->m_level & DDSCL_FULLSCREEN) && WindowRowsFormat(shown.format))
         target = DirectPresentSurface(window, width, height, PresentFormat{});
     if (target.pixels) {
         WriteRowsToWindow(next, next.pendingSource ? next.pendingSource->m_memory : nullptr, target, changed.top,
@@ -1451,23 +1677,35 @@ void DirectDrawSurface::Present(const RECT* changed)
         // Rows the window's surface holds for the front: a changed part goes straight there, the rows
         // written (its own) copied; any other present takes the whole front, which holds them first.
         std::lock_guard<std::recursive_mutex> lock(m_owner->m_rowsMutex);
-        const PresentSurface target = changed && (m_owner->m_level & DDSCL_FULLSCREEN)
-                                          ? DirectPresentSurface(window, bounds.right, bounds.bottom, format)
+        const PresentSurface target = changed && (m_owner->m_level & DDSCL_FULLSCREEN) && WindowRowsFormat(m_memory->format)
+                                          ? DirectPresentSurface(window, bounds.right, bounds.bottom, PresentFormat{})
                                           : PresentSurface{};
         if (target.pixels) {
             const RECT c = Intersect(*changed, bounds);
-            const size_t bytes = BytesPerPixel(m_memory->format);
-            for (int32_t y = c.top; y < c.bottom; ++y)
-                if (!m_memory->State(y))
-                    std::memcpy(target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + c.left * bytes,
-                                m_memory->bytes.data() + static_cast<ptrdiff_t>(y) * m_memory->pitch + c.left * bytes,
-                                static_cast<size_t>(c.right - c.left) * bytes);
+            const bool direct = DirectFormat(m_memory->format);
+            std::optional<Widening> widening;
+            if (!direct)
+                widening.emplace(m_memory->format);
+            for (int32_t y = c.top; y < c.bottom; ++y) {
+                if (m_memory->State(y))
+                    continue;
+                uint8_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + c.left * 4;
+                const uint8_t* own = m_memory->bytes.data() + static_cast<ptrdiff_t>(y) * m_memory->pitch;
+                if (direct)
+                    std::memcpy(out, own + c.left * 4, static_cast<size_t>(c.right - c.left) * 4);
+                else
+                    WidenRow(reinterpret_cast<uint32_t*>(out), reinterpret_cast<const uint16_t*>(own) + c.left,
+                             c.right - c.left, *widening);
+                ++gWindowRows;
+            }
             ShowPresentRows(window, c.top, c.bottom);
             return;
         }
         OwnAllRows();
     }
     PresentPixels(window, m_memory->bytes.data(), m_memory->pitch, format, shown, changed);
+    const RECT sent = changed ? Intersect(*changed, shown) : shown;
+    gWindowRows += static_cast<uint64_t>(sent.bottom - sent.top);
 }
 
 void DirectDrawSurface::OwnRows(int32_t top, int32_t bottom)
@@ -1509,7 +1747,7 @@ void DirectDrawSurface::OwnPendingRows()
 bool DirectDrawSurface::DeferRows(const BlitPlan& plan, DirectDrawSurface& source, int32_t top, int32_t bottom)
 {
     SurfaceMemory& m = *m_memory;
-    if (!m_frontOf || plan.keyed || plan.converted || plan.db != 4 || !DirectFormat(m.format) ||
+    if (!m_frontOf || plan.keyed || plan.converted || !WindowRowsFormat(m.format) ||
         !(m_owner->m_level & DDSCL_FULLSCREEN) || &source == this || source.m_frontOf || source.m_backBuffer ||
         (source.m_caps & DDSCAPS_PRIMARYSURFACE))
         return false;
@@ -1882,6 +2120,14 @@ void SetDirectDrawTestConfig(const DirectDrawTestConfig& config)
 }
 
 void ResetDirectDrawTestConfig() { SetDirectDrawTestConfig(DirectDrawTestConfig{}); }
+
+PresentRowCounts ReadPresentRowCounts()
+{
+    PresentRowCounts counts;
+    counts.blockRows = gBlockRows.load();
+    counts.windowRows = gWindowRows.load();
+    return counts;
+}
 
 int32_t LiveDirectDrawObjects() { return gLiveObjects.load(); }
 

@@ -480,6 +480,14 @@ struct DirectDrawTestConfig {
 };
 void SetDirectDrawTestConfig(const DirectDrawTestConfig& config);
 void ResetDirectDrawTestConfig();
+// Rows of pictures written so far into a primary's blocks (its own pixels, its back buffer's) and into
+// the window's own surface or handed on to the window, by blits, flips and presents: a changed row that
+// goes once, straight into the window's surface, counts once.
+struct PresentRowCounts {
+    uint64_t blockRows = 0;
+    uint64_t windowRows = 0;
+};
+PresentRowCounts ReadPresentRowCounts();
 // DirectDraw objects and surfaces alive now (a leak shows here).
 int32_t LiveDirectDrawObjects();
 

@@ -1100,6 +1100,8 @@ bool PresentPending(HWND window)
     return true;
 }
 
+const uint32_t* SixteenBitPixelsShown(const PresentFormat& format) { return SixteenBitTable(format); }
+
 PresentSurface DirectPresentSurface(HWND window, int32_t width, int32_t height, const PresentFormat& format)
 {
     if (!Known(window) || std::this_thread::get_id() != window->owner || !IsXrgb(format))

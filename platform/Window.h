@@ -80,6 +80,11 @@ void PresentPixels(HWND window, const void* pixels, int32_t pitch, const Present
 // Carries out a present that another thread asked for; false when none was waiting.
 bool PresentPending(HWND window);
 
+// Every 16-bit pixel value of the format as a present shows it (0x00RRGGBB, each channel scaled to 8
+// bits, rounded down), made once per format and thread: good on the calling thread until it asks for
+// another format.
+const uint32_t* SixteenBitPixelsShown(const PresentFormat& format);
+
 // The window's own surface, whose rows a present may write itself.
 struct PresentSurface {
     uint8_t* pixels = nullptr; // null: none

@@ -1115,8 +1115,9 @@ struct GameCursor {
 // drawing says the rows it wrote, stretched over a full-screen desktop (filling it, or between bars)
 // with its cursor put on the back buffer and moved on the front between frames, then flipped; or
 // blitted into a window with the cursor drawn on the picture. Desktops of 1280 x 1024, 1920 x 1200 and
-// 800 x 600, in 32 and 16 bits: the window shows the pixel-by-pixel picture after every frame, and the
-// front holds it.
+// 800 x 600, in 32 bits and in both 16-bit formats (R5G6B5 goes straight into the window's surface,
+// X1R5G5B5, whose top bit the window does not show, through the back buffer): the window shows the
+// pixel-by-pixel picture after every frame, and the front holds it.
 TEST_F(DirectDrawTest, TheGamesFramesShowThePixelByPixelPictureOnEveryScreen)
 {
     struct Desktop {
@@ -1127,7 +1128,7 @@ TEST_F(DirectDrawTest, TheGamesFramesShowThePixelByPixelPictureOnEveryScreen)
     const std::pair<Way, const char*> ways[] = {
         {Way::FillingTheScreen, "filling the screen"}, {Way::BetweenBars, "between bars"}, {Way::InAWindow, "in a window"}};
     constexpr int32_t kDrawW = 1024, kDrawH = 768;
-    for (const NamedFormat& f : {kFormats[0], kFormats[2]})
+    for (const NamedFormat& f : {kFormats[0], kFormats[2], kFormats[3]})
         for (const Desktop& desktop : desktops)
             for (const auto& [way, wayName] : ways) {
                 SCOPED_TRACE(testing::Message() << f.name << ", " << desktop.w << " x " << desktop.h << ", " << wayName);
@@ -1256,6 +1257,114 @@ TEST_F(DirectDrawTest, TheGamesFramesShowThePixelByPixelPictureOnEveryScreen)
                 if (HasFatalFailure())
                     return;
             }
+}
+
+// Full screen, the 1024 x 768 picture stretched over the desktop and flipped: a frame whose drawing
+// changed a few rows writes only the screen rows that take them, once each, straight into the window's
+// surface (none into the back buffer first), in 32 bits and in the 16 bits the game's mode asks for,
+// stretched by the column pattern or pixel by pixel; every 16-bit value shows as the window widens it,
+// and the front read back holds the picture, in every format. A frame that draws nothing writes nothing.
+TEST_F(DirectDrawTest, AFlipWritesEachChangedRowOnceStraightIntoTheWindow)
+{
+    struct Desktop {
+        int32_t w, h;
+    };
+    const Desktop desktops[] = {{1280, 1024}, {1920, 1200}, {800, 600}};
+    constexpr int32_t kDrawW = 1024, kDrawH = 768;
+    const bool vectors = Vyrn::SpanVectorsInUse();
+    // Beside the game's R5G6B5, its channels the other way round (blue on top); and X1R5G5B5, whose top
+    // bit the window does not show, so its rows go through the back buffer.
+    const NamedFormat b5g6r5{"B5G6R5", 16, 0x001F, 0x07E0, 0xF800};
+    struct Format {
+        NamedFormat f;
+        bool straight; // its rows go straight into the window's surface
+    };
+    const Format formats[] = {{kFormats[0], true}, {kFormats[2], true}, {b5g6r5, true}, {kFormats[3], false}};
+    for (const Format& format : formats)
+        for (const Desktop& desktop : desktops)
+            for (const bool eightAtATime : {true, false}) {
+                const NamedFormat& f = format.f;
+                const bool straight = format.straight;
+                // Pixel by pixel once, on the desktop whose stretch has a pattern.
+                if (!eightAtATime && (desktop.w != 1280 || !straight))
+                    continue;
+                SCOPED_TRACE(testing::Message() << f.name << ", " << desktop.w << " x " << desktop.h
+                                                << (eightAtATime ? ", eight at a time" : ", one by one"));
+                Vyrn::UseSpanVectors(eightAtATime);
+                SetDesktopSizeOverride(desktop.w, desktop.h);
+                const uint32_t masks[3] = {f.r, f.g, f.b};
+                FlipScreen screen;
+                OpenFlipScreen("once", f.bits, screen, desktop.w, desktop.h, masks);
+                if (HasFatalFailure())
+                    break;
+                DirectDrawSurface* draw = Offscreen(kDrawW, kDrawH);
+                // Every 16-bit value in the picture (an odd step goes round them all).
+                std::vector<uint32_t> picture(static_cast<size_t>(kDrawW) * kDrawH);
+                for (size_t i = 0; i < picture.size(); ++i)
+                    picture[i] = static_cast<uint32_t>(i * 40503u) & (f.bits == 16 ? 0xFFFFu : 0xFFFFFFu);
+                const RECT whole{0, 0, kDrawW, kDrawH}, screenRect{0, 0, desktop.w, desktop.h};
+                std::vector<uint32_t> expected(static_cast<size_t>(desktop.w) * desktop.h, 0);
+                // Draws rows [top, bottom) anew (their pixels turned), flips, and gives the rows written
+                // into the blocks and into the window, and how many rows of the screen changed.
+                const auto frame = [&](int32_t top, int32_t bottom, uint64_t& blockRows, uint64_t& windowRows,
+                                       int32_t& changedRows) {
+                    for (size_t i = static_cast<size_t>(top) * kDrawW; i < static_cast<size_t>(bottom) * kDrawW; ++i)
+                        picture[i] ^= f.bits == 16 ? 0x5A5Au : 0x5A5A5Au;
+                    WriteRows(draw, picture, top, bottom);
+                    const PresentRowCounts before = ReadPresentRowCounts();
+                    ASSERT_EQ(screen.backBuffer->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+                    ASSERT_EQ(screen.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+                    const PresentRowCounts after = ReadPresentRowCounts();
+                    blockRows = after.blockRows - before.blockRows;
+                    windowRows = after.windowRows - before.windowRows;
+                    const std::vector<uint32_t> was = expected;
+                    ReferenceBlit::Run(picture, kDrawW, f, expected, desktop.w, f, whole, screenRect, screenRect, nullptr);
+                    changedRows = 0;
+                    for (int32_t y = 0; y < desktop.h; ++y)
+                        changedRows += std::equal(was.begin() + y * desktop.w, was.begin() + (y + 1) * desktop.w,
+                                                  expected.begin() + y * desktop.w)
+                                           ? 0
+                                           : 1;
+                    std::vector<uint32_t> shown;
+                    int32_t w = 0, h = 0;
+                    ASSERT_TRUE(ReadPresentedFrame(screen.window, shown, w, h));
+                    std::vector<uint32_t> widened(expected.size());
+                    std::transform(expected.begin(), expected.end(), widened.begin(), [&](uint32_t v) { return Widened(v, f); });
+                    ASSERT_EQ(shown.size(), widened.size());
+                    const auto differing = std::mismatch(shown.begin(), shown.end(), widened.begin());
+                    ASSERT_TRUE(differing.first == shown.end())
+                        << (differing.first - shown.begin()) % desktop.w << ", " << (differing.first - shown.begin()) / desktop.w
+                        << ": " << *differing.first << " shown, " << *differing.second << " expected";
+                };
+                uint64_t blockRows = 0, windowRows = 0;
+                int32_t changedRows = 0;
+                frame(0, kDrawH, blockRows, windowRows, changedRows);
+                // Source rows 100 to 103, and the last two (800 x 600 shows one of them).
+                for (const auto& [top, bottom] : {std::pair{100, 104}, std::pair{kDrawH - 2, kDrawH}}) {
+                    SCOPED_TRACE(top);
+                    frame(top, bottom, blockRows, windowRows, changedRows);
+                    EXPECT_GT(changedRows, 0);
+                    if (straight) {
+                        EXPECT_EQ(blockRows, 0u);
+                        EXPECT_EQ(windowRows, static_cast<uint64_t>(changedRows));
+                    } else {
+                        EXPECT_GE(blockRows, static_cast<uint64_t>(changedRows));
+                    }
+                }
+                for (int32_t again = 0; again < 2; ++again) {
+                    frame(0, 0, blockRows, windowRows, changedRows);
+                    if (straight) {
+                        EXPECT_EQ(blockRows, 0u);
+                        EXPECT_EQ(windowRows, 0u);
+                    }
+                }
+                EXPECT_EQ(Get(screen.primary), expected);
+                draw->Release();
+                CloseFlipScreen(screen);
+                if (HasFatalFailure())
+                    break;
+            }
+    Vyrn::UseSpanVectors(vectors);
 }
 
 // Full screen, a flip may leave the rows it showed to the window's surface alone, and a blit onto the
