@@ -50,7 +50,7 @@ struct Contender {
     std::function<void()> enterTurn;
     // When set (asked after the check): every turn is exactly this many drawings, each timed alone, and
     // counts by their mean (enterTurn puts the work back at the stretch's start).
-    std::function<int()> stretch;
+    std::function<int()> stretch{};
 };
 
 // A ratio between two contenders of a case that the case is held to: `over`'s time over `under`'s, per
