@@ -1208,25 +1208,12 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
             }
             // Otherwise the longest run of up to kRunLength pixels, halved down to two stretches, that is
             // even: a share steps rarely, and the run after the step is long again.
-            const bool tried = runEnd == i;
             for (int64_t length = kRunLength; runEnd == i; length /= 2) {
                 runEnd = std::min(count, i + length);
                 run = FindEvenRun(ui, vi, du, dv, runEnd - i, tex.width);
                 if (!run.even && length != kShortestRun)
                     runEnd = i;
             }
-            // A whole kRunLength even where both fractions drift by a hair (a picture scrolled by part of a
-            // pixel, its steps rounded): the run is doubled while it stays even, up to kLongestRun, so that
-            // a span is a few runs rather than one every kRunLength pixels.
-            if (tried && run.even)
-                for (int64_t length = 2 * kRunLength; runEnd - i == length / 2 && runEnd < count && length <= kLongestRun;
-                     length *= 2) {
-                    const int64_t end = std::min(count, i + length);
-                    const EvenRun longer = FindEvenRun(ui, vi, du, dv, end - i, tex.width);
-                    if (!longer.even)
-                        break;
-                    runEnd = end;
-                }
             const int64_t groups = (runEnd - i) / 8;
             int64_t generalEnd = runEnd;
             if (run.even && groups > 0 && run.first >= 0 &&

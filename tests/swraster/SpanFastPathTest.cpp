@@ -169,11 +169,11 @@ TEST_F(SpanFastPath, LongSpansOfAPictureScrolledByPartOfAPixelGiveThePixelLoopsB
 {
     if (!Vyrn::SpanVectorsOffered())
         GTEST_SKIP() << "no vector stretch on this processor";
-    // A panorama's layer scrolled by part of a pixel: spans of several hundred pixels whose runs of even
-    // weights are looked for longer and longer (64, 128 ... 1024 pixels) while they stay even. Widths
-    // either side of those lengths and past the longest, on a canvas wider than the longest run.
-    // The steps a hair off a texel a pixel both ways (the runs are then found by trying lengths), one
-    // way only, and not at all.
+    // A panorama's layer scrolled by part of a pixel: spans of several hundred pixels, made of many runs
+    // of even weights one after the other. Widths either side of twice and four times the longest run
+    // tried (64 pixels) and past the longest run found at once (1024), on a canvas wider than that. The
+    // steps a hair off a texel a pixel both ways (the runs are then found by trying lengths), one way
+    // only (found at once), and not at all.
     constexpr float kHair = 1.0f / 65536;
     const int drawn = SweepFastAgainstPlain({Texels::Packed565, Texels::Opaque}, {127, 129, 255, 257, 1030},
                                             {0.0f, 1.0f / 65536, 0.25f, 0.5f, 1.0f - 1.0f / 65536},
