@@ -4,7 +4,10 @@
 // timing. The contenders then take turns over many rounds, the one to start moving on by one each
 // round, so that every contender sees the machine in every state. Within a turn every drawing is timed
 // on its own and the turn counts by the median of its drawings, so that a preemption spoils one drawing
-// rather than a round; each round gives one ratio of our time to each peer's, and the table shows the
+// rather than a round. A contender whose drawings differ one from the next along a fixed stretch of
+// work (a game's frames through a scripted stretch of play) times that whole stretch in every turn,
+// from the same state, and the turn counts by the mean of its drawings: every turn then weighs the
+// same frames alike. Each round gives one ratio of our time to each peer's, and the table shows the
 // median ratio with its range, marking cases whose range is wide (a busy machine: run them again).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -45,6 +48,9 @@ struct Contender {
     // Runs untimed before its check and at the start of each of its turns, when set: puts the program
     // in the state the contender is about (a screen mode, a thread count) whatever the one before left.
     std::function<void()> enterTurn;
+    // When set (asked after the check): every turn is exactly this many drawings, each timed alone, and
+    // counts by their mean (enterTurn puts the work back at the stretch's start).
+    std::function<int()> stretch{};
 };
 
 // A ratio between two contenders of a case that the case is held to: `over`'s time over `under`'s, per
@@ -78,6 +84,14 @@ inline Spread Summarise(std::vector<double> values)
     s.low = values.front();
     s.high = values.back();
     return s;
+}
+
+inline double Mean(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
 }
 
 struct Settings {
@@ -149,6 +163,10 @@ inline bool RunCase(Case& c, CaseResult& out)
     std::vector<int> perSample(n, 1), samples(n, minDrawings);
     for (size_t i = 0; i < n; ++i) {
         Contender* k = timed[i];
+        if (k->stretch) {
+            samples[i] = std::max(1, k->stretch());
+            continue;
+        }
         if (k->enterTurn)
             k->enterTurn();
         k->reset();
@@ -202,10 +220,11 @@ inline bool RunCase(Case& c, CaseResult& out)
             }
             processorPerRound[i].push_back(static_cast<double>(std::clock() - processorStart) * 1e9 / CLOCKS_PER_SEC /
                                            (static_cast<double>(samples[i]) * perSample[i]));
-            perRound[i].push_back(Summarise(turn).median);
+            const bool stretch = static_cast<bool>(k->stretch);
+            perRound[i].push_back(stretch ? Mean(turn) : Summarise(turn).median);
             if (parted)
                 for (size_t p = 0; p < partCount; ++p)
-                    partsPerRound[p].push_back(Summarise(turnParts[p]).median);
+                    partsPerRound[p].push_back(stretch ? Mean(turnParts[p]) : Summarise(turnParts[p]).median);
         }
     }
     out.times.assign(c.contenders.size(), Spread{});
@@ -324,8 +343,8 @@ inline bool TargetRatio(const CaseResult& r, const Target& t, Spread& ratio)
 
 inline void PrintTable()
 {
-    std::printf("\nOur time over each peer's, median of %d interleaved rounds of per-drawing medians "
-                "[lowest - highest] (below 1.00: we are faster)\n",
+    std::printf("\nOur time over each peer's, median of %d interleaved rounds of per-drawing medians (a stretch's "
+                "turn: its mean) [lowest - highest] (below 1.00: we are faster)\n",
                 CurrentSettings().rounds);
     for (const CaseResult& r : Results()) {
         std::printf("%-42s ours %9.1f us", r.name.c_str(), r.times.empty() ? 0.0 : r.times[0].median / 1000.0);

@@ -10,9 +10,12 @@
 // parts, as so many blits, the processor time a frame takes on all threads, and the ratios each screen
 // is held to. Each frame is given as well over the least work a frame of the menu leaves (its floor,
 // timed in the same turns on the menu's own pictures: see MenuFloor), which the idle menu is held to. A frame is what the game's loop makes of it: nothing drawn (nothing changed), nothing
-// presented, but a picture goes out once a second of the game's clock. The camp scrolls its panorama
-// from end to end and back, finds a hidden object of its picture search now and then (the object flies
-// out to the HUD with its particles) and shows the HUD throughout.
+// presented, but a picture goes out once a second of the game's clock. The camp plays one pass in each
+// of its turns: its panorama scrolled from one end to the other and back to rest, a hidden object of
+// its picture search found every kFramesPerFind frames on the way (each flies out to the HUD with its
+// particles), the HUD shown throughout. Every turn starts the pass from the same state (the profile
+// saved as the search started, loaded again as Play loads it) and times all its frames, each on its
+// own; the turn counts by their mean, so that every turn, and both ways, weigh the same frames.
 // The game's clock is a test clock moved 10 ms (one update) a frame, so that every run draws the same
 // frames. Settings, profiles and the single-instance lock live in a private folder removed at the end.
 // Flags: --rounds=N --turn_ms=M, --mode_depth=emulated (full screen switches the display to the
@@ -236,7 +239,8 @@ public:
                     drawnCount, drawn / 1048576.0, heldCount, held / 1048576.0);
     }
 
-    // The camp of a new player, past its opening cut-scene, its picture search started.
+    // The camp of a new player, past its opening cut-scene, its picture search started; then saved, its
+    // pass measured once, and loaded again (as the player resuming finds it: the HUD in view).
     bool EnterCamp()
     {
         if (gAnimationManager)
@@ -251,21 +255,52 @@ public:
             camp->OnTargetClick(tent);
         for (int i = 0; i < 100; ++i)
             Step();
+        campProfile = (home / "camp.xml").string();
+        if (!app->SaveGame(campProfile) || !RewindCamp())
+            return false;
+        // The stretch's length: the frames of one pass, found by playing it once.
+        while (!campPassOver && campFrames < 100 * kFramesPerSecond)
+            Step();
+        campPass = campPassOver ? static_cast<int>(campFrames) : 0;
+        std::printf("The camp's pass: %d frames, %d hidden objects found in it\n", campPass, passFinds);
+        return campPass > 0 && RewindCamp();
+    }
+
+    // The camp as its search stood when it started: the profile saved then, loaded again as Play loads
+    // it, its fade-in over; the next frame is the first of a pass.
+    bool RewindCamp()
+    {
+        scenario = nullptr;
+        if (!app->LoadGame(campProfile) || app->m_iState != STATE_SCREEN_1_1)
+            return false;
+        camp = dynamic_cast<TScreen_1_1*>(app->GetScene(STATE_SCREEN_1_1));
+        if (!camp)
+            return false;
+        for (int i = 0; i < 150; ++i)
+            Step();
         campFrames = 0;
+        campPassOver = false;
+        passFinds = 0;
         scenario = [this] { CampStep(); };
         return true;
     }
 
-    // The panorama goes from one end to the other and back; a hidden object is found now and then,
-    // all but the last (the last would end the search).
+    // One pass: the panorama from one end to the other and back, a hidden object found every
+    // kFramesPerFind frames on the way (all but the last: the last would end the search). The pass is
+    // over when the panorama is back at rest where it started.
     void CampStep()
     {
+        if (campPassOver)
+            return;
         const float range = TScenePanorama::ScrollRange();
-        if (camp->m_Panorama.m_target <= 0.0f && camp->m_Panorama.m_position <= 1.0f)
+        ++campFrames;
+        if (campFrames == 1)
             camp->OnScrollRightClick(nullptr);
         else if (camp->m_Panorama.m_target >= range && camp->m_Panorama.m_position >= range - 1.0f)
             camp->OnScrollLeftClick(nullptr);
-        if (++campFrames % kFramesPerFind != kFramesPerFind / 2)
+        else if (camp->m_Panorama.m_target <= 0.0f && camp->m_Panorama.m_position <= 1.0f)
+            campPassOver = true;
+        if (campFrames % kFramesPerFind != kFramesPerFind / 2)
             return;
         int left = 0;
         std::string next;
@@ -279,6 +314,7 @@ public:
         if (left > 1) {
             camp->HandleObjectClick(next);
             ++finds;
+            ++passFinds;
         }
     }
 
@@ -310,7 +346,11 @@ public:
     bool drawn = false;
     int64_t frame = 0;
     int64_t presentedFrame = 0;
-    int64_t campFrames = 0;
+    int64_t campFrames = 0; // of the pass
+    bool campPassOver = false;
+    int campPass = 0; // frames of a whole pass
+    int passFinds = 0;
+    std::string campProfile;
     int finds = 0;
 };
 
@@ -325,6 +365,10 @@ struct Screen {
     const char* name;
     std::function<bool()> enter;
     std::shared_ptr<int> entered = std::make_shared<int>(0); // 0 not tried, 1 in, -1 failed
+    // When set: the frames of the screen's scripted pass, which every turn plays whole from its start
+    // (put back by `rewind` once entered).
+    std::function<int()> pass{};
+    std::function<bool()> rewind{};
 };
 
 // One way a screen is shown: in a window or full screen, with that many band threads (0: the default).
@@ -362,7 +406,13 @@ Contender Frame(const Screen& screen, const Way& way)
     }
     auto parts = std::make_shared<std::vector<double>>(3, 0.0);
     c.parts = {"update", "draw", "present"};
-    c.enterTurn = [way] { EnterWay(way); };
+    c.enterTurn = [way, screen] {
+        EnterWay(way);
+        if (screen.rewind && *screen.entered == 1 && !screen.rewind())
+            *screen.entered = -1;
+    };
+    if (screen.pass)
+        c.stretch = screen.pass;
     c.reset = [screen] {
         if (*screen.entered == 0)
             *screen.entered = screen.enter() ? 1 : -1;
@@ -645,7 +695,8 @@ Case ScreenCase(const char* name, const Screen& screen, const Screen& menu, doub
 std::vector<Case> MakeCases()
 {
     const Screen menu{"menu", [] { return Rig().EnterMenu(); }};
-    const Screen camp{"camp", [] { return Rig().EnterCamp(); }};
+    const Screen camp{"camp", [] { return Rig().EnterCamp(); }, std::make_shared<int>(0),
+                      [] { return Rig().campPass; }, [] { return Rig().RewindCamp(); }};
     return {ScreenCase("Menu", menu, menu, 0, 1.5), ScreenCase("Camp", camp, menu, 20, 0)};
 }
 
@@ -685,6 +736,6 @@ int main(int argc, char** argv)
     // Before any thread starts: every thread of the game inherits it.
     PinToCores(cores);
     const int status = BenchSupport::RunCases(kept, argv, MakeCases);
-    std::printf("Camp: %d hidden objects found while timed (each flies out to the HUD)\n", Rig().finds);
+    std::printf("Camp: %d hidden objects found in the run (each flies out to the HUD)\n", Rig().finds);
     return status;
 }

@@ -2,7 +2,8 @@
 // float position), filtered and blended: the vector stretches give the same bytes as the pixel loop, at
 // every offset between pixels that moves a sample across a weight (none, a hair, half, a hair short of
 // a whole pixel), every drawing-colour alpha either side of the thresholds, texture widths that are no
-// multiple of eight, and spans that start and end at the clip's edges or run past them.
+// multiple of eight, spans that start and end at the clip's edges or run past them, and spans longer
+// than the runs of even weights are first looked for.
 #include "swraster/SpanVectors.h"
 
 #include "swraster/PixelStages.h"
@@ -61,10 +62,16 @@ Texture MakeTexture(Texels kind, int w, int h)
     return t;
 }
 
+// How far the texture coordinates drift from a texel a pixel, in texels a pixel: across, and down as the
+// span goes right (the steps of a picture scrolled by part of a pixel come out of their rounding so).
+struct Drift {
+    float across = 0, down = 0;
+};
+
 // The picture drawn at (x, y) in the drawing colour, into a canvas of random pixels (a quarter of them
 // clear) `canvasW` wide; the clip leaves a margin of two pixels on each side.
 std::vector<uint32_t> Draw(const Texture& t, int w, int h, float x, float y, uint32_t colour, Vyrn::RasterFormat format,
-                           bool vectors, int canvasW = kCanvasW)
+                           bool vectors, int canvasW = kCanvasW, Drift drift = {})
 {
     Vyrn::UseSpanVectors(vectors);
     std::vector<uint32_t> canvas(static_cast<size_t>(canvasW) * kCanvasH);
@@ -73,9 +80,10 @@ std::vector<uint32_t> Draw(const Texture& t, int w, int h, float x, float y, uin
         seed = seed * 1103515245u + 12345u;
         p = ((seed >> 3) % 4 == 0 ? 0u : seed << 24) | (seed >> 8);
     }
-    const float u0 = 1.5f / t.tw, v0 = 1.5f / t.th, u1 = (1.5f + w) / t.tw, v1 = (1.5f + h) / t.th;
-    const Vyrn::TexturedVertex strip[4] = {{x, y, u0, v0, colour}, {x + w, y, u1, v0, colour},
-                                           {x, y + h, u0, v1, colour}, {x + w, y + h, u1, v1, colour}};
+    const float u0 = 1.5f / t.tw, v0 = 1.5f / t.th, u1 = (1.5f + w * (1 + drift.across)) / t.tw, v1 = (1.5f + h) / t.th;
+    const float rightDown = w * drift.down / t.th;
+    const Vyrn::TexturedVertex strip[4] = {{x, y, u0, v0, colour}, {x + w, y, u1, v0 + rightDown, colour},
+                                           {x, y + h, u0, v1, colour}, {x + w, y + h, u1, v1 + rightDown, colour}};
     Vyrn::RasterTextureView view;
     view.bits = t.bits565.empty() ? t.bits.data() : nullptr;
     view.bits565 = t.bits565.empty() ? nullptr : t.bits565.data();
@@ -94,7 +102,7 @@ std::vector<uint32_t> Draw(const Texture& t, int w, int h, float x, float y, uin
 // fails on the first pixel that differs; returns how many cases drew something.
 int SweepFastAgainstPlain(std::initializer_list<Texels> kinds, std::initializer_list<int> widths,
                           std::initializer_list<float> offsets, std::initializer_list<uint32_t> colours,
-                          int canvasW = kCanvasW)
+                          int canvasW = kCanvasW, std::initializer_list<Drift> drifts = {Drift{}})
 {
     const float lefts[] = {5, 2, -3};
     int drawn = 0;
@@ -106,21 +114,23 @@ int SweepFastAgainstPlain(std::initializer_list<Texels> kinds, std::initializer_
                 for (const float left : lefts)
                     for (const float ox : offsets)
                         for (const float oy : offsets)
-                            for (const uint32_t colour : colours) {
-                                const float x = left + ox, y = 1 + oy;
-                                const auto plain = Draw(t, w, h, x, y, colour, format, false, canvasW);
-                                const auto fast = Draw(t, w, h, x, y, colour, format, true, canvasW);
-                                drawn += plain != Draw(t, w, h, x, y, 0, format, false, canvasW);
-                                for (size_t i = 0; i < fast.size(); ++i)
-                                    if (fast[i] != plain[i]) {
-                                        ADD_FAILURE() << "pixel " << i % canvasW << "," << i / canvasW << " texels "
-                                                      << static_cast<int>(kind) << " width " << w << " format "
-                                                      << static_cast<int>(format) << " at " << x << "," << y
-                                                      << " colour " << std::hex << colour << ": " << fast[i]
-                                                      << " against " << plain[i];
-                                        return drawn;
-                                    }
-                            }
+                            for (const uint32_t colour : colours)
+                                for (const Drift drift : drifts) {
+                                    const float x = left + ox, y = 1 + oy;
+                                    const auto plain = Draw(t, w, h, x, y, colour, format, false, canvasW, drift);
+                                    const auto fast = Draw(t, w, h, x, y, colour, format, true, canvasW, drift);
+                                    drawn += plain != Draw(t, w, h, x, y, 0, format, false, canvasW, drift);
+                                    for (size_t i = 0; i < fast.size(); ++i)
+                                        if (fast[i] != plain[i]) {
+                                            ADD_FAILURE() << "pixel " << i % canvasW << "," << i / canvasW << " texels "
+                                                          << static_cast<int>(kind) << " width " << w << " format "
+                                                          << static_cast<int>(format) << " at " << x << "," << y
+                                                          << " colour " << std::hex << colour << " drift "
+                                                          << drift.across << "," << drift.down << ": " << fast[i]
+                                                          << " against " << plain[i];
+                                            return drawn;
+                                        }
+                                }
         }
     return drawn;
 }
@@ -153,6 +163,23 @@ TEST_F(SpanFastPath, FadingPicturesGiveThePixelLoopsBytes)
          0xF1FFFFFF, 0xC0C0FF40, 0xC0808080},
         160);
     EXPECT_GT(drawn, 5000);
+}
+
+TEST_F(SpanFastPath, LongSpansOfAPictureScrolledByPartOfAPixelGiveThePixelLoopsBytes)
+{
+    if (!Vyrn::SpanVectorsOffered())
+        GTEST_SKIP() << "no vector stretch on this processor";
+    // A panorama's layer scrolled by part of a pixel: spans of several hundred pixels, made of many runs
+    // of even weights one after the other. Widths either side of twice and four times the longest run
+    // tried (64 pixels) and past the longest run found at once (1024), on a canvas wider than that. The
+    // steps a hair off a texel a pixel both ways (the runs are then found by trying lengths), one way
+    // only (found at once), and not at all.
+    constexpr float kHair = 1.0f / 65536;
+    const int drawn = SweepFastAgainstPlain({Texels::Packed565, Texels::Opaque}, {127, 129, 255, 257, 1030},
+                                            {0.0f, 1.0f / 65536, 0.25f, 0.5f, 1.0f - 1.0f / 65536},
+                                            {0xEFFFFFFF, 0xF0FFFFFF, 0xFFFFFFFF, 0xC0C0FF40}, 1100,
+                                            {{kHair, kHair}, {-kHair, 2 * kHair}, {3 * kHair, -kHair}, {kHair, 0}, {}});
+    EXPECT_GT(drawn, 1000);
 }
 
 } // namespace
