@@ -140,6 +140,10 @@ public:
         app->m_dwLastPresentTime = now;
         app->m_dwNextDrawTime = now;
         app->m_dwTimerTick = now;
+        // Every tick the game took from the real clock as it was made moves to the test clock (the
+        // picture list's fades would wait for a time the test clock never reaches).
+        app->m_dwStartTick = now;
+        app->m_HOListPic.AnimationEndTime = now;
         app->StartLoadingThread();
         app->AwaitLoadingThread();
         Step(); // notices the end of loading

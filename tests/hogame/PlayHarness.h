@@ -90,6 +90,10 @@ protected:
         app->m_dwLastPresentTime = now;
         app->m_dwNextDrawTime = now;
         app->m_dwTimerTick = now;
+        // Every tick the game took from the real clock as it was made moves to the test clock (the
+        // picture list's fades would wait for a time the test clock never reaches).
+        app->m_dwStartTick = now;
+        app->m_HOListPic.AnimationEndTime = now;
         app->RegisterWindowClass();
         window = plat::CreateWindowEx(0, "MainWindow", "quorvane", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, 1024, 768);
         ASSERT_NE(window, nullptr) << "no window: the window system's video driver did not start";
