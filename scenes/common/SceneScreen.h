@@ -63,7 +63,8 @@ struct SceneRow {
     bool zoomFrames = false;
     // Location 1: the zoom frames' layer rectangles are set first among the scene's loading steps.
     bool layerRects = false;
-    // Location 1: the effect layouts load after the scene's layouts and layers, not before them.
+    // Location 1: the effect layouts load after the views' layouts and layers (and after the scene's
+    // layouts unless those load last), not before them.
     bool effectsAfterLayouts = false;
     // Location 1: the one update comes among the scene's steps after the ambience (StartLoops runs
     // it), not right after the restore.
