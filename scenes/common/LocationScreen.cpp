@@ -46,19 +46,22 @@ void TLocationScreen::EnterLocation1()
         SetZoomLayerRects();
     if (!Row().effectsAfterLayouts)
         LoadEffectLayouts();
-    LoadScreenLayouts({Row().mainLayout});
-    LoadScreenLayouts(ExtraLayouts());
+    if (!Row().sceneLayoutsLast)
+        LoadLocation1SceneLayouts();
     LoadScreenLayouts(ZoomLayouts());
     SetViewLayers();
     if (Row().effectsAfterLayouts)
         LoadEffectLayouts();
+    if (Row().sceneLayoutsLast)
+        LoadLocation1SceneLayouts();
     BindOwnHud();
-    BindSceneHud(*this, app ? app->m_pHOList : nullptr);
+    BindSceneHud(*this, app ? (Row().pictureList ? app->m_pHOListPic : app->m_pHOList) : nullptr);
     for (int i = 1; i <= Row().hintCount; ++i)
         AddHintObject("hint_" + std::to_string(i), true, false);
     AddRecords();
     StartWindLoop();
-    ShowObjectList();
+    if (!Row().pictureList)
+        ShowObjectList();
     CloseViews();
     LoadState(false);
     if (HandsOn())
@@ -72,6 +75,16 @@ void TLocationScreen::EnterLocation1()
     StartWindLoop();
     StartLoops();
     PlaySceneFadeIn(this);
+}
+
+void TLocationScreen::LoadLocation1SceneLayouts()
+{
+    if (Row().sceneLayoutsLast)
+        LoadScreenLayouts(ExtraLayouts());
+    LoadScreenLayouts({Row().mainLayout});
+    if (!Row().sceneLayoutsLast)
+        LoadScreenLayouts(ExtraLayouts());
+    AfterSceneLayouts();
 }
 
 void TLocationScreen::EnterLocation2()

@@ -1,7 +1,7 @@
 #pragma once
-// What the scenes after the camp answer alike: the entry in their location's order of steps, with the
+// What the location scenes answer alike: the entry in their location's order of steps, with the
 // scene's own steps handed in through the hooks below where they fall, the flags other scenes read by
-// name, the hint and the object clicks on the answers every scene shares. The locations' orders differ
+// name, the hint and the object clicks on the answers most scenes share. The locations' orders differ
 // (the game's rules); the hooks are one set for all.
 #include <string>
 #include <vector>
@@ -15,11 +15,12 @@ inline constexpr int kNoBackgroundLoop = -1;
 
 // The order a location enters its scenes in.
 enum class LocationEntry {
-    // Location 1 (the scenes after the camp): the head, the scene's loading steps (the layer
-    // rectangles, the effects before or after the scene's layouts, the views' layouts and layers), the
-    // HUD bound and emptied, the hint objects and the records, the wind, the list, the scene's steps
-    // before the restore, the saved state, one update (or later, among the scene's steps after the
-    // ambience), the ambience, the wind again, the scene's steps there, the fade-in.
+    // Location 1: the head, the scene's loading steps (the layer rectangles, the effects before or
+    // after the scene's layouts, the scene's layouts first or last, the views' layouts and layers),
+    // the HUD bound (the text list or the camp's pictures) and emptied, the hint objects and the
+    // records, the wind, the list (not in the camp), the scene's steps before the restore, the saved
+    // state, one update (or later, among the scene's steps after the ambience), the scene's steps
+    // there (the camp's cut-scene), the ambience, the wind again, the scene's steps there, the fade-in.
     Location1,
     // Location 2: the head (or the sky flight's short one), the scene's layouts, the zoom frames with
     // the location's pictures, the effects, the HUD bound and emptied, the records, the loops, the
@@ -51,8 +52,11 @@ protected:
     // The location's own layouts after the scene layout (location 3's map).
     virtual std::vector<std::string> LocationLayouts() { return {}; }
     // The scene's layouts after those: location 2 before the zoom frames' pictures, locations 3 and 4
-    // before the frames (cut-scenes over the scene).
+    // before the frames (cut-scenes over the scene); in location 1 after the scene layout, or before
+    // it when the row loads the scene's layouts last.
     virtual std::vector<std::string> ExtraLayouts() { return {}; }
+    // Location 1: right after the scene's layouts, the scene's steps on their widgets.
+    virtual void AfterSceneLayouts() {}
     // The views' and puzzles' layouts, after the frames, and their layers.
     virtual std::vector<std::string> ZoomLayouts() { return {}; }
     virtual void SetViewLayers() {}
@@ -84,6 +88,8 @@ protected:
 
 private:
     void EnterLocation1();
+    // Location 1: the scene layout and the scene's others, in the row's order.
+    void LoadLocation1SceneLayouts();
     void EnterLocation2();
     void EnterLocations3And4();
     // The saved state restored and the scene brought up to it, a saved view open again; false when

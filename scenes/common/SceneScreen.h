@@ -63,11 +63,18 @@ struct SceneRow {
     bool zoomFrames = false;
     // Location 1: the zoom frames' layer rectangles are set first among the scene's loading steps.
     bool layerRects = false;
-    // Location 1: the effect layouts load after the scene's layouts and layers, not before them.
+    // Location 1: the effect layouts load after the views' layouts and layers (and after the scene's
+    // layouts unless those load last), not before them.
     bool effectsAfterLayouts = false;
     // Location 1: the one update comes among the scene's steps after the ambience (StartLoops runs
     // it), not right after the restore.
     bool updateAfterAmbience = false;
+    // Location 1: the scene's layouts (its other layouts, then the scene layout) load last among its
+    // loading steps, after the views' layouts and layers and the effects, not first (the camp).
+    bool sceneLayoutsLast = false;
+    // Location 1: the finds are listed in pictures; that list is bound on entry but shown only when
+    // the scene's search begins (the camp).
+    bool pictureList = false;
     // Locations 3 and 4: every folder is named on entry, with the neighbours'.
     bool namesFoldersOnEntry = false;
 };

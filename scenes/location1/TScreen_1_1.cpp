@@ -35,7 +35,6 @@ constexpr const char* kZoom2Layout = "screen\\Screen_1_1\\zoom_2\\layout.xml";
 constexpr const char* kPuzzleALayout = "screen\\Puzzle_1_1a\\layout.xml";
 constexpr const char* kPuzzleBLayout = "screen\\Puzzle_1_1b\\layout.xml";
 constexpr const char* kPuzzleCLayout = "screen\\Puzzle_1_1c\\layout.xml";
-constexpr const char* kFadeIn = "screen\\fadeinfadeout\\fadein_animation.xml";
 constexpr const char* kFadeOut = "screen\\fadeinfadeout\\fadeout_animation.xml";
 constexpr const char* kBeeLoop = "screen\\Screen_1_1\\bee.xml";
 constexpr SceneRow kRow = {.name = "Screen_1_1",
@@ -43,11 +42,17 @@ constexpr SceneRow kRow = {.name = "Screen_1_1",
                            .folders = {"screen\\Screen_1_1", "screen\\Screen_1_1\\zoom_1", "screen\\Screen_1_1\\zoom_2",
                                        "screen\\Screen_1_1\\Scenario objects", "screen\\Puzzle_1_1a",
                                        "screen\\Puzzle_1_1b", "screen\\Puzzle_1_1c"},
-                           .neighbours = {STATE_SCREEN_1_2, STATE_SCREEN_1_3, STATE_SCREEN_1_5}};
+                           .neighbours = {STATE_SCREEN_1_2, STATE_SCREEN_1_3, STATE_SCREEN_1_5},
+                           .state = STATE_SCREEN_1_1,
+                           .mainLayout = kSceneLayout,
+                           .hintCount = 5,
+                           .zoomFrames = true,
+                           .effectsAfterLayouts = true,
+                           .sceneLayoutsLast = true,
+                           .pictureList = true};
 
 constexpr int kMusicSearch = 3;
 constexpr int kMusicCutScene = 4;
-constexpr int kWindSound = 0;
 
 // The animations whose play state the scene keeps, with the end callback a running one gets back.
 const TSceneScreen::SavedAnimation kSavedAnimations[14] = {
@@ -152,7 +157,7 @@ const char* const TScreen_1_1::kCallbackNames[20] = {
 };
 
 TScreen_1_1::TScreen_1_1()
-    : TSceneScreen(kRow), m_zoom2ClosedForPuzzleA(CampFrameStepOf(&TScreen_1_1::OnZoom2ClosedForPuzzleA)),
+    : TLocationScreen(kRow, LocationEntry::Location1), m_zoom2ClosedForPuzzleA(CampFrameStepOf(&TScreen_1_1::OnZoom2ClosedForPuzzleA)),
       m_fireZoomOpened(CampFrameStepOf(&TScreen_1_1::OnFireZoomOpened)),
       m_puzzleAClosed(CampFrameStepOf(&TScreen_1_1::OnPuzzleAClosed))
 {
@@ -210,13 +215,20 @@ void TScreen_1_1::OnTrailerMusicBack(void*)
         gGameApp->m_Inventory.SlideHudIn();
 }
 
-void TScreen_1_1::Enter()
+// ---- entry ----
+
+std::vector<std::string> TScreen_1_1::ExtraLayouts() { return {kScenarioLayout}; }
+
+// The tent, its parts and the stones stay out of sight until the flags show them.
+void TScreen_1_1::AfterSceneLayouts() { SetWidgetsProperty(LayoutWidgets(kScenarioLayout), "Visible", "0"); }
+
+std::vector<std::string> TScreen_1_1::ZoomLayouts()
 {
-    GameApp* app = gGameApp;
-    // The frame every location scene enters by: layouts cleared, the HUD bound and reset.
-    EnterSceneHead(MenuListener());
-    for (const char* layout : {kZoom1Layout, kZoom2Layout, kPuzzleALayout, kPuzzleBLayout, kPuzzleCLayout})
-        LoadLayout(layout, true);
+    return {kZoom1Layout, kZoom2Layout, kPuzzleALayout, kPuzzleBLayout, kPuzzleCLayout};
+}
+
+void TScreen_1_1::SetViewLayers()
+{
     for (const char* layout : {kZoom1Layout, kZoom2Layout})
         SetWidgetsProperty(LayoutWidgets(layout), "Layer", "10");
     for (const char* layout : {kPuzzleALayout, kPuzzleBLayout, kPuzzleCLayout})
@@ -224,39 +236,11 @@ void TScreen_1_1::Enter()
     for (const char* blur :
          {"zoom_1_blur_1_1", "zoom_2_blur_1_1", "puzzle_a_blur_1_1", "Puzzle11b_back_blur", "puzzlec_back_blur"})
         Set(blur, "Layer", "1");
-    if (app) {
-        if (app->m_miniZoomFrame.m_iLayerNumber > 0 && gLayoutManager)
-            gLayoutManager->ResetLayerRect(app->m_miniZoomFrame.m_iLayerNumber);
-        app->m_miniZoomFrame.m_iLayerNumber = 10;
-        if (app->m_zoomFrame.m_iLayerNumber > 0 && gLayoutManager)
-            gLayoutManager->ResetLayerRect(app->m_zoomFrame.m_iLayerNumber);
-        app->m_zoomFrame.m_iLayerNumber = 11;
-        if (app->m_EffectsManager)
-            app->m_EffectsManager->LoadEffects();
-    }
-    LoadLayout(kScenarioLayout, true);
-    LoadLayout(kSceneLayout, true);
-    SetWidgetsProperty(LayoutWidgets(kScenarioLayout), "Visible", "0");
+    SetZoomFrameLayers(10, 11);
+}
 
-    if (app) {
-        m_pObjectList = app->m_pHOListPic;
-        m_pInventory = app->m_pInventory;
-        if (m_pInventory)
-            m_pInventory->SetListener(this);
-        m_pCursor = app->m_pCursor;
-        m_pHint = app->m_pHintManager;
-        if (m_pHint)
-            m_pHint->SetHintMaker(this);
-        if (app->m_HintManager)
-            m_pFoundEffects = app->m_HintManager.get();
-    }
-    flyOut_x = 410;
-    flyOut_y = 766;
-    inventory_flyOut_x = 966;
-    inventory_flyOut_y = 709;
-    ResetHiddenObjectGame(true, true, true, false);
-    for (int i = 1; i <= 5; ++i)
-        AddHintObject("hint_" + std::to_string(i), true, false);
+void TScreen_1_1::AddRecords()
+{
     AddTargetObject("Target_Screen_1_2", 6);
     AddTargetObject("Target_Screen_1_3", 10);
     AddTargetObject("Target_Screen_1_5", 9);
@@ -279,20 +263,21 @@ void TScreen_1_1::Enter()
     AddTargetObject("puzzleb_machete_stencil", 2);
     AddTargetObject("puzzleb_barelief_stencil", 2);
     AddTargetObject("Target_Tent", 2);
+}
 
-    if (app)
-        app->m_SoundEffects.Play(kWindSound, true);
+void TScreen_1_1::CloseViews()
+{
     m_Panorama.Rest(300.0f);
     BindScrollCallbacks(false);
-
     ShowZoom1(kClose, kAtOnce);
     ShowZoom2(kClose, kAtOnce);
     ShowPuzzleC(kClose, kAtOnce);
     ShowPuzzleB(kClose, kAtOnce);
     ShowPuzzleA(kClose, kAtOnce);
+}
 
-    LoadState(false);
-    Update();
+void TScreen_1_1::ReopenSavedView()
+{
     // A camp saved with the search over but its found window still waiting for OK has not had the
     // tent's parts yet: the window opens again and hands them over on OK.
     if (m_iCurState == 3 && !m_bTentGameSolved)
@@ -309,30 +294,29 @@ void TScreen_1_1::Enter()
     else if (m_bPuzzleB)
         ShowPuzzleB(kOpen, kAnimated);
 
+    // The first visit opens with the arrival, before the jungle is heard.
     if (m_iCurState == 0) {
         if (m_pTrailerA)
             m_pTrailerA->Start(m_pTrailerEnd.get());
-        if (app)
-            app->m_Inventory.HideHud();
+        if (gGameApp)
+            gGameApp->m_Inventory.HideHud();
         PlayMusicTrack(kMusicCutScene);
         m_iCurState = 1;
     }
+}
 
-    m_AmbientSounds.m_entries.clear();
-    static constexpr int32_t kMorning[] = {17, 18};
-    static constexpr int32_t kDark[] = {24, 25, 26, 27, 28, 29, 30};
-    m_AmbientSounds.AddSet(kMorning, 2, 40.0f);
-    m_AmbientSounds.AddSet(kDark, 7, 80.0f);
-    m_AmbientSounds.Add(58, 60.0f, 90.0f, 0.0f);
-    m_AmbientSounds.Add(74, 20.0f, 60.0f, 0.0f);
-    m_AmbientSounds.Start();
+void TScreen_1_1::StartAmbience() { StartLocation1Ambience(m_AmbientSounds); }
 
+void TScreen_1_1::StartLoops()
+{
     for (const char* loop : {"screen\\Screen_1_1\\leaf.xml", kBeeLoop, "screen\\Screen_1_1\\fog_1.xml",
                              "screen\\Screen_1_1\\fog_2.xml", "screen\\Screen_1_1\\butterflies.xml",
                              "screen\\Screen_1_1\\Zoom_1\\snail.xml"})
         PlayWorking(loop, true);
-    PlayWorking(kFadeIn, false, MakeCallback<TGameScreen>(this, &TGameScreen::Refresh));
+}
 
+void TScreen_1_1::AfterEntry()
+{
     if (m_pInventory && m_pInventory->HasItem("inventory_s1_1_paper") &&
         m_pInventory->HasItem("inventory_s1_1_magnifier"))
         m_bScreen_1_2Solved = true;

@@ -19,10 +19,10 @@
 #include "hogame/THiddenObjectGame.h"
 #include "hogame/TZoomScreenFrame.h"
 #include "layout/hxRegisterCallback.h"
+#include "scenes/common/LocationScreen.h"
 #include "scenes/common/SceneFrame.h"
 #include "scenes/common/SceneHelpers.h"
 #include "scenes/common/ScenePanorama.h"
-#include "scenes/common/SceneScreen.h"
 #include "scenes/common/ViewArgs.h"
 #include "sound/AmbientSounds.h"
 
@@ -31,7 +31,7 @@ class hxWidget;
 template <int Steps>
 class TBoxBoxGame;
 
-class TScreen_1_1 : public TSceneScreen {
+class TScreen_1_1 : public TLocationScreen {
 public:
     TScreen_1_1();
     ~TScreen_1_1() override;
@@ -48,7 +48,6 @@ public:
     void OnAllObjectsFound() override;
 
     // ---- TGameScreen ----
-    void Enter() override;
     void Update() override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     bool OnMouseUp(int x, int y, int button, int clickCount) override;
@@ -229,6 +228,18 @@ public:
     int m_iPendingBlockSide = 0;
 
 protected:
+    // ---- TLocationScreen: the entry's steps ----
+    std::vector<std::string> ExtraLayouts() override;
+    void AfterSceneLayouts() override;
+    std::vector<std::string> ZoomLayouts() override;
+    void SetViewLayers() override;
+    void AddRecords() override;
+    void CloseViews() override;
+    void ReopenSavedView() override;
+    void StartAmbience() override;
+    void StartLoops() override;
+    void AfterEntry() override;
+
     MemberList Members() override;
     void WriteOwn(XmlElementRef scene) override;
     void ReadOwn(XmlElementRef scene) override;

@@ -1,15 +1,19 @@
 // The order in which each scene of location 1 enters, seen from outside: what is going when its saved
-// state is read, when its one update runs and when the entry is over. The wind is heard before the
-// restore; the ambience starts after the update, except at the pyramid door and on the trip, whose
-// update comes once the ambience is going; a scene's loops start after the update (the trip's leaf
-// and the stela's monkey before the restore); the trip's comment is shown before its update; the
-// fade-in comes last.
+// state is read, when its one update runs, when a cut-scene starts and when the entry is over. The
+// wind is heard before the restore; the ambience starts after the update, except at the pyramid door
+// and on the trip, whose update comes once the ambience is going; a scene's loops start after the
+// update (the trip's leaf and the stela's monkey before the restore); the trip's comment is shown
+// before its update; the fade-in comes last. The camp lists its finds in pictures, and on a first
+// visit its cut-scene starts before the ambience.
 #include "scenes/GameHarness.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "frontend/TTrailer.h"
 #include "scenes/common/SceneFrame.h"
 #include "scenes/location1/TScreen_1_1.h"
 #include "scenes/location1/TScreen_1_10.h"
@@ -40,6 +44,8 @@ struct Moment {
     // A text in the hint window.
     bool comment = false;
     bool fadeIn = false;
+    // The scene's finds are listed in pictures.
+    bool pictures = false;
 
     bool operator==(const Moment&) const = default;
 };
@@ -47,7 +53,7 @@ struct Moment {
 std::ostream& operator<<(std::ostream& out, const Moment& m)
 {
     return out << "{" << m.step << " wind " << m.wind << " ambience " << m.ambience << " loop " << m.loop
-               << " comment " << m.comment << " fade-in " << m.fadeIn << "}";
+               << " comment " << m.comment << " fade-in " << m.fadeIn << " pictures " << m.pictures << "}";
 }
 
 bool Going(const char* animation)
@@ -56,11 +62,36 @@ bool Going(const char* animation)
     return a && !a->m_bPaused;
 }
 
-// A scene that notes what is going as its entry reads the saved state, updates and ends.
+// The camp's first cut-scene, noting when it starts.
+class WatchedTrailer : public TTrailer {
+public:
+    explicit WatchedTrailer(std::function<void()> onStart)
+        : TTrailer(STATE_SCREEN_1_1, 1011, "screen\\Trailer0101A", false), m_onStart(std::move(onStart))
+    {
+    }
+    void Start(ThxFunctorBase* onFinished) override
+    {
+        m_onStart();
+        TTrailer::Start(onFinished);
+    }
+
+private:
+    std::function<void()> m_onStart;
+};
+
+// A scene that notes what is going as its entry reads the saved state, updates, starts a cut-scene
+// and ends.
 template <class Scene>
 class Traced : public Scene {
 public:
-    explicit Traced(const char* loop) : m_loop(loop) {}
+    explicit Traced(const char* loop) : m_loop(loop)
+    {
+        if constexpr (std::is_same_v<Scene, TScreen_1_1>)
+            this->m_pTrailerA = std::make_unique<WatchedTrailer>([this] {
+                if (m_entering)
+                    moments.push_back(Now("cut-scene"));
+            });
+    }
 
     void Enter() override
     {
@@ -95,6 +126,7 @@ private:
         m.loop = m_loop && Going(m_loop);
         m.comment = gGameApp->m_HintWindow && !gGameApp->m_HintWindow->HintBoxText.empty();
         m.fadeIn = Going(kFadeInAnimation);
+        m.pictures = this->m_pObjectList && this->m_pObjectList == gGameApp->m_pHOListPic;
         return m;
     }
 
@@ -141,6 +173,12 @@ struct EntryCase {
     bool updateAfterAmbience;
     // The scene's comment is shown before its update.
     bool commentBeforeUpdate = false;
+    // The finds are listed in pictures.
+    bool pictures = false;
+    // A cut-scene starts after the update, before the ambience (a first visit).
+    bool cutScene = false;
+    // The scene is entered and left once before it is built anew: its state comes from the profile.
+    bool saved = false;
 };
 
 template <class Scene>
@@ -150,7 +188,24 @@ std::unique_ptr<TGameScreen> Make(const char* loop)
 }
 
 const EntryCase kScenes[] = {
-    {"camp", STATE_SCREEN_1_1, STATE_SCREEN_1_2, &Make<TScreen_1_1>, "screen\\Screen_1_1\\leaf.xml", false, false},
+    {.name = "camp, first visit",
+     .state = STATE_SCREEN_1_1,
+     .from = STATE_SCREEN_1_2,
+     .make = &Make<TScreen_1_1>,
+     .loop = "screen\\Screen_1_1\\leaf.xml",
+     .loopBeforeRestore = false,
+     .updateAfterAmbience = false,
+     .pictures = true,
+     .cutScene = true},
+    {.name = "camp, saved",
+     .state = STATE_SCREEN_1_1,
+     .from = STATE_SCREEN_1_2,
+     .make = &Make<TScreen_1_1>,
+     .loop = "screen\\Screen_1_1\\leaf.xml",
+     .loopBeforeRestore = false,
+     .updateAfterAmbience = false,
+     .pictures = true,
+     .saved = true},
     {"tent", STATE_SCREEN_1_2, STATE_SCREEN_1_1, &Make<TScreen_1_2>, nullptr, false, false},
     {"pier", STATE_SCREEN_1_3, STATE_SCREEN_1_1, &Make<TScreen_1_3>, "screen\\Screen_1_3\\fog1.xml", false, false},
     {"clearing", STATE_SCREEN_1_4, STATE_SCREEN_1_1, &Make<TScreen_1_4>, "screen\\Screen_1_4\\fog.xml", false, false},
@@ -198,10 +253,14 @@ std::vector<Moment> MomentsOf(TGameScreen* screen)
 
 class Location1EntryOrderTest : public GameHarness {
 protected:
-    // The scene built anew, as for a new player, and entered from another with every sound stopped
-    // and that one's fade-in over.
-    TGameScreen* EnterAnew(GameState from, GameState state, std::unique_ptr<TGameScreen> scene)
+    // The scene built anew, as for a new player (or, saved, after a visit written into the profile),
+    // and entered from another with every sound stopped and that one's fade-in over.
+    TGameScreen* EnterAnew(GameState from, GameState state, std::unique_ptr<TGameScreen> scene, bool saved)
     {
+        if (saved) {
+            app->SetState(state, true);
+            Run(200);
+        }
         app->SetState(from, true);
         Run(200);
         RunUntil([] { return !Going(kFadeInAnimation); }, 3000);
@@ -217,14 +276,17 @@ TEST_F(Location1EntryOrderTest, EverySceneRestoresUpdatesAndFadesInWhereItsEntry
     StartSilent();
     for (const EntryCase& c : kScenes) {
         SCOPED_TRACE(c.name);
-        const std::vector<Moment> moments = MomentsOf(EnterAnew(c.from, c.state, c.make(c.loop)));
+        const std::vector<Moment> moments = MomentsOf(EnterAnew(c.from, c.state, c.make(c.loop), c.saved));
         const bool hasLoop = c.loop != nullptr;
-        const std::vector<Moment> expected = {
-            {"restore", true, 0, hasLoop && c.loopBeforeRestore, false, false},
+        std::vector<Moment> expected = {
+            {"restore", true, 0, hasLoop && c.loopBeforeRestore, false, false, c.pictures},
             {"update", true, c.updateAfterAmbience ? kAmbience : 0, hasLoop && c.loopBeforeRestore,
-             c.commentBeforeUpdate, false},
-            {"entered", true, kAmbience, hasLoop, c.commentBeforeUpdate, true},
+             c.commentBeforeUpdate, false, c.pictures},
         };
+        if (c.cutScene)
+            expected.push_back({"cut-scene", true, 0, hasLoop && c.loopBeforeRestore, c.commentBeforeUpdate, false,
+                                c.pictures});
+        expected.push_back({"entered", true, kAmbience, hasLoop, c.commentBeforeUpdate, true, c.pictures});
         EXPECT_EQ(moments, expected);
     }
 }
