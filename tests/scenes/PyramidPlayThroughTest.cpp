@@ -6,6 +6,7 @@
 // clicked through (the game reloaded in the waiting loop) to the next location. Both scenes' elements
 // are read back from the saved profile after every stage.
 #include "PyramidHarness.h"
+#include "tools/FigureReader.h"
 
 using namespace pyramidtest;
 
@@ -80,10 +81,19 @@ TEST_F(PyramidPlayThroughTest, TheDoorIsOpenedAndTheHallPlayedToTheNextLocation)
     ASSERT_NO_FATAL_FAILURE(TakeFromStrip("inventory_human_2"));
     ASSERT_NO_FATAL_FAILURE(ClickInSceneUncovered("zoom_1_target"));
     ASSERT_TRUE(door->m_bBodySet1);
-    std::vector<std::string> clicks = PoseClicks(door->m_Body[0], 1);
-    ASSERT_EQ(clicks.size(), 16u);
-    for (size_t i = 0; i < 8; ++i)
-        ASSERT_NO_FATAL_FAILURE(ClickWhereShown(clicks[i])) << i;
+    // The pose read off the shadow the zoom's back shows: eight clicks of it, the game reloaded, then
+    // the rest.
+    const Vyrn::Rgba back = figurereader::Back(1);
+    ASSERT_GT(back.width, 0);
+    int clicked = 0;
+    const auto click = [&](const std::string& segment) {
+        ClickWhereShown(segment);
+        ++clicked;
+    };
+    figurereader::PoseByShadow(1, back, click, [&] { return clicked >= 8 || door->m_bBeam1 || HasFatalFailure(); });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(clicked, 8);
+    EXPECT_FALSE(door->m_bBeam1);
     EXPECT_EQ(DoorNow("m_bZoom1"), "1");
     EXPECT_EQ(Saved("Screen_1_6B", "Body0hand00"), "0");
     const int rotate = Int("zoom_1_hand_l1", "Rotate");
@@ -92,10 +102,8 @@ TEST_F(PyramidPlayThroughTest, TheDoorIsOpenedAndTheHallPlayedToTheNextLocation)
     ASSERT_TRUE(door->m_bZoom1);
     EXPECT_EQ(Int("zoom_1_hand_l1", "Rotate"), rotate);
     EXPECT_TRUE(Hints()->m_bSkipMode);
-    clicks = PoseClicks(door->m_Body[0], 1);
-    ASSERT_EQ(clicks.size(), 8u);
-    for (const std::string& click : clicks)
-        ASSERT_NO_FATAL_FAILURE(ClickWhereShown(click)) << click;
+    figurereader::PoseByShadow(1, back, click, [&] { return door->m_bBeam1 || HasFatalFailure(); });
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(door->m_bBeam1);
     ASSERT_TRUE(RunUntil([&] { return !door->m_bZoom1; }, 5000));
     ASSERT_TRUE(Settle());
