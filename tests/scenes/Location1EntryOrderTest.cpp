@@ -79,10 +79,16 @@ private:
     std::function<void()> m_onStart;
 };
 
+// What a traced scene noted, whichever scene it is.
+struct NotedMoments {
+    virtual ~NotedMoments() = default;
+    std::vector<Moment> moments;
+};
+
 // A scene that notes what is going as its entry reads the saved state, updates, starts a cut-scene
 // and ends.
 template <class Scene>
-class Traced : public Scene {
+class Traced : public Scene, public NotedMoments {
 public:
     explicit Traced(const char* loop) : m_loop(loop)
     {
@@ -112,8 +118,6 @@ public:
             moments.push_back(Now("update"));
         Scene::Update();
     }
-
-    std::vector<Moment> moments;
 
 private:
     Moment Now(const char* step) const
@@ -218,37 +222,10 @@ const EntryCase kScenes[] = {
     {"stela", STATE_SCREEN_1_10, STATE_SCREEN_1_1, &Make<TScreen_1_10>, "screen\\screen_1_10\\m0.xml", true, false},
 };
 
-template <class Scene>
-const Traced<Scene>* AsTraced(TGameScreen* screen)
-{
-    return dynamic_cast<const Traced<Scene>*>(screen);
-}
-
 std::vector<Moment> MomentsOf(TGameScreen* screen)
 {
-    if (const auto* s = AsTraced<TScreen_1_1>(screen))
-        return s->moments;
-    if (const auto* s = AsTraced<TScreen_1_2>(screen))
-        return s->moments;
-    if (const auto* s = AsTraced<TScreen_1_3>(screen))
-        return s->moments;
-    if (const auto* s = AsTraced<TScreen_1_4>(screen))
-        return s->moments;
-    if (const auto* s = AsTraced<TScreen_1_5>(screen))
-        return s->moments;
-    if (const auto* s = AsTraced<TScreen_1_6A>(screen))
-        return s->moments;
-    if (const auto* s = AsTraced<TScreen_1_6B>(screen))
-        return s->moments;
-    if (const auto* s = AsTraced<TScreen_1_7>(screen))
-        return s->moments;
-    if (const auto* s = AsTraced<TScreen_1_8>(screen))
-        return s->moments;
-    if (const auto* s = AsTraced<TScreen_1_9>(screen))
-        return s->moments;
-    if (const auto* s = AsTraced<TScreen_1_10>(screen))
-        return s->moments;
-    return {};
+    const auto* noted = dynamic_cast<const NotedMoments*>(screen);
+    return noted ? noted->moments : std::vector<Moment>{};
 }
 
 class Location1EntryOrderTest : public GameHarness {
