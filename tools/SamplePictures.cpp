@@ -1125,9 +1125,8 @@ void PaintObject(Rgba& image, const Box& b, const ImageRequest& r, const std::ve
     // as the word a player reads for it.
     if (!paint && !caption.empty()) {
         std::string word;
-        for (const char c : caption)
-            if (std::isalpha(static_cast<unsigned char>(c)))
-                word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const std::string& part : WordsOf(caption))
+            word += part;
         paint = ShapeOf({word});
     }
     const std::string look = LookKey(r);
