@@ -907,6 +907,109 @@ __attribute__((target("avx2"), noinline)) int64_t StoreEvenRun(uint32_t* dst, co
                                                        weight);
 }
 
+// Each lane's drift from a group's first sample, stepping `step` a pixel: in the 16-bit lanes of sixteen
+// R5G6B5 samples, else in the 32-bit lanes of eight (the step's fraction only).
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline __m256i LaneDrift(uint32_t step)
+{
+    if constexpr (kIs565<Texel>)
+        return _mm256_mullo_epi16(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                  _mm256_set1_epi16(static_cast<int16_t>(step & 0xFFFF)));
+    else
+        return _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                  _mm256_set1_epi32(static_cast<int32_t>(step & 0xFFFF)));
+}
+
+// Where the fractions drift a little a pixel (a picture laid a hair off a texel a pixel, as the rounding
+// of an unscaled picture's steps leaves most): the shares step every few dozen pixels, so no run of even
+// shares is long, but the texels still move on one a pixel along one row. Each sample's shares are then
+// worked out in its own lane, as Sample works them out, and the samples are stored opaque, eight at a
+// time (sixteen of R5G6B5 texels), while the texels they read are opaque and every weight is above 239.
+// Returns how many pixels of `count` it stored, from the first.
+template <typename Texel>
+__attribute__((target("avx2"), noinline)) int64_t StoreDriftRun(uint32_t* dst, int64_t count, uint32_t u, uint32_t v,
+                                                                uint32_t du, uint32_t dv, const RasterTexture& tex,
+                                                                const uint32_t* modulation)
+{
+    constexpr int kLanes = kIs565<Texel> ? 16 : 8;
+    const int64_t u0 = static_cast<int32_t>(u), v0 = static_cast<int32_t>(v);
+    const int64_t driftU = int64_t{static_cast<int32_t>(du)} - 0x10000, driftV = static_cast<int32_t>(dv);
+    // The pixels over which the texel up and left moves on one a pixel along one row: neither fraction
+    // leaves its texel.
+    const auto inside = [](int64_t fraction, int64_t drift) {
+        return drift == 0 ? INT64_MAX : drift > 0 ? (0xFFFF - fraction) / drift + 1 : fraction / -drift + 1;
+    };
+    int64_t n = std::min({count, inside(u0 & 0xFFFF, driftU), inside(v0 & 0xFFFF, driftV)}) / kLanes * kLanes;
+    // Past the 32 bits the lanes step in, or past the texels: not here.
+    if (n <= 0 || u0 + (n - 1) * static_cast<int32_t>(du) != static_cast<int32_t>(u + static_cast<uint32_t>(n - 1) * du) ||
+        v0 + (n - 1) * driftV != static_cast<int32_t>(v + static_cast<uint32_t>(n - 1) * dv))
+        return 0;
+    const int64_t first = (v0 >> 16) * tex.width + (u0 >> 16);
+    if (first < 0 || first + n + tex.width + 1 >= int64_t{tex.texelCount})
+        return 0;
+    const Tint tint = TintOf(modulation);
+    const EvenWeight unused{};
+    // Each lane's fractions, moved on a group at a time; odd, as Sample takes them, with their complements.
+    __m256i fu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u0 & 0xFFFF)), LaneDrift<Texel>(du));
+    __m256i fv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v0 & 0xFFFF)), LaneDrift<Texel>(dv));
+    if constexpr (kIs565<Texel>) {
+        fu = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(u0 & 0xFFFF)), LaneDrift<Texel>(du));
+        fv = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(v0 & 0xFFFF)), LaneDrift<Texel>(dv));
+    }
+    const __m256i groupU = kIs565<Texel> ? _mm256_set1_epi16(static_cast<int16_t>(driftU * kLanes))
+                                         : _mm256_set1_epi32(static_cast<int32_t>(driftU * kLanes));
+    const __m256i groupV = kIs565<Texel> ? _mm256_set1_epi16(static_cast<int16_t>(driftV * kLanes))
+                                         : _mm256_set1_epi32(static_cast<int32_t>(driftV * kLanes));
+    const __m256i fractionBits = kIs565<Texel> ? _mm256_set1_epi16(static_cast<int16_t>(0xFFFE)) : _mm256_set1_epi32(0xFFFE);
+    const __m256i oddBit = kIs565<Texel> ? _mm256_set1_epi16(1) : _mm256_set1_epi32(1);
+    const __m256i full = kIs565<Texel> ? _mm256_set1_epi16(255) : _mm256_set1_epi32(255);
+    const __m256i whole = kIs565<Texel> ? _mm256_setzero_si256() : _mm256_set1_epi32(65536);
+    const __m256i alphaFactor = _mm256_set1_epi16(static_cast<int16_t>(modulation ? modulation[0] : 0));
+    const int allLanes = _mm256_movemask_epi8(kIs565<Texel> ? _mm256_set1_epi16(-1) : _mm256_set1_epi32(0xFFFF));
+    const Texel* texels = TexelsOf<Texel>(tex) + first;
+    int64_t done = 0;
+    for (; done < n; done += kLanes) {
+        const __m256i fx = _mm256_or_si256(_mm256_and_si256(fu, fractionBits), oddBit);
+        const __m256i fy = _mm256_or_si256(_mm256_and_si256(fv, fractionBits), oddBit);
+        const __m256i gx = kIs565<Texel> ? _mm256_sub_epi16(whole, fx) : _mm256_sub_epi32(whole, fx);
+        const __m256i gy = kIs565<Texel> ? _mm256_sub_epi16(whole, fy) : _mm256_sub_epi32(whole, fy);
+        EvenShares shares;
+        shares.single[0] = MulHigh16(MulHigh16(gx, gy), full);
+        shares.single[1] = MulHigh16(MulHigh16(fx, gy), full);
+        shares.single[2] = MulHigh16(MulHigh16(gx, fy), full);
+        shares.single[3] = MulHigh16(MulHigh16(fx, fy), full);
+        // The weight each sample comes to, the drawing colour's alpha taken in: above 239 in every lane.
+        const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(shares.single[0], shares.single[1]),
+                                             _mm256_add_epi16(shares.single[2], shares.single[3]));
+        const __m256i weight = modulation ? _mm256_srli_epi16(_mm256_mullo_epi16(sum, alphaFactor), 8) : sum;
+        if ((_mm256_movemask_epi8(_mm256_cmpgt_epi16(weight, _mm256_set1_epi16(239))) & allLanes) != allLanes)
+            break;
+        for (int j = 0; j < 4; ++j)
+            shares.pair[j] = kIs565<Texel> ? shares.single[j]
+                                           : _mm256_or_si256(shares.single[j], _mm256_slli_epi32(shares.single[j], 16));
+        shares.alpha = _mm256_slli_epi32(sum, 24);
+        if constexpr (kIs565<Texel>) {
+            __m256i low, high;
+            SampleOpaqueEven16<4>(texels + done, 1, tex.width, shares, low, high);
+            PutEven<EvenStore::Opaque>(dst + done, low, modulation, tint, unused);
+            PutEven<EvenStore::Opaque>(dst + done + 8, high, modulation, tint, unused);
+        } else {
+            __m256i t;
+            if (!SampleOpaqueEven<4>(texels + done, 1, tex.width, shares, t))
+                break;
+            PutEven<EvenStore::Opaque>(dst + done, t, modulation, tint, unused);
+        }
+        if constexpr (kIs565<Texel>) {
+            fu = _mm256_add_epi16(fu, groupU);
+            fv = _mm256_add_epi16(fv, groupV);
+        } else {
+            fu = _mm256_add_epi32(fu, groupU);
+            fv = _mm256_add_epi32(fv, groupV);
+        }
+    }
+    return done;
+}
+
 // Eight pixels stored, or only the lanes `inSpan` of them when `part`.
 __attribute__((target("avx2"), always_inline)) inline void Store(uint32_t* p, __m256i pixels, bool part, __m256i inSpan)
 {
@@ -1193,6 +1296,18 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
                 ++misses;
                 i = generalEnd;
                 continue;
+            }
+            // Drifting fractions step the shares every few dozen pixels: each sample takes its own, where
+            // the texels are opaque. Over 32-bit texels the runs of even shares are quicker while only one
+            // fraction drifts.
+            const bool drifting = kIs565<Texel> ? du != 0x10000 || dv != 0 : du != 0x10000 && dv != 0;
+            if (drifting) {
+                const int64_t done = StoreDriftRun<Texel>(dst + i, count - i, ui, vi, du, dv, tex, modulation);
+                if (done > 0) {
+                    i += done;
+                    misses = 0;
+                    continue;
+                }
             }
             EvenRun run;
             int64_t runEnd = i;

@@ -101,9 +101,12 @@ std::vector<uint32_t> Draw(const Texture& t, int w, int h, float x, float y, uin
 // Draws every case of the tables with and without the vector path on a canvas of the width given and
 // fails on the first pixel that differs; returns how many cases drew something.
 int SweepFastAgainstPlain(std::initializer_list<Texels> kinds, std::initializer_list<int> widths,
-                          std::initializer_list<float> offsets, std::initializer_list<uint32_t> colours,
-                          int canvasW = kCanvasW, std::initializer_list<Drift> drifts = {Drift{}})
+                          const std::vector<float>& offsets, std::initializer_list<uint32_t> colours,
+                          int canvasW = kCanvasW, std::initializer_list<Drift> drifts = {Drift{}},
+                          const std::vector<float>& downOffsets = {})
 {
+    // The offsets down are those across unless given.
+    const std::vector<float>& downs = downOffsets.empty() ? offsets : downOffsets;
     const float lefts[] = {5, 2, -3};
     int drawn = 0;
     for (const Texels kind : kinds)
@@ -113,7 +116,7 @@ int SweepFastAgainstPlain(std::initializer_list<Texels> kinds, std::initializer_
             for (const auto format : {Vyrn::RasterFormat::ARGB8888, Vyrn::RasterFormat::RGB888})
                 for (const float left : lefts)
                     for (const float ox : offsets)
-                        for (const float oy : offsets)
+                        for (const float oy : downs)
                             for (const uint32_t colour : colours)
                                 for (const Drift drift : drifts) {
                                     const float x = left + ox, y = 1 + oy;
@@ -180,6 +183,32 @@ TEST_F(SpanFastPath, LongSpansOfAPictureScrolledByPartOfAPixelGiveThePixelLoopsB
                                             {0xEFFFFFFF, 0xF0FFFFFF, 0xFFFFFFFF, 0xC0C0FF40}, 1100,
                                             {{kHair, kHair}, {-kHair, 2 * kHair}, {3 * kHair, -kHair}, {kHair, 0}, {}});
     EXPECT_GT(drawn, 1000);
+}
+
+TEST_F(SpanFastPath, PicturesWhoseWeightsStepEveryFewPixelsGiveThePixelLoopsBytes)
+{
+    if (!Vyrn::SpanVectorsOffered())
+        GTEST_SKIP() << "no vector stretch on this processor";
+    // Both steps off a texel a pixel, as the rounding of an unscaled picture's steps leaves most of the
+    // game's layers, up to the most a picture laid about a texel a pixel may drift (64 65536ths): each
+    // sample then weighs its texels in its own way. Widths either side of a group of sixteen R5G6B5
+    // samples; clear texels that stop the opaque ones; drawing colours whose weights fall either side
+    // of 239 (240 never reaches it, 241 does over some samples only) and a tint.
+    constexpr float kHair = 1.0f / 65536;
+    const int drawn = SweepFastAgainstPlain(
+        {Texels::Packed565, Texels::Opaque, Texels::OpaqueOrClear}, {15, 16, 17, 33, 300},
+        {0.0f, 2 * kHair, 0.5f, 1.0f - 3 * kHair}, {0xF0FFFFFF, 0xF1FFFFFF, 0xFEFFFFFF, 0xFFFFFFFF, 0xFFC0FF40}, 320,
+        {{-kHair, -kHair}, {-kHair, -2 * kHair}, {40 * kHair, -kHair}, {-63 * kHair, 63 * kHair}, {kHair, 5 * kHair}});
+    EXPECT_GT(drawn, 5000);
+    // A picture a hair short of a whole pixel across starts its samples that many 65536ths into a texel:
+    // drifting back one a pixel, they cross into the texel before within the first groups of eight and
+    // sixteen, at every pixel of them in turn.
+    std::vector<float> across;
+    for (int k = 0; k <= 40; ++k)
+        across.push_back(1.0f - k * kHair);
+    EXPECT_GT(SweepFastAgainstPlain({Texels::Packed565, Texels::Opaque}, {40}, across, {0xFFFFFFFF}, 64,
+                                    {{-kHair, -kHair}, {-2 * kHair, kHair}}, {0.0f, 0.5f}),
+              100);
 }
 
 } // namespace
