@@ -1299,9 +1299,9 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
             }
             // Drifting fractions step the shares every few dozen pixels: each sample takes its own, where
             // the texels are opaque. Over 32-bit texels the runs of even shares are quicker while only one
-            // fraction drifts.
+            // fraction drifts; a faded picture stores no sample opaque, so it is not tried.
             const bool drifting = kIs565<Texel> ? du != 0x10000 || dv != 0 : du != 0x10000 && dv != 0;
-            if (drifting) {
+            if (drifting && !fading) {
                 const int64_t done = StoreDriftRun<Texel>(dst + i, count - i, ui, vi, du, dv, tex, modulation);
                 if (done > 0) {
                     i += done;
