@@ -907,17 +907,44 @@ __attribute__((target("avx2"), noinline)) int64_t StoreEvenRun(uint32_t* dst, co
                                                        weight);
 }
 
-// Each lane's drift from a group's first sample, stepping `step` a pixel: in the 16-bit lanes of sixteen
-// R5G6B5 samples, else in the 32-bit lanes of eight (the step's fraction only).
+// The lanes a drifting run works its fractions in: sixteen of 16 bits for R5G6B5 texels (sixteen samples
+// a group), else eight of 32.
 template <typename Texel>
-__attribute__((target("avx2"), always_inline)) inline __m256i LaneDrift(uint32_t step)
+__attribute__((target("avx2"), always_inline)) inline __m256i Lanes(int32_t value)
 {
     if constexpr (kIs565<Texel>)
-        return _mm256_mullo_epi16(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                  _mm256_set1_epi16(static_cast<int16_t>(step & 0xFFFF)));
+        return _mm256_set1_epi16(static_cast<int16_t>(value));
     else
-        return _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                  _mm256_set1_epi32(static_cast<int32_t>(step & 0xFFFF)));
+        return _mm256_set1_epi32(value);
+}
+
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline __m256i AddLanes(__m256i a, __m256i b)
+{
+    if constexpr (kIs565<Texel>)
+        return _mm256_add_epi16(a, b);
+    else
+        return _mm256_add_epi32(a, b);
+}
+
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline __m256i SubLanes(__m256i a, __m256i b)
+{
+    if constexpr (kIs565<Texel>)
+        return _mm256_sub_epi16(a, b);
+    else
+        return _mm256_sub_epi32(a, b);
+}
+
+// Each lane's fraction of a group's samples: the first's `start`, stepping `step` a pixel (fractions only).
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline __m256i LaneFractions(uint32_t start, uint32_t step)
+{
+    const __m256i lane = kIs565<Texel> ? _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)
+                                       : _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i drift = kIs565<Texel> ? _mm256_mullo_epi16(lane, Lanes<Texel>(static_cast<int32_t>(step & 0xFFFF)))
+                                        : _mm256_mullo_epi32(lane, Lanes<Texel>(static_cast<int32_t>(step & 0xFFFF)));
+    return AddLanes<Texel>(Lanes<Texel>(static_cast<int32_t>(start & 0xFFFF)), drift);
 }
 
 // Where the fractions drift a little a pixel (a picture laid a hair off a texel a pixel, as the rounding
@@ -950,29 +977,20 @@ __attribute__((target("avx2"), noinline)) int64_t StoreDriftRun(uint32_t* dst, i
     const Tint tint = TintOf(modulation);
     const EvenWeight unused{};
     // Each lane's fractions, moved on a group at a time; odd, as Sample takes them, with their complements.
-    __m256i fu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u0 & 0xFFFF)), LaneDrift<Texel>(du));
-    __m256i fv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v0 & 0xFFFF)), LaneDrift<Texel>(dv));
-    if constexpr (kIs565<Texel>) {
-        fu = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(u0 & 0xFFFF)), LaneDrift<Texel>(du));
-        fv = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(v0 & 0xFFFF)), LaneDrift<Texel>(dv));
-    }
-    const __m256i groupU = kIs565<Texel> ? _mm256_set1_epi16(static_cast<int16_t>(driftU * kLanes))
-                                         : _mm256_set1_epi32(static_cast<int32_t>(driftU * kLanes));
-    const __m256i groupV = kIs565<Texel> ? _mm256_set1_epi16(static_cast<int16_t>(driftV * kLanes))
-                                         : _mm256_set1_epi32(static_cast<int32_t>(driftV * kLanes));
-    const __m256i fractionBits = kIs565<Texel> ? _mm256_set1_epi16(static_cast<int16_t>(0xFFFE)) : _mm256_set1_epi32(0xFFFE);
-    const __m256i oddBit = kIs565<Texel> ? _mm256_set1_epi16(1) : _mm256_set1_epi32(1);
-    const __m256i full = kIs565<Texel> ? _mm256_set1_epi16(255) : _mm256_set1_epi32(255);
-    const __m256i whole = kIs565<Texel> ? _mm256_setzero_si256() : _mm256_set1_epi32(65536);
+    __m256i fu = LaneFractions<Texel>(u, du), fv = LaneFractions<Texel>(v, dv);
+    const __m256i groupU = Lanes<Texel>(static_cast<int32_t>(driftU * kLanes));
+    const __m256i groupV = Lanes<Texel>(static_cast<int32_t>(driftV * kLanes));
+    const __m256i fractionBits = Lanes<Texel>(0xFFFE), oddBit = Lanes<Texel>(1), full = Lanes<Texel>(255);
+    // 65536 less a fraction: in 16-bit lanes, 0 less it.
+    const __m256i whole = Lanes<Texel>(kIs565<Texel> ? 0 : 65536);
     const __m256i alphaFactor = _mm256_set1_epi16(static_cast<int16_t>(modulation ? modulation[0] : 0));
-    const int allLanes = _mm256_movemask_epi8(kIs565<Texel> ? _mm256_set1_epi16(-1) : _mm256_set1_epi32(0xFFFF));
+    const int allLanes = _mm256_movemask_epi8(Lanes<Texel>(kIs565<Texel> ? -1 : 0xFFFF));
     const Texel* texels = TexelsOf<Texel>(tex) + first;
     int64_t done = 0;
     for (; done < n; done += kLanes) {
         const __m256i fx = _mm256_or_si256(_mm256_and_si256(fu, fractionBits), oddBit);
         const __m256i fy = _mm256_or_si256(_mm256_and_si256(fv, fractionBits), oddBit);
-        const __m256i gx = kIs565<Texel> ? _mm256_sub_epi16(whole, fx) : _mm256_sub_epi32(whole, fx);
-        const __m256i gy = kIs565<Texel> ? _mm256_sub_epi16(whole, fy) : _mm256_sub_epi32(whole, fy);
+        const __m256i gx = SubLanes<Texel>(whole, fx), gy = SubLanes<Texel>(whole, fy);
         EvenShares shares;
         shares.single[0] = MulHigh16(MulHigh16(gx, gy), full);
         shares.single[1] = MulHigh16(MulHigh16(fx, gy), full);
@@ -999,13 +1017,8 @@ __attribute__((target("avx2"), noinline)) int64_t StoreDriftRun(uint32_t* dst, i
                 break;
             PutEven<EvenStore::Opaque>(dst + done, t, modulation, tint, unused);
         }
-        if constexpr (kIs565<Texel>) {
-            fu = _mm256_add_epi16(fu, groupU);
-            fv = _mm256_add_epi16(fv, groupV);
-        } else {
-            fu = _mm256_add_epi32(fu, groupU);
-            fv = _mm256_add_epi32(fv, groupV);
-        }
+        fu = AddLanes<Texel>(fu, groupU);
+        fv = AddLanes<Texel>(fv, groupV);
     }
     return done;
 }
