@@ -542,8 +542,10 @@ struct NearStretch {
     uint32_t index = 0;
 };
 
-// The k of [from, to) at which low <= s + k d <= high.
-inline void KeepBetween(int64_t s, int64_t d, int64_t low, int64_t high, int64_t& from, int64_t& to)
+// The k of [from, to) at which low <= s + k d <= high. This and every helper the stretches call take
+// their AVX2 target: built for SSE, they would run with the upper halves of the registers dirty.
+__attribute__((target("avx2"))) inline void KeepBetween(int64_t s, int64_t d, int64_t low, int64_t high, int64_t& from,
+                                                        int64_t& to)
 {
     if (d < 0) {
         s = -s;
@@ -567,7 +569,8 @@ inline void KeepBetween(int64_t s, int64_t d, int64_t low, int64_t high, int64_t
 
 // The near stretch of a whole span, which its stretches (a few a span, as its runs come and go) ask
 // for in turn: worked out once a span and band thread.
-NearStretch NearStretchOf(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int32_t width)
+__attribute__((target("avx2"))) NearStretch NearStretchOf(uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                                                          int32_t width)
 {
     struct Asked {
         uint32_t u = 0, v = 0, du = 0, dv = 0;
@@ -645,7 +648,7 @@ __attribute__((target("avx2"))) EvenRun FindEvenRun(uint32_t u, uint32_t v, uint
 // fraction drifts (a picture laid a hair off a texel a pixel across, or down, not both): each share then
 // holds while that fraction stays in a range found from the share's rule backwards, and the fraction moves
 // by the same amount a pixel. 0 where both drift (the runs are then found by trying lengths).
-int64_t DriftRunLength(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+__attribute__((target("avx2"))) int64_t DriftRunLength(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
 {
     const int64_t driftU = int64_t{static_cast<int32_t>(du)} - 0x10000, driftV = static_cast<int32_t>(dv);
     if (driftU != 0 && driftV != 0)
@@ -1034,7 +1037,7 @@ __attribute__((target("avx2"), always_inline)) inline void Store(uint32_t* p, __
 
 // Whether a span stepping (du, dv) a pixel from (u, v) lays its picture about a texel a pixel, its first
 // sample within a hair of a texel centre: its stretches then look for the samples that sit on them.
-bool NearTexelSpan(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+__attribute__((target("avx2"))) bool NearTexelSpan(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
 {
     auto nearWhole = [](uint32_t q) { return ((q + 0x400) & 0xFFFF) <= 0x800; };
     auto small = [](uint32_t d) { return static_cast<int32_t>(d) >= -64 && static_cast<int32_t>(d) <= 64; };
@@ -1051,7 +1054,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LanesFrom(uint32_t
 
 // Whether a span steps about one texel a pixel along a row of texels (the rounding of the steps of an
 // unscaled picture leaves them a hair off).
-bool AboutATexelAPixel(uint32_t du, uint32_t dv)
+__attribute__((target("avx2"))) bool AboutATexelAPixel(uint32_t du, uint32_t dv)
 {
     const int32_t alongRow = static_cast<int32_t>(du - 0x10000), down = static_cast<int32_t>(dv);
     return alongRow >= -64 && alongRow <= 64 && down >= -64 && down <= 64;
@@ -1090,7 +1093,11 @@ struct OneRowStretch {
     bool lower = false;
 };
 
-inline OneRowStretch OneRowStretchOf(uint32_t v, uint32_t dv, int32_t width, int64_t from, int64_t to)
+// Taken by reference: a stretch built at each call, then read whole, stalls the store queue.
+constexpr OneRowStretch kNoRow{};
+
+__attribute__((target("avx2"))) inline OneRowStretch OneRowStretchOf(uint32_t v, uint32_t dv, int32_t width,
+                                                                      int64_t from, int64_t to)
 {
     const int64_t v0 = static_cast<int32_t>(v), step = static_cast<int32_t>(dv);
     const int64_t row = v0 >> 16;
@@ -1117,7 +1124,7 @@ template <bool Bilinear, bool AlphaDestination, bool Modulated, typename Texel, 
 __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int64_t from, int64_t to, uint32_t u,
                                                              uint32_t v, uint32_t du, uint32_t dv,
                                                              const RasterTexture& tex, const uint32_t* modulation,
-                                                             bool nearTexels, OneRowStretch oneRow = {})
+                                                             bool nearTexels, const OneRowStretch& oneRow = kNoRow)
 {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i uu = LanesFrom(u, du, from);
@@ -1207,12 +1214,12 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
 
 // ShadeStretchT for the span's kind, each kind compiled on its own.
 template <typename Texel>
-void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                  const RasterTexture& tex, bool bilinear, bool alphaDestination, const uint32_t* modulation,
-                  bool nearTexels)
+__attribute__((target("avx2"))) void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t v,
+                                                   uint32_t du, uint32_t dv, const RasterTexture& tex, bool bilinear,
+                                                   bool alphaDestination, const uint32_t* modulation, bool nearTexels)
 {
     using Stretch = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const RasterTexture&,
-                             const uint32_t*, bool, OneRowStretch);
+                             const uint32_t*, bool, const OneRowStretch&);
     static constexpr Stretch kinds[8] = {
         &ShadeStretchT<false, false, false, Texel>, &ShadeStretchT<false, false, true, Texel>,
         &ShadeStretchT<false, true, false, Texel>,  &ShadeStretchT<false, true, true, Texel>,
@@ -1224,7 +1231,7 @@ void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t 
     if constexpr (!kIs565<Texel>) {
         if (bilinear && !nearTexels) {
             using RowStretch = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                        const RasterTexture&, const uint32_t*, bool, OneRowStretch);
+                                        const RasterTexture&, const uint32_t*, bool, const OneRowStretch&);
             static constexpr RowStretch rows[4] = {
                 &ShadeStretchT<true, false, false, Texel, true>, &ShadeStretchT<true, false, true, Texel, true>,
                 &ShadeStretchT<true, true, false, Texel, true>, &ShadeStretchT<true, true, true, Texel, true>};
@@ -1238,7 +1245,7 @@ void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t 
                 row.from += from;
                 row.to += from;
                 if (from < row.from)
-                    kinds[kind](dst, from, row.from, u, v, du, dv, tex, modulation, nearTexels, {});
+                    kinds[kind](dst, from, row.from, u, v, du, dv, tex, modulation, nearTexels, kNoRow);
                 rows[kind & 3](dst, row.from, row.to, u, v, du, dv, tex, modulation, nearTexels, row);
                 from = row.to;
             }
@@ -1246,7 +1253,7 @@ void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t 
                 return;
         }
     }
-    kinds[kind](dst, from, to, u, v, du, dv, tex, modulation, nearTexels, {});
+    kinds[kind](dst, from, to, u, v, du, dv, tex, modulation, nearTexels, kNoRow);
 }
 
 // Whether the eight texels nearest the samples at (u, v) on along the row are opaque, or cannot be
