@@ -149,6 +149,16 @@ inline const Texel* TexelsOf(const RasterTexture& tex)
         return tex.bits;
 }
 
+// Asks for the cache line of texel `index` from `texels` on, wherever it lies (a hint: nothing is read).
+// A row of pixels reads two rows of texels and the next row one more: asked for a row ahead, it is in
+// the cache when that row comes, as a panorama that moves brings its picture's rows anew each frame.
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline void PrefetchTexel(const Texel* texels, int64_t index)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(texels) + static_cast<uintptr_t>(index) * sizeof(Texel);
+    _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+}
+
 // Lanes whose index is at most `last` (unsigned).
 __attribute__((target("avx2"), always_inline)) inline __m256i Inside(__m256i index, __m256i last)
 {
@@ -841,13 +851,16 @@ __attribute__((target("avx2"), always_inline)) inline int64_t StoreEvenGroups(ui
         // R5G6B5 texels are opaque, every one: sixteen samples at a time.
         for (; g + 1 < groups; g += 2) {
             __m256i t[2];
+            PrefetchTexel(texels, g * 8 + 2 * int64_t{rowLength});
             SampleOpaqueEven16<Taps>(texels + g * 8, step, rowLength, shares, t[0], t[1]);
             PutEven<How>(dst + g * 8, t[0], modulation, tint, w);
             PutEven<How>(dst + g * 8 + 8, t[1], modulation, tint, w);
         }
     }
-    for (__m256i t; g < groups && SampleOpaqueEven<Taps>(texels + g * 8, step, rowLength, shares, t); ++g)
+    for (__m256i t; g < groups && SampleOpaqueEven<Taps>(texels + g * 8, step, rowLength, shares, t); ++g) {
+        PrefetchTexel(texels, g * 8 + 2 * int64_t{rowLength});
         PutEven<How>(dst + g * 8, t, modulation, tint, w);
+    }
     return g * 8;
 }
 
@@ -991,6 +1004,7 @@ __attribute__((target("avx2"), noinline)) int64_t StoreDriftRun(uint32_t* dst, i
     const Texel* texels = TexelsOf<Texel>(tex) + first;
     int64_t done = 0;
     for (; done < n; done += kLanes) {
+        PrefetchTexel(texels, done + 2 * int64_t{tex.width});
         const __m256i fx = _mm256_or_si256(_mm256_and_si256(fu, fractionBits), oddBit);
         const __m256i fy = _mm256_or_si256(_mm256_and_si256(fv, fractionBits), oddBit);
         const __m256i gx = SubLanes<Texel>(whole, fx), gy = SubLanes<Texel>(whole, fy);
@@ -1148,6 +1162,9 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
         const bool part = to - i < 8;
         const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(to - i)), lanes)
                                     : _mm256_set1_epi32(-1);
+        const uint32_t ui = u + static_cast<uint32_t>(i) * du, vi = v + static_cast<uint32_t>(i) * dv;
+        PrefetchTexel(TexelsOf<Texel>(tex),
+                      (int64_t{static_cast<int32_t>(vi) >> 16} + 2) * tex.width + (static_cast<int32_t>(ui) >> 16));
         __m256i t;
         if constexpr (OneRow) {
             // The near row's weight: its fraction's (odd) for the row below, the rest for the sample's own.

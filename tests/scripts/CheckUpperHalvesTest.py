@@ -19,6 +19,10 @@ sse_helper:
     paddd %xmm0, %xmm0
     movd %xmm0, %eax
     ret
+__ubsan_handle_add_overflow_abort:
+    ud2
+__asan_report_load4_noabort:
+    ret
 avx_helper:
     vmovd %edi, %xmm0
     vpaddd %xmm0, %xmm0, %xmm0
@@ -44,6 +48,12 @@ CASES = [
      " vzeroupper\n ret", "stretch at"),
     ("an SSE call reached only by a clean way, placed after a dirty block",
      "test %edi, %edi\n je 2f\n vpaddd %ymm0, %ymm1, %ymm1\n vzeroupper\n ret\n2:\n call sse_helper\n ret", None),
+    ("a sanitizer's report that does not come back, after a dirty block, the clean way going on after it",
+     "test %edi, %edi\n je 2f\n vpaddd %ymm0, %ymm1, %ymm1\n call __ubsan_handle_add_overflow_abort\n2:\n"
+     " call sse_helper\n ret", None),
+    ("a report that comes back, the halves still dirty",
+     "vpaddd %ymm0, %ymm1, %ymm1\n call __asan_report_load4_noabort\n call sse_helper\n vzeroupper\n ret",
+     "stretch at"),
     ("a return with the halves dirty to an SSE caller", "vpaddd %ymm0, %ymm1, %ymm1\n ret",
      "returns with the upper halves dirty to _start"),
 ]
