@@ -411,6 +411,53 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Pair(__m256i left,
     return _mm256_or_si256(left, _mm256_slli_epi32(right, 16));
 }
 
+// Lane k of the sixteen values of `low` then `high` at offsets[k] (0..15), each from the half its
+// offset falls in.
+__attribute__((target("avx2"), always_inline)) inline __m256i PickOfSixteen(__m256i low, __m256i high, __m256i offsets)
+{
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, offsets), _mm256_permutevar8x32_epi32(high, offsets),
+                              _mm256_cmpgt_epi32(offsets, _mm256_set1_epi32(7)));
+}
+
+// Whether every lane's offset is 0..most.
+__attribute__((target("avx2"), always_inline)) inline bool OffsetsUpTo(__m256i offsets, int32_t most)
+{
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(offsets, _mm256_set1_epi32(most)), offsets)) == -1;
+}
+
+// The texels at `offset` and one on from it of the sixteen from `from` on (each offset 0..14).
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline void PickFromSixteen(const Texel* from, __m256i offset,
+                                                                           __m256i& here, __m256i& right)
+{
+    const __m256i low = Load8(from), high = Load8(from + 8);
+    here = PickOfSixteen(low, high, offset);
+    right = PickOfSixteen(low, high, _mm256_add_epi32(offset, _mm256_set1_epi32(1)));
+}
+
+// A picture scaled a little (the fog, laid wider or narrower than its texels) steps its samples by
+// more or less than a texel a pixel, so eight of them read texels that lie close together but not side
+// by side: where all of them and their right neighbours lie within sixteen texels from the first lane's,
+// inside the texture (`below` texels further on too, the row under them), two plain reads a row bring
+// them, far quicker than gathers. False (nothing read) otherwise.
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline bool FetchClose(const RasterTexture& tex, __m256i index,
+                                                                      int32_t below, __m256i& here, __m256i& right,
+                                                                      __m256i* underHere = nullptr,
+                                                                      __m256i* underRight = nullptr)
+{
+    const int32_t first = _mm256_cvtsi256_si32(index);
+    const __m256i offset = _mm256_sub_epi32(index, _mm256_set1_epi32(first));
+    if (first < 0 || int64_t{first} + below + 16 > int64_t{tex.texelCount} ||
+        !OffsetsUpTo(offset, 14))
+        return false;
+    const Texel* at = TexelsOf<Texel>(tex) + first;
+    PickFromSixteen(at, offset, here, right);
+    if (underHere)
+        PickFromSixteen(at + below, offset, *underHere, *underRight);
+    return true;
+}
+
 // The texels at `index` and those right of them: plain loads where the lanes' indices run on one a
 // pixel and all nine texels lie inside the texture, gathers otherwise.
 template <typename Texel>
@@ -423,7 +470,7 @@ __attribute__((target("avx2"), always_inline)) inline void FetchPair(const Raste
     if (inRow && first >= 0 && int64_t{first} + 9 <= int64_t{tex.texelCount}) {
         here = Load8(TexelsOf<Texel>(tex) + first);
         right = Load8(TexelsOf<Texel>(tex) + first + 1);
-    } else {
+    } else if (!FetchClose<Texel>(tex, index, 0, here, right)) {
         here = Fetch<Texel>(tex, index, last);
         right = Fetch<Texel>(tex, _mm256_add_epi32(index, _mm256_set1_epi32(1)), last);
     }
@@ -493,7 +540,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Sample(const Raste
         t10 = Load8(at + 1);
         t01 = Load8(at + rowLength);
         t11 = Load8(at + rowLength + 1);
-    } else {
+    } else if (!FetchClose<Texel>(tex, i, rowLength, t00, t10, &t01, &t11)) {
         t00 = Fetch<Texel>(tex, i, last);
         t10 = Fetch<Texel>(tex, _mm256_add_epi32(i, one), last);
         t01 = Fetch<Texel>(tex, _mm256_add_epi32(i, width), last);
@@ -1441,23 +1488,16 @@ namespace {
 __attribute__((target("avx2"), always_inline)) inline __m256i GatherEight(const uint32_t* src, const int32_t* columns,
                                                                          int32_t sourceEnd)
 {
-    const __m256i seven = _mm256_set1_epi32(7);
     const int32_t base = columns[0];
     const __m256i wanted = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns));
     const __m256i offsets = _mm256_sub_epi32(wanted, _mm256_set1_epi32(base));
     // Eight source pixels side by side (a stretch of the whole screen): one load and a shuffle; sixteen
     // (the screen shrunk a little onto a window): two of each.
-    if (base >= 0 && int64_t{base} + 8 <= int64_t{sourceEnd} &&
-        _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(offsets, seven), offsets)) == -1)
+    if (base >= 0 && int64_t{base} + 8 <= int64_t{sourceEnd} && OffsetsUpTo(offsets, 7))
         return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base)), offsets);
-    const __m256i fifteen = _mm256_set1_epi32(15);
-    if (base >= 0 && int64_t{base} + 16 <= int64_t{sourceEnd} &&
-        _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(offsets, fifteen), offsets)) == -1) {
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base + 8));
-        return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, offsets), _mm256_permutevar8x32_epi32(high, offsets),
-                                  _mm256_cmpgt_epi32(offsets, seven));
-    }
+    if (base >= 0 && int64_t{base} + 16 <= int64_t{sourceEnd} && OffsetsUpTo(offsets, 15))
+        return PickOfSixteen(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base)),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base + 8)), offsets);
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), wanted, 4);
 }
 

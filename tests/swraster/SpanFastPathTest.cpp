@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <initializer_list>
@@ -109,10 +111,18 @@ int SweepFastAgainstPlain(std::initializer_list<Texels> kinds, std::initializer_
     const std::vector<float>& downs = downOffsets.empty() ? offsets : downOffsets;
     const float lefts[] = {5, 2, -3};
     int drawn = 0;
+    // A picture scaled more than a hair takes a texture as wide and as tall as the texels it reads.
+    float across = 0, down = 0;
+    for (const Drift drift : drifts) {
+        across = std::max(across, drift.across);
+        down = std::max(down, std::abs(drift.down));
+    }
     for (const Texels kind : kinds)
         for (const int w : widths) {
             const int h = 5;
-            const Texture t = MakeTexture(kind, w, h);
+            const int wider = across > 0.01f ? static_cast<int>(std::ceil(w * across)) + 1 : 0;
+            const int taller = down > 0.01f ? static_cast<int>(std::ceil(w * down)) + 1 : 0;
+            const Texture t = MakeTexture(kind, w + wider, h + taller);
             for (const auto format : {Vyrn::RasterFormat::ARGB8888, Vyrn::RasterFormat::RGB888})
                 for (const float left : lefts)
                     for (const float ox : offsets)
@@ -209,6 +219,24 @@ TEST_F(SpanFastPath, PicturesWhoseWeightsStepEveryFewPixelsGiveThePixelLoopsByte
     EXPECT_GT(SweepFastAgainstPlain({Texels::Packed565, Texels::Opaque}, {40}, across, {0xFFFFFFFF}, 64,
                                     {{-kHair, -kHair}, {-2 * kHair, kHair}}, {0.0f, 0.5f}),
               100);
+}
+
+TEST_F(SpanFastPath, ScaledPicturesGiveThePixelLoopsBytes)
+{
+    if (!Vyrn::SpanVectorsOffered())
+        GTEST_SKIP() << "no vector stretch on this processor";
+    // A picture laid wider or narrower than its texels, as the camp's fog (about 1.15 texels a pixel,
+    // a hair down, at half alpha): eight samples read texels that lie close together. Up to two texels
+    // a pixel the eight and their right neighbours lie within sixteen texels (a little more or a little
+    // less than two: the sixteen either just hold them or not), further on or with rows crossed within
+    // eight pixels they do not; a picture magnified reads the same texels several pixels running.
+    constexpr float kHair = 1.0f / 65536;
+    const int drawn = SweepFastAgainstPlain(
+        {Texels::Soft, Texels::Opaque, Texels::OpaqueOrClear}, {9, 40, 131}, {0.0f, 0.5f, 1.0f - kHair},
+        {0x80FFFFFF, 0xF1FFFFFF, 0xFFFFFFFF, 0x80C0FF40}, 160,
+        {{0.147f, -kHair}, {0.5f, 0}, {0.99f, 0}, {1.0f, 0}, {1.01f, 0}, {1.3f, 2 * kHair}, {0.147f, 0.3f},
+         {-0.3f, 0.01f}, {-0.9f, 0}});
+    EXPECT_GT(drawn, 3000);
 }
 
 } // namespace
