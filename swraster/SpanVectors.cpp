@@ -105,6 +105,24 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Widen6(__m256i c)
     return _mm256_srli_epi16(_mm256_mullo_epi16(c, _mm256_set1_epi16(65)), 4);
 }
 
+// Red, green and blue of R5G6B5 texels, one a 16-bit lane, each widened as Widen5 and Widen6 widen it
+// but with no shift (the shift units are the busier ones in the stretches): the channel left in place
+// (blue moved to the top by a product) times the factor that carries it to 8 bits with its top bits
+// repeated below, the upper half of the product kept: (c 2^11) 264 / 2^16 = c 33 / 4 and
+// (c 2^5) 8320 / 2^16 = c 65 / 16.
+struct Channels565 {
+    __m256i red, green, blue;
+};
+
+__attribute__((target("avx2"), always_inline)) inline Channels565 Widen565(__m256i t)
+{
+    const __m256i five = _mm256_set1_epi16(264);
+    return Channels565{
+        _mm256_mulhi_epu16(_mm256_and_si256(t, _mm256_set1_epi16(static_cast<int16_t>(0xF800))), five),
+        _mm256_mulhi_epu16(_mm256_and_si256(t, _mm256_set1_epi16(0x07E0)), _mm256_set1_epi16(8320)),
+        _mm256_mulhi_epu16(_mm256_mullo_epi16(t, _mm256_set1_epi16(2048)), five)};
+}
+
 // Red and blue of the R5G6B5 texels in the lower halves of the lanes, widened, in place for
 // 0xAARRGGBB (red in the upper half, blue in the lower); then green, widened, in the lower half.
 __attribute__((target("avx2"), always_inline)) inline __m256i RedBlue565(__m256i v)
@@ -383,9 +401,10 @@ __attribute__((target("avx2"), always_inline)) inline PairSums SumPairs(const Te
     const __m256i t = p.texels;
     PairSums s;
     s.alpha = _mm256_madd_epi16(k, _mm256_set1_epi16(1));
-    s.red = _mm256_madd_epi16(Widen5(_mm256_srli_epi16(t, 11)), k);
-    s.green = _mm256_madd_epi16(Widen6(_mm256_and_si256(_mm256_srli_epi16(t, 5), _mm256_set1_epi16(0x3F))), k);
-    s.blue = _mm256_madd_epi16(Widen5(_mm256_and_si256(t, _mm256_set1_epi16(0x1F))), k);
+    const Channels565 c = Widen565(t);
+    s.red = _mm256_madd_epi16(c.red, k);
+    s.green = _mm256_madd_epi16(c.green, k);
+    s.blue = _mm256_madd_epi16(c.blue, k);
     return s;
 }
 
@@ -813,10 +832,10 @@ __attribute__((target("avx2"), always_inline)) inline void AddShare16(const uint
                                                                       __m256i& green, __m256i& blue)
 {
     const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    red = _mm256_add_epi16(red, _mm256_mullo_epi16(Widen5(_mm256_srli_epi16(t, 11)), share));
-    green = _mm256_add_epi16(
-        green, _mm256_mullo_epi16(Widen6(_mm256_and_si256(_mm256_srli_epi16(t, 5), _mm256_set1_epi16(0x3F))), share));
-    blue = _mm256_add_epi16(blue, _mm256_mullo_epi16(Widen5(_mm256_and_si256(t, _mm256_set1_epi16(0x1F))), share));
+    const Channels565 c = Widen565(t);
+    red = _mm256_add_epi16(red, _mm256_mullo_epi16(c.red, share));
+    green = _mm256_add_epi16(green, _mm256_mullo_epi16(c.green, share));
+    blue = _mm256_add_epi16(blue, _mm256_mullo_epi16(c.blue, share));
 }
 
 // Sixteen samples of an even run from R5G6B5 texels (SampleOpaqueEven's sums, sixteen a read), as two
