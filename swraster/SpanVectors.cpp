@@ -1089,14 +1089,33 @@ __attribute__((target("avx2"), noinline)) int64_t StoreDriftRun(uint32_t* dst, i
             shares.pair[j] = kIs565<Texel> ? shares.single[j]
                                            : _mm256_or_si256(shares.single[j], _mm256_slli_epi32(shares.single[j], 16));
         shares.alpha = _mm256_slli_epi32(sum, 24);
+        // A picture lying on its rows of texels (a panorama that moves only across): one row's shares
+        // are 0 in every lane, and that row is not read (its texels would add 0 whatever their alpha).
+        const __m256i upperRow = _mm256_or_si256(shares.single[0], shares.single[1]);
+        const __m256i lowerRow = _mm256_or_si256(shares.single[2], shares.single[3]);
+        int row = -1;
+        if (_mm256_testz_si256(lowerRow, lowerRow)) {
+            row = 0;
+        } else if (_mm256_testz_si256(upperRow, upperRow)) {
+            row = 1;
+            for (int j = 0; j < 2; ++j) {
+                shares.single[j] = shares.single[j + 2];
+                shares.pair[j] = shares.pair[j + 2];
+            }
+        }
+        const Texel* at = texels + done + (row > 0 ? tex.width : 0);
         if constexpr (kIs565<Texel>) {
             __m256i low, high;
-            SampleOpaqueEven16<4>(texels + done, 1, tex.width, shares, low, high);
+            if (row < 0)
+                SampleOpaqueEven16<4>(at, 1, tex.width, shares, low, high);
+            else
+                SampleOpaqueEven16<2>(at, 1, tex.width, shares, low, high);
             PutEven<EvenStore::Opaque>(dst + done, low, modulation, tint, unused);
             PutEven<EvenStore::Opaque>(dst + done + 8, high, modulation, tint, unused);
         } else {
             __m256i t;
-            if (!SampleOpaqueEven<4>(texels + done, 1, tex.width, shares, t))
+            if (row < 0 ? !SampleOpaqueEven<4>(at, 1, tex.width, shares, t)
+                        : !SampleOpaqueEven<2>(at, 1, tex.width, shares, t))
                 break;
             PutEven<EvenStore::Opaque>(dst + done, t, modulation, tint, unused);
         }
