@@ -873,16 +873,24 @@ struct EvenWeight {
     __m256i a, left, leftPair;
 };
 
-// Eight samples of an even run (their colour in `t`) stored as `How` says.
+// Eight samples of an even run (their colour in `t`) stored as `How` says; stored opaque, only the
+// first `lanes` of them when that is fewer (the last pixels of a span).
 template <EvenStore How>
 __attribute__((target("avx2"), always_inline)) inline void PutEven(uint32_t* p, __m256i t, const uint32_t* modulation,
-                                                                  const Tint& tint, const EvenWeight& w)
+                                                                  const Tint& tint, const EvenWeight& w,
+                                                                  int64_t lanes = 8)
 {
     const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     if (modulation)
         t = ScaleColourBy(TintColour(t, tint), tint.alpha, tint.alphaPair);
     if constexpr (How == EvenStore::Opaque) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(t, opaqueAlpha));
+        if (lanes >= 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(t, opaqueAlpha));
+        else if (lanes > 0)
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(p),
+                                   _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(lanes)),
+                                                      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
+                                   _mm256_or_si256(t, opaqueAlpha));
     } else if constexpr (How == EvenStore::OverOpaque) {
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i kept = ScaleColourBy(d, w.left, w.leftPair);
@@ -1034,7 +1042,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LaneFractions(uint
 // shares is long, but the texels still move on one a pixel along one row. Each sample's shares are then
 // worked out in its own lane, as Sample works them out, and the samples are stored opaque, eight at a
 // time (sixteen of R5G6B5 texels), while the texels they read are opaque and every weight is above 239.
-// Returns how many pixels of `count` it stored, from the first.
+// The span's last pixels, fewer than a group, go with one more group when nothing but the span's end
+// stops the run there: its lanes past the end are worked out but neither stored nor asked to weigh
+// above 239 (they read texels inside the texture, that is all). Returns how many pixels of `count` it
+// stored, from the first.
 template <typename Texel>
 __attribute__((target("avx2"), noinline)) int64_t StoreDriftRun(uint32_t* dst, int64_t count, uint32_t u, uint32_t v,
                                                                 uint32_t du, uint32_t dv, const RasterTexture& tex,
@@ -1044,17 +1055,26 @@ __attribute__((target("avx2"), noinline)) int64_t StoreDriftRun(uint32_t* dst, i
     const int64_t u0 = static_cast<int32_t>(u), v0 = static_cast<int32_t>(v);
     const int64_t driftU = int64_t{static_cast<int32_t>(du)} - 0x10000, driftV = static_cast<int32_t>(dv);
     // The pixels over which the texel up and left moves on one a pixel along one row: neither fraction
-    // leaves its texel.
+    // leaves its texel. A drift of one (the rounding of most unscaled pictures' steps) takes no division.
     const auto inside = [](int64_t fraction, int64_t drift) {
-        return drift == 0 ? INT64_MAX : drift > 0 ? (0xFFFF - fraction) / drift + 1 : fraction / -drift + 1;
+        if (drift == 0)
+            return INT64_MAX;
+        if (drift == 1 || drift == -1)
+            return drift > 0 ? 0x10000 - fraction : fraction + 1;
+        return drift > 0 ? (0xFFFF - fraction) / drift + 1 : fraction / -drift + 1;
     };
-    int64_t n = std::min({count, inside(u0 & 0xFFFF, driftU), inside(v0 & 0xFFFF, driftV)}) / kLanes * kLanes;
+    const int64_t reach = std::min({count, inside(u0 & 0xFFFF, driftU), inside(v0 & 0xFFFF, driftV)});
+    // The texels the groups read, up to the last one's lanes, lie inside the texture.
+    const int64_t first = (v0 >> 16) * tex.width + (u0 >> 16);
+    const auto fits = [&](int64_t pixels) {
+        return first >= 0 && first + (pixels + kLanes - 1) / kLanes * kLanes + tex.width + 1 < int64_t{tex.texelCount};
+    };
+    int64_t n = reach / kLanes * kLanes;
+    if (reach == count && fits(count))
+        n = count;
     // Past the 32 bits the lanes step in, or past the texels: not here.
     if (n <= 0 || u0 + (n - 1) * static_cast<int32_t>(du) != static_cast<int32_t>(u + static_cast<uint32_t>(n - 1) * du) ||
-        v0 + (n - 1) * driftV != static_cast<int32_t>(v + static_cast<uint32_t>(n - 1) * dv))
-        return 0;
-    const int64_t first = (v0 >> 16) * tex.width + (u0 >> 16);
-    if (first < 0 || first + n + tex.width + 1 >= int64_t{tex.texelCount})
+        v0 + (n - 1) * driftV != static_cast<int32_t>(v + static_cast<uint32_t>(n - 1) * dv) || !fits(n))
         return 0;
     const Tint tint = TintOf(modulation);
     const EvenWeight unused{};
@@ -1070,6 +1090,10 @@ __attribute__((target("avx2"), noinline)) int64_t StoreDriftRun(uint32_t* dst, i
     const Texel* texels = TexelsOf<Texel>(tex) + first;
     int64_t done = 0;
     for (; done < n; done += kLanes) {
+        // The lanes to store: all of them but in a last group the span's end cuts.
+        const int64_t lanes = std::min<int64_t>(n - done, kLanes);
+        const int stored = lanes == kLanes ? allLanes
+                                           : allLanes & static_cast<int>((1u << (lanes * (32 / kLanes))) - 1);
         PrefetchTexel(texels, done + 2 * int64_t{tex.width});
         const __m256i fx = _mm256_or_si256(_mm256_and_si256(fu, fractionBits), oddBit);
         const __m256i fy = _mm256_or_si256(_mm256_and_si256(fv, fractionBits), oddBit);
@@ -1083,7 +1107,7 @@ __attribute__((target("avx2"), noinline)) int64_t StoreDriftRun(uint32_t* dst, i
         const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(shares.single[0], shares.single[1]),
                                              _mm256_add_epi16(shares.single[2], shares.single[3]));
         const __m256i weight = modulation ? _mm256_srli_epi16(_mm256_mullo_epi16(sum, alphaFactor), 8) : sum;
-        if ((_mm256_movemask_epi8(_mm256_cmpgt_epi16(weight, _mm256_set1_epi16(239))) & allLanes) != allLanes)
+        if ((_mm256_movemask_epi8(_mm256_cmpgt_epi16(weight, _mm256_set1_epi16(239))) & stored) != stored)
             break;
         for (int j = 0; j < 4; ++j)
             shares.pair[j] = kIs565<Texel> ? shares.single[j]
@@ -1110,19 +1134,19 @@ __attribute__((target("avx2"), noinline)) int64_t StoreDriftRun(uint32_t* dst, i
                 SampleOpaqueEven16<4>(at, 1, tex.width, shares, low, high);
             else
                 SampleOpaqueEven16<2>(at, 1, tex.width, shares, low, high);
-            PutEven<EvenStore::Opaque>(dst + done, low, modulation, tint, unused);
-            PutEven<EvenStore::Opaque>(dst + done + 8, high, modulation, tint, unused);
+            PutEven<EvenStore::Opaque>(dst + done, low, modulation, tint, unused, lanes);
+            PutEven<EvenStore::Opaque>(dst + done + 8, high, modulation, tint, unused, lanes - 8);
         } else {
             __m256i t;
             if (row < 0 ? !SampleOpaqueEven<4>(at, 1, tex.width, shares, t)
                         : !SampleOpaqueEven<2>(at, 1, tex.width, shares, t))
                 break;
-            PutEven<EvenStore::Opaque>(dst + done, t, modulation, tint, unused);
+            PutEven<EvenStore::Opaque>(dst + done, t, modulation, tint, unused, lanes);
         }
         fu = AddLanes<Texel>(fu, groupU);
         fv = AddLanes<Texel>(fv, groupV);
     }
-    return done;
+    return std::min(done, n);
 }
 
 // Eight pixels stored, or only the lanes `inSpan` of them when `part`.
