@@ -873,47 +873,59 @@ struct EvenWeight {
     __m256i a, left, leftPair;
 };
 
-// Eight samples of an even run (their colour in `t`) stored as `How` says; stored opaque, only the
-// first `lanes` of them when that is fewer (the last pixels of a span).
+// Eight pixels stored, or only the lanes `inSpan` of them when `part`.
+__attribute__((target("avx2"), always_inline)) inline void Store(uint32_t* p, __m256i pixels, bool part, __m256i inSpan)
+{
+    if (part)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), inSpan, pixels);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), pixels);
+}
+
+// Eight samples of an even run (their colour in `t`) stored as `How` says; only the first `lanes` of
+// them when that is fewer (the last pixels of a span), the pixels past them neither read nor written.
 template <EvenStore How>
 __attribute__((target("avx2"), always_inline)) inline void PutEven(uint32_t* p, __m256i t, const uint32_t* modulation,
                                                                   const Tint& tint, const EvenWeight& w,
                                                                   int64_t lanes = 8)
 {
+    if (lanes <= 0)
+        return;
+    const bool part = lanes < 8;
+    const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(lanes)),
+                                                     _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))
+                                : _mm256_set1_epi32(-1);
     const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     if (modulation)
         t = ScaleColourBy(TintColour(t, tint), tint.alpha, tint.alphaPair);
     if constexpr (How == EvenStore::Opaque) {
-        if (lanes >= 8)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(t, opaqueAlpha));
-        else if (lanes > 0)
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(p),
-                                   _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(lanes)),
-                                                      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
-                                   _mm256_or_si256(t, opaqueAlpha));
-    } else if constexpr (How == EvenStore::OverOpaque) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        Store(p, _mm256_or_si256(t, opaqueAlpha), part, inSpan);
+        return;
+    }
+    const __m256i d = part ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), inSpan)
+                           : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    if constexpr (How == EvenStore::OverOpaque) {
         const __m256i kept = ScaleColourBy(d, w.left, w.leftPair);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
-                            _mm256_or_si256(_mm256_add_epi32(kept, _mm256_and_si256(t, _mm256_set1_epi32(0xFFFFFF))),
-                                            opaqueAlpha));
+        Store(p, _mm256_or_si256(_mm256_add_epi32(kept, _mm256_and_si256(t, _mm256_set1_epi32(0xFFFFFF))), opaqueAlpha),
+              part, inSpan);
     } else {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         __m256i none;
         const __m256i blended = BlendArgb(d, t, w.a, none);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(blended, d, none));
+        Store(p, _mm256_blendv_epi8(blended, d, none), part, inSpan);
     }
 }
 
 // The samples of an even run, eight at a time from `texels` on, as long as all the texels they read are
-// opaque: at most `groups` eights, stored as `How` says, `weight` the weight they come to. Returns how
-// many pixels it stored.
+// opaque: at most `pixels` of them (the last few, fewer than eight, as one more eight whose lanes past
+// them are not stored), stored as `How` says, `weight` the weight they come to. Returns how many pixels
+// it stored.
 template <int Taps, typename Texel, EvenStore How>
 __attribute__((target("avx2"), always_inline)) inline int64_t StoreEvenGroups(uint32_t* dst, const Texel* texels,
                                                                              int32_t step, int32_t rowLength,
-                                                                             const EvenShares& shares, int64_t groups,
+                                                                             const EvenShares& shares, int64_t pixels,
                                                                              const uint32_t* modulation, uint32_t weight)
 {
+    const int64_t groups = pixels / 8;
     const Tint tint = TintOf(modulation);
     // Every sample of the run weighs the same: what it leaves of the pixel under it is worked out once.
     EvenWeight w;
@@ -935,21 +947,25 @@ __attribute__((target("avx2"), always_inline)) inline int64_t StoreEvenGroups(ui
         PrefetchTexel(texels, g * 8 + 2 * int64_t{rowLength});
         PutEven<How>(dst + g * 8, t, modulation, tint, w);
     }
+    if (__m256i t; g == groups && pixels % 8 != 0 && SampleOpaqueEven<Taps>(texels + g * 8, step, rowLength, shares, t)) {
+        PutEven<How>(dst + g * 8, t, modulation, tint, w, pixels % 8);
+        return pixels;
+    }
     return g * 8;
 }
 
 // StoreEvenGroups for the run's places whose share is not 0 (`taps` of them, at `at` from `texels`).
 template <typename Texel, EvenStore How>
 __attribute__((target("avx2"))) int64_t StoreEvenTaps(uint32_t* dst, const Texel* texels, int32_t rowLength, int taps,
-                                                      const int32_t (&at)[4], const EvenShares& shares, int64_t groups,
+                                                      const int32_t (&at)[4], const EvenShares& shares, int64_t pixels,
                                                       const uint32_t* modulation, uint32_t weight)
 {
     if (taps == 1)
-        return StoreEvenGroups<1, Texel, How>(dst, texels + at[0], 0, rowLength, shares, groups, modulation, weight);
+        return StoreEvenGroups<1, Texel, How>(dst, texels + at[0], 0, rowLength, shares, pixels, modulation, weight);
     if (taps == 2)
-        return StoreEvenGroups<2, Texel, How>(dst, texels + at[0], at[1] - at[0], rowLength, shares, groups,
+        return StoreEvenGroups<2, Texel, How>(dst, texels + at[0], at[1] - at[0], rowLength, shares, pixels,
                                                 modulation, weight);
-    return StoreEvenGroups<4, Texel, How>(dst, texels, 1, rowLength, shares, groups, modulation, weight);
+    return StoreEvenGroups<4, Texel, How>(dst, texels, 1, rowLength, shares, pixels, modulation, weight);
 }
 
 // The samples of an even run from `texels` (the first one's texel up and left) on, its shares `k` at the
@@ -957,7 +973,7 @@ __attribute__((target("avx2"))) int64_t StoreEvenTaps(uint32_t* dst, const Texel
 // `alphaDestination`.
 template <typename Texel>
 __attribute__((target("avx2"), noinline)) int64_t StoreEvenRun(uint32_t* dst, const Texel* texels, int32_t rowLength,
-                                                               const uint32_t (&k)[4], int64_t groups,
+                                                               const uint32_t (&k)[4], int64_t pixels,
                                                                const uint32_t* modulation, bool alphaDestination)
 {
     const uint32_t sum = k[0] + k[1] + k[2] + k[3];
@@ -989,11 +1005,11 @@ __attribute__((target("avx2"), noinline)) int64_t StoreEvenRun(uint32_t* dst, co
     shares.alpha = _mm256_set1_epi32(static_cast<int32_t>(sum << 24));
     const EvenStore store = weight > 239 ? EvenStore::Opaque : alphaDestination ? EvenStore::OverAlpha : EvenStore::OverOpaque;
     if (store == EvenStore::Opaque)
-        return StoreEvenTaps<Texel, EvenStore::Opaque>(dst, texels, rowLength, taps, at, shares, groups, modulation, weight);
+        return StoreEvenTaps<Texel, EvenStore::Opaque>(dst, texels, rowLength, taps, at, shares, pixels, modulation, weight);
     if (store == EvenStore::OverAlpha)
-        return StoreEvenTaps<Texel, EvenStore::OverAlpha>(dst, texels, rowLength, taps, at, shares, groups, modulation,
+        return StoreEvenTaps<Texel, EvenStore::OverAlpha>(dst, texels, rowLength, taps, at, shares, pixels, modulation,
                                                           weight);
-    return StoreEvenTaps<Texel, EvenStore::OverOpaque>(dst, texels, rowLength, taps, at, shares, groups, modulation,
+    return StoreEvenTaps<Texel, EvenStore::OverOpaque>(dst, texels, rowLength, taps, at, shares, pixels, modulation,
                                                        weight);
 }
 
@@ -1147,15 +1163,6 @@ __attribute__((target("avx2"), noinline)) int64_t StoreDriftRun(uint32_t* dst, i
         fv = AddLanes<Texel>(fv, groupV);
     }
     return std::min(done, n);
-}
-
-// Eight pixels stored, or only the lanes `inSpan` of them when `part`.
-__attribute__((target("avx2"), always_inline)) inline void Store(uint32_t* p, __m256i pixels, bool part, __m256i inSpan)
-{
-    if (part)
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), inSpan, pixels);
-    else
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), pixels);
 }
 
 // Whether a span stepping (du, dv) a pixel from (u, v) lays its picture about a texel a pixel, its first
@@ -1475,16 +1482,22 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
                 if (!run.even && length != kShortestRun)
                     runEnd = i;
             }
-            const int64_t groups = (runEnd - i) / 8;
+            // The run's whole eights, and its last few pixels with them as one more eight (whose texels
+            // lie inside the texture): its shares hold to its end.
+            const auto fits = [&](int64_t pixels) {
+                return run.first >= 0 && run.first + (pixels + 7) / 8 * 8 + tex.width + 8 < int64_t{tex.texelCount};
+            };
+            int64_t pixels = (runEnd - i) / 8 * 8;
+            if (pixels > 0 && fits(runEnd - i))
+                pixels = runEnd - i;
             int64_t generalEnd = runEnd;
-            if (run.even && groups > 0 && run.first >= 0 &&
-                run.first + groups * 8 + tex.width + 8 < int64_t{tex.texelCount}) {
+            if (run.even && pixels > 0 && fits(pixels)) {
                 const int64_t done = StoreEvenRun(dst + i, TexelsOf<Texel>(tex) + run.first, tex.width, run.shares,
-                                                  groups, modulation, alphaDestination);
+                                                  pixels, modulation, alphaDestination);
                 misses = done > 0 ? 0 : misses + 1;
                 i += done;
                 // A texel that is not opaque stopped a long run: the general samples take over for a while.
-                if (done < groups * 8)
+                if (done < pixels)
                     generalEnd = std::min(runEnd, i + kRunLength);
             }
             if (i < generalEnd)
