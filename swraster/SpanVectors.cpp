@@ -643,32 +643,33 @@ __attribute__((target("avx2"))) inline void KeepBetween(int64_t s, int64_t d, in
     to = std::min(to, floorDiv(high - s, d) + 1);
 }
 
-// The near stretch of a whole span, which its stretches (a few a span, as its runs come and go) ask
-// for in turn: worked out once a span and band thread.
-__attribute__((target("avx2"))) NearStretch NearStretchOf(uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                                                          int32_t width)
+// The pixels of [from, to) that sit within a hair of a texel centre (NearStretch). Bounded by the
+// stretch, the range costs no division unless one of its ends falls inside it.
+__attribute__((target("avx2"))) inline NearStretch NearStretchOf(uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                                                                 int32_t width, int64_t from, int64_t to)
 {
-    struct Asked {
-        uint32_t u = 0, v = 0, du = 0, dv = 0;
-        int32_t width = 0;
-        NearStretch near;
-    };
-    thread_local Asked last{1, 1, 0, 0, 0, {}};
-    if (last.u == u && last.v == v && last.du == du && last.dv == dv && last.width == width)
-        return last.near;
-    NearStretch near;
+    NearStretch near{from, to, 0};
     const int64_t u0 = static_cast<int32_t>(u), v0 = static_cast<int32_t>(v);
     const int64_t stepU = static_cast<int32_t>(du), stepV = static_cast<int32_t>(dv);
     // The nearest whole texel of the first sample and how far off it lies; along the row the whole
     // texel steps by one a pixel, down it not at all.
     const int64_t column = (u0 + 0x8000) >> 16, row = (v0 + 0x8000) >> 16;
-    near.to = int64_t{1} << 31;
+    near.index = static_cast<uint32_t>(row) * static_cast<uint32_t>(width) + static_cast<uint32_t>(column);
+    // A picture moved, not scaled: its fractions hold all along, so the first sample says it for all.
+    if (stepU == 65536 && stepV == 0) {
+        const int64_t offU = u0 - column * 65536, offV = v0 - row * 65536;
+        if (offU < -257 || offU > 257 || offV < -257 || offV > 257) {
+            near.to = near.from;
+            return near;
+        }
+        if (u0 + from * 65536 >= INT32_MIN && u0 + (to - 1) * 65536 <= INT32_MAX)
+            return near;
+    }
     KeepBetween(u0 - column * 65536, stepU - 65536, -257, 257, near.from, near.to);
     KeepBetween(v0 - row * 65536, stepV, -257, 257, near.from, near.to);
     KeepBetween(u0, stepU, INT32_MIN, INT32_MAX, near.from, near.to);
     KeepBetween(v0, stepV, INT32_MIN, INT32_MAX, near.from, near.to);
     near.index = static_cast<uint32_t>(row) * static_cast<uint32_t>(width) + static_cast<uint32_t>(column);
-    last = Asked{u, v, du, dv, width, near};
     return near;
 }
 
@@ -1248,36 +1249,140 @@ __attribute__((target("avx2"))) inline OneRowStretch OneRowStretchOf(uint32_t v,
     return best;
 }
 
+// Eight samples `t` onto the pixels at `p` (only the lanes `inSpan` of them when `part`), as
+// ShadeBlendedSpan32 shades them: a texel of alpha 8 or less keeps its pixel, a weight above 239 stores
+// the colour opaque, the rest blend.
+template <bool Bilinear, bool AlphaDestination, bool Modulated>
+__attribute__((target("avx2"), always_inline)) inline void ShadeGroup(uint32_t* p, __m256i t, bool part, __m256i inSpan,
+                                                                      const Tint& tint)
+{
+    const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m256i texelAlpha = _mm256_srli_epi32(t, 24);
+    const __m256i skip = _mm256_cmpgt_epi32(_mm256_set1_epi32(9), texelAlpha);
+    if (_mm256_movemask_epi8(skip) == -1)
+        return;
+    // The colour stored where the weight reaches 240, and the weight: the texel's own, or with a
+    // drawing colour the texel's channels scaled by it (and the bilinear sample's by its alpha too)
+    // and the texel's alpha by the colour's.
+    __m256i colour = t;
+    __m256i a = texelAlpha;
+    if constexpr (Modulated) {
+        colour = TintColour(t, tint);
+        if constexpr (Bilinear)
+            colour = ScaleColourBy(colour, tint.alpha, tint.alphaPair);
+        a = _mm256_srli_epi32(_mm256_mullo_epi16(tint.alpha, texelAlpha), 8);
+    }
+    const __m256i opaque = _mm256_cmpgt_epi32(a, _mm256_set1_epi32(239));
+    // Eight opaque pixels (a weight above 239 is no skipped texel either) store the colour unread.
+    if (_mm256_movemask_epi8(opaque) == -1) {
+        Store(p, _mm256_or_si256(colour, opaqueAlpha), part, inSpan);
+        return;
+    }
+    const __m256i d = part ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), inSpan)
+                           : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    // Premultiplied colour (the bilinear sample already is).
+    __m256i pm = colour;
+    if constexpr (!Bilinear)
+        pm = ScaleColour(colour, a);
+    __m256i blended;
+    __m256i keep = skip;
+    if constexpr (!AlphaDestination) {
+        // Group 1: the destination weighted by 255 - alpha, the colour added, alpha set.
+        const __m256i w = _mm256_sub_epi32(_mm256_set1_epi32(255), a);
+        const __m256i kept = ScaleColour(d, w);
+        blended = _mm256_or_si256(_mm256_add_epi32(kept, _mm256_and_si256(pm, _mm256_set1_epi32(0xFFFFFF))),
+                                  opaqueAlpha);
+    } else {
+        __m256i none;
+        blended = BlendArgb(d, pm, a, none);
+        keep = _mm256_or_si256(keep, none);
+    }
+    // 240 and above store the colour opaque.
+    __m256i out = _mm256_blendv_epi8(blended, _mm256_or_si256(colour, opaqueAlpha), opaque);
+    out = _mm256_blendv_epi8(out, d, keep);
+    Store(p, out, part, inSpan);
+}
+
+// The lanes past a span's end among the eight from pixel `i` on (`to` its end): `part` when there are
+// any, `inSpan` the lanes before it.
+struct GroupLanes {
+    bool part;
+    __m256i inSpan;
+};
+
+__attribute__((target("avx2"), always_inline)) inline GroupLanes LanesOf(int64_t i, int64_t to)
+{
+    const bool part = to - i < 8;
+    return {part, part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(to - i)),
+                                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))
+                       : _mm256_set1_epi32(-1)};
+}
+
+// Pixels [from, to) of a span whose samples all sit within a hair of a texel centre, pixel k's near
+// texel at `index` + k (its near stretch): one texel read a pixel, in a loop of its own, so that the
+// general samples' many constants do not crowd its registers (a sprite's short spans are most of them).
+template <bool AlphaDestination, bool Modulated, typename Texel, bool Still>
+__attribute__((target("avx2"), noinline)) void ShadeNearStretchT(uint32_t* dst, int64_t from, int64_t to, uint32_t u,
+                                                                 uint32_t v, uint32_t du, uint32_t dv,
+                                                                 const RasterTexture& texture,
+                                                                 const uint32_t* modulation, uint32_t index)
+{
+    // The texture's fields held where the pixels' stores cannot reach them.
+    const RasterTexture tex = texture;
+    __m256i uu = LanesFrom(u, du, from);
+    __m256i vv = LanesFrom(v, dv, from);
+    const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(du * 8));
+    const __m256i stepV = _mm256_set1_epi32(static_cast<int32_t>(dv * 8));
+    const __m256i last = _mm256_set1_epi32(static_cast<int32_t>(tex.texelCount - 1));
+    const Tint tint = TintOf(modulation);
+    // A picture moved, not scaled, weighs its near texels alike all along.
+    const __m256i stillWeight = NearWeight(uu, vv);
+    for (int64_t i = from; i < to; i += 8) {
+        const GroupLanes lanes = LanesOf(i, to);
+        const auto first = static_cast<int32_t>(index + static_cast<uint32_t>(i));
+        PrefetchTexel(TexelsOf<Texel>(tex), int64_t{first} + 2 * int64_t{tex.width});
+        __m256i weight = stillWeight;
+        if constexpr (!Still) {
+            weight = NearWeight(uu, vv);
+            uu = _mm256_add_epi32(uu, stepU);
+            vv = _mm256_add_epi32(vv, stepV);
+        }
+        ShadeGroup<true, AlphaDestination, Modulated>(dst + i, SampleNearTexels<Texel>(tex, first, weight, last),
+                                                      lanes.part, lanes.inSpan, tint);
+    }
+}
+
+template <bool AlphaDestination, bool Modulated, typename Texel>
+__attribute__((target("avx2"))) void ShadeNearStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t v,
+                                                      uint32_t du, uint32_t dv, const RasterTexture& tex,
+                                                      const uint32_t* modulation, uint32_t index)
+{
+    if (du == 0x10000 && dv == 0)
+        ShadeNearStretchT<AlphaDestination, Modulated, Texel, true>(dst, from, to, u, v, du, dv, tex, modulation, index);
+    else
+        ShadeNearStretchT<AlphaDestination, Modulated, Texel, false>(dst, from, to, u, v, du, dv, tex, modulation, index);
+}
+
 // Pixels [from, to) of a span, eight at a time with the general samples (ShadeBlendedSpan32's
-// arguments; `nearTexels` where the span lays its picture within a hair of texel centres).
+// arguments).
 template <bool Bilinear, bool AlphaDestination, bool Modulated, typename Texel, bool OneRow = false>
 __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int64_t from, int64_t to, uint32_t u,
                                                              uint32_t v, uint32_t du, uint32_t dv,
                                                              const RasterTexture& tex, const uint32_t* modulation,
-                                                             bool nearTexels, const OneRowStretch& oneRow = kNoRow)
+                                                             const OneRowStretch& oneRow = kNoRow)
 {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i uu = LanesFrom(u, du, from);
     __m256i vv = LanesFrom(v, dv, from);
     const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(du * 8));
     const __m256i stepV = _mm256_set1_epi32(static_cast<int32_t>(dv * 8));
     const __m256i width = _mm256_set1_epi32(tex.width);
     const __m256i last = _mm256_set1_epi32(static_cast<int32_t>(tex.texelCount - 1));
-    const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    const __m256i skipBelow = _mm256_set1_epi32(9), opaqueAbove = _mm256_set1_epi32(239);
     const Tint tint = TintOf(modulation);
-    // Where the samples sit on texel centres (the span's first one near one says it is worth a look).
-    const NearStretch near = Bilinear && nearTexels && !OneRow ? NearStretchOf(u, v, du, dv, tex.width) : NearStretch{};
     const __m256i rowIndex = _mm256_set1_epi32(static_cast<int32_t>(oneRow.rowIndex));
-    // A picture moved, not scaled, weighs its near texels alike all along.
-    const bool still = du == 0x10000 && dv == 0;
-    const __m256i stillWeight = NearWeight(uu, vv);
     for (int64_t i = from; i < to; i += 8) {
         // The last few pixels of a span: the lanes past its end are worked out too but neither read
         // nor written.
-        const bool part = to - i < 8;
-        const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(to - i)), lanes)
-                                    : _mm256_set1_epi32(-1);
+        const GroupLanes lanes = LanesOf(i, to);
         const uint32_t ui = u + static_cast<uint32_t>(i) * du, vi = v + static_cast<uint32_t>(i) * dv;
         PrefetchTexel(TexelsOf<Texel>(tex),
                       (int64_t{static_cast<int32_t>(vi) >> 16} + 2) * tex.width + (static_cast<int32_t>(ui) >> 16));
@@ -1288,84 +1393,51 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
             t = SampleOneRow<Texel>(tex, uu, oneRow.lower ? fy : _mm256_sub_epi32(_mm256_set1_epi32(65536), fy),
                                     rowIndex, last);
         } else {
-            t = i >= near.from && std::min(i + 8, to) <= near.to
-                    ? SampleNearTexels<Texel>(tex, static_cast<int32_t>(near.index + static_cast<uint32_t>(i)),
-                                              still ? stillWeight : NearWeight(uu, vv), last)
-                    : Sample<Texel>(tex, uu, vv, width, last, Bilinear);
+            t = Sample<Texel>(tex, uu, vv, width, last, Bilinear);
         }
         uu = _mm256_add_epi32(uu, stepU);
         vv = _mm256_add_epi32(vv, stepV);
-        // Texel alphas of 8 and below keep the pixel.
-        const __m256i texelAlpha = _mm256_srli_epi32(t, 24);
-        const __m256i skip = _mm256_cmpgt_epi32(skipBelow, texelAlpha);
-        if (_mm256_movemask_epi8(skip) == -1)
-            continue;
-        // The colour stored where the weight reaches 240, and the weight: the texel's own, or with a
-        // drawing colour the texel's channels scaled by it (and the bilinear sample's by its alpha too)
-        // and the texel's alpha by the colour's.
-        __m256i colour = t;
-        __m256i a = texelAlpha;
-        if constexpr (Modulated) {
-            colour = TintColour(t, tint);
-            if constexpr (Bilinear)
-                colour = ScaleColourBy(colour, tint.alpha, tint.alphaPair);
-            a = _mm256_srli_epi32(_mm256_mullo_epi16(tint.alpha, texelAlpha), 8);
-        }
-        const __m256i opaque = _mm256_cmpgt_epi32(a, opaqueAbove);
-        uint32_t* p = dst + i;
-        // Eight opaque pixels (a weight above 239 is no skipped texel either) store the colour unread.
-        if (_mm256_movemask_epi8(opaque) == -1) {
-            Store(p, _mm256_or_si256(colour, opaqueAlpha), part, inSpan);
-            continue;
-        }
-        const __m256i d = part ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), inSpan)
-                               : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        // Premultiplied colour (the bilinear sample already is).
-        __m256i pm = colour;
-        if constexpr (!Bilinear)
-            pm = ScaleColour(colour, a);
-        __m256i blended;
-        __m256i keep = skip;
-        if constexpr (!AlphaDestination) {
-            // Group 1: the destination weighted by 255 - alpha, the colour added, alpha set.
-            const __m256i w = _mm256_sub_epi32(_mm256_set1_epi32(255), a);
-            const __m256i kept = ScaleColour(d, w);
-            blended = _mm256_or_si256(
-                _mm256_add_epi32(kept, _mm256_and_si256(pm, _mm256_set1_epi32(0xFFFFFF))), opaqueAlpha);
-        } else {
-            __m256i none;
-            blended = BlendArgb(d, pm, a, none);
-            keep = _mm256_or_si256(keep, none);
-        }
-        // 240 and above store the colour opaque.
-        __m256i out = _mm256_blendv_epi8(blended, _mm256_or_si256(colour, opaqueAlpha), opaque);
-        out = _mm256_blendv_epi8(out, d, keep);
-        Store(p, out, part, inSpan);
+        ShadeGroup<Bilinear, AlphaDestination, Modulated>(dst + i, t, lanes.part, lanes.inSpan, tint);
     }
 }
 
 
-// ShadeStretchT for the span's kind, each kind compiled on its own.
+// ShadeStretchT for the span's kind, each kind compiled on its own; where the span lays its picture
+// within a hair of texel centres (`nearTexels`), the pixels that sit on them go to ShadeNearStretch.
 template <typename Texel>
 __attribute__((target("avx2"))) void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t v,
                                                    uint32_t du, uint32_t dv, const RasterTexture& tex, bool bilinear,
                                                    bool alphaDestination, const uint32_t* modulation, bool nearTexels)
 {
     using Stretch = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const RasterTexture&,
-                             const uint32_t*, bool, const OneRowStretch&);
+                             const uint32_t*, const OneRowStretch&);
     static constexpr Stretch kinds[8] = {
         &ShadeStretchT<false, false, false, Texel>, &ShadeStretchT<false, false, true, Texel>,
         &ShadeStretchT<false, true, false, Texel>,  &ShadeStretchT<false, true, true, Texel>,
         &ShadeStretchT<true, false, false, Texel>,  &ShadeStretchT<true, false, true, Texel>,
         &ShadeStretchT<true, true, false, Texel>,   &ShadeStretchT<true, true, true, Texel>};
     const int kind = (bilinear ? 4 : 0) | (alphaDestination ? 2 : 0) | (modulation ? 1 : 0);
+    if (bilinear && nearTexels) {
+        using NearStretchFn = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                       const RasterTexture&, const uint32_t*, uint32_t);
+        static constexpr NearStretchFn nears[4] = {
+            &ShadeNearStretch<false, false, Texel>, &ShadeNearStretch<false, true, Texel>,
+            &ShadeNearStretch<true, false, Texel>, &ShadeNearStretch<true, true, Texel>};
+        const NearStretch near = NearStretchOf(u, v, du, dv, tex.width, from, to);
+        if (near.from < near.to) {
+            if (from < near.from)
+                kinds[kind](dst, from, near.from, u, v, du, dv, tex, modulation, kNoRow);
+            nears[kind & 3](dst, near.from, near.to, u, v, du, dv, tex, modulation, near.index);
+            if (near.to < to)
+                kinds[kind](dst, near.to, to, u, v, du, dv, tex, modulation, kNoRow);
+            return;
+        }
+    }
     // 32-bit texels laid between texel centres across but on a row of them down (a picture moved
     // across by part of a pixel): that stretch reads the one row.
     if constexpr (!kIs565<Texel>) {
         if (bilinear && !nearTexels) {
-            using RowStretch = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                        const RasterTexture&, const uint32_t*, bool, const OneRowStretch&);
-            static constexpr RowStretch rows[4] = {
+            static constexpr Stretch rows[4] = {
                 &ShadeStretchT<true, false, false, Texel, true>, &ShadeStretchT<true, false, true, Texel, true>,
                 &ShadeStretchT<true, true, false, Texel, true>, &ShadeStretchT<true, true, true, Texel, true>};
             // A row drifting down or up by a hair a pixel leaves one row of texels and, a little further on,
@@ -1378,15 +1450,15 @@ __attribute__((target("avx2"))) void ShadeStretch(uint32_t* dst, int64_t from, i
                 row.from += from;
                 row.to += from;
                 if (from < row.from)
-                    kinds[kind](dst, from, row.from, u, v, du, dv, tex, modulation, nearTexels, kNoRow);
-                rows[kind & 3](dst, row.from, row.to, u, v, du, dv, tex, modulation, nearTexels, row);
+                    kinds[kind](dst, from, row.from, u, v, du, dv, tex, modulation, kNoRow);
+                rows[kind & 3](dst, row.from, row.to, u, v, du, dv, tex, modulation, row);
                 from = row.to;
             }
             if (from >= to)
                 return;
         }
     }
-    kinds[kind](dst, from, to, u, v, du, dv, tex, modulation, nearTexels, kNoRow);
+    kinds[kind](dst, from, to, u, v, du, dv, tex, modulation, kNoRow);
 }
 
 // Whether the eight texels nearest the samples at (u, v) on along the row are opaque, or cannot be
