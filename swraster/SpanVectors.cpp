@@ -669,7 +669,6 @@ __attribute__((target("avx2"))) inline NearStretch NearStretchOf(uint32_t u, uin
     KeepBetween(v0 - row * 65536, stepV, -257, 257, near.from, near.to);
     KeepBetween(u0, stepU, INT32_MIN, INT32_MAX, near.from, near.to);
     KeepBetween(v0, stepV, INT32_MIN, INT32_MAX, near.from, near.to);
-    near.index = static_cast<uint32_t>(row) * static_cast<uint32_t>(width) + static_cast<uint32_t>(column);
     return near;
 }
 
@@ -874,6 +873,21 @@ struct EvenWeight {
     __m256i a, left, leftPair;
 };
 
+// The lanes past a span's end among the eight from pixel `i` on (`to` its end): `part` when there are
+// any, `inSpan` the lanes before it.
+struct GroupLanes {
+    bool part;
+    __m256i inSpan;
+};
+
+__attribute__((target("avx2"), always_inline)) inline GroupLanes LanesOf(int64_t i, int64_t to)
+{
+    const bool part = to - i < 8;
+    return {part, part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(to - i)),
+                                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))
+                       : _mm256_set1_epi32(-1)};
+}
+
 // Eight pixels stored, or only the lanes `inSpan` of them when `part`.
 __attribute__((target("avx2"), always_inline)) inline void Store(uint32_t* p, __m256i pixels, bool part, __m256i inSpan)
 {
@@ -881,6 +895,13 @@ __attribute__((target("avx2"), always_inline)) inline void Store(uint32_t* p, __
         _mm256_maskstore_epi32(reinterpret_cast<int*>(p), inSpan, pixels);
     else
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), pixels);
+}
+
+// Eight pixels read, or only the lanes `inSpan` of them (the others 0) when `part`.
+__attribute__((target("avx2"), always_inline)) inline __m256i Load(const uint32_t* p, bool part, __m256i inSpan)
+{
+    return part ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), inSpan)
+                : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
 // Eight samples of an even run (their colour in `t`) stored as `How` says; only the first `lanes` of
@@ -892,10 +913,7 @@ __attribute__((target("avx2"), always_inline)) inline void PutEven(uint32_t* p, 
 {
     if (lanes <= 0)
         return;
-    const bool part = lanes < 8;
-    const __m256i inSpan = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(lanes)),
-                                                     _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))
-                                : _mm256_set1_epi32(-1);
+    const auto [part, inSpan] = LanesOf(0, lanes);
     const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     if (modulation)
         t = ScaleColourBy(TintColour(t, tint), tint.alpha, tint.alphaPair);
@@ -903,8 +921,7 @@ __attribute__((target("avx2"), always_inline)) inline void PutEven(uint32_t* p, 
         Store(p, _mm256_or_si256(t, opaqueAlpha), part, inSpan);
         return;
     }
-    const __m256i d = part ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), inSpan)
-                           : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i d = Load(p, part, inSpan);
     if constexpr (How == EvenStore::OverOpaque) {
         const __m256i kept = ScaleColourBy(d, w.left, w.leftPair);
         Store(p, _mm256_or_si256(_mm256_add_epi32(kept, _mm256_and_si256(t, _mm256_set1_epi32(0xFFFFFF))), opaqueAlpha),
@@ -1278,8 +1295,7 @@ __attribute__((target("avx2"), always_inline)) inline void ShadeGroup(uint32_t* 
         Store(p, _mm256_or_si256(colour, opaqueAlpha), part, inSpan);
         return;
     }
-    const __m256i d = part ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), inSpan)
-                           : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i d = Load(p, part, inSpan);
     // Premultiplied colour (the bilinear sample already is).
     __m256i pm = colour;
     if constexpr (!Bilinear)
@@ -1303,24 +1319,10 @@ __attribute__((target("avx2"), always_inline)) inline void ShadeGroup(uint32_t* 
     Store(p, out, part, inSpan);
 }
 
-// The lanes past a span's end among the eight from pixel `i` on (`to` its end): `part` when there are
-// any, `inSpan` the lanes before it.
-struct GroupLanes {
-    bool part;
-    __m256i inSpan;
-};
-
-__attribute__((target("avx2"), always_inline)) inline GroupLanes LanesOf(int64_t i, int64_t to)
-{
-    const bool part = to - i < 8;
-    return {part, part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(to - i)),
-                                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))
-                       : _mm256_set1_epi32(-1)};
-}
-
 // Pixels [from, to) of a span whose samples all sit within a hair of a texel centre, pixel k's near
 // texel at `index` + k (its near stretch): one texel read a pixel, in a loop of its own, so that the
 // general samples' many constants do not crowd its registers (a sprite's short spans are most of them).
+// `Still`: a picture moved, not scaled, whose near texels weigh alike all along.
 template <bool AlphaDestination, bool Modulated, typename Texel, bool Still>
 __attribute__((target("avx2"), noinline)) void ShadeNearStretchT(uint32_t* dst, int64_t from, int64_t to, uint32_t u,
                                                                  uint32_t v, uint32_t du, uint32_t dv,
@@ -1335,7 +1337,6 @@ __attribute__((target("avx2"), noinline)) void ShadeNearStretchT(uint32_t* dst, 
     const __m256i stepV = _mm256_set1_epi32(static_cast<int32_t>(dv * 8));
     const __m256i last = _mm256_set1_epi32(static_cast<int32_t>(tex.texelCount - 1));
     const Tint tint = TintOf(modulation);
-    // A picture moved, not scaled, weighs its near texels alike all along.
     const __m256i stillWeight = NearWeight(uu, vv);
     for (int64_t i = from; i < to; i += 8) {
         const GroupLanes lanes = LanesOf(i, to);
@@ -1350,17 +1351,6 @@ __attribute__((target("avx2"), noinline)) void ShadeNearStretchT(uint32_t* dst, 
         ShadeGroup<true, AlphaDestination, Modulated>(dst + i, SampleNearTexels<Texel>(tex, first, weight, last),
                                                       lanes.part, lanes.inSpan, tint);
     }
-}
-
-template <bool AlphaDestination, bool Modulated, typename Texel>
-__attribute__((target("avx2"))) void ShadeNearStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t v,
-                                                      uint32_t du, uint32_t dv, const RasterTexture& tex,
-                                                      const uint32_t* modulation, uint32_t index)
-{
-    if (du == 0x10000 && dv == 0)
-        ShadeNearStretchT<AlphaDestination, Modulated, Texel, true>(dst, from, to, u, v, du, dv, tex, modulation, index);
-    else
-        ShadeNearStretchT<AlphaDestination, Modulated, Texel, false>(dst, from, to, u, v, du, dv, tex, modulation, index);
 }
 
 // Pixels [from, to) of a span, eight at a time with the general samples (ShadeBlendedSpan32's
@@ -1403,7 +1393,7 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
 
 
 // ShadeStretchT for the span's kind, each kind compiled on its own; where the span lays its picture
-// within a hair of texel centres (`nearTexels`), the pixels that sit on them go to ShadeNearStretch.
+// within a hair of texel centres (`nearTexels`), the pixels that sit on them go to ShadeNearStretchT.
 template <typename Texel>
 __attribute__((target("avx2"))) void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t v,
                                                    uint32_t du, uint32_t dv, const RasterTexture& tex, bool bilinear,
@@ -1420,14 +1410,17 @@ __attribute__((target("avx2"))) void ShadeStretch(uint32_t* dst, int64_t from, i
     if (bilinear && nearTexels) {
         using NearStretchFn = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t,
                                        const RasterTexture&, const uint32_t*, uint32_t);
-        static constexpr NearStretchFn nears[4] = {
-            &ShadeNearStretch<false, false, Texel>, &ShadeNearStretch<false, true, Texel>,
-            &ShadeNearStretch<true, false, Texel>, &ShadeNearStretch<true, true, Texel>};
+        static constexpr NearStretchFn nears[8] = {
+            &ShadeNearStretchT<false, false, Texel, false>, &ShadeNearStretchT<false, true, Texel, false>,
+            &ShadeNearStretchT<true, false, Texel, false>,  &ShadeNearStretchT<true, true, Texel, false>,
+            &ShadeNearStretchT<false, false, Texel, true>,  &ShadeNearStretchT<false, true, Texel, true>,
+            &ShadeNearStretchT<true, false, Texel, true>,   &ShadeNearStretchT<true, true, Texel, true>};
+        const bool still = du == 0x10000 && dv == 0;
         const NearStretch near = NearStretchOf(u, v, du, dv, tex.width, from, to);
         if (near.from < near.to) {
             if (from < near.from)
                 kinds[kind](dst, from, near.from, u, v, du, dv, tex, modulation, kNoRow);
-            nears[kind & 3](dst, near.from, near.to, u, v, du, dv, tex, modulation, near.index);
+            nears[(still ? 4 : 0) | (kind & 3)](dst, near.from, near.to, u, v, du, dv, tex, modulation, near.index);
             if (near.to < to)
                 kinds[kind](dst, near.to, to, u, v, du, dv, tex, modulation, kNoRow);
             return;
