@@ -1391,45 +1391,66 @@ __attribute__((target("avx2"), noinline)) void ShadeStretchT(uint32_t* dst, int6
     }
 }
 
+using Stretch = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const RasterTexture&,
+                         const uint32_t*, const OneRowStretch&);
 
-// ShadeStretchT for the span's kind, each kind compiled on its own; where the span lays its picture
-// within a hair of texel centres (`nearTexels`), the pixels that sit on them go to ShadeNearStretchT.
+// The stretch of each kind, each compiled on its own: bilinear or not, onto a destination with alpha or
+// not, with the drawing colour or without.
+template <typename Texel>
+constexpr Stretch kStretches[8] = {
+    &ShadeStretchT<false, false, false, Texel>, &ShadeStretchT<false, false, true, Texel>,
+    &ShadeStretchT<false, true, false, Texel>,  &ShadeStretchT<false, true, true, Texel>,
+    &ShadeStretchT<true, false, false, Texel>,  &ShadeStretchT<true, false, true, Texel>,
+    &ShadeStretchT<true, true, false, Texel>,   &ShadeStretchT<true, true, true, Texel>};
+
+// The bilinear stretch of a span laid within a hair of texel centres: the pixels that sit on them go to
+// ShadeNearStretchT, any others to the general samples. Kept apart from ShadeStretch: the small pictures
+// it draws come in short spans, which would pay at each for the registers the rows' search sets aside.
+template <typename Texel>
+__attribute__((target("avx2"), noinline)) void ShadeNearTexels(uint32_t* dst, int64_t from, int64_t to, uint32_t u,
+                                                              uint32_t v, uint32_t du, uint32_t dv,
+                                                              const RasterTexture& tex, bool alphaDestination,
+                                                              const uint32_t* modulation)
+{
+    using NearStretchFn = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                   const RasterTexture&, const uint32_t*, uint32_t);
+    static constexpr NearStretchFn nears[8] = {
+        &ShadeNearStretchT<false, false, Texel, false>, &ShadeNearStretchT<false, true, Texel, false>,
+        &ShadeNearStretchT<true, false, Texel, false>,  &ShadeNearStretchT<true, true, Texel, false>,
+        &ShadeNearStretchT<false, false, Texel, true>,  &ShadeNearStretchT<false, true, Texel, true>,
+        &ShadeNearStretchT<true, false, Texel, true>,   &ShadeNearStretchT<true, true, Texel, true>};
+    const int kind = (alphaDestination ? 2 : 0) | (modulation ? 1 : 0);
+    const Stretch general = kStretches<Texel>[4 | kind];
+    const bool still = du == 0x10000 && dv == 0;
+    const NearStretch near = NearStretchOf(u, v, du, dv, tex.width, from, to);
+    if (near.from >= near.to) {
+        general(dst, from, to, u, v, du, dv, tex, modulation, kNoRow);
+        return;
+    }
+    if (from < near.from)
+        general(dst, from, near.from, u, v, du, dv, tex, modulation, kNoRow);
+    nears[(still ? 4 : 0) | kind](dst, near.from, near.to, u, v, du, dv, tex, modulation, near.index);
+    if (near.to < to)
+        general(dst, near.to, to, u, v, du, dv, tex, modulation, kNoRow);
+}
+
+// ShadeStretchT for the span's kind; where the span lays its picture within a hair of texel centres
+// (`nearTexels`), ShadeNearTexels.
 template <typename Texel>
 __attribute__((target("avx2"))) void ShadeStretch(uint32_t* dst, int64_t from, int64_t to, uint32_t u, uint32_t v,
                                                    uint32_t du, uint32_t dv, const RasterTexture& tex, bool bilinear,
                                                    bool alphaDestination, const uint32_t* modulation, bool nearTexels)
 {
-    using Stretch = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t, const RasterTexture&,
-                             const uint32_t*, const OneRowStretch&);
-    static constexpr Stretch kinds[8] = {
-        &ShadeStretchT<false, false, false, Texel>, &ShadeStretchT<false, false, true, Texel>,
-        &ShadeStretchT<false, true, false, Texel>,  &ShadeStretchT<false, true, true, Texel>,
-        &ShadeStretchT<true, false, false, Texel>,  &ShadeStretchT<true, false, true, Texel>,
-        &ShadeStretchT<true, true, false, Texel>,   &ShadeStretchT<true, true, true, Texel>};
-    const int kind = (bilinear ? 4 : 0) | (alphaDestination ? 2 : 0) | (modulation ? 1 : 0);
     if (bilinear && nearTexels) {
-        using NearStretchFn = void (*)(uint32_t*, int64_t, int64_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                       const RasterTexture&, const uint32_t*, uint32_t);
-        static constexpr NearStretchFn nears[8] = {
-            &ShadeNearStretchT<false, false, Texel, false>, &ShadeNearStretchT<false, true, Texel, false>,
-            &ShadeNearStretchT<true, false, Texel, false>,  &ShadeNearStretchT<true, true, Texel, false>,
-            &ShadeNearStretchT<false, false, Texel, true>,  &ShadeNearStretchT<false, true, Texel, true>,
-            &ShadeNearStretchT<true, false, Texel, true>,   &ShadeNearStretchT<true, true, Texel, true>};
-        const bool still = du == 0x10000 && dv == 0;
-        const NearStretch near = NearStretchOf(u, v, du, dv, tex.width, from, to);
-        if (near.from < near.to) {
-            if (from < near.from)
-                kinds[kind](dst, from, near.from, u, v, du, dv, tex, modulation, kNoRow);
-            nears[(still ? 4 : 0) | (kind & 3)](dst, near.from, near.to, u, v, du, dv, tex, modulation, near.index);
-            if (near.to < to)
-                kinds[kind](dst, near.to, to, u, v, du, dv, tex, modulation, kNoRow);
-            return;
-        }
+        ShadeNearTexels<Texel>(dst, from, to, u, v, du, dv, tex, alphaDestination, modulation);
+        return;
     }
+    const auto& kinds = kStretches<Texel>;
+    const int kind = (bilinear ? 4 : 0) | (alphaDestination ? 2 : 0) | (modulation ? 1 : 0);
     // 32-bit texels laid between texel centres across but on a row of them down (a picture moved
     // across by part of a pixel): that stretch reads the one row.
     if constexpr (!kIs565<Texel>) {
-        if (bilinear && !nearTexels) {
+        if (bilinear) {
             static constexpr Stretch rows[4] = {
                 &ShadeStretchT<true, false, false, Texel, true>, &ShadeStretchT<true, false, true, Texel, true>,
                 &ShadeStretchT<true, true, false, Texel, true>, &ShadeStretchT<true, true, true, Texel, true>};
@@ -1472,26 +1493,23 @@ __attribute__((target("avx2"), always_inline)) inline bool OpaqueAhead(const Ras
     }
 }
 
-// ShadeBlendedSpan32 for the texture's form of texel, once the span is known to suit the stretches.
+// The fewest pixels a span's runs of even shares are looked for in.
+constexpr int64_t kShortestRun = 16;
+
+// ShadeSpan's work for a span not left to the near texels' samples alone.
 template <typename Texel>
-__attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, uint32_t u, uint32_t v, uint32_t du,
-                                                  uint32_t dv, const RasterTexture& tex, bool bilinear,
-                                                  bool alphaDestination, const uint32_t* modulation)
+__attribute__((target("avx2"), noinline)) void ShadeRuns(uint32_t* dst, int64_t count, uint32_t u, uint32_t v,
+                                                         uint32_t du, uint32_t dv, const RasterTexture& tex,
+                                                         bool bilinear, bool alphaDestination,
+                                                         const uint32_t* modulation, bool nearTexels)
 {
-    const auto texBegin = reinterpret_cast<uintptr_t>(TexelsOf<Texel>(tex));
-    const auto texEnd = texBegin + uintptr_t{tex.texelCount} * sizeof(Texel);
-    const auto rowBegin = reinterpret_cast<uintptr_t>(dst);
-    if (texBegin < rowBegin + static_cast<uintptr_t>(count) * sizeof(uint32_t) && rowBegin < texEnd)
-        return 0;
-    // A picture moved by whole texels (give or take a hair) reads one texel a pixel.
-    const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
     // A picture moved by part of a texel, unscaled: long runs of its samples share their weights, and
     // those over opaque texels are stored eight samples at a time (opaque, or blended at the weight they
     // share, as a fading picture's are). A picture of 32-bit texels laid on texel centres is left to the
     // near texels' samples, one texel read a pixel: its runs (of a sprite, opaque here and there) cost
     // more to find than they save; so is one drawn at an alpha of 240 or less (a soft picture faded, as
     // the fog): only an opaque picture's runs, of R5G6B5 texels, are then blended.
-    constexpr int64_t kRunLength = 64, kShortestRun = 16, kLongestRun = 1024;
+    constexpr int64_t kRunLength = 64, kLongestRun = 1024;
     const bool fading = modulation && modulation[0] <= 240;
     if (!bilinear || ((nearTexels || fading) && !kIs565<Texel>) || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
         ShadeStretch<Texel>(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
@@ -1571,6 +1589,27 @@ __attribute__((target("avx2"))) int64_t ShadeSpan(uint32_t* dst, int64_t count, 
             i = generalEnd;
         }
     }
+}
+
+// ShadeBlendedSpan32 for the texture's form of texel, once the span is known to suit the stretches.
+template <typename Texel>
+__attribute__((target("avx2"), always_inline)) inline int64_t ShadeSpan(uint32_t* dst, int64_t count, uint32_t u,
+                                                                        uint32_t v, uint32_t du, uint32_t dv,
+                                                                        const RasterTexture& tex, bool bilinear,
+                                                                        bool alphaDestination, const uint32_t* modulation)
+{
+    const auto texBegin = reinterpret_cast<uintptr_t>(TexelsOf<Texel>(tex));
+    const auto texEnd = texBegin + uintptr_t{tex.texelCount} * sizeof(Texel);
+    const auto rowBegin = reinterpret_cast<uintptr_t>(dst);
+    if (texBegin < rowBegin + static_cast<uintptr_t>(count) * sizeof(uint32_t) && rowBegin < texEnd)
+        return 0;
+    // A picture moved by whole texels (give or take a hair) reads one texel a pixel. The small pictures
+    // (most of a frame's spans, and short ones) go straight to their samples.
+    const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
+    if (nearTexels && (!kIs565<Texel> || count < kShortestRun))
+        ShadeNearTexels<Texel>(dst, 0, count, u, v, du, dv, tex, alphaDestination, modulation);
+    else
+        ShadeRuns<Texel>(dst, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
     // Said outright: the compiler adds it only when it optimises, and the narrower code that runs after
     // the stretch pays for dirty upper halves on every instruction.
     _mm256_zeroupper();
