@@ -1510,6 +1510,10 @@ __attribute__((target("avx2"), noinline)) void ShadeRuns(uint32_t* dst, int64_t 
     // more to find than they save; so is one drawn at an alpha of 240 or less (a soft picture faded, as
     // the fog): only an opaque picture's runs, of R5G6B5 texels, are then blended.
     constexpr int64_t kRunLength = 64, kLongestRun = 1024;
+    // Where the texels ahead are not all opaque (a picture's clear or soft part, which goes on for a
+    // while: the clear sky over a ridge of hills), the general samples take this many pixels before
+    // the runs are looked for again.
+    constexpr int64_t kGeneralStretch = 256;
     const bool fading = modulation && modulation[0] <= 240;
     if (!bilinear || ((nearTexels || fading) && !kIs565<Texel>) || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
         ShadeStretch<Texel>(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
@@ -1526,7 +1530,7 @@ __attribute__((target("avx2"), noinline)) void ShadeRuns(uint32_t* dst, int64_t 
             // Eight texels nearest the run's first samples that are not all opaque (a picture's clear or soft
             // part): the run is not looked for, and its pixels take the general samples.
             if (!OpaqueAhead<Texel>(tex, ui, vi)) {
-                const int64_t generalEnd = std::min(count, i + kRunLength);
+                const int64_t generalEnd = std::min(count, i + kGeneralStretch);
                 ShadeStretch<Texel>(dst, i, generalEnd, u, v, du, dv, tex, bilinear, alphaDestination, modulation,
                                     nearTexels);
                 ++misses;
@@ -1581,7 +1585,7 @@ __attribute__((target("avx2"), noinline)) void ShadeRuns(uint32_t* dst, int64_t 
                 i += done;
                 // A texel that is not opaque stopped a long run: the general samples take over for a while.
                 if (done < pixels)
-                    generalEnd = std::min(runEnd, i + kRunLength);
+                    generalEnd = std::min(runEnd, i + kGeneralStretch);
             }
             if (i < generalEnd)
                 ShadeStretch<Texel>(dst, i, generalEnd, u, v, du, dv, tex, bilinear, alphaDestination, modulation,

@@ -20,7 +20,9 @@
 
 namespace {
 
-enum class Texels { Soft, OpaqueOrClear, Packed565, Opaque };
+// ClearThenOpaque: a ridge of hills, its texels clear up to a column a little past two fifths of the row
+// (a few texels further on each row down) and opaque from there on.
+enum class Texels { Soft, OpaqueOrClear, Packed565, Opaque, ClearThenOpaque };
 
 class SpanFastPath : public ::testing::Test {
 protected:
@@ -54,6 +56,8 @@ Texture MakeTexture(Texels kind, int w, int h)
             uint32_t a = kind == Texels::Soft ? soft[(x * 5 + y * 3) % std::size(soft)] : ((x + y) % 4 == 0 ? 0u : 255u);
             if (kind == Texels::Packed565 || kind == Texels::Opaque)
                 a = 255;
+            if (kind == Texels::ClearThenOpaque)
+                a = x < t.tw * 2 / 5 + 3 * y ? 0u : 255u;
             t.bits[static_cast<size_t>(y) * t.tw + x] = (a << 24) | (seed & 0xFFFFFF);
         }
     if (kind == Texels::Packed565) {
@@ -193,6 +197,20 @@ TEST_F(SpanFastPath, LongSpansOfAPictureScrolledByPartOfAPixelGiveThePixelLoopsB
                                             {0xEFFFFFFF, 0xF0FFFFFF, 0xFFFFFFFF, 0xC0C0FF40}, 1100,
                                             {{kHair, kHair}, {-kHair, 2 * kHair}, {3 * kHair, -kHair}, {kHair, 0}, {}});
     EXPECT_GT(drawn, 1000);
+}
+
+TEST_F(SpanFastPath, ARidgeClearThenOpaqueGivesThePixelLoopsBytes)
+{
+    if (!Vyrn::SpanVectorsOffered())
+        GTEST_SKIP() << "no vector stretch on this processor";
+    // A layer of hills scrolled by part of a pixel: each span starts over the clear sky above the ridge,
+    // which the general samples take a stretch at a time (256 pixels), and goes on over the opaque hill,
+    // where the runs are looked for again. Clear parts either side of one such stretch (the widths give
+    // about 100, 102, 208 and 240 clear pixels before the ridge) and past it (about 260).
+    constexpr float kHair = 1.0f / 65536;
+    const int drawn = SweepFastAgainstPlain({Texels::ClearThenOpaque}, {250, 255, 520, 600, 650}, {0.0f, kHair, 0.5f},
+                                            {0xFFFFFFFF, 0xC0C0FF40}, 680, {{kHair, kHair}, {kHair, 0}, {}});
+    EXPECT_GT(drawn, 100);
 }
 
 TEST_F(SpanFastPath, PicturesWhoseWeightsStepEveryFewPixelsGiveThePixelLoopsBytes)
