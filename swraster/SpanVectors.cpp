@@ -1505,17 +1505,16 @@ __attribute__((target("avx2"), noinline)) void ShadeRuns(uint32_t* dst, int64_t 
 {
     // A picture moved by part of a texel, unscaled: long runs of its samples share their weights, and
     // those over opaque texels are stored eight samples at a time (opaque, or blended at the weight they
-    // share, as a fading picture's are). A picture of 32-bit texels laid on texel centres is left to the
-    // near texels' samples, one texel read a pixel: its runs (of a sprite, opaque here and there) cost
-    // more to find than they save; so is one drawn at an alpha of 240 or less (a soft picture faded, as
-    // the fog): only an opaque picture's runs, of R5G6B5 texels, are then blended.
+    // share, as a fading picture's are). A picture of 32-bit texels drawn at an alpha of 240 or less (a
+    // soft picture faded, as the fog) is left to the general samples: only an opaque picture's runs, of
+    // R5G6B5 texels, are then blended.
     constexpr int64_t kRunLength = 64, kLongestRun = 1024;
     // Where the texels ahead are not all opaque (a picture's clear or soft part, which goes on for a
     // while: the clear sky over a ridge of hills), the general samples take this many pixels before
     // the runs are looked for again.
     constexpr int64_t kGeneralStretch = 256;
     const bool fading = modulation && modulation[0] <= 240;
-    if (!bilinear || ((nearTexels || fading) && !kIs565<Texel>) || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
+    if (!bilinear || (fading && !kIs565<Texel>) || count < kShortestRun || !AboutATexelAPixel(du, dv)) {
         ShadeStretch<Texel>(dst, 0, count, u, v, du, dv, tex, bilinear, alphaDestination, modulation, nearTexels);
     } else {
         // Runs whose first eight samples were not all opaque, one after the other: two say the picture
@@ -1608,7 +1607,9 @@ __attribute__((target("avx2"), always_inline)) inline int64_t ShadeSpan(uint32_t
     if (texBegin < rowBegin + static_cast<uintptr_t>(count) * sizeof(uint32_t) && rowBegin < texEnd)
         return 0;
     // A picture moved by whole texels (give or take a hair) reads one texel a pixel. The small pictures
-    // (most of a frame's spans, and short ones) go straight to their samples.
+    // (most of a frame's spans, and short ones) go straight to their samples; so does any picture of
+    // 32-bit texels laid so, whose runs (of a sprite, opaque here and there) cost more to find than
+    // they save.
     const bool nearTexels = bilinear && NearTexelSpan(u, v, du, dv);
     if (nearTexels && (!kIs565<Texel> || count < kShortestRun))
         ShadeNearTexels<Texel>(dst, 0, count, u, v, du, dv, tex, alphaDestination, modulation);
